@@ -1,0 +1,93 @@
+#include "App.h"
+
+#include <wx/datetime.h>
+
+#include <ctime>
+#include <random>
+
+#include "AppMainFrame.h"
+#include "zarn/Exception.h"
+#include "zarn/Files.h"
+#include "zarn/Folders.h"
+#include "zarn/Logger.h"
+#include "zarn/Path.h"
+#include "zarn/gui/wx/MessageBox.h"
+#include "zarn/gui/wx/StringWx.h"
+
+wxIMPLEMENT_APP(App);
+
+namespace {
+
+constexpr int kLogMaxAgeDays = 14;
+constexpr uint64_t kLogMaxSize = 0x400000;
+
+} // namespace
+
+App::App() = default;
+
+App::~App() { zarn::logging::destroyLogger(); }
+
+zarn::String App::productName() { return zarn::String(u"Vantic Studio"); }
+
+bool App::OnInit()
+{
+    zarn::initAppDirectory();
+    SetAppName("VanticStudio");
+    SetAppDisplayName(zarn::gui::wx::toWx(productName()));
+    try {
+        createLogger();
+    } catch (const std::exception& e) {
+        // The program works without a log; the user should still know.
+        zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
+    }
+    auto* frame = new AppMainFrame();
+    frame->Show();
+    SetTopWindow(frame);
+    return true;
+}
+
+int App::OnExit()
+{
+    if (auto* logger = zarn::logging::getLogger())
+        logger->flush();
+    return wxApp::OnExit();
+}
+
+void App::createLogger()
+{
+    const zarn::String folder = zarn::joinPath(zarn::getAppFolder(1, true), u"log");
+    zarn::createDirectories(folder);
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &local);
+    std::mt19937 random(std::random_device{}());
+    zarn::String path;
+    do {
+        path = zarn::joinPath(folder, zarn::String(std::string(stamp) + "-" + std::to_string(random() % 100000) + ".log"));
+    } while (zarn::pathExists(path));
+
+    zarn::logging::setLogger(std::make_unique<zarn::logging::Logger>(
+        std::make_unique<zarn::logging::FileLoggerPolicy>(path), 1, 0));
+
+    zarn::logging::info("Deleting old log files...");
+    std::vector<zarn::String> files;
+    if (!zarn::directoryExists(folder)) {
+        zarn::logging::error("App::OnInit: could not read the list of log files in ", folder);
+        return;
+    }
+    zarn::listFolderFiles(folder, u"*.log", files);
+    for (const auto& file : files) {
+        if (file == path)
+            continue;
+        try {
+            if (zarn::fileAgeDays(file) > kLogMaxAgeDays || zarn::fileSizeOrZero(file) > kLogMaxSize)
+                zarn::deleteFile(file);
+        } catch (const zarn::Exception&) {
+            // A file that vanished meanwhile needs no clean-up.
+        }
+    }
+    zarn::logging::info("done.");
+}

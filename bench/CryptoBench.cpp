@@ -1,0 +1,227 @@
+// SHA-256, AES-256-CBC and xz through zarn's classes against the same work
+// done directly with libcrypto and liblzma. Pairs run side by side; the zarn
+// layer should cost less than 5% over the direct call.
+
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "zarn/Aes.h"
+#include "zarn/Digest.h"
+#include "zarn/Lzma.h"
+#include "zarn/Stream.h"
+
+namespace {
+
+// Setup-like bytes: repetitive text with some noise, so xz has work to do.
+std::vector<uint8_t> sampleBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<uint8_t>((state >> 16) % 61 == 0 ? (state >> 8) : "<item vid=\"1003\"/>"[i % 18]);
+    }
+    return bytes;
+}
+
+const uint8_t kKey[32] = {0x60, 0x3d, 0xeb, 0x10, 0x15, 0xca, 0x71, 0xbe, 0x2b, 0x73, 0xae,
+                          0xf0, 0x85, 0x7d, 0x77, 0x81, 0x1f, 0x35, 0x2c, 0x07, 0x3b, 0x61,
+                          0x08, 0xd7, 0x2d, 0x98, 0x10, 0xa3, 0x09, 0x14, 0xdf, 0xf4};
+const uint8_t kIv[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+void require(bool ok)
+{
+    if (!ok)
+        throw std::runtime_error("direct library call failed");
+}
+
+// --- SHA-256 ---
+
+void BM_Sha256_Zarn(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    uint8_t out[32];
+    for (auto _ : state) {
+        zarn::sha256(data.data(), data.size(), out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_Sha256_Libcrypto(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    uint8_t out[32];
+    for (auto _ : state) {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        require(EVP_DigestInit_ex2(ctx, md, nullptr) == 1);
+        require(EVP_DigestUpdate(ctx, data.data(), data.size()) == 1);
+        require(EVP_DigestFinal_ex(ctx, out, nullptr) == 1);
+        EVP_MD_CTX_free(ctx);
+        benchmark::DoNotOptimize(out);
+    }
+    EVP_MD_free(md);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// --- AES-256-CBC ---
+
+void BM_AesCbcEncrypt_Zarn(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> out(data.size());
+    for (auto _ : state) {
+        zarn::Aes aes;
+        aes.setKey(kKey, kIv, zarn::Aes::kModeAes256);
+        aes.encryptCbc(data.data(), out.data(), data.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_AesCbcEncrypt_Libcrypto(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> out(data.size());
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    for (auto _ : state) {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        require(EVP_EncryptInit_ex2(ctx, cipher, kKey, kIv, nullptr) == 1);
+        require(EVP_CIPHER_CTX_set_padding(ctx, 0) == 1);
+        int written = 0;
+        require(EVP_EncryptUpdate(ctx, out.data(), &written, data.data(), static_cast<int>(data.size())) == 1);
+        EVP_CIPHER_CTX_free(ctx);
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_CIPHER_free(cipher);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_AesCbcDecrypt_Zarn(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> out(data.size());
+    for (auto _ : state) {
+        zarn::Aes aes;
+        aes.setKey(kKey, kIv, zarn::Aes::kModeAes256);
+        aes.prepareDecryptKeys();
+        aes.decryptCbc(data.data(), out.data(), data.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_AesCbcDecrypt_Libcrypto(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> out(data.size());
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    for (auto _ : state) {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        require(EVP_DecryptInit_ex2(ctx, cipher, kKey, kIv, nullptr) == 1);
+        require(EVP_CIPHER_CTX_set_padding(ctx, 0) == 1);
+        int written = 0;
+        require(EVP_DecryptUpdate(ctx, out.data(), &written, data.data(), static_cast<int>(data.size())) == 1);
+        EVP_CIPHER_CTX_free(ctx);
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_CIPHER_free(cipher);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// --- xz at preset 3, as the locked-setup export uses it ---
+
+constexpr uint32_t kPreset = 3;
+
+std::vector<uint8_t> xzDirect(const std::vector<uint8_t>& input)
+{
+    std::vector<uint8_t> out(lzma_stream_buffer_bound(input.size()));
+    lzma_stream stream = LZMA_STREAM_INIT;
+    require(lzma_easy_encoder(&stream, kPreset, LZMA_CHECK_CRC64) == LZMA_OK);
+    stream.next_in = input.data();
+    stream.avail_in = input.size();
+    stream.next_out = out.data();
+    stream.avail_out = out.size();
+    const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+    out.resize(stream.total_out);
+    lzma_end(&stream);
+    require(result == LZMA_STREAM_END);
+    return out;
+}
+
+void BM_XzCompress_Zarn(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    const zarn::LzmaEncoder encoder(kPreset);
+    for (auto _ : state) {
+        zarn::TConstMemRefStream in(data.data(), data.size());
+        zarn::TDynamicMemStream out;
+        encoder.compress(in, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_XzCompress_Liblzma(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto out = xzDirect(data);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_XzDecompress_Zarn(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    const auto packed = xzDirect(data);
+    for (auto _ : state) {
+        zarn::TConstMemRefStream in(packed.data(), packed.size());
+        zarn::TDynamicMemStream out;
+        zarn::lzmaDecompress(in, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_XzDecompress_Liblzma(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    const auto packed = xzDirect(data);
+    for (auto _ : state) {
+        std::vector<uint8_t> out(data.size());
+        lzma_stream stream = LZMA_STREAM_INIT;
+        require(lzma_stream_decoder(&stream, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK);
+        stream.next_in = packed.data();
+        stream.avail_in = packed.size();
+        stream.next_out = out.data();
+        stream.avail_out = out.size();
+        const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+        lzma_end(&stream);
+        require(result == LZMA_STREAM_END);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_Sha256_Zarn)->Arg(64)->Arg(64 << 10);
+BENCHMARK(BM_Sha256_Libcrypto)->Arg(64)->Arg(64 << 10);
+BENCHMARK(BM_AesCbcEncrypt_Zarn)->Arg(64)->Arg(64 << 10);
+BENCHMARK(BM_AesCbcEncrypt_Libcrypto)->Arg(64)->Arg(64 << 10);
+BENCHMARK(BM_AesCbcDecrypt_Zarn)->Arg(64 << 10);
+BENCHMARK(BM_AesCbcDecrypt_Libcrypto)->Arg(64 << 10);
+BENCHMARK(BM_XzCompress_Zarn)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XzCompress_Liblzma)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XzDecompress_Zarn)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XzDecompress_Liblzma)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+#include "zarn/MessageDelegate.h"
+
+#include "zarn/Exception.h"
+
+namespace zarn {
+
+MessageDelegate::~MessageDelegate() = default;
+
+namespace detail {
+
+void throwDelegateNotCopyable()
+{
+    throw InternalException(String(u"MessageDelegate::clone: the call cannot be copied"));
+}
+
+} // namespace detail
+
+} // namespace zarn

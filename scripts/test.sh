@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite
+# under a virtual X server. Exits non-zero on any failure.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VANTIC_BUILD_DIR:-$root/build/test}"
+jobs="$(nproc)"
+
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTIC_BUILD_TESTS=ON -DVANTIC_BUILD_BENCH=ON
+cmake --build "$build" --parallel "$jobs"
+cd "$build"
+# Tests never read the user's real home or settings.
+export HOME="$build/test-home"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --output-on-failure --parallel "$jobs" --timeout 300
