@@ -1,6 +1,8 @@
 // SHA-256, AES-256-CBC and xz through zarn's classes against the same work
-// done directly with libcrypto and liblzma. Pairs run side by side; the zarn
-// layer should cost less than 5% over the direct call.
+// done directly with libcrypto and liblzma; the zarn layer should cost less
+// than 5% over the direct call. Compare medians of an interleaved run:
+//   zarn_crypto_bench --benchmark_enable_random_interleaving=true
+//                     --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>
@@ -155,15 +157,17 @@ std::vector<uint8_t> xzDirect(const std::vector<uint8_t>& input)
     return out;
 }
 
+// Into a buffer of the bound's size, as the direct call below does.
 void BM_XzCompress_Zarn(benchmark::State& state)
 {
     const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
     const zarn::LzmaEncoder encoder(kPreset);
     for (auto _ : state) {
+        std::vector<uint8_t> packed(lzma_stream_buffer_bound(data.size()));
         zarn::TConstMemRefStream in(data.data(), data.size());
-        zarn::TDynamicMemStream out;
+        zarn::TMemRefStream out(packed.data(), packed.size());
         encoder.compress(in, out);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(packed.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -178,7 +182,24 @@ void BM_XzCompress_Liblzma(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// Into a buffer of the known size, as the direct call below does.
 void BM_XzDecompress_Zarn(benchmark::State& state)
+{
+    const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
+    const auto packed = xzDirect(data);
+    for (auto _ : state) {
+        std::vector<uint8_t> plain(data.size());
+        zarn::TConstMemRefStream in(packed.data(), packed.size());
+        zarn::TMemRefStream out(plain.data(), plain.size());
+        zarn::lzmaDecompress(in, out);
+        benchmark::DoNotOptimize(plain.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// As the locked-setup verification runs it: the output size is not known and
+// the memory stream grows. Not part of the pair; shows what growing costs.
+void BM_XzDecompress_ZarnGrowingStream(benchmark::State& state)
 {
     const auto data = sampleBytes(static_cast<size_t>(state.range(0)));
     const auto packed = xzDirect(data);
@@ -223,5 +244,6 @@ BENCHMARK(BM_XzCompress_Zarn)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XzCompress_Liblzma)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XzDecompress_Zarn)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XzDecompress_Liblzma)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XzDecompress_ZarnGrowingStream)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,5 @@
 #include "App.h"
 
-#include <wx/datetime.h>
-
-#include <ctime>
-#include <random>
 
 #include "AppMainFrame.h"
 #include "zarn/Exception.h"
@@ -13,6 +9,7 @@
 #include "zarn/Path.h"
 #include "zarn/gui/wx/MessageBox.h"
 #include "zarn/gui/wx/StringWx.h"
+#include "zarn/gui/wx/WxMessageDispatcher.h"
 
 wxIMPLEMENT_APP(App);
 
@@ -40,6 +37,8 @@ bool App::OnInit()
         // The program works without a log; the user should still know.
         zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
     }
+    dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
+    dispatcher_->install();
     auto* frame = new AppMainFrame();
     frame->Show();
     SetTopWindow(frame);
@@ -48,6 +47,7 @@ bool App::OnInit()
 
 int App::OnExit()
 {
+    dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
     return wxApp::OnExit();
@@ -55,24 +55,12 @@ int App::OnExit()
 
 void App::createLogger()
 {
-    const zarn::String folder = zarn::joinPath(zarn::getAppFolder(1, true), u"log");
-    zarn::createDirectories(folder);
-
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &local);
-    std::mt19937 random(std::random_device{}());
-    zarn::String path;
-    do {
-        path = zarn::joinPath(folder, zarn::String(std::string(stamp) + "-" + std::to_string(random() % 100000) + ".log"));
-    } while (zarn::pathExists(path));
-
+    const zarn::String path = zarn::logging::makeLogFileName();
     zarn::logging::setLogger(std::make_unique<zarn::logging::Logger>(
         std::make_unique<zarn::logging::FileLoggerPolicy>(path), 1, 0));
 
     zarn::logging::info("Deleting old log files...");
+    const zarn::String folder = zarn::parentPath(path);
     std::vector<zarn::String> files;
     if (!zarn::directoryExists(folder)) {
         zarn::logging::error("App::OnInit: could not read the list of log files in ", folder);

@@ -2,7 +2,13 @@
 
 #include <wx/app.h>
 
+#include <memory>
+
 #include "zarn/String.h"
+
+namespace zarn::gui::wx {
+class WxMessageDispatcher;
+}
 
 class AppMainFrame;
 
@@ -20,6 +26,9 @@ public:
 
 private:
     void createLogger();
+
+    // Runs calls that worker threads hand to the GUI thread.
+    std::unique_ptr<zarn::gui::wx::WxMessageDispatcher> dispatcher_;
 };
 
 wxDECLARE_APP(App);

@@ -1,12 +1,11 @@
 #include "zarn/Aes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
+#include <string.h>
 #include <new>
 #include <stdexcept>
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "zarn/Exception.h"
@@ -45,11 +44,13 @@ Aes::Aes(const Aes& other) : ctx_(EVP_CIPHER_CTX_new()), state_(other.state_), m
 {
     if (!ctx_)
         throw std::bad_alloc();
-    if (state_ != State::NoKey && EVP_CIPHER_CTX_copy(ctx_, other.ctx_) != 1) {
+    const bool started = state_ == State::Encrypting || state_ == State::Decrypting;
+    if (started && EVP_CIPHER_CTX_copy(ctx_, other.ctx_) != 1) {
         EVP_CIPHER_CTX_free(ctx_);
         throw InternalException(String("libcrypto call failed: EVP_CIPHER_CTX_copy"));
     }
     std::memcpy(key_, other.key_, sizeof key_);
+    std::memcpy(iv_, other.iv_, sizeof iv_);
 }
 
 Aes& Aes::operator=(const Aes& other)
@@ -60,56 +61,69 @@ Aes& Aes::operator=(const Aes& other)
         std::swap(state_, copy.state_);
         std::swap(mode_, copy.mode_);
         std::swap(key_, copy.key_);
+        std::swap(iv_, copy.iv_);
     }
     return *this;
 }
 
 Aes::~Aes()
 {
-    forgetKey();
+    if (state_ != State::NoKey && state_ != State::Decrypting)
+        forgetKey();
     EVP_CIPHER_CTX_free(ctx_);
 }
 
-void Aes::forgetKey() { OPENSSL_cleanse(key_, sizeof key_); }
+// explicit_bzero: a wipe the compiler may not drop, at the cost of a memset.
+void Aes::forgetKey() { explicit_bzero(key_, sizeof key_); }
 
 void Aes::setKey(const uint8_t* key, const uint8_t iv[kBlockSize], int mode)
 {
     if (mode != kModeAes128 && mode != kModeAes256)
         return;
-    check(EVP_EncryptInit_ex2(ctx_, fetchedCipher(mode), key, iv, nullptr), "EVP_EncryptInit_ex2");
-    check(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
-    forgetKey();
-    std::memcpy(key_, key, keyBytes(mode));
+    const size_t length = keyBytes(mode);
+    std::memcpy(key_, key, length);
+    std::memset(key_ + length, 0, sizeof key_ - length);
+    std::memcpy(iv_, iv, kBlockSize);
     mode_ = mode;
-    state_ = State::Encrypting;
+    state_ = State::Keyed;
 }
 
 void Aes::prepareDecryptKeys()
 {
-    if (state_ != State::Encrypting)
+    if (state_ == State::Encrypting) {
+        // Blocks were encrypted already: go on from the last one.
+        check(EVP_CIPHER_CTX_get_updated_iv(ctx_, iv_, sizeof iv_), "EVP_CIPHER_CTX_get_updated_iv");
+    } else if (state_ != State::Keyed) {
         throw InternalException(String("AES context has no encryption key to prepare"));
-    uint8_t chain[kBlockSize];
-    check(EVP_CIPHER_CTX_get_updated_iv(ctx_, chain, sizeof chain), "EVP_CIPHER_CTX_get_updated_iv");
-    check(EVP_DecryptInit_ex2(ctx_, fetchedCipher(mode_), key_, chain, nullptr), "EVP_DecryptInit_ex2");
+    }
+    check(EVP_DecryptInit_ex2(ctx_, fetchedCipher(mode_), key_, iv_, nullptr), "EVP_DecryptInit_ex2");
     check(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
     forgetKey();
     state_ = State::Decrypting;
 }
 
-void Aes::encryptCbc(const uint8_t* in, uint8_t* out, uint64_t length) { run(State::Encrypting, in, out, length); }
+void Aes::encryptCbc(const uint8_t* in, uint8_t* out, uint64_t length) { run(true, in, out, length); }
 
-void Aes::decryptCbc(const uint8_t* in, uint8_t* out, uint64_t length) { run(State::Decrypting, in, out, length); }
+void Aes::decryptCbc(const uint8_t* in, uint8_t* out, uint64_t length) { run(false, in, out, length); }
 
-void Aes::run(State wanted, const uint8_t* in, uint8_t* out, uint64_t length)
+void Aes::run(bool encrypt, const uint8_t* in, uint8_t* out, uint64_t length)
 {
     // A partial last block would be read and written past the caller's buffer.
     if (length % kBlockSize != 0)
         throw std::length_error("Incorrect buffer length");
-    if (state_ != wanted)
-        throw InternalException(String(state_ == State::NoKey ? "AES context has no key"
-                                       : wanted == State::Encrypting
-                                           ? "AES context is prepared for decryption"
-                                           : "AES context is not prepared for decryption"));
+    if (state_ == State::NoKey)
+        throw InternalException(String("AES context has no key"));
+    if (encrypt && state_ == State::Decrypting)
+        throw InternalException(String("AES context is prepared for decryption"));
+    if (!encrypt && state_ != State::Decrypting)
+        throw InternalException(String("AES context is not prepared for decryption"));
+    if (length == 0)
+        return;
+    if (state_ == State::Keyed) {
+        check(EVP_EncryptInit_ex2(ctx_, fetchedCipher(mode_), key_, iv_, nullptr), "EVP_EncryptInit_ex2");
+        check(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
+        state_ = State::Encrypting;
+    }
     // libcrypto counts in int: feed at most 1 GiB at a time.
     constexpr uint64_t kChunk = uint64_t{1} << 30;
     while (length != 0) {

@@ -42,47 +42,55 @@ EvpDigest::EvpDigest(DigestKind kind) : ctx_(EVP_MD_CTX_new()), kind_(kind)
 {
     if (!ctx_)
         throw std::bad_alloc();
-    try {
-        init();
-    } catch (...) {
-        EVP_MD_CTX_free(ctx_);
-        throw;
-    }
 }
 
 EvpDigest::EvpDigest(const EvpDigest& other) : ctx_(EVP_MD_CTX_new()), kind_(other.kind_)
 {
     if (!ctx_)
         throw std::bad_alloc();
-    if (EVP_MD_CTX_copy_ex(ctx_, other.ctx_) != 1) {
+    if (other.started_ && EVP_MD_CTX_copy_ex(ctx_, other.ctx_) != 1) {
         EVP_MD_CTX_free(ctx_);
         throw InternalException(String("libcrypto call failed: EVP_MD_CTX_copy_ex"));
     }
+    started_ = other.started_;
 }
 
 EvpDigest& EvpDigest::operator=(const EvpDigest& other)
 {
     if (this != &other) {
-        check(EVP_MD_CTX_copy_ex(ctx_, other.ctx_), "EVP_MD_CTX_copy_ex");
+        if (other.started_)
+            check(EVP_MD_CTX_copy_ex(ctx_, other.ctx_), "EVP_MD_CTX_copy_ex");
         kind_ = other.kind_;
+        started_ = other.started_;
     }
     return *this;
 }
 
 EvpDigest::~EvpDigest() { EVP_MD_CTX_free(ctx_); }
 
-void EvpDigest::init() { check(EVP_DigestInit_ex2(ctx_, fetchedDigest(kind_), nullptr), "EVP_DigestInit_ex2"); }
+void EvpDigest::start()
+{
+    check(EVP_DigestInit_ex2(ctx_, fetchedDigest(kind_), nullptr), "EVP_DigestInit_ex2");
+    started_ = true;
+}
+
+void EvpDigest::init() { started_ = false; }
 
 void EvpDigest::update(const void* bytes, size_t length)
 {
-    if (length != 0)
-        check(EVP_DigestUpdate(ctx_, bytes, length), "EVP_DigestUpdate");
+    if (length == 0)
+        return;
+    if (!started_)
+        start();
+    check(EVP_DigestUpdate(ctx_, bytes, length), "EVP_DigestUpdate");
 }
 
 void EvpDigest::finish(uint8_t* out)
 {
+    if (!started_)
+        start();
+    started_ = false;
     check(EVP_DigestFinal_ex(ctx_, out, nullptr), "EVP_DigestFinal_ex");
-    init();
 }
 
 } // namespace detail

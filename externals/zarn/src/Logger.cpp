@@ -5,6 +5,10 @@
 #include <fstream>
 #include <vector>
 
+#include "zarn/Files.h"
+#include "zarn/Folders.h"
+#include "zarn/Path.h"
+
 namespace zarn::logging {
 namespace {
 
@@ -45,7 +49,7 @@ struct FileLoggerPolicy::Impl {
 
 FileLoggerPolicy::FileLoggerPolicy(const String& path) : impl_(std::make_unique<Impl>())
 {
-    impl_->stream.open(toUtf8(path), std::ios::binary | std::ios::out | std::ios::app);
+    impl_->stream.open(toUtf8(path), std::ios::binary | std::ios::out | std::ios::trunc);
     if (!impl_->stream.is_open())
         throw std::runtime_error("Failed to open log file stream");
 }
@@ -164,5 +168,23 @@ void setLogger(std::unique_ptr<Logger> logger)
 }
 
 void destroyLogger() { setLogger(nullptr); }
+
+String makeLogFileName()
+{
+    const String folder = joinPath(getAppFolder(1, true), u"log");
+    createDirectories(folder);
+    while (true) {
+        // The mask keeps five bits: 32 possible numbers from 0 to 10000.
+        const int r = std::rand() & 0x2710;
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+        const String path = joinPath(folder, String(std::string(stamp) + "-" + std::to_string(r) + ".log"));
+        if (!pathExists(path))
+            return path;
+    }
+}
 
 } // namespace zarn::logging

@@ -12,7 +12,7 @@ namespace zarn {
 
 namespace {
 
-constexpr size_t kBufferSize = 65536;
+constexpr size_t kBufferSize = 4096;
 
 // Ends the liblzma stream on every way out.
 struct StreamEnd {

@@ -172,3 +172,23 @@ TEST(LoggerTest, FileSinkAppendsCrLfAndStopsAtCap)
 
     EXPECT_THROW(logging::FileLoggerPolicy(String(u"/nonexistent-dir/x/y.log")), std::runtime_error);
 }
+
+TEST(LoggerTest, LogFileNameShape)
+{
+    const auto home = std::filesystem::temp_directory_path() / ("zarn-logname-" + std::to_string(::getpid()));
+    const char* oldHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = oldHome ? oldHome : "";
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const String path = logging::makeLogFileName();
+    const std::string text = zarn::toUtf8(path);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, std::regex(R"(.*/ZARN/VanticStudio/log/(\d{8}T\d{6})-(\d+)\.log)"))) << text;
+    const int r = std::stoi(m[2]);
+    EXPECT_EQ(r & ~0x2710, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(text).parent_path()));
+    if (oldHome)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(home);
+}

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Reference values of the xxHash specification's test suite.
+// Reference values from xxHash's own sanity tests.
 TEST(XxHashTest, PublishedValues)
 {
     EXPECT_EQ(zarn::xxhash64(nullptr, 0), 0xEF46DB3751D8E999ull);

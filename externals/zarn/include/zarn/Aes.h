@@ -34,9 +34,10 @@ public:
     void decryptCbc(const uint8_t* in, uint8_t* out, uint64_t length);
 
 private:
-    enum class State { NoKey, Encrypting, Decrypting };
+    // The libcrypto context is keyed on first use, in the direction it serves.
+    enum class State { NoKey, Keyed, Encrypting, Decrypting };
 
-    void run(State wanted, const uint8_t* in, uint8_t* out, uint64_t length);
+    void run(bool encrypt, const uint8_t* in, uint8_t* out, uint64_t length);
     void forgetKey();
 
     evp_cipher_ctx_st* ctx_;
@@ -44,6 +45,7 @@ private:
     int mode_ = -1;
     // Kept only until the context is turned to decryption.
     uint8_t key_[32] = {};
+    uint8_t iv_[kBlockSize] = {};
 };
 
 } // namespace zarn

@@ -36,8 +36,13 @@ public:
     void finish(uint8_t* out);
 
 private:
+    void start();
+
     evp_md_ctx_st* ctx_;
     DigestKind kind_;
+    // The libcrypto context is (re)started on first use, so that a context
+    // made or finished but never fed costs nothing.
+    bool started_ = false;
 };
 
 } // namespace detail

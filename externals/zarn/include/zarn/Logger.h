@@ -116,6 +116,10 @@ Logger* getLogger();
 void setLogger(std::unique_ptr<Logger> logger);
 void destroyLogger();
 
+// Full path of a new log file in the per-user "log" folder (created when
+// missing): the UTC start time as yyyyMMddThhmmss, "-", a random number, ".log".
+String makeLogFileName();
+
 template <typename... P> void error(const P&... p) { if (auto* l = getLogger()) l->error(p...); }
 template <typename... P> void warning(const P&... p) { if (auto* l = getLogger()) l->warning(p...); }
 template <typename... P> void info(const P&... p) { if (auto* l = getLogger()) l->info(p...); }

@@ -1,0 +1,56 @@
+#pragma once
+// Stable storage for the nodes of one session: nothing moves and nothing is
+// freed before the session ends, so every handle stays safe to pass.
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace op5 {
+
+template <class T, size_t kBlockSize = 1024>
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() { clear(); }
+
+    template <class... Args>
+    T* make(Args&&... args)
+    {
+        if (blocks_.empty() || used_ == kBlockSize) {
+            blocks_.push_back(std::make_unique<Block>());
+            used_ = 0;
+        }
+        T* slot = reinterpret_cast<T*>(blocks_.back()->bytes) + used_;
+        T* made = new (slot) T(std::forward<Args>(args)...);
+        ++used_;
+        return made;
+    }
+
+    size_t size() const noexcept { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
+
+    void clear() noexcept
+    {
+        for (size_t b = blocks_.size(); b-- > 0;) {
+            const size_t count = b + 1 == blocks_.size() ? used_ : kBlockSize;
+            T* first = reinterpret_cast<T*>(blocks_[b]->bytes);
+            for (size_t i = count; i-- > 0;)
+                first[i].~T();
+        }
+        blocks_.clear();
+        used_ = 0;
+    }
+
+private:
+    struct Block {
+        alignas(T) std::byte bytes[sizeof(T) * kBlockSize];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t used_ = 0;
+};
+
+} // namespace op5

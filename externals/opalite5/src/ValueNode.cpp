@@ -1,0 +1,161 @@
+#include "ValueNode.h"
+
+#include <cstring>
+#include <xxhash.h>
+
+#include "BackingFile.h"
+#include "Error.h"
+#include "Item.h"
+#include "Session.h"
+
+namespace op5 {
+
+ValueNode::~ValueNode() = default;
+
+const FileRef* ValueNode::fileRef() const noexcept
+{
+    return onDisk_ ? static_cast<const FileRef*>(keep_.get()) : nullptr;
+}
+
+void ValueNode::setOnDisk(bool onDisk) noexcept
+{
+    if (onDisk == onDisk_)
+        return;
+    onDisk_ = onDisk;
+    item_->session().diskValueDelta(onDisk ? 1 : -1);
+}
+
+void ValueNode::releaseStorage() noexcept
+{
+    setOnDisk(false);
+    keep_.reset();
+    data_ = inline_;
+    size_ = 0;
+}
+
+void ValueNode::assignCopy(const void* bytes, uint32_t size)
+{
+    if (size <= kInlineSize) {
+        // The bytes may be this value's own.
+        uint8_t copy[kInlineSize];
+        if (size)
+            std::memcpy(copy, bytes, size);
+        releaseStorage();
+        if (size)
+            std::memcpy(inline_, copy, size);
+        size_ = size;
+        return;
+    }
+    auto block = std::make_shared_for_overwrite<uint8_t[]>(size);
+    std::memcpy(block.get(), bytes, size);
+    const uint8_t* start = block.get();
+    releaseStorage();
+    keep_ = std::move(block);
+    data_ = start;
+    size_ = size;
+}
+
+void ValueNode::assignZeroes(uint32_t size)
+{
+    if (size <= kInlineSize) {
+        releaseStorage();
+        std::memset(inline_, 0, sizeof inline_);
+        size_ = size;
+        return;
+    }
+    auto block = std::make_shared<uint8_t[]>(size);
+    const uint8_t* start = block.get();
+    releaseStorage();
+    keep_ = std::move(block);
+    data_ = start;
+    size_ = size;
+}
+
+void ValueNode::assignShared(std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size)
+{
+    if (size <= kInlineSize) {
+        assignCopy(bytes, size);
+        return;
+    }
+    releaseStorage();
+    keep_ = std::move(keep);
+    data_ = bytes;
+    size_ = size;
+}
+
+void ValueNode::assignOnDisk(std::shared_ptr<FileRef> ref, uint32_t size)
+{
+    releaseStorage();
+    keep_ = std::move(ref);
+    data_ = nullptr;
+    size_ = size;
+    setOnDisk(true);
+}
+
+void ValueNode::assignFrom(const ValueNode& other)
+{
+    if (&other == this)
+        return;
+    if (other.onDisk_) {
+        auto ref = std::static_pointer_cast<FileRef>(std::const_pointer_cast<void>(other.keep_));
+        assignOnDisk(std::move(ref), other.size_);
+        return;
+    }
+    if (other.size_ <= kInlineSize) {
+        assignCopy(other.data_, other.size_);
+        return;
+    }
+    // Bytes in the other session's loaded image live as long as that image.
+    std::shared_ptr<const void> keep = other.keep_;
+    if (!keep)
+        keep = other.item_->session().image();
+    assignShared(std::move(keep), other.data_, other.size_);
+}
+
+void ValueNode::markDeleted() noexcept
+{
+    releaseStorage();
+    deleted_ = true;
+}
+
+void ValueNode::read(uint64_t offset, void* out, size_t length) const
+{
+    if (offset > size_ || length > size_ - offset)
+        fail(OP5_E_RANGE, "Read beyond the end of the value");
+    if (length == 0)
+        return;
+    if (!onDisk_) {
+        std::memcpy(out, data_ + offset, length);
+        return;
+    }
+    const FileRef* ref = fileRef();
+    ref->file->readAt(ref->offset + offset, out, length);
+    if (offset == 0 && length == size_ && !ref->verified.load(std::memory_order_relaxed)) {
+        if (XXH64(out, length, 0) != ref->hash)
+            fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + ref->file->name() + "'");
+        ref->verified.store(true, std::memory_order_relaxed);
+    }
+}
+
+void ValueNode::load()
+{
+    if (!onDisk_)
+        return;
+    auto block = std::make_shared_for_overwrite<uint8_t[]>(size_);
+    const FileRef* ref = fileRef();
+    ref->file->readAt(ref->offset, block.get(), size_);
+    if (XXH64(block.get(), size_, 0) != ref->hash)
+        fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + ref->file->name() + "'");
+    const uint8_t* start = block.get();
+    const uint32_t size = size_;
+    assignShared(std::move(block), start, size);
+}
+
+uint64_t ValueNode::hash() const
+{
+    if (onDisk_)
+        return fileRef()->hash;
+    return XXH64(data_, size_, 0);
+}
+
+} // namespace op5

@@ -1,0 +1,79 @@
+#pragma once
+// zarn::Model: the row/column data contract behind lists, trees and grids.
+// Views ask the model for counts, indexes and texts and follow its changes
+// through its signals. This is the part without a source model; proxies come
+// later on top of the same operations.
+
+#include <cstdint>
+
+#include "zarn/GuardedObject.h"
+#include "zarn/ModelIndex.h"
+#include "zarn/ModelSelection.h"
+#include "zarn/Signal.h"
+#include "zarn/String.h"
+
+namespace zarn {
+
+// Roles the contract itself uses.
+namespace role {
+inline constexpr int kDisplay = 5;
+inline constexpr int kToolTip = 6;
+inline constexpr int kSort = 14;
+} // namespace role
+
+// A set of model flag bits; 7 is the answer of a model without a source.
+using ModelFlags = unsigned int;
+inline constexpr ModelFlags kDefaultModelFlags = 7;
+
+class Model : public RefCountedGuardedObject {
+public:
+    // Deeper selection emissions than this on one model are skipped.
+    static constexpr uint64_t kMaxNotifyDepth = 100;
+
+    Model() = default;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+    ~Model() override = 0;
+
+    virtual String text(const ModelIndex& index, int role) const;
+    virtual int rowCount(const ModelIndex& parent) const;
+    virtual int columnCount(const ModelIndex& parent) const;
+    virtual ModelFlags flags(const ModelIndex& index) const;
+    virtual bool hasChildren(const ModelIndex& index) const;
+    // An index of (row, column) with no node; tree models attach their node.
+    virtual ModelIndex index(int row, int column, const ModelIndex& parent) const;
+    virtual ModelIndex parent(const ModelIndex& index) const;
+    // Asks every view to clear its selection.
+    virtual void notifySelectionReset();
+    // Asks every view to show the selection.
+    virtual void notifySelection(const ModelSelection& selection);
+    // 0 <= row < rowCount and 0 <= column < columnCount under the index's parent.
+    virtual bool isValidIndex(const ModelIndex& index) const;
+
+    int rowCount() const { return rowCount(ModelIndex::invalid()); }
+    // reset, then the selection reset.
+    void notifyReset();
+    void notifyRowsInserted(const ModelIndex& parent, int first, int last);
+    void notifyRowsRemoved(const ModelIndex& parent, int first, int last);
+    void notifyColumnsInserted(const ModelIndex& parent, int first, int last);
+    void notifyColumnsRemoved(const ModelIndex& parent, int first, int last);
+
+    uint64_t notifyDepth() const noexcept { return notifyDepth_; }
+
+    // The model's signals, each emitted after the change it reports.
+    Signal<const ModelSelection&, const Model*> selectionChanged;
+    Signal<const ModelIndex&, int, int> rowsInserted;
+    Signal<const ModelIndex&, int, int> rowsRemoved;
+    Signal<const ModelIndex&, int, int> columnsInserted;
+    Signal<const ModelIndex&, int, int> columnsRemoved;
+    Signal<> aboutToReset;
+    Signal<> reset;
+    Signal<Model*, Model*> sourceChanged;
+
+private:
+    void emitSelection(const ModelSelection& selection);
+
+    uint64_t notifyDepth_ = 0;
+};
+
+} // namespace zarn

@@ -1,0 +1,84 @@
+#pragma once
+// The texts of one parse, kept whole as UTF-8, and the mapping from a byte
+// position inside them to a file name, line and column.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zarn::parsers {
+
+struct SourceLocation {
+    std::string fileName;
+    uint32_t line = 0;   // from 1; 0 when empty
+    uint32_t column = 0; // from 1, in bytes from the line start
+    uint64_t offset = 0; // bytes from the start of the file's text
+    uint64_t length = 0;
+
+    bool empty() const { return fileName.empty() && line == 0 && column == 0; }
+};
+
+// A span of source text; last is one past the span.
+class SourceView {
+public:
+    SourceView() = default;
+    SourceView(const char* first, const char* last);
+
+    const char* first() const { return first_; }
+    const char* last() const { return last_; }
+    void setFirst(const char* first) { first_ = first; }
+    // A position before first throws InternalException.
+    void setLast(const char* last);
+
+    size_t size() const { return static_cast<size_t>(last_ - first_); }
+    bool empty() const { return first_ == last_; }
+    std::string text() const { return first_ ? std::string(first_, last_) : std::string(); }
+
+private:
+    const char* first_ = nullptr;
+    const char* last_ = nullptr;
+};
+
+class SourceFile : public std::enable_shared_from_this<SourceFile> {
+public:
+    SourceFile(std::vector<char> text, std::string name);
+
+    const std::string& name() const { return name_; }
+    const char* begin() const { return text_.data(); }
+    const char* end() const { return text_.data() + text_.size(); }
+    bool contains(const char* position) const { return begin() <= position && position < end(); }
+
+    // Positions outside the text are clamped to it.
+    SourceLocation locate(const char* position) const;
+    // The name up to its last "\" or "/"; empty without one or with it only first.
+    std::string directory() const;
+
+private:
+    std::string name_;
+    std::vector<char> text_;
+    mutable std::vector<const char*> lineStarts_; // built on first use
+};
+
+using SourceFilePtr = std::shared_ptr<SourceFile>;
+
+class SourceFiles {
+public:
+    SourceFilePtr add(std::vector<char> bytes, std::string name);
+    SourceFilePtr findByName(const std::string& name) const;
+    // The file whose text holds the position; a text's end belongs to no file.
+    SourceFilePtr find(const char* position) const;
+    size_t count() const { return files_.size(); }
+    const std::vector<SourceFilePtr>& files() const { return files_; }
+
+    // Empty locations for positions that no file holds.
+    SourceLocation locate(const char* position) const;
+    SourceLocation locateSpan(const SourceView& view) const;
+
+private:
+    std::vector<SourceFilePtr> files_;
+};
+
+using SourceFilesPtr = std::shared_ptr<SourceFiles>;
+
+} // namespace zarn::parsers
