@@ -33,6 +33,17 @@ public:
 
     size_t size() const noexcept { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
 
+    template <class Visit>
+    void forEach(Visit&& visit)
+    {
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            const size_t count = b + 1 == blocks_.size() ? used_ : kBlockSize;
+            T* first = reinterpret_cast<T*>(blocks_[b]->bytes);
+            for (size_t i = 0; i < count; ++i)
+                visit(first[i]);
+        }
+    }
+
     void clear() noexcept
     {
         for (size_t b = blocks_.size(); b-- > 0;) {

@@ -1,6 +1,7 @@
 #include "opalite5/VidTable.h"
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 
 namespace op5 {

@@ -250,9 +250,8 @@ void ArchiveXmlDoc::flushToFile()
         if (!ec)
             target = fromUtf8(std::string_view(resolved.string()));
     }
-    String folder = parentPath(target);
-    if (folder.empty())
-        folder = u".";
+    const String parent = parentPath(target);
+    const String folder = parent.empty() ? String(u".") : parent;
 
     String temp;
     try {

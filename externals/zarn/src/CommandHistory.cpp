@@ -446,7 +446,7 @@ void CommandHistory::combineUndo(unsigned int startIndex, const String& name)
 
 String CommandHistory::text(const ModelIndex& index, int role) const
 {
-    if (role != role::kDisplay && role != role::kToolTip)
+    if (role != kDisplayRole && role != kToolTipRole)
         return String();
     const int row = index.row();
     if (row <= 0)

@@ -569,8 +569,10 @@ bool JsonReader::readNext()
             return true;
     }
     // Raise only the first error: a later one would hide where the text broke.
+    // An Undefined token that holds a character is a stray character, not
+    // the end of the input.
     if (ok()) {
-        if (current_.kind != Undefined)
+        if (current_.kind != Undefined || !current_.range.empty())
             raiseUnexpected(current_);
         else if (inObject())
             report(translated(u"Unexpected end of input, expected }"));

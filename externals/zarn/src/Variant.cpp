@@ -22,7 +22,6 @@ constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
 bool isNumericKind(int32_t t) { return t >= Variant::TypeBool && t <= Variant::TypeNone11; }
-bool isFloatKind(int32_t t) { return t == Variant::TypeDouble || t == Variant::TypeFloat; }
 bool isTextKind(int32_t t) { return t == Variant::TypeString || t == Variant::TypeUtf8; }
 bool isObjectKind(int32_t t)
 {

@@ -1,8 +1,10 @@
 #include "zarn/XmlNodeTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "zarn/Exception.h"
 #include "zarn/Format.h"
@@ -978,7 +980,8 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
     std::string bytes;
     std::vector<XmlNodeId> attributes;
 
-    auto copyBytes = [&](XmlTextRange range) {
+    // Through a copy: the source may be this table's own pool.
+    auto copyBytes = [&](XmlTextRange range) -> const std::string& {
         bytes.clear();
         source.copyRange(range, bytes);
         return bytes;
@@ -993,7 +996,8 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
             const Node& sa = source.at(*it);
             const XmlNodeId ta = linkAttribute(to);
             const XmlTextRange nameR = appendName(copyBytes(XmlTextRange{sa.offset, sa.nameLength}));
-            const XmlTextRange valueR = appendPool(copyBytes(XmlTextRange{sa.child, sa.attribute}).data(), bytes.size());
+            const std::string& value = copyBytes(XmlTextRange{sa.child, sa.attribute});
+            const XmlTextRange valueR = appendPool(value.data(), value.size());
             Node& na = at(ta);
             na.offset = nameR.offset;
             na.nameLength = static_cast<uint16_t>(nameR.length);
@@ -1036,7 +1040,8 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
             break;
         }
         default: {
-            const XmlTextRange r = appendPool(copyBytes(XmlTextRange{sn.offset, sn.child}).data(), bytes.size());
+            const std::string& value = copyBytes(XmlTextRange{sn.offset, sn.child});
+            const XmlTextRange r = appendPool(value.data(), value.size());
             Node& tn = at(t);
             tn.offset = r.offset;
             tn.child = r.length;
@@ -1175,6 +1180,12 @@ XmlParseResult XmlParser::run()
         result.line = line;
         result.column = column;
         result.position = static_cast<int32_t>(std::min<ptrdiff_t>(f.at - begin_, INT32_MAX));
+    } catch (const narrow_cast_error&) {
+        result.success = false;
+        result.message = String(u"Document too large");
+    } catch (const std::bad_alloc&) {
+        result.success = false;
+        result.message = String(u"Out of memory");
     }
     return result;
 }
@@ -1412,6 +1423,8 @@ XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
     if (size > 0)
         std::memcpy(base, data, size);
     XmlParseResult r = XmlParser(*this, base, size).run();
+    if (!r.success)
+        clear(); // never half a document
     return r;
 }
 
@@ -1419,16 +1432,24 @@ XmlParseResult XmlNodeTable::parse(TStream& stream)
 {
     clear();
     XmlParseResult r;
-    const int64_t left = std::max<int64_t>(0, stream.size() - stream.position());
-    if (uint64_t(left) > std::numeric_limits<uint32_t>::max()) {
+    try {
+        const int64_t left = std::max<int64_t>(0, stream.size() - stream.position());
+        if (uint64_t(left) > std::numeric_limits<uint32_t>::max())
+            throw narrow_cast_error("document too large");
+        char* base = preparePoolForDocument(static_cast<size_t>(left));
+        if (left > 0)
+            stream.read(base, static_cast<size_t>(left));
+        r = XmlParser(*this, base, static_cast<size_t>(left)).run();
+    } catch (const Exception& e) {
+        r.success = false;
+        r.message = e.message();
+    } catch (const narrow_cast_error&) {
         r.success = false;
         r.message = String(u"Document too large");
-        return r;
     }
-    char* base = preparePoolForDocument(static_cast<size_t>(left));
-    if (left > 0)
-        stream.read(base, static_cast<size_t>(left));
-    return XmlParser(*this, base, static_cast<size_t>(left)).run();
+    if (!r.success)
+        clear();
+    return r;
 }
 
 XmlParseResult XmlNodeTable::loadFile(const String& path)
@@ -1504,6 +1525,43 @@ public:
     void putRange(XmlTextRange r)
     {
         t_.forEachPiece(r, [this](const char* p, size_t n) { put(p, n); });
+    }
+    // A stored value; escaped ones may hold reference forms of older files
+    // ("&nbsp;", "&cr;", "&Amp;"...) that XML readers reject: those are
+    // written as the character references they stand for.
+    void putValue(XmlNodeId node, XmlTextRange r)
+    {
+        if (!(t_.flags(node) & XmlNodeTable::kFlagEscaped) || t_.kind(node) == XmlNodeKind::CData) {
+            putRange(r);
+            return;
+        }
+        std::string_view v;
+        std::string joined;
+        if (t_.contiguous(r)) {
+            v = std::string_view(r.length ? t_.poolPtr(r.offset) : "", r.length);
+        } else {
+            t_.copyRange(r, joined);
+            v = joined;
+        }
+        size_t from = 0;
+        for (size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&', amp + 1)) {
+            const size_t semi = v.find(';', amp);
+            if (semi == std::string_view::npos)
+                break;
+            const std::string_view name = v.substr(amp + 1, semi - amp - 1);
+            if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
+                name == "apos")
+                continue;
+            uint32_t cp = 0;
+            if (!decodeReference(v.data() + amp, v.data() + v.size(), cp))
+                continue;
+            put(v.data() + from, amp - from);
+            char ref[16];
+            const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
+            put(ref, size_t(n));
+            from = semi + 1;
+        }
+        put(v.data() + from, v.size() - from);
     }
     void flush()
     {
@@ -1603,11 +1661,11 @@ void XmlWriter::attributes(XmlNodeId owner, bool isPi)
         });
         if (!hasDouble) {
             put("=\"");
-            putRange(value);
+            putValue(a, value);
             put('"');
         } else if (!hasSingle) {
             put("='");
-            putRange(value);
+            putValue(a, value);
             put('\'');
         } else {
             put("=\"");
@@ -1628,7 +1686,7 @@ void XmlWriter::leaf(XmlNodeId id, int depth, bool compact)
 {
     switch (t_.kind(id)) {
     case XmlNodeKind::Text:
-        putRange(t_.valueRange(id));
+        putValue(id, t_.valueRange(id));
         break;
     case XmlNodeKind::CData:
         indent(depth, compact);
@@ -1672,7 +1730,7 @@ void XmlWriter::openElement(XmlNodeId id, int depth, bool compact)
     }
     if (t_.nextSibling(first) == 0 && t_.kind(first) == XmlNodeKind::Text) {
         put('>');
-        putRange(t_.valueRange(first));
+        putValue(first, t_.valueRange(first));
         put("</");
         put(name);
         put('>');
@@ -1741,11 +1799,27 @@ void XmlNodeTable::writeNode(TStream& out, XmlNodeId node, const XmlWriteOptions
     w.flush();
 }
 
+namespace {
+// Appends to a string, without the size cap of the memory streams.
+class StringSink : public TStream {
+public:
+    std::string text;
+    bool seek(int64_t, int) override { return false; }
+    void read(void*, size_t) override { throw EReadError(String(u"Failed to read from stream"), winerror::kHandleEof); }
+    void write(const void* buffer, size_t count) override { text.append(static_cast<const char*>(buffer), count); }
+    int64_t size() const override { return static_cast<int64_t>(text.size()); }
+    int64_t position() const override { return static_cast<int64_t>(text.size()); }
+    void flush() override {}
+    bool isOpen() const override { return true; }
+    void close() override {}
+};
+} // namespace
+
 std::string XmlNodeTable::toString(const XmlWriteOptions& options) const
 {
-    TStdStringStream stream;
-    write(stream, options);
-    return stream.takeString();
+    StringSink sink;
+    write(sink, options);
+    return std::move(sink.text);
 }
 
 } // namespace zarn

@@ -68,7 +68,7 @@ protected:
         history.addUndoCommand(std::move(edit));
         return raw;
     }
-    std::string rowText(int row, int role = zarn::role::kDisplay) const
+    std::string rowText(int row, int role = zarn::kDisplayRole) const
     {
         return zarn::toUtf8(history.text(zarn::ModelIndex(row, 0), role));
     }
@@ -98,7 +98,7 @@ TEST_F(CommandHistoryTest, FreshHistoryHasOnlyTheOriginalStateRow)
     EXPECT_EQ(history.rowCount(), 1);
     EXPECT_EQ(history.columnCount(zarn::ModelIndex::invalid()), 1);
     EXPECT_EQ(rowText(0), "Original State");
-    EXPECT_EQ(rowText(0, zarn::role::kToolTip), "Original State");
+    EXPECT_EQ(rowText(0, zarn::kToolTipRole), "Original State");
     EXPECT_EQ(rowText(-1), "Original State");
     EXPECT_EQ(rowText(0, 13), "");
     EXPECT_EQ(rowText(1), "");
@@ -734,7 +734,7 @@ TEST(ModelTest, BaseAnswersOfAModelWithoutSource)
     const zarn::ModelIndex cell(0, 0);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(zarn::ModelIndex::invalid()), 1);
-    EXPECT_TRUE(model.text(cell, zarn::role::kDisplay).empty());
+    EXPECT_TRUE(model.text(cell, zarn::kDisplayRole).empty());
     EXPECT_EQ(model.flags(cell), zarn::kDefaultModelFlags);
     EXPECT_FALSE(model.hasChildren(cell));
     EXPECT_TRUE(model.parent(cell).isRoot());
@@ -746,7 +746,8 @@ TEST(ModelTest, BaseAnswersOfAModelWithoutSource)
                          std::to_string(last));
     });
     model.reset.connect([&] { events.push_back("reset"); });
-    model.selectionChanged.connect([&](const zarn::ModelSelection& s) { events.push_back(s.isEmpty() ? "clear" : "select"); });
+    model.selectionChanged.connect(
+        [&](const zarn::ModelSelection& s) { events.push_back(s.isEmpty() ? "clear" : "select"); });
     model.notifyRowsInserted(zarn::ModelIndex::invalid(), 0, 2);
     model.notifyReset();
     model.notifySelection(zarn::ModelSelection(cell));

@@ -8,26 +8,13 @@
 
 #include "zarn/Digest.h"
 
+#include "TestSupport.h"
+
 using zarn::String;
 
 namespace {
 
-std::string hexOf(const uint8_t* bytes, size_t count)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
-    }
-    return text;
-}
-
-template <size_t N>
-std::string hexOf(const std::array<uint8_t, N>& bytes)
-{
-    return hexOf(bytes.data(), N);
-}
+using zarn::test::hexOf;
 
 std::string sha1Hex(const std::string& message)
 {

@@ -1,10 +1,11 @@
 #include "zarn/FileHandle.h"
 #include "zarn/Stream.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,34 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileHandleTest : public ::testing::Test {
+class FileHandleTest : public zarn::test::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zarn-filehandle-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string file(const char* name) const { return (dir_ / name).native(); }
-    String wide(const char* name) const { return fromUtf8(file(name)); }
-
-    void put(const char* name, const std::string& content) const
-    {
-        std::ofstream(file(name), std::ios::binary) << content;
-    }
-    std::string get(const char* name) const
-    {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path dir_;
+    FileHandleTest() : TempDirTest("zarn-filehandle") {}
 };
 
 } // namespace
@@ -48,14 +24,14 @@ protected:
 TEST_F(FileHandleTest, OpeningAMissingFileNamesItsPath)
 {
     try {
-        TFileStream stream(wide("missing.bin"), openmode::kReadShared);
+        TFileStream stream(at("missing.bin"), openmode::kReadShared);
         FAIL();
     } catch (const WinApiException& e) {
         EXPECT_EQ(e.errorCode(), 2u);
         const String text = e.message();
-        EXPECT_NE(text.find(u"Failed to open file '" + wide("missing.bin") + u"'"), String::npos) << toUtf8(text);
+        EXPECT_NE(text.find(u"Failed to open file '" + at("missing.bin") + u"'"), String::npos) << toUtf8(text);
     }
-    TFileStream created(wide("new.bin"), openmode::kCreateWrite);
+    TFileStream created(at("new.bin"), openmode::kCreateWrite);
     EXPECT_TRUE(created.isOpen());
     EXPECT_TRUE(fs::exists(file("new.bin")));
 }
@@ -63,7 +39,7 @@ TEST_F(FileHandleTest, OpeningAMissingFileNamesItsPath)
 TEST_F(FileHandleTest, ReadingAtTheEndOfAFile)
 {
     put("four.bin", "abcd");
-    TFileStream stream(wide("four.bin"), openmode::kReadShared);
+    TFileStream stream(at("four.bin"), openmode::kReadShared);
     ASSERT_TRUE(stream.seek(0, 2));
     char byte;
     EXPECT_NO_THROW(stream.read(&byte, 0));
@@ -84,7 +60,7 @@ TEST_F(FileHandleTest, ReadingAtTheEndOfAFile)
 TEST_F(FileHandleTest, SeekAndSize)
 {
     put("ten.bin", "0123456789");
-    TFileStream stream(wide("ten.bin"), openmode::kReadShared);
+    TFileStream stream(at("ten.bin"), openmode::kReadShared);
     EXPECT_EQ(stream.size(), 10);
     EXPECT_TRUE(stream.seek(0, 2));
     EXPECT_EQ(stream.position(), 10);
@@ -110,9 +86,9 @@ TEST_F(FileHandleTest, SharingFollowsTheModeBits)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.first << " then " << c.second);
         put("shared.bin", "content");
-        FileHandle first(wide("shared.bin"), c.first);
+        FileHandle first(at("shared.bin"), c.first);
         try {
-            FileHandle second(wide("shared.bin"), c.second);
+            FileHandle second(at("shared.bin"), c.second);
             EXPECT_TRUE(c.secondOpens);
         } catch (const WinApiException& e) {
             EXPECT_FALSE(c.secondOpens);
@@ -124,8 +100,8 @@ TEST_F(FileHandleTest, SharingFollowsTheModeBits)
 TEST_F(FileHandleTest, ARefusedCreateLeavesTheHolderContentAlone)
 {
     put("held.bin", "precious");
-    FileHandle holder(wide("held.bin"), openmode::kRead);
-    EXPECT_THROW(FileHandle(wide("held.bin"), openmode::kCreateWrite), WinApiException);
+    FileHandle holder(at("held.bin"), openmode::kRead);
+    EXPECT_THROW(FileHandle(at("held.bin"), openmode::kCreateWrite), WinApiException);
     EXPECT_EQ(get("held.bin"), "precious");
 }
 
@@ -134,25 +110,25 @@ TEST_F(FileHandleTest, CreationModes)
     // Write only without create: an existing file is emptied, a missing one refused.
     put("trunc.bin", "old content");
     {
-        FileHandle h(wide("trunc.bin"), 0x00);
+        FileHandle h(at("trunc.bin"), 0x00);
         h.write("new", 3);
     }
     EXPECT_EQ(get("trunc.bin"), "new");
-    EXPECT_THROW(FileHandle(wide("absent.bin"), 0x00), WinApiException);
+    EXPECT_THROW(FileHandle(at("absent.bin"), 0x00), WinApiException);
 
     // Read and write: opened or created, content kept.
     put("keep.bin", "abc");
     {
-        FileHandle h(wide("keep.bin"), openmode::kReadWrite);
+        FileHandle h(at("keep.bin"), openmode::kReadWrite);
         EXPECT_EQ(h.size(), 3);
-        FileHandle made(wide("made.bin"), openmode::kReadWrite);
+        FileHandle made(at("made.bin"), openmode::kReadWrite);
         EXPECT_EQ(made.size(), 0);
     }
     EXPECT_EQ(get("keep.bin"), "abc");
 
     // Create always: an existing file starts empty.
     {
-        FileHandle h(wide("keep.bin"), 0x0A);
+        FileHandle h(at("keep.bin"), 0x0A);
         EXPECT_EQ(h.size(), 0);
     }
 }
@@ -160,7 +136,7 @@ TEST_F(FileHandleTest, CreationModes)
 TEST_F(FileHandleTest, AFolderCannotBeOpenedAsAFile)
 {
     try {
-        FileHandle h(fromUtf8(dir_.native()), openmode::kReadShared);
+        FileHandle h(root(), openmode::kReadShared);
         FAIL();
     } catch (const WinApiException& e) {
         EXPECT_EQ(e.errorCode(), 5u);
@@ -172,14 +148,14 @@ TEST_F(FileHandleTest, OpenRemembersThePathAndCloseForgetsIt)
     put("a.bin", "a");
     FileHandle h;
     EXPECT_FALSE(h.isOpen());
-    h.open(wide("a.bin"), openmode::kReadShared);
+    h.open(at("a.bin"), openmode::kReadShared);
     EXPECT_TRUE(h.isOpen());
-    EXPECT_EQ(h.path(), wide("a.bin"));
+    EXPECT_EQ(h.path(), at("a.bin"));
     h.open(file("a.bin"), openmode::kReadShared);
     EXPECT_TRUE(h.path().empty());
     EXPECT_EQ(h.narrowPath(), file("a.bin"));
     // A failed open has already closed the previous file.
-    EXPECT_THROW(h.open(wide("none.bin"), openmode::kReadShared), WinApiException);
+    EXPECT_THROW(h.open(at("none.bin"), openmode::kReadShared), WinApiException);
     EXPECT_FALSE(h.isOpen());
     EXPECT_TRUE(h.narrowPath().empty());
     h.close();
@@ -189,7 +165,7 @@ TEST_F(FileHandleTest, OpenRemembersThePathAndCloseForgetsIt)
 TEST_F(FileHandleTest, TruncateClearAndPosition)
 {
     put("t.bin", "0123456789");
-    FileHandle h(wide("t.bin"), openmode::kReadWrite);
+    FileHandle h(at("t.bin"), openmode::kReadWrite);
     EXPECT_TRUE(h.truncate(4));
     EXPECT_EQ(h.size(), 4);
     EXPECT_EQ(h.position(), 4);
@@ -211,7 +187,7 @@ TEST_F(FileHandleTest, TruncateClearAndPosition)
 TEST_F(FileHandleTest, SystemFailuresCarryTheSystemText)
 {
     put("r.bin", "r");
-    FileHandle h(wide("r.bin"), openmode::kReadShared);
+    FileHandle h(at("r.bin"), openmode::kReadShared);
     try {
         h.write("x", 1);
         FAIL();
@@ -236,10 +212,10 @@ TEST_F(FileHandleTest, CopiesFindTheFileAgain)
     for (const char* name : {"data.bin", "empty.bin"}) {
         SCOPED_TRACE(name);
         // Opened by path and mode: no remembered path, the name comes from the handle.
-        TFileStream original(wide(name), openmode::kReadShared);
+        TFileStream original(at(name), openmode::kReadShared);
         TFileStream copy(original);
         ASSERT_TRUE(copy.isOpen());
-        EXPECT_EQ(copy.handle().path(), wide(name));
+        EXPECT_EQ(copy.handle().path(), at(name));
         EXPECT_EQ(copy.handle().mode(), openmode::kReadShared);
         std::string content;
         copy.readString(content, static_cast<size_t>(copy.size()));
@@ -261,7 +237,7 @@ TEST_F(FileHandleTest, CopiesFindTheFileAgain)
 TEST_F(FileHandleTest, ACopyOfAnUnlinkedFileStaysClosed)
 {
     put("gone.bin", "x");
-    FileHandle original(wide("gone.bin"), openmode::kReadShared);
+    FileHandle original(at("gone.bin"), openmode::kReadShared);
     fs::remove(file("gone.bin"));
     const FileHandle copy(original);
     EXPECT_FALSE(copy.isOpen());
@@ -269,7 +245,7 @@ TEST_F(FileHandleTest, ACopyOfAnUnlinkedFileStaysClosed)
 
 TEST_F(FileHandleTest, ACopyNeverEmptiesTheFileItReopens)
 {
-    TFileStream writer(wide("log.bin"), 0x0C); // shared, created anew
+    TFileStream writer(at("log.bin"), 0x0C); // shared, created anew
     writer.write("written so far", 14);
     TFileStream copy(writer);
     ASSERT_TRUE(copy.isOpen());
@@ -279,7 +255,7 @@ TEST_F(FileHandleTest, ACopyNeverEmptiesTheFileItReopens)
 
 TEST_F(FileHandleTest, DeleteOnCloseRemovesTheFile)
 {
-    FileHandle h(wide("doc.bin"), openmode::kCreate | openmode::kDeleteOnClose);
+    FileHandle h(at("doc.bin"), openmode::kCreate | openmode::kDeleteOnClose);
     EXPECT_TRUE(fs::exists(file("doc.bin")));
     h.close();
     EXPECT_FALSE(fs::exists(file("doc.bin")));
@@ -288,9 +264,9 @@ TEST_F(FileHandleTest, DeleteOnCloseRemovesTheFile)
 TEST_F(FileHandleTest, TempFileStreamLivesAsLongAsTheStream)
 {
     {
-        TempFileStream temp(wide("t.tmp"));
+        TempFileStream temp(at("t.tmp"));
         EXPECT_TRUE(temp.isOpen());
-        EXPECT_EQ(temp.path(), wide("t.tmp"));
+        EXPECT_EQ(temp.path(), at("t.tmp"));
         temp.write("abc", 3);
         temp.seek(0, 0);
         std::string back;
@@ -307,7 +283,7 @@ TEST_F(FileHandleTest, TempFileStreamLivesAsLongAsTheStream)
     EXPECT_FALSE(fs::exists(file("t.tmp")));
 
     // Closing early removes it too; the destructor then has nothing to do.
-    TempFileStream early(wide("e.tmp"));
+    TempFileStream early(at("e.tmp"));
     early.close();
     EXPECT_FALSE(fs::exists(file("e.tmp")));
 }
@@ -316,7 +292,7 @@ TEST_F(FileHandleTest, TempFileStreamNeverDeletesAFileItDidNotCreate)
 {
     // The path is given to another file while the stream lives.
     {
-        TempFileStream temp(wide("swap.tmp"));
+        TempFileStream temp(at("swap.tmp"));
         put("other.bin", "someone else's");
         fs::rename(file("other.bin"), file("swap.tmp"));
     }
@@ -324,7 +300,7 @@ TEST_F(FileHandleTest, TempFileStreamNeverDeletesAFileItDidNotCreate)
 
     // The temporary file went away and a new one took its name.
     {
-        TempFileStream temp(wide("again.tmp"));
+        TempFileStream temp(at("again.tmp"));
         fs::remove(file("again.tmp"));
         put("again.tmp", "new owner");
         temp.close();
@@ -334,6 +310,6 @@ TEST_F(FileHandleTest, TempFileStreamNeverDeletesAFileItDidNotCreate)
     // A link planted on the path is not followed.
     put("target.bin", "keep me");
     fs::create_symlink(file("target.bin"), file("link.tmp"));
-    EXPECT_THROW(TempFileStream(wide("link.tmp")), WinApiException);
+    EXPECT_THROW(TempFileStream(at("link.tmp")), WinApiException);
     EXPECT_EQ(get("target.bin"), "keep me");
 }

@@ -3,62 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 #include <vector>
 
 #include "zarn/Exception.h"
-#include "zarn/NumberText.h"
 #include "zarn/Stream.h"
+
+#include "TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-template <size_t N>
-std::string hex(const std::array<uint8_t, N>& digest)
-{
-    return zarn::toHex(digest.data(), N);
-}
+using zarn::test::hexOf;
 
-class FileHashTest : public ::testing::Test {
+class FileHashTest : public zarn::test::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("zarn-filehash-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    zarn::String makeFile(const std::string& name, const std::string& content)
-    {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-        return zarn::String(p.string());
-    }
-
-    fs::path dir_;
+    FileHashTest() : TempDirTest("zarn-filehash") {}
 };
 
 // RFC 1321 and FIPS 180-4 example digests.
 TEST_F(FileHashTest, PublishedDigests)
 {
-    const zarn::String abc = makeFile("abc.txt", "abc");
-    EXPECT_EQ(hex(zarn::FileHash::md5(abc)), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(hex(zarn::FileHash::sha1(abc)), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(hex(zarn::FileHash::sha256(abc)),
+    const zarn::String abc = put("abc.txt", "abc");
+    EXPECT_EQ(hexOf(zarn::FileHash::md5(abc)), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(hexOf(zarn::FileHash::sha1(abc)), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(hexOf(zarn::FileHash::sha256(abc)),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
     // An empty file is the digest of no bytes.
-    const zarn::String empty = makeFile("empty.txt", "");
-    EXPECT_EQ(hex(zarn::FileHash::md5(empty)), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(hex(zarn::FileHash::sha1(empty)), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-    EXPECT_EQ(hex(zarn::FileHash::sha256(empty)),
+    const zarn::String empty = put("empty.txt", "");
+    EXPECT_EQ(hexOf(zarn::FileHash::md5(empty)), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(hexOf(zarn::FileHash::sha1(empty)), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(hexOf(zarn::FileHash::sha256(empty)),
               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
@@ -70,7 +47,7 @@ TEST_F(FileHashTest, ChunkBoundaries)
         std::string content(size, '\0');
         for (size_t i = 0; i < size; ++i)
             content[i] = static_cast<char>((i * 2654435761u) >> 11);
-        const zarn::String path = makeFile("f" + std::to_string(size), content);
+        const zarn::String path = put("f" + std::to_string(size), content);
 
         zarn::Md5 md5;
         md5.init();
@@ -87,14 +64,14 @@ TEST_F(FileHashTest, ChunkBoundaries)
 
 TEST_F(FileHashTest, FilesThatCannotBeOpenedThrow)
 {
-    const zarn::String missing((dir_ / "missing").string());
+    const zarn::String missing = at("missing");
     try {
         zarn::FileHash::sha1(missing);
         FAIL() << "hashed a missing file";
     } catch (const zarn::WinApiException& e) {
         EXPECT_EQ(e.errorCode(), zarn::winerror::kFileNotFound);
     }
-    EXPECT_THROW(zarn::FileHash::md5(zarn::String(dir_.string())), zarn::Exception); // a folder
+    EXPECT_THROW(zarn::FileHash::md5(root()), zarn::Exception); // a folder
 }
 
 // A file that delivers fewer bytes than its size says (sysfs attributes report

@@ -4,13 +4,12 @@
 #include "zarn/Path.h"
 #include "zarn/Stream.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,60 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for the scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
+using zarn::test::ScopedEnv;
 
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-class FilesTest : public ::testing::Test {
+class FilesTest : public zarn::test::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zarn-files-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        for (auto& entry : fs::recursive_directory_iterator(dir_, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
+    FilesTest() : TempDirTest("zarn-files") {}
 
-    std::string file(const char* name) const { return (dir_ / name).native(); }
-    String at(const char* name) const { return fromUtf8(file(name)); }
-    String root() const { return fromUtf8(dir_.native()); }
-    void put(const char* name, const std::string& content = "x") const
-    {
-        std::ofstream(file(name), std::ios::binary) << content;
-    }
-    std::string get(const char* name) const
-    {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     void setModified(const char* name, time_t seconds) const
     {
         const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
@@ -81,10 +32,8 @@ protected:
     }
     size_t entries() const
     {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()));
     }
-
-    fs::path dir_;
 };
 
 mode_t currentUmask()
@@ -249,7 +198,7 @@ TEST_F(FilesTest, DeleteAndCopy)
 
     EXPECT_TRUE(deleteFile(at("new.txt")));
     EXPECT_FALSE(deleteFile(at("new.txt")));
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(dir() / "folder");
     EXPECT_FALSE(deleteFile(at("folder")));
 }
 
@@ -262,7 +211,7 @@ TEST_F(FilesTest, MoveReplacesTheTarget)
     EXPECT_FALSE(fs::exists(file("from.txt")));
     EXPECT_FALSE(moveFile(at("from.txt"), at("to.txt")));
 
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(dir() / "folder");
     put("x.txt");
     EXPECT_FALSE(moveFile(at("x.txt"), at("folder")));
     EXPECT_TRUE(fs::exists(file("x.txt")));
@@ -277,30 +226,25 @@ TEST_F(FilesTest, MoveReplacesTheTarget)
 TEST_F(FilesTest, MoveAcrossFileSystemsCopiesDurably)
 {
     struct stat here {}, shm {};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir_.c_str(), &here) != 0 || shm.st_dev == here.st_dev ||
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir().c_str(), &here) != 0 || shm.st_dev == here.st_dev ||
         ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second writable file system";
-    std::string pattern = "/dev/shm/zarn-move-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path other = pattern;
-    {
-        std::ofstream(other / "src.bin") << "across";
-    }
-    ::chmod((other / "src.bin").c_str(), 0640);
+    const zarn::test::TempDir other("zarn-move", "/dev/shm");
+    other.put("src.bin", "across");
+    ::chmod(other.file("src.bin").c_str(), 0640);
     put("dst.bin", "old");
-    EXPECT_TRUE(moveFile(fromUtf8((other / "src.bin").native()), at("dst.bin")));
+    EXPECT_TRUE(moveFile(other.at("src.bin"), at("dst.bin")));
     EXPECT_EQ(get("dst.bin"), "across");
-    EXPECT_FALSE(fs::exists(other / "src.bin"));
+    EXPECT_FALSE(fs::exists(other.file("src.bin")));
     EXPECT_EQ(fs::status(file("dst.bin")).permissions(), static_cast<fs::perms>(0640));
     EXPECT_EQ(entries(), 1u); // no helper file left beside the target
-    fs::remove_all(other);
 }
 
 TEST_F(FilesTest, PermissionsAndFolders)
 {
     put("f.txt");
     ::chmod(file("f.txt").c_str(), 0400);
-    fs::create_directory(dir_ / "d");
+    fs::create_directory(dir() / "d");
     ::chmod(file("d").c_str(), 0700);
     const mode_t mask = currentUmask();
     EXPECT_TRUE(resetPermissions(at("f.txt")));
@@ -362,9 +306,9 @@ TEST_F(FilesTest, WriteProbeLeavesNothingBehind)
     EXPECT_THROW(canWriteToFolder(at("missing")), WinApiException);
     EXPECT_EQ(entries(), 0u);
     if (::geteuid() != 0) {
-        ::chmod(dir_.c_str(), 0555);
+        ::chmod(dir().c_str(), 0555);
         EXPECT_THROW(canWriteToFolder(root()), WinApiException);
-        ::chmod(dir_.c_str(), 0755);
+        ::chmod(dir().c_str(), 0755);
         EXPECT_EQ(entries(), 0u);
     }
 }

@@ -3,53 +3,30 @@
 #include "zarn/Exception.h"
 #include "zarn/Path.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <unistd.h>
+#include <list>
 
 using namespace zarn;
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zarn::test::ScopedEnv;
 
 // A private home with no XDG variables, so no test reaches the user's folders.
-class FoldersTest : public ::testing::Test {
+class FoldersTest : public zarn::test::TempDirTest {
 protected:
+    FoldersTest() : TempDirTest("zarn-folders") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zarn-folders-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern);
-        home_ = fromUtf8(dir_.native());
-        env_.emplace_back("HOME", dir_.c_str());
+        home_ = root();
+        env_.emplace_back("HOME", dir().c_str());
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             env_.emplace_back(name, nullptr);
         appFolderOverrides() = {};
@@ -57,20 +34,15 @@ protected:
     void TearDown() override
     {
         appFolderOverrides() = {};
-        env_.clear();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        // Newest first, so that a name set twice gets its first value back.
+        while (!env_.empty())
+            env_.pop_back();
     }
 
     String below(const char16_t* part) const { return joinPath(home_, part); }
     void setEnv(const char* name, const String& value) { env_.emplace_back(name, toUtf8(value).c_str()); }
-    void writeUserDirs(const std::string& text) const
-    {
-        fs::create_directories(dir_ / ".config");
-        std::ofstream(dir_ / ".config" / "user-dirs.dirs") << text;
-    }
+    void writeUserDirs(const std::string& text) const { put(".config/user-dirs.dirs", text); }
 
-    fs::path dir_;
     String home_;
     std::list<ScopedEnv> env_;
 };
@@ -131,8 +103,8 @@ TEST_F(FoldersTest, UserDirectoriesComeFromUserDirsFile)
 
     // The file lives in the configuration home.
     setEnv("XDG_CONFIG_HOME", below(u"elsewhere"));
-    fs::create_directories(dir_ / "elsewhere");
-    std::ofstream(dir_ / "elsewhere" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    fs::create_directories(dir() / "elsewhere");
+    std::ofstream(dir() / "elsewhere" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
     EXPECT_EQ(getSystemPath(4), below(u"Papers"));
 }
 
@@ -180,7 +152,7 @@ TEST_F(FoldersTest, AppFolderFilesLiveInTheDocumentsFolder)
 
 TEST_F(FoldersTest, ListFolderFilesMatchesPatterns)
 {
-    const fs::path logs = dir_ / "log";
+    const fs::path logs = dir() / "log";
     fs::create_directories(logs / "old.log"); // a folder: never listed
     for (const char* name : {"b.log", "A.LOG", "c.txt", "d.log.bak"})
         std::ofstream(logs / name) << "x";

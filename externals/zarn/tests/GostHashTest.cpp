@@ -5,20 +5,13 @@
 
 #include "zarn/GostHash.h"
 
+#include "TestSupport.h"
+
 using zarn::String;
 
 namespace {
 
-std::string hexOf(const uint8_t* bytes, size_t count)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
-    }
-    return text;
-}
+using zarn::test::hexOf;
 
 std::string gostHex(const std::string& message)
 {

@@ -7,21 +7,14 @@
 #include "zarn/Lzma.h"
 #include "zarn/Stream.h"
 
+#include "TestSupport.h"
+
 using zarn::String;
 
 namespace {
 
 // Text-like bytes that compress, with enough noise to span many xz blocks.
-std::vector<uint8_t> sampleBytes(size_t count)
-{
-    std::vector<uint8_t> bytes(count);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < count; ++i) {
-        state = state * 1103515245u + 12345u;
-        bytes[i] = static_cast<uint8_t>((state >> 16) % 61 == 0 ? (state >> 8) : "lorem ipsum dolor "[i % 18]);
-    }
-    return bytes;
-}
+using zarn::test::noisyTextBytes;
 
 std::vector<uint8_t> compressed(const std::vector<uint8_t>& input, int32_t preset = 3)
 {
@@ -54,7 +47,7 @@ int32_t decompressFailure(const std::vector<uint8_t>& input)
 TEST(LzmaTest, RoundTripsAtPreset3)
 {
     for (size_t size : {size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{2} << 20}) {
-        const auto input = sampleBytes(size);
+        const auto input = noisyTextBytes(size);
         const auto packed = compressed(input);
         ASSERT_GE(packed.size(), 6u);
         EXPECT_EQ(std::string(packed.begin(), packed.begin() + 6), std::string("\xFD" "7zXZ\0", 6)) << size;
@@ -64,8 +57,8 @@ TEST(LzmaTest, RoundTripsAtPreset3)
 
 TEST(LzmaTest, ConcatenatedStreamsDecodeAsOne)
 {
-    const auto first = sampleBytes(5000);
-    const auto second = sampleBytes(123);
+    const auto first = noisyTextBytes(5000);
+    const auto second = noisyTextBytes(123);
     auto packed = compressed(first);
     const auto packedSecond = compressed(second, 0);
     packed.insert(packed.end(), packedSecond.begin(), packedSecond.end());
@@ -76,7 +69,7 @@ TEST(LzmaTest, ConcatenatedStreamsDecodeAsOne)
 
 TEST(LzmaTest, CompressesFromTheInputPosition)
 {
-    const auto input = sampleBytes(10000);
+    const auto input = noisyTextBytes(10000);
     zarn::TConstMemRefStream in(input.data(), input.size());
     in.seek(4000, 0);
     zarn::TDynamicMemStream out;
@@ -87,7 +80,7 @@ TEST(LzmaTest, CompressesFromTheInputPosition)
 
 TEST(LzmaTest, DamagedInputThrowsByWhereItBreaks)
 {
-    const auto input = sampleBytes(100000);
+    const auto input = noisyTextBytes(100000);
     const auto packed = compressed(input);
 
     // Cut short: liblzma waits for bytes that never come.
@@ -102,7 +95,7 @@ TEST(LzmaTest, DamagedInputThrowsByWhereItBreaks)
     }
 
     // Not an .xz stream at all.
-    EXPECT_EQ(decompressFailure(sampleBytes(200)), 7);
+    EXPECT_EQ(decompressFailure(noisyTextBytes(200)), 7);
 }
 
 TEST(LzmaTest, FailureMessages)
@@ -121,7 +114,7 @@ TEST(LzmaTest, FailureMessages)
 
 TEST(LzmaTest, BadPresetThrowsAtSetUp)
 {
-    const auto input = sampleBytes(10);
+    const auto input = noisyTextBytes(10);
     zarn::TConstMemRefStream in(input.data(), input.size());
     zarn::TDynamicMemStream out;
     try {
@@ -146,7 +139,7 @@ TEST(LzmaTest, EmptyInputFinishesAtOnce)
 
 TEST(LzmaTest, StreamErrorsPassThrough)
 {
-    const auto input = sampleBytes(100000);
+    const auto input = noisyTextBytes(100000);
     std::vector<uint8_t> small(100);
     zarn::TConstMemRefStream in(input.data(), input.size());
     zarn::TMemRefStream out(small.data(), small.size());

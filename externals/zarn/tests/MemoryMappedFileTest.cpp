@@ -4,49 +4,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "zarn/Exception.h"
+
+#include "TestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using zarn::test::thrownText;
 
-template <typename F>
-std::string thrownText(F f)
-{
-    try {
-        f();
-    } catch (const zarn::Exception& e) {
-        return zarn::toUtf8(e.message());
-    }
-    return "(nothing thrown)";
-}
-
-class MemoryMappedFileTest : public ::testing::Test {
+class MemoryMappedFileTest : public zarn::test::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("zarn-mmf-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    zarn::String makeFile(const std::string& name, const std::string& content)
-    {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-        return zarn::String(p.string());
-    }
-
-    fs::path dir_;
+    MemoryMappedFileTest() : TempDirTest("zarn-mmf") {}
 };
 
 TEST_F(MemoryMappedFileTest, MapsViewsOfTheFile)
@@ -55,7 +26,7 @@ TEST_F(MemoryMappedFileTest, MapsViewsOfTheFile)
     std::string content(3 * g + 100, '\0');
     for (size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<char>(i * 31);
-    zarn::MemoryMappedFile file(makeFile("data.bin", content));
+    zarn::MemoryMappedFile file(put("data.bin", content));
     EXPECT_TRUE(file.isOpen());
     EXPECT_FALSE(file.writable());
     EXPECT_EQ(file.size(), content.size());
@@ -83,7 +54,7 @@ TEST_F(MemoryMappedFileTest, MapsViewsOfTheFile)
 
 TEST_F(MemoryMappedFileTest, CopyOnWriteLeavesTheFileAlone)
 {
-    const zarn::String path = makeFile("cow.bin", "original");
+    const zarn::String path = put("cow.bin", "original");
     zarn::MemoryMappedFile file(path);
     auto* view = static_cast<char*>(file.map(0, 8, 1));
     ASSERT_NE(view, nullptr);
@@ -99,7 +70,7 @@ TEST_F(MemoryMappedFileTest, CopyOnWriteLeavesTheFileAlone)
 TEST_F(MemoryMappedFileTest, ProgrammingErrors)
 {
     const uint32_t g = zarn::MemoryMappedFile::allocationGranularity();
-    zarn::MemoryMappedFile file(makeFile("data.bin", std::string(2 * g, 'x')));
+    zarn::MemoryMappedFile file(put("data.bin", std::string(2 * g, 'x')));
 
     EXPECT_EQ(thrownText([&] { file.map(g / 2, 10); }), "MemoryMappedFile::map: Invalid offset alignment");
     EXPECT_EQ(thrownText([&] { file.init(); }), "MemoryMappedFile::init: Mapping already open");
@@ -119,7 +90,7 @@ TEST_F(MemoryMappedFileTest, ProgrammingErrors)
 TEST_F(MemoryMappedFileTest, ViewsOutsideTheFileAreRefused)
 {
     const uint32_t g = zarn::MemoryMappedFile::allocationGranularity();
-    zarn::MemoryMappedFile file(makeFile("data.bin", std::string(g + 10, 'x')));
+    zarn::MemoryMappedFile file(put("data.bin", std::string(g + 10, 'x')));
     // Touching pages past the end would fault; such views are not made.
     errno = 0;
     EXPECT_EQ(file.map(0, g + 11), nullptr);
@@ -130,7 +101,7 @@ TEST_F(MemoryMappedFileTest, ViewsOutsideTheFileAreRefused)
 
 TEST_F(MemoryMappedFileTest, EmptyFileHasNoMapping)
 {
-    zarn::MemoryMappedFile file(makeFile("empty.bin", ""));
+    zarn::MemoryMappedFile file(put("empty.bin", ""));
     EXPECT_TRUE(file.isOpen());
     EXPECT_EQ(file.size(), 0u);
     EXPECT_EQ(thrownText([&] { file.map(0, 1); }), "MemoryMappedFile::map: File is zero size");
@@ -140,7 +111,7 @@ TEST_F(MemoryMappedFileTest, EmptyFileHasNoMapping)
 TEST_F(MemoryMappedFileTest, MissingFileFailsToOpen)
 {
     try {
-        zarn::MemoryMappedFile file(zarn::String((dir_ / "missing.bin").string()));
+        zarn::MemoryMappedFile file(at("missing.bin"));
         FAIL() << "opened a missing file";
     } catch (const zarn::WinApiException& e) {
         EXPECT_EQ(e.errorCode(), zarn::winerror::kFileNotFound);

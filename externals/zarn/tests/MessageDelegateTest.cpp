@@ -2,6 +2,8 @@
 #include "zarn/MessageDelegateServer.h"
 #include "zarn/Signal.h"
 
+#include "MessageDelegateTestSupport.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -38,16 +40,12 @@ struct DeletionCounter {
 
 TEST_F(MessageDelegateTest, PostNeverRunsTheDelegateAndItRunsOnceWhenPumped)
 {
-    std::vector<std::string> calls;
-    server().postCall([&] {
-        calls.push_back("outer");
-        server().postCall([&] { calls.push_back("inner"); });
-        calls.push_back("outer done");
-    });
-    EXPECT_TRUE(calls.empty());
+    zarn::test::NestedPosting nested;
+    nested.post();
+    EXPECT_TRUE(nested.calls.empty());
     EXPECT_EQ(server().pendingCount(), 1u);
     EXPECT_EQ(pump(), 2u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "outer done", "inner"}));
+    EXPECT_EQ(nested.calls, zarn::test::NestedPosting::expectedCalls());
     EXPECT_EQ(server().pendingCount(), 0u);
     EXPECT_EQ(pump(), 0u);
 }

@@ -2,10 +2,11 @@
 
 #include "zarn/Files.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -16,29 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PathTest : public ::testing::Test {
+class PathTest : public zarn::test::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zarn-path-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-
-    String at(const char* name) const { return fromUtf8((dir_ / name).native()); }
-    String root() const { return fromUtf8(dir_.native()); }
-    void put(const char* name, const std::string& content = "x") const
-    {
-        std::ofstream((dir_ / name).native(), std::ios::binary) << content;
-    }
-
-    fs::path dir_;
+    PathTest() : TempDirTest("zarn-path") {}
 };
 
 } // namespace
@@ -191,7 +172,7 @@ TEST_F(PathTest, FindFileInfoDescribesFilesAndFolders)
     put("five.bin", "12345");
     // A known modification time: 2001-09-09 01:46:40 UTC.
     const struct timespec times[2] = {{1000000000, 0}, {1000000000, 500}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "five.bin").c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir() / "five.bin").c_str(), times, 0), 0);
 
     FileFindInfo info;
     ASSERT_TRUE(findFileInfo(at("five.bin"), info));
@@ -200,12 +181,12 @@ TEST_F(PathTest, FindFileInfoDescribesFilesAndFolders)
     EXPECT_EQ(info.lastWriteTime, 126444736000000005ull);
     EXPECT_EQ(info.lastAccessTime, 126444736000000000ull);
 
-    fs::create_directory(dir_ / "sub");
+    fs::create_directory(dir() / "sub");
     ASSERT_TRUE(findFileInfo(at("sub") + u"/", info)); // one trailing separator is dropped
     EXPECT_EQ(info.attributes, fileattr::kDirectory);
     EXPECT_EQ(info.size, 0u);
 
-    ::chmod((dir_ / "five.bin").c_str(), 0444);
+    ::chmod((dir() / "five.bin").c_str(), 0444);
     ASSERT_TRUE(findFileInfo(at("five.bin"), info));
     EXPECT_EQ(info.attributes, fileattr::kReadOnly);
 
@@ -229,7 +210,7 @@ TEST_F(PathTest, FindFileInfoMatchesWildcards)
 TEST_F(PathTest, ExistenceQuestions)
 {
     put("file.txt");
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(dir() / "folder");
     EXPECT_TRUE(pathExists(at("file.txt")));
     EXPECT_TRUE(pathExists(at("folder/")));
     EXPECT_TRUE(pathExists(u"/"));
@@ -251,9 +232,9 @@ TEST_F(PathTest, ExistenceQuestions)
     EXPECT_EQ(directoryOf(at("file.txt")), root());
 
     EXPECT_FALSE(isReadOnlyFile(at("file.txt")));
-    ::chmod((dir_ / "file.txt").c_str(), 0444);
+    ::chmod((dir() / "file.txt").c_str(), 0444);
     EXPECT_TRUE(isReadOnlyFile(at("file.txt")));
-    ::chmod((dir_ / "folder").c_str(), 0555);
+    ::chmod((dir() / "folder").c_str(), 0555);
     EXPECT_FALSE(isReadOnlyFile(at("folder")));
     EXPECT_FALSE(isReadOnlyFile(at("missing")));
 }
@@ -275,8 +256,8 @@ TEST_F(PathTest, SameFileThroughAnotherSpelling)
 {
     put("one.txt");
     put("two.txt");
-    fs::create_directory(dir_ / "sub");
-    fs::create_symlink(dir_ / "one.txt", dir_ / "link.txt");
+    fs::create_directory(dir() / "sub");
+    fs::create_symlink(dir() / "one.txt", dir() / "link.txt");
     EXPECT_TRUE(isSameFile(at("one.txt"), at("sub/../one.txt")));
     EXPECT_TRUE(isSameFile(at("one.txt"), at("link.txt")));
     EXPECT_FALSE(isSameFile(at("one.txt"), at("two.txt")));
@@ -286,7 +267,7 @@ TEST_F(PathTest, SameFileThroughAnotherSpelling)
     EXPECT_FALSE(equivalentPaths(at("one.txt"), at("missing")));
     EXPECT_THROW(equivalentPaths(at("missing"), at("missing2")), fs::filesystem_error);
 
-    fs::create_directories(dir_ / "sub" / "deeper");
+    fs::create_directories(dir() / "sub" / "deeper");
     put("sub/deeper/f.txt");
     EXPECT_TRUE(isSameOrParentOf(at("sub"), at("sub/deeper/f.txt")));
     EXPECT_TRUE(isSameOrParentOf(at("sub"), at("sub")));

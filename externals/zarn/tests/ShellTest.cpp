@@ -2,13 +2,11 @@
 
 #include "zarn/Path.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <unistd.h>
 
 using namespace zarn;
 namespace fs = std::filesystem;
@@ -21,16 +19,12 @@ struct LaunchedRun {
 };
 
 // Records the commands instead of starting them; answers with scripted results.
-class ShellTest : public ::testing::Test {
+class ShellTest : public zarn::test::TempDirTest {
 protected:
+    ShellTest() : TempDirTest("zarn-shell") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zarn-shell-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern);
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            oldDataHome_ = old;
-        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
         previous_ = setProcessRunner([this](const std::vector<std::string>& argv, bool wait) {
             runs_.push_back({argv, wait});
             if (results_.empty())
@@ -40,32 +34,11 @@ protected:
             return result;
         });
     }
-    void TearDown() override
-    {
-        setProcessRunner(previous_);
-        if (oldDataHome_)
-            ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { setProcessRunner(previous_); }
 
-    String at(const std::string& name) const { return fromUtf8((dir_ / name).native()); }
-    void put(const std::string& name, const std::string& content = "x") const
-    {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name) << content;
-    }
-    std::string get(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+    bool exists(const std::string& name) const { return fs::exists(dir() / name); }
 
-    fs::path dir_;
-    std::optional<std::string> oldDataHome_;
+    zarn::test::ScopedEnv dataHome_{"XDG_DATA_HOME", (dir() / "data").c_str()};
     ProcessRunner previous_;
     std::vector<LaunchedRun> runs_;
     std::vector<int> results_;
@@ -128,7 +101,7 @@ TEST_F(ShellTest, DeleteToTheTrashKeepsWhatCameFrom)
     EXPECT_EQ(get("data/Trash/files/report 1.txt"), "first");
     const std::string info = get("data/Trash/info/report 1.txt.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
-    EXPECT_NE(info.find("Path=" + (dir_ / "work").native() + "/report%201.txt\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Path=" + (dir() / "work").native() + "/report%201.txt\n"), std::string::npos) << info;
     EXPECT_NE(info.find("\nDeletionDate="), std::string::npos);
 
     // A second item of the same name gets a name of its own.

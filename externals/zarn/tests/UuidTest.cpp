@@ -7,24 +7,16 @@
 
 #include "zarn/Exception.h"
 
+#include "TestSupport.h"
+
 namespace {
 
 using zarn::Uuid;
+using zarn::test::thrownText;
 
 const uint8_t kData4[8] = {0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78};
 
 Uuid sample() { return Uuid::fromFields(0x12345678, 0x9ABC, 0xDEF0, kData4); }
-
-template <typename F>
-std::string thrownText(F f)
-{
-    try {
-        f();
-    } catch (const zarn::Exception& e) {
-        return zarn::toUtf8(e.message());
-    }
-    return "(nothing thrown)";
-}
 
 TEST(UuidTest, GuidMemoryLayout)
 {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -20,25 +20,11 @@ const fs::path kData = fs::path(VANTIC_TEST_DATA_DIR) / "zip";
 
 zarn::String str(const fs::path& p) { return zarn::String(p.string()); }
 
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using zarn::test::readFile;
 
-class ZipTest : public ::testing::Test {
+class ZipTest : public zarn::test::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("zarn-zip-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    ZipTest() : TempDirTest("zarn-zip") {}
 };
 
 TEST_F(ZipTest, ExtractsTheFirstEntryOfAKmz)
@@ -49,7 +35,7 @@ TEST_F(ZipTest, ExtractsTheFirstEntryOfAKmz)
 
     std::ostringstream out;
     EXPECT_TRUE(reader.extractFirst(out));
-    const std::string expected = readAll(kData / "track-doc.kml");
+    const std::string expected = readFile(kData / "track-doc.kml");
     ASSERT_GT(expected.size(), 2048u); // more than one read
     EXPECT_EQ(out.str(), expected);
 
@@ -88,11 +74,11 @@ TEST_F(ZipTest, ArchivesThatCannotBeRead)
 TEST_F(ZipTest, DamagedEntryOrFailingStreamFails)
 {
     // One byte in the middle of doc.kml's compressed data changed.
-    std::string bytes = readAll(kData / "track.kmz");
+    std::string bytes = readFile(kData / "track.kmz");
     const size_t dataStart = 30 + 7; // local header and the name "doc.kml"
     bytes[dataStart + 200] = static_cast<char>(bytes[dataStart + 200] ^ 0x55);
-    const fs::path damaged = dir_ / "damaged.kmz";
-    std::ofstream(damaged, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const fs::path damaged = dir() / "damaged.kmz";
+    zarn::test::writeFile(damaged, bytes);
 
     zarn::ZipReader reader;
     ASSERT_TRUE(reader.open(str(damaged)));
@@ -113,7 +99,7 @@ TEST_F(ZipTest, WrittenArchiveReadsBack)
     std::string big(100000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>('A' + (i * 7919) % 26);
-    const fs::path path = dir_ / "written.zip";
+    const fs::path path = dir() / "written.zip";
 
     zarn::ZipWriter writer;
     EXPECT_TRUE(writer.close()); // nothing open

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace {
 
-std::vector<uint8_t> sampleBytes(size_t count)
-{
-    // Text-like, so that it compresses, with enough variety to need several blocks.
-    std::vector<uint8_t> bytes(count);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < count; ++i) {
-        state = state * 1103515245u + 12345u;
-        bytes[i] = static_cast<uint8_t>('a' + (state >> 16) % 16);
-    }
-    return bytes;
-}
+// Text-like, so that it compresses, with enough variety to need several blocks.
+using zarn::test::randomLetters;
 
 std::vector<uint8_t> toVector(const zarn::ByteBuffer& b) { return {b.data(), b.data() + b.size()}; }
 
@@ -36,7 +29,7 @@ TEST(ZlibTest, RoundTripsSmallAndLargeInputs)
 {
     // The large sizes need several 128 KiB output chunks.
     for (size_t size : {size_t{1}, size_t{100}, size_t{131072}, size_t{131073}, size_t{1000000}}) {
-        const std::vector<uint8_t> input = sampleBytes(size);
+        const std::vector<uint8_t> input = randomLetters(size);
         const std::vector<uint8_t> packed = deflated(input);
         zarn::ByteBuffer out;
         ASSERT_TRUE(zarn::zlibInflate(packed.data(), packed.size(), out)) << size;
@@ -70,7 +63,7 @@ TEST(ZlibTest, EmptyInputs)
 
 TEST(ZlibTest, DamagedStreamsFail)
 {
-    const std::vector<uint8_t> input = sampleBytes(300000);
+    const std::vector<uint8_t> input = randomLetters(300000);
     const std::vector<uint8_t> packed = deflated(input);
 
     zarn::ByteBuffer out;

@@ -33,6 +33,8 @@ void base64Encode(const void* data, size_t n, String& out);
 void base64Decode(const char* text, size_t n, std::vector<uint8_t>& out);
 std::vector<uint8_t> base64Decode(std::string_view text);
 std::vector<uint8_t> base64Decode(const String& text);
+inline std::vector<uint8_t> base64Decode(const std::string& text) { return base64Decode(std::string_view(text)); }
+inline std::vector<uint8_t> base64Decode(const char* text) { return base64Decode(std::string_view(text)); }
 // Decodes into a buffer of at least n bytes; returns the decoded length.
 size_t base64Decode(const char* text, size_t n, uint8_t* out);
 // Reads source from its position to its end, four characters at a time, and

@@ -14,12 +14,13 @@
 
 namespace zarn {
 
-// Roles the contract itself uses.
-namespace role {
-inline constexpr int kDisplay = 5;
-inline constexpr int kToolTip = 6;
-inline constexpr int kSort = 14;
-} // namespace role
+// The role of a text or value query; the numbers are the contract between
+// models and views. Only the roles the contract itself uses are named here.
+enum ValueRole : int {
+    kDisplayRole = 5,
+    kToolTipRole = 6,
+    kSortRole = 14,
+};
 
 // A set of model flag bits; 7 is the answer of a model without a source.
 using ModelFlags = unsigned int;

@@ -114,6 +114,7 @@ public:
     // non element / document / processing instruction nodes".
     XmlNodeId addAttribute(XmlNodeId node);
     XmlNodeId addAttributeUtf8(XmlNodeId node, std::string_view name);
+    XmlNodeId addAttributeNamed(XmlNodeId node, std::string_view name) { return addAttributeUtf8(node, name); }
     XmlNodeId addAttribute(XmlNodeId node, const String& name);
 
     // ---- names (elements, processing instructions, attributes) ----
@@ -231,6 +232,7 @@ private:
         uint32_t attribute;  // first attribute, or attribute value length
         uint32_t last;       // last child (appends stay O(1))
     };
+    static_assert(sizeof(Node) == 24);
     friend class XmlParser;
     friend class XmlWriter;
 

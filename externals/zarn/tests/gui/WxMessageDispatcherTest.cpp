@@ -12,6 +12,8 @@
 #include "zarn/Signal.h"
 #include "zarn/gui/wx/WxMessageDispatcher.h"
 
+#include "../MessageDelegateTestSupport.h"
+
 namespace {
 
 using zarn::MessageDelegateServer;
@@ -63,15 +65,11 @@ protected:
 
 TEST_F(WxMessageDispatcherTest, DelegatePostedOnTheGuiThreadRunsAfterTheCurrentHandler)
 {
-    std::vector<std::string> calls;
-    server().postCall([&] {
-        calls.push_back("outer");
-        server().postCall([&] { calls.push_back("inner"); });
-        calls.push_back("outer done");
-    });
-    EXPECT_TRUE(calls.empty());
+    zarn::test::NestedPosting nested;
+    nested.post();
+    EXPECT_TRUE(nested.calls.empty());
     runEventLoopPasses();
-    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "outer done", "inner"}));
+    EXPECT_EQ(nested.calls, zarn::test::NestedPosting::expectedCalls());
     EXPECT_EQ(server().pendingCount(), 0u);
 }
 

@@ -1,0 +1,221 @@
+// Writing and reading a settings archive of about 5 MB through ArchiveXmlDoc,
+// side by side with pugixml doing the same work on the same document shape.
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zarn/ArchiveXmlDoc.h"
+#include "zarn/Stream.h"
+
+namespace {
+
+// One settings-like record: attributes for the key fields, child elements
+// for the values, a free text that sometimes needs escaping.
+struct Setting {
+    zarn::String name;
+    int id = 0;
+    bool enabled = false;
+    double value = 0;
+    double scale = 0;
+    unsigned int colour = 0;
+    zarn::String description;
+    std::vector<int> history;
+
+    void serialize(zarn::Archive& ar)
+    {
+        zarn::serializeAttribute(ar, L"name", name);
+        zarn::serializeAttribute(ar, L"id", id);
+        zarn::serializeAttribute(ar, L"enabled", enabled);
+        zarn::serializeElement(ar, L"value", value);
+        zarn::serializeElement(ar, L"scale", scale);
+        zarn::serializeElement(ar, L"colour", colour);
+        zarn::serializeElement(ar, L"description", description);
+        zarn::ArchiveElementScope h(ar, L"history");
+        if (h)
+            zarn::serializeVector(ar, history);
+    }
+};
+
+constexpr size_t kTargetBytes = 5 * 1024 * 1024;
+
+std::vector<Setting> makeSettings(size_t count)
+{
+    std::vector<Setting> settings(count);
+    for (size_t i = 0; i < count; ++i) {
+        Setting& s = settings[i];
+        s.name = zarn::String("channel_") + zarn::String(std::to_string(i));
+        s.id = static_cast<int>(i * 7 + 1);
+        s.enabled = (i % 3) != 0;
+        s.value = 1000.0 / static_cast<double>(i + 3);
+        s.scale = static_cast<double>(i % 100) * 0.25;
+        s.colour = static_cast<unsigned int>(0xFF000000u | (i * 2654435761u & 0xFFFFFF));
+        s.description = (i % 5 == 0) ? zarn::String(u"Oil pressure & temperature <sensor> \u00b0C")
+                                     : zarn::String(u"Engine speed sensor on the front axle");
+        s.history = {static_cast<int>(i), static_cast<int>(i * 2), -static_cast<int>(i)};
+    }
+    return settings;
+}
+
+void writeArchive(zarn::ArchiveXmlDoc& ar, std::vector<Setting>& settings)
+{
+    zarn::ArchiveElementScope root(ar, L"settings");
+    zarn::serializeVector(ar, settings);
+}
+
+// The record count that gives about kTargetBytes of XML, found once.
+const std::vector<Setting>& sampleSettings()
+{
+    static const std::vector<Setting> settings = [] {
+        std::vector<Setting> probe = makeSettings(1000);
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kWrite);
+        writeArchive(ar, probe);
+        std::string text;
+        ar.toString(text);
+        return makeSettings(kTargetBytes * 1000 / text.size());
+    }();
+    return settings;
+}
+
+const std::string& sampleText()
+{
+    static const std::string text = [] {
+        std::vector<Setting> settings = sampleSettings();
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kWrite);
+        writeArchive(ar, settings);
+        std::string out;
+        ar.toString(out);
+        return out;
+    }();
+    return text;
+}
+
+// --- zarn ---
+
+void BM_Write_ArchiveXmlDoc(benchmark::State& state)
+{
+    std::vector<Setting> settings = sampleSettings();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kWrite);
+        writeArchive(ar, settings);
+        std::string text;
+        ar.toString(text);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["records"] = static_cast<double>(settings.size());
+}
+
+void BM_Read_ArchiveXmlDoc(benchmark::State& state)
+{
+    const std::string& text = sampleText();
+    for (auto _ : state) {
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kRead);
+        ar.parse(text);
+        std::vector<Setting> settings;
+        zarn::ArchiveElementScope root(ar, L"settings");
+        zarn::serializeVector(ar, settings);
+        benchmark::DoNotOptimize(settings.data());
+        if (settings.size() != sampleSettings().size())
+            state.SkipWithError("record count differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// --- pugixml: the same document shape, texts converted the same way ---
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void appendNumber(pugi::xml_node node, double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    *r.ptr = '\0';
+    node.text().set(buffer);
+}
+
+void BM_Write_Pugixml(benchmark::State& state)
+{
+    const std::vector<Setting>& settings = sampleSettings();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+        decl.append_attribute("encoding") = "UTF-8";
+        decl.append_attribute("standalone") = "yes";
+        pugi::xml_node root = doc.append_child("settings");
+        root.append_attribute("length") = static_cast<unsigned>(settings.size());
+        std::string utf8;
+        for (const Setting& s : settings) {
+            pugi::xml_node item = root.append_child("item");
+            utf8 = zarn::toUtf8(s.name);
+            item.append_attribute("name") = utf8.c_str();
+            item.append_attribute("id") = s.id;
+            item.append_attribute("enabled") = s.enabled ? "1" : "0";
+            appendNumber(item.append_child("value"), s.value);
+            appendNumber(item.append_child("scale"), s.scale);
+            item.append_child("colour").text().set(s.colour);
+            utf8 = zarn::toUtf8(s.description);
+            item.append_child("description").text().set(utf8.c_str());
+            pugi::xml_node history = item.append_child("history");
+            history.append_attribute("length") = static_cast<unsigned>(s.history.size());
+            for (int h : s.history)
+                history.append_child("item").text().set(h);
+        }
+        StringWriter out;
+        doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+        std::string text = std::move(out.text);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_Read_Pugixml(benchmark::State& state)
+{
+    const std::string& text = sampleText();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
+        if (!result) {
+            state.SkipWithError(result.description());
+            break;
+        }
+        std::vector<Setting> settings;
+        for (pugi::xml_node item : doc.child("settings").children("item")) {
+            Setting& s = settings.emplace_back();
+            s.name = zarn::fromUtf8(item.attribute("name").value());
+            s.id = item.attribute("id").as_int();
+            s.enabled = item.attribute("enabled").as_bool();
+            s.value = item.child("value").text().as_double();
+            s.scale = item.child("scale").text().as_double();
+            s.colour = item.child("colour").text().as_uint();
+            s.description = zarn::fromUtf8(item.child("description").text().get());
+            for (pugi::xml_node h : item.child("history").children("item"))
+                s.history.push_back(h.text().as_int());
+        }
+        benchmark::DoNotOptimize(settings.data());
+        if (settings.size() != sampleSettings().size())
+            state.SkipWithError("record count differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

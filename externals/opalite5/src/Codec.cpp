@@ -1,0 +1,539 @@
+#include "Codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
+
+#include "BackingFile.h"
+#include "Error.h"
+#include "Item.h"
+#include "Session.h"
+#include "ValueNode.h"
+
+namespace op5 {
+
+static_assert(std::endian::native == std::endian::little, "the format is little-endian");
+
+namespace {
+
+constexpr char kMagic[16] = {'O', 'P', 'A', 'L', 'I', 'T', 'E', ' ', 'v', '5', '.', '0', 0, 0, 0, 0};
+constexpr uint64_t kKeySeed = 0x4F50414C4B455931ull; // keeps key digests apart from other XXH3 uses
+constexpr uint32_t kFlagProtected = 1;
+constexpr uint8_t kStorageInline = 0;
+constexpr uint8_t kStoragePayload = 1;
+constexpr size_t kMinValueRecord = 2 + 1 + 4;
+constexpr size_t kMinGroupRecord = 2 + 4;
+constexpr size_t kMinItemRecord = 4 + 4;
+constexpr size_t kCopyChunk = 1 << 20;
+
+// Appends to a byte vector that grows geometrically and is cut to its used
+// length at the end, so appends neither zero-fill nor reallocate often.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) { out_.clear(); }
+    ~ByteWriter() { out_.resize(used_); }
+
+    uint8_t* room(size_t n)
+    {
+        if (used_ + n > out_.size())
+            out_.resize(std::max(used_ + n, out_.size() * 2 + 4096));
+        uint8_t* at = out_.data() + used_;
+        used_ += n;
+        return at;
+    }
+    template <class T>
+    void put(T value)
+    {
+        std::memcpy(room(sizeof(T)), &value, sizeof(T));
+    }
+    void bytes(const uint8_t* data, size_t n)
+    {
+        if (n)
+            std::memcpy(room(n), data, n);
+    }
+    size_t size() const noexcept { return used_; }
+
+private:
+    std::vector<uint8_t>& out_;
+    size_t used_ = 0;
+};
+
+template <class T>
+void putAt(uint8_t* out, size_t at, T value)
+{
+    std::memcpy(out + at, &value, sizeof(T));
+}
+
+template <class T>
+T getAt(const uint8_t* in, size_t at)
+{
+    T value;
+    std::memcpy(&value, in + at, sizeof(T));
+    return value;
+}
+
+[[noreturn]] void corrupt(const std::string& what)
+{
+    fail(OP5_E_CORRUPT, "The file is damaged: " + what);
+}
+
+// Bounds-checked reading of the structure region.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    size_t remaining() const noexcept { return static_cast<size_t>(end_ - p_); }
+    const uint8_t* take(size_t n)
+    {
+        if (n > remaining())
+            corrupt("a record runs past the end of the structure");
+        const uint8_t* at = p_;
+        p_ += n;
+        return at;
+    }
+    template <class T>
+    T get()
+    {
+        return getAt<T>(take(sizeof(T)), 0);
+    }
+    // A count of records that need at least minSize bytes each.
+    uint32_t count(size_t minSize, const char* what)
+    {
+        const uint32_t n = get<uint32_t>();
+        if (static_cast<uint64_t>(n) * minSize > remaining())
+            corrupt(std::string("the ") + what + " count is larger than the file allows");
+        return n;
+    }
+
+private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+struct Header {
+    uint32_t flags = 0;
+    uint64_t payloadSize = 0;
+    uint64_t structureSize = 0;
+    uint64_t structureHash = 0;
+    std::array<uint8_t, 16> digest{};
+};
+
+// Checks what can be known from the first bytes before any checksum.
+void checkMagic(const uint8_t* bytes, uint64_t size)
+{
+    const size_t shown = static_cast<size_t>(std::min<uint64_t>(size, 7));
+    if (size < 4 || std::memcmp(bytes, kMagic, std::min<size_t>(shown, 7)) != 0)
+        fail(OP5_E_NOT_STORE, "Not an Opalite file");
+    if (size < Codec::kHeaderSize)
+        corrupt("the file is truncated");
+    if (std::memcmp(bytes + 7, " v", 2) == 0 && bytes[9] > '5' && bytes[9] <= '9')
+        fail(OP5_E_NEWER, "The file was written by a newer version of the store");
+    if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
+        corrupt("unknown header");
+}
+
+Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* key)
+{
+    checkMagic(bytes, totalSize);
+    if (XXH64(bytes, Codec::kHeaderSize - 8, 0) != getAt<uint64_t>(bytes, 88))
+        corrupt("header checksum mismatch");
+    const uint32_t major = getAt<uint32_t>(bytes, 16);
+    const uint32_t minor = getAt<uint32_t>(bytes, 20);
+    if (major > Codec::kFormatMajor)
+        fail(OP5_E_NEWER, "The file was written by a newer version of the store (format " + std::to_string(major) +
+                              "." + std::to_string(minor) + ")");
+    if (major != Codec::kFormatMajor)
+        corrupt("unknown format version " + std::to_string(major));
+    Header header;
+    header.flags = getAt<uint32_t>(bytes, 24);
+    const uint32_t fileType = getAt<uint32_t>(bytes, 28);
+    header.payloadSize = getAt<uint64_t>(bytes, 32);
+    header.structureSize = getAt<uint64_t>(bytes, 40);
+    header.structureHash = getAt<uint64_t>(bytes, 48);
+    std::memcpy(header.digest.data(), bytes + 56, header.digest.size());
+    const bool isProtected = header.flags & kFlagProtected;
+    if ((minor == Codec::kFormatMinor && (header.flags & ~kFlagProtected) != 0) ||
+        fileType != (isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN))
+        corrupt("unknown header flags");
+    const uint64_t room = totalSize - Codec::kHeaderSize;
+    if (header.payloadSize > room || header.structureSize != room - header.payloadSize)
+        corrupt(header.payloadSize + header.structureSize > room ? "the file is truncated"
+                                                                  : "the file is longer than its contents");
+    if (header.structureSize < kMinItemRecord)
+        corrupt("no root item");
+    if (isProtected && key && Codec::keyDigest(*key) != header.digest)
+        fail(OP5_E_KEY, "Wrong container key");
+    return header;
+}
+
+// Where payload bytes come from while loading.
+struct PayloadSource {
+    const uint8_t* memory = nullptr;           // the image's payload region
+    std::shared_ptr<BackingFile> file;         // or the file
+    uint64_t fileOffset = Codec::kHeaderSize;  // payload region start in the file
+};
+
+} // namespace
+
+std::array<uint8_t, 16> Codec::keyDigest(const std::string& key)
+{
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits_withSeed(key.data(), key.size(), kKeySeed));
+    std::array<uint8_t, 16> digest;
+    std::memcpy(digest.data(), canonical.digest, digest.size());
+    return digest;
+}
+
+// Writing
+
+namespace {
+
+// The structure region in pre-order; large values are listed as payloads.
+void encodeStructure(const Session& session, Codec::Encoded& encoded)
+{
+    ByteWriter out(encoded.structure);
+    std::vector<uint8_t> spill;
+
+    auto emitItem = [&](const Item& item) {
+        out.put<uint32_t>(static_cast<uint32_t>(item.values().size()));
+        for (const ValueNode* value : item.values()) {
+            const uint32_t size = value->size();
+            if (size < Codec::kInlineLimit) {
+                uint8_t* head = out.room(2 + 1 + 4);
+                const uint16_t vid = value->vid();
+                std::memcpy(head, &vid, 2);
+                head[2] = kStorageInline;
+                std::memcpy(head + 3, &size, 4);
+                const uint8_t* bytes = value->data();
+                if (!bytes) {
+                    spill.resize(size);
+                    value->read(0, spill.data(), size);
+                    bytes = spill.data();
+                }
+                out.bytes(bytes, size);
+            } else {
+                out.put<uint16_t>(value->vid());
+                out.put<uint8_t>(kStoragePayload);
+                out.put<uint32_t>(size);
+                const uint64_t hash = value->hash();
+                out.put<uint64_t>(hash);
+                encoded.payloads.push_back(value);
+                encoded.payloadHashes.push_back(hash);
+                encoded.payloadBytes += size;
+            }
+        }
+        out.put<uint32_t>(static_cast<uint32_t>(item.groups().size()));
+    };
+
+    struct Frame {
+        const Item* item;
+        size_t group;
+        size_t child;
+    };
+    std::vector<Frame> stack;
+    emitItem(*session.root());
+    stack.push_back({session.root(), 0, 0});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const auto& groups = frame.item->groups();
+        if (frame.group == groups.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Group* group = groups[frame.group];
+        if (frame.child == 0) {
+            out.put<uint16_t>(group->tid());
+            out.put<uint32_t>(static_cast<uint32_t>(group->items().size()));
+        }
+        if (frame.child == group->items().size()) {
+            ++frame.group;
+            frame.child = 0;
+            continue;
+        }
+        const Item* child = group->items()[frame.child++];
+        emitItem(*child);
+        stack.push_back({child, 0, 0});
+    }
+}
+
+} // namespace
+
+Codec::Encoded Codec::encode(const Session& session, const Protection& protection)
+{
+    Encoded encoded;
+    encodeStructure(session, encoded);
+    const std::vector<uint8_t>& out = encoded.structure;
+
+    uint8_t* header = encoded.header.data();
+    std::memcpy(header, kMagic, sizeof kMagic);
+    putAt<uint32_t>(header, 16, kFormatMajor);
+    putAt<uint32_t>(header, 20, kFormatMinor);
+    putAt<uint32_t>(header, 24, protection.isProtected ? kFlagProtected : 0);
+    putAt<uint32_t>(header, 28, protection.isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN);
+    putAt<uint64_t>(header, 32, encoded.payloadBytes);
+    putAt<uint64_t>(header, 40, static_cast<uint64_t>(out.size()));
+    putAt<uint64_t>(header, 48, XXH64(out.data(), out.size(), 0));
+    if (protection.isProtected)
+        std::memcpy(header + 56, protection.digest.data(), protection.digest.size());
+    putAt<uint64_t>(header, 88, XXH64(header, kHeaderSize - 8, 0));
+    return encoded;
+}
+
+void Codec::write(const Encoded& encoded, Sink& sink)
+{
+    sink.write(encoded.header.data(), encoded.header.size());
+    std::vector<uint8_t> chunk;
+    for (size_t i = 0; i < encoded.payloads.size(); ++i) {
+        const ValueNode* value = encoded.payloads[i];
+        if (const uint8_t* bytes = value->data()) {
+            sink.write(bytes, value->size());
+            continue;
+        }
+        // Copied from its file in chunks, and checked on the way: a damaged
+        // source must not be saved under a fresh checksum.
+        chunk.resize(std::min<size_t>(kCopyChunk, value->size()));
+        XXH64_state_t state;
+        XXH64_reset(&state, 0);
+        for (uint64_t done = 0; done < value->size();) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), value->size() - done));
+            const FileRef* ref = value->fileRef();
+            ref->file->readAt(ref->offset + done, chunk.data(), n);
+            XXH64_update(&state, chunk.data(), n);
+            sink.write(chunk.data(), n);
+            done += n;
+        }
+        if (XXH64_digest(&state) != encoded.payloadHashes[i])
+            fail(OP5_E_CORRUPT, "Value " + std::to_string(value->vid()) + " is damaged in file '" +
+                                    value->fileRef()->file->name() + "'");
+    }
+    sink.write(encoded.structure.data(), encoded.structure.size());
+}
+
+void Codec::verify(const Encoded& encoded, const BackingFile& file)
+{
+    auto mismatch = [] { fail(OP5_E_WRITE, "The written file does not read back as written"); };
+    if (file.size() != encoded.totalSize())
+        mismatch();
+    std::vector<uint8_t> chunk(kHeaderSize);
+    file.readAt(0, chunk.data(), kHeaderSize);
+    if (std::memcmp(chunk.data(), encoded.header.data(), kHeaderSize) != 0)
+        mismatch();
+    auto hashRange = [&](uint64_t offset, uint64_t size) {
+        XXH64_state_t state;
+        XXH64_reset(&state, 0);
+        chunk.resize(static_cast<size_t>(std::min<uint64_t>(kCopyChunk, std::max<uint64_t>(size, 1))));
+        for (uint64_t done = 0; done < size;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
+            file.readAt(offset + done, chunk.data(), n);
+            XXH64_update(&state, chunk.data(), n);
+            done += n;
+        }
+        return XXH64_digest(&state);
+    };
+    uint64_t offset = kHeaderSize;
+    for (size_t i = 0; i < encoded.payloads.size(); ++i) {
+        const uint64_t size = encoded.payloads[i]->size();
+        if (hashRange(offset, size) != encoded.payloadHashes[i])
+            mismatch();
+        offset += size;
+    }
+    if (hashRange(offset, encoded.structure.size()) != getAt<uint64_t>(encoded.header.data(), 48))
+        mismatch();
+}
+
+// Reading
+
+class StructureParser {
+public:
+    StructureParser(Session& session, const uint8_t* data, size_t size, uint64_t payloadSize, PayloadSource source)
+        : session_(session), reader_(data, size), payloadSize_(payloadSize), source_(std::move(source))
+    {
+    }
+
+    void parse()
+    {
+        struct Frame {
+            Item* item;
+            uint32_t groupsLeft;
+            Group* group;
+            uint32_t childrenLeft;
+        };
+        std::vector<Frame> stack;
+        Item* root = session_.root();
+        stack.push_back({root, readItemBody(*root), nullptr, 0});
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.childrenLeft > 0) {
+                --frame.childrenLeft;
+                Item* parent = frame.item;
+                Group* group = frame.group;
+                if (parent->depth() + 1 > Item::kMaxDepth)
+                    corrupt("items nest too deep");
+                Item* child = session_.makeItem(parent, group->tid_, parent->depth() + 1);
+                child->group_ = group;
+                child->index_ = static_cast<int32_t>(group->items_.size());
+                group->items_.push_back(child);
+                const uint32_t groups = readItemBody(*child);
+                stack.push_back({child, groups, nullptr, 0});
+                continue;
+            }
+            if (frame.groupsLeft > 0) {
+                --frame.groupsLeft;
+                Item* item = frame.item;
+                const uint16_t tid = reader_.get<uint16_t>();
+                const uint32_t count = reader_.count(kMinItemRecord, "item");
+                if (tid == 0)
+                    corrupt("a group has TID 0");
+                if (count == 0)
+                    corrupt("an empty group");
+                if (item->findGroup(tid))
+                    corrupt("two groups of TID " + std::to_string(tid) + " under one item");
+                Group* group = session_.makeGroup(item, tid);
+                group->visible_ = true;
+                // Nested groups may all claim large counts before any child is
+                // read, so reserve only what a real child record backs up.
+                group->items_.reserve(std::min<uint32_t>(count, 1024));
+                item->groups_.push_back(group);
+                frame.group = group;
+                frame.childrenLeft = count;
+                continue;
+            }
+            stack.pop_back();
+        }
+        if (reader_.remaining() != 0)
+            corrupt("bytes after the last item");
+        if (payloadUsed_ != payloadSize_)
+            corrupt("the payload region does not match the values");
+    }
+
+private:
+    // Values of one item; returns its group count (groups follow).
+    uint32_t readItemBody(Item& item)
+    {
+        const uint32_t count = reader_.count(kMinValueRecord, "value");
+        item.values_.reserve(std::min<uint32_t>(count, 1024));
+        if (count > kLinearLimit && vidStamps_.empty())
+            vidStamps_.assign(65536, 0);
+        ++stamp_;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t vid = reader_.get<uint16_t>();
+            const uint8_t storage = reader_.get<uint8_t>();
+            const uint32_t size = reader_.get<uint32_t>();
+            if (count > kLinearLimit) {
+                if (vidStamps_[vid] == stamp_)
+                    corrupt("value " + std::to_string(vid) + " twice in one item");
+                vidStamps_[vid] = stamp_;
+            } else if (item.findValue(vid)) {
+                corrupt("value " + std::to_string(vid) + " twice in one item");
+            }
+            if (storage == kStorageInline) {
+                if (size >= Codec::kInlineLimit)
+                    corrupt("an inline value is too large");
+                const uint8_t* bytes = reader_.take(size);
+                item.appendLoadedValue(vid).assignShared(nullptr, bytes, size);
+            } else if (storage == kStoragePayload) {
+                if (size < Codec::kInlineLimit)
+                    corrupt("a payload value is too small");
+                const uint64_t hash = reader_.get<uint64_t>();
+                if (size > payloadSize_ - payloadUsed_)
+                    corrupt("a value runs past the payload region");
+                const uint64_t offset = payloadUsed_;
+                payloadUsed_ += size;
+                loadPayload(item.appendLoadedValue(vid), offset, size, hash);
+            } else {
+                corrupt("unknown value storage " + std::to_string(storage));
+            }
+        }
+        return reader_.count(kMinGroupRecord, "group");
+    }
+
+    void loadPayload(ValueNode& value, uint64_t offset, uint32_t size, uint64_t hash)
+    {
+        if (source_.memory) {
+            const uint8_t* bytes = source_.memory + offset;
+            if (XXH64(bytes, size, 0) != hash)
+                corrupt("checksum mismatch in value " + std::to_string(value.vid()));
+            value.assignShared(nullptr, bytes, size);
+            return;
+        }
+        if (size >= Codec::kStreamThreshold) {
+            value.assignOnDisk(std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, hash), size);
+            return;
+        }
+        auto block = std::make_shared_for_overwrite<uint8_t[]>(size);
+        source_.file->readAt(source_.fileOffset + offset, block.get(), size);
+        if (XXH64(block.get(), size, 0) != hash)
+            corrupt("checksum mismatch in value " + std::to_string(value.vid()));
+        const uint8_t* bytes = block.get();
+        value.assignShared(std::move(block), bytes, size);
+    }
+
+    static constexpr uint32_t kLinearLimit = 32;
+
+    Session& session_;
+    Reader reader_;
+    uint64_t payloadSize_;
+    uint64_t payloadUsed_ = 0;
+    PayloadSource source_;
+    std::vector<uint32_t> vidStamps_;
+    uint32_t stamp_ = 0;
+};
+
+namespace {
+
+void finishOpen(Session& session, const Header& header)
+{
+    session.setProtection(header.flags & kFlagProtected, header.digest);
+    session.markOpened();
+}
+
+} // namespace
+
+void Codec::decodeMemory(Session& session, const uint8_t* bytes, size_t size, const std::string* key)
+{
+    if (!bytes && size)
+        fail(OP5_E_GENERAL, "No memory image");
+    if (size < kHeaderSize) {
+        checkMagic(bytes, size);
+    }
+    const Header header = parseHeader(bytes, size, key);
+    // Values point into one private copy of the image.
+    std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(size);
+    std::memcpy(image.get(), bytes, size);
+    session.setImage(image);
+    const uint8_t* structure = image.get() + kHeaderSize + header.payloadSize;
+    const size_t structureSize = static_cast<size_t>(header.structureSize);
+    if (XXH64(structure, structureSize, 0) != header.structureHash)
+        corrupt("structure checksum mismatch");
+    PayloadSource source;
+    source.memory = image.get() + kHeaderSize;
+    StructureParser(session, structure, structureSize, header.payloadSize, std::move(source)).parse();
+    finishOpen(session, header);
+}
+
+void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, const std::string* key)
+{
+    try {
+        const uint64_t size = file->size();
+        uint8_t head[kHeaderSize] = {};
+        file->readAt(0, head, static_cast<size_t>(std::min<uint64_t>(size, kHeaderSize)));
+        const Header header = parseHeader(head, size, key);
+        if (header.structureSize > SIZE_MAX)
+            corrupt("the structure is too large");
+        const size_t structureSize = static_cast<size_t>(header.structureSize);
+        std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(structureSize);
+        file->readAt(kHeaderSize + header.payloadSize, image.get(), structureSize);
+        if (XXH64(image.get(), structureSize, 0) != header.structureHash)
+            corrupt("structure checksum mismatch");
+        session.setImage(image);
+        PayloadSource source;
+        source.file = file;
+        StructureParser(session, image.get(), structureSize, header.payloadSize, std::move(source)).parse();
+        finishOpen(session, header);
+    } catch (const Error& error) {
+        fail(error.code(), std::string(error.what()) + " ('" + file->name() + "')");
+    }
+}
+
+} // namespace op5

@@ -1,0 +1,82 @@
+#pragma once
+// The store's file format: a deterministic snapshot. Equal content gives equal
+// bytes, so save, open, save is byte-identical and a memory image equals the
+// file.
+//
+//   header, 96 bytes, little-endian:
+//     0  "OPALITE v5.0" padded with NUL to 16 bytes
+//    16  u32 format major (1), u32 format minor (0)
+//    24  u32 flags (bit 0: protected container), u32 file type (0 or 21)
+//    32  u64 payload region size, u64 structure region size
+//    48  u64 XXH64 of the structure region
+//    56  16 bytes: XXH3-128 digest of the container key (zero when plain)
+//    72  16 bytes reserved (zero)
+//    88  u64 XXH64 of header bytes 0 to 87
+//   payload region: values of kInlineLimit bytes or more, in pre-order
+//   structure region: the root's record, items in pre-order:
+//     item   = u32 value count, values, u32 group count, groups
+//     value  = u16 VID, u8 storage, u32 size, then
+//              storage 0: the bytes (size < kInlineLimit)
+//              storage 1: u64 XXH64 of the payload (the next one in order)
+//     group  = u16 TID (not 0), u32 item count (at least 1), the items
+//
+// Only attached items and visible groups are written; group order, item order
+// and value order are kept as they are.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace op5 {
+
+class BackingFile;
+class Session;
+class ValueNode;
+
+class Codec {
+public:
+    static constexpr size_t kHeaderSize = 96;
+    static constexpr uint32_t kFormatMajor = 1;
+    static constexpr uint32_t kFormatMinor = 0;
+    static constexpr uint32_t kInlineLimit = 4096;
+    // Payloads this large stay on disk when a file is opened.
+    static constexpr uint32_t kStreamThreshold = 64 * 1024;
+
+    struct Protection {
+        bool isProtected = false;
+        std::array<uint8_t, 16> digest{};
+    };
+    static std::array<uint8_t, 16> keyDigest(const std::string& key);
+
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void write(const void* bytes, size_t length) = 0;
+    };
+
+    // A document ready to be written.
+    struct Encoded {
+        std::array<uint8_t, kHeaderSize> header{};
+        std::vector<const ValueNode*> payloads;
+        std::vector<uint64_t> payloadHashes;
+        uint64_t payloadBytes = 0;
+        std::vector<uint8_t> structure;
+        uint64_t totalSize() const noexcept { return kHeaderSize + payloadBytes + structure.size(); }
+    };
+    static Encoded encode(const Session& session, const Protection& protection);
+    // Writes header, payloads and structure; on-disk payloads are checked
+    // against their checksums while they are copied.
+    static void write(const Encoded& encoded, Sink& sink);
+    // Re-reads a written file and checks it against what was meant to be there.
+    static void verify(const Encoded& encoded, const BackingFile& file);
+
+    // Loading into an unused session. key: the container key, or null.
+    // Throws Error; the caller resets the session on failure.
+    static void decodeMemory(Session& session, const uint8_t* bytes, size_t size, const std::string* key);
+    static void decodeFile(Session& session, std::shared_ptr<BackingFile> file, const std::string* key);
+};
+
+} // namespace op5

@@ -1,0 +1,138 @@
+#include "Finder.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Item.h"
+#include "Text.h"
+#include "ValueNode.h"
+#include "opalite5/VidTable.h"
+
+namespace op5 {
+
+namespace {
+
+// The value's bytes, read from disk into spill when needed.
+const uint8_t* bytesOf(const ValueNode& value, std::vector<uint8_t>& spill)
+{
+    if (const uint8_t* bytes = value.data())
+        return bytes;
+    spill.resize(value.size());
+    value.read(0, spill.data(), spill.size());
+    return spill.data();
+}
+
+bool textEquals(const text::StoredText& stored, const std::string& utf8)
+{
+    if (stored.utf8 || text::isAscii(stored.bytes, stored.length))
+        return stored.length == utf8.size() && std::memcmp(stored.bytes, utf8.data(), utf8.size()) == 0;
+    return text::toUtf8(stored) == utf8;
+}
+
+} // namespace
+
+Finder::Key Finder::bytesKey(uint16_t vid, const void* key)
+{
+    Key result;
+    result.vid = vid;
+    if (!key) {
+        result.any = true;
+        return result;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(key);
+    const int kind = vidDataType(vid);
+    if (isTextKind(kind)) {
+        const size_t length = std::strlen(static_cast<const char*>(key));
+        result.isText = true;
+        result.raw.assign(reinterpret_cast<const char*>(bytes), length);
+        result.text = text::keyToUtf8(bytes, length);
+    } else if (isFixedSizeKind(kind)) {
+        result.raw.assign(reinterpret_cast<const char*>(bytes), vidSize(vid));
+    } else {
+        result.raw.assign(reinterpret_cast<const char*>(bytes), std::strlen(static_cast<const char*>(key)) + 1);
+    }
+    return result;
+}
+
+Finder::Key Finder::textKey(uint16_t vid, std::string utf8)
+{
+    Key result;
+    result.vid = vid;
+    result.isText = true;
+    const size_t nul = utf8.find('\0');
+    if (nul != std::string::npos)
+        utf8.resize(nul);
+    result.text = std::move(utf8);
+    return result;
+}
+
+bool Finder::matches(const Item& item, const Key& key)
+{
+    if (key.any)
+        return true;
+    const ValueNode* value = item.findValue(key.vid);
+    if (!value)
+        return false;
+    std::vector<uint8_t> spill;
+    if (key.isText) {
+        const uint8_t* bytes = bytesOf(*value, spill);
+        const text::StoredText stored = text::parseStored(bytes, value->size());
+        if (!key.raw.empty() && stored.length == key.raw.size() &&
+            std::memcmp(stored.bytes, key.raw.data(), key.raw.size()) == 0)
+            return true;
+        return textEquals(stored, key.text);
+    }
+    if (value->size() != key.raw.size())
+        return false;
+    return std::memcmp(bytesOf(*value, spill), key.raw.data(), key.raw.size()) == 0;
+}
+
+Item* Finder::shallow(const Item& parent, uint16_t tid, const Key& key)
+{
+    const Group* group = parent.findGroup(tid);
+    if (!group)
+        return nullptr;
+    for (Item* child : group->items())
+        if (matches(*child, key))
+            return child;
+    return nullptr;
+}
+
+Item* Finder::deep(const Item& parent, uint16_t tid, const Key& key)
+{
+    std::vector<const Item*> pending{&parent};
+    while (!pending.empty()) {
+        const Item* item = pending.back();
+        pending.pop_back();
+        if (item != &parent && item->tid() == tid && matches(*item, key))
+            return const_cast<Item*>(item);
+        const auto& groups = item->groups();
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+            for (auto c = (*g)->items().rbegin(); c != (*g)->items().rend(); ++c)
+                pending.push_back(*c);
+    }
+    return nullptr;
+}
+
+bool valuesEqual(uint16_t vid, const ValueNode* a, const ValueNode* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    std::vector<uint8_t> spillA;
+    std::vector<uint8_t> spillB;
+    if (isTextKind(vidDataType(vid))) {
+        const auto textA = text::parseStored(bytesOf(*a, spillA), a->size());
+        const auto textB = text::parseStored(bytesOf(*b, spillB), b->size());
+        if (textA.utf8 == textB.utf8 && textA.length == textB.length &&
+            std::memcmp(textA.bytes, textB.bytes, textA.length) == 0)
+            return true;
+        return text::toUtf8(textA) == text::toUtf8(textB);
+    }
+    if (a->size() != b->size())
+        return false;
+    if (a->onDisk() && b->onDisk())
+        return a->hash() == b->hash();
+    return std::memcmp(bytesOf(*a, spillA), bytesOf(*b, spillB), a->size()) == 0;
+}
+
+} // namespace op5

@@ -1,0 +1,429 @@
+#include "Item.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Error.h"
+#include "Session.h"
+#include "ValueNode.h"
+
+namespace op5 {
+
+namespace {
+
+// Room for extra more elements, growing geometrically; called before a change
+// so that a failed allocation leaves everything as it was.
+template <class Vector>
+void makeRoom(Vector& vector, size_t extra)
+{
+    const size_t needed = vector.size() + extra;
+    if (needed > vector.capacity())
+        vector.reserve(std::max(needed, vector.capacity() * 2));
+}
+
+} // namespace
+
+int32_t Group::position() const noexcept
+{
+    if (!visible_)
+        return -1;
+    const auto& order = parent_->groups();
+    const auto found = std::find(order.begin(), order.end(), this);
+    return found == order.end() ? -1 : static_cast<int32_t>(found - order.begin());
+}
+
+void Group::renumber(size_t from) noexcept
+{
+    for (size_t i = from; i < items_.size(); ++i)
+        items_[i]->index_ = static_cast<int32_t>(i);
+}
+
+bool Item::isDetached() const noexcept
+{
+    for (const Item* item = this; item; item = item->parent_)
+        if (item->state_ != ItemState::Attached)
+            return true;
+    return false;
+}
+
+void Item::requireLive() const
+{
+    if (state_ == ItemState::Deleted)
+        fail(OP5_E_DETACHED, "The item has been deleted");
+}
+
+void Item::requireWritable() const
+{
+    requireLive();
+}
+
+// Values
+
+ValueNode* Item::findValue(uint16_t vid) const noexcept
+{
+    for (ValueNode* value : values_)
+        if (value->vid() == vid)
+            return value;
+    return nullptr;
+}
+
+ValueNode& Item::valueForWrite(uint16_t vid)
+{
+    requireWritable();
+    if (ValueNode* value = findValue(vid))
+        return *value;
+    makeRoom(values_, 1);
+    ValueNode* made = session_->makeValue(this, vid);
+    values_.push_back(made);
+    return *made;
+}
+
+ValueNode& Item::appendLoadedValue(uint16_t vid)
+{
+    ValueNode* made = session_->makeValue(this, vid);
+    values_.push_back(made);
+    return *made;
+}
+
+void Item::valueChanged(uint16_t vid)
+{
+    session_->valueChanged(*this, vid);
+}
+
+void Item::setBytes(uint16_t vid, const void* bytes, uint32_t size)
+{
+    valueForWrite(vid).assignCopy(bytes, size);
+    valueChanged(vid);
+}
+
+void Item::setZeroes(uint16_t vid, uint32_t size)
+{
+    valueForWrite(vid).assignZeroes(size);
+    valueChanged(vid);
+}
+
+void Item::setFrom(uint16_t vid, const ValueNode& source)
+{
+    valueForWrite(vid).assignFrom(source);
+    valueChanged(vid);
+}
+
+void Item::setShared(uint16_t vid, std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size)
+{
+    valueForWrite(vid).assignShared(std::move(keep), bytes, size);
+    valueChanged(vid);
+}
+
+void Item::writeBytes(uint16_t vid, uint32_t offset, const void* bytes, uint32_t size)
+{
+    requireWritable();
+    ValueNode* value = findValue(vid);
+    const uint32_t oldSize = value ? value->size() : 0;
+    if (offset > oldSize)
+        fail(OP5_E_RANGE, "Write offset beyond the end of value " + std::to_string(vid));
+    if (size > UINT32_MAX - offset)
+        fail(OP5_E_RANGE, "Value " + std::to_string(vid) + " would exceed 4 GiB");
+    const uint32_t newSize = std::max(oldSize, offset + size);
+    std::vector<uint8_t> merged(newSize);
+    if (value && oldSize)
+        value->read(0, merged.data(), oldSize);
+    if (size)
+        std::copy_n(static_cast<const uint8_t*>(bytes), size, merged.begin() + offset);
+    setBytes(vid, merged.data(), newSize);
+}
+
+void Item::deleteValue(uint16_t vid)
+{
+    requireWritable();
+    const auto found = std::find_if(values_.begin(), values_.end(), [vid](ValueNode* v) { return v->vid() == vid; });
+    if (found == values_.end())
+        return;
+    (*found)->markDeleted();
+    values_.erase(found);
+    valueChanged(vid);
+}
+
+void Item::deleteAllValues()
+{
+    requireWritable();
+    std::vector<ValueNode*> gone;
+    gone.swap(values_);
+    for (ValueNode* value : gone) {
+        value->markDeleted();
+        valueChanged(value->vid());
+    }
+}
+
+// Groups
+
+Group* Item::findGroup(uint16_t tid) const noexcept
+{
+    for (Group* group : groups_)
+        if (group->tid() == tid)
+            return group;
+    for (Group* group : hidden_)
+        if (group->tid() == tid)
+            return group;
+    return nullptr;
+}
+
+uint32_t Item::childCount(uint16_t tid) const noexcept
+{
+    const Group* group = findGroup(tid);
+    return group ? static_cast<uint32_t>(group->items().size()) : 0;
+}
+
+Item* Item::child(uint16_t tid, int64_t index) const noexcept
+{
+    const Group* group = findGroup(tid);
+    return group ? group->item(index) : nullptr;
+}
+
+void Item::showGroup(Group& group)
+{
+    if (group.visible_)
+        return;
+    makeRoom(groups_, 1);
+    const auto found = std::find(hidden_.begin(), hidden_.end(), &group);
+    if (found != hidden_.end())
+        hidden_.erase(found);
+    groups_.push_back(&group);
+    group.visible_ = true;
+}
+
+void Item::hideGroupIfEmpty(Group& group) noexcept
+{
+    if (!group.visible_ || !group.items_.empty())
+        return;
+    const auto found = std::find(groups_.begin(), groups_.end(), &group);
+    if (found != groups_.end())
+        groups_.erase(found);
+    group.visible_ = false;
+    try {
+        hidden_.push_back(&group);
+    } catch (...) {
+        // Only the handle's lookup by TID is lost; the group itself stays valid.
+    }
+}
+
+Group& Item::groupForAppend(uint16_t tid)
+{
+    Group* group = findGroup(tid);
+    if (!group) {
+        makeRoom(hidden_, 1);
+        group = session_->makeGroup(this, tid);
+        hidden_.push_back(group);
+    }
+    return *group;
+}
+
+Item* Item::appendChildren(uint16_t tid, uint32_t count)
+{
+    requireWritable();
+    if (tid == 0)
+        fail(OP5_E_NOT_ALLOWED, "TID 0 is reserved for the root item");
+    if (depth_ + 1 > kMaxDepth)
+        fail(OP5_E_NOT_ALLOWED, "Items nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (count == 0)
+        return nullptr;
+    Group& group = groupForAppend(tid);
+    makeRoom(group.items_, count);
+    if (!group.visible_)
+        makeRoom(groups_, 1);
+    Item* first = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        Item* child = session_->makeItem(this, tid, depth_ + 1);
+        child->group_ = &group;
+        child->index_ = static_cast<int32_t>(group.items_.size());
+        group.items_.push_back(child);
+        if (!first)
+            first = child;
+    }
+    showGroup(group);
+    session_->touch();
+    return first;
+}
+
+void Item::unlinkFromGroup() noexcept
+{
+    Group* group = group_;
+    if (!group || index_ < 0)
+        return;
+    const size_t at = static_cast<size_t>(index_);
+    if (at < group->items_.size() && group->items_[at] == this) {
+        group->items_.erase(group->items_.begin() + static_cast<std::ptrdiff_t>(at));
+        group->renumber(at);
+    }
+    index_ = -1;
+    group->parent_->hideGroupIfEmpty(*group);
+}
+
+void Item::deleteChildren(uint16_t tid)
+{
+    requireWritable();
+    Group* group = findGroup(tid);
+    if (!group)
+        return;
+    while (!group->items_.empty())
+        group->items_.back()->remove();
+}
+
+void Item::remove()
+{
+    if (isRoot())
+        fail(OP5_E_NOT_ALLOWED, "The root item cannot be deleted");
+    requireLive();
+    unlinkFromGroup();
+    // The whole subtree becomes tombstones; no recursion, trees may be deep.
+    std::vector<Item*> pending{this};
+    while (!pending.empty()) {
+        Item* item = pending.back();
+        pending.pop_back();
+        item->state_ = ItemState::Deleted;
+        item->index_ = -1;
+        for (ValueNode* value : item->values_)
+            value->markDeleted();
+        item->values_.clear();
+        item->values_.shrink_to_fit();
+        for (Group* group : item->groups_) {
+            for (Item* child : group->items_)
+                pending.push_back(child);
+            group->items_.clear();
+            group->visible_ = false;
+        }
+        item->groups_.clear();
+        item->hidden_.clear();
+    }
+    session_->touch();
+}
+
+void Item::detach()
+{
+    if (isRoot())
+        fail(OP5_E_NOT_ALLOWED, "The root item cannot be detached");
+    requireLive();
+    if (state_ == ItemState::Detached)
+        return;
+    unlinkFromGroup();
+    state_ = ItemState::Detached;
+    session_->touch();
+}
+
+void Item::restore()
+{
+    requireLive();
+    if (state_ != ItemState::Detached)
+        return;
+    parent_->requireLive();
+    Group& group = *group_;
+    makeRoom(group.items_, 1);
+    if (!group.visible_)
+        makeRoom(parent_->groups_, 1);
+    index_ = static_cast<int32_t>(group.items_.size());
+    group.items_.push_back(this);
+    parent_->showGroup(group);
+    state_ = ItemState::Attached;
+    session_->touch();
+    session_->itemsShown(*this);
+}
+
+void Item::moveTo(int64_t index)
+{
+    requireLive();
+    if (state_ != ItemState::Attached || !group_)
+        fail(OP5_E_DETACHED, "A detached item cannot be moved");
+    auto& items = group_->items_;
+    if (index < 0 || static_cast<uint64_t>(index) >= items.size())
+        fail(OP5_E_RANGE, "Index " + std::to_string(index) + " is outside the group of " +
+                              std::to_string(items.size()) + " items");
+    const size_t from = static_cast<size_t>(index_);
+    const size_t to = static_cast<size_t>(index);
+    if (from == to)
+        return;
+    if (from < to)
+        std::rotate(items.begin() + static_cast<std::ptrdiff_t>(from), items.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    items.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    else
+        std::rotate(items.begin() + static_cast<std::ptrdiff_t>(to), items.begin() + static_cast<std::ptrdiff_t>(from),
+                    items.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+    group_->renumber(std::min(from, to));
+    session_->touch();
+}
+
+void Item::changeTid(uint16_t tid)
+{
+    if (isRoot())
+        fail(OP5_E_NOT_ALLOWED, "The root item has no TID to change");
+    if (tid == 0)
+        fail(OP5_E_NOT_ALLOWED, "TID 0 is reserved for the root item");
+    requireLive();
+    if (tid == tid_)
+        return;
+    Group* target = parent_->findGroup(tid);
+    Group* current = group_;
+    if (state_ == ItemState::Detached) {
+        // Restore will bring it back into the group of its new TID.
+        group_ = &parent_->groupForAppend(tid);
+        tid_ = tid;
+        session_->touch();
+        return;
+    }
+    const bool alone = current->items_.size() == 1;
+    if (alone && (!target || !target->visible_)) {
+        // Retype the lone item together with its group's place in the order.
+        if (!target) {
+            current->tid_ = tid;
+        } else {
+            auto& order = parent_->groups_;
+            auto& hidden = parent_->hidden_;
+            makeRoom(hidden, 1);
+            const auto slot = std::find(order.begin(), order.end(), current);
+            *slot = target;
+            const auto wasHidden = std::find(hidden.begin(), hidden.end(), target);
+            if (wasHidden != hidden.end())
+                hidden.erase(wasHidden);
+            hidden.push_back(current);
+            current->visible_ = false;
+            current->items_.clear();
+            target->visible_ = true;
+            target->items_.assign(1, this);
+            group_ = target;
+            index_ = 0;
+        }
+        tid_ = tid;
+    } else {
+        Group& destination = parent_->groupForAppend(tid);
+        makeRoom(destination.items_, 1);
+        if (!destination.visible_)
+            makeRoom(parent_->groups_, 1);
+        unlinkFromGroup();
+        index_ = static_cast<int32_t>(destination.items_.size());
+        destination.items_.push_back(this);
+        parent_->showGroup(destination);
+        group_ = &destination;
+        tid_ = tid;
+    }
+    session_->touch();
+    session_->itemsShown(*this);
+}
+
+void Item::moveGroup(Group& group, int64_t index)
+{
+    Item& parent = *group.parent_;
+    parent.requireLive();
+    if (!group.visible_)
+        fail(OP5_E_NOT_ALLOWED, "An empty group has no place to move");
+    auto& order = parent.groups_;
+    if (index < 0 || static_cast<uint64_t>(index) >= order.size())
+        fail(OP5_E_RANGE, "Group index " + std::to_string(index) + " is outside the " +
+                              std::to_string(order.size()) + " groups");
+    const auto from = std::find(order.begin(), order.end(), &group);
+    const auto to = order.begin() + static_cast<std::ptrdiff_t>(index);
+    if (from < to)
+        std::rotate(from, from + 1, to + 1);
+    else if (to < from)
+        std::rotate(to, from, from + 1);
+    parent.session_->touch();
+}
+
+} // namespace op5

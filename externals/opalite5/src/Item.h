@@ -1,0 +1,103 @@
+#pragma once
+// An item: TID, parent, index in its group, values in insertion order and the
+// child groups in their visible order. Items are never freed before their
+// session: a detached item is hidden from its group and keeps its subtree; a
+// deleted item and its subtree lose their values and read as detached.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Group.h"
+
+namespace op5 {
+
+class Session;
+class ValueNode;
+
+enum class ItemState : uint8_t { Attached, Detached, Deleted };
+
+class Item {
+public:
+    // Deeper trees are refused, so no walk and no file can exhaust the stack
+    // or be built by a hostile document.
+    static constexpr uint32_t kMaxDepth = 1024;
+
+    Item(Session* session, Item* parent, uint16_t tid, uint32_t depth) noexcept
+        : session_(session), parent_(parent), tid_(tid), depth_(depth)
+    {
+    }
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+
+    Session& session() const noexcept { return *session_; }
+    Item* parent() const noexcept { return parent_; }
+    Group* group() const noexcept { return group_; }
+    uint16_t tid() const noexcept { return tid_; }
+    int32_t index() const noexcept { return index_; }
+    ItemState state() const noexcept { return state_; }
+    uint32_t depth() const noexcept { return depth_; }
+    bool isRoot() const noexcept { return parent_ == nullptr; }
+    bool isDeleted() const noexcept { return state_ == ItemState::Deleted; }
+    // This item or one of its ancestors is detached or deleted.
+    bool isDetached() const noexcept;
+    void* client() const noexcept { return client_; }
+    void setClient(void* client) noexcept { client_ = client; }
+
+    // Values. Throws Error(OP5_E_DETACHED) on a deleted item when writing.
+    const std::vector<ValueNode*>& values() const noexcept { return values_; }
+    ValueNode* findValue(uint16_t vid) const noexcept;
+    void setBytes(uint16_t vid, const void* bytes, uint32_t size);
+    void setZeroes(uint16_t vid, uint32_t size);
+    void setFrom(uint16_t vid, const ValueNode& source);
+    void setShared(uint16_t vid, std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size);
+    void writeBytes(uint16_t vid, uint32_t offset, const void* bytes, uint32_t size);
+    void deleteValue(uint16_t vid);
+    void deleteAllValues();
+    // For the loader: appends a value known to be new.
+    ValueNode& appendLoadedValue(uint16_t vid);
+
+    // Groups and children.
+    const std::vector<Group*>& groups() const noexcept { return groups_; }
+    Group* findGroup(uint16_t tid) const noexcept;
+    uint32_t childCount(uint16_t tid) const noexcept;
+    Item* child(uint16_t tid, int64_t index) const noexcept;
+    // Appends count new children; returns the first of them.
+    Item* appendChildren(uint16_t tid, uint32_t count);
+    void deleteChildren(uint16_t tid);
+
+    // Structure changes of this item.
+    void remove();                 // delete with its subtree
+    void detach();
+    void restore();                // appends it to its group again
+    void moveTo(int64_t index);
+    void changeTid(uint16_t tid);
+    static void moveGroup(Group& group, int64_t index);
+
+    void requireLive() const;      // not deleted
+    void requireWritable() const;  // not deleted (detached items may change)
+
+private:
+    friend class Group;
+    friend class StructureParser;
+    Group& groupForAppend(uint16_t tid);
+    void showGroup(Group& group);
+    void hideGroupIfEmpty(Group& group) noexcept;
+    void unlinkFromGroup() noexcept;
+    ValueNode& valueForWrite(uint16_t vid);
+    void valueChanged(uint16_t vid);
+
+    Session* session_;
+    Item* parent_;
+    Group* group_ = nullptr;
+    void* client_ = nullptr;
+    int32_t index_ = -1;
+    uint16_t tid_;
+    ItemState state_ = ItemState::Attached;
+    uint32_t depth_;
+    std::vector<ValueNode*> values_;
+    std::vector<Group*> groups_;  // visible, in order
+    std::vector<Group*> hidden_;  // emptied groups kept for their handles
+};
+
+} // namespace op5

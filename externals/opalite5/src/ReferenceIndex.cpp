@@ -1,0 +1,205 @@
+#include "ReferenceIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Item.h"
+#include "Session.h"
+#include "Text.h"
+#include "ValueNode.h"
+#include "opalite5/VidTable.h"
+
+namespace op5 {
+
+namespace {
+
+// Root-first chain of an item's ancestors including itself.
+std::vector<const Item*> chainOf(const Item* item)
+{
+    std::vector<const Item*> chain;
+    chain.reserve(item->depth() + 1);
+    for (; item; item = item->parent())
+        chain.push_back(item);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+uint32_t commonDepth(const std::vector<const Item*>& a, const std::vector<const Item*>& b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return static_cast<uint32_t>(n);
+}
+
+} // namespace
+
+std::string ReferenceIndex::normalisedKey(uint16_t vid, const ValueNode& value)
+{
+    std::vector<uint8_t> buffer;
+    const uint8_t* bytes = value.data();
+    if (!bytes) {
+        buffer.resize(value.size());
+        value.read(0, buffer.data(), buffer.size());
+        bytes = buffer.data();
+    }
+    if (isTextKind(vidDataType(vid)))
+        return text::toUtf8(text::parseStored(bytes, value.size()));
+    return std::string(reinterpret_cast<const char*>(bytes), value.size());
+}
+
+bool ReferenceIndex::readU16(const Item& item, uint16_t vid, uint16_t& out)
+{
+    const ValueNode* value = item.findValue(vid);
+    if (!value || value->size() != sizeof(uint16_t))
+        return false;
+    value->read(0, &out, sizeof out);
+    return true;
+}
+
+Item* ReferenceIndex::findRecord(const Item& owner, uint16_t rid) noexcept
+{
+    const Group* group = owner.findGroup(OP5_TID_REFERENCE);
+    if (!group)
+        return nullptr;
+    for (Item* record : group->items()) {
+        uint16_t number = 0;
+        try {
+            if (readU16(*record, OP5_VID_RID, number) && number == rid)
+                return record;
+        } catch (...) {
+        }
+    }
+    return nullptr;
+}
+
+uint16_t ReferenceIndex::keyVidOf(const Item& record) noexcept
+{
+    for (const ValueNode* value : record.values())
+        if (value->vid() != OP5_VID_RID && value->vid() != OP5_VID_REF)
+            return value->vid();
+    return 0;
+}
+
+bool ReferenceIndex::precedes(const Item* a, const Item* b)
+{
+    if (a == b)
+        return false;
+    const auto chainA = chainOf(a);
+    const auto chainB = chainOf(b);
+    const uint32_t common = commonDepth(chainA, chainB);
+    if (common == chainA.size())
+        return true; // a is an ancestor of b
+    if (common == chainB.size())
+        return false;
+    const Item* x = chainA[common];
+    const Item* y = chainB[common];
+    if (x->group() != y->group())
+        return x->group()->position() < y->group()->position();
+    return x->index() < y->index();
+}
+
+ReferenceIndex::Bucket& ReferenceIndex::bucketFor(uint16_t tid, uint16_t vid)
+{
+    const uint32_t key = bucketKey(tid, vid);
+    auto found = buckets_.find(key);
+    if (found != buckets_.end())
+        return found->second;
+    Bucket& bucket = buckets_[key];
+    try {
+        std::vector<Item*> pending{session_.root()};
+        while (!pending.empty()) {
+            Item* item = pending.back();
+            pending.pop_back();
+            if (item->tid() == tid)
+                add(bucket, *item, vid);
+            const auto& groups = item->groups();
+            for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+                for (auto c = (*g)->items().rbegin(); c != (*g)->items().rend(); ++c)
+                    pending.push_back(*c);
+        }
+    } catch (...) {
+        buckets_.erase(key);
+        throw;
+    }
+    return bucket;
+}
+
+void ReferenceIndex::add(Bucket& bucket, Item& item, uint16_t vid)
+{
+    const ValueNode* value = item.findValue(vid);
+    if (!value)
+        return;
+    bucket.byKey[normalisedKey(vid, *value)].push_back(&item);
+}
+
+void ReferenceIndex::valueChanged(Item& item, uint16_t vid)
+{
+    const auto found = buckets_.find(bucketKey(item.tid(), vid));
+    if (found != buckets_.end())
+        add(found->second, item, vid);
+}
+
+void ReferenceIndex::itemsShown(Item& subtree)
+{
+    std::vector<Item*> pending{&subtree};
+    while (!pending.empty()) {
+        Item* item = pending.back();
+        pending.pop_back();
+        for (auto& [key, bucket] : buckets_)
+            if ((key >> 16) == item->tid())
+                add(bucket, *item, static_cast<uint16_t>(key & 0xFFFF));
+        for (Group* group : item->groups())
+            for (Item* child : group->items())
+                pending.push_back(child);
+    }
+}
+
+bool ReferenceIndex::matches(const Item& item, uint16_t tid, uint16_t vid, const std::string& key) const
+{
+    if (&item.session() != &session_ || item.tid() != tid || item.isDetached())
+        return false;
+    const ValueNode* value = item.findValue(vid);
+    return value && normalisedKey(vid, *value) == key;
+}
+
+Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const ValueNode& keyValue)
+{
+    Bucket& bucket = bucketFor(tid, keyVid);
+    const std::string key = normalisedKey(keyVid, keyValue);
+    const auto found = bucket.byKey.find(key);
+    if (found == bucket.byKey.end())
+        return nullptr;
+    std::vector<Item*>& entries = found->second;
+
+    std::vector<Item*> live;
+    for (Item* item : entries)
+        if (matches(*item, tid, keyVid, key))
+            live.push_back(item);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    // Drop stale entries once they outnumber the live ones.
+    if (entries.size() > 2 * live.size() + 8)
+        entries = live;
+    if (live.empty()) {
+        if (entries.empty())
+            bucket.byKey.erase(found);
+        return nullptr;
+    }
+    if (live.size() == 1)
+        return live.front();
+
+    const auto ownerChain = chainOf(&owner);
+    Item* best = nullptr;
+    uint32_t bestDepth = 0;
+    for (Item* candidate : live) {
+        const uint32_t depth = commonDepth(ownerChain, chainOf(candidate));
+        if (!best || depth > bestDepth || (depth == bestDepth && precedes(candidate, best))) {
+            best = candidate;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+} // namespace op5

@@ -1,0 +1,57 @@
+#pragma once
+// Resolution of reference records by key across a whole session. For each
+// (TID, key VID) asked for, an index from the normalised key to the items that
+// held it is built on first use and then kept up as values change and items
+// appear. Entries are checked when looked up, so stale ones are harmless and
+// are dropped as buckets are compacted.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace op5 {
+
+class Item;
+class Session;
+class ValueNode;
+
+class ReferenceIndex {
+public:
+    explicit ReferenceIndex(Session& session) noexcept : session_(session) {}
+
+    bool active() const noexcept { return !buckets_.empty(); }
+    void clear() noexcept { buckets_.clear(); }
+
+    // Maintenance.
+    void valueChanged(Item& item, uint16_t vid);
+    void itemsShown(Item& subtree);
+
+    // The attached item of the TID whose key value equals the key, nearest the
+    // owner, then first in pre-order; null when none.
+    Item* resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const ValueNode& key);
+
+    // Record helpers.
+    static Item* findRecord(const Item& owner, uint16_t rid) noexcept;
+    static uint16_t keyVidOf(const Item& record) noexcept;
+    static bool readU16(const Item& item, uint16_t vid, uint16_t& out);
+
+    // The normalised key of a value: decoded text for text kinds, else bytes.
+    static std::string normalisedKey(uint16_t vid, const ValueNode& value);
+    // Pre-order comparison of two attached items of one session.
+    static bool precedes(const Item* a, const Item* b);
+
+private:
+    struct Bucket {
+        std::unordered_map<std::string, std::vector<Item*>> byKey;
+    };
+    static uint32_t bucketKey(uint16_t tid, uint16_t vid) noexcept { return (uint32_t(tid) << 16) | vid; }
+    Bucket& bucketFor(uint16_t tid, uint16_t vid);
+    void add(Bucket& bucket, Item& item, uint16_t vid);
+    bool matches(const Item& item, uint16_t tid, uint16_t vid, const std::string& key) const;
+
+    Session& session_;
+    std::unordered_map<uint32_t, Bucket> buckets_;
+};
+
+} // namespace op5

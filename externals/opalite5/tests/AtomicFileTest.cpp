@@ -1,0 +1,145 @@
+#include "opalite5/op5.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "SampleDocument.h"
+#include "StoreTestSupport.h"
+
+namespace {
+
+using namespace op5test;
+namespace fs = std::filesystem;
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t saveTo(OP5_SESSION session, const fs::path& path)
+{
+    const std::u16string wide = widen(path.string());
+    const OP5_PARAMS params = pathParams(wide);
+    return OP5_save(session, &params);
+}
+
+TEST(AtomicFileTest, SaveReplacesTheTargetAndLeavesNothingElse)
+{
+    TempDir dir;
+    writeFile(dir / "doc.zvs", bytesOf("old content"));
+    fs::permissions(dir / "doc.zvs", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Session s;
+    buildSample(s.root());
+    ASSERT_EQ(saveTo(s.handle(), dir / "doc.zvs"), OP5_OK) << s.error();
+    EXPECT_EQ(readFile(dir / "doc.zvs"), image(s.handle()));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"doc.zvs"});
+    // The replaced file keeps its permissions.
+    EXPECT_EQ(fs::status(dir / "doc.zvs").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(AtomicFileTest, FailedWriteLeavesTheTargetUntouched)
+{
+    TempDir dir;
+    const std::vector<uint8_t> old = bytesOf("the old document");
+    writeFile(dir / "doc.zvs", old);
+    Session s;
+    buildSample(s.root());
+
+    // A full disk, simulated by a file-size limit.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 20000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const uint32_t result = saveTo(s.handle(), dir / "doc.zvs");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, OP5_E_WRITE);
+    EXPECT_NE(s.error().find("doc.zvs"), std::string::npos) << s.error();
+    EXPECT_EQ(readFile(dir / "doc.zvs"), old);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"doc.zvs"});
+}
+
+TEST(AtomicFileTest, MissingOrReadOnlyFolderFails)
+{
+    TempDir dir;
+    Session s;
+    buildSample(s.root());
+    EXPECT_EQ(saveTo(s.handle(), dir / "missing" / "doc.zvs"), OP5_E_WRITE);
+    EXPECT_NE(s.error(), "");
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    fs::create_directory(dir / "locked");
+    writeFile(dir / "locked" / "doc.zvs", bytesOf("old"));
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(saveTo(s.handle(), dir / "locked" / "doc.zvs"), OP5_E_WRITE);
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(readFile(dir / "locked" / "doc.zvs"), bytesOf("old"));
+}
+
+TEST(AtomicFileTest, SavingOverTheFileASessionStreamsFrom)
+{
+    TempDir dir;
+    Session original;
+    buildSample(original.root());
+    ASSERT_EQ(saveTo(original.handle(), dir / "log.stf"), OP5_OK);
+
+    Session streamed;
+    const std::u16string path = widen((dir / "log.stf").string());
+    const OP5_PARAMS open = pathParams(path);
+    ASSERT_EQ(OP5_open(streamed.handle(), &open), OP5_OK);
+    ASSERT_TRUE(OP5_isStreamed(streamed.handle()));
+    OP5_ITEM bitmaps = OP5_getItem(OP5_getItem(streamed.root(), 23, 0), 136, 0);
+    OP5_ITEM big = OP5_getItem(bitmaps, 137, 4);
+    const std::vector<uint8_t> expected = pattern(70000, 5);
+    ASSERT_EQ(OP5_getValuePtr(big, OP5_VID_DATA), nullptr);
+
+    // Edit and save over the very file the values are read from, twice.
+    setNumber<uint32_t>(streamed.root(), 10000, 42);
+    ASSERT_EQ(saveTo(streamed.handle(), dir / "log.stf"), OP5_OK) << streamed.error();
+    ASSERT_EQ(saveTo(streamed.handle(), dir / "log.stf"), OP5_OK) << streamed.error();
+    EXPECT_EQ(bytes(big, OP5_VID_DATA), expected);
+
+    Session reopened;
+    ASSERT_EQ(OP5_open(reopened.handle(), &open), OP5_OK) << reopened.error();
+    EXPECT_EQ(number<uint32_t>(reopened.root(), 10000), 42u);
+    OP5_ITEM again = OP5_getItem(OP5_getItem(OP5_getItem(reopened.root(), 23, 0), 136, 0), 137, 4);
+    EXPECT_EQ(bytes(again, OP5_VID_DATA), expected);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"log.stf"});
+}
+
+TEST(AtomicFileTest, SavingThroughALinkKeepsTheLink)
+{
+    TempDir dir;
+    writeFile(dir / "real.zvs", bytesOf("old"));
+    fs::create_symlink(dir / "real.zvs", dir / "link.zvs");
+    Session s;
+    buildSample(s.root());
+    ASSERT_EQ(saveTo(s.handle(), dir / "link.zvs"), OP5_OK) << s.error();
+    EXPECT_TRUE(fs::is_symlink(dir / "link.zvs"));
+    EXPECT_EQ(readFile(dir / "real.zvs"), image(s.handle()));
+}
+
+TEST(AtomicFileTest, UnsupportedSaveKinds)
+{
+    Session s;
+    const OP5_PARAMS handle{OP5_KIND_HANDLE, 0, 0, 1};
+    EXPECT_EQ(OP5_save(s.handle(), &handle), OP5_E_GENERAL);
+    EXPECT_EQ(OP5_save(s.handle(), nullptr), OP5_E_GENERAL);
+    const std::u16string empty;
+    const OP5_PARAMS noName = pathParams(empty);
+    EXPECT_EQ(OP5_save(s.handle(), &noName), OP5_E_FILE);
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+#include "opalite5/op5.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <gtest/gtest.h>
+
+#include "SampleDocument.h"
+#include "StoreTestSupport.h"
+
+namespace {
+
+using namespace op5test;
+
+// Everything observable about a tree, as text.
+void dump(OP5_ITEM item, std::ostringstream& out, int depth)
+{
+    out << std::string(static_cast<size_t>(depth), ' ') << "item " << OP5_getTid(item, nullptr) << "\n";
+    for (uint16_t vid : valueList(item)) {
+        out << std::string(static_cast<size_t>(depth), ' ') << " v" << vid << "=";
+        for (uint8_t byte : bytes(item, vid))
+            out << std::hex << int(byte) << std::dec << ',';
+        out << "\n";
+    }
+    for (uint16_t tid : typeList(item))
+        for (uint32_t i = 0; i < OP5_getItemCount(item, tid); ++i)
+            dump(OP5_getItem(item, tid, static_cast<int32_t>(i)), out, depth + 1);
+}
+
+std::string dump(OP5_SESSION session)
+{
+    std::ostringstream out;
+    dump(OP5_getRoot(session), out, 0);
+    return out.str();
+}
+
+// Hand-made documents with valid checksums, to reach the structure parser.
+struct Crafted {
+    std::vector<uint8_t> payload;
+    std::vector<uint8_t> structure;
+
+    template <class T>
+    Crafted& put(T value)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        structure.insert(structure.end(), p, p + sizeof value);
+        return *this;
+    }
+    Crafted& raw(const std::vector<uint8_t>& bytes)
+    {
+        structure.insert(structure.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+
+    std::vector<uint8_t> document(uint32_t major = 1, uint32_t flags = 0, uint32_t fileType = 0) const
+    {
+        std::vector<uint8_t> out(96, 0);
+        std::memcpy(out.data(), "OPALITE v5.0", 12);
+        auto at = [&](size_t offset, auto value) { std::memcpy(out.data() + offset, &value, sizeof value); };
+        at(16, major);
+        at(20, uint32_t(0));
+        at(24, flags);
+        at(28, fileType);
+        at(32, uint64_t(payload.size()));
+        at(40, uint64_t(structure.size()));
+        at(48, uint64_t(XXH64(structure.data(), structure.size(), 0)));
+        at(88, uint64_t(XXH64(out.data(), 88, 0)));
+        out.insert(out.end(), payload.begin(), payload.end());
+        out.insert(out.end(), structure.begin(), structure.end());
+        return out;
+    }
+};
+
+std::vector<uint8_t> sampleImage()
+{
+    Session s;
+    buildSample(s.root());
+    return image(s.handle());
+}
+
+TEST(CodecTest, MemoryImageRoundTripsEveryKind)
+{
+    Session a;
+    buildSample(a.root());
+    const std::vector<uint8_t> first = image(a.handle());
+    ASSERT_EQ(std::string(first.begin(), first.begin() + 7), "OPALITE");
+    Session b;
+    ASSERT_EQ(openImage(b.handle(), first), OP5_OK) << b.error();
+    EXPECT_EQ(dump(b.handle()), dump(a.handle()));
+    EXPECT_EQ(image(b.handle()), first);
+    EXPECT_EQ(OP5_saveSize(b.handle(), nullptr), first.size());
+    EXPECT_FALSE(OP5_isStreamed(b.handle())); // images are loaded whole
+}
+
+TEST(CodecTest, EqualContentGivesEqualBytes)
+{
+    Session a;
+    Session b;
+    buildSample(a.root());
+    buildSample(b.root());
+    EXPECT_EQ(image(a.handle()), image(b.handle()));
+    // A change and its reversal give the original bytes again.
+    OP5_ITEM item = OP5_getItem(b.root(), 23, 0);
+    setNumber<uint32_t>(item, 10000, 1);
+    EXPECT_NE(image(a.handle()), image(b.handle()));
+    setNumber<uint32_t>(item, 10000, 0xDEADBEEF);
+    EXPECT_EQ(image(a.handle()), image(b.handle()));
+}
+
+TEST(CodecTest, FilesOpenByPathReadOnlyPathAndHandle)
+{
+    TempDir dir;
+    Session a;
+    buildSample(a.root());
+    const std::u16string path = widen((dir / "sample.zvs").string());
+    const OP5_PARAMS save = pathParams(path);
+    ASSERT_EQ(OP5_save(a.handle(), &save), OP5_OK) << a.error();
+    const std::vector<uint8_t> file = readFile(dir / "sample.zvs");
+    EXPECT_EQ(file, image(a.handle())); // the memory image is the file
+
+    for (uint32_t kind : {OP5_KIND_PATH, OP5_KIND_PATH | OP5_KIND_READ_ONLY}) {
+        Session b;
+        const OP5_PARAMS open = pathParams(path, kind);
+        ASSERT_EQ(OP5_open(b.handle(), &open), OP5_OK) << b.error();
+        EXPECT_EQ(dump(b.handle()), dump(a.handle()));
+        EXPECT_TRUE(OP5_isStreamed(b.handle())); // the 70000-byte block stays on disk
+        // Save, open, save is byte-identical.
+        const std::u16string again = widen((dir / "again.zvs").string());
+        const OP5_PARAMS saveAgain = pathParams(again);
+        ASSERT_EQ(OP5_save(b.handle(), &saveAgain), OP5_OK) << b.error();
+        EXPECT_EQ(readFile(dir / "again.zvs"), file);
+    }
+
+    const int fd = ::open((dir / "sample.zvs").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 16, SEEK_SET), 16);
+    {
+        Session c;
+        const OP5_PARAMS byHandle{OP5_KIND_HANDLE | OP5_KIND_READ_ONLY, 0, 0, static_cast<uint64_t>(fd)};
+        ASSERT_EQ(OP5_open(c.handle(), &byHandle), OP5_OK) << c.error();
+        EXPECT_EQ(dump(c.handle()), dump(a.handle()));
+    }
+    // The caller's handle is neither consumed nor moved.
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 16);
+    ::close(fd);
+}
+
+TEST(CodecTest, FormatMatchesTheStoredFixture)
+{
+    const std::vector<uint8_t> current = sampleImage();
+    const std::string fixture = std::string(VANTIC_TEST_DATA_DIR) + "/sample-format1.op5";
+    if (std::getenv("OP5_WRITE_FIXTURE"))
+        writeFile(fixture, current);
+    const std::vector<uint8_t> stored = readFile(fixture);
+    ASSERT_FALSE(stored.empty()) << fixture;
+    // A change here breaks every file already saved.
+    EXPECT_EQ(current, stored);
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), stored), OP5_OK) << s.error();
+}
+
+TEST(CodecTest, DamagedFilesGiveAnErrorWithText)
+{
+    const std::vector<uint8_t> good = sampleImage();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t status;
+    };
+    std::vector<Case> cases;
+    auto damaged = [&](const char* name, uint32_t status, auto&& change) {
+        std::vector<uint8_t> bytes = good;
+        change(bytes);
+        cases.push_back({name, std::move(bytes), status});
+    };
+    cases.push_back({"empty", {}, OP5_E_NOT_STORE});
+    cases.push_back({"three bytes", {'O', 'P', 'A'}, OP5_E_NOT_STORE});
+    cases.push_back({"text file", bytesOf("hello, this is not a store file at all, but long enough to be one......"
+                                          "......................................................"),
+                     OP5_E_NOT_STORE});
+    for (size_t length : {size_t(4), size_t(7), size_t(50), size_t(95), size_t(96), size_t(200), good.size() / 2,
+                          good.size() - 1})
+        damaged("truncated", OP5_E_CORRUPT, [&](auto& b) { b.resize(length); });
+    damaged("wrong magic", OP5_E_NOT_STORE, [](auto& b) { b[0] = 'X'; });
+    damaged("newer version text", OP5_E_NEWER, [](auto& b) { b[9] = '7'; });
+    damaged("OPALITE and garbage", OP5_E_CORRUPT, [](auto& b) {
+        for (size_t i = 7; i < b.size(); ++i)
+            b[i] = static_cast<uint8_t>(i * 7);
+    });
+    damaged("header byte", OP5_E_CORRUPT, [](auto& b) { b[33] ^= 1; });
+    damaged("header checksum", OP5_E_CORRUPT, [](auto& b) { b[90] ^= 1; });
+    damaged("structure byte", OP5_E_CORRUPT, [](auto& b) { b[b.size() - 10] ^= 0x40; });
+    damaged("payload byte", OP5_E_CORRUPT, [](auto& b) { b[200] ^= 0x01; });
+    damaged("trailing bytes", OP5_E_CORRUPT, [](auto& b) { b.push_back(0); });
+    damaged("newer major", OP5_E_NEWER, [](auto& b) {
+        b[16] = 2;
+        const uint64_t hash = XXH64(b.data(), 88, 0);
+        std::memcpy(b.data() + 88, &hash, 8);
+    });
+    damaged("unknown flag", OP5_E_CORRUPT, [](auto& b) {
+        b[24] = 2;
+        const uint64_t hash = XXH64(b.data(), 88, 0);
+        std::memcpy(b.data() + 88, &hash, 8);
+    });
+
+    for (const Case& c : cases) {
+        Session s;
+        EXPECT_EQ(openImage(s.handle(), c.bytes), c.status) << c.name;
+        EXPECT_NE(s.error(), "") << c.name;
+        // A failed open leaves an empty root.
+        EXPECT_EQ(OP5_getTypeList(s.root(), nullptr, 0), 0u) << c.name;
+        EXPECT_EQ(OP5_getValueList(s.root(), nullptr, 0), 0u) << c.name;
+        EXPECT_FALSE(OP5_isStreamed(s.handle())) << c.name;
+    }
+}
+
+TEST(CodecTest, HostileStructuresAreRefused)
+{
+    struct Case {
+        const char* name;
+        Crafted crafted;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, const Crafted& crafted) { cases.push_back({name, crafted}); };
+    add("nothing", Crafted{});
+    add("huge value count", Crafted{}.put<uint32_t>(0xFFFFFFFF).put<uint32_t>(0));
+    add("huge group count", Crafted{}.put<uint32_t>(0).put<uint32_t>(0x7FFFFFFF));
+    add("huge item count", Crafted{}.put<uint32_t>(0).put<uint32_t>(1).put<uint16_t>(5).put<uint32_t>(0xFFFFFFF0));
+    add("value past the end", Crafted{}.put<uint32_t>(1).put<uint16_t>(1002).put<uint8_t>(0).put<uint32_t>(4000));
+    add("inline too large", [] {
+        Crafted c;
+        c.put<uint32_t>(1).put<uint16_t>(1002).put<uint8_t>(0).put<uint32_t>(5000);
+        c.raw(std::vector<uint8_t>(5000, 'a')).put<uint32_t>(0);
+        return c;
+    }());
+    add("payload too small", [] {
+        Crafted c;
+        c.payload.assign(10, 1);
+        c.put<uint32_t>(1).put<uint16_t>(1063).put<uint8_t>(1).put<uint32_t>(10).put<uint64_t>(XXH64(c.payload.data(), 10, 0));
+        c.put<uint32_t>(0);
+        return c;
+    }());
+    add("payload past its region", [] {
+        Crafted c;
+        c.payload.assign(5000, 1);
+        c.put<uint32_t>(1).put<uint16_t>(1063).put<uint8_t>(1).put<uint32_t>(6000).put<uint64_t>(0).put<uint32_t>(0);
+        return c;
+    }());
+    add("payload region unused", [] {
+        Crafted c;
+        c.payload.assign(10, 1);
+        c.put<uint32_t>(0).put<uint32_t>(0);
+        return c;
+    }());
+    add("payload checksum", [] {
+        Crafted c;
+        c.payload.assign(5000, 1);
+        c.put<uint32_t>(1).put<uint16_t>(1063).put<uint8_t>(1).put<uint32_t>(5000).put<uint64_t>(12345).put<uint32_t>(0);
+        return c;
+    }());
+    add("unknown storage", Crafted{}.put<uint32_t>(1).put<uint16_t>(1002).put<uint8_t>(9).put<uint32_t>(0).put<uint32_t>(0));
+    add("duplicate value", Crafted{}
+                               .put<uint32_t>(2)
+                               .put<uint16_t>(1002).put<uint8_t>(0).put<uint32_t>(0)
+                               .put<uint16_t>(1002).put<uint8_t>(0).put<uint32_t>(0)
+                               .put<uint32_t>(0));
+    add("duplicate value among many", [] {
+        Crafted c;
+        c.put<uint32_t>(40);
+        for (uint16_t i = 0; i < 40; ++i)
+            c.put<uint16_t>(i == 39 ? 3 : i).put<uint8_t>(0).put<uint32_t>(0);
+        c.put<uint32_t>(0);
+        return c;
+    }());
+    add("group TID 0", Crafted{}.put<uint32_t>(0).put<uint32_t>(1).put<uint16_t>(0).put<uint32_t>(1)
+                           .put<uint32_t>(0).put<uint32_t>(0));
+    add("empty group", Crafted{}.put<uint32_t>(0).put<uint32_t>(1).put<uint16_t>(5).put<uint32_t>(0));
+    add("duplicate group", Crafted{}
+                               .put<uint32_t>(0).put<uint32_t>(2)
+                               .put<uint16_t>(5).put<uint32_t>(1).put<uint32_t>(0).put<uint32_t>(0)
+                               .put<uint16_t>(5).put<uint32_t>(1).put<uint32_t>(0).put<uint32_t>(0));
+    add("bytes after the root", Crafted{}.put<uint32_t>(0).put<uint32_t>(0).put<uint8_t>(0));
+    add("nesting too deep", [] {
+        Crafted c;
+        c.put<uint32_t>(0);
+        for (int level = 0; level < 1100; ++level)
+            c.put<uint32_t>(1).put<uint16_t>(5).put<uint32_t>(1).put<uint32_t>(0);
+        c.put<uint32_t>(0);
+        return c;
+    }());
+    add("wide and deep claims", [] {
+        // Every level claims as many children as the bytes could hold.
+        Crafted c;
+        c.put<uint32_t>(0);
+        for (int level = 0; level < 1000; ++level)
+            c.put<uint32_t>(1).put<uint16_t>(5).put<uint32_t>(1000).put<uint32_t>(0);
+        return c;
+    }());
+
+    for (const Case& c : cases) {
+        Session s;
+        EXPECT_EQ(openImage(s.handle(), c.crafted.document()), OP5_E_CORRUPT) << c.name;
+        EXPECT_NE(s.error(), "") << c.name;
+        EXPECT_EQ(OP5_getTypeList(s.root(), nullptr, 0), 0u) << c.name;
+    }
+
+    // The smallest document: a root with nothing.
+    Session s;
+    EXPECT_EQ(openImage(s.handle(), Crafted{}.put<uint32_t>(0).put<uint32_t>(0).document()), OP5_OK);
+}
+
+TEST(CodecTest, OpalRestoredAfterALengthPatchOpens)
+{
+    std::vector<uint8_t> bytes = sampleImage();
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    std::memcpy(bytes.data(), &length, 4);
+    {
+        Session s;
+        EXPECT_EQ(openImage(s.handle(), bytes), OP5_E_NOT_STORE);
+    }
+    std::memcpy(bytes.data(), "OPAL", 4);
+    Session s;
+    EXPECT_EQ(openImage(s.handle(), bytes), OP5_OK) << s.error();
+}
+
+TEST(CodecTest, OpenWantsAFreshSession)
+{
+    const std::vector<uint8_t> good = sampleImage();
+    Session s;
+    append(s.root(), 5);
+    EXPECT_EQ(openImage(s.handle(), good), OP5_E_NOT_ALLOWED);
+    Session t;
+    ASSERT_EQ(openImage(t.handle(), good), OP5_OK);
+    EXPECT_EQ(openImage(t.handle(), good), OP5_E_NOT_ALLOWED);
+    // After a failure the session may try again.
+    Session u;
+    std::vector<uint8_t> broken = good;
+    broken[broken.size() - 3] ^= 1;
+    EXPECT_EQ(openImage(u.handle(), broken), OP5_E_CORRUPT);
+    EXPECT_EQ(openImage(u.handle(), good), OP5_OK) << u.error();
+    const OP5_PARAMS strange{99, 0, 0, 0};
+    Session v;
+    EXPECT_EQ(OP5_open(v.handle(), &strange), OP5_E_GENERAL);
+    EXPECT_EQ(OP5_open(v.handle(), nullptr), OP5_E_GENERAL);
+    const std::u16string missing = u"/nonexistent/folder/file.zvs";
+    const OP5_PARAMS open = pathParams(missing);
+    EXPECT_EQ(OP5_open(v.handle(), &open), OP5_E_FILE);
+    EXPECT_NE(v.error().find("/nonexistent/folder/file.zvs"), std::string::npos);
+}
+
+TEST(CodecTest, MemorySaveNeedsRoom)
+{
+    Session s;
+    buildSample(s.root());
+    const OP5_PARAMS none{};
+    const uint64_t size = OP5_saveSize(s.handle(), &none);
+    std::vector<uint8_t> small(size - 1);
+    OP5_PARAMS params{OP5_KIND_MEMORY, 0, small.size(), reinterpret_cast<uintptr_t>(small.data())};
+    EXPECT_EQ(OP5_save(s.handle(), &params), OP5_E_BUFFER);
+    std::vector<uint8_t> room(size + 10, 0xAA);
+    params = {OP5_KIND_MEMORY, 0, room.size(), reinterpret_cast<uintptr_t>(room.data())};
+    EXPECT_EQ(OP5_save(s.handle(), &params), OP5_OK);
+    EXPECT_EQ(room[size], 0xAA);
+    room.resize(size);
+    EXPECT_EQ(room, image(s.handle()));
+}
+
+TEST(CodecTest, ProtectedContainers)
+{
+    TempDir dir;
+    const std::string key = "0123456789abcdef0123456789abcdef01234567";
+    Session a;
+    buildSample(a.root());
+    const std::u16string path = widen((dir / "log.stf").string());
+    OP5_PARAMS save = pathParams(path);
+    save.accessKey = reinterpret_cast<uintptr_t>(key.c_str());
+    save.accessFlags = OP5_ACCESS_PROTECTED;
+    ASSERT_EQ(OP5_save(a.handle(), &save), OP5_OK) << a.error();
+
+    Session withKey;
+    OP5_PARAMS open = pathParams(path);
+    open.accessKey = reinterpret_cast<uintptr_t>(key.c_str());
+    ASSERT_EQ(OP5_open(withKey.handle(), &open), OP5_OK) << withKey.error();
+    EXPECT_EQ(OP5_fileType(withKey.handle()), OP5_FILE_TYPE_PROTECTED);
+
+    Session wrongKey;
+    const std::string other = "not the key";
+    open.accessKey = reinterpret_cast<uintptr_t>(other.c_str());
+    EXPECT_EQ(OP5_open(wrongKey.handle(), &open), OP5_E_KEY);
+
+    // Sniffing without a key is allowed.
+    Session sniff;
+    const OP5_PARAMS plain = pathParams(path);
+    ASSERT_EQ(OP5_open(sniff.handle(), &plain), OP5_OK);
+    EXPECT_EQ(OP5_fileType(sniff.handle()), OP5_FILE_TYPE_PROTECTED);
+    // Saved back, it stays protected under its key.
+    const std::u16string copy = widen((dir / "copy.stf").string());
+    const OP5_PARAMS saveCopy = pathParams(copy);
+    ASSERT_EQ(OP5_save(sniff.handle(), &saveCopy), OP5_OK);
+    EXPECT_EQ(readFile(dir / "copy.stf"), readFile(dir / "log.stf"));
+
+    // A plain session saves plain.
+    EXPECT_EQ(image(a.handle())[24], 0);
+}
+
+} // namespace

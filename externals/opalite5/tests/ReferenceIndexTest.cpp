@@ -1,0 +1,211 @@
+#include "opalite5/op5.h"
+
+#include <gtest/gtest.h>
+
+#include "StoreTestSupport.h"
+
+namespace {
+
+using namespace op5test;
+
+constexpr uint16_t kName = 1002;
+constexpr uint16_t kFileName = 1064;
+constexpr uint16_t kUuid = 2005;
+constexpr uint16_t kTidSource = 100;
+constexpr uint16_t kTidOutput = 107;
+constexpr uint16_t kTidExternal = 3;
+constexpr uint16_t kTidDisplay = 23;
+constexpr uint16_t kTidGauge = 109;
+constexpr uint16_t kTidBitmap = 136;
+
+OP5_ITEM named(OP5_ITEM parent, uint16_t tid, const char* name)
+{
+    OP5_ITEM item = append(parent, tid);
+    OP5_setUtf8(item, kName, name);
+    return item;
+}
+
+TEST(ReferenceIndexTest, RecordsResolveByNameUuidAndFileName)
+{
+    Session s;
+    OP5_ITEM display = append(s.root(), kTidDisplay);
+    OP5_ITEM output = named(display, kTidOutput, "RPM");
+    OP5_setUtf8(output, kUuid, "00112233445566778899AABBCCDDEEFF");
+    OP5_ITEM bitmap = append(display, kTidBitmap);
+    OP5_setUtf8(bitmap, kFileName, "logo.png");
+    OP5_ITEM gauge = append(display, kTidGauge);
+
+    OP5_ITEM byName = OP5_createReference(gauge, 1, kName, output);
+    OP5_ITEM byUuid = OP5_createReference(gauge, 2, kUuid, output);
+    OP5_ITEM byFile = OP5_createReference(gauge, 3, kFileName, bitmap);
+    ASSERT_NE(byName, nullptr);
+    ASSERT_NE(byUuid, nullptr);
+    ASSERT_NE(byFile, nullptr);
+    EXPECT_EQ(OP5_getTid(byName, nullptr), OP5_TID_REFERENCE);
+    EXPECT_EQ(OP5_getParent(byName), gauge);
+    EXPECT_EQ(valueList(byName), (std::vector<uint16_t>{OP5_VID_RID, OP5_VID_REF, kName}));
+    EXPECT_EQ(number<uint16_t>(byName, OP5_VID_REF), kTidOutput);
+
+    EXPECT_EQ(OP5_getReference(gauge, 1), output);
+    EXPECT_EQ(OP5_getReference(gauge, 2), output);
+    EXPECT_EQ(OP5_getReference(gauge, 3), bitmap);
+    EXPECT_EQ(OP5_getReference(gauge, 4), nullptr);
+    EXPECT_EQ(OP5_getReferenceVid(gauge, 2), kUuid);
+    EXPECT_EQ(OP5_getReferenceVid(gauge, 4), 0);
+
+    // A target without the key value cannot be referred to by it.
+    EXPECT_EQ(OP5_createReference(gauge, 5, kFileName, output), nullptr);
+    EXPECT_EQ(OP5_lastError(s.handle()), static_cast<int32_t>(OP5_E_NOT_FOUND));
+}
+
+TEST(ReferenceIndexTest, CreateReplacesTheRecordOfTheSameNumber)
+{
+    Session s;
+    OP5_ITEM a = named(s.root(), kTidOutput, "A");
+    OP5_ITEM b = named(s.root(), kTidOutput, "B");
+    OP5_ITEM gauge = append(s.root(), kTidGauge);
+    OP5_ITEM first = OP5_createReference(gauge, 65, kName, a);
+    OP5_ITEM second = OP5_createReference(gauge, 65, kName, b);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(OP5_getItemCount(gauge, OP5_TID_REFERENCE), 1u);
+    EXPECT_EQ(OP5_getReference(gauge, 65), b);
+
+    EXPECT_EQ(OP5_removeReference(gauge, 65), OP5_OK);
+    EXPECT_EQ(OP5_getReference(gauge, 65), nullptr);
+    EXPECT_EQ(OP5_removeReference(gauge, 65), OP5_E_NOT_FOUND);
+}
+
+TEST(ReferenceIndexTest, ScopeIsTheWholeSessionAndTheNearestWins)
+{
+    Session s;
+    // A CAN source under an external equipment item of the root.
+    OP5_ITEM external = append(s.root(), kTidExternal);
+    OP5_ITEM canSource = named(external, kTidSource, "Oil");
+    OP5_ITEM display = append(s.root(), kTidDisplay);
+    OP5_ITEM output = named(display, kTidOutput, "Oil out");
+    OP5_createReference(output, 65, kName, canSource);
+    EXPECT_EQ(OP5_getReference(output, 65), canSource);
+
+    // Two sources of one name: the one sharing the deeper ancestor wins.
+    OP5_ITEM local = named(display, kTidSource, "Oil");
+    EXPECT_EQ(OP5_getReference(output, 65), local);
+    // Equally near: the first in pre-order.
+    OP5_ITEM page = append(display, 105);
+    OP5_ITEM gauge = append(page, kTidGauge);
+    OP5_ITEM pageSource = named(page, kTidSource, "Twin");
+    OP5_ITEM rootSource = named(s.root(), kTidSource, "Twin");
+    OP5_ITEM laterSource = named(external, kTidSource, "Twin");
+    OP5_createReference(gauge, 1, kName, rootSource);
+    EXPECT_EQ(OP5_getReference(gauge, 1), pageSource);
+    OP5_deleteItem(pageSource);
+    // external (group 3) precedes the root's own source group in pre-order
+    EXPECT_EQ(OP5_getReference(gauge, 1), laterSource);
+    OP5_deleteItem(laterSource);
+    EXPECT_EQ(OP5_getReference(gauge, 1), rootSource);
+}
+
+TEST(ReferenceIndexTest, IndexFollowsChanges)
+{
+    Session s;
+    OP5_ITEM target = named(s.root(), kTidOutput, "Speed");
+    OP5_ITEM gauge = append(s.root(), kTidGauge);
+    OP5_createReference(gauge, 1, kName, target);
+    ASSERT_EQ(OP5_getReference(gauge, 1), target); // the index now exists
+
+    // Renamed, the record dangles until it is updated.
+    OP5_setUtf8(target, kName, "Velocity");
+    EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+    OP5_ITEM newcomer = named(s.root(), kTidOutput, "Speed");
+    EXPECT_EQ(OP5_getReference(gauge, 1), newcomer);
+    OP5_createReference(gauge, 1, kName, target);
+    EXPECT_EQ(OP5_getReference(gauge, 1), target);
+
+    // Detached and restored (undo of a delete), retyped and back.
+    OP5_detachItem(target);
+    EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+    OP5_restoreItem(target);
+    EXPECT_EQ(OP5_getReference(gauge, 1), target);
+    OP5_changeTid(target, kTidSource);
+    EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+    OP5_changeTid(target, kTidOutput);
+    EXPECT_EQ(OP5_getReference(gauge, 1), target);
+
+    // A copy of the target elsewhere, then the target deleted.
+    OP5_ITEM folder = append(s.root(), 8);
+    OP5_ITEM copy = OP5_copyItem(target, folder);
+    OP5_deleteItem(target);
+    EXPECT_EQ(OP5_getReference(gauge, 1), copy);
+
+    // Keys compare as text: the same name stored in Windows-1252.
+    OP5_ITEM accented = append(s.root(), kTidOutput);
+    const uint8_t ansi[] = {'T', 0xE9, 0};
+    OP5_setValue(accented, kName, ansi, sizeof ansi);
+    OP5_ITEM pointer = append(s.root(), kTidGauge);
+    OP5_ITEM record = OP5_createReference(pointer, 1, kName, accented);
+    OP5_setUtf8(record, kName, "T\xC3\xA9");
+    EXPECT_EQ(OP5_getReference(pointer, 1), accented);
+}
+
+TEST(ReferenceIndexTest, RecordsWrittenByHandResolve)
+{
+    Session s;
+    OP5_ITEM target = named(s.root(), kTidOutput, "Lambda");
+    OP5_ITEM owner = append(s.root(), kTidGauge);
+    OP5_ITEM record = append(owner, OP5_TID_REFERENCE);
+    setNumber<uint16_t>(record, OP5_VID_RID, 66);
+    setNumber<uint16_t>(record, OP5_VID_REF, kTidOutput);
+    OP5_setUtf16(record, kName, u"Lambda");
+    EXPECT_EQ(OP5_getReference(owner, 66), target);
+    EXPECT_EQ(OP5_getReferenceVid(owner, 66), kName);
+}
+
+TEST(ReferenceIndexTest, ClonedReferencesResolveInsideTheClone)
+{
+    Session source;
+    OP5_ITEM external = append(source.root(), kTidExternal);
+    OP5_ITEM can = named(external, kTidSource, "Brake");
+    OP5_ITEM display = append(source.root(), kTidDisplay);
+    OP5_ITEM output = named(display, kTidOutput, "Brake out");
+    OP5_createReference(output, 65, kName, can);
+    OP5_ITEM gauge = append(display, kTidGauge);
+    OP5_createReference(gauge, 1, kName, output);
+
+    Session clone;
+    ASSERT_EQ(OP5_copyItem(source.root(), clone.root()), clone.root());
+    OP5_ITEM cloneDisplay = OP5_getItem(clone.root(), kTidDisplay, 0);
+    OP5_ITEM cloneOutput = OP5_getItem(cloneDisplay, kTidOutput, 0);
+    OP5_ITEM cloneGauge = OP5_getItem(cloneDisplay, kTidGauge, 0);
+    EXPECT_EQ(OP5_getReference(cloneGauge, 1), cloneOutput);
+    EXPECT_EQ(OP5_getReference(cloneOutput, 65), OP5_getItem(OP5_getItem(clone.root(), kTidExternal, 0), kTidSource, 0));
+    EXPECT_EQ(OP5_getItemSession(OP5_getReference(cloneGauge, 1)), clone.handle());
+    // And they survive a trip through a file image.
+    Session reopened;
+    ASSERT_EQ(openImage(reopened.handle(), image(clone.handle())), OP5_OK);
+    OP5_ITEM reopenedDisplay = OP5_getItem(reopened.root(), kTidDisplay, 0);
+    EXPECT_EQ(OP5_getReference(OP5_getItem(reopenedDisplay, kTidGauge, 0), 1),
+              OP5_getItem(reopenedDisplay, kTidOutput, 0));
+}
+
+TEST(ReferenceIndexTest, FindAllReferencesListsTheRecordsInOrder)
+{
+    Session s;
+    OP5_ITEM output = named(s.root(), kTidOutput, "Temp");
+    OP5_ITEM other = named(s.root(), kTidOutput, "Other");
+    OP5_ITEM g1 = append(s.root(), kTidGauge);
+    OP5_ITEM g2 = append(s.root(), kTidGauge);
+    OP5_ITEM r1 = OP5_createReference(g1, 1, kName, output);
+    OP5_createReference(g1, 2, kName, other);
+    OP5_ITEM r2 = OP5_createReference(g2, 66, kName, output);
+    EXPECT_EQ(OP5_findAllReferences(output, nullptr, 0), 2u);
+    OP5_ITEM records[4] = {};
+    EXPECT_EQ(OP5_findAllReferences(output, records, 4), 2u);
+    EXPECT_EQ(records[0], r1);
+    EXPECT_EQ(records[1], r2);
+    // A nearer namesake takes g2's record away.
+    OP5_ITEM nearer = named(g2, kTidOutput, "Temp");
+    EXPECT_EQ(OP5_findAllReferences(output, records, 4), 1u);
+    EXPECT_EQ(OP5_findAllReferences(nearer, records, 4), 1u);
+    EXPECT_EQ(records[0], r2);
+}
+
+} // namespace

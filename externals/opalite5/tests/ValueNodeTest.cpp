@@ -1,0 +1,177 @@
+#include "opalite5/op5.h"
+
+#include <cstring>
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+#include "StoreTestSupport.h"
+
+namespace {
+
+using namespace op5test;
+
+TEST(ValueNodeTest, SizeZeroFollowsTheKind)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 107);
+    const uint8_t eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        uint16_t vid;
+        const void* bytes;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {10000, eight, 4},   // 32-bit: its width
+        {1003, eight, 5},    // version: 5 bytes
+        {1028, eight, 3},    // record address: 3 bytes
+        {13500, eight, 8},   // 64-bit integer
+        {1113, eight, 1},    // flag
+        {1002, "abc", 4},    // text: with its NUL
+        {4000, "wide", 5},   // long text too
+        {20000, "raw", 4},   // unknown: a NUL-terminated text
+        {1063, eight, 0},    // data block: empty
+        {10001, nullptr, 0}, // no bytes: empty
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OP5_setValue(item, c.vid, c.bytes, 0), OP5_OK) << c.vid;
+        EXPECT_EQ(OP5_getValueSize(item, c.vid), c.expected) << c.vid;
+        EXPECT_NE(OP5_valueHandle(item, c.vid), nullptr) << c.vid; // also when empty
+    }
+    EXPECT_EQ(OP5_setValue(item, 10000, nullptr, 4), OP5_E_GENERAL);
+}
+
+TEST(ValueNodeTest, ValuesReadBackAndKeepInsertionOrder)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 107);
+    setNumber<uint32_t>(item, 10000, 0xDEADBEEF);
+    setNumber<double>(item, 12000, 2.5);
+    setNumber<uint8_t>(item, 6000, 200);
+    std::vector<uint8_t> big(5000);
+    std::iota(big.begin(), big.end(), 0);
+    setBytes(item, 20001, big);
+    EXPECT_EQ(valueList(item), (std::vector<uint16_t>{10000, 12000, 6000, 20001}));
+    // Overwriting keeps the place and the handle.
+    OP5_VALUE handle = OP5_valueHandle(item, 12000);
+    setNumber<double>(item, 12000, -1.0);
+    EXPECT_EQ(OP5_valueHandle(item, 12000), handle);
+    EXPECT_EQ(valueList(item), (std::vector<uint16_t>{10000, 12000, 6000, 20001}));
+    EXPECT_EQ(number<double>(item, 12000), -1.0);
+    EXPECT_EQ(bytes(item, 20001), big);
+    EXPECT_EQ(OP5_getValueListItem(item, 3), 20001);
+    EXPECT_EQ(OP5_getValueListItem(item, 4), 0);
+
+    // Deleted and written again: it goes last.
+    EXPECT_EQ(OP5_deleteValue(item, 10000), OP5_OK);
+    EXPECT_EQ(OP5_deleteValue(item, 10000), OP5_OK); // absent is no error
+    EXPECT_EQ(OP5_valueHandle(item, 10000), nullptr);
+    EXPECT_EQ(OP5_getValueSize(item, 10000), 0u);
+    setNumber<uint32_t>(item, 10000, 1);
+    EXPECT_EQ(valueList(item), (std::vector<uint16_t>{12000, 6000, 20001, 10000}));
+}
+
+TEST(ValueNodeTest, GetValueCopiesAtMostTheLengthAndReturnsTheCount)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 107);
+    setBytes(item, 20000, {1, 2, 3, 4, 5, 6});
+    uint8_t out[8] = {};
+    EXPECT_EQ(OP5_getValue(item, 20000, out, 4), 4u);
+    EXPECT_EQ(out[3], 4);
+    EXPECT_EQ(out[4], 0);
+    EXPECT_EQ(OP5_getValue(item, 20000, out, 8), 6u);
+    EXPECT_EQ(OP5_getValue(item, 20001, out, 8), 0u);
+    EXPECT_EQ(OP5_getValue(item, 20000, nullptr, 0), 0u);
+}
+
+TEST(ValueNodeTest, DataBlocksSetBothValues)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 136);
+    for (size_t size : {size_t(1), size_t(4095), size_t(4096), size_t(70000)}) {
+        std::vector<uint8_t> data(size);
+        std::iota(data.begin(), data.end(), uint8_t(size));
+        const OP5_PARAMS source{OP5_KIND_MEMORY, 0, data.size(), reinterpret_cast<uintptr_t>(data.data())};
+        ASSERT_EQ(OP5_insertData(item, &source, 0), OP5_OK);
+        EXPECT_EQ(bytes(item, OP5_VID_DATA), data);
+        EXPECT_EQ(number<uint32_t>(item, OP5_VID_DATA_SIZE), size);
+        EXPECT_NE(OP5_getValuePtr(item, OP5_VID_DATA), nullptr);
+    }
+    EXPECT_EQ(OP5_allocData(item, 10), OP5_OK);
+    EXPECT_EQ(bytes(item, OP5_VID_DATA), std::vector<uint8_t>(10, 0));
+    EXPECT_EQ(number<uint32_t>(item, OP5_VID_DATA_SIZE), 10u);
+    EXPECT_EQ(OP5_insertData(item, nullptr, 0), OP5_E_GENERAL);
+    const OP5_PARAMS strange{77, 0, 0, 0};
+    EXPECT_EQ(OP5_insertData(item, &strange, 0), OP5_E_GENERAL);
+}
+
+TEST(ValueNodeTest, DataBlockFromAFile)
+{
+    TempDir dir;
+    const std::vector<uint8_t> content = bytesOf("file content\n");
+    writeFile(dir / "data.bin", content);
+    Session s;
+    OP5_ITEM item = append(s.root(), 136);
+    const std::u16string path = widen((dir / "data.bin").string());
+    const OP5_PARAMS source = pathParams(path);
+    ASSERT_EQ(OP5_insertData(item, &source, 0), OP5_OK);
+    EXPECT_EQ(bytes(item, OP5_VID_DATA), content);
+    const std::u16string missing = widen((dir / "missing.bin").string());
+    const OP5_PARAMS none = pathParams(missing);
+    EXPECT_EQ(OP5_insertData(item, &none, 0), OP5_E_FILE);
+    EXPECT_NE(s.error().find("missing.bin"), std::string::npos);
+}
+
+TEST(ValueNodeTest, WriteValuePatchesAndExtends)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 107);
+    setBytes(item, 20000, {1, 2, 3, 4});
+    const uint8_t patch[3] = {9, 9, 9};
+    EXPECT_EQ(OP5_writeValue(item, 20000, 2, patch, 3), OP5_OK);
+    EXPECT_EQ(bytes(item, 20000), (std::vector<uint8_t>{1, 2, 9, 9, 9}));
+    EXPECT_EQ(OP5_writeValue(item, 20000, 9, patch, 3), OP5_E_RANGE);
+    EXPECT_EQ(OP5_writeValue(item, 20002, 0, patch, 2), OP5_OK);
+    EXPECT_EQ(bytes(item, 20002), (std::vector<uint8_t>{9, 9}));
+}
+
+TEST(ValueNodeTest, HashFollowsTheBytes)
+{
+    Session s;
+    OP5_ITEM a = append(s.root(), 107);
+    OP5_ITEM b = append(s.root(), 107);
+    setNumber<uint32_t>(a, 10000, 5);
+    setNumber<uint32_t>(b, 10000, 5);
+    EXPECT_EQ(OP5_getValueHash(a, 10000), OP5_getValueHash(b, 10000));
+    EXPECT_NE(OP5_getValueHash(a, 10000), 0);
+    setNumber<uint32_t>(b, 10000, 6);
+    EXPECT_NE(OP5_getValueHash(a, 10000), OP5_getValueHash(b, 10000));
+    EXPECT_EQ(OP5_getValueHash(a, 10001), 0);
+}
+
+TEST(ValueNodeTest, Equality)
+{
+    Session s;
+    OP5_ITEM a = append(s.root(), 107);
+    OP5_ITEM b = append(s.root(), 107);
+    EXPECT_TRUE(OP5_isValueEqual(10000, a, b)); // both absent
+    EXPECT_TRUE(OP5_areValuesEqual(a, b));
+    setNumber<uint32_t>(a, 10000, 5);
+    EXPECT_FALSE(OP5_isValueEqual(10000, a, b));
+    setNumber<uint32_t>(b, 10000, 5);
+    EXPECT_TRUE(OP5_isValueEqual(10000, a, b));
+    // Texts compare as text: the same word in Windows-1252 and in UTF-8.
+    const uint8_t ansi[] = {'c', 'a', 'f', 0xE9, 0};
+    EXPECT_EQ(OP5_setValue(a, 1002, ansi, sizeof ansi), OP5_OK);
+    EXPECT_EQ(OP5_setUtf8(b, 1002, "caf\xC3\xA9"), OP5_OK);
+    EXPECT_TRUE(OP5_isValueEqual(1002, a, b));
+    // Values in another order are still equal as a set.
+    setNumber<uint16_t>(b, 8000, 1);
+    EXPECT_FALSE(OP5_areValuesEqual(a, b));
+    setNumber<uint16_t>(a, 8000, 1);
+    EXPECT_TRUE(OP5_areValuesEqual(a, b));
+    EXPECT_FALSE(OP5_areValuesEqual(a, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes to the store's reader as a memory image. Whatever
+// opens must walk, read and save to the very same bytes.
+//
+// The first byte picks the mode: even, the rest is the image as it is; odd, the
+// rest is a payload region (second byte times 64 bytes) and a structure region
+// that get a header with valid checksums, so mutations reach the structure
+// parser instead of stopping at the checksum.
+
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <xxhash.h>
+
+#include "opalite5/op5.h"
+
+namespace {
+
+void walk(OP5_ITEM item, std::vector<uint8_t>& buffer)
+{
+    std::vector<OP5_ITEM> pending{item};
+    while (!pending.empty()) {
+        OP5_ITEM current = pending.back();
+        pending.pop_back();
+        const uint32_t values = OP5_getValueList(current, nullptr, 0);
+        for (uint32_t v = 0; v < values; ++v) {
+            const uint16_t vid = OP5_getValueListItem(current, v);
+            const uint32_t size = OP5_getValueSize(current, vid);
+            buffer.resize(size);
+            if (OP5_getValue(current, vid, buffer.data(), size) != size)
+                std::abort();
+            char16_t text[64];
+            OP5_getUtf16(current, vid, text, 64);
+        }
+        const uint32_t groups = OP5_getTypeList(current, nullptr, 0);
+        for (uint32_t g = 0; g < groups; ++g) {
+            const uint16_t tid = OP5_getTypeListItem(current, g);
+            const uint32_t count = OP5_getItemCount(current, tid);
+            for (uint32_t i = 0; i < count; ++i)
+                pending.push_back(OP5_getItem(current, tid, static_cast<int32_t>(i)));
+        }
+    }
+}
+
+std::vector<uint8_t> withHeader(const uint8_t* data, size_t size)
+{
+    const size_t payloadSize = std::min<size_t>(size_t(data[0]) * 64, size - 1);
+    const uint8_t* payload = data + 1;
+    const uint8_t* structure = payload + payloadSize;
+    const size_t structureSize = size - 1 - payloadSize;
+    std::vector<uint8_t> out(96, 0);
+    std::memcpy(out.data(), "OPALITE v5.0", 12);
+    auto at = [&](size_t offset, auto value) { std::memcpy(out.data() + offset, &value, sizeof value); };
+    at(16, uint32_t(1));
+    at(32, uint64_t(payloadSize));
+    at(40, uint64_t(structureSize));
+    at(48, uint64_t(XXH64(structure, structureSize, 0)));
+    at(88, uint64_t(XXH64(out.data(), 88, 0)));
+    out.insert(out.end(), payload, payload + payloadSize + structureSize);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
+{
+    if (inputSize == 0)
+        return 0;
+    std::vector<uint8_t> document;
+    const uint8_t* data = input + 1;
+    size_t size = inputSize - 1;
+    if ((input[0] & 1) && size > 0) {
+        document = withHeader(data, size);
+        data = document.data();
+        size = document.size();
+    }
+    OP5_SESSION session = OP5_newSession();
+    OP5_addRefCount(session);
+    OP5_PARAMS params{OP5_KIND_MEMORY, 0, size, reinterpret_cast<uintptr_t>(data)};
+    if (OP5_open(session, &params) == OP5_OK) {
+        std::vector<uint8_t> buffer;
+        walk(OP5_getRoot(session), buffer);
+        const OP5_PARAMS none{};
+        const uint64_t imageSize = OP5_saveSize(session, &none);
+        std::vector<uint8_t> image(imageSize);
+        OP5_PARAMS save{OP5_KIND_MEMORY, 0, imageSize, reinterpret_cast<uintptr_t>(image.data())};
+        if (OP5_save(session, &save) != OP5_OK)
+            std::abort();
+        // A document that opened is canonical: it saves to the bytes it came from.
+        if (image.size() != size || std::memcmp(image.data(), data, size) != 0)
+            std::abort();
+    } else if (OP5_lastErrorString(session)[0] == '\0') {
+        std::abort(); // every failure carries a text
+    }
+    OP5_remRefCount(session);
+    return 0;
+}
