@@ -188,6 +188,11 @@ void BM_StoreOpenWalk(benchmark::State& state)
 {
     std::vector<uint8_t> buffer;
     const OP5_PARAMS params{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(storePath().c_str())};
+    if (!fs::exists(workFolder() / "store.op5")) {
+        OP5_SESSION session = buildStore();
+        OP5_save(session, &params);
+        OP5_remRefCount(session);
+    }
     for (auto _ : state) {
         OP5_SESSION session = OP5_newSession();
         OP5_addRefCount(session);
@@ -213,6 +218,46 @@ std::string sqlitePath()
     return (workFolder() / "store.sqlite").string();
 }
 
+void writeSqlite(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(sqlitePath().c_str(), &db), db, state);
+    check(sqlite3_exec(db,
+                       "CREATE TABLE items(id INTEGER PRIMARY KEY, parent INTEGER, tid INTEGER);"
+                       "CREATE TABLE vals(item INTEGER, ord INTEGER, vid INTEGER, data BLOB,"
+                       " PRIMARY KEY(item, ord)) WITHOUT ROWID;",
+                       nullptr, nullptr, nullptr),
+          db, state);
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, state);
+    sqlite3_stmt* addItem = nullptr;
+    sqlite3_stmt* addValue = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?,?,?)", -1, &addItem, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO vals VALUES(?,?,?,?)", -1, &addValue, nullptr);
+    int64_t id = 0;
+    for (const Row& row : rows()) {
+        sqlite3_bind_int64(addItem, 1, id);
+        sqlite3_bind_int64(addItem, 2, row.parent);
+        sqlite3_bind_int(addItem, 3, row.tid);
+        check(sqlite3_step(addItem), db, state);
+        sqlite3_reset(addItem);
+        int ord = 0;
+        for (const Value& value : row.values) {
+            sqlite3_bind_int64(addValue, 1, id);
+            sqlite3_bind_int(addValue, 2, ord++);
+            sqlite3_bind_int(addValue, 3, value.vid);
+            sqlite3_bind_blob(addValue, 4, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                              SQLITE_STATIC);
+            check(sqlite3_step(addValue), db, state);
+            sqlite3_reset(addValue);
+        }
+        ++id;
+    }
+    sqlite3_finalize(addItem);
+    sqlite3_finalize(addValue);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
+    sqlite3_close(db);
+}
+
 void BM_SqliteSave(benchmark::State& state)
 {
     rows();
@@ -221,42 +266,7 @@ void BM_SqliteSave(benchmark::State& state)
         fs::remove(sqlitePath());
         fs::remove(sqlitePath() + "-journal");
         state.ResumeTiming();
-        sqlite3* db = nullptr;
-        check(sqlite3_open(sqlitePath().c_str(), &db), db, state);
-        check(sqlite3_exec(db,
-                           "CREATE TABLE items(id INTEGER PRIMARY KEY, parent INTEGER, tid INTEGER);"
-                           "CREATE TABLE vals(item INTEGER, ord INTEGER, vid INTEGER, data BLOB,"
-                           " PRIMARY KEY(item, ord)) WITHOUT ROWID;",
-                           nullptr, nullptr, nullptr),
-              db, state);
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, state);
-        sqlite3_stmt* addItem = nullptr;
-        sqlite3_stmt* addValue = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?,?,?)", -1, &addItem, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO vals VALUES(?,?,?,?)", -1, &addValue, nullptr);
-        int64_t id = 0;
-        for (const Row& row : rows()) {
-            sqlite3_bind_int64(addItem, 1, id);
-            sqlite3_bind_int64(addItem, 2, row.parent);
-            sqlite3_bind_int(addItem, 3, row.tid);
-            check(sqlite3_step(addItem), db, state);
-            sqlite3_reset(addItem);
-            int ord = 0;
-            for (const Value& value : row.values) {
-                sqlite3_bind_int64(addValue, 1, id);
-                sqlite3_bind_int(addValue, 2, ord++);
-                sqlite3_bind_int(addValue, 3, value.vid);
-                sqlite3_bind_blob(addValue, 4, value.bytes.data(), static_cast<int>(value.bytes.size()),
-                                  SQLITE_STATIC);
-                check(sqlite3_step(addValue), db, state);
-                sqlite3_reset(addValue);
-            }
-            ++id;
-        }
-        sqlite3_finalize(addItem);
-        sqlite3_finalize(addValue);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
-        sqlite3_close(db);
+        writeSqlite(state);
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(sqlitePath()));
 }
@@ -264,6 +274,8 @@ void BM_SqliteSave(benchmark::State& state)
 void BM_SqliteOpenWalk(benchmark::State& state)
 {
     std::vector<uint8_t> buffer;
+    if (!fs::exists(sqlitePath()))
+        writeSqlite(state);
     for (auto _ : state) {
         sqlite3* db = nullptr;
         check(sqlite3_open_v2(sqlitePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, state);

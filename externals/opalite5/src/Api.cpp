@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "BackingFile.h"
@@ -209,7 +210,6 @@ op5::Finder::Key utf16Key(const void* key, uint16_t vid)
 std::vector<Item*> referencesTo(Item& target)
 {
     std::vector<Item*> found;
-    const ValueNode* none = nullptr;
     Session& session = target.session();
     std::vector<Item*> pending{session.root()};
     while (!pending.empty()) {
@@ -219,8 +219,8 @@ std::vector<Item*> referencesTo(Item& target)
             uint16_t tid = 0;
             uint16_t rid = 0;
             const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(*item);
-            const ValueNode* key = keyVid ? item->findValue(keyVid) : none;
-            const ValueNode* targetKey = keyVid ? target.findValue(keyVid) : none;
+            const ValueNode* key = keyVid ? item->findValue(keyVid) : nullptr;
+            const ValueNode* targetKey = keyVid ? target.findValue(keyVid) : nullptr;
             if (key && targetKey && op5::ReferenceIndex::readU16(*item, OP5_VID_REF, tid) && tid == target.tid() &&
                 op5::ReferenceIndex::readU16(*item, OP5_VID_RID, rid) &&
                 op5::ReferenceIndex::findRecord(*item->parent(), rid) == item &&
@@ -790,7 +790,7 @@ uint32_t OP5_moveItemToRam(OP5_ITEM handle) noexcept
     return status(&item->session(), [&] {
         item->requireLive();
         for (ValueNode* value : item->values())
-            value->load();
+            value->load(item->session());
         return OP5_OK;
     });
 }

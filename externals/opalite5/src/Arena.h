@@ -22,7 +22,7 @@ public:
     T* make(Args&&... args)
     {
         if (blocks_.empty() || used_ == kBlockSize) {
-            blocks_.push_back(std::make_unique<Block>());
+            blocks_.push_back(std::unique_ptr<Block>(new Block)); // not zeroed: slots are constructed
             used_ = 0;
         }
         T* slot = reinterpret_cast<T*>(blocks_.back()->bytes) + used_;

@@ -28,11 +28,15 @@ constexpr size_t kMinGroupRecord = 2 + 4;
 constexpr size_t kMinItemRecord = 4 + 4;
 constexpr size_t kCopyChunk = 1 << 20;
 
-// Appends to a byte vector that grows geometrically and is cut to its used
-// length at the end, so appends neither zero-fill nor reallocate often.
+// Appends to a byte vector sized up front (it grows only if the estimate was
+// short) and cut to its used length at the end.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) { out_.clear(); }
+    ByteWriter(ByteBuffer& out, size_t expected) : out_(out)
+    {
+        out_.clear();
+        out_.resize(expected);
+    }
     ~ByteWriter() { out_.resize(used_); }
 
     uint8_t* room(size_t n)
@@ -56,7 +60,7 @@ public:
     size_t size() const noexcept { return used_; }
 
 private:
-    std::vector<uint8_t>& out_;
+    ByteBuffer& out_;
     size_t used_ = 0;
 };
 
@@ -189,10 +193,29 @@ std::array<uint8_t, 16> Codec::keyDigest(const std::string& key)
 
 namespace {
 
+// Bytes of the structure region, so it is allocated once.
+size_t structureSize(const Session& session)
+{
+    size_t total = 0;
+    std::vector<const Item*> pending{session.root()};
+    while (!pending.empty()) {
+        const Item* item = pending.back();
+        pending.pop_back();
+        total += 4 + 4 + item->values().size() * (2 + 1 + 4);
+        for (const ValueNode* value : item->values())
+            total += value->size() < Codec::kInlineLimit ? value->size() : 8;
+        for (const Group* group : item->groups()) {
+            total += 2 + 4;
+            pending.insert(pending.end(), group->items().begin(), group->items().end());
+        }
+    }
+    return total;
+}
+
 // The structure region in pre-order; large values are listed as payloads.
 void encodeStructure(const Session& session, Codec::Encoded& encoded)
 {
-    ByteWriter out(encoded.structure);
+    ByteWriter out(encoded.structure, structureSize(session));
     std::vector<uint8_t> spill;
 
     auto emitItem = [&](const Item& item) {
@@ -263,7 +286,7 @@ Codec::Encoded Codec::encode(const Session& session, const Protection& protectio
 {
     Encoded encoded;
     encodeStructure(session, encoded);
-    const std::vector<uint8_t>& out = encoded.structure;
+    const ByteBuffer& out = encoded.structure;
 
     uint8_t* header = encoded.header.data();
     std::memcpy(header, kMagic, sizeof kMagic);
@@ -431,7 +454,7 @@ private:
                 if (size >= Codec::kInlineLimit)
                     corrupt("an inline value is too large");
                 const uint8_t* bytes = reader_.take(size);
-                item.appendLoadedValue(vid).assignShared(nullptr, bytes, size);
+                item.appendLoadedValue(vid).assignShared(session_, nullptr, bytes, size);
             } else if (storage == kStoragePayload) {
                 if (size < Codec::kInlineLimit)
                     corrupt("a payload value is too small");
@@ -454,11 +477,12 @@ private:
             const uint8_t* bytes = source_.memory + offset;
             if (XXH64(bytes, size, 0) != hash)
                 corrupt("checksum mismatch in value " + std::to_string(value.vid()));
-            value.assignShared(nullptr, bytes, size);
+            value.assignShared(session_, nullptr, bytes, size);
             return;
         }
         if (size >= Codec::kStreamThreshold) {
-            value.assignOnDisk(std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, hash), size);
+            value.assignOnDisk(session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, hash),
+                               size);
             return;
         }
         auto block = std::make_shared_for_overwrite<uint8_t[]>(size);
@@ -466,7 +490,7 @@ private:
         if (XXH64(block.get(), size, 0) != hash)
             corrupt("checksum mismatch in value " + std::to_string(value.vid()));
         const uint8_t* bytes = block.get();
-        value.assignShared(std::move(block), bytes, size);
+        value.assignShared(session_, std::move(block), bytes, size);
     }
 
     static constexpr uint32_t kLinearLimit = 32;

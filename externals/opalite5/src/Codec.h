@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace op5 {
@@ -35,6 +36,31 @@ namespace op5 {
 class BackingFile;
 class Session;
 class ValueNode;
+
+// Bytes that are written before they are read: growing them need not zero them.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 class Codec {
 public:
@@ -63,7 +89,7 @@ public:
         std::vector<const ValueNode*> payloads;
         std::vector<uint64_t> payloadHashes;
         uint64_t payloadBytes = 0;
-        std::vector<uint8_t> structure;
+        ByteBuffer structure;
         uint64_t totalSize() const noexcept { return kHeaderSize + payloadBytes + structure.size(); }
     };
     static Encoded encode(const Session& session, const Protection& protection);

@@ -17,7 +17,7 @@ void Copier::copyValues(const Item& source, Item& target)
         return;
     const std::vector<ValueNode*> values = source.values();
     for (const ValueNode* value : values)
-        target.setFrom(value->vid(), *value);
+        target.setFrom(value->vid(), *value, source.session());
 }
 
 void Copier::copyValue(uint16_t vid, const Item& source, Item& target)
@@ -27,7 +27,7 @@ void Copier::copyValue(uint16_t vid, const Item& source, Item& target)
     if (&source == &target)
         return;
     if (const ValueNode* value = source.findValue(vid))
-        target.setFrom(vid, *value);
+        target.setFrom(vid, *value, source.session());
     else
         target.deleteValue(vid);
 }
@@ -70,7 +70,7 @@ void Copier::copyChildren(const Item& source, Item& target, bool includeSource, 
         Item* copy = parent.appendChildren(plan[i].source->tid(), 1);
         copies[i] = copy;
         for (const ValueNode* value : plan[i].source->values())
-            copy->setFrom(value->vid(), *value);
+            copy->setFrom(value->vid(), *value, plan[i].source->session());
     }
     if (made)
         *made = copies.empty() ? nullptr : copies.front();

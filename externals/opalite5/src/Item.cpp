@@ -73,14 +73,14 @@ ValueNode& Item::valueForWrite(uint16_t vid)
     if (ValueNode* value = findValue(vid))
         return *value;
     makeRoom(values_, 1);
-    ValueNode* made = session_->makeValue(this, vid);
+    ValueNode* made = session_->makeValue(vid);
     values_.push_back(made);
     return *made;
 }
 
 ValueNode& Item::appendLoadedValue(uint16_t vid)
 {
-    ValueNode* made = session_->makeValue(this, vid);
+    ValueNode* made = session_->makeValue(vid);
     values_.push_back(made);
     return *made;
 }
@@ -92,25 +92,25 @@ void Item::valueChanged(uint16_t vid)
 
 void Item::setBytes(uint16_t vid, const void* bytes, uint32_t size)
 {
-    valueForWrite(vid).assignCopy(bytes, size);
+    valueForWrite(vid).assignCopy(*session_, bytes, size);
     valueChanged(vid);
 }
 
 void Item::setZeroes(uint16_t vid, uint32_t size)
 {
-    valueForWrite(vid).assignZeroes(size);
+    valueForWrite(vid).assignZeroes(*session_, size);
     valueChanged(vid);
 }
 
-void Item::setFrom(uint16_t vid, const ValueNode& source)
+void Item::setFrom(uint16_t vid, const ValueNode& source, const Session& sourceSession)
 {
-    valueForWrite(vid).assignFrom(source);
+    valueForWrite(vid).assignFrom(*session_, source, sourceSession);
     valueChanged(vid);
 }
 
 void Item::setShared(uint16_t vid, std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size)
 {
-    valueForWrite(vid).assignShared(std::move(keep), bytes, size);
+    valueForWrite(vid).assignShared(*session_, std::move(keep), bytes, size);
     valueChanged(vid);
 }
 
@@ -138,7 +138,7 @@ void Item::deleteValue(uint16_t vid)
     const auto found = std::find_if(values_.begin(), values_.end(), [vid](ValueNode* v) { return v->vid() == vid; });
     if (found == values_.end())
         return;
-    (*found)->markDeleted();
+    (*found)->markDeleted(*session_);
     values_.erase(found);
     valueChanged(vid);
 }
@@ -149,7 +149,7 @@ void Item::deleteAllValues()
     std::vector<ValueNode*> gone;
     gone.swap(values_);
     for (ValueNode* value : gone) {
-        value->markDeleted();
+        value->markDeleted(*session_);
         valueChanged(value->vid());
     }
 }
@@ -282,7 +282,7 @@ void Item::remove()
         item->state_ = ItemState::Deleted;
         item->index_ = -1;
         for (ValueNode* value : item->values_)
-            value->markDeleted();
+            value->markDeleted(*session_);
         item->values_.clear();
         item->values_.shrink_to_fit();
         for (Group* group : item->groups_) {

@@ -49,7 +49,7 @@ public:
     ValueNode* findValue(uint16_t vid) const noexcept;
     void setBytes(uint16_t vid, const void* bytes, uint32_t size);
     void setZeroes(uint16_t vid, uint32_t size);
-    void setFrom(uint16_t vid, const ValueNode& source);
+    void setFrom(uint16_t vid, const ValueNode& source, const Session& sourceSession);
     void setShared(uint16_t vid, std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size);
     void writeBytes(uint16_t vid, uint32_t offset, const void* bytes, uint32_t size);
     void deleteValue(uint16_t vid);

@@ -66,9 +66,9 @@ void Session::moveToRam()
     if (diskValues_ == 0)
         return;
     // Every live value, also those of detached items.
-    values_.forEach([](ValueNode& value) {
+    values_.forEach([this](ValueNode& value) {
         if (!value.isDeleted())
-            value.load();
+            value.load(*this);
     });
 }
 

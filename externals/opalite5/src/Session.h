@@ -32,7 +32,7 @@ public:
     Item* root() const noexcept { return root_; }
     Item* makeItem(Item* parent, uint16_t tid, uint32_t depth) { return items_.make(this, parent, tid, depth); }
     Group* makeGroup(Item* parent, uint16_t tid) { return groups_.make(parent, tid); }
-    ValueNode* makeValue(Item* item, uint16_t vid) { return values_.make(item, vid); }
+    ValueNode* makeValue(uint16_t vid) { return values_.make(vid); }
 
     // Last error.
     void setError(uint32_t code, std::string text) noexcept;

@@ -5,10 +5,11 @@
 
 #include "BackingFile.h"
 #include "Error.h"
-#include "Item.h"
 #include "Session.h"
 
 namespace op5 {
+
+static_assert(sizeof(ValueNode) <= 40, "value nodes stay small");
 
 ValueNode::~ValueNode() = default;
 
@@ -17,104 +18,103 @@ const FileRef* ValueNode::fileRef() const noexcept
     return onDisk_ ? static_cast<const FileRef*>(keep_.get()) : nullptr;
 }
 
-void ValueNode::setOnDisk(bool onDisk) noexcept
+void ValueNode::setOnDisk(Session& session, bool onDisk) noexcept
 {
     if (onDisk == onDisk_)
         return;
     onDisk_ = onDisk;
-    item_->session().diskValueDelta(onDisk ? 1 : -1);
+    session.diskValueDelta(onDisk ? 1 : -1);
 }
 
-void ValueNode::releaseStorage() noexcept
+void ValueNode::releaseStorage(Session& session) noexcept
 {
-    setOnDisk(false);
+    setOnDisk(session, false);
     keep_.reset();
-    data_ = inline_;
     size_ = 0;
 }
 
-void ValueNode::assignCopy(const void* bytes, uint32_t size)
+void ValueNode::assignCopy(Session& session, const void* bytes, uint32_t size)
 {
     if (size <= kInlineSize) {
         // The bytes may be this value's own.
         uint8_t copy[kInlineSize];
         if (size)
             std::memcpy(copy, bytes, size);
-        releaseStorage();
+        releaseStorage(session);
         if (size)
-            std::memcpy(inline_, copy, size);
+            std::memcpy(storage_.bytes, copy, size);
         size_ = size;
         return;
     }
     auto block = std::make_shared_for_overwrite<uint8_t[]>(size);
     std::memcpy(block.get(), bytes, size);
     const uint8_t* start = block.get();
-    releaseStorage();
+    releaseStorage(session);
     keep_ = std::move(block);
-    data_ = start;
+    storage_.pointer = start;
     size_ = size;
 }
 
-void ValueNode::assignZeroes(uint32_t size)
+void ValueNode::assignZeroes(Session& session, uint32_t size)
 {
     if (size <= kInlineSize) {
-        releaseStorage();
-        std::memset(inline_, 0, sizeof inline_);
+        releaseStorage(session);
+        std::memset(storage_.bytes, 0, sizeof storage_.bytes);
         size_ = size;
         return;
     }
     auto block = std::make_shared<uint8_t[]>(size);
     const uint8_t* start = block.get();
-    releaseStorage();
+    releaseStorage(session);
     keep_ = std::move(block);
-    data_ = start;
+    storage_.pointer = start;
     size_ = size;
 }
 
-void ValueNode::assignShared(std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size)
+void ValueNode::assignShared(Session& session, std::shared_ptr<const void> keep, const uint8_t* bytes,
+                             uint32_t size)
 {
     if (size <= kInlineSize) {
-        assignCopy(bytes, size);
+        assignCopy(session, bytes, size);
         return;
     }
-    releaseStorage();
+    releaseStorage(session);
     keep_ = std::move(keep);
-    data_ = bytes;
+    storage_.pointer = bytes;
     size_ = size;
 }
 
-void ValueNode::assignOnDisk(std::shared_ptr<FileRef> ref, uint32_t size)
+void ValueNode::assignOnDisk(Session& session, std::shared_ptr<FileRef> ref, uint32_t size)
 {
-    releaseStorage();
+    releaseStorage(session);
     keep_ = std::move(ref);
-    data_ = nullptr;
     size_ = size;
-    setOnDisk(true);
+    setOnDisk(session, true);
 }
 
-void ValueNode::assignFrom(const ValueNode& other)
+void ValueNode::assignFrom(Session& session, const ValueNode& other, const Session& otherSession)
 {
     if (&other == this)
         return;
     if (other.onDisk_) {
         auto ref = std::static_pointer_cast<FileRef>(std::const_pointer_cast<void>(other.keep_));
-        assignOnDisk(std::move(ref), other.size_);
+        assignOnDisk(session, std::move(ref), other.size_);
         return;
     }
     if (other.size_ <= kInlineSize) {
-        assignCopy(other.data_, other.size_);
+        assignCopy(session, other.storage_.bytes, other.size_);
         return;
     }
     // Bytes in the other session's loaded image live as long as that image.
     std::shared_ptr<const void> keep = other.keep_;
     if (!keep)
-        keep = other.item_->session().image();
-    assignShared(std::move(keep), other.data_, other.size_);
+        keep = otherSession.image();
+    assignShared(session, std::move(keep), other.storage_.pointer, other.size_);
 }
 
-void ValueNode::markDeleted() noexcept
+void ValueNode::markDeleted(Session& session) noexcept
 {
-    releaseStorage();
+    releaseStorage(session);
     deleted_ = true;
 }
 
@@ -125,7 +125,7 @@ void ValueNode::read(uint64_t offset, void* out, size_t length) const
     if (length == 0)
         return;
     if (!onDisk_) {
-        std::memcpy(out, data_ + offset, length);
+        std::memcpy(out, data() + offset, length);
         return;
     }
     const FileRef* ref = fileRef();
@@ -137,7 +137,7 @@ void ValueNode::read(uint64_t offset, void* out, size_t length) const
     }
 }
 
-void ValueNode::load()
+void ValueNode::load(Session& session)
 {
     if (!onDisk_)
         return;
@@ -148,14 +148,14 @@ void ValueNode::load()
         fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + ref->file->name() + "'");
     const uint8_t* start = block.get();
     const uint32_t size = size_;
-    assignShared(std::move(block), start, size);
+    assignShared(session, std::move(block), start, size);
 }
 
 uint64_t ValueNode::hash() const
 {
     if (onDisk_)
         return fileRef()->hash;
-    return XXH64(data_, size_, 0);
+    return XXH64(data(), size_, 0);
 }
 
 } // namespace op5

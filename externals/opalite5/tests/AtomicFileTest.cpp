@@ -31,7 +31,7 @@ uint32_t saveTo(OP5_SESSION session, const fs::path& path)
     return OP5_save(session, &params);
 }
 
-TEST(AtomicFileTest, SaveReplacesTheTargetAndLeavesNothingElse)
+TEST(Op5AtomicFileTest, SaveReplacesTheTargetAndLeavesNothingElse)
 {
     TempDir dir;
     writeFile(dir / "doc.zvs", bytesOf("old content"));
@@ -46,7 +46,7 @@ TEST(AtomicFileTest, SaveReplacesTheTargetAndLeavesNothingElse)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(AtomicFileTest, FailedWriteLeavesTheTargetUntouched)
+TEST(Op5AtomicFileTest, FailedWriteLeavesTheTargetUntouched)
 {
     TempDir dir;
     const std::vector<uint8_t> old = bytesOf("the old document");
@@ -71,7 +71,7 @@ TEST(AtomicFileTest, FailedWriteLeavesTheTargetUntouched)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"doc.zvs"});
 }
 
-TEST(AtomicFileTest, MissingOrReadOnlyFolderFails)
+TEST(Op5AtomicFileTest, MissingOrReadOnlyFolderFails)
 {
     TempDir dir;
     Session s;
@@ -88,7 +88,7 @@ TEST(AtomicFileTest, MissingOrReadOnlyFolderFails)
     EXPECT_EQ(readFile(dir / "locked" / "doc.zvs"), bytesOf("old"));
 }
 
-TEST(AtomicFileTest, SavingOverTheFileASessionStreamsFrom)
+TEST(Op5AtomicFileTest, SavingOverTheFileASessionStreamsFrom)
 {
     TempDir dir;
     Session original;
@@ -119,7 +119,7 @@ TEST(AtomicFileTest, SavingOverTheFileASessionStreamsFrom)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"log.stf"});
 }
 
-TEST(AtomicFileTest, SavingThroughALinkKeepsTheLink)
+TEST(Op5AtomicFileTest, SavingThroughALinkKeepsTheLink)
 {
     TempDir dir;
     writeFile(dir / "real.zvs", bytesOf("old"));
@@ -131,7 +131,7 @@ TEST(AtomicFileTest, SavingThroughALinkKeepsTheLink)
     EXPECT_EQ(readFile(dir / "real.zvs"), image(s.handle()));
 }
 
-TEST(AtomicFileTest, UnsupportedSaveKinds)
+TEST(Op5AtomicFileTest, UnsupportedSaveKinds)
 {
     Session s;
     const OP5_PARAMS handle{OP5_KIND_HANDLE, 0, 0, 1};

@@ -14,7 +14,7 @@ using namespace op5test;
 
 constexpr size_t kBigSize = 8 << 20;
 
-class BackingFileTest : public ::testing::Test {
+class Op5BackingFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
     std::vector<uint8_t> big_;
 };
 
-TEST_F(BackingFileTest, LargeValuesStayOnDiskUntilMovedToRam)
+TEST_F(Op5BackingFileTest, LargeValuesStayOnDiskUntilMovedToRam)
 {
     Session s;
     OP5_ITEM item = openInto(s);
@@ -63,7 +63,7 @@ TEST_F(BackingFileTest, LargeValuesStayOnDiskUntilMovedToRam)
     EXPECT_NE(OP5_getValuePtr(OP5_getItem(s.root(), 30, 1), OP5_VID_DATA), nullptr);
 }
 
-TEST_F(BackingFileTest, EightThreadsReadRangesAtOnce)
+TEST_F(Op5BackingFileTest, EightThreadsReadRangesAtOnce)
 {
     Session s;
     OP5_ITEM item = openInto(s);
@@ -92,7 +92,7 @@ TEST_F(BackingFileTest, EightThreadsReadRangesAtOnce)
     EXPECT_EQ(failures, std::vector<int>(8, 0));
 }
 
-TEST_F(BackingFileTest, RangesAreChecked)
+TEST_F(Op5BackingFileTest, RangesAreChecked)
 {
     Session s;
     OP5_ITEM item = openInto(s);
@@ -106,7 +106,7 @@ TEST_F(BackingFileTest, RangesAreChecked)
     EXPECT_EQ(OP5_createStream(nullptr), nullptr);
 }
 
-TEST_F(BackingFileTest, ADamagedStreamedValueIsFoundWhenRead)
+TEST_F(Op5BackingFileTest, ADamagedStreamedValueIsFoundWhenRead)
 {
     std::vector<uint8_t> file = readFile(dir_ / "big.stf");
     file[96 + 1000] ^= 0xFF; // inside the first, streamed, block

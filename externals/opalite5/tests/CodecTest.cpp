@@ -82,7 +82,7 @@ std::vector<uint8_t> sampleImage()
     return image(s.handle());
 }
 
-TEST(CodecTest, MemoryImageRoundTripsEveryKind)
+TEST(Op5CodecTest, MemoryImageRoundTripsEveryKind)
 {
     Session a;
     buildSample(a.root());
@@ -96,7 +96,7 @@ TEST(CodecTest, MemoryImageRoundTripsEveryKind)
     EXPECT_FALSE(OP5_isStreamed(b.handle())); // images are loaded whole
 }
 
-TEST(CodecTest, EqualContentGivesEqualBytes)
+TEST(Op5CodecTest, EqualContentGivesEqualBytes)
 {
     Session a;
     Session b;
@@ -111,7 +111,7 @@ TEST(CodecTest, EqualContentGivesEqualBytes)
     EXPECT_EQ(image(a.handle()), image(b.handle()));
 }
 
-TEST(CodecTest, FilesOpenByPathReadOnlyPathAndHandle)
+TEST(Op5CodecTest, FilesOpenByPathReadOnlyPathAndHandle)
 {
     TempDir dir;
     Session a;
@@ -149,7 +149,7 @@ TEST(CodecTest, FilesOpenByPathReadOnlyPathAndHandle)
     ::close(fd);
 }
 
-TEST(CodecTest, FormatMatchesTheStoredFixture)
+TEST(Op5CodecTest, FormatMatchesTheStoredFixture)
 {
     const std::vector<uint8_t> current = sampleImage();
     const std::string fixture = std::string(VANTIC_TEST_DATA_DIR) + "/sample-format1.op5";
@@ -163,7 +163,7 @@ TEST(CodecTest, FormatMatchesTheStoredFixture)
     ASSERT_EQ(openImage(s.handle(), stored), OP5_OK) << s.error();
 }
 
-TEST(CodecTest, DamagedFilesGiveAnErrorWithText)
+TEST(Op5CodecTest, DamagedFilesGiveAnErrorWithText)
 {
     const std::vector<uint8_t> good = sampleImage();
     struct Case {
@@ -218,7 +218,7 @@ TEST(CodecTest, DamagedFilesGiveAnErrorWithText)
     }
 }
 
-TEST(CodecTest, HostileStructuresAreRefused)
+TEST(Op5CodecTest, HostileStructuresAreRefused)
 {
     struct Case {
         const char* name;
@@ -313,7 +313,7 @@ TEST(CodecTest, HostileStructuresAreRefused)
     EXPECT_EQ(openImage(s.handle(), Crafted{}.put<uint32_t>(0).put<uint32_t>(0).document()), OP5_OK);
 }
 
-TEST(CodecTest, OpalRestoredAfterALengthPatchOpens)
+TEST(Op5CodecTest, OpalRestoredAfterALengthPatchOpens)
 {
     std::vector<uint8_t> bytes = sampleImage();
     const uint32_t length = static_cast<uint32_t>(bytes.size());
@@ -327,7 +327,7 @@ TEST(CodecTest, OpalRestoredAfterALengthPatchOpens)
     EXPECT_EQ(openImage(s.handle(), bytes), OP5_OK) << s.error();
 }
 
-TEST(CodecTest, OpenWantsAFreshSession)
+TEST(Op5CodecTest, OpenWantsAFreshSession)
 {
     const std::vector<uint8_t> good = sampleImage();
     Session s;
@@ -352,7 +352,7 @@ TEST(CodecTest, OpenWantsAFreshSession)
     EXPECT_NE(v.error().find("/nonexistent/folder/file.zvs"), std::string::npos);
 }
 
-TEST(CodecTest, MemorySaveNeedsRoom)
+TEST(Op5CodecTest, MemorySaveNeedsRoom)
 {
     Session s;
     buildSample(s.root());
@@ -369,7 +369,7 @@ TEST(CodecTest, MemorySaveNeedsRoom)
     EXPECT_EQ(room, image(s.handle()));
 }
 
-TEST(CodecTest, ProtectedContainers)
+TEST(Op5CodecTest, ProtectedContainers)
 {
     TempDir dir;
     const std::string key = "0123456789abcdef0123456789abcdef01234567";

@@ -11,7 +11,7 @@ using namespace op5test;
 
 constexpr uint16_t kName = 1002;
 
-TEST(CopierTest, CopyItemAcrossSessionsIsDeepAndIndependent)
+TEST(Op5CopierTest, CopyItemAcrossSessionsIsDeepAndIndependent)
 {
     Session source;
     buildSample(source.root());
@@ -39,7 +39,7 @@ TEST(CopierTest, CopyItemAcrossSessionsIsDeepAndIndependent)
     EXPECT_EQ(index, 1);
 }
 
-TEST(CopierTest, RootSourceCopiesIntoTheParent)
+TEST(Op5CopierTest, RootSourceCopiesIntoTheParent)
 {
     // An undo image: one item saved under a temporary root comes back as the
     // last item of its TID under the parent.
@@ -54,7 +54,7 @@ TEST(CopierTest, RootSourceCopiesIntoTheParent)
     EXPECT_EQ(utf8(OP5_getItem(page, 109, 2), kName), "gauge");
 }
 
-TEST(CopierTest, CopyIntoItsOwnSubtreeEnds)
+TEST(Op5CopierTest, CopyIntoItsOwnSubtreeEnds)
 {
     Session s;
     OP5_ITEM top = append(s.root(), 5);
@@ -69,7 +69,7 @@ TEST(CopierTest, CopyIntoItsOwnSubtreeEnds)
     EXPECT_EQ(OP5_getItemCount(top, 6), 2u);
 }
 
-TEST(CopierTest, ValuesContentsAndOneValue)
+TEST(Op5CopierTest, ValuesContentsAndOneValue)
 {
     Session s;
     OP5_ITEM a = append(s.root(), 5);
@@ -99,7 +99,7 @@ TEST(CopierTest, ValuesContentsAndOneValue)
     EXPECT_EQ(OP5_copyValue(10000, nullptr, a), OP5_E_NO_ITEM);
 }
 
-TEST(CopierTest, StreamedValueOutlivesItsSourceSession)
+TEST(Op5CopierTest, StreamedValueOutlivesItsSourceSession)
 {
     TempDir dir;
     {

@@ -12,7 +12,7 @@ constexpr uint16_t kName = 1002;
 constexpr uint16_t kIdNum = 1029;
 constexpr uint16_t kConnection = 1091; // one byte
 
-TEST(FinderTest, ShallowByNullKeyBytesAndText)
+TEST(Op5FinderTest, ShallowByNullKeyBytesAndText)
 {
     Session s;
     OP5_ITEM parent = append(s.root(), 3);
@@ -44,7 +44,7 @@ TEST(FinderTest, ShallowByNullKeyBytesAndText)
     EXPECT_EQ(OP5_findShallow(parent, 5, kName, ansi), first);
 }
 
-TEST(FinderTest, DeepSearchIsPreOrderBelowTheParent)
+TEST(Op5FinderTest, DeepSearchIsPreOrderBelowTheParent)
 {
     Session s;
     OP5_ITEM top = append(s.root(), 3);

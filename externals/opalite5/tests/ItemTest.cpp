@@ -29,7 +29,7 @@ void expectIndexes(OP5_ITEM parent, uint16_t tid)
     }
 }
 
-TEST(ItemTest, AppendedItemsComeLastAndGroupsKeepCreationOrder)
+TEST(Op5ItemTest, AppendedItemsComeLastAndGroupsKeepCreationOrder)
 {
     Session s;
     EXPECT_EQ(OP5_appendItems(s.root(), 107, 3), OP5_OK);
@@ -50,7 +50,7 @@ TEST(ItemTest, AppendedItemsComeLastAndGroupsKeepCreationOrder)
     EXPECT_EQ(partial[0], 107);
 }
 
-TEST(ItemTest, MoveAndDeleteRenumber)
+TEST(Op5ItemTest, MoveAndDeleteRenumber)
 {
     Session s;
     OP5_appendItems(s.root(), 107, 4);
@@ -69,7 +69,7 @@ TEST(ItemTest, MoveAndDeleteRenumber)
     EXPECT_EQ(OP5_deleteItem(items[2]), OP5_E_DETACHED);
 }
 
-TEST(ItemTest, DeletedHandlesStaySafeAndReadDetached)
+TEST(Op5ItemTest, DeletedHandlesStaySafeAndReadDetached)
 {
     Session s;
     OP5_ITEM parent = append(s.root(), 107);
@@ -99,7 +99,7 @@ TEST(ItemTest, DeletedHandlesStaySafeAndReadDetached)
     EXPECT_TRUE(typeList(s.root()).empty());
 }
 
-TEST(ItemTest, DeleteItemsEmptiesTheGroup)
+TEST(Op5ItemTest, DeleteItemsEmptiesTheGroup)
 {
     Session s;
     OP5_appendItems(s.root(), 107, 3);
@@ -116,7 +116,7 @@ TEST(ItemTest, DeleteItemsEmptiesTheGroup)
     EXPECT_EQ(typeList(s.root()), (std::vector<uint16_t>{100, 107}));
 }
 
-TEST(ItemTest, DetachHidesAndRestoreAppends)
+TEST(Op5ItemTest, DetachHidesAndRestoreAppends)
 {
     Session s;
     OP5_appendItems(s.root(), 107, 3);
@@ -162,7 +162,7 @@ TEST(ItemTest, DetachHidesAndRestoreAppends)
     EXPECT_EQ(OP5_restoreItem(items[1]), OP5_E_DETACHED);
 }
 
-TEST(ItemTest, GroupHandlesWalkTheirItems)
+TEST(Op5ItemTest, GroupHandlesWalkTheirItems)
 {
     Session s;
     OP5_appendItems(s.root(), 107, 2);
@@ -176,7 +176,7 @@ TEST(ItemTest, GroupHandlesWalkTheirItems)
     EXPECT_EQ(OP5_getGroup(s.root(), 100), nullptr);
 }
 
-TEST(ItemTest, ChangeTidOfALoneItemKeepsTheGroupPlace)
+TEST(Op5ItemTest, ChangeTidOfALoneItemKeepsTheGroupPlace)
 {
     Session s;
     OP5_appendItems(s.root(), 101, 1);
@@ -211,7 +211,7 @@ TEST(ItemTest, ChangeTidOfALoneItemKeepsTheGroupPlace)
     EXPECT_EQ(OP5_changeTid(lone, 103), OP5_OK);
 }
 
-TEST(ItemTest, ChangeTidOfADetachedItemRestoresUnderTheNewTid)
+TEST(Op5ItemTest, ChangeTidOfADetachedItemRestoresUnderTheNewTid)
 {
     Session s;
     OP5_appendItems(s.root(), 101, 2);
@@ -223,7 +223,7 @@ TEST(ItemTest, ChangeTidOfADetachedItemRestoresUnderTheNewTid)
     EXPECT_EQ(OP5_getItemCount(s.root(), 101), 1u);
 }
 
-TEST(ItemTest, NestingIsLimited)
+TEST(Op5ItemTest, NestingIsLimited)
 {
     Session s;
     OP5_ITEM item = s.root();
@@ -237,7 +237,7 @@ TEST(ItemTest, NestingIsLimited)
     EXPECT_TRUE(OP5_isItemDetached(item));
 }
 
-TEST(ItemTest, ClientPointerAndBookmarks)
+TEST(Op5ItemTest, ClientPointerAndBookmarks)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -259,7 +259,7 @@ TEST(ItemTest, ClientPointerAndBookmarks)
     EXPECT_GT(OP5_createBookmark(item), second); // numbers are not reused
 }
 
-TEST(ItemTest, NamedChildrenStayFoundAfterMoves)
+TEST(Op5ItemTest, NamedChildrenStayFoundAfterMoves)
 {
     Session s;
     for (const char* name : {"a", "b", "c"})

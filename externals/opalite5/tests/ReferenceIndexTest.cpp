@@ -25,7 +25,7 @@ OP5_ITEM named(OP5_ITEM parent, uint16_t tid, const char* name)
     return item;
 }
 
-TEST(ReferenceIndexTest, RecordsResolveByNameUuidAndFileName)
+TEST(Op5ReferenceIndexTest, RecordsResolveByNameUuidAndFileName)
 {
     Session s;
     OP5_ITEM display = append(s.root(), kTidDisplay);
@@ -58,7 +58,7 @@ TEST(ReferenceIndexTest, RecordsResolveByNameUuidAndFileName)
     EXPECT_EQ(OP5_lastError(s.handle()), static_cast<int32_t>(OP5_E_NOT_FOUND));
 }
 
-TEST(ReferenceIndexTest, CreateReplacesTheRecordOfTheSameNumber)
+TEST(Op5ReferenceIndexTest, CreateReplacesTheRecordOfTheSameNumber)
 {
     Session s;
     OP5_ITEM a = named(s.root(), kTidOutput, "A");
@@ -75,7 +75,7 @@ TEST(ReferenceIndexTest, CreateReplacesTheRecordOfTheSameNumber)
     EXPECT_EQ(OP5_removeReference(gauge, 65), OP5_E_NOT_FOUND);
 }
 
-TEST(ReferenceIndexTest, ScopeIsTheWholeSessionAndTheNearestWins)
+TEST(Op5ReferenceIndexTest, ScopeIsTheWholeSessionAndTheNearestWins)
 {
     Session s;
     // A CAN source under an external equipment item of the root.
@@ -104,7 +104,7 @@ TEST(ReferenceIndexTest, ScopeIsTheWholeSessionAndTheNearestWins)
     EXPECT_EQ(OP5_getReference(gauge, 1), rootSource);
 }
 
-TEST(ReferenceIndexTest, IndexFollowsChanges)
+TEST(Op5ReferenceIndexTest, IndexFollowsChanges)
 {
     Session s;
     OP5_ITEM target = named(s.root(), kTidOutput, "Speed");
@@ -146,7 +146,7 @@ TEST(ReferenceIndexTest, IndexFollowsChanges)
     EXPECT_EQ(OP5_getReference(pointer, 1), accented);
 }
 
-TEST(ReferenceIndexTest, RecordsWrittenByHandResolve)
+TEST(Op5ReferenceIndexTest, RecordsWrittenByHandResolve)
 {
     Session s;
     OP5_ITEM target = named(s.root(), kTidOutput, "Lambda");
@@ -159,7 +159,7 @@ TEST(ReferenceIndexTest, RecordsWrittenByHandResolve)
     EXPECT_EQ(OP5_getReferenceVid(owner, 66), kName);
 }
 
-TEST(ReferenceIndexTest, ClonedReferencesResolveInsideTheClone)
+TEST(Op5ReferenceIndexTest, ClonedReferencesResolveInsideTheClone)
 {
     Session source;
     OP5_ITEM external = append(source.root(), kTidExternal);
@@ -186,7 +186,7 @@ TEST(ReferenceIndexTest, ClonedReferencesResolveInsideTheClone)
               OP5_getItem(reopenedDisplay, kTidOutput, 0));
 }
 
-TEST(ReferenceIndexTest, FindAllReferencesListsTheRecordsInOrder)
+TEST(Op5ReferenceIndexTest, FindAllReferencesListsTheRecordsInOrder)
 {
     Session s;
     OP5_ITEM output = named(s.root(), kTidOutput, "Temp");

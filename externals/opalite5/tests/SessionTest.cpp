@@ -8,7 +8,7 @@ namespace {
 
 using namespace op5test;
 
-TEST(SessionTest, NewSessionHasAnEmptyRootAndNoReference)
+TEST(Op5SessionTest, NewSessionHasAnEmptyRootAndNoReference)
 {
     OP5_SESSION session = OP5_newSession();
     ASSERT_NE(session, nullptr);
@@ -29,7 +29,7 @@ TEST(SessionTest, NewSessionHasAnEmptyRootAndNoReference)
     EXPECT_EQ(OP5_remRefCount(session), 0u);
 }
 
-TEST(SessionTest, ReferencesKeepTheSessionAndItemSessionAddsNone)
+TEST(Op5SessionTest, ReferencesKeepTheSessionAndItemSessionAddsNone)
 {
     OP5_SESSION session = OP5_newSession();
     EXPECT_EQ(OP5_addRefCount(session), 1u);
@@ -43,7 +43,7 @@ TEST(SessionTest, ReferencesKeepTheSessionAndItemSessionAddsNone)
     EXPECT_EQ(OP5_remRefCount(session), 0u);
 }
 
-TEST(SessionTest, FailuresLeaveNumberAndText)
+TEST(Op5SessionTest, FailuresLeaveNumberAndText)
 {
     Session s;
     EXPECT_EQ(OP5_lastError(s.handle()), 0);
@@ -55,7 +55,7 @@ TEST(SessionTest, FailuresLeaveNumberAndText)
     EXPECT_EQ(OP5_appendItems(nullptr, 100, 1), OP5_E_NO_ITEM);
 }
 
-TEST(SessionTest, UndoFlagSwitches)
+TEST(Op5SessionTest, UndoFlagSwitches)
 {
     Session s;
     OP5_enableUndo(s.handle(), false);
@@ -64,7 +64,7 @@ TEST(SessionTest, UndoFlagSwitches)
     EXPECT_TRUE(OP5_isUndoEnabled(s.handle()));
 }
 
-TEST(SessionTest, LibraryVersionAndNullHandles)
+TEST(Op5SessionTest, LibraryVersionAndNullHandles)
 {
     uint16_t version[4] = {};
     OP5_getLibraryVersion(version);

@@ -14,7 +14,7 @@ constexpr uint16_t kName = 1002;
 constexpr uint16_t kLongText = 1135;
 constexpr uint16_t kUuid = 2005;
 
-TEST(TextTest, StoredFormHasTheMarkerOnlyForNonAscii)
+TEST(Op5TextTest, StoredFormHasTheMarkerOnlyForNonAscii)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -39,7 +39,7 @@ TEST(TextTest, StoredFormHasTheMarkerOnlyForNonAscii)
     }
 }
 
-TEST(TextTest, AnsiTextReadsAsWindows1252)
+TEST(Op5TextTest, AnsiTextReadsAsWindows1252)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -53,7 +53,7 @@ TEST(TextTest, AnsiTextReadsAsWindows1252)
     EXPECT_EQ(utf16(item, kName), u"a\u00E9");
 }
 
-TEST(TextTest, EveryWayInReadsBackEveryWayOut)
+TEST(Op5TextTest, EveryWayInReadsBackEveryWayOut)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -72,7 +72,7 @@ TEST(TextTest, EveryWayInReadsBackEveryWayOut)
     EXPECT_EQ(utf16(item, kName), u"a\uFFFDb");
 }
 
-TEST(TextTest, GetterCapacityProtocol)
+TEST(Op5TextTest, GetterCapacityProtocol)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -96,7 +96,7 @@ TEST(TextTest, GetterCapacityProtocol)
     EXPECT_EQ(std::u16string(wide), u"h\u00E9llo");
 }
 
-TEST(TextTest, UuidTextStaysThirtyThreeBytes)
+TEST(Op5TextTest, UuidTextStaysThirtyThreeBytes)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -106,7 +106,7 @@ TEST(TextTest, UuidTextStaysThirtyThreeBytes)
     EXPECT_EQ(OP5_getValueSize(item, kUuid), 33u);
 }
 
-TEST(TextTest, InvalidUtf8IsKeptButReadsAsReplacement)
+TEST(Op5TextTest, InvalidUtf8IsKeptButReadsAsReplacement)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);

@@ -126,7 +126,7 @@ private:
     OP5_SESSION session_;
 };
 
-TEST(UndoHookTest, EveryMutationCallsItsCallbackInstead)
+TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
 {
     Session s;
     OP5_ITEM parent = append(s.root(), 5);
@@ -170,7 +170,7 @@ TEST(UndoHookTest, EveryMutationCallsItsCallbackInstead)
     EXPECT_EQ(image(s.handle()), before);
 }
 
-TEST(UndoHookTest, NoCallbackWithTheFlagOffOrNoHook)
+TEST(Op5UndoHookTest, NoCallbackWithTheFlagOffOrNoHook)
 {
     Session s;
     RecordingHook hook(s.handle());
@@ -184,7 +184,7 @@ TEST(UndoHookTest, NoCallbackWithTheFlagOffOrNoHook)
     EXPECT_EQ(OP5_getItemCount(s.root(), 5), 2u);
 }
 
-TEST(UndoHookTest, TheHookMayCallBackIn)
+TEST(Op5UndoHookTest, TheHookMayCallBackIn)
 {
     Session s;
     RecordingHook hook(s.handle());
@@ -210,7 +210,7 @@ public:
     }
 };
 
-TEST(UndoHookTest, AThrowingHookBecomesAStatus)
+TEST(Op5UndoHookTest, AThrowingHookBecomesAStatus)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 5);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace op5test;
 
-TEST(ValueNodeTest, SizeZeroFollowsTheKind)
+TEST(Op5ValueNodeTest, SizeZeroFollowsTheKind)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -41,7 +41,7 @@ TEST(ValueNodeTest, SizeZeroFollowsTheKind)
     EXPECT_EQ(OP5_setValue(item, 10000, nullptr, 4), OP5_E_GENERAL);
 }
 
-TEST(ValueNodeTest, ValuesReadBackAndKeepInsertionOrder)
+TEST(Op5ValueNodeTest, ValuesReadBackAndKeepInsertionOrder)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -71,7 +71,7 @@ TEST(ValueNodeTest, ValuesReadBackAndKeepInsertionOrder)
     EXPECT_EQ(valueList(item), (std::vector<uint16_t>{12000, 6000, 20001, 10000}));
 }
 
-TEST(ValueNodeTest, GetValueCopiesAtMostTheLengthAndReturnsTheCount)
+TEST(Op5ValueNodeTest, GetValueCopiesAtMostTheLengthAndReturnsTheCount)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -85,7 +85,7 @@ TEST(ValueNodeTest, GetValueCopiesAtMostTheLengthAndReturnsTheCount)
     EXPECT_EQ(OP5_getValue(item, 20000, nullptr, 0), 0u);
 }
 
-TEST(ValueNodeTest, DataBlocksSetBothValues)
+TEST(Op5ValueNodeTest, DataBlocksSetBothValues)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 136);
@@ -106,7 +106,7 @@ TEST(ValueNodeTest, DataBlocksSetBothValues)
     EXPECT_EQ(OP5_insertData(item, &strange, 0), OP5_E_GENERAL);
 }
 
-TEST(ValueNodeTest, DataBlockFromAFile)
+TEST(Op5ValueNodeTest, DataBlockFromAFile)
 {
     TempDir dir;
     const std::vector<uint8_t> content = bytesOf("file content\n");
@@ -123,7 +123,7 @@ TEST(ValueNodeTest, DataBlockFromAFile)
     EXPECT_NE(s.error().find("missing.bin"), std::string::npos);
 }
 
-TEST(ValueNodeTest, WriteValuePatchesAndExtends)
+TEST(Op5ValueNodeTest, WriteValuePatchesAndExtends)
 {
     Session s;
     OP5_ITEM item = append(s.root(), 107);
@@ -136,7 +136,7 @@ TEST(ValueNodeTest, WriteValuePatchesAndExtends)
     EXPECT_EQ(bytes(item, 20002), (std::vector<uint8_t>{9, 9}));
 }
 
-TEST(ValueNodeTest, HashFollowsTheBytes)
+TEST(Op5ValueNodeTest, HashFollowsTheBytes)
 {
     Session s;
     OP5_ITEM a = append(s.root(), 107);
@@ -150,7 +150,7 @@ TEST(ValueNodeTest, HashFollowsTheBytes)
     EXPECT_EQ(OP5_getValueHash(a, 10001), 0);
 }
 
-TEST(ValueNodeTest, Equality)
+TEST(Op5ValueNodeTest, Equality)
 {
     Session s;
     OP5_ITEM a = append(s.root(), 107);

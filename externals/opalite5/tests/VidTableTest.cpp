@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(VidTableTest, RangesGiveTheirKindAndSize)
+TEST(Op5VidTableTest, RangesGiveTheirKindAndSize)
 {
     struct Case {
         uint16_t vid;
@@ -25,7 +25,7 @@ TEST(VidTableTest, RangesGiveTheirKindAndSize)
     }
 }
 
-TEST(VidTableTest, OlderIdentifiersFollowTheirLists)
+TEST(Op5VidTableTest, OlderIdentifiersFollowTheirLists)
 {
     struct Case {
         uint16_t vid;
@@ -51,7 +51,7 @@ TEST(VidTableTest, OlderIdentifiersFollowTheirLists)
     }
 }
 
-TEST(VidTableTest, TextClassesDifferFromKindsWhereTheTableSaysSo)
+TEST(Op5VidTableTest, TextClassesDifferFromKindsWhereTheTableSaysSo)
 {
     // 1151 to 1154 are short texts by class but 32-bit numbers by kind.
     for (uint16_t vid = 1151; vid <= 1154; ++vid) {
@@ -76,7 +76,7 @@ TEST(VidTableTest, TextClassesDifferFromKindsWhereTheTableSaysSo)
     EXPECT_FALSE(OP5_isLongVariableSize(1063));
 }
 
-TEST(VidTableTest, EveryOlderIdentifierHasAKnownKind)
+TEST(Op5VidTableTest, EveryOlderIdentifierHasAKnownKind)
 {
     int counts[13] = {};
     for (uint16_t vid = 1000; vid <= 1168; ++vid) {

@@ -38,7 +38,8 @@ struct NumberText {
     explicit NumberText(std::string_view value)
     {
         const size_t n = std::min<size_t>(value.size(), 63);
-        std::memcpy(text, value.data(), n);
+        if (n > 0)
+            std::memcpy(text, value.data(), n);
         text[n] = '\0';
     }
 };
@@ -211,22 +212,30 @@ void ArchiveXmlDoc::parse(const void* data, size_t size)
 // ---------------------------------------------------------------------------
 // output
 
-void ArchiveXmlDoc::writeTo(TStream& out) const
+namespace {
+
+XmlWriteOptions writeOptions(bool pretty, char indentChar, int indentCount)
 {
     XmlWriteOptions options;
     options.declaration = true;
-    options.pretty = pretty_;
-    options.indentChar = indentChar_;
-    options.indentCount = indentCount_;
+    options.pretty = pretty;
+    options.indentChar = indentChar;
+    options.indentCount = indentCount;
     options.bufferSize = 32768;
-    document_->write(out, options);
+    return options;
+}
+
+} // namespace
+
+void ArchiveXmlDoc::writeTo(TStream& out) const
+{
+    document_->write(out, writeOptions(pretty_, indentChar_, indentCount_));
 }
 
 void ArchiveXmlDoc::toString(std::string& out) const
 {
-    TStdStringStream stream;
-    writeTo(stream);
-    out = stream.takeString();
+    // Straight into a string: the growing memory streams stop at 16 MiB.
+    out = document_->toString(writeOptions(pretty_, indentChar_, indentCount_));
 }
 
 String ArchiveXmlDoc::toString()
@@ -302,7 +311,14 @@ const std::string& ArchiveXmlDoc::utf8Name(const wchar_t* name)
     nameBuffer_.clear();
     if (name == nullptr)
         return nameBuffer_;
-    for (const wchar_t* p = name; *p != L'\0'; ++p) {
+    // Names are nearly always ASCII: copy those in one pass.
+    const wchar_t* p = name;
+    while (*p != L'\0' && static_cast<char32_t>(*p) < 0x80)
+        ++p;
+    nameBuffer_.resize(static_cast<size_t>(p - name));
+    for (size_t i = 0; i < nameBuffer_.size(); ++i)
+        nameBuffer_[i] = static_cast<char>(name[i]);
+    for (; *p != L'\0'; ++p) {
         const auto c = static_cast<char32_t>(*p);
         if (c < 0x80)
             nameBuffer_.push_back(static_cast<char>(c));

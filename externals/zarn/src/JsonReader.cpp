@@ -308,7 +308,8 @@ void JsonReader::scanString(Token& token, char32_t quote)
             if (ch() == U'\n')
                 advance();
             continue;
-        case U'u': {
+        case U'u':
+        case U'x': { // older settings texts escaped non-ASCII characters as \xXXXX
             advance();
             char32_t value = 0;
             for (int i = 0; i < 4; ++i) {

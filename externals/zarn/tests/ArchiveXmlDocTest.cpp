@@ -555,6 +555,30 @@ TEST(ArchiveXmlDoc, SaveAndLoadThroughAFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
+// Saving through a link replaces the file it points to and keeps the link.
+TEST(ArchiveXmlDoc, SaveThroughALink)
+{
+    TempFolder folder;
+    const String real = folder.file("real.xml");
+    const String link = folder.file("link.xml");
+    {
+        std::ofstream old(toUtf8(real));
+        old << "previous";
+    }
+    fs::create_symlink(toUtf8(real), toUtf8(link));
+    {
+        ArchiveXmlDoc writer(link, kWrite);
+        int v = 7;
+        serializeElement(writer, L"v", v);
+        writer.flushToFile();
+    }
+    EXPECT_TRUE(fs::is_symlink(toUtf8(link)));
+    ArchiveXmlDoc reader(real, kRead);
+    int v = 0;
+    EXPECT_TRUE(serializeElement(reader, L"v", v));
+    EXPECT_EQ(v, 7);
+}
+
 // A save that fails is reported and leaves what was there.
 TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
 {
@@ -566,6 +590,7 @@ TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
         std::ofstream inside((fs::path(toUtf8(blocked)) / "keep.txt").string());
         inside << "kept";
     }
+    std::vector<String> blockedWarnings;
     {
         ArchiveXmlDoc writer(blocked, kWrite);
         int v = 1;
@@ -576,10 +601,10 @@ TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
         } catch (const ArchiveException& e) {
             EXPECT_EQ(e.message().rfind(u"Failed to write to \"" + blocked + u"\"", 0), 0u);
         }
-        std::vector<String> warnings;
-        writer.warningSignal.connect([&](const String& text) { warnings.push_back(text); });
+        writer.warningSignal.connect([&](const String& text) { blockedWarnings.push_back(text); });
         // The destructor tries again, reports through the signal and does not throw.
     }
+    EXPECT_EQ(blockedWarnings.size(), 1u);
     EXPECT_TRUE(fs::is_directory(toUtf8(blocked)));
     EXPECT_EQ(readFile(String((fs::path(toUtf8(blocked)) / "keep.txt").string())), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);

@@ -114,6 +114,7 @@ TEST(JsonReaderTest, StringEscapesAndQuotes)
         {R"(["\u00e9"])", "\xC3\xA9"},
         {R"(["\u00E9"])", "\xC3\xA9"},
         {R"(["\uD83D\uDE00"])", "\xF0\x9F\x98\x80"}, // a surrogate pair is one character
+        {R"(["\x00E9"])", "\xC3\xA9"},                 // the form older settings texts hold
         {R"(["a\"b\\c\/d\`e"])", "a\"b\\c/d`e"},
         {R"(["\b\f\n\r\t"])", "\b\f\n\r\t"},
         {"[\"line\\\ncontinued\\\r\nhere\"]", "linecontinuedhere"},

@@ -59,6 +59,8 @@ public:
 
     // Decimal text of an integer.
     static String number(long long value);
+    // A double through formatDouble (kind 'f', 'e', 'E', 'g' or 'G').
+    static String number(double value, char kind, int precision);
     // Notation by kind: 'f' fixed, 'e'/'E' scientific, 'G' general upper case,
     // anything else general. A negative precision writes 10 digits and trims
     // trailing zeros (and a lone decimal point); otherwise at most 128.

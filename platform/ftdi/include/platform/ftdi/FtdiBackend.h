@@ -1,0 +1,48 @@
+#pragma once
+// Where the D2XX calls find their devices: libftdi1 by default, or a backend
+// that a test installs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ftd2xx.h"
+
+namespace platform::ftdi {
+
+struct DeviceInfo {
+    uint32_t flags = 0;
+    uint32_t type = 0;
+    uint32_t id = 0;
+    uint32_t locId = 0;
+    std::string serialNumber;
+    std::string description;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual FT_STATUS setBaudRate(uint32_t rate) = 0;
+    virtual FT_STATUS setDataCharacteristics(uint8_t wordLength, uint8_t stopBits, uint8_t parity) = 0;
+    virtual FT_STATUS setFlowControl(uint16_t flow) = 0;
+    virtual FT_STATUS setTimeouts(uint32_t readMs, uint32_t writeMs) = 0;
+    virtual FT_STATUS read(uint8_t* buffer, uint32_t count, uint32_t& received) = 0;
+    virtual FT_STATUS write(const uint8_t* bytes, uint32_t count, uint32_t& written) = 0;
+    virtual FT_STATUS queueStatus(uint32_t& waiting) = 0;
+    virtual FT_STATUS purge(uint32_t mask) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool present() = 0;
+    virtual FT_STATUS list(std::vector<DeviceInfo>& out) = 0;
+    virtual FT_STATUS open(int index, std::unique_ptr<Device>& out) = 0;
+};
+
+// Installs a backend for every later call; null goes back to libftdi1.
+void setBackend(std::shared_ptr<Backend> backend);
+std::shared_ptr<Backend> libFtdiBackend();
+
+} // namespace platform::ftdi
