@@ -6,6 +6,9 @@
 // file, hashes it and moves it into the store; a get asks for the path and
 // reads the file. Plain SQLite keeps the blobs in the table.
 //
+// For reference, plain SQLite's value puts run a second time with a
+// write-ahead log and no sync per commit (wal:1).
+//
 // The folders live under $TMPDIR (or /tmp); the figures depend on that file
 // system's fsync.
 
@@ -170,11 +173,16 @@ void BM_DiskCacheGetBlobs(benchmark::State& state)
 
 class PlainDb {
 public:
-    PlainDb()
+    // wal: write-ahead log without a sync per commit, for reference only.
+    explicit PlainDb(bool wal = false)
     {
-        const std::string path = (folder() / "plain.db").native();
+        const std::string path = (folder() / (wal ? "plain-wal.db" : "plain.db")).native();
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open plain.db");
+        if (wal) {
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA synchronous=NORMAL");
+        }
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT)");
         exec("CREATE TABLE IF NOT EXISTS blobs (key INTEGER PRIMARY KEY, data BLOB)");
     }
@@ -218,7 +226,7 @@ private:
 
 void BM_SQLitePutValues(benchmark::State& state)
 {
-    PlainDb db;
+    PlainDb db(state.range(0) != 0);
     sqlite3_stmt* insert = db.prepare("INSERT OR REPLACE INTO kv(key, value) VALUES (?1, ?2)");
     for (auto _ : state)
         db.putValues(insert);
@@ -287,7 +295,7 @@ void BM_SQLiteGetBlobs(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DiskCachePutValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLitePutValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLitePutValues)->ArgName("wal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheGetValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteGetValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCachePutBlobs)->Unit(benchmark::kMillisecond);

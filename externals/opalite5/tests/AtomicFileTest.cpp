@@ -71,13 +71,24 @@ TEST(Op5AtomicFileTest, FailedWriteLeavesTheTargetUntouched)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"doc.zvs"});
 }
 
-TEST(Op5AtomicFileTest, MissingOrReadOnlyFolderFails)
+TEST(Op5AtomicFileTest, MissingFolderFails)
 {
     TempDir dir;
     Session s;
     buildSample(s.root());
     EXPECT_EQ(saveTo(s.handle(), dir / "missing" / "doc.zvs"), OP5_E_WRITE);
-    EXPECT_NE(s.error(), "");
+    EXPECT_NE(s.error().find("missing"), std::string::npos);
+    // A folder where the file should be.
+    std::filesystem::create_directory(dir / "taken.zvs");
+    EXPECT_EQ(saveTo(s.handle(), dir / "taken.zvs"), OP5_E_WRITE);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"taken.zvs"});
+}
+
+TEST(Op5AtomicFileTest, ReadOnlyFolderFails)
+{
+    TempDir dir;
+    Session s;
+    buildSample(s.root());
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     fs::create_directory(dir / "locked");
