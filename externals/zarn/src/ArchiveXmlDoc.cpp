@@ -3,13 +3,11 @@
 
 #include "zarn/ArchiveXmlDoc.h"
 
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <locale.h>
 
 #include "zarn/Base64.h"
@@ -249,43 +247,12 @@ void ArchiveXmlDoc::flushToFile()
 {
     if (isReading() || fileName().empty())
         return;
-    namespace fs = std::filesystem;
-    // Replace the file a link points to, not the link.
-    String target = fileName();
-    std::error_code ec;
-    const fs::path targetPath(toUtf8(target));
-    if (fs::is_symlink(targetPath, ec)) {
-        const fs::path resolved = fs::weakly_canonical(targetPath, ec);
-        if (!ec)
-            target = fromUtf8(std::string_view(resolved.string()));
-    }
-    const String parent = parentPath(target);
-    const String folder = parent.empty() ? String(u".") : parent;
-
-    String temp;
-    try {
-        temp = GenerateTemporaryFileName(fileName(), folder);
-        {
-            TFileStream stream(temp, openmode::kCreateWrite);
-            writeTo(stream);
-            if (!stream.handle().flush())
-                throw WinApiException(translate(u"Could not flush file: %0").arg(temp), lastWinError());
-            stream.close();
-        }
-        // The new file takes the permissions of the one it replaces.
-        struct stat st {};
-        if (::stat(toUtf8(target).c_str(), &st) == 0)
-            ::chmod(toUtf8(temp).c_str(), st.st_mode & 07777);
-        else
-            resetPermissions(temp);
-        if (!moveFile(temp, target))
-            throw WinApiException(translate(u"Could not move file: %0").arg(temp), lastWinError());
-    } catch (const Exception& e) {
-        if (!temp.empty())
-            deleteFile(temp);
-        throw ArchiveException(String(translate(u"Failed to write to \"%0\"").arg(fileName())) + u"\n" +
-                               e.message());
-    }
+    writeFileAtomically(
+        fileName(), [this](TStream& stream) { writeTo(stream); },
+        [this](AtomicWriteStep, const Exception& e) {
+            throw ArchiveException(String(translate(u"Failed to write to \"%0\"").arg(fileName())) + u"\n" +
+                                   e.message());
+        });
     saved_ = true;
     savedNodes_ = document_->nodeCount();
     savedPool_ = document_->poolSize();

@@ -1,6 +1,5 @@
 #include "zarn/Dom.h"
 
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,47 +55,15 @@ void Dom::writeFile(const String& path) const
     XmlCodec codec;
     const std::string text = codec.writeUtf8(*this);
 
-    namespace fs = std::filesystem;
-    // Replace the file a link points to, not the link.
-    String target = path;
-    std::error_code ec;
-    const fs::path targetPath(toUtf8(target));
-    if (fs::is_symlink(targetPath, ec)) {
-        const fs::path resolved = fs::weakly_canonical(targetPath, ec);
-        if (!ec)
-            target = fromUtf8(std::string_view(resolved.string()));
-    }
-    const String parent = parentPath(target);
-    const String folder = parent.empty() ? String(u".") : parent;
-
-    String temp;
-    try {
-        temp = GenerateTemporaryFileName(fileName(target), folder);
-    } catch (const Exception&) {
-        throw Exception(translate(u"Could not open file for writing: %0").arg(path));
-    }
-    try {
-        {
-            TFileStream stream(temp, openmode::kCreateWrite);
-            stream.write(text.data(), text.size());
-            if (!stream.handle().flush())
-                throw WinApiException(translate(u"Could not flush file: %0").arg(temp), lastWinError());
-            stream.close();
-        }
-        // The new file takes the permissions of the one it replaces.
-        struct stat st {};
-        if (::stat(toUtf8(target).c_str(), &st) == 0)
-            ::chmod(toUtf8(temp).c_str(), st.st_mode & 07777);
-        else
-            resetPermissions(temp);
-        if (!moveFile(temp, target))
-            throw WinApiException(translate(u"Could not move file: %0").arg(temp), lastWinError());
-    } catch (const Exception& e) {
-        deleteFile(temp);
-        Exception failure(translate(u"Could not write file: %0").arg(path));
-        failure.setSecondText(e.message());
-        throw failure;
-    }
+    writeFileAtomically(
+        path, [&text](TStream& stream) { stream.write(text.data(), text.size()); },
+        [&path](AtomicWriteStep step, const Exception& e) {
+            if (step == AtomicWriteStep::CreateTemporary)
+                throw Exception(translate(u"Could not open file for writing: %0").arg(path));
+            Exception failure(translate(u"Could not write file: %0").arg(path));
+            failure.setSecondText(e.message());
+            throw failure;
+        });
 }
 
 void Dom::toString(const DomNode& node, String& out)

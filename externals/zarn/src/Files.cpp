@@ -296,6 +296,54 @@ bool filesEqual(const String& a, const String& b)
     return true;
 }
 
+void writeFileAtomically(const String& path, const std::function<void(TStream&)>& writer,
+                         const std::function<void(AtomicWriteStep, const Exception&)>& fail)
+{
+    // Replace the file a link points to, not the link.
+    String target = path;
+    std::error_code ec;
+    const fs::path targetPath = toFs(target);
+    if (fs::is_symlink(targetPath, ec)) {
+        const fs::path resolved = fs::weakly_canonical(targetPath, ec);
+        if (!ec)
+            target = fromUtf8(std::string_view(resolved.string()));
+    }
+    const String parent = parentPath(target);
+    const String folder = parent.empty() ? String(u".") : parent;
+
+    String temp;
+    try {
+        temp = GenerateTemporaryFileName(fileName(target), folder);
+    } catch (const Exception& e) {
+        fail(AtomicWriteStep::CreateTemporary, e);
+        throw;
+    }
+    try {
+        {
+            TFileStream stream(temp, openmode::kCreateWrite);
+            writer(stream);
+            if (!stream.handle().flush())
+                throw WinApiException(translate(u"Could not flush file: %0").arg(temp), lastWinError());
+            stream.close();
+        }
+        // The new file takes the permissions of the one it replaces.
+        struct stat st {};
+        if (::stat(toUtf8(target).c_str(), &st) == 0)
+            ::chmod(toUtf8(temp).c_str(), st.st_mode & 07777);
+        else
+            resetPermissions(temp);
+        if (!moveFile(temp, target))
+            throw WinApiException(translate(u"Could not move file: %0").arg(temp), lastWinError());
+    } catch (const Exception& e) {
+        deleteFile(temp);
+        fail(AtomicWriteStep::Write, e);
+        throw;
+    } catch (...) {
+        deleteFile(temp);
+        throw;
+    }
+}
+
 // --- file operations --------------------------------------------------------------------
 
 bool deleteFile(const String& path)

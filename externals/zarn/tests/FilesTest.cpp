@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
 
 using namespace zarn;
 namespace fs = std::filesystem;
@@ -238,6 +242,49 @@ TEST_F(FilesTest, MoveAcrossFileSystemsCopiesDurably)
     EXPECT_FALSE(fs::exists(other.file("src.bin")));
     EXPECT_EQ(fs::status(file("dst.bin")).permissions(), static_cast<fs::perms>(0640));
     EXPECT_EQ(entries(), 1u); // no helper file left beside the target
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndLeavesTheOldFileOnFailure)
+{
+    put("target.txt", "old");
+    ::chmod(file("target.txt").c_str(), 0640);
+    std::error_code ec;
+    fs::create_symlink("target.txt", dir() / "link.txt", ec);
+    ASSERT_FALSE(ec);
+    const auto writeText = [](const char* text) {
+        return [text](TStream& s) { s.write(text, std::strlen(text)); };
+    };
+    std::vector<AtomicWriteStep> steps;
+    const auto record = [&steps](AtomicWriteStep step, const Exception&) { steps.push_back(step); };
+
+    // Through the link: the file it points to is replaced, the link stays.
+    writeFileAtomically(at("link.txt"), writeText("new"), record);
+    EXPECT_EQ(get("target.txt"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir() / "link.txt"));
+    EXPECT_EQ(fs::status(file("target.txt")).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_TRUE(steps.empty());
+
+    // The writer fails halfway: the caller's error wins, nothing else changes.
+    const auto failing = [](TStream& s) {
+        s.write("partial", 7);
+        throw Exception(u"writer failed");
+    };
+    const auto throwOwn = [](AtomicWriteStep step, const Exception& e) {
+        EXPECT_EQ(step, AtomicWriteStep::Write);
+        throw std::runtime_error(toUtf8(e.message()));
+    };
+    EXPECT_THROW(writeFileAtomically(at("target.txt"), failing, throwOwn), std::runtime_error);
+    // A failure handler that returns leaves the original exception to travel on.
+    EXPECT_THROW(writeFileAtomically(at("target.txt"), failing, record), Exception);
+    EXPECT_EQ(steps, std::vector<AtomicWriteStep>{AtomicWriteStep::Write});
+    EXPECT_EQ(get("target.txt"), "new");
+    EXPECT_EQ(entries(), 2u); // no temporary file left behind
+
+    // No temporary file in a missing folder: nothing is created.
+    steps.clear();
+    EXPECT_THROW(writeFileAtomically(at("missing/x.txt"), writeText("x"), record), Exception);
+    EXPECT_EQ(steps, std::vector<AtomicWriteStep>{AtomicWriteStep::CreateTemporary});
+    EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(FilesTest, PermissionsAndFolders)

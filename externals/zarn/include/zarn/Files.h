@@ -4,12 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "zarn/String.h"
 
 namespace zarn {
+
+class Exception;
+class TStream;
 
 // --- file times: 100 ns ticks since 1601-01-01 UTC ---
 inline constexpr uint64_t kFileTimeTicksPerDay = 864000000000ull;
@@ -44,6 +48,16 @@ String readFileTextUtf8(const String& path);
 // One String per line (UTF-8); empty when the file cannot be opened.
 std::vector<String> readLines(const String& path);
 bool filesEqual(const String& a, const String& b);
+
+// Where writeFileAtomically failed: making the temporary file, or writing and moving it.
+enum class AtomicWriteStep { CreateTemporary, Write };
+// Writes through a temporary file beside the target (a link's target when path is a
+// link), flushed to disk, given the replaced file's permissions, then moved over it;
+// on failure the temporary file goes and the old file is left as it was. A zarn::Exception
+// from any step is handed to fail, which throws the caller's own error; when fail
+// returns, the original exception is rethrown.
+void writeFileAtomically(const String& path, const std::function<void(TStream&)>& writer,
+                         const std::function<void(AtomicWriteStep, const Exception&)>& fail);
 
 // --- file operations ---
 // moveFile option: give the moved file the default permissions of its new place.

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +20,7 @@
 
 #include "../LoggerTestSupport.h"
 #include "../TestSupport.h"
+#include "WxTestApp.h"
 
 using namespace zarn;
 using namespace zarn::gui::wx;
@@ -130,27 +128,14 @@ private:
     std::string name_;
 };
 
-class CacheContextTest : public zarn::test::TempDirTest {
+class CacheContextTest : public zarn::test::WxAppTest<zarn::test::TempDirTest> {
 protected:
-    CacheContextTest() : TempDirTest("zarn-cachecontext") {}
+    CacheContextTest() : WxAppTest("zarn-cachecontext") {}
 
-    static void SetUpTestSuite()
-    {
-        if (wxTheApp != nullptr)
-            return;
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "zarn_gui_tests";
-        static char* argv[] = {name, nullptr};
-        ownsApp_ = wxEntryStart(argc, argv);
-        ASSERT_TRUE(ownsApp_) << "wxWidgets could not start (no display?)";
-    }
     static void TearDownTestSuite()
     {
         AnimTimer::destroyInstance();
-        if (ownsApp_)
-            wxEntryCleanup();
-        ownsApp_ = false;
+        WxAppTest::TearDownTestSuite();
     }
 
     void SetUp() override { MessageDelegateServer::instance().clearPending(); }
@@ -164,7 +149,6 @@ protected:
     static void tick() { AnimTimer::instance()->fire(); }
 
     zarn::test::ScopedMemoryLogger log_;
-    static inline bool ownsApp_ = false;
 };
 
 TEST_F(CacheContextTest, TheDefaultContextLivesInTheUsersCacheFolderAndIsPublished)

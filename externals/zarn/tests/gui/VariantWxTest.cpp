@@ -1,36 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "zarn/gui/wx/VariantWx.h"
+
+#include "WxTestApp.h"
 
 using namespace zarn;
 using namespace zarn::gui::wx;
 
 namespace {
 
-class VariantWxTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (wxTheApp != nullptr)
-            return;
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "zarn_gui_tests";
-        static char* argv[] = {name, nullptr};
-        ownsApp_ = wxEntryStart(argc, argv);
-        ASSERT_TRUE(ownsApp_) << "wxWidgets could not start (no display?)";
-    }
-    static void TearDownTestSuite()
-    {
-        if (ownsApp_)
-            wxEntryCleanup();
-        ownsApp_ = false;
-    }
-    static inline bool ownsApp_ = false;
-};
+class VariantWxTest : public zarn::test::WxAppTest<> {};
 
 } // namespace
 

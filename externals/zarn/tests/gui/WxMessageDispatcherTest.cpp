@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,32 +10,15 @@
 #include "zarn/gui/wx/WxMessageDispatcher.h"
 
 #include "../MessageDelegateTestSupport.h"
+#include "WxTestApp.h"
 
 namespace {
 
 using zarn::MessageDelegateServer;
 using zarn::gui::wx::WxMessageDispatcher;
 
-class WxMessageDispatcherTest : public ::testing::Test {
+class WxMessageDispatcherTest : public zarn::test::WxAppTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (wxTheApp != nullptr)
-            return;
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "zarn_gui_tests";
-        static char* argv[] = {name, nullptr};
-        ownsApp_ = wxEntryStart(argc, argv);
-        ASSERT_TRUE(ownsApp_) << "wxWidgets could not start (no display?)";
-    }
-    static void TearDownTestSuite()
-    {
-        if (ownsApp_)
-            wxEntryCleanup();
-        ownsApp_ = false;
-    }
-
     void SetUp() override
     {
         server().clearPending();
@@ -60,7 +40,6 @@ protected:
     }
 
     std::unique_ptr<WxMessageDispatcher> dispatcher_;
-    static inline bool ownsApp_ = false;
 };
 
 TEST_F(WxMessageDispatcherTest, DelegatePostedOnTheGuiThreadRunsAfterTheCurrentHandler)
