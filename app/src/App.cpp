@@ -7,6 +7,8 @@
 #include "zarn/Folders.h"
 #include "zarn/Logger.h"
 #include "zarn/Path.h"
+#include "zarn/ShutdownChecker.h"
+#include "zarn/gui/wx/AnimTimer.h"
 #include "zarn/gui/wx/MessageBox.h"
 #include "zarn/gui/wx/StringWx.h"
 #include "zarn/gui/wx/WxMessageDispatcher.h"
@@ -20,9 +22,17 @@ constexpr uint64_t kLogMaxSize = 0x400000;
 
 } // namespace
 
-App::App() = default;
+App::App()
+{
+    zarn::ShutdownChecker::setFilePath(zarn::joinPath(zarn::getAppFolder(1, true), u"shutdown_check.txt"));
+    zarn::ShutdownChecker::markNoThrow(false);
+}
 
-App::~App() { zarn::logging::destroyLogger(); }
+App::~App()
+{
+    zarn::ShutdownChecker::markNoThrow(true);
+    zarn::logging::destroyLogger();
+}
 
 zarn::String App::productName() { return zarn::String(u"Vantic Studio"); }
 
@@ -42,11 +52,13 @@ bool App::OnInit()
     auto* frame = new AppMainFrame();
     frame->Show();
     SetTopWindow(frame);
+    frame->CallAfter([frame] { frame->startup(); });
     return true;
 }
 
 int App::OnExit()
 {
+    zarn::gui::wx::AnimTimer::destroyInstance();
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();

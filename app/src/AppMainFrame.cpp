@@ -1,10 +1,43 @@
 #include "AppMainFrame.h"
 
 #include "App.h"
+#include "zarn/Format.h"
+#include "zarn/Logger.h"
+#include "zarn/ShutdownChecker.h"
+#include "zarn/gui/wx/CacheContextDefault.h"
+#include "zarn/gui/wx/MessageBox.h"
 #include "zarn/gui/wx/StringWx.h"
 
 AppMainFrame::AppMainFrame()
     : wxFrame(nullptr, wxID_ANY, zarn::gui::wx::toWx(App::productName()), wxDefaultPosition, wxSize(1280, 800))
 {
     SetName("AppMainFrame");
+    try {
+        cacheContext_ = std::make_unique<zarn::gui::wx::CacheContextDefault>();
+        zarn::gui::wx::CacheContext::setInstance(cacheContext_.get());
+    } catch (const std::exception& e) {
+        // Screens work without the cache, only slower.
+        zarn::logging::error("AppMainFrame::AppMainFrame: cache not available: ", e.what());
+    }
+}
+
+AppMainFrame::~AppMainFrame()
+{
+    zarn::gui::wx::CacheContext::setInstance(nullptr);
+    cacheContext_.reset();
+    zarn::ShutdownChecker::markNoThrow(true);
+}
+
+void AppMainFrame::startup()
+{
+    bool clean = true;
+    try {
+        clean = zarn::ShutdownChecker::check();
+    } catch (const std::exception& e) {
+        zarn::logging::error("AppMainFrame::startup: ", e.what());
+    }
+    if (!clean)
+        zarn::gui::wx::AppMessageBox(
+            zarn::translate(u"It looks like %0 did not shut down correctly last time it was used").arg(App::productName()),
+            wxOK | wxICON_WARNING, this);
 }
