@@ -3,6 +3,8 @@
 
 #include "zarn/ArchiveXmlDoc.h"
 
+#include <type_traits>
+
 
 #include <charconv>
 #include <cmath>
@@ -532,72 +534,31 @@ bool ArchiveXmlDoc::readFloating(double& value)
     return true;
 }
 
-namespace {
+// Narrower integers are read at full width and cut to their own size.
 template <typename T>
-void cutSigned(long long wide, T& value)
+void ArchiveXmlDoc::readInteger(T& value)
 {
-    value = static_cast<T>(wide);
-}
-} // namespace
-
-void ArchiveXmlDoc::read(signed char& value)
-{
-    long long wide = value;
-    readSigned(wide);
-    cutSigned(wide, value);
-}
-
-void ArchiveXmlDoc::read(unsigned char& value)
-{
-    unsigned long long wide = value;
-    readUnsigned(wide);
-    value = static_cast<unsigned char>(wide);
+    if constexpr (std::is_signed_v<T>) {
+        long long wide = value;
+        readSigned(wide);
+        value = static_cast<T>(wide);
+    } else {
+        unsigned long long wide = value;
+        readUnsigned(wide);
+        value = static_cast<T>(wide);
+    }
 }
 
-void ArchiveXmlDoc::read(short& value)
-{
-    long long wide = value;
-    readSigned(wide);
-    cutSigned(wide, value);
-}
-
-void ArchiveXmlDoc::read(unsigned short& value)
-{
-    unsigned long long wide = value;
-    readUnsigned(wide);
-    value = static_cast<unsigned short>(wide);
-}
-
-void ArchiveXmlDoc::read(int& value)
-{
-    long long wide = value;
-    readSigned(wide);
-    cutSigned(wide, value);
-}
-
-void ArchiveXmlDoc::read(unsigned int& value)
-{
-    unsigned long long wide = value;
-    readUnsigned(wide);
-    value = static_cast<unsigned int>(wide);
-}
-
+void ArchiveXmlDoc::read(signed char& value) { readInteger(value); }
+void ArchiveXmlDoc::read(unsigned char& value) { readInteger(value); }
+void ArchiveXmlDoc::read(short& value) { readInteger(value); }
+void ArchiveXmlDoc::read(unsigned short& value) { readInteger(value); }
+void ArchiveXmlDoc::read(int& value) { readInteger(value); }
+void ArchiveXmlDoc::read(unsigned int& value) { readInteger(value); }
 void ArchiveXmlDoc::read(long long& value) { readSigned(value); }
 void ArchiveXmlDoc::read(unsigned long long& value) { readUnsigned(value); }
-
-void ArchiveXmlDoc::read(long& value)
-{
-    long long wide = value;
-    readSigned(wide);
-    cutSigned(wide, value);
-}
-
-void ArchiveXmlDoc::read(unsigned long& value)
-{
-    unsigned long long wide = value;
-    readUnsigned(wide);
-    value = static_cast<unsigned long>(wide);
-}
+void ArchiveXmlDoc::read(long& value) { readInteger(value); }
+void ArchiveXmlDoc::read(unsigned long& value) { readInteger(value); }
 
 void ArchiveXmlDoc::read(float& value)
 {

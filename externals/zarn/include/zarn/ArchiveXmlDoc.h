@@ -163,6 +163,8 @@ private:
     void storeValueUtf8(std::string_view bytes, bool plain);
     void storeNumber(std::string_view text) { storeValueUtf8(text, true); }
     void readSigned(long long& value);
+    template <typename T>
+    void readInteger(T& value);
     void readUnsigned(unsigned long long& value);
     bool readFloating(double& value);
     void copyChildrenTo(XmlNodeId node, Archive& target);
