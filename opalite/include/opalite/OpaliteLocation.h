@@ -1,0 +1,93 @@
+#pragma once
+// Where an item sits in its session: the (TID, index) steps from the root down
+// to it. Undo records keep locations, not handles, so that they find the item
+// again after the tree changed around it.
+
+#include <opalite/Session.h>
+
+#include <boost/unordered_set.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Opalite5 {
+
+struct TidIndex {
+    uint16_t tid = 0;
+    int32_t index = 0;
+    friend bool operator==(const TidIndex&, const TidIndex&) = default;
+};
+
+using TidPath = std::vector<TidIndex>;
+
+// The steps of the item and its ancestors, root first; the root has none.
+void tidPath(OP5_ITEM item, TidPath& steps);
+// Follows the steps from the session's root; null when a step does not exist.
+OP5_ITEM itemAtPath(OP5_SESSION session, const TidPath& steps);
+inline OP5_ITEM itemAtPath(const Session& session, const TidPath& steps)
+{
+    return itemAtPath(session.handle(), steps);
+}
+// The child of that TID at that index, or null.
+OP5_ITEM childAt(OP5_ITEM parent, uint16_t tid, int32_t index);
+// Compares the subtrees below a and b (not the values of a and b themselves),
+// over the child TIDs that a has.
+bool itemsEqual(OP5_ITEM a, OP5_ITEM b);
+
+} // namespace Opalite5
+
+// An immutable location, shared between the undo records of one document.
+class OpaliteLocation {
+public:
+    explicit OpaliteLocation(Opalite5::TidPath steps) : steps_(std::move(steps)) {}
+
+    const Opalite5::TidPath& steps() const noexcept { return steps_; }
+    size_t size() const noexcept { return steps_.size(); }
+    OP5_ITEM resolve(OP5_SESSION session) const { return Opalite5::itemAtPath(session, steps_); }
+
+    friend bool operator==(const OpaliteLocation& a, const OpaliteLocation& b)
+    {
+        return a.steps_ == b.steps_;
+    }
+
+private:
+    Opalite5::TidPath steps_;
+};
+
+using OpaliteLocationPtr = std::shared_ptr<const OpaliteLocation>;
+
+// XXH32 chained over every step's TID bytes, then its index bytes (little-endian).
+uint32_t locationHash(const Opalite5::TidPath& steps) noexcept;
+
+// Interns equal locations as one shared object; entries live as long as the table.
+class OpaliteLocationTable {
+public:
+    OpaliteLocationPtr intern(const Opalite5::TidPath& steps);
+    // The location of the item, interned.
+    OpaliteLocationPtr locationOf(OP5_ITEM item);
+    size_t size() const noexcept { return table_.size(); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const OpaliteLocationPtr& p) const noexcept { return locationHash(p->steps()); }
+        size_t operator()(const Opalite5::TidPath& s) const noexcept { return locationHash(s); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(const OpaliteLocationPtr& a, const OpaliteLocationPtr& b) const noexcept
+        {
+            return a->steps() == b->steps();
+        }
+        bool operator()(const Opalite5::TidPath& a, const OpaliteLocationPtr& b) const noexcept
+        {
+            return a == b->steps();
+        }
+        bool operator()(const OpaliteLocationPtr& a, const Opalite5::TidPath& b) const noexcept
+        {
+            return a->steps() == b;
+        }
+    };
+    boost::unordered_set<OpaliteLocationPtr, Hash, Equal> table_;
+};
