@@ -7,11 +7,18 @@
 #include "zarn/Folders.h"
 #include "zarn/Logger.h"
 #include "zarn/Path.h"
+#include "zarn/ResourceIndex.h"
 #include "zarn/ShutdownChecker.h"
 #include "zarn/gui/wx/AnimTimer.h"
+#include "zarn/gui/wx/HelpIdRegistry.h"
 #include "zarn/gui/wx/MessageBox.h"
 #include "zarn/gui/wx/StringWx.h"
 #include "zarn/gui/wx/WxMessageDispatcher.h"
+
+#include "vantic/resources/helpResources.h"
+#include "vantic/resources/iconResources.h"
+
+#include <vector>
 
 wxIMPLEMENT_APP(App);
 
@@ -47,6 +54,12 @@ bool App::OnInit()
         // The program works without a log; the user should still know.
         zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
     }
+    registerResources();
+    try {
+        loadHelpTables();
+    } catch (const std::exception& e) {
+        zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
+    }
     dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
     dispatcher_->install();
     auto* frame = new AppMainFrame();
@@ -63,6 +76,37 @@ int App::OnExit()
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
     return wxApp::OnExit();
+}
+
+void App::registerResources()
+{
+    std::vector<zarn::ResourceTableRow> rows;
+    for (const auto table : {vantic::resources::iconResources(), vantic::resources::helpResources()}) {
+        for (const auto& resource : table) {
+            zarn::registerRawResource(zarn::fromUtf8(resource.resourceName), resource.data, resource.size);
+            rows.push_back({resource.type, resource.name, resource.scale, resource.resourceName});
+        }
+    }
+    const size_t filed = zarn::addResourceTable(resourceProvider(), rows.data(), rows.size());
+    if (filed != rows.size())
+        zarn::logging::error("App: ", rows.size() - filed, " embedded resources could not be filed");
+}
+
+void App::loadHelpTables()
+{
+    auto& registry = zarn::gui::wx::HelpIdRegistry::instance();
+    const zarn::ResourceEntry* builtIn = resourceProvider().find("string", "help-default.xml", 100);
+    if (!builtIn)
+        throw zarn::ResourceNotFoundException(u"Could not load help resource");
+    const auto* text = reinterpret_cast<const char*>(builtIn->data);
+    registry.load(text, text + builtIn->size);
+
+    const zarn::String local = zarn::joinPath(zarn::getAppDirectory(), u"help.xml");
+    if (!zarn::pathExists(local))
+        return;
+    const std::string table = zarn::readFileText(local);
+    if (!table.empty())
+        registry.load(table.data(), table.data() + table.size());
 }
 
 void App::createLogger()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "zarn/AppObject.h"
 #include "zarn/String.h"
 
 namespace zarn::gui::wx {
@@ -13,7 +14,7 @@ class WxMessageDispatcher;
 class AppMainFrame;
 
 // The application object: creates the process log and the main frame.
-class App : public wxApp {
+class App : public wxApp, public zarn::AppObject {
 public:
     App();
     ~App() override;
@@ -26,6 +27,10 @@ public:
 
 private:
     void createLogger();
+    // Files the table of embedded pictures and texts in the resource index.
+    void registerResources();
+    // The built-in help table, then "help.xml" beside the program when present.
+    void loadHelpTables();
 
     // Runs calls that worker threads hand to the GUI thread.
     std::unique_ptr<zarn::gui::wx::WxMessageDispatcher> dispatcher_;

@@ -1,5 +1,7 @@
 #include <opalite/Session.h>
 
+#include <opalite/ValueAccessors.h>
+
 #include <utility>
 
 namespace Opalite5 {
@@ -170,10 +172,7 @@ uint32_t LegacySession::save(const OP5_PARAMS* params)
 
 bool LegacySession::appendItem(uint16_t tid)
 {
-    if (OP5_appendItems(current_, tid, 1) != 0)
-        return false;
-    const uint32_t count = OP5_getItemCount(current_, tid);
-    OP5_ITEM child = count ? OP5_getItem(current_, tid, static_cast<int32_t>(count - 1)) : nullptr;
+    OP5_ITEM child = Opalite5::appendItem(current_, tid);
     if (!child)
         return false;
     current_ = child;
@@ -188,6 +187,36 @@ bool LegacySession::enterLastItem(uint16_t tid)
         return false;
     current_ = child;
     return true;
+}
+
+uint32_t LegacySession::vidSize(uint16_t vid, uint32_t flags) const noexcept
+{
+    return OP5_vidSize(vid, flags);
+}
+
+bool LegacySession::getValue(uint16_t vid, void* buffer, uint32_t size) const noexcept
+{
+    return OP5_getValue(current_, vid, buffer, size) != 0;
+}
+
+bool LegacySession::setValue(uint16_t vid, const void* buffer, uint32_t size) noexcept
+{
+    return OP5_setValue(current_, vid, buffer, size) == 0;
+}
+
+bool LegacySession::hasValue(uint16_t vid) const noexcept
+{
+    return OP5_valueHandle(current_, vid) != nullptr;
+}
+
+bool LegacySession::getUtf16(uint16_t vid, std::u16string& text) const
+{
+    return Opalite5::getUtf16(current_, vid, text);
+}
+
+bool LegacySession::setUtf16(uint16_t vid, const char16_t* text) noexcept
+{
+    return OP5_setUtf16(current_, vid, text) == 0;
 }
 
 } // namespace Opalite5

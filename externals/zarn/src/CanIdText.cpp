@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "zarn/Format.h"
+#include "zarn/NumberText.h"
 
 namespace zarn {
 
@@ -111,17 +111,29 @@ bool parseHashCanIdText(std::string_view text, uint32_t& id)
     if (text.empty() || text.front() != '#')
         return false;
 
+    // Only hexadecimal digits may follow, and the value must fit the form the
+    // digit count selects: "#800" is no standard identifier, not 0.
     const std::string_view rest = text.substr(1);
-    const std::string digits(rest.substr(0, 63));
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(digits.c_str(), &end, 16);
-    if (end == digits.c_str())
+    if (rest.empty() || rest.size() > 63)
         return false;
-    if (rest.size() > 3)
-        id = (static_cast<uint32_t>(value) & kCanIdMask) | kCanIdExtended;
-    else
-        id = static_cast<uint32_t>(value) & kCanIdStandardMask;
+    uint64_t value = 0;
+    for (const char c : rest) {
+        if (!isHexDigit(static_cast<unsigned char>(c)))
+            return false;
+        value = (value << 4) | static_cast<uint64_t>(hexDigitValue(static_cast<unsigned char>(c)));
+        if (value > kCanIdMask)
+            return false;
+    }
+    const bool extended = rest.size() > 3;
+    if (!extended && value > kCanIdStandardMask)
+        return false;
+    id = extended ? (static_cast<uint32_t>(value) | kCanIdExtended) : static_cast<uint32_t>(value);
     return true;
+}
+
+bool parseCanIdText(const String& text, uint32_t& id)
+{
+    return parseHashCanIdText(toUtf8(text), id);
 }
 
 } // namespace zarn

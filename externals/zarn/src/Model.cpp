@@ -68,6 +68,48 @@ bool Model::isValidIndex(const ModelIndex& index) const
            column < columnCount(parentIndex);
 }
 
+Variant Model::value(const ModelIndex&, int) const
+{
+    return Variant();
+}
+
+bool Model::setValue(const ModelIndex& index, int role, const Variant& value)
+{
+    Model* source = sourceModel();
+    return source != nullptr && source->setValue(mapToSource(index), role, value);
+}
+
+Model* Model::sourceModel() const
+{
+    return nullptr;
+}
+
+ModelIndex Model::mapToSource(const ModelIndex& index) const
+{
+    return index;
+}
+
+ModelIndex Model::mapFromSource(const ModelIndex& sourceIndex) const
+{
+    return sourceIndex;
+}
+
+ModelSelection Model::mapSelectionToSource(const ModelSelection& selection) const
+{
+    ModelSelection mapped;
+    for (const ModelIndex& index : selection.indexes())
+        mapped.add(mapToSource(index));
+    return mapped;
+}
+
+ModelSelection Model::mapSelectionFromSource(const ModelSelection& sourceSelection) const
+{
+    ModelSelection mapped;
+    for (const ModelIndex& index : sourceSelection.indexes())
+        mapped.add(mapFromSource(index));
+    return mapped;
+}
+
 void Model::emitSelection(const ModelSelection& selection)
 {
     // A view that answers a selection with another one must not recurse forever.

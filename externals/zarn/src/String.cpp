@@ -149,6 +149,14 @@ String toLower(const String& s)
     return r;
 }
 
+void toLower(const String& source, String& target)
+{
+    target.clear();
+    target.reserve(source.size());
+    for (const char16_t c : source)
+        target.push_back(c < 128 ? static_cast<char16_t>(std::tolower(static_cast<int>(c))) : c);
+}
+
 String toUpper(const String& s)
 {
     String r(s);
@@ -166,6 +174,22 @@ String trim(const String& s)
     while (e > b && std::iswspace(static_cast<wint_t>(s[e - 1])))
         --e;
     return String(std::u16string_view(s).substr(b, e - b));
+}
+
+void String::trimLeft()
+{
+    size_t b = 0;
+    while (b < size() && std::iswspace(static_cast<wint_t>((*this)[b])))
+        ++b;
+    erase(0, b);
+}
+
+void String::trimRight()
+{
+    size_t e = size();
+    while (e > 0 && std::iswspace(static_cast<wint_t>((*this)[e - 1])))
+        --e;
+    erase(e);
 }
 
 void padString(String& s, int width, char16_t fill)

@@ -153,6 +153,14 @@ void toHex16(const uint8_t bytes[16], char out[33])
     out[32] = '\0';
 }
 
+void newUuidHex(std::string& out)
+{
+    const Uuid uuid = uuidNew(1);
+    char text[33];
+    toHex16(uuid.bytes.data(), text);
+    out.assign(text, 32);
+}
+
 void packedToBytes(std::string_view text, uint8_t out[16])
 {
     auto digit = [&](size_t i) { return i < text.size() ? hexDigitValue(static_cast<unsigned char>(text[i])) : 0; };

@@ -132,11 +132,23 @@ TEST(CanIdTextTest, HashTexts)
     const Case cases[] = {
         {"#7FF", true, 0x7FF},
         {"  #7ff \t", true, 0x7FF},
-        {"#FFF", true, 0x7FF},                                // standard: eleven bits
         {"#1ABCDEF", true, 0x1ABCDEF | kCanIdExtended},       // seven digits
         {"#0012", true, 0x12 | kCanIdExtended},               // four characters make it extended
+        {"#0800", true, 0x800 | kCanIdExtended},
         {"#01ABCDEF", true, 0x1ABCDEF | kCanIdExtended},
-        {"#FFFFFFFF", true, 0x1FFFFFFF | kCanIdExtended},
+        {"#1FFFFFFF", true, 0x1FFFFFFF | kCanIdExtended},
+        // A value beyond its form is refused, never masked into another identifier.
+        {"#800", false, kUntouched},
+        {"#FFF", false, kUntouched},
+        {"#20000000", false, kUntouched},
+        {"#FFFFFFFF", false, kUntouched},
+        {"#000000000000000000000000000000000000000000000000000000000000001", true, 1 | kCanIdExtended},
+        {"#0000000000000000000000000000000000000000000000000000000000000001", false, kUntouched},
+        // Only digits may follow the mark.
+        {"#7FG", false, kUntouched},
+        {"# 7F", false, kUntouched},
+        {"#-1", false, kUntouched},
+        {"#0x7", false, kUntouched},
         {"7FF", false, kUntouched},
         {"#", false, kUntouched},
         {"#xyz", false, kUntouched},
@@ -156,7 +168,13 @@ TEST(CanIdTextTest, HashTexts)
         uint32_t back = 0;
         EXPECT_TRUE(zarn::parseHashCanIdText(zarn::toUtf8(zarn::canIdToHashText(value)), back));
         EXPECT_EQ(back, value);
+        uint32_t wide = 0;
+        EXPECT_TRUE(zarn::parseCanIdText(zarn::canIdToHashText(value), wide));
+        EXPECT_EQ(wide, value);
     }
+    uint32_t wide = kUntouched;
+    EXPECT_FALSE(zarn::parseCanIdText(zarn::String(u"#800"), wide));
+    EXPECT_EQ(wide, kUntouched);
 }
 
 } // namespace

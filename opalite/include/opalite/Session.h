@@ -87,6 +87,17 @@ public:
     // Makes the last child of the TID current; false (unchanged) when none.
     bool enterLastItem(uint16_t tid);
 
+    // Value operations on the current item, as the typed helpers of the mixin
+    // use them.
+    uint32_t vidSize(uint16_t vid, uint32_t flags) const noexcept;
+    // True when bytes were copied.
+    bool getValue(uint16_t vid, void* buffer, uint32_t size) const noexcept;
+    // True when the store accepted the value.
+    bool setValue(uint16_t vid, const void* buffer, uint32_t size) noexcept;
+    bool hasValue(uint16_t vid) const noexcept;
+    bool getUtf16(uint16_t vid, std::u16string& text) const;
+    bool setUtf16(uint16_t vid, const char16_t* text) noexcept;
+
 private:
     OP5_ITEM current_ = nullptr;
 };

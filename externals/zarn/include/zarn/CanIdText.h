@@ -43,8 +43,12 @@ uint32_t toStandardCanId(CanIdFlags flags, uint32_t value);
 
 // "#7FF" (standard) or "#01ABCDEF" (extended).
 String canIdToHashText(uint32_t id);
-// Reads "#" and hexadecimal digits; more than three characters after the "#"
-// make an extended identifier. False (id unchanged) when no digit was read.
+// Reads "#" and hexadecimal digits (white space around it ignored, cut at a
+// NUL); more than three digits make an extended identifier. False (id
+// unchanged) when anything but digits follows the "#" or the value does not
+// fit the form: at most 0x7FF standard, 0x1FFFFFFF extended.
 bool parseHashCanIdText(std::string_view text, uint32_t& id);
+// The same for a wide text.
+bool parseCanIdText(const String& text, uint32_t& id);
 
 } // namespace zarn

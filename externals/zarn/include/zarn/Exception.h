@@ -43,6 +43,25 @@ public:
     InternalException(const FormatText& message) : Exception(message.str(), NoLog{}) {}
 };
 
+// An object reached through a guarded handle is gone: "Object Expired".
+class ObjectExpiredException : public Exception {
+public:
+    ObjectExpiredException();
+};
+
+// A value has a variant type that cannot be taken: "Invalid variant type",
+// translated.
+class VariantTypeException : public Exception {
+public:
+    VariantTypeException();
+};
+
+// The user cancelled a long operation: "Operation Aborted".
+class OperationAbortedException : public Exception {
+public:
+    OperationAbortedException();
+};
+
 // One of the program's own embedded resources is missing.
 class ResourceNotFoundException : public Exception {
 public:
@@ -121,5 +140,12 @@ To narrow_cast(From value)
                                 typeid(From).name() + "> failed");
     return result;
 }
+
+// Unsigned 64-bit to double: fails once the value needs more than 53
+// significant bits; the message names the conversion as the system's log shows it.
+template <>
+double narrow_cast<double, unsigned long>(unsigned long value);
+template <>
+double narrow_cast<double, unsigned long long>(unsigned long long value);
 
 } // namespace zarn

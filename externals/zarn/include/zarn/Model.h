@@ -11,6 +11,7 @@
 #include "zarn/ModelSelection.h"
 #include "zarn/Signal.h"
 #include "zarn/String.h"
+#include "zarn/Variant.h"
 
 namespace zarn {
 
@@ -50,8 +51,24 @@ public:
     virtual void notifySelection(const ModelSelection& selection);
     // 0 <= row < rowCount and 0 <= column < columnCount under the index's parent.
     virtual bool isValidIndex(const ModelIndex& index) const;
+    // The cell's value for a role; the empty Variant here.
+    virtual Variant value(const ModelIndex& index, int role) const;
+    // Forwards to the source model with the index mapped to it; false without one.
+    virtual bool setValue(const ModelIndex& index, int role, const Variant& value);
+    // The model a proxy stands on; none here.
+    virtual Model* sourceModel() const;
+    // Index mapping between this model and its source; identity here.
+    virtual ModelIndex mapToSource(const ModelIndex& index) const;
+    virtual ModelIndex mapFromSource(const ModelIndex& sourceIndex) const;
+    // A whole selection mapped index by index; indexes that map to no index
+    // are left out.
+    virtual ModelSelection mapSelectionToSource(const ModelSelection& selection) const;
+    virtual ModelSelection mapSelectionFromSource(const ModelSelection& sourceSelection) const;
 
     int rowCount() const { return rowCount(ModelIndex::invalid()); }
+    // Tells the views that these cells changed; an empty selection means all.
+    void notifyDataChanged(const ModelSelection& selection) { notifySelection(selection); }
+    void notifyDataChanged(const ModelIndex& index) { notifySelection(ModelSelection(index)); }
     // reset, then the selection reset.
     void notifyReset();
     void notifyRowsInserted(const ModelIndex& parent, int first, int last);

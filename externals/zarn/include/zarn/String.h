@@ -65,6 +65,10 @@ public:
     // anything else general. A negative precision writes 10 digits and trims
     // trailing zeros (and a lone decimal point); otherwise at most 128.
     static void formatDouble(double value, char kind, int precision, String& out);
+
+    // Remove white space (the C library's iswspace) at the start or end, in place.
+    void trimLeft();
+    void trimRight();
 };
 
 String operator+(const String& a, const String& b);
@@ -110,6 +114,8 @@ void DecodeString(const uint8_t* bytes, size_t count, unsigned codePage, String&
 bool startsWith(const String& s, std::u16string_view prefix);
 bool endsWith(const String& s, std::u16string_view suffix);
 String toLower(const String& s);
+// Into target: emptied, then each code unit of source through tolower (C locale).
+void toLower(const String& source, String& target);
 String toUpper(const String& s);
 String trim(const String& s);
 void padString(String& s, int width, char16_t fill);

@@ -47,6 +47,8 @@ bool uuidTryFromString(Uuid& out, std::string_view text);
 
 // The packed form: writes 32 upper-case digits and a NUL into out.
 void toHex16(const uint8_t bytes[16], char out[33]);
+// A new UUID in the packed form (32 upper-case digits).
+void newUuidHex(std::string& out);
 // Reads up to 32 digits; a character that is no hexadecimal digit, and any
 // digit missing from a short text, counts as 0.
 void packedToBytes(std::string_view text, uint8_t out[16]);

@@ -1,0 +1,32 @@
+#pragma once
+// Walks the children of one TID in index order. The count is taken once, so
+// children appended during the walk are not visited; the walk ends at the
+// first missing or detached child.
+
+#include <opalite5/op5.h>
+
+#include <cstdint>
+
+namespace Opalite5 {
+
+class ItemIterator {
+public:
+    ItemIterator(OP5_ITEM parent, uint16_t tid) noexcept;
+
+    // The next child, or null at the end (and on every later call).
+    OP5_ITEM next() noexcept;
+
+    OP5_ITEM current() const noexcept { return current_; }
+    OP5_ITEM parent() const noexcept { return parent_; }
+    uint16_t tid() const noexcept { return tid_; }
+    uint16_t count() const noexcept { return count_; }
+
+private:
+    OP5_ITEM parent_;
+    OP5_ITEM current_ = nullptr;
+    uint16_t tid_;
+    uint16_t count_;
+    int32_t index_ = -1;
+};
+
+} // namespace Opalite5

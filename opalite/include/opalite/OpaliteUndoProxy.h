@@ -1,0 +1,76 @@
+#pragma once
+// The setup document's editing proxy: owns the document's store session and a
+// current item, and is the one place where the document's edits become undo
+// commands. Commands find their items again through it by location.
+
+#include <opalite/ListenerList.h>
+#include <opalite/OpaliteLocation.h>
+#include <opalite/OpaliteUndoListener.h>
+#include <opalite/Session.h>
+
+#include <zarn/Signal.h>
+#include <zarn/UndoHandler.h>
+
+#include <cstdint>
+#include <memory>
+
+class OpaliteUndoCmd;
+
+class OpaliteUndoProxy {
+public:
+    // A fresh session whose root is the current item; revision 1, recording on.
+    OpaliteUndoProxy();
+    ~OpaliteUndoProxy();
+    OpaliteUndoProxy(const OpaliteUndoProxy&) = delete;
+    OpaliteUndoProxy& operator=(const OpaliteUndoProxy&) = delete;
+
+    Opalite5::LegacySession& session() noexcept { return session_; }
+    const Opalite5::LegacySession& session() const noexcept { return session_; }
+    OP5_ITEM root() const noexcept { return session_.root(); }
+    const char* lastErrorString() const noexcept { return session_.lastErrorString(); }
+
+    OP5_ITEM currentItem() const noexcept { return session_.currentItem(); }
+    // Refuses a null or detached item and an item of another session.
+    bool setCurrentItem(OP5_ITEM item);
+    // The interned location of the current item, computed on first demand.
+    const OpaliteLocationPtr& location();
+    // Makes the item at the location current; OpaliteError when none is there.
+    void setLocation(const OpaliteLocationPtr& location);
+    void dropLocation() noexcept { location_.reset(); }
+
+    // Counts the changes that reached the store; undo and redo set it back.
+    uint64_t revision() const noexcept { return revision_; }
+    void setRevision(uint64_t revision) noexcept { revision_ = revision; }
+
+    // Not owned; null records nothing.
+    zarn::UndoHandler* undoHandler() const noexcept { return history_; }
+    void setUndoHandler(zarn::UndoHandler* history) noexcept { history_ = history; }
+    bool isRecording() const noexcept { return recording_; }
+    void setRecording(bool recording) noexcept { recording_ = recording; }
+
+    // A command that changed something counts and, while recording with a
+    // handler, goes to the handler; any other is destroyed. False only when an
+    // exception passed.
+    bool run(std::unique_ptr<OpaliteUndoCmd> command);
+
+    void addListener(OpaliteUndoListener* listener) { listeners_.add(listener); }
+    void removeListener(OpaliteUndoListener* listener) { listeners_.remove(listener); }
+    void notifyValueChanged(const OpaliteLocationPtr& location, uint16_t vid);
+    void notifyItemsRemoved(const OpaliteLocationPtr& location, const TidSpan& span);
+    void notifyItemsInserted(const OpaliteLocationPtr& location, const TidSpan& span);
+    void notifyItemMoved(const OpaliteLocationPtr& location, const TidSpan& span);
+
+    // Around every undo and redo of a command.
+    zarn::Signal<> beginChange;
+    zarn::Signal<> endChange;
+
+private:
+    Opalite5::LegacySession session_;
+    zarn::UndoHandler* history_ = nullptr;
+    OpaliteLocationTable locations_;
+    OpaliteLocationPtr location_;
+    Opalite5::TidPath steps_;
+    uint64_t revision_ = 1;
+    Opalite5::ListenerList<OpaliteUndoListener> listeners_;
+    bool recording_ = true;
+};

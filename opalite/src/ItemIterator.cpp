@@ -1,0 +1,27 @@
+#include <opalite/ItemIterator.h>
+
+namespace Opalite5 {
+
+ItemIterator::ItemIterator(OP5_ITEM parent, uint16_t tid) noexcept
+    : parent_(parent), tid_(tid), count_(static_cast<uint16_t>(OP5_getItemCount(parent, tid)))
+{
+}
+
+OP5_ITEM ItemIterator::next() noexcept
+{
+    if (index_ < 0)
+        index_ = 0;
+    if (index_ < count_) {
+        OP5_ITEM child = OP5_getItem(parent_, tid_, index_);
+        if (child && !OP5_isItemDetached(child)) {
+            current_ = child;
+            ++index_;
+            return child;
+        }
+    }
+    // A detached child ends the walk: it is neither returned nor stepped over.
+    current_ = nullptr;
+    return nullptr;
+}
+
+} // namespace Opalite5

@@ -1,0 +1,442 @@
+#include <opalite/OpaliteUndoCmd.h>
+
+#include <opalite/OpaliteError.h>
+#include <opalite/OpaliteUndoProxy.h>
+#include <opalite/ValueAccessors.h>
+
+#include <opalite5/Identifiers.h>
+
+#include <zarn/Exception.h>
+#include <zarn/Format.h>
+
+#include <cstring>
+#include <typeinfo>
+
+// --- OpaliteUndoCmd ---
+
+OpaliteUndoCmd::OpaliteUndoCmd(OpaliteUndoProxy& proxy)
+    : proxy_(&proxy), location_(proxy.location()), revision_(proxy.revision()), undoRevision_(revision_)
+{
+}
+
+OpaliteUndoCmd::~OpaliteUndoCmd() = default;
+
+OP5_ITEM OpaliteUndoCmd::current() const noexcept
+{
+    return proxy_->currentItem();
+}
+
+OP5_SESSION OpaliteUndoCmd::session() const noexcept
+{
+    return proxy_->session().handle();
+}
+
+void OpaliteUndoCmd::redo()
+{
+    step(true);
+}
+
+void OpaliteUndoCmd::undo()
+{
+    step(false);
+}
+
+void OpaliteUndoCmd::step(bool redo)
+{
+    // A failure passes before the counter, the end signal or any listener.
+    proxy_->beginChange.emit();
+    proxy_->setLocation(location_);
+    const Change change = redo ? applyRedo() : applyUndo();
+    proxy_->setRevision(redo ? revision_ + 1 : undoRevision_);
+    proxy_->endChange.emit();
+    switch (change.kind) {
+    case Change::Value:
+        proxy_->notifyValueChanged(location_, change.vid);
+        break;
+    case Change::Removed:
+        proxy_->notifyItemsRemoved(location_, change.span);
+        break;
+    case Change::Inserted:
+        proxy_->notifyItemsInserted(location_, change.span);
+        break;
+    case Change::Moved:
+        proxy_->notifyItemMoved(location_, change.span);
+        break;
+    case Change::None:
+        break;
+    }
+}
+
+// --- values ---
+
+OpaliteUndoCmdInsertValue::OpaliteUndoCmdInsertValue(OpaliteUndoProxy& proxy, uint16_t vid, const void* bytes,
+                                                     uint32_t size)
+    : OpaliteUndoCmd(proxy), vid_(vid)
+{
+    if (bytes && size)
+        newBytes_.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    make();
+}
+
+OpaliteUndoCmdInsertValue::OpaliteUndoCmdInsertValue(OpaliteUndoProxy& proxy, uint16_t vid)
+    : OpaliteUndoCmd(proxy), vid_(vid)
+{
+    make();
+}
+
+void OpaliteUndoCmdInsertValue::make()
+{
+    Opalite5::readValueBytes(current(), vid_, formerBytes_);
+    apply(newBytes_);
+}
+
+void OpaliteUndoCmdInsertValue::apply(const Opalite5::ValueBytes& bytes)
+{
+    // A value that is already missing is no error.
+    const uint32_t status = Opalite5::applyValueBytes(current(), vid_, bytes);
+    if (status != 0 && !bytes.empty())
+        throw OpaliteError(zarn::translate(u"OpaliteUndoCmdInsertValue: failed"), proxy()->session());
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertValue::applyRedo()
+{
+    apply(newBytes_);
+    return Change::value(vid_);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertValue::applyUndo()
+{
+    apply(formerBytes_);
+    return Change::value(vid_);
+}
+
+bool OpaliteUndoCmdInsertValue::mergeWith(zarn::Command* earlier)
+{
+    if (!earlier || typeid(*earlier) != typeid(OpaliteUndoCmdInsertValue))
+        return false;
+    const auto& other = static_cast<const OpaliteUndoCmdInsertValue&>(*earlier);
+    if (other.vid_ != vid_ || !sameTarget(other))
+        return false;
+    formerBytes_ = other.formerBytes_;
+    absorbRevision(other);
+    return true;
+}
+
+zarn::String OpaliteUndoCmdInsertValue::text() const
+{
+    return zarn::translate(u"Set Value (%0)").arg(static_cast<unsigned>(vid_));
+}
+
+OpaliteUndoCmdDeleteValue::OpaliteUndoCmdDeleteValue(OpaliteUndoProxy& proxy, uint16_t vid)
+    : OpaliteUndoCmdInsertValue(proxy, vid)
+{
+}
+
+zarn::String OpaliteUndoCmdDeleteValue::text() const
+{
+    return zarn::translate(u"Delete Value (%0)").arg(static_cast<unsigned>(vid()));
+}
+
+// --- data buffer ---
+
+OpaliteUndoCmdInsertData::OpaliteUndoCmdInsertData(OpaliteUndoProxy& proxy, uint32_t size, const void* data)
+    : OpaliteUndoCmd(proxy), size_(size)
+{
+    readDataBuffer(current(), stored_);
+    if (Opalite5::writeDataBuffer(current(), data, data ? size : 0) != 0)
+        throw OpaliteError(proxy.session());
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertData::swap()
+{
+    zarn::ByteBuffer now;
+    readDataBuffer(current(), now);
+    if (Opalite5::writeDataBuffer(current(), stored_.data(), stored_.size()) != 0)
+        throw OpaliteError(proxy()->session());
+    stored_ = std::move(now);
+    return Change::value(VID_DATA);
+}
+
+zarn::String OpaliteUndoCmdInsertData::text() const
+{
+    return zarn::translate(u"Insert Data (%0 bytes)").arg(size_);
+}
+
+// --- texts ---
+
+OpaliteUndoCmdInsertString::OpaliteUndoCmdInsertString(OpaliteUndoProxy& proxy, uint16_t vid)
+    : OpaliteUndoCmd(proxy), vid_(vid), existed_(OP5_valueHandle(current(), vid) != nullptr)
+{
+}
+
+zarn::String OpaliteUndoCmdInsertString::text() const
+{
+    return zarn::translate(u"Insert String");
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertString::applyRedo()
+{
+    swapText();
+    return Change::value(vid_);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertString::applyUndo()
+{
+    swapText();
+    if (!existed_)
+        OP5_deleteValue(current(), vid_);
+    return Change::value(vid_);
+}
+
+bool OpaliteUndoCmdInsertString::canAbsorb(const zarn::Command* earlier) const
+{
+    if (!earlier || typeid(*earlier) != typeid(*this))
+        return false;
+    const auto& other = static_cast<const OpaliteUndoCmdInsertString&>(*earlier);
+    return other.vid_ == vid_ && sameTarget(other);
+}
+
+void OpaliteUndoCmdInsertString::check(uint32_t status) const
+{
+    if (status != 0)
+        throw OpaliteError(proxy()->session());
+}
+
+OpaliteUndoCmdInsertStringRaw::OpaliteUndoCmdInsertStringRaw(OpaliteUndoProxy& proxy, uint16_t vid,
+                                                             const std::string& text)
+    : OpaliteUndoCmdInsertStringOf(proxy, vid)
+{
+    make(text);
+}
+
+std::string OpaliteUndoCmdInsertStringRaw::read() const
+{
+    std::string text;
+    Opalite5::getRawString(current(), vid(), text);
+    return text;
+}
+
+void OpaliteUndoCmdInsertStringRaw::write(const std::string& text)
+{
+    // The length goes with the bytes: a size of 0 would read a fixed-size
+    // identifier's whole width from the text.
+    const std::string bytes = text.substr(0, text.find('\0'));
+    check(OP5_setValue(current(), vid(), bytes.c_str(), zarn::narrow_cast<uint32_t>(bytes.size() + 1)));
+}
+
+OpaliteUndoCmdInsertStringUTF8::OpaliteUndoCmdInsertStringUTF8(OpaliteUndoProxy& proxy, uint16_t vid,
+                                                               const std::string& text)
+    : OpaliteUndoCmdInsertStringOf(proxy, vid)
+{
+    make(text);
+}
+
+std::string OpaliteUndoCmdInsertStringUTF8::read() const
+{
+    std::string text;
+    Opalite5::getUtf8(current(), vid(), text);
+    return text;
+}
+
+void OpaliteUndoCmdInsertStringUTF8::write(const std::string& text)
+{
+    check(OP5_setUtf8(current(), vid(), text.c_str()));
+}
+
+OpaliteUndoCmdInsertStringUTF16::OpaliteUndoCmdInsertStringUTF16(OpaliteUndoProxy& proxy, uint16_t vid,
+                                                                 const std::u16string& text)
+    : OpaliteUndoCmdInsertStringOf(proxy, vid)
+{
+    make(text);
+}
+
+std::u16string OpaliteUndoCmdInsertStringUTF16::read() const
+{
+    std::u16string text;
+    Opalite5::getUtf16(current(), vid(), text);
+    return text;
+}
+
+void OpaliteUndoCmdInsertStringUTF16::write(const std::u16string& text)
+{
+    check(OP5_setUtf16(current(), vid(), text.c_str()));
+}
+
+// --- items ---
+
+OpaliteUndoCmdAppendItem::OpaliteUndoCmdAppendItem(OpaliteUndoProxy& proxy, uint16_t tid)
+    : OpaliteUndoCmd(proxy), tid_(tid)
+{
+    if (OP5_appendItems(current(), tid_, count_) != 0)
+        throw OpaliteError(proxy.session());
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdAppendItem::applyRedo()
+{
+    if (OP5_appendItems(current(), tid_, count_) != 0)
+        throw OpaliteError(proxy()->session());
+    const auto n = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
+    return Change::items(Change::Inserted, tid_, n - count_, n - 1);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdAppendItem::applyUndo()
+{
+    const auto n = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
+    if (n < count_)
+        throw zarn::InternalException(
+            zarn::translate(u"OpaliteUndoCmdAppendItem: Unexpected item count for %0").arg(static_cast<unsigned>(tid_)));
+    for (int32_t index = n - 1; index >= n - count_; --index) {
+        OP5_ITEM item = OP5_getItem(current(), tid_, index);
+        if (!item || OP5_deleteItem(item) != 0)
+            logCouldNotDeleteItem(zarn::String::number(tid_), index);
+    }
+    return Change::items(Change::Removed, tid_, n - count_, n - 1);
+}
+
+zarn::String OpaliteUndoCmdAppendItem::text() const
+{
+    return zarn::translate(u"Insert Items (%0)").arg(static_cast<unsigned>(tid_));
+}
+
+void OpaliteUndoCmdSerialized::saveCurrentItem()
+{
+    Opalite5::LegacySession image;
+    if (!OP5_copyItem(current(), image.root()))
+        throw OpaliteError(image);
+    const OP5_PARAMS query{};
+    const uint64_t size = OP5_saveSize(image.handle(), &query);
+    if (size == 0)
+        throw OpaliteError(image);
+    if (image_.capacity() < size)
+        image_.reserve(std::max<uint64_t>(size, 2 * image_.capacity()));
+    // saveToBuffer keeps storage that is large enough.
+    if (image.saveToBuffer(image_) != 0)
+        throw OpaliteError(image);
+}
+
+void OpaliteUndoCmdSerialized::restoreImage()
+{
+    Opalite5::LegacySession image;
+    if (image.openFromMemory(image_.data(), image_.size()) != 0)
+        throw OpaliteError(zarn::translate(u"Opalite failed to open buffer."), proxy()->session());
+    proxy()->setLocation(location());
+    if (!OP5_copyItem(image.root(), current()))
+        throw OpaliteError(proxy()->session());
+    image_.resize(0);
+}
+
+OpaliteUndoCmdInsertItemFrom::OpaliteUndoCmdInsertItemFrom(OpaliteUndoProxy& proxy, OP5_ITEM source)
+    : OpaliteUndoCmdSerialized(proxy), tid_(OP5_getTid(source, nullptr))
+{
+    if (!OP5_copyItem(source, current()))
+        throw OpaliteError(proxy.session());
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertItemFrom::applyRedo()
+{
+    restoreImage();
+    const auto n = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
+    return Change::items(Change::Inserted, tid_, n - 1, n - 1);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertItemFrom::applyUndo()
+{
+    OP5_ITEM parent = current();
+    const auto n = static_cast<int32_t>(OP5_getItemCount(parent, tid_));
+    proxy()->dropLocation();
+    OP5_ITEM copy = n > 0 ? OP5_getItem(parent, tid_, n - 1) : nullptr;
+    if (!copy)
+        throw OpaliteError(zarn::translate(u"Opalite failed to open redo buffer."), proxy()->session());
+    proxy()->setCurrentItem(copy);
+    saveCurrentItem();
+    proxy()->setCurrentItem(parent);
+    if (OP5_deleteItem(copy) != 0)
+        throw OpaliteError(proxy()->session());
+    return Change::items(Change::Removed, tid_, n - 1, n - 1);
+}
+
+zarn::String OpaliteUndoCmdInsertItemFrom::text() const
+{
+    return zarn::translate(u"Insert Item (%0)").arg(static_cast<unsigned>(tid_));
+}
+
+OpaliteUndoCmdDeleteItem::OpaliteUndoCmdDeleteItem(OpaliteUndoProxy& proxy, uint16_t tid, int32_t index)
+    : OpaliteUndoCmdSerialized(proxy), tid_(tid), index_(index)
+{
+    deleted_ = deleteChild();
+}
+
+bool OpaliteUndoCmdDeleteItem::deleteChild()
+{
+    OP5_ITEM parent = current();
+    proxy()->dropLocation();
+    OP5_ITEM child = Opalite5::childAt(parent, tid_, index_);
+    // Nothing at the index: nothing to delete.
+    if (!child)
+        return false;
+    proxy()->setCurrentItem(child);
+    try {
+        saveCurrentItem();
+    } catch (...) {
+        proxy()->setCurrentItem(parent);
+        throw;
+    }
+    proxy()->setCurrentItem(parent);
+    if (OP5_deleteItem(child) != 0)
+        throw OpaliteError(proxy()->session());
+    return true;
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdDeleteItem::applyRedo()
+{
+    if (!deleteChild())
+        return {};
+    return Change::items(Change::Removed, tid_, index_, index_);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdDeleteItem::applyUndo()
+{
+    const auto n = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
+    restoreImage();
+    if (OP5_ITEM item = OP5_getItem(current(), tid_, n); item && n != index_)
+        OP5_moveItem(item, index_);
+    return Change::items(Change::Inserted, tid_, index_, index_);
+}
+
+zarn::String OpaliteUndoCmdDeleteItem::text() const
+{
+    return zarn::translate(u"Delete Item (%0)").arg(static_cast<unsigned>(tid_));
+}
+
+OpaliteUndoCmdMoveItem::OpaliteUndoCmdMoveItem(OpaliteUndoProxy& proxy, uint16_t tid, uint16_t from, uint16_t to)
+    : OpaliteUndoCmd(proxy), tid_(tid), from_(from), to_(to)
+{
+    move(from_, to_);
+}
+
+void OpaliteUndoCmdMoveItem::move(uint16_t from, uint16_t to)
+{
+    OP5_ITEM item = OP5_getItem(current(), tid_, from);
+    if (!item || OP5_moveItem(item, to) != 0)
+        throw OpaliteError(proxy()->session());
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdMoveItem::applyRedo()
+{
+    move(from_, to_);
+    return Change::items(Change::Moved, tid_, from_, to_);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdMoveItem::applyUndo()
+{
+    move(to_, from_);
+    return Change::items(Change::Moved, tid_, to_, from_);
+}
+
+zarn::String OpaliteUndoCmdMoveItem::text() const
+{
+    return zarn::translate(u"Move Item (%0) from %1 to %2")
+        .arg(static_cast<unsigned>(tid_))
+        .arg(static_cast<unsigned>(from_))
+        .arg(static_cast<unsigned>(to_));
+}

@@ -1,0 +1,212 @@
+#include <opalite/XmlValueReader.h>
+
+#include <opalite/IdentifierNameText.h>
+#include <opalite/OpaliteError.h>
+#include <opalite/ValueAccessors.h>
+
+#include <opalite5/IdentifierNames.h>
+
+#include <zarn/Base64.h>
+#include <zarn/Exception.h>
+#include <zarn/NumberText.h>
+
+#include <sstream>
+#include <vector>
+
+namespace zarn {
+
+namespace {
+
+const String kRootName = u"opalite";
+
+[[noreturn]] void conversionError()
+{
+    throw Exception(String(u"Type conversion error"));
+}
+
+// A refused write ends the import like any other failure.
+template <class T>
+void storeConverted(OP5_ITEM item, uint16_t vid, T value, bool converted)
+{
+    if (!converted)
+        conversionError();
+    if (OP5_setValue(item, vid, &value, sizeof value) != OP5_OK)
+        throw OpaliteError(OP5_getItemSession(item));
+}
+
+} // namespace
+
+XmlValueReader::XmlValueReader(OP5_ITEM target, std::istream& in) : target_(target), in_(in)
+{
+    // A doubled id gives the same text for both its records: the first name wins.
+    for (const op5::IdentifierRecord& record : op5::typeRecords()) {
+        const auto tid = static_cast<uint16_t>(record.id);
+        tids_.emplace(tidNameText(tid), tid);
+    }
+    for (const op5::IdentifierRecord& record : op5::valueRecords()) {
+        const auto vid = static_cast<uint16_t>(record.id);
+        vids_.emplace(vidNameText(vid), vid);
+    }
+}
+
+void XmlValueReader::parse()
+{
+    codec_.setThrowOnParseError(true);
+    codec_.read(dom_, in_);
+}
+
+void XmlValueReader::readDocument()
+{
+    for (const auto& node : dom_.root().children()) {
+        const DomElement* element = node->asElement();
+        if (!element)
+            continue;
+        if (element->name() == kRootName) {
+            readElement(target_, *element);
+        } else if (OP5_ITEM child = readChildElement(target_, *element)) {
+            readElement(child, *element);
+        }
+    }
+}
+
+void XmlValueReader::readElement(OP5_ITEM item, const DomElement& element)
+{
+    for (const auto& [name, value] : element.attributes())
+        setValueByName(item, name, value);
+    for (const auto& node : element.children()) {
+        const DomElement* child = node->asElement();
+        if (!child)
+            continue;
+        OP5_ITEM childItem = readChildElement(item, *child);
+        if (childItem && !OP5_isItemDetached(childItem))
+            readElement(childItem, *child);
+    }
+}
+
+OP5_ITEM XmlValueReader::readChildElement(OP5_ITEM item, const DomElement& element)
+{
+    const String& name = element.name();
+    if (!startsWith(name, valuePrefix_))
+        return appendItemByName(item, element);
+    if (name == dataName_) {
+        readDataNode(item, element);
+        return nullptr;
+    }
+    scratch_.clear();
+    codec_.writeChildrenToString(element, scratch_);
+    setValueByName(item, name.mid(valuePrefix_.size()), scratch_);
+    return nullptr;
+}
+
+uint16_t XmlValueReader::resolve(const NameMap& names, const String& name)
+{
+    if (auto found = names.find(name); found != names.end())
+        return found->second;
+    if (!startsWith(name, u"_"))
+        return 0;
+    bool ok = false;
+    const unsigned number = name.mid(1).toUInt(&ok, 10);
+    return ok ? static_cast<uint16_t>(number & 0xFFFFu) : 0;
+}
+
+void XmlValueReader::setValueByName(OP5_ITEM item, const String& name, const String& text)
+{
+    const uint16_t vid = resolve(vids_, name);
+    if (vid == 0)
+        throw Exception(u"Unrecognised value ID: " + name);
+    setTypedValue(item, vid, text);
+}
+
+OP5_ITEM XmlValueReader::appendItemByName(OP5_ITEM item, const DomElement& element)
+{
+    const uint16_t tid = resolve(tids_, element.name());
+    if (tid == 0)
+        throw Exception(u"Unrecognised type ID: " + element.name());
+    OP5_ITEM child = Opalite5::appendItem(item, tid);
+    if (!child || OP5_isItemDetached(child))
+        throw Exception(String(u"Failed to insert item."));
+    return child;
+}
+
+void XmlValueReader::readDataNode(OP5_ITEM item, const DomElement& element)
+{
+    const DomNode* first = element.firstChild();
+    if (!first)
+        throw Exception(String(u"Invalid data node"));
+    const DomCDATA* cdata = first->asCDATA();
+    if (!cdata)
+        throw Exception(String(u"Invalid data node (not CDATA)"));
+    const std::vector<uint8_t> bytes = base64Decode(toAnsi(cdata->text()));
+    if (bytes.empty())
+        return;
+    if (Opalite5::insertData(item, static_cast<uint32_t>(bytes.size()), bytes.data()) != OP5_OK)
+        throw OpaliteError(OP5_getItemSession(item));
+}
+
+void XmlValueReader::setTypedValue(OP5_ITEM item, uint16_t vid, const String& text)
+{
+    bool ok = true;
+    const int32_t type = OP5_vidType(vid);
+    switch (type) {
+    case 1: {
+        const uint8_t value = stringToBool(text, &ok) ? 1 : 0;
+        storeConverted(item, vid, value, ok);
+        break;
+    }
+    case 2: {
+        const auto value = static_cast<uint8_t>(text.toUInt(&ok, 10));
+        storeConverted(item, vid, value, ok);
+        break;
+    }
+    case 3: {
+        const auto value = static_cast<uint16_t>(text.toUInt(&ok, 10));
+        storeConverted(item, vid, value, ok);
+        break;
+    }
+    case 4:
+    case 10: {
+        const uint32_t value = text.toUInt(&ok, 10);
+        storeConverted(item, vid, value, ok);
+        break;
+    }
+    case 5:
+    case 6:
+        // The LED group masks and their neighbours are integers in a double's place.
+        if (type == 5 && vid > 13499) {
+            const uint64_t value = text.toUInt64(&ok, 10);
+            storeConverted(item, vid, value, ok);
+        } else {
+            const double value = text.toDouble(&ok);
+            storeConverted(item, vid, value, ok);
+        }
+        break;
+    case 12: {
+        const uint64_t value = text.toUInt64(&ok, 10);
+        storeConverted(item, vid, value, ok);
+        break;
+    }
+    case 7:
+    case 8:
+    case 11:
+        if (OP5_setUtf16(item, vid, text.c_str()) != OP5_OK)
+            throw OpaliteError(OP5_getItemSession(item));
+        break;
+    default:
+        conversionError();
+    }
+}
+
+} // namespace zarn
+
+void readItemsFromStream(OP5_ITEM item, std::istream& in)
+{
+    zarn::XmlValueReader reader(item, in);
+    reader.parse();
+    reader.readDocument();
+}
+
+void readItemsFromText(OP5_ITEM item, const zarn::String& text)
+{
+    std::istringstream in(zarn::toUtf8(text));
+    readItemsFromStream(item, in);
+}

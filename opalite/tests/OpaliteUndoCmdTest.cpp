@@ -1,0 +1,578 @@
+#include <opalite/OpaliteError.h>
+#include <opalite/OpaliteUndoCmd.h>
+#include <opalite/OpaliteUndoProxy.h>
+#include <opalite/ValueAccessors.h>
+#include <opalite5/Identifiers.h>
+
+#include <zarn/CommandHistory.h>
+#include <zarn/Exception.h>
+#include <zarn/MacroCommand.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Opalite5;
+
+namespace {
+
+constexpr uint16_t kUtf16Vid = 4000;
+
+// Writes down what the listeners hear, one line per notification.
+class RecordingListener : public OpaliteUndoListener {
+public:
+    void valueChanged(const OpaliteLocationPtr& location, uint16_t vid) override
+    {
+        add("value", location, std::to_string(vid));
+    }
+    void itemsRemoved(const OpaliteLocationPtr& location, const TidSpan& span) override
+    {
+        add("removed", location, text(span));
+    }
+    void itemsInserted(const OpaliteLocationPtr& location, const TidSpan& span) override
+    {
+        add("inserted", location, text(span));
+    }
+    void itemMoved(const OpaliteLocationPtr& location, const TidSpan& span) override
+    {
+        add("moved", location, text(span));
+    }
+
+    std::vector<std::string> lines;
+    std::vector<const OpaliteLocation*> locations;
+
+private:
+    static std::string text(const TidSpan& span)
+    {
+        return std::to_string(span.tid) + " " + std::to_string(span.first) + ".." + std::to_string(span.last);
+    }
+    void add(const char* what, const OpaliteLocationPtr& location, const std::string& detail)
+    {
+        std::string path;
+        for (const TidIndex& step : location->steps())
+            path += "/" + std::to_string(step.tid) + ":" + std::to_string(step.index);
+        lines.push_back(std::string(what) + " " + (path.empty() ? "/" : path) + " " + detail);
+        locations.push_back(location.get());
+    }
+};
+
+class OpaliteUndoCmdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        proxy.setUndoHandler(&history);
+        proxy.addListener(&listener);
+        proxy.beginChange.connect([this] { ++begins; });
+        proxy.endChange.connect([this] { ++ends; });
+    }
+
+    OP5_ITEM root() const { return proxy.root(); }
+
+    static OP5_ITEM append(OP5_ITEM parent, uint16_t tid)
+    {
+        EXPECT_EQ(OP5_appendItems(parent, tid, 1), 0u);
+        return OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
+    }
+
+    static void setU32(OP5_ITEM item, uint16_t vid, uint32_t value)
+    {
+        ASSERT_EQ(OP5_setValue(item, vid, &value, sizeof value), 0u);
+    }
+
+    static uint32_t u32(OP5_ITEM item, uint16_t vid)
+    {
+        uint32_t value = 0;
+        EXPECT_EQ(OP5_getValue(item, vid, &value, sizeof value), sizeof value);
+        return value;
+    }
+
+    // Makes the command at the item and hands it to the proxy.
+    template <class Cmd, class... Args>
+    bool make(OP5_ITEM item, Args&&... args)
+    {
+        EXPECT_TRUE(proxy.setCurrentItem(item));
+        return proxy.run(std::make_unique<Cmd>(proxy, std::forward<Args>(args)...));
+    }
+
+    const zarn::Command* last() const
+    {
+        return history.entryCount() ? history.entryCommand(history.entryCount() - 1) : nullptr;
+    }
+
+    zarn::CommandHistory history;
+    OpaliteUndoProxy proxy;
+    RecordingListener listener;
+    int begins = 0;
+    int ends = 0;
+};
+
+} // namespace
+
+TEST_F(OpaliteUndoCmdTest, InsertValueRedoesAndUndoesWithRevisionSignalsAndListeners)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    const uint32_t value = 7;
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &value, uint32_t(sizeof value)));
+
+    EXPECT_EQ(u32(state, VID_IDNUM), 7u);
+    EXPECT_EQ(proxy.revision(), 2u);
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(last()->text(), zarn::String(u"Set Value (1029)"));
+    // Making a command tells nobody.
+    EXPECT_TRUE(listener.lines.empty());
+    EXPECT_EQ(begins, 0);
+
+    history.undo();
+    EXPECT_EQ(OP5_valueHandle(state, VID_IDNUM), nullptr);
+    EXPECT_EQ(proxy.revision(), 1u);
+    history.redo();
+    EXPECT_EQ(u32(state, VID_IDNUM), 7u);
+    EXPECT_EQ(proxy.revision(), 2u);
+
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(listener.lines, (std::vector<std::string>{"value /167:0 1029", "value /167:0 1029"}));
+}
+
+TEST_F(OpaliteUndoCmdTest, UnchangedValueRecordsNothing)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    setU32(state, VID_IDNUM, 3);
+    const uint32_t same = 3;
+    EXPECT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &same, uint32_t(sizeof same)));
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_EQ(proxy.revision(), 1u);
+
+    // An empty value is removed by a delete and comes back on undo.
+    ASSERT_EQ(OP5_setValue(state, VID_NAME, "", 1), 0u);
+    ASSERT_EQ(OP5_deleteValue(state, VID_NAME), 0u);
+    EXPECT_TRUE(make<OpaliteUndoCmdDeleteValue>(state, VID_NAME));
+    EXPECT_EQ(history.entryCount(), 0u);
+}
+
+TEST_F(OpaliteUndoCmdTest, DeleteValueRestoresTheBytes)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    setU32(state, VID_IDNUM, 0x01020304);
+    ASSERT_TRUE(make<OpaliteUndoCmdDeleteValue>(state, VID_IDNUM));
+    EXPECT_EQ(OP5_valueHandle(state, VID_IDNUM), nullptr);
+    EXPECT_EQ(last()->text(), zarn::String(u"Delete Value (1029)"));
+    history.undo();
+    EXPECT_EQ(u32(state, VID_IDNUM), 0x01020304u);
+    history.redo();
+    EXPECT_EQ(OP5_valueHandle(state, VID_IDNUM), nullptr);
+}
+
+TEST_F(OpaliteUndoCmdTest, EmptyFormerValueIsRemovedOnUndo)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    ASSERT_EQ(OP5_setValue(state, VID_DATA, nullptr, 0), 0u);
+    ASSERT_NE(OP5_valueHandle(state, VID_DATA), nullptr);
+    const uint8_t bytes[] = {1, 2, 3};
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_DATA, bytes, uint32_t(sizeof bytes)));
+    history.undo();
+    EXPECT_EQ(OP5_valueHandle(state, VID_DATA), nullptr);
+}
+
+TEST_F(OpaliteUndoCmdTest, SuccessiveValueChangesInOneMacroMergeIntoOne)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    setU32(state, VID_IDNUM, 1);
+    history.beginUndoMacro(zarn::String(u"Edit"));
+    const uint32_t two = 2, three = 3;
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &two, 4u));
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &three, 4u));
+    ASSERT_TRUE(make<OpaliteUndoCmdDeleteValue>(state, VID_IDNUM));
+    history.endUndoMacro();
+
+    const auto* macro = dynamic_cast<const zarn::MacroCommand*>(last());
+    ASSERT_NE(macro, nullptr);
+    ASSERT_EQ(macro->children().size(), 1u);
+    EXPECT_EQ(macro->children()[0]->text(), zarn::String(u"Delete Value (1029)"));
+    EXPECT_EQ(proxy.revision(), 4u);
+    history.undo();
+    EXPECT_EQ(u32(state, VID_IDNUM), 1u);
+    EXPECT_EQ(proxy.revision(), 1u);
+    history.redo();
+    EXPECT_EQ(OP5_valueHandle(state, VID_IDNUM), nullptr);
+    EXPECT_EQ(proxy.revision(), 4u);
+}
+
+TEST_F(OpaliteUndoCmdTest, MergeRules)
+{
+    OP5_ITEM a = append(root(), TID_STATE);
+    OP5_ITEM b = append(root(), TID_STATE);
+    const uint32_t v = 9, w = 10;
+    proxy.setCurrentItem(a);
+    OpaliteUndoCmdInsertValue setA(proxy, VID_IDNUM, &v, 4);
+    OpaliteUndoCmdDeleteValue deleteA(proxy, VID_IDNUM);
+    OpaliteUndoCmdInsertValue otherVid(proxy, VID_COUNT, &v, 4);
+    OpaliteUndoCmdInsertValue againA(proxy, VID_IDNUM, &w, 4);
+    OpaliteUndoCmdInsertStringUTF8 textA(proxy, VID_NAME, "x");
+    OpaliteUndoCmdInsertStringUTF8 textA2(proxy, VID_NAME, "y");
+    OpaliteUndoCmdInsertStringUTF16 wideA(proxy, VID_NAME, u"z");
+    proxy.setCurrentItem(b);
+    OpaliteUndoCmdInsertValue setB(proxy, VID_IDNUM, &v, 4);
+
+    EXPECT_EQ(setA.location().get(), againA.location().get());
+    EXPECT_FALSE(setA.mergeWith(&deleteA));   // an earlier delete is never absorbed
+    EXPECT_FALSE(setA.mergeWith(&otherVid));
+    EXPECT_FALSE(setA.mergeWith(&setB));
+    EXPECT_FALSE(setA.mergeWith(&textA));
+    EXPECT_FALSE(textA2.mergeWith(&setA));
+    EXPECT_FALSE(wideA.mergeWith(&textA2));   // not the same class
+    EXPECT_TRUE(deleteA.mergeWith(&setA));
+    EXPECT_TRUE(againA.mergeWith(&setA));
+    EXPECT_TRUE(textA2.mergeWith(&textA));
+    EXPECT_EQ(textA2.storedText(), textA.storedText());
+}
+
+TEST_F(OpaliteUndoCmdTest, StringCommandsRecordOnlyChangesAndRemoveCreatedValues)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    struct Case {
+        const char* name;
+        uint16_t vid;
+        std::function<std::unique_ptr<OpaliteUndoCmd>(OpaliteUndoProxy&, const char*)> make;
+        std::function<std::string(OP5_ITEM, uint16_t)> read;
+    };
+    const auto readUtf8 = [](OP5_ITEM item, uint16_t vid) {
+        std::string text;
+        getUtf8(item, vid, text);
+        return text;
+    };
+    const Case cases[] = {
+        {"raw", VID_NAME,
+         [](OpaliteUndoProxy& p, const char* t) { return std::make_unique<OpaliteUndoCmdInsertStringRaw>(p, VID_NAME, t); },
+         [](OP5_ITEM item, uint16_t vid) {
+             std::string text;
+             getRawString(item, vid, text);
+             return text;
+         }},
+        {"utf8", VID_NAME,
+         [](OpaliteUndoProxy& p, const char* t) { return std::make_unique<OpaliteUndoCmdInsertStringUTF8>(p, VID_NAME, t); },
+         readUtf8},
+        {"utf16", kUtf16Vid,
+         [](OpaliteUndoProxy& p, const char* t) {
+             return std::make_unique<OpaliteUndoCmdInsertStringUTF16>(p, kUtf16Vid, zarn::fromUtf8(t));
+         },
+         readUtf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.clear();
+        OP5_deleteValue(state, c.vid);
+        proxy.setCurrentItem(state);
+
+        // Equal to the (missing) stored text, but the value is new: recorded.
+        ASSERT_TRUE(proxy.run(c.make(proxy, "")));
+        ASSERT_EQ(history.entryCount(), 1u);
+        EXPECT_EQ(last()->text(), zarn::String(u"Insert String"));
+        EXPECT_NE(OP5_valueHandle(state, c.vid), nullptr);
+        history.undo();
+        EXPECT_EQ(OP5_valueHandle(state, c.vid), nullptr);
+        history.redo();
+        EXPECT_NE(OP5_valueHandle(state, c.vid), nullptr);
+
+        ASSERT_TRUE(proxy.run(c.make(proxy, "Brake")));
+        ASSERT_TRUE(proxy.run(c.make(proxy, "Brake")));   // no change: not recorded
+        EXPECT_EQ(history.entryCount(), 2u);
+        ASSERT_TRUE(proxy.run(c.make(proxy, "Gear")));
+        EXPECT_EQ(c.read(state, c.vid), "Gear");
+        history.undo();
+        EXPECT_EQ(c.read(state, c.vid), "Brake");
+        history.redo();
+        EXPECT_EQ(c.read(state, c.vid), "Gear");
+    }
+}
+
+TEST_F(OpaliteUndoCmdTest, MergedTextsWhoseFirstCreatedTheValueRemoveItOnUndo)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    history.beginUndoMacro(zarn::String(u"Rename"));
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertStringUTF8>(state, VID_NAME, std::string("A")));
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertStringUTF8>(state, VID_NAME, std::string("B")));
+    history.endUndoMacro();
+    ASSERT_EQ(static_cast<const zarn::MacroCommand*>(last())->children().size(), 1u);
+    history.undo();
+    EXPECT_EQ(OP5_valueHandle(state, VID_NAME), nullptr);
+    history.redo();
+    EXPECT_EQ(getUtf8Value(state, VID_NAME), "B");
+}
+
+TEST_F(OpaliteUndoCmdTest, InsertDataSwapsTheDataBuffer)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    const uint8_t first[] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertData>(state, uint32_t(sizeof first), first));
+    EXPECT_EQ(last()->text(), zarn::String(u"Insert Data (5 bytes)"));
+    EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(first, first + 5));
+
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertData>(state, 0u, nullptr));
+    EXPECT_EQ(OP5_valueHandle(state, VID_DATA), nullptr);
+    EXPECT_EQ(OP5_valueHandle(state, VID_DATA_SIZE), nullptr);
+
+    history.undo();
+    EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(first, first + 5));
+    history.undo();
+    EXPECT_EQ(OP5_valueHandle(state, VID_DATA), nullptr);
+    history.redo();
+    EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(first, first + 5));
+    EXPECT_EQ(listener.lines.back(), "value /167:0 1063");
+}
+
+TEST_F(OpaliteUndoCmdTest, AppendItemUndoesByLocation)
+{
+    OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);
+    ASSERT_TRUE(make<OpaliteUndoCmdAppendItem>(parent, TID_STATE));
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 1u);
+    EXPECT_EQ(last()->text(), zarn::String(u"Insert Items (167)"));
+
+    history.undo();
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 0u);
+    history.redo();
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 1u);
+    EXPECT_EQ(listener.lines,
+              (std::vector<std::string>{"removed /152:0 167 0..0", "inserted /152:0 167 0..0"}));
+}
+
+TEST_F(OpaliteUndoCmdTest, AppendUndoWithTooFewItemsThrowsAndChangesNothing)
+{
+    ASSERT_TRUE(make<OpaliteUndoCmdAppendItem>(root(), TID_STATE));
+    ASSERT_EQ(OP5_deleteItem(OP5_getItem(root(), TID_STATE, 0)), 0u);
+    try {
+        history.undo();
+        FAIL() << "no error";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_EQ(e.message(), zarn::String(u"OpaliteUndoCmdAppendItem: Unexpected item count for 167"));
+    }
+    EXPECT_EQ(proxy.revision(), 2u);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(listener.lines.empty());
+    EXPECT_EQ(history.position(), 1);
+}
+
+TEST_F(OpaliteUndoCmdTest, AppendOnARefusingStoreThrowsOpaliteError)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    proxy.setCurrentItem(state);
+    ASSERT_EQ(OP5_deleteItem(state), 0u);
+    try {
+        OpaliteUndoCmdAppendItem command(proxy, TID_STATE);
+        FAIL() << "no error";
+    } catch (const OpaliteError& e) {
+        EXPECT_EQ(e.code(), proxy.session().lastError());
+        EXPECT_EQ(e.message(), zarn::String(u"Opalite Error: ") + zarn::String(proxy.lastErrorString()));
+        EXPECT_NE(std::string(proxy.lastErrorString()), "");
+    }
+}
+
+TEST_F(OpaliteUndoCmdTest, RefusedValueCarriesTheStoreText)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    proxy.setCurrentItem(state);
+    ASSERT_EQ(OP5_deleteItem(state), 0u);
+    const uint32_t value = 1;
+    try {
+        OpaliteUndoCmdInsertValue command(proxy, VID_IDNUM, &value, 4);
+        FAIL() << "no error";
+    } catch (const OpaliteError& e) {
+        EXPECT_EQ(e.code(), proxy.session().lastError());
+        EXPECT_NE(e.code(), 0);
+        EXPECT_EQ(e.message(),
+                  zarn::String(u"OpaliteUndoCmdInsertValue: failed: ") + zarn::String(proxy.lastErrorString()));
+    }
+}
+
+TEST_F(OpaliteUndoCmdTest, DeletedItemComesBackFromItsImageAtItsIndex)
+{
+    OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);
+    for (uint32_t i = 0; i < 3; ++i) {
+        OP5_ITEM event = append(parent, TID_STATE);
+        setU32(event, VID_IDNUM, 100 + i);
+        setU32(append(event, TID_REFERENCE), VID_COUNT, 10 * i);
+    }
+    Session copy;
+    ASSERT_NE(OP5_copyItem(root(), copy.root()), nullptr);
+
+    ASSERT_TRUE(make<OpaliteUndoCmdDeleteItem>(parent, TID_STATE, 1));
+    EXPECT_EQ(last()->text(), zarn::String(u"Delete Item (167)"));
+    ASSERT_EQ(OP5_getItemCount(parent, TID_STATE), 2u);
+    EXPECT_EQ(u32(OP5_getItem(parent, TID_STATE, 1), VID_IDNUM), 102u);
+    EXPECT_FALSE(static_cast<const OpaliteUndoCmdDeleteItem*>(last())->image().empty());
+
+    history.undo();
+    EXPECT_TRUE(itemsEqual(copy.root(), root()));
+    EXPECT_EQ(u32(OP5_getItem(parent, TID_STATE, 1), VID_IDNUM), 101u);
+    EXPECT_TRUE(static_cast<const OpaliteUndoCmdDeleteItem*>(last())->image().empty());
+    history.redo();
+    EXPECT_EQ(u32(OP5_getItem(parent, TID_STATE, 1), VID_IDNUM), 102u);
+    history.undo();
+    EXPECT_TRUE(itemsEqual(copy.root(), root()));
+    EXPECT_EQ(listener.lines, (std::vector<std::string>{"inserted /152:0 167 1..1", "removed /152:0 167 1..1",
+                                                        "inserted /152:0 167 1..1"}));
+    EXPECT_EQ(proxy.revision(), 1u);
+}
+
+TEST_F(OpaliteUndoCmdTest, DeleteOfAMissingIndexDeletesNothing)
+{
+    append(root(), TID_STATE);
+    EXPECT_TRUE(make<OpaliteUndoCmdDeleteItem>(root(), TID_STATE, 5));
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_EQ(OP5_getItemCount(root(), TID_STATE), 1u);
+    EXPECT_EQ(proxy.revision(), 1u);
+}
+
+TEST_F(OpaliteUndoCmdTest, InsertItemFromCopiesAcrossSessions)
+{
+    Session other;
+    OP5_ITEM source = append(other.root(), TID_STATE);
+    setU32(source, VID_IDNUM, 42);
+    append(source, TID_REFERENCE);
+    OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);
+
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertItemFrom>(parent, source));
+    EXPECT_EQ(last()->text(), zarn::String(u"Insert Item (167)"));
+    ASSERT_EQ(OP5_getItemCount(parent, TID_STATE), 1u);
+    history.undo();
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 0u);
+    history.redo();
+    OP5_ITEM copy = OP5_getItem(parent, TID_STATE, 0);
+    EXPECT_EQ(u32(copy, VID_IDNUM), 42u);
+    EXPECT_EQ(OP5_getItemCount(copy, TID_REFERENCE), 1u);
+    EXPECT_EQ(listener.lines,
+              (std::vector<std::string>{"removed /152:0 167 0..0", "inserted /152:0 167 0..0"}));
+
+    // The copy to take away is gone.
+    ASSERT_EQ(OP5_deleteItem(copy), 0u);
+    try {
+        history.undo();
+        FAIL() << "no error";
+    } catch (const OpaliteError& e) {
+        EXPECT_EQ(e.message().rfind(u"Opalite failed to open redo buffer.: ", 0), 0u);
+    }
+}
+
+TEST_F(OpaliteUndoCmdTest, MoveItemAndItsLabel)
+{
+    for (uint32_t i = 0; i < 3; ++i)
+        setU32(append(root(), TID_STATE), VID_IDNUM, i);
+    ASSERT_TRUE(make<OpaliteUndoCmdMoveItem>(root(), TID_STATE, uint16_t(0), uint16_t(2)));
+    EXPECT_EQ(last()->text(), zarn::String(u"Move Item (167) from 0 to 2"));
+    EXPECT_EQ(u32(OP5_getItem(root(), TID_STATE, 2), VID_IDNUM), 0u);
+    history.undo();
+    EXPECT_EQ(u32(OP5_getItem(root(), TID_STATE, 0), VID_IDNUM), 0u);
+    history.redo();
+    EXPECT_EQ(u32(OP5_getItem(root(), TID_STATE, 2), VID_IDNUM), 0u);
+    EXPECT_EQ(listener.lines, (std::vector<std::string>{"moved / 167 2..0", "moved / 167 0..2"}));
+
+    // Equal indexes change nothing; a missing item is refused.
+    EXPECT_TRUE(make<OpaliteUndoCmdMoveItem>(root(), TID_STATE, uint16_t(1), uint16_t(1)));
+    EXPECT_EQ(history.entryCount(), 1u);
+    EXPECT_THROW(OpaliteUndoCmdMoveItem(proxy, TID_STATE, 7, 0), OpaliteError);
+}
+
+TEST_F(OpaliteUndoCmdTest, UndoAtALocationThatNoLongerResolvesChangesNothing)
+{
+    OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);
+    OP5_ITEM state = append(parent, TID_STATE);
+    const uint32_t value = 5;
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &value, 4u));
+    proxy.setCurrentItem(root());
+    ASSERT_EQ(OP5_deleteItem(parent), 0u);
+    try {
+        history.undo();
+        FAIL() << "no error";
+    } catch (const OpaliteError& e) {
+        EXPECT_EQ(e.message().rfind(u"Opalite Error: ", 0), 0u);
+    }
+    EXPECT_EQ(proxy.revision(), 2u);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(proxy.currentItem(), root());
+}
+
+TEST_F(OpaliteUndoCmdTest, RevisionFollowsUndoAndRedoAcrossSeveralCommands)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    const uint32_t values[] = {1, 2, 3};
+    for (const uint32_t& v : values)
+        ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &v, 4u));
+    EXPECT_EQ(proxy.revision(), 4u);
+    history.setPosition(1);
+    EXPECT_EQ(proxy.revision(), 2u);
+    EXPECT_EQ(u32(state, VID_IDNUM), 1u);
+    history.setPosition(3);
+    EXPECT_EQ(proxy.revision(), 4u);
+    EXPECT_EQ(u32(state, VID_IDNUM), 3u);
+}
+
+TEST_F(OpaliteUndoCmdTest, ProxyCountsButDoesNotRecordWhileRecordingIsOff)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    const uint32_t value = 1;
+    proxy.setRecording(false);
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &value, 4u));
+    EXPECT_EQ(proxy.revision(), 2u);
+    EXPECT_EQ(history.entryCount(), 0u);
+
+    proxy.setRecording(true);
+    proxy.setUndoHandler(nullptr);
+    const uint32_t other = 2;
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &other, 4u));
+    EXPECT_EQ(proxy.revision(), 3u);
+    EXPECT_EQ(history.entryCount(), 0u);
+}
+
+TEST_F(OpaliteUndoCmdTest, ProxyCurrentItemAndLocations)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    Session other;
+    OP5_ITEM foreign = append(other.root(), TID_STATE);
+    OP5_ITEM gone = append(root(), TID_STATE);
+    ASSERT_EQ(OP5_deleteItem(gone), 0u);
+
+    EXPECT_FALSE(proxy.setCurrentItem(nullptr));
+    EXPECT_FALSE(proxy.setCurrentItem(foreign));
+    EXPECT_FALSE(proxy.setCurrentItem(gone));
+    EXPECT_EQ(proxy.currentItem(), root());
+
+    ASSERT_TRUE(proxy.setCurrentItem(state));
+    const OpaliteLocationPtr at = proxy.location();
+    EXPECT_EQ(at->steps(), (TidPath{{TID_STATE, 0}}));
+    proxy.setCurrentItem(root());
+    proxy.setLocation(at);
+    EXPECT_EQ(proxy.currentItem(), state);
+    proxy.dropLocation();
+    EXPECT_EQ(proxy.location().get(), at.get());   // interned
+}
+
+TEST_F(OpaliteUndoCmdTest, ListenerRemovedDuringANotificationIsSkipped)
+{
+    struct Leaver : RecordingListener {
+        OpaliteUndoProxy* proxy = nullptr;
+        OpaliteUndoListener* other = nullptr;
+        void valueChanged(const OpaliteLocationPtr& location, uint16_t vid) override
+        {
+            RecordingListener::valueChanged(location, vid);
+            proxy->removeListener(other);
+        }
+    };
+    proxy.removeListener(&listener);
+    Leaver first;
+    RecordingListener second;
+    first.proxy = &proxy;
+    first.other = &second;
+    proxy.addListener(&first);
+    proxy.addListener(&second);
+
+    OP5_ITEM state = append(root(), TID_STATE);
+    const uint32_t value = 1;
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &value, 4u));
+    history.undo();
+    EXPECT_EQ(first.lines.size(), 1u);
+    EXPECT_TRUE(second.lines.empty());
+}

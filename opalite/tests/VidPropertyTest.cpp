@@ -1,0 +1,286 @@
+#include <opalite/VidProperty.h>
+
+#include <opalite5/Identifiers.h>
+#include <opalite5/op5.h>
+
+#include <zarn/ArchiveXmlDoc.h>
+#include <zarn/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A channel item's values in memory, with the store's VID widths; counts the
+// values written.
+class ItemValues : public ValueInterface {
+public:
+    bool getValue(uint16_t vid, void* buffer, uint32_t size) const override
+    {
+        const auto found = bytes.find(vid);
+        if (found == bytes.end() || found->second.size() != size)
+            return false;
+        std::memcpy(buffer, found->second.data(), size);
+        return true;
+    }
+    bool setValue(uint16_t vid, const void* buffer, uint32_t size) override
+    {
+        ++writes;
+        const auto* first = static_cast<const uint8_t*>(buffer);
+        bytes[vid].assign(first, first + size);
+        return true;
+    }
+    bool hasValue(uint16_t vid) const override { return bytes.count(vid) != 0 || texts.count(vid) != 0; }
+    uint32_t vidSize(uint16_t vid, uint32_t flags) const override { return OP5_vidSize(vid, flags); }
+    bool setUtf16(uint16_t vid, const char16_t* text) override
+    {
+        ++writes;
+        texts[vid] = text;
+        return true;
+    }
+    bool getUtf16(uint16_t vid, std::u16string& text) const override
+    {
+        const auto found = texts.find(vid);
+        if (found == texts.end())
+            return false;
+        text = found->second;
+        return true;
+    }
+
+    // Not reached by the setting fields.
+    bool valueList(std::vector<uint16_t>&) const override { return false; }
+    uint32_t valueSize(uint16_t) const override { return 0; }
+    bool isTextVid(uint16_t) const override { return false; }
+    bool isLongTextVid(uint16_t) const override { return false; }
+    bool deleteValue(uint16_t) override { return false; }
+    bool setText(uint16_t, const char*) override { return false; }
+    bool setUtf8(uint16_t, const char*) override { return false; }
+    bool insertData(uint32_t, const void*) override { return false; }
+    bool insertDataFromFile(const zarn::String&) override { return false; }
+    bool getRawString(uint16_t, std::string&) const override { return false; }
+    bool getUtf8(uint16_t, std::string&) const override { return false; }
+    uint32_t getUtf8Buffer(uint16_t, char*, uint32_t) const override { return 0; }
+    uint32_t getUtf16Buffer(uint16_t, char16_t*, uint32_t) const override { return 0; }
+
+    template <class T>
+    void put(uint16_t vid, T value)
+    {
+        const auto* first = reinterpret_cast<const uint8_t*>(&value);
+        bytes[vid].assign(first, first + sizeof value);
+    }
+    template <class T>
+    T stored(uint16_t vid) const
+    {
+        T value{};
+        EXPECT_TRUE(getValue(vid, &value, sizeof value)) << vid;
+        return value;
+    }
+
+    std::map<uint16_t, std::vector<uint8_t>> bytes;
+    std::map<uint16_t, std::u16string> texts;
+    int writes = 0;
+};
+
+std::string documentText(const zarn::ArchiveXmlDoc& archive)
+{
+    std::string text;
+    archive.toString(text);
+    return text;
+}
+
+class Doubler : public VidConverter<double> {
+public:
+    double convert(double value) const override { return value * 2; }
+};
+
+class VidPropertyTest : public ::testing::Test {
+protected:
+    ItemValues values;
+    ItemValues other;
+};
+
+TEST(VidPropertyTable, StoredWidthsMatchTheFieldTypes)
+{
+    const struct {
+        uint16_t vid;
+        uint32_t size;
+    } fields[] = {
+        {VID_ALWAYS_USE_DEFAULT, 1}, {VID_BOOL, 1}, {VID_LAP_PREDICT_MODE, 1}, {VID_COMPARATOR, 1},
+        {VID_MILLISECS, 2}, {VID_TIME_DELAY_MS, 2}, {VID_TRACK_WIDTH_M, 4}, {VID_RESET_VALUE, 8},
+        {VID_OFFSET, 8}, {VID_MULTIPLIER, 8}, {VID_MIN, 8}, {VID_DOUBLE, 8},
+        {VID_USE_AIM_BEACON, 1}, {VID_SCREEN_BRIGHT_DAY, 1}, {VID_SCREEN_BRIGHT_NIGHT, 1},
+        {VID_SHIFTLIGHT_BRIGHT_DAY, 1}, {VID_SHIFTLIGHT_BRIGHT_NIGHT, 1}, {VID_RECIPROCAL, 1},
+        {VID_SIGNED, 1}, {VID_WRAP_AROUND, 1}, {VID_TYPE, 4}, {VID_RESOLUTION, 8}, {VID_MAX, 8},
+    };
+    for (const auto& field : fields)
+        EXPECT_EQ(OP5_vidSize(field.vid, 0), field.size) << field.vid;
+}
+
+TEST_F(VidPropertyTest, BoolByteTwoReadsTrueAndIsRewrittenOnlyWhenTheValueDiffers)
+{
+    values.put<uint8_t>(VID_BOOL, 2);
+    VidProperty<VID_BOOL, bool> field;
+    EXPECT_TRUE(field.read(values));
+
+    field.apply(values, true);
+    EXPECT_EQ(values.writes, 0);
+    EXPECT_EQ(values.stored<uint8_t>(VID_BOOL), 2);
+
+    field.apply(values, false);
+    EXPECT_EQ(values.stored<uint8_t>(VID_BOOL), 0);
+    field.apply(values, true);
+    EXPECT_EQ(values.stored<uint8_t>(VID_BOOL), 1);
+    EXPECT_EQ(values.writes, 2);
+    EXPECT_TRUE(field.value);
+}
+
+TEST_F(VidPropertyTest, DoubleWritesOnlyAChangeAndAlwaysNaN)
+{
+    VidProperty<VID_OFFSET, double> field(1.5);
+    // A missing value is written even when it equals the default.
+    field.apply(values, 1.5);
+    EXPECT_EQ(values.writes, 1);
+    field.apply(values, 1.5);
+    EXPECT_EQ(values.writes, 1);
+    field.apply(values, -0.25);
+    EXPECT_EQ(values.stored<double>(VID_OFFSET), -0.25);
+    EXPECT_EQ(values.writes, 2);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    field.apply(values, nan);
+    field.apply(values, nan);
+    EXPECT_EQ(values.writes, 4);
+    EXPECT_TRUE(std::isnan(values.stored<double>(VID_OFFSET)));
+}
+
+TEST_F(VidPropertyTest, ConverterActsOnChangedValuesAfterTheComparison)
+{
+    VidProperty<VID_MULTIPLIER, double> field(0.0, std::make_shared<Doubler>());
+    values.put(VID_MULTIPLIER, 10.0);
+    field.apply(values, 10.0);  // equal as read: not converted, not written
+    EXPECT_EQ(values.writes, 0);
+    field.apply(values, 3.0);
+    EXPECT_EQ(values.stored<double>(VID_MULTIPLIER), 6.0);
+    EXPECT_EQ(field.value, 6.0);
+}
+
+TEST_F(VidPropertyTest, IntegerFieldsKeepTheirWidth)
+{
+    VidProperty<VID_MILLISECS, uint16_t> millis;
+    VidProperty<VID_LAP_PREDICT_MODE, uint8_t> mode;
+    VidProperty<VID_TRACK_WIDTH_M, int32_t> width(12);
+    millis.apply(values, 65000);
+    mode.apply(values, 3);
+    EXPECT_EQ(width.read(values), 12);  // absent: the default
+    width.apply(values, -7);
+    EXPECT_EQ(values.stored<uint16_t>(VID_MILLISECS), 65000);
+    EXPECT_EQ(values.stored<uint8_t>(VID_LAP_PREDICT_MODE), 3);
+    EXPECT_EQ(values.stored<int32_t>(VID_TRACK_WIDTH_M), -7);
+}
+
+TEST_F(VidPropertyTest, WrongWidthIsRefusedBeforeAnythingIsWritten)
+{
+    VidProperty<VID_MILLISECS, double> wrong;
+    try {
+        wrong.apply(values, 1.0);
+        FAIL() << "not refused";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_STREQ(e.what(), "ValueInterface::insertValueT: incorrect sizeof");
+    }
+    values.put<uint16_t>(VID_MILLISECS, 5);
+    try {
+        wrong.apply(values, 1.0);
+        FAIL() << "not refused";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_STREQ(e.what(), "ValueInterface::getValueTP: incorrect sizeof");
+    }
+    EXPECT_EQ(values.writes, 0);
+}
+
+TEST_F(VidPropertyTest, ElementsTravelFromOneItemToAnother)
+{
+    VidProperty<VID_BOOL, bool> flag;
+    VidProperty<VID_TIME_DELAY_MS, uint16_t> delay;
+    VidProperty<VID_DOUBLE, double> number;
+    VidProperty<VID_MIN, double> minimum;
+    flag.apply(values, true);
+    delay.apply(values, 250);
+    number.apply(values, 0.125);
+
+    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+    serializeVidElement(writer, L"bool", values, flag);
+    serializeVidElement(writer, L"time_delay_ms", values, delay);
+    serializeVidElement(writer, L"double", values, number);
+    serializeVidElement(writer, L"min", values, minimum);  // the item lacks it
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("<time_delay_ms>250</time_delay_ms>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<min"), std::string::npos) << text;
+
+    zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
+    reader.parse(text);
+    serializeVidElement(reader, L"bool", other, flag);
+    serializeVidElement(reader, L"time_delay_ms", other, delay);
+    serializeVidElement(reader, L"double", other, number);
+    serializeVidElement(reader, L"min", other, minimum);
+    EXPECT_EQ(other.stored<uint8_t>(VID_BOOL), 1);
+    EXPECT_EQ(other.stored<uint16_t>(VID_TIME_DELAY_MS), 250);
+    EXPECT_EQ(other.stored<double>(VID_DOUBLE), 0.125);
+    EXPECT_FALSE(other.hasValue(VID_MIN));
+    EXPECT_EQ(other.writes, 3);
+}
+
+TEST_F(VidPropertyTest, VarStrElementWritesOnlyAChangedText)
+{
+    bool present = true;
+    EXPECT_EQ(readVarStr(values, &present), u"");
+    EXPECT_FALSE(present);
+    zarn::ArchiveXmlDoc empty(zarn::archiveflags::kWrite);
+    serializeVarStrElement(empty, L"text", values);
+    EXPECT_EQ(documentText(empty).find("<text"), std::string::npos);
+
+    values.texts[VID_VARSTR] = u"Gear \u00B0";
+    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+    serializeVarStrElement(writer, L"text", values);
+
+    zarn::ArchiveXmlDoc same(zarn::archiveflags::kRead);
+    same.parse(documentText(writer));
+    serializeVarStrElement(same, L"text", values);
+    EXPECT_EQ(values.writes, 0);
+
+    zarn::ArchiveXmlDoc again(zarn::archiveflags::kRead);
+    again.parse(documentText(writer));
+    serializeVarStrElement(again, L"text", other);
+    EXPECT_EQ(readVarStr(other, &present), u"Gear \u00B0");
+    EXPECT_TRUE(present);
+    EXPECT_EQ(other.writes, 1);
+
+    zarn::ArchiveXmlDoc changed(zarn::archiveflags::kRead);
+    changed.parse("<text>Gear</text>");
+    serializeVarStrElement(changed, L"text", values);
+    EXPECT_EQ(readVarStr(values), u"Gear");
+    serializeVarStrElement(changed, L"missing", values);
+    EXPECT_EQ(values.writes, 1);
+}
+
+TEST(Utf8Element, RoundTripsAndReportsAbsence)
+{
+    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+    std::string text = "Z\xC3\xBCndung";
+    EXPECT_TRUE(zarn::serializeElement<std::string>(writer, L"name", text));
+    zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
+    reader.parse(documentText(writer));
+    std::string back = "old";
+    EXPECT_FALSE(zarn::serializeElement<std::string>(reader, L"other", back));
+    EXPECT_EQ(back, "old");
+    EXPECT_TRUE(zarn::serializeElement<std::string>(reader, L"name", back));
+    EXPECT_EQ(back, text);
+}
+
+} // namespace
