@@ -7,7 +7,10 @@ build="${VANTIC_BUILD_DIR:-$root/build/test}"
 jobs="$(nproc)"
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Optimised as the program ships, but without debug information: it nearly
+# doubles the compile time and a test run never reads it.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DVANTIC_BUILD_TESTS=ON -DVANTIC_BUILD_BENCH=ON
 cmake --build "$build" --parallel "$jobs"
 cd "$build"
