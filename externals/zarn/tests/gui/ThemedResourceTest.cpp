@@ -76,7 +76,7 @@ TEST_F(ThemedResourceTest, EveryDrawnIconHasADarkVariantAndRendersAtEveryScale)
     const auto names = iconNames();
     ASSERT_GE(names.size(), 12u);
     for (const auto& name : names) {
-        for (const std::string variant : {name, "dark-" + name}) {
+        for (const std::string& variant : {name, "dark-" + name}) {
             const IconSourceRef icon = findPngSource(fromUtf8(variant), fromUtf8(name));
             ASSERT_FALSE(icon.isEmpty()) << variant;
             for (int scale : kDisplayScales) {
