@@ -1,5 +1,7 @@
 #include <opalite/OpaliteLocation.h>
 
+#include <opalite/ValueAccessors.h>
+
 #include <xxhash.h>
 
 #include <algorithm>
@@ -39,21 +41,9 @@ OP5_ITEM childAt(OP5_ITEM parent, uint16_t tid, int32_t index)
     return OP5_getItem(parent, tid, index);
 }
 
-namespace {
-
-std::vector<uint16_t> childTids(OP5_ITEM item)
-{
-    std::vector<uint16_t> tids(OP5_getTypeList(item, nullptr, 0));
-    if (!tids.empty())
-        tids.resize(OP5_getTypeList(item, tids.data(), static_cast<uint32_t>(tids.size())));
-    return tids;
-}
-
-} // namespace
-
 bool itemsEqual(OP5_ITEM a, OP5_ITEM b)
 {
-    const std::vector<uint16_t> tids = childTids(a);
+    const std::vector<uint16_t> tids = typeList(a);
     for (uint16_t tid : tids)
         if (OP5_getItemCount(a, tid) != OP5_getItemCount(b, tid))
             return false;
