@@ -680,28 +680,29 @@ RCPtr<ArchiveMemento> ArchiveXmlDoc::createMemento() { return RCPtr<ArchiveMemen
 
 RCPtr<ArchiveMemento> ArchiveXmlDoc::clone() { return RCPtr<ArchiveMemento>(new ArchiveXmlDoc(*this)); }
 
-bool ArchiveXmlDoc::enterFirstChild()
+// Entering below a missing element only counts levels, so that the matching
+// leave calls come back to where the walk left the document.
+template <typename Enter>
+bool ArchiveXmlDoc::enterChild(Enter enter)
 {
     if (skipDepth_ > 0) {
         ++skipDepth_;
         return false;
     }
-    if (cursor_.enterFirstChild())
+    if (enter())
         return true;
     skipDepth_ = 1;
     return false;
 }
 
+bool ArchiveXmlDoc::enterFirstChild()
+{
+    return enterChild([this] { return cursor_.enterFirstChild(); });
+}
+
 bool ArchiveXmlDoc::enterNextChild()
 {
-    if (skipDepth_ > 0) {
-        ++skipDepth_;
-        return false;
-    }
-    if (cursor_.enterNextChild())
-        return true;
-    skipDepth_ = 1;
-    return false;
+    return enterChild([this] { return cursor_.enterNextChild(); });
 }
 
 String ArchiveXmlDoc::elementName()

@@ -13,6 +13,8 @@
 #include "zarn/Base64.h"
 #include "zarn/Stream.h"
 
+#include "TestSupport.h"
+
 using namespace zarn;
 namespace fs = std::filesystem;
 
@@ -38,26 +40,7 @@ std::unique_ptr<ArchiveXmlDoc> reread(const ArchiveXmlDoc& written)
     return reader;
 }
 
-// A folder of its own under the temporary folder, removed at the end.
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        path = fs::temp_directory_path() /
-               ("zarn-archivexml-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    String file(const char* name) const { return String((path / name).string()); }
-};
-
-std::string readFile(const String& path)
-{
-    std::ifstream in(toUtf8(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string readFile(const String& path) { return test::readFile(toUtf8(path)); }
 
 struct Values {
     bool b = false;
@@ -527,8 +510,8 @@ TEST(ArchiveXmlDoc, FailedParseAppliesNothing)
 
 TEST(ArchiveXmlDoc, SaveAndLoadThroughAFile)
 {
-    TempFolder folder;
-    const String path = folder.file("settings.xml");
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("settings.xml");
     {
         std::ofstream old(toUtf8(path));
         old << "previous";
@@ -552,15 +535,15 @@ TEST(ArchiveXmlDoc, SaveAndLoadThroughAFile)
     serializeElement(reader, L"text", text);
     EXPECT_EQ(text, u"caf\u00e9\nline");
     // Only the file is left in the folder: the temporary one went by rename.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
 }
 
 // Saving through a link replaces the file it points to and keeps the link.
 TEST(ArchiveXmlDoc, SaveThroughALink)
 {
-    TempFolder folder;
-    const String real = folder.file("real.xml");
-    const String link = folder.file("link.xml");
+    test::TempDir folder("zarn-archivexml");
+    const String real = folder.at("real.xml");
+    const String link = folder.at("link.xml");
     {
         std::ofstream old(toUtf8(real));
         old << "previous";
@@ -582,9 +565,9 @@ TEST(ArchiveXmlDoc, SaveThroughALink)
 // A save that fails is reported and leaves what was there.
 TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
 {
-    TempFolder folder;
+    test::TempDir folder("zarn-archivexml");
     // A folder stands where the file should go: the rename must not replace it.
-    const String blocked = folder.file("blocked.xml");
+    const String blocked = folder.at("blocked.xml");
     fs::create_directories(toUtf8(blocked));
     {
         std::ofstream inside((fs::path(toUtf8(blocked)) / "keep.txt").string());
@@ -607,14 +590,14 @@ TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
     EXPECT_EQ(blockedWarnings.size(), 1u);
     EXPECT_TRUE(fs::is_directory(toUtf8(blocked)));
     EXPECT_EQ(readFile(String((fs::path(toUtf8(blocked)) / "keep.txt").string())), "kept");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
 
     // A missing folder fails the same way.
-    ArchiveXmlDoc writer(folder.file("no/such/folder/x.xml"), kWrite);
+    ArchiveXmlDoc writer(folder.at("no/such/folder/x.xml"), kWrite);
     EXPECT_THROW(writer.flushToFile(), ArchiveException);
     std::vector<String> warnings;
     {
-        auto doomed = std::make_unique<ArchiveXmlDoc>(folder.file("no/such/folder/y.xml"), kWrite);
+        auto doomed = std::make_unique<ArchiveXmlDoc>(folder.at("no/such/folder/y.xml"), kWrite);
         doomed->warningSignal.connect([&](const String& text) { warnings.push_back(text); });
         EXPECT_NO_THROW(doomed.reset());
     }

@@ -169,6 +169,8 @@ private:
     bool readFloating(double& value);
     void copyChildrenTo(XmlNodeId node, Archive& target);
     void copyAttributesTo(XmlNodeId node, Archive& target);
+    template <typename Enter>
+    bool enterChild(Enter enter);
 
     std::shared_ptr<XmlNodeTable> document_;
     XmlDocCursor cursor_;
