@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "zarn/ArchiveXmlDoc.h"
-#include "zarn/Stream.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/io/Stream.h"
 
 namespace {
 

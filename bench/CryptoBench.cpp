@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "zarn/Aes.h"
-#include "zarn/Digest.h"
-#include "zarn/Lzma.h"
-#include "zarn/Stream.h"
+#include "zarn/crypto/Aes.h"
+#include "zarn/crypto/Digest.h"
+#include "zarn/io/Lzma.h"
+#include "zarn/io/Stream.h"
 
 namespace {
 

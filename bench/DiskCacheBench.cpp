@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "zarn/DiskCache.h"
-#include "zarn/String.h"
+#include "zarn/store/DiskCache.h"
+#include "zarn/base/String.h"
 
 namespace {
 

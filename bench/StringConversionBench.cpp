@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "zarn/String.h"
+#include "zarn/base/String.h"
 
 namespace {
 

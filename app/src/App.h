@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "zarn/AppObject.h"
-#include "zarn/String.h"
+#include "zarn/resource/AppObject.h"
+#include "zarn/base/String.h"
 
 namespace zarn::gui::wx {
 class WxMessageDispatcher;

@@ -1,12 +1,12 @@
 #include "AppMainFrame.h"
 
 #include "App.h"
-#include "zarn/Format.h"
-#include "zarn/Logger.h"
-#include "zarn/ShutdownChecker.h"
-#include "zarn/gui/wx/CacheContextDefault.h"
-#include "zarn/gui/wx/MessageBox.h"
-#include "zarn/gui/wx/StringWx.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/os/ShutdownChecker.h"
+#include "zarn/gui/wx/cache/CacheContextDefault.h"
+#include "zarn/gui/wx/widgets/MessageBox.h"
+#include "zarn/gui/wx/core/StringWx.h"
 
 AppMainFrame::AppMainFrame()
     : wxFrame(nullptr, wxID_ANY, zarn::gui::wx::toWx(App::productName()), wxDefaultPosition, wxSize(1280, 800))

@@ -1,7 +1,7 @@
 #include <opalite/OpaliteError.h>
 
-#include <zarn/Format.h>
-#include <zarn/Logger.h>
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <opalite5/Identifiers.h>
 
-#include <zarn/Exception.h>
-#include <zarn/Format.h>
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 
 #include <cstring>
 #include <typeinfo>

@@ -2,7 +2,7 @@
 
 #include <opalite/OpaliteError.h>
 
-#include <zarn/Format.h>
+#include "zarn/base/Format.h"
 
 namespace Opalite5::detail {
 

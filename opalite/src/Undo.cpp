@@ -3,7 +3,7 @@
 #include <opalite/OpaliteError.h>
 #include <opalite/UndoCmd.h>
 
-#include <zarn/Exception.h>
+#include "zarn/base/Exception.h"
 
 #include <type_traits>
 

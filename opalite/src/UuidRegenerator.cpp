@@ -6,7 +6,7 @@
 
 #include <opalite5/Identifiers.h>
 
-#include <zarn/Uuid.h>
+#include "zarn/crypto/Uuid.h"
 
 namespace Opalite5 {
 

@@ -4,7 +4,7 @@
 
 #include <opalite5/Identifiers.h>
 
-#include <zarn/Exception.h>
+#include "zarn/base/Exception.h"
 
 namespace Opalite5 {
 

@@ -6,9 +6,9 @@
 
 #include <opalite5/IdentifierNames.h>
 
-#include <zarn/Base64.h>
-#include <zarn/Exception.h>
-#include <zarn/NumberText.h>
+#include "zarn/io/Base64.h"
+#include "zarn/base/Exception.h"
+#include "zarn/text/NumberText.h"
 
 #include <sstream>
 #include <vector>

@@ -1,6 +1,6 @@
 #include <opalite/OpaliteError.h>
 
-#include "LoggerTestSupport.h"
+#include "zarn/testing/LoggerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
-#include <zarn/CommandHistory.h>
-#include <zarn/Exception.h>
-#include <zarn/MacroCommand.h>
+#include "zarn/command/CommandHistory.h"
+#include "zarn/base/Exception.h"
+#include "zarn/command/MacroCommand.h"
 
 #include <gtest/gtest.h>
 

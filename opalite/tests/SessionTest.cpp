@@ -1,6 +1,6 @@
 #include <opalite/Session.h>
 
-#include "TestSupport.h"
+#include "zarn/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

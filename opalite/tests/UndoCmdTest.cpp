@@ -4,11 +4,11 @@
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
-#include <zarn/CommandHistory.h>
-#include <zarn/Exception.h>
-#include <zarn/MacroCommand.h>
+#include "zarn/command/CommandHistory.h"
+#include "zarn/base/Exception.h"
+#include "zarn/command/MacroCommand.h"
 
-#include "LoggerTestSupport.h"
+#include "zarn/testing/LoggerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <opalite5/Identifiers.h>
 
-#include <zarn/Uuid.h>
+#include "zarn/crypto/Uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <opalite5/Identifiers.h>
 #include <opalite5/op5.h>
 
-#include <zarn/ArchiveXmlDoc.h>
-#include <zarn/Exception.h>
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/base/Exception.h"
 
 #include <gtest/gtest.h>
 

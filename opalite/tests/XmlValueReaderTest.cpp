@@ -4,7 +4,7 @@
 
 #include <opalite5/Identifiers.h>
 
-#include <zarn/ArchiveException.h>
+#include "zarn/io/ArchiveException.h"
 
 #include <gtest/gtest.h>
 

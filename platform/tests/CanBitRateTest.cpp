@@ -5,9 +5,9 @@
 
 #include "CanTestSupport.h"
 #include "platform/can/VirtualCanBus.h"
-#include "zarn/KvaserCanPort.h"
-#include "zarn/PCanPort.h"
-#include "zarn/ShiftecCanPort.h"
+#include "platform/canports/KvaserCanPort.h"
+#include "platform/canports/PCanPort.h"
+#include "platform/canports/ShiftecCanPort.h"
 
 using namespace zarn;
 using platform::can::ScopedVirtualCanBus;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/can/VirtualCanBus.h"
-#include "zarn/MonitoredPort.h"
+#include "platform/canports/MonitoredPort.h"
 
 namespace platform_test {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <canlib.h>
+#include "platform/vendor/canlib.h"
 
 #include <algorithm>
 #include <thread>
 
 #include "CanTestSupport.h"
 #include "platform/can/VirtualCanBus.h"
-#include "zarn/KvaserCanPort.h"
+#include "platform/canports/KvaserCanPort.h"
 
 using namespace zarn;
 using platform::can::BusState;

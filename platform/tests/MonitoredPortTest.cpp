@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CanTestSupport.h"
-#include "zarn/MonitoredPort.h"
+#include "platform/canports/MonitoredPort.h"
 
 using platform_test::RecordingMonitor;
 using namespace zarn;

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "CanTestSupport.h"
-#include "LoggerTestSupport.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "platform/can/VirtualCanBus.h"
-#include "zarn/PCanPort.h"
+#include "platform/canports/PCanPort.h"
 
 using namespace zarn;
 using platform::can::BusState;

@@ -3,9 +3,9 @@
 #include <numeric>
 
 #include "CanTestSupport.h"
-#include "FakeTimerClock.h"
+#include "zarn/testing/FakeTimerClock.h"
 #include "platform/ftdi/FakeFtdiDevice.h"
-#include "zarn/ShiftecCanPort.h"
+#include "platform/canports/ShiftecCanPort.h"
 
 using namespace zarn;
 using platform::ftdi::FakeFtdiDevice;

@@ -3,7 +3,7 @@
 // without its "TID_" or "VID_" prefix, in lower case ("state", "data_size",
 // "equip_none"), or "_" and the number in decimal when the table has none.
 
-#include <zarn/String.h>
+#include "zarn/base/String.h"
 
 #include <cstdint>
 

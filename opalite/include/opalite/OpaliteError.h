@@ -4,9 +4,9 @@
 
 #include <opalite/Session.h>
 
-#include <zarn/ByteBuffer.h>
-#include <zarn/Exception.h>
-#include <zarn/String.h>
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/String.h"
 
 #include <cstdint>
 

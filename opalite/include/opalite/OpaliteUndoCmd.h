@@ -9,9 +9,9 @@
 #include <opalite/OpaliteUndoListener.h>
 #include <opalite/ValueBytes.h>
 
-#include <zarn/ByteBuffer.h>
-#include <zarn/Command.h>
-#include <zarn/String.h>
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/command/Command.h"
+#include "zarn/base/String.h"
 
 #include <cstdint>
 #include <string>

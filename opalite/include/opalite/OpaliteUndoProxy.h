@@ -8,8 +8,8 @@
 #include <opalite/OpaliteUndoListener.h>
 #include <opalite/Session.h>
 
-#include <zarn/Signal.h>
-#include <zarn/UndoHandler.h>
+#include "zarn/base/Signal.h"
+#include "zarn/command/UndoHandler.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 // (vidSize, getValue, setValue, hasValue, getUtf16, setUtf16): the value
 // interface of setup items and the current item of a legacy session.
 
-#include <zarn/Exception.h>
-#include <zarn/String.h>
+#include "zarn/base/Exception.h"
+#include "zarn/base/String.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include <opalite5/op5.h>
 
-#include <zarn/ByteBuffer.h>
-#include <zarn/String.h>
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/base/String.h"
 
 #include <opalite/ReadWriteValueMixin.h>
 

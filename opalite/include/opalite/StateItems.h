@@ -16,7 +16,7 @@
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
-#include <zarn/Variant.h>
+#include "zarn/value/Variant.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include <opalite5/op5.h>
 
-#include <zarn/UndoHandler.h>
+#include "zarn/command/UndoHandler.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,9 +6,9 @@
 #include <opalite/Undo.h>
 #include <opalite/ValueBytes.h>
 
-#include <zarn/ByteBuffer.h>
-#include <zarn/Command.h>
-#include <zarn/String.h>
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/command/Command.h"
+#include "zarn/base/String.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include <opalite5/op5.h>
 
-#include <zarn/String.h>
-#include <zarn/Uuid.h>
+#include "zarn/base/String.h"
+#include "zarn/crypto/Uuid.h"
 
 #include <cstdint>
 #include <string>

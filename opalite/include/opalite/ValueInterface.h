@@ -5,7 +5,7 @@
 
 #include <opalite/ReadWriteValueMixin.h>
 
-#include <zarn/String.h>
+#include "zarn/base/String.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include <opalite/ValueInterface.h>
 
-#include <zarn/Archive.h>
-#include <zarn/String.h>
+#include "zarn/io/Archive.h"
+#include "zarn/base/String.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,9 +6,9 @@
 
 #include <opalite5/op5.h>
 
-#include <zarn/Dom.h>
-#include <zarn/String.h>
-#include <zarn/XmlCodec.h>
+#include "zarn/markup/Dom.h"
+#include "zarn/base/String.h"
+#include "zarn/markup/XmlCodec.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "canlib.h"
+#include "platform/vendor/canlib.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "zarn/CanPort.h"
+#include "platform/canports/CanPort.h"
 
-#include "zarn/Exception.h"
+#include "zarn/base/Exception.h"
 
 namespace zarn {
 

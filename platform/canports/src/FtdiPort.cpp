@@ -1,10 +1,10 @@
-#include "zarn/FtdiPort.h"
+#include "platform/canports/FtdiPort.h"
 
-#include <ftd2xx.h>
+#include "platform/vendor/ftd2xx.h"
 
 #include <cstring>
 
-#include "zarn/Format.h"
+#include "zarn/base/Format.h"
 
 namespace zarn {
 

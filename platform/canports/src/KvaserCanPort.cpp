@@ -1,13 +1,13 @@
-#include "zarn/KvaserCanPort.h"
+#include "platform/canports/KvaserCanPort.h"
 
-#include <canlib.h>
+#include "platform/vendor/canlib.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 
 #include "platform/can/Event.h"
-#include "zarn/Format.h"
+#include "zarn/base/Format.h"
 
 namespace zarn {
 namespace {

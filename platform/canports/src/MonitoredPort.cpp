@@ -1,4 +1,4 @@
-#include "zarn/MonitoredPort.h"
+#include "platform/canports/MonitoredPort.h"
 
 namespace zarn {
 

@@ -1,13 +1,13 @@
-#include "zarn/PCanPort.h"
+#include "platform/canports/PCanPort.h"
 
-#include <PCANBasic.h>
+#include "platform/vendor/PCANBasic.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/can/Event.h"
-#include "zarn/Format.h"
-#include "zarn/Logger.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 
 namespace zarn {
 namespace {

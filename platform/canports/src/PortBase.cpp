@@ -1,4 +1,4 @@
-#include "zarn/PortBase.h"
+#include "platform/canports/PortBase.h"
 
 namespace zarn {
 

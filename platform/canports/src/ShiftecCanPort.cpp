@@ -1,12 +1,12 @@
-#include "zarn/ShiftecCanPort.h"
+#include "platform/canports/ShiftecCanPort.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 
-#include "zarn/FtdiPort.h"
-#include "zarn/TimeOfDay.h"
+#include "platform/canports/FtdiPort.h"
+#include "zarn/thread/TimeOfDay.h"
 
 namespace zarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "ftd2xx.h"
+#include "platform/vendor/ftd2xx.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "PCANBasic.h"
+#include "platform/vendor/PCANBasic.h"
 
 #include <cstring>
 #include <map>

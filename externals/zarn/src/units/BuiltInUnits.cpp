@@ -1,7 +1,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "zarn/Format.h"
+#include "zarn/base/Format.h"
 #include "zarn/units/UnitsModel.h"
 
 namespace zarn::units {

@@ -1,7 +1,7 @@
 #include "zarn/units/Unit.h"
 
-#include "zarn/Archive.h"
-#include "zarn/Exception.h"
+#include "zarn/io/Archive.h"
+#include "zarn/base/Exception.h"
 
 namespace zarn::units {
 

@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "zarn/Exception.h"
-#include "zarn/Format.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/units/UnitQuantity.h"
 
 namespace zarn::units {

@@ -2,9 +2,9 @@
 
 #include <deque>
 
-#include "zarn/Archive.h"
-#include "zarn/Exception.h"
-#include "zarn/GuardedObject.h"
+#include "zarn/io/Archive.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/units/UnitGraph.h"
 
 namespace zarn::units {

@@ -1,7 +1,7 @@
 #include "zarn/units/UnitSystem.h"
 
-#include "zarn/Exception.h"
-#include "zarn/Format.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/units/UnitGraph.h"
 
 namespace zarn::units {

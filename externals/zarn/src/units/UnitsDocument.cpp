@@ -1,7 +1,7 @@
 #include "zarn/units/UnitsDocument.h"
 
-#include "zarn/ArchiveXmlDoc.h"
-#include "zarn/Logger.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/base/Logger.h"
 #include "zarn/units/UnitsModel.h"
 
 namespace zarn::units {

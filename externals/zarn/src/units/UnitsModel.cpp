@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "zarn/Archive.h"
-#include "zarn/EnumNameMap.h"
-#include "zarn/Exception.h"
-#include "zarn/Format.h"
-#include "zarn/GuardedObject.h"
+#include "zarn/io/Archive.h"
+#include "zarn/value/EnumNameMap.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/GuardedObject.h"
 
 namespace zarn::units {
 
@@ -227,7 +227,7 @@ int UnitsModel::moveRowsTo(const ModelSelection& selection, int destination)
     return result;
 }
 
-wxWindow* UnitsModel::createEditor(wxWindow*, Model&, const ModelIndex&, const Variant&, gui::wx::ModelEditorHost*)
+wxWindow* UnitsModel::createEditor(wxWindow*, Model&, const ModelIndex&, const Variant&, ModelEditorHost*)
 {
     return nullptr;
 }

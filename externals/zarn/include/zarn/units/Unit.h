@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "zarn/String.h"
+#include "zarn/base/String.h"
 #include "zarn/units/LinearConversion.h"
 #include "zarn/units/UnitID.h"
 

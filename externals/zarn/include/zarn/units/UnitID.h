@@ -3,7 +3,7 @@
 // text form is "quantity:unit", optionally followed by ":" and a suffix that
 // travels with the reference.
 
-#include "zarn/String.h"
+#include "zarn/base/String.h"
 
 namespace zarn::units {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "zarn/Model.h"
-#include "zarn/String.h"
-#include "zarn/Variant.h"
+#include "zarn/model/Model.h"
+#include "zarn/base/String.h"
+#include "zarn/value/Variant.h"
 #include "zarn/units/Unit.h"
 
 namespace zarn {

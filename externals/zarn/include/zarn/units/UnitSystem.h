@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "zarn/Signal.h"
+#include "zarn/base/Signal.h"
 #include "zarn/units/UnitsModel.h"
 
 namespace zarn::units {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "zarn/String.h"
+#include "zarn/base/String.h"
 
 namespace zarn::units {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "zarn/Model.h"
-#include "zarn/ModelSelection.h"
-#include "zarn/ModelSortPolicy.h"
-#include "zarn/Variant.h"
-#include "zarn/gui/wx/ModelEditorFactory.h"
+#include "zarn/model/Model.h"
+#include "zarn/model/ModelSelection.h"
+#include "zarn/model/ModelSortPolicy.h"
+#include "zarn/value/Variant.h"
+#include "zarn/model/ModelEditorFactory.h"
 #include "zarn/units/UnitQuantity.h"
 
 namespace zarn {
@@ -20,7 +20,7 @@ class Archive;
 
 namespace zarn::units {
 
-class UnitsModel : public Model, public gui::wx::ModelEditorFactory, public ModelSortPolicy {
+class UnitsModel : public Model, public ModelEditorFactory, public ModelSortPolicy {
 public:
     using Rows = std::vector<std::unique_ptr<UnitQuantity>>;
 
@@ -80,7 +80,7 @@ public:
     int moveRowsTo(const ModelSelection& selection, int destination);
     // Quantities are not edited in place: no editor for any cell.
     wxWindow* createEditor(wxWindow* parent, Model& gridModel, const ModelIndex& index, const Variant& currentValue,
-                           gui::wx::ModelEditorHost* host) override;
+                           ModelEditorHost* host) override;
     // Sorts a proxy's rows by the labels of the quantities behind them,
     // ignoring case: order 1 ascending, 2 descending, else unchanged. model is
     // the proxy whose source chain leads here (null: rows are our own).

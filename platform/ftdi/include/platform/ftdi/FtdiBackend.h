@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ftd2xx.h"
+#include "platform/vendor/ftd2xx.h"
 
 namespace platform::ftdi {
 

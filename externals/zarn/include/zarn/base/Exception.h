@@ -1,0 +1,151 @@
+#pragma once
+// The in-house exception family. A zarn::Exception built from a message writes
+// an Error line to the process log; copies never log.
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "zarn/base/Format.h"
+#include "zarn/base/String.h"
+
+namespace zarn {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const String& message);
+    Exception(const FormatText& message) : Exception(message.str()) {}
+    Exception(const Exception&) = default;
+    Exception& operator=(const Exception&) = default;
+    ~Exception() override = default;
+
+    const char* what() const noexcept override;
+    virtual const String& message() const noexcept { return message_; }
+    virtual const String& secondText() const noexcept { return secondText_; }
+    void setSecondText(const String& text) { secondText_ = text; }
+
+protected:
+    struct NoLog {};
+    Exception(const String& message, NoLog);
+
+private:
+    String message_;
+    String secondText_;
+};
+
+// A broken internal rule; writes no log line.
+class InternalException : public Exception {
+public:
+    explicit InternalException(const String& message) : Exception(message, NoLog{}) {}
+    InternalException(const FormatText& message) : Exception(message.str(), NoLog{}) {}
+};
+
+// An object reached through a guarded handle is gone: "Object Expired".
+class ObjectExpiredException : public Exception {
+public:
+    ObjectExpiredException();
+};
+
+// A value has a variant type that cannot be taken: "Invalid variant type",
+// translated.
+class VariantTypeException : public Exception {
+public:
+    VariantTypeException();
+};
+
+// The user cancelled a long operation: "Operation Aborted".
+class OperationAbortedException : public Exception {
+public:
+    OperationAbortedException();
+};
+
+// One of the program's own embedded resources is missing.
+class ResourceNotFoundException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A failed operating-system call, with its Windows-numbered error code.
+class WinApiException : public Exception {
+public:
+    WinApiException(const String& context, uint32_t errorCode);
+    uint32_t errorCode() const noexcept { return errorCode_; }
+
+private:
+    uint32_t errorCode_;
+};
+
+class RegistryException : public WinApiException {
+public:
+    using WinApiException::WinApiException;
+};
+
+// Text of a Windows-numbered error code, line break at the end included; codes
+// without a text give "WinHTTP Error: %0" (12000..12500) or "WinApi Error: %0".
+String formatWinApiError(uint32_t errorCode);
+// Maps an errno value onto the Windows error code that the system reports.
+uint32_t winErrorFromErrno(int err);
+// The calling thread's errno as a Windows error code.
+uint32_t lastWinError();
+
+// Windows error codes the library reports by number.
+namespace winerror {
+inline constexpr uint32_t kSuccess = 0;
+inline constexpr uint32_t kFileNotFound = 2;
+inline constexpr uint32_t kPathNotFound = 3;
+inline constexpr uint32_t kTooManyOpenFiles = 4;
+inline constexpr uint32_t kAccessDenied = 5;
+inline constexpr uint32_t kInvalidHandle = 6;
+inline constexpr uint32_t kNotEnoughMemory = 8;
+inline constexpr uint32_t kWriteProtect = 19;
+inline constexpr uint32_t kNotReady = 21;
+inline constexpr uint32_t kWriteFault = 29;
+inline constexpr uint32_t kReadFault = 30;
+inline constexpr uint32_t kSharingViolation = 32;
+inline constexpr uint32_t kLockViolation = 33;
+inline constexpr uint32_t kHandleEof = 38;
+inline constexpr uint32_t kNotSupported = 50;
+inline constexpr uint32_t kFileExists = 80;
+inline constexpr uint32_t kInvalidParameter = 87;
+inline constexpr uint32_t kBrokenPipe = 109;
+inline constexpr uint32_t kDiskFull = 112;
+inline constexpr uint32_t kInvalidName = 123;
+inline constexpr uint32_t kDirNotEmpty = 145;
+inline constexpr uint32_t kBusy = 170;
+inline constexpr uint32_t kAlreadyExists = 183;
+inline constexpr uint32_t kFilenameExcedRange = 206;
+inline constexpr uint32_t kDirectory = 267;
+inline constexpr uint32_t kOperationAborted = 995;
+inline constexpr uint32_t kIoPending = 997;
+inline constexpr uint32_t kNoAccess = 998;
+inline constexpr uint32_t kTimeout = 1460;
+} // namespace winerror
+
+// A checked narrowing conversion lost its value. Not a zarn::Exception: no log line.
+class narrow_cast_error : public std::runtime_error {
+public:
+    explicit narrow_cast_error(const std::string& message) : std::runtime_error(message) {}
+};
+
+template <typename To, typename From>
+To narrow_cast(From value)
+{
+    const To result = static_cast<To>(value);
+    if (static_cast<From>(result) != value ||
+        (std::is_signed_v<To> != std::is_signed_v<From> && ((result < To{}) != (value < From{}))))
+        throw narrow_cast_error(std::string("zarn::narrow_cast<") + typeid(To).name() + ", " +
+                                typeid(From).name() + "> failed");
+    return result;
+}
+
+// Unsigned 64-bit to double: fails once the value needs more than 53
+// significant bits; the message names the conversion as the system's log shows it.
+template <>
+double narrow_cast<double, unsigned long>(unsigned long value);
+template <>
+double narrow_cast<double, unsigned long long>(unsigned long long value);
+
+} // namespace zarn

@@ -1,0 +1,111 @@
+#pragma once
+// Numbered-placeholder formatting: translate(u"Cannot read '%1'.").arg(path).
+// Placeholder numbers are ranks: the lowest number used takes argument 0.
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "zarn/base/String.h"
+
+namespace zarn {
+
+// Upper-case hexadecimal argument, zero-filled to 2, 4, 8 or 16 digits by size.
+struct HexArg {
+    uint64_t value;
+};
+inline HexArg hexArg(uint64_t value) { return HexArg{value}; }
+
+// A double rendered printf-style ("f", "e", "g"...) with a precision.
+struct DoubleArg {
+    double value;
+    char format = 'f';
+    int precision = 6;
+    char16_t fill = u' ';
+};
+inline DoubleArg doubleArg(double value, char format, int precision, char16_t fill = u' ')
+{
+    return DoubleArg{value, format, precision, fill};
+}
+
+template <typename T>
+concept FormatInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                        !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+
+class FormatText;
+// Appends an already-rendered argument, padded to width (0: unchanged).
+void addFormatArg(FormatText& chain, String rendered, int width, char16_t fill);
+
+// Head of a format chain: the translated text and the arguments chained so far.
+// Lives within the expression that builds the text.
+class FormatText {
+public:
+    explicit FormatText(String text) : text_(std::move(text)) {}
+
+    FormatText& arg(const String& value, int width = 0, char16_t fill = u' ');
+    FormatText& arg(const char* value, int width = 0, char16_t fill = u' ');
+    FormatText& arg(const char16_t* value, int width = 0, char16_t fill = u' ');
+    FormatText& arg(HexArg value);
+    FormatText& arg(const DoubleArg& value, int width = 0);
+
+    template <FormatInteger T>
+    FormatText& arg(T value, int width = 0, int base = 10, char16_t fill = u' ')
+    {
+        // Hexadecimal and binary texts show the bits at the value's own width.
+        if constexpr (std::is_signed_v<T> && sizeof(T) <= 4)
+            return addArg(intToString(static_cast<int32_t>(value), base), width, fill);
+        else if constexpr (std::is_signed_v<T>)
+            return addArg(intToString(static_cast<int64_t>(value), base), width, fill);
+        else if constexpr (sizeof(T) <= 4)
+            return addArg(intToString(static_cast<uint32_t>(value), base), width, fill);
+        else
+            return addArg(intToString(static_cast<uint64_t>(value), base), width, fill);
+    }
+
+    const String& text() const { return text_; }
+    const std::vector<String>& args() const { return args_; }
+
+    String str() const;
+    operator String() const { return str(); }
+
+private:
+    friend void addFormatArg(FormatText& chain, String rendered, int width, char16_t fill);
+    FormatText& addArg(String rendered, int width, char16_t fill);
+
+    String text_;
+    std::vector<String> args_;
+};
+
+// One recognised placeholder: [start, end) in the format text and its number.
+struct Placeholder {
+    size_t start;
+    size_t end;
+    int64_t number;
+};
+std::vector<Placeholder> parsePlaceholders(const String& format);
+void substitutePlaceholders(const String& format, const String* args, size_t argCount, String& out);
+
+// Process-wide translator; without a callback texts come back unchanged.
+class Translator {
+public:
+    using Callback = std::function<void(void* context, String& out, const String& in)>;
+    static Translator& instance();
+    void install(void* context, Callback callback);
+    String translate(const String& text);
+
+private:
+    std::recursive_mutex lock_;
+    void* context_ = nullptr;
+    Callback callback_;
+};
+
+FormatText translate(const String& text);
+inline FormatText translate(const char* text) { return translate(String(text)); }
+inline FormatText translate(const char16_t* text) { return translate(String(text)); }
+
+// A fixed format that is not translated.
+inline FormatText format(const String& text) { return FormatText(text); }
+
+} // namespace zarn

@@ -1,0 +1,38 @@
+#pragma once
+// Reading a zip archive (for example the KML document inside a KMZ file).
+
+#include <cstdint>
+#include <ostream>
+
+#include "zarn/base/String.h"
+
+namespace zarn {
+
+class ZipReader {
+public:
+    ZipReader() = default;
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+    ~ZipReader() { close(); }
+
+    // Closes any open archive first; false for an empty path or a file that is no zip.
+    bool open(const String& path);
+    // True when nothing was open or the archive closed without error.
+    bool close();
+    bool isOpen() const noexcept { return handle_ != nullptr; }
+
+    // 0 when nothing is open.
+    uint64_t entryCount() const;
+    bool selectFirst();
+    bool first();
+    bool next();
+
+    // Writes the first entry's bytes to the stream; false for an archive
+    // without entries, a damaged entry or a failing stream.
+    bool extractFirst(std::ostream& out);
+
+private:
+    void* handle_ = nullptr;
+};
+
+} // namespace zarn

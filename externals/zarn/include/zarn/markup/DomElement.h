@@ -1,0 +1,43 @@
+#pragma once
+// zarn::DomElement: a named DOM element with attributes in the order their
+// names were first set, and children.
+
+#include <utility>
+#include <vector>
+
+#include "zarn/markup/DomComposite.h"
+
+namespace zarn {
+
+class DomElement : public DomComposite {
+public:
+    using Attribute = std::pair<String, String>;
+    using Attributes = std::vector<Attribute>;
+
+    explicit DomElement(String name) : name_(std::move(name)) {}
+    // Deep: the children are copied through clone, then name and attributes.
+    // The copy is free.
+    DomElement(const DomElement& other);
+
+    DomNodeKind kind() const noexcept override { return DomNodeKind::Element; }
+    String attribute(const String& name, bool* found = nullptr) const override;
+
+    const String& name() const noexcept { return name_; }
+    void setName(String name) { name_ = std::move(name); }
+
+    const Attributes& attributes() const noexcept { return attributes_; }
+    // Exact, case-sensitive name: an existing attribute gets the value in
+    // place, a new one goes last.
+    void setAttribute(const String& name, const String& value);
+    // Whether the element has an attribute of exactly that name.
+    bool hasAttribute(const String& name) const noexcept;
+
+protected:
+    std::unique_ptr<DomNode> cloneShallow() const override;
+
+private:
+    String name_;
+    Attributes attributes_;
+};
+
+} // namespace zarn

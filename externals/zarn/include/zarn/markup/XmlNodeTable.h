@@ -1,0 +1,282 @@
+#pragma once
+// zarn::XmlNodeTable: the compact in-memory XML document behind the XML archive.
+// Nodes are fixed-size records in blocks, addressed by 32-bit ids (0 is the
+// document node, and means "none" wherever a child, sibling or attribute id is
+// returned). Names and values are byte ranges in one UTF-8 text pool kept in
+// 1 MiB blocks; a parsed document stays in the pool where it was read, and
+// values that hold references stay escaped until they are read.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zarn/base/String.h"
+
+namespace zarn {
+
+class TStream;
+
+using XmlNodeId = uint32_t;
+
+enum class XmlNodeKind : uint8_t {
+    Document = 0,
+    ProcessingInstruction = 1,
+    Element = 2,
+    Text = 3,
+    CData = 4,
+    Comment = 5,
+    Attribute = 6,
+};
+
+// A byte range in the text pool; length 0 is the empty range.
+struct XmlTextRange {
+    uint32_t offset = 0;
+    uint32_t length = 0;
+
+    bool empty() const noexcept { return length == 0; }
+    // The 64-bit form: offset in the low half, length in the high half.
+    uint64_t packed() const noexcept { return (uint64_t(length) << 32) | offset; }
+    static XmlTextRange fromPacked(uint64_t v) noexcept
+    {
+        return XmlTextRange{uint32_t(v), uint32_t(v >> 32)};
+    }
+    bool operator==(const XmlTextRange&) const = default;
+};
+
+// Outcome of loading or parsing a document. line and column are 1-based where
+// the parser found the fault; 0 when the failure was not a parse fault (file
+// could not be opened, unsupported encoding). position is the byte offset.
+struct XmlParseResult {
+    bool success = true;
+    String message;
+    int32_t line = 0;
+    int32_t column = 0;
+    int32_t position = 0;
+
+    explicit operator bool() const noexcept { return success; }
+};
+using XmlLoadResult = XmlParseResult;
+
+struct XmlWriteOptions {
+    bool declaration = true;
+    bool pretty = true;
+    char indentChar = '\t';
+    int indentCount = 0;
+    // Output is handed to the stream in blocks of this size; 0 writes through.
+    size_t bufferSize = 32768;
+};
+
+class XmlNodeTable {
+public:
+    static constexpr uint32_t kNodesPerBlock = 52428;
+    static constexpr uint32_t kPoolBlockSize = 0x100000;
+
+    // Node flag bits.
+    static constexpr uint8_t kFlagEscaped = 0x01; // value stored with references
+    static constexpr uint8_t kFlagNew = 0x02;     // made while markNewNodes was on
+    static constexpr uint8_t kFlagNoValue = 0x08; // attribute never got a non-empty value
+
+    XmlNodeTable();
+    ~XmlNodeTable();
+    XmlNodeTable(const XmlNodeTable&) = delete;
+    XmlNodeTable& operator=(const XmlNodeTable&) = delete;
+    XmlNodeTable(XmlNodeTable&&) noexcept;
+    XmlNodeTable& operator=(XmlNodeTable&&) noexcept;
+
+    // Empties the pool and the nodes; node 0 is made again as the document.
+    void clear();
+
+    static constexpr XmlNodeId root() noexcept { return 0; }
+    size_t nodeCount() const noexcept { return nodeCount_; }
+    size_t poolSize() const noexcept { return poolUsed_; }
+
+    // ---- loading: each one clears the table first; none throws zarn::Exception ----
+    // UTF-8 XML text (a leading UTF-8 byte-order mark is skipped).
+    XmlParseResult parse(const void* data, size_t size);
+    XmlParseResult parse(std::string_view text) { return parse(text.data(), text.size()); }
+    XmlParseResult loadBuffer(const void* data, size_t size) { return parse(data, size); }
+    // The stream from its position to its end.
+    XmlParseResult parse(TStream& stream);
+    // Checks the byte-order mark: none and UTF-8 are read, any other gives a
+    // failed result "Unsupported character encoding in file "<path>"".
+    XmlParseResult loadFile(const String& path);
+
+    // ---- structure ----
+    // Appends a node of the kind as the last child of a document or element;
+    // otherwise zarn::Exception "Cannot add child to non element / document nodes".
+    XmlNodeId appendChild(XmlNodeId parent, XmlNodeKind kind);
+    // Adds a nameless attribute in front of the node's attributes (so lookups
+    // find the newest first); the node must be a document, processing
+    // instruction or element, otherwise zarn::Exception "Cannot add child to
+    // non element / document / processing instruction nodes".
+    XmlNodeId addAttribute(XmlNodeId node);
+    XmlNodeId addAttributeUtf8(XmlNodeId node, std::string_view name);
+    XmlNodeId addAttributeNamed(XmlNodeId node, std::string_view name) { return addAttributeUtf8(node, name); }
+    XmlNodeId addAttribute(XmlNodeId node, const String& name);
+
+    // ---- names (elements, processing instructions, attributes) ----
+    // Names are stored as given, never escaped; a name that is not an XML name
+    // throws zarn::Exception "Failed to escape string".
+    void setNameUtf8(XmlNodeId node, std::string_view name);
+    void setName(XmlNodeId node, const String& name);
+    // Empty for other kinds.
+    std::string_view name(XmlNodeId node) const;
+    String nameString(XmlNodeId node) const;
+    bool nameEquals(XmlNodeId node, std::string_view utf8Name) const { return name(node) == utf8Name; }
+
+    // ---- values ----
+    // Text, CDATA and comment nodes take the text as their value; an attribute
+    // takes it as its value. Text and attribute values are escaped (see the
+    // source for the rules), CDATA is split around "]]>", comments are stored
+    // as given. A character that cannot be written throws zarn::Exception
+    // "Failed to escape string". Other kinds throw zarn::Exception.
+    void setTextUtf8(XmlNodeId node, std::string_view text);
+    void setText(XmlNodeId node, const String& text);
+    // Bytes known to need no escaping (numbers); bytes that do need it are
+    // escaped anyway, so the document always stays well formed.
+    void setRawTextUtf8(XmlNodeId node, std::string_view bytes);
+    // Attributes only; otherwise zarn::Exception "Cannot set attribute value on
+    // non-attribute node".
+    void setAttributeValueUtf8(XmlNodeId attribute, std::string_view value);
+    void setAttributeValue(XmlNodeId attribute, const String& value);
+
+    // The node's value as text: the unescaped value of text, CDATA and comment
+    // nodes and attributes (whitespace rules of setPreserveWhitespace applied
+    // to escaped texts), the name of elements and processing instructions.
+    // Throws zarn::Exception "Failed to unescape token" for a bad reference and
+    // "Failed to read token (invalid UTF-8)" when the bytes are not UTF-8
+    // (String forms only).
+    void appendTextUtf8(XmlNodeId node, std::string& out) const;
+    std::string textUtf8(XmlNodeId node) const;
+    void text(XmlNodeId node, String& out) const;
+    String text(XmlNodeId node) const;
+    std::wstring textWString(XmlNodeId node) const;
+    // The value bytes in place: empty when the value is stored escaped (or lies
+    // across two pool blocks); otherwise exactly the text.
+    std::string_view rawText(XmlNodeId node) const { return rawValue(node, valueRange(node)); }
+    bool isEscaped(XmlNodeId node) const noexcept { return (flags(node) & kFlagEscaped) != 0; }
+
+    // ---- navigation ----
+    XmlNodeKind kind(XmlNodeId node) const noexcept { return at(node).kind; }
+    uint8_t flags(XmlNodeId node) const noexcept { return at(node).flags; }
+    bool isElement(XmlNodeId node) const noexcept { return kind(node) == XmlNodeKind::Element; }
+    // First child of a document or element, else 0.
+    XmlNodeId firstChild(XmlNodeId node) const noexcept;
+    XmlNodeId lastChild(XmlNodeId node) const noexcept;
+    // Next sibling (next attribute for attributes); 0 for node 0.
+    XmlNodeId nextSibling(XmlNodeId node) const noexcept { return node == 0 ? 0 : at(node).next; }
+    // First attribute of a document, processing instruction or element, else 0.
+    XmlNodeId firstAttribute(XmlNodeId node) const noexcept;
+    // The newest attribute of that name, 0 when none.
+    XmlNodeId findAttributeUtf8(XmlNodeId node, std::string_view name) const noexcept;
+    XmlNodeId findAttribute(XmlNodeId node, const String& name) const;
+    // First child element of that name after `after` (from the first child when 0).
+    XmlNodeId findChildElementUtf8(XmlNodeId parent, std::string_view name, XmlNodeId after = 0) const noexcept;
+    XmlNodeId firstChildOfKind(XmlNodeId parent, XmlNodeKind kind) const noexcept;
+
+    // ---- copying ----
+    // Copies the source node's attributes (in their order) and then its
+    // children with all their descendants under targetParent.
+    void copySubtree(XmlNodeId targetParent, const XmlNodeTable& source, XmlNodeId sourceNode);
+
+    // ---- switches ----
+    // Off at construction: escaped texts lose plain whitespace at their ends
+    // and inner runs of it become one space when read; tabs, line breaks and
+    // repeated spaces are then stored as references when written.
+    void setPreserveWhitespace(bool on) noexcept { preserveWhitespace_ = on; }
+    bool preserveWhitespace() const noexcept { return preserveWhitespace_; }
+    void setMarkNewNodes(bool on) noexcept { markNewNodes_ = on; }
+    bool markNewNodes() const noexcept { return markNewNodes_; }
+
+    // ---- writing ----
+    // The declaration <?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+    // (and a line feed when pretty), then every top-level node.
+    void write(TStream& out, const XmlWriteOptions& options = {}) const;
+    std::string toString(const XmlWriteOptions& options = {}) const;
+    // One node with its attributes and descendants, at the given depth.
+    void writeNode(TStream& out, XmlNodeId node, const XmlWriteOptions& options, int depth = 0) const;
+
+    // ---- low level: the pool and value ranges ----
+    // Name of elements, processing instructions and attributes; value of text,
+    // CDATA and comment nodes; value of attributes through attributeValue.
+    XmlTextRange nameRange(XmlNodeId node) const noexcept;
+    XmlTextRange valueRange(XmlNodeId node) const noexcept;
+    XmlTextRange attributeValue(XmlNodeId attribute) const noexcept;
+    // Text, CDATA and comment: the value; other kinds: the name.
+    void setValueRange(XmlNodeId node, XmlTextRange range);
+    void setAttributeValue(XmlNodeId attribute, XmlTextRange range);
+    // Appends escaped text for the node's kind to the pool; sets or clears the
+    // node's escaped flag. zarn::narrow_cast_error past 32-bit offsets.
+    XmlTextRange storeText(XmlNodeId node, const String& text);
+    XmlTextRange storeUtf8(XmlNodeId node, std::string_view text);
+    XmlTextRange storeRaw(std::string_view bytes);
+    // Bytes in place; empty for the empty range, for the escaped value of its
+    // node and for a range across two pool blocks.
+    std::string_view rawValue(XmlNodeId node, XmlTextRange range) const;
+    // Appends the range's bytes, unescaped when they are the node's escaped value.
+    void appendValue(XmlNodeId node, XmlTextRange range, std::string& out) const;
+    void valueString(XmlNodeId node, XmlTextRange range, String& out) const;
+    void appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const;
+
+private:
+    struct Node {
+        XmlNodeKind kind;
+        uint8_t flags;
+        uint16_t nameLength;
+        uint32_t offset;     // name, or value of text/CDATA/comment
+        uint32_t next;       // next sibling / next attribute
+        uint32_t child;      // first child, value length, or attribute value offset
+        uint32_t attribute;  // first attribute, or attribute value length
+        uint32_t last;       // last child (appends stay O(1))
+    };
+    static_assert(sizeof(Node) == 24);
+    friend class XmlParser;
+    friend class XmlWriter;
+
+    Node& at(XmlNodeId id) noexcept { return nodeBlocks_[id / kNodesPerBlock][id % kNodesPerBlock]; }
+    const Node& at(XmlNodeId id) const noexcept
+    {
+        return nodeBlocks_[id / kNodesPerBlock][id % kNodesPerBlock];
+    }
+    XmlNodeId newNode(XmlNodeKind kind);
+    void checkNode(XmlNodeId id) const;
+    XmlNodeId linkAttribute(XmlNodeId node);
+
+    // Pool.
+    XmlTextRange appendPool(const char* data, size_t n);
+    XmlTextRange appendName(std::string_view name);
+    const char* poolPtr(uint32_t offset) const noexcept
+    {
+        return poolBlocks_[offset / kPoolBlockSize] + offset % kPoolBlockSize;
+    }
+    bool contiguous(XmlTextRange range) const noexcept;
+    // Calls fn(ptr, n) for each piece of the range within one allocation.
+    template <typename Fn>
+    void forEachPiece(XmlTextRange range, Fn&& fn) const;
+    void copyRange(XmlTextRange range, std::string& out) const;
+    bool isValueRange(XmlNodeId node, XmlTextRange range) const noexcept;
+    XmlTextRange storeEscaped(XmlNodeId node, XmlNodeKind as, std::string_view utf8);
+    XmlTextRange finishStore(XmlNodeId node, bool changed, XmlTextRange range);
+    void setNodeText(XmlNodeId node, XmlTextRange range);
+    // Prepares the pool to hold a document of n bytes in one piece.
+    char* preparePoolForDocument(size_t n);
+
+    std::vector<std::unique_ptr<Node[]>> nodeBlocks_;
+    size_t nodeCount_ = 0;
+
+    std::vector<std::unique_ptr<char[]>> poolAllocations_;
+    std::vector<char*> poolBlocks_;
+    // Allocation number of each pool block: ranges inside one are contiguous.
+    std::vector<uint32_t> poolBlockAllocation_;
+    size_t poolUsed_ = 0;
+
+    mutable std::string scratch_;
+    std::string escapeBuffer_;
+    bool preserveWhitespace_ = false;
+    bool markNewNodes_ = false;
+};
+
+} // namespace zarn

@@ -1,0 +1,71 @@
+#pragma once
+// System and user folders (XDG base directories here), the program's own
+// folder and the per-user application folders below the system folders.
+
+#include <cstdint>
+#include <vector>
+
+#include "zarn/base/String.h"
+
+namespace zarn {
+
+// System folder kinds of getSystemPath and GetCSIDL.
+namespace systemfolder {
+inline constexpr int kProgramFiles = 0;
+inline constexpr int kUserAppData = 1;     // XDG config home
+inline constexpr int kLocalAppData = 2;    // XDG data home
+inline constexpr int kCommonAppData = 3;   // XDG cache home: holds the disk cache
+inline constexpr int kDocuments = 4;
+inline constexpr int kCommonDocuments = 5;
+inline constexpr int kWindows = 6;
+inline constexpr int kDownloads = 7;
+inline constexpr int kProgramFilesX86 = 8;
+} // namespace systemfolder
+
+// The shell folder constant of kinds 0 to 6; throws zarn::Exception otherwise.
+int GetCSIDL(int kind);
+// The folder of a shell folder constant; empty for constants without one.
+String getFolderPath(int csidl);
+
+enum class KnownFolder { Downloads, ProgramFilesX86 };
+String getKnownFolderPath(KnownFolder folder);
+
+// The folder of a kind; throws for unknown kinds (through GetCSIDL).
+String getSystemPath(int kind);
+String getDownloadsFolder();
+String getProgramFilesPath();
+// The user's home folder ($HOME, else the password database).
+String getHomeFolder();
+
+// Full path of the running program; empty on failure.
+String getModuleFileName();
+// The program's folder: set once at start-up.
+void initAppDirectory();
+void setAppDirectory(const String& path);
+String getAppDirectory();
+
+// Maker and product folders appended below a system folder.
+inline constexpr char16_t kMakerFolder[] = u"ZARN";
+inline constexpr char16_t kProductFolder[] = u"VanticStudio";
+
+// Replacements of the system folders of kinds 1 and 4 in getAppFolder; empty
+// means none. Set at start-up before the folders are asked for.
+struct AppFolderOverrides {
+    String userData;   // kind 1
+    String documents;  // kind 4
+};
+AppFolderOverrides& appFolderOverrides();
+
+// The system folder of the kind (or its override) + "ZARN/VanticStudio";
+// created (with its parents) when create is set.
+String getAppFolder(int kind, bool create);
+// A name (a relative path such as "Setups/Screens" is allowed) below the
+// documents application folder; that folder created when create is set.
+String getAppFolderFile(const String& name, bool create);
+
+// Full paths of the files (not folders) in folder whose names match one of the
+// ";"-separated wildcard patterns, without regard to case, sorted by name. The
+// list is replaced; true when any file was found.
+bool listFolderFiles(const String& folder, const String& wildcard, std::vector<String>& list);
+
+} // namespace zarn

@@ -1,0 +1,82 @@
+#pragma once
+// Small text conversions shared by archives, variants, property editors and the
+// device protocols: number bases from prefixes, boolean words, hexadecimal
+// texts of byte buffers and conversions to and from the OEM code page.
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <type_traits>
+
+#include "zarn/base/String.h"
+
+namespace zarn {
+
+// Splits number text into its digits and base: "b"/"0b" followed by 0 or 1
+// binary, "$", "0x" or a trailing "h" hexadecimal, a leading digit or "-"
+// decimal; anything else (and "") gives base 0 and no digits.
+String detectNumberBase(const String& text, int& base);
+int numberBase(const String& text);
+
+// "true", "t", "yes", "y" / "false", "f", "no", "n" (any case, trimmed), else a
+// number (0 or 1, then any integer, non-zero being true). Without ok a text
+// that is neither throws BadStringConversion; with ok it gives false.
+bool stringToBool(const String& text, bool* ok = nullptr);
+
+// Removes trailing "0"s and then trailing decimal points from fixed-notation
+// text that contains the decimal point of std::cout's locale.
+void trimTrailingZeros(String& text);
+
+// The decimal point of the first stream asked about, kept for the process.
+wchar_t streamDecimalPoint(const std::wostream& stream);
+
+// Hexadecimal texts; a byte gives its high digit first.
+std::string toHex(const void* bytes, size_t count);                 // lower case
+void hexBytesLower(const void* bytes, size_t count, char* out);     // out: 2 * count + 1
+void hexBytesUpper(const void* bytes, size_t count, char* out);     // out: 2 * count + 1
+std::string byteToHex(uint8_t byte);                                // upper case
+String digest20ToHex(const uint8_t digest[20]);                     // upper case
+
+bool isHexDigit(char32_t c);
+// 0 for a character that is no hexadecimal digit.
+int hexDigitValue(char32_t c);
+// Leaves value alone and returns false for a character that is no digit.
+bool tryHexDigitValue(char32_t c, int& value);
+bool parseHexByte(char32_t high, char32_t low, uint8_t& byte);
+// Unchecked: a non-digit counts as 0.
+uint8_t hexPairToByte(char32_t high, char32_t low);
+
+// OEM code page conversions; both stop at the first NUL.
+String fromOem(const char* text);
+String fromOem(const std::string& text);
+std::string toOem(const String& text);
+
+// Forwards to the String parser of T (int, unsigned int, 64-bit ints, float,
+// double); the base is ignored by the floating types.
+template <typename T>
+T fromString(const String& text, bool* ok = nullptr, int base = 10)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return text.toFloat(ok);
+    else if constexpr (std::is_same_v<T, double>)
+        return text.toDouble(ok);
+    else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) == 4)
+    {
+        if constexpr (std::is_signed_v<T>)
+            return static_cast<T>(text.toInt(ok, base));
+        else
+            return static_cast<T>(text.toUInt(ok, base));
+    }
+    else if constexpr (std::is_integral_v<T> && sizeof(T) == 8)
+    {
+        if constexpr (std::is_signed_v<T>)
+            return static_cast<T>(text.toInt64(ok, base));
+        else
+            return static_cast<T>(text.toUInt64(ok, base));
+    }
+    else
+        static_assert(sizeof(T) == 0, "fromString: no String parser for this type");
+}
+
+} // namespace zarn

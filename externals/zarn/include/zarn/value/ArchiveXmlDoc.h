@@ -1,0 +1,193 @@
+#pragma once
+// zarn::ArchiveXmlDoc: the archive most of the program saves and loads
+// through, over an XML document held in memory (XmlNodeTable). It always works
+// in typed text mode: every value goes through its own typed operation and is
+// stored in one fixed textual form. Copies share the document and keep their
+// own position (mementos).
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zarn/io/Archive.h"
+#include "zarn/io/ArchiveMemento.h"
+#include "zarn/markup/XmlDocCursor.h"
+#include "zarn/markup/XmlNodeTable.h"
+
+namespace zarn {
+
+class TStream;
+
+class ArchiveXmlDoc : public ArchiveMemento {
+public:
+    // An empty document; flags bit 0 selects reading. Text and typed bits are added.
+    explicit ArchiveXmlDoc(uint32_t flags);
+    // Reading: loads the file at once (ArchiveCorruptedException when it cannot
+    // be opened or read). Writing: the file is written by flushToFile.
+    ArchiveXmlDoc(const String& fileName, uint32_t flags);
+    // Shares the document; copies the position and the options.
+    ArchiveXmlDoc(const ArchiveXmlDoc& other);
+    // Writes a file not yet saved; a failure there is logged and reported
+    // through the warning signal, never thrown. Call flushToFile to learn it.
+    ~ArchiveXmlDoc() override;
+
+    // Parses UTF-8 XML text into a fresh document and puts the cursor on its
+    // root. On failure throws ArchiveCorruptedException and keeps the document
+    // it had.
+    void parse(const void* data, size_t size);
+    void parse(std::string_view text) { parse(text.data(), text.size()); }
+    void writeTo(TStream& out) const;
+    // Saving: writes a temporary file beside the target, syncs it and renames it
+    // over the target, so the previous file stays whole until the new one is
+    // complete. A failure throws ArchiveException; the previous file is kept.
+    // Nothing for reading archives and archives without a file name.
+    void flushToFile();
+    void toString(std::string& out) const;
+    String toString() override;
+
+    void setPrettyPrint(bool pretty) noexcept { pretty_ = pretty; }
+    bool prettyPrint() const noexcept { return pretty_; }
+    void setIndent(char character, int count) noexcept
+    {
+        indentChar_ = character;
+        indentCount_ = count;
+    }
+    char indentChar() const noexcept { return indentChar_; }
+    int indentCount() const noexcept { return indentCount_; }
+
+    // Decodes the current value as base64 and writes the bytes to out.
+    void readBase64(TStream& out);
+
+    XmlNodeTable& document() noexcept { return *document_; }
+    const XmlNodeTable& document() const noexcept { return *document_; }
+    XmlNodeId currentNode() const noexcept { return cursor_.top(); }
+
+    // --- the archive interface ---
+    void readString(String& value) override;
+    void writeString(const String& value) override;
+    void readWString(std::wstring& value) override;
+    void writeWString(const std::wstring& value) override;
+    void readUtf8(std::string& value) override;
+    void writeUtf8(const std::string& value) override;
+    void comment(const String& text) override;
+
+    void write(bool value) override;
+    void write(char value) override;
+    void write(signed char value) override;
+    void write(unsigned char value) override;
+    void write(short value) override;
+    void write(unsigned short value) override;
+    void write(int value) override;
+    void write(unsigned int value) override;
+    void write(long long value) override;
+    void write(unsigned long long value) override;
+    void write(long value) override;
+    void write(unsigned long value) override;
+    void write(float value) override;
+    void write(double value) override;
+    void write(long double value) override;
+
+    void read(bool& value) override;
+    void read(char& value) override;
+    void read(signed char& value) override;
+    void read(unsigned char& value) override;
+    void read(short& value) override;
+    void read(unsigned short& value) override;
+    void read(int& value) override;
+    void read(unsigned int& value) override;
+    void read(long long& value) override;
+    void read(unsigned long long& value) override;
+    void read(long& value) override;
+    void read(unsigned long& value) override;
+    void read(float& value) override;
+    void read(double& value) override;
+    void read(long double& value) override;
+
+    bool isStructured() const override;
+    bool beginElement(const wchar_t* name) override;
+    void endElement() override;
+    bool hasElement(const wchar_t* name) override;
+    bool beginCData() override;
+    void endCData() override;
+    bool beginAttribute(const wchar_t* name) override;
+    bool inAttribute() const override;
+    void endAttribute() override;
+    bool hasAttribute(const wchar_t* name) override;
+    RCPtr<ArchiveMemento> createMemento() override;
+    bool enterFirstChild() override;
+    bool enterNextChild() override;
+    String elementName() override;
+    void setTrimWhitespace(bool trim) override;
+
+    void copyTo(Archive& target) override;
+    RCPtr<ArchiveMemento> clone() override;
+
+    // --- layouts generic code writes through any archive ---
+    template <typename T>
+    static void serializeVector(Archive& archive, std::vector<T>& records)
+    {
+        zarn::serializeVector(archive, records);
+    }
+    template <typename E, typename Table>
+    static bool serializeEnumAttribute(Archive& archive, const wchar_t* name, E& value, const Table& table)
+    {
+        return zarn::serializeEnumAttribute(archive, name, value, table);
+    }
+    static bool serializeAttribute(Archive& archive, const wchar_t* name, String& value)
+    {
+        return zarn::serializeAttribute(archive, name, value);
+    }
+    // A String as the text of a named child element.
+    static bool serializeObject(Archive& archive, const wchar_t* name, String& value)
+    {
+        return zarn::serializeElement(archive, name, value);
+    }
+    static void serializeStringMap(Archive& archive, std::map<String, String>& map)
+    {
+        zarn::serializeStringMap(archive, map);
+    }
+    static void serializeStringList(Archive& archive, std::vector<String>& list)
+    {
+        zarn::serializeStringList(archive, list);
+    }
+
+private:
+    void loadFile();
+    const std::string& utf8Name(const wchar_t* name);
+    // The value being read, as UTF-8: in place when it needs no unescaping.
+    std::string_view valueUtf8();
+    void storeValueUtf8(std::string_view bytes, bool plain);
+    void storeNumber(std::string_view text) { storeValueUtf8(text, true); }
+    void readSigned(long long& value);
+    template <typename T>
+    void readInteger(T& value);
+    void readUnsigned(unsigned long long& value);
+    bool readFloating(double& value);
+    void copyChildrenTo(XmlNodeId node, Archive& target);
+    void copyAttributesTo(XmlNodeId node, Archive& target);
+    template <typename Enter>
+    bool enterChild(Enter enter);
+
+    std::shared_ptr<XmlNodeTable> document_;
+    XmlDocCursor cursor_;
+    std::string nameBuffer_;
+    std::string valueText_;
+    String scratch_;
+    XmlNodeId attribute_ = 0;
+    XmlNodeId cdata_ = 0;
+    int skipDepth_ = 0;
+    bool pretty_ = true;
+    char indentChar_ = '\t';
+    int indentCount_ = 0;
+    // Only the archive made on the file name saves it when it ends.
+    bool ownsFile_ = false;
+    bool saved_ = false;
+    size_t savedNodes_ = 0;
+    size_t savedPool_ = 0;
+};
+
+} // namespace zarn

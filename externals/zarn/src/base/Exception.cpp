@@ -1,0 +1,59 @@
+#include "zarn/base/Exception.h"
+
+#include "zarn/base/Logger.h"
+
+namespace zarn {
+
+Exception::Exception(const String& message, NoLog) : std::runtime_error(toAnsi(message)), message_(message) {}
+
+Exception::Exception(const String& message) : Exception(message, NoLog{})
+{
+    if (auto* logger = logging::getLogger())
+        logger->logException(message_);
+}
+
+const char* Exception::what() const noexcept
+{
+    const char* text = std::runtime_error::what();
+    return (text && *text) ? text : "Unknown exception";
+}
+
+// These texts are never translated except the variant one; they are widened
+// from narrow literals as the ANSI code page gives them.
+ObjectExpiredException::ObjectExpiredException() : Exception(String(ansiToWide("Object Expired"))) {}
+
+VariantTypeException::VariantTypeException() : Exception(translate(String(ansiToWide("Invalid variant type")))) {}
+
+OperationAbortedException::OperationAbortedException() : Exception(String(ansiToWide("Operation Aborted"))) {}
+
+WinApiException::WinApiException(const String& context, uint32_t errorCode)
+    : Exception(context + u"\r\n\r\n" + formatWinApiError(errorCode)), errorCode_(errorCode)
+{
+}
+
+namespace {
+
+double narrowToDouble(uint64_t value)
+{
+    const double result = static_cast<double>(value);
+    // 2^64 itself does not fit back; anything below converts back exactly or not.
+    if (result >= 18446744073709551616.0 || static_cast<uint64_t>(result) != value)
+        throw narrow_cast_error("double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64) failed");
+    return result;
+}
+
+} // namespace
+
+template <>
+double narrow_cast<double, unsigned long>(unsigned long value)
+{
+    return narrowToDouble(value);
+}
+
+template <>
+double narrow_cast<double, unsigned long long>(unsigned long long value)
+{
+    return narrowToDouble(value);
+}
+
+} // namespace zarn

@@ -1,0 +1,75 @@
+#include "zarn/domain/GaugeFont.h"
+
+#include "zarn/io/Archive.h"
+
+namespace zarn {
+
+namespace {
+
+// A key of the layout that is written only when its value is not the default.
+template <typename T>
+void serializeUnlessDefault(Archive& archive, const wchar_t* name, T& value, const T& defaultValue)
+{
+    if (archive.isReading() || value != defaultValue)
+        serializeElement(archive, name, value);
+}
+
+} // namespace
+
+void GaugeFont::serialize(Archive& archive)
+{
+    bool bold = (style & kBold) != 0;
+    bool italic = (style & kItalic) != 0;
+    bool underline = (style & kUnderline) != 0;
+
+    if (!archive.isStructured()) {
+        // No names to leave out: every field travels, so reading stays aligned.
+        zarn::serialize(archive, faceName);
+        zarn::serialize(archive, size);
+        zarn::serialize(archive, bold);
+        zarn::serialize(archive, italic);
+        zarn::serialize(archive, underline);
+        zarn::serialize(archive, offsetX);
+        zarn::serialize(archive, offsetY);
+        zarn::serialize(archive, cropX);
+        zarn::serialize(archive, cropY);
+        zarn::serialize(archive, grayThreshold);
+        zarn::serialize(archive, useLogfont);
+        zarn::serialize(archive, useCleartype);
+        zarn::serialize(archive, embedded);
+        zarn::serialize(archive, embeddedDisplayName);
+        zarn::serialize(archive, embeddedRefIndex);
+        zarn::serialize(archive, freetypeFaceIndex);
+    } else {
+        serializeElement(archive, L"name", faceName);
+        serializeElement(archive, L"size", size);
+        serializeUnlessDefault(archive, L"bold", bold, false);
+        serializeUnlessDefault(archive, L"italic", italic, false);
+        serializeUnlessDefault(archive, L"underline", underline, false);
+        serializeUnlessDefault(archive, L"offset_x", offsetX, int16_t(0));
+        serializeUnlessDefault(archive, L"offset_y", offsetY, int16_t(0));
+        serializeUnlessDefault(archive, L"crop_x", cropX, int16_t(0));
+        serializeUnlessDefault(archive, L"crop_y", cropY, int16_t(0));
+        serializeUnlessDefault(archive, L"gray_threshold", grayThreshold, uint8_t(0));
+        serializeUnlessDefault(archive, L"use_logfont", useLogfont, true);
+        serializeUnlessDefault(archive, L"use_cleartype", useCleartype, false);
+        serializeUnlessDefault(archive, L"embedded", embedded, false);
+        serializeUnlessDefault(archive, L"embedded_display_name", embeddedDisplayName, String());
+        serializeUnlessDefault(archive, L"embedded_ref_index", embeddedRefIndex, uint16_t(0));
+        serializeUnlessDefault(archive, L"freetype_face_index", freetypeFaceIndex, uint32_t(0));
+    }
+
+    if (archive.isReading())
+        style = (bold ? kBold : 0u) | (italic ? kItalic : 0u) | (underline ? kUnderline : 0u);
+}
+
+bool operator==(const GaugeFont& a, const GaugeFont& b) noexcept
+{
+    return a.faceName == b.faceName && a.size == b.size && a.style == b.style && a.offsetX == b.offsetX &&
+           a.offsetY == b.offsetY && a.cropX == b.cropX && a.cropY == b.cropY &&
+           a.grayThreshold == b.grayThreshold && a.useLogfont == b.useLogfont && a.embedded == b.embedded &&
+           a.embeddedDisplayName == b.embeddedDisplayName && a.embeddedRefIndex == b.embeddedRefIndex &&
+           a.freetypeFaceIndex == b.freetypeFaceIndex;
+}
+
+} // namespace zarn

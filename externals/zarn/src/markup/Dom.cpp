@@ -1,0 +1,81 @@
+#include "zarn/markup/Dom.h"
+
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "zarn/os/Files.h"
+#include "zarn/base/Format.h"
+#include "zarn/os/Path.h"
+#include "zarn/io/Stream.h"
+#include "zarn/markup/XmlCodec.h"
+
+namespace zarn {
+
+Dom::Dom() { clear(); }
+
+Dom::Dom(const Dom& other) : thread::RCObjectBase(other)
+{
+    clear();
+    root_->copyChildren(*other.root_);
+}
+
+Dom::~Dom() = default;
+
+void Dom::clear()
+{
+    holder_.clear();
+    root_ = holder_.appendChild(std::make_unique<DomRoot>());
+}
+
+XmlParseResult Dom::readXml(const String& text)
+{
+    XmlCodec codec;
+    return codec.readText(*this, text);
+}
+
+XmlParseResult Dom::readFile(const String& path)
+{
+    const std::string native = toUtf8(path);
+    std::error_code ec;
+    std::ifstream in;
+    // A folder opens as a stream on this platform but reads nothing.
+    if (!std::filesystem::is_directory(native, ec))
+        in.open(native, std::ios::in | std::ios::binary);
+    if (!in.is_open())
+        throw Exception(translate(u"Could not open file for reading: %0").arg(path));
+    XmlCodec codec;
+    return codec.read(*this, in);
+}
+
+void Dom::writeFile(const String& path) const
+{
+    // The text is made first: a node that cannot be written leaves the file alone.
+    XmlCodec codec;
+    const std::string text = codec.writeUtf8(*this);
+
+    writeFileAtomically(
+        path, [&text](TStream& stream) { stream.write(text.data(), text.size()); },
+        [&path](AtomicWriteStep step, const Exception& e) {
+            if (step == AtomicWriteStep::CreateTemporary)
+                throw Exception(translate(u"Could not open file for writing: %0").arg(path));
+            Exception failure(translate(u"Could not write file: %0").arg(path));
+            failure.setSecondText(e.message());
+            throw failure;
+        });
+}
+
+void Dom::toString(const DomNode& node, String& out)
+{
+    XmlCodec codec;
+    codec.writeNodeToString(node, out);
+}
+
+void Dom::childrenToString(const DomNode& node, String& out)
+{
+    XmlCodec codec;
+    codec.writeChildrenToString(node, out);
+}
+
+} // namespace zarn

@@ -1,0 +1,401 @@
+#include "zarn/markup/DomNode.h"
+
+#include <string>
+#include <vector>
+
+#include "zarn/io/Archive.h"
+#include "zarn/markup/DomComposite.h"
+#include "zarn/markup/DomElement.h"
+#include "zarn/markup/DomText.h"
+#include "zarn/base/Exception.h"
+
+namespace zarn {
+
+namespace {
+
+void writeAttributes(const DomElement& element, Archive& archive)
+{
+    for (const auto& [name, value] : element.attributes()) {
+        const std::wstring wideName = toStdWString(name);
+        // Every beginAttribute is released, also when the value fails.
+        try {
+            archive.beginAttribute(wideName.c_str());
+            archive.writeString(value);
+        } catch (...) {
+            archive.endAttribute();
+            throw;
+        }
+        archive.endAttribute();
+    }
+}
+
+// Replays a subtree in document order with a stack of its own: trees read
+// from files may be deeper than the thread's stack allows recursion.
+void replay(const DomNode& top, Archive& archive, bool contentOnly)
+{
+    struct Frame {
+        const DomComposite* node;
+        DomComposite::Children::const_iterator next;
+        bool endElement;
+    };
+    std::vector<Frame> stack;
+
+    auto openComposite = [&](const DomComposite& composite, bool withElement) {
+        bool entered = false;
+        if (const DomElement* element = composite.asElement()) {
+            if (withElement) {
+                const std::wstring name = toStdWString(element->name());
+                entered = archive.beginElement(name.c_str());
+                // Not entered: left at once, the content still goes to the current level.
+                if (!entered)
+                    archive.endElement();
+            }
+            writeAttributes(*element, archive);
+        }
+        stack.push_back(Frame{&composite, composite.children().begin(), entered});
+    };
+    auto writeNode = [&](const DomNode& node) {
+        switch (node.kind()) {
+        case DomNodeKind::Root:
+        case DomNodeKind::Element:
+            openComposite(*node.asComposite(), true);
+            break;
+        case DomNodeKind::Text:
+            archive.writeString(node.asText()->text());
+            break;
+        case DomNodeKind::CDATA:
+            archive.beginCData();
+            archive.writeString(node.asCDATA()->text());
+            archive.endCData();
+            break;
+        case DomNodeKind::Comment:
+            archive.comment(node.asComment()->text());
+            break;
+        }
+    };
+
+    if (!contentOnly)
+        writeNode(top);
+    else if (const DomComposite* composite = top.asComposite())
+        openComposite(*composite, false);
+
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.node->children().end()) {
+            const bool end = frame.endElement;
+            stack.pop_back();
+            if (end)
+                archive.endElement();
+            continue;
+        }
+        const DomNode& child = **frame.next;
+        ++frame.next;
+        writeNode(child);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// DomNode
+
+DomNode::~DomNode() = default;
+
+std::unique_ptr<DomNode> DomNode::clone() const
+{
+    std::unique_ptr<DomNode> copy = cloneShallow();
+    if (const DomComposite* source = asComposite())
+        copy->asComposite()->copyChildren(*source);
+    return copy;
+}
+
+String DomNode::attribute(const String&, bool* found) const
+{
+    if (found != nullptr)
+        *found = false;
+    return {};
+}
+
+bool DomNode::hasChildren() const noexcept { return false; }
+
+void DomNode::writeTo(Archive& archive) const { replay(*this, archive, false); }
+
+void DomNode::writeContentTo(Archive& archive) const { replay(*this, archive, true); }
+
+DomComposite* DomNode::asComposite() noexcept { return isComposite() ? static_cast<DomComposite*>(this) : nullptr; }
+const DomComposite* DomNode::asComposite() const noexcept
+{
+    return isComposite() ? static_cast<const DomComposite*>(this) : nullptr;
+}
+DomElement* DomNode::asElement() noexcept
+{
+    return kind() == DomNodeKind::Element ? static_cast<DomElement*>(this) : nullptr;
+}
+const DomElement* DomNode::asElement() const noexcept
+{
+    return kind() == DomNodeKind::Element ? static_cast<const DomElement*>(this) : nullptr;
+}
+DomText* DomNode::asText() noexcept { return kind() == DomNodeKind::Text ? static_cast<DomText*>(this) : nullptr; }
+const DomText* DomNode::asText() const noexcept
+{
+    return kind() == DomNodeKind::Text ? static_cast<const DomText*>(this) : nullptr;
+}
+DomCDATA* DomNode::asCDATA() noexcept { return kind() == DomNodeKind::CDATA ? static_cast<DomCDATA*>(this) : nullptr; }
+const DomCDATA* DomNode::asCDATA() const noexcept
+{
+    return kind() == DomNodeKind::CDATA ? static_cast<const DomCDATA*>(this) : nullptr;
+}
+DomComment* DomNode::asComment() noexcept
+{
+    return kind() == DomNodeKind::Comment ? static_cast<DomComment*>(this) : nullptr;
+}
+const DomComment* DomNode::asComment() const noexcept
+{
+    return kind() == DomNodeKind::Comment ? static_cast<const DomComment*>(this) : nullptr;
+}
+
+void DomNode::remove()
+{
+    if (parent_ != nullptr)
+        parent_->removeChild(this);
+}
+
+// ---------------------------------------------------------------------------
+// DomComposite
+
+DomComposite::~DomComposite() { destroyAll(children_); }
+
+void DomComposite::destroyAll(Children& nodes) noexcept
+{
+    // Children move to one flat list before their node goes, so every node
+    // is deleted without children and no destructor recurses.
+    Children pending;
+    pending.splice(pending.end(), nodes);
+    while (!pending.empty()) {
+        std::unique_ptr<DomNode> node = std::move(pending.front());
+        pending.pop_front();
+        if (DomComposite* composite = node->asComposite())
+            pending.splice(pending.end(), composite->children_);
+    }
+}
+
+void DomComposite::clear() { destroyAll(children_); }
+
+bool DomComposite::isSelfOrAncestor(const DomNode* node) const noexcept
+{
+    for (const DomNode* p = this; p != nullptr; p = p->parent_)
+        if (p == node)
+            return true;
+    return false;
+}
+
+void DomComposite::checkAppendable(const DomNode* node) const
+{
+    if (node == nullptr)
+        throw InternalException(String(u"DomComposite: no node to append"));
+    if (node->parent_ != nullptr)
+        throw InternalException(String(u"DomComposite: the node belongs to another composite"));
+    // Only a node with children can hold this composite; checking leaves
+    // and empty elements would make building deep trees quadratic.
+    if (node == this || (node->hasChildren() && isSelfOrAncestor(node)))
+        throw InternalException(String(u"DomComposite: a node cannot be appended below itself"));
+}
+
+DomElement* DomComposite::appendElement(std::unique_ptr<DomElement>&& element)
+{
+    return appendChild(std::move(element));
+}
+
+DomElement* DomComposite::addElement(const String& name) { return appendChild(std::make_unique<DomElement>(name)); }
+
+const DomElement* DomComposite::findChildElement(const String& name) const noexcept
+{
+    for (const auto& child : children_)
+        if (const DomElement* element = child->asElement(); element != nullptr && element->name() == name)
+            return element;
+    return nullptr;
+}
+
+DomElement* DomComposite::findChildElement(const String& name) noexcept
+{
+    return const_cast<DomElement*>(static_cast<const DomComposite*>(this)->findChildElement(name));
+}
+
+namespace {
+
+// Calls fn(segment) for each non-empty "/"-separated segment until it returns false.
+template <typename Fn>
+void forEachSegment(const String& path, Fn&& fn)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(u'/', start);
+        if (end == String::npos)
+            end = path.size();
+        if (end > start && !fn(String(path.substr(start, end - start))))
+            return;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+const DomElement* DomComposite::findElement(const String& path) const
+{
+    const DomComposite* current = this;
+    forEachSegment(path, [&](const String& name) {
+        current = current->findChildElement(name);
+        return current != nullptr;
+    });
+    return current != nullptr ? current->asElement() : nullptr;
+}
+
+DomElement* DomComposite::findElement(const String& path)
+{
+    return const_cast<DomElement*>(static_cast<const DomComposite*>(this)->findElement(path));
+}
+
+DomElement* DomComposite::ensureElement(const String& path)
+{
+    DomComposite* current = this;
+    forEachSegment(path, [&](const String& name) {
+        DomElement* next = current->findChildElement(name);
+        current = next != nullptr ? next : current->addElement(name);
+        return true;
+    });
+    return current->asElement();
+}
+
+void DomComposite::removeChild(DomNode* node)
+{
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == node) {
+            std::unique_ptr<DomNode> gone = std::move(*it);
+            children_.erase(it);
+            gone->parent_ = nullptr;
+            return;
+        }
+    }
+}
+
+void DomComposite::copyChildren(const DomComposite& other)
+{
+    // The copies are made in a list of their own first: the source may be
+    // this composite or lie above or below it.
+    Children copies;
+    struct Frame {
+        const DomComposite* source;
+        Children::const_iterator next;
+        DomComposite* target;
+    };
+    std::vector<Frame> stack;
+    for (const auto& child : other.children_) {
+        copies.push_back(child->cloneShallow());
+        const DomComposite* source = child->asComposite();
+        if (source == nullptr || !source->hasChildren())
+            continue;
+        stack.push_back(Frame{source, source->children_.begin(), copies.back()->asComposite()});
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.source->children_.end()) {
+                stack.pop_back();
+                continue;
+            }
+            const DomNode& node = **frame.next;
+            ++frame.next;
+            DomNode* copy = frame.target->appendChild(node.cloneShallow());
+            if (const DomComposite* inner = node.asComposite(); inner != nullptr && inner->hasChildren())
+                stack.push_back(Frame{inner, inner->children_.begin(), copy->asComposite()});
+        }
+    }
+    for (auto& copy : copies)
+        copy->parent_ = this;
+    children_.splice(children_.end(), copies);
+}
+
+void DomComposite::swapChildren(DomComposite& other)
+{
+    if (&other == this)
+        return;
+    if (isSelfOrAncestor(&other) || other.isSelfOrAncestor(this))
+        throw InternalException(String(u"DomComposite: cannot swap children with an ancestor"));
+    children_.swap(other.children_);
+    for (auto& child : children_)
+        child->parent_ = this;
+    for (auto& child : other.children_)
+        child->parent_ = &other;
+}
+
+// ---------------------------------------------------------------------------
+// DomRoot
+
+DomRoot::DomRoot(const DomRoot& other) : DomComposite() { copyChildren(other); }
+
+std::unique_ptr<DomNode> DomRoot::cloneShallow() const { return std::make_unique<DomRoot>(); }
+
+// ---------------------------------------------------------------------------
+// DomElement
+
+DomElement::DomElement(const DomElement& other) : DomComposite()
+{
+    copyChildren(other);
+    name_ = other.name_;
+    attributes_ = other.attributes_;
+}
+
+String DomElement::attribute(const String& name, bool* found) const
+{
+    for (const auto& [key, value] : attributes_) {
+        if (key == name) {
+            if (found != nullptr)
+                *found = true;
+            return value;
+        }
+    }
+    if (found != nullptr)
+        *found = false;
+    return {};
+}
+
+bool DomElement::hasAttribute(const String& name) const noexcept
+{
+    for (const auto& attribute : attributes_)
+        if (attribute.first == name)
+            return true;
+    return false;
+}
+
+void DomElement::setAttribute(const String& name, const String& value)
+{
+    for (auto& attribute : attributes_) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    attributes_.emplace_back(name, value);
+}
+
+std::unique_ptr<DomNode> DomElement::cloneShallow() const
+{
+    auto copy = std::make_unique<DomElement>(name_);
+    copy->attributes_ = attributes_;
+    return copy;
+}
+
+// ---------------------------------------------------------------------------
+// leaves
+
+std::unique_ptr<DomNode> DomText::cloneShallow() const
+{
+    auto copy = std::make_unique<DomText>(text_);
+    copy->raw_ = raw_;
+    copy->protectSpaces_ = protectSpaces_;
+    return copy;
+}
+
+std::unique_ptr<DomNode> DomCDATA::cloneShallow() const { return std::make_unique<DomCDATA>(text_); }
+
+std::unique_ptr<DomNode> DomComment::cloneShallow() const { return std::make_unique<DomComment>(text_); }
+
+} // namespace zarn

@@ -1,0 +1,254 @@
+#include "zarn/markup/JsonValue.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace zarn {
+
+JsonValue::JsonValue(Kind kind) : kind_(Undefined), number_()
+{
+    switch (kind) {
+    case Undefined:
+    case Null: kind_ = kind; break;
+    case Bool:
+        kind_ = Bool;
+        boolean_ = false;
+        break;
+    case Number:
+        kind_ = Number;
+        number_ = JsonNumber(0.0);
+        break;
+    case String: makeString(); break;
+    case Array: makeArray(); break;
+    case Object: makeObject(); break;
+    default: throw JsonUnhandledType();
+    }
+}
+
+JsonValue::JsonValue(std::string text) : kind_(String), text_(new std::string(std::move(text))) {}
+
+JsonValue::JsonValue(const JsonArray& array) : kind_(Array), array_(new JsonArray(array)) {}
+
+JsonValue::JsonValue(const JsonObject& object) : kind_(Object), object_(new JsonObject(object)) {}
+
+JsonValue::JsonValue(const JsonValue& other) : kind_(Undefined), number_()
+{
+    copyFrom(other);
+    sourceOffset = other.sourceOffset;
+}
+
+JsonValue::JsonValue(JsonValue&& other) noexcept : kind_(Undefined), number_()
+{
+    stealFrom(other);
+    sourceOffset = other.sourceOffset;
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other)
+{
+    if (this != &other) {
+        // Copy first: other may live inside this value's payload.
+        JsonValue copy(other);
+        clear();
+        stealFrom(copy);
+        sourceOffset = other.sourceOffset;
+    }
+    return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
+{
+    if (this != &other) {
+        JsonValue taken(std::move(other));
+        clear();
+        stealFrom(taken);
+    }
+    return *this;
+}
+
+JsonValue::~JsonValue()
+{
+    clear();
+}
+
+void JsonValue::clear() noexcept
+{
+    switch (kind_) {
+    case String: delete text_; break;
+    case Array: delete array_; break;
+    case Object: delete object_; break;
+    default: break;
+    }
+    kind_ = Undefined;
+    number_ = JsonNumber();
+}
+
+void JsonValue::copyFrom(const JsonValue& other)
+{
+    switch (other.kind_) {
+    case Undefined:
+    case Null: break;
+    case Bool: boolean_ = other.boolean_; break;
+    case Number: number_ = other.number_; break;
+    case String: text_ = new std::string(*other.text_); break;
+    case Array: array_ = new JsonArray(*other.array_); break;
+    case Object: object_ = new JsonObject(*other.object_); break;
+    default: throw JsonUnhandledType();
+    }
+    kind_ = other.kind_;
+}
+
+void JsonValue::stealFrom(JsonValue& other) noexcept
+{
+    switch (other.kind_) {
+    case Bool: boolean_ = other.boolean_; break;
+    case Number: number_ = other.number_; break;
+    case String: text_ = other.text_; break;
+    case Array: array_ = other.array_; break;
+    case Object: object_ = other.object_; break;
+    default: break;
+    }
+    kind_ = other.kind_;
+    other.kind_ = Undefined;
+    other.number_ = JsonNumber();
+}
+
+std::string& JsonValue::makeString()
+{
+    auto* text = new std::string();
+    clear();
+    kind_ = String;
+    text_ = text;
+    return *text_;
+}
+
+JsonArray& JsonValue::makeArray()
+{
+    auto* array = new JsonArray();
+    clear();
+    kind_ = Array;
+    array_ = array;
+    return *array_;
+}
+
+JsonObject& JsonValue::makeObject()
+{
+    auto* object = new JsonObject();
+    clear();
+    kind_ = Object;
+    object_ = object;
+    return *object_;
+}
+
+bool JsonValue::asBool() const
+{
+    if (kind_ != Bool)
+        throw JsonInvalidType();
+    return boolean_;
+}
+
+const JsonNumber& JsonValue::asNumber() const
+{
+    if (kind_ != Number)
+        throw JsonInvalidType();
+    return number_;
+}
+
+const std::string& JsonValue::asString() const
+{
+    if (kind_ != String)
+        throw JsonInvalidType();
+    return *text_;
+}
+
+JsonArray& JsonValue::asArray()
+{
+    if (kind_ != Array)
+        throw JsonInvalidType();
+    return *array_;
+}
+
+const JsonArray& JsonValue::asArray() const
+{
+    if (kind_ != Array)
+        throw JsonInvalidType();
+    return *array_;
+}
+
+JsonObject& JsonValue::asObject()
+{
+    if (kind_ != Object)
+        throw JsonInvalidType();
+    return *object_;
+}
+
+const JsonObject& JsonValue::asObject() const
+{
+    if (kind_ != Object)
+        throw JsonInvalidType();
+    return *object_;
+}
+
+bool operator==(const JsonValue& a, const JsonValue& b)
+{
+    if (a.kind_ != b.kind_)
+        return false;
+    switch (a.kind_) {
+    case JsonValue::Undefined:
+    case JsonValue::Null: return true;
+    case JsonValue::Bool: return a.boolean_ == b.boolean_;
+    case JsonValue::Number: return a.number_ == b.number_;
+    case JsonValue::String: return *a.text_ == *b.text_;
+    case JsonValue::Array: {
+        const JsonArray& x = *a.array_;
+        const JsonArray& y = *b.array_;
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+    }
+    case JsonValue::Object: {
+        const JsonObject& x = *a.object_;
+        const JsonObject& y = *b.object_;
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+    }
+    default: throw JsonUnhandledType();
+    }
+}
+
+JsonValue* JsonObject::findMember(const std::string& name)
+{
+    auto it = std::find_if(begin(), end(), [&](const JsonMember& m) { return m.first == name; });
+    return it == end() ? nullptr : &it->second;
+}
+
+const JsonValue* JsonObject::findMember(const std::string& name) const
+{
+    return const_cast<JsonObject*>(this)->findMember(name);
+}
+
+JsonValue* JsonObject::findMember(const char* name)
+{
+    auto it = findMemberEntry(name);
+    return it == end() ? nullptr : &it->second;
+}
+
+const JsonValue* JsonObject::findMember(const char* name) const
+{
+    return const_cast<JsonObject*>(this)->findMember(name);
+}
+
+JsonObject::iterator JsonObject::findMemberEntry(const char* name)
+{
+    const std::string_view key = name ? std::string_view(name) : std::string_view();
+    return std::find_if(begin(), end(), [&](const JsonMember& m) { return std::string_view(m.first) == key; });
+}
+
+JsonObject::const_iterator JsonObject::findMemberEntry(const char* name) const
+{
+    return const_cast<JsonObject*>(this)->findMemberEntry(name);
+}
+
+JsonValue& JsonObject::append(const std::string& key, const JsonValue& value)
+{
+    emplace_back(key, value);
+    return back().second;
+}
+
+} // namespace zarn

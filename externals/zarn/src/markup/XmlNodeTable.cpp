@@ -1,0 +1,1826 @@
+#include "zarn/markup/XmlNodeTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/io/Stream.h"
+#include "zarn/os/FileStream.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr size_t kBlock = XmlNodeTable::kPoolBlockSize;
+
+[[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
+[[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
+
+inline bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Character classes for names: 1 may start a name, 2 may only continue one.
+struct NameTable {
+    uint8_t cls[256];
+    constexpr NameTable() : cls{}
+    {
+        for (int c = 'A'; c <= 'Z'; ++c)
+            cls[c] = 1;
+        for (int c = 'a'; c <= 'z'; ++c)
+            cls[c] = 1;
+        cls[int('_')] = 1;
+        cls[int(':')] = 1;
+        for (int c = '0'; c <= '9'; ++c)
+            cls[c] = 2;
+        cls[int('-')] = 2;
+        cls[int('.')] = 2;
+        for (int c = 0x80; c < 0x100; ++c)
+            cls[c] = 1;
+    }
+};
+constexpr NameTable kNames;
+
+inline bool isNameChar(char c) noexcept { return kNames.cls[static_cast<uint8_t>(c)] != 0; }
+
+// Length of the well-formed UTF-8 sequence at p (1 to 4), 0 when malformed.
+// Surrogates, overlong forms and values above U+10FFFF are malformed.
+inline size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end, uint32_t& cp) noexcept
+{
+    const unsigned char c = p[0];
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if (c < 0xC2)
+        return 0;
+    if (c < 0xE0) {
+        if (end - p < 2 || (p[1] & 0xC0) != 0x80)
+            return 0;
+        cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
+        return 2;
+    }
+    if (c < 0xF0) {
+        if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+            return 0;
+        cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+            return 0;
+        return 3;
+    }
+    if (c < 0xF5) {
+        if (end - p < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
+            return 0;
+        cp = (uint32_t(c & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) | (uint32_t(p[2] & 0x3F) << 6) |
+             (p[3] & 0x3F);
+        if (cp < 0x10000 || cp > 0x10FFFF)
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+inline void appendUtf8(uint32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Strict UTF-16 to UTF-8; false for an unpaired surrogate.
+bool utf16ToUtf8(const String& text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size() + text.size() / 2);
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c > 0xDBFF || i + 1 == n || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        appendUtf8(c, out);
+    }
+    return true;
+}
+
+// Strict UTF-8 to UTF-16, appended to out.
+void utf8ToString(const char* data, size_t n, String& out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + n;
+    const size_t start = out.size();
+    out.resize(start + n);
+    char16_t* w = out.data() + start;
+    while (p < end) {
+        if (*p < 0x80) {
+            *w++ = *p++;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t len = utf8SequenceLength(p, end, cp);
+        if (len == 0) {
+            out.resize(start);
+            throwMessage(u"Failed to read token (invalid UTF-8)");
+        }
+        p += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *w++ = static_cast<char16_t>(cp);
+        }
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+}
+
+bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
+{
+    for (size_t i = 0; i < n; ++i) {
+        char c = p[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (lower[i] == 0 || c != lower[i])
+            return false;
+    }
+    return lower[n] == 0;
+}
+
+// Reads the reference starting at p (on '&'); on success sets cp and returns
+// the position after ';', else nullptr. Named references are the XML five plus
+// those that older files hold: nbsp (a space), cr, lf and tab, in any case.
+const char* decodeReference(const char* p, const char* end, uint32_t& cp) noexcept
+{
+    const char* q = p + 1;
+    if (q < end && *q == '#') {
+        ++q;
+        uint32_t value = 0;
+        int digits = 0;
+        if (q < end && (*q == 'x' || *q == 'X')) {
+            ++q;
+            for (; q < end && *q != ';'; ++q, ++digits) {
+                const char c = *q;
+                uint32_t d;
+                if (c >= '0' && c <= '9')
+                    d = uint32_t(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    d = uint32_t(c - 'a' + 10);
+                else if (c >= 'A' && c <= 'F')
+                    d = uint32_t(c - 'A' + 10);
+                else
+                    return nullptr;
+                if (value > 0x10FFFF)
+                    return nullptr;
+                value = value * 16 + d;
+            }
+        } else {
+            for (; q < end && *q != ';'; ++q, ++digits) {
+                if (*q < '0' || *q > '9' || value > 0x10FFFF)
+                    return nullptr;
+                value = value * 10 + uint32_t(*q - '0');
+            }
+        }
+        if (q == end || digits == 0 || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return nullptr;
+        cp = value;
+        return q + 1;
+    }
+    const char* nameStart = q;
+    while (q < end && q - nameStart <= 5 && *q != ';')
+        ++q;
+    if (q == end || *q != ';')
+        return nullptr;
+    const size_t n = size_t(q - nameStart);
+    static constexpr struct {
+        const char* name;
+        uint32_t cp;
+    } kNamed[] = {{"amp", '&'}, {"lt", '<'},  {"gt", '>'}, {"apos", '\''}, {"quot", '"'},
+                  {"nbsp", ' '}, {"cr", '\r'}, {"lf", '\n'}, {"tab", '\t'}};
+    for (const auto& entry : kNamed) {
+        if (equalsIgnoringCase(nameStart, n, entry.name)) {
+            cp = entry.cp;
+            return q + 1;
+        }
+    }
+    return nullptr;
+}
+
+constexpr std::string_view kCDataSplit = "]]><![CDATA[";
+
+// Unescapes a stored value. Text and attribute values follow the whitespace
+// rules: unless whitespace is preserved, plain whitespace at the ends is
+// dropped and inner runs become one space; references are never touched.
+void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhitespace, std::string& out)
+{
+    const char* end = p + n;
+    if (kind == XmlNodeKind::CData) {
+        // Undo the splitting of "]]>" across sections.
+        std::string_view rest(p, n);
+        for (;;) {
+            const size_t at = rest.find(kCDataSplit);
+            if (at == std::string_view::npos) {
+                out.append(rest);
+                return;
+            }
+            out.append(rest.substr(0, at));
+            rest.remove_prefix(at + kCDataSplit.size());
+        }
+    }
+    if (kind == XmlNodeKind::Comment) {
+        out.append(p, n);
+        return;
+    }
+    const bool trim = !preserveWhitespace;
+    bool started = false;
+    bool pendingSpace = false;
+    while (p < end) {
+        const char c = *p;
+        if (trim && isXmlSpace(c)) {
+            pendingSpace = started;
+            ++p;
+            continue;
+        }
+        if (pendingSpace) {
+            out.push_back(' ');
+            pendingSpace = false;
+        }
+        started = true;
+        if (c != '&') {
+            // Copy the run up to the next reference or whitespace.
+            const char* q = p + 1;
+            while (q < end && *q != '&' && !(trim && isXmlSpace(*q)))
+                ++q;
+            out.append(p, size_t(q - p));
+            p = q;
+            continue;
+        }
+        uint32_t cp = 0;
+        const char* after = decodeReference(p, end, cp);
+        if (!after)
+            throwMessage(u"Failed to unescape token");
+        appendUtf8(cp, out);
+        p = after;
+    }
+}
+
+// Checks that bytes are UTF-8 holding only characters XML can carry.
+// Returns the offset of the first fault, or n.
+size_t findInvalidXmlChar(const char* data, size_t n) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* begin = p;
+    const auto* end = p + n;
+    while (p < end) {
+        // Eight plain ASCII bytes at a time.
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t high = w & 0x8080808080808080ull;
+            const uint64_t low = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
+            if (high | low)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return size_t(p - begin);
+            ++p;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t len = utf8SequenceLength(p, end, cp);
+        if (len == 0 || cp == 0xFFFE || cp == 0xFFFF)
+            return size_t(p - begin);
+        p += len;
+    }
+    return n;
+}
+
+bool isValidName(std::string_view name) noexcept
+{
+    if (name.empty() || kNames.cls[static_cast<uint8_t>(name[0])] != 1)
+        return false;
+    for (char c : name)
+        if (!isNameChar(c))
+            return false;
+    return findInvalidXmlChar(name.data(), name.size()) == name.size();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and storage
+
+XmlNodeTable::XmlNodeTable() { clear(); }
+XmlNodeTable::~XmlNodeTable() = default;
+XmlNodeTable::XmlNodeTable(XmlNodeTable&&) noexcept = default;
+XmlNodeTable& XmlNodeTable::operator=(XmlNodeTable&&) noexcept = default;
+
+void XmlNodeTable::clear()
+{
+    // Keep the first node block; the pool goes (a document may have made it large).
+    if (nodeBlocks_.size() > 1)
+        nodeBlocks_.resize(1);
+    nodeCount_ = 0;
+    poolAllocations_.clear();
+    poolBlocks_.clear();
+    poolBlockAllocation_.clear();
+    poolUsed_ = 0;
+    scratch_.clear();
+    scratch_.shrink_to_fit();
+    const bool mark = markNewNodes_;
+    markNewNodes_ = false;
+    newNode(XmlNodeKind::Document);
+    markNewNodes_ = mark;
+}
+
+XmlNodeId XmlNodeTable::newNode(XmlNodeKind kind)
+{
+    if (nodeCount_ == size_t(std::numeric_limits<uint32_t>::max()))
+        throw narrow_cast_error("XmlNodeTable: node ids exhausted");
+    const XmlNodeId id = static_cast<XmlNodeId>(nodeCount_);
+    if (id / kNodesPerBlock == nodeBlocks_.size())
+        nodeBlocks_.emplace_back(new Node[kNodesPerBlock]);
+    ++nodeCount_;
+    Node& n = at(id);
+    n.kind = kind;
+    n.flags = static_cast<uint8_t>((markNewNodes_ ? kFlagNew : 0) | (kind == XmlNodeKind::Attribute ? kFlagNoValue : 0));
+    n.nameLength = 0;
+    n.offset = 0;
+    n.next = 0;
+    n.child = 0;
+    n.attribute = 0;
+    n.last = 0;
+    return id;
+}
+
+void XmlNodeTable::checkNode(XmlNodeId id) const
+{
+    if (id >= nodeCount_)
+        throw InternalException(String(u"XmlNodeTable: no such node"));
+}
+
+bool XmlNodeTable::contiguous(XmlTextRange range) const noexcept
+{
+    if (range.length == 0)
+        return true;
+    const size_t first = range.offset / kBlock;
+    const size_t last = (size_t(range.offset) + range.length - 1) / kBlock;
+    return poolBlockAllocation_[first] == poolBlockAllocation_[last];
+}
+
+template <typename Fn>
+void XmlNodeTable::forEachPiece(XmlTextRange range, Fn&& fn) const
+{
+    size_t offset = range.offset;
+    size_t left = range.length;
+    while (left > 0) {
+        const size_t first = offset / kBlock;
+        // Extend over the following blocks of the same allocation.
+        size_t blockEnd = (first + 1) * kBlock;
+        size_t b = first + 1;
+        while (b < poolBlocks_.size() && poolBlockAllocation_[b] == poolBlockAllocation_[first] &&
+               blockEnd < offset + left) {
+            blockEnd += kBlock;
+            ++b;
+        }
+        const size_t n = std::min(left, blockEnd - offset);
+        fn(poolPtr(static_cast<uint32_t>(offset)), n);
+        offset += n;
+        left -= n;
+    }
+}
+
+void XmlNodeTable::copyRange(XmlTextRange range, std::string& out) const
+{
+    forEachPiece(range, [&](const char* p, size_t n) { out.append(p, n); });
+}
+
+XmlTextRange XmlNodeTable::appendPool(const char* data, size_t n)
+{
+    const uint32_t offset = narrow_cast<uint32_t>(poolUsed_);
+    const uint32_t length = narrow_cast<uint32_t>(n);
+    (void)narrow_cast<uint32_t>(poolUsed_ + n);
+    size_t left = n;
+    while (left > 0) {
+        const size_t block = poolUsed_ / kBlock;
+        if (block == poolBlocks_.size()) {
+            poolAllocations_.emplace_back(new char[kBlock]);
+            poolBlocks_.push_back(poolAllocations_.back().get());
+            poolBlockAllocation_.push_back(static_cast<uint32_t>(poolAllocations_.size() - 1));
+        }
+        const size_t inBlock = poolUsed_ % kBlock;
+        const size_t take = std::min(left, kBlock - inBlock);
+        std::memcpy(poolBlocks_[block] + inBlock, data, take);
+        data += take;
+        left -= take;
+        poolUsed_ += take;
+    }
+    return XmlTextRange{offset, length};
+}
+
+XmlTextRange XmlNodeTable::appendName(std::string_view name)
+{
+    // Names never lie across two allocations, so they can always be viewed in place.
+    const size_t inBlock = poolUsed_ % kBlock;
+    if (inBlock != 0 && inBlock + name.size() > kBlock) {
+        const size_t block = poolUsed_ / kBlock;
+        const bool nextJoined = block + 1 < poolBlocks_.size() &&
+                                poolBlockAllocation_[block + 1] == poolBlockAllocation_[block];
+        if (!nextJoined)
+            poolUsed_ = (block + 1) * kBlock;
+    }
+    return appendPool(name.data(), name.size());
+}
+
+char* XmlNodeTable::preparePoolForDocument(size_t n)
+{
+    // The whole document goes into one allocation so that the parser reads one
+    // run of bytes; the allocation counts as several consecutive pool blocks.
+    (void)narrow_cast<uint32_t>(n);
+    const size_t blocks = std::max<size_t>(1, (n + kBlock - 1) / kBlock);
+    poolAllocations_.clear();
+    poolBlocks_.clear();
+    poolBlockAllocation_.clear();
+    poolAllocations_.emplace_back(new char[blocks * kBlock]);
+    char* base = poolAllocations_.back().get();
+    for (size_t i = 0; i < blocks; ++i) {
+        poolBlocks_.push_back(base + i * kBlock);
+        poolBlockAllocation_.push_back(0);
+    }
+    poolUsed_ = n;
+    return base;
+}
+
+// ---------------------------------------------------------------------------
+// Structure
+
+XmlNodeId XmlNodeTable::appendChild(XmlNodeId parent, XmlNodeKind kind)
+{
+    checkNode(parent);
+    const XmlNodeKind pk = at(parent).kind;
+    if (pk != XmlNodeKind::Document && pk != XmlNodeKind::Element)
+        throwMessage(u"Cannot add child to non element / document nodes");
+    if (kind == XmlNodeKind::Document || kind == XmlNodeKind::Attribute)
+        throw InternalException(String(u"XmlNodeTable: a document or attribute is not a child"));
+    const XmlNodeId id = newNode(kind);
+    Node& p = at(parent);
+    if (p.child == 0)
+        p.child = id;
+    else
+        at(p.last).next = id;
+    p.last = id;
+    return id;
+}
+
+XmlNodeId XmlNodeTable::linkAttribute(XmlNodeId node)
+{
+    checkNode(node);
+    const XmlNodeKind k = at(node).kind;
+    if (k != XmlNodeKind::Document && k != XmlNodeKind::Element && k != XmlNodeKind::ProcessingInstruction)
+        throwMessage(u"Cannot add child to non element / document / processing instruction nodes");
+    const XmlNodeId id = newNode(XmlNodeKind::Attribute);
+    Node& owner = at(node);
+    at(id).next = owner.attribute;
+    owner.attribute = id;
+    return id;
+}
+
+XmlNodeId XmlNodeTable::addAttribute(XmlNodeId node) { return linkAttribute(node); }
+
+XmlNodeId XmlNodeTable::addAttributeUtf8(XmlNodeId node, std::string_view name)
+{
+    if (!isValidName(name))
+        escapeFailed();
+    (void)narrow_cast<uint16_t>(name.size());
+    const XmlNodeId id = linkAttribute(node);
+    setValueRange(id, appendName(name));
+    return id;
+}
+
+XmlNodeId XmlNodeTable::addAttribute(XmlNodeId node, const String& name)
+{
+    std::string utf8;
+    if (!utf16ToUtf8(name, utf8))
+        escapeFailed();
+    return addAttributeUtf8(node, utf8);
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+void XmlNodeTable::setNameUtf8(XmlNodeId node, std::string_view name)
+{
+    checkNode(node);
+    const XmlNodeKind k = at(node).kind;
+    if (k != XmlNodeKind::Element && k != XmlNodeKind::ProcessingInstruction && k != XmlNodeKind::Attribute)
+        throw InternalException(String(u"XmlNodeTable: the node has no name"));
+    if (!isValidName(name))
+        escapeFailed();
+    (void)narrow_cast<uint16_t>(name.size());
+    const XmlTextRange range = appendName(name);
+    at(node).offset = range.offset;
+    at(node).nameLength = static_cast<uint16_t>(range.length);
+}
+
+void XmlNodeTable::setName(XmlNodeId node, const String& name)
+{
+    std::string utf8;
+    if (!utf16ToUtf8(name, utf8))
+        escapeFailed();
+    setNameUtf8(node, utf8);
+}
+
+std::string_view XmlNodeTable::name(XmlNodeId node) const
+{
+    const Node& n = at(node);
+    if (n.nameLength == 0 || n.kind == XmlNodeKind::Text || n.kind == XmlNodeKind::CData ||
+        n.kind == XmlNodeKind::Comment || n.kind == XmlNodeKind::Document)
+        return {};
+    return std::string_view(poolPtr(n.offset), n.nameLength);
+}
+
+String XmlNodeTable::nameString(XmlNodeId node) const
+{
+    const std::string_view n = name(node);
+    String out;
+    utf8ToString(n.data(), n.size(), out);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Ranges
+
+XmlTextRange XmlNodeTable::nameRange(XmlNodeId node) const noexcept
+{
+    const Node& n = at(node);
+    switch (n.kind) {
+    case XmlNodeKind::Element:
+    case XmlNodeKind::ProcessingInstruction:
+    case XmlNodeKind::Attribute:
+        return XmlTextRange{n.offset, n.nameLength};
+    default:
+        return {};
+    }
+}
+
+XmlTextRange XmlNodeTable::valueRange(XmlNodeId node) const noexcept
+{
+    const Node& n = at(node);
+    switch (n.kind) {
+    case XmlNodeKind::Text:
+    case XmlNodeKind::CData:
+    case XmlNodeKind::Comment:
+        return XmlTextRange{n.offset, n.child};
+    case XmlNodeKind::Attribute:
+        return XmlTextRange{n.child, n.attribute};
+    case XmlNodeKind::Element:
+    case XmlNodeKind::ProcessingInstruction:
+        return XmlTextRange{n.offset, n.nameLength};
+    default:
+        return {};
+    }
+}
+
+XmlTextRange XmlNodeTable::attributeValue(XmlNodeId attribute) const noexcept
+{
+    const Node& n = at(attribute);
+    if (n.kind != XmlNodeKind::Attribute)
+        return {};
+    return XmlTextRange{n.child, n.attribute};
+}
+
+void XmlNodeTable::setValueRange(XmlNodeId node, XmlTextRange range)
+{
+    checkNode(node);
+    Node& n = at(node);
+    n.offset = range.offset;
+    if (n.kind == XmlNodeKind::Text || n.kind == XmlNodeKind::CData || n.kind == XmlNodeKind::Comment)
+        n.child = range.length;
+    else
+        n.nameLength = narrow_cast<uint16_t>(range.length);
+}
+
+void XmlNodeTable::setAttributeValue(XmlNodeId attribute, XmlTextRange range)
+{
+    checkNode(attribute);
+    Node& n = at(attribute);
+    if (n.kind != XmlNodeKind::Attribute)
+        throwMessage(u"Cannot set attribute value on non-attribute node");
+    n.child = range.offset;
+    n.attribute = range.length;
+    if (range.length != 0)
+        n.flags &= static_cast<uint8_t>(~kFlagNoValue);
+}
+
+bool XmlNodeTable::isValueRange(XmlNodeId node, XmlTextRange range) const noexcept
+{
+    const Node& n = at(node);
+    switch (n.kind) {
+    case XmlNodeKind::Text:
+    case XmlNodeKind::CData:
+    case XmlNodeKind::Comment:
+        return range.offset == n.offset && range.length == n.child;
+    case XmlNodeKind::Attribute:
+        return range.offset == n.child && range.length == n.attribute;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Escaping
+//
+// Text and attribute values: "&", "<" and ">" become references; attributes
+// also both quotation marks. Unless whitespace is preserved, tab and line feed
+// become "&#x9;" and "&#xA;", and a space that starts or ends the text or
+// follows another space becomes "&#x20;" (older files hold "&nbsp;" there,
+// which is no XML entity). A carriage return is always "&#xD;" and attribute
+// values always escape tab and line feed: XML readers fold them otherwise.
+// CDATA: "]]>" is split across two sections. Comments are stored as given and
+// may not hold "--" or end with "-". Other control characters cannot be
+// written at all.
+
+XmlTextRange XmlNodeTable::storeEscaped(XmlNodeId node, XmlNodeKind as, std::string_view text)
+{
+    if (findInvalidXmlChar(text.data(), text.size()) != text.size())
+        escapeFailed();
+    switch (as) {
+    case XmlNodeKind::Element:
+    case XmlNodeKind::ProcessingInstruction:
+    case XmlNodeKind::Document:
+        if (!isValidName(text))
+            escapeFailed();
+        return appendName(text);
+    case XmlNodeKind::Comment:
+        if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
+            escapeFailed();
+        return finishStore(node, false, appendPool(text.data(), text.size()));
+    case XmlNodeKind::CData: {
+        if (text.find("]]>") == std::string_view::npos)
+            return finishStore(node, false, appendPool(text.data(), text.size()));
+        std::string& buf = escapeBuffer_;
+        buf.clear();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '>' && i >= 2 && text[i - 1] == ']' && text[i - 2] == ']')
+                buf.append(kCDataSplit);
+            buf.push_back(text[i]);
+        }
+        return finishStore(node, true, appendPool(buf.data(), buf.size()));
+    }
+    default:
+        break;
+    }
+    const bool attribute = as == XmlNodeKind::Attribute;
+    const bool keepWs = preserveWhitespace_;
+    std::string& buf = escapeBuffer_;
+    buf.clear();
+    bool changed = false;
+    const size_t n = text.size();
+    size_t plainStart = 0;
+    auto flushPlain = [&](size_t i) {
+        buf.append(text.data() + plainStart, i - plainStart);
+        plainStart = i + 1;
+        changed = true;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        const char* ref = nullptr;
+        switch (c) {
+        case '&': ref = "&amp;"; break;
+        case '<': ref = "&lt;"; break;
+        case '>': ref = "&gt;"; break;
+        case '"': ref = attribute ? "&quot;" : nullptr; break;
+        case '\'': ref = attribute ? "&apos;" : nullptr; break;
+        case '\r': ref = "&#xD;"; break;
+        case '\t': ref = (attribute || !keepWs) ? "&#x9;" : nullptr; break;
+        case '\n': ref = (attribute || !keepWs) ? "&#xA;" : nullptr; break;
+        case ' ':
+            if (!keepWs && (i == 0 || i + 1 == n || text[i - 1] == ' '))
+                ref = "&#x20;";
+            break;
+        default: break;
+        }
+        if (ref) {
+            flushPlain(i);
+            buf.append(ref);
+        }
+    }
+    if (!changed)
+        return finishStore(node, false, appendPool(text.data(), n));
+    buf.append(text.data() + plainStart, n - plainStart);
+    return finishStore(node, true, appendPool(buf.data(), buf.size()));
+}
+
+XmlTextRange XmlNodeTable::finishStore(XmlNodeId node, bool changed, XmlTextRange range)
+{
+    Node& n = at(node);
+    if (changed)
+        n.flags |= kFlagEscaped;
+    else
+        n.flags &= static_cast<uint8_t>(~kFlagEscaped);
+    return range;
+}
+
+XmlTextRange XmlNodeTable::storeUtf8(XmlNodeId node, std::string_view text)
+{
+    checkNode(node);
+    return storeEscaped(node, at(node).kind, text);
+}
+
+XmlTextRange XmlNodeTable::storeText(XmlNodeId node, const String& text)
+{
+    checkNode(node);
+    std::string utf8;
+    if (!utf16ToUtf8(text, utf8))
+        escapeFailed();
+    return storeEscaped(node, at(node).kind, utf8);
+}
+
+XmlTextRange XmlNodeTable::storeRaw(std::string_view bytes) { return appendPool(bytes.data(), bytes.size()); }
+
+void XmlNodeTable::setNodeText(XmlNodeId node, XmlTextRange range)
+{
+    Node& n = at(node);
+    if (n.kind == XmlNodeKind::Attribute)
+        setAttributeValue(node, range);
+    else
+        n.offset = range.offset, n.child = range.length;
+}
+
+namespace {
+bool isTextKind(XmlNodeKind k)
+{
+    return k == XmlNodeKind::Text || k == XmlNodeKind::CData || k == XmlNodeKind::Comment ||
+           k == XmlNodeKind::Attribute;
+}
+} // namespace
+
+void XmlNodeTable::setTextUtf8(XmlNodeId node, std::string_view text)
+{
+    checkNode(node);
+    const XmlNodeKind k = at(node).kind;
+    if (!isTextKind(k))
+        throwMessage(u"Cannot set text on non-text node");
+    setNodeText(node, storeEscaped(node, k, text));
+}
+
+void XmlNodeTable::setText(XmlNodeId node, const String& text)
+{
+    std::string utf8;
+    if (!utf16ToUtf8(text, utf8))
+        escapeFailed();
+    setTextUtf8(node, utf8);
+}
+
+void XmlNodeTable::setRawTextUtf8(XmlNodeId node, std::string_view bytes)
+{
+    checkNode(node);
+    const XmlNodeKind k = at(node).kind;
+    if (!isTextKind(k))
+        throwMessage(u"Cannot set text on non-text node");
+    // Stored in place only when nothing in it would need escaping.
+    bool plain = k == XmlNodeKind::Text || k == XmlNodeKind::Attribute;
+    if (plain) {
+        const size_t n = bytes.size();
+        for (size_t i = 0; i < n && plain; ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            plain = c >= 0x21 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+            if (c == ' ')
+                plain = preserveWhitespace_ || (i != 0 && i + 1 != n && bytes[i - 1] != ' ');
+        }
+    }
+    if (!plain) {
+        setTextUtf8(node, bytes);
+        return;
+    }
+    const XmlTextRange range = finishStore(node, false, appendPool(bytes.data(), bytes.size()));
+    setNodeText(node, range);
+}
+
+void XmlNodeTable::setAttributeValueUtf8(XmlNodeId attribute, std::string_view value)
+{
+    checkNode(attribute);
+    if (at(attribute).kind != XmlNodeKind::Attribute)
+        throwMessage(u"Cannot set attribute value on non-attribute node");
+    setAttributeValue(attribute, storeEscaped(attribute, XmlNodeKind::Attribute, value));
+}
+
+void XmlNodeTable::setAttributeValue(XmlNodeId attribute, const String& value)
+{
+    std::string utf8;
+    if (!utf16ToUtf8(value, utf8))
+        escapeFailed();
+    setAttributeValueUtf8(attribute, utf8);
+}
+
+// ---------------------------------------------------------------------------
+// Reading values
+
+std::string_view XmlNodeTable::rawValue(XmlNodeId node, XmlTextRange range) const
+{
+    if (range.length == 0)
+        return {};
+    if ((at(node).flags & kFlagEscaped) && isValueRange(node, range))
+        return {};
+    if (!contiguous(range))
+        return {};
+    return std::string_view(poolPtr(range.offset), range.length);
+}
+
+void XmlNodeTable::appendValue(XmlNodeId node, XmlTextRange range, std::string& out) const
+{
+    if (range.length == 0)
+        return;
+    const Node& n = at(node);
+    if (!(n.flags & kFlagEscaped) || !isValueRange(node, range)) {
+        copyRange(range, out);
+        return;
+    }
+    if (contiguous(range)) {
+        unescapeInto(poolPtr(range.offset), range.length, n.kind, preserveWhitespace_, out);
+        return;
+    }
+    std::string joined;
+    copyRange(range, joined);
+    unescapeInto(joined.data(), joined.size(), n.kind, preserveWhitespace_, out);
+}
+
+void XmlNodeTable::appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const
+{
+    if (range.length == 0)
+        return;
+    const std::string_view raw = rawValue(node, range);
+    if (!raw.empty()) {
+        utf8ToString(raw.data(), raw.size(), out);
+        return;
+    }
+    scratch_.clear();
+    appendValue(node, range, scratch_);
+    utf8ToString(scratch_.data(), scratch_.size(), out);
+}
+
+void XmlNodeTable::valueString(XmlNodeId node, XmlTextRange range, String& out) const
+{
+    out.clear();
+    appendValueToString(node, range, out);
+}
+
+void XmlNodeTable::appendTextUtf8(XmlNodeId node, std::string& out) const
+{
+    appendValue(node, valueRange(node), out);
+}
+
+std::string XmlNodeTable::textUtf8(XmlNodeId node) const
+{
+    std::string out;
+    appendTextUtf8(node, out);
+    return out;
+}
+
+void XmlNodeTable::text(XmlNodeId node, String& out) const { valueString(node, valueRange(node), out); }
+
+String XmlNodeTable::text(XmlNodeId node) const
+{
+    String out;
+    text(node, out);
+    return out;
+}
+
+std::wstring XmlNodeTable::textWString(XmlNodeId node) const { return toStdWString(text(node)); }
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+XmlNodeId XmlNodeTable::firstChild(XmlNodeId node) const noexcept
+{
+    const Node& n = at(node);
+    return (n.kind == XmlNodeKind::Document || n.kind == XmlNodeKind::Element) ? n.child : 0;
+}
+
+XmlNodeId XmlNodeTable::lastChild(XmlNodeId node) const noexcept
+{
+    const Node& n = at(node);
+    return (n.kind == XmlNodeKind::Document || n.kind == XmlNodeKind::Element) ? n.last : 0;
+}
+
+XmlNodeId XmlNodeTable::firstAttribute(XmlNodeId node) const noexcept
+{
+    if (node == 0)
+        return 0;
+    const Node& n = at(node);
+    return (n.kind == XmlNodeKind::Element || n.kind == XmlNodeKind::ProcessingInstruction) ? n.attribute : 0;
+}
+
+XmlNodeId XmlNodeTable::findAttributeUtf8(XmlNodeId node, std::string_view name) const noexcept
+{
+    for (XmlNodeId a = firstAttribute(node); a != 0; a = at(a).next) {
+        const Node& n = at(a);
+        if (n.nameLength == name.size() && std::memcmp(poolPtr(n.offset), name.data(), name.size()) == 0)
+            return a;
+    }
+    return 0;
+}
+
+XmlNodeId XmlNodeTable::findAttribute(XmlNodeId node, const String& name) const
+{
+    std::string utf8;
+    if (!utf16ToUtf8(name, utf8))
+        return 0;
+    return findAttributeUtf8(node, utf8);
+}
+
+XmlNodeId XmlNodeTable::findChildElementUtf8(XmlNodeId parent, std::string_view name, XmlNodeId after) const noexcept
+{
+    for (XmlNodeId c = after ? at(after).next : firstChild(parent); c != 0; c = at(c).next) {
+        const Node& n = at(c);
+        if (n.kind == XmlNodeKind::Element && n.nameLength == name.size() &&
+            std::memcmp(poolPtr(n.offset), name.data(), name.size()) == 0)
+            return c;
+    }
+    return 0;
+}
+
+XmlNodeId XmlNodeTable::firstChildOfKind(XmlNodeId parent, XmlNodeKind kind) const noexcept
+{
+    for (XmlNodeId c = firstChild(parent); c != 0; c = at(c).next)
+        if (at(c).kind == kind)
+            return c;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& source, XmlNodeId sourceNode)
+{
+    checkNode(targetParent);
+    source.checkNode(sourceNode);
+    // When copying within one table, nodes made by this copy are not copied again.
+    const XmlNodeId limit = static_cast<XmlNodeId>(&source == this ? nodeCount_ : source.nodeCount_);
+    std::string bytes;
+    std::vector<XmlNodeId> attributes;
+
+    // Through a copy: the source may be this table's own pool.
+    auto copyBytes = [&](XmlTextRange range) -> const std::string& {
+        bytes.clear();
+        source.copyRange(range, bytes);
+        return bytes;
+    };
+    auto copyAttributes = [&](XmlNodeId from, XmlNodeId to) {
+        attributes.clear();
+        for (XmlNodeId a = source.at(from).attribute; a != 0 && (from != 0); a = source.at(a).next)
+            if (a < limit)
+                attributes.push_back(a);
+        // The list runs newest first; adding oldest first keeps its order.
+        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+            const Node& sa = source.at(*it);
+            const XmlNodeId ta = linkAttribute(to);
+            const XmlTextRange nameR = appendName(copyBytes(XmlTextRange{sa.offset, sa.nameLength}));
+            const std::string& value = copyBytes(XmlTextRange{sa.child, sa.attribute});
+            const XmlTextRange valueR = appendPool(value.data(), value.size());
+            Node& na = at(ta);
+            na.offset = nameR.offset;
+            na.nameLength = static_cast<uint16_t>(nameR.length);
+            na.child = valueR.offset;
+            na.attribute = valueR.length;
+            na.flags = static_cast<uint8_t>((na.flags & kFlagNew) | (sa.flags & ~kFlagNew));
+        }
+    };
+
+    copyAttributes(sourceNode, targetParent);
+
+    struct Frame {
+        XmlNodeId next;   // next source child to copy
+        XmlNodeId target; // where copies go
+    };
+    std::vector<Frame> stack;
+    const XmlNodeKind sk = source.at(sourceNode).kind;
+    if (sk == XmlNodeKind::Document || sk == XmlNodeKind::Element)
+        stack.push_back(Frame{source.at(sourceNode).child, targetParent});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const XmlNodeId s = f.next;
+        if (s == 0 || s >= limit) {
+            stack.pop_back();
+            continue;
+        }
+        f.next = source.at(s).next;
+        const XmlNodeId target = f.target;
+        const Node& sn = source.at(s);
+        const XmlNodeId t = appendChild(target, sn.kind);
+        switch (sn.kind) {
+        case XmlNodeKind::Element:
+        case XmlNodeKind::ProcessingInstruction: {
+            const XmlTextRange r = appendName(copyBytes(XmlTextRange{sn.offset, sn.nameLength}));
+            at(t).offset = r.offset;
+            at(t).nameLength = static_cast<uint16_t>(r.length);
+            copyAttributes(s, t);
+            if (sn.kind == XmlNodeKind::Element && sn.child != 0)
+                stack.push_back(Frame{sn.child, t});
+            break;
+        }
+        default: {
+            const std::string& value = copyBytes(XmlTextRange{sn.offset, sn.child});
+            const XmlTextRange r = appendPool(value.data(), value.size());
+            Node& tn = at(t);
+            tn.offset = r.offset;
+            tn.child = r.length;
+            tn.flags = static_cast<uint8_t>((tn.flags & kFlagNew) | (sn.flags & kFlagEscaped));
+            break;
+        }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parser: one pass over the UTF-8 bytes, in place in the pool.
+
+class XmlParser {
+public:
+    XmlParser(XmlNodeTable& table, const char* begin, size_t n)
+        : t_(table), begin_(begin), p_(begin), end_(begin + n)
+    {
+    }
+
+    XmlParseResult run();
+
+private:
+    struct Fault {
+        const char16_t* message;
+        const char* at;
+    };
+    [[noreturn]] void fail(const char16_t* message, const char* at) { throw Fault{message, at}; }
+
+    uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
+    XmlNodeId append(XmlNodeKind kind)
+    {
+        const XmlNodeId id = t_.newNode(kind);
+        XmlNodeTable::Node& parent = t_.at(top_);
+        if (parent.child == 0)
+            parent.child = id;
+        else
+            t_.at(parent.last).next = id;
+        parent.last = id;
+        return id;
+    }
+    void skipSpace() noexcept
+    {
+        while (p_ < end_ && isXmlSpace(*p_))
+            ++p_;
+    }
+    const char* scanName()
+    {
+        const char* start = p_;
+        if (p_ == end_ || kNames.cls[static_cast<uint8_t>(*p_)] == 0)
+            return start;
+        while (p_ < end_ && isNameChar(*p_))
+            ++p_;
+        if (p_ - start > 0xFFFF)
+            fail(u"Name too long", start);
+        return start;
+    }
+    const char* find(std::string_view what, const char* from, const char16_t* message, const char* faultAt)
+    {
+        const std::string_view rest(from, size_t(end_ - from));
+        const size_t at = rest.find(what);
+        if (at == std::string_view::npos)
+            fail(message, faultAt);
+        return from + at;
+    }
+    // Checks every reference in [p, q); true when there is one.
+    bool checkReferences(const char* p, const char* q)
+    {
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(q - p)));
+        if (!amp)
+            return false;
+        while (amp) {
+            uint32_t cp = 0;
+            const char* after = decodeReference(amp, q, cp);
+            if (!after)
+                fail(u"Invalid entity reference", amp);
+            amp = static_cast<const char*>(std::memchr(after, '&', size_t(q - after)));
+        }
+        return true;
+    }
+
+    void parseText();
+    void parseStartTag();
+    void parseEndTag();
+    void parseMarkup();
+    void parseProcessingInstruction();
+
+    XmlNodeTable& t_;
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    XmlNodeId top_ = 0;
+    std::vector<XmlNodeId> stack_;
+};
+
+XmlParseResult XmlParser::run()
+{
+    XmlParseResult result;
+    try {
+        const size_t bad = findInvalidXmlChar(begin_, size_t(end_ - begin_));
+        if (bad != size_t(end_ - begin_))
+            fail(u"Invalid character (the text is not UTF-8 or holds a control character)", begin_ + bad);
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
+            p_ += 3;
+        while (p_ < end_) {
+            if (*p_ != '<')
+                parseText();
+            else if (end_ - p_ < 2)
+                fail(u"Unexpected end of document", p_);
+            else if (p_[1] == '/')
+                parseEndTag();
+            else if (p_[1] == '?')
+                parseProcessingInstruction();
+            else if (p_[1] == '!')
+                parseMarkup();
+            else
+                parseStartTag();
+        }
+        if (top_ != 0)
+            fail(u"Unexpected end of document: an element is not closed", end_);
+    } catch (const Fault& f) {
+        result.success = false;
+        result.message = String(f.message);
+        // Line and column (in characters) of the fault, counted from 1.
+        int32_t line = 1;
+        const char* lineStart = begin_;
+        for (const char* q = begin_; q < f.at; ++q)
+            if (*q == '\n') {
+                ++line;
+                lineStart = q + 1;
+            }
+        int32_t column = 1;
+        for (const char* q = lineStart; q < f.at; ++q)
+            if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
+                ++column;
+        result.line = line;
+        result.column = column;
+        result.position = static_cast<int32_t>(std::min<ptrdiff_t>(f.at - begin_, INT32_MAX));
+    } catch (const narrow_cast_error&) {
+        result.success = false;
+        result.message = String(u"Document too large");
+    } catch (const std::bad_alloc&) {
+        result.success = false;
+        result.message = String(u"Out of memory");
+    }
+    return result;
+}
+
+void XmlParser::parseText()
+{
+    const char* start = p_;
+    const char* q = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
+    if (!q)
+        q = end_;
+    p_ = q;
+    const char* s = start;
+    while (s < q && isXmlSpace(*s))
+        ++s;
+    bool escaped;
+    if (s == q) {
+        // Whitespace between markup is layout. It is a value only when it is the
+        // whole content of an element; then it reads as empty unless whitespace
+        // is preserved.
+        const XmlNodeTable::Node& parent = t_.at(top_);
+        if (top_ == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/')
+            return;
+        escaped = true;
+    } else {
+        escaped = checkReferences(s, q);
+    }
+    const XmlNodeId id = append(XmlNodeKind::Text);
+    XmlNodeTable::Node& n = t_.at(id);
+    n.offset = off(start);
+    n.child = static_cast<uint32_t>(q - start);
+    if (escaped)
+        n.flags |= XmlNodeTable::kFlagEscaped;
+}
+
+void XmlParser::parseStartTag()
+{
+    const char* tagStart = p_;
+    ++p_;
+    const char* name = scanName();
+    if (p_ == name)
+        fail(u"Invalid element name", p_);
+    const XmlNodeId element = append(XmlNodeKind::Element);
+    {
+        XmlNodeTable::Node& n = t_.at(element);
+        n.offset = off(name);
+        n.nameLength = static_cast<uint16_t>(p_ - name);
+    }
+    for (;;) {
+        skipSpace();
+        if (p_ == end_)
+            fail(u"Unexpected end of document in a start tag", tagStart);
+        if (*p_ == '>') {
+            ++p_;
+            stack_.push_back(top_);
+            top_ = element;
+            return;
+        }
+        if (*p_ == '/') {
+            if (end_ - p_ < 2 || p_[1] != '>')
+                fail(u"Expected \">\" after \"/\"", p_);
+            p_ += 2;
+            return;
+        }
+        const char* attrName = scanName();
+        if (p_ == attrName)
+            fail(u"Invalid attribute name", p_);
+        const char* attrNameEnd = p_;
+        skipSpace();
+        if (p_ == end_)
+            continue; // reported above as the end of the document
+        if (*p_ != '=') {
+            // Older files hold attributes without a value: <e name>.
+            if (*p_ != '>' && *p_ != '/' && kNames.cls[static_cast<uint8_t>(*p_)] != 1)
+                fail(u"Expected \"=\" after an attribute name", p_);
+            const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
+            XmlNodeTable::Node& a = t_.at(attr);
+            a.offset = off(attrName);
+            a.nameLength = static_cast<uint16_t>(attrNameEnd - attrName);
+            XmlNodeTable::Node& owner = t_.at(element);
+            a.next = owner.attribute;
+            owner.attribute = attr;
+            continue;
+        }
+        ++p_;
+        skipSpace();
+        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+            fail(u"Expected a quoted attribute value", p_);
+        const char quote = *p_++;
+        const char* value = p_;
+        const char* close = static_cast<const char*>(std::memchr(p_, quote, size_t(end_ - p_)));
+        if (!close)
+            fail(u"Unterminated attribute value", value - 1);
+        if (const void* lt = std::memchr(value, '<', size_t(close - value)))
+            fail(u"Invalid character \"<\" in an attribute value", static_cast<const char*>(lt));
+        const bool escaped = checkReferences(value, close);
+        p_ = close + 1;
+        const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
+        XmlNodeTable::Node& a = t_.at(attr);
+        a.offset = off(attrName);
+        a.nameLength = static_cast<uint16_t>(attrNameEnd - attrName);
+        a.child = off(value);
+        a.attribute = static_cast<uint32_t>(close - value);
+        if (a.attribute != 0)
+            a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
+        if (escaped)
+            a.flags |= XmlNodeTable::kFlagEscaped;
+        XmlNodeTable::Node& owner = t_.at(element);
+        a.next = owner.attribute;
+        owner.attribute = attr;
+    }
+}
+
+void XmlParser::parseEndTag()
+{
+    const char* tagStart = p_;
+    p_ += 2;
+    const char* name = scanName();
+    const std::string_view n(name, size_t(p_ - name));
+    if (top_ == 0)
+        fail(u"End tag without a start tag", tagStart);
+    if (t_.name(top_) != n)
+        fail(u"End tag does not match the start tag", tagStart);
+    skipSpace();
+    if (p_ == end_ || *p_ != '>')
+        fail(u"Expected \">\" at the end of an end tag", p_);
+    ++p_;
+    top_ = stack_.back();
+    stack_.pop_back();
+}
+
+void XmlParser::parseProcessingInstruction()
+{
+    const char* start = p_;
+    p_ += 2;
+    const char* name = scanName();
+    if (p_ == name)
+        fail(u"Invalid processing instruction name", p_);
+    const std::string_view target(name, size_t(p_ - name));
+    const char* close = find("?>", p_, u"Unterminated processing instruction", start);
+    if (p_ < close && !isXmlSpace(*p_))
+        fail(u"Invalid processing instruction name", p_);
+    if (target == "xml") {
+        // The declaration; the writer makes its own.
+        p_ = close + 2;
+        return;
+    }
+    skipSpace();
+    const char* content = p_;
+    const char* contentEnd = close;
+    while (contentEnd > content && isXmlSpace(contentEnd[-1]))
+        --contentEnd;
+    p_ = close + 2;
+    const XmlNodeId pi = append(XmlNodeKind::ProcessingInstruction);
+    {
+        XmlNodeTable::Node& n = t_.at(pi);
+        n.offset = off(name);
+        n.nameLength = static_cast<uint16_t>(target.size());
+    }
+    if (contentEnd > content) {
+        // The content is kept whole, as a nameless attribute.
+        const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
+        XmlNodeTable::Node& a = t_.at(attr);
+        a.child = off(content);
+        a.attribute = static_cast<uint32_t>(contentEnd - content);
+        a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
+        t_.at(pi).attribute = attr;
+    }
+}
+
+void XmlParser::parseMarkup()
+{
+    const char* start = p_;
+    const std::string_view rest(p_, size_t(end_ - p_));
+    if (rest.starts_with("<!--")) {
+        const char* value = p_ + 4;
+        const char* close = find("-->", value, u"Unterminated comment", start);
+        const XmlNodeId id = append(XmlNodeKind::Comment);
+        XmlNodeTable::Node& n = t_.at(id);
+        n.offset = off(value);
+        n.child = static_cast<uint32_t>(close - value);
+        p_ = close + 3;
+        return;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+        const char* value = p_ + 9;
+        const char* close = find("]]>", value, u"Unterminated CDATA section", start);
+        const XmlNodeId id = append(XmlNodeKind::CData);
+        XmlNodeTable::Node& n = t_.at(id);
+        n.offset = off(value);
+        n.child = static_cast<uint32_t>(close - value);
+        p_ = close + 3;
+        return;
+    }
+    if (rest.starts_with("<!DOCTYPE")) {
+        if (top_ != 0)
+            fail(u"Document type declaration inside an element", start);
+        // Skipped, internal subset included.
+        p_ += 9;
+        int depth = 0;
+        while (p_ < end_) {
+            const char c = *p_;
+            if (c == '"' || c == '\'') {
+                const void* close = std::memchr(p_ + 1, c, size_t(end_ - p_ - 1));
+                if (!close)
+                    break;
+                p_ = static_cast<const char*>(close) + 1;
+                continue;
+            }
+            ++p_;
+            if (c == '[' || c == '<')
+                ++depth;
+            else if ((c == ']' || c == '>') && depth > 0)
+                --depth;
+            else if (c == '>')
+                return;
+        }
+        fail(u"Unterminated document type declaration", start);
+    }
+    fail(u"Unknown markup", start);
+}
+
+XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
+{
+    clear();
+    char* base = nullptr;
+    try {
+        base = preparePoolForDocument(size);
+    } catch (const narrow_cast_error&) {
+        clear();
+        XmlParseResult r;
+        r.success = false;
+        r.message = String(u"Document too large");
+        return r;
+    }
+    if (size > 0)
+        std::memcpy(base, data, size);
+    XmlParseResult r = XmlParser(*this, base, size).run();
+    if (!r.success)
+        clear(); // never half a document
+    return r;
+}
+
+XmlParseResult XmlNodeTable::parse(TStream& stream)
+{
+    clear();
+    XmlParseResult r;
+    try {
+        const int64_t left = std::max<int64_t>(0, stream.size() - stream.position());
+        if (uint64_t(left) > std::numeric_limits<uint32_t>::max())
+            throw narrow_cast_error("document too large");
+        char* base = preparePoolForDocument(static_cast<size_t>(left));
+        if (left > 0)
+            stream.read(base, static_cast<size_t>(left));
+        r = XmlParser(*this, base, static_cast<size_t>(left)).run();
+    } catch (const Exception& e) {
+        r.success = false;
+        r.message = e.message();
+    } catch (const narrow_cast_error&) {
+        r.success = false;
+        r.message = String(u"Document too large");
+    }
+    if (!r.success)
+        clear();
+    return r;
+}
+
+XmlParseResult XmlNodeTable::loadFile(const String& path)
+{
+    clear();
+    try {
+        TFileStream stream(path, openmode::kReadShared);
+        unsigned char mark[4] = {0, 0, 0, 0};
+        const int64_t size = stream.size();
+        const size_t got = static_cast<size_t>(std::min<int64_t>(size, 4));
+        if (got > 0)
+            stream.read(mark, got);
+        size_t markLength = 0;
+        unsigned codePage = kCodePageLatin1;
+        auto starts = [&](std::initializer_list<unsigned char> bytes) {
+            if (bytes.size() > got)
+                return false;
+            return std::equal(bytes.begin(), bytes.end(), mark);
+        };
+        if (starts({0xFF, 0xFE, 0x00, 0x00}))
+            codePage = 12000, markLength = 4;
+        else if (starts({0x00, 0x00, 0xFE, 0xFF}))
+            codePage = 12001, markLength = 4;
+        else if (starts({0xEF, 0xBB, 0xBF}))
+            codePage = kCodePageUtf8, markLength = 3;
+        else if (starts({0xFF, 0xFE}))
+            codePage = 1200, markLength = 2;
+        else if (starts({0xFE, 0xFF}))
+            codePage = 1201, markLength = 2;
+        if (codePage != kCodePageLatin1 && codePage != kCodePageUtf8)
+            throw Exception(translate(u"Unsupported character encoding in file \"%0\"").arg(path));
+        stream.seek(static_cast<int64_t>(markLength), 0);
+        return parse(stream);
+    } catch (const Exception& e) {
+        clear();
+        XmlParseResult r;
+        r.success = false;
+        r.message = e.message();
+        return r;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+class XmlWriter {
+public:
+    XmlWriter(const XmlNodeTable& table, TStream& out, const XmlWriteOptions& options)
+        : t_(table), out_(out), options_(options)
+    {
+        if (options_.bufferSize > 0)
+            buffer_.reserve(options_.bufferSize);
+    }
+
+    void put(const char* p, size_t n)
+    {
+        if (options_.bufferSize == 0) {
+            out_.write(p, n);
+            return;
+        }
+        while (n > 0) {
+            const size_t room = options_.bufferSize - buffer_.size();
+            const size_t take = std::min(room, n);
+            buffer_.append(p, take);
+            p += take;
+            n -= take;
+            if (buffer_.size() == options_.bufferSize)
+                flush();
+        }
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    void put(char c) { put(&c, 1); }
+    void putRange(XmlTextRange r)
+    {
+        t_.forEachPiece(r, [this](const char* p, size_t n) { put(p, n); });
+    }
+    // A stored value; escaped ones may hold reference forms of older files
+    // ("&nbsp;", "&cr;", "&Amp;"...) that XML readers reject: those are
+    // written as the character references they stand for.
+    void putValue(XmlNodeId node, XmlTextRange r)
+    {
+        if (!(t_.flags(node) & XmlNodeTable::kFlagEscaped) || t_.kind(node) == XmlNodeKind::CData) {
+            putRange(r);
+            return;
+        }
+        std::string_view v;
+        std::string joined;
+        if (t_.contiguous(r)) {
+            v = std::string_view(r.length ? t_.poolPtr(r.offset) : "", r.length);
+        } else {
+            t_.copyRange(r, joined);
+            v = joined;
+        }
+        size_t from = 0;
+        for (size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&', amp + 1)) {
+            const size_t semi = v.find(';', amp);
+            if (semi == std::string_view::npos)
+                break;
+            const std::string_view name = v.substr(amp + 1, semi - amp - 1);
+            if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
+                name == "apos")
+                continue;
+            uint32_t cp = 0;
+            if (!decodeReference(v.data() + amp, v.data() + v.size(), cp))
+                continue;
+            put(v.data() + from, amp - from);
+            char ref[16];
+            const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
+            put(ref, size_t(n));
+            from = semi + 1;
+        }
+        put(v.data() + from, v.size() - from);
+    }
+    void flush()
+    {
+        if (!buffer_.empty())
+            out_.write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+    void declaration(bool newline)
+    {
+        put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>");
+        if (newline)
+            put('\n');
+    }
+    bool hasTextChild(XmlNodeId node) const
+    {
+        for (XmlNodeId c = t_.firstChild(node); c != 0; c = t_.nextSibling(c))
+            if (t_.kind(c) == XmlNodeKind::Text)
+                return true;
+        return false;
+    }
+    // Writes node at depth; compact: no layout whitespace may be added here.
+    void node(XmlNodeId id, int depth, bool compact);
+
+private:
+    struct Frame {
+        XmlNodeId element;
+        XmlNodeId next;
+        int depth;      // the element's own depth
+        bool compact;   // layout allowed around the element itself
+        bool inner;     // no layout inside
+    };
+    void indent(int depth, bool compact)
+    {
+        if (!options_.pretty || compact || options_.indentCount <= 0 || depth <= 0)
+            return;
+        size_t n = size_t(depth) * size_t(options_.indentCount);
+        char chunk[64];
+        std::memset(chunk, options_.indentChar, sizeof chunk);
+        while (n > 0) {
+            const size_t take = std::min(n, sizeof chunk);
+            put(chunk, take);
+            n -= take;
+        }
+    }
+    void newline(bool compact)
+    {
+        if (options_.pretty && !compact)
+            put('\n');
+    }
+    void attributes(XmlNodeId owner, bool isPi);
+    // Writes the start of an element; returns true when a frame was pushed.
+    void openElement(XmlNodeId id, int depth, bool compact);
+    void leaf(XmlNodeId id, int depth, bool compact);
+
+    const XmlNodeTable& t_;
+    TStream& out_;
+    XmlWriteOptions options_;
+    std::string buffer_;
+    std::vector<Frame> stack_;
+    std::vector<XmlNodeId> attrs_;
+};
+
+void XmlWriter::attributes(XmlNodeId owner, bool isPi)
+{
+    // Newest first in the table; a name is written once, with the value that a
+    // lookup finds (the newest), in the order the names were first added.
+    attrs_.clear();
+    for (XmlNodeId a = t_.at(owner).attribute; a != 0; a = t_.at(a).next) {
+        const std::string_view name = t_.name(a);
+        if (name.empty() && !isPi)
+            continue; // a nameless attribute cannot be written on an element
+        bool seen = false;
+        for (XmlNodeId kept : attrs_)
+            if (t_.name(kept) == name) {
+                seen = true;
+                break;
+            }
+        if (!seen)
+            attrs_.push_back(a);
+    }
+    for (auto it = attrs_.rbegin(); it != attrs_.rend(); ++it) {
+        const XmlNodeId a = *it;
+        const std::string_view name = t_.name(a);
+        const XmlTextRange value = t_.attributeValue(a);
+        put(' ');
+        if (name.empty()) {
+            putRange(value); // processing-instruction content
+            continue;
+        }
+        put(name);
+        bool hasDouble = false;
+        bool hasSingle = false;
+        t_.forEachPiece(value, [&](const char* p, size_t n) {
+            hasDouble = hasDouble || std::memchr(p, '"', n) != nullptr;
+            hasSingle = hasSingle || std::memchr(p, '\'', n) != nullptr;
+        });
+        if (!hasDouble) {
+            put("=\"");
+            putValue(a, value);
+            put('"');
+        } else if (!hasSingle) {
+            put("='");
+            putValue(a, value);
+            put('\'');
+        } else {
+            put("=\"");
+            t_.forEachPiece(value, [&](const char* p, size_t n) {
+                for (size_t i = 0; i < n; ++i) {
+                    if (p[i] == '"')
+                        put("&quot;");
+                    else
+                        put(p[i]);
+                }
+            });
+            put('"');
+        }
+    }
+}
+
+void XmlWriter::leaf(XmlNodeId id, int depth, bool compact)
+{
+    switch (t_.kind(id)) {
+    case XmlNodeKind::Text:
+        putValue(id, t_.valueRange(id));
+        break;
+    case XmlNodeKind::CData:
+        indent(depth, compact);
+        put("<![CDATA[");
+        putRange(t_.valueRange(id));
+        put("]]>");
+        newline(compact);
+        break;
+    case XmlNodeKind::Comment:
+        indent(depth, compact);
+        put("<!--");
+        putRange(t_.valueRange(id));
+        put("-->");
+        newline(compact);
+        break;
+    case XmlNodeKind::ProcessingInstruction:
+        indent(depth, compact);
+        put("<?");
+        put(t_.name(id));
+        attributes(id, true);
+        put("?>");
+        newline(compact);
+        break;
+    default:
+        break;
+    }
+}
+
+void XmlWriter::openElement(XmlNodeId id, int depth, bool compact)
+{
+    indent(depth, compact);
+    put('<');
+    const std::string_view name = t_.name(id);
+    put(name);
+    attributes(id, false);
+    const XmlNodeId first = t_.firstChild(id);
+    if (first == 0) {
+        put("/>");
+        newline(compact);
+        return;
+    }
+    if (t_.nextSibling(first) == 0 && t_.kind(first) == XmlNodeKind::Text) {
+        put('>');
+        putValue(first, t_.valueRange(first));
+        put("</");
+        put(name);
+        put('>');
+        newline(compact);
+        return;
+    }
+    put('>');
+    // Layout whitespace beside a text would become part of it: mixed content
+    // is written without any.
+    const bool inner = compact || hasTextChild(id);
+    newline(inner);
+    stack_.push_back(Frame{id, first, depth, compact, inner});
+}
+
+void XmlWriter::node(XmlNodeId id, int depth, bool compact)
+{
+    if (t_.kind(id) == XmlNodeKind::Element)
+        openElement(id, depth, compact);
+    else
+        leaf(id, depth, compact);
+    while (!stack_.empty()) {
+        Frame& f = stack_.back();
+        if (f.next == 0) {
+            const Frame done = f;
+            stack_.pop_back();
+            indent(done.depth, done.inner);
+            put("</");
+            put(t_.name(done.element));
+            put('>');
+            newline(done.compact);
+            continue;
+        }
+        const XmlNodeId child = f.next;
+        f.next = t_.nextSibling(child);
+        const int childDepth = f.depth + 1;
+        const bool childCompact = f.inner;
+        if (t_.kind(child) == XmlNodeKind::Element)
+            openElement(child, childDepth, childCompact);
+        else
+            leaf(child, childDepth, childCompact);
+    }
+}
+
+void XmlNodeTable::write(TStream& out, const XmlWriteOptions& options) const
+{
+    XmlWriter w(*this, out, options);
+    const bool compact = w.hasTextChild(root());
+    if (options.declaration)
+        w.declaration(options.pretty && !compact);
+    for (XmlNodeId c = firstChild(root()); c != 0; c = nextSibling(c))
+        w.node(c, 0, compact);
+    w.flush();
+}
+
+void XmlNodeTable::writeNode(TStream& out, XmlNodeId node, const XmlWriteOptions& options, int depth) const
+{
+    checkNode(node);
+    XmlWriter w(*this, out, options);
+    if (node == root()) {
+        const bool compact = w.hasTextChild(root());
+        for (XmlNodeId c = firstChild(root()); c != 0; c = nextSibling(c))
+            w.node(c, depth, compact);
+    } else {
+        w.node(node, depth, false);
+    }
+    w.flush();
+}
+
+namespace {
+// Appends to a string, without the size cap of the memory streams.
+class StringSink : public TStream {
+public:
+    std::string text;
+    bool seek(int64_t, int) override { return false; }
+    void read(void*, size_t) override { throw EReadError(String(u"Failed to read from stream"), winerror::kHandleEof); }
+    void write(const void* buffer, size_t count) override { text.append(static_cast<const char*>(buffer), count); }
+    int64_t size() const override { return static_cast<int64_t>(text.size()); }
+    int64_t position() const override { return static_cast<int64_t>(text.size()); }
+    void flush() override {}
+    bool isOpen() const override { return true; }
+    void close() override {}
+};
+} // namespace
+
+std::string XmlNodeTable::toString(const XmlWriteOptions& options) const
+{
+    StringSink sink;
+    write(sink, options);
+    return std::move(sink.text);
+}
+
+} // namespace zarn

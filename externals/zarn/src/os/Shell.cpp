@@ -1,0 +1,305 @@
+#include "zarn/os/Shell.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "zarn/os/Files.h"
+#include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace zarn {
+
+namespace {
+
+int spawnProcess(const std::vector<std::string>& argv, bool wait)
+{
+    if (argv.empty())
+        return -1;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // The launched program must not talk into our terminal or hold it.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0)
+        return -1;
+
+    if (!wait) {
+        // Reap it whenever it ends so that no zombie is left behind.
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+        return 0;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return -1;
+}
+
+std::mutex runnerLock;
+ProcessRunner& currentRunner()
+{
+    static ProcessRunner runner;
+    return runner;
+}
+
+// A relative path that starts with "-" would be taken for an option.
+std::string launcherArgument(const String& path)
+{
+    std::string arg = toUtf8(path);
+    if (!arg.empty() && arg.front() == '-')
+        arg.insert(0, "./");
+    return arg;
+}
+
+std::string deletionDate()
+{
+    const time_t now = std::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+bool isInside(const fs::path& inner, const fs::path& outer)
+{
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(inner, ec);
+    const fs::path b = fs::weakly_canonical(outer, ec);
+    auto ai = a.begin();
+    for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+        if (bi->empty())
+            continue;
+        if (ai == a.end() || *ai != *bi)
+            return false;
+    }
+    return true;
+}
+
+bool entryExists(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Moves a file or folder, copying it across file systems.
+bool moveEntry(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec)
+        return true;
+    if (ec != std::errc::cross_device_link)
+        return false;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove_all(to, ignored);
+        return false;
+    }
+    fs::remove_all(from, ec);
+    return !ec;
+}
+
+} // namespace
+
+ProcessRunner setProcessRunner(ProcessRunner runner)
+{
+    std::lock_guard lock(runnerLock);
+    ProcessRunner previous = std::move(currentRunner());
+    currentRunner() = std::move(runner);
+    return previous;
+}
+
+int runProcess(const std::vector<std::string>& argv, bool wait)
+{
+    ProcessRunner runner;
+    {
+        std::lock_guard lock(runnerLock);
+        runner = currentRunner();
+    }
+    return runner ? runner(argv, wait) : spawnProcess(argv, wait);
+}
+
+bool openWithShell(const String& path)
+{
+    return runProcess({"xdg-open", launcherArgument(path)}, false) == 0;
+}
+
+bool exploreFolder(const String& path)
+{
+    return runProcess({"xdg-open", launcherArgument(path)}, false) == 0;
+}
+
+bool showInExplorer(const String& path)
+{
+    const std::vector<std::string> showItems = {
+        "dbus-send",
+        "--session",
+        "--print-reply",
+        "--reply-timeout=5000",
+        "--dest=org.freedesktop.FileManager1",
+        "--type=method_call",
+        "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1.ShowItems",
+        "array:string:" + toUtf8(fileUrlFromPath(path)),
+        "string:",
+    };
+    if (runProcess(showItems, true) == 0)
+        return true;
+    // No file manager answers: open the folder at least.
+    return runProcess({"xdg-open", launcherArgument(parentPath(absolutePath(path)))}, false) == 0;
+}
+
+bool moveToTrash(const String& path)
+{
+    fs::path source = fs::path(toUtf8(absolutePath(path)));
+    while (source.has_relative_path() && source.filename().empty())
+        source = source.parent_path();
+    if (!source.has_relative_path() || !entryExists(source))
+        return false;
+
+    const fs::path trash = fs::path(toUtf8(getSystemPath(2))) / "Trash";
+    const fs::path files = trash / "files";
+    const fs::path info = trash / "info";
+    std::error_code ec;
+    fs::create_directories(files, ec);
+    fs::create_directories(info, ec);
+    if (!fs::is_directory(files, ec) || !fs::is_directory(info, ec))
+        return false;
+    ::chmod(trash.c_str(), 0700);
+
+    // The info file is made first, exclusively: it reserves the name.
+    const std::string name = source.filename().native();
+    const std::string encodedPath = toUtf8(fileUrlFromPath(fromUtf8(source.native()))).substr(7);
+    for (int n = 1; n < 10000; ++n) {
+        const std::string candidate = n == 1 ? name : name + "." + std::to_string(n);
+        const fs::path infoPath = info / (candidate + ".trashinfo");
+        const int fd = ::open(infoPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const std::string text = "[Trash Info]\nPath=" + encodedPath + "\nDeletionDate=" + deletionDate() + "\n";
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (!written || entryExists(files / candidate)) {
+            ::unlink(infoPath.c_str());
+            if (!written)
+                return false;
+            continue;
+        }
+        if (moveEntry(source, files / candidate))
+            return true;
+        ::unlink(infoPath.c_str());
+        return false;
+    }
+    return false;
+}
+
+bool deletePath(const String& path, bool toRecycleBin)
+{
+    const fs::path p(toUtf8(path));
+    if (path.empty() || !entryExists(p))
+        return false;
+    if (toRecycleBin)
+        return moveToTrash(path);
+    std::error_code ec;
+    fs::remove_all(p, ec);
+    return !ec;
+}
+
+bool shellTransfer(int kind, const std::vector<String>& sources, const std::vector<String>& destinations)
+{
+    if (sources.empty())
+        return true;
+    if (kind == shellop::kDelete) {
+        bool ok = true;
+        for (const String& source : sources)
+            ok = deletePath(source, true) && ok;
+        return ok;
+    }
+    const bool onePerSource = destinations.size() > 1;
+    if (destinations.empty() || (onePerSource && destinations.size() != sources.size()))
+        return false;
+
+    bool ok = true;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const fs::path source(toUtf8(sources[i]));
+        const fs::path destination(toUtf8(onePerSource ? destinations[i] : destinations.front()));
+        std::error_code ec;
+        if (!entryExists(source)) {
+            ok = false;
+            continue;
+        }
+
+        fs::path target;
+        if (kind == shellop::kRename) {
+            target = destination.has_parent_path() ? destination : source.parent_path() / destination;
+        } else if (!onePerSource && sources.size() > 1) {
+            // Several sources, one destination: a folder, made when missing.
+            fs::create_directories(destination, ec);
+            target = destination / source.filename();
+        } else if (fs::is_directory(destination, ec)) {
+            target = destination / source.filename();
+        } else {
+            target = destination;
+            if (target.has_parent_path())
+                fs::create_directories(target.parent_path(), ec);
+        }
+
+        // Nobody can be asked here, so an existing target is left alone.
+        if (entryExists(target) || (fs::is_directory(source, ec) && isInside(target, source))) {
+            ok = false;
+            continue;
+        }
+        if (kind == shellop::kMove || kind == shellop::kRename) {
+            ok = moveEntry(source, target) && ok;
+        } else {
+            fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+            ok = !ec && ok;
+        }
+    }
+    return ok;
+}
+
+bool shellMove(const String& path, const String& destination)
+{
+    return shellTransfer(shellop::kMove, {path}, {destination});
+}
+
+} // namespace zarn

@@ -1,0 +1,246 @@
+#include "zarn/os/ShellLink.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "zarn/os/Files.h"
+#include "zarn/os/Path.h"
+#include "zarn/io/Stream.h"
+
+namespace zarn {
+
+namespace fs = std::filesystem;
+
+struct ShellLink::Impl {
+    ShellPath target;
+    String description;
+    String linkFile;
+};
+
+namespace {
+
+constexpr std::string_view kDesktopGroup = "[Desktop Entry]";
+
+// Values of a desktop entry are one line: escape what would break it.
+std::string escapeValue(const std::string& value)
+{
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c;
+        }
+    }
+    if (!out.empty() && out.front() == ' ')
+        out.replace(0, 1, "\\s");
+    return out;
+}
+
+std::string unescapeValue(const std::string& value)
+{
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\'; out += value[i];
+        }
+    }
+    return out;
+}
+
+std::string trimmed(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+struct LinkData {
+    std::string target;
+    String description;
+};
+
+// The target and comment of a desktop entry of type Link.
+bool readDesktopEntry(const String& file, LinkData& data)
+{
+    std::istringstream in(readFileText(file));
+    std::string line, type, url, comment;
+    bool inGroup = false, seenGroup = false;
+    while (std::getline(in, line)) {
+        line = trimmed(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            inGroup = line == kDesktopGroup;
+            seenGroup = seenGroup || inGroup;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (!inGroup || eq == std::string::npos)
+            continue;
+        const std::string key = trimmed(line.substr(0, eq));
+        const std::string value = unescapeValue(trimmed(line.substr(eq + 1)));
+        if (key == "Type")
+            type = value;
+        else if (key == "URL")
+            url = value;
+        else if (key == "Comment")
+            comment = value;
+    }
+    if (!seenGroup || type != "Link" || url.empty())
+        return false;
+    const String target = isFileUrl(fromUtf8(url)) ? pathFromFileUrl(fromUtf8(url)) : fromUtf8(url);
+    if (target.empty() || target.front() != u'/')
+        return false;
+    data.target = toUtf8(target);
+    data.description = fromUtf8(comment);
+    return true;
+}
+
+bool readLinkData(const String& file, LinkData& data)
+{
+    const std::string path = toUtf8(file);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            return false;
+        if (target.is_relative())
+            target = fs::path(path).parent_path() / target;
+        data.target = target.lexically_normal().native();
+        data.description.clear();
+        return true;
+    }
+    return S_ISREG(st.st_mode) && readDesktopEntry(file, data);
+}
+
+bool writeDesktopEntry(const String& file, const ShellPath& target, const String& description)
+{
+    std::string text = std::string(kDesktopGroup) + "\nVersion=1.0\nType=Link\n";
+    text += "Name=" + escapeValue(toUtf8(target.displayName())) + "\n";
+    if (!description.empty())
+        text += "Comment=" + escapeValue(toUtf8(description)) + "\n";
+    text += "URL=" + toUtf8(fileUrlFromPath(target.fileSystemPath())) + "\n";
+    // The atomic write would go through a link to its target: replace the link itself.
+    struct stat st {};
+    if (::lstat(toUtf8(file).c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(toUtf8(file).c_str()) != 0)
+        return false;
+    try {
+        writeFileAtomically(
+            file, [&](TStream& out) { out.write(text.data(), text.size()); },
+            [](AtomicWriteStep, const Exception&) {});
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+// A new link beside the file, then moved over it, so an old file stays until
+// the new link is there.
+bool writeSymlink(const String& file, const String& target)
+{
+    const std::string path = toUtf8(file);
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temporary = path + ".tmp" + std::to_string(random() % 1000000);
+        if (::symlink(toUtf8(target).c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ShellLink::ShellLink() : d_(std::make_unique<Impl>()) {}
+ShellLink::ShellLink(const ShellLink& other) : d_(std::make_unique<Impl>(*other.d_)) {}
+ShellLink& ShellLink::operator=(const ShellLink& other)
+{
+    if (this != &other)
+        *d_ = *other.d_;
+    return *this;
+}
+ShellLink::ShellLink(ShellLink&& other) noexcept : d_(std::make_unique<Impl>())
+{
+    std::swap(d_, other.d_);
+}
+ShellLink& ShellLink::operator=(ShellLink&& other) noexcept
+{
+    std::swap(d_, other.d_);
+    return *this;
+}
+ShellLink::~ShellLink() = default;
+
+bool ShellLink::load(const String& linkFile)
+{
+    LinkData data;
+    if (!readLinkData(linkFile, data))
+        return false;
+    const ShellPath target(fromUtf8(data.target));
+    if (!target.isBound())
+        return false;
+    d_->linkFile = linkFile;
+    d_->target = target;
+    d_->description = data.description;
+    return true;
+}
+
+bool ShellLink::save(const String& linkFile)
+{
+    if (d_->target.toPidl().isNull())
+        return false;
+    const String targetPath = d_->target.fileSystemPath();
+    if (targetPath.empty())
+        return false;
+    const bool saved = hasExtensionNoCase(linkFile, u"desktop")
+                           ? writeDesktopEntry(linkFile, d_->target, d_->description)
+                           : writeSymlink(linkFile, targetPath);
+    if (saved)
+        d_->linkFile = linkFile;
+    return saved;
+}
+
+const ShellPath& ShellLink::target() const { return d_->target; }
+void ShellLink::setTarget(const ShellPath& target) { d_->target = target; }
+const String& ShellLink::description() const { return d_->description; }
+void ShellLink::setDescription(const String& description) { d_->description = description; }
+const String& ShellLink::linkFile() const { return d_->linkFile; }
+
+String resolveShellLink(const String& path)
+{
+    ShellLink link;
+    if (!link.load(path))
+        return path;
+    const String target = link.target().fileSystemPath();
+    return target.empty() ? path : target;
+}
+
+} // namespace zarn

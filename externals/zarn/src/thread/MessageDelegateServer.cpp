@@ -1,0 +1,170 @@
+#include "zarn/thread/MessageDelegateServer.h"
+
+namespace zarn {
+
+MessageDelegateServerCorruptedException::MessageDelegateServerCorruptedException()
+    : Exception(String(u"Message delegate server has been corrupted"))
+{
+}
+
+MessageDispatcher::~MessageDispatcher() = default;
+
+void ManualDispatcher::schedule(MessageDelegate* delegate)
+{
+    std::lock_guard lock(mutex_);
+    queue_.push_back(delegate);
+}
+
+void ManualDispatcher::discardAll()
+{
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+}
+
+std::size_t ManualDispatcher::pump()
+{
+    std::size_t count = 0;
+    for (;;) {
+        MessageDelegate* delegate = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                return count;
+            delegate = queue_.front();
+            queue_.pop_front();
+        }
+        ++count;
+        MessageDelegateServer::runPosted(delegate);
+    }
+}
+
+std::size_t ManualDispatcher::scheduledCount() const
+{
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+std::deque<MessageDelegate*> ManualDispatcher::takeAll()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(queue_, {});
+}
+
+constinit std::atomic<bool> MessageDelegateServer::destroyed_{false};
+
+MessageDelegateServer& MessageDelegateServer::instance()
+{
+    static MessageDelegateServer server;
+    return server;
+}
+
+MessageDelegateServer::~MessageDelegateServer()
+{
+    destroyed_ = true;
+    // Delegates still queued at exit are deleted unrun.
+    for (MessageDelegate* delegate : takePending())
+        delete delegate;
+}
+
+bool MessageDelegateServer::post(MessageDelegate* delegate)
+{
+    if (delegate == nullptr)
+        return false;
+    if (destroyed_) {
+        delete delegate;
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.insert(delegate).second) {
+            try {
+                dispatcher_->schedule(delegate);
+            } catch (...) {
+                pending_.erase(delegate);
+                throw;
+            }
+            return true;
+        }
+    }
+    // Thrown outside the lock: the exception writes a log line.
+    throw MessageDelegateServerCorruptedException();
+}
+
+bool MessageDelegateServer::post(std::unique_ptr<MessageDelegate> delegate)
+{
+    MessageDelegate* raw = delegate.get();
+    try {
+        post(raw);
+    } catch (const MessageDelegateServerCorruptedException&) {
+        // Already queued: the server owns it from the first posting.
+        delegate.release();
+        throw;
+    }
+    delegate.release();
+    return raw != nullptr;
+}
+
+bool MessageDelegateServer::run(MessageDelegate* delegate)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.erase(delegate) == 0)
+            return false;
+    }
+    std::unique_ptr<MessageDelegate> owned(delegate);
+    owned->invoke();
+    return true;
+}
+
+bool MessageDelegateServer::runPosted(MessageDelegate* delegate)
+{
+    if (destroyed_)
+        return false;
+    return instance().run(delegate);
+}
+
+void MessageDelegateServer::setDispatcher(MessageDispatcher* dispatcher)
+{
+    std::lock_guard lock(mutex_);
+    MessageDispatcher* next = dispatcher != nullptr ? dispatcher : &manual_;
+    if (next == dispatcher_)
+        return;
+    dispatcher_ = next;
+    if (next != &manual_) {
+        for (MessageDelegate* delegate : manual_.takeAll())
+            next->schedule(delegate);
+    }
+}
+
+MessageDispatcher* MessageDelegateServer::dispatcher() const
+{
+    std::lock_guard lock(mutex_);
+    return dispatcher_;
+}
+
+std::size_t MessageDelegateServer::pendingCount() const
+{
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
+std::vector<MessageDelegate*> MessageDelegateServer::takePending()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<MessageDelegate*> taken(pending_.begin(), pending_.end());
+    pending_.clear();
+    dispatcher_->discardAll();
+    if (dispatcher_ != &manual_)
+        manual_.discardAll();
+    return taken;
+}
+
+std::size_t MessageDelegateServer::clearPending()
+{
+    std::vector<MessageDelegate*> taken = takePending();
+    for (MessageDelegate* delegate : taken)
+        delete delegate;
+    return taken.size();
+}
+
+} // namespace zarn

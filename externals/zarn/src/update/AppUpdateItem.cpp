@@ -1,0 +1,30 @@
+#include "zarn/update/AppUpdateItem.h"
+
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/markup/Dom.h"
+#include "zarn/markup/XmlCodec.h"
+
+namespace zarn {
+
+void parseUpdateDocument(const String& text, AppUpdateItem& item)
+{
+    ArchiveXmlDoc archive(archiveflags::kRead);
+    archive.parse(toUtf8(text));
+    ArchiveElementScope update(archive, L"update");
+    if (!update)
+        return;
+    serializeElement(archive, L"name", item.name);
+    serializeElement(archive, L"version", item.version);
+    serializeElement(archive, L"installer", item.installer);
+    serializeElement(archive, L"sha256", item.sha256);
+    ArchiveElementScope whatsNew(archive, L"whats_new");
+    if (whatsNew) {
+        Dom notes;
+        XmlCodec::appendFromTable(archive.document(), notes.root(), archive.currentNode());
+        String markup;
+        Dom::childrenToString(notes.root(), markup);
+        item.whats_new = markup;
+    }
+}
+
+} // namespace zarn

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/base/Exception.h"
+
+using zarn::String;
+
+TEST(ExceptionTest, MessageWhatAndLogLine)
+{
+    zarn::test::ScopedMemoryLogger log;
+    const zarn::Exception e(String(u"Bad \u00E9 thing"));
+    EXPECT_EQ(e.message(), u"Bad \u00E9 thing");
+    EXPECT_STREQ(e.what(), "Bad \xC3\xA9 thing");
+    EXPECT_TRUE(e.secondText().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("<Error> :zarn::Exception: Bad \xC3\xA9 thing"), std::string::npos);
+
+    const zarn::Exception copy(e);  // copying never logs
+    EXPECT_EQ(copy.message(), e.message());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(ExceptionTest, WhichKindsLog)
+{
+    zarn::test::ScopedMemoryLogger log;
+    { zarn::InternalException e(String(u"internal")); }
+    EXPECT_EQ(log.lines().size(), 0u);
+    { zarn::ResourceNotFoundException e(String(u"resource")); }
+    EXPECT_EQ(log.lines().size(), 1u);
+    { zarn::WinApiException e(String(u"ctx"), 2); }
+    EXPECT_EQ(log.lines().size(), 2u);
+    { zarn::narrow_cast_error e("x"); }
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST(ExceptionTest, NoLoggerNoLine)
+{
+    zarn::logging::destroyLogger();
+    EXPECT_NO_THROW(zarn::Exception(String(u"nothing to log to")));
+    const zarn::Exception empty{String()};
+    EXPECT_STREQ(empty.what(), "Unknown exception");
+}
+
+TEST(ExceptionTest, WinApiMessageAndCodes)
+{
+    const zarn::WinApiException e(String(u"X"), 5);
+    EXPECT_EQ(e.message(), u"X\r\n\r\nAccess is denied.\r\n");
+    EXPECT_EQ(e.errorCode(), 5u);
+
+    EXPECT_EQ(zarn::formatWinApiError(2), u"The system cannot find the file specified.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(12029), u"WinHTTP Error: 12029");
+    EXPECT_EQ(zarn::formatWinApiError(12501), u"WinApi Error: 12501");
+    EXPECT_EQ(zarn::formatWinApiError(11999), u"WinApi Error: 11999");
+    EXPECT_EQ(zarn::formatWinApiError(12000), u"WinHTTP Error: 12000");
+}
+
+TEST(ExceptionTest, ErrnoMapping)
+{
+    EXPECT_EQ(zarn::winErrorFromErrno(ENOENT), zarn::winerror::kFileNotFound);
+    EXPECT_EQ(zarn::winErrorFromErrno(EACCES), zarn::winerror::kAccessDenied);
+    EXPECT_EQ(zarn::winErrorFromErrno(ENOSPC), zarn::winerror::kDiskFull);
+    // An errno without a Windows counterpart keeps its own text.
+    const uint32_t code = zarn::winErrorFromErrno(ELOOP);
+    EXPECT_EQ(zarn::formatWinApiError(code), String(std::string(strerror(ELOOP)) + ".\r\n"));
+}
+
+TEST(ExceptionTest, NarrowCast)
+{
+    EXPECT_EQ(zarn::narrow_cast<int>(uint64_t{42}), 42);
+    EXPECT_THROW(zarn::narrow_cast<int>(uint64_t{1} << 40), zarn::narrow_cast_error);
+    EXPECT_THROW(zarn::narrow_cast<unsigned>(-1), zarn::narrow_cast_error);
+    EXPECT_THROW(zarn::narrow_cast<int>(0x80000000u), zarn::narrow_cast_error);
+    try {
+        zarn::narrow_cast<int8_t>(300);
+    } catch (const zarn::narrow_cast_error& e) {
+        EXPECT_NE(std::string(e.what()).find(" failed"), std::string::npos);
+    }
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+#include "vantic/resources/iconResources.h"
+#include "zarn/resource/AppObject.h"
+#include "zarn/resource/ResourceLookup.h"
+#include "zarn/gui/wx/icons/IconSourceAutoTheme.h"
+#include "zarn/gui/wx/icons/IconSourceInverted.h"
+#include "zarn/gui/wx/icons/IconSourcePngResource.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/WxTestApp.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+// A grey-ink picture drawn only for the light theme, and one kept as "__".
+const char kPlainSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+                         R"(<rect x="0" y="0" width="16" height="16" fill="#202020"/></svg>)";
+
+class ThemedResourceTest : public zarn::test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        detail::setResourceReportCount(0);
+        // The start-up filling as the program does it: raw resources, then the table.
+        std::vector<ResourceTableRow> rows;
+        for (const auto& r : vantic::resources::iconResources()) {
+            registerRawResource(fromUtf8(r.resourceName), r.data, r.size);
+            rows.push_back(ResourceTableRow{r.type, r.name, r.scale, r.resourceName});
+        }
+        ASSERT_EQ(addResourceTable(app_.resourceProvider(), rows.data(), rows.size()), rows.size());
+        for (const char* name : {"plain.png", "__internal.png"})
+            app_.resourceProvider().add(
+                ResourceEntry{"png", name, 100, reinterpret_cast<const uint8_t*>(kPlainSvg), sizeof kPlainSvg - 1});
+    }
+
+    std::vector<std::string> iconNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& r : vantic::resources::iconResources())
+            if (!std::string_view(r.name).starts_with("dark-"))
+                names.push_back(r.name);
+        return names;
+    }
+
+    AppObject app_;
+    test::ScopedMemoryLogger log_;
+};
+
+wxColour pixel(const wxBitmap& bitmap, int x, int y)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
+                    image.HasAlpha() ? image.GetAlpha(x, y) : 255);
+}
+
+int opaquePixels(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += (!image.HasAlpha() || image.GetAlpha(x, y) > 128) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ThemedResourceTest, EveryDrawnIconHasADarkVariantAndRendersAtEveryScale)
+{
+    const auto names = iconNames();
+    ASSERT_GE(names.size(), 12u);
+    for (const auto& name : names) {
+        for (const std::string& variant : {name, "dark-" + name}) {
+            const IconSourceRef icon = findPngSource(fromUtf8(variant), fromUtf8(name));
+            ASSERT_FALSE(icon.isEmpty()) << variant;
+            for (int scale : kDisplayScales) {
+                const wxBitmap bitmap = icon.source()->bitmap(scale);
+                ASSERT_TRUE(bitmap.IsOk()) << variant << " at " << scale;
+                const int side = (16 * scale + 50) / 100;
+                EXPECT_EQ(bitmap.GetSize(), wxSize(side, side)) << variant << " at " << scale;
+                EXPECT_GT(opaquePixels(bitmap), side) << variant << " draws something at " << scale;
+            }
+        }
+    }
+    EXPECT_EQ(resourceReportCount(), 0u);
+}
+
+TEST_F(ThemedResourceTest, LightAndDarkThemesPickTheirPictures)
+{
+    const IconSourceRef light = findThemedResource(u"tick.png");
+    ASSERT_FALSE(light.isEmpty());
+    EXPECT_EQ(light.name(), u"tick.png");
+    EXPECT_EQ(light.source()->resourceName(), "tick.png");
+
+    app_.setDarkTheme(1);
+    const IconSourceRef dark = findThemedResource(u"tick.png");
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_EQ(dark.name(), u"tick.png") << "the display name stays the asked one";
+    EXPECT_EQ(dark.source()->resourceName(), "dark-tick.png");
+    EXPECT_NE(dynamic_cast<IconSourcePngResource*>(dark.source().get()), nullptr);
+    EXPECT_FALSE(dark.source()->isEqual(*light.source()));
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(ThemedResourceTest, DarkThemeAdaptsPicturesWithoutVariantExceptInternalOnes)
+{
+    app_.setDarkTheme(1);
+    const IconSourceRef adapted = findThemedResource(u"plain.png");
+    ASSERT_FALSE(adapted.isEmpty());
+    ASSERT_NE(dynamic_cast<IconSourceAutoTheme*>(adapted.source().get()), nullptr);
+    // Near-black ink is drawn near-white in the dark theme, as it is in the light one.
+    EXPECT_GT(pixel(adapted.source()->bitmap(100), 8, 8).Red(), 200);
+    app_.setDarkTheme(0);
+    EXPECT_LT(pixel(adapted.source()->bitmap(100), 8, 8).Red(), 60);
+    app_.setDarkTheme(1);
+
+    const IconSourceRef internal = findThemedResource(u"internal.png");
+    ASSERT_FALSE(internal.isEmpty());
+    EXPECT_EQ(internal.source()->resourceName(), "__internal.png");
+    EXPECT_NE(dynamic_cast<IconSourcePngResource*>(internal.source().get()), nullptr) << "never wrapped";
+    EXPECT_TRUE(log_.lines().empty()) << "a \"__\" picture is found without a report";
+}
+
+TEST_F(ThemedResourceTest, ThemedImagesAreInvertedWithoutVariant)
+{
+    app_.setDarkTheme(1);
+    const IconSourceRef image = findThemedImage(u"plain.png");
+    ASSERT_FALSE(image.isEmpty());
+    const auto* inverted = dynamic_cast<IconSourceInverted*>(image.source().get());
+    ASSERT_NE(inverted, nullptr);
+    EXPECT_EQ(inverted->resourceName(), "dark-plain.png");
+    EXPECT_EQ(image.name(), u"plain.png");
+    const wxColour colour = pixel(image.source()->bitmap(100), 8, 8);
+    EXPECT_EQ(colour.Red(), 255 - 0x20);
+
+    const IconSourceRef drawn = findThemedImage(u"warning.png");
+    EXPECT_EQ(drawn.source()->resourceName(), "dark-warning.png");
+
+    app_.setDarkTheme(0);
+    EXPECT_EQ(findThemedImage(u"plain.png").source()->resourceName(), "plain.png");
+}
+
+TEST_F(ThemedResourceTest, MissingNamesGiveEmptyReferencesAndOneWarningEach)
+{
+    for (int dark : {0, 1}) {
+        app_.setDarkTheme(dark);
+        const auto before = log_.lines().size();
+        EXPECT_TRUE(findThemedResource(u"no-such.png").isEmpty());
+        EXPECT_TRUE(findThemedImage(u"no-such.png").isEmpty());
+        EXPECT_TRUE(FindPng(u"no-such.png").isEmpty());
+        const auto lines = log_.lines();
+        ASSERT_EQ(lines.size(), before + 3) << "dark " << dark;
+        EXPECT_NE(lines.back().find("FindPng: Resource not found: no-such.png"), std::string::npos) << lines.back();
+    }
+    EXPECT_TRUE(findPngSource(u"no-such.png", u"x").isEmpty()) << "findPngSource itself reports nothing";
+    EXPECT_EQ(resourceReportCount(), 6u);
+}
+
+TEST_F(ThemedResourceTest, IconReferencesTravelInVariants)
+{
+    const IconSourceRef icon = findThemedResource(u"plus.png");
+    const Variant value = toVariant(icon);
+    EXPECT_EQ(value.type(), Variant::TypeIconRef);
+    const IconSourceRef back = toIconSourceRef(value);
+    EXPECT_EQ(back.source(), icon.source());
+    EXPECT_EQ(back.name(), u"plus.png");
+    EXPECT_FALSE(value == Variant(value)) << "icon references never compare equal";
+    IconSourceRef untouched = icon;
+    EXPECT_FALSE(getIconSourceRef(Variant(1), untouched));
+    EXPECT_EQ(untouched.source(), icon.source());
+    EXPECT_TRUE(toIconSourceRef(Variant(u"x")).isEmpty());
+}

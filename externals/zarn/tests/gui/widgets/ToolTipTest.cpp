@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/popupwin.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "zarn/testing/WxTestApp.h"
+#include "zarn/gui/wx/widgets/ToolTip.h"
+
+namespace zarn {
+namespace {
+
+namespace gw = gui::wx;
+
+class ToolTipTest : public test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tips", wxPoint(50, 50), wxSize(300, 200));
+        text_ = new wxTextCtrl(frame_, wxID_ANY);
+        first_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(100, 40));
+        second_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(100, 40));
+        first_->SetToolTip("Line one\nLine two & more");
+        second_->SetToolTip("<p>Already <b>markup</b></p>");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(text_);
+        sizer->Add(first_);
+        sizer->Add(second_);
+        frame_->SetSizer(sizer);
+        frame_->Show();
+        text_->SetFocus();
+        wxYield();
+    }
+    void TearDown() override { frame_->Destroy(); }
+
+    wxFrame* frame_ = nullptr;
+    wxTextCtrl* text_ = nullptr;
+    wxPanel* first_ = nullptr;
+    wxPanel* second_ = nullptr;
+};
+
+TEST_F(ToolTipTest, ShowsThePanelsTextBelowItWithoutTakingTheFocus)
+{
+    gw::ToolTip tip;
+    tip.showFor(first_, gw::tooltipplace::kBelow);
+    wxYield();
+    ASSERT_NE(tip.window(), nullptr);
+    EXPECT_TRUE(tip.isShown());
+    EXPECT_TRUE(tip.window()->IsShown());
+    EXPECT_EQ(tip.window()->GetParent(), first_);
+    EXPECT_EQ(tip.page(), u"<p>Line one<br/>Line two &amp; more</p>");
+    EXPECT_GT(tip.window()->GetScreenPosition().y, first_->GetScreenRect().GetBottom());
+    // The X server is shared with other test programs running at the same
+    // time, so only "the tip never has the focus" can be checked reliably.
+    EXPECT_NE(wxWindow::FindFocus(), tip.window());
+}
+
+TEST_F(ToolTipTest, MovesToTheNextPanelAndGoesWithIt)
+{
+    gw::ToolTip tip;
+    tip.showFor(first_, gw::tooltipplace::kBelow);
+    tip.showFor(second_, gw::tooltipplace::kAbove);
+    ASSERT_NE(tip.window(), nullptr);
+    EXPECT_EQ(tip.window()->GetParent(), second_);
+    EXPECT_EQ(tip.page(), u"<p>Already <b>markup</b></p>");
+    second_->Destroy();
+    EXPECT_EQ(tip.window(), nullptr);
+    EXPECT_FALSE(tip.isShown());
+}
+
+} // namespace
+} // namespace zarn

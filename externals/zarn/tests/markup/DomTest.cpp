@@ -1,0 +1,765 @@
+#include "zarn/markup/Dom.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "zarn/testing/TestSupport.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlNodeTable.h"
+
+using namespace zarn;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8(const String& s) { return toUtf8(s); }
+
+// Every node of a subtree, the top included.
+void collect(const DomNode& node, std::vector<const DomNode*>& out)
+{
+    out.push_back(&node);
+    if (const DomComposite* composite = node.asComposite())
+        for (const auto& child : composite->children())
+            collect(*child, out);
+}
+
+// A line per node: kind, name or text, attributes; nesting by indentation.
+void describe(const DomNode& node, std::string& out, int depth = 0)
+{
+    out.append(size_t(depth) * 2, ' ');
+    switch (node.kind()) {
+    case DomNodeKind::Root:
+        out += "root";
+        break;
+    case DomNodeKind::Element:
+        out += "element " + utf8(node.asElement()->name());
+        for (const auto& [name, value] : node.asElement()->attributes())
+            out += " " + utf8(name) + "=[" + utf8(value) + "]";
+        break;
+    case DomNodeKind::Text:
+        out += "text [" + utf8(node.asText()->text()) + "]";
+        break;
+    case DomNodeKind::CDATA:
+        out += "cdata [" + utf8(node.asCDATA()->text()) + "]";
+        break;
+    case DomNodeKind::Comment:
+        out += "comment [" + utf8(node.asComment()->text()) + "]";
+        break;
+    }
+    out += "\n";
+    if (const DomComposite* composite = node.asComposite())
+        for (const auto& child : composite->children())
+            describe(*child, out, depth + 1);
+}
+
+std::string describe(const DomNode& node)
+{
+    std::string out;
+    describe(node, out);
+    return out;
+}
+
+// Every child's parent is the composite that holds it.
+bool parentsAreConsistent(const DomNode& node)
+{
+    const DomComposite* composite = node.asComposite();
+    if (composite == nullptr)
+        return true;
+    for (const auto& child : composite->children())
+        if (child->parent() != composite || !parentsAreConsistent(*child))
+            return false;
+    return true;
+}
+
+// settings(version=3, mode=fast) { name { "Gr\u00fc\u00dfe" }, <!--note-->, data { CDATA }, empty }
+DomPtr sampleDocument()
+{
+    DomPtr dom(new Dom);
+    DomElement* settings = dom->root().addElement(u"settings");
+    settings->setAttribute(u"version", u"3");
+    settings->setAttribute(u"mode", u"fast");
+    settings->addElement(u"name")->appendChild(std::make_unique<DomText>(String(u"Gr\u00fc\u00dfe  a\nb")));
+    settings->appendChild(std::make_unique<DomComment>(String(u" note ")));
+    settings->addElement(u"data")->appendChild(std::make_unique<DomCDATA>(String(u"x]]>y")));
+    settings->addElement(u"empty");
+    return dom;
+}
+
+// Records the structure calls an archive receives.
+class RecordingArchive : public Archive {
+public:
+    RecordingArchive() : Archive(archiveflags::kText) {}
+    std::vector<std::string> calls;
+    bool enterElements = true;
+
+    void writeString(const String& value) override { calls.push_back("writeString " + utf8(value)); }
+    void comment(const String& text) override { calls.push_back("comment " + utf8(text)); }
+    bool beginElement(const wchar_t* name) override
+    {
+        calls.push_back("beginElement " + utf8(fromStdWString(name)));
+        return enterElements;
+    }
+    void endElement() override { calls.push_back("endElement"); }
+    bool beginCData() override
+    {
+        calls.push_back("beginCData");
+        return true;
+    }
+    void endCData() override { calls.push_back("endCData"); }
+    bool beginAttribute(const wchar_t* name) override
+    {
+        calls.push_back("beginAttribute " + utf8(fromStdWString(name)));
+        return true;
+    }
+    void endAttribute() override { calls.push_back("endAttribute"); }
+};
+
+std::string writeText(const Dom& dom, bool pretty = false)
+{
+    XmlCodec codec;
+    codec.setPretty(pretty);
+    return codec.writeUtf8(dom);
+}
+
+// The concatenated text children of the element at path ("" when none).
+String elementText(const Dom& dom, const String& path)
+{
+    const DomElement* element = dom.root().findElement(path);
+    if (element == nullptr)
+        return u"(missing)";
+    String text;
+    for (const auto& child : element->children())
+        if (const DomText* t = child->asText())
+            text += t->text();
+    return text;
+}
+
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>";
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// building and finding
+
+TEST(Dom, NewDocumentIsEmptyAndReferenceCounted)
+{
+    DomPtr dom(new Dom);
+    EXPECT_EQ(dom->referenceCount(), 1);
+    EXPECT_FALSE(dom->root().hasChildren());
+    EXPECT_EQ(dom->root().kind(), DomNodeKind::Root);
+    // The document node has a parent of its own: the holder.
+    EXPECT_NE(dom->root().parent(), nullptr);
+    EXPECT_EQ(writeText(*dom), kDeclaration);
+}
+
+TEST(Dom, AppendSetsParentsAndKinds)
+{
+    Dom dom;
+    DomElement* a = dom.root().addElement(u"a");
+    DomText* text = a->appendChild(std::make_unique<DomText>(String(u"t")));
+    DomCDATA* cdata = a->appendChild(std::make_unique<DomCDATA>(String(u"c")));
+    DomComment* comment = a->appendChild(std::make_unique<DomComment>(String(u"n")));
+    DomElement* b = a->appendElement(std::make_unique<DomElement>(String(u"b")));
+
+    EXPECT_EQ(a->parent(), &dom.root());
+    for (const DomNode* child : {static_cast<DomNode*>(text), static_cast<DomNode*>(cdata),
+                                 static_cast<DomNode*>(comment), static_cast<DomNode*>(b)})
+        EXPECT_EQ(child->parent(), a);
+    EXPECT_EQ(a->childCount(), 4u);
+    EXPECT_EQ(a->firstChild(), text);
+
+    EXPECT_EQ(text->asText(), text);
+    EXPECT_EQ(text->asElement(), nullptr);
+    EXPECT_EQ(text->asComposite(), nullptr);
+    EXPECT_EQ(cdata->asCDATA(), cdata);
+    EXPECT_EQ(comment->asComment(), comment);
+    EXPECT_EQ(a->asComposite(), a);
+    EXPECT_EQ(dom.root().asElement(), nullptr);
+    EXPECT_EQ(dom.root().asComposite(), &dom.root());
+
+    EXPECT_TRUE(a->hasChildren());
+    EXPECT_FALSE(b->hasChildren());
+    EXPECT_FALSE(text->hasChildren());
+}
+
+TEST(Dom, EnsureAndFindElementByPath)
+{
+    Dom dom;
+    DomElement* inner = dom.root().ensureElement(u"a/b/c");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->name(), u"c");
+    EXPECT_EQ(describe(dom.root()), "root\n  element a\n    element b\n      element c\n");
+
+    // A second call makes nothing new.
+    EXPECT_EQ(dom.root().ensureElement(u"a/b/c"), inner);
+    EXPECT_EQ(dom.root().childCount(), 1u);
+
+    EXPECT_EQ(dom.root().findElement(u"a/b/c"), inner);
+    EXPECT_EQ(dom.root().findElement(u"/a//b/c/"), inner);
+    EXPECT_EQ(dom.root().findElement(u"a/x/c"), nullptr);
+    EXPECT_EQ(dom.root().findElement(u"A"), nullptr); // exact names
+    EXPECT_EQ(dom.root().findChildElement(u"b"), nullptr);
+    EXPECT_EQ(dom.root().findElement(u"a")->findElement(u"b"), inner->parent());
+}
+
+TEST(Dom, FindChildElementSkipsOtherKindsAndTakesTheFirst)
+{
+    Dom dom;
+    DomElement* a = dom.root().addElement(u"a");
+    a->appendChild(std::make_unique<DomText>(String(u"item")));
+    DomElement* first = a->addElement(u"item");
+    a->addElement(u"item");
+    EXPECT_EQ(a->findChildElement(u"item"), first);
+}
+
+TEST(Dom, AttributesKeepTheOrderTheyWereFirstSet)
+{
+    DomElement e(u"e");
+    e.setAttribute(u"b", u"1");
+    e.setAttribute(u"a", u"2");
+    e.setAttribute(u"b", u"3"); // replaced in place
+    e.setAttribute(u"B", u"4"); // a name of its own
+
+    ASSERT_EQ(e.attributes().size(), 3u);
+    EXPECT_EQ(e.attributes()[0], DomElement::Attribute(u"b", u"3"));
+    EXPECT_EQ(e.attributes()[1], DomElement::Attribute(u"a", u"2"));
+    EXPECT_EQ(e.attributes()[2], DomElement::Attribute(u"B", u"4"));
+
+    bool found = false;
+    EXPECT_EQ(e.attribute(u"a", &found), u"2");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(e.attribute(u"missing", &found), u"");
+    EXPECT_FALSE(found);
+    EXPECT_EQ(e.attribute(u"b"), u"3");
+
+    DomText text(u"a");
+    found = true;
+    EXPECT_EQ(text.attribute(u"a", &found), u"");
+    EXPECT_FALSE(found);
+}
+
+TEST(Dom, ClearEmptiesWhatTheNodeHolds)
+{
+    DomPtr dom = sampleDocument();
+    DomElement* settings = dom->root().findElement(u"settings");
+    settings->clear();
+    EXPECT_FALSE(settings->hasChildren());
+    EXPECT_EQ(settings->name(), u"settings");
+    EXPECT_EQ(settings->attributes().size(), 2u);
+
+    DomText text(u"abc");
+    text.setProtectSpaces(false);
+    text.clear();
+    EXPECT_EQ(text.text(), u"");
+    EXPECT_FALSE(text.protectSpaces());
+
+    dom->clear();
+    EXPECT_FALSE(dom->root().hasChildren());
+    EXPECT_NE(dom->root().parent(), nullptr);
+}
+
+TEST(Dom, RemoveDeletesTheNodeFromItsParent)
+{
+    Dom dom;
+    DomElement* a = dom.root().addElement(u"a");
+    DomElement* b = a->addElement(u"b");
+    DomElement* c = a->addElement(u"c");
+    b->addElement(u"inner");
+    b->remove();
+    EXPECT_EQ(a->childCount(), 1u);
+    EXPECT_EQ(a->firstChild(), c);
+
+    // Not a child: nothing happens.
+    DomElement stranger(u"x");
+    a->removeChild(&stranger);
+    EXPECT_EQ(a->childCount(), 1u);
+    stranger.remove(); // free: nothing to do
+}
+
+TEST(Dom, AppendRefusesNodesThatWouldHoldThemselves)
+{
+    auto outer = std::make_unique<DomElement>(String(u"outer"));
+    DomElement* inner = outer->addElement(u"inner");
+    EXPECT_THROW(inner->appendChild(std::move(outer)), InternalException);
+    // Refused, the node stays with the caller, whole.
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->firstChild(), inner);
+    EXPECT_EQ(outer->parent(), nullptr);
+
+    DomElement* self = outer.get();
+    EXPECT_THROW(self->appendChild(std::move(outer)), InternalException);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_THROW(self->appendChild(std::unique_ptr<DomNode>()), InternalException);
+    EXPECT_EQ(outer->childCount(), 1u);
+}
+
+TEST(Dom, SwapChildrenMovesParents)
+{
+    DomElement a(u"a");
+    DomElement b(u"b");
+    DomElement* x = a.addElement(u"x");
+    b.addElement(u"y");
+    b.addElement(u"z");
+    a.swapChildren(b);
+    EXPECT_EQ(a.childCount(), 2u);
+    EXPECT_EQ(b.childCount(), 1u);
+    EXPECT_EQ(x->parent(), &b);
+    EXPECT_TRUE(parentsAreConsistent(a));
+    EXPECT_TRUE(parentsAreConsistent(b));
+    // With its own descendant the tree would hold itself.
+    EXPECT_THROW(a.swapChildren(*a.findChildElement(u"y")), InternalException);
+}
+
+// ---------------------------------------------------------------------------
+// copies
+
+TEST(Dom, CloneIsDeepAndIndependent)
+{
+    DomPtr dom = sampleDocument();
+    DomElement* source = dom->root().findElement(u"settings");
+    source->findElement(u"name")->firstChild()->asText()->setRaw(true);
+    source->findElement(u"name")->firstChild()->asText()->setProtectSpaces(false);
+
+    std::unique_ptr<DomNode> copy = source->clone();
+    ASSERT_NE(copy->asElement(), nullptr);
+    EXPECT_EQ(copy->parent(), nullptr);
+    EXPECT_EQ(describe(*copy), describe(*source));
+    EXPECT_TRUE(parentsAreConsistent(*copy));
+
+    std::vector<const DomNode*> sourceNodes, copyNodes;
+    collect(*source, sourceNodes);
+    collect(*copy, copyNodes);
+    EXPECT_EQ(sourceNodes.size(), copyNodes.size());
+    std::set<const DomNode*> shared(sourceNodes.begin(), sourceNodes.end());
+    for (const DomNode* node : copyNodes)
+        EXPECT_EQ(shared.count(node), 0u);
+
+    const DomText* copiedText = copy->asElement()->findElement(u"name")->firstChild()->asText();
+    EXPECT_TRUE(copiedText->isRaw());
+    EXPECT_FALSE(copiedText->protectSpaces());
+
+    // Changing the copy leaves the source alone, and the other way round.
+    const std::string before = describe(*source);
+    copy->asElement()->setAttribute(u"version", u"4");
+    copy->asElement()->findElement(u"data")->clear();
+    copy->asElement()->addElement(u"more");
+    EXPECT_EQ(describe(*source), before);
+    source->clear();
+    EXPECT_EQ(copy->asElement()->childCount(), 5u);
+}
+
+TEST(Dom, CopyConstructorsAndCopyChildren)
+{
+    DomPtr dom = sampleDocument();
+    const DomElement& source = *dom->root().findElement(u"settings");
+
+    DomElement copy(source);
+    EXPECT_EQ(copy.parent(), nullptr);
+    EXPECT_EQ(describe(copy), describe(source));
+
+    Dom whole(*dom);
+    EXPECT_EQ(describe(whole.root()), describe(dom->root()));
+    EXPECT_NE(whole.root().firstChild(), dom->root().firstChild());
+    EXPECT_EQ(whole.referenceCount(), 0);
+
+    // Copying a composite's children into itself doubles them once.
+    DomElement list(u"list");
+    list.addElement(u"a")->addElement(u"deep");
+    list.addElement(u"b");
+    list.copyChildren(list);
+    EXPECT_EQ(describe(list), "element list\n  element a\n    element deep\n  element b\n  element a\n    element "
+                              "deep\n  element b\n");
+    EXPECT_TRUE(parentsAreConsistent(list));
+
+    // A parent's children copied into its own child.
+    DomElement* a = list.findChildElement(u"a");
+    a->copyChildren(list);
+    EXPECT_EQ(a->childCount(), 5u);
+    EXPECT_TRUE(parentsAreConsistent(list));
+}
+
+TEST(Dom, DeepTreesNeedNoDeepStack)
+{
+    // Far deeper than recursion per level would survive.
+    constexpr int kDepth = 100000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i)
+        text += "<e>";
+    text += "x";
+    for (int i = 0; i < kDepth; ++i)
+        text += "</e>";
+
+    Dom dom;
+    XmlCodec codec;
+    std::istringstream in(text);
+    ASSERT_TRUE(codec.read(dom, in).success);
+
+    Dom copy(dom);
+    EXPECT_EQ(writeText(copy), kDeclaration + text);
+
+    RecordingArchive archive;
+    copy.writeTo(archive);
+    EXPECT_EQ(archive.calls.size(), size_t(2 * kDepth + 1));
+    EXPECT_EQ(archive.calls[kDepth], "writeString x");
+}
+
+// ---------------------------------------------------------------------------
+// replay into archives
+
+TEST(Dom, ReplayCallsTheArchiveInDocumentOrder)
+{
+    DomPtr dom = sampleDocument();
+    RecordingArchive archive;
+    dom->writeTo(archive);
+    const std::vector<std::string> expected = {
+        "beginElement settings",
+        "beginAttribute version", "writeString 3", "endAttribute",
+        "beginAttribute mode", "writeString fast", "endAttribute",
+        "beginElement name", "writeString Gr\u00fc\u00dfe  a\nb", "endElement",
+        "comment  note ",
+        "beginElement data", "beginCData", "writeString x]]>y", "endCData", "endElement",
+        "beginElement empty", "endElement",
+        "endElement",
+    };
+    EXPECT_EQ(archive.calls, expected);
+
+    // Content alone: attributes and children, without the element itself.
+    RecordingArchive content;
+    dom->root().findElement(u"settings/name")->writeContentTo(content);
+    EXPECT_EQ(content.calls, (std::vector<std::string>{"writeString Gr\u00fc\u00dfe  a\nb"}));
+
+    RecordingArchive leaf;
+    dom->root().findElement(u"settings/name")->firstChild()->writeContentTo(leaf);
+    EXPECT_TRUE(leaf.calls.empty());
+}
+
+TEST(Dom, ReplayOfAnElementTheArchiveDoesNotEnter)
+{
+    Dom dom;
+    DomElement* a = dom.root().addElement(u"a");
+    a->setAttribute(u"k", u"v");
+    a->appendChild(std::make_unique<DomText>(String(u"t")));
+    RecordingArchive archive;
+    archive.enterElements = false;
+    dom.writeTo(archive);
+    // Left at once, exactly once; the content still goes out.
+    const std::vector<std::string> expected = {"beginElement a", "endElement", "beginAttribute k",
+                                               "writeString v", "endAttribute", "writeString t"};
+    EXPECT_EQ(archive.calls, expected);
+}
+
+TEST(Dom, ReplayIntoArchiveXmlDocReadsBack)
+{
+    DomPtr dom = sampleDocument();
+    ArchiveXmlDoc writer(archiveflags::kWrite);
+    dom->writeTo(writer);
+    std::string text;
+    writer.toString(text);
+
+    ArchiveXmlDoc reader(archiveflags::kRead);
+    reader.parse(text);
+    ArchiveElementScope settings(reader, L"settings");
+    ASSERT_TRUE(settings.entered());
+    int version = 0;
+    String mode, name, data;
+    EXPECT_TRUE(serializeAttribute(reader, L"version", version));
+    EXPECT_TRUE(serializeAttribute(reader, L"mode", mode));
+    EXPECT_TRUE(serializeElement(reader, L"name", name));
+    EXPECT_TRUE(serializeCData(reader, L"data", data));
+    EXPECT_EQ(version, 3);
+    EXPECT_EQ(mode, u"fast");
+    EXPECT_EQ(name, u"Gr\u00fc\u00dfe  a\nb");
+    EXPECT_EQ(data, u"x]]>y");
+
+    // The archive's text reads back into the same tree.
+    Dom again;
+    EXPECT_TRUE(again.readXml(fromUtf8(std::string_view(text))).success);
+    EXPECT_EQ(describe(again.root()), describe(dom->root()));
+}
+
+// ---------------------------------------------------------------------------
+// XML text
+
+TEST(Dom, WritesCompactByDefaultAndIndentsWhenPretty)
+{
+    Dom dom;
+    dom.root().addElement(u"a")->addElement(u"b");
+    EXPECT_EQ(writeText(dom), std::string(kDeclaration) + "<a><b/></a>");
+    EXPECT_EQ(writeText(dom, true), std::string(kDeclaration) + "\n<a>\n\t<b/>\n</a>\n");
+
+    XmlCodec blanks;
+    blanks.setPretty(true);
+    blanks.setIndentWithTabs(false);
+    blanks.setIndentStep(2);
+    blanks.setWriteDeclaration(false);
+    EXPECT_EQ(blanks.writeUtf8(dom), "<a>\n  <b/>\n</a>\n");
+}
+
+TEST(Dom, CommentsAreNotWrittenAsText)
+{
+    DomPtr dom = sampleDocument();
+    const std::string text = writeText(*dom);
+    EXPECT_EQ(text.find("<!--"), std::string::npos);
+    EXPECT_NE(text.find("<empty/>"), std::string::npos);
+
+    // Read, they are kept.
+    Dom read;
+    ASSERT_TRUE(read.readXml(u"<a><!-- kept --><b/></a>").success);
+    EXPECT_EQ(describe(read.root()), "root\n  element a\n    comment [ kept ]\n    element b\n");
+}
+
+TEST(Dom, TextsRoundTripThroughTheDomAndTheNodeTable)
+{
+    const char16_t* const texts[] = {
+        u"plain",
+        u"two\nlines",
+        u"windows\r\nline",
+        u"  leading and trailing  ",
+        u" ",
+        u"runs   of    blanks",
+        u"\ttab\t",
+        u"\u00e4\u00f6\u00fc \u00df \u4e2d\u6587 \U0001F600",
+        u"<&>\"'",
+        u"a&nbsp;b ]]>",
+        u" \n ",
+    };
+    for (bool pretty : {false, true}) {
+        for (const char16_t* value : texts) {
+            SCOPED_TRACE(utf8(value) + (pretty ? " (pretty)" : ""));
+            Dom dom;
+            DomElement* list = dom.root().addElement(u"list");
+            DomElement* t = list->addElement(u"t");
+            t->setAttribute(u"v", value);
+            t->appendChild(std::make_unique<DomText>(String(value)));
+            list->addElement(u"c")->appendChild(std::make_unique<DomCDATA>(String(value)));
+            const std::string text = writeText(dom, pretty);
+
+            Dom back;
+            ASSERT_TRUE(back.readXml(fromUtf8(std::string_view(text))).success);
+            EXPECT_EQ(elementText(back, u"list/t"), value);
+            EXPECT_EQ(back.root().findElement(u"list/t")->attribute(u"v"), value);
+            EXPECT_EQ(back.root().findElement(u"list/c")->firstChild()->asCDATA()->text(), value);
+            EXPECT_EQ(back.root().findElement(u"list")->childCount(), 2u); // no layout text
+
+            // The node table reads the same.
+            XmlNodeTable table;
+            ASSERT_TRUE(table.parse(text).success);
+            const XmlNodeId list0 = table.findChildElementUtf8(XmlNodeTable::root(), "list");
+            const XmlNodeId t0 = table.findChildElementUtf8(list0, "t");
+            EXPECT_EQ(table.text(table.firstChild(t0)), value);
+            EXPECT_EQ(table.text(table.findAttributeUtf8(t0, "v")), value);
+
+            // And so does the archive over it.
+            ArchiveXmlDoc reader(archiveflags::kRead);
+            reader.parse(text);
+            ArchiveElementScope scope(reader, L"list");
+            String element, cdata;
+            serializeElement(reader, L"t", element);
+            serializeCData(reader, L"c", cdata);
+            EXPECT_EQ(element, value);
+            EXPECT_EQ(cdata, value);
+        }
+    }
+}
+
+TEST(Dom, TextFlagsDecideHowATextIsWritten)
+{
+    Dom dom;
+    DomElement* a = dom.root().addElement(u"a");
+    DomText* loose = a->addElement(u"loose")->appendChild(std::make_unique<DomText>(String(u"x  y\tz")));
+    loose->setProtectSpaces(false);
+    DomText* raw = a->addElement(u"raw")->appendChild(std::make_unique<DomText>(String(u"<b k=\"1\">bold</b>")));
+    raw->setRaw(true);
+    a->addElement(u"kept")->appendChild(std::make_unique<DomText>(String(u"x  y")));
+
+    const std::string text = writeText(dom);
+    EXPECT_NE(text.find("<loose>x  y\tz</loose>"), std::string::npos);
+    EXPECT_NE(text.find("<raw><b k=\"1\">bold</b></raw>"), std::string::npos);
+    EXPECT_NE(text.find("<kept>x &#x20;y</kept>"), std::string::npos);
+
+    Dom back;
+    ASSERT_TRUE(back.readXml(fromUtf8(std::string_view(text))).success);
+    EXPECT_EQ(back.root().findElement(u"a/raw/b")->attribute(u"k"), u"1");
+    EXPECT_EQ(elementText(back, u"a/kept"), u"x  y");
+}
+
+TEST(Dom, NodeAndChildrenToString)
+{
+    Dom dom;
+    DomElement* v = dom.root().addElement(u"v:name");
+    v->setAttribute(u"k", u"a\"b");
+    v->appendChild(std::make_unique<DomText>(String(u"a&b")));
+    v->addElement(u"c");
+
+    String out = u"old";
+    Dom::toString(*v, out);
+    EXPECT_EQ(out, u"<v:name k=\"a&quot;b\">a&amp;b<c/></v:name>");
+    Dom::childrenToString(*v, out);
+    EXPECT_EQ(out, u"a&amp;b<c/>");
+    Dom::childrenToString(*v->firstChild(), out);
+    EXPECT_EQ(out, u"");
+    Dom::toString(dom.root(), out);
+    EXPECT_EQ(out, u"<v:name k=\"a&quot;b\">a&amp;b<c/></v:name>");
+
+    std::ostringstream stream;
+    XmlCodec().writeChildren(*v, stream);
+    EXPECT_EQ(stream.str(), "a&amp;b<c/>");
+}
+
+TEST(Dom, NamesThatAreNoXmlNamesFailToWrite)
+{
+    for (const char16_t* name : {u"", u"1a", u"a b", u"a<"}) {
+        Dom dom;
+        dom.root().addElement(name);
+        EXPECT_EQ(test::thrownText([&] { writeText(dom); }), "Failed to escape string") << utf8(name);
+    }
+}
+
+TEST(Dom, ParseErrorsGiveLineAndColumn)
+{
+    struct Case {
+        const char* text;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"<a><b></a>", 1, 7},
+        {"<a>\n  <b>\n</a>", 3, 1},
+        {"<a>\n\t<b x=1/>\n</a>", 2, 7},
+        {"<?xml version=\"1.0\"?>\n<r>\n  <\u00e4 k=\"v\"\n", 3, 3},
+        {"<a>&bogus;</a>", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DomPtr dom = sampleDocument();
+        const std::string before = describe(dom->root());
+
+        // The text reader reports it and leaves the document alone.
+        const XmlParseResult result = dom->readXml(fromUtf8(std::string_view(c.text)));
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.column, c.column);
+        EXPECT_EQ(describe(dom->root()), before);
+
+        // The stream reader throws it.
+        std::istringstream in(c.text);
+        XmlCodec codec;
+        try {
+            codec.read(*dom, in);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const DomXmlException& e) {
+            EXPECT_EQ(utf8(e.message()), "Parse failed at line: " + std::to_string(c.line) +
+                                             ", column: " + std::to_string(c.column));
+            const DomXmlException copy(e);
+            EXPECT_EQ(copy.message(), e.message());
+        }
+        EXPECT_EQ(describe(dom->root()), before);
+
+        std::istringstream again(c.text);
+        codec.setThrowOnParseError(false);
+        EXPECT_FALSE(codec.read(*dom, again).success);
+    }
+}
+
+TEST(Dom, ReadingReplacesTheContent)
+{
+    DomPtr dom = sampleDocument();
+    ASSERT_TRUE(dom->readXml(u"<?xml version=\"1.0\"?>\n<r a=\"1\" b='2'>\n  <x>t</x>\n  <?pi data?>\n</r>\n").success);
+    EXPECT_EQ(describe(dom->root()), "root\n  element r a=[1] b=[2]\n    element x\n      text [t]\n");
+    EXPECT_TRUE(parentsAreConsistent(dom->root()));
+}
+
+TEST(Dom, ReadsTheDeclaredOrMarkedEncoding)
+{
+    XmlCodec codec;
+    Dom dom;
+    ASSERT_TRUE(codec.read(dom, std::string_view("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>")).success);
+    EXPECT_EQ(codec.codePage(), 28591);
+    EXPECT_EQ(elementText(dom, u"a"), u"caf\u00e9");
+
+    ASSERT_TRUE(codec.read(dom, std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>caf\xC3\xA9</a>")).success);
+    EXPECT_EQ(codec.codePage(), 65001);
+    EXPECT_EQ(elementText(dom, u"a"), u"caf\u00e9");
+
+    ASSERT_TRUE(codec.read(dom, std::string_view("\xEF\xBB\xBF<a>\xE2\x82\xAC</a>")).success);
+    EXPECT_EQ(elementText(dom, u"a"), u"\u20ac");
+
+    const std::string utf16("\xFF\xFE<\0a\0>\0\xAC\x20<\0/\0a\0>\0", 18);
+    ASSERT_TRUE(codec.read(dom, std::string_view(utf16)).success);
+    EXPECT_EQ(codec.codePage(), 1200);
+    EXPECT_EQ(elementText(dom, u"a"), u"\u20ac");
+
+    // Without a declaration, bytes that are not UTF-8 do not parse.
+    codec.setThrowOnParseError(false);
+    EXPECT_FALSE(codec.read(dom, std::string_view("<a>caf\xE9</a>")).success);
+}
+
+// ---------------------------------------------------------------------------
+// files
+
+class DomFileTest : public test::TempDirTest {
+protected:
+    DomFileTest() : TempDirTest("zarn-dom") {}
+};
+
+TEST_F(DomFileTest, EmptyDocumentWritesTheDeclarationAlone)
+{
+    Dom dom;
+    dom.writeFile(at("empty.xml"));
+    EXPECT_EQ(get("empty.xml"), kDeclaration);
+    // Written again, the file is replaced.
+    dom.root().addElement(u"a");
+    dom.writeFile(at("empty.xml"));
+    EXPECT_EQ(get("empty.xml"), std::string(kDeclaration) + "<a/>");
+}
+
+TEST_F(DomFileTest, FileRoundTrip)
+{
+    DomPtr dom = sampleDocument();
+    dom->writeFile(at("s.xml"));
+    Dom back;
+    EXPECT_TRUE(back.readFile(at("s.xml")).success);
+    // Comments are not written.
+    std::string expected = describe(dom->root());
+    expected.erase(expected.find("    comment [ note ]\n"), 21);
+    EXPECT_EQ(describe(back.root()), expected);
+}
+
+TEST_F(DomFileTest, FilesThatCannotBeOpened)
+{
+    Dom dom;
+    const String missing = at("missing.xml");
+    EXPECT_EQ(test::thrownText([&] { dom.readFile(missing); }),
+              "Could not open file for reading: " + utf8(missing));
+    EXPECT_EQ(test::thrownText([&] { dom.readFile(root()); }), "Could not open file for reading: " + utf8(root()));
+    const String nowhere = at("no/such/folder/x.xml");
+    EXPECT_EQ(test::thrownText([&] { dom.writeFile(nowhere); }),
+              "Could not open file for writing: " + utf8(nowhere));
+}
+
+TEST_F(DomFileTest, ParseFailureInAFileThrows)
+{
+    const String path = put("bad.xml", "<a>\n<b>\n</a>");
+    Dom dom;
+    try {
+        dom.readFile(path);
+        FAIL() << "nothing thrown";
+    } catch (const DomXmlException& e) {
+        EXPECT_EQ(utf8(e.message()), "Parse failed at line: 3, column: 1");
+    }
+}
+
+TEST_F(DomFileTest, AFailedWriteKeepsTheOldFile)
+{
+    const String path = put("keep.xml", "<old/>");
+    Dom dom;
+    dom.root().addElement(u"bad name");
+    EXPECT_THROW(dom.writeFile(path), Exception);
+    EXPECT_EQ(get("keep.xml"), "<old/>");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);
+}

@@ -1,0 +1,83 @@
+#include "zarn/markup/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarn;
+
+namespace {
+
+JsonObject sampleObject()
+{
+    JsonObject object;
+    object.append("name", JsonValue("first"));
+    object.append("count", JsonValue(int64_t(3)));
+    object.append("name", JsonValue("second"));
+    object.append("", JsonValue(true));
+    return object;
+}
+
+} // namespace
+
+TEST(JsonValue, AsObjectOnlyForObjects)
+{
+    JsonValue value(sampleObject());
+    EXPECT_EQ(value.asObject().size(), 4u);
+    const JsonValue kinds[] = {JsonValue(JsonValue::Undefined), JsonValue(), JsonValue(false),
+                               JsonValue(1.5), JsonValue("text"), JsonValue(JsonValue::Array)};
+    for (const JsonValue& other : kinds) {
+        EXPECT_THROW(other.asObject(), JsonInvalidType) << other.kind();
+        try {
+            other.asObject();
+        } catch (const JsonInvalidType& e) {
+            EXPECT_STREQ(e.what(), "JsonInvalidType");
+            EXPECT_NE(dynamic_cast<const JsonException*>(&e), nullptr);
+        }
+    }
+}
+
+TEST(JsonValue, FindMemberTakesTheFirstExactKey)
+{
+    const JsonObject object = sampleObject();
+    ASSERT_NE(object.findMember(std::string("name")), nullptr);
+    EXPECT_EQ(object.findMember(std::string("name"))->asString(), "first");
+    EXPECT_EQ(object.findMember("name")->asString(), "first");
+    EXPECT_EQ(object.findMember("Name"), nullptr);
+    EXPECT_EQ(object.findMember("nam"), nullptr);
+    EXPECT_EQ(object.findMember("absent"), nullptr);
+    EXPECT_EQ(object.findMember(std::string("count\0x", 7)), nullptr);
+    ASSERT_NE(object.findMember(""), nullptr);
+    EXPECT_TRUE(object.findMember("")->asBool());
+
+    EXPECT_EQ(object.findMemberEntry("count") - object.begin(), 1);
+    EXPECT_EQ(object.findMemberEntry("absent"), object.end());
+    EXPECT_EQ(JsonObject().findMember("x"), nullptr);
+}
+
+TEST(JsonValue, CopiesAreDeepAndCompareByKind)
+{
+    JsonValue original(sampleObject());
+    JsonValue copy = original;
+    EXPECT_EQ(copy, original);
+    copy.asObject().findMember("count")->makeString() = "changed";
+    EXPECT_FALSE(copy == original);
+    EXPECT_EQ(original.asObject().findMember("count")->asNumber().i, 3);
+
+    // Numbers keep their form: 1 and 1.0 differ.
+    EXPECT_FALSE(JsonValue(int64_t(1)) == JsonValue(1.0));
+    EXPECT_FALSE(JsonValue(int64_t(1)) == JsonValue(uint64_t(1)));
+    EXPECT_EQ(JsonValue(uint64_t(1)), JsonValue(uint64_t(1)));
+    EXPECT_EQ(JsonValue(JsonValue::Undefined), JsonValue(JsonValue::Undefined));
+    EXPECT_FALSE(JsonValue() == JsonValue(JsonValue::Undefined));
+
+    JsonValue moved = std::move(copy);
+    EXPECT_EQ(copy.kind(), JsonValue::Undefined);
+    EXPECT_EQ(moved.kind(), JsonValue::Object);
+
+    // A value assigned from its own member.
+    JsonValue nested(JsonValue::Array);
+    nested.asArray().push_back(JsonValue("inner"));
+    nested = nested.asArray()[0];
+    EXPECT_EQ(nested.asString(), "inner");
+
+    EXPECT_THROW(JsonValue(static_cast<JsonValue::Kind>(7)), JsonUnhandledType);
+}

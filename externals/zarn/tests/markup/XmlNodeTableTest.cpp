@@ -1,0 +1,656 @@
+#include "zarn/markup/XmlNodeTable.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zarn/base/Exception.h"
+#include "zarn/io/Stream.h"
+
+using namespace zarn;
+
+namespace {
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>";
+
+std::string dataPath(const char* name) { return std::string(VANTIC_TEST_DATA_DIR) + "/xml/" + name; }
+
+std::string exceptionText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return toUtf8(e.message());
+    }
+    return "(no exception)";
+}
+
+XmlWriteOptions compact()
+{
+    XmlWriteOptions o;
+    o.pretty = false;
+    return o;
+}
+
+// Every reference in written XML must be one an XML reader knows without a DTD.
+void expectOnlyStandardReferences(const std::string& xml)
+{
+    size_t pos = 0;
+    while ((pos = xml.find('&', pos)) != std::string::npos) {
+        // CDATA content is not markup.
+        const size_t cdata = xml.rfind("<![CDATA[", pos);
+        if (cdata != std::string::npos && xml.find("]]>", cdata) > pos) {
+            pos = xml.find("]]>", cdata);
+            continue;
+        }
+        const size_t semi = xml.find(';', pos);
+        ASSERT_NE(semi, std::string::npos) << xml;
+        const std::string name = xml.substr(pos + 1, semi - pos - 1);
+        const bool numeric = name.size() > 1 && name[0] == '#' &&
+                             (name.find_first_not_of("0123456789", 1) == std::string::npos ||
+                              (name[1] == 'x' && name.size() > 2 &&
+                               name.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos));
+        const bool named = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+        EXPECT_TRUE(numeric || named) << "reference &" << name << "; in " << xml;
+        pos = semi;
+    }
+}
+
+// Writes a document with one element holding the text (as text, CDATA or an
+// attribute), parses the output into a new table and returns what it reads.
+String roundTrip(const String& value, XmlNodeKind as, bool preserve, bool pretty, std::string* written = nullptr)
+{
+    XmlNodeTable out;
+    out.setPreserveWhitespace(preserve);
+    const XmlNodeId root = out.appendChild(0, XmlNodeKind::Element);
+    out.setName(root, u"root");
+    const XmlNodeId e = out.appendChild(root, XmlNodeKind::Element);
+    out.setNameUtf8(e, "v");
+    if (as == XmlNodeKind::Attribute)
+        out.setAttributeValue(out.addAttribute(e, u"a"), value);
+    else
+        out.setText(out.appendChild(e, as), value);
+    // In memory the value reads back as given.
+    const XmlNodeId inMemory = as == XmlNodeKind::Attribute ? out.findAttributeUtf8(e, "a") : out.firstChild(e);
+    EXPECT_EQ(out.text(inMemory), value);
+
+    XmlWriteOptions options;
+    options.pretty = pretty;
+    options.indentCount = pretty ? 2 : 0;
+    options.indentChar = ' ';
+    const std::string xml = out.toString(options);
+    if (written)
+        *written = xml;
+    expectOnlyStandardReferences(xml);
+
+    XmlNodeTable in;
+    in.setPreserveWhitespace(preserve);
+    const XmlParseResult r = in.parse(xml);
+    EXPECT_TRUE(r.success) << toUtf8(r.message) << " in " << xml;
+    const XmlNodeId inRoot = in.firstChild(0);
+    const XmlNodeId ie = in.findChildElementUtf8(inRoot, "v");
+    if (ie == 0)
+        return u"(element missing)";
+    if (as == XmlNodeKind::Attribute)
+        return in.text(in.findAttributeUtf8(ie, "a"));
+    // CDATA split across sections reads as their concatenation.
+    String joined;
+    for (XmlNodeId c = in.firstChild(ie); c != 0; c = in.nextSibling(c))
+        joined += in.text(c);
+    return joined;
+}
+
+} // namespace
+
+TEST(XmlNodeTableTest, NewTableHoldsOnlyTheDocument)
+{
+    XmlNodeTable t;
+    EXPECT_EQ(t.nodeCount(), 1u);
+    EXPECT_EQ(t.kind(0), XmlNodeKind::Document);
+    EXPECT_EQ(t.firstChild(0), 0u);
+    EXPECT_EQ(t.firstAttribute(0), 0u);
+    EXPECT_EQ(t.nextSibling(0), 0u);
+    EXPECT_EQ(t.toString(compact()), kDecl);
+}
+
+TEST(XmlNodeTableTest, ChildrenAreLinkedInOrderAndClearStartsOver)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId a = t.appendChild(e, XmlNodeKind::Element);
+    const XmlNodeId b = t.appendChild(e, XmlNodeKind::Text);
+    const XmlNodeId c = t.appendChild(e, XmlNodeKind::Comment);
+    EXPECT_EQ(t.firstChild(e), a);
+    EXPECT_EQ(t.nextSibling(a), b);
+    EXPECT_EQ(t.nextSibling(b), c);
+    EXPECT_EQ(t.nextSibling(c), 0u);
+    EXPECT_EQ(t.lastChild(e), c);
+    EXPECT_EQ(t.firstChildOfKind(e, XmlNodeKind::Comment), c);
+    t.clear();
+    EXPECT_EQ(t.nodeCount(), 1u);
+    EXPECT_EQ(t.firstChild(0), 0u);
+}
+
+TEST(XmlNodeTableTest, StructuralMisuseIsRefused)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId text = t.appendChild(e, XmlNodeKind::Text);
+    const XmlNodeId attr = t.addAttributeUtf8(e, "x");
+    EXPECT_EQ(exceptionText([&] { t.appendChild(text, XmlNodeKind::Element); }),
+              "Cannot add child to non element / document nodes");
+    EXPECT_EQ(exceptionText([&] { t.appendChild(attr, XmlNodeKind::Text); }),
+              "Cannot add child to non element / document nodes");
+    EXPECT_EQ(exceptionText([&] { t.addAttributeUtf8(text, "y"); }),
+              "Cannot add child to non element / document / processing instruction nodes");
+    EXPECT_EQ(exceptionText([&] { t.setAttributeValueUtf8(e, "1"); }),
+              "Cannot set attribute value on non-attribute node");
+    EXPECT_EQ(exceptionText([&] { t.setAttributeValue(text, XmlTextRange{}); }),
+              "Cannot set attribute value on non-attribute node");
+    // A processing instruction takes attributes.
+    const XmlNodeId pi = t.appendChild(e, XmlNodeKind::ProcessingInstruction);
+    EXPECT_NE(t.addAttributeUtf8(pi, "href"), 0u);
+}
+
+TEST(XmlNodeTableTest, EscapedTextIsFlaggedAndReadsBackAsGiven)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId plain = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(plain, "a b");
+    EXPECT_FALSE(t.isEscaped(plain));
+    EXPECT_EQ(t.rawText(plain), "a b");
+
+    const XmlNodeId amp = t.appendChild(e, XmlNodeKind::Text);
+    t.setText(amp, u"Fish & Chips");
+    EXPECT_TRUE(t.isEscaped(amp));
+    EXPECT_TRUE(t.rawText(amp).empty());
+    EXPECT_EQ(t.text(amp), u"Fish & Chips");
+    EXPECT_EQ(t.textUtf8(amp), "Fish & Chips");
+    EXPECT_EQ(t.textWString(amp), L"Fish & Chips");
+
+    // Setting a plain text again clears the flag.
+    t.setTextUtf8(amp, "plain");
+    EXPECT_FALSE(t.isEscaped(amp));
+    EXPECT_EQ(t.rawText(amp), "plain");
+}
+
+TEST(XmlNodeTableTest, StoredFormsByKind)
+{
+    struct Case {
+        XmlNodeKind kind;
+        bool preserve;
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {XmlNodeKind::Text, false, "a<b>&c", "a&lt;b&gt;&amp;c"},
+        {XmlNodeKind::Text, false, "say \"x\" 'y'", "say \"x\" 'y'"},
+        {XmlNodeKind::Text, false, "a\tb\nc\rd", "a&#x9;b&#xA;c&#xD;d"},
+        {XmlNodeKind::Text, false, "a  b   c", "a &#x20;b &#x20;&#x20;c"},
+        {XmlNodeKind::Text, false, " lead trail ", "&#x20;lead trail&#x20;"},
+        {XmlNodeKind::Text, true, " a\tb\n  c\r", " a\tb\n  c&#xD;"},
+        {XmlNodeKind::Attribute, false, "say \"x\" 'y'", "say &quot;x&quot; &apos;y&apos;"},
+        {XmlNodeKind::Attribute, true, "a\tb\nc  d", "a&#x9;b&#xA;c  d"},
+        {XmlNodeKind::CData, false, "a]]>b<&", "a]]]]><![CDATA[>b<&"},
+        {XmlNodeKind::Comment, false, "a-b <&>", "a-b <&>"},
+        {XmlNodeKind::Text, false, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        t.setPreserveWhitespace(c.preserve);
+        const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+        t.setNameUtf8(e, "e");
+        const XmlNodeId n = c.kind == XmlNodeKind::Attribute ? t.addAttributeUtf8(e, "a") : t.appendChild(e, c.kind);
+        t.setTextUtf8(n, c.text);
+        const XmlTextRange range = t.valueRange(n);
+        std::string_view raw = t.rawValue(0, range); // node 0: the bytes as stored
+        EXPECT_EQ(raw, c.stored) << c.text;
+        EXPECT_EQ(t.isEscaped(n), std::string_view(c.text) != c.stored) << c.text;
+        EXPECT_EQ(t.textUtf8(n), c.text);
+    }
+}
+
+TEST(XmlNodeTableTest, CharactersThatCannotBeWrittenAreRefused)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId text = t.appendChild(e, XmlNodeKind::Text);
+    const XmlNodeId comment = t.appendChild(e, XmlNodeKind::Comment);
+    const std::string kFail = "Failed to escape string";
+    EXPECT_EQ(exceptionText([&] { t.setTextUtf8(text, std::string("a\x01b")); }), kFail);
+    EXPECT_EQ(exceptionText([&] { t.setTextUtf8(text, std::string("a\0b", 3)); }), kFail);
+    EXPECT_EQ(exceptionText([&] { t.setTextUtf8(text, "caf\xe9"); }), kFail);      // not UTF-8
+    EXPECT_EQ(exceptionText([&] { t.setText(text, String(u"a\xD800")); }), kFail); // lone surrogate
+    EXPECT_EQ(exceptionText([&] { t.setTextUtf8(comment, "a--b"); }), kFail);
+    EXPECT_EQ(exceptionText([&] { t.setTextUtf8(comment, "ab-"); }), kFail);
+    for (const char* name : {"", "1a", "a b", "a<b", "a=b", "a/b", "-a", "a\"b"})
+        EXPECT_EQ(exceptionText([&] { t.setNameUtf8(e, name); }), kFail) << name;
+    for (const char* name : {"a", "v:data", "_x.y-z9", "\xc3\xa9t\xc3\xa9"})
+        EXPECT_NO_THROW(t.setNameUtf8(e, name)) << name;
+    EXPECT_EQ(t.name(e), "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(t.nameString(e), u"\u00e9t\u00e9");
+}
+
+TEST(XmlNodeTableTest, RawTextIsStoredInPlaceOnlyWhenSafe)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
+    t.setRawTextUtf8(n, "-12.5");
+    EXPECT_FALSE(t.isEscaped(n));
+    EXPECT_EQ(t.rawText(n), "-12.5");
+    t.setRawTextUtf8(n, "1<2");
+    EXPECT_TRUE(t.isEscaped(n));
+    EXPECT_EQ(t.textUtf8(n), "1<2");
+    EXPECT_EQ(t.toString(compact()), kDecl + "<e>1&lt;2</e>");
+}
+
+TEST(XmlNodeTableTest, ValueAcrossTwoPoolBlocksHasNoRawRange)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    // Fill the first pool block up to 3 bytes before its end.
+    const std::string filler(XmlNodeTable::kPoolBlockSize - t.poolSize() - 3, 'x');
+    t.storeRaw(filler);
+    const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(n, "straddle");
+    const XmlTextRange r = t.valueRange(n);
+    ASSERT_LT(r.offset, XmlNodeTable::kPoolBlockSize);
+    ASSERT_GT(r.offset + r.length, XmlNodeTable::kPoolBlockSize);
+    EXPECT_FALSE(t.isEscaped(n));
+    EXPECT_TRUE(t.rawText(n).empty());
+    EXPECT_EQ(t.text(n), u"straddle");
+    // A name never straddles, so it can always be viewed.
+    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize - t.poolSize() % XmlNodeTable::kPoolBlockSize - 2, 'y'));
+    const XmlNodeId f = t.appendChild(e, XmlNodeKind::Element);
+    t.setNameUtf8(f, "name");
+    EXPECT_EQ(t.name(f), "name");
+    // The writer copes with both.
+    const std::string xml = t.toString(compact());
+    EXPECT_NE(xml.find("<e>straddle<name/></e>"), std::string::npos);
+}
+
+TEST(XmlNodeTableTest, ReadsEveryReferenceFormOlderFilesHold)
+{
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse("<a>x&nbsp;y&NBSP;&Amp;&lt;&GT;&apos;&quot;&cr;&LF;&Tab;&#65;&#x42;&#X43;&#233;</a>").success);
+    EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), u"x y &<>'\"\r\n\tABC\u00e9");
+}
+
+TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
+{
+    struct Case {
+        const char* xml;
+        bool preserve;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        // Escaped text: plain whitespace trimmed and folded, references kept.
+        {"<a>  x \n\t y &amp; z  </a>", false, u"x y & z"},
+        {"<a>  x \n\t y &amp; z  </a>", true, u"  x \n\t y & z  "},
+        {"<a>&#x20;x&#x9;&#x20;</a>", false, u" x\t "},
+        // Text without references is taken byte for byte.
+        {"<a>  x \n y  </a>", false, u"  x \n y  "},
+        // Whitespace that is an element's whole content.
+        {"<a>  </a>", false, u""},
+        {"<a>  </a>", true, u"  "},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(c.xml).success) << c.xml;
+        t.setPreserveWhitespace(c.preserve);
+        EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), c.expected) << c.xml << " preserve " << c.preserve;
+    }
+}
+
+TEST(XmlNodeTableTest, UnreadableStoredValues)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId bad = t.appendChild(e, XmlNodeKind::Text);
+    t.setValueRange(bad, t.storeRaw("a&bogus;b"));
+    // Raw storage leaves the value unflagged; mark it as escaped by a stored form.
+    const XmlNodeId flagged = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(flagged, "&");
+    t.setValueRange(flagged, t.storeRaw("a&bogus;b"));
+    EXPECT_EQ(exceptionText([&] { t.text(flagged); }), "Failed to unescape token");
+    const XmlNodeId latin = t.appendChild(e, XmlNodeKind::Text);
+    t.setValueRange(latin, t.storeRaw("caf\xe9"));
+    EXPECT_EQ(exceptionText([&] { t.text(latin); }), "Failed to read token (invalid UTF-8)");
+    EXPECT_EQ(t.textUtf8(latin), "caf\xe9");
+    EXPECT_EQ(t.text(bad), u"a&bogus;b");
+}
+
+TEST(XmlNodeTableTest, RoundTripsThroughItsOwnWriterAndReader)
+{
+    const String values[] = {
+        u"",
+        u" ",
+        u"   ",
+        u"plain",
+        u"line one\nline two\r\nline three\n",
+        u"  runs   of    blanks  ",
+        u"\ttabs\tand\t\ttabs\t",
+        u"non-ASCII: \u00e9\u00e8 \u20ac \u4e2d\u6587 \U0001F600",
+        u"quotes \" and ' and both \"'\"",
+        u"markup <a href=\"x\">&amp;</a> ]]> ]]]> ]]",
+        u"&nbsp; is just text",
+        u"1e-300",
+    };
+    for (const bool preserve : {false, true})
+        for (const bool pretty : {false, true})
+            for (const XmlNodeKind kind : {XmlNodeKind::Text, XmlNodeKind::Attribute, XmlNodeKind::CData})
+                for (const String& v : values) {
+                    std::string xml;
+                    const String back = roundTrip(v, kind, preserve, pretty, &xml);
+                    EXPECT_EQ(back, v) << "kind " << int(kind) << " preserve " << preserve << " pretty "
+                                       << pretty << "\n" << xml;
+                }
+}
+
+TEST(XmlNodeTableTest, WriterLayout)
+{
+    XmlNodeTable t;
+    const XmlNodeId root = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(root, "root");
+    t.setAttributeValueUtf8(t.addAttributeUtf8(root, "version"), "2");
+    const XmlNodeId a = t.appendChild(root, XmlNodeKind::Element);
+    t.setNameUtf8(a, "a");
+    t.setTextUtf8(t.appendChild(a, XmlNodeKind::Text), "1");
+    const XmlNodeId b = t.appendChild(root, XmlNodeKind::Element);
+    t.setNameUtf8(b, "b");
+    const XmlNodeId c = t.appendChild(b, XmlNodeKind::Element);
+    t.setNameUtf8(c, "c");
+    t.setTextUtf8(t.appendChild(b, XmlNodeKind::Comment), " note ");
+    t.setTextUtf8(t.appendChild(b, XmlNodeKind::CData), "x");
+    const XmlNodeId empty = t.appendChild(root, XmlNodeKind::Element);
+    t.setNameUtf8(empty, "empty");
+    t.setTextUtf8(t.appendChild(empty, XmlNodeKind::Text), "");
+
+    EXPECT_EQ(t.toString(compact()), kDecl + "<root version=\"2\"><a>1</a><b><c/><!-- note --><![CDATA[x]]></b>"
+                                              "<empty></empty></root>");
+    // Default options: pretty, no indentation.
+    EXPECT_EQ(t.toString(), kDecl + "\n<root version=\"2\">\n<a>1</a>\n<b>\n<c/>\n<!-- note -->\n<![CDATA[x]]>\n"
+                                    "</b>\n<empty></empty>\n</root>\n");
+    XmlWriteOptions tabs;
+    tabs.indentCount = 1;
+    EXPECT_EQ(t.toString(tabs), kDecl + "\n<root version=\"2\">\n\t<a>1</a>\n\t<b>\n\t\t<c/>\n\t\t<!-- note -->\n"
+                                        "\t\t<![CDATA[x]]>\n\t</b>\n\t<empty></empty>\n</root>\n");
+    XmlWriteOptions noDecl = compact();
+    noDecl.declaration = false;
+    EXPECT_EQ(t.toString(noDecl).substr(0, 6), "<root ");
+
+    // Output is handed over in blocks, or at once with no buffer.
+    for (size_t size : {size_t(0), size_t(7), size_t(32768)}) {
+        XmlWriteOptions o;
+        o.bufferSize = size;
+        EXPECT_EQ(t.toString(o), t.toString()) << size;
+    }
+    TStdStringStream part;
+    t.writeNode(part, b, compact());
+    EXPECT_EQ(part.str(), "<b><c/><!-- note --><![CDATA[x]]></b>");
+}
+
+TEST(XmlNodeTableTest, MixedContentGetsNoLayoutWhitespace)
+{
+    XmlNodeTable t;
+    const XmlNodeId p = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(p, "p");
+    t.setTextUtf8(t.appendChild(p, XmlNodeKind::Text), "Hello");
+    const XmlNodeId b = t.appendChild(p, XmlNodeKind::Element);
+    t.setNameUtf8(b, "b");
+    const XmlNodeId i = t.appendChild(b, XmlNodeKind::Element);
+    t.setNameUtf8(i, "i");
+    t.setTextUtf8(t.appendChild(p, XmlNodeKind::Text), "world");
+    XmlWriteOptions o;
+    o.indentCount = 2;
+    EXPECT_EQ(t.toString(o), kDecl + "\n<p>Hello<b><i/></b>world</p>\n");
+}
+
+TEST(XmlNodeTableTest, DuplicateAndValuelessAttributesAreWrittenReadably)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    t.setAttributeValueUtf8(t.addAttributeUtf8(e, "x"), "first");
+    t.setAttributeValueUtf8(t.addAttributeUtf8(e, "y"), "y");
+    t.setAttributeValueUtf8(t.addAttributeUtf8(e, "x"), "second");
+    const XmlNodeId flag = t.addAttributeUtf8(e, "flag");
+    EXPECT_TRUE(t.flags(flag) & XmlNodeTable::kFlagNoValue);
+    // Lookups find the newest attribute of a name; the writer writes that one once.
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(e, "x")), "second");
+    EXPECT_EQ(t.toString(compact()), kDecl + "<e y=\"y\" x=\"second\" flag=\"\"/>");
+    XmlNodeTable back;
+    ASSERT_TRUE(back.parse(t.toString()).success);
+    const XmlNodeId be = back.firstChild(0);
+    EXPECT_EQ(back.textUtf8(back.findAttributeUtf8(be, "x")), "second");
+    EXPECT_NE(back.findAttributeUtf8(be, "flag"), 0u);
+}
+
+TEST(XmlNodeTableTest, OlderFileFormsStillLoad)
+{
+    XmlNodeTable t;
+    const XmlParseResult r = t.loadFile(String(dataPath("older-forms.xml")));
+    ASSERT_TRUE(r.success) << toUtf8(r.message);
+    const XmlNodeId doc = t.firstChild(0);
+    EXPECT_EQ(t.name(doc), "doc");
+    EXPECT_EQ(t.nextSibling(doc), 0u); // the declaration made no node
+    EXPECT_EQ(t.text(t.firstChild(t.findChildElementUtf8(doc, "text"))), u"one  two\r\n\tend");
+    const XmlNodeId item = t.findChildElementUtf8(doc, "item");
+    EXPECT_NE(t.findAttributeUtf8(item, "visible"), 0u);
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(item, "visible")), "");
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(item, "enabled")), "0"); // the last one in the file
+    const XmlNodeId quote = t.findChildElementUtf8(doc, "quote");
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(quote, "q")), "say \"hi\"");
+
+    // Written again, every form is one that XML readers accept, and it reads back the same.
+    const std::string xml = t.toString();
+    expectOnlyStandardReferences(xml);
+    EXPECT_EQ(xml.find("enabled=\"1\""), std::string::npos);
+    EXPECT_NE(xml.find("q='say \"hi\"'"), std::string::npos);
+    XmlNodeTable again;
+    ASSERT_TRUE(again.parse(xml).success);
+    const XmlNodeId doc2 = again.firstChild(0);
+    EXPECT_EQ(again.text(again.firstChild(again.findChildElementUtf8(doc2, "text"))), u"one  two\r\n\tend");
+    EXPECT_EQ(again.textUtf8(again.findAttributeUtf8(again.findChildElementUtf8(doc2, "quote"), "q")), "say \"hi\"");
+}
+
+TEST(XmlNodeTableTest, DamagedDocumentsGiveLineAndColumn)
+{
+    struct Case {
+        const char* xml;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"<a><b></a>", 1, 7},
+        {"<a>\n  <b x=\"1\" y></b>\n  <c x=1/>\n</a>", 3, 8},
+        {"<a>\n  <b>x &unknown; y</b>\n</a>", 2, 8},
+        {"<a>\n<b x=\"a<b\"/></a>", 2, 8},
+        {"<a>\n<!-- never closed", 2, 1},
+        {"<a><![CDATA[ open", 1, 4},
+        {"<a>\n\xc3\xa9\xc3\xa9<b>\x01</b></a>", 2, 6},
+        {"</a>", 1, 1},
+        {"<a>", 1, 4},
+        {"<a x=\"1\"", 1, 1},
+        {"<>", 1, 2},
+        {"<a><?pi never closed </a>", 1, 4},
+        {"<a>&#0;</a>", 1, 4},
+        {"<a>&#x110000;</a>", 1, 4},
+        {"<a>&#xD800;</a>", 1, 4},
+        {"<a>&amp</a>", 1, 4},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(c.xml);
+        EXPECT_FALSE(r.success) << c.xml;
+        EXPECT_FALSE(r.message.empty()) << c.xml;
+        EXPECT_EQ(r.line, c.line) << c.xml << ": " << toUtf8(r.message);
+        EXPECT_EQ(r.column, c.column) << c.xml << ": " << toUtf8(r.message);
+        // Nothing of a failed document stays.
+        EXPECT_EQ(t.nodeCount(), 1u) << c.xml;
+    }
+}
+
+TEST(XmlNodeTableTest, DamagedAndForeignFiles)
+{
+    struct Case {
+        const char* file;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"truncated.xml", 4, 10},
+        {"mismatched-end-tag.xml", 5, 1},
+        {"latin1.xml", 3, 10},
+        {"binary-garbage.xml", 3, 6},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.loadFile(String(dataPath(c.file)));
+        EXPECT_FALSE(r.success) << c.file;
+        EXPECT_EQ(r.line, c.line) << c.file << ": " << toUtf8(r.message);
+        EXPECT_EQ(r.column, c.column) << c.file << ": " << toUtf8(r.message);
+    }
+}
+
+TEST(XmlNodeTableTest, LoadFileChecksTheByteOrderMark)
+{
+    XmlNodeTable t;
+    const String utf16 = String(dataPath("utf16le-bom.xml"));
+    XmlParseResult r = t.loadFile(utf16);
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.message, u"Unsupported character encoding in file \"" + utf16 + u"\"");
+    EXPECT_EQ(r.line, 0);
+    EXPECT_EQ(r.column, 0);
+    EXPECT_EQ(t.nodeCount(), 1u);
+
+    r = t.loadFile(String(dataPath("no-such-file.xml")));
+    EXPECT_FALSE(r.success);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.line, 0);
+
+    // No mark and a UTF-8 mark are both read.
+    const auto dir = std::filesystem::temp_directory_path() / ("xmlnodetable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const std::string& content : {std::string("<a>\xc3\xa9</a>"), std::string("\xef\xbb\xbf<a>\xc3\xa9</a>")}) {
+        const auto file = dir / "doc.xml";
+        std::ofstream(file, std::ios::binary) << content;
+        r = t.loadFile(String(file.string()));
+        ASSERT_TRUE(r.success) << toUtf8(r.message);
+        EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), u"\u00e9");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(XmlNodeTableTest, ParseFromStreamPosition)
+{
+    const std::string bytes = "JUNK<a x=\"1\">t</a>";
+    TStdStringStream s(bytes);
+    s.seek(4, 0);
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse(s).success);
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(t.firstChild(0), "x")), "1");
+}
+
+TEST(XmlNodeTableTest, PrologCommentsInstructionsAndDoctype)
+{
+    const char* xml = "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!DOCTYPE r [ <!ELEMENT r ANY> ]>\n"
+                      "<!-- head -->\n<?style href=\"a.css\" type=\"text/css\"?>\n<r/>\n";
+    XmlNodeTable t;
+    const XmlParseResult r = t.parse(xml);
+    ASSERT_TRUE(r.success) << toUtf8(r.message);
+    const XmlNodeId comment = t.firstChild(0);
+    EXPECT_EQ(t.kind(comment), XmlNodeKind::Comment);
+    EXPECT_EQ(t.textUtf8(comment), " head ");
+    const XmlNodeId pi = t.nextSibling(comment);
+    EXPECT_EQ(t.kind(pi), XmlNodeKind::ProcessingInstruction);
+    EXPECT_EQ(t.name(pi), "style");
+    EXPECT_EQ(t.kind(t.nextSibling(pi)), XmlNodeKind::Element);
+    EXPECT_EQ(t.toString(compact()), kDecl + "<!-- head --><?style href=\"a.css\" type=\"text/css\"?><r/>");
+}
+
+TEST(XmlNodeTableTest, CopySubtreeKeepsOrderAndTexts)
+{
+    XmlNodeTable src;
+    ASSERT_TRUE(src.parse("<s a=\"1\" b=\"x &amp; y\"><c>t&lt;</c><!--k--><![CDATA[d]]><e f=\"2\"><g/></e></s>").success);
+    XmlNodeTable dst;
+    const XmlNodeId target = dst.appendChild(0, XmlNodeKind::Element);
+    dst.setNameUtf8(target, "t");
+    dst.copySubtree(target, src, src.firstChild(0));
+    EXPECT_EQ(dst.toString(compact()),
+              kDecl + "<t a=\"1\" b=\"x &amp; y\"><c>t&lt;</c><!--k--><![CDATA[d]]><e f=\"2\"><g/></e></t>");
+    EXPECT_EQ(dst.textUtf8(dst.findAttributeUtf8(target, "b")), "x & y");
+
+    // Copying an element into itself copies what was there before, once.
+    const XmlNodeId e = dst.findChildElementUtf8(target, "e");
+    dst.copySubtree(e, dst, target);
+    EXPECT_EQ(dst.toString(compact()),
+              kDecl + "<t a=\"1\" b=\"x &amp; y\"><c>t&lt;</c><!--k--><![CDATA[d]]>"
+                      "<e f=\"2\" a=\"1\" b=\"x &amp; y\"><g/><c>t&lt;</c><!--k--><![CDATA[d]]><e f=\"2\"><g/></e></e></t>");
+}
+
+TEST(XmlNodeTableTest, MarkNewNodes)
+{
+    XmlNodeTable t;
+    const XmlNodeId old = t.appendChild(0, XmlNodeKind::Element);
+    t.setMarkNewNodes(true);
+    const XmlNodeId fresh = t.appendChild(0, XmlNodeKind::Element);
+    EXPECT_FALSE(t.flags(old) & XmlNodeTable::kFlagNew);
+    EXPECT_TRUE(t.flags(fresh) & XmlNodeTable::kFlagNew);
+}
+
+TEST(XmlNodeTableTest, LargeWideAndDeepDocuments)
+{
+    // More siblings than one node block holds, and more text than one pool block.
+    std::string xml = "<list>";
+    const int count = 70000;
+    for (int i = 0; i < count; ++i)
+        xml += "<item id=\"" + std::to_string(i) + "\">value " + std::to_string(i) + "</item>";
+    xml += "</list>";
+    ASSERT_GT(xml.size(), XmlNodeTable::kPoolBlockSize);
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse(xml).success);
+    EXPECT_GT(t.nodeCount(), size_t(XmlNodeTable::kNodesPerBlock));
+    const XmlNodeId list = t.firstChild(0);
+    int seen = 0;
+    XmlNodeId last = 0;
+    for (XmlNodeId c = t.firstChild(list); c != 0; c = t.nextSibling(c), ++seen)
+        last = c;
+    EXPECT_EQ(seen, count);
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(last, "id")), std::to_string(count - 1));
+    EXPECT_EQ(t.rawText(t.firstChild(last)), "value " + std::to_string(count - 1));
+    EXPECT_EQ(t.toString(compact()), kDecl + xml);
+
+    // Deep nesting neither overflows the parser nor the writer.
+    const int depth = 200000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i)
+        deep += "<d>";
+    for (int i = 0; i < depth; ++i)
+        deep += "</d>";
+    ASSERT_TRUE(t.parse(deep).success);
+    EXPECT_EQ(t.toString(compact()), kDecl + [&] {
+        std::string s;
+        for (int i = 0; i < depth - 1; ++i)
+            s += "<d>";
+        s += "<d/>";
+        for (int i = 0; i < depth - 1; ++i)
+            s += "</d>";
+        return s;
+    }());
+}

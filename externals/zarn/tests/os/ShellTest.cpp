@@ -1,0 +1,165 @@
+#include "zarn/os/Shell.h"
+
+#include "zarn/os/Path.h"
+
+#include "zarn/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zarn;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LaunchedRun {
+    std::vector<std::string> argv;
+    bool wait;
+};
+
+// Records the commands instead of starting them; answers with scripted results.
+class ShellTest : public zarn::test::TempDirTest {
+protected:
+    ShellTest() : TempDirTest("zarn-shell") {}
+
+    void SetUp() override
+    {
+        previous_ = setProcessRunner([this](const std::vector<std::string>& argv, bool wait) {
+            runs_.push_back({argv, wait});
+            if (results_.empty())
+                return 0;
+            const int result = results_.front();
+            results_.erase(results_.begin());
+            return result;
+        });
+    }
+    void TearDown() override { setProcessRunner(previous_); }
+
+    bool exists(const std::string& name) const { return fs::exists(dir() / name); }
+
+    zarn::test::ScopedEnv dataHome_{"XDG_DATA_HOME", (dir() / "data").c_str()};
+    ProcessRunner previous_;
+    std::vector<LaunchedRun> runs_;
+    std::vector<int> results_;
+};
+
+} // namespace
+
+TEST_F(ShellTest, OpenAndExploreRunTheDesktopLauncher)
+{
+    EXPECT_TRUE(openWithShell(u"/a folder/file; rm -rf ~"));
+    EXPECT_TRUE(exploreFolder(u"-dir"));
+    ASSERT_EQ(runs_.size(), 2u);
+    EXPECT_EQ(runs_[0].argv, (std::vector<std::string>{"xdg-open", "/a folder/file; rm -rf ~"}));
+    EXPECT_FALSE(runs_[0].wait);
+    EXPECT_EQ(runs_[1].argv, (std::vector<std::string>{"xdg-open", "./-dir"}));
+
+    results_ = {-1};
+    EXPECT_FALSE(openWithShell(u"/x"));
+}
+
+TEST_F(ShellTest, ShowInExplorerAsksTheFileManagerFirst)
+{
+    EXPECT_TRUE(showInExplorer(u"/tmp/a b,c.txt"));
+    ASSERT_EQ(runs_.size(), 1u);
+    EXPECT_TRUE(runs_[0].wait);
+    const std::vector<std::string> expected = {
+        "dbus-send", "--session", "--print-reply", "--reply-timeout=5000", "--dest=org.freedesktop.FileManager1",
+        "--type=method_call", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+        "array:string:file:///tmp/a%20b%2Cc.txt", "string:",
+    };
+    EXPECT_EQ(runs_[0].argv, expected);
+
+    runs_.clear();
+    results_ = {1, 0};
+    EXPECT_TRUE(showInExplorer(u"/tmp/a b,c.txt"));
+    ASSERT_EQ(runs_.size(), 2u);
+    EXPECT_EQ(runs_[1].argv, (std::vector<std::string>{"xdg-open", "/tmp"}));
+    EXPECT_FALSE(runs_[1].wait);
+
+    results_ = {1, -1};
+    EXPECT_FALSE(showInExplorer(u"/tmp/x"));
+}
+
+TEST_F(ShellTest, DeleteRemovesFilesAndFolders)
+{
+    put("tree/a/b.txt");
+    put("single.txt");
+    EXPECT_TRUE(deletePath(at("tree"), false));
+    EXPECT_FALSE(exists("tree"));
+    EXPECT_TRUE(deletePath(at("single.txt"), false));
+    EXPECT_FALSE(deletePath(at("single.txt"), false));
+    EXPECT_FALSE(deletePath(u"", false));
+}
+
+TEST_F(ShellTest, DeleteToTheTrashKeepsWhatCameFrom)
+{
+    put("work/report 1.txt", "first");
+    EXPECT_TRUE(deletePath(at("work/report 1.txt"), true));
+    EXPECT_FALSE(exists("work/report 1.txt"));
+    EXPECT_EQ(get("data/Trash/files/report 1.txt"), "first");
+    const std::string info = get("data/Trash/info/report 1.txt.trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
+    EXPECT_NE(info.find("Path=" + (dir() / "work").native() + "/report%201.txt\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos);
+
+    // A second item of the same name gets a name of its own.
+    put("work/report 1.txt", "second");
+    EXPECT_TRUE(deletePath(at("work/report 1.txt"), true));
+    EXPECT_EQ(get("data/Trash/files/report 1.txt.2"), "second");
+    EXPECT_TRUE(exists("data/Trash/info/report 1.txt.2.trashinfo"));
+
+    put("work/folder/x.txt");
+    EXPECT_TRUE(deletePath(at("work/folder/"), true));
+    EXPECT_TRUE(exists("data/Trash/files/folder/x.txt"));
+    EXPECT_FALSE(deletePath(at("work/missing"), true));
+}
+
+TEST_F(ShellTest, TransfersCopyMoveAndRename)
+{
+    EXPECT_TRUE(shellTransfer(shellop::kCopy, {}, {}));
+
+    put("src/a.txt", "a");
+    put("src/b.txt", "b");
+    // Several sources, one destination: a folder, made when missing.
+    EXPECT_TRUE(shellTransfer(shellop::kCopy, {at("src/a.txt"), at("src/b.txt")}, {at("out")}));
+    EXPECT_EQ(get("out/a.txt"), "a");
+    EXPECT_EQ(get("out/b.txt"), "b");
+    EXPECT_TRUE(exists("src/a.txt"));
+
+    // One destination per source: the full new names.
+    EXPECT_TRUE(shellTransfer(shellop::kMove, {at("src/a.txt"), at("src/b.txt")}, {at("m/one.txt"), at("m/two.txt")}));
+    EXPECT_EQ(get("m/one.txt"), "a");
+    EXPECT_FALSE(exists("src/a.txt"));
+
+    // A single source into an existing folder keeps its name.
+    EXPECT_TRUE(shellMove(at("m/one.txt"), at("out")));
+    EXPECT_EQ(get("out/one.txt"), "a");
+
+    // Nobody can be asked, so an existing target is never overwritten.
+    put("x.txt", "new");
+    EXPECT_FALSE(shellTransfer(shellop::kCopy, {at("x.txt")}, {at("out/a.txt")}));
+    EXPECT_EQ(get("out/a.txt"), "a");
+
+    // Rename: a bare name stays in the source's folder.
+    EXPECT_TRUE(shellTransfer(shellop::kRename, {at("m/two.txt")}, {u"renamed.txt"}));
+    EXPECT_EQ(get("m/renamed.txt"), "b");
+
+    // Folders are copied whole, but never into themselves.
+    EXPECT_TRUE(shellTransfer(shellop::kCopy, {at("out")}, {at("copy")}));
+    EXPECT_EQ(get("copy/one.txt"), "a");
+    EXPECT_FALSE(shellTransfer(shellop::kCopy, {at("out")}, {at("out/inner")}));
+    EXPECT_FALSE(exists("out/inner"));
+
+    // Destination lists must fit the sources.
+    EXPECT_FALSE(shellTransfer(shellop::kCopy, {at("x.txt"), at("out/a.txt"), at("out/b.txt")},
+                               {at("d1"), at("d2")}));
+    EXPECT_FALSE(shellTransfer(shellop::kMove, {at("x.txt")}, {}));
+    EXPECT_FALSE(shellTransfer(shellop::kCopy, {at("missing")}, {at("d3")}));
+
+    // Delete goes to the trash.
+    EXPECT_TRUE(shellTransfer(shellop::kDelete, {at("x.txt")}, {}));
+    EXPECT_EQ(get("data/Trash/files/x.txt"), "new");
+    EXPECT_TRUE(runs_.empty());
+}

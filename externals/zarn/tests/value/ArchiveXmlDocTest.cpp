@@ -1,0 +1,862 @@
+#include "zarn/value/ArchiveXmlDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "zarn/io/Base64.h"
+#include "zarn/io/Stream.h"
+
+#include "zarn/testing/TestSupport.h"
+
+using namespace zarn;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(VANTIC_TEST_DATA_DIR) / "archive";
+
+constexpr uint32_t kRead = archiveflags::kRead;
+constexpr uint32_t kWrite = archiveflags::kWrite;
+
+std::string documentText(const ArchiveXmlDoc& archive)
+{
+    std::string text;
+    archive.toString(text);
+    return text;
+}
+
+// A reading archive over the text another archive wrote.
+std::unique_ptr<ArchiveXmlDoc> reread(const ArchiveXmlDoc& written)
+{
+    auto reader = std::make_unique<ArchiveXmlDoc>(kRead);
+    reader->parse(documentText(written));
+    return reader;
+}
+
+std::string readFile(const String& path) { return test::readFile(toUtf8(path)); }
+
+struct Values {
+    bool b = false;
+    char c = 0;
+    signed char sc = 0;
+    unsigned char uc = 0;
+    short s = 0;
+    unsigned short us = 0;
+    int i = 0;
+    unsigned int ui = 0;
+    long long ll = 0;
+    unsigned long long ull = 0;
+    long l = 0;
+    unsigned long ul = 0;
+    float f = 0;
+    double d = 0;
+    long double ld = 0;
+    String text;
+    std::wstring wide;
+    std::string utf8;
+
+    // Half the values as elements, half as attributes, a text in CDATA.
+    void serialize(Archive& ar)
+    {
+        serializeAttribute(ar, L"b", b);
+        serializeAttribute(ar, L"c", c);
+        serializeAttribute(ar, L"sc", sc);
+        serializeElement(ar, L"uc", uc);
+        serializeElement(ar, L"s", s);
+        serializeAttribute(ar, L"us", us);
+        serializeElement(ar, L"i", i);
+        serializeAttribute(ar, L"ui", ui);
+        serializeElement(ar, L"ll", ll);
+        serializeAttribute(ar, L"ull", ull);
+        serializeElement(ar, L"l", l);
+        serializeElement(ar, L"ul", ul);
+        serializeAttribute(ar, L"f", f);
+        serializeElement(ar, L"d", d);
+        serializeAttribute(ar, L"ld", ld);
+        serializeElement(ar, L"text", text);
+        serializeAttribute(ar, L"attrText", text);
+        serializeCData(ar, L"cdata", wide);
+        serializeElement(ar, L"utf8", utf8);
+    }
+};
+
+bool sameFloat(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// Texts that a settings file must keep exactly.
+const char16_t* const kTexts[] = {
+    u"",
+    u"plain",
+    u"two\nlines",
+    u"windows\r\nline",
+    u"  leading and trailing  ",
+    u" one",
+    u"one ",
+    u"runs   of    blanks",
+    u"\ttab\t",
+    u"\u00e4\u00f6\u00fc \u00df \u4e2d\u6587 \U0001F600",
+    u"<&>\"'",
+    u"cdata ]]> end",
+    u"a&nbsp;b",
+    u" \n ",
+    u"   ",
+};
+
+} // namespace
+
+TEST(ArchiveXmlDoc, EveryValueTypeRoundTrips)
+{
+    std::vector<Values> written;
+    for (const char16_t* text : kTexts) {
+        Values v;
+        v.text = text;
+        v.wide = toStdWString(String(text));
+        v.utf8 = toUtf8(String(text));
+        written.push_back(v);
+    }
+    Values& edges = written[1];
+    edges.b = true;
+    edges.c = static_cast<char>(0xE9);
+    edges.sc = -128;
+    edges.uc = 255;
+    edges.s = -32768;
+    edges.us = 65535;
+    edges.i = std::numeric_limits<int>::min();
+    edges.ui = std::numeric_limits<unsigned>::max();
+    edges.ll = std::numeric_limits<long long>::min();
+    edges.ull = std::numeric_limits<unsigned long long>::max();
+    edges.l = std::numeric_limits<long>::min();
+    edges.ul = std::numeric_limits<unsigned long>::max();
+    edges.f = std::numeric_limits<float>::denorm_min();
+    edges.d = 1e-17;
+    edges.ld = 1e110;
+    Values& more = written[2];
+    more.c = '<';
+    more.f = std::numeric_limits<float>::max();
+    more.d = std::numeric_limits<double>::max();
+    more.ld = std::numeric_limits<double>::denorm_min();
+    Values& special = written[3];
+    special.c = '\n';
+    special.f = -0.0f;
+    special.d = std::numeric_limits<double>::quiet_NaN();
+    special.ld = -std::numeric_limits<double>::infinity();
+    written[4].d = 0.1;
+    written[5].d = 1.0 / 3.0;
+    written[6].d = -2.5e-300;
+
+    ArchiveXmlDoc writer(kWrite);
+    serializeVector(writer, written);
+    auto reader = reread(writer);
+    std::vector<Values> read;
+    serializeVector(*reader, read);
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t k = 0; k < read.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Values& a = read[k];
+        const Values& e = written[k];
+        EXPECT_EQ(a.b, e.b);
+        EXPECT_EQ(a.c, e.c);
+        EXPECT_EQ(a.sc, e.sc);
+        EXPECT_EQ(a.uc, e.uc);
+        EXPECT_EQ(a.s, e.s);
+        EXPECT_EQ(a.us, e.us);
+        EXPECT_EQ(a.i, e.i);
+        EXPECT_EQ(a.ui, e.ui);
+        EXPECT_EQ(a.ll, e.ll);
+        EXPECT_EQ(a.ull, e.ull);
+        EXPECT_EQ(a.l, e.l);
+        EXPECT_EQ(a.ul, e.ul);
+        EXPECT_TRUE(sameFloat(a.f, e.f)) << a.f;
+        EXPECT_TRUE(sameFloat(a.d, e.d)) << a.d;
+        EXPECT_TRUE(sameFloat(double(a.ld), double(e.ld)));
+        EXPECT_EQ(a.text, e.text) << toUtf8(e.text);
+        EXPECT_EQ(a.wide, e.wide);
+        EXPECT_EQ(a.utf8, e.utf8);
+    }
+}
+
+TEST(ArchiveXmlDoc, EveryCharRoundTrips)
+{
+    ArchiveXmlDoc writer(kWrite);
+    for (int c = 0; c < 256; ++c) {
+        char value = static_cast<char>(c);
+        serializeElement(writer, L"c", value);
+    }
+    auto reader = reread(writer);
+    for (int c = 0; c < 256; ++c) {
+        char value = 'x';
+        ASSERT_TRUE(serializeElement(*reader, L"c", value));
+        EXPECT_EQ(static_cast<unsigned char>(value), c);
+    }
+}
+
+// The shortest text that reads back exactly; whole numbers keep their ".0".
+TEST(ArchiveXmlDoc, FloatingTexts)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"},      {1.0, "1.0"},       {0.25, "0.25"},     {-0.0, "-0.0"},
+        {1e-17, "1e-17"},  {1e-20, "1e-20"},   {1e110, "1e+110"},  {123456789.0, "123456789.0"},
+        {1e300, "1e+300"}, {-1.5e-300, "-1.5e-300"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const Case& c : cases) {
+        ArchiveXmlDoc writer(kWrite);
+        double value = c.value;
+        serializeElement(writer, L"v", value);
+        EXPECT_NE(documentText(writer).find(std::string("<v>") + c.text + "</v>"), std::string::npos)
+            << documentText(writer);
+        auto reader = reread(writer);
+        double back = 42;
+        serializeElement(*reader, L"v", back);
+        EXPECT_TRUE(sameFloat(back, c.value)) << c.text;
+    }
+    ArchiveXmlDoc writer(kWrite);
+    float f = 0.1f;
+    serializeElement(writer, L"f", f);
+    EXPECT_NE(documentText(writer).find("<f>0.1</f>"), std::string::npos);
+}
+
+TEST(ArchiveXmlDoc, NumberReadingRules)
+{
+    struct Case {
+        const char* text;
+        int expected;
+    } ints[] = {
+        {"0x1F", 31}, {"1F", 1}, {"abc", 7}, {" -5", -5}, {"", 7}, {"12.9", 12}, {"4294967297", 1},
+    };
+    for (const Case& c : ints) {
+        ArchiveXmlDoc reader(kRead);
+        reader.parse(std::string("<v>") + c.text + "</v>");
+        int value = 7;
+        serializeElement(reader, L"v", value);
+        EXPECT_EQ(value, c.expected) << c.text;
+    }
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<a>300</a><b>-1</b><c>0.1000000000000000</c><d>x</d><e>1e-20</e><f>nan</f>");
+    unsigned char small = 0;
+    unsigned int wide = 0;
+    double older = 0;
+    double unchanged = 2.5;
+    double tiny = 0;
+    double nan = 0;
+    serializeElement(reader, L"a", small);
+    serializeElement(reader, L"b", wide);
+    serializeElement(reader, L"c", older);
+    serializeElement(reader, L"d", unchanged);
+    serializeElement(reader, L"e", tiny);
+    serializeElement(reader, L"f", nan);
+    EXPECT_EQ(small, 44);
+    EXPECT_EQ(wide, 4294967295u);
+    EXPECT_EQ(older, 0.1);
+    EXPECT_EQ(unchanged, 2.5);
+    EXPECT_EQ(tiny, 1e-20);
+    EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(ArchiveXmlDoc, BoolAndCharReadingRules)
+{
+    struct Case {
+        const char* text;
+        int expected; // -1: throws
+    } cases[] = {{"1", 1}, {"true", 1}, {"0", 0}, {"false", 0}, {"True", -1}, {"", -1}, {"yes", -1}};
+    for (const Case& c : cases) {
+        ArchiveXmlDoc reader(kRead);
+        reader.parse(std::string("<v>") + c.text + "</v>");
+        bool value = false;
+        if (c.expected < 0) {
+            try {
+                serializeElement(reader, L"v", value);
+                FAIL() << c.text;
+            } catch (const ArchiveException& e) {
+                EXPECT_EQ(e.message(), u"Invalid boolean value");
+            }
+        } else {
+            serializeElement(reader, L"v", value);
+            EXPECT_EQ(value, c.expected == 1) << c.text;
+        }
+    }
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<v></v><w>&lt;x</w>");
+    char c = 'q';
+    try {
+        serializeElement(reader, L"v", c);
+        FAIL();
+    } catch (const ArchiveException& e) {
+        EXPECT_EQ(e.message(), u"Invalid char value");
+    }
+    serializeElement(reader, L"w", c);
+    EXPECT_EQ(c, '<');
+}
+
+TEST(ArchiveXmlDoc, RepeatedNamesAreVisitedInDocumentOrder)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<r><a>1</a><b>10</b><a>2</a><b>20</b><a>3</a></r>");
+    ASSERT_TRUE(reader.beginElement(L"r"));
+    int a = 0;
+    int b = 0;
+    std::vector<int> seen;
+    // Interleaved names each keep their own place.
+    for (int k = 0; k < 3; ++k) {
+        serializeElement(reader, L"a", a);
+        seen.push_back(a);
+        if (serializeElement(reader, L"b", b))
+            seen.push_back(b);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 10, 2, 20, 3}));
+    EXPECT_FALSE(reader.beginElement(L"a"));
+    reader.endElement();
+    EXPECT_EQ(reader.elementName(), u"r");
+    reader.endElement();
+    reader.endElement(); // the root is never left
+    EXPECT_TRUE(reader.hasElement(L"r"));
+}
+
+TEST(ArchiveXmlDoc, MissingElementsNest)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<r><present>5</present></r>");
+    ASSERT_TRUE(reader.beginElement(L"r"));
+    EXPECT_FALSE(reader.beginElement(L"missing"));
+    EXPECT_FALSE(reader.beginElement(L"present"));
+    EXPECT_FALSE(reader.hasElement(L"present"));
+    EXPECT_FALSE(reader.beginAttribute(L"x"));
+    reader.endAttribute();
+    EXPECT_FALSE(reader.enterFirstChild());
+    reader.endElement();
+    reader.endElement();
+    reader.endElement();
+    int value = 0;
+    EXPECT_TRUE(serializeElement(reader, L"present", value));
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(reader.elementName(), u"r");
+}
+
+TEST(ArchiveXmlDoc, WrittenLayout)
+{
+    ArchiveXmlDoc writer(kWrite);
+    {
+        ArchiveElementScope root(writer, L"root");
+        String empty;
+        serializeElement(writer, L"emptyText", empty);
+        ArchiveElementScope nothing(writer, L"nothing");
+    }
+    EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                    "<root>\n<emptyText></emptyText>\n<nothing/>\n</root>\n");
+    writer.setPrettyPrint(false);
+    EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
+                                    "<root><emptyText></emptyText><nothing/></root>");
+    writer.setPrettyPrint(true);
+    writer.setIndent('\t', 1);
+    EXPECT_NE(documentText(writer).find("\n\t<nothing/>\n"), std::string::npos);
+}
+
+TEST(ArchiveXmlDoc, Comments)
+{
+    ArchiveXmlDoc writer(kWrite);
+    writer.comment(u"a-b");
+    EXPECT_NE(documentText(writer).find("<!--a-b-->"), std::string::npos);
+    for (const char16_t* bad : {u"-ab", u"ab-", u"a--b"}) {
+        try {
+            writer.comment(bad);
+            FAIL() << toUtf8(String(bad));
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.message(), u"Invalid comment: \"" + String(bad) + u"\"");
+        }
+    }
+}
+
+// An attribute written twice keeps one name and the last value.
+TEST(ArchiveXmlDoc, NoDuplicateAttributes)
+{
+    ArchiveXmlDoc writer(kWrite);
+    {
+        ArchiveElementScope e(writer, L"e");
+        int first = 1;
+        int second = 2;
+        int other = 3;
+        serializeAttribute(writer, L"x", first);
+        serializeAttribute(writer, L"y", other);
+        serializeAttribute(writer, L"x", second);
+    }
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("<e x=\"2\" y=\"3\"/>"), std::string::npos) << text;
+    auto reader = reread(writer);
+    ArchiveElementScope e(*reader, L"e");
+    int x = 0;
+    serializeAttribute(*reader, L"x", x);
+    EXPECT_EQ(x, 2);
+}
+
+TEST(ArchiveXmlDoc, NamesAreCheckedBeforeAnythingIsWritten)
+{
+    ArchiveXmlDoc writer(kWrite);
+    int v = 1;
+    EXPECT_THROW(serializeElement(writer, L"1abc", v), ArchiveException);
+    EXPECT_THROW(serializeElement(writer, L"a b", v), ArchiveException);
+    EXPECT_THROW(serializeAttribute(writer, L"", v), ArchiveException);
+    serializeElement(writer, L"gr\u00f6\u00dfe", v);
+    auto reader = reread(writer);
+    int back = 0;
+    EXPECT_TRUE(serializeElement(*reader, L"gr\u00f6\u00dfe", back));
+    EXPECT_EQ(back, 1);
+    EXPECT_FALSE(reader->hasElement(L"1abc"));
+}
+
+TEST(ArchiveXmlDoc, OlderFilesStillRead)
+{
+    ArchiveXmlDoc reader(String((kData / "settings-older.xml").string()), kRead);
+    ASSERT_TRUE(reader.beginElement(L"settings"));
+    int version = 0;
+    String name;
+    serializeAttribute(reader, L"version", version);
+    serializeAttribute(reader, L"name", name);
+    EXPECT_EQ(version, 3);
+    EXPECT_EQ(name, u"Main  window");
+    {
+        ArchiveElementScope window(reader, L"window");
+        ASSERT_TRUE(window);
+        int x = 0, y = 0;
+        double scale = 0, tiny = 1, ratio = 0;
+        bool visible = false, flag = false;
+        String title;
+        serializeElement(reader, L"x", x);
+        serializeElement(reader, L"y", y);
+        serializeElement(reader, L"scale", scale);
+        serializeElement(reader, L"tiny", tiny);
+        serializeElement(reader, L"ratio", ratio);
+        serializeElement(reader, L"visible", visible);
+        serializeElement(reader, L"title", title);
+        serializeElement(reader, L"flag", flag);
+        EXPECT_EQ(x, 31);
+        EXPECT_EQ(y, -12);
+        EXPECT_EQ(scale, 0.1);
+        EXPECT_EQ(tiny, 0.0);
+        EXPECT_EQ(ratio, 1.0);
+        EXPECT_TRUE(visible);
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(title, u"Caf\u00e9 & bar\nline two");
+    }
+    struct Col {
+        int col = 0;
+        void serialize(Archive& ar) { serializeElement(ar, L"col", col); }
+    };
+    std::vector<Col> grid;
+    ArchiveElementScope g(reader, L"grid");
+    serializeVector(reader, grid);
+    ASSERT_EQ(grid.size(), 2u);
+    EXPECT_EQ(grid[1].col, 2);
+}
+
+TEST(ArchiveXmlDoc, DamagedAndForeignFilesAreReportedWithFileLineAndColumn)
+{
+    struct Case {
+        const char* file;
+        const char16_t* contains;
+        bool hasPosition;
+    } cases[] = {
+        {"utf16-bom.xml", u"Unsupported character encoding in file \"", false},
+        {"does-not-exist.xml", u"", false},
+        {"truncated.xml", u"", true},
+        {"foreign.png.xml", u"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const String path = String((kData / c.file).string());
+        try {
+            ArchiveXmlDoc reader(path, kRead);
+            FAIL() << "loaded";
+        } catch (const ArchiveCorruptedException& e) {
+            const String& message = e.message();
+            EXPECT_EQ(message.rfind(u"Corrupted XML Archive:\n\n\"" + path + u"\"\n\n", 0), 0u);
+            EXPECT_NE(message.find(c.contains), String::npos);
+            EXPECT_EQ(e.fileName(), path);
+            const String tail = u"\n\nline: " + String::number(e.line()) + u", col: " + String::number(e.column());
+            EXPECT_TRUE(endsWith(message, tail)) << toUtf8(message);
+            if (c.hasPosition)
+                EXPECT_GT(e.line(), 0);
+            else
+                EXPECT_EQ(e.line(), 0);
+        }
+    }
+}
+
+// A parse that fails keeps the document the archive had.
+TEST(ArchiveXmlDoc, FailedParseAppliesNothing)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<a>1</a>");
+    EXPECT_THROW(reader.parse("<a>2</a><b>"), ArchiveCorruptedException);
+    EXPECT_THROW(reader.parse(std::string_view("\0\1\2", 3)), ArchiveCorruptedException);
+    int a = 0;
+    EXPECT_TRUE(serializeElement(reader, L"a", a));
+    EXPECT_EQ(a, 1);
+    EXPECT_FALSE(reader.hasElement(L"b"));
+}
+
+TEST(ArchiveXmlDoc, SaveAndLoadThroughAFile)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("settings.xml");
+    {
+        std::ofstream old(toUtf8(path));
+        old << "previous";
+    }
+    ::chmod(toUtf8(path).c_str(), 0640);
+    std::vector<String> warnings;
+    {
+        ArchiveXmlDoc writer(path, kWrite);
+        writer.warningSignal.connect([&](const String& text) { warnings.push_back(text); });
+        String text = u"caf\u00e9\nline";
+        serializeElement(writer, L"text", text);
+        // Nothing reaches the disk before the flush.
+        EXPECT_EQ(readFile(path), "previous");
+    }
+    EXPECT_TRUE(warnings.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(toUtf8(path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ArchiveXmlDoc reader(path, kRead);
+    String text;
+    serializeElement(reader, L"text", text);
+    EXPECT_EQ(text, u"caf\u00e9\nline");
+    // Only the file is left in the folder: the temporary one went by rename.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
+}
+
+// Saving through a link replaces the file it points to and keeps the link.
+TEST(ArchiveXmlDoc, SaveThroughALink)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String real = folder.at("real.xml");
+    const String link = folder.at("link.xml");
+    {
+        std::ofstream old(toUtf8(real));
+        old << "previous";
+    }
+    fs::create_symlink(toUtf8(real), toUtf8(link));
+    {
+        ArchiveXmlDoc writer(link, kWrite);
+        int v = 7;
+        serializeElement(writer, L"v", v);
+        writer.flushToFile();
+    }
+    EXPECT_TRUE(fs::is_symlink(toUtf8(link)));
+    ArchiveXmlDoc reader(real, kRead);
+    int v = 0;
+    EXPECT_TRUE(serializeElement(reader, L"v", v));
+    EXPECT_EQ(v, 7);
+}
+
+// A save that fails is reported and leaves what was there.
+TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
+{
+    test::TempDir folder("zarn-archivexml");
+    // A folder stands where the file should go: the rename must not replace it.
+    const String blocked = folder.at("blocked.xml");
+    fs::create_directories(toUtf8(blocked));
+    {
+        std::ofstream inside((fs::path(toUtf8(blocked)) / "keep.txt").string());
+        inside << "kept";
+    }
+    std::vector<String> blockedWarnings;
+    {
+        ArchiveXmlDoc writer(blocked, kWrite);
+        int v = 1;
+        serializeElement(writer, L"v", v);
+        try {
+            writer.flushToFile();
+            FAIL() << "saved over a folder";
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.message().rfind(u"Failed to write to \"" + blocked + u"\"", 0), 0u);
+        }
+        writer.warningSignal.connect([&](const String& text) { blockedWarnings.push_back(text); });
+        // The destructor tries again, reports through the signal and does not throw.
+    }
+    EXPECT_EQ(blockedWarnings.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(toUtf8(blocked)));
+    EXPECT_EQ(readFile(String((fs::path(toUtf8(blocked)) / "keep.txt").string())), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
+
+    // A missing folder fails the same way.
+    ArchiveXmlDoc writer(folder.at("no/such/folder/x.xml"), kWrite);
+    EXPECT_THROW(writer.flushToFile(), ArchiveException);
+    std::vector<String> warnings;
+    {
+        auto doomed = std::make_unique<ArchiveXmlDoc>(folder.at("no/such/folder/y.xml"), kWrite);
+        doomed->warningSignal.connect([&](const String& text) { warnings.push_back(text); });
+        EXPECT_NO_THROW(doomed.reset());
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(u"Failed to write to"), String::npos);
+}
+
+TEST(ArchiveXmlDoc, MementosKeepTheirPlace)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<a><x>1</x><x>2</x></a><b/>");
+    ASSERT_TRUE(reader.beginElement(L"a"));
+    RCPtr<ArchiveMemento> memento = reader.createMemento();
+    ASSERT_TRUE(memento);
+    EXPECT_EQ(memento->referenceCount(), 1);
+    reader.endElement();
+    EXPECT_TRUE(reader.beginElement(L"b"));
+    reader.endElement();
+
+    int x = 0;
+    EXPECT_TRUE(serializeElement(*memento, L"x", x));
+    EXPECT_EQ(x, 1);
+    RCPtr<ArchiveMemento> copy = memento->clone();
+    EXPECT_TRUE(serializeElement(*copy, L"x", x));
+    EXPECT_EQ(x, 2);
+    // The clone moved on its own; the memento is still after the first x.
+    EXPECT_TRUE(serializeElement(*memento, L"x", x));
+    EXPECT_EQ(x, 2);
+    EXPECT_FALSE(serializeElement(*memento, L"x", x));
+    EXPECT_EQ(memento->elementName(), u"a");
+    EXPECT_NE(toUtf8(memento->toString()).find("<x>2</x>"), std::string::npos);
+}
+
+namespace {
+
+// Records the calls an archive receives.
+class RecordingArchive : public Archive {
+public:
+    RecordingArchive() : Archive(archiveflags::kWrite | archiveflags::kText) {}
+    std::vector<std::string> calls;
+
+    void writeString(const String& value) override { calls.push_back("text:" + toUtf8(value)); }
+    void comment(const String& text) override { calls.push_back("comment:" + toUtf8(text)); }
+    bool isStructured() const override { return true; }
+    bool beginElement(const wchar_t* name) override
+    {
+        calls.push_back("begin:" + toUtf8(fromStdWString(name)));
+        return true;
+    }
+    void endElement() override { calls.push_back("end"); }
+    bool beginCData() override
+    {
+        calls.push_back("cdata");
+        return true;
+    }
+    void endCData() override { calls.push_back("endcdata"); }
+    bool beginAttribute(const wchar_t* name) override
+    {
+        calls.push_back("attr:" + toUtf8(fromStdWString(name)));
+        return true;
+    }
+    void endAttribute() override { calls.push_back("endattr"); }
+};
+
+} // namespace
+
+TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
+{
+    ArchiveXmlDoc source(kRead);
+    source.parse("<s p=\"1\" q=\"2\"><e a=\"x\">t</e><!--c--><![CDATA[d]]></s>");
+    ASSERT_TRUE(source.beginElement(L"s"));
+
+    RecordingArchive recording;
+    source.copyTo(recording);
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::string>{"attr:p", "text:1", "endattr", "attr:q", "text:2", "endattr", "begin:e",
+                                        "attr:a", "text:x", "endattr", "text:t", "end", "comment:c", "cdata",
+                                        "text:d", "endcdata"}));
+
+    ArchiveXmlDoc target(kWrite);
+    {
+        ArchiveElementScope copyHere(target, L"copy");
+        source.copyTo(target);
+    }
+    EXPECT_NE(documentText(target).find("<copy p=\"1\" q=\"2\">\n<e a=\"x\">t</e>\n<!--c-->\n<![CDATA[d]]>\n</copy>"),
+              std::string::npos)
+        << documentText(target);
+
+    // Into its own document: the copy is taken as it stood, and does not
+    // chase the nodes it makes.
+    ArchiveXmlDoc self(kWrite);
+    {
+        ArchiveElementScope a(self, L"a");
+        int v = 1;
+        serializeElement(self, L"v", v);
+        RCPtr<ArchiveMemento> here = self.createMemento();
+        ArchiveElementScope inner(self, L"inner");
+        here->copyTo(self);
+    }
+    EXPECT_NE(documentText(self).find("<inner>\n<v>1</v>\n<inner/>\n</inner>"), std::string::npos) << documentText(self);
+}
+
+TEST(ArchiveXmlDoc, ChildrenOfAnyKind)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<r><a>1</a>text<!--note--><b/></r>");
+    ASSERT_TRUE(reader.beginElement(L"r"));
+    std::vector<std::string> seen;
+    for (bool ok = reader.enterFirstChild(); ok; ok = reader.enterNextChild()) {
+        String value;
+        reader.readString(value);
+        seen.push_back(toUtf8(reader.elementName()) + "=" + toUtf8(value));
+        reader.endElement();
+    }
+    reader.endElement();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a=1", "=text", "=note", "b="}));
+    EXPECT_EQ(reader.elementName(), u"r");
+}
+
+TEST(ArchiveXmlDoc, CDataAndBase64)
+{
+    const std::string payload("\x00\x01\xff]]>binary", 11);
+    ArchiveXmlDoc writer(kWrite);
+    {
+        ArchiveElementScope e(writer, L"data");
+        ASSERT_TRUE(writer.beginCData());
+        writer.writeUtf8(base64Encode(payload));
+        writer.endCData();
+    }
+    String text = u"a]]>b]]>c";
+    serializeCData(writer, L"split", text);
+    std::string b64 = base64Encode(payload);
+    serializeElement(writer, L"plain", b64);
+
+    auto reader = reread(writer);
+    {
+        ArchiveElementScope e(*reader, L"data");
+        ASSERT_TRUE(reader->beginCData());
+        TStdStringStream out;
+        reader->readBase64(out);
+        reader->endCData();
+        EXPECT_EQ(out.str(), payload);
+    }
+    String back;
+    serializeCData(*reader, L"split", back);
+    EXPECT_EQ(back, text);
+    {
+        ArchiveElementScope e(*reader, L"plain");
+        ASSERT_TRUE(reader->enterFirstChild());
+        TStdStringStream out;
+        reader->readBase64(out);
+        reader->endElement();
+        EXPECT_EQ(out.str(), payload);
+    }
+}
+
+TEST(ArchiveXmlDoc, SequenceLayout)
+{
+    struct Item {
+        int v = 0;
+        void serialize(Archive& ar)
+        {
+            serializeElement(ar, L"v", v);
+            if (v < 0)
+                throw ArchiveException(String(u"bad item"));
+        }
+    };
+    ArchiveXmlDoc writer(kWrite);
+    std::vector<Item> none;
+    {
+        ArchiveElementScope e(writer, L"none");
+        serializeVector(writer, none);
+    }
+    EXPECT_NE(documentText(writer).find("<none/>"), std::string::npos);
+
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<list length=\"5\"><item><v>1</v></item><item><v>2</v></item><other/><item><v>3</v></item>"
+                 "</list><bad><item><v>4</v></item><item><v>-1</v></item></bad>");
+    std::vector<Item> items = {Item{9}};
+    {
+        ArchiveElementScope e(reader, L"list");
+        serializeVector(reader, items);
+    }
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2].v, 3);
+    {
+        ArchiveElementScope e(reader, L"bad");
+        EXPECT_THROW(serializeVector(reader, items), ArchiveException);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].v, 4);
+    }
+    // The unwinding closed every element it had opened.
+    EXPECT_TRUE(reader.hasElement(L"list"));
+}
+
+namespace {
+enum class SortMode { None = 0, Ascending = 1, Descending = 2 };
+struct SortModeNames {
+    String name(SortMode m) const
+    {
+        switch (m) {
+        case SortMode::None: return u"None";
+        case SortMode::Ascending: return u"Ascending";
+        case SortMode::Descending: return u"Descending";
+        }
+        return {};
+    }
+    SortMode value(const String& text) const
+    {
+        const String lower = toLower(text);
+        if (lower == u"ascending")
+            return SortMode::Ascending;
+        if (lower == u"descending")
+            return SortMode::Descending;
+        return SortMode::None;
+    }
+};
+} // namespace
+
+TEST(ArchiveXmlDoc, EnumerationAttributesAndStringMaps)
+{
+    ArchiveXmlDoc writer(kWrite);
+    std::map<String, String> map = {{u"k", u"v"}, {u"line", u"a\nb"}};
+    {
+        ArchiveElementScope e(writer, L"grid");
+        SortMode mode = SortMode::Descending;
+        ArchiveXmlDoc::serializeEnumAttribute(writer, L"sortmode", mode, SortModeNames{});
+        ArchiveXmlDoc::serializeStringMap(writer, map);
+    }
+    EXPECT_NE(documentText(writer).find("<grid sortmode=\"Descending\">"), std::string::npos);
+    auto reader = reread(writer);
+    ArchiveElementScope e(*reader, L"grid");
+    SortMode mode = SortMode::None;
+    EXPECT_TRUE(ArchiveXmlDoc::serializeEnumAttribute(*reader, L"sortmode", mode, SortModeNames{}));
+    EXPECT_EQ(mode, SortMode::Descending);
+    EXPECT_FALSE(ArchiveXmlDoc::serializeEnumAttribute(*reader, L"mode", mode, SortModeNames{}));
+    EXPECT_FALSE(reader->inAttribute());
+    std::map<String, String> back;
+    ArchiveXmlDoc::serializeStringMap(*reader, back);
+    EXPECT_EQ(back, map);
+}
+
+TEST(ArchiveXmlDoc, WhitespaceNormalisationOfEscapedTexts)
+{
+    const char* text = "<a>  x   y &amp; z  </a><b>  x   y  </b><c> x&#x20;&#xA;</c>";
+    ArchiveXmlDoc trimmed(kRead);
+    trimmed.parse(text);
+    String a, b, c;
+    serializeElement(trimmed, L"a", a);
+    serializeElement(trimmed, L"b", b);
+    serializeElement(trimmed, L"c", c);
+    EXPECT_EQ(a, u"x y & z");
+    EXPECT_EQ(b, u"  x   y  ");
+    EXPECT_EQ(c, u"x \n");
+
+    ArchiveXmlDoc kept(kRead);
+    kept.parse(text);
+    kept.setTrimWhitespace(false);
+    EXPECT_FALSE(kept.trimWhitespace());
+    serializeElement(kept, L"a", a);
+    EXPECT_EQ(a, u"  x   y & z  ");
+}

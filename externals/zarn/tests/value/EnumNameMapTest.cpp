@@ -1,0 +1,267 @@
+#include "zarn/value/EnumNameMap.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/domain/EnumNameTables.h"
+#include "zarn/base/Format.h"
+#include "zarn/testing/MemorySettings.h"
+
+using namespace zarn;
+
+namespace {
+
+enum class Fruit : int32_t { Apple = 1, Banana = 2, Cherry = 3 };
+
+std::string utf8(const String& s)
+{
+    return toUtf8(s);
+}
+
+std::string documentText(const ArchiveXmlDoc& archive)
+{
+    std::string text;
+    archive.toString(text);
+    return text;
+}
+
+template <typename E>
+std::vector<std::string> listedNames(const EnumNameMap<E>& table)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, value] : table.byName())
+        names.push_back(utf8(name));
+    return names;
+}
+
+} // namespace
+
+TEST(EnumNameMap, NameOrderIgnoresCase)
+{
+    struct Case {
+        std::u16string_view a;
+        std::u16string_view b;
+        int sign;
+    } cases[] = {
+        {u"abc", u"ABC", 0},
+        {u"Any Edge", u"any edge", 0},
+        {u"a", u"ab", -1},
+        {u"Square", u"square block", -1},
+        {u"Z", u"a", 1},
+        // Lower-case folding puts the underscore before the letters.
+        {u"_x", u"Ax", -1},
+        // Pieces between NULs: the shorter piece comes first.
+        {std::u16string_view(u"a\0z", 3), u"ab", -1},
+        {std::u16string_view(u"ab\0c", 4), u"ab", 1},
+        {std::u16string_view(u"a\0B", 3), std::u16string_view(u"A\0b", 3), 0},
+        {u"", u"", 0},
+        {u"", u"a", -1},
+    };
+    for (const Case& c : cases) {
+        const int result = compareNamesNoCase(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << utf8(String(c.a)) << " / " << utf8(String(c.b));
+        const int reverse = compareNamesNoCase(c.b, c.a);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
+    }
+}
+
+TEST(EnumNameMap, InsertKeepsFirstNameAndLastValueName)
+{
+    EnumNameMap<Fruit> table;
+    table.setDefaultValue(Fruit::Cherry);
+    table.insert(Fruit::Apple, u"Apple");
+    table.insert(Fruit::Banana, u"APPLE");  // name taken: the name keeps Apple
+    table.insert(Fruit::Apple, u"Pomme");   // value taken: Apple is now called Pomme
+    EXPECT_EQ(table.valueOf(u"apple"), Fruit::Apple);
+    EXPECT_EQ(table.valueOf(u"pomme"), Fruit::Apple);
+    EXPECT_EQ(table.nameOf(Fruit::Apple), u"Pomme");
+    EXPECT_EQ(table.nameOf(Fruit::Banana), u"APPLE");
+    EXPECT_EQ(table.nameOf(Fruit::Cherry), u"");
+    EXPECT_EQ(table.byName().size(), 2u);
+    ASSERT_EQ(table.entries().size(), 3u);
+    EXPECT_EQ(table.entries()[1].first, u"APPLE");
+
+    Fruit found = Fruit::Apple;
+    EXPECT_FALSE(table.lookup(u"Durian", found));
+    EXPECT_EQ(found, Fruit::Cherry);
+    EXPECT_FALSE(table.lookup(u"", found));
+    EXPECT_TRUE(table.lookup(u"POMME", found));
+    EXPECT_EQ(found, Fruit::Apple);
+}
+
+TEST(EnumNameMap, TranslatedNamesAreStoredTranslated)
+{
+    Translator::instance().install(nullptr, [](void*, String& out, const String& in) { out = u"T:" + in; });
+    EnumNameMap<Fruit> table;
+    fillEnumNameMap(table, Fruit::Apple, {{Fruit::Apple, "Apple"}, {Fruit::Banana, "Banana"}}, true);
+    EnumNameMap<Fruit> literal;
+    fillEnumNameMap(literal, Fruit::Apple, {{Fruit::Apple, "Apple"}}, false);
+    Translator::instance().install(nullptr, {});
+    EXPECT_EQ(table.nameOf(Fruit::Banana), u"T:Banana");
+    EXPECT_EQ(table.valueOf(u"t:banana"), Fruit::Banana);
+    EXPECT_EQ(literal.nameOf(Fruit::Apple), u"Apple");
+}
+
+TEST(EnumNameTables, TriggerTable)
+{
+    FilterResetTrigger value = FilterResetTrigger::LevelOff;
+    EXPECT_TRUE(triggerEdgeFromName(value, u"any edge"));
+    EXPECT_EQ(value, FilterResetTrigger::AnyEdge);
+    EXPECT_EQ(static_cast<int>(value), 4);
+    EXPECT_FALSE(triggerEdgeFromName(value, u"Any"));
+    EXPECT_EQ(value, FilterResetTrigger::RisingEdge);
+    EXPECT_EQ(triggerEdgeNames().nameOf(FilterResetTrigger::LevelOn), u"Level: ON");
+}
+
+TEST(EnumNameTables, ComparatorTable)
+{
+    const auto& table = comparatorNames();
+    EXPECT_EQ(table.valueOf(u"<="), EID_cid_enum::LessOrEqual);
+    EXPECT_EQ(static_cast<int>(table.valueOf(u"<=")), 5);
+    EID_cid_enum value = EID_cid_enum::Equal;
+    EXPECT_FALSE(table.lookup(u"=<", value));
+    EXPECT_EQ(value, EID_cid_enum::Less);
+    // A combo box lists the names alphabetically, not by value.
+    EXPECT_EQ(listedNames(table), (std::vector<std::string>{"<", "<=", "<>", "=", ">", ">="}));
+}
+
+TEST(EnumNameTables, ContentsAndDefaults)
+{
+    EXPECT_EQ(colourMapPresetNames().byValue().size(), 15u);
+    EXPECT_EQ(colourMapPresetNames().nameOf(ColourMapPresetKind::SharedPreset), u"SharedPreset");
+    EXPECT_EQ(colourMapPresetNames().nameOf(static_cast<ColourMapPresetKind>(15)), u"");
+    EXPECT_EQ(dockStateNames().valueOf(u"autohide"), DockState::AutoHide);
+    EXPECT_EQ(dockStateNames().valueOf(u""), DockState::Docked);
+    EXPECT_EQ(orientationName().valueOf(u"HORIZONTAL"), DockOrientation::Horizontal);
+    EXPECT_EQ(dockedWindowAttributesNames().valueOf(u"DockedWindowNonDestructiveClose"),
+              DockedWindowAttributes::DockedWindowNonDestructiveClose);
+    EXPECT_EQ(sortModeNames().nameOf(ModelSortMode::Descending), u"Descending");
+    EXPECT_EQ(autoSaveLockedSetupNames().valueOf(u"onsave"), AutoSaveLockedSetup::OnSave);
+    EXPECT_EQ(overwriteModeNames().valueOf(u"nonsense"), OverwriteAutoSave::AlwaysAsk);
+    // One table per enumeration for the whole process.
+    EXPECT_EQ(&dockStateNames(), &dockStateNames());
+}
+
+TEST(EnumNameTables, ByNameThroughXmlArchive)
+{
+    ArchiveXmlDoc writer(archiveflags::kWrite);
+    DockState state = DockState::Hidden;
+    ColourMapPresetKind unknownPreset = static_cast<ColourMapPresetKind>(15);
+    FilterResetTrigger trigger = FilterResetTrigger::AnyEdge;
+    DockOrientation orientation = DockOrientation::Vertical;
+    serializeEnumElement(writer, L"state", state, dockStateNames());
+    serializeEnumElement(writer, L"preset", unknownPreset, colourMapPresetNames());
+    serializeEnumElement(writer, L"reset_type", trigger, triggerEdgeNames());
+    {
+        ArchiveElementScope splitter(writer, L"splitter");
+        serializeEnumAttribute(writer, L"orientation", orientation, orientationName());
+    }
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("<state>Hidden</state>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<reset_type>Any Edge</reset_type>"), std::string::npos) << text;
+    EXPECT_NE(text.find("orientation=\"Vertical\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("15"), std::string::npos) << text;
+
+    ArchiveXmlDoc reader(archiveflags::kRead);
+    reader.parse(text);
+    DockState stateBack = DockState::Docked;
+    ColourMapPresetKind presetBack = ColourMapPresetKind::Custom;
+    FilterResetTrigger triggerBack = FilterResetTrigger::RisingEdge;
+    DockOrientation orientationBack = DockOrientation::None;
+    EXPECT_TRUE(serializeEnumElement(reader, L"state", stateBack, dockStateNames()));
+    EXPECT_TRUE(serializeEnumElement(reader, L"preset", presetBack, colourMapPresetNames()));
+    EXPECT_TRUE(serializeEnumElement(reader, L"reset_type", triggerBack, triggerEdgeNames()));
+    {
+        ArchiveElementScope splitter(reader, L"splitter");
+        EXPECT_TRUE(serializeEnumAttribute(reader, L"orientation", orientationBack, orientationName()));
+    }
+    EXPECT_EQ(stateBack, DockState::Hidden);
+    // The value without a name was written as an empty name and reads as the default.
+    EXPECT_EQ(presetBack, ColourMapPresetKind::None);
+    EXPECT_EQ(triggerBack, FilterResetTrigger::AnyEdge);
+    EXPECT_EQ(orientationBack, DockOrientation::Vertical);
+}
+
+TEST(EnumNameTables, ReadingNamesFromXml)
+{
+    struct Case {
+        const char* xml;
+        DockState expected;
+        bool found;
+    } cases[] = {
+        {"<state>Floating</state>", DockState::Floating, true},
+        {"<state>fLOATING</state>", DockState::Floating, true},
+        {"<state></state>", DockState::Docked, true},
+        {"<state>Sideways</state>", DockState::Docked, true},
+        {"<other>Hidden</other>", DockState::Dragging, false},
+    };
+    for (const Case& c : cases) {
+        ArchiveXmlDoc reader(archiveflags::kRead);
+        reader.parse(std::string(c.xml));
+        DockState state = DockState::Dragging;
+        EXPECT_EQ(serializeEnumElement(reader, L"state", state, dockStateNames()), c.found) << c.xml;
+        EXPECT_EQ(state, c.expected) << c.xml;
+    }
+}
+
+TEST(EnumNameTables, RawArchivesCarryTheInteger)
+{
+    std::ostringstream out;
+    {
+        Archive writer(&out, archiveflags::kWrite);
+        DockState state = DockState::Hidden;
+        FilterResetTrigger trigger = FilterResetTrigger::LevelOff;
+        serializeEnumByName(writer, state, dockStateNames());
+        serializeEnumByName(writer, trigger, triggerEdgeNames());
+    }
+    const std::string bytes = out.str();
+    EXPECT_EQ(bytes, std::string("\x03\x00\x00\x00\x03\x00\x00\x00", 8));
+
+    // Values read back whether or not the table knows them.
+    std::istringstream in(std::string("\x03\x00\x00\x00\x2A\x00\x00\x00", 8));
+    Archive reader(&in, archiveflags::kRead);
+    DockState state = DockState::Docked;
+    FilterResetTrigger trigger = FilterResetTrigger::RisingEdge;
+    serializeEnumByName(reader, state, dockStateNames());
+    serializeEnumByName(reader, trigger, triggerEdgeNames());
+    EXPECT_EQ(state, DockState::Hidden);
+    EXPECT_EQ(static_cast<int>(trigger), 42);
+}
+
+TEST(EnumNameTables, TextArchivesCarryTheName)
+{
+    std::ostringstream out;
+    {
+        Archive writer(&out, archiveflags::kWrite | archiveflags::kText);
+        ModelSortMode mode = ModelSortMode::Descending;
+        serializeEnumByName(writer, mode, sortModeNames());
+    }
+    std::istringstream in(out.str());
+    Archive reader(&in, archiveflags::kRead | archiveflags::kText);
+    ModelSortMode mode = ModelSortMode::None;
+    serializeEnumByName(reader, mode, sortModeNames());
+    EXPECT_EQ(mode, ModelSortMode::Descending);
+}
+
+TEST(EnumNameTables, AutoSaveSettingsAreStoredByName)
+{
+    MemorySettings settings;
+    // Nothing stored reads as 0.
+    EXPECT_EQ(autoSaveLockedSetup(settings), AutoSaveLockedSetup::Never);
+    EXPECT_EQ(autoSaveLockedSetupOverwrite(settings), OverwriteAutoSave::AlwaysAsk);
+
+    setAutoSaveLockedSetup(settings, AutoSaveLockedSetup::WhenProgramming);
+    setAutoSaveLockedSetupOverwrite(settings, OverwriteAutoSave::Never);
+    EXPECT_EQ(settings.value(u"auto_save_locked_setup", Variant()), Variant(String(u"WhenProgramming")));
+    EXPECT_EQ(settings.value(u"auto_save_locked_setup_overwrite", Variant()), Variant(String(u"Never")));
+    EXPECT_EQ(autoSaveLockedSetup(settings), AutoSaveLockedSetup::WhenProgramming);
+    EXPECT_EQ(autoSaveLockedSetupOverwrite(settings), OverwriteAutoSave::Never);
+
+    settings.setValue(u"auto_save_locked_setup", Variant(String(u"onsave")));
+    EXPECT_EQ(autoSaveLockedSetup(settings), AutoSaveLockedSetup::OnSave);
+    settings.setValue(u"auto_save_locked_setup", Variant(String(u"Sometimes")));
+    EXPECT_EQ(autoSaveLockedSetup(settings), AutoSaveLockedSetup::Never);
+}
