@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/can/CanChannel.h"
-#include "platform/can/VirtualCanBus.h"
 
 namespace can = platform::can;
 
@@ -517,7 +516,7 @@ canStatus canFlushTransmitQueue(canHandle handle)
 
 bool canlibLibraryPresent()
 {
-    return platform::can::VirtualCanBus::isEnabled() || !platform::can::listInterfaces().empty();
+    return can::interfacesAvailable();
 }
 
 uint64_t canlibCallCount()

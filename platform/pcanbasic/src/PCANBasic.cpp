@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/can/CanChannel.h"
-#include "platform/can/VirtualCanBus.h"
 
 namespace can = platform::can;
 
@@ -132,7 +131,7 @@ uint32_t pcanbasicBitRate(TPCANBaudrate btr0btr1)
 
 bool pcanbasicLibraryPresent()
 {
-    return can::VirtualCanBus::isEnabled() || !can::listInterfaces().empty();
+    return can::interfacesAvailable();
 }
 
 TPCANStatus CAN_Initialize(TPCANHandle channel, TPCANBaudrate btr0btr1, TPCANType, uint32_t, uint16_t)

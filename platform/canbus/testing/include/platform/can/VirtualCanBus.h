@@ -1,8 +1,8 @@
 #pragma once
-// The in-process virtual CAN bus: every channel opened on it, and every probe,
-// receives what the others send. Tests enable it (usually hiding the system's
-// interfaces, so no test reaches real hardware); setting VANTIC_VIRTUAL_CAN to
-// a channel count enables it at start-up for demonstrations.
+// The in-process virtual CAN bus, for tests: every channel opened on it, and
+// every probe, receives what the others send. Enabling it installs it as the
+// interface source of platform/canbus (usually hiding the system's interfaces,
+// so no test reaches real hardware); disabling it removes it again.
 
 #include <cstddef>
 #include <cstdint>
