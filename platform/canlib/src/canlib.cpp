@@ -492,8 +492,12 @@ canStatus canResetBus(canHandle handle)
         return s;
     if (!h->channel->status().present)
         return canERR_HARDWARE;
-    h->channel->resetBus();
-    return canOK;
+    switch (h->channel->reset()) {
+    case can::ResetResult::Ok: return canOK;
+    case can::ResetResult::NotSupported: return canERR_NOT_SUPPORTED;
+    case can::ResetResult::NoDevice: return canERR_HARDWARE;
+    default: return canERR_DRIVER;
+    }
 }
 
 canStatus canFlushReceiveQueue(canHandle handle)

@@ -210,7 +210,7 @@ TPCANStatus CAN_GetStatus(TPCANHandle channel)
         autoReset = c->autoReset;
     }
     if (st.state == can::BusState::BusOff && autoReset)
-        c->channel->resetBus();
+        c->channel->recoverBusOff();
     return bits;
 }
 
@@ -253,7 +253,7 @@ TPCANStatus CAN_Read(TPCANHandle channel, TPCANMsg* message, TPCANTimestamp* tim
         message->LEN = 4;
         message->DATA[3] = static_cast<uint8_t>(bits);
         if (m.busState == can::BusState::BusOff && autoReset)
-            c->channel->resetBus();
+            c->channel->recoverBusOff();
     } else {
         message->ID = m.id;
         message->MSGTYPE = static_cast<TPCANMessageType>((m.extended ? PCAN_MESSAGE_EXTENDED : 0) |

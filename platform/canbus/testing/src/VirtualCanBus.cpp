@@ -57,7 +57,26 @@ public:
         return SendResult::Ok;
     }
 
-    void resetBus() override { setBusState(BusState::ErrorActive, 0, 0); }
+    ResetResult reset() override
+    {
+        int index = info().sourceIndex;
+        {
+            Hub& h = hub();
+            std::lock_guard guard(h.lock);
+            if (index >= 0) {
+                if (static_cast<size_t>(index) >= h.present.size() || !h.present[index])
+                    return ResetResult::NoDevice;
+                if (!h.config.channels[index].resettable)
+                    return ResetResult::NotSupported;
+            }
+        }
+        // Nothing waits to be sent on this bus: frames reach the others at once.
+        flushReceive();
+        setBusState(BusState::ErrorActive, 0, 0);
+        return ResetResult::Ok;
+    }
+
+    void recoverBusOff() override { setBusState(BusState::ErrorActive, 0, 0); }
 
     BitRateResult setBitRate(uint32_t rate, uint32_t& actual) override
     {

@@ -58,6 +58,7 @@ struct InterfaceInfo {
 enum class OpenResult { Ok, NotFound, NoDriver, Failed };
 enum class SendResult { Ok, BufferFull, BusOff, NoDevice, Failed };
 enum class BitRateResult { Ok, Different, Unknown };
+enum class ResetResult { Ok, NotSupported, NoDevice, Failed };
 
 struct ChannelStatus {
     BusState state = BusState::ErrorActive;
@@ -87,8 +88,13 @@ public:
     void setNotifyFd(int fd);
 
     virtual SendResult send(const Message& message) = 0;
-    // Restarts a controller that went bus-off.
-    virtual void resetBus() = 0;
+    // Takes the channel off the bus and on again: what waits in its queues is
+    // dropped and a controller that went bus-off restarts, as far as the
+    // backend can. Ok only when that was done.
+    [[nodiscard]] virtual ResetResult reset() = 0;
+    // Restarts a controller that went bus-off, keeping the queues; where the
+    // system recovers by itself (SocketCAN's restart-ms) there is nothing to do.
+    virtual void recoverBusOff() = 0;
     // Asks for a bit rate; `actual` receives the rate the bus runs at when known.
     virtual BitRateResult setBitRate(uint32_t rate, uint32_t& actual) = 0;
 

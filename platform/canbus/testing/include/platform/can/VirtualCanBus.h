@@ -18,6 +18,8 @@ struct VirtualChannelSpec {
     std::string description;
     // Reported as a virtual channel (CANlib opens it only when asked to accept virtual channels).
     bool markedVirtual = false;
+    // False: a reset of the channel is not supported and leaves it as it is.
+    bool resettable = true;
 };
 
 struct VirtualBusConfig {
