@@ -5,9 +5,11 @@
 #include "platform/vendor/canlib.h"
 
 #include <optional>
+#include <string>
 
 #include "CanTestSupport.h"
 #include "platform/can/VirtualCanBus.h"
+#include "zarn/base/String.h"
 
 using platform::can::BusState;
 using platform::can::Message;
@@ -101,5 +103,65 @@ TEST_F(CanlibTest, ResetThatCannotBeDoneIsNotSuccess)
         // Nothing was done: the frames still wait.
         EXPECT_TRUE(statusFlags(handle) & canSTAT_RX_PENDING) << c.what;
         canUnloadLibrary();
+    }
+}
+
+TEST_F(CanlibTest, DescriptionAsWideTextIsCutWithoutSplittingACharacter)
+{
+    struct Case {
+        std::string description;
+        size_t bufsize;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"Leaf \xC3\xA9", 512, u"Leaf \u00E9"},
+        {"\xF0\x9F\x98\x80x", 512, u"\U0001F600x"},
+        {"abcdef", 8, u"abc"},
+        {"ab\xF0\x9F\x98\x80", 8, u"ab"},  // room for 3 units: the pair does not fit
+        {"ab", 3, u""},
+    };
+    for (const Case& c : cases) {
+        bus_.emplace(platform_test::virtualChannels({{c.description}}));
+        canInitializeLibrary();
+        std::vector<char16_t> buffer(c.bufsize / 2 + 1, u'\xFFFF');
+        ASSERT_EQ(canGetChannelData(0, canCHANNELDATA_DEVDESCR_UNICODE, buffer.data(), c.bufsize), canOK);
+        EXPECT_EQ(std::u16string(buffer.data()), c.expected) << c.description;
+    }
+    char16_t one = 0;
+    EXPECT_EQ(canGetChannelData(0, canCHANNELDATA_DEVDESCR_UNICODE, &one, 1), canERR_BUFFER_TOO_SMALL);
+}
+
+TEST_F(CanlibTest, MalformedDescriptionDecodesAsTheSharedDecoderDoes)
+{
+    // An overlong NUL, an encoded surrogate, a cut sequence, a stray continuation byte.
+    const std::string cases[] = {"ab\xC0\x80" "cd", "x\xED\xA0\x80y", "z\xE2\x82", "\x80q"};
+    for (const std::string& description : cases) {
+        bus_.emplace(platform_test::virtualChannels({{description}}));
+        canInitializeLibrary();
+        char16_t buffer[256];
+        ASSERT_EQ(canGetChannelData(0, canCHANNELDATA_DEVDESCR_UNICODE, buffer, sizeof buffer), canOK);
+        EXPECT_EQ(std::u16string(buffer), zarn::fromUtf8(description)) << description;
+    }
+}
+
+TEST_F(CanlibTest, NarrowTextsAreCutOnCharacterBoundaries)
+{
+    struct Case {
+        int item;
+        size_t bufsize;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {canCHANNELDATA_DEVDESCR_ASCII, 64, "\xC3\xA9\xC3\xA9"},
+        {canCHANNELDATA_DEVDESCR_ASCII, 4, "\xC3\xA9"},  // room for 3 bytes
+        {canCHANNELDATA_DEVDESCR_ASCII, 2, ""},
+        {canCHANNELDATA_CHANNEL_NAME, 4, "vir"},
+    };
+    bus_.emplace(platform_test::virtualChannels({{"\xC3\xA9\xC3\xA9"}}));
+    canInitializeLibrary();
+    for (const Case& c : cases) {
+        std::vector<char> buffer(c.bufsize, '\x7F');
+        ASSERT_EQ(canGetChannelData(0, c.item, buffer.data(), c.bufsize), canOK);
+        EXPECT_EQ(std::string(buffer.data()), c.expected) << c.item << " " << c.bufsize;
     }
 }
