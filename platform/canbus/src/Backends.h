@@ -1,5 +1,5 @@
 #pragma once
-// What CanChannel.cpp needs from the two backends.
+// The SocketCAN backend, as CanChannel.cpp uses it.
 
 #include <memory>
 #include <vector>
@@ -10,11 +10,5 @@ namespace platform::can::detail {
 
 std::vector<InterfaceInfo> listSystemInterfaces();
 std::shared_ptr<Channel> openSocketCanChannel(const InterfaceInfo& info, OpenResult& result);
-
-bool virtualBusEnabled();
-bool virtualBusHidesSystem();
-std::vector<InterfaceInfo> listVirtualInterfaces();
-std::shared_ptr<Channel> openVirtualChannel(const InterfaceInfo& info, OpenResult& result);
-
 
 } // namespace platform::can::detail

@@ -3,8 +3,33 @@
 #include <chrono>
 
 #include "Backends.h"
+#include "platform/can/InterfaceSource.h"
 
 namespace platform::can {
+namespace {
+
+struct SourceSlot {
+    std::mutex lock;
+    std::shared_ptr<InterfaceSource> source;
+};
+
+// Never destroyed: channels may be listed or opened during static destruction.
+SourceSlot& slot()
+{
+    static SourceSlot* instance = new SourceSlot;
+    return *instance;
+}
+
+// The source is used outside the slot's lock, so that it may take locks of
+// its own without an order between the two.
+std::shared_ptr<InterfaceSource> installedSource()
+{
+    SourceSlot& s = slot();
+    std::lock_guard guard(s.lock);
+    return s.source;
+}
+
+} // namespace
 
 Channel::Channel(InterfaceInfo info, size_t capacity) : info_(std::move(info)), capacity_(capacity ? capacity : 1)
 {
@@ -103,22 +128,39 @@ uint64_t layerTimeUs()
 
 std::vector<InterfaceInfo> listInterfaces()
 {
+    auto source = installedSource();
     std::vector<InterfaceInfo> list;
-    bool virtualOn = detail::virtualBusEnabled();
-    if (!virtualOn || !detail::virtualBusHidesSystem())
+    if (!source || !source->hidesSystemInterfaces())
         list = detail::listSystemInterfaces();
-    if (virtualOn) {
-        auto virtuals = detail::listVirtualInterfaces();
-        list.insert(list.end(), virtuals.begin(), virtuals.end());
+    if (source) {
+        auto extra = source->interfaces();
+        list.insert(list.end(), extra.begin(), extra.end());
     }
     return list;
 }
 
 std::shared_ptr<Channel> openChannel(const InterfaceInfo& info, OpenResult& result)
 {
-    if (info.virtualIndex >= 0)
-        return detail::openVirtualChannel(info, result);
-    return detail::openSocketCanChannel(info, result);
+    if (info.sourceIndex < 0)
+        return detail::openSocketCanChannel(info, result);
+    auto source = installedSource();
+    if (!source) {
+        result = OpenResult::NotFound;
+        return nullptr;
+    }
+    return source->open(info, result);
+}
+
+bool interfacesAvailable()
+{
+    return installedSource() != nullptr || !detail::listSystemInterfaces().empty();
+}
+
+void setInterfaceSource(std::shared_ptr<InterfaceSource> source)
+{
+    SourceSlot& s = slot();
+    std::lock_guard guard(s.lock);
+    s.source = std::move(source);
 }
 
 } // namespace platform::can

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "Backends.h"
@@ -114,18 +115,45 @@ std::string driverName(const std::string& ifname)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A raw socket bound to the interface with the options every channel uses;
+// opening and resetting a channel both come through here.
+int openRawSocket(unsigned ifindex, OpenResult& result)
+{
+    int fd = ::socket(PF_CAN, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, CAN_RAW);
+    if (fd < 0) {
+        result = (errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT) ? OpenResult::NoDriver : OpenResult::Failed;
+        return -1;
+    }
+    can_err_mask_t mask = CAN_ERR_MASK;
+    if (::setsockopt(fd, SOL_CAN_RAW, CAN_RAW_ERR_FILTER, &mask, sizeof mask) < 0) {
+        // Without error frames, bus-off and error counts would never be seen.
+        result = OpenResult::Failed;
+        ::close(fd);
+        return -1;
+    }
+    sockaddr_can address{};
+    address.can_family = AF_CAN;
+    address.can_ifindex = static_cast<int>(ifindex);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
+        result = (errno == ENODEV || errno == ENXIO) ? OpenResult::NotFound : OpenResult::Failed;
+        ::close(fd);
+        return -1;
+    }
+    result = OpenResult::Ok;
+    return fd;
+}
+
 class SocketCanChannel : public Channel {
 public:
-    SocketCanChannel(InterfaceInfo info, int fd) : Channel(std::move(info), 4096), fd_(fd)
+    SocketCanChannel(InterfaceInfo info, unsigned ifindex, int fd)
+        : Channel(std::move(info), 4096), ifindex_(ifindex), fd_(fd)
     {
-        reader_ = std::thread([this] { readLoop(); });
+        startReader();
     }
 
     ~SocketCanChannel() override
     {
-        stop_.set();
-        if (reader_.joinable())
-            reader_.join();
+        stopReader();
         ::close(fd_);
     }
 
@@ -137,7 +165,12 @@ public:
             frame.can_id |= CAN_RTR_FLAG;
         frame.can_dlc = message.length > 8 ? 8 : message.length;
         std::memcpy(frame.data, message.data.data(), 8);
-        ssize_t n = ::write(fd_, &frame, sizeof frame);
+        ssize_t n = 0;
+        {
+            // A reset may be swapping the socket.
+            std::lock_guard guard(fdLock_);
+            n = ::write(fd_, &frame, sizeof frame);
+        }
         if (n == static_cast<ssize_t>(sizeof frame))
             return SendResult::Ok;
         if (n >= 0)
@@ -156,9 +189,31 @@ public:
         }
     }
 
+    // What a raw socket allows: a fresh socket on the same interface, with the
+    // same options, in place of the old one, whose unread frames go with it;
+    // the channel's queue is emptied too. Restarting the controller itself
+    // needs CAP_NET_ADMIN; the kernel's restart-ms setting does that.
+    ResetResult reset() override
+    {
+        std::lock_guard resetting(resetLock_);
+        OpenResult opened = OpenResult::Failed;
+        int fresh = openRawSocket(ifindex_, opened);
+        if (fresh < 0)
+            return opened == OpenResult::NotFound ? ResetResult::NoDevice : ResetResult::Failed;
+        stopReader();
+        {
+            std::lock_guard guard(fdLock_);
+            ::close(fd_);
+            fd_ = fresh;
+        }
+        flushReceive();
+        startReader();
+        return ResetResult::Ok;
+    }
+
     // Restarting a controller needs CAP_NET_ADMIN; the kernel's restart-ms
     // setting recovers the interface and reports it with an error frame.
-    void resetBus() override {}
+    void recoverBusOff() override {}
 
     BitRateResult setBitRate(uint32_t rate, uint32_t& actual) override
     {
@@ -172,15 +227,28 @@ public:
     }
 
 private:
-    void readLoop()
+    void startReader()
+    {
+        stop_.reset();
+        reader_ = std::thread([this, fd = fd_] { readLoop(fd); });
+    }
+
+    void stopReader()
+    {
+        stop_.set();
+        if (reader_.joinable())
+            reader_.join();
+    }
+
+    void readLoop(int fd)
     {
         for (;;) {
-            int which = waitReadable({fd_, stop_.fd()}, -1);
+            int which = waitReadable({fd, stop_.fd()}, -1);
             if (which != 0)
                 return;
             for (;;) {
                 can_frame frame{};
-                ssize_t n = ::read(fd_, &frame, sizeof frame);
+                ssize_t n = ::read(fd, &frame, sizeof frame);
                 if (n < 0) {
                     if (errno == ENODEV || errno == ENXIO) {
                         setPresent(false);
@@ -272,6 +340,9 @@ private:
         deliver(m);
     }
 
+    const unsigned ifindex_;
+    std::mutex resetLock_;  // one reset at a time
+    std::mutex fdLock_;     // guards fd_ against a send during a reset
     int fd_;
     Event stop_;
     std::thread reader_;
@@ -311,23 +382,10 @@ std::shared_ptr<Channel> openSocketCanChannel(const InterfaceInfo& info, OpenRes
         result = OpenResult::NotFound;
         return nullptr;
     }
-    int fd = ::socket(PF_CAN, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, CAN_RAW);
-    if (fd < 0) {
-        result = (errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT) ? OpenResult::NoDriver : OpenResult::Failed;
+    int fd = openRawSocket(ifindex, result);
+    if (fd < 0)
         return nullptr;
-    }
-    can_err_mask_t mask = CAN_ERR_MASK;
-    ::setsockopt(fd, SOL_CAN_RAW, CAN_RAW_ERR_FILTER, &mask, sizeof mask);
-    sockaddr_can address{};
-    address.can_family = AF_CAN;
-    address.can_ifindex = static_cast<int>(ifindex);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-        result = (errno == ENODEV || errno == ENXIO) ? OpenResult::NotFound : OpenResult::Failed;
-        ::close(fd);
-        return nullptr;
-    }
-    result = OpenResult::Ok;
-    return std::make_shared<SocketCanChannel>(info, fd);
+    return std::make_shared<SocketCanChannel>(info, ifindex, fd);
 }
 
 } // namespace detail

@@ -7,9 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/can/CanChannel.h"
-#include "platform/can/VirtualCanBus.h"
+#include "zarn/base/String.h"
 
 namespace can = platform::can;
 
@@ -83,37 +84,26 @@ long presetRate(long freq)
     }
 }
 
-std::u16string utf8ToUtf16(const std::string& text)
+// How many of the first `room` code units can be copied without splitting a
+// surrogate pair.
+size_t cutUtf16(std::u16string_view text, size_t room)
 {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0xFFFD;
-        size_t extra = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (size_t k = 0; k < extra && i < text.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
+    if (text.size() <= room)
+        return text.size();
+    if (room > 0 && text[room - 1] >= 0xD800 && text[room - 1] <= 0xDBFF)
+        --room;
+    return room;
+}
+
+// How many of the first `room` bytes can be copied without splitting a UTF-8
+// sequence, so that a cut text still decodes.
+size_t cutUtf8(std::string_view text, size_t room)
+{
+    if (text.size() <= room)
+        return text.size();
+    while (room > 0 && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80)
+        --room;
+    return room;
 }
 
 bool accepted(OpenHandle& h, const can::Message& m)
@@ -198,10 +188,9 @@ canStatus canGetChannelData(int channel, int item, void* buffer, size_t bufsize)
     case canCHANNELDATA_DEVDESCR_UNICODE: {
         if (bufsize < sizeof(char16_t))
             return canERR_BUFFER_TOO_SMALL;
-        std::u16string text = utf8ToUtf16(info.description);
-        size_t room = bufsize / sizeof(char16_t) - 1;
-        if (text.size() > room)
-            text.resize(room);
+        zarn::String text = zarn::fromUtf8(info.description);
+        size_t length = cutUtf16(text, bufsize / sizeof(char16_t) - 1);
+        text.resize(length);
         text.push_back(u'\0');
         std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
         return canOK;
@@ -211,8 +200,7 @@ canStatus canGetChannelData(int channel, int item, void* buffer, size_t bufsize)
         if (bufsize < 1)
             return canERR_BUFFER_TOO_SMALL;
         std::string text = item == canCHANNELDATA_CHANNEL_NAME ? info.name : info.description;
-        if (text.size() > bufsize - 1)
-            text.resize(bufsize - 1);
+        text.resize(cutUtf8(text, bufsize - 1));
         std::memcpy(buffer, text.c_str(), text.size() + 1);
         return canOK;
     }
@@ -493,8 +481,12 @@ canStatus canResetBus(canHandle handle)
         return s;
     if (!h->channel->status().present)
         return canERR_HARDWARE;
-    h->channel->resetBus();
-    return canOK;
+    switch (h->channel->reset()) {
+    case can::ResetResult::Ok: return canOK;
+    case can::ResetResult::NotSupported: return canERR_NOT_SUPPORTED;
+    case can::ResetResult::NoDevice: return canERR_HARDWARE;
+    default: return canERR_DRIVER;
+    }
 }
 
 canStatus canFlushReceiveQueue(canHandle handle)
@@ -517,7 +509,7 @@ canStatus canFlushTransmitQueue(canHandle handle)
 
 bool canlibLibraryPresent()
 {
-    return platform::can::VirtualCanBus::isEnabled() || !platform::can::listInterfaces().empty();
+    return can::interfacesAvailable();
 }
 
 uint64_t canlibCallCount()

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/can/CanChannel.h"
-#include "platform/can/VirtualCanBus.h"
 
 namespace can = platform::can;
 
@@ -132,7 +131,7 @@ uint32_t pcanbasicBitRate(TPCANBaudrate btr0btr1)
 
 bool pcanbasicLibraryPresent()
 {
-    return can::VirtualCanBus::isEnabled() || !can::listInterfaces().empty();
+    return can::interfacesAvailable();
 }
 
 TPCANStatus CAN_Initialize(TPCANHandle channel, TPCANBaudrate btr0btr1, TPCANType, uint32_t, uint16_t)
@@ -211,7 +210,7 @@ TPCANStatus CAN_GetStatus(TPCANHandle channel)
         autoReset = c->autoReset;
     }
     if (st.state == can::BusState::BusOff && autoReset)
-        c->channel->resetBus();
+        c->channel->recoverBusOff();
     return bits;
 }
 
@@ -254,7 +253,7 @@ TPCANStatus CAN_Read(TPCANHandle channel, TPCANMsg* message, TPCANTimestamp* tim
         message->LEN = 4;
         message->DATA[3] = static_cast<uint8_t>(bits);
         if (m.busState == can::BusState::BusOff && autoReset)
-            c->channel->resetBus();
+            c->channel->recoverBusOff();
     } else {
         message->ID = m.id;
         message->MSGTYPE = static_cast<TPCANMessageType>((m.extended ? PCAN_MESSAGE_EXTENDED : 0) |

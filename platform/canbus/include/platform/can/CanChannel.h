@@ -1,8 +1,8 @@
 #pragma once
 // One open CAN channel on an interface: a SocketCAN interface of the system or
-// a channel of the in-process virtual bus. Received frames wait in the
-// channel's own queue, as they would in an adapter driver, so the vendor-call
-// layers above see the same behaviour on both.
+// a channel of an installed interface source (InterfaceSource.h). Received
+// frames wait in the channel's own queue, as they would in an adapter driver,
+// so the vendor-call layers above see the same behaviour on every backend.
 
 #include <array>
 #include <cstddef>
@@ -50,14 +50,15 @@ struct Message {
 struct InterfaceInfo {
     std::string name;         // "can0", "virtual0"
     std::string description;  // the hardware name the vendor layers report
-    bool virtualKind = false; // vcan, vxcan, or a virtual-bus channel marked virtual
-    int virtualIndex = -1;    // position on the in-process virtual bus, -1 for system interfaces
-    bool present = true;      // false for an unplugged channel of the virtual bus
+    bool virtualKind = false; // vcan, vxcan, or a channel its source marks virtual
+    int sourceIndex = -1;     // position in the installed interface source, -1 for system interfaces
+    bool present = true;      // false for a listed channel that is unplugged
 };
 
 enum class OpenResult { Ok, NotFound, NoDriver, Failed };
 enum class SendResult { Ok, BufferFull, BusOff, NoDevice, Failed };
 enum class BitRateResult { Ok, Different, Unknown };
+enum class ResetResult { Ok, NotSupported, NoDevice, Failed };
 
 struct ChannelStatus {
     BusState state = BusState::ErrorActive;
@@ -87,8 +88,13 @@ public:
     void setNotifyFd(int fd);
 
     virtual SendResult send(const Message& message) = 0;
-    // Restarts a controller that went bus-off.
-    virtual void resetBus() = 0;
+    // Takes the channel off the bus and on again: what waits in its queues is
+    // dropped and a controller that went bus-off restarts, as far as the
+    // backend can. Ok only when that was done.
+    [[nodiscard]] virtual ResetResult reset() = 0;
+    // Restarts a controller that went bus-off, keeping the queues; where the
+    // system recovers by itself (SocketCAN's restart-ms) there is nothing to do.
+    virtual void recoverBusOff() = 0;
     // Asks for a bit rate; `actual` receives the rate the bus runs at when known.
     virtual BitRateResult setBitRate(uint32_t rate, uint32_t& actual) = 0;
 
@@ -119,9 +125,12 @@ private:
 // The layer's clock: monotonic microseconds since its first use.
 uint64_t layerTimeUs();
 
-// System CAN interfaces (unless the virtual bus hides them), then the channels
-// of the virtual bus when it is enabled.
+// System CAN interfaces (unless the installed source hides them), then the
+// channels of the installed interface source.
 std::vector<InterfaceInfo> listInterfaces();
 std::shared_ptr<Channel> openChannel(const InterfaceInfo& info, OpenResult& result);
+// What stands for "the vendor library can be loaded": an interface source is
+// installed or the system has a CAN interface.
+bool interfacesAvailable();
 
 } // namespace platform::can

@@ -1,7 +1,8 @@
 #pragma once
 // The part of Kvaser CANlib that the program uses, with CANlib's names, codes
 // and calling conventions, implemented over SocketCAN (platform/canbus).
-// Channels are the system's CAN interfaces followed by the virtual bus's.
+// Channels are the system's CAN interfaces followed by an installed source's
+// (platform/can/InterfaceSource.h).
 // Event handles are eventfd descriptors: canIoCtl(canIOCTL_GET_EVENTHANDLE)
 // gives one that is readable while received messages wait.
 
@@ -110,7 +111,7 @@ canStatus canFlushReceiveQueue(canHandle handle);
 canStatus canFlushTransmitQueue(canHandle handle);
 
 // Linux side: what stands for "canlib32.dll can be loaded": at least one CAN
-// interface is visible or the virtual bus is enabled.
+// interface is visible or an interface source is installed.
 bool canlibLibraryPresent();
 // Counts every CANlib call made so far, so tests can show that none was made.
 uint64_t canlibCallCount();

@@ -2,7 +2,7 @@
 // The part of PEAK's PCAN-Basic that the program uses, with its names, codes
 // and types, implemented over SocketCAN (platform/canbus). The PCAN-USB
 // handles 1 to 8 stand for the CAN interfaces in the order the layer lists
-// them (the system's, then the virtual bus's); the other handles are valid but
+// them (the system's, then an installed source's); the other handles are valid but
 // never available. The receive event is an eventfd descriptor that the caller
 // owns; the layer signals it whenever a message arrives.
 
@@ -102,7 +102,7 @@ TPCANStatus CAN_GetValue(TPCANHandle channel, TPCANParameter parameter, void* bu
 TPCANStatus CAN_SetValue(TPCANHandle channel, TPCANParameter parameter, void* buffer, uint32_t bufferLength);
 
 // Linux side: what stands for "PCANBasic.dll can be loaded": at least one CAN
-// interface is visible or the virtual bus is enabled.
+// interface is visible or an interface source is installed.
 bool pcanbasicLibraryPresent();
 // The bit rate a BTR0/BTR1 value stands for (0 when the value is not known).
 uint32_t pcanbasicBitRate(TPCANBaudrate btr0btr1);

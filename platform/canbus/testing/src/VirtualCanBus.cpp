@@ -1,10 +1,9 @@
 #include "platform/can/VirtualCanBus.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 
-#include "Backends.h"
+#include "platform/can/InterfaceSource.h"
 
 namespace platform::can {
 namespace {
@@ -20,32 +19,10 @@ struct Hub {
     std::vector<std::weak_ptr<VirtualNode>> nodes;
 };
 
-VirtualBusConfig configFromEnvironment(bool& enabled)
-{
-    VirtualBusConfig config;
-    enabled = false;
-    const char* text = std::getenv("VANTIC_VIRTUAL_CAN");
-    if (text == nullptr)
-        return config;
-    int count = std::atoi(text);
-    if (count <= 0)
-        return config;
-    count = std::min(count, 16);
-    for (int i = 0; i < count; ++i)
-        config.channels.push_back({"Virtual CAN channel " + std::to_string(i + 1), false});
-    enabled = true;
-    return config;
-}
-
 // Never destroyed: channels may outlive every static object.
 Hub& hub()
 {
-    static Hub* instance = [] {
-        auto* h = new Hub;
-        h->config = configFromEnvironment(h->enabled);
-        h->present.assign(h->config.channels.size(), true);
-        return h;
-    }();
+    static Hub* instance = new Hub;
     return *instance;
 }
 
@@ -59,7 +36,7 @@ public:
         std::vector<std::shared_ptr<VirtualNode>> others;
         {
             std::lock_guard guard(h.lock);
-            int index = info().virtualIndex;
+            int index = info().sourceIndex;
             if (index >= 0 && (static_cast<size_t>(index) >= h.present.size() || !h.present[index]))
                 return SendResult::NoDevice;
             if (busState() == BusState::BusOff)
@@ -80,7 +57,26 @@ public:
         return SendResult::Ok;
     }
 
-    void resetBus() override { setBusState(BusState::ErrorActive, 0, 0); }
+    ResetResult reset() override
+    {
+        int index = info().sourceIndex;
+        {
+            Hub& h = hub();
+            std::lock_guard guard(h.lock);
+            if (index >= 0) {
+                if (static_cast<size_t>(index) >= h.present.size() || !h.present[index])
+                    return ResetResult::NoDevice;
+                if (!h.config.channels[index].resettable)
+                    return ResetResult::NotSupported;
+            }
+        }
+        // Nothing waits to be sent on this bus: frames reach the others at once.
+        flushReceive();
+        setBusState(BusState::ErrorActive, 0, 0);
+        return ResetResult::Ok;
+    }
+
+    void recoverBusOff() override { setBusState(BusState::ErrorActive, 0, 0); }
 
     BitRateResult setBitRate(uint32_t rate, uint32_t& actual) override
     {
@@ -148,20 +144,70 @@ std::shared_ptr<VirtualNode> attach(InterfaceInfo info)
     return node;
 }
 
+// The hub as platform/canbus's interface source.
+class HubSource : public InterfaceSource {
+public:
+    std::vector<InterfaceInfo> interfaces() override
+    {
+        Hub& h = hub();
+        std::lock_guard guard(h.lock);
+        std::vector<InterfaceInfo> list;
+        if (!h.enabled)
+            return list;
+        for (size_t i = 0; i < h.config.channels.size(); ++i) {
+            InterfaceInfo info;
+            info.name = "virtual" + std::to_string(i);
+            info.description = h.config.channels[i].description;
+            info.virtualKind = h.config.channels[i].markedVirtual;
+            info.sourceIndex = static_cast<int>(i);
+            info.present = h.present[i];
+            list.push_back(std::move(info));
+        }
+        return list;
+    }
+
+    bool hidesSystemInterfaces() override
+    {
+        Hub& h = hub();
+        std::lock_guard guard(h.lock);
+        return h.enabled && h.config.hideSystemInterfaces;
+    }
+
+    std::shared_ptr<Channel> open(const InterfaceInfo& info, OpenResult& result) override
+    {
+        {
+            Hub& h = hub();
+            std::lock_guard guard(h.lock);
+            if (!h.enabled || info.sourceIndex < 0 || static_cast<size_t>(info.sourceIndex) >= h.present.size() ||
+                !h.present[info.sourceIndex]) {
+                result = OpenResult::NotFound;
+                return nullptr;
+            }
+        }
+        result = OpenResult::Ok;
+        return attach(info);
+    }
+};
+
 } // namespace
 
 void VirtualCanBus::enable(VirtualBusConfig config)
 {
-    Hub& h = hub();
-    std::lock_guard guard(h.lock);
-    h.enabled = true;
-    h.present.assign(config.channels.size(), true);
-    h.config = std::move(config);
-    h.transmitBlocked = false;
+    {
+        Hub& h = hub();
+        std::lock_guard guard(h.lock);
+        h.enabled = true;
+        h.present.assign(config.channels.size(), true);
+        h.config = std::move(config);
+        h.transmitBlocked = false;
+    }
+    // Outside the hub's lock: listing takes the source slot's lock, then ours.
+    setInterfaceSource(std::make_shared<HubSource>());
 }
 
 void VirtualCanBus::disable()
 {
+    setInterfaceSource(nullptr);
     Hub& h = hub();
     std::lock_guard guard(h.lock);
     h.enabled = false;
@@ -236,7 +282,7 @@ void VirtualCanBus::setChannelPresent(int index, bool present)
         nodes = liveNodes(h);
     }
     for (auto& node : nodes) {
-        if (node->info().virtualIndex == index)
+        if (node->info().sourceIndex == index)
             node->markPresent(present);
     }
 }
@@ -252,53 +298,4 @@ uint32_t VirtualCanBus::bitRate()
     return 0;
 }
 
-namespace detail {
-
-bool virtualBusEnabled()
-{
-    return VirtualCanBus::isEnabled();
-}
-
-bool virtualBusHidesSystem()
-{
-    Hub& h = hub();
-    std::lock_guard guard(h.lock);
-    return h.enabled && h.config.hideSystemInterfaces;
-}
-
-std::vector<InterfaceInfo> listVirtualInterfaces()
-{
-    Hub& h = hub();
-    std::lock_guard guard(h.lock);
-    std::vector<InterfaceInfo> list;
-    if (!h.enabled)
-        return list;
-    for (size_t i = 0; i < h.config.channels.size(); ++i) {
-        InterfaceInfo info;
-        info.name = "virtual" + std::to_string(i);
-        info.description = h.config.channels[i].description;
-        info.virtualKind = h.config.channels[i].markedVirtual;
-        info.virtualIndex = static_cast<int>(i);
-        info.present = h.present[i];
-        list.push_back(std::move(info));
-    }
-    return list;
-}
-
-std::shared_ptr<Channel> openVirtualChannel(const InterfaceInfo& info, OpenResult& result)
-{
-    {
-        Hub& h = hub();
-        std::lock_guard guard(h.lock);
-        if (!h.enabled || info.virtualIndex < 0 || static_cast<size_t>(info.virtualIndex) >= h.present.size() ||
-            !h.present[info.virtualIndex]) {
-            result = OpenResult::NotFound;
-            return nullptr;
-        }
-    }
-    result = OpenResult::Ok;
-    return attach(info);
-}
-
-} // namespace detail
 } // namespace platform::can

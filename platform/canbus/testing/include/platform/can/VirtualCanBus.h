@@ -1,8 +1,8 @@
 #pragma once
-// The in-process virtual CAN bus: every channel opened on it, and every probe,
-// receives what the others send. Tests enable it (usually hiding the system's
-// interfaces, so no test reaches real hardware); setting VANTIC_VIRTUAL_CAN to
-// a channel count enables it at start-up for demonstrations.
+// The in-process virtual CAN bus, for tests: every channel opened on it, and
+// every probe, receives what the others send. Enabling it installs it as the
+// interface source of platform/canbus (usually hiding the system's interfaces,
+// so no test reaches real hardware); disabling it removes it again.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,8 @@ struct VirtualChannelSpec {
     std::string description;
     // Reported as a virtual channel (CANlib opens it only when asked to accept virtual channels).
     bool markedVirtual = false;
+    // False: a reset of the channel is not supported and leaves it as it is.
+    bool resettable = true;
 };
 
 struct VirtualBusConfig {
