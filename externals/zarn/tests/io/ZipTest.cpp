@@ -16,6 +16,11 @@ namespace fs = std::filesystem;
 // track.kmz was made with "zip -X -9 track.kmz doc.kml readme.txt"; doc.kml
 // (2851 bytes, deflated) is kept beside it as track-doc.kml. empty.zip is a
 // bare end-of-central-directory record; empty-after-stub.zip has 20 bytes before it.
+// bzip2.zip, deflate-flipped.zip and truncated.zip hold doc.kml as "doc.kml",
+// made with Python's zipfile: bzip2-compressed; deflated at level 9 with bit 0
+// of compressed byte 74 flipped (the stream then ends after 31 bytes without
+// an inflate error); stored, with its data cut to the first 1000 bytes and the
+// headers giving that size.
 const fs::path kData = fs::path(VANTIC_TEST_DATA_DIR) / "zip";
 
 zarn::String str(const fs::path& p) { return zarn::String(p.string()); }
@@ -92,6 +97,27 @@ TEST_F(ZipTest, DamagedEntryOrFailingStreamFails)
     // The entry was closed: the archive still reads.
     std::ostringstream good;
     EXPECT_TRUE(reader.extractFirst(good));
+}
+
+TEST_F(ZipTest, EntriesThatCannotBeReadWholeFail)
+{
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"bzip2.zip", "The zip entry \"doc.kml\" uses compression method 12 (bzip2), which cannot be read."},
+        {"deflate-flipped.zip", "The zip entry \"doc.kml\" is damaged: 31 of 2851 bytes could be read."},
+        {"truncated.zip", "The zip entry \"doc.kml\" is damaged: 1000 of 2851 bytes could be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        zarn::ZipReader reader;
+        ASSERT_TRUE(reader.open(str(kData / c.file)));
+        std::ostringstream out;
+        EXPECT_FALSE(reader.extractFirst(out));
+        EXPECT_EQ(zarn::toUtf8(reader.lastError()), c.error);
+    }
 }
 
 TEST_F(ZipTest, WrittenArchiveReadsBack)
