@@ -18,6 +18,7 @@
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/os/Path.h"
 #include "zarn/net/WinHttpRequest.h"
+#include "zarn/text/NumberText.h"
 
 namespace zarn {
 
@@ -184,17 +185,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string lowerCase(std::string_view text)
 {
     std::string out(text);
@@ -296,20 +286,26 @@ private:
         return false;
     }
 
+    // Finds the end of a head or trailer part; its bytes count against the
+    // head's limit, also while the end has not arrived.
+    size_t findInHead(std::string_view pattern)
+    {
+        const size_t end = find(pattern);
+        const size_t size = end == std::string::npos ? available() : end + pattern.size() - at_;
+        if (headBytes_ + size > kMaxHeadBytes)
+            throw Failure("reply header too large");
+        if (end != std::string::npos)
+            headBytes_ += size;
+        return end;
+    }
+
     bool readHead()
     {
-        const size_t end = find("\r\n\r\n");
-        if (end == std::string::npos) {
-            if (headBytes_ + available() > kMaxHeadBytes)
-                throw Failure("reply header too large");
+        const size_t end = findInHead("\r\n\r\n");
+        if (end == std::string::npos)
             return false;
-        }
-        const size_t size = end + 4 - at_;
-        headBytes_ += size;
-        if (headBytes_ > kMaxHeadBytes)
-            throw Failure("reply header too large");
         const std::string_view head(pending_.data() + at_, end - at_);
-        at_ += size;
+        at_ = end + 4;
         parseHead(head);
         return true;
     }
@@ -403,11 +399,13 @@ private:
         at_ = end + 2;
         size_t size = 0;
         size_t digits = 0;
-        for (; digits < line.size() && hexValue(line[digits]) >= 0; ++digits) {
-            size = size * 16 + static_cast<size_t>(hexValue(line[digits]));
+        int digit = 0;
+        while (digits < line.size() && tryHexDigitValue(static_cast<unsigned char>(line[digits]), digit)) {
+            size = size * 16 + static_cast<size_t>(digit);
             // Checked at every digit, so the sum cannot wrap.
             if (size > kMaxBodyBytes - response_.body.size())
                 throw Failure("reply too large");
+            ++digits;
         }
         const std::string_view rest = trimmed(line.substr(digits));
         if (digits == 0 || (!rest.empty() && rest.front() != ';'))
@@ -431,15 +429,9 @@ private:
     // Trailer lines up to an empty line; their content is not kept.
     bool readTrailer()
     {
-        const size_t end = find("\r\n");
-        if (end == std::string::npos) {
-            if (headBytes_ + available() > kMaxHeadBytes)
-                throw Failure("reply header too large");
+        const size_t end = findInHead("\r\n");
+        if (end == std::string::npos)
             return false;
-        }
-        headBytes_ += end + 2 - at_;
-        if (headBytes_ > kMaxHeadBytes)
-            throw Failure("reply header too large");
         const bool last = end == at_;
         at_ = end + 2;
         if (last)
