@@ -104,7 +104,8 @@ bool ZipReader::extractFirst(std::ostream& out)
     const String name = fromCodePage(rawName, (info.flag & kUtf8NameFlag) != 0 ? kCodePageUtf8 : kCodePageOem);
 
     // minizip hands out the raw bytes of a method it cannot decode (bzip2
-    // among them) as if they were the content, and of encrypted data too.
+    // among them) as if they were the content; encrypted data would be read
+    // without its key.
     if (info.compression_method != kStored && info.compression_method != Z_DEFLATED)
         return fail(translate(u"The zip entry \"%0\" uses compression method %1 (%2), which cannot be read.")
                         .arg(name)
