@@ -8,14 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "zarn/base/Exception.h"
 #include "zarn/os/Files.h"
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/os/Path.h"
 #include "zarn/net/WinHttpRequest.h"
+#include "zarn/text/NumberText.h"
 
 namespace zarn {
 
@@ -170,62 +173,282 @@ void waitFor(int socket, short events, int wake)
     }
 }
 
-std::string decodeChunked(std::string_view data)
+// What a server may send back. The reply is outside input: every size is
+// checked against these before it is used, so memory stays bounded whatever
+// arrives.
+constexpr size_t kMaxHeadBytes = 64 * 1024; // status lines and header lines, interim replies included
+constexpr size_t kMaxChunkLineBytes = 1024;  // a chunk-size line with its extensions
+constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+bool isDigit(char c)
 {
-    std::string out;
-    size_t at = 0;
-    while (at < data.size()) {
-        const size_t lineEnd = data.find("\r\n", at);
-        if (lineEnd == std::string_view::npos)
-            break;
-        const size_t size = std::strtoul(std::string(data.substr(at, lineEnd - at)).c_str(), nullptr, 16);
-        at = lineEnd + 2;
-        if (size == 0 || at + size > data.size())
-            break;
-        out.append(data.substr(at, size));
-        at += size + 2;
-    }
+    return c >= '0' && c <= '9';
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
 
-void parseResponse(const std::string& raw, HttpResponse& response)
+std::string_view trimmed(std::string_view text)
 {
-    const size_t headEnd = raw.find("\r\n\r\n");
-    if (headEnd == std::string::npos || raw.compare(0, 5, "HTTP/") != 0)
-        throw Failure("invalid response");
-    const std::string head = raw.substr(0, headEnd);
-    size_t lineEnd = head.find("\r\n");
-    const std::string statusLine = head.substr(0, lineEnd);
-    unsigned major = 0, minor = 0, status = 0;
-    int consumed = 0;
-    if (std::sscanf(statusLine.c_str(), "HTTP/%u.%u %u%n", &major, &minor, &status, &consumed) < 3)
-        throw Failure("invalid status line");
-    response.versionMajor = major;
-    response.versionMinor = minor;
-    response.statusCode = status;
-    const size_t textStart = statusLine.find_first_not_of(' ', static_cast<size_t>(consumed));
-    response.statusText = fromUtf8(textStart == std::string::npos ? std::string() : statusLine.substr(textStart));
-    while (lineEnd != std::string::npos) {
-        const size_t start = lineEnd + 2;
-        lineEnd = head.find("\r\n", start);
-        const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string name = line.substr(0, colon);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        const size_t valueStart = line.find_first_not_of(' ', colon + 1);
-        response.headers[name] = valueStart == std::string::npos ? std::string() : line.substr(valueStart);
-    }
-    std::string_view body(raw);
-    body.remove_prefix(headEnd + 4);
-    if (auto it = response.headers.find("transfer-encoding"); it != response.headers.end() && it->second == "chunked")
-        response.body = decodeChunked(body);
-    else if (auto length = response.headers.find("content-length"); length != response.headers.end())
-        response.body = std::string(body.substr(0, std::strtoull(length->second.c_str(), nullptr, 10)));
-    else
-        response.body = std::string(body);
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
+
+// A decimal length no larger than kMaxBodyBytes.
+size_t parseContentLength(std::string_view text)
+{
+    if (text.empty())
+        throw Failure("invalid content length");
+    size_t value = 0;
+    for (char c : text) {
+        if (!isDigit(c))
+            throw Failure("invalid content length");
+        value = value * 10 + static_cast<size_t>(c - '0');
+        if (value > kMaxBodyBytes)
+            throw Failure("reply too large");
+    }
+    return value;
+}
+
+// Reads a reply as it arrives. Consumed bytes are dropped at once, so what is
+// held is the body so far plus at most one bounded line or header block.
+class ReplyReader {
+public:
+    explicit ReplyReader(HttpResponse& response) : response_(response) {}
+
+    // Takes the next bytes; true once the reply is complete.
+    bool feed(const char* data, size_t size)
+    {
+        pending_.append(data, size);
+        bool progress = true;
+        while (state_ != State::Done && progress)
+            progress = step();
+        pending_.erase(0, at_);
+        searched_ = searched_ > at_ ? searched_ - at_ : 0;
+        at_ = 0;
+        return state_ == State::Done;
+    }
+
+    // The peer closed the connection.
+    void finish()
+    {
+        switch (state_) {
+        case State::Head:
+            throw Failure("invalid response");
+        case State::Length:
+        case State::ChunkSize:
+        case State::ChunkData:
+        case State::ChunkEnd:
+            throw Failure("truncated reply");
+        case State::ToClose:
+        case State::Trailer: // every chunk arrived; a missing end of the trailer loses nothing
+        case State::Done:
+            state_ = State::Done;
+            break;
+        }
+    }
+
+private:
+    enum class State { Head, Length, ToClose, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
+
+    size_t available() const { return pending_.size() - at_; }
+
+    // Finds the pattern from the read position; a search that fails remembers
+    // how far it got, so a reply trickling in byte by byte is not scanned anew
+    // each time.
+    size_t find(std::string_view pattern)
+    {
+        const size_t found = pending_.find(pattern, std::max(at_, searched_));
+        if (found == std::string::npos && pending_.size() >= pattern.size())
+            searched_ = pending_.size() - pattern.size() + 1;
+        return found;
+    }
+
+    // One step of the reply; false when it needs more bytes.
+    bool step()
+    {
+        switch (state_) {
+        case State::Head: return readHead();
+        case State::Length:
+        case State::ToClose:
+        case State::ChunkData: return readBody();
+        case State::ChunkSize: return readChunkSize();
+        case State::ChunkEnd: return readChunkEnd();
+        case State::Trailer: return readTrailer();
+        case State::Done: return false;
+        }
+        return false;
+    }
+
+    // Finds the end of a head or trailer part; its bytes count against the
+    // head's limit, also while the end has not arrived.
+    size_t findInHead(std::string_view pattern)
+    {
+        const size_t end = find(pattern);
+        const size_t size = end == std::string::npos ? available() : end + pattern.size() - at_;
+        if (headBytes_ + size > kMaxHeadBytes)
+            throw Failure("reply header too large");
+        if (end != std::string::npos)
+            headBytes_ += size;
+        return end;
+    }
+
+    bool readHead()
+    {
+        const size_t end = findInHead("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        const std::string_view head(pending_.data() + at_, end - at_);
+        at_ = end + 4;
+        parseHead(head);
+        return true;
+    }
+
+    void parseHead(std::string_view head)
+    {
+        response_.reset();
+        size_t lineEnd = head.find("\r\n");
+        parseStatusLine(head.substr(0, lineEnd));
+        while (lineEnd != std::string_view::npos) {
+            const size_t start = lineEnd + 2;
+            lineEnd = head.find("\r\n", start);
+            const std::string_view line =
+                head.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+            const size_t colon = line.find(':');
+            if (colon == 0 || colon == std::string_view::npos ||
+                line.substr(0, colon).find_first_of(" \t") != std::string_view::npos)
+                throw Failure("invalid header line");
+            const std::string name = lowerCase(line.substr(0, colon));
+            const std::string value(trimmed(line.substr(colon + 1)));
+            // Two different lengths leave the end of the body unknown.
+            if (name == "content-length" && response_.headers.count(name) != 0 && response_.headers[name] != value)
+                throw Failure("invalid content length");
+            response_.headers[name] = value;
+        }
+
+        // An interim reply (100 Continue) comes before the real one.
+        if (response_.statusCode >= 100 && response_.statusCode < 200)
+            return;
+        if (response_.statusCode == 204 || response_.statusCode == 304) {
+            state_ = State::Done;
+        } else if (auto coding = response_.headers.find("transfer-encoding"); coding != response_.headers.end()) {
+            if (lowerCase(coding->second) != "chunked")
+                throw Failure("unsupported transfer encoding");
+            state_ = State::ChunkSize;
+        } else if (auto length = response_.headers.find("content-length"); length != response_.headers.end()) {
+            remaining_ = parseContentLength(length->second);
+            state_ = remaining_ == 0 ? State::Done : State::Length;
+        } else {
+            state_ = State::ToClose;
+        }
+    }
+
+    // "HTTP/" digit "." digit, a blank, three digits, then the reason text.
+    void parseStatusLine(std::string_view line)
+    {
+        if (line.size() < 12 || line.compare(0, 5, "HTTP/") != 0 || !isDigit(line[5]) || line[6] != '.' ||
+            !isDigit(line[7]) || line[8] != ' ' || !isDigit(line[9]) || !isDigit(line[10]) || !isDigit(line[11]) ||
+            (line.size() > 12 && line[12] != ' '))
+            throw Failure("invalid status line");
+        response_.versionMajor = static_cast<uint32_t>(line[5] - '0');
+        response_.versionMinor = static_cast<uint32_t>(line[7] - '0');
+        response_.statusCode =
+            static_cast<uint32_t>((line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0'));
+        const size_t textStart = line.find_first_not_of(' ', 12);
+        response_.statusText =
+            fromUtf8(textStart == std::string_view::npos ? std::string_view() : line.substr(textStart));
+    }
+
+    bool readBody()
+    {
+        if (available() == 0)
+            return false;
+        size_t take = available();
+        if (state_ == State::ToClose) {
+            if (take > kMaxBodyBytes - response_.body.size())
+                throw Failure("reply too large");
+        } else {
+            take = std::min(take, remaining_);
+            remaining_ -= take;
+        }
+        response_.body.append(pending_, at_, take);
+        at_ += take;
+        if (state_ == State::Length && remaining_ == 0)
+            state_ = State::Done;
+        else if (state_ == State::ChunkData && remaining_ == 0)
+            state_ = State::ChunkEnd;
+        return true;
+    }
+
+    // Hexadecimal digits, blanks, then nothing or ";" and extensions, which
+    // are ignored.
+    bool readChunkSize()
+    {
+        const size_t end = find("\r\n");
+        if ((end == std::string::npos ? available() : end - at_) > kMaxChunkLineBytes)
+            throw Failure("chunk size line too long");
+        if (end == std::string::npos)
+            return false;
+        const std::string_view line(pending_.data() + at_, end - at_);
+        at_ = end + 2;
+        size_t size = 0;
+        size_t digits = 0;
+        int digit = 0;
+        while (digits < line.size() && tryHexDigitValue(static_cast<unsigned char>(line[digits]), digit)) {
+            size = size * 16 + static_cast<size_t>(digit);
+            // Checked at every digit, so the sum cannot wrap.
+            if (size > kMaxBodyBytes - response_.body.size())
+                throw Failure("reply too large");
+            ++digits;
+        }
+        const std::string_view rest = trimmed(line.substr(digits));
+        if (digits == 0 || (!rest.empty() && rest.front() != ';'))
+            throw Failure("invalid chunk size");
+        remaining_ = size;
+        state_ = size == 0 ? State::Trailer : State::ChunkData;
+        return true;
+    }
+
+    bool readChunkEnd()
+    {
+        if (available() < 2)
+            return false;
+        if (pending_.compare(at_, 2, "\r\n") != 0)
+            throw Failure("invalid chunk");
+        at_ += 2;
+        state_ = State::ChunkSize;
+        return true;
+    }
+
+    // Trailer lines up to an empty line; their content is not kept.
+    bool readTrailer()
+    {
+        const size_t end = findInHead("\r\n");
+        if (end == std::string::npos)
+            return false;
+        const bool last = end == at_;
+        at_ = end + 2;
+        if (last)
+            state_ = State::Done;
+        return true;
+    }
+
+    HttpResponse& response_;
+    State state_ = State::Head;
+    std::string pending_;
+    size_t at_ = 0;
+    // Positions of pending_ before this cannot start the pattern sought.
+    size_t searched_ = 0;
+    size_t headBytes_ = 0;
+    // Bytes still due in the body (Length) or in the current chunk.
+    size_t remaining_ = 0;
+};
 
 } // namespace
 
@@ -316,20 +539,22 @@ void HttpPostAsync::run(std::string host, uint16_t port, std::string path, HttpP
                 throw Failure(std::strerror(errno));
             sent += static_cast<size_t>(n);
         }
-        std::string raw;
+        // A reply is complete at its announced end; the peer need not close.
+        ReplyReader reader(response);
         char buffer[16384];
-        for (;;) {
+        for (bool complete = false; !complete;) {
             waitFor(fd, POLLIN, wake);
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
             if (n < 0)
                 throw Failure(std::strerror(errno));
-            if (n == 0)
+            if (n == 0) {
+                reader.finish();
                 break;
-            raw.append(buffer, static_cast<size_t>(n));
+            }
+            complete = reader.feed(buffer, static_cast<size_t>(n));
         }
-        parseResponse(raw, response);
     } catch (const Exception& e) {
         response.reset();
         response.error = e.message();

@@ -1,17 +1,20 @@
 #include "zarn/net/SocketPoller.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <limits>
 #include <thread>
 
-#include <poll.h>
-
 #include "zarn/base/Exception.h"
+#include "zarn/base/Logger.h"
+#include "zarn/net/Socket.h"
 #include "zarn/net/UdpSocket.h"
 
 namespace zarn {
+
+SocketPoller::SocketPoller(PollFunction poll) : poll_(std::move(poll)) {}
 
 SocketPoller::~SocketPoller()
 {
@@ -40,11 +43,36 @@ bool SocketPoller::wait(int timeoutMs)
     // Closed sockets keep their place with -1, which poll ignores.
     for (const UdpSocket* socket : sockets_)
         entries.push_back(pollfd{socket->handle(), POLLIN, 0});
-    const int result = ::poll(entries.data(), static_cast<nfds_t>(entries.size()), timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int result = poll_(entries.data(), static_cast<nfds_t>(entries.size()), timeoutMs);
+    // A signal cuts the wait short; wait out the rest.
+    while (result < 0 && errno == EINTR) {
+        int left = timeoutMs;
+        if (timeoutMs > 0) {
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            left = static_cast<int>(std::clamp<decltype(rest)>(rest, 0, timeoutMs));
+        }
+        result = poll_(entries.data(), static_cast<nfds_t>(entries.size()), left);
+    }
     if (result < 0) {
+        const int error = errno;
+        // A failure that lasts would otherwise turn the caller's loop into a
+        // silent spin: it is logged once, and in the end given up on.
+        if (++failures_ >= kMaxFailures) {
+            failures_ = 0;
+            throw Exception(translate(u"Polling sockets failed %0 times in a row: %1")
+                                .arg(kMaxFailures)
+                                .arg(fromUtf8(formatSocketError(error))));
+        }
+        if (error != loggedError_) {
+            loggedError_ = error;
+            logging::warning("Polling sockets failed: ", formatSocketError(error));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return false;
     }
+    failures_ = 0;
     bool any = false;
     for (std::size_t i = 0; i < sockets_.size(); ++i) {
         UdpSocket* socket = sockets_[i];

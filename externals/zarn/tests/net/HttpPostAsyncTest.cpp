@@ -208,6 +208,85 @@ TEST_F(HttpPostAsyncTest, UrlEncodedPostAndAChunkedAnswer)
     EXPECT_EQ(request.body, "v=a%20b%26c");
 }
 
+TEST_F(HttpPostAsyncTest, MalformedOrOversizedRepliesFailCleanly)
+{
+    const auto send = [](std::string bytes) { return Reply{Reply::Kind::Send, std::move(bytes)}; };
+    // The head, then the piece again and again until the client hangs up.
+    const auto flood = [](std::string head, std::string piece) {
+        return Reply{Reply::Kind::Flood, std::move(head), std::move(piece)};
+    };
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    struct Case {
+        const char* what;
+        Reply reply;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"huge chunk-size line", send(chunked + std::string(100000, '0') + "5\r\nhello\r\n0\r\n\r\n"),
+         "chunk size line too long"},
+        // Added to the offset after it, this size wraps back to the start of
+        // its own line: a reader that did so would append the rest for ever.
+        {"chunk size that wraps", send(chunked + "1\r\nx\r\nffffffffffffffec\r\nabc\r\n0\r\n\r\n"), "reply too large"},
+        {"chunk size past 64 bits", send(chunked + "10000000000000000\r\nabc\r\n0\r\n\r\n"), "reply too large"},
+        {"chunks past the body limit",
+         send(chunked + "800000\r\n" + std::string(0x800000, 'x') + "\r\n800001\r\n"), "reply too large"},
+        {"chunk size not a number", send(chunked + "zz\r\nabc\r\n0\r\n\r\n"), "invalid chunk size"},
+        {"chunk longer than its size", send(chunked + "3\r\nabcd\r\n0\r\n\r\n"), "invalid chunk"},
+        {"truncated chunk", send(chunked + "5\r\nab"), "truncated reply"},
+        {"no last chunk", send(chunked + "2\r\nab\r\n"), "truncated reply"},
+        {"truncated body", send(ok + "Content-Length: 10\r\n\r\nabc"), "truncated reply"},
+        {"length past the body limit", send(ok + "Content-Length: 99999999999999999999\r\n\r\n"), "reply too large"},
+        {"length not a number", send(ok + "Content-Length: -1\r\n\r\n"), "invalid content length"},
+        {"two lengths", send(ok + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab"), "invalid content length"},
+        {"unknown coding", send(ok + "Transfer-Encoding: gzip\r\n\r\nabc"), "unsupported transfer encoding"},
+        {"header line without a colon", send(ok + "broken\r\n\r\n"), "invalid header line"},
+        {"bad status line", send("HTTP/1.1 -200 OK\r\n\r\n"), "invalid status line"},
+        {"head cut short", send(ok + "Content-Length: 3\r\n"), "invalid response"},
+        {"header that never ends", flood(ok, "X-Filler: " + std::string(1000, 'h') + "\r\n"), "reply header too large"},
+        {"body that never ends", flood(ok + "\r\n", std::string(65536, 'b')), "reply too large"},
+        {"chunks that never end", flood(chunked, "4000\r\n" + std::string(0x4000, 'c') + "\r\n"), "reply too large"},
+        {"interim replies that never end", flood({}, "HTTP/1.1 100 Continue\r\n\r\n"), "reply header too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server([&](const auto&) { return c.reply; });
+
+        const HttpResponse response = post(server, HttpPostForm{});
+
+        EXPECT_EQ(toUtf8(response.error), c.error);
+        EXPECT_EQ(response.statusCode, 0u);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_TRUE(response.headers.empty());
+    }
+}
+
+TEST_F(HttpPostAsyncTest, AReplyEndsWhereItSaysWithoutWaitingForTheServerToClose)
+{
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+        {"chunks with extensions and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n2;x=y\r\nok\r\n1 \r\n!\r\n0\r\nX-Sum: 1\r\n\r\n", "ok!"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", ""},
+        {"after an interim reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server([&](const auto&) { return Reply{Reply::Kind::Stall, c.reply}; });
+
+        const HttpResponse response = post(server, HttpPostForm{});
+
+        EXPECT_TRUE(response.error.empty()) << toUtf8(response.error);
+        EXPECT_EQ(response.body, c.body);
+        EXPECT_TRUE(server.waitForStallEnd());
+    }
+}
+
 TEST_F(HttpPostAsyncTest, CancelEndsAStalledExchange)
 {
     LoopbackHttpServer server([](const auto&) { return Reply{Reply::Kind::Stall, "HTTP/1.1 200 OK\r\n"}; });

@@ -28,11 +28,19 @@ public:
     bool next();
 
     // Writes the first entry's bytes to the stream; false for an archive
-    // without entries, a damaged entry or a failing stream.
+    // without entries, an entry stored in a way that cannot be decoded
+    // (compression other than stored or deflated, encryption), a damaged
+    // entry (read error, size or CRC that does not match) or a failing stream.
+    // Bytes written before a failure stay in the stream.
     bool extractFirst(std::ostream& out);
+    // Why the last extractFirst failed; empty after a success.
+    const String& lastError() const noexcept { return lastError_; }
 
 private:
+    bool fail(const String& error);
+
     void* handle_ = nullptr;
+    String lastError_;
 };
 
 } // namespace zarn

@@ -16,7 +16,8 @@ public:
 
     // Closes any open archive first, then creates (or replaces) the file.
     bool open(const String& path);
-    // Adds one deflated entry; the name uses "/" between folders.
+    // Adds one deflated entry dated now (local time); the name uses "/"
+    // between folders and is marked as UTF-8 when it is not plain ASCII.
     bool addEntry(const String& name, const void* bytes, size_t count);
     // True when nothing was open or the close succeeded.
     bool close();

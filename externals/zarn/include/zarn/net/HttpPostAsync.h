@@ -74,7 +74,9 @@ public:
 
     // Sends the form to an http address on a worker thread; `finished` follows
     // on the GUI thread. Throws zarn::Exception "Request already running" while
-    // one runs and the URL's parse error for a bad address.
+    // one runs and the URL's parse error for a bad address. A reply that is
+    // malformed, cut short, or larger than its limits (64 KiB of header lines,
+    // 16 MiB of body) finishes with an error and no response data.
     void post(const String& url, const HttpPostForm& form);
     // Stops a running request; its `finished` carries an error.
     void cancel();

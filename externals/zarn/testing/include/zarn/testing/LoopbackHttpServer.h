@@ -1,8 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the client tests. One thread takes
 // connections one after another; a handler decides each answer: bytes to send
-// (the connection is closed after them), a dropped connection, or a stall that
-// sends a head and then waits until the client goes away.
+// (the connection is closed after them), a dropped connection, a stall that
+// sends a head and then waits until the client goes away, or a flood that sends
+// a head and then repeats a piece until the client goes away.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -62,10 +63,15 @@ public:
     };
 
     struct Reply {
-        enum class Kind { Send, Drop, Stall };
+        enum class Kind { Send, Drop, Stall, Flood };
         Kind kind = Kind::Send;
         std::string bytes;
+        // Flood: sent again and again after bytes, up to kFloodLimit bytes in all.
+        std::string repeat = {};
     };
+
+    // Ends a flood that a client never stops reading.
+    static constexpr size_t kFloodLimit = size_t{256} << 20;
 
     using Handler = std::function<Reply(const Request&)>;
 
@@ -206,14 +212,30 @@ private:
         }
     }
 
-    void sendAll(int fd, const std::string& bytes)
+    // False when the client went away.
+    bool sendAll(int fd, const std::string& bytes)
     {
         for (size_t sent = 0; sent < bytes.size();) {
             const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
-                return;
+                return false;
             sent += static_cast<size_t>(n);
         }
+        return true;
+    }
+
+    bool stopping() const
+    {
+        pollfd stop{stop_, POLLIN, 0};
+        return ::poll(&stop, 1, 0) > 0;
+    }
+
+    void flood(int fd, const Reply& reply)
+    {
+        if (reply.repeat.empty())
+            return;
+        for (size_t sent = 0; sent < kFloodLimit && !stopping() && sendAll(fd, reply.repeat);)
+            sent += reply.repeat.size();
     }
 
     void run()
@@ -233,8 +255,8 @@ private:
                     requests_.push_back(request);
                 }
                 const Reply reply = handler_(request);
-                if (reply.kind != Reply::Kind::Drop)
-                    sendAll(fd, reply.bytes);
+                if (reply.kind != Reply::Kind::Drop && sendAll(fd, reply.bytes) && reply.kind == Reply::Kind::Flood)
+                    flood(fd, reply);
                 if (reply.kind == Reply::Kind::Stall) {
                     {
                         std::lock_guard lock(mutex_);
