@@ -4,13 +4,18 @@
 // The first byte picks the mode: even, the rest is the image as it is; odd, the
 // rest is a payload region (second byte times 64 bytes) and a structure region
 // that get a header with valid checksums, so mutations reach the structure
-// parser instead of stopping at the checksum.
+// parser instead of stopping at the checksum. Bit 1 set, the image is opened
+// as a file (an anonymous one, through its descriptor), so values are read
+// from the file when asked for instead of from the image in memory.
 
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <xxhash.h>
 
@@ -79,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
     OP5_SESSION session = OP5_newSession();
     OP5_addRefCount(session);
     OP5_PARAMS params{OP5_KIND_MEMORY, 0, size, reinterpret_cast<uintptr_t>(data)};
+    int file = -1;
+    if (input[0] & 2) {
+        file = ::memfd_create("op5-fuzz", MFD_CLOEXEC);
+        if (file < 0 || ::write(file, data, size) != static_cast<ssize_t>(size))
+            std::abort();
+        params = OP5_PARAMS{OP5_KIND_HANDLE, 0, 0, static_cast<uint64_t>(file)};
+    }
     if (OP5_open(session, &params) == OP5_OK) {
         std::vector<uint8_t> buffer;
         walk(OP5_getRoot(session), buffer);
@@ -95,5 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
         std::abort(); // every failure carries a text
     }
     OP5_remRefCount(session);
+    if (file >= 0)
+        ::close(file);
     return 0;
 }

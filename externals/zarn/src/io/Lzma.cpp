@@ -92,7 +92,7 @@ void lzmaDecompress(TStream& input, TStream& output)
 {
     lzma_stream stream = LZMA_STREAM_INIT;
     StreamEnd end{&stream};
-    const lzma_ret setUp = lzma_stream_decoder(&stream, UINT64_MAX, LZMA_CONCATENATED);
+    const lzma_ret setUp = lzma_stream_decoder(&stream, kLzmaDecoderMemoryLimit, LZMA_CONCATENATED);
     if (setUp != LZMA_OK)
         throw LzmaException(static_cast<int32_t>(setUp));
     pump(stream, input, output);

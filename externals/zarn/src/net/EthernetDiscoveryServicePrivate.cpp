@@ -182,15 +182,16 @@ void EthernetDiscoveryServicePrivate::receivePass()
         if (!socket->isReadable())
             continue;
         const SocketResult result = socket->receiveFrom(buffer_.data(), buffer_.size());
-        if (!result.ok() || static_cast<std::size_t>(result.status) < EthernetPresenceInfo::kSize)
+        if (!result.ok())
             continue;
         std::lock_guard lock(mutex_);
-        const int64_t now = nowLocked();
-        EthernetPresenceInfo info = EthernetPresenceInfo::fromPacket(
-            buffer_.data(), static_cast<std::size_t>(result.status), socket->senderAddress(), socket->senderPort(), now);
-        if (!info.isValid(settings_.replyIdentifier) || queue_.size() >= kMaxQueuedReplies)
+        std::optional<EthernetPresenceInfo> info =
+            EthernetPresenceInfo::fromReply(buffer_.data(), static_cast<std::size_t>(result.status),
+                                            settings_.replyIdentifier, socket->senderAddress(),
+                                            socket->senderPort(), nowLocked());
+        if (!info || queue_.size() >= kMaxQueuedReplies)
             continue;
-        queue_.push_back(std::move(info));
+        queue_.push_back(std::move(*info));
         if (!dispatchPending_.exchange(true))
             postWake();
     }

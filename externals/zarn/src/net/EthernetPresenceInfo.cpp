@@ -44,6 +44,19 @@ EthernetPresenceInfo EthernetPresenceInfo::fromPacket(const uint8_t* bytes, std:
     return info;
 }
 
+std::optional<EthernetPresenceInfo> EthernetPresenceInfo::fromReply(const uint8_t* bytes, std::size_t length,
+                                                                   const DiscoveryIdentifier& replyIdentifier,
+                                                                   uint32_t senderAddress, uint16_t senderPort,
+                                                                   int64_t time)
+{
+    if (bytes == nullptr || length < kSize)
+        return std::nullopt;
+    EthernetPresenceInfo info = fromPacket(bytes, length, senderAddress, senderPort, time);
+    if (!info.isValid(replyIdentifier))
+        return std::nullopt;
+    return info;
+}
+
 bool EthernetPresenceInfo::isValid(const DiscoveryIdentifier& replyIdentifier) const
 {
     return std::memcmp(raw.data(), kPresenceTag, sizeof kPresenceTag) == 0 &&

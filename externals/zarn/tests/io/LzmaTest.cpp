@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <lzma.h>
+
 #include "zarn/io/Lzma.h"
 #include "zarn/io/Stream.h"
 
@@ -96,6 +98,39 @@ TEST(LzmaTest, DamagedInputThrowsByWhereItBreaks)
 
     // Not an .xz stream at all.
     EXPECT_EQ(decompressFailure(noisyTextBytes(200)), 7);
+}
+
+// The block header states the dictionary the decoder must allocate. One the
+// largest preset uses still decodes; one of 4 GiB is refused before anything
+// is allocated for it.
+TEST(LzmaTest, DictionarySizeFromTheHeaderIsBounded)
+{
+    const auto input = noisyTextBytes(1000);
+    const auto packed = compressed(input, 0);
+    // After the 12-byte stream header: the block header's size byte, its flags
+    // (one filter, no sizes), the LZMA2 filter id, its property size and the
+    // dictionary property; the header ends in its CRC32.
+    constexpr size_t kBlock = 12;
+    ASSERT_EQ(packed[kBlock + 1], 0x00);
+    ASSERT_EQ(packed[kBlock + 2], 0x21);
+    ASSERT_EQ(packed[kBlock + 3], 0x01);
+    const size_t headerSize = (size_t{packed[kBlock]} + 1) * 4;
+
+    struct Case {
+        uint8_t dictionary; // 28: 64 MiB, 40: 4 GiB - 1
+        int32_t failure;    // -1: decodes
+    } cases[] = {{28, -1}, {40, 6}};
+    for (const Case& c : cases) {
+        auto damaged = packed;
+        damaged[kBlock + 4] = c.dictionary;
+        const uint32_t crc = lzma_crc32(damaged.data() + kBlock, headerSize - 4, 0);
+        for (size_t i = 0; i < 4; ++i)
+            damaged[kBlock + headerSize - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        EXPECT_EQ(decompressFailure(damaged), c.failure) << int(c.dictionary);
+        if (c.failure == -1) {
+            EXPECT_EQ(decompressed(damaged), input);
+        }
+    }
 }
 
 TEST(LzmaTest, FailureMessages)

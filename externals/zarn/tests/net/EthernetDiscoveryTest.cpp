@@ -373,6 +373,37 @@ TEST(EthernetPresenceInfoTest, ValidOnlyWithTagAndReplyIdentifier)
     EXPECT_NE(kDefaultDiscoveryRequestIdentifier, kDefaultPresenceReplyIdentifier);
 }
 
+// The receive path's gate: what a datagram must be to become a record.
+TEST(EthernetPresenceInfoTest, FromReplyTakesOnlyWholeValidReplies)
+{
+    DiscoveryIdentifier other = kDefaultPresenceReplyIdentifier;
+    other[0] ^= 0x80;
+    const struct {
+        ReplyFields fields;
+        bool taken;
+    } cases[] = {
+        {{}, true},
+        {{.size = 1024}, true},
+        {{.size = 99}, false},
+        {{.size = 0}, false},
+        {{.head = "ABSENCE!"}, false},
+        {{.identifier = other}, false},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = makeReply(c.fields);
+        const auto info = EthernetPresenceInfo::fromReply(bytes.data(), bytes.size(), kDefaultPresenceReplyIdentifier,
+                                                          0x0A000001u, 37373, 55);
+        ASSERT_EQ(info.has_value(), c.taken) << c.fields.size << " " << c.fields.head;
+        if (info) {
+            EXPECT_EQ(*info, EthernetPresenceInfo::fromPacket(bytes.data(), bytes.size(), 0x0A000001u, 37373, 55));
+            EXPECT_EQ(info->time, 55);
+        }
+    }
+    EXPECT_FALSE(EthernetPresenceInfo::fromReply(nullptr, 100, kDefaultPresenceReplyIdentifier, 0, 0, 0));
+    const Bytes mine = makeReply({.identifier = other});
+    EXPECT_TRUE(EthernetPresenceInfo::fromReply(mine.data(), mine.size(), other, 0, 0, 0));
+}
+
 TEST(EthernetPresenceInfoTest, KeyIsTheTrimmedNameElseTheSerialNumber)
 {
     const struct {

@@ -36,8 +36,15 @@ private:
     int32_t preset_;
 };
 
+// The most memory a decoder may take. The header of the data states what it
+// needs (mostly the dictionary); the largest preset needs 65 MiB, and a header
+// asking for more than this is damaged or hostile.
+inline constexpr uint64_t kLzmaDecoderMemoryLimit = uint64_t{128} << 20;
+
 // Decodes .xz data from input's position to its end; streams written one after
-// another decode as one. Throws LzmaException on damaged or truncated data.
+// another decode as one. Throws LzmaException on damaged or truncated data, and
+// with code 6 (memory usage limit) for data that needs more than
+// kLzmaDecoderMemoryLimit to decode.
 void lzmaDecompress(TStream& input, TStream& output);
 
 } // namespace zarn

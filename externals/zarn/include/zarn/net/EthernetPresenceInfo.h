@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "zarn/base/String.h"
@@ -41,6 +42,12 @@ public:
     // The first min(length, 100) bytes, the rest zero; sender in host order.
     static EthernetPresenceInfo fromPacket(const uint8_t* bytes, std::size_t length, uint32_t senderAddress,
                                            uint16_t senderPort, int64_t time);
+
+    // A datagram as the discovery service takes it: nothing for one shorter
+    // than a reply or without "PRESENCE" and the reply identifier.
+    static std::optional<EthernetPresenceInfo> fromReply(const uint8_t* bytes, std::size_t length,
+                                                         const DiscoveryIdentifier& replyIdentifier,
+                                                         uint32_t senderAddress, uint16_t senderPort, int64_t time);
 
     // "PRESENCE" followed by the reply identifier.
     bool isValid(const DiscoveryIdentifier& replyIdentifier) const;
