@@ -8,6 +8,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/io/Stream.h"
 #include "zarn/os/FileStream.h"
 
@@ -45,110 +46,23 @@ constexpr NameTable kNames;
 
 inline bool isNameChar(char c) noexcept { return kNames.cls[static_cast<uint8_t>(c)] != 0; }
 
-// Length of the well-formed UTF-8 sequence at p (1 to 4), 0 when malformed.
-// Surrogates, overlong forms and values above U+10FFFF are malformed.
-inline size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end, uint32_t& cp) noexcept
-{
-    const unsigned char c = p[0];
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    if (c < 0xC2)
-        return 0;
-    if (c < 0xE0) {
-        if (end - p < 2 || (p[1] & 0xC0) != 0x80)
-            return 0;
-        cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
-        return 2;
-    }
-    if (c < 0xF0) {
-        if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-            return 0;
-        cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
-            return 0;
-        return 3;
-    }
-    if (c < 0xF5) {
-        if (end - p < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
-            return 0;
-        cp = (uint32_t(c & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) | (uint32_t(p[2] & 0x3F) << 6) |
-             (p[3] & 0x3F);
-        if (cp < 0x10000 || cp > 0x10FFFF)
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-inline void appendUtf8(uint32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+inline void appendUtf8(uint32_t cp, std::string& out) { utf8::appendCodePoint(out, cp); }
 
 // Strict UTF-16 to UTF-8; false for an unpaired surrogate.
 bool utf16ToUtf8(const String& text, std::string& out)
 {
     out.clear();
-    out.reserve(text.size() + text.size() / 2);
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c > 0xDBFF || i + 1 == n || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        appendUtf8(c, out);
-    }
-    return true;
+    return utf8::appendUtf8(out, text) == 0;
 }
 
 // Strict UTF-8 to UTF-16, appended to out.
 void utf8ToString(const char* data, size_t n, String& out)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const auto* end = p + n;
     const size_t start = out.size();
-    out.resize(start + n);
-    char16_t* w = out.data() + start;
-    while (p < end) {
-        if (*p < 0x80) {
-            *w++ = *p++;
-            continue;
-        }
-        uint32_t cp = 0;
-        const size_t len = utf8SequenceLength(p, end, cp);
-        if (len == 0) {
-            out.resize(start);
-            throwMessage(u"Failed to read token (invalid UTF-8)");
-        }
-        p += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *w++ = static_cast<char16_t>(cp);
-        }
+    if (utf8::appendUtf16(out, std::string_view(data, n), utf8::OnInvalid::Stop) != n) {
+        out.resize(start);
+        throwMessage(u"Failed to read token (invalid UTF-8)");
     }
-    out.resize(static_cast<size_t>(w - out.data()));
 }
 
 bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
@@ -307,11 +221,10 @@ size_t findInvalidXmlChar(const char* data, size_t n) noexcept
             ++p;
             continue;
         }
-        uint32_t cp = 0;
-        const size_t len = utf8SequenceLength(p, end, cp);
-        if (len == 0 || cp == 0xFFFE || cp == 0xFFFF)
+        const utf8::Decoded d = utf8::decode(p, end);
+        if (d.status != utf8::Status::Ok || d.codePoint == 0xFFFE || d.codePoint == 0xFFFF)
             return size_t(p - begin);
-        p += len;
+        p += d.length;
     }
     return n;
 }
