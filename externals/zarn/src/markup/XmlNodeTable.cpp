@@ -138,9 +138,12 @@ const char* decodeReference(const char* p, const char* end, uint32_t& cp) noexce
 
 constexpr std::string_view kCDataSplit = "]]><![CDATA[";
 
-// Unescapes a stored value. Text and attribute values follow the whitespace
-// rules: unless whitespace is preserved, plain whitespace at the ends is
-// dropped and inner runs become one space; references are never touched.
+// Unescapes a stored value. A text reads exactly as written, references
+// decoded; only a text of plain whitespace alone is layout between tags and
+// reads as empty unless whitespace is preserved. Attribute values keep the
+// normalisation XML readers give them: unless whitespace is preserved, plain
+// whitespace at the ends is dropped and inner runs become one space. Neither
+// touches what a reference stands for.
 void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhitespace, std::string& out)
 {
     const char* end = p + n;
@@ -161,7 +164,9 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
         out.append(p, n);
         return;
     }
-    const bool trim = !preserveWhitespace;
+    if (kind == XmlNodeKind::Text && !preserveWhitespace && std::all_of(p, end, isXmlSpace))
+        return;
+    const bool trim = !preserveWhitespace && kind == XmlNodeKind::Attribute;
     bool started = false;
     bool pendingSpace = false;
     while (p < end) {

@@ -290,7 +290,7 @@ TEST(XmlNodeTableTest, ReadsEveryReferenceFormOlderFilesHold)
     EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), u"x y &<>'\"\r\n\tABC\u00e9");
 }
 
-TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
+TEST(XmlNodeTableTest, WhitespaceRulesForTextsAndAttributes)
 {
     struct Case {
         const char* xml;
@@ -298,10 +298,13 @@ TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
         const char16_t* expected;
     };
     const Case cases[] = {
-        // Escaped text: plain whitespace trimmed and folded, references kept.
-        {"<a>  x \n\t y &amp; z  </a>", false, u"x y & z"},
+        // Text with references: exactly as written, references decoded.
+        {"<a>  x \n\t y &amp; z  </a>", false, u"  x \n\t y & z  "},
         {"<a>  x \n\t y &amp; z  </a>", true, u"  x \n\t y & z  "},
         {"<a>&#x20;x&#x9;&#x20;</a>", false, u" x\t "},
+        // Attribute values with references fold plain whitespace.
+        {"<a v=\"  x \n\t y &amp; z  \"/>", false, u"x y & z"},
+        {"<a v=\"  x \n\t y &amp; z  \"/>", true, u"  x \n\t y & z  "},
         // Text without references is taken byte for byte.
         {"<a>  x \n y  </a>", false, u"  x \n y  "},
         // Whitespace that is an element's whole content.
@@ -312,7 +315,9 @@ TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
         XmlNodeTable t;
         ASSERT_TRUE(t.parse(c.xml).success) << c.xml;
         t.setPreserveWhitespace(c.preserve);
-        EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), c.expected) << c.xml << " preserve " << c.preserve;
+        const XmlNodeId e = t.firstChild(0);
+        const XmlNodeId value = t.firstChild(e) != 0 ? t.firstChild(e) : t.firstAttribute(e);
+        EXPECT_EQ(t.text(value), c.expected) << c.xml << " preserve " << c.preserve;
     }
 }
 

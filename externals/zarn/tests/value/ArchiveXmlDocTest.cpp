@@ -12,6 +12,7 @@
 
 #include "zarn/io/Base64.h"
 #include "zarn/io/Stream.h"
+#include "zarn/markup/Dom.h"
 
 #include "zarn/testing/TestSupport.h"
 
@@ -840,23 +841,70 @@ TEST(ArchiveXmlDoc, EnumerationAttributesAndStringMaps)
     EXPECT_EQ(back, map);
 }
 
-TEST(ArchiveXmlDoc, WhitespaceNormalisationOfEscapedTexts)
+// A text reads back exactly as it stands in the file, line breaks and tabs
+// included, whether or not it holds a reference; through the DOM as well.
+TEST(ArchiveXmlDoc, TextsReadBackExactlyAsWritten)
 {
-    const char* text = "<a>  x   y &amp; z  </a><b>  x   y  </b><c> x&#x20;&#xA;</c>";
+    struct Case {
+        const char* xml;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"line1\nline2 &amp; more\n\tindented", u"line1\nline2 & more\n\tindented"},
+        {"line1\nline2 and more\n\tindented", u"line1\nline2 and more\n\tindented"},
+        {"  x   y &amp; z  ", u"  x   y & z  "},
+        {"  x   y  ", u"  x   y  "},
+        {" x&#x20;&#xA;", u" x \n"},
+        {"&lt;a&gt;\n\t&lt;/a&gt;\n", u"<a>\n\t</a>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string xml = std::string("<r><t>") + c.xml + "</t></r>";
+        for (const bool trim : {true, false}) {
+            ArchiveXmlDoc reader(kRead);
+            reader.parse(xml);
+            reader.setTrimWhitespace(trim);
+            ArchiveElementScope r(reader, L"r");
+            String text;
+            ASSERT_TRUE(serializeElement(reader, L"t", text));
+            EXPECT_EQ(text, c.text) << "trim " << trim;
+        }
+        Dom dom;
+        ASSERT_TRUE(dom.readXml(fromUtf8(std::string_view(xml))).success);
+        const DomElement* t = dom.root().findElement(u"r/t");
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->firstChild(), nullptr);
+        ASSERT_NE(t->firstChild()->asText(), nullptr);
+        EXPECT_EQ(t->firstChild()->asText()->text(), c.text);
+    }
+
+    // Whitespace alone between tags is layout: empty unless whitespace is kept.
+    ArchiveXmlDoc layout(kRead);
+    layout.parse("<a>\n\t</a>");
+    String a = u"unset";
+    serializeElement(layout, L"a", a);
+    EXPECT_EQ(a, u"");
+    ArchiveXmlDoc kept(kRead);
+    kept.parse("<a>\n\t</a>");
+    kept.setTrimWhitespace(false);
+    serializeElement(kept, L"a", a);
+    EXPECT_EQ(a, u"\n\t");
+}
+
+// Attribute values that hold references keep the whitespace folding XML gives them.
+TEST(ArchiveXmlDoc, EscapedAttributeValuesFoldWhitespace)
+{
+    const char* text = "<a v=\"  x   y &amp; z  \" w=\"  x   y  \"/>";
     ArchiveXmlDoc trimmed(kRead);
     trimmed.parse(text);
-    String a, b, c;
-    serializeElement(trimmed, L"a", a);
-    serializeElement(trimmed, L"b", b);
-    serializeElement(trimmed, L"c", c);
-    EXPECT_EQ(a, u"x y & z");
-    EXPECT_EQ(b, u"  x   y  ");
-    EXPECT_EQ(c, u"x \n");
-
-    ArchiveXmlDoc kept(kRead);
-    kept.parse(text);
-    kept.setTrimWhitespace(false);
-    EXPECT_FALSE(kept.trimWhitespace());
-    serializeElement(kept, L"a", a);
-    EXPECT_EQ(a, u"  x   y & z  ");
+    ArchiveElementScope a(trimmed, L"a");
+    String v, w;
+    serializeAttribute(trimmed, L"v", v);
+    serializeAttribute(trimmed, L"w", w);
+    EXPECT_EQ(v, u"x y & z");
+    EXPECT_EQ(w, u"  x   y  ");
+    trimmed.setTrimWhitespace(false);
+    EXPECT_FALSE(trimmed.trimWhitespace());
+    serializeAttribute(trimmed, L"v", v);
+    EXPECT_EQ(v, u"  x   y & z  ");
 }

@@ -144,8 +144,8 @@ public:
     void setAttributeValue(XmlNodeId attribute, const String& value);
 
     // The node's value as text: the unescaped value of text, CDATA and comment
-    // nodes and attributes (whitespace rules of setPreserveWhitespace applied
-    // to escaped texts), the name of elements and processing instructions.
+    // nodes and attributes (whitespace rules of setPreserveWhitespace applied),
+    // the name of elements and processing instructions.
     // Throws zarn::Exception "Failed to unescape token" for a bad reference and
     // "Failed to read token (invalid UTF-8)" when the bytes are not UTF-8
     // (String forms only).
@@ -183,9 +183,11 @@ public:
     void copySubtree(XmlNodeId targetParent, const XmlNodeTable& source, XmlNodeId sourceNode);
 
     // ---- switches ----
-    // Off at construction: escaped texts lose plain whitespace at their ends
-    // and inner runs of it become one space when read; tabs, line breaks and
-    // repeated spaces are then stored as references when written.
+    // Off at construction: a text of plain whitespace alone (layout between
+    // tags) reads as empty, and attribute values that hold references lose
+    // plain whitespace at their ends and inner runs of it become one space;
+    // tabs, line breaks and repeated spaces are then stored as references when
+    // written. Other texts always read exactly as written.
     void setPreserveWhitespace(bool on) noexcept { preserveWhitespace_ = on; }
     bool preserveWhitespace() const noexcept { return preserveWhitespace_; }
     void setMarkNewNodes(bool on) noexcept { markNewNodes_ = on; }
