@@ -70,56 +70,6 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// The value of the encoding attribute of a leading declaration, or "".
-std::string_view declaredEncoding(std::string_view bytes)
-{
-    if (!bytes.starts_with("<?xml"))
-        return {};
-    const size_t close = bytes.find("?>");
-    if (close == std::string_view::npos)
-        return {};
-    const std::string_view declaration = bytes.substr(5, close - 5);
-    size_t at = 0;
-    while ((at = declaration.find("encoding", at)) != std::string_view::npos) {
-        size_t p = at + 8;
-        at = p;
-        while (p < declaration.size() && (declaration[p] == ' ' || declaration[p] == '\t' ||
-                                          declaration[p] == '\r' || declaration[p] == '\n'))
-            ++p;
-        if (p == declaration.size() || declaration[p] != '=')
-            continue;
-        ++p;
-        while (p < declaration.size() && (declaration[p] == ' ' || declaration[p] == '\t' ||
-                                          declaration[p] == '\r' || declaration[p] == '\n'))
-            ++p;
-        if (p == declaration.size() || (declaration[p] != '"' && declaration[p] != '\''))
-            continue;
-        const char quote = declaration[p];
-        const size_t end = declaration.find(quote, p + 1);
-        if (end == std::string_view::npos)
-            return {};
-        return declaration.substr(p + 1, end - p - 1);
-    }
-    return {};
-}
-
 XmlParseResult failedResult(const String& message)
 {
     XmlParseResult result;
@@ -200,7 +150,7 @@ void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, 
 XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
 {
     XmlNodeTable table;
-    XmlParseResult result = table.parse(utf8);
+    XmlParseResult result = table.parseUtf8(utf8);
     if (!result)
         return result;
     // Built aside, so a failure leaves the document as it was.
@@ -228,7 +178,7 @@ XmlParseResult XmlCodec::read(Dom& dom, std::string_view bytes)
         codePage_ = static_cast<unsigned char>(bytes[0]) == 0xFF ? 1200 : 1201;
         converted = toUtf8(decodeText(std::string(bytes.substr(2)), codePage_));
         utf8 = converted;
-    } else if (equalsIgnoringAsciiCase(declaredEncoding(bytes), "ISO-8859-1")) {
+    } else if (XmlNodeTable::documentCodePage(bytes) == kCodePageLatin1) {
         codePage_ = 28591;
         converted = toUtf8(decodeText(std::string(bytes), codePage_));
         utf8 = converted;

@@ -9,6 +9,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Unicode.h"
+#include "zarn/io/Archive.h"
 #include "zarn/io/Stream.h"
 #include "zarn/os/FileStream.h"
 
@@ -1326,22 +1327,112 @@ void XmlParser::parseMarkup()
     fail(u"Unknown markup", start);
 }
 
-XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
+namespace {
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The value of the encoding pseudo-attribute of a leading declaration, or "".
+std::string_view declaredEncoding(std::string_view bytes) noexcept
+{
+    if (!bytes.starts_with("<?xml"))
+        return {};
+    const size_t close = bytes.find("?>");
+    if (close == std::string_view::npos)
+        return {};
+    const std::string_view declaration = bytes.substr(5, close - 5);
+    size_t at = 0;
+    while ((at = declaration.find("encoding", at)) != std::string_view::npos) {
+        size_t p = at + 8;
+        at = p;
+        while (p < declaration.size() && isXmlSpace(declaration[p]))
+            ++p;
+        if (p == declaration.size() || declaration[p] != '=')
+            continue;
+        ++p;
+        while (p < declaration.size() && isXmlSpace(declaration[p]))
+            ++p;
+        if (p == declaration.size() || (declaration[p] != '"' && declaration[p] != '\''))
+            continue;
+        const size_t end = declaration.find(declaration[p], p + 1);
+        if (end == std::string_view::npos)
+            return {};
+        return declaration.substr(p + 1, end - p - 1);
+    }
+    return {};
+}
+
+} // namespace
+
+unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return kCodePageUtf8;
+    const std::string_view declared = declaredEncoding(bytes);
+    for (const std::string_view latin : {"ISO-8859-1", "ISO8859-1", "latin1", "windows-1252", "cp1252"})
+        if (equalsIgnoringAsciiCase(declared, latin))
+            return kCodePageLatin1;
+    return utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
+}
+
+XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
+{
+    const std::string_view bytes(poolBlocks_.front(), size);
+    if (detectEncoding && documentCodePage(bytes) == kCodePageLatin1) {
+        // Read as the code page stored texts without a mark are decoded in.
+        const std::string utf8 = toUtf8(decodeText(std::string(bytes), kCodePageLatin1));
+        char* base = preparePoolForDocument(utf8.size());
+        if (!utf8.empty())
+            std::memcpy(base, utf8.data(), utf8.size());
+        size = utf8.size();
+    }
+    return XmlParser(*this, poolBlocks_.front(), size).run();
+}
+
+namespace {
+
+XmlParseResult failedResult(const String& message)
+{
+    XmlParseResult r;
+    r.success = false;
+    r.message = message;
+    return r;
+}
+
+} // namespace
+
+XmlParseResult XmlNodeTable::parse(const void* data, size_t size) { return parseBytes(data, size, true); }
+
+XmlParseResult XmlNodeTable::parseUtf8(std::string_view text) { return parseBytes(text.data(), text.size(), false); }
+
+XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding)
 {
     clear();
-    char* base = nullptr;
+    XmlParseResult r;
     try {
-        base = preparePoolForDocument(size);
+        char* base = preparePoolForDocument(size);
+        if (size > 0)
+            std::memcpy(base, data, size);
+        r = parseDocument(size, detectEncoding);
     } catch (const narrow_cast_error&) {
-        clear();
-        XmlParseResult r;
-        r.success = false;
-        r.message = String(u"Document too large");
-        return r;
+        r = failedResult(String(u"Document too large"));
+    } catch (const std::bad_alloc&) {
+        r = failedResult(String(u"Out of memory"));
     }
-    if (size > 0)
-        std::memcpy(base, data, size);
-    XmlParseResult r = XmlParser(*this, base, size).run();
     if (!r.success)
         clear(); // never half a document
     return r;
@@ -1358,13 +1449,13 @@ XmlParseResult XmlNodeTable::parse(TStream& stream)
         char* base = preparePoolForDocument(static_cast<size_t>(left));
         if (left > 0)
             stream.read(base, static_cast<size_t>(left));
-        r = XmlParser(*this, base, static_cast<size_t>(left)).run();
+        r = parseDocument(static_cast<size_t>(left), true);
     } catch (const Exception& e) {
-        r.success = false;
-        r.message = e.message();
+        r = failedResult(e.message());
     } catch (const narrow_cast_error&) {
-        r.success = false;
-        r.message = String(u"Document too large");
+        r = failedResult(String(u"Document too large"));
+    } catch (const std::bad_alloc&) {
+        r = failedResult(String(u"Out of memory"));
     }
     if (!r.success)
         clear();
@@ -1381,7 +1472,6 @@ XmlParseResult XmlNodeTable::loadFile(const String& path)
         const size_t got = static_cast<size_t>(std::min<int64_t>(size, 4));
         if (got > 0)
             stream.read(mark, got);
-        size_t markLength = 0;
         unsigned codePage = kCodePageLatin1;
         auto starts = [&](std::initializer_list<unsigned char> bytes) {
             if (bytes.size() > got)
@@ -1389,18 +1479,20 @@ XmlParseResult XmlNodeTable::loadFile(const String& path)
             return std::equal(bytes.begin(), bytes.end(), mark);
         };
         if (starts({0xFF, 0xFE, 0x00, 0x00}))
-            codePage = 12000, markLength = 4;
+            codePage = 12000;
         else if (starts({0x00, 0x00, 0xFE, 0xFF}))
-            codePage = 12001, markLength = 4;
+            codePage = 12001;
         else if (starts({0xEF, 0xBB, 0xBF}))
-            codePage = kCodePageUtf8, markLength = 3;
+            codePage = kCodePageUtf8;
         else if (starts({0xFF, 0xFE}))
-            codePage = 1200, markLength = 2;
+            codePage = 1200;
         else if (starts({0xFE, 0xFF}))
-            codePage = 1201, markLength = 2;
+            codePage = 1201;
         if (codePage != kCodePageLatin1 && codePage != kCodePageUtf8)
             throw Exception(translate(u"Unsupported character encoding in file \"%0\"").arg(path));
-        stream.seek(static_cast<int64_t>(markLength), 0);
+        // From the start: the parser skips a UTF-8 mark and takes what follows
+        // it as UTF-8 whatever the bytes are.
+        stream.seek(0, 0);
         return parse(stream);
     } catch (const Exception& e) {
         clear();

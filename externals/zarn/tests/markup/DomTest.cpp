@@ -693,9 +693,18 @@ TEST(Dom, ReadsTheDeclaredOrMarkedEncoding)
     EXPECT_EQ(codec.codePage(), 1200);
     EXPECT_EQ(elementText(dom, u"a"), u"\u20ac");
 
-    // Without a declaration, bytes that are not UTF-8 do not parse.
+    // Without a mark, bytes that are not UTF-8 are Windows-1252, whatever the declaration says.
+    ASSERT_TRUE(codec.read(dom, std::string_view("<a>caf\xE9 \x80</a>")).success);
+    EXPECT_EQ(codec.codePage(), 28591);
+    EXPECT_EQ(elementText(dom, u"a"), u"caf\u00e9 \u20ac");
+    ASSERT_TRUE(codec.read(dom, std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xB0</a>")).success);
+    EXPECT_EQ(elementText(dom, u"a"), u"\u00b0");
+    // After a UTF-8 mark they are not UTF-8 and do not parse.
     codec.setThrowOnParseError(false);
-    EXPECT_FALSE(codec.read(dom, std::string_view("<a>caf\xE9</a>")).success);
+    EXPECT_FALSE(codec.read(dom, std::string_view("\xEF\xBB\xBF<a>caf\xE9</a>")).success);
+    // Text from a String is UTF-8 whatever its declaration names.
+    ASSERT_TRUE(dom.readXml(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\u00e9</a>").success);
+    EXPECT_EQ(elementText(dom, u"a"), u"caf\u00e9");
 }
 
 // ---------------------------------------------------------------------------

@@ -521,7 +521,6 @@ TEST(XmlNodeTableTest, DamagedAndForeignFiles)
     const Case cases[] = {
         {"truncated.xml", 4, 10},
         {"mismatched-end-tag.xml", 5, 1},
-        {"latin1.xml", 3, 10},
         {"binary-garbage.xml", 3, 6},
     };
     for (const Case& c : cases) {
@@ -548,6 +547,11 @@ TEST(XmlNodeTableTest, LoadFileChecksTheByteOrderMark)
     EXPECT_FALSE(r.success);
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(r.line, 0);
+
+    // A file declared ISO-8859-1 reads its bytes as Windows-1252.
+    r = t.loadFile(String(dataPath("latin1.xml")));
+    ASSERT_TRUE(r.success) << toUtf8(r.message);
+    EXPECT_EQ(t.textUtf8(t.firstChild(t.firstChild(t.firstChild(0)))), "Caf\xc3\xa9");
 
     // No mark and a UTF-8 mark are both read.
     const auto dir = std::filesystem::temp_directory_path() / ("xmlnodetable-" + std::to_string(::getpid()));

@@ -463,6 +463,35 @@ TEST(ArchiveXmlDoc, OlderFilesStillRead)
     EXPECT_EQ(grid[1].col, 2);
 }
 
+// A settings file edited by hand in a Windows-1252 editor: no byte-order
+// mark, the program's UTF-8 declaration, and bytes that are not UTF-8. It is
+// read as Windows-1252, the code page files without a mark are taken in.
+TEST(ArchiveXmlDoc, HandEditedWindows1252FileIsReadAsItsBytesSay)
+{
+    const String path = String((kData / "hand-edited-latin1.xml").string());
+    ArchiveXmlDoc reader(path, kRead);
+    ArchiveElementScope settings(reader, L"settings");
+    ASSERT_TRUE(settings);
+    String unit, note, max;
+    EXPECT_TRUE(serializeElement(reader, L"unit", unit));
+    EXPECT_TRUE(serializeElement(reader, L"note", note));
+    {
+        ArchiveElementScope limit(reader, L"limit");
+        serializeAttribute(reader, L"max", max);
+    }
+    EXPECT_EQ(unit, u"\u00b0C");
+    EXPECT_EQ(note, u"\u00d6l & Wasser \u2013 5 \u20ac");
+    EXPECT_EQ(max, u"120 \u00b0C");
+
+    // The DOM reads the same file the same way.
+    Dom dom;
+    ASSERT_TRUE(dom.readFile(path).success);
+    const DomElement* unitElement = dom.root().findElement(u"settings/unit");
+    ASSERT_NE(unitElement, nullptr);
+    ASSERT_NE(unitElement->firstChild(), nullptr);
+    EXPECT_EQ(unitElement->firstChild()->asText()->text(), u"\u00b0C");
+}
+
 TEST(ArchiveXmlDoc, DamagedAndForeignFilesAreReportedWithFileLineAndColumn)
 {
     struct Case {

@@ -45,8 +45,9 @@ public:
 
     // --- reading: each replaces the document's content only when the text
     // parses; a failure leaves the document as it was ---
-    // Bytes: a UTF-8 or UTF-16 byte-order mark, else a declaration naming
-    // ISO-8859-1, decides the encoding; otherwise UTF-8.
+    // Bytes: a UTF-8 or UTF-16 byte-order mark decides the encoding; without
+    // one, as XmlNodeTable::documentCodePage says (UTF-8, or Windows-1252 when
+    // declared so or when the bytes are not UTF-8).
     XmlParseResult read(Dom& dom, std::istream& in);
     XmlParseResult read(Dom& dom, std::string_view bytes);
     // Decoded text; never throws for text that does not parse.
