@@ -1048,6 +1048,7 @@ private:
     void parseEndTag();
     void parseMarkup();
     void parseProcessingInstruction();
+    void skipDoctype(const char* start);
 
     XmlNodeTable& t_;
     const char* begin_;
@@ -1275,6 +1276,73 @@ void XmlParser::parseProcessingInstruction()
     }
 }
 
+// Skips a document type declaration, internal subset included. Outside the
+// subset only quoted literals can hide a ">" or "["; inside it comments,
+// processing instructions and the literals of markup declarations are
+// skipped whole, so nothing in them (an apostrophe in a comment, a "]" in an
+// entity value) is taken for syntax.
+void XmlParser::skipDoctype(const char* start)
+{
+    auto unterminated = [&] { fail(u"Unterminated document type declaration", start); };
+    auto skipLiteral = [&] {
+        const char quote = *p_;
+        const void* close = std::memchr(p_ + 1, quote, size_t(end_ - p_ - 1));
+        if (!close)
+            unterminated();
+        p_ = static_cast<const char*>(close) + 1;
+    };
+    p_ += 9;
+    for (;;) {
+        if (p_ == end_)
+            unterminated();
+        const char c = *p_;
+        if (c == '"' || c == '\'') {
+            skipLiteral();
+        } else if (c == '>') {
+            ++p_;
+            return;
+        } else if (c == '[') {
+            ++p_;
+            break;
+        } else {
+            ++p_;
+        }
+    }
+    // The internal subset: declarations, comments, instructions, parameter
+    // entity references and whitespace, up to "]".
+    for (;;) {
+        if (p_ == end_)
+            unterminated();
+        const std::string_view rest(p_, size_t(end_ - p_));
+        if (rest.starts_with("<!--")) {
+            p_ = find("-->", p_ + 4, u"Unterminated comment", p_) + 3;
+        } else if (rest.starts_with("<?")) {
+            p_ = find("?>", p_ + 2, u"Unterminated processing instruction", p_) + 2;
+        } else if (rest[0] == '<') {
+            for (++p_; p_ < end_ && *p_ != '>';) {
+                if (*p_ == '"' || *p_ == '\'')
+                    skipLiteral();
+                else if (*p_ == '<')
+                    fail(u"Unterminated markup declaration", p_);
+                else
+                    ++p_;
+            }
+            if (p_ == end_)
+                unterminated();
+            ++p_;
+        } else if (rest[0] == ']') {
+            ++p_;
+            skipSpace();
+            if (p_ == end_ || *p_ != '>')
+                fail(u"Expected \">\" after the internal subset", p_ == end_ ? start : p_);
+            ++p_;
+            return;
+        } else {
+            ++p_;
+        }
+    }
+}
+
 void XmlParser::parseMarkup()
 {
     const char* start = p_;
@@ -1302,27 +1370,8 @@ void XmlParser::parseMarkup()
     if (rest.starts_with("<!DOCTYPE")) {
         if (top_ != 0)
             fail(u"Document type declaration inside an element", start);
-        // Skipped, internal subset included.
-        p_ += 9;
-        int depth = 0;
-        while (p_ < end_) {
-            const char c = *p_;
-            if (c == '"' || c == '\'') {
-                const void* close = std::memchr(p_ + 1, c, size_t(end_ - p_ - 1));
-                if (!close)
-                    break;
-                p_ = static_cast<const char*>(close) + 1;
-                continue;
-            }
-            ++p_;
-            if (c == '[' || c == '<')
-                ++depth;
-            else if ((c == ']' || c == '>') && depth > 0)
-                --depth;
-            else if (c == '>')
-                return;
-        }
-        fail(u"Unterminated document type declaration", start);
+        skipDoctype(start);
+        return;
     }
     fail(u"Unknown markup", start);
 }

@@ -593,6 +593,39 @@ TEST(XmlNodeTableTest, PrologCommentsInstructionsAndDoctype)
     EXPECT_EQ(t.toString(compact()), kDecl + "<!-- head --><?style href=\"a.css\" type=\"text/css\"?><r/>");
 }
 
+// The internal subset is skipped by its grammar: quotes inside comments and
+// processing instructions start no literal, and ">" or "]" inside literals,
+// comments and instructions end nothing.
+TEST(XmlNodeTableTest, DoctypeInternalSubsetIsSkippedByItsGrammar)
+{
+    const char* accepted[] = {
+        "<!DOCTYPE r [ <!-- don't stop here --> ]><r>t</r>",
+        "<!DOCTYPE r [\n  <!-- it's -->\n  <!ELEMENT r ANY>\n]>\n<r>t</r>",
+        "<!DOCTYPE r [ <?pi it's ] > here?> <!ENTITY e \"it's > ]\"> <!ENTITY f 'say \"hi\" ]>'> ]><r>t</r>",
+        "<!DOCTYPE r [ <!-- ]> --> %pe; <!ATTLIST r a CDATA \"x>y\"> ] ><r>t</r>",
+        "<!DOCTYPE r PUBLIC \"-//A//B [x]//EN\" 'r.dtd'><r>t</r>",
+        "<!DOCTYPE r SYSTEM \"r>.dtd\" [ <!ELEMENT r ANY> ]><r>t</r>",
+    };
+    for (const char* xml : accepted) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        ASSERT_TRUE(r.success) << xml << ": " << toUtf8(r.message);
+        const XmlNodeId root = t.firstChild(0);
+        EXPECT_EQ(t.name(root), "r") << xml;
+        EXPECT_EQ(t.textUtf8(t.firstChild(root)), "t") << xml;
+    }
+    const char* refused[] = {
+        "<!DOCTYPE r [ <!-- never closed ]><r/>",
+        "<!DOCTYPE r [ <!ENTITY e \"never closed> ]><r/>",
+        "<!DOCTYPE r [ <!ELEMENT r ANY> <r/>",
+        "<!DOCTYPE r [ ] x><r/>",
+    };
+    for (const char* xml : refused) {
+        XmlNodeTable t;
+        EXPECT_FALSE(t.parse(xml).success) << xml;
+    }
+}
+
 TEST(XmlNodeTableTest, CopySubtreeKeepsOrderAndTexts)
 {
     XmlNodeTable src;
