@@ -276,12 +276,17 @@ XmlWriteOptions XmlCodec::writeOptions(bool declaration) const
     return options;
 }
 
+void XmlCodec::writeTable(const XmlNodeTable& table, TStream& out) const
+{
+    table.write(out, writeOptions(writeDeclaration_));
+}
+
 void XmlCodec::write(const Dom& dom, std::ostream& out) const
 {
     XmlNodeTable table;
     appendToTable(dom.root(), table);
     OstreamSink sink(out);
-    table.write(sink, writeOptions(writeDeclaration_));
+    writeTable(table, sink);
     out.flush();
     checkStream(out);
 }
@@ -291,7 +296,7 @@ std::string XmlCodec::writeUtf8(const Dom& dom) const
     XmlNodeTable table;
     appendToTable(dom.root(), table);
     TStdStringStream sink;
-    table.write(sink, writeOptions(writeDeclaration_));
+    writeTable(table, sink);
     return sink.takeString();
 }
 

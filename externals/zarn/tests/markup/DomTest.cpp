@@ -738,6 +738,33 @@ TEST_F(DomFileTest, FileRoundTrip)
     EXPECT_EQ(describe(back.root()), expected);
 }
 
+// The 16 MiB cap of the growing memory stream is that stream's own: a larger
+// document is written to a file, and to text, whole.
+TEST_F(DomFileTest, DocumentsLargerThan16MiBAreWritten)
+{
+    Dom dom;
+    DomElement* rows = dom.root().addElement(u"rows");
+    const String line(u"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    const size_t count = (size_t(17) << 20) / line.size();
+    for (size_t i = 0; i < count; ++i)
+        rows->addElement(u"r")->appendChild(std::make_unique<DomText>(line));
+    dom.writeFile(at("large.xml"));
+    const size_t expectedSize = std::string(kDeclaration).size() + std::string("<rows></rows>").size() +
+                                count * (std::string("<r></r>").size() + line.size());
+    EXPECT_EQ(fs::file_size(fs::path(utf8(at("large.xml")))), expectedSize);
+    EXPECT_GT(expectedSize, size_t(16) << 20);
+
+    Dom back;
+    ASSERT_TRUE(back.readFile(at("large.xml")).success);
+    const DomElement* backRows = back.root().findElement(u"rows");
+    ASSERT_NE(backRows, nullptr);
+    EXPECT_EQ(backRows->childCount(), count);
+    EXPECT_EQ(backRows->children().back()->asElement()->firstChild()->asText()->text(), line);
+
+    XmlCodec codec;
+    EXPECT_EQ(codec.writeUtf8(dom).size(), expectedSize);
+}
+
 TEST_F(DomFileTest, FilesThatCannotBeOpened)
 {
     Dom dom;

@@ -23,6 +23,7 @@ namespace zarn {
 class Dom;
 class DomComposite;
 class DomNode;
+class TStream;
 
 class XmlCodec {
 public:
@@ -74,6 +75,9 @@ public:
     // Appends the node (a document node: its children) below parent in the
     // table, escaped as the writer needs.
     static void appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId parent = XmlNodeTable::root());
+    // Writes a table filled by appendToTable with this codec's options and
+    // declaration: what write() does once the escaping has succeeded.
+    void writeTable(const XmlNodeTable& table, TStream& out) const;
 
 private:
     XmlParseResult parseInto(Dom& dom, std::string_view utf8);
