@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_set>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -1681,8 +1682,11 @@ private:
     TStream& out_;
     XmlWriteOptions options_;
     std::string buffer_;
+    static constexpr size_t kFewAttributes = 16;
+
     std::vector<Frame> stack_;
     std::vector<XmlNodeId> attrs_;
+    std::unordered_set<std::string_view> seenNames_;
 };
 
 void XmlWriter::attributes(XmlNodeId owner, bool isPi)
@@ -1690,16 +1694,27 @@ void XmlWriter::attributes(XmlNodeId owner, bool isPi)
     // Newest first in the table; a name is written once, with the value that a
     // lookup finds (the newest), in the order the names were first added.
     attrs_.clear();
+    seenNames_.clear();
+    size_t count = 0;
+    for (XmlNodeId a = t_.at(owner).attribute; a != 0 && count < kFewAttributes; a = t_.at(a).next)
+        ++count;
+    // Few attributes are compared with each other; many go through a set of
+    // the names seen, so that an element of thousands is written in linear time.
+    const bool many = count == kFewAttributes;
     for (XmlNodeId a = t_.at(owner).attribute; a != 0; a = t_.at(a).next) {
         const std::string_view name = t_.name(a);
         if (name.empty() && !isPi)
             continue; // a nameless attribute cannot be written on an element
         bool seen = false;
-        for (XmlNodeId kept : attrs_)
-            if (t_.name(kept) == name) {
-                seen = true;
-                break;
-            }
+        if (many) {
+            seen = !seenNames_.insert(name).second;
+        } else {
+            for (XmlNodeId kept : attrs_)
+                if (t_.name(kept) == name) {
+                    seen = true;
+                    break;
+                }
+        }
         if (!seen)
             attrs_.push_back(a);
     }

@@ -242,6 +242,61 @@ TEST(Dom, AttributesKeepTheOrderTheyWereFirstSet)
     EXPECT_FALSE(found);
 }
 
+// Past a few attributes the element finds names through its index; order,
+// replacement and copies behave the same.
+TEST(Dom, ManyAttributesKeepTheirOrderAndAreFoundByName)
+{
+    DomElement e(u"e");
+    const int count = 1000;
+    for (int i = 0; i < count; ++i)
+        e.setAttribute(u"a" + intToString(int32_t(i)), intToString(int32_t(i)));
+    for (int i = 0; i < count; i += 7)
+        e.setAttribute(u"a" + intToString(int32_t(i)), u"x" + intToString(int32_t(i)));
+    ASSERT_EQ(e.attributes().size(), size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const String name = u"a" + intToString(int32_t(i));
+        const String value = (i % 7 == 0 ? u"x" : u"") + intToString(int32_t(i));
+        EXPECT_EQ(e.attributes()[size_t(i)], DomElement::Attribute(name, value));
+        bool found = false;
+        EXPECT_EQ(e.attribute(name, &found), value);
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(e.hasAttribute(name));
+    }
+    EXPECT_FALSE(e.hasAttribute(u"A1"));
+    EXPECT_FALSE(e.hasAttribute(u"a1000"));
+
+    // Copies keep finding names, and grow on their own.
+    DomElement copy(e);
+    std::unique_ptr<DomNode> clone = e.clone();
+    for (DomElement* c : {&copy, clone->asElement()}) {
+        c->setAttribute(u"a500", u"changed");
+        c->setAttribute(u"new", u"n");
+        ASSERT_EQ(c->attributes().size(), size_t(count + 1));
+        EXPECT_EQ(c->attributes()[500].second, u"changed");
+        EXPECT_EQ(c->attribute(u"new"), u"n");
+    }
+    EXPECT_EQ(e.attribute(u"a500"), u"500");
+    EXPECT_FALSE(e.hasAttribute(u"new"));
+
+    // Through text and back: the same attributes in the same order, and a
+    // name written twice in the text keeps its first place and last value.
+    std::string xml = "<e";
+    for (int i = 0; i < 40; ++i)
+        xml += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    xml += " n3=\"again\"/>";
+    XmlCodec codec;
+    Dom dom;
+    ASSERT_TRUE(codec.read(dom, std::string_view(xml)).success);
+    const DomElement* read = dom.root().findElement(u"e");
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->attributes().size(), 40u);
+    EXPECT_EQ(read->attributes()[3], DomElement::Attribute(u"n3", u"again"));
+    EXPECT_EQ(read->attributes()[39], DomElement::Attribute(u"n39", u"39"));
+    Dom again;
+    ASSERT_TRUE(codec.read(again, std::string_view(codec.writeUtf8(dom))).success);
+    EXPECT_EQ(describe(again.root()), describe(dom.root()));
+}
+
 TEST(Dom, ClearEmptiesWhatTheNodeHolds)
 {
     DomPtr dom = sampleDocument();

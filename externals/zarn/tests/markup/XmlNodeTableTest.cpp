@@ -626,6 +626,26 @@ TEST(XmlNodeTableTest, DoctypeInternalSubsetIsSkippedByItsGrammar)
     }
 }
 
+// A name held twice is written once, with the newest value, for elements of
+// few attributes and of many alike.
+TEST(XmlNodeTableTest, WriterWritesEachAttributeNameOnce)
+{
+    for (const int count : {3, 40}) {
+        std::string xml = "<e";
+        std::string expected = "<e";
+        for (int i = 0; i < count; ++i) {
+            xml += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+            if (i != 1)
+                expected += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        }
+        xml += " n1=\"again\"/>";
+        expected += " n1=\"again\"/>";
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(xml).success);
+        EXPECT_EQ(t.toString(compact()), kDecl + expected) << count;
+    }
+}
+
 TEST(XmlNodeTableTest, CopySubtreeKeepsOrderAndTexts)
 {
     XmlNodeTable src;
