@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <locale.h>
 
 #include "zarn/io/Base64.h"
@@ -91,6 +92,29 @@ bool isUnwritableControl(unsigned c) { return c < 0x20 && c != '\t' && c != '\n'
 
 } // namespace
 
+namespace {
+
+// Logs an exception the destructor swallows; never throws itself.
+void logSwallowed(const String& fileName, std::exception_ptr error) noexcept
+{
+    try {
+        const char* const context = "XML archive: saving on close failed: \"";
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            logging::error(context, fileName, "\": ", e.message());
+        } catch (const std::exception& e) {
+            logging::error(context, fileName, "\": ", e.what());
+        } catch (...) {
+            logging::error(context, fileName, "\": an exception of unknown type");
+        }
+    } catch (...) {
+        // Nothing is left to report through.
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // construction
 
@@ -130,15 +154,19 @@ ArchiveXmlDoc::~ArchiveXmlDoc()
         return;
     if (saved_ && savedNodes_ == document_->nodeCount() && savedPool_ == document_->poolSize())
         return;
+    // A destructor cannot throw: whatever fails here is logged, and a zarn
+    // failure goes to whoever listens for warnings as well.
     try {
         flushToFile();
     } catch (const Exception& e) {
-        // The exception has logged itself; tell whoever listens as well.
+        logSwallowed(fileName(), std::current_exception());
         try {
             warning(e.message());
         } catch (...) {
+            logSwallowed(fileName(), std::current_exception());
         }
     } catch (...) {
+        logSwallowed(fileName(), std::current_exception());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "zarn/io/Stream.h"
 #include "zarn/markup/Dom.h"
 
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
 
 using namespace zarn;
@@ -633,6 +635,29 @@ TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
     }
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(u"Failed to write to"), String::npos);
+}
+
+// A destructor cannot throw: every exception swallowed while the archive saves
+// on closing leaves a line in the log, whatever its type.
+TEST(ArchiveXmlDoc, ExceptionsSwallowedWhenClosingAreLogged)
+{
+    test::TempDir folder("zarn-archivexml");
+    test::ScopedMemoryLogger log;
+    {
+        auto doomed = std::make_unique<ArchiveXmlDoc>(folder.at("no/such/folder/z.xml"), kWrite);
+        int v = 1;
+        serializeElement(*doomed, L"v", v);
+        doomed->warningSignal.connect([](const String&) { throw std::runtime_error("listener failed"); });
+        EXPECT_NO_THROW(doomed.reset());
+    }
+    const std::vector<std::string> lines = log.lines();
+    auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("z.xml")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(logged("Failed to write to")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(logged("listener failed")) << ::testing::PrintToString(lines);
 }
 
 TEST(ArchiveXmlDoc, MementosKeepTheirPlace)
