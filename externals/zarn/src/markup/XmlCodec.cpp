@@ -70,14 +70,6 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
 }
 
-XmlParseResult failedResult(const String& message)
-{
-    XmlParseResult result;
-    result.success = false;
-    result.message = message;
-    return result;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -158,7 +150,7 @@ XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
     try {
         appendFromTable(table, fresh);
     } catch (const Exception& e) {
-        return failedResult(e.message());
+        return XmlParseResult::failure(e.message());
     }
     dom.clear();
     dom.root().swapChildren(fresh);
@@ -171,7 +163,7 @@ XmlParseResult XmlCodec::read(Dom& dom, std::string_view bytes)
     std::string converted;
     std::string_view utf8 = bytes;
     if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00}) || startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) {
-        return failedResult(translate(u"Unsupported character encoding"));
+        return XmlParseResult::failure(translate(u"Unsupported character encoding"));
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         // The parser skips the mark.
     } else if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {

@@ -1453,18 +1453,6 @@ XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
     return XmlParser(*this, poolBlocks_.front(), size).run();
 }
 
-namespace {
-
-XmlParseResult failedResult(const String& message)
-{
-    XmlParseResult r;
-    r.success = false;
-    r.message = message;
-    return r;
-}
-
-} // namespace
-
 XmlParseResult XmlNodeTable::parse(const void* data, size_t size) { return parseBytes(data, size, true); }
 
 XmlParseResult XmlNodeTable::parseUtf8(std::string_view text) { return parseBytes(text.data(), text.size(), false); }
@@ -1479,9 +1467,9 @@ XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool dete
             std::memcpy(base, data, size);
         r = parseDocument(size, detectEncoding);
     } catch (const narrow_cast_error&) {
-        r = failedResult(String(u"Document too large"));
+        r = XmlParseResult::failure(String(u"Document too large"));
     } catch (const std::bad_alloc&) {
-        r = failedResult(String(u"Out of memory"));
+        r = XmlParseResult::failure(String(u"Out of memory"));
     }
     if (!r.success)
         clear(); // never half a document
@@ -1501,11 +1489,11 @@ XmlParseResult XmlNodeTable::parse(TStream& stream)
             stream.read(base, static_cast<size_t>(left));
         r = parseDocument(static_cast<size_t>(left), true);
     } catch (const Exception& e) {
-        r = failedResult(e.message());
+        r = XmlParseResult::failure(e.message());
     } catch (const narrow_cast_error&) {
-        r = failedResult(String(u"Document too large"));
+        r = XmlParseResult::failure(String(u"Document too large"));
     } catch (const std::bad_alloc&) {
-        r = failedResult(String(u"Out of memory"));
+        r = XmlParseResult::failure(String(u"Out of memory"));
     }
     if (!r.success)
         clear();
@@ -1546,10 +1534,7 @@ XmlParseResult XmlNodeTable::loadFile(const String& path)
         return parse(stream);
     } catch (const Exception& e) {
         clear();
-        XmlParseResult r;
-        r.success = false;
-        r.message = e.message();
-        return r;
+        return XmlParseResult::failure(e.message());
     }
 }
 

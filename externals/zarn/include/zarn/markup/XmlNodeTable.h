@@ -57,6 +57,14 @@ struct XmlParseResult {
     int32_t position = 0;
 
     explicit operator bool() const noexcept { return success; }
+    // A failure that is no parse fault: no line, column or position.
+    static XmlParseResult failure(const String& message)
+    {
+        XmlParseResult r;
+        r.success = false;
+        r.message = message;
+        return r;
+    }
 };
 using XmlLoadResult = XmlParseResult;
 
