@@ -43,22 +43,26 @@ size_t appendUtf16(std::u16string& out, std::string_view bytes, OnInvalid onInva
     out.reserve(out.size() + bytes.size());
     Chunk<char16_t, 1024> chunk(out);
     while (p < end) {
-        char16_t* w = chunk.room(16);
-        char16_t* const stop = w + 16;
-        // Runs of ASCII, eight bytes at a time.
-        while (end - p >= 8 && stop - w >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & kHighBits8)
-                break;
-            for (int k = 0; k < 8; ++k)
-                w[k] = p[k];
-            w += 8;
-            p += 8;
-        }
-        while (p < end && w + 2 <= stop) {
-            if (*p < 0x80) {
-                *w++ = *p++;
+        char16_t* w = chunk.room(64);
+        // Room for eight units at every step.
+        char16_t* const last = w + 64 - 8;
+        while (p < end && w <= last) {
+            const unsigned char c = *p;
+            if (c < 0x80) {
+                // Runs of ASCII, eight bytes at a time.
+                if (end - p >= 8) {
+                    uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if ((word & kHighBits8) == 0) {
+                        for (int k = 0; k < 8; ++k)
+                            w[k] = p[k];
+                        w += 8;
+                        p += 8;
+                        continue;
+                    }
+                }
+                *w++ = c;
+                ++p;
                 continue;
             }
             const Decoded d = decode(p, end);
@@ -77,8 +81,6 @@ size_t appendUtf16(std::u16string& out, std::string_view bytes, OnInvalid onInva
                 *w++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
             }
             p += d.length;
-            if (end - p >= 8)
-                break; // back to the fast path
         }
         chunk.used = static_cast<size_t>(w - chunk.data);
     }
@@ -121,41 +123,39 @@ size_t appendUtf8(std::string& out, std::u16string_view text)
     out.reserve(out.size() + text.size() + text.size() / 2);
     Chunk<char, 2048> chunk(out);
     while (p < end) {
-        char* w = chunk.room(64);
-        char* const stop = w + 64;
-        while (end - p >= 4 && stop - w >= 4) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & kNonAscii16)
-                break;
-            w[0] = static_cast<char>(p[0]);
-            w[1] = static_cast<char>(p[1]);
-            w[2] = static_cast<char>(p[2]);
-            w[3] = static_cast<char>(p[3]);
-            w += 4;
-            p += 4;
-        }
-        while (p < end && w + 4 <= stop) {
+        char* w = chunk.room(128);
+        // Room for four units of up to four bytes, or a run of four ASCII ones.
+        char* const last = w + 128 - 16;
+        while (p < end && w <= last) {
             char32_t c = *p;
             if (c < 0x80) {
+                if (end - p >= 4) {
+                    uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if ((word & kNonAscii16) == 0) {
+                        w[0] = static_cast<char>(p[0]);
+                        w[1] = static_cast<char>(p[1]);
+                        w[2] = static_cast<char>(p[2]);
+                        w[3] = static_cast<char>(p[3]);
+                        w += 4;
+                        p += 4;
+                        continue;
+                    }
+                }
                 *w++ = static_cast<char>(c);
                 ++p;
                 continue;
             }
             if (c >= 0xD800 && c <= 0xDFFF) {
-                const char16_t* q = p;
-                c = utf16::decode(q, end);
+                c = utf16::decode(p, end);
                 if (c < 0x10000) {
                     ++lone;
                     c = kReplacement;
                 }
-                p = q;
             } else {
                 ++p;
             }
             w += encode(c, w);
-            if (end - p >= 4)
-                break;
         }
         chunk.used = static_cast<size_t>(w - chunk.data);
     }
