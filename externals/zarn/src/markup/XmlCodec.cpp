@@ -104,6 +104,7 @@ void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, 
             attributes.clear();
             for (XmlNodeId a = table.firstAttribute(id); a != 0; a = table.nextSibling(a))
                 attributes.push_back(a);
+            element->reserveAttributes(attributes.size());
             for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
                 element->setAttribute(table.nameString(*it), table.text(*it));
             if (const XmlNodeId first = table.firstChild(id); first != 0)

@@ -29,6 +29,8 @@ public:
     // Exact, case-sensitive name: an existing attribute gets the value in
     // place, a new one goes last.
     void setAttribute(String name, String value);
+    // Room for that many attributes, so that setting them moves none.
+    void reserveAttributes(size_t count) { attributes_.reserve(count); }
     // Whether the element has an attribute of exactly that name.
     bool hasAttribute(const String& name) const noexcept;
 
