@@ -11,111 +11,24 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
+#include "zarn/base/Unicode.h"
 
 namespace zarn {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
-
-// Decodes UTF-8 into UTF-16; every maximal invalid subpart becomes U+FFFD, as
-// the platform converter of the original system did.
+// UTF-8 goes through the library's one decoder: every maximal invalid
+// subpart becomes U+FFFD.
 void utf8ToUtf16(const unsigned char* s, size_t n, std::u16string& out)
 {
     out.clear();
-    out.reserve(n);
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            // Fast path for ASCII runs.
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        uint32_t cp = 0;
-        size_t need = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            cp = c & 0x1F;
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            cp = c & 0x0F;
-            need = 2;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            cp = c & 0x07;
-            need = 3;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = 1;
-        bool bad = false;
-        for (; j <= need; ++j) {
-            if (i + j >= n) {
-                bad = true;
-                break;
-            }
-            const unsigned char t = s[i + j];
-            const unsigned char l = (j == 1) ? lo : 0x80;
-            const unsigned char h = (j == 1) ? hi : 0xBF;
-            if (t < l || t > h) {
-                bad = true;
-                break;
-            }
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (bad) {
-            out.push_back(kReplacement);
-            i += j;  // the lead byte and the valid continuation bytes seen so far
-            continue;
-        }
-        i += need + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
+    utf8::appendUtf16(out, std::string_view(reinterpret_cast<const char*>(s), n));
 }
 
-// Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+// A lone surrogate becomes U+FFFD.
 void utf16ToUtf8(const char16_t* s, size_t n, std::string& out)
 {
     out.clear();
-    out.reserve(n + n / 2);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = s[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    utf8::appendUtf8(out, std::u16string_view(s, n));
 }
 
 // Upper halves (0x80..0xFF) of the single-byte tables. Undefined 1252 bytes
@@ -424,14 +337,10 @@ std::wstring toStdWString(const String& s)
 {
     std::wstring out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-    }
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    while (p < end)
+        out.push_back(static_cast<wchar_t>(utf16::decode(p, end)));
     return out;
 }
 
@@ -439,16 +348,8 @@ String fromStdWString(const std::wstring& s)
 {
     String out;
     out.reserve(s.size());
-    for (wchar_t wc : s) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(c > 0x10FFFF ? kReplacement : static_cast<char16_t>(c));
-        }
-    }
+    for (wchar_t wc : s)
+        utf16::appendCodePoint(out, static_cast<char32_t>(wc));
     return out;
 }
 

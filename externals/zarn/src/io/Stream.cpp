@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 
 #include "zarn/base/Format.h"
@@ -38,11 +37,12 @@ bool passesEnd(size_t pos, size_t count, size_t size)
     throw EReadError(String(u"Failed to read from stream"), winerror::kHandleEof);
 }
 
-// New end of a growing stream's content, or std::domain_error beyond the limit.
-size_t growthEnd(size_t pos, size_t count)
+// New end of the growing memory stream's content; beyond its limit the write
+// fails like any other stream write.
+size_t dynamicStreamEnd(size_t pos, size_t count)
 {
     if (count > kMemStreamSizeLimit || pos > kMemStreamSizeLimit - count)
-        throw std::domain_error("Resize of buffer exceeds size limit");
+        throw EWriteError(translate(u"Resize of buffer exceeds size limit"), winerror::kNotEnoughMemory);
     return pos + count;
 }
 
@@ -162,7 +162,7 @@ void TDynamicMemStream::read(void* buffer, size_t count)
 void TDynamicMemStream::write(const void* buffer, size_t count)
 {
     if (passesEnd(pos_, count, buffer_.size())) {
-        const size_t end = growthEnd(pos_, count);
+        const size_t end = dynamicStreamEnd(pos_, count);
         if (end > buffer_.capacity())
             buffer_.reserve(std::max(buffer_.capacity() * 2, end));
         buffer_.setSize(end);
@@ -195,8 +195,11 @@ void TStdStringStream::read(void* buffer, size_t count)
 
 void TStdStringStream::write(const void* buffer, size_t count)
 {
-    if (passesEnd(pos_, count, str_.size()))
-        str_.resize(growthEnd(pos_, count), '\0');
+    if (passesEnd(pos_, count, str_.size())) {
+        if (count > str_.max_size() - pos_)
+            throw EWriteError(translate(u"Failed to write to stream"), winerror::kNotEnoughMemory);
+        str_.resize(pos_ + count, '\0');
+    }
     if (count > 0)
         std::memcpy(str_.data() + pos_, buffer, count);
     pos_ += count;

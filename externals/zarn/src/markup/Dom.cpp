@@ -51,12 +51,14 @@ XmlParseResult Dom::readFile(const String& path)
 
 void Dom::writeFile(const String& path) const
 {
-    // The text is made first: a node that cannot be written leaves the file alone.
+    // Escaped first: a node that cannot be written leaves the file alone. The
+    // text then goes straight to the file, whatever its size.
     XmlCodec codec;
-    const std::string text = codec.writeUtf8(*this);
+    XmlNodeTable table;
+    XmlCodec::appendToTable(root(), table);
 
     writeFileAtomically(
-        path, [&text](TStream& stream) { stream.write(text.data(), text.size()); },
+        path, [&](TStream& stream) { codec.writeTable(table, stream); },
         [&path](AtomicWriteStep step, const Exception& e) {
             if (step == AtomicWriteStep::CreateTemporary)
                 throw Exception(translate(u"Could not open file for writing: %0").arg(path));

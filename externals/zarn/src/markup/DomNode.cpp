@@ -1,6 +1,9 @@
 #include "zarn/markup/DomNode.h"
 
+#include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarn/io/Archive.h"
@@ -8,6 +11,7 @@
 #include "zarn/markup/DomElement.h"
 #include "zarn/markup/DomText.h"
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 
 namespace zarn {
 
@@ -341,45 +345,86 @@ DomElement::DomElement(const DomElement& other) : DomComposite()
     copyChildren(other);
     name_ = other.name_;
     attributes_ = other.attributes_;
+    index_ = other.index_;
+}
+
+namespace {
+
+size_t nameHash(const String& name) noexcept { return std::hash<std::u16string_view>{}(name); }
+
+} // namespace
+
+size_t DomElement::findAttribute(const String& name) const noexcept
+{
+    if (index_.empty()) {
+        for (size_t i = 0; i < attributes_.size(); ++i)
+            if (attributes_[i].first == name)
+                return i;
+        return attributes_.size();
+    }
+    const size_t mask = index_.size() - 1;
+    for (size_t slot = nameHash(name) & mask;; slot = (slot + 1) & mask) {
+        const uint32_t entry = index_[slot];
+        if (entry == 0)
+            return attributes_.size();
+        if (attributes_[entry - 1].first == name)
+            return entry - 1;
+    }
+}
+
+void DomElement::indexPosition(size_t position) noexcept
+{
+    const size_t mask = index_.size() - 1;
+    size_t slot = nameHash(attributes_[position].first) & mask;
+    while (index_[slot] != 0)
+        slot = (slot + 1) & mask;
+    index_[slot] = static_cast<uint32_t>(position + 1);
+}
+
+void DomElement::rebuildIndex()
+{
+    // At most half full, so every probe ends soon at a free slot.
+    size_t slots = 64;
+    while (slots < 2 * attributes_.size())
+        slots *= 2;
+    index_.assign(slots, 0);
+    for (size_t i = 0; i < attributes_.size(); ++i)
+        indexPosition(i);
 }
 
 String DomElement::attribute(const String& name, bool* found) const
 {
-    for (const auto& [key, value] : attributes_) {
-        if (key == name) {
-            if (found != nullptr)
-                *found = true;
-            return value;
-        }
-    }
+    const size_t at = findAttribute(name);
     if (found != nullptr)
-        *found = false;
-    return {};
+        *found = at < attributes_.size();
+    return at < attributes_.size() ? attributes_[at].second : String();
 }
 
-bool DomElement::hasAttribute(const String& name) const noexcept
-{
-    for (const auto& attribute : attributes_)
-        if (attribute.first == name)
-            return true;
-    return false;
-}
+bool DomElement::hasAttribute(const String& name) const noexcept { return findAttribute(name) < attributes_.size(); }
 
-void DomElement::setAttribute(const String& name, const String& value)
+void DomElement::setAttribute(String name, String value)
 {
-    for (auto& attribute : attributes_) {
-        if (attribute.first == name) {
-            attribute.second = value;
-            return;
-        }
+    const size_t at = findAttribute(name);
+    if (at < attributes_.size()) {
+        attributes_[at].second = std::move(value);
+        return;
     }
-    attributes_.emplace_back(name, value);
+    if (attributes_.size() >= std::numeric_limits<uint32_t>::max() - 1)
+        throw Exception(translate(u"Too many attributes"));
+    attributes_.emplace_back(std::move(name), std::move(value));
+    if (attributes_.size() < kIndexFrom)
+        return;
+    if (2 * attributes_.size() > index_.size())
+        rebuildIndex();
+    else
+        indexPosition(attributes_.size() - 1);
 }
 
 std::unique_ptr<DomNode> DomElement::cloneShallow() const
 {
     auto copy = std::make_unique<DomElement>(name_);
     copy->attributes_ = attributes_;
+    copy->index_ = index_;
     return copy;
 }
 

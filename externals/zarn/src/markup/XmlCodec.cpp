@@ -70,64 +70,6 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// The value of the encoding attribute of a leading declaration, or "".
-std::string_view declaredEncoding(std::string_view bytes)
-{
-    if (!bytes.starts_with("<?xml"))
-        return {};
-    const size_t close = bytes.find("?>");
-    if (close == std::string_view::npos)
-        return {};
-    const std::string_view declaration = bytes.substr(5, close - 5);
-    size_t at = 0;
-    while ((at = declaration.find("encoding", at)) != std::string_view::npos) {
-        size_t p = at + 8;
-        at = p;
-        while (p < declaration.size() && (declaration[p] == ' ' || declaration[p] == '\t' ||
-                                          declaration[p] == '\r' || declaration[p] == '\n'))
-            ++p;
-        if (p == declaration.size() || declaration[p] != '=')
-            continue;
-        ++p;
-        while (p < declaration.size() && (declaration[p] == ' ' || declaration[p] == '\t' ||
-                                          declaration[p] == '\r' || declaration[p] == '\n'))
-            ++p;
-        if (p == declaration.size() || (declaration[p] != '"' && declaration[p] != '\''))
-            continue;
-        const char quote = declaration[p];
-        const size_t end = declaration.find(quote, p + 1);
-        if (end == std::string_view::npos)
-            return {};
-        return declaration.substr(p + 1, end - p - 1);
-    }
-    return {};
-}
-
-XmlParseResult failedResult(const String& message)
-{
-    XmlParseResult result;
-    result.success = false;
-    result.message = message;
-    return result;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -162,6 +104,7 @@ void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, 
             attributes.clear();
             for (XmlNodeId a = table.firstAttribute(id); a != 0; a = table.nextSibling(a))
                 attributes.push_back(a);
+            element->reserveAttributes(attributes.size());
             for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
                 element->setAttribute(table.nameString(*it), table.text(*it));
             if (const XmlNodeId first = table.firstChild(id); first != 0)
@@ -200,7 +143,7 @@ void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, 
 XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
 {
     XmlNodeTable table;
-    XmlParseResult result = table.parse(utf8);
+    XmlParseResult result = table.parseUtf8(utf8);
     if (!result)
         return result;
     // Built aside, so a failure leaves the document as it was.
@@ -208,7 +151,7 @@ XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
     try {
         appendFromTable(table, fresh);
     } catch (const Exception& e) {
-        return failedResult(e.message());
+        return XmlParseResult::failure(e.message());
     }
     dom.clear();
     dom.root().swapChildren(fresh);
@@ -221,14 +164,14 @@ XmlParseResult XmlCodec::read(Dom& dom, std::string_view bytes)
     std::string converted;
     std::string_view utf8 = bytes;
     if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00}) || startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) {
-        return failedResult(translate(u"Unsupported character encoding"));
+        return XmlParseResult::failure(translate(u"Unsupported character encoding"));
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         // The parser skips the mark.
     } else if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
         codePage_ = static_cast<unsigned char>(bytes[0]) == 0xFF ? 1200 : 1201;
         converted = toUtf8(decodeText(std::string(bytes.substr(2)), codePage_));
         utf8 = converted;
-    } else if (equalsIgnoringAsciiCase(declaredEncoding(bytes), "ISO-8859-1")) {
+    } else if (XmlNodeTable::documentCodePage(bytes) == kCodePageLatin1) {
         codePage_ = 28591;
         converted = toUtf8(decodeText(std::string(bytes), codePage_));
         utf8 = converted;
@@ -326,12 +269,17 @@ XmlWriteOptions XmlCodec::writeOptions(bool declaration) const
     return options;
 }
 
+void XmlCodec::writeTable(const XmlNodeTable& table, TStream& out) const
+{
+    table.write(out, writeOptions(writeDeclaration_));
+}
+
 void XmlCodec::write(const Dom& dom, std::ostream& out) const
 {
     XmlNodeTable table;
     appendToTable(dom.root(), table);
     OstreamSink sink(out);
-    table.write(sink, writeOptions(writeDeclaration_));
+    writeTable(table, sink);
     out.flush();
     checkStream(out);
 }
@@ -341,7 +289,7 @@ std::string XmlCodec::writeUtf8(const Dom& dom) const
     XmlNodeTable table;
     appendToTable(dom.root(), table);
     TStdStringStream sink;
-    table.write(sink, writeOptions(writeDeclaration_));
+    writeTable(table, sink);
     return sink.takeString();
 }
 

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_set>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Unicode.h"
+#include "zarn/io/Archive.h"
 #include "zarn/io/Stream.h"
 #include "zarn/os/FileStream.h"
 
@@ -45,110 +48,23 @@ constexpr NameTable kNames;
 
 inline bool isNameChar(char c) noexcept { return kNames.cls[static_cast<uint8_t>(c)] != 0; }
 
-// Length of the well-formed UTF-8 sequence at p (1 to 4), 0 when malformed.
-// Surrogates, overlong forms and values above U+10FFFF are malformed.
-inline size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end, uint32_t& cp) noexcept
-{
-    const unsigned char c = p[0];
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    if (c < 0xC2)
-        return 0;
-    if (c < 0xE0) {
-        if (end - p < 2 || (p[1] & 0xC0) != 0x80)
-            return 0;
-        cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
-        return 2;
-    }
-    if (c < 0xF0) {
-        if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-            return 0;
-        cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
-            return 0;
-        return 3;
-    }
-    if (c < 0xF5) {
-        if (end - p < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
-            return 0;
-        cp = (uint32_t(c & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) | (uint32_t(p[2] & 0x3F) << 6) |
-             (p[3] & 0x3F);
-        if (cp < 0x10000 || cp > 0x10FFFF)
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-inline void appendUtf8(uint32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+inline void appendUtf8(uint32_t cp, std::string& out) { utf8::appendCodePoint(out, cp); }
 
 // Strict UTF-16 to UTF-8; false for an unpaired surrogate.
 bool utf16ToUtf8(const String& text, std::string& out)
 {
     out.clear();
-    out.reserve(text.size() + text.size() / 2);
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c > 0xDBFF || i + 1 == n || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        appendUtf8(c, out);
-    }
-    return true;
+    return utf8::appendUtf8(out, text) == 0;
 }
 
 // Strict UTF-8 to UTF-16, appended to out.
 void utf8ToString(const char* data, size_t n, String& out)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const auto* end = p + n;
     const size_t start = out.size();
-    out.resize(start + n);
-    char16_t* w = out.data() + start;
-    while (p < end) {
-        if (*p < 0x80) {
-            *w++ = *p++;
-            continue;
-        }
-        uint32_t cp = 0;
-        const size_t len = utf8SequenceLength(p, end, cp);
-        if (len == 0) {
-            out.resize(start);
-            throwMessage(u"Failed to read token (invalid UTF-8)");
-        }
-        p += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *w++ = static_cast<char16_t>(cp);
-        }
+    if (utf8::appendUtf16(out, std::string_view(data, n), utf8::OnInvalid::Stop) != n) {
+        out.resize(start);
+        throwMessage(u"Failed to read token (invalid UTF-8)");
     }
-    out.resize(static_cast<size_t>(w - out.data()));
 }
 
 bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
@@ -224,9 +140,12 @@ const char* decodeReference(const char* p, const char* end, uint32_t& cp) noexce
 
 constexpr std::string_view kCDataSplit = "]]><![CDATA[";
 
-// Unescapes a stored value. Text and attribute values follow the whitespace
-// rules: unless whitespace is preserved, plain whitespace at the ends is
-// dropped and inner runs become one space; references are never touched.
+// Unescapes a stored value. A text reads exactly as written, references
+// decoded; only a text of plain whitespace alone is layout between tags and
+// reads as empty unless whitespace is preserved. Attribute values keep the
+// normalisation XML readers give them: unless whitespace is preserved, plain
+// whitespace at the ends is dropped and inner runs become one space. Neither
+// touches what a reference stands for.
 void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhitespace, std::string& out)
 {
     const char* end = p + n;
@@ -247,7 +166,9 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
         out.append(p, n);
         return;
     }
-    const bool trim = !preserveWhitespace;
+    if (kind == XmlNodeKind::Text && !preserveWhitespace && std::all_of(p, end, isXmlSpace))
+        return;
+    const bool trim = !preserveWhitespace && kind == XmlNodeKind::Attribute;
     bool started = false;
     bool pendingSpace = false;
     while (p < end) {
@@ -307,11 +228,10 @@ size_t findInvalidXmlChar(const char* data, size_t n) noexcept
             ++p;
             continue;
         }
-        uint32_t cp = 0;
-        const size_t len = utf8SequenceLength(p, end, cp);
-        if (len == 0 || cp == 0xFFFE || cp == 0xFFFF)
+        const utf8::Decoded d = utf8::decode(p, end);
+        if (d.status != utf8::Status::Ok || d.codePoint == 0xFFFE || d.codePoint == 0xFFFF)
             return size_t(p - begin);
-        p += len;
+        p += d.length;
     }
     return n;
 }
@@ -1129,6 +1049,7 @@ private:
     void parseEndTag();
     void parseMarkup();
     void parseProcessingInstruction();
+    void skipDoctype(const char* start);
 
     XmlNodeTable& t_;
     const char* begin_;
@@ -1356,6 +1277,73 @@ void XmlParser::parseProcessingInstruction()
     }
 }
 
+// Skips a document type declaration, internal subset included. Outside the
+// subset only quoted literals can hide a ">" or "["; inside it comments,
+// processing instructions and the literals of markup declarations are
+// skipped whole, so nothing in them (an apostrophe in a comment, a "]" in an
+// entity value) is taken for syntax.
+void XmlParser::skipDoctype(const char* start)
+{
+    auto unterminated = [&] { fail(u"Unterminated document type declaration", start); };
+    auto skipLiteral = [&] {
+        const char quote = *p_;
+        const void* close = std::memchr(p_ + 1, quote, size_t(end_ - p_ - 1));
+        if (!close)
+            unterminated();
+        p_ = static_cast<const char*>(close) + 1;
+    };
+    p_ += 9;
+    for (;;) {
+        if (p_ == end_)
+            unterminated();
+        const char c = *p_;
+        if (c == '"' || c == '\'') {
+            skipLiteral();
+        } else if (c == '>') {
+            ++p_;
+            return;
+        } else if (c == '[') {
+            ++p_;
+            break;
+        } else {
+            ++p_;
+        }
+    }
+    // The internal subset: declarations, comments, instructions, parameter
+    // entity references and whitespace, up to "]".
+    for (;;) {
+        if (p_ == end_)
+            unterminated();
+        const std::string_view rest(p_, size_t(end_ - p_));
+        if (rest.starts_with("<!--")) {
+            p_ = find("-->", p_ + 4, u"Unterminated comment", p_) + 3;
+        } else if (rest.starts_with("<?")) {
+            p_ = find("?>", p_ + 2, u"Unterminated processing instruction", p_) + 2;
+        } else if (rest[0] == '<') {
+            for (++p_; p_ < end_ && *p_ != '>';) {
+                if (*p_ == '"' || *p_ == '\'')
+                    skipLiteral();
+                else if (*p_ == '<')
+                    fail(u"Unterminated markup declaration", p_);
+                else
+                    ++p_;
+            }
+            if (p_ == end_)
+                unterminated();
+            ++p_;
+        } else if (rest[0] == ']') {
+            ++p_;
+            skipSpace();
+            if (p_ == end_ || *p_ != '>')
+                fail(u"Expected \">\" after the internal subset", p_ == end_ ? start : p_);
+            ++p_;
+            return;
+        } else {
+            ++p_;
+        }
+    }
+}
+
 void XmlParser::parseMarkup()
 {
     const char* start = p_;
@@ -1383,47 +1371,106 @@ void XmlParser::parseMarkup()
     if (rest.starts_with("<!DOCTYPE")) {
         if (top_ != 0)
             fail(u"Document type declaration inside an element", start);
-        // Skipped, internal subset included.
-        p_ += 9;
-        int depth = 0;
-        while (p_ < end_) {
-            const char c = *p_;
-            if (c == '"' || c == '\'') {
-                const void* close = std::memchr(p_ + 1, c, size_t(end_ - p_ - 1));
-                if (!close)
-                    break;
-                p_ = static_cast<const char*>(close) + 1;
-                continue;
-            }
-            ++p_;
-            if (c == '[' || c == '<')
-                ++depth;
-            else if ((c == ']' || c == '>') && depth > 0)
-                --depth;
-            else if (c == '>')
-                return;
-        }
-        fail(u"Unterminated document type declaration", start);
+        skipDoctype(start);
+        return;
     }
     fail(u"Unknown markup", start);
 }
 
-XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
+namespace {
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The value of the encoding pseudo-attribute of a leading declaration, or "".
+std::string_view declaredEncoding(std::string_view bytes) noexcept
+{
+    if (!bytes.starts_with("<?xml"))
+        return {};
+    const size_t close = bytes.find("?>");
+    if (close == std::string_view::npos)
+        return {};
+    const std::string_view declaration = bytes.substr(5, close - 5);
+    size_t at = 0;
+    while ((at = declaration.find("encoding", at)) != std::string_view::npos) {
+        size_t p = at + 8;
+        at = p;
+        while (p < declaration.size() && isXmlSpace(declaration[p]))
+            ++p;
+        if (p == declaration.size() || declaration[p] != '=')
+            continue;
+        ++p;
+        while (p < declaration.size() && isXmlSpace(declaration[p]))
+            ++p;
+        if (p == declaration.size() || (declaration[p] != '"' && declaration[p] != '\''))
+            continue;
+        const size_t end = declaration.find(declaration[p], p + 1);
+        if (end == std::string_view::npos)
+            return {};
+        return declaration.substr(p + 1, end - p - 1);
+    }
+    return {};
+}
+
+} // namespace
+
+unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return kCodePageUtf8;
+    const std::string_view declared = declaredEncoding(bytes);
+    for (const std::string_view latin : {"ISO-8859-1", "ISO8859-1", "latin1", "windows-1252", "cp1252"})
+        if (equalsIgnoringAsciiCase(declared, latin))
+            return kCodePageLatin1;
+    return utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
+}
+
+XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
+{
+    const std::string_view bytes(poolBlocks_.front(), size);
+    if (detectEncoding && documentCodePage(bytes) == kCodePageLatin1) {
+        // Read as the code page stored texts without a mark are decoded in.
+        const std::string utf8 = toUtf8(decodeText(std::string(bytes), kCodePageLatin1));
+        char* base = preparePoolForDocument(utf8.size());
+        if (!utf8.empty())
+            std::memcpy(base, utf8.data(), utf8.size());
+        size = utf8.size();
+    }
+    return XmlParser(*this, poolBlocks_.front(), size).run();
+}
+
+XmlParseResult XmlNodeTable::parse(const void* data, size_t size) { return parseBytes(data, size, true); }
+
+XmlParseResult XmlNodeTable::parseUtf8(std::string_view text) { return parseBytes(text.data(), text.size(), false); }
+
+XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding)
 {
     clear();
-    char* base = nullptr;
+    XmlParseResult r;
     try {
-        base = preparePoolForDocument(size);
+        char* base = preparePoolForDocument(size);
+        if (size > 0)
+            std::memcpy(base, data, size);
+        r = parseDocument(size, detectEncoding);
     } catch (const narrow_cast_error&) {
-        clear();
-        XmlParseResult r;
-        r.success = false;
-        r.message = String(u"Document too large");
-        return r;
+        r = XmlParseResult::failure(String(u"Document too large"));
+    } catch (const std::bad_alloc&) {
+        r = XmlParseResult::failure(String(u"Out of memory"));
     }
-    if (size > 0)
-        std::memcpy(base, data, size);
-    XmlParseResult r = XmlParser(*this, base, size).run();
     if (!r.success)
         clear(); // never half a document
     return r;
@@ -1440,13 +1487,13 @@ XmlParseResult XmlNodeTable::parse(TStream& stream)
         char* base = preparePoolForDocument(static_cast<size_t>(left));
         if (left > 0)
             stream.read(base, static_cast<size_t>(left));
-        r = XmlParser(*this, base, static_cast<size_t>(left)).run();
+        r = parseDocument(static_cast<size_t>(left), true);
     } catch (const Exception& e) {
-        r.success = false;
-        r.message = e.message();
+        r = XmlParseResult::failure(e.message());
     } catch (const narrow_cast_error&) {
-        r.success = false;
-        r.message = String(u"Document too large");
+        r = XmlParseResult::failure(String(u"Document too large"));
+    } catch (const std::bad_alloc&) {
+        r = XmlParseResult::failure(String(u"Out of memory"));
     }
     if (!r.success)
         clear();
@@ -1463,7 +1510,6 @@ XmlParseResult XmlNodeTable::loadFile(const String& path)
         const size_t got = static_cast<size_t>(std::min<int64_t>(size, 4));
         if (got > 0)
             stream.read(mark, got);
-        size_t markLength = 0;
         unsigned codePage = kCodePageLatin1;
         auto starts = [&](std::initializer_list<unsigned char> bytes) {
             if (bytes.size() > got)
@@ -1471,25 +1517,24 @@ XmlParseResult XmlNodeTable::loadFile(const String& path)
             return std::equal(bytes.begin(), bytes.end(), mark);
         };
         if (starts({0xFF, 0xFE, 0x00, 0x00}))
-            codePage = 12000, markLength = 4;
+            codePage = 12000;
         else if (starts({0x00, 0x00, 0xFE, 0xFF}))
-            codePage = 12001, markLength = 4;
+            codePage = 12001;
         else if (starts({0xEF, 0xBB, 0xBF}))
-            codePage = kCodePageUtf8, markLength = 3;
+            codePage = kCodePageUtf8;
         else if (starts({0xFF, 0xFE}))
-            codePage = 1200, markLength = 2;
+            codePage = 1200;
         else if (starts({0xFE, 0xFF}))
-            codePage = 1201, markLength = 2;
+            codePage = 1201;
         if (codePage != kCodePageLatin1 && codePage != kCodePageUtf8)
             throw Exception(translate(u"Unsupported character encoding in file \"%0\"").arg(path));
-        stream.seek(static_cast<int64_t>(markLength), 0);
+        // From the start: the parser skips a UTF-8 mark and takes what follows
+        // it as UTF-8 whatever the bytes are.
+        stream.seek(0, 0);
         return parse(stream);
     } catch (const Exception& e) {
         clear();
-        XmlParseResult r;
-        r.success = false;
-        r.message = e.message();
-        return r;
+        return XmlParseResult::failure(e.message());
     }
 }
 
@@ -1622,8 +1667,11 @@ private:
     TStream& out_;
     XmlWriteOptions options_;
     std::string buffer_;
+    static constexpr size_t kFewAttributes = 16;
+
     std::vector<Frame> stack_;
     std::vector<XmlNodeId> attrs_;
+    std::unordered_set<std::string_view> seenNames_;
 };
 
 void XmlWriter::attributes(XmlNodeId owner, bool isPi)
@@ -1631,16 +1679,27 @@ void XmlWriter::attributes(XmlNodeId owner, bool isPi)
     // Newest first in the table; a name is written once, with the value that a
     // lookup finds (the newest), in the order the names were first added.
     attrs_.clear();
+    seenNames_.clear();
+    size_t count = 0;
+    for (XmlNodeId a = t_.at(owner).attribute; a != 0 && count < kFewAttributes; a = t_.at(a).next)
+        ++count;
+    // Few attributes are compared with each other; many go through a set of
+    // the names seen, so that an element of thousands is written in linear time.
+    const bool many = count == kFewAttributes;
     for (XmlNodeId a = t_.at(owner).attribute; a != 0; a = t_.at(a).next) {
         const std::string_view name = t_.name(a);
         if (name.empty() && !isPi)
             continue; // a nameless attribute cannot be written on an element
         bool seen = false;
-        for (XmlNodeId kept : attrs_)
-            if (t_.name(kept) == name) {
-                seen = true;
-                break;
-            }
+        if (many) {
+            seen = !seenNames_.insert(name).second;
+        } else {
+            for (XmlNodeId kept : attrs_)
+                if (t_.name(kept) == name) {
+                    seen = true;
+                    break;
+                }
+        }
         if (!seen)
             attrs_.push_back(a);
     }

@@ -2,32 +2,16 @@
 
 #include <string>
 
+#include "zarn/base/Unicode.h"
+
 namespace zarn {
-
-namespace {
-
-// Appends one code point (or a lone UTF-16 code unit) as UTF-16.
-void appendUtf16(String& target, char32_t c)
-{
-    if (c <= 0xFFFF) {
-        // Surrogates pass as they are, so a pair written unit by unit stays a pair.
-        target.push_back(static_cast<char16_t>(c));
-    } else if (c <= 0x10FFFF) {
-        c -= 0x10000;
-        target.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        target.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        target.push_back(u'\xFFFD');
-    }
-}
-
-} // namespace
 
 StringStreamBuf::int_type StringStreamBuf::overflow(int_type c)
 {
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return 0;
-    appendUtf16(*target, static_cast<char32_t>(traits_type::to_char_type(c)));
+    // Surrogates pass as they are, so a pair written unit by unit stays a pair.
+    utf16::appendCodePoint(*target, static_cast<char32_t>(traits_type::to_char_type(c)));
     return c;
 }
 
@@ -74,14 +58,10 @@ std::wostream& operator<<(std::wostream& out, const String& text)
 {
     std::wstring wide;
     wide.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        wide.push_back(static_cast<wchar_t>(c));
-    }
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p < end)
+        wide.push_back(static_cast<wchar_t>(utf16::decode(p, end)));
     return out << wide;
 }
 

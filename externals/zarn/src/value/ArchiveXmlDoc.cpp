@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <locale.h>
 
 #include "zarn/io/Base64.h"
 #include "zarn/os/Files.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/os/Path.h"
 #include "zarn/io/Stream.h"
 
@@ -43,25 +45,6 @@ struct NumberText {
         text[n] = '\0';
     }
 };
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // Shortest text that reads back as the same value, with ".0" kept on whole
 // numbers as the files have always shown them. The fixed 16-decimal form
@@ -109,6 +92,29 @@ bool isUnwritableControl(unsigned c) { return c < 0x20 && c != '\t' && c != '\n'
 
 } // namespace
 
+namespace {
+
+// Logs an exception the destructor swallows; never throws itself.
+void logSwallowed(const String& fileName, std::exception_ptr error) noexcept
+{
+    try {
+        const char* const context = "XML archive: saving on close failed: \"";
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            logging::error(context, fileName, "\": ", e.message());
+        } catch (const std::exception& e) {
+            logging::error(context, fileName, "\": ", e.what());
+        } catch (...) {
+            logging::error(context, fileName, "\": an exception of unknown type");
+        }
+    } catch (...) {
+        // Nothing is left to report through.
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // construction
 
@@ -148,15 +154,19 @@ ArchiveXmlDoc::~ArchiveXmlDoc()
         return;
     if (saved_ && savedNodes_ == document_->nodeCount() && savedPool_ == document_->poolSize())
         return;
+    // A destructor cannot throw: whatever fails here is logged, and a zarn
+    // failure goes to whoever listens for warnings as well.
     try {
         flushToFile();
     } catch (const Exception& e) {
-        // The exception has logged itself; tell whoever listens as well.
+        logSwallowed(fileName(), std::current_exception());
         try {
             warning(e.message());
         } catch (...) {
+            logSwallowed(fileName(), std::current_exception());
         }
     } catch (...) {
+        logSwallowed(fileName(), std::current_exception());
     }
 }
 
@@ -292,7 +302,7 @@ const std::string& ArchiveXmlDoc::utf8Name(const wchar_t* name)
         if (c < 0x80)
             nameBuffer_.push_back(static_cast<char>(c));
         else
-            appendUtf8(nameBuffer_, c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? char32_t(0xFFFD) : c);
+            utf8::appendCodePoint(nameBuffer_, c); // U+FFFD for what is no character
     }
     return nameBuffer_;
 }
@@ -424,7 +434,7 @@ void ArchiveXmlDoc::write(char value)
     // document stays UTF-8 and the byte comes back.
     const auto byte = static_cast<unsigned char>(value);
     std::string text;
-    appendUtf8(text, isUnwritableControl(byte) ? char32_t(0x2400 + byte) : char32_t(byte));
+    utf8::appendCodePoint(text, isUnwritableControl(byte) ? char32_t(0x2400 + byte) : char32_t(byte));
     storeValueUtf8(text, false);
 }
 
@@ -484,19 +494,16 @@ void ArchiveXmlDoc::read(char& value)
     const std::string_view text = valueUtf8();
     if (text.empty())
         throw ArchiveException(translate(u"Invalid char value"));
-    // One character up to U+00FF is the byte this archive wrote for it.
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (text.size() == 3 && lead == 0xE2 && static_cast<unsigned char>(text[1]) == 0x90) {
-        const auto picture = static_cast<unsigned char>(text[2]);
-        if (picture >= 0x80 && picture < 0xA0 && isUnwritableControl(picture - 0x80)) {
-            value = static_cast<char>(picture - 0x80);
+    // One character up to U+00FF is the byte this archive wrote for it; a
+    // control picture stands for its control character.
+    const utf8::Decoded d = utf8::decode(text.data(), text.data() + text.size());
+    if (d.status == utf8::Status::Ok && d.length == text.size()) {
+        if (d.codePoint >= 0x2400 && d.codePoint < 0x2420 && isUnwritableControl(d.codePoint - 0x2400)) {
+            value = static_cast<char>(d.codePoint - 0x2400);
             return;
         }
-    }
-    if (text.size() == 2 && (lead == 0xC2 || lead == 0xC3)) {
-        const auto trail = static_cast<unsigned char>(text[1]);
-        if ((trail & 0xC0) == 0x80) {
-            value = static_cast<char>(((lead & 0x1F) << 6) | (trail & 0x3F));
+        if (d.codePoint >= 0x80 && d.codePoint <= 0xFF) {
+            value = static_cast<char>(d.codePoint);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <limits>
 #include <vector>
 
 using namespace zarn;
@@ -165,28 +166,42 @@ TEST(StreamTest, DynamicStreamDoublesItsCapacity)
     EXPECT_EQ(stream.size(), 104);
 }
 
-TEST(StreamTest, GrowingStreamsStopAtTheSizeLimit)
+// The growing memory stream holds at most 16,777,215 bytes; beyond that it
+// fails as a stream does, with a zarn exception.
+TEST(StreamTest, DynamicStreamStopsAtItsSizeLimit)
 {
     std::vector<uint8_t> block(kMemStreamSizeLimit, 0x5A);
-    std::vector<std::unique_ptr<TStream>> streams;
-    streams.push_back(std::make_unique<TDynamicMemStream>());
-    streams.push_back(std::make_unique<TStdStringStream>());
-    for (auto& stream : streams) {
-        ASSERT_NO_THROW(stream->write(block.data(), block.size()));
-        EXPECT_EQ(stream->size(), 0xFFFFFF);
-        const uint8_t one = 1;
-        try {
-            stream->write(&one, 1);
-            FAIL();
-        } catch (const std::domain_error& e) {
-            EXPECT_STREQ(e.what(), "Resize of buffer exceeds size limit");
-        }
-        EXPECT_EQ(stream->size(), 0xFFFFFF);
-        EXPECT_EQ(stream->position(), 0xFFFFFF);
-        // Overwriting inside the content stays allowed.
-        ASSERT_TRUE(stream->seek(-1, 2));
-        EXPECT_NO_THROW(stream->write(&one, 1));
+    TDynamicMemStream stream;
+    ASSERT_NO_THROW(stream.write(block.data(), block.size()));
+    EXPECT_EQ(stream.size(), 0xFFFFFF);
+    const uint8_t one = 1;
+    try {
+        stream.write(&one, 1);
+        FAIL();
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.message(), u"Resize of buffer exceeds size limit");
+        EXPECT_EQ(e.errorCode(), winerror::kNotEnoughMemory);
     }
+    EXPECT_EQ(stream.size(), 0xFFFFFF);
+    EXPECT_EQ(stream.position(), 0xFFFFFF);
+    // Overwriting inside the content stays allowed.
+    ASSERT_TRUE(stream.seek(-1, 2));
+    EXPECT_NO_THROW(stream.write(&one, 1));
+    // A count far beyond the limit is refused before anything is copied.
+    ASSERT_TRUE(stream.seek(0, 0));
+    EXPECT_THROW(stream.write(block.data(), std::numeric_limits<size_t>::max()), EWriteError);
+}
+
+// The string stream has no such limit: it holds what its string can.
+TEST(StreamTest, StringStreamGrowsPastTheMemoryStreamLimit)
+{
+    std::vector<uint8_t> block(kMemStreamSizeLimit, 0x5A);
+    TStdStringStream stream;
+    stream.write(block.data(), block.size());
+    const uint8_t one = 1;
+    EXPECT_NO_THROW(stream.write(&one, 1));
+    EXPECT_EQ(stream.size(), 0x1000000);
+    EXPECT_EQ(stream.str().back(), '\x01');
 }
 
 TEST(StreamTest, StringStreamFillsGapsWithZerosAndHandsOutItsBytes)

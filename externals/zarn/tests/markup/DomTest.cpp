@@ -242,6 +242,61 @@ TEST(Dom, AttributesKeepTheOrderTheyWereFirstSet)
     EXPECT_FALSE(found);
 }
 
+// Past a few attributes the element finds names through its index; order,
+// replacement and copies behave the same.
+TEST(Dom, ManyAttributesKeepTheirOrderAndAreFoundByName)
+{
+    DomElement e(u"e");
+    const int count = 1000;
+    for (int i = 0; i < count; ++i)
+        e.setAttribute(u"a" + intToString(int32_t(i)), intToString(int32_t(i)));
+    for (int i = 0; i < count; i += 7)
+        e.setAttribute(u"a" + intToString(int32_t(i)), u"x" + intToString(int32_t(i)));
+    ASSERT_EQ(e.attributes().size(), size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const String name = u"a" + intToString(int32_t(i));
+        const String value = (i % 7 == 0 ? u"x" : u"") + intToString(int32_t(i));
+        EXPECT_EQ(e.attributes()[size_t(i)], DomElement::Attribute(name, value));
+        bool found = false;
+        EXPECT_EQ(e.attribute(name, &found), value);
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(e.hasAttribute(name));
+    }
+    EXPECT_FALSE(e.hasAttribute(u"A1"));
+    EXPECT_FALSE(e.hasAttribute(u"a1000"));
+
+    // Copies keep finding names, and grow on their own.
+    DomElement copy(e);
+    std::unique_ptr<DomNode> clone = e.clone();
+    for (DomElement* c : {&copy, clone->asElement()}) {
+        c->setAttribute(u"a500", u"changed");
+        c->setAttribute(u"new", u"n");
+        ASSERT_EQ(c->attributes().size(), size_t(count + 1));
+        EXPECT_EQ(c->attributes()[500].second, u"changed");
+        EXPECT_EQ(c->attribute(u"new"), u"n");
+    }
+    EXPECT_EQ(e.attribute(u"a500"), u"500");
+    EXPECT_FALSE(e.hasAttribute(u"new"));
+
+    // Through text and back: the same attributes in the same order, and a
+    // name written twice in the text keeps its first place and last value.
+    std::string xml = "<e";
+    for (int i = 0; i < 40; ++i)
+        xml += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    xml += " n3=\"again\"/>";
+    XmlCodec codec;
+    Dom dom;
+    ASSERT_TRUE(codec.read(dom, std::string_view(xml)).success);
+    const DomElement* read = dom.root().findElement(u"e");
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->attributes().size(), 40u);
+    EXPECT_EQ(read->attributes()[3], DomElement::Attribute(u"n3", u"again"));
+    EXPECT_EQ(read->attributes()[39], DomElement::Attribute(u"n39", u"39"));
+    Dom again;
+    ASSERT_TRUE(codec.read(again, std::string_view(codec.writeUtf8(dom))).success);
+    EXPECT_EQ(describe(again.root()), describe(dom.root()));
+}
+
 TEST(Dom, ClearEmptiesWhatTheNodeHolds)
 {
     DomPtr dom = sampleDocument();
@@ -693,9 +748,18 @@ TEST(Dom, ReadsTheDeclaredOrMarkedEncoding)
     EXPECT_EQ(codec.codePage(), 1200);
     EXPECT_EQ(elementText(dom, u"a"), u"\u20ac");
 
-    // Without a declaration, bytes that are not UTF-8 do not parse.
+    // Without a mark, bytes that are not UTF-8 are Windows-1252, whatever the declaration says.
+    ASSERT_TRUE(codec.read(dom, std::string_view("<a>caf\xE9 \x80</a>")).success);
+    EXPECT_EQ(codec.codePage(), 28591);
+    EXPECT_EQ(elementText(dom, u"a"), u"caf\u00e9 \u20ac");
+    ASSERT_TRUE(codec.read(dom, std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xB0</a>")).success);
+    EXPECT_EQ(elementText(dom, u"a"), u"\u00b0");
+    // After a UTF-8 mark they are not UTF-8 and do not parse.
     codec.setThrowOnParseError(false);
-    EXPECT_FALSE(codec.read(dom, std::string_view("<a>caf\xE9</a>")).success);
+    EXPECT_FALSE(codec.read(dom, std::string_view("\xEF\xBB\xBF<a>caf\xE9</a>")).success);
+    // Text from a String is UTF-8 whatever its declaration names.
+    ASSERT_TRUE(dom.readXml(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\u00e9</a>").success);
+    EXPECT_EQ(elementText(dom, u"a"), u"caf\u00e9");
 }
 
 // ---------------------------------------------------------------------------
@@ -727,6 +791,33 @@ TEST_F(DomFileTest, FileRoundTrip)
     std::string expected = describe(dom->root());
     expected.erase(expected.find("    comment [ note ]\n"), 21);
     EXPECT_EQ(describe(back.root()), expected);
+}
+
+// The 16 MiB cap of the growing memory stream is that stream's own: a larger
+// document is written to a file, and to text, whole.
+TEST_F(DomFileTest, DocumentsLargerThan16MiBAreWritten)
+{
+    Dom dom;
+    DomElement* rows = dom.root().addElement(u"rows");
+    const String line(u"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    const size_t count = (size_t(17) << 20) / line.size();
+    for (size_t i = 0; i < count; ++i)
+        rows->addElement(u"r")->appendChild(std::make_unique<DomText>(line));
+    dom.writeFile(at("large.xml"));
+    const size_t expectedSize = std::string(kDeclaration).size() + std::string("<rows></rows>").size() +
+                                count * (std::string("<r></r>").size() + line.size());
+    EXPECT_EQ(fs::file_size(fs::path(utf8(at("large.xml")))), expectedSize);
+    EXPECT_GT(expectedSize, size_t(16) << 20);
+
+    Dom back;
+    ASSERT_TRUE(back.readFile(at("large.xml")).success);
+    const DomElement* backRows = back.root().findElement(u"rows");
+    ASSERT_NE(backRows, nullptr);
+    EXPECT_EQ(backRows->childCount(), count);
+    EXPECT_EQ(backRows->children().back()->asElement()->firstChild()->asText()->text(), line);
+
+    XmlCodec codec;
+    EXPECT_EQ(codec.writeUtf8(dom).size(), expectedSize);
 }
 
 TEST_F(DomFileTest, FilesThatCannotBeOpened)

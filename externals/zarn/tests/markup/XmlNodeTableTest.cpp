@@ -290,7 +290,7 @@ TEST(XmlNodeTableTest, ReadsEveryReferenceFormOlderFilesHold)
     EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), u"x y &<>'\"\r\n\tABC\u00e9");
 }
 
-TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
+TEST(XmlNodeTableTest, WhitespaceRulesForTextsAndAttributes)
 {
     struct Case {
         const char* xml;
@@ -298,10 +298,13 @@ TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
         const char16_t* expected;
     };
     const Case cases[] = {
-        // Escaped text: plain whitespace trimmed and folded, references kept.
-        {"<a>  x \n\t y &amp; z  </a>", false, u"x y & z"},
+        // Text with references: exactly as written, references decoded.
+        {"<a>  x \n\t y &amp; z  </a>", false, u"  x \n\t y & z  "},
         {"<a>  x \n\t y &amp; z  </a>", true, u"  x \n\t y & z  "},
         {"<a>&#x20;x&#x9;&#x20;</a>", false, u" x\t "},
+        // Attribute values with references fold plain whitespace.
+        {"<a v=\"  x \n\t y &amp; z  \"/>", false, u"x y & z"},
+        {"<a v=\"  x \n\t y &amp; z  \"/>", true, u"  x \n\t y & z  "},
         // Text without references is taken byte for byte.
         {"<a>  x \n y  </a>", false, u"  x \n y  "},
         // Whitespace that is an element's whole content.
@@ -312,7 +315,9 @@ TEST(XmlNodeTableTest, WhitespaceRulesForEscapedTexts)
         XmlNodeTable t;
         ASSERT_TRUE(t.parse(c.xml).success) << c.xml;
         t.setPreserveWhitespace(c.preserve);
-        EXPECT_EQ(t.text(t.firstChild(t.firstChild(0))), c.expected) << c.xml << " preserve " << c.preserve;
+        const XmlNodeId e = t.firstChild(0);
+        const XmlNodeId value = t.firstChild(e) != 0 ? t.firstChild(e) : t.firstAttribute(e);
+        EXPECT_EQ(t.text(value), c.expected) << c.xml << " preserve " << c.preserve;
     }
 }
 
@@ -516,7 +521,6 @@ TEST(XmlNodeTableTest, DamagedAndForeignFiles)
     const Case cases[] = {
         {"truncated.xml", 4, 10},
         {"mismatched-end-tag.xml", 5, 1},
-        {"latin1.xml", 3, 10},
         {"binary-garbage.xml", 3, 6},
     };
     for (const Case& c : cases) {
@@ -543,6 +547,11 @@ TEST(XmlNodeTableTest, LoadFileChecksTheByteOrderMark)
     EXPECT_FALSE(r.success);
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(r.line, 0);
+
+    // A file declared ISO-8859-1 reads its bytes as Windows-1252.
+    r = t.loadFile(String(dataPath("latin1.xml")));
+    ASSERT_TRUE(r.success) << toUtf8(r.message);
+    EXPECT_EQ(t.textUtf8(t.firstChild(t.firstChild(t.firstChild(0)))), "Caf\xc3\xa9");
 
     // No mark and a UTF-8 mark are both read.
     const auto dir = std::filesystem::temp_directory_path() / ("xmlnodetable-" + std::to_string(::getpid()));
@@ -582,6 +591,59 @@ TEST(XmlNodeTableTest, PrologCommentsInstructionsAndDoctype)
     EXPECT_EQ(t.name(pi), "style");
     EXPECT_EQ(t.kind(t.nextSibling(pi)), XmlNodeKind::Element);
     EXPECT_EQ(t.toString(compact()), kDecl + "<!-- head --><?style href=\"a.css\" type=\"text/css\"?><r/>");
+}
+
+// The internal subset is skipped by its grammar: quotes inside comments and
+// processing instructions start no literal, and ">" or "]" inside literals,
+// comments and instructions end nothing.
+TEST(XmlNodeTableTest, DoctypeInternalSubsetIsSkippedByItsGrammar)
+{
+    const char* accepted[] = {
+        "<!DOCTYPE r [ <!-- don't stop here --> ]><r>t</r>",
+        "<!DOCTYPE r [\n  <!-- it's -->\n  <!ELEMENT r ANY>\n]>\n<r>t</r>",
+        "<!DOCTYPE r [ <?pi it's ] > here?> <!ENTITY e \"it's > ]\"> <!ENTITY f 'say \"hi\" ]>'> ]><r>t</r>",
+        "<!DOCTYPE r [ <!-- ]> --> %pe; <!ATTLIST r a CDATA \"x>y\"> ] ><r>t</r>",
+        "<!DOCTYPE r PUBLIC \"-//A//B [x]//EN\" 'r.dtd'><r>t</r>",
+        "<!DOCTYPE r SYSTEM \"r>.dtd\" [ <!ELEMENT r ANY> ]><r>t</r>",
+    };
+    for (const char* xml : accepted) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        ASSERT_TRUE(r.success) << xml << ": " << toUtf8(r.message);
+        const XmlNodeId root = t.firstChild(0);
+        EXPECT_EQ(t.name(root), "r") << xml;
+        EXPECT_EQ(t.textUtf8(t.firstChild(root)), "t") << xml;
+    }
+    const char* refused[] = {
+        "<!DOCTYPE r [ <!-- never closed ]><r/>",
+        "<!DOCTYPE r [ <!ENTITY e \"never closed> ]><r/>",
+        "<!DOCTYPE r [ <!ELEMENT r ANY> <r/>",
+        "<!DOCTYPE r [ ] x><r/>",
+    };
+    for (const char* xml : refused) {
+        XmlNodeTable t;
+        EXPECT_FALSE(t.parse(xml).success) << xml;
+    }
+}
+
+// A name held twice is written once, with the newest value, for elements of
+// few attributes and of many alike.
+TEST(XmlNodeTableTest, WriterWritesEachAttributeNameOnce)
+{
+    for (const int count : {3, 40}) {
+        std::string xml = "<e";
+        std::string expected = "<e";
+        for (int i = 0; i < count; ++i) {
+            xml += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+            if (i != 1)
+                expected += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        }
+        xml += " n1=\"again\"/>";
+        expected += " n1=\"again\"/>";
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(xml).success);
+        EXPECT_EQ(t.toString(compact()), kDecl + expected) << count;
+    }
 }
 
 TEST(XmlNodeTableTest, CopySubtreeKeepsOrderAndTexts)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 
 #include "zarn/io/Base64.h"
 #include "zarn/io/Stream.h"
+#include "zarn/markup/Dom.h"
 
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
 
 using namespace zarn;
@@ -462,6 +465,35 @@ TEST(ArchiveXmlDoc, OlderFilesStillRead)
     EXPECT_EQ(grid[1].col, 2);
 }
 
+// A settings file edited by hand in a Windows-1252 editor: no byte-order
+// mark, the program's UTF-8 declaration, and bytes that are not UTF-8. It is
+// read as Windows-1252, the code page files without a mark are taken in.
+TEST(ArchiveXmlDoc, HandEditedWindows1252FileIsReadAsItsBytesSay)
+{
+    const String path = String((kData / "hand-edited-latin1.xml").string());
+    ArchiveXmlDoc reader(path, kRead);
+    ArchiveElementScope settings(reader, L"settings");
+    ASSERT_TRUE(settings);
+    String unit, note, max;
+    EXPECT_TRUE(serializeElement(reader, L"unit", unit));
+    EXPECT_TRUE(serializeElement(reader, L"note", note));
+    {
+        ArchiveElementScope limit(reader, L"limit");
+        serializeAttribute(reader, L"max", max);
+    }
+    EXPECT_EQ(unit, u"\u00b0C");
+    EXPECT_EQ(note, u"\u00d6l & Wasser \u2013 5 \u20ac");
+    EXPECT_EQ(max, u"120 \u00b0C");
+
+    // The DOM reads the same file the same way.
+    Dom dom;
+    ASSERT_TRUE(dom.readFile(path).success);
+    const DomElement* unitElement = dom.root().findElement(u"settings/unit");
+    ASSERT_NE(unitElement, nullptr);
+    ASSERT_NE(unitElement->firstChild(), nullptr);
+    EXPECT_EQ(unitElement->firstChild()->asText()->text(), u"\u00b0C");
+}
+
 TEST(ArchiveXmlDoc, DamagedAndForeignFilesAreReportedWithFileLineAndColumn)
 {
     struct Case {
@@ -603,6 +635,29 @@ TEST(ArchiveXmlDoc, FailedSaveIsReportedAndKeepsThePreviousFile)
     }
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(u"Failed to write to"), String::npos);
+}
+
+// A destructor cannot throw: every exception swallowed while the archive saves
+// on closing leaves a line in the log, whatever its type.
+TEST(ArchiveXmlDoc, ExceptionsSwallowedWhenClosingAreLogged)
+{
+    test::TempDir folder("zarn-archivexml");
+    test::ScopedMemoryLogger log;
+    {
+        auto doomed = std::make_unique<ArchiveXmlDoc>(folder.at("no/such/folder/z.xml"), kWrite);
+        int v = 1;
+        serializeElement(*doomed, L"v", v);
+        doomed->warningSignal.connect([](const String&) { throw std::runtime_error("listener failed"); });
+        EXPECT_NO_THROW(doomed.reset());
+    }
+    const std::vector<std::string> lines = log.lines();
+    auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("z.xml")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(logged("Failed to write to")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(logged("listener failed")) << ::testing::PrintToString(lines);
 }
 
 TEST(ArchiveXmlDoc, MementosKeepTheirPlace)
@@ -840,23 +895,70 @@ TEST(ArchiveXmlDoc, EnumerationAttributesAndStringMaps)
     EXPECT_EQ(back, map);
 }
 
-TEST(ArchiveXmlDoc, WhitespaceNormalisationOfEscapedTexts)
+// A text reads back exactly as it stands in the file, line breaks and tabs
+// included, whether or not it holds a reference; through the DOM as well.
+TEST(ArchiveXmlDoc, TextsReadBackExactlyAsWritten)
 {
-    const char* text = "<a>  x   y &amp; z  </a><b>  x   y  </b><c> x&#x20;&#xA;</c>";
+    struct Case {
+        const char* xml;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"line1\nline2 &amp; more\n\tindented", u"line1\nline2 & more\n\tindented"},
+        {"line1\nline2 and more\n\tindented", u"line1\nline2 and more\n\tindented"},
+        {"  x   y &amp; z  ", u"  x   y & z  "},
+        {"  x   y  ", u"  x   y  "},
+        {" x&#x20;&#xA;", u" x \n"},
+        {"&lt;a&gt;\n\t&lt;/a&gt;\n", u"<a>\n\t</a>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string xml = std::string("<r><t>") + c.xml + "</t></r>";
+        for (const bool trim : {true, false}) {
+            ArchiveXmlDoc reader(kRead);
+            reader.parse(xml);
+            reader.setTrimWhitespace(trim);
+            ArchiveElementScope r(reader, L"r");
+            String text;
+            ASSERT_TRUE(serializeElement(reader, L"t", text));
+            EXPECT_EQ(text, c.text) << "trim " << trim;
+        }
+        Dom dom;
+        ASSERT_TRUE(dom.readXml(fromUtf8(std::string_view(xml))).success);
+        const DomElement* t = dom.root().findElement(u"r/t");
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->firstChild(), nullptr);
+        ASSERT_NE(t->firstChild()->asText(), nullptr);
+        EXPECT_EQ(t->firstChild()->asText()->text(), c.text);
+    }
+
+    // Whitespace alone between tags is layout: empty unless whitespace is kept.
+    ArchiveXmlDoc layout(kRead);
+    layout.parse("<a>\n\t</a>");
+    String a = u"unset";
+    serializeElement(layout, L"a", a);
+    EXPECT_EQ(a, u"");
+    ArchiveXmlDoc kept(kRead);
+    kept.parse("<a>\n\t</a>");
+    kept.setTrimWhitespace(false);
+    serializeElement(kept, L"a", a);
+    EXPECT_EQ(a, u"\n\t");
+}
+
+// Attribute values that hold references keep the whitespace folding XML gives them.
+TEST(ArchiveXmlDoc, EscapedAttributeValuesFoldWhitespace)
+{
+    const char* text = "<a v=\"  x   y &amp; z  \" w=\"  x   y  \"/>";
     ArchiveXmlDoc trimmed(kRead);
     trimmed.parse(text);
-    String a, b, c;
-    serializeElement(trimmed, L"a", a);
-    serializeElement(trimmed, L"b", b);
-    serializeElement(trimmed, L"c", c);
-    EXPECT_EQ(a, u"x y & z");
-    EXPECT_EQ(b, u"  x   y  ");
-    EXPECT_EQ(c, u"x \n");
-
-    ArchiveXmlDoc kept(kRead);
-    kept.parse(text);
-    kept.setTrimWhitespace(false);
-    EXPECT_FALSE(kept.trimWhitespace());
-    serializeElement(kept, L"a", a);
-    EXPECT_EQ(a, u"  x   y & z  ");
+    ArchiveElementScope a(trimmed, L"a");
+    String v, w;
+    serializeAttribute(trimmed, L"v", v);
+    serializeAttribute(trimmed, L"w", w);
+    EXPECT_EQ(v, u"x y & z");
+    EXPECT_EQ(w, u"  x   y  ");
+    trimmed.setTrimWhitespace(false);
+    EXPECT_FALSE(trimmed.trimWhitespace());
+    serializeAttribute(trimmed, L"v", v);
+    EXPECT_EQ(v, u"  x   y & z  ");
 }

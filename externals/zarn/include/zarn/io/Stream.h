@@ -144,7 +144,8 @@ private:
     size_t pos_ = 0;
 };
 
-// Growing memory streams refuse content beyond this many bytes.
+// TDynamicMemStream refuses content beyond this many bytes: it is the sink of
+// downloads and compressed or encrypted blocks, whose size comes from outside.
 inline constexpr size_t kMemStreamSizeLimit = 0xFFFFFF;
 
 class TDynamicMemStream : public TStream {
@@ -156,7 +157,8 @@ public:
 
     bool seek(int64_t offset, int origin) override;
     void read(void* buffer, size_t count) override;
-    // Grows the buffer (doubling) up to kMemStreamSizeLimit; std::domain_error beyond.
+    // Grows the buffer (doubling) up to kMemStreamSizeLimit; beyond it
+    // EWriteError "Resize of buffer exceeds size limit" and nothing changes.
     void write(const void* buffer, size_t count) override;
     int64_t size() const override { return static_cast<int64_t>(buffer_.size()); }
     int64_t position() const override { return static_cast<int64_t>(pos_); }
@@ -181,6 +183,8 @@ private:
     size_t pos_ = 0;
 };
 
+// A growing stream over a std::string, without the memory stream's limit:
+// documents the program makes itself are written through it whatever their size.
 class TStdStringStream : public TStream {
 public:
     TStdStringStream() = default;

@@ -37,7 +37,8 @@ public:
     // gives a failed result and leaves the document as it was; never throws
     // for it.
     XmlParseResult readXml(const String& text);
-    // Reads the file (UTF-8, or as its byte-order mark or declaration says).
+    // Reads the file: as its byte-order mark says; without one UTF-8, or
+    // Windows-1252 when so declared or when the bytes are not UTF-8.
     // zarn::Exception "Could not open file for reading: %0" when it cannot be
     // opened; DomXmlException "Parse failed at line: %1, column: %2" when it
     // does not parse (the document is then left as it was).

@@ -28,7 +28,9 @@ public:
     const Attributes& attributes() const noexcept { return attributes_; }
     // Exact, case-sensitive name: an existing attribute gets the value in
     // place, a new one goes last.
-    void setAttribute(const String& name, const String& value);
+    void setAttribute(String name, String value);
+    // Room for that many attributes, so that setting them moves none.
+    void reserveAttributes(size_t count) { attributes_.reserve(count); }
     // Whether the element has an attribute of exactly that name.
     bool hasAttribute(const String& name) const noexcept;
 
@@ -36,8 +38,20 @@ protected:
     std::unique_ptr<DomNode> cloneShallow() const override;
 
 private:
+    // Elements with few attributes are searched in order; from this many on a
+    // hash index keeps reading or building an element of thousands linear.
+    static constexpr size_t kIndexFrom = 16;
+
+    // Position of the attribute of that name, or attributes_.size().
+    size_t findAttribute(const String& name) const noexcept;
+    void indexPosition(size_t position) noexcept;
+    void rebuildIndex();
+
     String name_;
     Attributes attributes_;
+    // Open addressing over attributes_ by name hash: each slot holds a
+    // position + 1, 0 when free. Empty below kIndexFrom attributes.
+    std::vector<uint32_t> index_;
 };
 
 } // namespace zarn

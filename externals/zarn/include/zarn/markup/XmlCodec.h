@@ -23,6 +23,7 @@ namespace zarn {
 class Dom;
 class DomComposite;
 class DomNode;
+class TStream;
 
 class XmlCodec {
 public:
@@ -45,8 +46,9 @@ public:
 
     // --- reading: each replaces the document's content only when the text
     // parses; a failure leaves the document as it was ---
-    // Bytes: a UTF-8 or UTF-16 byte-order mark, else a declaration naming
-    // ISO-8859-1, decides the encoding; otherwise UTF-8.
+    // Bytes: a UTF-8 or UTF-16 byte-order mark decides the encoding; without
+    // one, as XmlNodeTable::documentCodePage says (UTF-8, or Windows-1252 when
+    // declared so or when the bytes are not UTF-8).
     XmlParseResult read(Dom& dom, std::istream& in);
     XmlParseResult read(Dom& dom, std::string_view bytes);
     // Decoded text; never throws for text that does not parse.
@@ -73,6 +75,9 @@ public:
     // Appends the node (a document node: its children) below parent in the
     // table, escaped as the writer needs.
     static void appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId parent = XmlNodeTable::root());
+    // Writes a table filled by appendToTable with this codec's options and
+    // declaration: what write() does once the escaping has succeeded.
+    void writeTable(const XmlNodeTable& table, TStream& out) const;
 
 private:
     XmlParseResult parseInto(Dom& dom, std::string_view utf8);

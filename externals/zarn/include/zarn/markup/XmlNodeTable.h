@@ -57,6 +57,14 @@ struct XmlParseResult {
     int32_t position = 0;
 
     explicit operator bool() const noexcept { return success; }
+    // A failure that is no parse fault: no line, column or position.
+    static XmlParseResult failure(const String& message)
+    {
+        XmlParseResult r;
+        r.success = false;
+        r.message = message;
+        return r;
+    }
 };
 using XmlLoadResult = XmlParseResult;
 
@@ -94,15 +102,25 @@ public:
     size_t poolSize() const noexcept { return poolUsed_; }
 
     // ---- loading: each one clears the table first; none throws zarn::Exception ----
-    // UTF-8 XML text (a leading UTF-8 byte-order mark is skipped).
+    // XML bytes in the encoding documentCodePage finds (a leading UTF-8
+    // byte-order mark is skipped).
     XmlParseResult parse(const void* data, size_t size);
-    XmlParseResult parse(std::string_view text) { return parse(text.data(), text.size()); }
+    XmlParseResult parse(std::string_view bytes) { return parse(bytes.data(), bytes.size()); }
+    // Text known to be UTF-8 (made from a String or converted already),
+    // taken as it is whatever its declaration names.
+    XmlParseResult parseUtf8(std::string_view text);
     XmlParseResult loadBuffer(const void* data, size_t size) { return parse(data, size); }
     // The stream from its position to its end.
     XmlParseResult parse(TStream& stream);
     // Checks the byte-order mark: none and UTF-8 are read, any other gives a
     // failed result "Unsupported character encoding in file "<path>"".
     XmlParseResult loadFile(const String& path);
+    // How XML bytes without a UTF-16 or UTF-32 mark are taken: UTF-8 after a
+    // UTF-8 mark; code page 28591 (decoded as Windows-1252, as every stored
+    // text without a mark is) when the declaration names ISO-8859-1 or
+    // windows-1252, or when the bytes are not UTF-8 (a file edited by hand in
+    // such an editor keeps the declaration the program wrote); else UTF-8.
+    static unsigned documentCodePage(std::string_view bytes) noexcept;
 
     // ---- structure ----
     // Appends a node of the kind as the last child of a document or element;
@@ -144,8 +162,8 @@ public:
     void setAttributeValue(XmlNodeId attribute, const String& value);
 
     // The node's value as text: the unescaped value of text, CDATA and comment
-    // nodes and attributes (whitespace rules of setPreserveWhitespace applied
-    // to escaped texts), the name of elements and processing instructions.
+    // nodes and attributes (whitespace rules of setPreserveWhitespace applied),
+    // the name of elements and processing instructions.
     // Throws zarn::Exception "Failed to unescape token" for a bad reference and
     // "Failed to read token (invalid UTF-8)" when the bytes are not UTF-8
     // (String forms only).
@@ -183,9 +201,11 @@ public:
     void copySubtree(XmlNodeId targetParent, const XmlNodeTable& source, XmlNodeId sourceNode);
 
     // ---- switches ----
-    // Off at construction: escaped texts lose plain whitespace at their ends
-    // and inner runs of it become one space when read; tabs, line breaks and
-    // repeated spaces are then stored as references when written.
+    // Off at construction: a text of plain whitespace alone (layout between
+    // tags) reads as empty, and attribute values that hold references lose
+    // plain whitespace at their ends and inner runs of it become one space;
+    // tabs, line breaks and repeated spaces are then stored as references when
+    // written. Other texts always read exactly as written.
     void setPreserveWhitespace(bool on) noexcept { preserveWhitespace_ = on; }
     bool preserveWhitespace() const noexcept { return preserveWhitespace_; }
     void setMarkNewNodes(bool on) noexcept { markNewNodes_ = on; }
@@ -263,6 +283,10 @@ private:
     void setNodeText(XmlNodeId node, XmlTextRange range);
     // Prepares the pool to hold a document of n bytes in one piece.
     char* preparePoolForDocument(size_t n);
+    // Parses the n document bytes at the start of the pool, converted to
+    // UTF-8 first when documentCodePage says they are not.
+    XmlParseResult parseDocument(size_t n, bool detectEncoding);
+    XmlParseResult parseBytes(const void* data, size_t size, bool detectEncoding);
 
     std::vector<std::unique_ptr<Node[]>> nodeBlocks_;
     size_t nodeCount_ = 0;

@@ -35,8 +35,8 @@ public:
     // through the warning signal, never thrown. Call flushToFile to learn it.
     ~ArchiveXmlDoc() override;
 
-    // Parses UTF-8 XML text into a fresh document and puts the cursor on its
-    // root. On failure throws ArchiveCorruptedException and keeps the document
+    // Parses XML bytes (UTF-8, or Windows-1252 as XmlNodeTable::documentCodePage
+    // decides) into a fresh document and puts the cursor on its root. On failure throws ArchiveCorruptedException and keeps the document
     // it had.
     void parse(const void* data, size_t size);
     void parse(std::string_view text) { parse(text.data(), text.size()); }

@@ -8,10 +8,12 @@ namespace zarn::parsers {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
-// Decodes the code point at pos and moves pos past it. At the end out is 0 and
-// the result true. A sequence cut off by the end leaves out alone and returns
-// false; any other malformed sequence gives U+FFFD and false. A byte that
-// breaks a sequence is not swallowed: it starts the next code point.
+// Decodes the code point at pos with the library's decoder (zarn/base/Unicode.h:
+// strict, U+FFFD per maximal invalid subpart) and moves pos past it. At the
+// end out is 0 and the result true. A sequence cut off by the end moves pos to
+// the end, leaves out alone and returns false; any other malformed sequence
+// gives U+FFFD and false. A byte that breaks a sequence is not swallowed: it
+// starts the next code point.
 bool decodeUtf8(const char*& pos, const char* end, char32_t& out);
 
 // Appends 1 to 4 bytes; surrogates and values above 10FFFF throw
