@@ -23,6 +23,7 @@ constexpr uint64_t kKeySeed = 0x4F50414C4B455931ull; // keeps key digests apart 
 constexpr uint32_t kFlagProtected = 1;
 constexpr uint8_t kStorageInline = 0;
 constexpr uint8_t kStoragePayload = 1;
+constexpr uint8_t kStorageBlocks = 2; // format 1.1 on
 constexpr size_t kMinValueRecord = 2 + 1 + 4;
 constexpr size_t kMinGroupRecord = 2 + 4;
 constexpr size_t kMinItemRecord = 4 + 4;
@@ -116,6 +117,7 @@ private:
 };
 
 struct Header {
+    uint32_t minor = 0;
     uint32_t flags = 0;
     uint64_t payloadSize = 0;
     uint64_t structureSize = 0;
@@ -157,9 +159,26 @@ Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* 
     header.structureHash = getAt<uint64_t>(bytes, 48);
     std::memcpy(header.digest.data(), bytes + 56, header.digest.size());
     const bool isProtected = header.flags & kFlagProtected;
-    if ((minor == Codec::kFormatMinor && (header.flags & ~kFlagProtected) != 0) ||
-        fileType != (isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN))
-        corrupt("unknown header flags");
+    // What this version cannot keep is refused: opening it and saving it back
+    // as this version would silently drop it. A newer minor version that uses
+    // nothing unknown reads (and saves) as this one.
+    const std::string version = std::to_string(major) + "." + std::to_string(minor);
+    const bool newerMinor = minor > Codec::kFormatMinor;
+    auto cannotKeep = [&](const std::string& what) {
+        if (newerMinor)
+            fail(OP5_E_NEWER, "The file was written by a newer version of the store (format " + version + ") with " +
+                                  what + " that this version cannot keep");
+        corrupt(what + " in a format " + version + " header");
+    };
+    if ((header.flags & ~kFlagProtected) != 0)
+        cannotKeep("unknown header flags");
+    if (std::any_of(bytes + 72, bytes + 88, [](uint8_t b) { return b != 0; }))
+        cannotKeep("unknown header fields");
+    if (fileType != (isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN))
+        cannotKeep("an unknown file type");
+    if (!isProtected && std::any_of(header.digest.begin(), header.digest.end(), [](uint8_t b) { return b != 0; }))
+        corrupt("a plain file carries a key digest");
+    header.minor = minor;
     const uint64_t room = totalSize - Codec::kHeaderSize;
     if (header.payloadSize > room || header.structureSize != room - header.payloadSize)
         corrupt(header.payloadSize + header.structureSize > room ? "the file is truncated"
@@ -203,13 +222,29 @@ size_t structureSize(const Session& session)
         pending.pop_back();
         total += 4 + 4 + item->values().size() * (2 + 1 + 4);
         for (const ValueNode* value : item->values())
-            total += value->size() < Codec::kInlineLimit ? value->size() : 8;
+            total += value->size() < Codec::kInlineLimit ? value->size()
+                     : value->size() < Codec::kStreamThreshold
+                         ? 8
+                         : 8 + 8 * static_cast<size_t>(FileRef::blockCount(value->size()));
         for (const Group* group : item->groups()) {
             total += 2 + 4;
             pending.insert(pending.end(), group->items().begin(), group->items().end());
         }
     }
     return total;
+}
+
+void putBlockHashes(const ValueNode& value, ByteWriter& out)
+{
+    if (const FileRef* ref = value.fileRef()) {
+        const std::vector<uint64_t>& hashes = ref->blockHashes();
+        out.bytes(reinterpret_cast<const uint8_t*>(hashes.data()), hashes.size() * sizeof(uint64_t));
+        return;
+    }
+    const uint8_t* bytes = value.data();
+    for (uint64_t at = 0; at < value.size(); at += FileRef::kBlockSize)
+        out.put<uint64_t>(FileRef::blockHash(bytes + at, static_cast<size_t>(std::min<uint64_t>(
+                                                              FileRef::kBlockSize, value.size() - at))));
 }
 
 // The structure region in pre-order; large values are listed as payloads.
@@ -236,11 +271,14 @@ void encodeStructure(const Session& session, Codec::Encoded& encoded)
                 }
                 out.bytes(bytes, size);
             } else {
+                const bool blocks = size >= Codec::kStreamThreshold;
                 out.put<uint16_t>(value->vid());
-                out.put<uint8_t>(kStoragePayload);
+                out.put<uint8_t>(blocks ? kStorageBlocks : kStoragePayload);
                 out.put<uint32_t>(size);
                 const uint64_t hash = value->hash();
                 out.put<uint64_t>(hash);
+                if (blocks)
+                    putBlockHashes(*value, out);
                 encoded.payloads.push_back(value);
                 encoded.payloadHashes.push_back(hash);
                 encoded.payloadBytes += size;
@@ -321,14 +359,14 @@ void Codec::write(const Encoded& encoded, Sink& sink)
         for (uint64_t done = 0; done < value->size();) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), value->size() - done));
             const FileRef* ref = value->fileRef();
-            ref->file->readAt(ref->offset + done, chunk.data(), n);
+            ref->file()->readAt(ref->offset() + done, chunk.data(), n);
             XXH64_update(&state, chunk.data(), n);
             sink.write(chunk.data(), n);
             done += n;
         }
         if (XXH64_digest(&state) != encoded.payloadHashes[i])
             fail(OP5_E_CORRUPT, "Value " + std::to_string(value->vid()) + " is damaged in file '" +
-                                    value->fileRef()->file->name() + "'");
+                                    value->fileRef()->file()->name() + "'");
     }
     sink.write(encoded.structure.data(), encoded.structure.size());
 }
@@ -369,8 +407,9 @@ void Codec::verify(const Encoded& encoded, const BackingFile& file)
 
 class StructureParser {
 public:
-    StructureParser(Session& session, const uint8_t* data, size_t size, uint64_t payloadSize, PayloadSource source)
-        : session_(session), reader_(data, size), payloadSize_(payloadSize), source_(std::move(source))
+    StructureParser(Session& session, const uint8_t* data, size_t size, uint64_t payloadSize, uint32_t minor,
+                    PayloadSource source)
+        : session_(session), reader_(data, size), payloadSize_(payloadSize), minor_(minor), source_(std::move(source))
     {
     }
 
@@ -455,23 +494,30 @@ private:
                     corrupt("an inline value is too large");
                 const uint8_t* bytes = reader_.take(size);
                 item.appendLoadedValue(vid).assignShared(session_, nullptr, bytes, size);
-            } else if (storage == kStoragePayload) {
+            } else if (storage == kStoragePayload || (storage == kStorageBlocks && minor_ >= 1)) {
                 if (size < Codec::kInlineLimit)
                     corrupt("a payload value is too small");
                 const uint64_t hash = reader_.get<uint64_t>();
+                const uint8_t* blockHashes = nullptr;
+                if (storage == kStorageBlocks)
+                    blockHashes = reader_.take(static_cast<size_t>(FileRef::blockCount(size)) * sizeof(uint64_t));
                 if (size > payloadSize_ - payloadUsed_)
                     corrupt("a value runs past the payload region");
                 const uint64_t offset = payloadUsed_;
                 payloadUsed_ += size;
-                loadPayload(item.appendLoadedValue(vid), offset, size, hash);
+                loadPayload(item.appendLoadedValue(vid), offset, size, hash, blockHashes);
             } else {
+                if (minor_ > Codec::kFormatMinor)
+                    fail(OP5_E_NEWER, "The file was written by a newer version of the store (format 1." +
+                                          std::to_string(minor_) + ") with a kind of value this version cannot keep");
                 corrupt("unknown value storage " + std::to_string(storage));
             }
         }
         return reader_.count(kMinGroupRecord, "group");
     }
 
-    void loadPayload(ValueNode& value, uint64_t offset, uint32_t size, uint64_t hash)
+    // blockHashes: in the structure, or null for storage 1.
+    void loadPayload(ValueNode& value, uint64_t offset, uint32_t size, uint64_t hash, const uint8_t* blockHashes)
     {
         if (source_.memory) {
             const uint8_t* bytes = source_.memory + offset;
@@ -481,7 +527,13 @@ private:
             return;
         }
         if (size >= Codec::kStreamThreshold) {
-            value.assignOnDisk(session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, hash),
+            std::vector<uint64_t> blocks;
+            if (blockHashes) {
+                blocks.resize(static_cast<size_t>(FileRef::blockCount(size)));
+                std::memcpy(blocks.data(), blockHashes, blocks.size() * sizeof(uint64_t));
+            }
+            value.assignOnDisk(session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, size,
+                                                                   hash, value.vid(), std::move(blocks)),
                                size);
             return;
         }
@@ -499,6 +551,7 @@ private:
     Reader reader_;
     uint64_t payloadSize_;
     uint64_t payloadUsed_ = 0;
+    uint32_t minor_;
     PayloadSource source_;
     std::vector<uint32_t> vidStamps_;
     uint32_t stamp_ = 0;
@@ -532,7 +585,7 @@ void Codec::decodeMemory(Session& session, const uint8_t* bytes, size_t size, co
         corrupt("structure checksum mismatch");
     PayloadSource source;
     source.memory = image.get() + kHeaderSize;
-    StructureParser(session, structure, structureSize, header.payloadSize, std::move(source)).parse();
+    StructureParser(session, structure, structureSize, header.payloadSize, header.minor, std::move(source)).parse();
     finishOpen(session, header);
 }
 
@@ -553,7 +606,8 @@ void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, cons
         session.setImage(image);
         PayloadSource source;
         source.file = file;
-        StructureParser(session, image.get(), structureSize, header.payloadSize, std::move(source)).parse();
+        StructureParser(session, image.get(), structureSize, header.payloadSize, header.minor, std::move(source))
+            .parse();
         finishOpen(session, header);
     } catch (const Error& error) {
         fail(error.code(), std::string(error.what()) + " ('" + file->name() + "')");
