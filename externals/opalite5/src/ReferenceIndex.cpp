@@ -57,18 +57,22 @@ bool ReferenceIndex::readU16(const Item& item, uint16_t vid, uint16_t& out)
     return true;
 }
 
-Item* ReferenceIndex::findRecord(const Item& owner, uint16_t rid) noexcept
+Item* ReferenceIndex::findRecord(const Item& owner, uint16_t rid, uint32_t* unreadable) noexcept
 {
     const Group* group = owner.findGroup(OP5_TID_REFERENCE);
     if (!group)
         return nullptr;
     for (Item* record : group->items()) {
         uint16_t number = 0;
+        bool readable = false;
         try {
-            if (readU16(*record, OP5_VID_RID, number) && number == rid)
-                return record;
+            readable = readU16(*record, OP5_VID_RID, number);
         } catch (...) {
         }
+        if (readable && number == rid)
+            return record;
+        if (!readable && unreadable)
+            ++*unreadable;
     }
     return nullptr;
 }
