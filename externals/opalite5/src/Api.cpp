@@ -614,32 +614,36 @@ uint32_t OP5_getValueList(OP5_ITEM handle, uint16_t* vids, uint32_t capacity) no
     Item* item = itemOf(handle);
     if (!item)
         return 0;
-    const auto& values = item->values();
-    if (vids)
-        for (size_t i = 0; i < values.size() && i < capacity; ++i)
-            vids[i] = values[i]->vid();
-    return static_cast<uint32_t>(values.size());
+    return item->valueVids(vids, capacity);
 }
 
 uint16_t OP5_getValueListItem(OP5_ITEM handle, uint32_t index) noexcept
 {
     Item* item = itemOf(handle);
-    if (!item || index >= item->values().size())
-        return 0;
-    return item->values()[index]->vid();
+    return item ? item->valueVid(index) : 0;
 }
 
 OP5_VALUE OP5_valueHandle(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    return item ? handleOf(item->findValue(vid)) : nullptr;
+    if (!item)
+        return nullptr;
+    return guarded<OP5_VALUE>(&item->session(), nullptr, [&] { return handleOf(item->findValue(vid)); });
 }
 
 uint32_t OP5_getValueSize(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    const ValueNode* value = item ? item->findValue(vid) : nullptr;
-    return value ? value->size() : 0;
+    if (!item)
+        return 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (item->findBytes(vid, bytes, size))
+        return size;
+    return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
+        const ValueNode* value = item->findValue(vid);
+        return value ? value->size() : 0;
+    });
 }
 
 uint32_t OP5_getValue(OP5_ITEM handle, uint16_t vid, void* buffer, uint32_t length) noexcept
@@ -648,6 +652,17 @@ uint32_t OP5_getValue(OP5_ITEM handle, uint16_t vid, void* buffer, uint32_t leng
     if (!item)
         return 0;
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        if (item->findBytes(vid, bytes, size)) {
+            const uint32_t count = std::min(length, size);
+            if (count == 0)
+                return 0;
+            if (!buffer)
+                op5::fail(OP5_E_BUFFER, "No buffer to read into");
+            std::memcpy(buffer, bytes, count);
+            return count;
+        }
         const ValueNode* value = item->findValue(vid);
         if (!value)
             return 0;
@@ -803,8 +818,9 @@ uint32_t OP5_allocData(OP5_ITEM handle, uint32_t size) noexcept
 const void* OP5_getValuePtr(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    const ValueNode* value = item ? item->findValue(vid) : nullptr;
-    return value ? value->data() : nullptr;
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    return item && item->findBytes(vid, bytes, size) ? bytes : nullptr;
 }
 
 uint32_t OP5_moveItemToRam(OP5_ITEM handle) noexcept
@@ -865,10 +881,12 @@ void OP5_destroyStream(OP5_STREAM stream) noexcept
 int64_t OP5_getValueHash(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    const ValueNode* value = item ? item->findValue(vid) : nullptr;
-    if (!value)
+    if (!item)
         return 0;
-    return guarded<int64_t>(&item->session(), 0, [&] { return static_cast<int64_t>(value->hash()); });
+    return guarded<int64_t>(&item->session(), 0, [&]() -> int64_t {
+        const ValueNode* value = item->findValue(vid);
+        return value ? static_cast<int64_t>(value->hash()) : 0;
+    });
 }
 
 bool OP5_isValueEqual(uint16_t vid, OP5_ITEM a, OP5_ITEM b) noexcept

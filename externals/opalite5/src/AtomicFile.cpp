@@ -24,7 +24,7 @@ namespace op5 {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 20;
+constexpr size_t kBufferSize = 256 * 1024;
 std::atomic<uint64_t> temporaryCounter{0};
 
 [[noreturn]] void writeFailure(const std::string& what, int error)
@@ -243,6 +243,23 @@ void AtomicFile::write(const void* bytes, size_t length)
         writeAll(data, length);
     else
         buffer_.insert(buffer_.end(), data, data + length);
+}
+
+void AtomicFile::writeStart(const void* bytes, size_t length)
+{
+    flushBuffer();
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    for (off_t at = 0; length > 0;) {
+        const ssize_t done = ::pwrite(fd_, data, length, at);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            writeFailure("Cannot write '" + target_ + "'", errno);
+        }
+        data += done;
+        at += done;
+        length -= static_cast<size_t>(done);
+    }
 }
 
 void AtomicFile::sync()

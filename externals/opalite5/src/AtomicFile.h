@@ -22,6 +22,7 @@ public:
     ~AtomicFile() override;
 
     void write(const void* bytes, size_t length) override;
+    void writeStart(const void* bytes, size_t length) override;
     // Flushes and syncs the temporary file; it can then be read back.
     void sync();
     // Renames it over the target and syncs the folder.

@@ -8,7 +8,7 @@
 //    16  u32 format major (1), u32 format minor (1)
 //    24  u32 flags (bit 0: protected container), u32 file type (0 or 21)
 //    32  u64 payload region size, u64 structure region size
-//    48  u64 XXH64 of the structure region
+//    48  u64 XXH3-64 of the structure region (XXH64 in format 1.0)
 //    56  16 bytes: XXH3-128 digest of the container key (zero when plain)
 //    72  16 bytes reserved (zero)
 //    88  u64 XXH64 of header bytes 0 to 87
@@ -89,21 +89,29 @@ public:
     public:
         virtual ~Sink() = default;
         virtual void write(const void* bytes, size_t length) = 0;
+        // Overwrites the first bytes written.
+        virtual void writeStart(const void* bytes, size_t length) = 0;
     };
 
-    // A document ready to be written.
+    // A document ready to be written: its payloads and the structure's size.
+    // The session must not change until it is written.
     struct Encoded {
-        std::array<uint8_t, kHeaderSize> header{};
+        const Session* session = nullptr;
+        Protection protection;
         std::vector<const ValueNode*> payloads;
         std::vector<uint64_t> payloadHashes;
         uint64_t payloadBytes = 0;
-        ByteBuffer structure;
-        uint64_t totalSize() const noexcept { return kHeaderSize + payloadBytes + structure.size(); }
+        uint64_t structureSize = 0;
+        // Known once written.
+        std::array<uint8_t, kHeaderSize> header{};
+        uint64_t structureHash = 0;
+        uint64_t totalSize() const noexcept { return kHeaderSize + payloadBytes + structureSize; }
     };
     static Encoded encode(const Session& session, const Protection& protection);
-    // Writes header, payloads and structure; on-disk payloads are checked
-    // against their checksums while they are copied.
-    static void write(const Encoded& encoded, Sink& sink);
+    // Writes header, payloads and structure, the structure made on the way;
+    // on-disk payloads are checked against their checksums while they are
+    // copied.
+    static void write(Encoded& encoded, Sink& sink);
     // Re-reads a written file and checks it against what was meant to be there.
     static void verify(const Encoded& encoded, const BackingFile& file);
 

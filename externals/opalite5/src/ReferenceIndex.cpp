@@ -79,9 +79,11 @@ Item* ReferenceIndex::findRecord(const Item& owner, uint16_t rid, uint32_t* unre
 
 uint16_t ReferenceIndex::keyVidOf(const Item& record) noexcept
 {
-    for (const ValueNode* value : record.values())
-        if (value->vid() != OP5_VID_RID && value->vid() != OP5_VID_REF)
-            return value->vid();
+    for (uint32_t i = 0, n = record.valueCount(); i < n; ++i) {
+        const uint16_t vid = record.valueVid(i);
+        if (vid != OP5_VID_RID && vid != OP5_VID_REF)
+            return vid;
+    }
     return 0;
 }
 

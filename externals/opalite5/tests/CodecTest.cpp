@@ -99,6 +99,42 @@ TEST(Op5CodecTest, MemoryImageRoundTripsEveryKind)
     EXPECT_FALSE(OP5_isStreamed(b.handle())); // images are loaded whole
 }
 
+// Loaded items keep their small values as records until something needs value
+// nodes; every call sees them as it sees the values of a built item.
+TEST(Op5CodecTest, LoadedItemsBehaveLikeBuiltOnes)
+{
+    Session built;
+    buildSample(built.root());
+    Session loaded;
+    ASSERT_EQ(openImage(loaded.handle(), image(built.handle())), OP5_OK);
+    for (OP5_SESSION session : {built.handle(), loaded.handle()}) {
+        OP5_ITEM display = OP5_getItem(OP5_getRoot(session), 23, 0);
+        EXPECT_EQ(OP5_getValueListItem(display, 2), 8000);
+        EXPECT_EQ(OP5_getValueSize(display, 2005), 33u);
+        EXPECT_EQ(std::memcmp(OP5_getValuePtr(display, 2005), "0123456789ABCDEF", 16), 0);
+        EXPECT_EQ(OP5_getValuePtr(display, 4242), nullptr);
+        OP5_VALUE handle = OP5_valueHandle(display, 10000);
+        uint32_t number = 0;
+        ASSERT_EQ(OP5_readValue(session, handle, 0, &number, 4), OP5_OK);
+        EXPECT_EQ(number, 0xDEADBEEF);
+        setNumber<uint32_t>(display, 10000, 5);
+        ASSERT_EQ(OP5_readValue(session, handle, 0, &number, 4), OP5_OK);
+        EXPECT_EQ(number, 5u);
+        EXPECT_EQ(OP5_deleteValue(display, 1113), OP5_OK);
+        setNumber<uint16_t>(display, 9000, 9);
+        OP5_ITEM child = OP5_getItem(display, 105, 1);
+        EXPECT_EQ(utf8(child, 1002), "second");
+        EXPECT_NE(OP5_getValueHash(child, 1002), 0);
+        EXPECT_TRUE(OP5_areValuesEqual(child, child));
+        OP5_ITEM copy = OP5_copyItem(child, OP5_getRoot(session));
+        EXPECT_EQ(utf8(copy, 1002), "second");
+        EXPECT_EQ(OP5_deleteItem(OP5_getItem(display, 105, 0)), OP5_OK);
+        EXPECT_EQ(OP5_getValueSize(OP5_getItem(display, 109, 0), 1029), 2u);
+    }
+    EXPECT_EQ(dump(loaded.handle()), dump(built.handle()));
+    EXPECT_EQ(image(loaded.handle()), image(built.handle()));
+}
+
 TEST(Op5CodecTest, EqualContentGivesEqualBytes)
 {
     Session a;
