@@ -691,6 +691,9 @@ void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, cons
         if (header.structureSize > SIZE_MAX)
             corrupt("the structure is too large");
         const size_t structureSize = static_cast<size_t>(header.structureSize);
+        // Read, not mapped: loaded items keep pointing into these bytes, and a
+        // mapping would show another program's later writes unchecked, or
+        // end the process with SIGBUS if it cut the file.
         std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(structureSize);
         file->readAt(kHeaderSize + header.payloadSize, image.get(), structureSize);
         if (structureChecksum(image.get(), structureSize, header.minor) != header.structureHash)

@@ -150,7 +150,7 @@ uint16_t Item::valueVid(uint32_t index) const noexcept
     return vid;
 }
 
-bool Item::findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
+bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
 {
     if (!packed_) {
         for (const ValueNode* value : values_) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,21 @@ public:
     uint32_t valueVids(uint16_t* vids, uint32_t capacity) const noexcept;
     uint16_t valueVid(uint32_t index) const noexcept; // 0 when out of range
     // The bytes of a value kept in memory; false when absent or on disk.
-    bool findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
+    bool findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
+    {
+        // Repeated reads of one value, inline.
+        if (packed_) {
+            const uint32_t at = packedHint_.load(std::memory_order_relaxed);
+            uint16_t found;
+            std::memcpy(&found, packed_ + at, 2);
+            if (found == vid) {
+                std::memcpy(&size, packed_ + at + 3, 4);
+                bytes = packed_ + at + 7;
+                return true;
+            }
+        }
+        return findBytesSlow(vid, bytes, size);
+    }
     bool hasValue(uint16_t vid) const noexcept;
     bool isPacked() const noexcept { return packed_ != nullptr; }
     // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
@@ -116,6 +131,7 @@ private:
     void unlinkFromGroup() noexcept;
     ValueNode& valueForWrite(uint16_t vid);
     void unpack() const;
+    bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
     Session* session_;
@@ -128,9 +144,9 @@ private:
     uint32_t depth_;
     mutable uint32_t packedCount_ = 0;
     mutable uint32_t packedBytes_ = 0;
-    mutable const uint8_t* packed_ = nullptr;
     // Offset of the record last found: values are mostly read in order.
     mutable std::atomic<uint32_t> packedHint_{0};
+    mutable const uint8_t* packed_ = nullptr;
     mutable std::vector<ValueNode*> values_;
     std::vector<Group*> groups_;  // visible, in order
     std::vector<Group*> hidden_;  // emptied groups kept for their handles
