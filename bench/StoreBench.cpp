@@ -1,13 +1,28 @@
 // The store against SQLite on the same data: 100,000 items in two levels, 10
-// values each, and a few 1 MB data blocks. Create, save, open and walk every
-// item and value; SQLite keeps one table of items and one of values, written
-// with prepared statements in one transaction and read back by two scans.
-// The ratios are printed at the end (goal: the store at least twice as fast on
-// save and on open + walk).
+// values each, and four 1 MB data blocks.
+//
+// Each side is timed on the whole job:
+// - build + save: from nothing to a durable file (the store builds its tree
+//   and saves it; SQLite inserts the rows in one transaction and commits);
+// - open + walk: from the file to every value copied out once.
+// SQLite runs in two layouts: one row per value (items and values tables), and
+// one row per item with the item's values packed into one blob, as the store
+// packs them. Both use a 64 MiB page cache (the whole database) and WAL with
+// synchronous=NORMAL and a TRUNCATE checkpoint before the database is closed:
+// the checkpoint syncs the WAL and then the database file, so when the job
+// ends the data is on disk in the database file, as it is in the store's file
+// after its save (which syncs the file and its folder). FULL would add syncs of
+// the WAL at each commit that the store's single save does not pay for.
+//
+// Every benchmark runs five or more repetitions, interleaved in random order
+// so that a change of machine load falls on all of them alike; the ratios are
+// taken from the medians (goal: the store at least twice as fast as the
+// fastest SQLite layout on both jobs).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +41,7 @@ constexpr int kGroups = 1000;
 constexpr int kPerGroup = 99; // with the group items: 100,000 items
 constexpr int kDataBlocks = 4;
 constexpr size_t kDataSize = 1 << 20;
+constexpr int kRepetitions = 7;
 
 struct Value {
     uint16_t vid;
@@ -162,32 +178,30 @@ const std::u16string& storePath()
     return path;
 }
 
-void BM_StoreCreate(benchmark::State& state)
+OP5_PARAMS storeParams()
+{
+    return OP5_PARAMS{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(storePath().c_str())};
+}
+
+void BM_StoreBuildSave(benchmark::State& state)
 {
     rows();
+    const OP5_PARAMS params = storeParams();
     for (auto _ : state) {
         OP5_SESSION session = buildStore();
+        if (OP5_save(session, &params) != OP5_OK)
+            state.SkipWithError(OP5_lastErrorString(session));
         state.PauseTiming();
         OP5_remRefCount(session);
         state.ResumeTiming();
     }
-}
-
-void BM_StoreSave(benchmark::State& state)
-{
-    OP5_SESSION session = buildStore();
-    const OP5_PARAMS params{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(storePath().c_str())};
-    for (auto _ : state)
-        if (OP5_save(session, &params) != OP5_OK)
-            state.SkipWithError(OP5_lastErrorString(session));
     state.counters["bytes"] = static_cast<double>(fs::file_size(workFolder() / "store.op5"));
-    OP5_remRefCount(session);
 }
 
 void BM_StoreOpenWalk(benchmark::State& state)
 {
     std::vector<uint8_t> buffer;
-    const OP5_PARAMS params{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(storePath().c_str())};
+    const OP5_PARAMS params = storeParams();
     if (!fs::exists(workFolder() / "store.op5")) {
         OP5_SESSION session = buildStore();
         OP5_save(session, &params);
@@ -207,93 +221,161 @@ void BM_StoreOpenWalk(benchmark::State& state)
 
 // SQLite
 
+enum class Layout { ValueRows, PackedItems };
+
 void check(int rc, sqlite3* db, benchmark::State& state)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         state.SkipWithError(sqlite3_errmsg(db));
 }
 
-std::string sqlitePath()
+std::string sqlitePath(Layout layout)
 {
-    return (workFolder() / "store.sqlite").string();
+    return (workFolder() / (layout == Layout::ValueRows ? "values.sqlite" : "packed.sqlite")).string();
 }
 
-void writeSqlite(benchmark::State& state)
+void removeSqlite(Layout layout)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(sqlitePath(layout) + suffix);
+}
+
+void configure(sqlite3* db, benchmark::State& state)
+{
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr,
+                       nullptr, nullptr),
+          db, state);
+}
+
+// The item's values as the store packs them: u16 VID, u32 size, bytes.
+void pack(const Row& row, std::vector<uint8_t>& out)
+{
+    out.clear();
+    for (const Value& value : row.values) {
+        const uint32_t size = static_cast<uint32_t>(value.bytes.size());
+        const size_t at = out.size();
+        out.resize(at + 6 + size);
+        std::memcpy(out.data() + at, &value.vid, 2);
+        std::memcpy(out.data() + at + 2, &size, 4);
+        std::memcpy(out.data() + at + 6, value.bytes.data(), size);
+    }
+}
+
+void writeSqlite(Layout layout, benchmark::State& state)
 {
     sqlite3* db = nullptr;
-    check(sqlite3_open(sqlitePath().c_str(), &db), db, state);
-    check(sqlite3_exec(db,
-                       "CREATE TABLE items(id INTEGER PRIMARY KEY, parent INTEGER, tid INTEGER);"
-                       "CREATE TABLE vals(item INTEGER, ord INTEGER, vid INTEGER, data BLOB,"
-                       " PRIMARY KEY(item, ord)) WITHOUT ROWID;",
-                       nullptr, nullptr, nullptr),
-          db, state);
+    check(sqlite3_open(sqlitePath(layout).c_str(), &db), db, state);
+    configure(db, state);
+    const char* schema =
+        layout == Layout::ValueRows
+            ? "CREATE TABLE items(id INTEGER PRIMARY KEY, parent INTEGER, tid INTEGER);"
+              "CREATE TABLE vals(item INTEGER, ord INTEGER, vid INTEGER, data BLOB,"
+              " PRIMARY KEY(item, ord)) WITHOUT ROWID;"
+            : "CREATE TABLE items(id INTEGER PRIMARY KEY, parent INTEGER, tid INTEGER, vals BLOB);";
+    check(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), db, state);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, state);
     sqlite3_stmt* addItem = nullptr;
     sqlite3_stmt* addValue = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?,?,?)", -1, &addItem, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO vals VALUES(?,?,?,?)", -1, &addValue, nullptr);
+    if (layout == Layout::ValueRows) {
+        sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?,?,?)", -1, &addItem, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO vals VALUES(?,?,?,?)", -1, &addValue, nullptr);
+    } else {
+        sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?,?,?,?)", -1, &addItem, nullptr);
+    }
+    std::vector<uint8_t> packed;
     int64_t id = 0;
     for (const Row& row : rows()) {
         sqlite3_bind_int64(addItem, 1, id);
         sqlite3_bind_int64(addItem, 2, row.parent);
         sqlite3_bind_int(addItem, 3, row.tid);
+        if (layout == Layout::PackedItems) {
+            pack(row, packed);
+            sqlite3_bind_blob(addItem, 4, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
+        }
         check(sqlite3_step(addItem), db, state);
         sqlite3_reset(addItem);
         int ord = 0;
-        for (const Value& value : row.values) {
-            sqlite3_bind_int64(addValue, 1, id);
-            sqlite3_bind_int(addValue, 2, ord++);
-            sqlite3_bind_int(addValue, 3, value.vid);
-            sqlite3_bind_blob(addValue, 4, value.bytes.data(), static_cast<int>(value.bytes.size()),
-                              SQLITE_STATIC);
-            check(sqlite3_step(addValue), db, state);
-            sqlite3_reset(addValue);
+        if (layout == Layout::ValueRows) {
+            for (const Value& value : row.values) {
+                sqlite3_bind_int64(addValue, 1, id);
+                sqlite3_bind_int(addValue, 2, ord++);
+                sqlite3_bind_int(addValue, 3, value.vid);
+                sqlite3_bind_blob(addValue, 4, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                                  SQLITE_STATIC);
+                check(sqlite3_step(addValue), db, state);
+                sqlite3_reset(addValue);
+            }
         }
         ++id;
     }
     sqlite3_finalize(addItem);
     sqlite3_finalize(addValue);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
+    check(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), db, state);
     sqlite3_close(db);
 }
 
-void BM_SqliteSave(benchmark::State& state)
+void sqliteBuildSave(benchmark::State& state, Layout layout)
 {
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(sqlitePath());
-        fs::remove(sqlitePath() + "-journal");
+        removeSqlite(layout);
         state.ResumeTiming();
-        writeSqlite(state);
+        writeSqlite(layout, state);
     }
-    state.counters["bytes"] = static_cast<double>(fs::file_size(sqlitePath()));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(sqlitePath(layout)));
 }
 
-void BM_SqliteOpenWalk(benchmark::State& state)
+void sqliteOpenWalk(benchmark::State& state, Layout layout)
 {
     std::vector<uint8_t> buffer;
-    if (!fs::exists(sqlitePath()))
-        writeSqlite(state);
+    if (!fs::exists(sqlitePath(layout)))
+        writeSqlite(layout, state);
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        check(sqlite3_open_v2(sqlitePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, state);
+        check(sqlite3_open_v2(sqlitePath(layout).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, state);
+        check(sqlite3_exec(db, "PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr), db, state);
         sqlite3_stmt* items = nullptr;
         sqlite3_stmt* values = nullptr;
-        sqlite3_prepare_v2(db, "SELECT id, parent, tid FROM items ORDER BY id", -1, &items, nullptr);
-        sqlite3_prepare_v2(db, "SELECT item, vid, data FROM vals ORDER BY item, ord", -1, &values, nullptr);
         int64_t sum = 0;
-        while (sqlite3_step(items) == SQLITE_ROW)
-            sum += sqlite3_column_int64(items, 0) + sqlite3_column_int64(items, 1) + sqlite3_column_int(items, 2);
         uint64_t total = 0;
-        while (sqlite3_step(values) == SQLITE_ROW) {
-            sum += sqlite3_column_int(values, 1);
-            const int size = sqlite3_column_bytes(values, 2);
-            if (buffer.size() < static_cast<size_t>(size))
-                buffer.resize(static_cast<size_t>(size));
-            std::memcpy(buffer.data(), sqlite3_column_blob(values, 2), static_cast<size_t>(size));
-            total += static_cast<uint64_t>(size);
+        auto copy = [&](const void* bytes, size_t size) {
+            if (buffer.size() < size)
+                buffer.resize(size);
+            std::memcpy(buffer.data(), bytes, size);
+            total += size;
+        };
+        if (layout == Layout::ValueRows) {
+            sqlite3_prepare_v2(db, "SELECT id, parent, tid FROM items ORDER BY id", -1, &items, nullptr);
+            sqlite3_prepare_v2(db, "SELECT item, vid, data FROM vals ORDER BY item, ord", -1, &values, nullptr);
+            while (sqlite3_step(items) == SQLITE_ROW)
+                sum += sqlite3_column_int64(items, 0) + sqlite3_column_int64(items, 1) +
+                       sqlite3_column_int(items, 2);
+            while (sqlite3_step(values) == SQLITE_ROW) {
+                sum += sqlite3_column_int(values, 1);
+                copy(sqlite3_column_blob(values, 2), static_cast<size_t>(sqlite3_column_bytes(values, 2)));
+            }
+        } else {
+            sqlite3_prepare_v2(db, "SELECT id, parent, tid, vals FROM items ORDER BY id", -1, &items, nullptr);
+            while (sqlite3_step(items) == SQLITE_ROW) {
+                sum += sqlite3_column_int64(items, 0) + sqlite3_column_int64(items, 1) +
+                       sqlite3_column_int(items, 2);
+                const auto* packed = static_cast<const uint8_t*>(sqlite3_column_blob(items, 3));
+                const size_t size = static_cast<size_t>(sqlite3_column_bytes(items, 3));
+                for (size_t at = 0; at + 6 <= size;) {
+                    uint16_t vid;
+                    uint32_t length;
+                    std::memcpy(&vid, packed + at, 2);
+                    std::memcpy(&length, packed + at + 2, 4);
+                    at += 6;
+                    if (length > size - at)
+                        break;
+                    sum += vid;
+                    copy(packed + at, length);
+                    at += length;
+                }
+            }
         }
         sqlite3_finalize(items);
         sqlite3_finalize(values);
@@ -303,50 +385,69 @@ void BM_SqliteOpenWalk(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_StoreCreate)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StoreOpenWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SqliteSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteOpenWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_SqliteValueRowsBuildSave(benchmark::State& state) { sqliteBuildSave(state, Layout::ValueRows); }
+void BM_SqlitePackedBuildSave(benchmark::State& state) { sqliteBuildSave(state, Layout::PackedItems); }
+void BM_SqliteValueRowsOpenWalk(benchmark::State& state) { sqliteOpenWalk(state, Layout::ValueRows); }
+void BM_SqlitePackedOpenWalk(benchmark::State& state) { sqliteOpenWalk(state, Layout::PackedItems); }
 
-// Keeps the times of the run to print the ratios.
+void setUp(benchmark::internal::Benchmark* b, int iterations)
+{
+    b->Unit(benchmark::kMillisecond)->Iterations(iterations)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_StoreBuildSave)->Apply([](auto* b) { setUp(b, 3); });
+BENCHMARK(BM_SqliteValueRowsBuildSave)->Apply([](auto* b) { setUp(b, 2); });
+BENCHMARK(BM_SqlitePackedBuildSave)->Apply([](auto* b) { setUp(b, 2); });
+BENCHMARK(BM_StoreOpenWalk)->Apply([](auto* b) { setUp(b, 5); });
+BENCHMARK(BM_SqliteValueRowsOpenWalk)->Apply([](auto* b) { setUp(b, 3); });
+BENCHMARK(BM_SqlitePackedOpenWalk)->Apply([](auto* b) { setUp(b, 3); });
+
+// Keeps the medians of the run to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         auto ratio = [&](const std::string& sqlite, const std::string& store) {
-            const double a = find(sqlite);
-            const double b = find(store);
-            return b > 0 ? a / b : 0.0;
+            const auto a = medians_.find(sqlite);
+            const auto b = medians_.find(store);
+            return a != medians_.end() && b != medians_.end() && b->second > 0 ? a->second / b->second : 0.0;
         };
-        std::cout << "\nSQLite time / store time (goal >= 2):\n"
-                  << "  save:        " << ratio("BM_SqliteSave", "BM_StoreSave") << "\n"
-                  << "  open + walk: " << ratio("BM_SqliteOpenWalk", "BM_StoreOpenWalk") << "\n";
+        std::cout << "\nSQLite median time / store median time (goal >= 2 against each layout):\n"
+                  << "  build + save, one row per value: " << ratio("BM_SqliteValueRowsBuildSave", "BM_StoreBuildSave")
+                  << "\n"
+                  << "  build + save, one row per item:  " << ratio("BM_SqlitePackedBuildSave", "BM_StoreBuildSave")
+                  << "\n"
+                  << "  open + walk, one row per value:  " << ratio("BM_SqliteValueRowsOpenWalk", "BM_StoreOpenWalk")
+                  << "\n"
+                  << "  open + walk, one row per item:   " << ratio("BM_SqlitePackedOpenWalk", "BM_StoreOpenWalk")
+                  << "\n";
     }
 
 private:
-    double find(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : times_)
-            if (name.rfind(prefix, 0) == 0)
-                return time;
-        return 0;
-    }
-    std::map<std::string, double> times_;
+    std::map<std::string, double> medians_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions in random order unless the caller says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
+            return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
+        }))
+        args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -40,36 +40,103 @@ void OpaliteUndoProxy::setLocation(const OpaliteLocationPtr& location)
     location_ = location;
 }
 
+namespace {
+
+// While alive, nobody hears of the proxy's changes: the signals are blocked and
+// the listeners muted.
+class QuietScope {
+public:
+    QuietScope(zarn::Signal<>& begin, zarn::Signal<>& end, int& quiet) : begin_(begin), end_(end), quiet_(quiet)
+    {
+        begin_.block();
+        end_.block();
+        ++quiet_;
+    }
+    ~QuietScope()
+    {
+        --quiet_;
+        end_.unblock();
+        begin_.unblock();
+    }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+private:
+    zarn::Signal<>& begin_;
+    zarn::Signal<>& end_;
+    int& quiet_;
+};
+
+} // namespace
+
 bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
 {
+    const uint64_t before = revision_;
     try {
         if (!command || !command->hasEffect())
             return true;
-        ++revision_;
-        if (history_ && recording_)
+        if (!history_ || !recording_) {
+            ++revision_;
+            return true;
+        }
+        if (history_->isExecuting()) {
+            // Made inside an undo or redo: the handler drops or refuses it as
+            // it sees fit, and a dropped command is gone at once.
             history_->addUndoCommand(std::move(command));
+            ++revision_;
+            return true;
+        }
+        // The handler takes the command even when it refuses it and destroys
+        // it then, so the edit leaves the store first and comes back only once
+        // recorded: a refused command leaves store and revision as they were.
+        // Nobody hears of these two steps; making a command tells nobody.
+        OpaliteUndoCmd* made = command.get();
+        bool withdrawn = false;
+        try {
+            QuietScope quiet(beginChange, endChange, quiet_);
+            made->undo();
+            withdrawn = true;
+        } catch (...) {
+            // Still in the store: record it as it is.
+        }
+        revision_ = before;
+        history_->addUndoCommand(std::move(command));
+        if (withdrawn) {
+            QuietScope quiet(beginChange, endChange, quiet_);
+            made->redo();
+        }
+        revision_ = before + 1;
         return true;
     } catch (...) {
+        revision_ = before;
         return false;
     }
 }
 
 void OpaliteUndoProxy::notifyValueChanged(const OpaliteLocationPtr& location, uint16_t vid)
 {
+    if (quiet_)
+        return;
     listeners_.forEach([&](OpaliteUndoListener& l) { l.valueChanged(location, vid); });
 }
 
 void OpaliteUndoProxy::notifyItemsRemoved(const OpaliteLocationPtr& location, const TidSpan& span)
 {
+    if (quiet_)
+        return;
     listeners_.forEach([&](OpaliteUndoListener& l) { l.itemsRemoved(location, span); });
 }
 
 void OpaliteUndoProxy::notifyItemsInserted(const OpaliteLocationPtr& location, const TidSpan& span)
 {
+    if (quiet_)
+        return;
     listeners_.forEach([&](OpaliteUndoListener& l) { l.itemsInserted(location, span); });
 }
 
 void OpaliteUndoProxy::notifyItemMoved(const OpaliteLocationPtr& location, const TidSpan& span)
 {
+    if (quiet_)
+        return;
     listeners_.forEach([&](OpaliteUndoListener& l) { l.itemMoved(location, span); });
 }

@@ -5,6 +5,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/command/CommandHistory.h"
+#include "zarn/command/DisallowEditingUndoHandler.h"
 #include "zarn/base/Exception.h"
 #include "zarn/command/MacroCommand.h"
 
@@ -135,6 +136,33 @@ TEST_F(OpaliteUndoCmdTest, InsertValueRedoesAndUndoesWithRevisionSignalsAndListe
     EXPECT_EQ(begins, 2);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(listener.lines, (std::vector<std::string>{"value /167:0 1029", "value /167:0 1029"}));
+}
+
+// A handler that refuses the command leaves no edit without its undo step.
+TEST_F(OpaliteUndoCmdTest, ARefusedCommandLeavesStoreAndRevisionUnchanged)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    setU32(state, VID_IDNUM, 3);
+    proxy.setUndoHandler(&DisallowEditingUndoHandler::instance());
+    const uint32_t value = 7;
+    EXPECT_FALSE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &value, uint32_t(sizeof value)));
+    EXPECT_EQ(u32(state, VID_IDNUM), 3u);
+    EXPECT_FALSE(make<OpaliteUndoCmdAppendItem>(state, TID_STATE));
+    EXPECT_EQ(OP5_getItemCount(state, TID_STATE), 0u);
+    EXPECT_EQ(proxy.revision(), 1u);
+    EXPECT_TRUE(listener.lines.empty());
+    EXPECT_EQ(begins, 0);
+    EXPECT_EQ(ends, 0);
+
+    // Recorded, the same command stays done and undoes as before.
+    proxy.setUndoHandler(&history);
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &value, uint32_t(sizeof value)));
+    EXPECT_EQ(u32(state, VID_IDNUM), 7u);
+    EXPECT_EQ(proxy.revision(), 2u);
+    EXPECT_TRUE(listener.lines.empty());
+    history.undo();
+    EXPECT_EQ(u32(state, VID_IDNUM), 3u);
+    EXPECT_EQ(proxy.revision(), 1u);
 }
 
 TEST_F(OpaliteUndoCmdTest, UnchangedValueRecordsNothing)

@@ -206,8 +206,31 @@ op5::Finder::Key utf16Key(const void* key, uint16_t vid)
     return op5::Finder::textKey(vid, key ? op5::text::utf16ToUtf8(static_cast<const char16_t*>(key)) : std::string());
 }
 
-// The records that resolve to target, in pre-order.
-std::vector<Item*> referencesTo(Item& target)
+// A reference record that cannot be read: a damaged file or a record written
+// by hand. The caller hears of it instead of a silent "no reference".
+[[noreturn]] void unreadableRecord(const Item& owner, uint16_t rid, const std::string& what)
+{
+    const int32_t index = owner.index();
+    op5::fail(OP5_E_CORRUPT, "Reference record " + std::to_string(rid) + " of item " + std::to_string(owner.tid()) +
+                                 "[" + std::to_string(index) + "] " + what);
+}
+
+// Whether a reference record has a number, a target TID and a key value.
+bool readableRecord(const Item& record)
+{
+    uint16_t number = 0;
+    const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(record);
+    try {
+        return keyVid && op5::ReferenceIndex::readU16(record, OP5_VID_RID, number) &&
+               op5::ReferenceIndex::readU16(record, OP5_VID_REF, number);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// The records that resolve to target, in pre-order; unreadable counts the
+// reference records that cannot be read.
+std::vector<Item*> referencesTo(Item& target, uint32_t& unreadable)
 {
     std::vector<Item*> found;
     Session& session = target.session();
@@ -215,7 +238,9 @@ std::vector<Item*> referencesTo(Item& target)
     while (!pending.empty()) {
         Item* item = pending.back();
         pending.pop_back();
-        if (item->tid() == OP5_TID_REFERENCE && item->parent()) {
+        if (item->tid() == OP5_TID_REFERENCE && item->parent() && !readableRecord(*item))
+            ++unreadable;
+        else if (item->tid() == OP5_TID_REFERENCE && item->parent()) {
             uint16_t tid = 0;
             uint16_t rid = 0;
             const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(*item);
@@ -589,32 +614,36 @@ uint32_t OP5_getValueList(OP5_ITEM handle, uint16_t* vids, uint32_t capacity) no
     Item* item = itemOf(handle);
     if (!item)
         return 0;
-    const auto& values = item->values();
-    if (vids)
-        for (size_t i = 0; i < values.size() && i < capacity; ++i)
-            vids[i] = values[i]->vid();
-    return static_cast<uint32_t>(values.size());
+    return item->valueVids(vids, capacity);
 }
 
 uint16_t OP5_getValueListItem(OP5_ITEM handle, uint32_t index) noexcept
 {
     Item* item = itemOf(handle);
-    if (!item || index >= item->values().size())
-        return 0;
-    return item->values()[index]->vid();
+    return item ? item->valueVid(index) : 0;
 }
 
 OP5_VALUE OP5_valueHandle(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    return item ? handleOf(item->findValue(vid)) : nullptr;
+    if (!item)
+        return nullptr;
+    return guarded<OP5_VALUE>(&item->session(), nullptr, [&] { return handleOf(item->findValue(vid)); });
 }
 
 uint32_t OP5_getValueSize(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    const ValueNode* value = item ? item->findValue(vid) : nullptr;
-    return value ? value->size() : 0;
+    if (!item)
+        return 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (item->findBytes(vid, bytes, size))
+        return size;
+    return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
+        const ValueNode* value = item->findValue(vid);
+        return value ? value->size() : 0;
+    });
 }
 
 uint32_t OP5_getValue(OP5_ITEM handle, uint16_t vid, void* buffer, uint32_t length) noexcept
@@ -623,6 +652,17 @@ uint32_t OP5_getValue(OP5_ITEM handle, uint16_t vid, void* buffer, uint32_t leng
     if (!item)
         return 0;
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        if (item->findBytes(vid, bytes, size)) {
+            const uint32_t count = std::min(length, size);
+            if (count == 0)
+                return 0;
+            if (!buffer)
+                op5::fail(OP5_E_BUFFER, "No buffer to read into");
+            std::memcpy(buffer, bytes, count);
+            return count;
+        }
         const ValueNode* value = item->findValue(vid);
         if (!value)
             return 0;
@@ -778,8 +818,9 @@ uint32_t OP5_allocData(OP5_ITEM handle, uint32_t size) noexcept
 const void* OP5_getValuePtr(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    const ValueNode* value = item ? item->findValue(vid) : nullptr;
-    return value ? value->data() : nullptr;
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    return item && item->findBytes(vid, bytes, size) ? bytes : nullptr;
 }
 
 uint32_t OP5_moveItemToRam(OP5_ITEM handle) noexcept
@@ -840,10 +881,12 @@ void OP5_destroyStream(OP5_STREAM stream) noexcept
 int64_t OP5_getValueHash(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
-    const ValueNode* value = item ? item->findValue(vid) : nullptr;
-    if (!value)
+    if (!item)
         return 0;
-    return guarded<int64_t>(&item->session(), 0, [&] { return static_cast<int64_t>(value->hash()); });
+    return guarded<int64_t>(&item->session(), 0, [&]() -> int64_t {
+        const ValueNode* value = item->findValue(vid);
+        return value ? static_cast<int64_t>(value->hash()) : 0;
+    });
 }
 
 bool OP5_isValueEqual(uint16_t vid, OP5_ITEM a, OP5_ITEM b) noexcept
@@ -1027,14 +1070,23 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
     return guarded<OP5_ITEM>(&from->session(), nullptr, [&]() -> OP5_ITEM {
         if (from->isDeleted())
             return nullptr;
-        const Item* record = op5::ReferenceIndex::findRecord(*from, rid);
-        uint16_t tid = 0;
-        if (!record || !op5::ReferenceIndex::readU16(*record, OP5_VID_REF, tid))
+        // Null with error 0: no such reference, or nothing it refers to.
+        from->session().setError(OP5_OK, {});
+        uint32_t unreadable = 0;
+        const Item* record = op5::ReferenceIndex::findRecord(*from, rid, &unreadable);
+        if (!record) {
+            if (unreadable)
+                unreadableRecord(*from, rid, "is not found, and " + std::to_string(unreadable) +
+                                                 " reference record(s) there cannot be read");
             return nullptr;
+        }
+        uint16_t tid = 0;
+        if (!op5::ReferenceIndex::readU16(*record, OP5_VID_REF, tid))
+            unreadableRecord(*from, rid, "has no readable target type");
         const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(*record);
         const ValueNode* key = keyVid ? record->findValue(keyVid) : nullptr;
         if (!key)
-            return nullptr;
+            unreadableRecord(*from, rid, "has no key value");
         return handleOf(from->session().references().resolve(*from, tid, keyVid, *key));
     });
 }
@@ -1074,10 +1126,17 @@ uint32_t OP5_findAllReferences(OP5_ITEM target, OP5_ITEM* records, uint32_t capa
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
         if (item->isDetached())
             return 0;
-        const std::vector<Item*> found = referencesTo(*item);
+        uint32_t unreadable = 0;
+        const std::vector<Item*> found = referencesTo(*item, unreadable);
         if (records)
             for (size_t i = 0; i < found.size() && i < capacity; ++i)
                 records[i] = handleOf(found[i]);
+        // The readable records still count; the caller hears of the others.
+        if (unreadable)
+            item->session().setError(OP5_E_CORRUPT, std::to_string(unreadable) +
+                                                        " reference record(s) in the document cannot be read");
+        else
+            item->session().setError(OP5_OK, {});
         return static_cast<uint32_t>(found.size());
     });
 }

@@ -22,12 +22,22 @@ public:
     ~AtomicFile() override;
 
     void write(const void* bytes, size_t length) override;
+    void writeStart(const void* bytes, size_t length) override;
     // Flushes and syncs the temporary file; it can then be read back.
     void sync();
     // Renames it over the target and syncs the folder.
     void commit();
 
     const std::string& temporaryPath() const noexcept { return temporary_; }
+
+    // The temporary a save to target by the process pid would use:
+    //   .<name>.~op5-<host>-<pid>-<start>-<n>
+    // host: this boot and PID namespace (8 hex digits); start: the process's
+    // start time, so a reused PID does not pass for the writer. Empty when
+    // the process cannot be seen.
+    static std::string temporaryName(const std::string& target, long pid, uint64_t counter);
+    // Removes the temporaries in the folder whose writer is gone. Best effort.
+    static void removeStaleTemporaries(const std::string& folder) noexcept;
     const std::string& target() const noexcept { return target_; }
 
 private:

@@ -1,10 +1,13 @@
 #include "BackingFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 #include "Error.h"
 
@@ -40,10 +43,16 @@ BackingFile::~BackingFile()
 
 std::shared_ptr<BackingFile> BackingFile::openPath(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe must not wait for a writer; the
+    // constructor refuses anything but a regular file, then reads block again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         fail(OP5_E_FILE, systemErrorText("Cannot open file '" + path + "'", errno));
-    return std::shared_ptr<BackingFile>(new BackingFile(fd, path));
+    auto file = std::shared_ptr<BackingFile>(new BackingFile(fd, path));
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        fail(OP5_E_FILE, systemErrorText("Cannot read file '" + path + "'", errno));
+    return file;
 }
 
 std::shared_ptr<BackingFile> BackingFile::fromDescriptor(int fd)
@@ -71,6 +80,80 @@ void BackingFile::readAt(uint64_t offset, void* out, size_t length) const
         cursor += got;
         offset += static_cast<uint64_t>(got);
         length -= static_cast<size_t>(got);
+    }
+}
+
+uint64_t FileRef::blockHash(const uint8_t* bytes, size_t length) noexcept
+{
+    return XXH3_64bits(bytes, length);
+}
+
+FileRef::FileRef(std::shared_ptr<BackingFile> file, uint64_t offset, uint32_t size, uint64_t hash, uint16_t vid,
+                 std::vector<uint64_t> blockHashes)
+    : file_(std::move(file)), offset_(offset), hash_(hash), size_(size), vid_(vid)
+{
+    if (!blockHashes.empty()) {
+        blockHashes_ = std::move(blockHashes);
+        std::call_once(computed_, [] {});
+    }
+}
+
+void FileRef::damaged(const std::string& where) const
+{
+    fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + file_->name() + "'" + where);
+}
+
+const std::vector<uint64_t>& FileRef::blockHashes() const
+{
+    // A throw leaves the flag unset, so a later read tries again.
+    std::call_once(computed_, [this] {
+        std::vector<uint64_t> hashes;
+        hashes.reserve(static_cast<size_t>(blockCount(size_)));
+        constexpr size_t kChunk = 16 * kBlockSize;
+        const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(std::min<size_t>(kChunk, size_));
+        XXH64_state_t whole;
+        XXH64_reset(&whole, 0);
+        for (uint64_t done = 0; done < size_;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, size_ - done));
+            file_->readAt(offset_ + done, chunk.get(), n);
+            XXH64_update(&whole, chunk.get(), n);
+            for (size_t at = 0; at < n; at += kBlockSize)
+                hashes.push_back(blockHash(chunk.get() + at, std::min<size_t>(kBlockSize, n - at)));
+            done += n;
+        }
+        if (XXH64_digest(&whole) != hash_)
+            damaged("");
+        blockHashes_ = std::move(hashes);
+    });
+    return blockHashes_;
+}
+
+void FileRef::read(uint64_t offset, void* out, size_t length) const
+{
+    if (length == 0)
+        return;
+    const std::vector<uint64_t>& hashes = blockHashes();
+    // Partly read blocks are read whole into a buffer of this thread.
+    thread_local std::unique_ptr<uint8_t[]> spare;
+    auto* cursor = static_cast<uint8_t*>(out);
+    const uint64_t end = offset + length;
+    for (uint64_t block = offset / kBlockSize; block * kBlockSize < end; ++block) {
+        const uint64_t start = block * kBlockSize;
+        const size_t blockLength = static_cast<size_t>(std::min<uint64_t>(kBlockSize, size_ - start));
+        const uint64_t from = std::max(offset, start);
+        const uint64_t to = std::min(end, start + blockLength);
+        uint8_t* target = cursor;
+        if (from != start || to != start + blockLength) {
+            if (!spare)
+                spare = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+            target = spare.get();
+        }
+        file_->readAt(offset_ + start, target, blockLength);
+        if (blockHash(target, blockLength) != hashes[static_cast<size_t>(block)])
+            damaged(" (block " + std::to_string(block) + ")");
+        if (target != cursor)
+            std::memcpy(cursor, target + (from - start), static_cast<size_t>(to - from));
+        cursor += to - from;
     }
 }
 

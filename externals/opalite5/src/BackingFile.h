@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace op5 {
 
@@ -36,13 +38,44 @@ private:
     std::string name_;
 };
 
-// A value whose bytes stay in a backing file.
-struct FileRef {
-    FileRef(std::shared_ptr<BackingFile> f, uint64_t off, uint64_t h) : file(std::move(f)), offset(off), hash(h) {}
-    std::shared_ptr<BackingFile> file;
-    uint64_t offset;
-    uint64_t hash; // XXH64 of the bytes, checked on the first full read
-    mutable std::atomic<bool> verified{false};
+// A value whose bytes stay in a backing file. Every byte served is checked
+// first: the value is cut into blocks of kBlockSize, each with its XXH3-64,
+// and a read checks every block it touches. Files of format 1.0 carry no block
+// checksums: they are computed on the first read from one pass over the whole
+// value, which must match its XXH64 first, and kept (saving writes them).
+class FileRef {
+public:
+    static constexpr uint32_t kBlockSize = 64 * 1024;
+    static uint64_t blockCount(uint64_t size) noexcept { return (size + kBlockSize - 1) / kBlockSize; }
+    static uint64_t blockHash(const uint8_t* bytes, size_t length) noexcept;
+
+    // blockHashes: one per block, or empty when the file has none.
+    FileRef(std::shared_ptr<BackingFile> file, uint64_t offset, uint32_t size, uint64_t hash, uint16_t vid,
+            std::vector<uint64_t> blockHashes);
+    FileRef(const FileRef&) = delete;
+    FileRef& operator=(const FileRef&) = delete;
+
+    const std::shared_ptr<BackingFile>& file() const noexcept { return file_; }
+    uint64_t offset() const noexcept { return offset_; }
+    uint32_t size() const noexcept { return size_; }
+    uint64_t hash() const noexcept { return hash_; } // XXH64 of the whole value
+
+    // Exactly length bytes at offset (inside the value), checked. Throws
+    // Error(OP5_E_CORRUPT) naming the value when a block does not match.
+    void read(uint64_t offset, void* out, size_t length) const;
+    // Computed and checked on first use for files without them. Thread-safe.
+    const std::vector<uint64_t>& blockHashes() const;
+
+private:
+    [[noreturn]] void damaged(const std::string& where) const;
+
+    std::shared_ptr<BackingFile> file_;
+    uint64_t offset_;
+    uint64_t hash_;
+    uint32_t size_;
+    uint16_t vid_;
+    mutable std::once_flag computed_;
+    mutable std::vector<uint64_t> blockHashes_;
 };
 
 } // namespace op5

@@ -23,27 +23,24 @@ constexpr uint64_t kKeySeed = 0x4F50414C4B455931ull; // keeps key digests apart 
 constexpr uint32_t kFlagProtected = 1;
 constexpr uint8_t kStorageInline = 0;
 constexpr uint8_t kStoragePayload = 1;
+constexpr uint8_t kStorageBlocks = 2; // format 1.1 on
 constexpr size_t kMinValueRecord = 2 + 1 + 4;
 constexpr size_t kMinGroupRecord = 2 + 4;
 constexpr size_t kMinItemRecord = 4 + 4;
-constexpr size_t kCopyChunk = 1 << 20;
+constexpr size_t kCopyChunk = 256 * 1024;
 
-// Appends to a byte vector sized up front (it grows only if the estimate was
-// short) and cut to its used length at the end.
-class ByteWriter {
+// The structure region on its way to the sink, through a small buffer that
+// stays in cache, with its size and XXH64 taken on the way.
+class StreamWriter {
 public:
-    ByteWriter(ByteBuffer& out, size_t expected) : out_(out)
-    {
-        out_.clear();
-        out_.resize(expected);
-    }
-    ~ByteWriter() { out_.resize(used_); }
+    explicit StreamWriter(Codec::Sink& sink) : sink_(sink), buffer_(kChunk) { XXH3_64bits_reset(&state_); }
 
+    // n is small (a record head).
     uint8_t* room(size_t n)
     {
-        if (used_ + n > out_.size())
-            out_.resize(std::max(used_ + n, out_.size() * 2 + 4096));
-        uint8_t* at = out_.data() + used_;
+        if (used_ + n > buffer_.size())
+            flush();
+        uint8_t* at = buffer_.data() + used_;
         used_ += n;
         return at;
     }
@@ -54,14 +51,44 @@ public:
     }
     void bytes(const uint8_t* data, size_t n)
     {
+        if (n > buffer_.size() - used_) {
+            flush();
+            if (n >= buffer_.size() / 2) {
+                emit(data, n);
+                return;
+            }
+        }
         if (n)
-            std::memcpy(room(n), data, n);
+            std::memcpy(buffer_.data() + used_, data, n);
+        used_ += n;
     }
-    size_t size() const noexcept { return used_; }
+    void flush()
+    {
+        if (used_)
+            emit(buffer_.data(), used_);
+        used_ = 0;
+    }
+    uint64_t size() const noexcept { return total_ + used_; }
+    uint64_t digest()
+    {
+        flush();
+        return XXH3_64bits_digest(&state_);
+    }
 
 private:
-    ByteBuffer& out_;
+    static constexpr size_t kChunk = 128 * 1024;
+    void emit(const uint8_t* data, size_t n)
+    {
+        XXH3_64bits_update(&state_, data, n);
+        sink_.write(data, n);
+        total_ += n;
+    }
+
+    Codec::Sink& sink_;
+    ByteBuffer buffer_;
     size_t used_ = 0;
+    uint64_t total_ = 0;
+    XXH3_state_t state_;
 };
 
 template <class T>
@@ -101,6 +128,8 @@ public:
     {
         return getAt<T>(take(sizeof(T)), 0);
     }
+    const uint8_t* position() const noexcept { return p_; }
+    void rewind(const uint8_t* to) noexcept { p_ = to; }
     // A count of records that need at least minSize bytes each.
     uint32_t count(size_t minSize, const char* what)
     {
@@ -115,7 +144,14 @@ private:
     const uint8_t* end_;
 };
 
+// The structure's checksum: XXH3-64 from format 1.1 on, XXH64 before.
+uint64_t structureChecksum(const uint8_t* bytes, size_t size, uint32_t minor) noexcept
+{
+    return minor >= 1 ? XXH3_64bits(bytes, size) : XXH64(bytes, size, 0);
+}
+
 struct Header {
+    uint32_t minor = 0;
     uint32_t flags = 0;
     uint64_t payloadSize = 0;
     uint64_t structureSize = 0;
@@ -157,9 +193,26 @@ Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* 
     header.structureHash = getAt<uint64_t>(bytes, 48);
     std::memcpy(header.digest.data(), bytes + 56, header.digest.size());
     const bool isProtected = header.flags & kFlagProtected;
-    if ((minor == Codec::kFormatMinor && (header.flags & ~kFlagProtected) != 0) ||
-        fileType != (isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN))
-        corrupt("unknown header flags");
+    // What this version cannot keep is refused: opening it and saving it back
+    // as this version would silently drop it. A newer minor version that uses
+    // nothing unknown reads (and saves) as this one.
+    const std::string version = std::to_string(major) + "." + std::to_string(minor);
+    const bool newerMinor = minor > Codec::kFormatMinor;
+    auto cannotKeep = [&](const std::string& what) {
+        if (newerMinor)
+            fail(OP5_E_NEWER, "The file was written by a newer version of the store (format " + version + ") with " +
+                                  what + " that this version cannot keep");
+        corrupt(what + " in a format " + version + " header");
+    };
+    if ((header.flags & ~kFlagProtected) != 0)
+        cannotKeep("unknown header flags");
+    if (std::any_of(bytes + 72, bytes + 88, [](uint8_t b) { return b != 0; }))
+        cannotKeep("unknown header fields");
+    if (fileType != (isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN))
+        cannotKeep("an unknown file type");
+    if (!isProtected && std::any_of(header.digest.begin(), header.digest.end(), [](uint8_t b) { return b != 0; }))
+        corrupt("a plain file carries a key digest");
+    header.minor = minor;
     const uint64_t room = totalSize - Codec::kHeaderSize;
     if (header.payloadSize > room || header.structureSize != room - header.payloadSize)
         corrupt(header.payloadSize + header.structureSize > room ? "the file is truncated"
@@ -193,69 +246,18 @@ std::array<uint8_t, 16> Codec::keyDigest(const std::string& key)
 
 namespace {
 
-// Bytes of the structure region, so it is allocated once.
-size_t structureSize(const Session& session)
+// Items in pre-order: onItem(item) before its groups, onGroup(group) before
+// the group's items. No recursion: trees may be deep.
+template <class OnItem, class OnGroup>
+void preOrder(const Session& session, OnItem&& onItem, OnGroup&& onGroup)
 {
-    size_t total = 0;
-    std::vector<const Item*> pending{session.root()};
-    while (!pending.empty()) {
-        const Item* item = pending.back();
-        pending.pop_back();
-        total += 4 + 4 + item->values().size() * (2 + 1 + 4);
-        for (const ValueNode* value : item->values())
-            total += value->size() < Codec::kInlineLimit ? value->size() : 8;
-        for (const Group* group : item->groups()) {
-            total += 2 + 4;
-            pending.insert(pending.end(), group->items().begin(), group->items().end());
-        }
-    }
-    return total;
-}
-
-// The structure region in pre-order; large values are listed as payloads.
-void encodeStructure(const Session& session, Codec::Encoded& encoded)
-{
-    ByteWriter out(encoded.structure, structureSize(session));
-    std::vector<uint8_t> spill;
-
-    auto emitItem = [&](const Item& item) {
-        out.put<uint32_t>(static_cast<uint32_t>(item.values().size()));
-        for (const ValueNode* value : item.values()) {
-            const uint32_t size = value->size();
-            if (size < Codec::kInlineLimit) {
-                uint8_t* head = out.room(2 + 1 + 4);
-                const uint16_t vid = value->vid();
-                std::memcpy(head, &vid, 2);
-                head[2] = kStorageInline;
-                std::memcpy(head + 3, &size, 4);
-                const uint8_t* bytes = value->data();
-                if (!bytes) {
-                    spill.resize(size);
-                    value->read(0, spill.data(), size);
-                    bytes = spill.data();
-                }
-                out.bytes(bytes, size);
-            } else {
-                out.put<uint16_t>(value->vid());
-                out.put<uint8_t>(kStoragePayload);
-                out.put<uint32_t>(size);
-                const uint64_t hash = value->hash();
-                out.put<uint64_t>(hash);
-                encoded.payloads.push_back(value);
-                encoded.payloadHashes.push_back(hash);
-                encoded.payloadBytes += size;
-            }
-        }
-        out.put<uint32_t>(static_cast<uint32_t>(item.groups().size()));
-    };
-
     struct Frame {
         const Item* item;
         size_t group;
         size_t child;
     };
     std::vector<Frame> stack;
-    emitItem(*session.root());
+    onItem(*session.root());
     stack.push_back({session.root(), 0, 0});
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -265,19 +267,80 @@ void encodeStructure(const Session& session, Codec::Encoded& encoded)
             continue;
         }
         const Group* group = groups[frame.group];
-        if (frame.child == 0) {
-            out.put<uint16_t>(group->tid());
-            out.put<uint32_t>(static_cast<uint32_t>(group->items().size()));
-        }
+        if (frame.child == 0)
+            onGroup(*group);
         if (frame.child == group->items().size()) {
             ++frame.group;
             frame.child = 0;
             continue;
         }
         const Item* child = group->items()[frame.child++];
-        emitItem(*child);
+        onItem(*child);
         stack.push_back({child, 0, 0});
     }
+}
+
+bool hasBlockHashes(uint32_t size) noexcept
+{
+    return size >= Codec::kStreamThreshold;
+}
+
+template <class Writer>
+void putBlockHashes(const ValueNode& value, Writer& out)
+{
+    if (const FileRef* ref = value.fileRef()) {
+        const std::vector<uint64_t>& hashes = ref->blockHashes();
+        out.bytes(reinterpret_cast<const uint8_t*>(hashes.data()), hashes.size() * sizeof(uint64_t));
+        return;
+    }
+    const uint8_t* bytes = value.data();
+    for (uint64_t at = 0; at < value.size(); at += FileRef::kBlockSize)
+        out.template put<uint64_t>(FileRef::blockHash(
+            bytes + at, static_cast<size_t>(std::min<uint64_t>(FileRef::kBlockSize, value.size() - at))));
+}
+
+// The structure region in pre-order, written as it is made.
+void writeStructure(const Session& session, StreamWriter& out)
+{
+    std::vector<uint8_t> spill;
+    auto onItem = [&](const Item& item) {
+        if (item.isPacked()) {
+            // Checked records from the loaded image, already in this format.
+            out.put<uint32_t>(item.valueCount());
+            out.bytes(item.packedRecords(), item.packedSize());
+            out.put<uint32_t>(static_cast<uint32_t>(item.groups().size()));
+            return;
+        }
+        out.put<uint32_t>(static_cast<uint32_t>(item.values().size()));
+        for (const ValueNode* value : item.values()) {
+            const uint32_t size = value->size();
+            uint8_t* head = out.room(2 + 1 + 4);
+            const uint16_t vid = value->vid();
+            std::memcpy(head, &vid, 2);
+            std::memcpy(head + 3, &size, 4);
+            if (size < Codec::kInlineLimit) {
+                head[2] = kStorageInline;
+                const uint8_t* bytes = value->data();
+                if (!bytes) {
+                    spill.resize(size);
+                    value->read(0, spill.data(), size);
+                    bytes = spill.data();
+                }
+                out.bytes(bytes, size);
+            } else {
+                head[2] = hasBlockHashes(size) ? kStorageBlocks : kStoragePayload;
+                out.put<uint64_t>(value->hash());
+                if (hasBlockHashes(size))
+                    putBlockHashes(*value, out);
+            }
+        }
+        out.put<uint32_t>(static_cast<uint32_t>(item.groups().size()));
+    };
+    auto onGroup = [&](const Group& group) {
+        out.put<uint16_t>(group.tid());
+        out.put<uint32_t>(static_cast<uint32_t>(group.items().size()));
+    };
+    preOrder(session, onItem, onGroup);
 }
 
 } // namespace
@@ -285,26 +348,39 @@ void encodeStructure(const Session& session, Codec::Encoded& encoded)
 Codec::Encoded Codec::encode(const Session& session, const Protection& protection)
 {
     Encoded encoded;
-    encodeStructure(session, encoded);
-    const ByteBuffer& out = encoded.structure;
-
-    uint8_t* header = encoded.header.data();
-    std::memcpy(header, kMagic, sizeof kMagic);
-    putAt<uint32_t>(header, 16, kFormatMajor);
-    putAt<uint32_t>(header, 20, kFormatMinor);
-    putAt<uint32_t>(header, 24, protection.isProtected ? kFlagProtected : 0);
-    putAt<uint32_t>(header, 28, protection.isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN);
-    putAt<uint64_t>(header, 32, encoded.payloadBytes);
-    putAt<uint64_t>(header, 40, static_cast<uint64_t>(out.size()));
-    putAt<uint64_t>(header, 48, XXH64(out.data(), out.size(), 0));
-    if (protection.isProtected)
-        std::memcpy(header + 56, protection.digest.data(), protection.digest.size());
-    putAt<uint64_t>(header, 88, XXH64(header, kHeaderSize - 8, 0));
+    encoded.session = &session;
+    encoded.protection = protection;
+    // Payloads in pre-order, and the exact size of the structure.
+    uint64_t structure = 0;
+    auto onItem = [&](const Item& item) {
+        structure += 4 + 4;
+        if (item.isPacked()) {
+            structure += item.packedSize();
+            return;
+        }
+        for (const ValueNode* value : item.values()) {
+            const uint32_t size = value->size();
+            structure += 2 + 1 + 4;
+            if (size < kInlineLimit) {
+                structure += size;
+                continue;
+            }
+            structure += 8 + (hasBlockHashes(size) ? 8 * FileRef::blockCount(size) : 0);
+            encoded.payloads.push_back(value);
+            encoded.payloadHashes.push_back(value->hash());
+            encoded.payloadBytes += size;
+        }
+    };
+    preOrder(session, onItem, [&](const Group&) { structure += 2 + 4; });
+    encoded.structureSize = structure;
     return encoded;
 }
 
-void Codec::write(const Encoded& encoded, Sink& sink)
+void Codec::write(Encoded& encoded, Sink& sink)
 {
+    // The header names the structure's checksum, known only at the end: room
+    // for it first, the header itself last.
+    encoded.header.fill(0);
     sink.write(encoded.header.data(), encoded.header.size());
     std::vector<uint8_t> chunk;
     for (size_t i = 0; i < encoded.payloads.size(); ++i) {
@@ -321,16 +397,35 @@ void Codec::write(const Encoded& encoded, Sink& sink)
         for (uint64_t done = 0; done < value->size();) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), value->size() - done));
             const FileRef* ref = value->fileRef();
-            ref->file->readAt(ref->offset + done, chunk.data(), n);
+            ref->file()->readAt(ref->offset() + done, chunk.data(), n);
             XXH64_update(&state, chunk.data(), n);
             sink.write(chunk.data(), n);
             done += n;
         }
         if (XXH64_digest(&state) != encoded.payloadHashes[i])
             fail(OP5_E_CORRUPT, "Value " + std::to_string(value->vid()) + " is damaged in file '" +
-                                    value->fileRef()->file->name() + "'");
+                                    value->fileRef()->file()->name() + "'");
     }
-    sink.write(encoded.structure.data(), encoded.structure.size());
+    StreamWriter out(sink);
+    writeStructure(*encoded.session, out);
+    encoded.structureHash = out.digest();
+    if (out.size() != encoded.structureSize)
+        fail(OP5_E_GENERAL, "The document changed while it was written");
+
+    const Protection& protection = encoded.protection;
+    uint8_t* header = encoded.header.data();
+    std::memcpy(header, kMagic, sizeof kMagic);
+    putAt<uint32_t>(header, 16, kFormatMajor);
+    putAt<uint32_t>(header, 20, kFormatMinor);
+    putAt<uint32_t>(header, 24, protection.isProtected ? kFlagProtected : 0);
+    putAt<uint32_t>(header, 28, protection.isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN);
+    putAt<uint64_t>(header, 32, encoded.payloadBytes);
+    putAt<uint64_t>(header, 40, encoded.structureSize);
+    putAt<uint64_t>(header, 48, encoded.structureHash);
+    if (protection.isProtected)
+        std::memcpy(header + 56, protection.digest.data(), protection.digest.size());
+    putAt<uint64_t>(header, 88, XXH64(header, kHeaderSize - 8, 0));
+    sink.writeStart(header, kHeaderSize);
 }
 
 void Codec::verify(const Encoded& encoded, const BackingFile& file)
@@ -342,26 +437,32 @@ void Codec::verify(const Encoded& encoded, const BackingFile& file)
     file.readAt(0, chunk.data(), kHeaderSize);
     if (std::memcmp(chunk.data(), encoded.header.data(), kHeaderSize) != 0)
         mismatch();
-    auto hashRange = [&](uint64_t offset, uint64_t size) {
-        XXH64_state_t state;
-        XXH64_reset(&state, 0);
+    // Payloads carry XXH64, the structure XXH3-64.
+    auto hashRange = [&](uint64_t offset, uint64_t size, bool xxh3) {
+        XXH64_state_t state64;
+        XXH3_state_t state3;
+        XXH64_reset(&state64, 0);
+        XXH3_64bits_reset(&state3);
         chunk.resize(static_cast<size_t>(std::min<uint64_t>(kCopyChunk, std::max<uint64_t>(size, 1))));
         for (uint64_t done = 0; done < size;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
             file.readAt(offset + done, chunk.data(), n);
-            XXH64_update(&state, chunk.data(), n);
+            if (xxh3)
+                XXH3_64bits_update(&state3, chunk.data(), n);
+            else
+                XXH64_update(&state64, chunk.data(), n);
             done += n;
         }
-        return XXH64_digest(&state);
+        return xxh3 ? XXH3_64bits_digest(&state3) : XXH64_digest(&state64);
     };
     uint64_t offset = kHeaderSize;
     for (size_t i = 0; i < encoded.payloads.size(); ++i) {
         const uint64_t size = encoded.payloads[i]->size();
-        if (hashRange(offset, size) != encoded.payloadHashes[i])
+        if (hashRange(offset, size, false) != encoded.payloadHashes[i])
             mismatch();
         offset += size;
     }
-    if (hashRange(offset, encoded.structure.size()) != getAt<uint64_t>(encoded.header.data(), 48))
+    if (hashRange(offset, encoded.structureSize, true) != encoded.structureHash)
         mismatch();
 }
 
@@ -369,8 +470,9 @@ void Codec::verify(const Encoded& encoded, const BackingFile& file)
 
 class StructureParser {
 public:
-    StructureParser(Session& session, const uint8_t* data, size_t size, uint64_t payloadSize, PayloadSource source)
-        : session_(session), reader_(data, size), payloadSize_(payloadSize), source_(std::move(source))
+    StructureParser(Session& session, const uint8_t* data, size_t size, uint64_t payloadSize, uint32_t minor,
+                    PayloadSource source)
+        : session_(session), reader_(data, size), payloadSize_(payloadSize), minor_(minor), source_(std::move(source))
     {
     }
 
@@ -431,47 +533,85 @@ public:
     }
 
 private:
-    // Values of one item; returns its group count (groups follow).
+    // Each VID once per item: stamps of the current item, by VID.
+    void newStamp()
+    {
+        if (vidStamps_.empty())
+            vidStamps_.assign(65536, 0);
+        if (++stamp_ == 0) {
+            std::fill(vidStamps_.begin(), vidStamps_.end(), 0);
+            stamp_ = 1;
+        }
+    }
+    void checkNew(uint16_t vid)
+    {
+        if (vidStamps_[vid] == stamp_)
+            corrupt("value " + std::to_string(vid) + " twice in one item");
+        vidStamps_[vid] = stamp_;
+    }
+
+    // Values of one item; returns its group count (groups follow). An item
+    // with inline values only keeps its checked records as they are.
     uint32_t readItemBody(Item& item)
     {
         const uint32_t count = reader_.count(kMinValueRecord, "value");
+        const uint8_t* start = reader_.position();
+        newStamp();
+        bool inlineOnly = true;
+        for (uint32_t i = 0; i < count && inlineOnly; ++i) {
+            const uint16_t vid = reader_.get<uint16_t>();
+            const uint8_t storage = reader_.get<uint8_t>();
+            const uint32_t size = reader_.get<uint32_t>();
+            checkNew(vid);
+            if (storage != kStorageInline) {
+                inlineOnly = false;
+            } else {
+                if (size >= Codec::kInlineLimit)
+                    corrupt("an inline value is too large");
+                reader_.take(size);
+            }
+        }
+        if (inlineOnly) {
+            item.setPacked(start, count, static_cast<uint32_t>(reader_.position() - start));
+            return reader_.count(kMinGroupRecord, "group");
+        }
+        reader_.rewind(start);
+        newStamp();
         item.values_.reserve(std::min<uint32_t>(count, 1024));
-        if (count > kLinearLimit && vidStamps_.empty())
-            vidStamps_.assign(65536, 0);
-        ++stamp_;
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t vid = reader_.get<uint16_t>();
             const uint8_t storage = reader_.get<uint8_t>();
             const uint32_t size = reader_.get<uint32_t>();
-            if (count > kLinearLimit) {
-                if (vidStamps_[vid] == stamp_)
-                    corrupt("value " + std::to_string(vid) + " twice in one item");
-                vidStamps_[vid] = stamp_;
-            } else if (item.findValue(vid)) {
-                corrupt("value " + std::to_string(vid) + " twice in one item");
-            }
+            checkNew(vid);
             if (storage == kStorageInline) {
                 if (size >= Codec::kInlineLimit)
                     corrupt("an inline value is too large");
                 const uint8_t* bytes = reader_.take(size);
                 item.appendLoadedValue(vid).assignShared(session_, nullptr, bytes, size);
-            } else if (storage == kStoragePayload) {
+            } else if (storage == kStoragePayload || (storage == kStorageBlocks && minor_ >= 1)) {
                 if (size < Codec::kInlineLimit)
                     corrupt("a payload value is too small");
                 const uint64_t hash = reader_.get<uint64_t>();
+                const uint8_t* blockHashes = nullptr;
+                if (storage == kStorageBlocks)
+                    blockHashes = reader_.take(static_cast<size_t>(FileRef::blockCount(size)) * sizeof(uint64_t));
                 if (size > payloadSize_ - payloadUsed_)
                     corrupt("a value runs past the payload region");
                 const uint64_t offset = payloadUsed_;
                 payloadUsed_ += size;
-                loadPayload(item.appendLoadedValue(vid), offset, size, hash);
+                loadPayload(item.appendLoadedValue(vid), offset, size, hash, blockHashes);
             } else {
+                if (minor_ > Codec::kFormatMinor)
+                    fail(OP5_E_NEWER, "The file was written by a newer version of the store (format 1." +
+                                          std::to_string(minor_) + ") with a kind of value this version cannot keep");
                 corrupt("unknown value storage " + std::to_string(storage));
             }
         }
         return reader_.count(kMinGroupRecord, "group");
     }
 
-    void loadPayload(ValueNode& value, uint64_t offset, uint32_t size, uint64_t hash)
+    // blockHashes: in the structure, or null for storage 1.
+    void loadPayload(ValueNode& value, uint64_t offset, uint32_t size, uint64_t hash, const uint8_t* blockHashes)
     {
         if (source_.memory) {
             const uint8_t* bytes = source_.memory + offset;
@@ -481,7 +621,13 @@ private:
             return;
         }
         if (size >= Codec::kStreamThreshold) {
-            value.assignOnDisk(session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, hash),
+            std::vector<uint64_t> blocks;
+            if (blockHashes) {
+                blocks.resize(static_cast<size_t>(FileRef::blockCount(size)));
+                std::memcpy(blocks.data(), blockHashes, blocks.size() * sizeof(uint64_t));
+            }
+            value.assignOnDisk(session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, size,
+                                                                   hash, value.vid(), std::move(blocks)),
                                size);
             return;
         }
@@ -493,12 +639,11 @@ private:
         value.assignShared(session_, std::move(block), bytes, size);
     }
 
-    static constexpr uint32_t kLinearLimit = 32;
-
     Session& session_;
     Reader reader_;
     uint64_t payloadSize_;
     uint64_t payloadUsed_ = 0;
+    uint32_t minor_;
     PayloadSource source_;
     std::vector<uint32_t> vidStamps_;
     uint32_t stamp_ = 0;
@@ -528,11 +673,11 @@ void Codec::decodeMemory(Session& session, const uint8_t* bytes, size_t size, co
     session.setImage(image);
     const uint8_t* structure = image.get() + kHeaderSize + header.payloadSize;
     const size_t structureSize = static_cast<size_t>(header.structureSize);
-    if (XXH64(structure, structureSize, 0) != header.structureHash)
+    if (structureChecksum(structure, structureSize, header.minor) != header.structureHash)
         corrupt("structure checksum mismatch");
     PayloadSource source;
     source.memory = image.get() + kHeaderSize;
-    StructureParser(session, structure, structureSize, header.payloadSize, std::move(source)).parse();
+    StructureParser(session, structure, structureSize, header.payloadSize, header.minor, std::move(source)).parse();
     finishOpen(session, header);
 }
 
@@ -546,14 +691,18 @@ void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, cons
         if (header.structureSize > SIZE_MAX)
             corrupt("the structure is too large");
         const size_t structureSize = static_cast<size_t>(header.structureSize);
+        // Read, not mapped: loaded items keep pointing into these bytes, and a
+        // mapping would show another program's later writes unchecked, or
+        // end the process with SIGBUS if it cut the file.
         std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(structureSize);
         file->readAt(kHeaderSize + header.payloadSize, image.get(), structureSize);
-        if (XXH64(image.get(), structureSize, 0) != header.structureHash)
+        if (structureChecksum(image.get(), structureSize, header.minor) != header.structureHash)
             corrupt("structure checksum mismatch");
         session.setImage(image);
         PayloadSource source;
         source.file = file;
-        StructureParser(session, image.get(), structureSize, header.payloadSize, std::move(source)).parse();
+        StructureParser(session, image.get(), structureSize, header.payloadSize, header.minor, std::move(source))
+            .parse();
         finishOpen(session, header);
     } catch (const Error& error) {
         fail(error.code(), std::string(error.what()) + " ('" + file->name() + "')");

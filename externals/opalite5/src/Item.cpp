@@ -1,6 +1,7 @@
 #include "Item.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "Error.h"
@@ -59,19 +60,163 @@ void Item::requireWritable() const
 
 // Values
 
-ValueNode* Item::findValue(uint16_t vid) const noexcept
+namespace {
+
+// Walks packed value records (see Item::packedRecords).
+struct PackedRecord {
+    uint16_t vid;
+    uint32_t size;
+    const uint8_t* bytes;
+};
+
+template <class Visit>
+void forEachPacked(const uint8_t* records, uint32_t count, Visit&& visit)
 {
+    const uint8_t* at = records;
+    for (uint32_t i = 0; i < count; ++i) {
+        PackedRecord record;
+        std::memcpy(&record.vid, at, 2);
+        std::memcpy(&record.size, at + 3, 4);
+        record.bytes = at + 7;
+        at += 7 + record.size;
+        if (!visit(record))
+            return;
+    }
+}
+
+} // namespace
+
+void Item::unpack() const
+{
+    std::vector<ValueNode*> made;
+    made.reserve(packedCount_);
+    // Nodes come from the session's arena; if this throws, those already made
+    // stay unused and the item stays packed.
+    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
+        ValueNode* value = session_->makeValue(record.vid);
+        value->assignShared(*session_, nullptr, record.bytes, record.size);
+        made.push_back(value);
+        return true;
+    });
+    values_ = std::move(made);
+    packed_ = nullptr;
+    packedCount_ = 0;
+    packedBytes_ = 0;
+}
+
+ValueNode* Item::findValue(uint16_t vid) const
+{
+    if (packed_) {
+        if (!hasValue(vid))
+            return nullptr;
+        unpack();
+    }
     for (ValueNode* value : values_)
         if (value->vid() == vid)
             return value;
     return nullptr;
 }
 
+uint32_t Item::valueVids(uint16_t* vids, uint32_t capacity) const noexcept
+{
+    if (!packed_) {
+        if (vids)
+            for (size_t i = 0; i < values_.size() && i < capacity; ++i)
+                vids[i] = values_[i]->vid();
+        return static_cast<uint32_t>(values_.size());
+    }
+    if (vids) {
+        uint32_t i = 0;
+        forEachPacked(packed_, std::min(packedCount_, capacity), [&](const PackedRecord& record) {
+            vids[i++] = record.vid;
+            return true;
+        });
+    }
+    return packedCount_;
+}
+
+uint16_t Item::valueVid(uint32_t index) const noexcept
+{
+    if (index >= valueCount())
+        return 0;
+    if (!packed_)
+        return values_[index]->vid();
+    uint16_t vid = 0;
+    uint32_t i = 0;
+    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
+        vid = record.vid;
+        return i++ < index;
+    });
+    return vid;
+}
+
+bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
+{
+    if (!packed_) {
+        for (const ValueNode* value : values_) {
+            if (value->vid() == vid) {
+                bytes = value->data();
+                size = value->size();
+                return bytes != nullptr;
+            }
+        }
+        return false;
+    }
+    // The record last found, then the one after it, then all.
+    auto recordAt = [&](uint32_t offset) {
+        PackedRecord record;
+        std::memcpy(&record.vid, packed_ + offset, 2);
+        std::memcpy(&record.size, packed_ + offset + 3, 4);
+        record.bytes = packed_ + offset + 7;
+        return record;
+    };
+    uint32_t offset = packedHint_.load(std::memory_order_relaxed);
+    for (int step = 0; step < 2 && offset < packedBytes_; ++step) {
+        const PackedRecord record = recordAt(offset);
+        if (record.vid == vid) {
+            packedHint_.store(offset, std::memory_order_relaxed);
+            bytes = record.bytes;
+            size = record.size;
+            return true;
+        }
+        offset += 7 + record.size;
+    }
+    bool found = false;
+    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
+        if (record.vid != vid)
+            return true;
+        bytes = record.bytes;
+        size = record.size;
+        packedHint_.store(static_cast<uint32_t>(record.bytes - 7 - packed_), std::memory_order_relaxed);
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+bool Item::hasValue(uint16_t vid) const noexcept
+{
+    if (!packed_) {
+        for (const ValueNode* value : values_)
+            if (value->vid() == vid)
+                return true;
+        return false;
+    }
+    const uint8_t* bytes;
+    uint32_t size;
+    return findBytes(vid, bytes, size);
+}
+
 ValueNode& Item::valueForWrite(uint16_t vid)
 {
     requireWritable();
+    if (packed_)
+        unpack();
     if (ValueNode* value = findValue(vid))
         return *value;
+    // Most items get several values: skip the smallest steps of growth.
+    if (values_.capacity() == 0)
+        values_.reserve(8);
     makeRoom(values_, 1);
     ValueNode* made = session_->makeValue(vid);
     values_.push_back(made);
@@ -135,6 +280,8 @@ void Item::writeBytes(uint16_t vid, uint32_t offset, const void* bytes, uint32_t
 void Item::deleteValue(uint16_t vid)
 {
     requireWritable();
+    if (packed_)
+        unpack();
     const auto found = std::find_if(values_.begin(), values_.end(), [vid](ValueNode* v) { return v->vid() == vid; });
     if (found == values_.end())
         return;
@@ -146,6 +293,8 @@ void Item::deleteValue(uint16_t vid)
 void Item::deleteAllValues()
 {
     requireWritable();
+    if (packed_)
+        unpack();
     std::vector<ValueNode*> gone;
     gone.swap(values_);
     for (ValueNode* value : gone) {
@@ -283,6 +432,7 @@ void Item::remove()
         item->index_ = -1;
         for (ValueNode* value : item->values_)
             value->markDeleted(*session_);
+        item->setPacked(nullptr, 0, 0); // no node, so no handle, was ever given out
         item->values_.clear();
         item->values_.shrink_to_fit();
         for (Group* group : item->groups_) {

@@ -4,7 +4,9 @@
 // session: a detached item is hidden from its group and keeps its subtree; a
 // deleted item and its subtree lose their values and read as detached.
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,8 +47,43 @@ public:
     void setClient(void* client) noexcept { client_ = client; }
 
     // Values. Throws Error(OP5_E_DETACHED) on a deleted item when writing.
-    const std::vector<ValueNode*>& values() const noexcept { return values_; }
-    ValueNode* findValue(uint16_t vid) const noexcept;
+    // An item loaded from a file keeps its inline values as their records in
+    // the session's checked image until something needs value nodes (a
+    // handle, a change, a copy); reads below answer from the records. Making
+    // the nodes can run out of memory, so these throw.
+    const std::vector<ValueNode*>& values() const
+    {
+        if (packed_)
+            unpack();
+        return values_;
+    }
+    ValueNode* findValue(uint16_t vid) const;
+    // Reads that make no nodes.
+    uint32_t valueCount() const noexcept { return packed_ ? packedCount_ : static_cast<uint32_t>(values_.size()); }
+    // Up to capacity VIDs in order; returns the count.
+    uint32_t valueVids(uint16_t* vids, uint32_t capacity) const noexcept;
+    uint16_t valueVid(uint32_t index) const noexcept; // 0 when out of range
+    // The bytes of a value kept in memory; false when absent or on disk.
+    bool findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
+    {
+        // Repeated reads of one value, inline.
+        if (packed_) {
+            const uint32_t at = packedHint_.load(std::memory_order_relaxed);
+            uint16_t found;
+            std::memcpy(&found, packed_ + at, 2);
+            if (found == vid) {
+                std::memcpy(&size, packed_ + at + 3, 4);
+                bytes = packed_ + at + 7;
+                return true;
+            }
+        }
+        return findBytesSlow(vid, bytes, size);
+    }
+    bool hasValue(uint16_t vid) const noexcept;
+    bool isPacked() const noexcept { return packed_ != nullptr; }
+    // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
+    const uint8_t* packedRecords() const noexcept { return packed_; }
+    uint32_t packedSize() const noexcept { return packedBytes_; }
     void setBytes(uint16_t vid, const void* bytes, uint32_t size);
     void setZeroes(uint16_t vid, uint32_t size);
     void setFrom(uint16_t vid, const ValueNode& source, const Session& sourceSession);
@@ -56,6 +93,14 @@ public:
     void deleteAllValues();
     // For the loader: appends a value known to be new.
     ValueNode& appendLoadedValue(uint16_t vid);
+    // For the loader: inline value records, checked, in the session's image.
+    void setPacked(const uint8_t* records, uint32_t count, uint32_t bytes) noexcept
+    {
+        packed_ = count ? records : nullptr;
+        packedCount_ = count;
+        packedBytes_ = bytes;
+        packedHint_.store(0, std::memory_order_relaxed);
+    }
 
     // Groups and children.
     const std::vector<Group*>& groups() const noexcept { return groups_; }
@@ -85,6 +130,8 @@ private:
     void hideGroupIfEmpty(Group& group) noexcept;
     void unlinkFromGroup() noexcept;
     ValueNode& valueForWrite(uint16_t vid);
+    void unpack() const;
+    bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
     Session* session_;
@@ -95,7 +142,12 @@ private:
     uint16_t tid_;
     ItemState state_ = ItemState::Attached;
     uint32_t depth_;
-    std::vector<ValueNode*> values_;
+    mutable uint32_t packedCount_ = 0;
+    mutable uint32_t packedBytes_ = 0;
+    // Offset of the record last found: values are mostly read in order.
+    mutable std::atomic<uint32_t> packedHint_{0};
+    mutable const uint8_t* packed_ = nullptr;
+    mutable std::vector<ValueNode*> values_;
     std::vector<Group*> groups_;  // visible, in order
     std::vector<Group*> hidden_;  // emptied groups kept for their handles
 };

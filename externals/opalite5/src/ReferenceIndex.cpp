@@ -57,27 +57,33 @@ bool ReferenceIndex::readU16(const Item& item, uint16_t vid, uint16_t& out)
     return true;
 }
 
-Item* ReferenceIndex::findRecord(const Item& owner, uint16_t rid) noexcept
+Item* ReferenceIndex::findRecord(const Item& owner, uint16_t rid, uint32_t* unreadable) noexcept
 {
     const Group* group = owner.findGroup(OP5_TID_REFERENCE);
     if (!group)
         return nullptr;
     for (Item* record : group->items()) {
         uint16_t number = 0;
+        bool readable = false;
         try {
-            if (readU16(*record, OP5_VID_RID, number) && number == rid)
-                return record;
+            readable = readU16(*record, OP5_VID_RID, number);
         } catch (...) {
         }
+        if (readable && number == rid)
+            return record;
+        if (!readable && unreadable)
+            ++*unreadable;
     }
     return nullptr;
 }
 
 uint16_t ReferenceIndex::keyVidOf(const Item& record) noexcept
 {
-    for (const ValueNode* value : record.values())
-        if (value->vid() != OP5_VID_RID && value->vid() != OP5_VID_REF)
-            return value->vid();
+    for (uint32_t i = 0, n = record.valueCount(); i < n; ++i) {
+        const uint16_t vid = record.valueVid(i);
+        if (vid != OP5_VID_RID && vid != OP5_VID_REF)
+            return vid;
+    }
     return 0;
 }
 

@@ -32,7 +32,10 @@ public:
     Item* resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const ValueNode& key);
 
     // Record helpers.
-    static Item* findRecord(const Item& owner, uint16_t rid) noexcept;
+    // unreadable, when given, counts the owner's records whose number cannot
+    // be read (missing, of the wrong size or unreadable): any of them might be
+    // the one asked for.
+    static Item* findRecord(const Item& owner, uint16_t rid, uint32_t* unreadable = nullptr) noexcept;
     static uint16_t keyVidOf(const Item& record) noexcept;
     static bool readU16(const Item& item, uint16_t vid, uint16_t& out);
 

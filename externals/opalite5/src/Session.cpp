@@ -41,7 +41,7 @@ void Session::itemsShown(Item& item)
 
 bool Session::used() const noexcept
 {
-    return opened_ || !root_->values().empty() || !root_->groups().empty();
+    return opened_ || root_->valueCount() != 0 || !root_->groups().empty();
 }
 
 void Session::resetRoot()

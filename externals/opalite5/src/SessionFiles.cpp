@@ -1,5 +1,6 @@
 // Opening and saving a session's document.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,10 @@ public:
     {
         const auto* data = static_cast<const uint8_t*>(bytes);
         out_.insert(out_.end(), data, data + length);
+    }
+    void writeStart(const void* bytes, size_t length) override
+    {
+        std::memcpy(out_.data(), bytes, std::min(length, out_.size()));
     }
 
 private:
@@ -102,7 +107,7 @@ const std::vector<uint8_t>& Session::memoryImage(const OP5_PARAMS& params)
         return cache.bytes;
     cache.valid = false;
     cache.bytes.clear();
-    const Codec::Encoded encoded = Codec::encode(*this, protection);
+    Codec::Encoded encoded = Codec::encode(*this, protection);
     cache.bytes.reserve(static_cast<size_t>(encoded.totalSize()));
     VectorSink sink(cache.bytes);
     Codec::write(encoded, sink);
@@ -122,7 +127,7 @@ void Session::save(const OP5_PARAMS& params)
 {
     switch (kindOf(params)) {
     case OP5_KIND_PATH: {
-        const Codec::Encoded encoded = Codec::encode(*this, protectionFor(*this, params));
+        Codec::Encoded encoded = Codec::encode(*this, protectionFor(*this, params));
         AtomicFile file(pathOf(params));
         Codec::write(encoded, file);
         file.sync();

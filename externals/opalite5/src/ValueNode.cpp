@@ -128,13 +128,7 @@ void ValueNode::read(uint64_t offset, void* out, size_t length) const
         std::memcpy(out, data() + offset, length);
         return;
     }
-    const FileRef* ref = fileRef();
-    ref->file->readAt(ref->offset + offset, out, length);
-    if (offset == 0 && length == size_ && !ref->verified.load(std::memory_order_relaxed)) {
-        if (XXH64(out, length, 0) != ref->hash)
-            fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + ref->file->name() + "'");
-        ref->verified.store(true, std::memory_order_relaxed);
-    }
+    fileRef()->read(offset, out, length);
 }
 
 void ValueNode::load(Session& session)
@@ -143,9 +137,9 @@ void ValueNode::load(Session& session)
         return;
     auto block = std::make_shared_for_overwrite<uint8_t[]>(size_);
     const FileRef* ref = fileRef();
-    ref->file->readAt(ref->offset, block.get(), size_);
-    if (XXH64(block.get(), size_, 0) != ref->hash)
-        fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + ref->file->name() + "'");
+    ref->file()->readAt(ref->offset(), block.get(), size_);
+    if (XXH64(block.get(), size_, 0) != ref->hash())
+        fail(OP5_E_CORRUPT, "Value " + std::to_string(vid_) + " is damaged in file '" + ref->file()->name() + "'");
     const uint8_t* start = block.get();
     const uint32_t size = size_;
     assignShared(session, std::move(block), start, size);
@@ -154,7 +148,7 @@ void ValueNode::load(Session& session)
 uint64_t ValueNode::hash() const
 {
     if (onDisk_)
-        return fileRef()->hash;
+        return fileRef()->hash();
     return XXH64(data(), size_, 0);
 }
 

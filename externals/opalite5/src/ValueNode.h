@@ -12,7 +12,7 @@
 namespace op5 {
 
 class Session;
-struct FileRef;
+class FileRef;
 
 class ValueNode {
 public:

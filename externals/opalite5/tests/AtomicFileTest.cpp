@@ -3,10 +3,12 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "AtomicFile.h"
 #include "SampleDocument.h"
 #include "StoreTestSupport.h"
 
@@ -44,6 +46,53 @@ TEST(Op5AtomicFileTest, SaveReplacesTheTargetAndLeavesNothingElse)
     // The replaced file keeps its permissions.
     EXPECT_EQ(fs::status(dir / "doc.zvs").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(Op5AtomicFileTest, ASaveRemovesOnlyTheTemporariesOfGoneWriters)
+{
+    TempDir dir;
+    const std::string target = (dir / "doc.zvs").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            ::pause();
+    }
+    const std::string childName = fs::path(op5::AtomicFile::temporaryName(target, child, 3)).filename().string();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(childName.empty());
+    const std::string own = std::to_string(::getpid());
+    const std::string live = fs::path(op5::AtomicFile::temporaryName(target, ::getpid(), 999)).filename().string();
+    const std::string liveOther =
+        fs::path(op5::AtomicFile::temporaryName((dir / "other.zvs").string(), ::getpid(), 5)).filename().string();
+    // Our PID with the dead child's start time: a writer whose PID was reused.
+    std::string reused = childName;
+    reused.replace(reused.find("-" + std::to_string(child) + "-"), std::to_string(child).size() + 2, "-" + own + "-");
+
+    // Another boot or PID namespace, or the older naming: only by age.
+    const std::vector<std::string> oldUnmatched{".doc.zvs.~op5-0badf00d-2-2-2", ".doc.zvs.~op5-77-0"};
+    const std::vector<std::string> kept{live,
+                                        liveOther,
+                                        ".doc.zvs.~op5-0badf00d-1-1-1", // recent
+                                        ".doc.zvs.~op5-77-1",          // recent
+                                        ".doc.zvs.~op5-zz",             // not the pattern, old
+                                        "doc.zvs.~op5-1-1",
+                                        "notes.txt"};
+    for (const auto& names : {std::vector<std::string>{childName, reused}, oldUnmatched, kept})
+        for (const std::string& name : names)
+            writeFile(dir / name, bytesOf("partial"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 8);
+    for (const std::string& name : {oldUnmatched[0], oldUnmatched[1], std::string(".doc.zvs.~op5-zz")})
+        fs::last_write_time(dir / name, old);
+
+    Session s;
+    buildSample(s.root());
+    ASSERT_EQ(saveTo(s.handle(), dir / "doc.zvs"), OP5_OK) << s.error();
+    std::vector<std::string> expected = kept;
+    expected.push_back("doc.zvs");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
 TEST(Op5AtomicFileTest, FailedWriteLeavesTheTargetUntouched)

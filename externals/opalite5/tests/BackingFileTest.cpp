@@ -125,4 +125,28 @@ TEST_F(Op5BackingFileTest, ADamagedStreamedValueIsFoundWhenRead)
     EXPECT_FALSE(std::filesystem::exists(dir_ / "copy.stf"));
 }
 
+TEST_F(Op5BackingFileTest, ARangedReadChecksTheBlocksItTouches)
+{
+    std::vector<uint8_t> file = readFile(dir_ / "big.stf");
+    file[96 + 70000] ^= 0x10; // block 1 of the streamed value; the structure is intact
+    writeFile(dir_ / "big.stf", file);
+    Session s;
+    OP5_ITEM item = openInto(s);
+    OP5_VALUE value = OP5_valueHandle(item, OP5_VID_DATA);
+    std::vector<uint8_t> buffer(100000);
+    struct Case {
+        uint32_t offset;
+        uint32_t length;
+        uint32_t status;
+    };
+    for (const Case& c : {Case{0, 100, OP5_OK}, Case{69990, 20, OP5_E_CORRUPT}, Case{65536, 1, OP5_E_CORRUPT},
+                          Case{60000, 10000, OP5_E_CORRUPT}, Case{131072, 100000, OP5_OK},
+                          Case{kBigSize - 5, 5, OP5_OK}}) {
+        EXPECT_EQ(OP5_readValue(s.handle(), value, c.offset, buffer.data(), c.length), c.status) << c.offset;
+        if (c.status == OP5_OK) {
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + c.length, big_.begin() + c.offset)) << c.offset;
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -96,6 +99,42 @@ TEST(Op5CodecTest, MemoryImageRoundTripsEveryKind)
     EXPECT_FALSE(OP5_isStreamed(b.handle())); // images are loaded whole
 }
 
+// Loaded items keep their small values as records until something needs value
+// nodes; every call sees them as it sees the values of a built item.
+TEST(Op5CodecTest, LoadedItemsBehaveLikeBuiltOnes)
+{
+    Session built;
+    buildSample(built.root());
+    Session loaded;
+    ASSERT_EQ(openImage(loaded.handle(), image(built.handle())), OP5_OK);
+    for (OP5_SESSION session : {built.handle(), loaded.handle()}) {
+        OP5_ITEM display = OP5_getItem(OP5_getRoot(session), 23, 0);
+        EXPECT_EQ(OP5_getValueListItem(display, 2), 8000);
+        EXPECT_EQ(OP5_getValueSize(display, 2005), 33u);
+        EXPECT_EQ(std::memcmp(OP5_getValuePtr(display, 2005), "0123456789ABCDEF", 16), 0);
+        EXPECT_EQ(OP5_getValuePtr(display, 4242), nullptr);
+        OP5_VALUE handle = OP5_valueHandle(display, 10000);
+        uint32_t number = 0;
+        ASSERT_EQ(OP5_readValue(session, handle, 0, &number, 4), OP5_OK);
+        EXPECT_EQ(number, 0xDEADBEEF);
+        setNumber<uint32_t>(display, 10000, 5);
+        ASSERT_EQ(OP5_readValue(session, handle, 0, &number, 4), OP5_OK);
+        EXPECT_EQ(number, 5u);
+        EXPECT_EQ(OP5_deleteValue(display, 1113), OP5_OK);
+        setNumber<uint16_t>(display, 9000, 9);
+        OP5_ITEM child = OP5_getItem(display, 105, 1);
+        EXPECT_EQ(utf8(child, 1002), "second");
+        EXPECT_NE(OP5_getValueHash(child, 1002), 0);
+        EXPECT_TRUE(OP5_areValuesEqual(child, child));
+        OP5_ITEM copy = OP5_copyItem(child, OP5_getRoot(session));
+        EXPECT_EQ(utf8(copy, 1002), "second");
+        EXPECT_EQ(OP5_deleteItem(OP5_getItem(display, 105, 0)), OP5_OK);
+        EXPECT_EQ(OP5_getValueSize(OP5_getItem(display, 109, 0), 1029), 2u);
+    }
+    EXPECT_EQ(dump(loaded.handle()), dump(built.handle()));
+    EXPECT_EQ(image(loaded.handle()), image(built.handle()));
+}
+
 TEST(Op5CodecTest, EqualContentGivesEqualBytes)
 {
     Session a;
@@ -152,7 +191,7 @@ TEST(Op5CodecTest, FilesOpenByPathReadOnlyPathAndHandle)
 TEST(Op5CodecTest, FormatMatchesTheStoredFixture)
 {
     const std::vector<uint8_t> current = sampleImage();
-    const std::string fixture = std::string(VANTIC_TEST_DATA_DIR) + "/sample-format1.op5";
+    const std::string fixture = std::string(VANTIC_TEST_DATA_DIR) + "/sample-format1-1.op5";
     if (std::getenv("OP5_WRITE_FIXTURE"))
         writeFile(fixture, current);
     const std::vector<uint8_t> stored = readFile(fixture);
@@ -161,6 +200,49 @@ TEST(Op5CodecTest, FormatMatchesTheStoredFixture)
     EXPECT_EQ(current, stored);
     Session s;
     ASSERT_EQ(openImage(s.handle(), stored), OP5_OK) << s.error();
+}
+
+// Files of format 1.0 (large values without block checksums) open, read in
+// ranges, and are saved in the current format.
+TEST(Op5CodecTest, Format10FilesStillOpenAndAreSavedInTheCurrentFormat)
+{
+    const std::vector<uint8_t> old = readFile(std::string(VANTIC_TEST_DATA_DIR) + "/sample-format1.op5");
+    ASSERT_FALSE(old.empty());
+    ASSERT_EQ(old[20], 0); // minor format 0
+    Session sample;
+    buildSample(sample.root());
+    {
+        Session s;
+        ASSERT_EQ(openImage(s.handle(), old), OP5_OK) << s.error();
+        EXPECT_EQ(dump(s.handle()), dump(sample.handle()));
+        EXPECT_EQ(image(s.handle()), image(sample.handle()));
+    }
+    TempDir dir;
+    writeFile(dir / "old.op5", old);
+    const std::u16string path = widen((dir / "old.op5").string());
+    const OP5_PARAMS open = pathParams(path);
+    Session s;
+    ASSERT_EQ(OP5_open(s.handle(), &open), OP5_OK) << s.error();
+    EXPECT_TRUE(OP5_isStreamed(s.handle()));
+    OP5_ITEM bitmaps = OP5_getItem(OP5_getItem(s.root(), 23, 0), 136, 0);
+    OP5_VALUE big = OP5_valueHandle(OP5_getItem(bitmaps, 137, 4), OP5_VID_DATA);
+    const std::vector<uint8_t> expected = pattern(70000, 5);
+    std::vector<uint8_t> part(100);
+    ASSERT_EQ(OP5_readValue(s.handle(), big, 66000, part.data(), 100), OP5_OK);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), expected.begin() + 66000));
+    EXPECT_EQ(image(s.handle()), image(sample.handle()));
+
+    // Without block checksums a ranged read checks the whole value first.
+    std::vector<uint8_t> damaged = old;
+    damaged[96 + 4096 + 10] ^= 0x20; // in the 70000-byte value
+    writeFile(dir / "damaged.op5", damaged);
+    const std::u16string damagedPath = widen((dir / "damaged.op5").string());
+    const OP5_PARAMS openDamaged = pathParams(damagedPath);
+    Session d;
+    ASSERT_EQ(OP5_open(d.handle(), &openDamaged), OP5_OK) << d.error();
+    bitmaps = OP5_getItem(OP5_getItem(d.root(), 23, 0), 136, 0);
+    big = OP5_valueHandle(OP5_getItem(bitmaps, 137, 4), OP5_VID_DATA);
+    EXPECT_EQ(OP5_readValue(d.handle(), big, 66000, part.data(), 100), OP5_E_CORRUPT);
 }
 
 TEST(Op5CodecTest, DamagedFilesGiveAnErrorWithText)
@@ -206,6 +288,24 @@ TEST(Op5CodecTest, DamagedFilesGiveAnErrorWithText)
         const uint64_t hash = XXH64(b.data(), 88, 0);
         std::memcpy(b.data() + 88, &hash, 8);
     });
+    // Header fields this version cannot keep, under valid checksums: a newer
+    // minor version says so, the current one is damaged.
+    auto header = [&](const char* name, uint32_t status, size_t at, uint8_t byte, uint8_t minor) {
+        damaged(name, status, [=](auto& b) {
+            b[at] = byte;
+            b[20] = minor;
+            const uint64_t hash = XXH64(b.data(), 88, 0);
+            std::memcpy(b.data() + 88, &hash, 8);
+        });
+    };
+    header("newer minor, unknown flag", OP5_E_NEWER, 24, 4, 9);
+    header("newer minor, reserved field", OP5_E_NEWER, 80, 1, 9);
+    header("newer minor, unknown file type", OP5_E_NEWER, 28, 7, 9);
+    header("reserved field", OP5_E_CORRUPT, 72, 1, 1);
+    header("last reserved byte", OP5_E_CORRUPT, 87, 0x80, 1);
+    header("key digest in a plain file", OP5_E_CORRUPT, 60, 0x5A, 1);
+    header("key digest in a plain 1.0 file", OP5_E_CORRUPT, 56, 1, 0);
+    header("newer minor, key digest in a plain file", OP5_E_CORRUPT, 71, 1, 9);
 
     for (const Case& c : cases) {
         Session s;
@@ -216,6 +316,43 @@ TEST(Op5CodecTest, DamagedFilesGiveAnErrorWithText)
         EXPECT_EQ(OP5_getValueList(s.root(), nullptr, 0), 0u) << c.name;
         EXPECT_FALSE(OP5_isStreamed(s.handle())) << c.name;
     }
+}
+
+// A newer minor version that uses nothing unknown keeps all it holds.
+TEST(Op5CodecTest, ANewerMinorVersionWithNothingUnknownOpens)
+{
+    std::vector<uint8_t> bytes = sampleImage();
+    bytes[20] = 9;
+    const uint64_t hash = XXH64(bytes.data(), 88, 0);
+    std::memcpy(bytes.data() + 88, &hash, 8);
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), bytes), OP5_OK) << s.error();
+    EXPECT_EQ(image(s.handle()), sampleImage());
+}
+
+// Whatever a user can pick that is not a regular file fails at once.
+TEST(Op5CodecTest, OnlyRegularFilesOpen)
+{
+    TempDir dir;
+    const std::string fifo = (dir / "pipe.op5").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = (dir / "socket.op5").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    for (const std::string& path : {fifo, socketPath, dir.path().string(), std::string("/dev/null")}) {
+        Session s;
+        const std::u16string wide = widen(path);
+        const OP5_PARAMS open = pathParams(wide);
+        EXPECT_EQ(OP5_open(s.handle(), &open), OP5_E_FILE) << path;
+        EXPECT_NE(s.error().find(path), std::string::npos) << s.error();
+    }
+    ::close(listener);
 }
 
 TEST(Op5CodecTest, HostileStructuresAreRefused)

@@ -159,6 +159,49 @@ TEST(Op5ReferenceIndexTest, RecordsWrittenByHandResolve)
     EXPECT_EQ(OP5_getReferenceVid(owner, 66), kName);
 }
 
+// Records that cannot be read are reported, not taken for missing ones; they
+// are kept as they are.
+TEST(Op5ReferenceIndexTest, UnreadableRecordsAreReported)
+{
+    Session source;
+    OP5_ITEM target = named(source.root(), kTidOutput, "Lambda");
+    OP5_ITEM owner = append(source.root(), kTidGauge);
+    ASSERT_NE(OP5_createReference(owner, 1, kName, target), nullptr);
+    OP5_ITEM longNumber = append(owner, OP5_TID_REFERENCE); // RID of four bytes
+    setNumber<uint32_t>(longNumber, OP5_VID_RID, 66);
+    setNumber<uint16_t>(longNumber, OP5_VID_REF, kTidOutput);
+    OP5_setUtf8(longNumber, kName, "Lambda");
+    OP5_ITEM noTarget = append(owner, OP5_TID_REFERENCE);
+    setNumber<uint16_t>(noTarget, OP5_VID_RID, 67);
+    OP5_setUtf8(noTarget, kName, "Lambda");
+    OP5_ITEM noKey = append(owner, OP5_TID_REFERENCE);
+    setNumber<uint16_t>(noKey, OP5_VID_RID, 68);
+    setNumber<uint16_t>(noKey, OP5_VID_REF, kTidOutput);
+
+    // The same through a file image.
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), image(source.handle())), OP5_OK);
+    target = OP5_getItem(s.root(), kTidOutput, 0);
+    owner = OP5_getItem(s.root(), kTidGauge, 0);
+    EXPECT_EQ(OP5_getReference(owner, 1), target);
+    EXPECT_EQ(OP5_lastError(s.handle()), 0);
+    for (uint16_t rid : {66, 67, 68}) {
+        EXPECT_EQ(OP5_getReference(owner, rid), nullptr) << rid;
+        EXPECT_EQ(OP5_lastError(s.handle()), static_cast<int32_t>(OP5_E_CORRUPT)) << rid;
+        EXPECT_NE(s.error().find("Reference record " + std::to_string(rid)), std::string::npos) << s.error();
+    }
+    OP5_ITEM found[4] = {};
+    EXPECT_EQ(OP5_findAllReferences(target, found, 4), 1u);
+    EXPECT_EQ(found[0], OP5_getItem(owner, OP5_TID_REFERENCE, 0));
+    EXPECT_EQ(OP5_lastError(s.handle()), static_cast<int32_t>(OP5_E_CORRUPT));
+    EXPECT_NE(s.error().find("3 reference record(s)"), std::string::npos) << s.error();
+    // A plain miss is no error.
+    OP5_ITEM plain = append(s.root(), kTidGauge);
+    EXPECT_EQ(OP5_getReference(plain, 1), nullptr);
+    EXPECT_EQ(OP5_lastError(s.handle()), 0);
+    EXPECT_EQ(OP5_getItemCount(owner, OP5_TID_REFERENCE), 4u);
+}
+
 TEST(Op5ReferenceIndexTest, ClonedReferencesResolveInsideTheClone)
 {
     Session source;

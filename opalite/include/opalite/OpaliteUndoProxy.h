@@ -50,7 +50,8 @@ public:
 
     // A command that changed something counts and, while recording with a
     // handler, goes to the handler; any other is destroyed. False only when an
-    // exception passed.
+    // exception passed; a command the handler refuses is undone first, so
+    // store and revision stay as they were.
     bool run(std::unique_ptr<OpaliteUndoCmd> command);
 
     void addListener(OpaliteUndoListener* listener) { listeners_.add(listener); }
@@ -73,4 +74,5 @@ private:
     uint64_t revision_ = 1;
     Opalite5::ListenerList<OpaliteUndoListener> listeners_;
     bool recording_ = true;
+    int quiet_ = 0; // listeners hear nothing while above 0
 };

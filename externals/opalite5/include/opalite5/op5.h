@@ -213,10 +213,14 @@ OP5_ITEM OP5_findUtf16(OP5_ITEM parent, uint16_t tid, uint16_t vid, const char16
 // the whole session, to the item of that TID whose key value is equal; among
 // several the one nearest the owner, then the first in pre-order.
 OP5_ITEM OP5_createReference(OP5_ITEM owner, uint16_t rid, uint16_t keyVid, OP5_ITEM target) noexcept;
+// Null with last error 0 when there is no such record or nothing it refers
+// to; OP5_E_CORRUPT when the record, or a record that might be it, cannot be read.
 OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept;
 uint16_t OP5_getReferenceVid(OP5_ITEM owner, uint16_t rid) noexcept;
 uint32_t OP5_removeReference(OP5_ITEM owner, uint16_t rid) noexcept;
 // The records that resolve to the target, in pre-order; returns their count.
+// Last error: OP5_E_CORRUPT when some reference record could not be read
+// (the readable ones are still listed), else 0.
 uint32_t OP5_findAllReferences(OP5_ITEM target, OP5_ITEM* records, uint32_t capacity) noexcept;
 
 // Bookmarks: session-local numbers, never reused, not saved.
