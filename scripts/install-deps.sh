@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache mold pkg-config
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev
   libboost1.81-dev libboost-filesystem1.81-dev libboost-regex1.81-dev
   libboost-thread1.81-dev libboost-date-time1.81-dev libboost-container1.81-dev
   libboost-stacktrace1.81-dev
@@ -14,7 +14,7 @@ PACKAGES=(
   libusb-1.0-0-dev libftdi1-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils x11-utils
 )
 
 missing=()

@@ -19,6 +19,9 @@
 #include "vantic/resources/helpResources.h"
 #include "vantic/resources/iconResources.h"
 
+#include <signal.h>
+#include <string.h>
+
 #include <vector>
 
 wxIMPLEMENT_APP(App);
@@ -55,6 +58,7 @@ bool App::OnInit()
         // The program works without a log; the user should still know.
         zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
     }
+    watchTerminationSignals();
     registerResources();
     try {
         loadHelpTables();
@@ -64,6 +68,7 @@ bool App::OnInit()
     dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
     dispatcher_->install();
     auto* frame = new AppMainFrame();
+    mainFrame_ = frame;
     frame->Show();
     SetTopWindow(frame);
     frame->CallAfter([frame] { frame->startup(); });
@@ -77,6 +82,44 @@ int App::OnExit()
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
     return wxApp::OnExit();
+}
+
+void App::watchTerminationSignals()
+{
+    // Each ended dialog brings a pending close back, for the next dialog or the frame.
+    modalDialogs_.setOnExit([this] {
+        if (closeSignal_ != 0)
+            CallAfter(&App::closeOnSignal);
+    });
+    try {
+        signals_ = std::make_unique<TerminationSignals>([this](int signal) { onTerminationSignal(signal); });
+    } catch (const std::exception& e) {
+        // The program still runs; a signal then ends it the hard way.
+        zarn::logging::error("App::OnInit: termination signals not handled: ", e.what());
+    }
+}
+
+void App::onTerminationSignal(int signal)
+{
+    const char* name = ::sigabbrev_np(signal);
+    if (closeSignal_ != 0) {
+        zarn::logging::info("App: SIG", name ? name : "?", " received while closing; the close goes on");
+        return;
+    }
+    closeSignal_ = signal;
+    zarn::logging::info("App: SIG", name ? name : "?", " received; closing the main window");
+    closeOnSignal();
+}
+
+void App::closeOnSignal()
+{
+    // A modal dialog runs a loop of its own that has to end first; its end
+    // brings us back here.
+    if (modalDialogs_.cancelInnermost())
+        return;
+    // A signal cannot wait for an answer, so this close cannot be vetoed.
+    if (mainFrame_ && !mainFrame_->IsBeingDeleted())
+        mainFrame_->Close(true);
 }
 
 void App::registerResources()

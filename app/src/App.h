@@ -1,9 +1,13 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
+#include "AppMainFrame.h"
+#include "ModalDialogs.h"
+#include "TerminationSignals.h"
 #include "zarn/resource/AppObject.h"
 #include "zarn/base/String.h"
 
@@ -11,9 +15,9 @@ namespace zarn::gui::wx {
 class WxMessageDispatcher;
 }
 
-class AppMainFrame;
-
-// The application object: creates the process log and the main frame.
+// The application object: creates the process log and the main frame, and
+// ends the program through the main frame's close when a termination signal
+// arrives.
 class App : public wxApp, public zarn::AppObject {
 public:
     App();
@@ -27,11 +31,22 @@ public:
 
 private:
     void createLogger();
+    void watchTerminationSignals();
+    void onTerminationSignal(int signal);
+    // Answers the running modal dialogs, then closes the main frame.
+    void closeOnSignal();
     // Files the table of embedded pictures and texts in the resource index.
     void registerResources();
     // The built-in help table, then "help.xml" beside the program when present.
     void loadHelpTables();
 
+    // Declared first so that it goes last: a signal during the final
+    // clean-up waits in the pipe instead of ending the process half-way.
+    std::unique_ptr<TerminationSignals> signals_;
+    // The signal that asked the program to end; 0 while none has.
+    int closeSignal_ = 0;
+    ModalDialogs modalDialogs_;
+    wxWeakRef<AppMainFrame> mainFrame_;
     // Runs calls that worker threads hand to the GUI thread.
     std::unique_ptr<zarn::gui::wx::WxMessageDispatcher> dispatcher_;
 };

@@ -1,0 +1,348 @@
+// The program ends through its normal close when it gets a termination
+// signal: exit code 0, a written log, and a shutdown marker that the next
+// start reads as clean.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zarn/os/ShutdownChecker.h"
+#include "zarn/testing/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Deadlines for a slow or sanitized build; nothing here measures speed.
+constexpr auto kStartDeadline = 60s;
+constexpr auto kExitDeadline = 60s;
+constexpr auto kPoll = 50ms;
+
+const std::string kTitle = "Vantic Studio";
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+// A property of a window as bytes; empty when it is not there.
+std::string windowProperty(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &remaining,
+                           &data) != Success ||
+        data == nullptr)
+        return {};
+    std::string bytes;
+    if (actualType == type) {
+        // Format 32 comes as longs, whatever their width.
+        const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+        bytes.assign(reinterpret_cast<const char*>(data), count * unit);
+    }
+    XFree(data);
+    return bytes;
+}
+
+// Windows of other tests' programs come and go while the tree is walked; the
+// default handler would end the test on the first one gone.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The viewable windows of a process that carry the program's title.
+int titledWindows(Display* display, pid_t pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+    int found = 0;
+    // Without a window manager the top-level windows sit right below the
+    // root; with one they are a level further down: walk the whole tree.
+    std::vector<Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && children) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
+        const std::string pidBytes = windowProperty(display, window, pidAtom, XA_CARDINAL);
+        if (pidBytes.size() < sizeof(long))
+            continue;
+        long windowPid = 0;
+        std::memcpy(&windowPid, pidBytes.data(), sizeof windowPid);
+        XWindowAttributes attributes{};
+        if (windowPid != pid || !XGetWindowAttributes(display, window, &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        if (windowProperty(display, window, nameAtom, utf8Atom) == kTitle)
+            ++found;
+    }
+    return found;
+}
+
+// The program started in a private home folder, its output kept in a file there.
+class ProgramRun {
+public:
+    explicit ProgramRun(const fs::path& home) : output_(home / "program-output.txt")
+    {
+        display_.reset(XOpenDisplay(nullptr));
+        if (!display_)
+            throw std::runtime_error("no X display; the test runs under xvfb-run");
+        XSetErrorHandler(ignoreXError);
+
+        std::vector<std::string> variables{"HOME=" + home.native(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory"};
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view variable(*entry);
+            const auto name = variable.substr(0, variable.find('='));
+            if (name != "HOME" && name != "NO_AT_BRIDGE" && name != "GSETTINGS_BACKEND" &&
+                !name.starts_with("XDG_CONFIG") && !name.starts_with("XDG_CACHE") && !name.starts_with("XDG_DATA"))
+                variables.emplace_back(variable);
+        }
+        std::vector<char*> envp;
+        for (auto& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        // The test runner may have left these ignored or blocked; the program
+        // starts as from a desktop.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&defaults, signal);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+        char* argv[] = {const_cast<char*>(VANTIC_STUDIO_PROGRAM), nullptr};
+        const int error = posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv, envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0)
+            throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(error));
+    }
+
+    ~ProgramRun()
+    {
+        if (!status_) {
+            ::kill(pid_, SIGKILL);
+            int ignored = 0;
+            ::waitpid(pid_, &ignored, 0);
+        }
+    }
+
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // True once `count` titled windows of the program are on screen; false
+    // when the program ended or the deadline passed first.
+    bool waitForWindows(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (titledWindows(display_.get(), pid_) >= count)
+                return true;
+            if (exited())
+                return false;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+
+    void signal(int number) { ASSERT_EQ(::kill(pid_, number), 0) << std::strerror(errno); }
+
+    // The wait status, or nothing when the program still runs at the deadline.
+    std::optional<int> waitForExit()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kExitDeadline;
+        while (!exited() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kPoll);
+        return status_;
+    }
+
+    std::string output() const { return zarn::test::readFile(output_); }
+
+private:
+    bool exited()
+    {
+        int status = 0;
+        if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return status_.has_value();
+    }
+
+    fs::path output_;
+    DisplayPtr display_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::string describeStatus(const std::optional<int>& status)
+{
+    if (!status)
+        return "still running at the deadline";
+    if (WIFEXITED(*status))
+        return "exit code " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status))
+        return std::string("killed by SIG") + ::sigabbrev_np(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+class AppTerminationTest : public zarn::test::TempDirTest {
+protected:
+    AppTerminationTest() : TempDirTest("app-termination") {}
+
+    fs::path appFolder() const { return dir() / ".config" / "ZARN" / "VanticStudio"; }
+    fs::path marker() const { return appFolder() / "shutdown_check.txt"; }
+
+    // Every log file the runs wrote, oldest first.
+    std::vector<std::string> logs() const
+    {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::directory_iterator it(appFolder() / "log", ec), end; !ec && it != end; it.increment(ec))
+            files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> texts;
+        for (const auto& file : files)
+            texts.push_back(zarn::test::readFile(file));
+        return texts;
+    }
+
+    std::vector<std::string> lockFiles() const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(appFolder(), ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".lock")
+                names.push_back(it->path().filename());
+        return names;
+    }
+
+    // What the next start's check answers, asked in a process of its own
+    // because the answer is fixed once per process.
+    bool nextStartSeesCleanExit() const
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 2;
+            try {
+                zarn::ShutdownChecker::setFilePath(zarn::fromUtf8(marker().native()));
+                code = zarn::ShutdownChecker::check() ? 0 : 1;
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            throw std::runtime_error("the checking process failed");
+        if (WEXITSTATUS(status) == 2)
+            throw std::runtime_error("the check threw");
+        return WEXITSTATUS(status) == 0;
+    }
+
+    void expectCleanEnd(ProgramRun& run, const char* closeLine)
+    {
+        const auto status = run.waitForExit();
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << describeStatus(status) << "\n" << run.output();
+        const auto texts = logs();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_FALSE(texts.back().empty()) << "the log was never flushed";
+        EXPECT_NE(texts.back().find(closeLine), std::string::npos) << texts.back();
+        EXPECT_TRUE(lockFiles().empty());
+        EXPECT_TRUE(fs::exists(marker()));
+        EXPECT_TRUE(nextStartSeesCleanExit());
+    }
+};
+
+struct SignalCase {
+    const char* name;
+    std::vector<int> signals;
+    const char* closeLine;
+};
+
+void PrintTo(const SignalCase& signalCase, std::ostream* out)
+{
+    *out << signalCase.name;
+}
+
+class AppTerminationSignalTest : public AppTerminationTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(AppTerminationSignalTest, EndsLikeACloseRequest)
+{
+    ProgramRun run(dir());
+    ASSERT_TRUE(run.waitForWindows(1)) << run.output();
+    // Several signals go back to back: the later ones, in whatever order the
+    // system delivers them, find the close under way.
+    for (int number : GetParam().signals)
+        run.signal(number);
+    expectCleanEnd(run, GetParam().closeLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, AppTerminationSignalTest,
+    ::testing::Values(SignalCase{"Term", {SIGTERM}, "App: SIGTERM received; closing the main window"},
+                      SignalCase{"Int", {SIGINT}, "App: SIGINT received; closing the main window"},
+                      SignalCase{"Hup", {SIGHUP}, "App: SIGHUP received; closing the main window"},
+                      SignalCase{"SecondWhileClosing",
+                                 {SIGTERM, SIGINT, SIGTERM},
+                                 " received while closing; the close goes on"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTerminationTest, SignalAnswersTheUncleanExitMessageAndEndsCleanly)
+{
+    {
+        ProgramRun killed(dir());
+        ASSERT_TRUE(killed.waitForWindows(1)) << killed.output();
+        killed.signal(SIGKILL);
+        ASSERT_TRUE(killed.waitForExit());
+    }
+    // The next start tells of the killed run in a message box over the main
+    // window; a signal now must answer the message box, then close.
+    ProgramRun run(dir());
+    ASSERT_TRUE(run.waitForWindows(2)) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+}
+
+} // namespace
