@@ -46,11 +46,12 @@ JsonValue::JsonValue(JsonValue&& other) noexcept : kind_(Undefined), number_()
 JsonValue& JsonValue::operator=(const JsonValue& other)
 {
     if (this != &other) {
-        // Copy first: other may live inside this value's payload.
+        // Copy first: other may live inside this value's payload, and then
+        // clear() frees it; read nothing of other after that.
         JsonValue copy(other);
         clear();
         stealFrom(copy);
-        sourceOffset = other.sourceOffset;
+        sourceOffset = copy.sourceOffset;
     }
     return *this;
 }
