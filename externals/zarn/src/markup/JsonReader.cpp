@@ -359,21 +359,21 @@ bool JsonReader::accept(Symbol symbol)
     return true;
 }
 
-bool JsonReader::beginObject()
-{
-    if (!accept(BeginObject))
-        return false;
-    keyPending_ = false;
-    scopes_.push_back(true);
-    return true;
-}
+bool JsonReader::beginObject() { return openScope(BeginObject); }
 
-bool JsonReader::beginArray()
+bool JsonReader::beginArray() { return openScope(BeginArray); }
+
+bool JsonReader::openScope(Symbol opener)
 {
-    if (!accept(BeginArray))
+    if (ok() && started_ && current_.kind == opener && scopes_.size() >= kMaxNesting) {
+        reportAt(current_.range.first(),
+                 toUtf8(translate(u"Nesting deeper than %0 levels.").arg(kMaxNesting).str()));
+        return false;
+    }
+    if (!accept(opener))
         return false;
     keyPending_ = false;
-    scopes_.push_back(false);
+    scopes_.push_back(opener == BeginObject);
     return true;
 }
 
@@ -535,16 +535,18 @@ bool JsonReader::expectEndArray()
 
 bool JsonReader::skipValue()
 {
+    // One token per step until the value's own scope closes: no recursion,
+    // whatever the nesting.
+    const size_t depth = scopes_.size();
     if (!readValue())
         return false;
-    if (last_.kind == BeginObject) {
-        while (readKey())
-            skipValue();
-        expectEndObject();
-    } else if (last_.kind == BeginArray) {
-        while (skipValue()) {
+    while (ok() && scopes_.size() > depth) {
+        if (inObject()) {
+            if (!(keyPending_ ? readValue() : readKey()))
+                expectEndObject();
+        } else if (!readValue()) {
+            expectEndArray();
         }
-        expectEndArray();
     }
     return true;
 }

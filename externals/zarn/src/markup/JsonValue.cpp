@@ -73,6 +73,8 @@ JsonValue::~JsonValue()
 
 void JsonValue::clear() noexcept
 {
+    if (holdsNested())
+        releaseNested();
     switch (kind_) {
     case String: delete text_; break;
     case Array: delete array_; break;
@@ -81,6 +83,60 @@ void JsonValue::clear() noexcept
     }
     kind_ = Undefined;
     number_ = JsonNumber();
+}
+
+namespace {
+
+bool isFilledContainer(const JsonValue& v) noexcept
+{
+    return (v.kind() == JsonValue::Array && !v.asArray().empty()) ||
+           (v.kind() == JsonValue::Object && !v.asObject().empty());
+}
+
+} // namespace
+
+// Whether releasing the payload could recurse: an element or member is an
+// array or object with something in it.
+bool JsonValue::holdsNested() const noexcept
+{
+    if (kind_ == Array)
+        return std::any_of(array_->begin(), array_->end(), isFilledContainer);
+    if (kind_ == Object)
+        return std::any_of(object_->begin(), object_->end(),
+                           [](const JsonMember& m) { return isFilledContainer(m.second); });
+    return false;
+}
+
+// Moves nested containers out onto a heap stack and releases them one by
+// one, so that no depth of nesting can overflow the call stack. Containers
+// whose elements are all flat stay where they are and go with their parent.
+void JsonValue::releaseNested() noexcept
+{
+    std::vector<JsonValue> pending;
+    const auto detach = [&pending](JsonValue& parent) {
+        const auto take = [&pending](JsonValue& child) {
+            if (!child.holdsNested())
+                return;
+            try {
+                pending.push_back(std::move(child));
+            } catch (...) {
+                // Out of memory: this one is released in place, by recursion.
+            }
+        };
+        if (parent.kind_ == Array) {
+            for (JsonValue& element : *parent.array_)
+                take(element);
+        } else if (parent.kind_ == Object) {
+            for (JsonMember& member : *parent.object_)
+                take(member.second);
+        }
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        JsonValue next = std::move(pending.back());
+        pending.pop_back();
+        detach(next);
+    }
 }
 
 void JsonValue::copyFrom(const JsonValue& other)

@@ -350,8 +350,67 @@ void Variant::copyFrom(const Variant& other)
     type_ = other.type_;
 }
 
+namespace {
+
+bool isFilledContainer(const Variant& v) noexcept
+{
+    if (const Variant::List* list = v.asList())
+        return !list->empty();
+    if (const Variant::Map* map = v.asMap())
+        return !map->empty();
+    return false;
+}
+
+} // namespace
+
+// Whether releasing the payload could recurse: an element is a list or map
+// with something in it.
+bool Variant::holdsNested() const noexcept
+{
+    if (type_ == TypeList)
+        return std::any_of(p_.list->begin(), p_.list->end(), isFilledContainer);
+    if (type_ == TypeMap)
+        return std::any_of(p_.map->begin(), p_.map->end(),
+                           [](const Map::value_type& entry) { return isFilledContainer(entry.second); });
+    return false;
+}
+
+// Moves nested containers out onto a heap stack and releases them one by
+// one, so that no depth of nesting can overflow the call stack. Containers
+// whose elements are all flat stay where they are and go with their parent.
+void Variant::releaseNested() noexcept
+{
+    std::vector<Variant> pending;
+    const auto detach = [&pending](Variant& parent) {
+        const auto take = [&pending](Variant& child) {
+            if (!child.holdsNested())
+                return;
+            try {
+                pending.push_back(std::move(child));
+            } catch (...) {
+                // Out of memory: this one is released in place, by recursion.
+            }
+        };
+        if (parent.type_ == TypeList) {
+            for (Variant& element : *parent.p_.list)
+                take(element);
+        } else if (parent.type_ == TypeMap) {
+            for (auto& entry : *parent.p_.map)
+                take(entry.second);
+        }
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        Variant next = std::move(pending.back());
+        pending.pop_back();
+        detach(next);
+    }
+}
+
 void Variant::release() noexcept
 {
+    if (holdsNested())
+        releaseNested();
     switch (type_) {
     case TypeString: delete p_.string; break;
     case TypeUtf8: delete p_.utf8; break;

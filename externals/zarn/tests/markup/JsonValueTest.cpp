@@ -112,3 +112,33 @@ TEST(JsonValue, AssignmentFromItsOwnSubtree)
     EXPECT_EQ(moved.asObject().findMember("k")->asString(), "v");
     EXPECT_EQ(moved.sourceOffset, 2u);
 }
+
+TEST(JsonValue, DeepValuesAreReleasedWithoutRecursion)
+{
+    const auto nested = [](size_t depth) {
+        JsonValue deep;
+        for (size_t i = 0; i < depth; ++i) {
+            JsonValue outer(i % 2 == 0 ? JsonValue::Object : JsonValue::Array);
+            if (outer.kind() == JsonValue::Array)
+                outer.asArray().push_back(std::move(deep));
+            else
+                outer.asObject().emplace_back("k", std::move(deep));
+            deep = std::move(outer);
+        }
+        return deep;
+    };
+    JsonValue deep = nested(1000000);
+    deep = std::move(deep.asArray()[0]); // a part of itself: the rest goes
+    ASSERT_EQ(deep.kind(), JsonValue::Object);
+    deep.makeArray();
+    EXPECT_TRUE(deep.asArray().empty());
+
+    JsonArray wide;
+    for (int i = 0; i < 4; ++i)
+        wide.push_back(nested(25000));
+    JsonValue list(JsonValue::Array);
+    list.asArray() = std::move(wide);
+    list.clear();
+    EXPECT_EQ(list.kind(), JsonValue::Undefined);
+    const JsonValue scoped = nested(100000); // released at the end of the scope
+}

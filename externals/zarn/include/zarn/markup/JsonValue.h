@@ -91,6 +91,8 @@ public:
 private:
     void copyFrom(const JsonValue& other);
     void stealFrom(JsonValue& other) noexcept;
+    bool holdsNested() const noexcept;
+    void releaseNested() noexcept;
 
     Kind kind_;
     union {

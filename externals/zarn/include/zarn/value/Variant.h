@@ -8,6 +8,7 @@
 // wx layer (zarn/gui/wx/VariantWx.h) makes and reads them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,6 +69,11 @@ public:
         TypeList = 24,
         TypeHex = 25,     // unsigned 32-bit, written as hexadecimal
     };
+
+    // Lists and maps inside one another, at most, in what the JSON and
+    // archive readers accept: deeper input is refused, so that copying,
+    // comparing and writing what was read never recurse without bound.
+    static constexpr size_t kMaxNesting = 512;
 
     using Map = std::map<String, Variant>;
     using List = std::vector<Variant>;
@@ -185,7 +191,11 @@ public:
     void serialize(Archive& archive);
 
 private:
+    // depth: the lists and maps around this value in what is being read.
+    void serializeNested(Archive& archive, size_t depth);
     void release() noexcept;
+    bool holdsNested() const noexcept;
+    void releaseNested() noexcept;
     void copyFrom(const Variant& other);
     void stealFrom(Variant& other) noexcept;
     String textOf(bool* ok) const;
