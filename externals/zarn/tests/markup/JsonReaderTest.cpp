@@ -10,6 +10,7 @@
 
 using namespace zarn;
 using namespace zarn::parsers::lang_jsonx;
+using namespace std::string_literals;
 using zarn::parsers::ErrorInfo;
 using zarn::parsers::SourceStack;
 
@@ -486,4 +487,27 @@ TEST(JsonReaderTest, SkipValueOverDeepValues)
     EXPECT_FALSE(skipIn("{a: b: 1}", error));
     EXPECT_EQ(error.code, 1001);
     EXPECT_EQ(error.message, "Unexpected symbol: Identifier \"b\". Expected EndObject");
+}
+
+TEST(JsonReaderTest, NulIsACharacterNotTheEndOfInput)
+{
+    // Outside strings and comments it starts no token: a stray character.
+    const std::pair<std::string, uint32_t> stray[] = {
+        {"{\"a\": 1}\0{\"b\": 2}"s, 9}, {"[1,\0 2]"s, 4}, {"\0"s, 1}, {"[1]\0"s, 4}, {"42\0"s, 3},
+        {"{\"a\": \0}"s, 7},
+    };
+    for (const auto& [text, column] : stray) {
+        const ErrorInfo error = errorOf(text);
+        EXPECT_EQ(error.code, 1001) << column;
+        EXPECT_EQ(error.message, "Unexpected symbol: Undefined \"\0\"."s) << column;
+        EXPECT_EQ(error.location.column, column);
+    }
+    // In a string it is data; in a comment it is skipped like the rest.
+    ErrorInfo error;
+    EXPECT_EQ(eventsOf("[\"a\0b\", 'c\0', `\0`]"s, &error),
+              (std::vector<Event>{{BeginArray, "["}, {StringLiteral, "a\0b"s}, {StringLiteral, "c\0"s},
+                                  {StringLiteral, "\0"s}, {EndArray, "]"}}));
+    EXPECT_TRUE(error.ok()) << error.message;
+    EXPECT_EQ(eventsOf("[1 // x\0y\n, 2 /* \0 */ # \0\n]"s, &error).size(), 4u);
+    EXPECT_TRUE(error.ok()) << error.message;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sstream>
@@ -799,6 +801,28 @@ TEST(VariantTest, DeepValuesAreReleasedWithoutRecursion)
         const Variant list(std::move(wide));
         EXPECT_EQ(list.asList()->size(), 4u);
     }
+}
+
+TEST(VariantTest, FromJsonTextReadsANulAsTheCharacterItIs)
+{
+    using namespace std::string_view_literals;
+    // Never the end of the text: outside a string it is a stray character...
+    const std::pair<std::u16string_view, uint32_t> stray[] = {
+        {u"{\"a\": 1}\0{\"b\": 2}"sv, 9}, {u"[1,\0 2]"sv, 4}, {u"\0"sv, 1}, {u"\"s\"\0"sv, 4},
+        {u"\n[\"\u00e9\"]\0"sv, 6},
+    };
+    for (const auto& [text, column] : stray) {
+        Variant v(7);
+        const auto result = Variant::fromJsonText(v, String(text));
+        EXPECT_EQ(result.code, 1001) << column;
+        EXPECT_EQ(result.message, String(u"Unexpected symbol: Undefined \"\0\"."sv)) << column;
+        EXPECT_EQ(result.column, column);
+        EXPECT_EQ(v.toInt(), 7) << column;
+    }
+    // ...and inside one it is data.
+    Variant v;
+    ASSERT_TRUE(Variant::fromJsonText(v, String(u"{\"k\0\": [\"a\0b\"]}"sv)).ok());
+    EXPECT_EQ(v.asMap()->at(String(u"k\0"sv)).asList()->at(0).toString(), String(u"a\0b"sv));
 }
 
 TEST(VariantTest, BuilderEvents)
