@@ -5,6 +5,22 @@
 
 namespace zarn {
 
+namespace {
+
+// Arrays and objects inside one another are released by recursion this deep
+// at most; deeper down a release takes its nested containers apart on a heap
+// stack. Shallow values, the common case, pay nothing for it.
+constexpr unsigned kReleaseRecursion = 32;
+thread_local unsigned releaseDepth = 0;
+
+bool isFilledContainer(const JsonValue& v) noexcept
+{
+    return (v.kind() == JsonValue::Array && !v.asArray().empty()) ||
+           (v.kind() == JsonValue::Object && !v.asObject().empty());
+}
+
+} // namespace
+
 JsonValue::JsonValue(Kind kind) : kind_(Undefined), number_()
 {
     switch (kind) {
@@ -73,49 +89,34 @@ JsonValue::~JsonValue()
 
 void JsonValue::clear() noexcept
 {
-    if (holdsNested())
-        releaseNested();
     switch (kind_) {
     case String: delete text_; break;
-    case Array: delete array_; break;
-    case Object: delete object_; break;
+    case Array:
+    case Object:
+        if (releaseDepth >= kReleaseRecursion)
+            detachNested();
+        ++releaseDepth;
+        if (kind_ == Array)
+            delete array_;
+        else
+            delete object_;
+        --releaseDepth;
+        break;
     default: break;
     }
     kind_ = Undefined;
     number_ = JsonNumber();
 }
 
-namespace {
-
-bool isFilledContainer(const JsonValue& v) noexcept
-{
-    return (v.kind() == JsonValue::Array && !v.asArray().empty()) ||
-           (v.kind() == JsonValue::Object && !v.asObject().empty());
-}
-
-} // namespace
-
-// Whether releasing the payload could recurse: an element or member is an
-// array or object with something in it.
-bool JsonValue::holdsNested() const noexcept
-{
-    if (kind_ == Array)
-        return std::any_of(array_->begin(), array_->end(), isFilledContainer);
-    if (kind_ == Object)
-        return std::any_of(object_->begin(), object_->end(),
-                           [](const JsonMember& m) { return isFilledContainer(m.second); });
-    return false;
-}
-
-// Moves nested containers out onto a heap stack and releases them one by
-// one, so that no depth of nesting can overflow the call stack. Containers
-// whose elements are all flat stay where they are and go with their parent.
-void JsonValue::releaseNested() noexcept
+// Moves every array or object with something in it out of this one onto a
+// heap stack and releases them from there, each emptied the same way first,
+// so that no depth of nesting reaches the call stack.
+void JsonValue::detachNested() noexcept
 {
     std::vector<JsonValue> pending;
     const auto detach = [&pending](JsonValue& parent) {
         const auto take = [&pending](JsonValue& child) {
-            if (!child.holdsNested())
+            if (!isFilledContainer(child))
                 return;
             try {
                 pending.push_back(std::move(child));

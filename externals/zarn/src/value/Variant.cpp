@@ -352,6 +352,12 @@ void Variant::copyFrom(const Variant& other)
 
 namespace {
 
+// Lists and maps inside one another are released by recursion this deep at
+// most; deeper down a release takes its nested containers apart on a heap
+// stack. Shallow values, the common case, pay nothing for it.
+constexpr unsigned kReleaseRecursion = 32;
+thread_local unsigned releaseDepth = 0;
+
 bool isFilledContainer(const Variant& v) noexcept
 {
     if (const Variant::List* list = v.asList())
@@ -363,27 +369,15 @@ bool isFilledContainer(const Variant& v) noexcept
 
 } // namespace
 
-// Whether releasing the payload could recurse: an element is a list or map
-// with something in it.
-bool Variant::holdsNested() const noexcept
-{
-    if (type_ == TypeList)
-        return std::any_of(p_.list->begin(), p_.list->end(), isFilledContainer);
-    if (type_ == TypeMap)
-        return std::any_of(p_.map->begin(), p_.map->end(),
-                           [](const Map::value_type& entry) { return isFilledContainer(entry.second); });
-    return false;
-}
-
-// Moves nested containers out onto a heap stack and releases them one by
-// one, so that no depth of nesting can overflow the call stack. Containers
-// whose elements are all flat stay where they are and go with their parent.
-void Variant::releaseNested() noexcept
+// Moves every list or map with something in it out of this one onto a heap
+// stack and releases them from there, each emptied the same way first, so
+// that no depth of nesting reaches the call stack.
+void Variant::detachNested() noexcept
 {
     std::vector<Variant> pending;
     const auto detach = [&pending](Variant& parent) {
         const auto take = [&pending](Variant& child) {
-            if (!child.holdsNested())
+            if (!isFilledContainer(child))
                 return;
             try {
                 pending.push_back(std::move(child));
@@ -391,11 +385,11 @@ void Variant::releaseNested() noexcept
                 // Out of memory: this one is released in place, by recursion.
             }
         };
-        if (parent.type_ == TypeList) {
-            for (Variant& element : *parent.p_.list)
+        if (List* list = parent.asList()) {
+            for (Variant& element : *list)
                 take(element);
-        } else if (parent.type_ == TypeMap) {
-            for (auto& entry : *parent.p_.map)
+        } else if (Map* map = parent.asMap()) {
+            for (auto& entry : *map)
                 take(entry.second);
         }
     };
@@ -409,14 +403,21 @@ void Variant::releaseNested() noexcept
 
 void Variant::release() noexcept
 {
-    if (holdsNested())
-        releaseNested();
     switch (type_) {
     case TypeString: delete p_.string; break;
     case TypeUtf8: delete p_.utf8; break;
     case TypeBytes: delete p_.bytes; break;
-    case TypeMap: delete p_.map; break;
-    case TypeList: delete p_.list; break;
+    case TypeMap:
+    case TypeList:
+        if (releaseDepth >= kReleaseRecursion)
+            detachNested();
+        ++releaseDepth;
+        if (type_ == TypeMap)
+            delete p_.map;
+        else
+            delete p_.list;
+        --releaseDepth;
+        break;
     case TypeBitmap:
     case TypeFont:
     case TypeIconRef: std::launder(reinterpret_cast<ObjectPtr*>(&p_.word))->~ObjectPtr(); break;

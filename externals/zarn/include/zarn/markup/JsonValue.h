@@ -91,8 +91,7 @@ public:
 private:
     void copyFrom(const JsonValue& other);
     void stealFrom(JsonValue& other) noexcept;
-    bool holdsNested() const noexcept;
-    void releaseNested() noexcept;
+    void detachNested() noexcept;
 
     Kind kind_;
     union {

@@ -194,8 +194,7 @@ private:
     // depth: the lists and maps around this value in what is being read.
     void serializeNested(Archive& archive, size_t depth);
     void release() noexcept;
-    bool holdsNested() const noexcept;
-    void releaseNested() noexcept;
+    void detachNested() noexcept;
     void copyFrom(const Variant& other);
     void stealFrom(Variant& other) noexcept;
     String textOf(bool* ok) const;
