@@ -889,6 +889,35 @@ std::vector<Variant> archiveSamples()
     };
 }
 
+// The value written to an XML archive and read back.
+Variant throughXmlArchive(Variant written)
+{
+    ArchiveXmlDoc writer(archiveflags::kWrite);
+    serializeElement(writer, L"v", written);
+    std::string text;
+    writer.toString(text);
+    ArchiveXmlDoc reader(archiveflags::kRead);
+    reader.parse(text);
+    Variant read(u"old");
+    EXPECT_TRUE(serializeElement(reader, L"v", read));
+    return read;
+}
+
+// The value written to a raw archive and read back.
+Variant throughRawArchive(Variant written)
+{
+    std::ostringstream out;
+    {
+        Archive archive(&out, archiveflags::kWrite);
+        serialize(archive, written);
+    }
+    std::istringstream in(out.str());
+    Archive archive(&in, archiveflags::kRead);
+    Variant read(u"old");
+    serialize(archive, read);
+    return read;
+}
+
 void expectSameVariant(const Variant& read, const Variant& written)
 {
     ASSERT_EQ(read.type(), written.type()) << narrow(written.toJsonText());
@@ -971,16 +1000,7 @@ TEST(VariantTest, ArchivesRefuseDamageAndKeepMissingValues)
     EXPECT_EQ(v.toString(), u"kept");
 
     // Widget-layer payloads cannot be rebuilt: they are written as empty.
-    Variant bitmap = objectVariant(Variant::TypeBitmap, 1);
-    ArchiveXmlDoc writer(archiveflags::kWrite);
-    serializeElement(writer, L"v", bitmap);
-    std::string text;
-    writer.toString(text);
-    ArchiveXmlDoc back(archiveflags::kRead);
-    back.parse(text);
-    Variant read(1);
-    ASSERT_TRUE(serializeElement(back, L"v", read));
-    EXPECT_TRUE(read.isEmpty());
+    EXPECT_TRUE(throughXmlArchive(objectVariant(Variant::TypeBitmap, 1)).isEmpty());
 }
 
 TEST(VariantTest, ArchivesRefuseNestingBeyondTheLimit)
@@ -988,31 +1008,8 @@ TEST(VariantTest, ArchivesRefuseNestingBeyondTheLimit)
     const size_t limit = Variant::kMaxNesting;
     // At the limit a value goes through both forms of archive.
     const Variant atLimit = nestedVariant(limit, true);
-    {
-        std::ostringstream out;
-        {
-            Variant written = atLimit;
-            Archive archive(&out, archiveflags::kWrite);
-            serialize(archive, written);
-        }
-        std::istringstream in(out.str());
-        Archive archive(&in, archiveflags::kRead);
-        Variant read;
-        serialize(archive, read);
-        EXPECT_TRUE(read == atLimit);
-    }
-    {
-        Variant written = atLimit;
-        ArchiveXmlDoc writer(archiveflags::kWrite);
-        serializeElement(writer, L"v", written);
-        std::string text;
-        writer.toString(text);
-        ArchiveXmlDoc reader(archiveflags::kRead);
-        reader.parse(text);
-        Variant read;
-        ASSERT_TRUE(serializeElement(reader, L"v", read));
-        EXPECT_TRUE(read == atLimit);
-    }
+    EXPECT_TRUE(throughRawArchive(atLimit) == atLimit);
+    EXPECT_TRUE(throughXmlArchive(atLimit) == atLimit);
 
     // A flat archive of lists, one in the other, far deeper than that.
     std::ostringstream out;
