@@ -171,7 +171,8 @@ public:
         String message;
         bool ok() const noexcept { return code == 0; }
     };
-    // Reads JSON text into target. On error the target is left as it was.
+    // Reads JSON text into target; lists and maps nested deeper than
+    // kMaxNesting are an error. On error the target is left as it was.
     static JsonTextResult fromJsonText(Variant& target, const String& text);
 
     // Numbers by value, texts by text, maps and lists element by element; as a
@@ -187,7 +188,8 @@ public:
     static bool less(const Variant& a, const Variant& b) { return compare(a, b) == -1; }
     friend bool operator<(const Variant& a, const Variant& b) { return less(a, b); }
 
-    // Keeps the kind across raw, text and typed archives.
+    // Keeps the kind across raw, text and typed archives. Reading refuses
+    // lists and maps nested deeper than kMaxNesting (ArchiveCorruptedException).
     void serialize(Archive& archive);
 
 private:
