@@ -1,7 +1,15 @@
 #include "zarn/markup/JsonValue.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
+
+#include "zarn/base/Format.h"
+#include "zarn/markup/JsonReader.h"
+#include "zarn/markup/JsonTextWriter.h"
 
 namespace zarn {
 
@@ -307,6 +315,235 @@ JsonValue& JsonObject::append(const std::string& key, const JsonValue& value)
 {
     emplace_back(key, value);
     return back().second;
+}
+
+} // namespace zarn
+
+// --- text forms --------------------------------------------------------------
+
+namespace zarn {
+
+namespace {
+
+// "%f" and "%.f" of the C library, always with "." and at any length.
+void appendFixed(std::string& out, double value, int decimals)
+{
+    // The longest fixed text of a double: 309 digits, sign, point, decimals.
+    char buffer[320 + 16];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+void JsonValue::toString(std::string& out) const
+{
+    out.clear();
+    switch (kind_) {
+    case Undefined: return;
+    case Null: out = "null"; return;
+    case Bool: out = boolean_ ? "true" : "false"; return;
+    case Number: {
+        char buffer[32];
+        switch (number_.kind) {
+        case JsonNumber::Signed: out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, number_.i).ptr); return;
+        case JsonNumber::Unsigned: out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, number_.u).ptr); return;
+        case JsonNumber::Double:
+            appendFixed(out, number_.d, std::trunc(number_.d) != number_.d ? 6 : 0); // NaN: six decimals
+            return;
+        }
+        throw JsonUnhandledType();
+    }
+    case String: out = *text_; return;
+    case Array: out = "array"; return;
+    case Object: out = "object"; return;
+    }
+    throw JsonUnhandledType();
+}
+
+std::string JsonValue::toString() const
+{
+    std::string out;
+    toString(out);
+    return out;
+}
+
+std::string JsonValue::serializeObject(const JsonObject& object)
+{
+    std::string out;
+    JsonTextWriter().writeObject(out, object);
+    return out;
+}
+
+// --- parsing -----------------------------------------------------------------
+
+namespace {
+
+using parsers::lang_jsonx::Symbol;
+
+std::string failedText(const char16_t* format, std::string_view text)
+{
+    return toUtf8(translate(format).arg(fromUtf8(text)).str());
+}
+
+// Signed when the word starts with "-", else unsigned; base 16 after a leading
+// "0x"; reading stops at the first character that does not fit. False when
+// not even one character could be read or the value does not fit in 64 bits.
+bool readInteger(std::string_view word, JsonNumber& number)
+{
+    const char* first = word.data();
+    const char* const last = first + word.size();
+    if (first != last && *first == '-') {
+        int64_t value = 0;
+        const auto result = std::from_chars(first, last, value, 10);
+        number = JsonNumber(value);
+        return result.ec == std::errc();
+    }
+    int base = 10;
+    if (word.starts_with("0x")) {
+        base = 16;
+        first += 2;
+    } else if (first != last && *first == '+') {
+        ++first;
+    }
+    uint64_t value = 0;
+    const auto result = std::from_chars(first, last, value, base);
+    number = JsonNumber(value);
+    if (result.ec == std::errc::invalid_argument && base == 16)
+        return true; // "0x" alone reads as its 0
+    return result.ec == std::errc();
+}
+
+bool readDouble(std::string_view word, double& value)
+{
+    const char* first = word.data();
+    const char* const last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: infinity or zero, as strtod gives.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        const std::string copy(first, last);
+        value = strtod_l(copy.c_str(), nullptr, cLocale);
+        return true;
+    }
+    return result.ec == std::errc();
+}
+
+} // namespace
+
+parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
+{
+    using namespace parsers::lang_jsonx;
+
+    parsers::SourceStack source;
+    const parsers::SourceFilePtr file = source.pushText(std::vector<char>(text.begin(), text.end()));
+    const char* const textBegin = file->begin();
+    JsonReader reader(source);
+    reader.setThrowMode(false);
+
+    JsonValue root;
+    // The places being filled: the root, open containers, and the member or
+    // element that takes the next value. The reader bounds the nesting.
+    std::vector<JsonValue*> places{&root};
+    const auto offsetOf = [textBegin](const JsonReader::Token& token) {
+        return static_cast<uint32_t>(token.range.first() - textBegin);
+    };
+    // An array takes each value as a new element.
+    const auto valuePlace = [&places](uint32_t offset) {
+        JsonValue* top = places.back();
+        if (top->kind_ == Array) {
+            top->array_->emplace_back();
+            top = &top->array_->back();
+            top->sourceOffset = offset;
+            places.push_back(top);
+        }
+        return top;
+    };
+
+    while (reader.readNext()) {
+        const JsonReader::Token& token = reader.lastToken();
+        if (places.empty()) {
+            // A second document after the first: nothing of it is kept, so
+            // it is refused rather than dropped unseen.
+            reader.raiseUnexpected(token);
+            break;
+        }
+        switch (token.kind) {
+        case BeginObject: valuePlace(offsetOf(token))->makeObject(); break;
+        case BeginArray: valuePlace(offsetOf(token))->makeArray(); break;
+        case EndObject:
+        case EndArray: places.pop_back(); break;
+        case Key: {
+            JsonObject& object = places.back()->asObject();
+            object.emplace_back(std::string(tokenText(token)), JsonValue());
+            places.push_back(&object.back().second);
+            break;
+        }
+        case IntegerLiteral:
+        case DoubleLiteral:
+        case StringLiteral:
+        case Identifier:
+        case True:
+        case False:
+        case Null: {
+            const uint32_t offset = offsetOf(token);
+            JsonValue* place = valuePlace(offset);
+            const std::string_view word = tokenText(token);
+            bool readable = true;
+            switch (token.kind) {
+            case IntegerLiteral: {
+                JsonNumber number;
+                readable = readInteger(word, number);
+                *place = JsonValue(number);
+                if (!readable)
+                    reader.reportAt(token, failedText(u"Failed to parse integer value %0", word));
+                break;
+            }
+            case DoubleLiteral: {
+                double value = 0.0;
+                readable = readDouble(word, value);
+                *place = JsonValue(value);
+                if (!readable)
+                    reader.reportAt(token, failedText(u"Failed to parse double value %0", word));
+                break;
+            }
+            case StringLiteral:
+            case Identifier: place->makeString().assign(word); break; // a bare word is a text
+            case True: *place = JsonValue(true); break;
+            case False: *place = JsonValue(false); break;
+            default: *place = JsonValue(); break;
+            }
+            place->sourceOffset = offset;
+            places.pop_back();
+            break;
+        }
+        default: throw JsonUnhandledValueType();
+        }
+        if (!reader.ok())
+            break;
+    }
+
+    parsers::ErrorInfo result = reader.errorInfo();
+    if (result.ok())
+        target = std::move(root);
+    return result;
+}
+
+parsers::ErrorInfo JsonValue::parseObject(std::string_view text, JsonObject& target)
+{
+    JsonValue root;
+    parsers::ErrorInfo result = parse(text, root);
+    if (!result.ok())
+        return result;
+    if (root.kind() != Object)
+        return parsers::ErrorInfo(parsers::SourceLocation(),
+                                  toUtf8(translate(u"JSON does not specify an object at the document root.").str()),
+                                  parsers::errc::kRequiredObject);
+    target = std::move(root.asObject());
+    return result;
 }
 
 } // namespace zarn

@@ -2,16 +2,18 @@
 // zarn::JsonValue: the in-memory JSON value, a tagged value that is empty,
 // null, a boolean, a number, a text, an array or an object. An object keeps
 // its members in document order, duplicate keys included; keys and texts are
-// UTF-8. This holds the value model and the member look-ups; reading and
-// writing JSON text build on it.
+// UTF-8. Values are read from the program's JSON dialect (JsonReader) and
+// written as standard, compact JSON (JsonTextWriter).
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "zarn/markup/JsonException.h"
+#include "zarn/markup/parsers/ErrorInfo.h"
 
 namespace zarn {
 
@@ -50,6 +52,7 @@ public:
     JsonValue(uint64_t value) noexcept : kind_(Number), number_(value) {}
     JsonValue(int value) noexcept : JsonValue(static_cast<int64_t>(value)) {}
     JsonValue(double value) noexcept : kind_(Number), number_(value) {}
+    explicit JsonValue(const JsonNumber& number) noexcept : kind_(Number), number_(number) {}
     JsonValue(std::string text);
     JsonValue(const char* text) : JsonValue(std::string(text)) {}
     JsonValue(const JsonArray& array);
@@ -83,6 +86,26 @@ public:
     // Offset in its source text of the token that made the value; 0 for values
     // built in code.
     uint32_t sourceOffset = 0;
+
+    // The display text: "" (Undefined), "null", "true", "false", integers in
+    // decimal, doubles with six decimals ("%f") when they have a fractional
+    // part or are no number, else with none ("%.f"), the text itself, "array",
+    // "object". Never fails, whatever the size of the number.
+    void toString(std::string& out) const;
+    std::string toString() const;
+
+    // Reads a whole JSON text (the program's dialect). On success (code 0) the
+    // value read replaces target; otherwise target is unchanged and the record
+    // says what was wrong where (file "source0", line, column). Integers that
+    // do not fit in 64 bits and a second document after the first are errors.
+    static parsers::ErrorInfo parse(std::string_view text, JsonValue& target);
+    // As parse, for a text whose root must be an object (code 3010 "JSON does
+    // not specify an object at the document root." otherwise): its members
+    // replace target's.
+    static parsers::ErrorInfo parseObject(std::string_view text, JsonObject& target);
+    // Compact standard JSON of the members; numbers in text that reads back
+    // as the same number.
+    static std::string serializeObject(const JsonObject& object);
 
     // Kind by kind: numbers by form and bits, texts by bytes, arrays and
     // objects position by position.
