@@ -41,8 +41,9 @@ void JsonReader::start()
 
 void JsonReader::shift(bool record)
 {
+    // The slots change places; the lexer reuses the one it gets back.
     if (record)
-        last_ = std::move(previous());
+        exchangePrevious(last_);
     next();
 }
 
@@ -82,7 +83,7 @@ bool JsonReader::endObject()
         return true;
     if (inObject())
         return closeScope(EndObject);
-    syntaxErrorAtOffset(last_.range.first(), translated(u"endObject called when not within object scope").c_str());
+    syntaxErrorAtOffset(last_->range.first(), translated(u"endObject called when not within object scope").c_str());
     return false;
 }
 
@@ -92,7 +93,7 @@ bool JsonReader::endArray()
         return true;
     if (inArray())
         return closeScope(EndArray);
-    syntaxErrorAtOffset(last_.range.first(), translated(u"endArray called when not within array scope").c_str());
+    syntaxErrorAtOffset(last_->range.first(), translated(u"endArray called when not within array scope").c_str());
     return false;
 }
 
@@ -128,7 +129,7 @@ void JsonReader::skipComma()
 void JsonReader::acceptKey()
 {
     shift(true);
-    last_.kind = Key;
+    last_->kind = Key;
     keyPending_ = true;
     shift(false); // the colon
 }
@@ -281,7 +282,7 @@ bool JsonReader::readNext()
         else if (inArray())
             syntaxError(translated(u"Unexpected end of input, expected ]"), currentLocation());
     }
-    last_ = Token{};
+    clear(*last_);
     return false;
 }
 

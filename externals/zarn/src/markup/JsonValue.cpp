@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <new>
 #include <string_view>
 
 #include "zarn/base/Format.h"
@@ -49,11 +51,11 @@ JsonValue::JsonValue(Kind kind) : kind_(Undefined), number_()
     }
 }
 
-JsonValue::JsonValue(std::string text) : kind_(String), text_(new std::string(std::move(text))) {}
+JsonValue::JsonValue(std::string text) : kind_(String), text_(std::move(text)) {}
 
-JsonValue::JsonValue(const JsonArray& array) : kind_(Array), array_(new JsonArray(array)) {}
+JsonValue::JsonValue(const JsonArray& array) : kind_(Array), array_(array) {}
 
-JsonValue::JsonValue(const JsonObject& object) : kind_(Object), object_(new JsonObject(object)) {}
+JsonValue::JsonValue(const JsonObject& object) : kind_(Object), object_(object) {}
 
 JsonValue::JsonValue(const JsonValue& other) : kind_(Undefined), number_()
 {
@@ -98,22 +100,22 @@ JsonValue::~JsonValue()
 void JsonValue::clear() noexcept
 {
     switch (kind_) {
-    case String: delete text_; break;
+    case String: text_.~basic_string(); break;
     case Array:
     case Object:
         if (releaseDepth >= kReleaseRecursion)
             detachNested();
         ++releaseDepth;
         if (kind_ == Array)
-            delete array_;
+            array_.~JsonArray();
         else
-            delete object_;
+            object_.~JsonObject();
         --releaseDepth;
         break;
     default: break;
     }
     kind_ = Undefined;
-    number_ = JsonNumber();
+    new (&number_) JsonNumber();
 }
 
 // Moves every array or object with something in it out of this one onto a
@@ -133,10 +135,10 @@ void JsonValue::detachNested() noexcept
             }
         };
         if (parent.kind_ == Array) {
-            for (JsonValue& element : *parent.array_)
+            for (JsonValue& element : parent.array_)
                 take(element);
         } else if (parent.kind_ == Object) {
-            for (JsonMember& member : *parent.object_)
+            for (JsonMember& member : parent.object_)
                 take(member.second);
         }
     };
@@ -155,9 +157,9 @@ void JsonValue::copyFrom(const JsonValue& other)
     case Null: break;
     case Bool: boolean_ = other.boolean_; break;
     case Number: number_ = other.number_; break;
-    case String: text_ = new std::string(*other.text_); break;
-    case Array: array_ = new JsonArray(*other.array_); break;
-    case Object: object_ = new JsonObject(*other.object_); break;
+    case String: new (&text_) std::string(other.text_); break;
+    case Array: new (&array_) JsonArray(other.array_); break;
+    case Object: new (&object_) JsonObject(other.object_); break;
     default: throw JsonUnhandledType();
     }
     kind_ = other.kind_;
@@ -168,41 +170,47 @@ void JsonValue::stealFrom(JsonValue& other) noexcept
     switch (other.kind_) {
     case Bool: boolean_ = other.boolean_; break;
     case Number: number_ = other.number_; break;
-    case String: text_ = other.text_; break;
-    case Array: array_ = other.array_; break;
-    case Object: object_ = other.object_; break;
+    case String:
+        new (&text_) std::string(std::move(other.text_));
+        other.text_.~basic_string();
+        break;
+    case Array:
+        new (&array_) JsonArray(std::move(other.array_));
+        other.array_.~JsonArray();
+        break;
+    case Object:
+        new (&object_) JsonObject(std::move(other.object_));
+        other.object_.~JsonObject();
+        break;
     default: break;
     }
     kind_ = other.kind_;
     other.kind_ = Undefined;
-    other.number_ = JsonNumber();
+    new (&other.number_) JsonNumber();
 }
 
 std::string& JsonValue::makeString()
 {
-    auto* text = new std::string();
     clear();
+    new (&text_) std::string();
     kind_ = String;
-    text_ = text;
-    return *text_;
+    return text_;
 }
 
 JsonArray& JsonValue::makeArray()
 {
-    auto* array = new JsonArray();
     clear();
+    new (&array_) JsonArray();
     kind_ = Array;
-    array_ = array;
-    return *array_;
+    return array_;
 }
 
 JsonObject& JsonValue::makeObject()
 {
-    auto* object = new JsonObject();
     clear();
+    new (&object_) JsonObject();
     kind_ = Object;
-    object_ = object;
-    return *object_;
+    return object_;
 }
 
 bool JsonValue::asBool() const
@@ -223,35 +231,35 @@ const std::string& JsonValue::asString() const
 {
     if (kind_ != String)
         throw JsonInvalidType();
-    return *text_;
+    return text_;
 }
 
 JsonArray& JsonValue::asArray()
 {
     if (kind_ != Array)
         throw JsonInvalidType();
-    return *array_;
+    return array_;
 }
 
 const JsonArray& JsonValue::asArray() const
 {
     if (kind_ != Array)
         throw JsonInvalidType();
-    return *array_;
+    return array_;
 }
 
 JsonObject& JsonValue::asObject()
 {
     if (kind_ != Object)
         throw JsonInvalidType();
-    return *object_;
+    return object_;
 }
 
 const JsonObject& JsonValue::asObject() const
 {
     if (kind_ != Object)
         throw JsonInvalidType();
-    return *object_;
+    return object_;
 }
 
 bool operator==(const JsonValue& a, const JsonValue& b)
@@ -263,15 +271,15 @@ bool operator==(const JsonValue& a, const JsonValue& b)
     case JsonValue::Null: return true;
     case JsonValue::Bool: return a.boolean_ == b.boolean_;
     case JsonValue::Number: return a.number_ == b.number_;
-    case JsonValue::String: return *a.text_ == *b.text_;
+    case JsonValue::String: return a.text_ == b.text_;
     case JsonValue::Array: {
-        const JsonArray& x = *a.array_;
-        const JsonArray& y = *b.array_;
+        const JsonArray& x = a.array_;
+        const JsonArray& y = b.array_;
         return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
     }
     case JsonValue::Object: {
-        const JsonObject& x = *a.object_;
-        const JsonObject& y = *b.object_;
+        const JsonObject& x = a.object_;
+        const JsonObject& y = b.object_;
         return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
     }
     default: throw JsonUnhandledType();
@@ -355,7 +363,7 @@ void JsonValue::toString(std::string& out) const
         }
         throw JsonUnhandledType();
     }
-    case String: out = *text_; return;
+    case String: out = text_; return;
     case Array: out = "array"; return;
     case Object: out = "object"; return;
     }
@@ -379,8 +387,6 @@ std::string JsonValue::serializeObject(const JsonObject& object)
 // --- parsing -----------------------------------------------------------------
 
 namespace {
-
-using parsers::lang_jsonx::Symbol;
 
 std::string failedText(const char16_t* format, std::string_view text)
 {
@@ -436,7 +442,7 @@ bool readDouble(std::string_view word, double& value)
 
 parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
 {
-    using namespace parsers::lang_jsonx;
+    namespace jx = parsers::lang_jsonx;
 
     parsers::SourceStack source;
     const parsers::SourceFilePtr file = source.pushText(std::vector<char>(text.begin(), text.end()));
@@ -444,80 +450,112 @@ parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
     JsonReader reader(source);
     reader.setThrowMode(false);
 
+    // The elements and members of the open containers wait on two stacks;
+    // a container is made, at its exact size, when it closes. The reader
+    // bounds the nesting.
+    struct Open {
+        bool object;
+        size_t first; // its first element or member on the stack
+        uint32_t offset;
+    };
+    std::vector<Open> open;
+    std::vector<JsonValue> elements;
+    std::vector<JsonMember> members;
     JsonValue root;
-    // The places being filled: the root, open containers, and the member or
-    // element that takes the next value. The reader bounds the nesting.
-    std::vector<JsonValue*> places{&root};
+    bool rootDone = false;
+
     const auto offsetOf = [textBegin](const JsonReader::Token& token) {
         return static_cast<uint32_t>(token.range.first() - textBegin);
     };
-    // An array takes each value as a new element.
-    const auto valuePlace = [&places](uint32_t offset) {
-        JsonValue* top = places.back();
-        if (top->kind_ == Array) {
-            top->array_->emplace_back();
-            top = &top->array_->back();
-            top->sourceOffset = offset;
-            places.push_back(top);
+    // A finished value goes to its place: the next element of an array, the
+    // member whose key came last, or the root. Members that are containers
+    // keep the offset 0.
+    const auto place = [&](JsonValue&& value, uint32_t offset, bool container) {
+        if (open.empty()) {
+            root = std::move(value);
+            root.sourceOffset = container ? 0 : offset;
+            rootDone = true;
+        } else if (open.back().object) {
+            JsonValue& member = members.back().second;
+            member = std::move(value);
+            member.sourceOffset = container ? 0 : offset;
+        } else {
+            value.sourceOffset = offset;
+            elements.push_back(std::move(value));
         }
-        return top;
     };
 
     while (reader.readNext()) {
         const JsonReader::Token& token = reader.lastToken();
-        if (places.empty()) {
+        if (rootDone) {
             // A second document after the first: nothing of it is kept, so
             // it is refused rather than dropped unseen.
             reader.raiseUnexpected(token);
             break;
         }
         switch (token.kind) {
-        case BeginObject: valuePlace(offsetOf(token))->makeObject(); break;
-        case BeginArray: valuePlace(offsetOf(token))->makeArray(); break;
-        case EndObject:
-        case EndArray: places.pop_back(); break;
-        case Key: {
-            JsonObject& object = places.back()->asObject();
-            object.emplace_back(std::string(tokenText(token)), JsonValue());
-            places.push_back(&object.back().second);
+        case jx::BeginObject:
+        case jx::BeginArray: {
+            const bool object = token.kind == jx::BeginObject;
+            open.push_back({object, object ? members.size() : elements.size(), offsetOf(token)});
             break;
         }
-        case IntegerLiteral:
-        case DoubleLiteral:
-        case StringLiteral:
-        case Identifier:
-        case True:
-        case False:
-        case Null: {
-            const uint32_t offset = offsetOf(token);
-            JsonValue* place = valuePlace(offset);
-            const std::string_view word = tokenText(token);
-            bool readable = true;
+        case jx::EndObject: {
+            const Open done = open.back();
+            open.pop_back();
+            JsonValue value;
+            JsonObject& object = value.makeObject();
+            object.reserve(members.size() - done.first);
+            std::move(members.begin() + static_cast<ptrdiff_t>(done.first), members.end(), std::back_inserter(object));
+            members.resize(done.first);
+            place(std::move(value), done.offset, true);
+            break;
+        }
+        case jx::EndArray: {
+            const Open done = open.back();
+            open.pop_back();
+            JsonValue value;
+            JsonArray& array = value.makeArray();
+            array.reserve(elements.size() - done.first);
+            std::move(elements.begin() + static_cast<ptrdiff_t>(done.first), elements.end(), std::back_inserter(array));
+            elements.resize(done.first);
+            place(std::move(value), done.offset, true);
+            break;
+        }
+        case jx::Key: members.emplace_back(std::string(jx::tokenText(token)), JsonValue()); break;
+        case jx::IntegerLiteral:
+        case jx::DoubleLiteral:
+        case jx::StringLiteral:
+        case jx::Identifier:
+        case jx::True:
+        case jx::False:
+        case jx::Null: {
+            const std::string_view word = jx::tokenText(token);
+            JsonValue value;
             switch (token.kind) {
-            case IntegerLiteral: {
+            case jx::IntegerLiteral: {
                 JsonNumber number;
-                readable = readInteger(word, number);
-                *place = JsonValue(number);
+                const bool readable = readInteger(word, number);
+                value = JsonValue(number);
                 if (!readable)
                     reader.reportAt(token, failedText(u"Failed to parse integer value %0", word));
                 break;
             }
-            case DoubleLiteral: {
-                double value = 0.0;
-                readable = readDouble(word, value);
-                *place = JsonValue(value);
+            case jx::DoubleLiteral: {
+                double number = 0.0;
+                const bool readable = readDouble(word, number);
+                value = JsonValue(number);
                 if (!readable)
                     reader.reportAt(token, failedText(u"Failed to parse double value %0", word));
                 break;
             }
-            case StringLiteral:
-            case Identifier: place->makeString().assign(word); break; // a bare word is a text
-            case True: *place = JsonValue(true); break;
-            case False: *place = JsonValue(false); break;
-            default: *place = JsonValue(); break;
+            case jx::StringLiteral:
+            case jx::Identifier: value.makeString().assign(word); break; // a bare word is a text
+            case jx::True: value = JsonValue(true); break;
+            case jx::False: value = JsonValue(false); break;
+            default: break; // null
             }
-            place->sourceOffset = offset;
-            places.pop_back();
+            place(std::move(value), offsetOf(token), false);
             break;
         }
         default: throw JsonUnhandledValueType();

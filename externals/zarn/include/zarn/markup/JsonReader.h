@@ -65,10 +65,10 @@ public:
 
     // A string's text (escapes resolved), else the token's source text.
     static std::string tokenText(const Token& token) { return std::string(parsers::lang_jsonx::tokenText(token)); }
-    std::string tokenText() const { return tokenText(last_); }
+    std::string tokenText() const { return tokenText(*last_); }
     // The same without a copy; valid until the next step of the reader.
-    std::string_view tokenView() const { return parsers::lang_jsonx::tokenText(last_); }
-    const Token& lastToken() const { return last_; }
+    std::string_view tokenView() const { return parsers::lang_jsonx::tokenText(*last_); }
+    const Token& lastToken() const { return *last_; }
     const Token& currentToken() const { return previous(); }
     Symbol peekKind() const { return token().kind; }
 
@@ -94,7 +94,8 @@ private:
     bool started_ = false;
     bool keyPending_ = false;
     std::vector<bool> scopes_; // true: object, false: array
-    Token last_;
+    Token lastSlot_;
+    Token* last_ = &lastSlot_;
 };
 
 } // namespace zarn

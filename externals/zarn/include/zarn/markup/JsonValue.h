@@ -17,8 +17,33 @@
 
 namespace zarn {
 
-class JsonArray;
-class JsonObject;
+class JsonValue;
+
+// The elements of an array value, in order.
+class JsonArray : public std::vector<JsonValue> {
+public:
+    using std::vector<JsonValue>::vector;
+};
+
+using JsonMember = std::pair<std::string, JsonValue>;
+
+// The members of an object value, in document order, duplicate keys kept.
+class JsonObject : public std::vector<JsonMember> {
+public:
+    using std::vector<JsonMember>::vector;
+
+    // The value of the first member whose key has exactly these bytes, or null.
+    JsonValue* findMember(const std::string& name);
+    const JsonValue* findMember(const std::string& name) const;
+    JsonValue* findMember(const char* name);
+    const JsonValue* findMember(const char* name) const;
+    // The first member with that key, or end().
+    iterator findMemberEntry(const char* name);
+    const_iterator findMemberEntry(const char* name) const;
+
+    // Appends a member and returns its value for filling.
+    JsonValue& append(const std::string& key, const JsonValue& value);
+};
 
 // A number keeps the form it was read in.
 struct JsonNumber {
@@ -44,7 +69,7 @@ class JsonValue {
 public:
     enum Kind : int32_t { Undefined = 0, Null = 1, Bool = 2, Number = 3, String = 4, Array = 5, Object = 6 };
 
-    JsonValue() noexcept : kind_(Null) {}
+    JsonValue() noexcept : kind_(Null), number_() {}
     // The kind with an empty payload; a kind outside 0-6 throws JsonUnhandledType.
     explicit JsonValue(Kind kind);
     JsonValue(bool value) noexcept : kind_(Bool), boolean_(value) {}
@@ -117,37 +142,15 @@ private:
     void detachNested() noexcept;
 
     Kind kind_;
+    // Texts and lists live in the value itself: a short text costs no
+    // allocation, a list one.
     union {
         bool boolean_;
         JsonNumber number_;
-        std::string* text_;
-        JsonArray* array_;
-        JsonObject* object_;
+        std::string text_;
+        JsonArray array_;
+        JsonObject object_;
     };
-};
-
-class JsonArray : public std::vector<JsonValue> {
-public:
-    using std::vector<JsonValue>::vector;
-};
-
-using JsonMember = std::pair<std::string, JsonValue>;
-
-class JsonObject : public std::vector<JsonMember> {
-public:
-    using std::vector<JsonMember>::vector;
-
-    // The value of the first member whose key has exactly these bytes, or null.
-    JsonValue* findMember(const std::string& name);
-    const JsonValue* findMember(const std::string& name) const;
-    JsonValue* findMember(const char* name);
-    const JsonValue* findMember(const char* name) const;
-    // The first member with that key, or end().
-    iterator findMemberEntry(const char* name);
-    const_iterator findMemberEntry(const char* name) const;
-
-    // Appends a member and returns its value for filling.
-    JsonValue& append(const std::string& key, const JsonValue& value);
 };
 
 } // namespace zarn

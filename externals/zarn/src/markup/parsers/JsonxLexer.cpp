@@ -1,5 +1,6 @@
 #include "zarn/markup/parsers/JsonxLexer.h"
 
+#include <array>
 #include <vector>
 
 #include "zarn/base/Format.h"
@@ -48,6 +49,22 @@ const SymbolTrie& operatorTrie()
         return t;
     }();
     return trie;
+}
+
+// The operators are single characters: their trie answers once per character
+// into a table.
+const std::array<Symbol, 128>& operatorTable()
+{
+    static const std::array<Symbol, 128> table = [] {
+        std::array<Symbol, 128> t{};
+        for (size_t c = 0; c < t.size(); ++c) {
+            const char one = static_cast<char>(c);
+            std::string_view input(&one, 1);
+            t[c] = static_cast<Symbol>(operatorTrie().match(input));
+        }
+        return t;
+    }();
+    return table;
 }
 
 const SymbolTrie& keywordTrie()
@@ -119,12 +136,13 @@ Lexer::Lexer(SourceStack& source, Reporter* reporter) : ParserBase(source, repor
 
 bool Lexer::next()
 {
-    previous_ = std::move(token_);
-    token_ = Token{};
+    // The slot that comes back is reused, with its room for text.
+    std::swap(previous_, token_);
+    clear(*token_);
     if (!ok())
         return false;
     if (atEnd() && !flushPendingText()) {
-        token_.range = SourceView(chPosition(), chPosition());
+        token_->range = SourceView(chPosition(), chPosition());
         return false;
     }
     return scanToken();
@@ -176,8 +194,8 @@ void Lexer::skipBlanksAndComments()
 
 bool Lexer::scanToken()
 {
-    Token& token = token_;
-    token = Token{};
+    Token& token = *token_;
+    clear(token);
     if (!ok())
         return false;
 
@@ -204,28 +222,18 @@ bool Lexer::scanToken()
     else if (isDigit(c) || isSign(c))
         scanNumber();
     else {
-        std::string_view one;
-        const char ascii = toAscii(c);
-        if (c < 128)
-            one = std::string_view(&ascii, 1);
-        token.kind = static_cast<Symbol>(operatorTrie().match(one)); // Undefined holding the character
+        token.kind = c < 128 ? operatorTable()[c] : Undefined; // Undefined holding the character
         advance();
         closeRange(chPosition());
     }
     return ok();
 }
 
-void Lexer::closeRange(const char* last)
+// The token ran past the end of an included text: it ends with the text it
+// started in.
+void Lexer::closeRangeAcrossTexts(const char* last)
 {
-    SourceView& range = token_.range;
-    const SourceCursor* top = source().top();
-    if (top && range.first() >= top->begin() && range.first() <= top->end() && last >= range.first() &&
-        last <= top->end()) {
-        range.setLast(last);
-        return;
-    }
-    // The token ran past the end of an included text: it ends with the text
-    // it started in.
+    SourceView& range = token_->range;
     const SourceFilePtr file = source().files()->find(range.first());
     const char* end = file ? file->end() : range.first();
     range.setLast(last >= range.first() && last <= end ? last : end);
@@ -251,9 +259,9 @@ void Lexer::scanWord()
 {
     advance(); // a letter, "_" or "$"
     scanRun(isWordByte);
-    std::string_view word(token_.range.first(), token_.range.size());
+    std::string_view word(token_->range.first(), token_->range.size());
     const int32_t symbol = keywordTrie().match(word);
-    token_.kind = (symbol != 0 && word.empty()) ? static_cast<Symbol>(symbol) : Identifier;
+    token_->kind = (symbol != 0 && word.empty()) ? static_cast<Symbol>(symbol) : Identifier;
 }
 
 void Lexer::scanNumber()
@@ -262,24 +270,24 @@ void Lexer::scanNumber()
     for (;;) {
         scanRun(isNumberByte);
         // A sign goes on with the word right after an exponent letter only.
-        const char* last = token_.range.last();
+        const char* last = token_->range.last();
         if (!isSign(ch()) || atEnd() || (last[-1] != 'e' && last[-1] != 'E'))
             break;
         advance();
     }
     bool hex = false, binary = false, octal = false, fraction = false;
-    for (const char b : std::string_view(token_.range.first(), token_.range.size())) {
+    for (const char b : std::string_view(token_->range.first(), token_->range.size())) {
         hex |= b == 'x' || b == 'X';
         binary |= b == 'b' || b == 'B';
         octal |= b == 'o' || b == 'O';
         fraction |= b == '.' || b == 'e' || b == 'E';
     }
-    token_.kind = (!hex && !binary && !octal && fraction) ? DoubleLiteral : IntegerLiteral;
+    token_->kind = (!hex && !binary && !octal && fraction) ? DoubleLiteral : IntegerLiteral;
 }
 
 void Lexer::scanString(char32_t quote)
 {
-    Token& token = token_;
+    Token& token = *token_;
     token.kind = StringLiteral;
     token.quoted = true;
     advance();

@@ -1,11 +1,47 @@
 #include "zarn/markup/parsers/ParserBase.h"
 
+#include "zarn/base/Unicode.h"
+
 namespace zarn::parsers {
 
 ParserBase::ParserBase(SourceStack& source, Reporter* reporter)
     : source_(&source), reporter_(reporter), throwMode_(reporter == nullptr)
 {
-    advance();
+    loadFromSource();
+}
+
+bool ParserBase::advanceSlowly()
+{
+    if (next_ && next_ < end_) {
+        // A multi-byte character, read in place.
+        const utf8::Decoded d = utf8::decode(next_, end_);
+        ch_ = d.codePoint; // U+FFFD unless well-formed
+        chPos_ = next_;
+        next_ += d.length;
+        atEnd_ = false;
+        return true;
+    }
+    if (next_)
+        source_->seekTop(next_); // the end of the text: the source knows what follows
+    return loadFromSource();
+}
+
+bool ParserBase::loadFromSource()
+{
+    ch_ = source_->current();
+    chPos_ = source_->currentPosition();
+    atEnd_ = ch_ == 0 && source_->atEnd();
+    source_->advance();
+    const SourceCursor* top = source_->top();
+    if (top && top->current() != 3) {
+        next_ = top->currentPosition();
+        textBegin_ = top->begin();
+        end_ = top->end();
+    } else {
+        // The code point 3 that ends an include comes from the source too.
+        next_ = textBegin_ = end_ = nullptr;
+    }
+    return !atEnd_;
 }
 
 SourceLocation ParserBase::locate(const char* position) const
@@ -28,6 +64,7 @@ void ParserBase::recordError(ErrorInfo info)
     source_->skipToEnd();
     ch_ = 0;
     atEnd_ = true;
+    next_ = textBegin_ = end_ = nullptr;
     if (source_->currentPosition())
         chPos_ = source_->currentPosition();
     if (reporter_)
@@ -77,8 +114,14 @@ bool ParserBase::flushPendingText()
         // text (and the code point 3 that ends it).
         if (!atEnd_)
             source_->seek(chPos_);
-        if (const int32_t code = source_->include(name); code != 0)
+        next_ = textBegin_ = end_ = nullptr;
+        if (const int32_t code = source_->include(name); code != 0) {
             raiseIncludeError(code, name);
+        } else {
+            loadFromSource();
+            tokenStart_ = chPos_;
+            return !atEnd_ || ch_ != 0;
+        }
     }
     advance();
     tokenStart_ = chPos_;

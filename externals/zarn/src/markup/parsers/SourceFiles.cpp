@@ -11,18 +11,7 @@
 
 namespace zarn::parsers {
 
-SourceView::SourceView(const char* first, const char* last) : first_(first), last_(last)
-{
-    if (last_ < first_)
-        throw InternalException(u"SourceView::setLast: invalid range");
-}
-
-void SourceView::setLast(const char* last)
-{
-    if (last < first_)
-        throw InternalException(u"SourceView::setLast: invalid range");
-    last_ = last;
-}
+void SourceView::invalidRange() { throw InternalException(u"SourceView::setLast: invalid range"); }
 
 SourceFile::SourceFile(std::vector<char> text, std::string name) : name_(std::move(name)), text_(std::move(text)) {}
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "zarn/markup/parsers/ErrorException.h"
 #include "zarn/markup/parsers/ParserBase.h"
@@ -115,15 +116,26 @@ public:
     // The end of an included text is the token EndInclude.
     bool next();
 
-    const Token& token() const { return token_; }
-    const Token& previous() const { return previous_; }
+    const Token& token() const { return *token_; }
+    const Token& previous() const { return *previous_; }
 
 protected:
-    Token& token() { return token_; }
-    Token& previous() { return previous_; }
+    Token& token() { return *token_; }
+    Token& previous() { return *previous_; }
+    // Hands the previous token over to a caller's slot and takes the slot in
+    // its place (no text is copied).
+    void exchangePrevious(Token*& slot) { std::swap(slot, previous_); }
     // One token at the current character (after blanks and comments) into
     // token(); false at the end of input or after an error.
     bool scanToken();
+    static void clear(Token& token)
+    {
+        token.kind = Undefined;
+        token.range = SourceView();
+        token.decoded.clear(); // keeps its room for the next string
+        token.verbatim = SourceView();
+        token.quoted = false;
+    }
 
 private:
     void skipBlanksAndComments();
@@ -135,10 +147,21 @@ private:
     void scanRun(Accept accept);
     // Ends the token's range at a position; never past the end of the text
     // the token started in.
-    void closeRange(const char* last);
+    void closeRange(const char* last)
+    {
+        SourceView& range = token_->range;
+        if (textBegin() && range.first() >= textBegin() && last >= range.first() && last <= textEnd())
+            range.setLast(last);
+        else
+            closeRangeAcrossTexts(last);
+    }
+    void closeRangeAcrossTexts(const char* last);
 
-    Token token_;
-    Token previous_;
+    // Tokens stay where they are; next turns the slots around.
+    Token first_;
+    Token second_;
+    Token* token_ = &first_;
+    Token* previous_ = &second_;
 };
 
 } // namespace zarn::parsers::lang_jsonx

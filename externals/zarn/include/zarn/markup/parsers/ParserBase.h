@@ -58,15 +58,22 @@ protected:
     void raiseError(ErrorInfo info);
 
     // --- characters -------------------------------------------------------
-    // Takes the source's current character and moves the source on; false
-    // (character 0) at the end of input.
+    // Takes the next character; false (character 0) at the end of input.
+    // Within a text the scanner reads the bytes itself; the source is asked
+    // only where a text ends (an included text gives way to the one that
+    // included it, with the code point 3 between them).
     bool advance()
     {
-        ch_ = source_->current();
-        chPos_ = source_->currentPosition();
-        atEnd_ = ch_ == 0 && source_->atEnd();
-        source_->advance();
-        return !atEnd_;
+        if (next_ < end_) {
+            const auto byte = static_cast<unsigned char>(*next_);
+            if (byte < 0x80) {
+                ch_ = byte;
+                chPos_ = next_++;
+                atEnd_ = false;
+                return true;
+            }
+        }
+        return advanceSlowly();
     }
     // Opens a pending include first (relative to the current text; a code
     // other than 0 raises an include error), then advances.
@@ -84,26 +91,30 @@ protected:
 
     // Scanners may run over plain bytes without decoding them one by one:
     // rawLimit is the end of the text that holds the current character, or
-    // null when that character is not simply the byte under chPosition (the
+    // null when that character is not simply the bytes at chPosition (the
     // code point 3 that ends an include, the last one of an ended include);
     // skipTo makes the character at a position in that text (or its end) the
     // current one.
     const char* rawLimit() const
     {
-        const SourceCursor* top = source_->top();
-        if (!top || !chPos_ || chPos_ < top->begin() || chPos_ >= top->end() || top->currentPosition() <= chPos_)
-            return nullptr;
-        return top->end();
+        return next_ && chPos_ >= textBegin_ && chPos_ < next_ && next_ <= end_ ? end_ : nullptr;
     }
     void skipTo(const char* position)
     {
-        source_->seekTop(position);
+        next_ = position;
         advance();
     }
+    // The text that holds the position the scanner reads from.
+    const char* textBegin() const { return textBegin_; }
+    const char* textEnd() const { return end_; }
 
     SourceStack& source() const { return *source_; }
 
 private:
+    bool advanceSlowly();
+    // Takes the character the source stands on and moves the source on.
+    bool loadFromSource();
+
     SourceStack* source_;
     Reporter* reporter_;
     bool throwMode_;
@@ -111,6 +122,12 @@ private:
     char32_t ch_ = 0;
     bool atEnd_ = true;
     const char* chPos_ = nullptr;
+    // The text being read: where the next character starts and its bounds.
+    // While next_ is set the source's cursor lags behind and is brought up to
+    // it before the source is asked anything.
+    const char* next_ = nullptr;
+    const char* textBegin_ = nullptr;
+    const char* end_ = nullptr;
     const char* tokenStart_ = nullptr;
     std::string pendingInclude_;
     ErrorInfo error_;

@@ -24,19 +24,31 @@ struct SourceLocation {
 class SourceView {
 public:
     SourceView() = default;
-    SourceView(const char* first, const char* last);
+    // A last before first throws InternalException.
+    SourceView(const char* first, const char* last) : first_(first), last_(last)
+    {
+        if (last_ < first_)
+            invalidRange();
+    }
 
     const char* first() const { return first_; }
     const char* last() const { return last_; }
     void setFirst(const char* first) { first_ = first; }
     // A position before first throws InternalException.
-    void setLast(const char* last);
+    void setLast(const char* last)
+    {
+        if (last < first_)
+            invalidRange();
+        last_ = last;
+    }
 
     size_t size() const { return static_cast<size_t>(last_ - first_); }
     bool empty() const { return first_ == last_; }
     std::string text() const { return first_ ? std::string(first_, last_) : std::string(); }
 
 private:
+    [[noreturn]] static void invalidRange();
+
     const char* first_ = nullptr;
     const char* last_ = nullptr;
 };
