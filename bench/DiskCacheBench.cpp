@@ -7,12 +7,19 @@
 // statements reused.
 //
 // Pairs, cache | plain SQLite:
-//   PutValues     setValue                          | INSERT OR REPLACE INTO kv
+//   PutValues     setValue each, then flush         | INSERT OR REPLACE INTO kv
 //   GetValues     value                             | SELECT value FROM kv
 //   PutBlobs      write the prepared file, storeFile | INSERT OR REPLACE INTO blobs
-//   GetBlobs      objectPath, read the file         | SELECT data FROM blobs
+//                 each, then flush
+//   GetBlobs      readObject                        | SELECT data FROM blobs
 //   GetBlobsCold  GetBlobs on a store opened just before (not timed): the
 //                 first read of each object in a session
+// The cache commits its writes in batches and keeps the clocks of reads in
+// memory for a while. Where that matters, these show the cost without it:
+//   PutValuesCommitEach  setValue and flush for each value | PutValues
+//   GetValuesThenFlush   value each, then flush (every read's clock
+//                        written)                          | GetValues
+//   GetBlobPaths         objectPath, read the file         | GetBlobs
 // Unless the command line says otherwise, each runs 5 repetitions, randomly
 // interleaved so that both sides of a pair see the same machine load; the
 // program ends with the ratio of the medians (cache / SQLite) for each pair.
@@ -24,12 +31,12 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -142,8 +149,11 @@ void writeFile(const zarn::String& path, const std::string& bytes)
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string content(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    return content;
 }
 
 // ---- the disk cache ----
@@ -164,10 +174,17 @@ void putBlobs(zarn::DiskCache& cache, int64_t& bytes)
     }
 }
 
-void getBlobs(zarn::DiskCache& cache, int64_t& bytes)
+// Gets every blob's bytes, through readObject or through objectPath and the file.
+void getBlobs(zarn::DiskCache& cache, int64_t& bytes, bool byPath = false)
 {
+    std::vector<uint8_t> content;
     for (const std::string& key : data().blobKeys) {
-        const std::string content = readFile(zarn::toUtf8(cache.objectPath(key)));
+        if (byPath) {
+            const std::string file = readFile(zarn::toUtf8(cache.objectPath(key)));
+            content.assign(file.begin(), file.end());
+        } else {
+            cache.readObject(key, content);
+        }
         if (content.empty())
             throw std::runtime_error("blob missing from the cache");
         bytes += static_cast<int64_t>(content.size());
@@ -179,45 +196,75 @@ void BM_DiskCachePutValues(benchmark::State& state)
 {
     Scratch scratch("cache-put-values");
     zarn::DiskCache cache(scratch.cacheFolder());
-    for (auto _ : state)
+    for (auto _ : state) {
         putValues(cache);
+        cache.flush();
+    }
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
-void BM_DiskCacheGetValues(benchmark::State& state)
+void BM_DiskCachePutValuesCommitEach(benchmark::State& state)
 {
-    Scratch scratch("cache-get-values");
+    Scratch scratch("cache-put-values-commit-each");
     zarn::DiskCache cache(scratch.cacheFolder());
-    putValues(cache);
-    for (auto _ : state)
-        for (const auto& [key, value] : data().values)
-            benchmark::DoNotOptimize(cache.value(key));
+    for (auto _ : state) {
+        for (const auto& [key, value] : data().values) {
+            cache.setValue(key, value);
+            cache.flush();
+        }
+    }
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
+
+void getValues(benchmark::State& state, const char* name, bool flushEach)
+{
+    Scratch scratch(name);
+    zarn::DiskCache cache(scratch.cacheFolder());
+    putValues(cache);
+    cache.flush();
+    for (auto _ : state) {
+        for (const auto& [key, value] : data().values)
+            benchmark::DoNotOptimize(cache.value(key));
+        if (flushEach)
+            cache.flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+
+void BM_DiskCacheGetValues(benchmark::State& state) { getValues(state, "cache-get-values", false); }
+
+void BM_DiskCacheGetValuesThenFlush(benchmark::State& state) { getValues(state, "cache-get-values-flush", true); }
 
 void BM_DiskCachePutBlobs(benchmark::State& state)
 {
     Scratch scratch("cache-put-blobs");
     zarn::DiskCache cache(scratch.cacheFolder());
     int64_t bytes = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         putBlobs(cache, bytes);
+        cache.flush();
+    }
     state.SetItemsProcessed(state.iterations() * kBlobCount);
     state.SetBytesProcessed(bytes);
 }
 
-void BM_DiskCacheGetBlobs(benchmark::State& state)
+void getBlobsWarm(benchmark::State& state, const char* name, bool byPath)
 {
-    Scratch scratch("cache-get-blobs");
+    Scratch scratch(name);
     zarn::DiskCache cache(scratch.cacheFolder());
     int64_t bytes = 0;
     putBlobs(cache, bytes);
+    cache.flush();
     bytes = 0;
     for (auto _ : state)
-        getBlobs(cache, bytes);
+        getBlobs(cache, bytes, byPath);
     state.SetItemsProcessed(state.iterations() * kBlobCount);
     state.SetBytesProcessed(bytes);
 }
+
+void BM_DiskCacheGetBlobs(benchmark::State& state) { getBlobsWarm(state, "cache-get-blobs", false); }
+
+void BM_DiskCacheGetBlobPaths(benchmark::State& state) { getBlobsWarm(state, "cache-get-blob-paths", true); }
 
 void BM_DiskCacheGetBlobsCold(benchmark::State& state)
 {
@@ -403,6 +450,8 @@ void BM_SQLiteGetBlobsCold(benchmark::State& state)
 // Prints the ratio of the medians (cache / plain SQLite) per pair at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -419,13 +468,23 @@ public:
         ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
         out << "\nmedian time, disk cache / plain SQLite (WAL, synchronous=NORMAL):\n";
-        for (const char* pair : {"PutValues", "GetValues", "PutBlobs", "GetBlobs", "GetBlobsCold"}) {
-            const auto cache = medians_.find(std::string("BM_DiskCache") + pair);
-            const auto plain = medians_.find(std::string("BM_SQLite") + pair);
+        const std::pair<const char*, const char*> pairs[] = {
+            {"PutValues", "PutValues"},
+            {"GetValues", "GetValues"},
+            {"PutBlobs", "PutBlobs"},
+            {"GetBlobs", "GetBlobs"},
+            {"GetBlobsCold", "GetBlobsCold"},
+            {"PutValuesCommitEach", "PutValues"},
+            {"GetValuesThenFlush", "GetValues"},
+            {"GetBlobPaths", "GetBlobs"},
+        };
+        for (const auto& [cacheSide, plainSide] : pairs) {
+            const auto cache = medians_.find(std::string("BM_DiskCache") + cacheSide);
+            const auto plain = medians_.find(std::string("BM_SQLite") + plainSide);
             if (cache == medians_.end() || plain == medians_.end() || plain->second <= 0)
                 continue;
-            out << "  " << std::left << std::setw(14) << pair << std::right << std::fixed << std::setprecision(2)
-                << cache->second / plain->second << "\n";
+            out << "  " << std::left << std::setw(20) << cacheSide << std::right << std::fixed
+                << std::setprecision(2) << cache->second / plain->second << "\n";
         }
     }
 
@@ -445,6 +504,9 @@ BENCHMARK(BM_DiskCacheGetBlobs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteGetBlobs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheGetBlobsCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteGetBlobsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCachePutValuesCommitEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCacheGetValuesThenFlush)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCacheGetBlobPaths)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
