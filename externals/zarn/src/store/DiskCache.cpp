@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "zarn/os/FileHash.h"
@@ -36,9 +38,10 @@ constexpr int kNotADatabase = 26;
 // subquery per statement, so that the clocks reads give can wait in memory
 // and still come out in the order of the calls.
 const std::string kInsertSql = "INSERT OR REPLACE INTO kv(key, value, size, clock) VALUES (?1, ?2, ?3, ?4)";
-// Never lowers a clock another connection raised meanwhile.
-const std::string kSetClockSql = "UPDATE kv SET clock=?2 WHERE key=?1 AND clock<?2";
-const std::string kSelectRowSql = "SELECT size, value FROM kv WHERE key=?1";
+// By the rowid the read found, checked against the key; never lowers a clock
+// another connection raised meanwhile.
+const std::string kSetClockSql = "UPDATE kv SET clock=?2 WHERE rowid=?1 AND key=?3 AND clock<?2";
+const std::string kSelectRowSql = "SELECT size, value, rowid FROM kv WHERE key=?1";
 const std::string kLargestClockSql = "SELECT COALESCE(MAX(clock), 1) FROM kv";
 const std::string kDeleteSql = "DELETE FROM kv WHERE key=?";
 const std::string kDeleteByValueSql = "DELETE FROM kv WHERE value=?1";
@@ -120,9 +123,10 @@ bool readFully(int fd, uint8_t* out, size_t count)
 // Checks that the file at path holds the bytes the key was made from (and,
 // when expectedSize is not negative, that many). The key is the file's SHA-1,
 // so this catches a file that a crash left short, empty or half written.
-// bytes, when given, receive the content.
+// bytes, when given, receive the content. Without hashing only the size is
+// checked, for a file already found whole.
 DiskCache::FileState checkObjectFile(const String& path, const std::string& key, int64_t expectedSize,
-                                     std::vector<uint8_t>* bytes)
+                                     std::vector<uint8_t>* bytes, bool hash = true)
 {
     using State = DiskCache::FileState;
     if (bytes)
@@ -146,7 +150,11 @@ DiskCache::FileState checkObjectFile(const String& path, const std::string& key,
             bytes->clear();
             return State::Damaged;
         }
+        if (!hash)
+            return State::Whole;
         sum = sha1Digest(bytes->data(), bytes->size());
+    } else if (!hash) {
+        return State::Whole;
     } else {
         Sha1 digest;
         std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(size, kReadChunk)));
@@ -288,6 +296,7 @@ void DiskCache::release() noexcept
     rollback_.reset();
     db_.reset();
     pendingClocks_.clear();
+    wholeObjects_.clear();
     clock_ = 1;
     batchWrites_ = 0;
 }
@@ -359,11 +368,11 @@ void DiskCache::readLargestClock()
     clock_ = select->step() ? select->columnInt64(0) : 1;
 }
 
-void DiskCache::giveClock(const std::string& key)
+void DiskCache::giveClock(const std::string& key, const Row& row)
 {
     if (pendingClocks_.empty())
         firstPendingClock_ = std::chrono::steady_clock::now();
-    pendingClocks_.insert_or_assign(key, ++clock_);
+    pendingClocks_.insert_or_assign(key, PendingClock{++clock_, row.rowid});
 }
 
 void DiskCache::writePendingClocks()
@@ -371,13 +380,18 @@ void DiskCache::writePendingClocks()
     if (pendingClocks_.empty())
         return;
     // Whatever happens, they are not tried again: clocks only order entries.
-    std::unordered_map<std::string, int64_t> clocks;
-    clocks.swap(pendingClocks_);
-    for (const auto& [key, clock] : clocks) {
-        write([&, &key = key, clock = clock] {
+    std::vector<std::pair<std::string, PendingClock>> clocks(std::make_move_iterator(pendingClocks_.begin()),
+                                                             std::make_move_iterator(pendingClocks_.end()));
+    pendingClocks_.clear();
+    // In the table's order, so that the pages are visited once each.
+    std::sort(clocks.begin(), clocks.end(),
+              [](const auto& a, const auto& b) { return a.second.rowid < b.second.rowid; });
+    for (const auto& [key, pending] : clocks) {
+        write([&, &key = key, &pending = pending] {
             auto update = SQLite::Statement::acquire(setClock_, db(), kSetClockSql);
-            update->bindText(1, key);
-            update->bindInt64(2, clock);
+            update->bindInt64(1, pending.rowid);
+            update->bindInt64(2, pending.clock);
+            update->bindText(3, key);
             update->exec();
         });
     }
@@ -426,6 +440,7 @@ bool DiskCache::findRow(const std::string& key, Row& row, std::string* value)
     if (!select->step())
         return false;
     row.size = select->columnInt64(0);
+    row.rowid = select->columnInt64(2);
     const std::string_view text = select->columnText(1);
     row.isObject = text.empty();
     if (value)
@@ -452,6 +467,7 @@ void DiskCache::setRow(const std::string& key, std::string_view value, int64_t s
 void DiskCache::deleteRow(const std::string& key)
 {
     pendingClocks_.erase(key);
+    wholeObjects_.erase(key);
     write([&] {
         auto statement = SQLite::Statement::acquire(delete_, db(), kDeleteSql);
         statement->bindText(1, key);
@@ -467,10 +483,26 @@ void DiskCache::rowsRemoved()
 
 // ---- objects ----
 
-bool DiskCache::objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes) const
+bool DiskCache::objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes)
 {
     const String path = objectPathForKey(key);
-    return !path.empty() && checkObjectFile(path, key, row.size, bytes) == FileState::Whole;
+    if (path.empty())
+        return false;
+    // A crash that could have torn a file found whole in this session would
+    // have ended the session too: its content need not be hashed again.
+    const bool known = wholeObjects_.count(key) != 0;
+    if (checkObjectFile(path, key, row.size, bytes, !known) != FileState::Whole)
+        return false;
+    if (!known)
+        rememberWhole(key);
+    return true;
+}
+
+void DiskCache::rememberWhole(const std::string& key)
+{
+    if (wholeObjects_.size() >= kMaxRememberedObjects)
+        wholeObjects_.clear();
+    wholeObjects_.insert(key);
 }
 
 void DiskCache::discardObject(const std::string& key)
@@ -512,6 +544,10 @@ std::string DiskCache::storeFile(const String& path)
     const uint64_t size = fileSizeOrZero(target);
 
     setRow(key, std::string_view(), static_cast<int64_t>(size));
+    // Hashed just now, and the file at the object path is that one (or was
+    // found whole).
+    if (size > 0 && size == static_cast<uint64_t>(prepared.st_size))
+        rememberWhole(key);
     flushIfDue();
     return key;
 }
@@ -521,7 +557,7 @@ String DiskCache::objectPath(const std::string& key)
     Row row;
     if (!findRow(key, row, nullptr))
         return {};
-    giveClock(key);
+    giveClock(key, row);
     String path;
     if (row.isObject && row.size > 0) {
         if (objectIsWhole(key, row, nullptr))
@@ -539,7 +575,7 @@ bool DiskCache::readObject(const std::string& key, std::vector<uint8_t>& bytes)
     Row row;
     if (!findRow(key, row, nullptr))
         return false;
-    giveClock(key);
+    giveClock(key, row);
     bool found = false;
     if (row.isObject && row.size > 0 && static_cast<uint64_t>(row.size) <= kMaxLoadSize) {
         found = objectIsWhole(key, row, &bytes);
@@ -561,6 +597,9 @@ DiskCache::FileState DiskCache::readObjectFile(const std::string& key, std::vect
 
 void DiskCache::removeDamagedObject(const std::string& key)
 {
+    // Hashed again: the reader found the content changed, whatever was
+    // known of it.
+    wholeObjects_.erase(key);
     Row row;
     if (findRow(key, row, nullptr) && row.isObject && row.size > 0 && !objectIsWhole(key, row, nullptr)) {
         discardObject(key);
@@ -590,7 +629,7 @@ std::string DiskCache::value(const std::string& key)
         rowsRemoved();
         result.clear();
     } else {
-        giveClock(key);
+        giveClock(key, row);
     }
     flushIfDue();
     return result;
@@ -610,6 +649,9 @@ void DiskCache::removeByValue(const std::string& value)
         statement->bindText(1, value);
         statement->exec();
     });
+    // Which rows went is not known here; object rows have an empty value.
+    if (value.empty())
+        wholeObjects_.clear();
     rowsRemoved();
     flushIfDue();
 }
@@ -618,7 +660,7 @@ void DiskCache::touch(const std::string& key)
 {
     Row row;
     if (findRow(key, row, nullptr)) {
-        giveClock(key);
+        giveClock(key, row);
         flushIfDue();
     }
 }

@@ -572,12 +572,16 @@ TEST_F(DiskCacheTest, DamagedObjectsReadAsAbsentAndAreRemoved)
         for (const Reader& reader : readers) {
             SCOPED_TRACE(std::string(damage.name) + ", " + reader.name);
             fs::remove_all(dir() / "cache");
-            DiskCache cache(folder());
-            const std::string key = cache.storeFile(prepare(cache, content));
+            std::string key;
+            {
+                DiskCache before(folder());
+                key = before.storeFile(prepare(before, content));
+            }
             const fs::path object = dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
             damage.apply(object);
 
-            cache.flush();
+            // The next session.
+            DiskCache cache(folder());
             EXPECT_FALSE(reader.found(cache, key));
             cache.flush();
             EXPECT_EQ(readRows(dbPath()).count(key), 0u);
@@ -588,6 +592,34 @@ TEST_F(DiskCacheTest, DamagedObjectsReadAsAbsentAndAreRemoved)
             EXPECT_EQ(cache.storeFile(prepare(cache, content)), key);
             EXPECT_TRUE(reader.found(cache, key));
         }
+    }
+}
+
+TEST_F(DiskCacheTest, WithinASessionAWholeObjectIsHashedOnceAndItsSizeAlwaysChecked)
+{
+    DiskCache cache(folder());
+    const std::string content(5000, 'p');
+    const std::string key = cache.storeFile(prepare(cache, content));
+    const fs::path object = dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
+    std::vector<uint8_t> bytes;
+
+    // Same size, other bytes (no crash can do this while the session lasts):
+    // not hashed again.
+    zarn::test::writeFile(object, std::string(5000, 'q'));
+    EXPECT_FALSE(cache.objectPath(key).empty());
+    // The reader without the database always hashes.
+    EXPECT_EQ(cache.readObjectFile(key, bytes), DiskCache::FileState::Damaged);
+    cache.removeDamagedObject(key);
+    EXPECT_EQ(cache.objectPath(key), u"");
+
+    // Another size, or no file: found at once.
+    for (const auto& damage : std::vector<std::function<void()>>{
+             [&] { fs::resize_file(object, 10); }, [&] { fs::remove(object); }}) {
+        EXPECT_EQ(cache.storeFile(prepare(cache, content)), key);
+        ASSERT_TRUE(cache.readObject(key, bytes));
+        damage();
+        EXPECT_FALSE(cache.readObject(key, bytes));
+        EXPECT_EQ(cache.objectPath(key), u"");
     }
 }
 

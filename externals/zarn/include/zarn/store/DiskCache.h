@@ -14,9 +14,10 @@
 // flushIfDue from a background path), after kMaxBatchWrites writes, or by
 // flush and close; object files are moved into place without a sync. So a
 // crash may lose the last entries. It never makes the store serve wrong
-// bytes: an object is handed out only when its file still hashes to its key
-// and has the size its row records, and a value only when its row's size is
-// the value's length; a damaged entry reads as absent and is removed. The
+// bytes: an object is handed out only when its file has the size its row
+// records and hashes to its key (hashed once a session: a crash that tears a
+// file ends the session), and a value only when its row's size is the
+// value's length; a damaged entry reads as absent and is removed. The
 // clocks that reads give wait in memory, one per key, and are written now
 // and then in the same way; a crash loses them, which only makes entries look
 // older. Another connection sees writes once they are committed.
@@ -32,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "zarn/store/SQLite.h"
@@ -50,6 +52,8 @@ public:
     static constexpr size_t kMaxPendingClocks = 65536;
     // ... or the oldest has waited this long.
     static constexpr std::chrono::seconds kClockFlushInterval{5};
+    // Objects found whole in this session are remembered, up to this many.
+    static constexpr size_t kMaxRememberedObjects = 65536;
     // Objects are read into memory only up to this size.
     static constexpr uint64_t kMaxLoadSize = uint64_t{1} << 30;
     // How long a write waits for another connection's transaction.
@@ -125,6 +129,7 @@ public:
 
 private:
     struct Row {
+        int64_t rowid = 0;
         int64_t size = 0;
         bool isObject = false;  // an object row has an empty value
     };
@@ -143,10 +148,11 @@ private:
     // if every clock had been written when it was given.
     void rowsRemoved();
     // Checks the object of a row; bytes, when given, receive its content.
-    bool objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes) const;
+    bool objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes);
+    void rememberWhole(const std::string& key);
     void discardObject(const std::string& key);
     // Gives a row that was read the next clock, kept in memory.
-    void giveClock(const std::string& key);
+    void giveClock(const std::string& key, const Row& row);
     void writePendingClocks();
     void commit();
     void readLargestClock();
@@ -168,9 +174,15 @@ private:
     // The largest clock in the table as this connection has made it,
     // counting the clocks that still wait in memory.
     int64_t clock_ = 1;
-    // Key -> the clock its latest read gave it.
-    std::unordered_map<std::string, int64_t> pendingClocks_;
+    // Key -> the clock its latest read gave it, and where its row was.
+    struct PendingClock {
+        int64_t clock;
+        int64_t rowid;
+    };
+    std::unordered_map<std::string, PendingClock> pendingClocks_;
     std::chrono::steady_clock::time_point firstPendingClock_{};
+    // Keys whose object files were found whole (or written) in this session.
+    std::unordered_set<std::string> wholeObjects_;
     // The open batch: its writes and when the first came.
     size_t batchWrites_ = 0;
     std::chrono::steady_clock::time_point batchStarted_{};
