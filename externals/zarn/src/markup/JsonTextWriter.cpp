@@ -1,5 +1,6 @@
 #include "zarn/markup/JsonTextWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -68,6 +69,12 @@ void JsonTextWriter::writeNumber(std::string& out, const JsonNumber& number)
     out += scratch_;
 }
 
+void JsonTextWriter::newLine(std::string& out) const
+{
+    out.push_back('\n');
+    out.append(2 * static_cast<size_t>(std::max(level_, 0)), ' ');
+}
+
 void JsonTextWriter::writeValue(std::string& out, const JsonValue& value) { write(out, &value, nullptr); }
 
 void JsonTextWriter::writeObject(std::string& out, const JsonObject& members) { write(out, nullptr, &members); }
@@ -83,6 +90,15 @@ void JsonTextWriter::write(std::string& out, const JsonValue* value, const JsonO
     };
     std::vector<Frame> open;
 
+    const auto openObject = [&](const JsonObject& object) {
+        out.push_back('{');
+        if (pretty_) {
+            ++level_;
+            newLine(out);
+        }
+        open.push_back({nullptr, &object, 0});
+    };
+
     // Writes a scalar, or opens a container.
     const auto begin = [&](const JsonValue& v) {
         switch (v.kind()) {
@@ -94,17 +110,13 @@ void JsonTextWriter::write(std::string& out, const JsonValue* value, const JsonO
             out.push_back('[');
             open.push_back({&v.asArray(), nullptr, 0});
             break;
-        case JsonValue::Object:
-            out.push_back('{');
-            open.push_back({nullptr, &v.asObject(), 0});
-            break;
+        case JsonValue::Object: openObject(v.asObject()); break;
         default: throw JsonUnhandledType();
         }
     };
 
     if (members) {
-        out.push_back('{');
-        open.push_back({nullptr, members, 0});
+        openObject(*members);
     } else {
         begin(*value);
     }
@@ -117,20 +129,27 @@ void JsonTextWriter::write(std::string& out, const JsonValue* value, const JsonO
                 continue;
             }
             if (frame.next > 0)
-                out.push_back(',');
+                out += pretty_ ? ", " : ",";
             const JsonValue& element = (*frame.array)[frame.next++];
             begin(element); // frame may be gone: open may have grown
         } else {
             if (frame.next == frame.object->size()) {
+                if (pretty_) {
+                    --level_;
+                    newLine(out);
+                }
                 out.push_back('}');
                 open.pop_back();
                 continue;
             }
-            if (frame.next > 0)
+            if (frame.next > 0) {
                 out.push_back(',');
+                if (pretty_)
+                    newLine(out);
+            }
             const JsonMember& member = (*frame.object)[frame.next++];
             writeString(out, member.first);
-            out.push_back(':');
+            out += pretty_ ? ": " : ":";
             begin(member.second);
         }
     }

@@ -278,9 +278,7 @@ bool operator==(const JsonValue& a, const JsonValue& b)
         return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
     }
     case JsonValue::Object: {
-        const JsonObject& x = a.object_;
-        const JsonObject& y = b.object_;
-        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+        return JsonObject::equals(a.object_, b.object_);
     }
     default: throw JsonUnhandledType();
     }
@@ -323,6 +321,11 @@ JsonValue& JsonObject::append(const std::string& key, const JsonValue& value)
 {
     emplace_back(key, value);
     return back().second;
+}
+
+bool JsonObject::equals(const JsonObject& members, const JsonObject& other)
+{
+    return members.size() == other.size() && std::equal(members.begin(), members.end(), other.begin());
 }
 
 } // namespace zarn

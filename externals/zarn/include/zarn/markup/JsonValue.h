@@ -43,6 +43,9 @@ public:
 
     // Appends a member and returns its value for filling.
     JsonValue& append(const std::string& key, const JsonValue& value);
+
+    // Same length and, in order, equal keys and equal values.
+    static bool equals(const JsonObject& members, const JsonObject& other);
 };
 
 // A number keeps the form it was read in.
