@@ -90,6 +90,8 @@ Mark byteOrderMark(const unsigned char* b, size_t n)
 
 bool isUtf8(const std::vector<char>& raw) { return utf8::isValid(std::string_view(raw.data(), raw.size())); }
 
+void finish(const std::string& utf8, std::vector<char>& out) { out.assign(utf8.begin(), utf8.end()); }
+
 // Whole units only; a unit cut off by the end of the text reads as U+FFFD, so
 // that damage shows instead of vanishing.
 void utf16ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>& out)
@@ -105,13 +107,15 @@ void utf16ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>
     const char16_t* const end = p + text.size();
     while (p < end) {
         const char32_t c = utf16::decode(p, end);
+        if (c == 0)
+            return finish(utf8, out); // a wide text ends at its first NUL
         // A leading half without its partner is replaced; a trailing half
         // alone cannot be encoded and throws.
         utf8::appendCodePoint(utf16::isHighSurrogate(c) ? utf8::kReplacement : c, utf8);
     }
     if (raw.size() % 2 != 0)
         utf8::appendCodePoint(utf8::kReplacement, utf8);
-    out.assign(utf8.begin(), utf8.end());
+    finish(utf8, out);
 }
 
 void utf32ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>& out)
@@ -124,11 +128,13 @@ void utf32ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>
                                            (char32_t(b[i + 2]) << 8) | b[i + 3]
                                      : (char32_t(b[i + 3]) << 24) | (char32_t(b[i + 2]) << 16) |
                                            (char32_t(b[i + 1]) << 8) | b[i];
+        if (c == 0)
+            return finish(utf8, out);
         utf8::appendCodePoint(c, utf8); // throws for surrogates and values above U+10FFFF
     }
     if (raw.size() % 4 != 0)
         utf8::appendCodePoint(utf8::kReplacement, utf8);
-    out.assign(utf8.begin(), utf8.end());
+    finish(utf8, out);
 }
 
 void latin1ToUtf8(const std::vector<char>& raw, std::vector<char>& out)
