@@ -63,12 +63,6 @@ JsonValue::JsonValue(const JsonValue& other) : kind_(Undefined), number_()
     sourceOffset = other.sourceOffset;
 }
 
-JsonValue::JsonValue(JsonValue&& other) noexcept : kind_(Undefined), number_()
-{
-    stealFrom(other);
-    sourceOffset = other.sourceOffset;
-}
-
 JsonValue& JsonValue::operator=(const JsonValue& other)
 {
     if (this != &other) {
@@ -92,12 +86,7 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
     return *this;
 }
 
-JsonValue::~JsonValue()
-{
-    clear();
-}
-
-void JsonValue::clear() noexcept
+void JsonValue::releasePayload() noexcept
 {
     switch (kind_) {
     case String: text_.~basic_string(); break;
@@ -115,7 +104,6 @@ void JsonValue::clear() noexcept
     default: break;
     }
     kind_ = Undefined;
-    new (&number_) JsonNumber();
 }
 
 // Moves every array or object with something in it out of this one onto a
@@ -165,11 +153,9 @@ void JsonValue::copyFrom(const JsonValue& other)
     kind_ = other.kind_;
 }
 
-void JsonValue::stealFrom(JsonValue& other) noexcept
+void JsonValue::stealPayload(JsonValue& other) noexcept
 {
     switch (other.kind_) {
-    case Bool: boolean_ = other.boolean_; break;
-    case Number: number_ = other.number_; break;
     case String:
         new (&text_) std::string(std::move(other.text_));
         other.text_.~basic_string();

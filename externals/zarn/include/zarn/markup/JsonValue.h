@@ -87,15 +87,26 @@ public:
     JsonValue(const JsonObject& object);
 
     JsonValue(const JsonValue& other);
-    JsonValue(JsonValue&& other) noexcept;
+    JsonValue(JsonValue&& other) noexcept : kind_(Undefined), number_()
+    {
+        stealFrom(other);
+        sourceOffset = other.sourceOffset;
+    }
     JsonValue& operator=(const JsonValue& other);
     // Keeps this value's own source offset.
     JsonValue& operator=(JsonValue&& other) noexcept;
-    ~JsonValue();
+    ~JsonValue() { clear(); }
 
     Kind kind() const noexcept { return kind_; }
     // Releases the payload; the value becomes Undefined.
-    void clear() noexcept;
+    void clear() noexcept
+    {
+        // Scalars own nothing: only texts and lists go out of line.
+        if (kind_ >= String)
+            releasePayload();
+        kind_ = Undefined;
+        number_ = JsonNumber();
+    }
 
     // Give the value an empty payload of that kind and return it for filling.
     std::string& makeString();
@@ -141,7 +152,20 @@ public:
 
 private:
     void copyFrom(const JsonValue& other);
-    void stealFrom(JsonValue& other) noexcept;
+    // Takes other's payload into this Undefined value; other becomes Undefined.
+    void stealFrom(JsonValue& other) noexcept
+    {
+        if (other.kind_ < String) {
+            number_ = other.number_; // a bool lies within the number's bytes
+            kind_ = other.kind_;
+            other.kind_ = Undefined;
+            other.number_ = JsonNumber();
+        } else {
+            stealPayload(other);
+        }
+    }
+    void stealPayload(JsonValue& other) noexcept;
+    void releasePayload() noexcept;
     void detachNested() noexcept;
 
     Kind kind_;
