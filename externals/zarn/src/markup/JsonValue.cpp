@@ -474,6 +474,18 @@ parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
         }
     };
 
+    // The innermost container is made from what waits on its stack.
+    const auto close = [&](auto& waiting, auto make) {
+        const Open done = open.back();
+        open.pop_back();
+        JsonValue value;
+        auto& list = (value.*make)();
+        list.reserve(waiting.size() - done.first);
+        std::move(waiting.begin() + static_cast<ptrdiff_t>(done.first), waiting.end(), std::back_inserter(list));
+        waiting.resize(done.first);
+        place(std::move(value), done.offset, true);
+    };
+
     while (reader.readNext()) {
         const JsonReader::Token& token = reader.lastToken();
         if (rootDone) {
@@ -489,28 +501,8 @@ parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
             open.push_back({object, object ? members.size() : elements.size(), offsetOf(token)});
             break;
         }
-        case jx::EndObject: {
-            const Open done = open.back();
-            open.pop_back();
-            JsonValue value;
-            JsonObject& object = value.makeObject();
-            object.reserve(members.size() - done.first);
-            std::move(members.begin() + static_cast<ptrdiff_t>(done.first), members.end(), std::back_inserter(object));
-            members.resize(done.first);
-            place(std::move(value), done.offset, true);
-            break;
-        }
-        case jx::EndArray: {
-            const Open done = open.back();
-            open.pop_back();
-            JsonValue value;
-            JsonArray& array = value.makeArray();
-            array.reserve(elements.size() - done.first);
-            std::move(elements.begin() + static_cast<ptrdiff_t>(done.first), elements.end(), std::back_inserter(array));
-            elements.resize(done.first);
-            place(std::move(value), done.offset, true);
-            break;
-        }
+        case jx::EndObject: close(members, &JsonValue::makeObject); break;
+        case jx::EndArray: close(elements, &JsonValue::makeArray); break;
         case jx::Key: members.emplace_back(std::string(jx::tokenText(token)), JsonValue()); break;
         case jx::IntegerLiteral:
         case jx::DoubleLiteral:
