@@ -2,7 +2,23 @@
 
 #include <cstring>
 
+namespace zarn::parsers {
+
+EncodingException::EncodingException(const std::string& cause)
+    : Exception(fromUtf8("EncodingError: " + cause)), cause_(cause)
+{
+}
+
+} // namespace zarn::parsers
+
 namespace zarn::utf8 {
+
+void throwUnencodable(char32_t cp)
+{
+    if (cp >= 0xD800 && cp <= 0xDFFF)
+        throw parsers::EncodingException("Can't UTF8 encode a UTF16 surrogate character");
+    throw parsers::EncodingException("Can't UTF8 encode codepoints larger than 0x10FFFF");
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
 
 
 #include "zarn/base/Format.h"
@@ -208,6 +209,36 @@ void TStdStringStream::write(const void* buffer, size_t count)
 std::unique_ptr<TStream> TStdStringStream::clone() const
 {
     return std::make_unique<TStdStringStream>(*this);
+}
+
+// --- byte-order-mark reader steps --------------------------------------------
+
+bool seekFromStart(TStream& stream, int64_t offset) { return stream.seek(offset, 0); }
+
+bool tryReadByte(TStream& stream, uint8_t& byte)
+{
+    try {
+        stream.read(&byte, 1);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool forwardSeek(TStream& stream, int64_t offset, int origin) { return stream.seek(offset, origin); }
+
+int64_t streamPosition(std::istream& stream) { return static_cast<int64_t>(stream.tellg()); }
+
+void seekStream(std::istream& stream, int64_t offset) { stream.seekg(static_cast<std::streamoff>(offset), std::ios::beg); }
+
+bool readStreamByte(std::istream& stream, uint8_t& byte)
+{
+    char c = 0;
+    stream.get(c);
+    if (stream.fail())
+        return false;
+    byte = static_cast<uint8_t>(c);
+    return true;
 }
 
 } // namespace zarn

@@ -1,7 +1,17 @@
 #include "zarn/markup/JsonValue.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <new>
 #include <string_view>
+
+#include "zarn/base/Format.h"
+#include "zarn/markup/JsonReader.h"
+#include "zarn/markup/JsonTextWriter.h"
 
 namespace zarn {
 
@@ -41,21 +51,15 @@ JsonValue::JsonValue(Kind kind) : kind_(Undefined), number_()
     }
 }
 
-JsonValue::JsonValue(std::string text) : kind_(String), text_(new std::string(std::move(text))) {}
+JsonValue::JsonValue(std::string text) : kind_(String), text_(std::move(text)) {}
 
-JsonValue::JsonValue(const JsonArray& array) : kind_(Array), array_(new JsonArray(array)) {}
+JsonValue::JsonValue(const JsonArray& array) : kind_(Array), array_(array) {}
 
-JsonValue::JsonValue(const JsonObject& object) : kind_(Object), object_(new JsonObject(object)) {}
+JsonValue::JsonValue(const JsonObject& object) : kind_(Object), object_(object) {}
 
 JsonValue::JsonValue(const JsonValue& other) : kind_(Undefined), number_()
 {
     copyFrom(other);
-    sourceOffset = other.sourceOffset;
-}
-
-JsonValue::JsonValue(JsonValue&& other) noexcept : kind_(Undefined), number_()
-{
-    stealFrom(other);
     sourceOffset = other.sourceOffset;
 }
 
@@ -82,30 +86,24 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
     return *this;
 }
 
-JsonValue::~JsonValue()
-{
-    clear();
-}
-
-void JsonValue::clear() noexcept
+void JsonValue::releasePayload() noexcept
 {
     switch (kind_) {
-    case String: delete text_; break;
+    case String: text_.~basic_string(); break;
     case Array:
     case Object:
         if (releaseDepth >= kReleaseRecursion)
             detachNested();
         ++releaseDepth;
         if (kind_ == Array)
-            delete array_;
+            array_.~JsonArray();
         else
-            delete object_;
+            object_.~JsonObject();
         --releaseDepth;
         break;
     default: break;
     }
     kind_ = Undefined;
-    number_ = JsonNumber();
 }
 
 // Moves every array or object with something in it out of this one onto a
@@ -125,10 +123,10 @@ void JsonValue::detachNested() noexcept
             }
         };
         if (parent.kind_ == Array) {
-            for (JsonValue& element : *parent.array_)
+            for (JsonValue& element : parent.array_)
                 take(element);
         } else if (parent.kind_ == Object) {
-            for (JsonMember& member : *parent.object_)
+            for (JsonMember& member : parent.object_)
                 take(member.second);
         }
     };
@@ -147,54 +145,58 @@ void JsonValue::copyFrom(const JsonValue& other)
     case Null: break;
     case Bool: boolean_ = other.boolean_; break;
     case Number: number_ = other.number_; break;
-    case String: text_ = new std::string(*other.text_); break;
-    case Array: array_ = new JsonArray(*other.array_); break;
-    case Object: object_ = new JsonObject(*other.object_); break;
+    case String: new (&text_) std::string(other.text_); break;
+    case Array: new (&array_) JsonArray(other.array_); break;
+    case Object: new (&object_) JsonObject(other.object_); break;
     default: throw JsonUnhandledType();
     }
     kind_ = other.kind_;
 }
 
-void JsonValue::stealFrom(JsonValue& other) noexcept
+void JsonValue::stealPayload(JsonValue& other) noexcept
 {
     switch (other.kind_) {
-    case Bool: boolean_ = other.boolean_; break;
-    case Number: number_ = other.number_; break;
-    case String: text_ = other.text_; break;
-    case Array: array_ = other.array_; break;
-    case Object: object_ = other.object_; break;
+    case String:
+        new (&text_) std::string(std::move(other.text_));
+        other.text_.~basic_string();
+        break;
+    case Array:
+        new (&array_) JsonArray(std::move(other.array_));
+        other.array_.~JsonArray();
+        break;
+    case Object:
+        new (&object_) JsonObject(std::move(other.object_));
+        other.object_.~JsonObject();
+        break;
     default: break;
     }
     kind_ = other.kind_;
     other.kind_ = Undefined;
-    other.number_ = JsonNumber();
+    new (&other.number_) JsonNumber();
 }
 
 std::string& JsonValue::makeString()
 {
-    auto* text = new std::string();
     clear();
+    new (&text_) std::string();
     kind_ = String;
-    text_ = text;
-    return *text_;
+    return text_;
 }
 
 JsonArray& JsonValue::makeArray()
 {
-    auto* array = new JsonArray();
     clear();
+    new (&array_) JsonArray();
     kind_ = Array;
-    array_ = array;
-    return *array_;
+    return array_;
 }
 
 JsonObject& JsonValue::makeObject()
 {
-    auto* object = new JsonObject();
     clear();
+    new (&object_) JsonObject();
     kind_ = Object;
-    object_ = object;
-    return *object_;
+    return object_;
 }
 
 bool JsonValue::asBool() const
@@ -215,35 +217,35 @@ const std::string& JsonValue::asString() const
 {
     if (kind_ != String)
         throw JsonInvalidType();
-    return *text_;
+    return text_;
 }
 
 JsonArray& JsonValue::asArray()
 {
     if (kind_ != Array)
         throw JsonInvalidType();
-    return *array_;
+    return array_;
 }
 
 const JsonArray& JsonValue::asArray() const
 {
     if (kind_ != Array)
         throw JsonInvalidType();
-    return *array_;
+    return array_;
 }
 
 JsonObject& JsonValue::asObject()
 {
     if (kind_ != Object)
         throw JsonInvalidType();
-    return *object_;
+    return object_;
 }
 
 const JsonObject& JsonValue::asObject() const
 {
     if (kind_ != Object)
         throw JsonInvalidType();
-    return *object_;
+    return object_;
 }
 
 bool operator==(const JsonValue& a, const JsonValue& b)
@@ -255,16 +257,14 @@ bool operator==(const JsonValue& a, const JsonValue& b)
     case JsonValue::Null: return true;
     case JsonValue::Bool: return a.boolean_ == b.boolean_;
     case JsonValue::Number: return a.number_ == b.number_;
-    case JsonValue::String: return *a.text_ == *b.text_;
+    case JsonValue::String: return a.text_ == b.text_;
     case JsonValue::Array: {
-        const JsonArray& x = *a.array_;
-        const JsonArray& y = *b.array_;
+        const JsonArray& x = a.array_;
+        const JsonArray& y = b.array_;
         return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
     }
     case JsonValue::Object: {
-        const JsonObject& x = *a.object_;
-        const JsonObject& y = *b.object_;
-        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+        return JsonObject::equals(a.object_, b.object_);
     }
     default: throw JsonUnhandledType();
     }
@@ -307,6 +307,262 @@ JsonValue& JsonObject::append(const std::string& key, const JsonValue& value)
 {
     emplace_back(key, value);
     return back().second;
+}
+
+bool JsonObject::equals(const JsonObject& members, const JsonObject& other)
+{
+    return members.size() == other.size() && std::equal(members.begin(), members.end(), other.begin());
+}
+
+} // namespace zarn
+
+// --- text forms --------------------------------------------------------------
+
+namespace zarn {
+
+namespace {
+
+// "%f" and "%.f" of the C library, always with "." and at any length.
+void appendFixed(std::string& out, double value, int decimals)
+{
+    // The longest fixed text of a double: 309 digits, sign, point, decimals.
+    char buffer[320 + 16];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+void JsonValue::toString(std::string& out) const
+{
+    out.clear();
+    switch (kind_) {
+    case Undefined: return;
+    case Null: out = "null"; return;
+    case Bool: out = boolean_ ? "true" : "false"; return;
+    case Number: {
+        char buffer[32];
+        switch (number_.kind) {
+        case JsonNumber::Signed: out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, number_.i).ptr); return;
+        case JsonNumber::Unsigned: out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, number_.u).ptr); return;
+        case JsonNumber::Double:
+            appendFixed(out, number_.d, std::trunc(number_.d) != number_.d ? 6 : 0); // NaN: six decimals
+            return;
+        }
+        throw JsonUnhandledType();
+    }
+    case String: out = text_; return;
+    case Array: out = "array"; return;
+    case Object: out = "object"; return;
+    }
+    throw JsonUnhandledType();
+}
+
+std::string JsonValue::toString() const
+{
+    std::string out;
+    toString(out);
+    return out;
+}
+
+std::string JsonValue::serializeObject(const JsonObject& object)
+{
+    std::string out;
+    JsonTextWriter().writeObject(out, object);
+    return out;
+}
+
+// --- parsing -----------------------------------------------------------------
+
+namespace {
+
+std::string failedText(const char16_t* format, std::string_view text)
+{
+    return toUtf8(translate(format).arg(fromUtf8(text)).str());
+}
+
+// Signed when the word starts with "-", else unsigned; base 16 after a leading
+// "0x"; reading stops at the first character that does not fit. False when
+// not even one character could be read or the value does not fit in 64 bits.
+bool readInteger(std::string_view word, JsonNumber& number)
+{
+    const char* first = word.data();
+    const char* const last = first + word.size();
+    if (first != last && *first == '-') {
+        int64_t value = 0;
+        const auto result = std::from_chars(first, last, value, 10);
+        number = JsonNumber(value);
+        return result.ec == std::errc();
+    }
+    int base = 10;
+    if (word.starts_with("0x")) {
+        base = 16;
+        first += 2;
+    } else if (first != last && *first == '+') {
+        ++first;
+    }
+    uint64_t value = 0;
+    const auto result = std::from_chars(first, last, value, base);
+    number = JsonNumber(value);
+    if (result.ec == std::errc::invalid_argument && base == 16)
+        return true; // "0x" alone reads as its 0
+    return result.ec == std::errc();
+}
+
+bool readDouble(std::string_view word, double& value)
+{
+    const char* first = word.data();
+    const char* const last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: infinity or zero, as strtod gives.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        const std::string copy(first, last);
+        value = strtod_l(copy.c_str(), nullptr, cLocale);
+        return true;
+    }
+    return result.ec == std::errc();
+}
+
+} // namespace
+
+parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
+{
+    namespace jx = parsers::lang_jsonx;
+
+    parsers::SourceStack source;
+    const parsers::SourceFilePtr file = source.pushText(std::vector<char>(text.begin(), text.end()));
+    const char* const textBegin = file->begin();
+    JsonReader reader(source);
+    reader.setThrowMode(false);
+
+    // The elements and members of the open containers wait on two stacks;
+    // a container is made, at its exact size, when it closes. The reader
+    // bounds the nesting.
+    struct Open {
+        bool object;
+        size_t first; // its first element or member on the stack
+        uint32_t offset;
+    };
+    std::vector<Open> open;
+    std::vector<JsonValue> elements;
+    std::vector<JsonMember> members;
+    JsonValue root;
+    bool rootDone = false;
+
+    const auto offsetOf = [textBegin](const JsonReader::Token& token) {
+        return static_cast<uint32_t>(token.range.first() - textBegin);
+    };
+    // A finished value goes to its place: the next element of an array, the
+    // member whose key came last, or the root. Members that are containers
+    // keep the offset 0.
+    const auto place = [&](JsonValue&& value, uint32_t offset, bool container) {
+        if (open.empty()) {
+            root = std::move(value);
+            root.sourceOffset = container ? 0 : offset;
+            rootDone = true;
+        } else if (open.back().object) {
+            JsonValue& member = members.back().second;
+            member = std::move(value);
+            member.sourceOffset = container ? 0 : offset;
+        } else {
+            value.sourceOffset = offset;
+            elements.push_back(std::move(value));
+        }
+    };
+
+    // The innermost container is made from what waits on its stack.
+    const auto close = [&](auto& waiting, auto make) {
+        const Open done = open.back();
+        open.pop_back();
+        JsonValue value;
+        auto& list = (value.*make)();
+        list.reserve(waiting.size() - done.first);
+        std::move(waiting.begin() + static_cast<ptrdiff_t>(done.first), waiting.end(), std::back_inserter(list));
+        waiting.resize(done.first);
+        place(std::move(value), done.offset, true);
+    };
+
+    while (reader.readNext()) {
+        const JsonReader::Token& token = reader.lastToken();
+        if (rootDone) {
+            // A second document after the first: nothing of it is kept, so
+            // it is refused rather than dropped unseen.
+            reader.raiseUnexpected(token);
+            break;
+        }
+        switch (token.kind) {
+        case jx::BeginObject:
+        case jx::BeginArray: {
+            const bool object = token.kind == jx::BeginObject;
+            open.push_back({object, object ? members.size() : elements.size(), offsetOf(token)});
+            break;
+        }
+        case jx::EndObject: close(members, &JsonValue::makeObject); break;
+        case jx::EndArray: close(elements, &JsonValue::makeArray); break;
+        case jx::Key: members.emplace_back(std::string(jx::tokenText(token)), JsonValue()); break;
+        case jx::IntegerLiteral:
+        case jx::DoubleLiteral:
+        case jx::StringLiteral:
+        case jx::Identifier:
+        case jx::True:
+        case jx::False:
+        case jx::Null: {
+            const std::string_view word = jx::tokenText(token);
+            JsonValue value;
+            switch (token.kind) {
+            case jx::IntegerLiteral: {
+                JsonNumber number;
+                const bool readable = readInteger(word, number);
+                value = JsonValue(number);
+                if (!readable)
+                    reader.reportAt(token, failedText(u"Failed to parse integer value %0", word));
+                break;
+            }
+            case jx::DoubleLiteral: {
+                double number = 0.0;
+                const bool readable = readDouble(word, number);
+                value = JsonValue(number);
+                if (!readable)
+                    reader.reportAt(token, failedText(u"Failed to parse double value %0", word));
+                break;
+            }
+            case jx::StringLiteral:
+            case jx::Identifier: value.makeString().assign(word); break; // a bare word is a text
+            case jx::True: value = JsonValue(true); break;
+            case jx::False: value = JsonValue(false); break;
+            default: break; // null
+            }
+            place(std::move(value), offsetOf(token), false);
+            break;
+        }
+        default: throw JsonUnhandledValueType();
+        }
+        if (!reader.ok())
+            break;
+    }
+
+    parsers::ErrorInfo result = reader.errorInfo();
+    if (result.ok())
+        target = std::move(root);
+    return result;
+}
+
+parsers::ErrorInfo JsonValue::parseObject(std::string_view text, JsonObject& target)
+{
+    JsonValue root;
+    parsers::ErrorInfo result = parse(text, root);
+    if (!result.ok())
+        return result;
+    if (root.kind() != Object)
+        return parsers::ErrorInfo(parsers::SourceLocation(),
+                                  toUtf8(translate(u"JSON does not specify an object at the document root.").str()),
+                                  parsers::errc::kRequiredObject);
+    target = std::move(root.asObject());
+    return result;
 }
 
 } // namespace zarn

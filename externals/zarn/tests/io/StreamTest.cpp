@@ -6,7 +6,10 @@
 #include <functional>
 #include <stdexcept>
 #include <limits>
+#include <sstream>
 #include <vector>
+
+#include "zarn/base/ByteBuffer.h"
 
 using namespace zarn;
 
@@ -336,4 +339,46 @@ TEST(StreamTest, ErrorsFormOneFamilyAndKeepTheirCodeWhenCopied)
     const Exception& asException = copy;
     EXPECT_EQ(asStream.errorCode(), 29u);
     EXPECT_EQ(asException.message(), u"Failed to write to stream");
+}
+
+TEST(StreamPieces, ByteReadsAndSeeks)
+{
+    const uint8_t bytes[] = {0xEF, 0xBB};
+    TConstMemRefStream stream(bytes, sizeof bytes);
+    uint8_t b = 0;
+    EXPECT_TRUE(tryReadByte(stream, b));
+    EXPECT_EQ(b, 0xEF);
+    EXPECT_TRUE(tryReadByte(stream, b));
+    EXPECT_FALSE(tryReadByte(stream, b)); // the read threw at the end
+    EXPECT_TRUE(seekFromStart(stream, 1));
+    EXPECT_TRUE(tryReadByte(stream, b)); // still usable
+    EXPECT_EQ(b, 0xBB);
+    EXPECT_TRUE(forwardSeek(stream, -2, 2));
+    EXPECT_EQ(stream.position(), 0);
+
+    std::istringstream in("ab");
+    EXPECT_TRUE(readStreamByte(in, b));
+    EXPECT_EQ(b, 'a');
+    EXPECT_EQ(streamPosition(in), 1);
+    seekStream(in, 0);
+    EXPECT_TRUE(readStreamByte(in, b));
+    EXPECT_EQ(b, 'a');
+    EXPECT_TRUE(readStreamByte(in, b));
+    EXPECT_FALSE(readStreamByte(in, b));
+}
+
+TEST(StreamPieces, ByteBufferAppendGrowsGeometrically)
+{
+    ByteBuffer buffer;
+    buffer.reserve(8);
+    const uint8_t four[] = {1, 2, 3, 4};
+    buffer.append(four, four + 4);
+    const uint8_t ten[10] = {};
+    buffer.append(ten, ten + 10);
+    EXPECT_EQ(buffer.size(), 14u);
+    EXPECT_EQ(buffer.capacity(), 16u);
+    buffer.append(ten + 5, ten + 2); // reversed: nothing
+    buffer.append(ten, ten);
+    EXPECT_EQ(buffer.size(), 14u);
+    EXPECT_EQ(buffer.data()[3], 4);
 }

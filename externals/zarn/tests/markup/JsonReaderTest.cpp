@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zarn/markup/JsonReader.h"
+#include "zarn/markup/parsers/Reporter.h"
 #include "zarn/markup/parsers/SourceStack.h"
 
 using namespace zarn;
@@ -253,8 +254,9 @@ TEST(JsonReaderTest, AfterAnErrorLoopsEnd)
 {
     SourceStack source;
     source.pushText(bytesOf("{ \"a\": \"x\\q\", \"b\": 2 }"));
-    std::vector<ErrorInfo> reported;
-    JsonReader reader(source, [&](const ErrorInfo& e) { reported.push_back(e); });
+    parsers::ListReporter reporter;
+    const auto& reported = reporter.messages();
+    JsonReader reader(source, &reporter);
     EXPECT_FALSE(reader.throwMode());
     reader.start();
     EXPECT_TRUE(reader.beginObject());

@@ -1,5 +1,11 @@
 #include "zarn/markup/JsonValue.h"
 
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "zarn/markup/JsonTextWriter.h"
+
 #include <gtest/gtest.h>
 
 using namespace zarn;
@@ -141,4 +147,136 @@ TEST(JsonValue, DeepValuesAreReleasedWithoutRecursion)
     list.clear();
     EXPECT_EQ(list.kind(), JsonValue::Undefined);
     const JsonValue scoped = nested(100000); // released at the end of the scope
+}
+
+namespace {
+
+// The value read from a text, written back compactly ("error: ..." on failure).
+std::string reread(const std::string& text)
+{
+    JsonValue value;
+    const parsers::ErrorInfo error = JsonValue::parse(text, value);
+    if (!error.ok())
+        return "error " + std::to_string(error.code) + " " + std::to_string(error.location.line) + "," +
+               std::to_string(error.location.column) + ": " + error.message;
+    std::string out;
+    JsonTextWriter().writeValue(out, value);
+    return out;
+}
+
+} // namespace
+
+TEST(JsonValueParse, TextsAndWhatTheyRead)
+{
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"{a: 1, b: 'two'\n c: [1 2 3,], d: {},}", R"({"a":1,"b":"two","c":[1,2,3],"d":{}})"},
+        {"{\"k\": 1, \"k\": 2}", R"({"k":1,"k":2})"},
+        {"{mode: on}", R"({"mode":"on"})"},
+        {"42", "42"},
+        {"-7", "-7"},
+        {"[0x1F, 0X1F, 12abc, 0b101, 1e5, -2.5E-3]", "[31,0,12,0,1e+05,-0.0025]"},
+        {"[true, false, null]", "[true,false,null]"},
+        {"['caf\\u00e9', `two\nlines`]", "[\"caf\xC3\xA9\",\"two\\nlines\"]"},
+        {"[18446744073709551615, -9223372036854775808]", "[18446744073709551615,-9223372036854775808]"},
+        {"// only a comment\n", "null"},
+        {"[[[]]]", "[[[]]]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reread(c.text), c.value) << c.text;
+}
+
+TEST(JsonValueParse, ErrorsWithTheirPlace)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{a: }", "error 1001 1,5: Unexpected symbol: EndObject \"}\"."},
+        {"[1, 2", "error 1000 1,6: Unexpected end of input, expected ]"},
+        {"{\n  \"a\": 1", "error 1000 2,9: Unexpected end of input, expected }"},
+        // Beyond 64 bits an integer is refused, never clamped.
+        {"[18446744073709551616]", "error 1000 1,2: Failed to parse integer value 18446744073709551616"},
+        {"[-9223372036854775809]", "error 1000 1,2: Failed to parse integer value -9223372036854775809"},
+        {"[1, -]", "error 1000 1,5: Failed to parse integer value -"},
+        {"[1.2.3e, -e]", "error 1000 1,10: Failed to parse double value -e"},
+        {"{} []", "error 1001 1,4: Unexpected symbol: BeginArray \"[\"."},
+        {"[\"a\nb\"]", "error 1000 1,4: Newline character encountered in non-backtick delimited string."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reread(c.text), c.error) << c.text;
+
+    JsonValue target("kept");
+    const parsers::ErrorInfo error = JsonValue::parse("[1,", target);
+    EXPECT_EQ(error.location.fileName, "source0");
+    EXPECT_EQ(target, JsonValue("kept"));
+}
+
+TEST(JsonValueParse, NestingIsBounded)
+{
+    const std::string deepest = std::string(512, '[') + std::string(512, ']');
+    EXPECT_EQ(reread(deepest), deepest);
+    const std::string tooDeep = std::string(513, '[') + std::string(513, ']');
+    EXPECT_EQ(reread(tooDeep).substr(0, 10), "error 1000");
+    EXPECT_EQ(reread(std::string(10000000, '[')).substr(0, 10), "error 1000");
+}
+
+TEST(JsonValueParse, ParseObjectNeedsAnObjectAtTheRoot)
+{
+    JsonObject target;
+    target.append("old", JsonValue());
+    parsers::ErrorInfo error = JsonValue::parseObject("17", target);
+    EXPECT_EQ(error.code, 3010);
+    EXPECT_EQ(error.message, "JSON does not specify an object at the document root.");
+    EXPECT_EQ(target.size(), 1u);
+
+    error = JsonValue::parseObject("{x: 'a\"b'}", target);
+    ASSERT_TRUE(error.ok());
+    ASSERT_EQ(target.size(), 1u);
+    EXPECT_EQ(JsonValue::serializeObject(target), R"({"x":"a\"b"})");
+    EXPECT_EQ(target[0].second.sourceOffset, 4u);
+}
+
+TEST(JsonValueParse, NumberSubKinds)
+{
+    JsonValue value;
+    ASSERT_TRUE(JsonValue::parse("[-1, 1]", value).ok());
+    EXPECT_EQ(value.asArray()[0].asNumber().kind, JsonNumber::Signed);
+    EXPECT_EQ(value.asArray()[1].asNumber().kind, JsonNumber::Unsigned);
+    EXPECT_FALSE(value.asArray()[1] == JsonValue(int64_t(-1)));
+    const double nan = std::nan("");
+    EXPECT_EQ(JsonValue(nan), JsonValue(nan)); // the same bits
+}
+
+TEST(JsonValue, ToStringNeverFails)
+{
+    struct Case {
+        JsonValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {JsonValue(JsonValue::Undefined), ""},
+        {JsonValue(), "null"},
+        {JsonValue(true), "true"},
+        {JsonValue(2.0), "2"},
+        {JsonValue(2.5), "2.500000"},
+        {JsonValue(-0.25), "-0.250000"},
+        {JsonValue(int64_t(-12)), "-12"},
+        {JsonValue(uint64_t(18446744073709551615u)), "18446744073709551615"},
+        {JsonValue("text"), "text"},
+        {JsonValue(JsonValue::Array), "array"},
+        {JsonValue(JsonValue::Object), "object"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value.toString(), c.text);
+    // Wider than 64 characters, where a fixed buffer would fail.
+    const std::string huge = JsonValue(1e300).toString();
+    EXPECT_EQ(huge.size(), 301u);
+    EXPECT_EQ(huge.substr(0, 2), "10");
+    EXPECT_EQ(JsonValue(-std::numeric_limits<double>::max()).toString().size(), 310u);
+    EXPECT_EQ(JsonValue(std::nan("")).toString(), "nan");
 }

@@ -71,6 +71,20 @@ public:
 
     void clear() noexcept { size_ = 0; }
 
+    // Appends the bytes of [first, last); an empty or reversed range adds
+    // nothing. Storage that is too small grows to twice its capacity, or to
+    // what the bytes need when that is more.
+    void append(const uint8_t* first, const uint8_t* last)
+    {
+        if (!first || !last || last <= first)
+            return;
+        const auto count = static_cast<size_t>(last - first);
+        if (count > capacity_ - size_)
+            reserve(std::max(capacity_ * 2, size_ + count));
+        std::memcpy(data_.get() + size_, first, count);
+        size_ += count;
+    }
+
     void assign(const void* bytes, size_t count)
     {
         std::unique_ptr<uint8_t[]> block(count > 0 ? new uint8_t[count] : nullptr);

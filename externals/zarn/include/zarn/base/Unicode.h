@@ -14,6 +14,24 @@
 #include <string>
 #include <string_view>
 
+#include "zarn/base/Exception.h"
+
+namespace zarn::parsers {
+
+// A code point that UTF-8 cannot carry, met while text is encoded for the
+// parsers: "EncodingError: " and the cause. It lives beside the encoder that
+// throws it so that base code can throw it too.
+class EncodingException : public Exception {
+public:
+    explicit EncodingException(const std::string& cause);
+    const std::string& cause() const noexcept { return cause_; }
+
+private:
+    std::string cause_;
+};
+
+} // namespace zarn::parsers
+
 namespace zarn::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
@@ -88,6 +106,9 @@ inline Decoded decode(const char* p, const char* end) noexcept
 // Whether the code point is a Unicode scalar value (no surrogate, at most U+10FFFF).
 constexpr bool isScalar(char32_t cp) noexcept { return cp < 0xD800 || (cp > 0xDFFF && cp <= 0x10FFFF); }
 
+// Throws the parsers::EncodingException for a value that is no scalar value.
+[[noreturn]] void throwUnencodable(char32_t cp);
+
 // Writes the 1 to 4 bytes of the code point to out and returns their count;
 // a value that is no scalar value is written as U+FFFD.
 inline size_t encode(char32_t cp, char* out) noexcept
@@ -116,8 +137,24 @@ inline size_t encode(char32_t cp, char* out) noexcept
     return 4;
 }
 
+// Lenient: what is no scalar value is written as U+FFFD.
 inline void appendCodePoint(std::string& out, char32_t cp)
 {
+    char bytes[4];
+    out.append(bytes, encode(cp, bytes));
+}
+
+// Checked (note the argument order): a surrogate value throws
+// parsers::EncodingException "Can't UTF8 encode a UTF16 surrogate character",
+// a value above U+10FFFF "Can't UTF8 encode codepoints larger than 0x10FFFF".
+inline void appendCodePoint(char32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+        return;
+    }
+    if (!isScalar(cp))
+        throwUnencodable(cp);
     char bytes[4];
     out.append(bytes, encode(cp, bytes));
 }

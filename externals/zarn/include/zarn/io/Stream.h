@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -212,5 +213,20 @@ private:
     std::string str_;
     size_t pos_ = 0;
 };
+
+// Small steps of the byte-order-mark readers over a TStream.
+// Seek with origin 0 (from the start).
+bool seekFromStart(TStream& stream, int64_t offset);
+// One byte; false when the read threw a zarn::Exception (at the end, say), in
+// which case the stream stays usable. Other exceptions pass on.
+bool tryReadByte(TStream& stream, uint8_t& byte);
+// The stream's own seek with the arguments unchanged.
+bool forwardSeek(TStream& stream, int64_t offset, int origin);
+
+// The same over a standard input stream.
+int64_t streamPosition(std::istream& stream);
+void seekStream(std::istream& stream, int64_t offset);
+// One byte; true while the stream has not failed.
+bool readStreamByte(std::istream& stream, uint8_t& byte);
 
 } // namespace zarn

@@ -55,19 +55,30 @@ std::string formatError(const SourceLocation& location, const std::string& messa
 }
 
 ErrorException::ErrorException(const SourceLocation& location, const std::string& message, int32_t code)
-    : ErrorException(ErrorInfo{code, location, message})
+    : ErrorException(ErrorInfo(location, message, code))
 {
 }
 
-ErrorException::ErrorException(ErrorInfo info) : ErrorException(std::move(info), std::string()) {}
-
-ErrorException::ErrorException(ErrorInfo info, const std::string& prefix)
-    : Exception(fromUtf8(formatError(info.location, prefix + info.message))), info_(std::move(info))
+ErrorException::ErrorException(ErrorInfo info) : Exception(fromUtf8(formatError(info.location, info.message))), info_(std::move(info))
 {
 }
 
-EncodingException::EncodingException(const std::string& cause)
-    : Exception(fromUtf8("EncodingError: " + cause)), cause_(cause)
+ErrorException::ErrorException(ErrorInfo info, const String& text) : Exception(text), info_(std::move(info)) {}
+
+IncludeError::IncludeError(const SourceLocation& location, int32_t code, std::string fileName)
+    : ErrorException(location, messageFor(fileName), code), fileName_(std::move(fileName))
+{
+}
+
+std::string IncludeError::messageFor(const std::string& fileName) { return "including file: \"" + fileName + "\""; }
+
+IllegalIdentifierError::IllegalIdentifierError(const SourceLocation& location, const std::string& identifier)
+    : SyntaxError(location, "Illegal Identifier: \"" + identifier + "\"", errc::kIllegalIdentifier)
+{
+}
+
+ReporterError::ReporterError(const ErrorInfo& message)
+    : ErrorException(message, fromUtf8(std::string(errorCodeText(message.code)) + ": " + message.message))
 {
 }
 

@@ -1,23 +1,17 @@
 #include "zarn/markup/parsers/SourceFiles.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Unicode.h"
+#include "zarn/markup/parsers/ErrorInfo.h"
 
 namespace zarn::parsers {
 
-SourceView::SourceView(const char* first, const char* last) : first_(first), last_(last)
-{
-    if (last_ < first_)
-        throw InternalException(u"SourceView::setLast: invalid range");
-}
-
-void SourceView::setLast(const char* last)
-{
-    if (last < first_)
-        throw InternalException(u"SourceView::setLast: invalid range");
-    last_ = last;
-}
+void SourceView::invalidRange() { throw InternalException(u"SourceView::setLast: invalid range"); }
 
 SourceFile::SourceFile(std::vector<char> text, std::string name) : name_(std::move(name)), text_(std::move(text)) {}
 
@@ -43,8 +37,10 @@ SourceLocation SourceFile::locate(const char* position) const
 std::string SourceFile::directory() const
 {
     const size_t slash = name_.find_last_of("\\/");
-    if (slash == std::string::npos || slash == 0)
+    if (slash == std::string::npos)
         return {};
+    if (slash == 0)
+        return name_[0] == '/' ? "/" : std::string(); // a file in the root
     return name_.substr(0, slash);
 }
 
@@ -52,6 +48,145 @@ SourceFilePtr SourceFiles::add(std::vector<char> bytes, std::string name)
 {
     files_.push_back(std::make_shared<SourceFile>(std::move(bytes), std::move(name)));
     return files_.back();
+}
+
+SourceFiles::OpenResult SourceFiles::open(const std::string& name)
+{
+    if (auto file = findByName(name))
+        return {std::move(file), 0};
+    std::error_code ec;
+    std::ifstream in;
+    // A folder opens as a stream on this platform but reads nothing.
+    if (!name.empty() && !std::filesystem::is_directory(name, ec))
+        in.open(name, std::ios::in | std::ios::binary);
+    if (!in.is_open())
+        return {nullptr, errc::kFailedToOpenFile};
+    return load(in, name);
+}
+
+namespace {
+
+enum class Encoding { Latin1, Utf8, Utf16Be, Utf16Le, Utf32Be, Utf32Le };
+
+struct Mark {
+    Encoding encoding;
+    size_t length;
+};
+
+Mark byteOrderMark(const unsigned char* b, size_t n)
+{
+    if (n >= 4 && b[0] == 0x00 && b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF)
+        return {Encoding::Utf32Be, 4};
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0x00 && b[3] == 0x00)
+        return {Encoding::Utf32Le, 4};
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+        return {Encoding::Utf16Be, 2};
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        return {Encoding::Utf16Le, 2};
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return {Encoding::Utf8, 3};
+    return {Encoding::Latin1, 0};
+}
+
+bool isUtf8(const std::vector<char>& raw) { return utf8::isValid(std::string_view(raw.data(), raw.size())); }
+
+void finish(const std::string& utf8, std::vector<char>& out) { out.assign(utf8.begin(), utf8.end()); }
+
+// Whole units only; a unit cut off by the end of the text reads as U+FFFD, so
+// that damage shows instead of vanishing.
+void utf16ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>& out)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t units = raw.size() / 2;
+    std::u16string text(units, u'\0');
+    for (size_t i = 0; i < units; ++i)
+        text[i] = static_cast<char16_t>(bigEndian ? (b[2 * i] << 8) | b[2 * i + 1] : (b[2 * i + 1] << 8) | b[2 * i]);
+    std::string utf8;
+    utf8.reserve(units + units / 2);
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char32_t c = utf16::decode(p, end);
+        if (c == 0)
+            return finish(utf8, out); // a wide text ends at its first NUL
+        // A leading half without its partner is replaced; a trailing half
+        // alone cannot be encoded and throws.
+        utf8::appendCodePoint(utf16::isHighSurrogate(c) ? utf8::kReplacement : c, utf8);
+    }
+    if (raw.size() % 2 != 0)
+        utf8::appendCodePoint(utf8::kReplacement, utf8);
+    finish(utf8, out);
+}
+
+void utf32ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>& out)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
+    std::string utf8;
+    utf8.reserve(raw.size());
+    for (size_t i = 0; i + 4 <= raw.size(); i += 4) {
+        const char32_t c = bigEndian ? (char32_t(b[i]) << 24) | (char32_t(b[i + 1]) << 16) |
+                                           (char32_t(b[i + 2]) << 8) | b[i + 3]
+                                     : (char32_t(b[i + 3]) << 24) | (char32_t(b[i + 2]) << 16) |
+                                           (char32_t(b[i + 1]) << 8) | b[i];
+        if (c == 0)
+            return finish(utf8, out);
+        utf8::appendCodePoint(c, utf8); // throws for surrogates and values above U+10FFFF
+    }
+    if (raw.size() % 4 != 0)
+        utf8::appendCodePoint(utf8::kReplacement, utf8);
+    finish(utf8, out);
+}
+
+void latin1ToUtf8(const std::vector<char>& raw, std::vector<char>& out)
+{
+    out.reserve(raw.size() + raw.size() / 8);
+    for (const char ch : raw) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+            out.push_back(ch);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+}
+
+} // namespace
+
+SourceFiles::OpenResult SourceFiles::load(std::istream& in, std::string name)
+{
+    unsigned char head[4] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto got = static_cast<size_t>(in.gcount());
+    const Mark mark = byteOrderMark(head, got);
+
+    // The bytes after the mark, then the rest of the stream.
+    std::vector<char> raw(head + mark.length, head + got);
+    if (got == sizeof head && in) {
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+            raw.insert(raw.end(), chunk, chunk + in.gcount());
+    }
+    if (in.bad())
+        return {nullptr, errc::kFailedToReadFile};
+
+    std::vector<char> text;
+    switch (mark.encoding) {
+    case Encoding::Utf8: text = std::move(raw); break;
+    case Encoding::Latin1:
+        // Text that is UTF-8 all through is taken as such, mark or not: JSON
+        // files are UTF-8 and rarely carry one.
+        if (isUtf8(raw))
+            text = std::move(raw);
+        else
+            latin1ToUtf8(raw, text);
+        break;
+    case Encoding::Utf16Be:
+    case Encoding::Utf16Le: utf16ToUtf8(raw, mark.encoding == Encoding::Utf16Be, text); break;
+    case Encoding::Utf32Be:
+    case Encoding::Utf32Le: utf32ToUtf8(raw, mark.encoding == Encoding::Utf32Be, text); break;
+    }
+    return {add(std::move(text), std::move(name)), 0};
 }
 
 SourceFilePtr SourceFiles::findByName(const std::string& name) const

@@ -1,5 +1,9 @@
 #include "zarn/markup/parsers/SourceStack.h"
 
+#include <algorithm>
+
+#include "zarn/markup/parsers/ErrorInfo.h"
+#include "zarn/markup/parsers/TextFunctions.h"
 #include "zarn/markup/parsers/Utf8.h"
 
 namespace zarn::parsers {
@@ -11,31 +15,12 @@ SourceCursor::SourceCursor(const SourceFilePtr& file)
     advance();
 }
 
-bool SourceCursor::advance()
+void SourceCursor::decodeMultiByte()
 {
-    currentPosition_ = position_;
-    if (position_ >= end_) {
-        current_ = 0;
-        return false;
-    }
     char32_t c = 0;
-    if (!decodeUtf8(position_, end_, c) && position_ >= end_ && c == 0)
+    if (!decodeUtf8(position_, end_, c) && c == 0)
         c = kReplacementChar; // cut off by the end of the text
     current_ = c;
-    return true;
-}
-
-void SourceCursor::replaceCurrent(char32_t c)
-{
-    position_ = currentPosition_;
-    current_ = c;
-}
-
-void SourceCursor::seek(const char* position)
-{
-    position_ = position;
-    currentPosition_ = position;
-    advance();
 }
 
 void SourceCursor::moveToEnd()
@@ -55,6 +40,8 @@ SourceStack::SourceStack(SourceFilesPtr files) : files_(std::move(files))
         cursors_.emplace_back(files_->files().front());
 }
 
+SourceStack::SourceStack(std::vector<char> text) : SourceStack() { pushText(std::move(text)); }
+
 SourceFilePtr SourceStack::pushText(std::vector<char> bytes)
 {
     return pushText(std::move(bytes), "source" + std::to_string(files_->count()));
@@ -67,36 +54,45 @@ SourceFilePtr SourceStack::pushText(std::vector<char> bytes, std::string name)
     return file;
 }
 
-bool SourceStack::advance()
+int32_t SourceStack::open(const std::string& name)
 {
-    if (cursors_.empty())
-        return false;
-    SourceCursor& top = cursors_.back();
-    top.advance();
-    if (top.current() != 0 || !top.atEnd())
-        return true;
+    const auto opened = files_->open(name);
+    if (!opened.file)
+        return opened.code;
+    const bool reading = std::any_of(cursors_.begin(), cursors_.end(),
+                                     [&](const SourceCursor& c) { return c.file() == opened.file; });
+    if (reading)
+        return errc::kFailedToOpenFile;
+    cursors_.emplace_back(opened.file);
+    return opened.code;
+}
+
+std::string SourceStack::resolveInclude(const std::string& name) const
+{
+    const SourceFilePtr file = currentFile();
+    return resolvePath(name, file ? file->directory() : std::string());
+}
+
+int32_t SourceStack::include(const std::string& name) { return open(resolveInclude(name)); }
+
+bool SourceStack::includeExists(const std::string& name) const
+{
+    return files_->findByName(resolveInclude(name)) != nullptr;
+}
+
+bool SourceStack::leaveEndedText()
+{
     if (cursors_.size() == 1)
         return false;
     cursors_.pop_back();
     SourceCursor& outer = cursors_.back();
-    if (cursors_.size() == 1 && outer.atEnd())
+    if (cursors_.size() == 1 && outer.current() == 0 && outer.atEnd())
         return false;
     // The included text ends with one code point 3 before the including text
     // resumes with the code point that followed the include.
     outer.replaceCurrent(3);
     return true;
 }
-
-char32_t SourceStack::current() const { return cursors_.empty() ? 0 : cursors_.back().current(); }
-
-const char* SourceStack::currentPosition() const
-{
-    return cursors_.empty() ? nullptr : cursors_.back().currentPosition();
-}
-
-SourceFilePtr SourceStack::currentFile() const { return cursors_.empty() ? nullptr : cursors_.back().file(); }
-
-bool SourceStack::atEnd() const { return cursors_.empty() || cursors_.back().atEnd(); }
 
 bool SourceStack::seek(const char* position)
 {

@@ -13,10 +13,10 @@ const SymbolTrie::Node* SymbolTrie::child(const Node& node, char c) const
     return &nodes_[*it];
 }
 
-void SymbolTrie::insert(std::string_view text, int32_t symbol)
+void SymbolTrie::insert(std::string_view key, int32_t symbol)
 {
     uint32_t at = 0;
-    for (const char c : text) {
+    for (const char c : key) {
         if (const Node* next = child(nodes_[at], c)) {
             at = static_cast<uint32_t>(next - nodes_.data());
             continue;
@@ -32,18 +32,19 @@ void SymbolTrie::insert(std::string_view text, int32_t symbol)
     nodes_[at].symbol = symbol;
 }
 
-SymbolTrie::Match SymbolTrie::lookup(std::string_view text) const
+int32_t SymbolTrie::match(std::string_view& input) const
 {
     const Node* node = &nodes_.front();
     size_t consumed = 0;
-    for (const char c : text) {
+    for (const char c : input) {
         const Node* next = child(*node, c);
         if (!next)
             break;
         node = next;
         ++consumed;
     }
-    return {node->symbol, consumed};
+    input.remove_prefix(consumed);
+    return node->symbol;
 }
 
 } // namespace zarn::parsers

@@ -62,10 +62,10 @@ TEST(ParsersUtf8, DecodesTheTableAsTheBaseDecoderDoes)
 TEST(ParsersUtf8, EncodingRefusesWhatUtf8CannotHold)
 {
     std::string out;
-    parsers::appendUtf8(out, U'\U0001F600');
+    utf8::appendCodePoint(U'\U0001F600', out);
     EXPECT_EQ(out, "\xF0\x9F\x98\x80");
-    EXPECT_THROW(parsers::appendUtf8(out, 0xD800), parsers::EncodingException);
-    EXPECT_THROW(parsers::appendUtf8(out, 0x110000), parsers::EncodingException);
+    EXPECT_THROW(utf8::appendCodePoint(0xD800, out), parsers::EncodingException);
+    EXPECT_THROW(utf8::appendCodePoint(0x110000, out), parsers::EncodingException);
     EXPECT_EQ(parsers::toUcs2(0x1F600), u'\uFFFD');
     EXPECT_EQ(parsers::toUcs2(0xDC00), u'\uFFFD');
     EXPECT_EQ(parsers::toUcs2(0x20AC), u'\u20AC');

@@ -7,13 +7,19 @@ constexpr bool isSpace(char32_t c) { return (c >= 9 && c <= 13) || c == 32; }
 
 constexpr bool isSpaceSeparator(char32_t c)
 {
-    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    if (c < 0xA0)
+        return c == 0x20;
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 constexpr bool isBom(char32_t c) { return c == 0xFEFF; }
 constexpr bool isNbsp(char32_t c) { return c == 0xA0; }
-constexpr bool isWhitespace(char32_t c) { return isSpace(c) || isNbsp(c) || isBom(c) || isSpaceSeparator(c); }
+constexpr bool isWhitespace(char32_t c)
+{
+    if (c < 0x80) // the common case, asked for every token
+        return isSpace(c);
+    return isNbsp(c) || isBom(c) || isSpaceSeparator(c);
+}
 
 constexpr bool isLf(char32_t c) { return c == 10; }
 constexpr bool isCr(char32_t c) { return c == 13; }

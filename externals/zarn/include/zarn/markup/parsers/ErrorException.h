@@ -1,15 +1,18 @@
 #pragma once
 // Exceptions of the hand-written parsers; each carries its error record.
+// (The symbol errors of a language live with its lexer.)
 
 #include <string>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Unicode.h" // EncodingException
 #include "zarn/markup/parsers/ErrorInfo.h"
 
 namespace zarn::parsers {
 
 class ErrorException : public Exception {
 public:
+    // The text is formatError of the location and the message.
     ErrorException(const SourceLocation& location, const std::string& message, int32_t code);
     explicit ErrorException(ErrorInfo info);
 
@@ -18,58 +21,45 @@ public:
     const SourceLocation& location() const noexcept { return info_.location; }
 
 protected:
-    // The exception's text takes a prefix before the record's message.
-    ErrorException(ErrorInfo info, const std::string& prefix);
+    ErrorException(ErrorInfo info, const String& text);
 
 private:
     ErrorInfo info_;
 };
 
+// Code 1000 unless given. The message, in the exception's own record as well
+// as in its text, starts "SyntaxError: ".
 class SyntaxError : public ErrorException {
 public:
-    explicit SyntaxError(ErrorInfo info) : ErrorException(std::move(info), "SyntaxError: ") {}
-};
-
-template <typename Symbol>
-class UnexpectedSymbolError : public ErrorException {
-public:
-    UnexpectedSymbolError(ErrorInfo info, Symbol symbol, std::string text)
-        : ErrorException(std::move(info)), symbol_(symbol), text_(std::move(text))
+    SyntaxError(const SourceLocation& location, const std::string& message, int32_t code = errc::kSyntaxError)
+        : ErrorException(location, "SyntaxError: " + message, code)
     {
     }
-    Symbol symbol() const noexcept { return symbol_; }
-    const std::string& text() const noexcept { return text_; }
-
-private:
-    Symbol symbol_;
-    std::string text_;
 };
 
-template <typename Symbol>
-class ExpectedSymbolError : public ErrorException {
+// An included source that could not be read: "including file: "name"", with
+// the code the source gave.
+class IncludeError : public ErrorException {
 public:
-    ExpectedSymbolError(ErrorInfo info, Symbol found, Symbol expected, std::string text)
-        : ErrorException(std::move(info)), found_(found), expected_(expected), text_(std::move(text))
-    {
-    }
-    Symbol found() const noexcept { return found_; }
-    Symbol expected() const noexcept { return expected_; }
-    const std::string& text() const noexcept { return text_; }
+    IncludeError(const SourceLocation& location, int32_t code, std::string fileName);
+    const std::string& fileName() const noexcept { return fileName_; }
+    static std::string messageFor(const std::string& fileName);
 
 private:
-    Symbol found_;
-    Symbol expected_;
-    std::string text_;
+    std::string fileName_;
 };
 
-// A code point that UTF-8 cannot carry.
-class EncodingException : public Exception {
+// "Illegal Identifier: "name"", code 3011.
+class IllegalIdentifierError : public SyntaxError {
 public:
-    explicit EncodingException(const std::string& cause);
-    const std::string& cause() const noexcept { return cause_; }
+    IllegalIdentifierError(const SourceLocation& location, const std::string& identifier);
+};
 
-private:
-    std::string cause_;
+// One reported message made an exception by ThrowingReporter: its text is the
+// catalogue name of the code, ": " and the message.
+class ReporterError : public ErrorException {
+public:
+    explicit ReporterError(const ErrorInfo& message);
 };
 
 } // namespace zarn::parsers

@@ -19,9 +19,21 @@ inline constexpr int32_t kUnicodeEncoding = 1002;
 inline constexpr int32_t kFailedToOpenFile = 3000;
 inline constexpr int32_t kFailedToReadFile = 3001;
 inline constexpr int32_t kRequiredObject = 3010;
+inline constexpr int32_t kIllegalIdentifier = 3011;
+inline constexpr int32_t kWarning = 4000;
 } // namespace errc
 
 struct ErrorInfo {
+    ErrorInfo() = default;
+    ErrorInfo(const SourceLocation& where, std::string text, int32_t errorCode)
+        : code(errorCode), location(where), message(std::move(text))
+    {
+    }
+    ErrorInfo(const SourceLocation& where, const char* text, int32_t errorCode)
+        : ErrorInfo(where, std::string(text ? text : ""), errorCode)
+    {
+    }
+
     int32_t code = errc::kNone;
     SourceLocation location;
     std::string message; // UTF-8

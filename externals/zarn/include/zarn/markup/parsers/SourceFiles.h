@@ -3,6 +3,7 @@
 // position inside them to a file name, line and column.
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,19 +24,31 @@ struct SourceLocation {
 class SourceView {
 public:
     SourceView() = default;
-    SourceView(const char* first, const char* last);
+    // A last before first throws InternalException.
+    SourceView(const char* first, const char* last) : first_(first), last_(last)
+    {
+        if (last_ < first_)
+            invalidRange();
+    }
 
     const char* first() const { return first_; }
     const char* last() const { return last_; }
     void setFirst(const char* first) { first_ = first; }
     // A position before first throws InternalException.
-    void setLast(const char* last);
+    void setLast(const char* last)
+    {
+        if (last < first_)
+            invalidRange();
+        last_ = last;
+    }
 
     size_t size() const { return static_cast<size_t>(last_ - first_); }
     bool empty() const { return first_ == last_; }
     std::string text() const { return first_ ? std::string(first_, last_) : std::string(); }
 
 private:
+    [[noreturn]] static void invalidRange();
+
     const char* first_ = nullptr;
     const char* last_ = nullptr;
 };
@@ -51,7 +64,8 @@ public:
 
     // Positions outside the text are clamped to it.
     SourceLocation locate(const char* position) const;
-    // The name up to its last "\" or "/"; empty without one or with it only first.
+    // The name up to its last "\" or "/"; empty without one. A name whose
+    // only separator is its first character lies in the root: "/".
     std::string directory() const;
 
 private:
@@ -64,7 +78,22 @@ using SourceFilePtr = std::shared_ptr<SourceFile>;
 
 class SourceFiles {
 public:
+    // A file, or none and the code that says why (3000 cannot open, 3001
+    // cannot read).
+    struct OpenResult {
+        SourceFilePtr file;
+        int32_t code = 0;
+    };
+
     SourceFilePtr add(std::vector<char> bytes, std::string name);
+    // A file already in the set under that exact name is returned as it is;
+    // otherwise the file of that UTF-8 name is read with load.
+    OpenResult open(const std::string& name);
+    // Reads the rest of the stream, converted to UTF-8 by its byte-order mark
+    // (UTF-32 and UTF-16 in either order, UTF-8; none: ISO 8859-1), and adds it.
+    // A UTF-16 or UTF-32 text holding a lone trailing surrogate or a value
+    // above U+10FFFF throws EncodingException.
+    OpenResult load(std::istream& in, std::string name);
     SourceFilePtr findByName(const std::string& name) const;
     // The file whose text holds the position; a text's end belongs to no file.
     SourceFilePtr find(const char* position) const;

@@ -10,15 +10,13 @@ namespace zarn::parsers {
 
 class SymbolTrie {
 public:
-    struct Match {
-        int32_t symbol = 0; // 0: none
-        size_t consumed = 0;
-    };
-
-    void insert(std::string_view text, int32_t symbol);
-    // Walks the text from its first character and stops at the first one that
-    // has no child; gives the symbol of the node reached.
-    Match lookup(std::string_view text) const;
+    // Walks the key from the root, adding the nodes that are missing at their
+    // sorted places; the last node takes the symbol.
+    void insert(std::string_view key, int32_t symbol);
+    // Walks the input from the root as long as each character has a child;
+    // gives the symbol of the node reached (0 when it ends none) and moves
+    // the input's start to the first character not matched.
+    int32_t match(std::string_view& input) const;
 
 private:
     struct Node {
