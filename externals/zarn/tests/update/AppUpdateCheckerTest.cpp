@@ -408,8 +408,11 @@ TEST_F(UpdateCheckerTest, DownloadRequestsThatCannotRunAreRefused)
               "Update did not have sha256 field set");
 
     // One that cannot start is not left behind as running.
+    // A path of its own: the first download may have finished before it was
+    // closed, and a finished, trusted file would be taken as already there.
     AppUpdateItem badAddress = item;
     badAddress.installer = u"nowhere";
+    badAddress.file_path += u".unstarted";
     EXPECT_THROW(checker_.downloadAndCheckUpdate(badAddress), WinApiException);
     EXPECT_EQ(checker_.downloadCount(), 0u);
     EXPECT_EQ(download(item).finished.at(0).error, u"");
