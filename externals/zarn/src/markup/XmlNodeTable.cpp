@@ -18,8 +18,6 @@ namespace zarn {
 
 namespace {
 
-constexpr size_t kBlock = XmlNodeTable::kPoolBlockSize;
-
 [[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
 [[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
 
@@ -258,14 +256,20 @@ XmlNodeTable& XmlNodeTable::operator=(XmlNodeTable&&) noexcept = default;
 
 void XmlNodeTable::clear()
 {
-    // Keep the first node block; the pool goes (a document may have made it large).
+    // Keep the first node block, so that a table parsing many documents
+    // allocates nothing for their first nodes; the pool goes (a document may
+    // have made it large).
     if (nodeBlocks_.size() > 1)
         nodeBlocks_.resize(1);
     nodeCount_ = 0;
+    nodeCapacity_ = nodeBlocks_.empty() ? 0 : firstNodeBlockSize_;
     poolAllocations_.clear();
     poolBlocks_.clear();
-    poolBlockAllocation_.clear();
+    poolRunEnd_.clear();
     poolUsed_ = 0;
+    poolEnd_ = 0;
+    poolNextRun_ = kFirstPoolBlockSize;
+    attributeIndexes_.clear();
     scratch_.clear();
     scratch_.shrink_to_fit();
     const bool mark = markNewNodes_;
@@ -279,8 +283,8 @@ XmlNodeId XmlNodeTable::newNode(XmlNodeKind kind)
     if (nodeCount_ == size_t(std::numeric_limits<uint32_t>::max()))
         throw narrow_cast_error("XmlNodeTable: node ids exhausted");
     const XmlNodeId id = static_cast<XmlNodeId>(nodeCount_);
-    if (id / kNodesPerBlock == nodeBlocks_.size())
-        nodeBlocks_.emplace_back(new Node[kNodesPerBlock]);
+    if (id == nodeCapacity_)
+        growNodes();
     ++nodeCount_;
     Node& n = at(id);
     n.kind = kind;
@@ -294,6 +298,27 @@ XmlNodeId XmlNodeTable::newNode(XmlNodeKind kind)
     return id;
 }
 
+void XmlNodeTable::growNodes()
+{
+    if (nodeCapacity_ < kNodesPerBlock) {
+        // The first block doubles, so that a small document costs little.
+        const size_t size = nodeCapacity_ == 0 ? kFirstNodeBlockSize : 2 * nodeCapacity_;
+        std::unique_ptr<Node[]> grown(new Node[size]);
+        if (nodeCount_ != 0)
+            std::memcpy(static_cast<void*>(grown.get()), nodeBlocks_[0].get(), nodeCount_ * sizeof(Node));
+        if (nodeBlocks_.empty())
+            nodeBlocks_.push_back(std::move(grown));
+        else
+            nodeBlocks_[0] = std::move(grown);
+        firstNodeBlockSize_ = size;
+        nodeCapacity_ = size;
+        return;
+    }
+    nodeBlocks_.reserve(nodeBlocks_.size() + 1);
+    nodeBlocks_.emplace_back(new Node[kNodesPerBlock]);
+    nodeCapacity_ += kNodesPerBlock;
+}
+
 void XmlNodeTable::checkNode(XmlNodeId id) const
 {
     if (id >= nodeCount_)
@@ -304,9 +329,7 @@ bool XmlNodeTable::contiguous(XmlTextRange range) const noexcept
 {
     if (range.length == 0)
         return true;
-    const size_t first = range.offset / kBlock;
-    const size_t last = (size_t(range.offset) + range.length - 1) / kBlock;
-    return poolBlockAllocation_[first] == poolBlockAllocation_[last];
+    return size_t(range.offset) + range.length <= poolRunEnd_[range.offset >> kPoolShift];
 }
 
 template <typename Fn>
@@ -315,17 +338,8 @@ void XmlNodeTable::forEachPiece(XmlTextRange range, Fn&& fn) const
     size_t offset = range.offset;
     size_t left = range.length;
     while (left > 0) {
-        const size_t first = offset / kBlock;
-        // Extend over the following blocks of the same allocation.
-        size_t blockEnd = (first + 1) * kBlock;
-        size_t b = first + 1;
-        while (b < poolBlocks_.size() && poolBlockAllocation_[b] == poolBlockAllocation_[first] &&
-               blockEnd < offset + left) {
-            blockEnd += kBlock;
-            ++b;
-        }
-        const size_t n = std::min(left, blockEnd - offset);
-        fn(poolPtr(static_cast<uint32_t>(offset)), n);
+        const size_t n = std::min(left, poolRunEnd_[offset >> kPoolShift] - offset);
+        fn(poolPtr(offset), n);
         offset += n;
         left -= n;
     }
@@ -336,22 +350,48 @@ void XmlNodeTable::copyRange(XmlTextRange range, std::string& out) const
     forEachPiece(range, [&](const char* p, size_t n) { out.append(p, n); });
 }
 
-XmlTextRange XmlNodeTable::appendPool(const char* data, size_t n)
+char* XmlNodeTable::allocatePoolRun(size_t start, size_t bytes)
 {
+    // Past a block, runs are whole blocks.
+    size_t size = std::max(bytes, poolNextRun_);
+    if (size > kPoolBlockSize)
+        size = (size + kPoolBlockSize - 1) & ~size_t(kPoolBlockSize - 1);
+    const size_t blocks = (size + kPoolBlockSize - 1) >> kPoolShift;
+    // Room first, so that a failure leaves the pool as it was.
+    poolBlocks_.reserve(poolBlocks_.size() + blocks);
+    poolRunEnd_.reserve(poolRunEnd_.size() + blocks);
+    poolAllocations_.reserve(poolAllocations_.size() + 1);
+    poolAllocations_.emplace_back(new char[size]);
+    char* const base = poolAllocations_.back().get();
+    for (size_t i = 0; i < blocks; ++i) {
+        poolBlocks_.push_back(base + (i << kPoolShift));
+        poolRunEnd_.push_back(start + size);
+    }
+    poolEnd_ = start + size;
+    poolNextRun_ = std::min<size_t>(2 * size, kPoolBlockSize);
+    return base;
+}
+
+XmlTextRange XmlNodeTable::appendBytes(const char* data, size_t n, bool whole)
+{
+    constexpr size_t kMask = kPoolBlockSize - 1;
+    if (n > poolEnd_ - poolUsed_ && (whole || (poolEnd_ & kMask) != 0)) {
+        // It does not fit, and may not go on into the next run: it starts a
+        // run of its own at the next block (here when no run holds this one).
+        const size_t start = poolUsed_ == poolEnd_ && (poolUsed_ & kMask) == 0 ? poolUsed_ : (poolUsed_ | kMask) + 1;
+        (void)narrow_cast<uint32_t>(start + n);
+        allocatePoolRun(start, n);
+        poolUsed_ = start;
+    }
     const uint32_t offset = narrow_cast<uint32_t>(poolUsed_);
     const uint32_t length = narrow_cast<uint32_t>(n);
     (void)narrow_cast<uint32_t>(poolUsed_ + n);
     size_t left = n;
     while (left > 0) {
-        const size_t block = poolUsed_ / kBlock;
-        if (block == poolBlocks_.size()) {
-            poolAllocations_.emplace_back(new char[kBlock]);
-            poolBlocks_.push_back(poolAllocations_.back().get());
-            poolBlockAllocation_.push_back(static_cast<uint32_t>(poolAllocations_.size() - 1));
-        }
-        const size_t inBlock = poolUsed_ % kBlock;
-        const size_t take = std::min(left, kBlock - inBlock);
-        std::memcpy(poolBlocks_[block] + inBlock, data, take);
+        if (poolUsed_ == poolEnd_)
+            allocatePoolRun(poolUsed_, left);
+        const size_t take = std::min(left, poolEnd_ - poolUsed_);
+        std::memcpy(poolBlocks_[poolUsed_ >> kPoolShift] + (poolUsed_ & kMask), data, take);
         data += take;
         left -= take;
         poolUsed_ += take;
@@ -359,35 +399,18 @@ XmlTextRange XmlNodeTable::appendPool(const char* data, size_t n)
     return XmlTextRange{offset, length};
 }
 
-XmlTextRange XmlNodeTable::appendName(std::string_view name)
-{
-    // Names never lie across two allocations, so they can always be viewed in place.
-    const size_t inBlock = poolUsed_ % kBlock;
-    if (inBlock != 0 && inBlock + name.size() > kBlock) {
-        const size_t block = poolUsed_ / kBlock;
-        const bool nextJoined = block + 1 < poolBlocks_.size() &&
-                                poolBlockAllocation_[block + 1] == poolBlockAllocation_[block];
-        if (!nextJoined)
-            poolUsed_ = (block + 1) * kBlock;
-    }
-    return appendPool(name.data(), name.size());
-}
-
 char* XmlNodeTable::preparePoolForDocument(size_t n)
 {
-    // The whole document goes into one allocation so that the parser reads one
-    // run of bytes; the allocation counts as several consecutive pool blocks.
+    // The whole document goes into one run so that the parser reads one run
+    // of bytes.
     (void)narrow_cast<uint32_t>(n);
-    const size_t blocks = std::max<size_t>(1, (n + kBlock - 1) / kBlock);
     poolAllocations_.clear();
     poolBlocks_.clear();
-    poolBlockAllocation_.clear();
-    poolAllocations_.emplace_back(new char[blocks * kBlock]);
-    char* base = poolAllocations_.back().get();
-    for (size_t i = 0; i < blocks; ++i) {
-        poolBlocks_.push_back(base + i * kBlock);
-        poolBlockAllocation_.push_back(0);
-    }
+    poolRunEnd_.clear();
+    poolUsed_ = 0;
+    poolEnd_ = 0;
+    poolNextRun_ = kFirstPoolBlockSize;
+    char* const base = allocatePoolRun(0, n);
     poolUsed_ = n;
     return base;
 }
@@ -421,7 +444,9 @@ XmlNodeId XmlNodeTable::linkAttribute(XmlNodeId node)
         throwMessage(u"Cannot add child to non element / document / processing instruction nodes");
     const XmlNodeId id = newNode(XmlNodeKind::Attribute);
     Node& owner = at(node);
-    at(id).next = owner.attribute;
+    Node& attribute = at(id);
+    attribute.next = owner.attribute;
+    attribute.last = node;
     owner.attribute = id;
     return id;
 }
@@ -459,6 +484,8 @@ void XmlNodeTable::setNameUtf8(XmlNodeId node, std::string_view name)
         escapeFailed();
     (void)narrow_cast<uint16_t>(name.size());
     const XmlTextRange range = appendName(name);
+    if (k == XmlNodeKind::Attribute)
+        attributeRenamed(node);
     at(node).offset = range.offset;
     at(node).nameLength = static_cast<uint16_t>(range.length);
 }
@@ -534,11 +561,16 @@ void XmlNodeTable::setValueRange(XmlNodeId node, XmlTextRange range)
 {
     checkNode(node);
     Node& n = at(node);
-    n.offset = range.offset;
-    if (n.kind == XmlNodeKind::Text || n.kind == XmlNodeKind::CData || n.kind == XmlNodeKind::Comment)
+    if (n.kind == XmlNodeKind::Text || n.kind == XmlNodeKind::CData || n.kind == XmlNodeKind::Comment) {
+        n.offset = range.offset;
         n.child = range.length;
-    else
-        n.nameLength = narrow_cast<uint16_t>(range.length);
+        return;
+    }
+    const uint16_t length = narrow_cast<uint16_t>(range.length);
+    if (n.kind == XmlNodeKind::Attribute)
+        attributeRenamed(node);
+    n.offset = range.offset;
+    n.nameLength = length;
 }
 
 void XmlNodeTable::setAttributeValue(XmlNodeId attribute, XmlTextRange range)
@@ -854,12 +886,62 @@ XmlNodeId XmlNodeTable::firstAttribute(XmlNodeId node) const noexcept
 
 XmlNodeId XmlNodeTable::findAttributeUtf8(XmlNodeId node, std::string_view name) const noexcept
 {
-    for (XmlNodeId a = firstAttribute(node); a != 0; a = at(a).next) {
+    const XmlNodeId first = firstAttribute(node);
+    if (first == 0)
+        return 0;
+    if (!attributeIndexes_.empty()) {
+        if (const auto it = attributeIndexes_.find(node); it != attributeIndexes_.end()) {
+            try {
+                return findIndexed(it->second, node, name);
+            } catch (...) {
+                // Out of memory: the walk below finds it all the same.
+                attributeIndexes_.erase(it);
+            }
+        }
+    }
+    size_t walked = 0;
+    for (XmlNodeId a = first; a != 0; a = at(a).next) {
         const Node& n = at(a);
         if (n.nameLength == name.size() && std::memcmp(poolPtr(n.offset), name.data(), name.size()) == 0)
             return a;
+        if (++walked == kIndexedAttributes) {
+            // Many attributes: index them all rather than walk them on every lookup.
+            try {
+                return findIndexed(attributeIndexes_[node], node, name);
+            } catch (...) {
+                attributeIndexes_.erase(node);
+            }
+        }
     }
     return 0;
+}
+
+XmlNodeId XmlNodeTable::findIndexed(AttributeIndex& index, XmlNodeId node, std::string_view wanted) const
+{
+    const XmlNodeId first = at(node).attribute;
+    if (first != index.newest) {
+        // Attributes go in front: the ones added since the index was brought up
+        // to date come before the newest it holds. Entered oldest first, the
+        // newest of a name wins.
+        std::vector<XmlNodeId> added;
+        for (XmlNodeId a = first; a != index.newest; a = at(a).next)
+            added.push_back(a);
+        index.byName.reserve(index.byName.size() + added.size());
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            index.byName.insert_or_assign(name(*it), *it);
+        index.newest = first;
+    }
+    const auto found = index.byName.find(wanted);
+    return found == index.byName.end() ? 0 : found->second;
+}
+
+void XmlNodeTable::attributeRenamed(XmlNodeId attribute) noexcept
+{
+    if (attributeIndexes_.empty())
+        return;
+    const auto it = attributeIndexes_.find(at(attribute).last);
+    if (it != attributeIndexes_.end() && attribute <= it->second.newest)
+        attributeIndexes_.erase(it);
 }
 
 XmlNodeId XmlNodeTable::findAttribute(XmlNodeId node, const String& name) const
@@ -914,7 +996,8 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
                 attributes.push_back(a);
         // The list runs newest first; adding oldest first keeps its order.
         for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-            const Node& sa = source.at(*it);
+            // A copy: with this table as the source, adding a node may move it.
+            const Node sa = source.at(*it);
             const XmlNodeId ta = linkAttribute(to);
             const XmlTextRange nameR = appendName(copyBytes(XmlTextRange{sa.offset, sa.nameLength}));
             const std::string& value = copyBytes(XmlTextRange{sa.child, sa.attribute});
@@ -947,7 +1030,7 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
         }
         f.next = source.at(s).next;
         const XmlNodeId target = f.target;
-        const Node& sn = source.at(s);
+        const Node sn = source.at(s);
         const XmlNodeId t = appendChild(target, sn.kind);
         switch (sn.kind) {
         case XmlNodeKind::Element:
@@ -1186,6 +1269,7 @@ void XmlParser::parseStartTag()
             XmlNodeTable::Node& a = t_.at(attr);
             a.offset = off(attrName);
             a.nameLength = static_cast<uint16_t>(attrNameEnd - attrName);
+            a.last = element;
             XmlNodeTable::Node& owner = t_.at(element);
             a.next = owner.attribute;
             owner.attribute = attr;
@@ -1214,6 +1298,7 @@ void XmlParser::parseStartTag()
             a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
         if (escaped)
             a.flags |= XmlNodeTable::kFlagEscaped;
+        a.last = element;
         XmlNodeTable::Node& owner = t_.at(element);
         a.next = owner.attribute;
         owner.attribute = attr;
@@ -1273,6 +1358,7 @@ void XmlParser::parseProcessingInstruction()
         a.child = off(content);
         a.attribute = static_cast<uint32_t>(contentEnd - content);
         a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
+        a.last = pi;
         t_.at(pi).attribute = attr;
     }
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarn/base/Exception.h"
@@ -262,25 +263,136 @@ TEST(XmlNodeTableTest, ValueAcrossTwoPoolBlocksHasNoRawRange)
     XmlNodeTable t;
     const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
     t.setNameUtf8(e, "e");
-    // Fill the first pool block up to 3 bytes before its end.
-    const std::string filler(XmlNodeTable::kPoolBlockSize - t.poolSize() - 3, 'x');
-    t.storeRaw(filler);
+    const auto blockEnd = [&] { return (t.poolSize() / XmlNodeTable::kPoolBlockSize + 1) * XmlNodeTable::kPoolBlockSize; };
+    // Past the small first run the pool's memory comes in whole blocks: fill
+    // one up to 3 bytes before its end.
+    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize, 'w'));
+    const size_t end = blockEnd();
+    t.storeRaw(std::string(end - t.poolSize() - 3, 'x'));
     const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
     t.setTextUtf8(n, "straddle");
     const XmlTextRange r = t.valueRange(n);
-    ASSERT_LT(r.offset, XmlNodeTable::kPoolBlockSize);
-    ASSERT_GT(r.offset + r.length, XmlNodeTable::kPoolBlockSize);
+    ASSERT_LT(r.offset, end);
+    ASSERT_GT(r.offset + r.length, end);
     EXPECT_FALSE(t.isEscaped(n));
     EXPECT_TRUE(t.rawText(n).empty());
     EXPECT_EQ(t.text(n), u"straddle");
     // A name never straddles, so it can always be viewed.
-    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize - t.poolSize() % XmlNodeTable::kPoolBlockSize - 2, 'y'));
+    t.storeRaw(std::string(blockEnd() - t.poolSize() - 2, 'y'));
     const XmlNodeId f = t.appendChild(e, XmlNodeKind::Element);
     t.setNameUtf8(f, "name");
     EXPECT_EQ(t.name(f), "name");
     // The writer copes with both.
     const std::string xml = t.toString(compact());
     EXPECT_NE(xml.find("<e>straddle<name/></e>"), std::string::npos);
+}
+
+// A run smaller than a block is never gone on from: what does not fit in it
+// moves whole to the next block, so it can be viewed in place.
+TEST(XmlNodeTableTest, ValueThatDoesNotFitASmallRunMovesWhole)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    t.storeRaw(std::string(XmlNodeTable::kFirstPoolBlockSize - t.poolSize() - 3, 'x'));
+    const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(n, "moved");
+    EXPECT_GE(t.valueRange(n).offset, XmlNodeTable::kPoolBlockSize);
+    EXPECT_EQ(t.rawText(n), "moved");
+    EXPECT_EQ(t.name(e), "e");
+    EXPECT_NE(t.toString(compact()).find("<e>moved</e>"), std::string::npos);
+}
+
+// Names up to the longest one a node holds stay in one piece even where the
+// blocks are still small, and a parsed document is one piece of any size.
+TEST(XmlNodeTableTest, LongNamesAndSmallDocumentsStayWhole)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const std::string longName = "n" + std::string(65534, 'x');
+    ASSERT_GT(longName.size(), size_t(XmlNodeTable::kFirstPoolBlockSize));
+    const XmlNodeId a = t.addAttributeUtf8(e, longName);
+    t.setAttributeValueUtf8(a, "1");
+    const XmlNodeId child = t.appendChild(e, XmlNodeKind::Element);
+    t.setNameUtf8(child, longName);
+    EXPECT_EQ(t.name(a), longName);
+    EXPECT_EQ(t.name(child), longName);
+    EXPECT_EQ(t.findAttributeUtf8(e, longName), a);
+
+    XmlNodeTable parsed;
+    for (const size_t size : {size_t(1), size_t(40), size_t(XmlNodeTable::kFirstPoolBlockSize) * 3}) {
+        const std::string xml = "<r a=\"" + std::string(size, 'v') + "\"/>";
+        ASSERT_TRUE(parsed.parse(xml).success);
+        const XmlNodeId r = parsed.firstChild(0);
+        EXPECT_EQ(parsed.rawText(parsed.findAttributeUtf8(r, "a")), std::string(size, 'v'));
+        // Written after the document, into the pool behind it.
+        const XmlNodeId b = parsed.addAttributeUtf8(r, longName);
+        EXPECT_EQ(parsed.name(b), longName);
+    }
+}
+
+namespace {
+
+// The newest attribute of the name, found by walking them all.
+XmlNodeId walkForAttribute(const XmlNodeTable& t, XmlNodeId node, std::string_view name)
+{
+    for (XmlNodeId a = t.firstAttribute(node); a != 0; a = t.nextSibling(a))
+        if (t.name(a) == name)
+            return a;
+    return 0;
+}
+
+} // namespace
+
+// An element with many attributes is looked up through an index; whatever
+// is added or renamed, it finds what walking the attributes finds.
+TEST(XmlNodeTableTest, ManyAttributesAreFoundAsAWalkFindsThem)
+{
+    const int count = 300;
+    std::string xml = "<r";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    xml += " a7=\"again\" bare/>";
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse(xml).success);
+    const XmlNodeId r = t.firstChild(0);
+
+    std::vector<std::string> names{"a0", "a7", "a150", "a299", "bare", "missing", "b1", "b2", "c"};
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const std::string& name : names)
+            EXPECT_EQ(t.findAttributeUtf8(r, name), walkForAttribute(t, r, name)) << name;
+    };
+    check("parsed");
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(r, "a7")), "again");
+
+    // Added after the index was made: the newest of a name wins.
+    const XmlNodeId b1 = t.addAttributeUtf8(r, "b1");
+    t.setAttributeValueUtf8(t.addAttributeUtf8(r, "a150"), "newer");
+    check("added");
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(r, "a150")), "newer");
+
+    // Renamed, whether the index holds the attribute already or not.
+    t.setNameUtf8(t.findAttributeUtf8(r, "a0"), "c");
+    t.setNameUtf8(b1, "b2");
+    const XmlNodeId nameless = t.addAttribute(r);
+    check("renamed");
+    t.setNameUtf8(nameless, "b1");
+    t.setValueRange(t.findAttributeUtf8(r, "a299"), t.nameRange(t.findAttributeUtf8(r, "a150")));
+    check("renamed through the range");
+
+    // Copies and a cleared table start their own.
+    XmlNodeTable copy;
+    copy.copySubtree(0, t, 0);
+    const XmlNodeId cr = copy.firstChild(0);
+    for (const std::string& name : names)
+        EXPECT_EQ(copy.textUtf8(copy.findAttributeUtf8(cr, name)), t.textUtf8(t.findAttributeUtf8(r, name))) << name;
+    // A new document in the same table: the element has the same id again.
+    ASSERT_TRUE(t.parse("<r a7='x'/>").success);
+    ASSERT_EQ(t.firstChild(0), r);
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(r, "a7")), "x");
+    EXPECT_EQ(t.findAttributeUtf8(r, "a150"), 0u);
 }
 
 TEST(XmlNodeTableTest, ReadsEveryReferenceFormOlderFilesHold)

@@ -2,15 +2,18 @@
 // zarn::XmlNodeTable: the compact in-memory XML document behind the XML archive.
 // Nodes are fixed-size records in blocks, addressed by 32-bit ids (0 is the
 // document node, and means "none" wherever a child, sibling or attribute id is
-// returned). Names and values are byte ranges in one UTF-8 text pool kept in
-// 1 MiB blocks; a parsed document stays in the pool where it was read, and
-// values that hold references stay escaped until they are read.
+// returned). Names and values are byte ranges in one UTF-8 text pool; a parsed
+// document stays in the pool where it was read, and values that hold
+// references stay escaped until they are read. The first node block and the
+// pool's memory start small and double up to the full block size, so a small
+// document costs little and a large one is laid out as in full blocks.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "zarn/base/String.h"
@@ -79,7 +82,16 @@ struct XmlWriteOptions {
 
 class XmlNodeTable {
 public:
-    static constexpr uint32_t kNodesPerBlock = 52428;
+    // Node id / kNodesPerBlock is the node's block; the first block starts
+    // with room for kFirstNodeBlockSize nodes and doubles until full.
+    static constexpr uint32_t kFirstNodeBlockSize = 64;
+    static constexpr uint32_t kNodesPerBlock = 0x10000;
+    // Pool offset / kPoolBlockSize is the offset's block. Pool memory is
+    // allocated in runs that start at a block and double from
+    // kFirstPoolBlockSize bytes; a run smaller than a block leaves the rest of
+    // the block's offsets unused. A range lies in one run, except a value that
+    // goes on from a run filling its blocks into the next.
+    static constexpr uint32_t kFirstPoolBlockSize = 1024;
     static constexpr uint32_t kPoolBlockSize = 0x100000;
 
     // Node flag bits.
@@ -99,6 +111,7 @@ public:
 
     static constexpr XmlNodeId root() noexcept { return 0; }
     size_t nodeCount() const noexcept { return nodeCount_; }
+    // The end of the offsets used so far (unused ones after small runs included).
     size_t poolSize() const noexcept { return poolUsed_; }
 
     // ---- loading: each one clears the table first; none throws zarn::Exception ----
@@ -188,7 +201,9 @@ public:
     XmlNodeId nextSibling(XmlNodeId node) const noexcept { return node == 0 ? 0 : at(node).next; }
     // First attribute of a document, processing instruction or element, else 0.
     XmlNodeId firstAttribute(XmlNodeId node) const noexcept;
-    // The newest attribute of that name, 0 when none.
+    // The newest attribute of that name, 0 when none. Past a few attributes
+    // an element gets an index of its names, kept in the table and brought up
+    // to date as attributes are added, so a lookup does not walk them all.
     XmlNodeId findAttributeUtf8(XmlNodeId node, std::string_view name) const noexcept;
     XmlNodeId findAttribute(XmlNodeId node, const String& name) const;
     // First child element of that name after `after` (from the first child when 0).
@@ -250,27 +265,50 @@ private:
         uint32_t next;       // next sibling / next attribute
         uint32_t child;      // first child, value length, or attribute value offset
         uint32_t attribute;  // first attribute, or attribute value length
-        uint32_t last;       // last child (appends stay O(1))
+        uint32_t last;       // last child (appends stay O(1)); owner of an attribute
     };
     static_assert(sizeof(Node) == 24);
     friend class XmlParser;
     friend class XmlWriter;
+    static constexpr unsigned kNodeShift = 16;
+    static constexpr unsigned kPoolShift = 20;
+    static_assert(kNodesPerBlock == 1u << kNodeShift && kPoolBlockSize == 1u << kPoolShift);
 
-    Node& at(XmlNodeId id) noexcept { return nodeBlocks_[id / kNodesPerBlock][id % kNodesPerBlock]; }
+    // The first block moves while it grows: a reference to a node does not
+    // outlive the next newNode.
+    Node& at(XmlNodeId id) noexcept { return nodeBlocks_[id >> kNodeShift][id & (kNodesPerBlock - 1)]; }
     const Node& at(XmlNodeId id) const noexcept
     {
-        return nodeBlocks_[id / kNodesPerBlock][id % kNodesPerBlock];
+        return nodeBlocks_[id >> kNodeShift][id & (kNodesPerBlock - 1)];
     }
     XmlNodeId newNode(XmlNodeKind kind);
+    void growNodes();
     void checkNode(XmlNodeId id) const;
     XmlNodeId linkAttribute(XmlNodeId node);
 
+    // Attribute indexes.
+    struct AttributeIndex {
+        // The first attribute when the index was last brought up to date;
+        // older ones (smaller ids) are in it.
+        XmlNodeId newest = 0;
+        std::unordered_map<std::string_view, XmlNodeId> byName;
+    };
+    static constexpr size_t kIndexedAttributes = 32;
+    XmlNodeId findIndexed(AttributeIndex& index, XmlNodeId node, std::string_view wanted) const;
+    // Drops the index that holds the attribute, as its name changes.
+    void attributeRenamed(XmlNodeId attribute) noexcept;
+
     // Pool.
-    XmlTextRange appendPool(const char* data, size_t n);
-    XmlTextRange appendName(std::string_view name);
-    const char* poolPtr(uint32_t offset) const noexcept
+    XmlTextRange appendPool(const char* data, size_t n) { return appendBytes(data, n, false); }
+    // Names never lie across two runs, so they can always be viewed in place.
+    XmlTextRange appendName(std::string_view name) { return appendBytes(name.data(), name.size(), true); }
+    XmlTextRange appendBytes(const char* data, size_t n, bool whole);
+    // Allocates a run at the block that starts at `start`, the next one after
+    // the last run, with room for at least `bytes`; returns its memory.
+    char* allocatePoolRun(size_t start, size_t bytes);
+    const char* poolPtr(size_t offset) const noexcept
     {
-        return poolBlocks_[offset / kPoolBlockSize] + offset % kPoolBlockSize;
+        return poolBlocks_[offset >> kPoolShift] + (offset & (kPoolBlockSize - 1));
     }
     bool contiguous(XmlTextRange range) const noexcept;
     // Calls fn(ptr, n) for each piece of the range within one allocation.
@@ -290,12 +328,19 @@ private:
 
     std::vector<std::unique_ptr<Node[]>> nodeBlocks_;
     size_t nodeCount_ = 0;
+    size_t nodeCapacity_ = 0;
+    size_t firstNodeBlockSize_ = 0;
 
     std::vector<std::unique_ptr<char[]>> poolAllocations_;
     std::vector<char*> poolBlocks_;
-    // Allocation number of each pool block: ranges inside one are contiguous.
-    std::vector<uint32_t> poolBlockAllocation_;
+    // Where the run of each pool block ends: ranges up to it are contiguous.
+    std::vector<size_t> poolRunEnd_;
     size_t poolUsed_ = 0;
+    // The end of the last run, and the size of the next one.
+    size_t poolEnd_ = 0;
+    size_t poolNextRun_ = kFirstPoolBlockSize;
+
+    mutable std::unordered_map<XmlNodeId, AttributeIndex> attributeIndexes_;
 
     mutable std::string scratch_;
     std::string escapeBuffer_;
