@@ -428,6 +428,8 @@ XmlNodeId XmlNodeTable::appendChild(XmlNodeId parent, XmlNodeKind kind)
         throw InternalException(String(u"XmlNodeTable: a document or attribute is not a child"));
     const XmlNodeId id = newNode(kind);
     Node& p = at(parent);
+    if (kind == XmlNodeKind::Text)
+        at(id).flags |= static_cast<uint8_t>(p.flags & kFlagPreserveSpace);
     if (p.child == 0)
         p.child = id;
     else
@@ -644,7 +646,7 @@ XmlTextRange XmlNodeTable::storeEscaped(XmlNodeId node, XmlNodeKind as, std::str
         break;
     }
     const bool attribute = as == XmlNodeKind::Attribute;
-    const bool keepWs = preserveWhitespace_;
+    const bool keepWs = preserveWhitespace_ || (at(node).flags & kFlagPreserveSpace);
     std::string& buf = escapeBuffer_;
     buf.clear();
     bool changed = false;
@@ -688,9 +690,9 @@ XmlTextRange XmlNodeTable::finishStore(XmlNodeId node, bool changed, XmlTextRang
 {
     Node& n = at(node);
     if (changed)
-        n.flags |= kFlagEscaped;
+        n.flags |= kFlagNeedsDecoding;
     else
-        n.flags &= static_cast<uint8_t>(~kFlagEscaped);
+        n.flags &= static_cast<uint8_t>(~kFlagNeedsDecoding);
     return range;
 }
 
@@ -759,7 +761,7 @@ void XmlNodeTable::setRawTextUtf8(XmlNodeId node, std::string_view bytes)
             const unsigned char c = static_cast<unsigned char>(bytes[i]);
             plain = c >= 0x21 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
             if (c == ' ')
-                plain = preserveWhitespace_ || (i != 0 && i + 1 != n && bytes[i - 1] != ' ');
+                plain = preserveWhitespace_ || (at(node).flags & kFlagPreserveSpace) || (i != 0 && i + 1 != n && bytes[i - 1] != ' ');
         }
     }
     if (!plain) {
@@ -793,7 +795,7 @@ std::string_view XmlNodeTable::rawValue(XmlNodeId node, XmlTextRange range) cons
 {
     if (range.length == 0)
         return {};
-    if ((at(node).flags & kFlagEscaped) && isValueRange(node, range))
+    if ((at(node).flags & kFlagNeedsDecoding) && isValueRange(node, range))
         return {};
     if (!contiguous(range))
         return {};
@@ -805,17 +807,18 @@ void XmlNodeTable::appendValue(XmlNodeId node, XmlTextRange range, std::string& 
     if (range.length == 0)
         return;
     const Node& n = at(node);
-    if (!(n.flags & kFlagEscaped) || !isValueRange(node, range)) {
+    if (!(n.flags & kFlagNeedsDecoding) || !isValueRange(node, range)) {
         copyRange(range, out);
         return;
     }
+    const bool keepWs = preserveWhitespace_ || (n.flags & kFlagPreserveSpace);
     if (contiguous(range)) {
-        unescapeInto(poolPtr(range.offset), range.length, n.kind, preserveWhitespace_, out);
+        unescapeInto(poolPtr(range.offset), range.length, n.kind, keepWs, out);
         return;
     }
     std::string joined;
     copyRange(range, joined);
-    unescapeInto(joined.data(), joined.size(), n.kind, preserveWhitespace_, out);
+    unescapeInto(joined.data(), joined.size(), n.kind, keepWs, out);
 }
 
 void XmlNodeTable::appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const
@@ -1038,6 +1041,7 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
             const XmlTextRange r = appendName(copyBytes(XmlTextRange{sn.offset, sn.nameLength}));
             at(t).offset = r.offset;
             at(t).nameLength = static_cast<uint16_t>(r.length);
+            at(t).flags = static_cast<uint8_t>((at(t).flags & kFlagNew) | (sn.flags & ~kFlagNew));
             copyAttributes(s, t);
             if (sn.kind == XmlNodeKind::Element && sn.child != 0)
                 stack.push_back(Frame{sn.child, t});
@@ -1049,7 +1053,7 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
             Node& tn = at(t);
             tn.offset = r.offset;
             tn.child = r.length;
-            tn.flags = static_cast<uint8_t>((tn.flags & kFlagNew) | (sn.flags & kFlagEscaped));
+            tn.flags = static_cast<uint8_t>((tn.flags & kFlagNew) | (sn.flags & ~kFlagNew));
             break;
         }
         }
@@ -1080,6 +1084,8 @@ private:
     {
         const XmlNodeId id = t_.newNode(kind);
         XmlNodeTable::Node& parent = t_.at(top_);
+        if (kind == XmlNodeKind::Text)
+            t_.at(id).flags |= static_cast<uint8_t>(parent.flags & XmlNodeTable::kFlagPreserveSpace);
         if (parent.child == 0)
             parent.child = id;
         else
@@ -1210,8 +1216,10 @@ void XmlParser::parseText()
         // Whitespace between markup is layout. It is a value only when it is the
         // whole content of an element; then it reads as empty unless whitespace
         // is preserved.
+        // Inside "pre" every run of it is kept.
         const XmlNodeTable::Node& parent = t_.at(top_);
-        if (top_ == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/')
+        const bool keep = parent.flags & XmlNodeTable::kFlagPreserveSpace;
+        if (!keep && (top_ == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/'))
             return;
         escaped = true;
     } else {
@@ -1222,7 +1230,7 @@ void XmlParser::parseText()
     n.offset = off(start);
     n.child = static_cast<uint32_t>(q - start);
     if (escaped)
-        n.flags |= XmlNodeTable::kFlagEscaped;
+        n.flags |= XmlNodeTable::kFlagNeedsDecoding;
 }
 
 void XmlParser::parseStartTag()
@@ -1237,6 +1245,8 @@ void XmlParser::parseStartTag()
         XmlNodeTable::Node& n = t_.at(element);
         n.offset = off(name);
         n.nameLength = static_cast<uint16_t>(p_ - name);
+        if (std::string_view(name, size_t(p_ - name)) == "pre")
+            n.flags |= XmlNodeTable::kFlagPreserveSpace;
     }
     for (;;) {
         skipSpace();
@@ -1297,7 +1307,9 @@ void XmlParser::parseStartTag()
         if (a.attribute != 0)
             a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
         if (escaped)
-            a.flags |= XmlNodeTable::kFlagEscaped;
+            a.flags |= XmlNodeTable::kFlagNeedsDecoding;
+        if (quote == '\'')
+            a.flags |= XmlNodeTable::kFlagApostropheQuoted;
         a.last = element;
         XmlNodeTable::Node& owner = t_.at(element);
         a.next = owner.attribute;
@@ -1661,10 +1673,24 @@ public:
     // A stored value; escaped ones may hold reference forms of older files
     // ("&nbsp;", "&cr;", "&Amp;"...) that XML readers reject: those are
     // written as the character references they stand for.
-    void putValue(XmlNodeId node, XmlTextRange r)
+    // Bytes of a value; in an attribute a raw '"' becomes "&quot;".
+    void putValueBytes(const char* p, size_t n, bool attribute)
     {
-        if (!(t_.flags(node) & XmlNodeTable::kFlagEscaped) || t_.kind(node) == XmlNodeKind::CData) {
-            putRange(r);
+        while (attribute && n > 0) {
+            const char* q = static_cast<const char*>(std::memchr(p, '"', n));
+            if (!q)
+                break;
+            put(p, size_t(q - p));
+            put("&quot;");
+            n -= size_t(q - p) + 1;
+            p = q + 1;
+        }
+        put(p, n);
+    }
+    void putValue(XmlNodeId node, XmlTextRange r, bool attribute = false)
+    {
+        if (!(t_.flags(node) & XmlNodeTable::kFlagNeedsDecoding) || t_.kind(node) == XmlNodeKind::CData) {
+            t_.forEachPiece(r, [&](const char* p, size_t n) { putValueBytes(p, n, attribute); });
             return;
         }
         std::string_view v;
@@ -1687,13 +1713,13 @@ public:
             uint32_t cp = 0;
             if (!decodeReference(v.data() + amp, v.data() + v.size(), cp))
                 continue;
-            put(v.data() + from, amp - from);
+            putValueBytes(v.data() + from, amp - from, attribute);
             char ref[16];
             const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
             put(ref, size_t(n));
             from = semi + 1;
         }
-        put(v.data() + from, v.size() - from);
+        putValueBytes(v.data() + from, v.size() - from, attribute);
     }
     void flush()
     {
@@ -1799,32 +1825,10 @@ void XmlWriter::attributes(XmlNodeId owner, bool isPi)
             continue;
         }
         put(name);
-        bool hasDouble = false;
-        bool hasSingle = false;
-        t_.forEachPiece(value, [&](const char* p, size_t n) {
-            hasDouble = hasDouble || std::memchr(p, '"', n) != nullptr;
-            hasSingle = hasSingle || std::memchr(p, '\'', n) != nullptr;
-        });
-        if (!hasDouble) {
-            put("=\"");
-            putValue(a, value);
-            put('"');
-        } else if (!hasSingle) {
-            put("='");
-            putValue(a, value);
-            put('\'');
-        } else {
-            put("=\"");
-            t_.forEachPiece(value, [&](const char* p, size_t n) {
-                for (size_t i = 0; i < n; ++i) {
-                    if (p[i] == '"')
-                        put("&quot;");
-                    else
-                        put(p[i]);
-                }
-            });
-            put('"');
-        }
+        // Always in double quotes: a value read in apostrophes may hold one raw.
+        put("=\"");
+        putValue(a, value, true);
+        put('"');
     }
 }
 

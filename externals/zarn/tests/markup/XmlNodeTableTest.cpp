@@ -578,7 +578,7 @@ TEST(XmlNodeTableTest, OlderFileFormsStillLoad)
     const std::string xml = t.toString();
     expectOnlyStandardReferences(xml);
     EXPECT_EQ(xml.find("enabled=\"1\""), std::string::npos);
-    EXPECT_NE(xml.find("q='say \"hi\"'"), std::string::npos);
+    EXPECT_NE(xml.find("q=\"say &quot;hi&quot;\""), std::string::npos);
     XmlNodeTable again;
     ASSERT_TRUE(again.parse(xml).success);
     const XmlNodeId doc2 = again.firstChild(0);
@@ -776,6 +776,83 @@ TEST(XmlNodeTableTest, CopySubtreeKeepsOrderAndTexts)
     EXPECT_EQ(dst.toString(compact()),
               kDecl + "<t a=\"1\" b=\"x &amp; y\"><c>t&lt;</c><!--k--><![CDATA[d]]>"
                       "<e f=\"2\" a=\"1\" b=\"x &amp; y\"><g/><c>t&lt;</c><!--k--><![CDATA[d]]><e f=\"2\"><g/></e></e></t>");
+}
+
+// Every flag has a bit of its own, and each is set by what the reader saw.
+TEST(XmlNodeTableTest, ParsedNodesCarryTheirFlags)
+{
+    constexpr uint8_t all[] = {XmlNodeTable::kFlagNeedsDecoding, XmlNodeTable::kFlagPreserveSpace,
+                               XmlNodeTable::kFlagApostropheQuoted, XmlNodeTable::kFlagNoValue,
+                               XmlNodeTable::kFlagNew};
+    uint8_t seen = 0;
+    for (const uint8_t f : all) {
+        EXPECT_EQ(f & (f - 1), 0) << int(f);
+        EXPECT_EQ(seen & f, 0) << int(f);
+        seen |= f;
+    }
+
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse("<r d=\"1\" s='2' n e='x &amp; y'><pre> </pre><p> </p><q>a  b</q></r>").success);
+    const XmlNodeId r = t.firstChild(0);
+    const XmlNodeId pre = t.firstChild(r);
+    const XmlNodeId p = t.nextSibling(pre);
+    const XmlNodeId q = t.nextSibling(p);
+    struct Case {
+        const char* what;
+        XmlNodeId node;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {"d", t.findAttributeUtf8(r, "d"), 0},
+        {"s", t.findAttributeUtf8(r, "s"), XmlNodeTable::kFlagApostropheQuoted},
+        {"n", t.findAttributeUtf8(r, "n"), XmlNodeTable::kFlagNoValue},
+        {"e", t.findAttributeUtf8(r, "e"), XmlNodeTable::kFlagApostropheQuoted | XmlNodeTable::kFlagNeedsDecoding},
+        {"pre", pre, XmlNodeTable::kFlagPreserveSpace},
+        {"pre text", t.firstChild(pre), XmlNodeTable::kFlagPreserveSpace | XmlNodeTable::kFlagNeedsDecoding},
+        {"p", p, 0},
+        {"q", q, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(int(t.flags(c.node)), int(c.flags)) << c.what;
+    // Whitespace inside "pre" is its text; elsewhere alone it is layout.
+    EXPECT_EQ(t.textUtf8(t.firstChild(pre)), " ");
+    EXPECT_EQ(t.textUtf8(t.firstChild(p)), "");
+
+    // Copies keep what the flags say, so a copied value still decodes.
+    XmlNodeTable copy;
+    copy.copySubtree(0, t, 0);
+    const XmlNodeId cr = copy.firstChild(0);
+    EXPECT_EQ(copy.textUtf8(copy.findAttributeUtf8(cr, "e")), "x & y");
+    EXPECT_EQ(int(copy.flags(copy.firstChild(cr))), int(XmlNodeTable::kFlagPreserveSpace));
+    EXPECT_EQ(copy.textUtf8(copy.firstChild(copy.firstChild(cr))), " ");
+    // Flags never reach the file.
+    EXPECT_EQ(copy.toString(compact()), t.toString(compact()));
+}
+
+// A value read in apostrophes may hold a raw '"'; it is written in double
+// quotes with the quotation mark escaped, and reads back the same.
+TEST(XmlNodeTableTest, ApostropheQuotedValuesAreWrittenInDoubleQuotes)
+{
+    struct Case {
+        const char* xml;
+        const char* written;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<a v='say \"hi\"'/>", "<a v=\"say &quot;hi&quot;\"/>", "say \"hi\""},
+        {"<a v='\"&amp;\" and &apos;'/>", "<a v=\"&quot;&amp;&quot; and &apos;\"/>", "\"&\" and '"},
+        {"<a v='x&nbsp;\"'/>", "<a v=\"x&#x20;&quot;\"/>", "x \""},
+        {"<a v='plain'/>", "<a v=\"plain\"/>", "plain"},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(c.xml).success) << c.xml;
+        const std::string out = t.toString(compact());
+        EXPECT_EQ(out, kDecl + c.written) << c.xml;
+        XmlNodeTable back;
+        ASSERT_TRUE(back.parse(out).success) << out;
+        EXPECT_EQ(back.textUtf8(back.firstAttribute(back.firstChild(0))), c.value) << c.xml;
+    }
 }
 
 TEST(XmlNodeTableTest, MarkNewNodes)

@@ -94,10 +94,12 @@ public:
     static constexpr uint32_t kFirstPoolBlockSize = 1024;
     static constexpr uint32_t kPoolBlockSize = 0x100000;
 
-    // Node flag bits.
-    static constexpr uint8_t kFlagEscaped = 0x01; // value stored with references
-    static constexpr uint8_t kFlagNew = 0x02;     // made while markNewNodes was on
-    static constexpr uint8_t kFlagNoValue = 0x08; // attribute never got a non-empty value
+    // Node flag bits; each has its own, and none is ever written to a file.
+    static constexpr uint8_t kFlagNeedsDecoding = 0x01;    // value stored with references
+    static constexpr uint8_t kFlagPreserveSpace = 0x02;    // element whose whitespace is kept ("pre")
+    static constexpr uint8_t kFlagApostropheQuoted = 0x04; // attribute value was quoted with '
+    static constexpr uint8_t kFlagNoValue = 0x08;          // attribute never got a non-empty value
+    static constexpr uint8_t kFlagNew = 0x10;              // made while markNewNodes was on
 
     XmlNodeTable();
     ~XmlNodeTable();
@@ -188,7 +190,7 @@ public:
     // The value bytes in place: empty when the value is stored escaped (or lies
     // across two pool blocks); otherwise exactly the text.
     std::string_view rawText(XmlNodeId node) const { return rawValue(node, valueRange(node)); }
-    bool isEscaped(XmlNodeId node) const noexcept { return (flags(node) & kFlagEscaped) != 0; }
+    bool isEscaped(XmlNodeId node) const noexcept { return (flags(node) & kFlagNeedsDecoding) != 0; }
 
     // ---- navigation ----
     XmlNodeKind kind(XmlNodeId node) const noexcept { return at(node).kind; }
