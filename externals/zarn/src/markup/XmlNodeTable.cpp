@@ -1065,19 +1065,28 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
 
 class XmlParser {
 public:
-    XmlParser(XmlNodeTable& table, const char* begin, size_t n)
-        : t_(table), begin_(begin), p_(begin), end_(begin + n)
+    XmlParser(XmlNodeTable& table, const char* begin, size_t n, XmlReaderDialect dialect)
+        : t_(table), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect)
     {
     }
 
     XmlParseResult run();
 
 private:
+    // Every refused byte is a "Parse Failure" at that byte; a document that
+    // ends early fails at its end. The DOM's dialect places a fault at the
+    // start of the markup that holds it instead (domAt).
     struct Fault {
-        const char16_t* message;
         const char* at;
+        // A mismatched end tag: its name, and the byte that ended it (whose
+        // line and column are given).
+        std::string_view endTag;
+        const char* lineAt;
+        const char* domAt;
     };
-    [[noreturn]] void fail(const char16_t* message, const char* at) { throw Fault{message, at}; }
+    [[noreturn]] void fail(const char* at) { throw Fault{at, {}, at, at}; }
+    [[noreturn]] void fail(const char* at, const char* domAt) { throw Fault{at, {}, at, domAt}; }
+    bool dom() const noexcept { return dialect_ == XmlReaderDialect::Dom; }
 
     uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
     XmlNodeId append(XmlNodeKind kind)
@@ -1106,28 +1115,30 @@ private:
         while (p_ < end_ && isNameChar(*p_))
             ++p_;
         if (p_ - start > 0xFFFF)
-            fail(u"Name too long", start);
+            fail(start + 0xFFFF, start); // the byte that makes it longer than a name can be
         return start;
     }
-    const char* find(std::string_view what, const char* from, const char16_t* message, const char* faultAt)
+    const char* find(std::string_view what, const char* from, const char* domAt)
     {
         const std::string_view rest(from, size_t(end_ - from));
         const size_t at = rest.find(what);
         if (at == std::string_view::npos)
-            fail(message, faultAt);
+            fail(end_, domAt);
         return from + at;
     }
-    // Checks every reference in [p, q); true when there is one.
-    bool checkReferences(const char* p, const char* q)
+    // True when [p, q) holds a reference. What it names is checked when the
+    // value is read, so a bad one fails that read only; the DOM's dialect
+    // checks it here.
+    bool hasReference(const char* p, const char* q)
     {
         const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(q - p)));
         if (!amp)
             return false;
-        while (amp) {
+        while (dom() && amp) {
             uint32_t cp = 0;
             const char* after = decodeReference(amp, q, cp);
             if (!after)
-                fail(u"Invalid entity reference", amp);
+                fail(amp);
             amp = static_cast<const char*>(std::memchr(after, '&', size_t(q - after)));
         }
         return true;
@@ -1144,6 +1155,7 @@ private:
     const char* begin_;
     const char* p_;
     const char* end_;
+    XmlReaderDialect dialect_;
     XmlNodeId top_ = 0;
     std::vector<XmlNodeId> stack_;
 };
@@ -1154,14 +1166,14 @@ XmlParseResult XmlParser::run()
     try {
         const size_t bad = findInvalidXmlChar(begin_, size_t(end_ - begin_));
         if (bad != size_t(end_ - begin_))
-            fail(u"Invalid character (the text is not UTF-8 or holds a control character)", begin_ + bad);
+            fail(begin_ + bad);
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
             p_ += 3;
         while (p_ < end_) {
             if (*p_ != '<')
                 parseText();
             else if (end_ - p_ < 2)
-                fail(u"Unexpected end of document", p_);
+                fail(end_, p_);
             else if (p_[1] == '/')
                 parseEndTag();
             else if (p_[1] == '?')
@@ -1172,25 +1184,41 @@ XmlParseResult XmlParser::run()
                 parseStartTag();
         }
         if (top_ != 0)
-            fail(u"Unexpected end of document: an element is not closed", end_);
+            fail(end_);
     } catch (const Fault& f) {
         result.success = false;
-        result.message = String(f.message);
-        // Line and column (in characters) of the fault, counted from 1.
+        result.message = f.endTag.empty()
+                             ? translate(u"Parse Failure")
+                             : translate(u"End tag does not match start tag (%0)").arg(fromUtf8(f.endTag));
         int32_t line = 1;
-        const char* lineStart = begin_;
-        for (const char* q = begin_; q < f.at; ++q)
-            if (*q == '\n') {
-                ++line;
-                lineStart = q + 1;
+        int32_t column = 0;
+        if (dom()) {
+            // Lines and columns in characters, both from 1.
+            const char* lineStart = begin_;
+            for (const char* q = begin_; q < f.domAt; ++q)
+                if (*q == '\n') {
+                    ++line;
+                    lineStart = q + 1;
+                }
+            column = 1;
+            for (const char* q = lineStart; q < f.domAt; ++q)
+                if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
+                    ++column;
+        } else {
+            // Lines from 1, columns in bytes from 0; a carriage return takes
+            // no column.
+            for (const char* q = begin_; q < f.lineAt; ++q) {
+                if (*q == '\n') {
+                    ++line;
+                    column = 0;
+                } else if (*q != '\r') {
+                    ++column;
+                }
             }
-        int32_t column = 1;
-        for (const char* q = lineStart; q < f.at; ++q)
-            if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
-                ++column;
+        }
         result.line = line;
         result.column = column;
-        result.position = static_cast<int32_t>(std::min<ptrdiff_t>(f.at - begin_, INT32_MAX));
+        result.position = static_cast<int32_t>(std::min<ptrdiff_t>((dom() ? f.domAt : f.at) - begin_, INT32_MAX));
     } catch (const narrow_cast_error&) {
         result.success = false;
         result.message = String(u"Document too large");
@@ -1223,7 +1251,14 @@ void XmlParser::parseText()
             return;
         escaped = true;
     } else {
-        escaped = checkReferences(s, q);
+        if (top_ == 0) {
+            // Outside the elements: refused before the first one, read
+            // through and dropped after.
+            if (t_.firstChildOfKind(0, XmlNodeKind::Element) == 0)
+                fail(s, start);
+            return;
+        }
+        escaped = hasReference(s, q);
     }
     const XmlNodeId id = append(XmlNodeKind::Text);
     XmlNodeTable::Node& n = t_.at(id);
@@ -1239,7 +1274,7 @@ void XmlParser::parseStartTag()
     ++p_;
     const char* name = scanName();
     if (p_ == name)
-        fail(u"Invalid element name", p_);
+        fail(p_);
     const XmlNodeId element = append(XmlNodeKind::Element);
     {
         XmlNodeTable::Node& n = t_.at(element);
@@ -1251,7 +1286,7 @@ void XmlParser::parseStartTag()
     for (;;) {
         skipSpace();
         if (p_ == end_)
-            fail(u"Unexpected end of document in a start tag", tagStart);
+            fail(end_, tagStart);
         if (*p_ == '>') {
             ++p_;
             stack_.push_back(top_);
@@ -1260,13 +1295,13 @@ void XmlParser::parseStartTag()
         }
         if (*p_ == '/') {
             if (end_ - p_ < 2 || p_[1] != '>')
-                fail(u"Expected \">\" after \"/\"", p_);
+                fail(p_);
             p_ += 2;
             return;
         }
         const char* attrName = scanName();
         if (p_ == attrName)
-            fail(u"Invalid attribute name", p_);
+            fail(p_);
         const char* attrNameEnd = p_;
         skipSpace();
         if (p_ == end_)
@@ -1274,7 +1309,7 @@ void XmlParser::parseStartTag()
         if (*p_ != '=') {
             // Older files hold attributes without a value: <e name>.
             if (*p_ != '>' && *p_ != '/' && kNames.cls[static_cast<uint8_t>(*p_)] != 1)
-                fail(u"Expected \"=\" after an attribute name", p_);
+                fail(p_);
             const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
             XmlNodeTable::Node& a = t_.at(attr);
             a.offset = off(attrName);
@@ -1288,15 +1323,15 @@ void XmlParser::parseStartTag()
         ++p_;
         skipSpace();
         if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
-            fail(u"Expected a quoted attribute value", p_);
+            fail(p_);
         const char quote = *p_++;
         const char* value = p_;
         const char* close = static_cast<const char*>(std::memchr(p_, quote, size_t(end_ - p_)));
         if (!close)
-            fail(u"Unterminated attribute value", value - 1);
+            fail(end_, value - 1);
         if (const void* lt = std::memchr(value, '<', size_t(close - value)))
-            fail(u"Invalid character \"<\" in an attribute value", static_cast<const char*>(lt));
-        const bool escaped = checkReferences(value, close);
+            fail(static_cast<const char*>(lt));
+        const bool escaped = hasReference(value, close);
         p_ = close + 1;
         const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
         XmlNodeTable::Node& a = t_.at(attr);
@@ -1322,14 +1357,15 @@ void XmlParser::parseEndTag()
     const char* tagStart = p_;
     p_ += 2;
     const char* name = scanName();
+    if (p_ == name)
+        fail(p_, tagStart);
     const std::string_view n(name, size_t(p_ - name));
-    if (top_ == 0)
-        fail(u"End tag without a start tag", tagStart);
+    // With no element open the document's empty name is the one to match.
     if (t_.name(top_) != n)
-        fail(u"End tag does not match the start tag", tagStart);
+        throw Fault{name, n, p_, tagStart};
     skipSpace();
     if (p_ == end_ || *p_ != '>')
-        fail(u"Expected \">\" at the end of an end tag", p_);
+        fail(p_);
     ++p_;
     top_ = stack_.back();
     stack_.pop_back();
@@ -1341,11 +1377,11 @@ void XmlParser::parseProcessingInstruction()
     p_ += 2;
     const char* name = scanName();
     if (p_ == name)
-        fail(u"Invalid processing instruction name", p_);
+        fail(p_);
     const std::string_view target(name, size_t(p_ - name));
-    const char* close = find("?>", p_, u"Unterminated processing instruction", start);
+    const char* close = find("?>", p_, start);
     if (p_ < close && !isXmlSpace(*p_))
-        fail(u"Invalid processing instruction name", p_);
+        fail(p_);
     if (target == "xml") {
         // The declaration; the writer makes its own.
         p_ = close + 2;
@@ -1382,7 +1418,7 @@ void XmlParser::parseProcessingInstruction()
 // entity value) is taken for syntax.
 void XmlParser::skipDoctype(const char* start)
 {
-    auto unterminated = [&] { fail(u"Unterminated document type declaration", start); };
+    auto unterminated = [&] { fail(end_, start); };
     auto skipLiteral = [&] {
         const char quote = *p_;
         const void* close = std::memchr(p_ + 1, quote, size_t(end_ - p_ - 1));
@@ -1414,15 +1450,15 @@ void XmlParser::skipDoctype(const char* start)
             unterminated();
         const std::string_view rest(p_, size_t(end_ - p_));
         if (rest.starts_with("<!--")) {
-            p_ = find("-->", p_ + 4, u"Unterminated comment", p_) + 3;
+            p_ = find("-->", p_ + 4, p_) + 3;
         } else if (rest.starts_with("<?")) {
-            p_ = find("?>", p_ + 2, u"Unterminated processing instruction", p_) + 2;
+            p_ = find("?>", p_ + 2, p_) + 2;
         } else if (rest[0] == '<') {
             for (++p_; p_ < end_ && *p_ != '>';) {
                 if (*p_ == '"' || *p_ == '\'')
                     skipLiteral();
                 else if (*p_ == '<')
-                    fail(u"Unterminated markup declaration", p_);
+                    fail(p_);
                 else
                     ++p_;
             }
@@ -1433,7 +1469,7 @@ void XmlParser::skipDoctype(const char* start)
             ++p_;
             skipSpace();
             if (p_ == end_ || *p_ != '>')
-                fail(u"Expected \">\" after the internal subset", p_ == end_ ? start : p_);
+                fail(p_, p_ == end_ ? start : p_);
             ++p_;
             return;
         } else {
@@ -1448,7 +1484,7 @@ void XmlParser::parseMarkup()
     const std::string_view rest(p_, size_t(end_ - p_));
     if (rest.starts_with("<!--")) {
         const char* value = p_ + 4;
-        const char* close = find("-->", value, u"Unterminated comment", start);
+        const char* close = find("-->", value, start);
         const XmlNodeId id = append(XmlNodeKind::Comment);
         XmlNodeTable::Node& n = t_.at(id);
         n.offset = off(value);
@@ -1458,7 +1494,7 @@ void XmlParser::parseMarkup()
     }
     if (rest.starts_with("<![CDATA[")) {
         const char* value = p_ + 9;
-        const char* close = find("]]>", value, u"Unterminated CDATA section", start);
+        const char* close = find("]]>", value, start);
         const XmlNodeId id = append(XmlNodeKind::CData);
         XmlNodeTable::Node& n = t_.at(id);
         n.offset = off(value);
@@ -1468,11 +1504,11 @@ void XmlParser::parseMarkup()
     }
     if (rest.starts_with("<!DOCTYPE")) {
         if (top_ != 0)
-            fail(u"Document type declaration inside an element", start);
+            fail(start + 2, start);
         skipDoctype(start);
         return;
     }
-    fail(u"Unknown markup", start);
+    fail(start + 2, start);
 }
 
 namespace {
@@ -1537,7 +1573,7 @@ unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
     return utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
 }
 
-XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
+XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding, XmlReaderDialect dialect)
 {
     const std::string_view bytes(poolBlocks_.front(), size);
     if (detectEncoding && documentCodePage(bytes) == kCodePageLatin1) {
@@ -1548,14 +1584,20 @@ XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
             std::memcpy(base, utf8.data(), utf8.size());
         size = utf8.size();
     }
-    return XmlParser(*this, poolBlocks_.front(), size).run();
+    return XmlParser(*this, poolBlocks_.front(), size, dialect).run();
 }
 
-XmlParseResult XmlNodeTable::parse(const void* data, size_t size) { return parseBytes(data, size, true); }
+XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
+{
+    return parseBytes(data, size, true, XmlReaderDialect::Archive);
+}
 
-XmlParseResult XmlNodeTable::parseUtf8(std::string_view text) { return parseBytes(text.data(), text.size(), false); }
+XmlParseResult XmlNodeTable::parseUtf8(std::string_view text, XmlReaderDialect dialect)
+{
+    return parseBytes(text.data(), text.size(), false, dialect);
+}
 
-XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding)
+XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding, XmlReaderDialect dialect)
 {
     clear();
     XmlParseResult r;
@@ -1563,7 +1605,7 @@ XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool dete
         char* base = preparePoolForDocument(size);
         if (size > 0)
             std::memcpy(base, data, size);
-        r = parseDocument(size, detectEncoding);
+        r = parseDocument(size, detectEncoding, dialect);
     } catch (const narrow_cast_error&) {
         r = XmlParseResult::failure(String(u"Document too large"));
     } catch (const std::bad_alloc&) {
@@ -1585,7 +1627,7 @@ XmlParseResult XmlNodeTable::parse(TStream& stream)
         char* base = preparePoolForDocument(static_cast<size_t>(left));
         if (left > 0)
             stream.read(base, static_cast<size_t>(left));
-        r = parseDocument(static_cast<size_t>(left), true);
+        r = parseDocument(static_cast<size_t>(left), true, XmlReaderDialect::Archive);
     } catch (const Exception& e) {
         r = XmlParseResult::failure(e.message());
     } catch (const narrow_cast_error&) {
@@ -1703,21 +1745,25 @@ public:
         }
         size_t from = 0;
         for (size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&', amp + 1)) {
-            const size_t semi = v.find(';', amp);
-            if (semi == std::string_view::npos)
-                break;
-            const std::string_view name = v.substr(amp + 1, semi - amp - 1);
-            if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
-                name == "apos")
-                continue;
             uint32_t cp = 0;
-            if (!decodeReference(v.data() + amp, v.data() + v.size(), cp))
+            const char* after = decodeReference(v.data() + amp, v.data() + v.size(), cp);
+            const std::string_view name =
+                after ? v.substr(amp + 1, size_t(after - v.data()) - amp - 2) : std::string_view();
+            if (after && (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" ||
+                          name == "quot" || name == "apos"))
                 continue;
             putValueBytes(v.data() + from, amp - from, attribute);
-            char ref[16];
-            const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
-            put(ref, size_t(n));
-            from = semi + 1;
+            if (after) {
+                char ref[16];
+                const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
+                put(ref, size_t(n));
+                from = size_t(after - v.data());
+            } else {
+                // Not a reference this reader knows: a plain ampersand, so
+                // that the output stays XML.
+                put("&amp;");
+                from = amp + 1;
+            }
         }
         putValueBytes(v.data() + from, v.size() - from, attribute);
     }

@@ -586,40 +586,92 @@ TEST(XmlNodeTableTest, OlderFileFormsStillLoad)
     EXPECT_EQ(again.textUtf8(again.findAttributeUtf8(again.findChildElementUtf8(doc2, "quote"), "q")), "say \"hi\"");
 }
 
+// A refused byte is a "Parse Failure" at that byte; a document that ends
+// early fails at its end. Lines count from 1, columns in bytes from 0.
 TEST(XmlNodeTableTest, DamagedDocumentsGiveLineAndColumn)
 {
     struct Case {
         const char* xml;
+        const char* message;
+        int position;
         int line;
         int column;
     };
     const Case cases[] = {
-        {"<a><b></a>", 1, 7},
-        {"<a>\n  <b x=\"1\" y></b>\n  <c x=1/>\n</a>", 3, 8},
-        {"<a>\n  <b>x &unknown; y</b>\n</a>", 2, 8},
-        {"<a>\n<b x=\"a<b\"/></a>", 2, 8},
-        {"<a>\n<!-- never closed", 2, 1},
-        {"<a><![CDATA[ open", 1, 4},
-        {"<a>\n\xc3\xa9\xc3\xa9<b>\x01</b></a>", 2, 6},
-        {"</a>", 1, 1},
-        {"<a>", 1, 4},
-        {"<a x=\"1\"", 1, 1},
-        {"<>", 1, 2},
-        {"<a><?pi never closed </a>", 1, 4},
-        {"<a>&#0;</a>", 1, 4},
-        {"<a>&#x110000;</a>", 1, 4},
-        {"<a>&#xD800;</a>", 1, 4},
-        {"<a>&amp</a>", 1, 4},
+        // The end tag's name, and the line and column of the byte after it.
+        {"<a><b></a>", "End tag does not match start tag (a)", 8, 1, 9},
+        {"</a>", "End tag does not match start tag (a)", 2, 1, 3},
+        {"<a/>\r\n</a>", "End tag does not match start tag (a)", 8, 2, 3},
+        {"<a>\n  <b x=\"1\" y></b>\n  <c x=1/>\n</a>", "Parse Failure", 29, 3, 7},
+        {"<a>\n<b x=\"a<b\"/></a>", "Parse Failure", 11, 2, 7},
+        {"<a>\n\xc3\xa9\xc3\xa9<b>\x01</b></a>", "Parse Failure", 11, 2, 7},
+        {"<>", "Parse Failure", 1, 1, 1},
+        {"x<a/>", "Parse Failure", 0, 1, 0},
+        {"<a></>", "Parse Failure", 5, 1, 5},
+        {"<a>< b/></a>", "Parse Failure", 4, 1, 4},
+        // Ended early: at the end of the text.
+        {"<a>\n<!-- never closed", "Parse Failure", 21, 2, 17},
+        {"<a><![CDATA[ open", "Parse Failure", 17, 1, 17},
+        {"<a>", "Parse Failure", 3, 1, 3},
+        {"<a x=\"1\"", "Parse Failure", 8, 1, 8},
+        {"<a><?pi never closed </a>", "Parse Failure", 25, 1, 25},
+        {"<a>\r\n<", "Parse Failure", 6, 2, 1},
     };
     for (const Case& c : cases) {
         XmlNodeTable t;
         const XmlParseResult r = t.parse(c.xml);
         EXPECT_FALSE(r.success) << c.xml;
-        EXPECT_FALSE(r.message.empty()) << c.xml;
-        EXPECT_EQ(r.line, c.line) << c.xml << ": " << toUtf8(r.message);
-        EXPECT_EQ(r.column, c.column) << c.xml << ": " << toUtf8(r.message);
+        EXPECT_EQ(toUtf8(r.message), c.message) << c.xml;
+        EXPECT_EQ(r.position, c.position) << c.xml;
+        EXPECT_EQ(r.line, c.line) << c.xml;
+        EXPECT_EQ(r.column, c.column) << c.xml;
         // Nothing of a failed document stays.
         EXPECT_EQ(t.nodeCount(), 1u) << c.xml;
+    }
+}
+
+// A name longer than its 16-bit length can hold fails the parse at the byte
+// that makes it too long.
+TEST(XmlNodeTableTest, OverLongNamesFailTheParse)
+{
+    const std::string longest(0xFFFF, 'n');
+    for (const std::string& xml : {"<" + longest + "/>", "<a " + longest + "=\"1\"/>"}) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        ASSERT_TRUE(r.success) << xml.substr(0, 4);
+    }
+    for (const std::string& xml : {"<" + longest + "n/>", "<a " + longest + "n=\"1\"/>"}) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(toUtf8(r.message), "Parse Failure");
+        const int nameStart = xml[1] == 'a' ? 3 : 1;
+        EXPECT_EQ(r.position, nameStart + 0xFFFF);
+        EXPECT_EQ(r.column, nameStart + 0xFFFF);
+    }
+}
+
+// A reference the reader does not know fails the read of its value only,
+// with a zarn::Exception; the rest of the document reads, and written out it
+// is XML that reads back.
+TEST(XmlNodeTableTest, BadReferencesFailOnlyTheirRead)
+{
+    const char* const bad[] = {"&unknown;", "&#0;", "&#x110000;", "&#xD800;", "&amp", "&;", "&abcdefghij;",
+                               "&#99999999999999999999;", "&#xZ;", "&"};
+    for (const char* ref : bad) {
+        const std::string xml = std::string("<a v=\"x") + ref + "\"><b>y" + ref + "</b><c>fine &amp; well</c></a>";
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        ASSERT_TRUE(r.success) << xml << ": " << toUtf8(r.message);
+        const XmlNodeId a = t.firstChild(0);
+        const XmlNodeId b = t.firstChild(a);
+        EXPECT_EQ(exceptionText([&] { t.text(t.firstChild(b)); }), "Failed to unescape token") << ref;
+        EXPECT_EQ(exceptionText([&] { t.text(t.findAttributeUtf8(a, "v")); }), "Failed to unescape token") << ref;
+        EXPECT_EQ(t.textUtf8(t.firstChild(t.nextSibling(b))), "fine & well") << ref;
+        const std::string out = t.toString(compact());
+        expectOnlyStandardReferences(out);
+        XmlNodeTable back;
+        EXPECT_TRUE(back.parse(out).success) << out;
     }
 }
 
@@ -627,18 +679,20 @@ TEST(XmlNodeTableTest, DamagedAndForeignFiles)
 {
     struct Case {
         const char* file;
+        const char* message;
         int line;
         int column;
     };
     const Case cases[] = {
-        {"truncated.xml", 4, 10},
-        {"mismatched-end-tag.xml", 5, 1},
-        {"binary-garbage.xml", 3, 6},
+        {"truncated.xml", "Parse Failure", 4, 19},
+        {"mismatched-end-tag.xml", "End tag does not match start tag (panel)", 5, 7},
+        {"binary-garbage.xml", "Parse Failure", 3, 5},
     };
     for (const Case& c : cases) {
         XmlNodeTable t;
         const XmlParseResult r = t.loadFile(String(dataPath(c.file)));
         EXPECT_FALSE(r.success) << c.file;
+        EXPECT_EQ(toUtf8(r.message), c.message) << c.file;
         EXPECT_EQ(r.line, c.line) << c.file << ": " << toUtf8(r.message);
         EXPECT_EQ(r.column, c.column) << c.file << ": " << toUtf8(r.message);
     }

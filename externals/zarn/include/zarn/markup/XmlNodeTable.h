@@ -49,9 +49,18 @@ struct XmlTextRange {
     bool operator==(const XmlTextRange&) const = default;
 };
 
-// Outcome of loading or parsing a document. line and column are 1-based where
-// the parser found the fault; 0 when the failure was not a parse fault (file
-// could not be opened, unsupported encoding). position is the byte offset.
+// How the reader places a fault and when it checks references. Archive: a
+// refused byte gives "Parse Failure" at that byte, line from 1 and column in
+// bytes from 0; references are checked when a value is read, so a bad one
+// fails that read only. Dom: the fault is placed at the start of the markup
+// that holds it, line and column in characters from 1, and references are
+// checked while reading.
+enum class XmlReaderDialect : uint8_t { Archive, Dom };
+
+// Outcome of loading or parsing a document: the message, and where the
+// reader found the fault (see XmlReaderDialect); line and column are 0 when
+// the failure was not a parse fault (file could not be opened, unsupported
+// encoding). position is the byte offset.
 struct XmlParseResult {
     bool success = true;
     String message;
@@ -123,7 +132,7 @@ public:
     XmlParseResult parse(std::string_view bytes) { return parse(bytes.data(), bytes.size()); }
     // Text known to be UTF-8 (made from a String or converted already),
     // taken as it is whatever its declaration names.
-    XmlParseResult parseUtf8(std::string_view text);
+    XmlParseResult parseUtf8(std::string_view text, XmlReaderDialect dialect = XmlReaderDialect::Archive);
     XmlParseResult loadBuffer(const void* data, size_t size) { return parse(data, size); }
     // The stream from its position to its end.
     XmlParseResult parse(TStream& stream);
@@ -325,8 +334,8 @@ private:
     char* preparePoolForDocument(size_t n);
     // Parses the n document bytes at the start of the pool, converted to
     // UTF-8 first when documentCodePage says they are not.
-    XmlParseResult parseDocument(size_t n, bool detectEncoding);
-    XmlParseResult parseBytes(const void* data, size_t size, bool detectEncoding);
+    XmlParseResult parseDocument(size_t n, bool detectEncoding, XmlReaderDialect dialect);
+    XmlParseResult parseBytes(const void* data, size_t size, bool detectEncoding, XmlReaderDialect dialect);
 
     std::vector<std::unique_ptr<Node[]>> nodeBlocks_;
     size_t nodeCount_ = 0;
