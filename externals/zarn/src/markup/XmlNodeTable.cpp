@@ -77,10 +77,17 @@ bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
     return lower[n] == 0;
 }
 
-// Reads the reference starting at p (on '&'); on success sets cp and returns
-// the position after ';', else nullptr. Named references are the XML five plus
-// those that older files hold: nbsp (a space), cr, lf and tab, in any case.
-const char* decodeReference(const char* p, const char* end, uint32_t& cp) noexcept
+// Turns one reference back into its character. Named references are the XML
+// five plus those that older files hold: nbsp (a space), cr, lf and tab, in
+// any case; numeric ones must name a character XML can carry.
+class XmlEntityDecoder {
+public:
+    // Reads the reference starting at p (on '&'); on success sets cp and
+    // returns the position after ';', else nullptr.
+    static const char* decode(const char* p, const char* end, uint32_t& cp) noexcept;
+};
+
+const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& cp) noexcept
 {
     const char* q = p + 1;
     if (q < end && *q == '#') {
@@ -191,7 +198,7 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
             continue;
         }
         uint32_t cp = 0;
-        const char* after = decodeReference(p, end, cp);
+        const char* after = XmlEntityDecoder::decode(p, end, cp);
         if (!after)
             throwMessage(u"Failed to unescape token");
         appendUtf8(cp, out);
@@ -1063,36 +1070,18 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
 // ---------------------------------------------------------------------------
 // Parser: one pass over the UTF-8 bytes, in place in the pool.
 
-class XmlParser {
+// The element stack of one parse: nodes go in as the last child of the
+// innermost open element, linked in O(1) through its last-child slot.
+class XmlTreeBuilder {
 public:
-    XmlParser(XmlNodeTable& table, const char* begin, size_t n, XmlReaderDialect dialect)
-        : t_(table), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect)
-    {
-    }
+    explicit XmlTreeBuilder(XmlNodeTable& table) : t_(table) {}
 
-    XmlParseResult run();
-
-private:
-    // Every refused byte is a "Parse Failure" at that byte; a document that
-    // ends early fails at its end. The DOM's dialect places a fault at the
-    // start of the markup that holds it instead (domAt).
-    struct Fault {
-        const char* at;
-        // A mismatched end tag: its name, and the byte that ended it (whose
-        // line and column are given).
-        std::string_view endTag;
-        const char* lineAt;
-        const char* domAt;
-    };
-    [[noreturn]] void fail(const char* at) { throw Fault{at, {}, at, at}; }
-    [[noreturn]] void fail(const char* at, const char* domAt) { throw Fault{at, {}, at, domAt}; }
-    bool dom() const noexcept { return dialect_ == XmlReaderDialect::Dom; }
-
-    uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
+    XmlNodeId top() const noexcept { return top_; }
     XmlNodeId append(XmlNodeKind kind)
     {
         const XmlNodeId id = t_.newNode(kind);
         XmlNodeTable::Node& parent = t_.at(top_);
+        // Text inside "pre" keeps its whitespace.
         if (kind == XmlNodeKind::Text)
             t_.at(id).flags |= static_cast<uint8_t>(parent.flags & XmlNodeTable::kFlagPreserveSpace);
         if (parent.child == 0)
@@ -1102,6 +1091,45 @@ private:
         parent.last = id;
         return id;
     }
+    void open(XmlNodeId element)
+    {
+        stack_.push_back(top_);
+        top_ = element;
+    }
+    void close()
+    {
+        top_ = stack_.back();
+        stack_.pop_back();
+    }
+
+private:
+    XmlNodeTable& t_;
+    XmlNodeId top_ = 0;
+    std::vector<XmlNodeId> stack_;
+};
+
+class XmlTextReader {
+public:
+    XmlTextReader(XmlNodeTable& table, const char* begin, size_t n, XmlReaderDialect dialect)
+        : t_(table), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect)
+    {
+    }
+
+    XmlParseResult run();
+
+private:
+    // Every refused byte is a "Parse Failure" at that byte; a document that
+    // ends early fails at its end. The DOM's dialect places a fault at the
+    // start of the markup that holds it instead (domAt). A mismatched end
+    // tag names itself and gives the line and column of the byte after its
+    // name (lineAt).
+    [[noreturn]] void fail(const char* at) { fail(at, at); }
+    [[noreturn]] void fail(const char* at, const char* domAt) { throw XmlDocException(fault(at, at, domAt, {})); }
+    XmlParseResult fault(const char* at, const char* lineAt, const char* domAt, std::string_view endTag) const;
+    bool dom() const noexcept { return dialect_ == XmlReaderDialect::Dom; }
+
+    uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
+    XmlNodeId append(XmlNodeKind kind) { return builder_.append(kind); }
     void skipSpace() noexcept
     {
         while (p_ < end_ && isXmlSpace(*p_))
@@ -1136,7 +1164,7 @@ private:
             return false;
         while (dom() && amp) {
             uint32_t cp = 0;
-            const char* after = decodeReference(amp, q, cp);
+            const char* after = XmlEntityDecoder::decode(amp, q, cp);
             if (!after)
                 fail(amp);
             amp = static_cast<const char*>(std::memchr(after, '&', size_t(q - after)));
@@ -1156,11 +1184,10 @@ private:
     const char* p_;
     const char* end_;
     XmlReaderDialect dialect_;
-    XmlNodeId top_ = 0;
-    std::vector<XmlNodeId> stack_;
+    XmlTreeBuilder builder_{t_};
 };
 
-XmlParseResult XmlParser::run()
+XmlParseResult XmlTextReader::run()
 {
     XmlParseResult result;
     try {
@@ -1183,42 +1210,10 @@ XmlParseResult XmlParser::run()
             else
                 parseStartTag();
         }
-        if (top_ != 0)
+        if (builder_.top() != 0)
             fail(end_);
-    } catch (const Fault& f) {
-        result.success = false;
-        result.message = f.endTag.empty()
-                             ? translate(u"Parse Failure")
-                             : translate(u"End tag does not match start tag (%0)").arg(fromUtf8(f.endTag));
-        int32_t line = 1;
-        int32_t column = 0;
-        if (dom()) {
-            // Lines and columns in characters, both from 1.
-            const char* lineStart = begin_;
-            for (const char* q = begin_; q < f.domAt; ++q)
-                if (*q == '\n') {
-                    ++line;
-                    lineStart = q + 1;
-                }
-            column = 1;
-            for (const char* q = lineStart; q < f.domAt; ++q)
-                if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
-                    ++column;
-        } else {
-            // Lines from 1, columns in bytes from 0; a carriage return takes
-            // no column.
-            for (const char* q = begin_; q < f.lineAt; ++q) {
-                if (*q == '\n') {
-                    ++line;
-                    column = 0;
-                } else if (*q != '\r') {
-                    ++column;
-                }
-            }
-        }
-        result.line = line;
-        result.column = column;
-        result.position = static_cast<int32_t>(std::min<ptrdiff_t>((dom() ? f.domAt : f.at) - begin_, INT32_MAX));
+    } catch (const XmlDocException& e) {
+        result = e.result();
     } catch (const narrow_cast_error&) {
         result.success = false;
         result.message = String(u"Document too large");
@@ -1229,7 +1224,48 @@ XmlParseResult XmlParser::run()
     return result;
 }
 
-void XmlParser::parseText()
+XmlParseResult XmlTextReader::fault(const char* at, const char* lineAt, const char* domAt,
+                                    std::string_view endTag) const
+{
+    XmlParseResult result;
+    result.success = false;
+    result.message = endTag.empty() ? translate(u"Parse Failure")
+                                    : translate(u"End tag does not match start tag (%0)").arg(fromUtf8(endTag));
+    {
+        int32_t line = 1;
+        int32_t column = 0;
+        if (dom()) {
+            // Lines and columns in characters, both from 1.
+            const char* lineStart = begin_;
+            for (const char* q = begin_; q < domAt; ++q)
+                if (*q == '\n') {
+                    ++line;
+                    lineStart = q + 1;
+                }
+            column = 1;
+            for (const char* q = lineStart; q < domAt; ++q)
+                if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
+                    ++column;
+        } else {
+            // Lines from 1, columns in bytes from 0; a carriage return takes
+            // no column.
+            for (const char* q = begin_; q < lineAt; ++q) {
+                if (*q == '\n') {
+                    ++line;
+                    column = 0;
+                } else if (*q != '\r') {
+                    ++column;
+                }
+            }
+        }
+        result.line = line;
+        result.column = column;
+        result.position = static_cast<int32_t>(std::min<ptrdiff_t>((dom() ? domAt : at) - begin_, INT32_MAX));
+    }
+    return result;
+}
+
+void XmlTextReader::parseText()
 {
     const char* start = p_;
     const char* q = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
@@ -1245,13 +1281,13 @@ void XmlParser::parseText()
         // whole content of an element; then it reads as empty unless whitespace
         // is preserved.
         // Inside "pre" every run of it is kept.
-        const XmlNodeTable::Node& parent = t_.at(top_);
+        const XmlNodeTable::Node& parent = t_.at(builder_.top());
         const bool keep = parent.flags & XmlNodeTable::kFlagPreserveSpace;
-        if (!keep && (top_ == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/'))
+        if (!keep && (builder_.top() == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/'))
             return;
         escaped = true;
     } else {
-        if (top_ == 0) {
+        if (builder_.top() == 0) {
             // Outside the elements: refused before the first one, read
             // through and dropped after.
             if (t_.firstChildOfKind(0, XmlNodeKind::Element) == 0)
@@ -1268,7 +1304,7 @@ void XmlParser::parseText()
         n.flags |= XmlNodeTable::kFlagNeedsDecoding;
 }
 
-void XmlParser::parseStartTag()
+void XmlTextReader::parseStartTag()
 {
     const char* tagStart = p_;
     ++p_;
@@ -1289,8 +1325,7 @@ void XmlParser::parseStartTag()
             fail(end_, tagStart);
         if (*p_ == '>') {
             ++p_;
-            stack_.push_back(top_);
-            top_ = element;
+            builder_.open(element);
             return;
         }
         if (*p_ == '/') {
@@ -1352,7 +1387,7 @@ void XmlParser::parseStartTag()
     }
 }
 
-void XmlParser::parseEndTag()
+void XmlTextReader::parseEndTag()
 {
     const char* tagStart = p_;
     p_ += 2;
@@ -1361,17 +1396,16 @@ void XmlParser::parseEndTag()
         fail(p_, tagStart);
     const std::string_view n(name, size_t(p_ - name));
     // With no element open the document's empty name is the one to match.
-    if (t_.name(top_) != n)
-        throw Fault{name, n, p_, tagStart};
+    if (t_.name(builder_.top()) != n)
+        throw XmlDocException(fault(name, p_, tagStart, n));
     skipSpace();
     if (p_ == end_ || *p_ != '>')
         fail(p_);
     ++p_;
-    top_ = stack_.back();
-    stack_.pop_back();
+    builder_.close();
 }
 
-void XmlParser::parseProcessingInstruction()
+void XmlTextReader::parseProcessingInstruction()
 {
     const char* start = p_;
     p_ += 2;
@@ -1416,7 +1450,7 @@ void XmlParser::parseProcessingInstruction()
 // processing instructions and the literals of markup declarations are
 // skipped whole, so nothing in them (an apostrophe in a comment, a "]" in an
 // entity value) is taken for syntax.
-void XmlParser::skipDoctype(const char* start)
+void XmlTextReader::skipDoctype(const char* start)
 {
     auto unterminated = [&] { fail(end_, start); };
     auto skipLiteral = [&] {
@@ -1478,7 +1512,7 @@ void XmlParser::skipDoctype(const char* start)
     }
 }
 
-void XmlParser::parseMarkup()
+void XmlTextReader::parseMarkup()
 {
     const char* start = p_;
     const std::string_view rest(p_, size_t(end_ - p_));
@@ -1503,7 +1537,7 @@ void XmlParser::parseMarkup()
         return;
     }
     if (rest.starts_with("<!DOCTYPE")) {
-        if (top_ != 0)
+        if (builder_.top() != 0)
             fail(start + 2, start);
         skipDoctype(start);
         return;
@@ -1584,7 +1618,7 @@ XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding, Xml
             std::memcpy(base, utf8.data(), utf8.size());
         size = utf8.size();
     }
-    return XmlParser(*this, poolBlocks_.front(), size, dialect).run();
+    return XmlTextReader(*this, poolBlocks_.front(), size, dialect).run();
 }
 
 XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
@@ -1746,7 +1780,7 @@ public:
         size_t from = 0;
         for (size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&', amp + 1)) {
             uint32_t cp = 0;
-            const char* after = decodeReference(v.data() + amp, v.data() + v.size(), cp);
+            const char* after = XmlEntityDecoder::decode(v.data() + amp, v.data() + v.size(), cp);
             const std::string_view name =
                 after ? v.substr(amp + 1, size_t(after - v.data()) - amp - 2) : std::string_view();
             if (after && (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" ||

@@ -959,3 +959,18 @@ TEST(XmlNodeTableTest, LargeWideAndDeepDocuments)
         return s;
     }());
 }
+
+TEST(XmlNodeTableTest, XmlDocExceptionCarriesWhereTheFaultIs)
+{
+    XmlNodeTable t;
+    const XmlParseResult r = t.parse("<a>\n</b>");
+    ASSERT_FALSE(r.success);
+    const XmlDocException e(r);
+    const XmlDocException copy(e);
+    EXPECT_EQ(toUtf8(copy.message()), "End tag does not match start tag (b)");
+    EXPECT_EQ(copy.result().position, 6);
+    EXPECT_EQ(copy.result().line, 2);
+    EXPECT_EQ(copy.result().column, 3);
+    const Exception& base = copy;
+    EXPECT_EQ(base.message(), r.message);
+}

@@ -14,8 +14,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 
 namespace zarn {
@@ -79,6 +81,17 @@ struct XmlParseResult {
     }
 };
 using XmlLoadResult = XmlParseResult;
+
+// A fault the reader found, with where it found it; caught by the table's
+// parse entries, which return its result.
+class XmlDocException : public Exception {
+public:
+    explicit XmlDocException(XmlParseResult result) : Exception(result.message, NoLog{}), result_(std::move(result)) {}
+    const XmlParseResult& result() const noexcept { return result_; }
+
+private:
+    XmlParseResult result_;
+};
 
 struct XmlWriteOptions {
     bool declaration = true;
@@ -279,7 +292,8 @@ private:
         uint32_t last;       // last child (appends stay O(1)); owner of an attribute
     };
     static_assert(sizeof(Node) == 24);
-    friend class XmlParser;
+    friend class XmlTextReader;
+    friend class XmlTreeBuilder;
     friend class XmlWriter;
     static constexpr unsigned kNodeShift = 16;
     static constexpr unsigned kPoolShift = 20;
