@@ -1,13 +1,16 @@
 // One element with 100,000 attributes through the DOM: reading it from text,
-// building it by setAttribute and writing it back. Each step must stay linear
-// in the number of attributes.
+// building it by setAttribute and writing it back; and through the XML
+// archive: writing it attribute by attribute and reading each one back by
+// name. Each step must stay linear in the number of attributes.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/XmlCodec.h"
+#include "zarn/value/ArchiveXmlDoc.h"
 
 namespace {
 
@@ -63,9 +66,67 @@ void BM_DomWriteElementWith100kAttributes(benchmark::State& state)
         benchmark::DoNotOptimize(codec.writeUtf8(dom));
 }
 
+const std::vector<std::wstring>& archiveNames()
+{
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> n;
+        for (int i = 0; i < kAttributes; ++i)
+            n.push_back(L"a" + std::to_wstring(i));
+        return n;
+    }();
+    return names;
+}
+
+void writeArchiveElement(zarn::ArchiveXmlDoc& ar)
+{
+    zarn::ArchiveElementScope e(ar, L"e");
+    int i = 0;
+    for (const std::wstring& name : archiveNames()) {
+        int value = i++ * 7;
+        zarn::serializeAttribute(ar, name.c_str(), value);
+    }
+}
+
+void BM_ArchiveWriteElementWith100kAttributes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kWrite);
+        writeArchiveElement(ar);
+        std::string text;
+        ar.toString(text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kAttributes);
+}
+
+void BM_ArchiveReadElementWith100kAttributes(benchmark::State& state)
+{
+    std::string text;
+    {
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kWrite);
+        writeArchiveElement(ar);
+        ar.toString(text);
+    }
+    for (auto _ : state) {
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kRead);
+        ar.parse(text);
+        zarn::ArchiveElementScope e(ar, L"e");
+        long sum = 0;
+        for (const std::wstring& name : archiveNames()) {
+            int value = 0;
+            zarn::serializeAttribute(ar, name.c_str(), value);
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kAttributes);
+}
+
 } // namespace
 
 BENCHMARK(BM_DomReadElementWith100kAttributes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DomSetAttribute100kNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DomWriteElementWith100kAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveWriteElementWith100kAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveReadElementWith100kAttributes)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

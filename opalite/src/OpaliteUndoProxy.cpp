@@ -72,6 +72,7 @@ private:
 bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
 {
     const uint64_t before = revision_;
+    std::unique_ptr<zarn::Command> held;
     try {
         if (!command || !command->hasEffect())
             return true;
@@ -79,38 +80,31 @@ bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
             ++revision_;
             return true;
         }
-        if (history_->isExecuting()) {
-            // Made inside an undo or redo: the handler drops or refuses it as
-            // it sees fit, and a dropped command is gone at once.
-            history_->addUndoCommand(std::move(command));
-            ++revision_;
-            return true;
-        }
-        // The handler takes the command even when it refuses it and destroys
-        // it then, so the edit leaves the store first and comes back only once
-        // recorded: a refused command leaves store and revision as they were.
-        // Nobody hears of these two steps; making a command tells nobody.
-        OpaliteUndoCmd* made = command.get();
-        bool withdrawn = false;
-        try {
-            QuietScope quiet(beginChange, endChange, quiet_);
-            made->undo();
-            withdrawn = true;
-        } catch (...) {
-            // Still in the store: record it as it is.
-        }
-        revision_ = before;
-        history_->addUndoCommand(std::move(command));
-        if (withdrawn) {
-            QuietScope quiet(beginChange, endChange, quiet_);
-            made->redo();
-        }
-        revision_ = before + 1;
-        return true;
+        held = std::move(command);
+        history_->addUndoCommand(std::move(held));
     } catch (...) {
-        revision_ = before;
+        if (held) {
+            // Refused: the edit leaves the store again, unheard, since making
+            // it told nobody either.
+            try {
+                QuietScope quiet(beginChange, endChange, quiet_);
+                held->undo();
+                revision_ = before;
+            } catch (...) {
+                // Still in the store, without an undo step: it counts.
+                revision_ = before + 1;
+            }
+            return false;
+        }
+        // Failed before the history saw the command (still in `command`), or
+        // after it recorded it, while telling its views.
+        revision_ = command ? before : before + 1;
         return false;
     }
+    // Taken, or declined by a history that drops what is made while it undoes
+    // or redoes; either way the edit is in the store.
+    revision_ = before + 1;
+    return true;
 }
 
 void OpaliteUndoProxy::notifyValueChanged(const OpaliteLocationPtr& location, uint16_t vid)

@@ -165,6 +165,107 @@ TEST_F(OpaliteUndoCmdTest, ARefusedCommandLeavesStoreAndRevisionUnchanged)
     EXPECT_EQ(proxy.revision(), 1u);
 }
 
+// Counts the steps a value command takes after it was made.
+class CountingInsertValue : public OpaliteUndoCmdInsertValue {
+public:
+    CountingInsertValue(OpaliteUndoProxy& proxy, uint16_t vid, uint32_t value, int* steps)
+        : OpaliteUndoCmdInsertValue(proxy, vid, &value, uint32_t(sizeof value)), steps_(steps)
+    {
+    }
+
+protected:
+    Change applyRedo() override
+    {
+        ++*steps_;
+        return OpaliteUndoCmdInsertValue::applyRedo();
+    }
+    Change applyUndo() override
+    {
+        ++*steps_;
+        return OpaliteUndoCmdInsertValue::applyUndo();
+    }
+
+private:
+    int* steps_;
+};
+
+// Making the command is the edit: recording it applies nothing again, and a
+// refused one is taken back with a single undo.
+TEST_F(OpaliteUndoCmdTest, AnEditIsAppliedOnceWhetherRecordedOrRefused)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    int steps = 0;
+    ASSERT_TRUE(make<CountingInsertValue>(state, VID_IDNUM, 7u, &steps));
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(u32(state, VID_IDNUM), 7u);
+    EXPECT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(proxy.revision(), 2u);
+
+    proxy.setUndoHandler(&DisallowEditingUndoHandler::instance());
+    EXPECT_FALSE(make<CountingInsertValue>(state, VID_IDNUM, 8u, &steps));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(u32(state, VID_IDNUM), 7u);
+    EXPECT_EQ(proxy.revision(), 2u);
+    EXPECT_TRUE(listener.lines.empty());
+    EXPECT_EQ(begins, 0);
+}
+
+// An edit made while the history undoes (here by a listener hearing of the
+// undo): a strict history refuses it and it is taken back; any other history
+// drops it, and it stays in the store and counts.
+TEST_F(OpaliteUndoCmdTest, AnEditMadeWhileTheHistoryUndoesFollowsItsStrictness)
+{
+    struct Editor : RecordingListener {
+        OpaliteUndoProxy* proxy = nullptr;
+        OP5_ITEM item = nullptr;
+        bool armed = false;
+        int runs = 0;
+        bool result = false;
+        void valueChanged(const OpaliteLocationPtr& location, uint16_t vid) override
+        {
+            RecordingListener::valueChanged(location, vid);
+            if (!armed || vid != VID_IDNUM)
+                return;
+            armed = false;
+            ++runs;
+            const uint32_t count = 5;
+            proxy->setCurrentItem(item);
+            result = proxy->run(std::make_unique<OpaliteUndoCmdInsertValue>(*proxy, VID_COUNT, &count, 4u));
+        }
+    };
+    for (const bool strict : {true, false}) {
+        SCOPED_TRACE(strict ? "strict" : "not strict");
+        zarn::CommandHistory h(strict);
+        OpaliteUndoProxy p;
+        p.setUndoHandler(&h);
+        Editor editor;
+        editor.proxy = &p;
+        p.addListener(&editor);
+        ASSERT_EQ(OP5_appendItems(p.root(), TID_STATE, 1), 0u);
+        OP5_ITEM state = OP5_getItem(p.root(), TID_STATE, 0);
+        editor.item = state;
+        ASSERT_TRUE(p.setCurrentItem(state));
+        const uint32_t value = 7;
+        ASSERT_TRUE(p.run(std::make_unique<OpaliteUndoCmdInsertValue>(p, VID_IDNUM, &value, 4u)));
+
+        editor.armed = true;
+        h.undo();
+        EXPECT_EQ(editor.runs, 1);
+        EXPECT_EQ(editor.result, !strict);
+        EXPECT_EQ(OP5_valueHandle(state, VID_IDNUM), nullptr);
+        EXPECT_EQ(h.entryCount(), 1u);
+        EXPECT_EQ(h.position(), 0);
+        if (strict) {
+            EXPECT_EQ(OP5_valueHandle(state, VID_COUNT), nullptr);
+            EXPECT_EQ(p.revision(), 1u);
+        } else {
+            EXPECT_EQ(u32(state, VID_COUNT), 5u);
+            EXPECT_EQ(p.revision(), 2u);
+        }
+        p.removeListener(&editor);
+    }
+}
+
 TEST_F(OpaliteUndoCmdTest, UnchangedValueRecordsNothing)
 {
     OP5_ITEM state = append(root(), TID_STATE);

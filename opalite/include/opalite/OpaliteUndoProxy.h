@@ -49,9 +49,12 @@ public:
     void setRecording(bool recording) noexcept { recording_ = recording; }
 
     // A command that changed something counts and, while recording with a
-    // handler, goes to the handler; any other is destroyed. False only when an
-    // exception passed; a command the handler refuses is undone first, so
-    // store and revision stay as they were.
+    // handler, goes to the handler; any other is destroyed. The edit is made
+    // once, by the command's construction. False only when an exception
+    // passed: a command the handler refuses (throws) is undone, unheard, so
+    // store and revision stay as they were. A handler that declines without
+    // an error (a non-strict history while it undoes or redoes) leaves the
+    // edit in the store, unrecorded, and the revision counts it.
     bool run(std::unique_ptr<OpaliteUndoCmd> command);
 
     void addListener(OpaliteUndoListener* listener) { listeners_.add(listener); }

@@ -215,12 +215,11 @@ bool CommandHistory::isOpenMacro(const MacroCommand* macro) const noexcept
                        [macro](const std::unique_ptr<MacroCommand>& open) { return open.get() == macro; });
 }
 
-void CommandHistory::addUndoCommand(std::unique_ptr<Command> command)
+void CommandHistory::addUndoCommand(std::unique_ptr<Command>&& command)
 {
     if (!command)
         return;
     if (executing_) {
-        command.reset();
         if (strict_)
             throw std::domain_error("Cannot add undo command whilst executing commands");
         return;
@@ -234,13 +233,36 @@ void CommandHistory::addUndoCommand(std::unique_ptr<Command> command)
         entries_[position_ - 1].command = std::move(command);
         return;
     }
-    discardRedo();
+    // What can fail before the command is taken comes first: the room for the
+    // entry and the listeners hearing that the scope opens.
+    if (entries_.capacity() <= position_)
+        entries_.reserve(std::max<std::size_t>(2 * entries_.capacity(), 8));
+    std::exception_ptr failure;
+    if (position_ < entries_.size()) {
+        beginNotifyScope();
+        while (entries_.size() > position_)
+            entries_.pop_back();
+        // The redo part is gone: the command is recorded even if a listener
+        // fails to hear the scope close.
+        try {
+            endNotifyScope();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     const uint64_t id = idCounter_ + 1;
     entries_.push_back(Entry{std::move(command), id});
     idCounter_ = id;
     ++position_;
-    resetSelection();
-    emitPosition();
+    try {
+        resetSelection();
+        emitPosition();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 MacroCommand* CommandHistory::beginUndoMacro(std::unique_ptr<MacroCommand>&& macro)
@@ -296,7 +318,15 @@ void CommandHistory::endUndoMacro()
                 failure = std::current_exception();
             }
             if (openMacros_.empty()) {
-                addUndoCommand(std::move(macro));
+                std::unique_ptr<Command> closed = std::move(macro);
+                try {
+                    addUndoCommand(std::move(closed));
+                } catch (...) {
+                    // Not recorded: the macro stays open with its done commands.
+                    if (closed)
+                        openMacros_.emplace_back(static_cast<MacroCommand*>(closed.release()));
+                    throw;
+                }
             } else if (isOpenMacro(macro.get())) {
                 static_cast<void>(macro.release());
                 throw std::domain_error("Macro is already in macros vector (2)");

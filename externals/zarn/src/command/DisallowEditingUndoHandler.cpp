@@ -18,7 +18,7 @@ DisallowEditingUndoHandler& DisallowEditingUndoHandler::instance()
     return theHandler;
 }
 
-void DisallowEditingUndoHandler::addUndoCommand(std::unique_ptr<zarn::Command>)
+void DisallowEditingUndoHandler::addUndoCommand(std::unique_ptr<zarn::Command>&&)
 {
     throw EditingNotAllowedError();
 }

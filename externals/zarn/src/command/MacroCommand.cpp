@@ -104,8 +104,10 @@ String MacroCommand::text() const
     return result;
 }
 
-void MacroCommand::add(std::unique_ptr<Command> command)
+void MacroCommand::add(std::unique_ptr<Command>&& command)
 {
+    // push_back of a type that moves without throwing leaves its argument
+    // alone when it fails.
     if (command)
         children_.push_back(std::move(command));
 }

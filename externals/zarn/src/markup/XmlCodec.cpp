@@ -143,7 +143,7 @@ void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, 
 XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
 {
     XmlNodeTable table;
-    XmlParseResult result = table.parseUtf8(utf8);
+    XmlParseResult result = table.parseUtf8(utf8, XmlReaderDialect::Dom);
     if (!result)
         return result;
     // Built aside, so a failure leaves the document as it was.

@@ -18,8 +18,6 @@ namespace zarn {
 
 namespace {
 
-constexpr size_t kBlock = XmlNodeTable::kPoolBlockSize;
-
 [[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
 [[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
 
@@ -79,10 +77,17 @@ bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
     return lower[n] == 0;
 }
 
-// Reads the reference starting at p (on '&'); on success sets cp and returns
-// the position after ';', else nullptr. Named references are the XML five plus
-// those that older files hold: nbsp (a space), cr, lf and tab, in any case.
-const char* decodeReference(const char* p, const char* end, uint32_t& cp) noexcept
+// Turns one reference back into its character. Named references are the XML
+// five plus those that older files hold: nbsp (a space), cr, lf and tab, in
+// any case; numeric ones must name a character XML can carry.
+class XmlEntityDecoder {
+public:
+    // Reads the reference starting at p (on '&'); on success sets cp and
+    // returns the position after ';', else nullptr.
+    static const char* decode(const char* p, const char* end, uint32_t& cp) noexcept;
+};
+
+const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& cp) noexcept
 {
     const char* q = p + 1;
     if (q < end && *q == '#') {
@@ -193,7 +198,7 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
             continue;
         }
         uint32_t cp = 0;
-        const char* after = decodeReference(p, end, cp);
+        const char* after = XmlEntityDecoder::decode(p, end, cp);
         if (!after)
             throwMessage(u"Failed to unescape token");
         appendUtf8(cp, out);
@@ -258,14 +263,20 @@ XmlNodeTable& XmlNodeTable::operator=(XmlNodeTable&&) noexcept = default;
 
 void XmlNodeTable::clear()
 {
-    // Keep the first node block; the pool goes (a document may have made it large).
+    // Keep the first node block, so that a table parsing many documents
+    // allocates nothing for their first nodes; the pool goes (a document may
+    // have made it large).
     if (nodeBlocks_.size() > 1)
         nodeBlocks_.resize(1);
     nodeCount_ = 0;
+    nodeCapacity_ = nodeBlocks_.empty() ? 0 : firstNodeBlockSize_;
     poolAllocations_.clear();
     poolBlocks_.clear();
-    poolBlockAllocation_.clear();
+    poolRunEnd_.clear();
     poolUsed_ = 0;
+    poolEnd_ = 0;
+    poolNextRun_ = kFirstPoolBlockSize;
+    attributeIndexes_.clear();
     scratch_.clear();
     scratch_.shrink_to_fit();
     const bool mark = markNewNodes_;
@@ -279,8 +290,8 @@ XmlNodeId XmlNodeTable::newNode(XmlNodeKind kind)
     if (nodeCount_ == size_t(std::numeric_limits<uint32_t>::max()))
         throw narrow_cast_error("XmlNodeTable: node ids exhausted");
     const XmlNodeId id = static_cast<XmlNodeId>(nodeCount_);
-    if (id / kNodesPerBlock == nodeBlocks_.size())
-        nodeBlocks_.emplace_back(new Node[kNodesPerBlock]);
+    if (id == nodeCapacity_)
+        growNodes();
     ++nodeCount_;
     Node& n = at(id);
     n.kind = kind;
@@ -294,6 +305,27 @@ XmlNodeId XmlNodeTable::newNode(XmlNodeKind kind)
     return id;
 }
 
+void XmlNodeTable::growNodes()
+{
+    if (nodeCapacity_ < kNodesPerBlock) {
+        // The first block doubles, so that a small document costs little.
+        const size_t size = nodeCapacity_ == 0 ? kFirstNodeBlockSize : 2 * nodeCapacity_;
+        std::unique_ptr<Node[]> grown(new Node[size]);
+        if (nodeCount_ != 0)
+            std::memcpy(static_cast<void*>(grown.get()), nodeBlocks_[0].get(), nodeCount_ * sizeof(Node));
+        if (nodeBlocks_.empty())
+            nodeBlocks_.push_back(std::move(grown));
+        else
+            nodeBlocks_[0] = std::move(grown);
+        firstNodeBlockSize_ = size;
+        nodeCapacity_ = size;
+        return;
+    }
+    nodeBlocks_.reserve(nodeBlocks_.size() + 1);
+    nodeBlocks_.emplace_back(new Node[kNodesPerBlock]);
+    nodeCapacity_ += kNodesPerBlock;
+}
+
 void XmlNodeTable::checkNode(XmlNodeId id) const
 {
     if (id >= nodeCount_)
@@ -304,9 +336,7 @@ bool XmlNodeTable::contiguous(XmlTextRange range) const noexcept
 {
     if (range.length == 0)
         return true;
-    const size_t first = range.offset / kBlock;
-    const size_t last = (size_t(range.offset) + range.length - 1) / kBlock;
-    return poolBlockAllocation_[first] == poolBlockAllocation_[last];
+    return size_t(range.offset) + range.length <= poolRunEnd_[range.offset >> kPoolShift];
 }
 
 template <typename Fn>
@@ -315,17 +345,8 @@ void XmlNodeTable::forEachPiece(XmlTextRange range, Fn&& fn) const
     size_t offset = range.offset;
     size_t left = range.length;
     while (left > 0) {
-        const size_t first = offset / kBlock;
-        // Extend over the following blocks of the same allocation.
-        size_t blockEnd = (first + 1) * kBlock;
-        size_t b = first + 1;
-        while (b < poolBlocks_.size() && poolBlockAllocation_[b] == poolBlockAllocation_[first] &&
-               blockEnd < offset + left) {
-            blockEnd += kBlock;
-            ++b;
-        }
-        const size_t n = std::min(left, blockEnd - offset);
-        fn(poolPtr(static_cast<uint32_t>(offset)), n);
+        const size_t n = std::min(left, poolRunEnd_[offset >> kPoolShift] - offset);
+        fn(poolPtr(offset), n);
         offset += n;
         left -= n;
     }
@@ -336,22 +357,48 @@ void XmlNodeTable::copyRange(XmlTextRange range, std::string& out) const
     forEachPiece(range, [&](const char* p, size_t n) { out.append(p, n); });
 }
 
-XmlTextRange XmlNodeTable::appendPool(const char* data, size_t n)
+char* XmlNodeTable::allocatePoolRun(size_t start, size_t bytes)
 {
+    // Past a block, runs are whole blocks.
+    size_t size = std::max(bytes, poolNextRun_);
+    if (size > kPoolBlockSize)
+        size = (size + kPoolBlockSize - 1) & ~size_t(kPoolBlockSize - 1);
+    const size_t blocks = (size + kPoolBlockSize - 1) >> kPoolShift;
+    // Room first, so that a failure leaves the pool as it was.
+    poolBlocks_.reserve(poolBlocks_.size() + blocks);
+    poolRunEnd_.reserve(poolRunEnd_.size() + blocks);
+    poolAllocations_.reserve(poolAllocations_.size() + 1);
+    poolAllocations_.emplace_back(new char[size]);
+    char* const base = poolAllocations_.back().get();
+    for (size_t i = 0; i < blocks; ++i) {
+        poolBlocks_.push_back(base + (i << kPoolShift));
+        poolRunEnd_.push_back(start + size);
+    }
+    poolEnd_ = start + size;
+    poolNextRun_ = std::min<size_t>(2 * size, kPoolBlockSize);
+    return base;
+}
+
+XmlTextRange XmlNodeTable::appendBytes(const char* data, size_t n, bool whole)
+{
+    constexpr size_t kMask = kPoolBlockSize - 1;
+    if (n > poolEnd_ - poolUsed_ && (whole || (poolEnd_ & kMask) != 0)) {
+        // It does not fit, and may not go on into the next run: it starts a
+        // run of its own at the next block (here when no run holds this one).
+        const size_t start = poolUsed_ == poolEnd_ && (poolUsed_ & kMask) == 0 ? poolUsed_ : (poolUsed_ | kMask) + 1;
+        (void)narrow_cast<uint32_t>(start + n);
+        allocatePoolRun(start, n);
+        poolUsed_ = start;
+    }
     const uint32_t offset = narrow_cast<uint32_t>(poolUsed_);
     const uint32_t length = narrow_cast<uint32_t>(n);
     (void)narrow_cast<uint32_t>(poolUsed_ + n);
     size_t left = n;
     while (left > 0) {
-        const size_t block = poolUsed_ / kBlock;
-        if (block == poolBlocks_.size()) {
-            poolAllocations_.emplace_back(new char[kBlock]);
-            poolBlocks_.push_back(poolAllocations_.back().get());
-            poolBlockAllocation_.push_back(static_cast<uint32_t>(poolAllocations_.size() - 1));
-        }
-        const size_t inBlock = poolUsed_ % kBlock;
-        const size_t take = std::min(left, kBlock - inBlock);
-        std::memcpy(poolBlocks_[block] + inBlock, data, take);
+        if (poolUsed_ == poolEnd_)
+            allocatePoolRun(poolUsed_, left);
+        const size_t take = std::min(left, poolEnd_ - poolUsed_);
+        std::memcpy(poolBlocks_[poolUsed_ >> kPoolShift] + (poolUsed_ & kMask), data, take);
         data += take;
         left -= take;
         poolUsed_ += take;
@@ -359,35 +406,18 @@ XmlTextRange XmlNodeTable::appendPool(const char* data, size_t n)
     return XmlTextRange{offset, length};
 }
 
-XmlTextRange XmlNodeTable::appendName(std::string_view name)
-{
-    // Names never lie across two allocations, so they can always be viewed in place.
-    const size_t inBlock = poolUsed_ % kBlock;
-    if (inBlock != 0 && inBlock + name.size() > kBlock) {
-        const size_t block = poolUsed_ / kBlock;
-        const bool nextJoined = block + 1 < poolBlocks_.size() &&
-                                poolBlockAllocation_[block + 1] == poolBlockAllocation_[block];
-        if (!nextJoined)
-            poolUsed_ = (block + 1) * kBlock;
-    }
-    return appendPool(name.data(), name.size());
-}
-
 char* XmlNodeTable::preparePoolForDocument(size_t n)
 {
-    // The whole document goes into one allocation so that the parser reads one
-    // run of bytes; the allocation counts as several consecutive pool blocks.
+    // The whole document goes into one run so that the parser reads one run
+    // of bytes.
     (void)narrow_cast<uint32_t>(n);
-    const size_t blocks = std::max<size_t>(1, (n + kBlock - 1) / kBlock);
     poolAllocations_.clear();
     poolBlocks_.clear();
-    poolBlockAllocation_.clear();
-    poolAllocations_.emplace_back(new char[blocks * kBlock]);
-    char* base = poolAllocations_.back().get();
-    for (size_t i = 0; i < blocks; ++i) {
-        poolBlocks_.push_back(base + i * kBlock);
-        poolBlockAllocation_.push_back(0);
-    }
+    poolRunEnd_.clear();
+    poolUsed_ = 0;
+    poolEnd_ = 0;
+    poolNextRun_ = kFirstPoolBlockSize;
+    char* const base = allocatePoolRun(0, n);
     poolUsed_ = n;
     return base;
 }
@@ -405,6 +435,8 @@ XmlNodeId XmlNodeTable::appendChild(XmlNodeId parent, XmlNodeKind kind)
         throw InternalException(String(u"XmlNodeTable: a document or attribute is not a child"));
     const XmlNodeId id = newNode(kind);
     Node& p = at(parent);
+    if (kind == XmlNodeKind::Text)
+        at(id).flags |= static_cast<uint8_t>(p.flags & kFlagPreserveSpace);
     if (p.child == 0)
         p.child = id;
     else
@@ -421,7 +453,9 @@ XmlNodeId XmlNodeTable::linkAttribute(XmlNodeId node)
         throwMessage(u"Cannot add child to non element / document / processing instruction nodes");
     const XmlNodeId id = newNode(XmlNodeKind::Attribute);
     Node& owner = at(node);
-    at(id).next = owner.attribute;
+    Node& attribute = at(id);
+    attribute.next = owner.attribute;
+    attribute.last = node;
     owner.attribute = id;
     return id;
 }
@@ -459,6 +493,8 @@ void XmlNodeTable::setNameUtf8(XmlNodeId node, std::string_view name)
         escapeFailed();
     (void)narrow_cast<uint16_t>(name.size());
     const XmlTextRange range = appendName(name);
+    if (k == XmlNodeKind::Attribute)
+        attributeRenamed(node);
     at(node).offset = range.offset;
     at(node).nameLength = static_cast<uint16_t>(range.length);
 }
@@ -534,11 +570,16 @@ void XmlNodeTable::setValueRange(XmlNodeId node, XmlTextRange range)
 {
     checkNode(node);
     Node& n = at(node);
-    n.offset = range.offset;
-    if (n.kind == XmlNodeKind::Text || n.kind == XmlNodeKind::CData || n.kind == XmlNodeKind::Comment)
+    if (n.kind == XmlNodeKind::Text || n.kind == XmlNodeKind::CData || n.kind == XmlNodeKind::Comment) {
+        n.offset = range.offset;
         n.child = range.length;
-    else
-        n.nameLength = narrow_cast<uint16_t>(range.length);
+        return;
+    }
+    const uint16_t length = narrow_cast<uint16_t>(range.length);
+    if (n.kind == XmlNodeKind::Attribute)
+        attributeRenamed(node);
+    n.offset = range.offset;
+    n.nameLength = length;
 }
 
 void XmlNodeTable::setAttributeValue(XmlNodeId attribute, XmlTextRange range)
@@ -612,7 +653,7 @@ XmlTextRange XmlNodeTable::storeEscaped(XmlNodeId node, XmlNodeKind as, std::str
         break;
     }
     const bool attribute = as == XmlNodeKind::Attribute;
-    const bool keepWs = preserveWhitespace_;
+    const bool keepWs = preserveWhitespace_ || (at(node).flags & kFlagPreserveSpace);
     std::string& buf = escapeBuffer_;
     buf.clear();
     bool changed = false;
@@ -656,9 +697,9 @@ XmlTextRange XmlNodeTable::finishStore(XmlNodeId node, bool changed, XmlTextRang
 {
     Node& n = at(node);
     if (changed)
-        n.flags |= kFlagEscaped;
+        n.flags |= kFlagNeedsDecoding;
     else
-        n.flags &= static_cast<uint8_t>(~kFlagEscaped);
+        n.flags &= static_cast<uint8_t>(~kFlagNeedsDecoding);
     return range;
 }
 
@@ -727,7 +768,7 @@ void XmlNodeTable::setRawTextUtf8(XmlNodeId node, std::string_view bytes)
             const unsigned char c = static_cast<unsigned char>(bytes[i]);
             plain = c >= 0x21 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
             if (c == ' ')
-                plain = preserveWhitespace_ || (i != 0 && i + 1 != n && bytes[i - 1] != ' ');
+                plain = preserveWhitespace_ || (at(node).flags & kFlagPreserveSpace) || (i != 0 && i + 1 != n && bytes[i - 1] != ' ');
         }
     }
     if (!plain) {
@@ -761,7 +802,7 @@ std::string_view XmlNodeTable::rawValue(XmlNodeId node, XmlTextRange range) cons
 {
     if (range.length == 0)
         return {};
-    if ((at(node).flags & kFlagEscaped) && isValueRange(node, range))
+    if ((at(node).flags & kFlagNeedsDecoding) && isValueRange(node, range))
         return {};
     if (!contiguous(range))
         return {};
@@ -773,17 +814,18 @@ void XmlNodeTable::appendValue(XmlNodeId node, XmlTextRange range, std::string& 
     if (range.length == 0)
         return;
     const Node& n = at(node);
-    if (!(n.flags & kFlagEscaped) || !isValueRange(node, range)) {
+    if (!(n.flags & kFlagNeedsDecoding) || !isValueRange(node, range)) {
         copyRange(range, out);
         return;
     }
+    const bool keepWs = preserveWhitespace_ || (n.flags & kFlagPreserveSpace);
     if (contiguous(range)) {
-        unescapeInto(poolPtr(range.offset), range.length, n.kind, preserveWhitespace_, out);
+        unescapeInto(poolPtr(range.offset), range.length, n.kind, keepWs, out);
         return;
     }
     std::string joined;
     copyRange(range, joined);
-    unescapeInto(joined.data(), joined.size(), n.kind, preserveWhitespace_, out);
+    unescapeInto(joined.data(), joined.size(), n.kind, keepWs, out);
 }
 
 void XmlNodeTable::appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const
@@ -854,12 +896,62 @@ XmlNodeId XmlNodeTable::firstAttribute(XmlNodeId node) const noexcept
 
 XmlNodeId XmlNodeTable::findAttributeUtf8(XmlNodeId node, std::string_view name) const noexcept
 {
-    for (XmlNodeId a = firstAttribute(node); a != 0; a = at(a).next) {
+    const XmlNodeId first = firstAttribute(node);
+    if (first == 0)
+        return 0;
+    if (!attributeIndexes_.empty()) {
+        if (const auto it = attributeIndexes_.find(node); it != attributeIndexes_.end()) {
+            try {
+                return findIndexed(it->second, node, name);
+            } catch (...) {
+                // Out of memory: the walk below finds it all the same.
+                attributeIndexes_.erase(it);
+            }
+        }
+    }
+    size_t walked = 0;
+    for (XmlNodeId a = first; a != 0; a = at(a).next) {
         const Node& n = at(a);
         if (n.nameLength == name.size() && std::memcmp(poolPtr(n.offset), name.data(), name.size()) == 0)
             return a;
+        if (++walked == kIndexedAttributes) {
+            // Many attributes: index them all rather than walk them on every lookup.
+            try {
+                return findIndexed(attributeIndexes_[node], node, name);
+            } catch (...) {
+                attributeIndexes_.erase(node);
+            }
+        }
     }
     return 0;
+}
+
+XmlNodeId XmlNodeTable::findIndexed(AttributeIndex& index, XmlNodeId node, std::string_view wanted) const
+{
+    const XmlNodeId first = at(node).attribute;
+    if (first != index.newest) {
+        // Attributes go in front: the ones added since the index was brought up
+        // to date come before the newest it holds. Entered oldest first, the
+        // newest of a name wins.
+        std::vector<XmlNodeId> added;
+        for (XmlNodeId a = first; a != index.newest; a = at(a).next)
+            added.push_back(a);
+        index.byName.reserve(index.byName.size() + added.size());
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            index.byName.insert_or_assign(name(*it), *it);
+        index.newest = first;
+    }
+    const auto found = index.byName.find(wanted);
+    return found == index.byName.end() ? 0 : found->second;
+}
+
+void XmlNodeTable::attributeRenamed(XmlNodeId attribute) noexcept
+{
+    if (attributeIndexes_.empty())
+        return;
+    const auto it = attributeIndexes_.find(at(attribute).last);
+    if (it != attributeIndexes_.end() && attribute <= it->second.newest)
+        attributeIndexes_.erase(it);
 }
 
 XmlNodeId XmlNodeTable::findAttribute(XmlNodeId node, const String& name) const
@@ -914,7 +1006,8 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
                 attributes.push_back(a);
         // The list runs newest first; adding oldest first keeps its order.
         for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-            const Node& sa = source.at(*it);
+            // A copy: with this table as the source, adding a node may move it.
+            const Node sa = source.at(*it);
             const XmlNodeId ta = linkAttribute(to);
             const XmlTextRange nameR = appendName(copyBytes(XmlTextRange{sa.offset, sa.nameLength}));
             const std::string& value = copyBytes(XmlTextRange{sa.child, sa.attribute});
@@ -947,7 +1040,7 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
         }
         f.next = source.at(s).next;
         const XmlNodeId target = f.target;
-        const Node& sn = source.at(s);
+        const Node sn = source.at(s);
         const XmlNodeId t = appendChild(target, sn.kind);
         switch (sn.kind) {
         case XmlNodeKind::Element:
@@ -955,6 +1048,7 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
             const XmlTextRange r = appendName(copyBytes(XmlTextRange{sn.offset, sn.nameLength}));
             at(t).offset = r.offset;
             at(t).nameLength = static_cast<uint16_t>(r.length);
+            at(t).flags = static_cast<uint8_t>((at(t).flags & kFlagNew) | (sn.flags & ~kFlagNew));
             copyAttributes(s, t);
             if (sn.kind == XmlNodeKind::Element && sn.child != 0)
                 stack.push_back(Frame{sn.child, t});
@@ -966,7 +1060,7 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
             Node& tn = at(t);
             tn.offset = r.offset;
             tn.child = r.length;
-            tn.flags = static_cast<uint8_t>((tn.flags & kFlagNew) | (sn.flags & kFlagEscaped));
+            tn.flags = static_cast<uint8_t>((tn.flags & kFlagNew) | (sn.flags & ~kFlagNew));
             break;
         }
         }
@@ -976,27 +1070,20 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
 // ---------------------------------------------------------------------------
 // Parser: one pass over the UTF-8 bytes, in place in the pool.
 
-class XmlParser {
+// The element stack of one parse: nodes go in as the last child of the
+// innermost open element, linked in O(1) through its last-child slot.
+class XmlTreeBuilder {
 public:
-    XmlParser(XmlNodeTable& table, const char* begin, size_t n)
-        : t_(table), begin_(begin), p_(begin), end_(begin + n)
-    {
-    }
+    explicit XmlTreeBuilder(XmlNodeTable& table) : t_(table) {}
 
-    XmlParseResult run();
-
-private:
-    struct Fault {
-        const char16_t* message;
-        const char* at;
-    };
-    [[noreturn]] void fail(const char16_t* message, const char* at) { throw Fault{message, at}; }
-
-    uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
+    XmlNodeId top() const noexcept { return top_; }
     XmlNodeId append(XmlNodeKind kind)
     {
         const XmlNodeId id = t_.newNode(kind);
         XmlNodeTable::Node& parent = t_.at(top_);
+        // Text inside "pre" keeps its whitespace.
+        if (kind == XmlNodeKind::Text)
+            t_.at(id).flags |= static_cast<uint8_t>(parent.flags & XmlNodeTable::kFlagPreserveSpace);
         if (parent.child == 0)
             parent.child = id;
         else
@@ -1004,6 +1091,45 @@ private:
         parent.last = id;
         return id;
     }
+    void open(XmlNodeId element)
+    {
+        stack_.push_back(top_);
+        top_ = element;
+    }
+    void close()
+    {
+        top_ = stack_.back();
+        stack_.pop_back();
+    }
+
+private:
+    XmlNodeTable& t_;
+    XmlNodeId top_ = 0;
+    std::vector<XmlNodeId> stack_;
+};
+
+class XmlTextReader {
+public:
+    XmlTextReader(XmlNodeTable& table, const char* begin, size_t n, XmlReaderDialect dialect)
+        : t_(table), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect)
+    {
+    }
+
+    XmlParseResult run();
+
+private:
+    // Every refused byte is a "Parse Failure" at that byte; a document that
+    // ends early fails at its end. The DOM's dialect places a fault at the
+    // start of the markup that holds it instead (domAt). A mismatched end
+    // tag names itself and gives the line and column of the byte after its
+    // name (lineAt).
+    [[noreturn]] void fail(const char* at) { fail(at, at); }
+    [[noreturn]] void fail(const char* at, const char* domAt) { throw XmlDocException(fault(at, at, domAt, {})); }
+    XmlParseResult fault(const char* at, const char* lineAt, const char* domAt, std::string_view endTag) const;
+    bool dom() const noexcept { return dialect_ == XmlReaderDialect::Dom; }
+
+    uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
+    XmlNodeId append(XmlNodeKind kind) { return builder_.append(kind); }
     void skipSpace() noexcept
     {
         while (p_ < end_ && isXmlSpace(*p_))
@@ -1017,28 +1143,30 @@ private:
         while (p_ < end_ && isNameChar(*p_))
             ++p_;
         if (p_ - start > 0xFFFF)
-            fail(u"Name too long", start);
+            fail(start + 0xFFFF, start); // the byte that makes it longer than a name can be
         return start;
     }
-    const char* find(std::string_view what, const char* from, const char16_t* message, const char* faultAt)
+    const char* find(std::string_view what, const char* from, const char* domAt)
     {
         const std::string_view rest(from, size_t(end_ - from));
         const size_t at = rest.find(what);
         if (at == std::string_view::npos)
-            fail(message, faultAt);
+            fail(end_, domAt);
         return from + at;
     }
-    // Checks every reference in [p, q); true when there is one.
-    bool checkReferences(const char* p, const char* q)
+    // True when [p, q) holds a reference. What it names is checked when the
+    // value is read, so a bad one fails that read only; the DOM's dialect
+    // checks it here.
+    bool hasReference(const char* p, const char* q)
     {
         const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(q - p)));
         if (!amp)
             return false;
-        while (amp) {
+        while (dom() && amp) {
             uint32_t cp = 0;
-            const char* after = decodeReference(amp, q, cp);
+            const char* after = XmlEntityDecoder::decode(amp, q, cp);
             if (!after)
-                fail(u"Invalid entity reference", amp);
+                fail(amp);
             amp = static_cast<const char*>(std::memchr(after, '&', size_t(q - after)));
         }
         return true;
@@ -1055,24 +1183,24 @@ private:
     const char* begin_;
     const char* p_;
     const char* end_;
-    XmlNodeId top_ = 0;
-    std::vector<XmlNodeId> stack_;
+    XmlReaderDialect dialect_;
+    XmlTreeBuilder builder_{t_};
 };
 
-XmlParseResult XmlParser::run()
+XmlParseResult XmlTextReader::run()
 {
     XmlParseResult result;
     try {
         const size_t bad = findInvalidXmlChar(begin_, size_t(end_ - begin_));
         if (bad != size_t(end_ - begin_))
-            fail(u"Invalid character (the text is not UTF-8 or holds a control character)", begin_ + bad);
+            fail(begin_ + bad);
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
             p_ += 3;
         while (p_ < end_) {
             if (*p_ != '<')
                 parseText();
             else if (end_ - p_ < 2)
-                fail(u"Unexpected end of document", p_);
+                fail(end_, p_);
             else if (p_[1] == '/')
                 parseEndTag();
             else if (p_[1] == '?')
@@ -1082,26 +1210,10 @@ XmlParseResult XmlParser::run()
             else
                 parseStartTag();
         }
-        if (top_ != 0)
-            fail(u"Unexpected end of document: an element is not closed", end_);
-    } catch (const Fault& f) {
-        result.success = false;
-        result.message = String(f.message);
-        // Line and column (in characters) of the fault, counted from 1.
-        int32_t line = 1;
-        const char* lineStart = begin_;
-        for (const char* q = begin_; q < f.at; ++q)
-            if (*q == '\n') {
-                ++line;
-                lineStart = q + 1;
-            }
-        int32_t column = 1;
-        for (const char* q = lineStart; q < f.at; ++q)
-            if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
-                ++column;
-        result.line = line;
-        result.column = column;
-        result.position = static_cast<int32_t>(std::min<ptrdiff_t>(f.at - begin_, INT32_MAX));
+        if (builder_.top() != 0)
+            fail(end_);
+    } catch (const XmlDocException& e) {
+        result = e.result();
     } catch (const narrow_cast_error&) {
         result.success = false;
         result.message = String(u"Document too large");
@@ -1112,7 +1224,48 @@ XmlParseResult XmlParser::run()
     return result;
 }
 
-void XmlParser::parseText()
+XmlParseResult XmlTextReader::fault(const char* at, const char* lineAt, const char* domAt,
+                                    std::string_view endTag) const
+{
+    XmlParseResult result;
+    result.success = false;
+    result.message = endTag.empty() ? translate(u"Parse Failure")
+                                    : translate(u"End tag does not match start tag (%0)").arg(fromUtf8(endTag));
+    {
+        int32_t line = 1;
+        int32_t column = 0;
+        if (dom()) {
+            // Lines and columns in characters, both from 1.
+            const char* lineStart = begin_;
+            for (const char* q = begin_; q < domAt; ++q)
+                if (*q == '\n') {
+                    ++line;
+                    lineStart = q + 1;
+                }
+            column = 1;
+            for (const char* q = lineStart; q < domAt; ++q)
+                if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
+                    ++column;
+        } else {
+            // Lines from 1, columns in bytes from 0; a carriage return takes
+            // no column.
+            for (const char* q = begin_; q < lineAt; ++q) {
+                if (*q == '\n') {
+                    ++line;
+                    column = 0;
+                } else if (*q != '\r') {
+                    ++column;
+                }
+            }
+        }
+        result.line = line;
+        result.column = column;
+        result.position = static_cast<int32_t>(std::min<ptrdiff_t>((dom() ? domAt : at) - begin_, INT32_MAX));
+    }
+    return result;
+}
+
+void XmlTextReader::parseText()
 {
     const char* start = p_;
     const char* q = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
@@ -1127,53 +1280,63 @@ void XmlParser::parseText()
         // Whitespace between markup is layout. It is a value only when it is the
         // whole content of an element; then it reads as empty unless whitespace
         // is preserved.
-        const XmlNodeTable::Node& parent = t_.at(top_);
-        if (top_ == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/')
+        // Inside "pre" every run of it is kept.
+        const XmlNodeTable::Node& parent = t_.at(builder_.top());
+        const bool keep = parent.flags & XmlNodeTable::kFlagPreserveSpace;
+        if (!keep && (builder_.top() == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/'))
             return;
         escaped = true;
     } else {
-        escaped = checkReferences(s, q);
+        if (builder_.top() == 0) {
+            // Outside the elements: refused before the first one, read
+            // through and dropped after.
+            if (t_.firstChildOfKind(0, XmlNodeKind::Element) == 0)
+                fail(s, start);
+            return;
+        }
+        escaped = hasReference(s, q);
     }
     const XmlNodeId id = append(XmlNodeKind::Text);
     XmlNodeTable::Node& n = t_.at(id);
     n.offset = off(start);
     n.child = static_cast<uint32_t>(q - start);
     if (escaped)
-        n.flags |= XmlNodeTable::kFlagEscaped;
+        n.flags |= XmlNodeTable::kFlagNeedsDecoding;
 }
 
-void XmlParser::parseStartTag()
+void XmlTextReader::parseStartTag()
 {
     const char* tagStart = p_;
     ++p_;
     const char* name = scanName();
     if (p_ == name)
-        fail(u"Invalid element name", p_);
+        fail(p_);
     const XmlNodeId element = append(XmlNodeKind::Element);
     {
         XmlNodeTable::Node& n = t_.at(element);
         n.offset = off(name);
         n.nameLength = static_cast<uint16_t>(p_ - name);
+        if (std::string_view(name, size_t(p_ - name)) == "pre")
+            n.flags |= XmlNodeTable::kFlagPreserveSpace;
     }
     for (;;) {
         skipSpace();
         if (p_ == end_)
-            fail(u"Unexpected end of document in a start tag", tagStart);
+            fail(end_, tagStart);
         if (*p_ == '>') {
             ++p_;
-            stack_.push_back(top_);
-            top_ = element;
+            builder_.open(element);
             return;
         }
         if (*p_ == '/') {
             if (end_ - p_ < 2 || p_[1] != '>')
-                fail(u"Expected \">\" after \"/\"", p_);
+                fail(p_);
             p_ += 2;
             return;
         }
         const char* attrName = scanName();
         if (p_ == attrName)
-            fail(u"Invalid attribute name", p_);
+            fail(p_);
         const char* attrNameEnd = p_;
         skipSpace();
         if (p_ == end_)
@@ -1181,11 +1344,12 @@ void XmlParser::parseStartTag()
         if (*p_ != '=') {
             // Older files hold attributes without a value: <e name>.
             if (*p_ != '>' && *p_ != '/' && kNames.cls[static_cast<uint8_t>(*p_)] != 1)
-                fail(u"Expected \"=\" after an attribute name", p_);
+                fail(p_);
             const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
             XmlNodeTable::Node& a = t_.at(attr);
             a.offset = off(attrName);
             a.nameLength = static_cast<uint16_t>(attrNameEnd - attrName);
+            a.last = element;
             XmlNodeTable::Node& owner = t_.at(element);
             a.next = owner.attribute;
             owner.attribute = attr;
@@ -1194,15 +1358,15 @@ void XmlParser::parseStartTag()
         ++p_;
         skipSpace();
         if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
-            fail(u"Expected a quoted attribute value", p_);
+            fail(p_);
         const char quote = *p_++;
         const char* value = p_;
         const char* close = static_cast<const char*>(std::memchr(p_, quote, size_t(end_ - p_)));
         if (!close)
-            fail(u"Unterminated attribute value", value - 1);
+            fail(end_, value - 1);
         if (const void* lt = std::memchr(value, '<', size_t(close - value)))
-            fail(u"Invalid character \"<\" in an attribute value", static_cast<const char*>(lt));
-        const bool escaped = checkReferences(value, close);
+            fail(static_cast<const char*>(lt));
+        const bool escaped = hasReference(value, close);
         p_ = close + 1;
         const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
         XmlNodeTable::Node& a = t_.at(attr);
@@ -1213,42 +1377,45 @@ void XmlParser::parseStartTag()
         if (a.attribute != 0)
             a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
         if (escaped)
-            a.flags |= XmlNodeTable::kFlagEscaped;
+            a.flags |= XmlNodeTable::kFlagNeedsDecoding;
+        if (quote == '\'')
+            a.flags |= XmlNodeTable::kFlagApostropheQuoted;
+        a.last = element;
         XmlNodeTable::Node& owner = t_.at(element);
         a.next = owner.attribute;
         owner.attribute = attr;
     }
 }
 
-void XmlParser::parseEndTag()
+void XmlTextReader::parseEndTag()
 {
     const char* tagStart = p_;
     p_ += 2;
     const char* name = scanName();
+    if (p_ == name)
+        fail(p_, tagStart);
     const std::string_view n(name, size_t(p_ - name));
-    if (top_ == 0)
-        fail(u"End tag without a start tag", tagStart);
-    if (t_.name(top_) != n)
-        fail(u"End tag does not match the start tag", tagStart);
+    // With no element open the document's empty name is the one to match.
+    if (t_.name(builder_.top()) != n)
+        throw XmlDocException(fault(name, p_, tagStart, n));
     skipSpace();
     if (p_ == end_ || *p_ != '>')
-        fail(u"Expected \">\" at the end of an end tag", p_);
+        fail(p_);
     ++p_;
-    top_ = stack_.back();
-    stack_.pop_back();
+    builder_.close();
 }
 
-void XmlParser::parseProcessingInstruction()
+void XmlTextReader::parseProcessingInstruction()
 {
     const char* start = p_;
     p_ += 2;
     const char* name = scanName();
     if (p_ == name)
-        fail(u"Invalid processing instruction name", p_);
+        fail(p_);
     const std::string_view target(name, size_t(p_ - name));
-    const char* close = find("?>", p_, u"Unterminated processing instruction", start);
+    const char* close = find("?>", p_, start);
     if (p_ < close && !isXmlSpace(*p_))
-        fail(u"Invalid processing instruction name", p_);
+        fail(p_);
     if (target == "xml") {
         // The declaration; the writer makes its own.
         p_ = close + 2;
@@ -1273,6 +1440,7 @@ void XmlParser::parseProcessingInstruction()
         a.child = off(content);
         a.attribute = static_cast<uint32_t>(contentEnd - content);
         a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
+        a.last = pi;
         t_.at(pi).attribute = attr;
     }
 }
@@ -1282,9 +1450,9 @@ void XmlParser::parseProcessingInstruction()
 // processing instructions and the literals of markup declarations are
 // skipped whole, so nothing in them (an apostrophe in a comment, a "]" in an
 // entity value) is taken for syntax.
-void XmlParser::skipDoctype(const char* start)
+void XmlTextReader::skipDoctype(const char* start)
 {
-    auto unterminated = [&] { fail(u"Unterminated document type declaration", start); };
+    auto unterminated = [&] { fail(end_, start); };
     auto skipLiteral = [&] {
         const char quote = *p_;
         const void* close = std::memchr(p_ + 1, quote, size_t(end_ - p_ - 1));
@@ -1316,15 +1484,15 @@ void XmlParser::skipDoctype(const char* start)
             unterminated();
         const std::string_view rest(p_, size_t(end_ - p_));
         if (rest.starts_with("<!--")) {
-            p_ = find("-->", p_ + 4, u"Unterminated comment", p_) + 3;
+            p_ = find("-->", p_ + 4, p_) + 3;
         } else if (rest.starts_with("<?")) {
-            p_ = find("?>", p_ + 2, u"Unterminated processing instruction", p_) + 2;
+            p_ = find("?>", p_ + 2, p_) + 2;
         } else if (rest[0] == '<') {
             for (++p_; p_ < end_ && *p_ != '>';) {
                 if (*p_ == '"' || *p_ == '\'')
                     skipLiteral();
                 else if (*p_ == '<')
-                    fail(u"Unterminated markup declaration", p_);
+                    fail(p_);
                 else
                     ++p_;
             }
@@ -1335,7 +1503,7 @@ void XmlParser::skipDoctype(const char* start)
             ++p_;
             skipSpace();
             if (p_ == end_ || *p_ != '>')
-                fail(u"Expected \">\" after the internal subset", p_ == end_ ? start : p_);
+                fail(p_, p_ == end_ ? start : p_);
             ++p_;
             return;
         } else {
@@ -1344,13 +1512,13 @@ void XmlParser::skipDoctype(const char* start)
     }
 }
 
-void XmlParser::parseMarkup()
+void XmlTextReader::parseMarkup()
 {
     const char* start = p_;
     const std::string_view rest(p_, size_t(end_ - p_));
     if (rest.starts_with("<!--")) {
         const char* value = p_ + 4;
-        const char* close = find("-->", value, u"Unterminated comment", start);
+        const char* close = find("-->", value, start);
         const XmlNodeId id = append(XmlNodeKind::Comment);
         XmlNodeTable::Node& n = t_.at(id);
         n.offset = off(value);
@@ -1360,7 +1528,7 @@ void XmlParser::parseMarkup()
     }
     if (rest.starts_with("<![CDATA[")) {
         const char* value = p_ + 9;
-        const char* close = find("]]>", value, u"Unterminated CDATA section", start);
+        const char* close = find("]]>", value, start);
         const XmlNodeId id = append(XmlNodeKind::CData);
         XmlNodeTable::Node& n = t_.at(id);
         n.offset = off(value);
@@ -1369,12 +1537,12 @@ void XmlParser::parseMarkup()
         return;
     }
     if (rest.starts_with("<!DOCTYPE")) {
-        if (top_ != 0)
-            fail(u"Document type declaration inside an element", start);
+        if (builder_.top() != 0)
+            fail(start + 2, start);
         skipDoctype(start);
         return;
     }
-    fail(u"Unknown markup", start);
+    fail(start + 2, start);
 }
 
 namespace {
@@ -1439,7 +1607,7 @@ unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
     return utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
 }
 
-XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
+XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding, XmlReaderDialect dialect)
 {
     const std::string_view bytes(poolBlocks_.front(), size);
     if (detectEncoding && documentCodePage(bytes) == kCodePageLatin1) {
@@ -1450,14 +1618,20 @@ XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding)
             std::memcpy(base, utf8.data(), utf8.size());
         size = utf8.size();
     }
-    return XmlParser(*this, poolBlocks_.front(), size).run();
+    return XmlTextReader(*this, poolBlocks_.front(), size, dialect).run();
 }
 
-XmlParseResult XmlNodeTable::parse(const void* data, size_t size) { return parseBytes(data, size, true); }
+XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
+{
+    return parseBytes(data, size, true, XmlReaderDialect::Archive);
+}
 
-XmlParseResult XmlNodeTable::parseUtf8(std::string_view text) { return parseBytes(text.data(), text.size(), false); }
+XmlParseResult XmlNodeTable::parseUtf8(std::string_view text, XmlReaderDialect dialect)
+{
+    return parseBytes(text.data(), text.size(), false, dialect);
+}
 
-XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding)
+XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding, XmlReaderDialect dialect)
 {
     clear();
     XmlParseResult r;
@@ -1465,7 +1639,7 @@ XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool dete
         char* base = preparePoolForDocument(size);
         if (size > 0)
             std::memcpy(base, data, size);
-        r = parseDocument(size, detectEncoding);
+        r = parseDocument(size, detectEncoding, dialect);
     } catch (const narrow_cast_error&) {
         r = XmlParseResult::failure(String(u"Document too large"));
     } catch (const std::bad_alloc&) {
@@ -1487,7 +1661,7 @@ XmlParseResult XmlNodeTable::parse(TStream& stream)
         char* base = preparePoolForDocument(static_cast<size_t>(left));
         if (left > 0)
             stream.read(base, static_cast<size_t>(left));
-        r = parseDocument(static_cast<size_t>(left), true);
+        r = parseDocument(static_cast<size_t>(left), true, XmlReaderDialect::Archive);
     } catch (const Exception& e) {
         r = XmlParseResult::failure(e.message());
     } catch (const narrow_cast_error&) {
@@ -1575,10 +1749,24 @@ public:
     // A stored value; escaped ones may hold reference forms of older files
     // ("&nbsp;", "&cr;", "&Amp;"...) that XML readers reject: those are
     // written as the character references they stand for.
-    void putValue(XmlNodeId node, XmlTextRange r)
+    // Bytes of a value; in an attribute a raw '"' becomes "&quot;".
+    void putValueBytes(const char* p, size_t n, bool attribute)
     {
-        if (!(t_.flags(node) & XmlNodeTable::kFlagEscaped) || t_.kind(node) == XmlNodeKind::CData) {
-            putRange(r);
+        while (attribute && n > 0) {
+            const char* q = static_cast<const char*>(std::memchr(p, '"', n));
+            if (!q)
+                break;
+            put(p, size_t(q - p));
+            put("&quot;");
+            n -= size_t(q - p) + 1;
+            p = q + 1;
+        }
+        put(p, n);
+    }
+    void putValue(XmlNodeId node, XmlTextRange r, bool attribute = false)
+    {
+        if (!(t_.flags(node) & XmlNodeTable::kFlagNeedsDecoding) || t_.kind(node) == XmlNodeKind::CData) {
+            t_.forEachPiece(r, [&](const char* p, size_t n) { putValueBytes(p, n, attribute); });
             return;
         }
         std::string_view v;
@@ -1591,23 +1779,27 @@ public:
         }
         size_t from = 0;
         for (size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&', amp + 1)) {
-            const size_t semi = v.find(';', amp);
-            if (semi == std::string_view::npos)
-                break;
-            const std::string_view name = v.substr(amp + 1, semi - amp - 1);
-            if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
-                name == "apos")
-                continue;
             uint32_t cp = 0;
-            if (!decodeReference(v.data() + amp, v.data() + v.size(), cp))
+            const char* after = XmlEntityDecoder::decode(v.data() + amp, v.data() + v.size(), cp);
+            const std::string_view name =
+                after ? v.substr(amp + 1, size_t(after - v.data()) - amp - 2) : std::string_view();
+            if (after && (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" ||
+                          name == "quot" || name == "apos"))
                 continue;
-            put(v.data() + from, amp - from);
-            char ref[16];
-            const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
-            put(ref, size_t(n));
-            from = semi + 1;
+            putValueBytes(v.data() + from, amp - from, attribute);
+            if (after) {
+                char ref[16];
+                const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
+                put(ref, size_t(n));
+                from = size_t(after - v.data());
+            } else {
+                // Not a reference this reader knows: a plain ampersand, so
+                // that the output stays XML.
+                put("&amp;");
+                from = amp + 1;
+            }
         }
-        put(v.data() + from, v.size() - from);
+        putValueBytes(v.data() + from, v.size() - from, attribute);
     }
     void flush()
     {
@@ -1713,32 +1905,10 @@ void XmlWriter::attributes(XmlNodeId owner, bool isPi)
             continue;
         }
         put(name);
-        bool hasDouble = false;
-        bool hasSingle = false;
-        t_.forEachPiece(value, [&](const char* p, size_t n) {
-            hasDouble = hasDouble || std::memchr(p, '"', n) != nullptr;
-            hasSingle = hasSingle || std::memchr(p, '\'', n) != nullptr;
-        });
-        if (!hasDouble) {
-            put("=\"");
-            putValue(a, value);
-            put('"');
-        } else if (!hasSingle) {
-            put("='");
-            putValue(a, value);
-            put('\'');
-        } else {
-            put("=\"");
-            t_.forEachPiece(value, [&](const char* p, size_t n) {
-                for (size_t i = 0; i < n; ++i) {
-                    if (p[i] == '"')
-                        put("&quot;");
-                    else
-                        put(p[i]);
-                }
-            });
-            put('"');
-        }
+        // Always in double quotes: a value read in apostrophes may hold one raw.
+        put("=\"");
+        putValue(a, value, true);
+        put('"');
     }
 }
 

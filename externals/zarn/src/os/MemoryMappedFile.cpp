@@ -13,7 +13,7 @@
 namespace zarn {
 
 MemoryMappedFile::MemoryMappedFile(const String& path)
-    : path_(path), stream_(path, 20), granularity_(allocationGranularity())
+    : path_(path), stream_(path, kOpenMode), granularity_(allocationGranularity())
 {
     init();
 }

@@ -329,7 +329,7 @@ std::string_view ArchiveXmlDoc::valueUtf8()
         for (XmlNodeId next = doc.nextSibling(node); next != 0 && doc.kind(next) == XmlNodeKind::CData;
              next = doc.nextSibling(node)) {
             doc.appendTextUtf8(next, valueText_);
-            cursor_.replaceTopByNextSibling();
+            cursor_.moveToNextSibling();
             node = next;
         }
         if (cdata_ != 0)
@@ -595,7 +595,7 @@ bool ArchiveXmlDoc::beginElement(const wchar_t* name)
             ++skipDepth_;
             return false;
         }
-        if (cursor_.findChildElementUtf8(utf8Name(name)))
+        if (cursor_.enterChildNamed(utf8Name(name)))
             return true;
         skipDepth_ = 1;
         return false;
@@ -605,10 +605,7 @@ bool ArchiveXmlDoc::beginElement(const wchar_t* name)
     // whole file unreadable.
     if (!validXmlName(utf8))
         throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(fromUtf8(std::string_view(utf8))));
-    XmlNodeTable& doc = *document_;
-    const XmlNodeId node = doc.appendChild(cursor_.top(), XmlNodeKind::Element);
-    doc.setNameUtf8(node, utf8);
-    cursor_.push(node);
+    cursor_.appendAndEnter(XmlNodeKind::Element, utf8);
     return true;
 }
 
@@ -618,7 +615,7 @@ void ArchiveXmlDoc::endElement()
         --skipDepth_;
         return;
     }
-    cursor_.pop();
+    cursor_.leave();
 }
 
 bool ArchiveXmlDoc::hasElement(const wchar_t* name)
@@ -639,9 +636,7 @@ bool ArchiveXmlDoc::beginCData()
         }
         return cdata_ != 0;
     }
-    const XmlNodeId node = document_->appendChild(cursor_.top(), XmlNodeKind::CData);
-    cursor_.push(node);
-    cdata_ = node;
+    cdata_ = cursor_.appendAndEnter(XmlNodeKind::CData);
     return true;
 }
 
@@ -649,7 +644,7 @@ void ArchiveXmlDoc::endCData()
 {
     if (cdata_ == 0)
         return;
-    cursor_.pop();
+    cursor_.leave();
     cdata_ = 0;
 }
 
@@ -657,7 +652,7 @@ bool ArchiveXmlDoc::beginAttribute(const wchar_t* name)
 {
     const std::string& utf8 = utf8Name(name);
     if (isReading()) {
-        attribute_ = skipDepth_ > 0 ? 0 : document_->findAttributeUtf8(cursor_.top(), utf8);
+        attribute_ = skipDepth_ > 0 ? 0 : cursor_.findAttribute(utf8);
         return attribute_ != 0;
     }
     // An attribute written twice keeps one name: the second write replaces the
@@ -680,7 +675,7 @@ bool ArchiveXmlDoc::hasAttribute(const wchar_t* name)
 {
     if (skipDepth_ > 0)
         return false;
-    return document_->findAttributeUtf8(cursor_.top(), utf8Name(name)) != 0;
+    return cursor_.hasAttribute(utf8Name(name));
 }
 
 RCPtr<ArchiveMemento> ArchiveXmlDoc::createMemento() { return RCPtr<ArchiveMemento>(new ArchiveXmlDoc(*this)); }

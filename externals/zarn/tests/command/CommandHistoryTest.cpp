@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -260,6 +261,116 @@ TEST_F(CommandHistoryTest, NonStrictHistoryIgnoresEditsWhileExecuting)
     EXPECT_FALSE(reopened);
     EXPECT_EQ(history.position(), 0);
     EXPECT_FALSE(history.isUndoMacroOpen());
+}
+
+// Ownership passes only when the command is recorded: a refused or declined
+// command stays with the caller, who can still take its edit back.
+TEST_F(CommandHistoryTest, ACommandNotRecordedStaysWithTheCaller)
+{
+    struct Case {
+        const char* what;
+        bool strict;
+        bool fromInsideUndo;
+        bool listenerRefusesScope;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"strict, while executing", true, true, false, true},
+        {"non-strict, while executing", false, true, false, false},
+        {"listener refuses the scope that discards redo", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log local;
+        zarn::CommandHistory h(c.strict);
+        Listener listener(&local, "L");
+        h.addListener(&listener);
+        auto first = std::make_unique<Edit>(&local, "A");
+        Edit* a = first.get();
+        h.addUndoCommand(std::move(first));
+        h.addUndoCommand(std::make_unique<Edit>(&local, "B"));
+        h.undo();
+        const uint64_t stateBefore = h.stateId();
+
+        std::unique_ptr<zarn::Command> inner = std::make_unique<Edit>(&local, "inner");
+        bool threw = false;
+        const auto add = [&] {
+            try {
+                h.addUndoCommand(std::move(inner));
+            } catch (...) {
+                threw = true;
+            }
+        };
+        if (c.listenerRefusesScope) {
+            listener.onBegin = [] { throw std::runtime_error("busy"); };
+            add();
+            listener.onBegin = nullptr;
+        } else {
+            a->onUndo = add;
+            h.undo();
+            a->onUndo = nullptr;
+        }
+        EXPECT_EQ(threw, c.throws);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->text(), u"inner");
+        EXPECT_EQ(std::count(local.begin(), local.end(), "~inner"), 0);
+        EXPECT_EQ(h.entryCount(), 2u);
+        EXPECT_EQ(h.position(), c.fromInsideUndo ? 0 : 1);
+        EXPECT_EQ(h.entryId(1), 2u);
+        if (!c.fromInsideUndo) {
+            EXPECT_EQ(h.stateId(), stateBefore);
+        }
+        h.removeListener(&listener);
+    }
+}
+
+// A listener that fails to hear the scope close comes after the redo part is
+// gone: the command is recorded and the holder is empty when the error passes.
+TEST_F(CommandHistoryTest, AFailureAfterTheCommandIsTakenLeavesItRecorded)
+{
+    Listener listener(&log, "L");
+    record("A");
+    record("B");
+    history.undo();
+    history.addListener(&listener);
+    int positions = 0;
+    history.positionChanged.connect([&](const zarn::ModelSelection&) {
+        ++positions;
+        throw std::runtime_error("view gone");
+    });
+    std::unique_ptr<zarn::Command> c = std::make_unique<Edit>(&log, "C");
+    EXPECT_THROW(history.addUndoCommand(std::move(c)), std::runtime_error);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(positions, 1);
+    EXPECT_EQ(history.entryCount(), 2u);
+    EXPECT_EQ(history.position(), 2);
+    EXPECT_EQ(rowText(2), "C");
+    EXPECT_EQ(history.notifyScopeDepth(), 0);
+}
+
+// Closing the outermost macro records it; when that fails the macro stays open
+// with the commands it holds.
+TEST_F(CommandHistoryTest, AMacroThatCannotBeRecordedStaysOpen)
+{
+    record("A");
+    record("B");
+    history.undo();
+    Listener listener(&log, "L");
+    history.addListener(&listener);
+    history.beginUndoMacro(u"M");
+    history.addUndoCommand(std::make_unique<Edit>(&log, "inner"));
+    listener.onBegin = [] { throw std::runtime_error("busy"); };
+    EXPECT_THROW(history.endUndoMacro(), std::runtime_error);
+    ASSERT_TRUE(history.isUndoMacroOpen());
+    EXPECT_EQ(history.entryCount(), 2u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "~inner"), 0);
+    listener.onBegin = nullptr;
+    history.endUndoMacro();
+    EXPECT_FALSE(history.isUndoMacroOpen());
+    ASSERT_EQ(history.entryCount(), 2u);
+    EXPECT_EQ(rowText(2), "M");
+    EXPECT_EQ(childTexts(history.entryCommand(1)), (std::vector<std::string>{"inner"}));
+    history.removeListener(&listener);
 }
 
 TEST_F(CommandHistoryTest, StrictHistoryRefusesMacroChangesWhileExecuting)
@@ -631,7 +742,7 @@ public:
     bool clear() override { return true; }
     void undo() override {}
     void redo() override {}
-    void addUndoCommand(std::unique_ptr<zarn::Command>) override {}
+    void addUndoCommand(std::unique_ptr<zarn::Command>&&) override {}
     zarn::MacroCommand* beginUndoMacro(std::unique_ptr<zarn::MacroCommand>&&) override { return nullptr; }
     zarn::MacroCommand* beginUndoMacro(const zarn::String&) override { return nullptr; }
     void endUndoMacro(const zarn::String&) override {}

@@ -79,3 +79,14 @@ TEST(DisallowEditingUndoHandlerTest, EveryEditIsRefusedBeforeItRuns)
     EXPECT_FALSE(handler.isUndoMacroOpen());
     EXPECT_EQ(handler.position(), 0);
 }
+
+TEST(DisallowEditingUndoHandlerTest, ARefusedCommandStaysWithTheCaller)
+{
+    int runs = 0;
+    std::unique_ptr<zarn::Command> held = std::make_unique<CountingCommand>(&runs);
+    EXPECT_THROW(DisallowEditingUndoHandler::instance().addUndoCommand(std::move(held)), EditingNotAllowedError);
+    ASSERT_NE(held, nullptr);
+    // The caller can still take the edit back.
+    held->undo();
+    EXPECT_EQ(runs, 1);
+}

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarn/base/Exception.h"
@@ -262,25 +263,136 @@ TEST(XmlNodeTableTest, ValueAcrossTwoPoolBlocksHasNoRawRange)
     XmlNodeTable t;
     const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
     t.setNameUtf8(e, "e");
-    // Fill the first pool block up to 3 bytes before its end.
-    const std::string filler(XmlNodeTable::kPoolBlockSize - t.poolSize() - 3, 'x');
-    t.storeRaw(filler);
+    const auto blockEnd = [&] { return (t.poolSize() / XmlNodeTable::kPoolBlockSize + 1) * XmlNodeTable::kPoolBlockSize; };
+    // Past the small first run the pool's memory comes in whole blocks: fill
+    // one up to 3 bytes before its end.
+    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize, 'w'));
+    const size_t end = blockEnd();
+    t.storeRaw(std::string(end - t.poolSize() - 3, 'x'));
     const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
     t.setTextUtf8(n, "straddle");
     const XmlTextRange r = t.valueRange(n);
-    ASSERT_LT(r.offset, XmlNodeTable::kPoolBlockSize);
-    ASSERT_GT(r.offset + r.length, XmlNodeTable::kPoolBlockSize);
+    ASSERT_LT(r.offset, end);
+    ASSERT_GT(r.offset + r.length, end);
     EXPECT_FALSE(t.isEscaped(n));
     EXPECT_TRUE(t.rawText(n).empty());
     EXPECT_EQ(t.text(n), u"straddle");
     // A name never straddles, so it can always be viewed.
-    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize - t.poolSize() % XmlNodeTable::kPoolBlockSize - 2, 'y'));
+    t.storeRaw(std::string(blockEnd() - t.poolSize() - 2, 'y'));
     const XmlNodeId f = t.appendChild(e, XmlNodeKind::Element);
     t.setNameUtf8(f, "name");
     EXPECT_EQ(t.name(f), "name");
     // The writer copes with both.
     const std::string xml = t.toString(compact());
     EXPECT_NE(xml.find("<e>straddle<name/></e>"), std::string::npos);
+}
+
+// A run smaller than a block is never gone on from: what does not fit in it
+// moves whole to the next block, so it can be viewed in place.
+TEST(XmlNodeTableTest, ValueThatDoesNotFitASmallRunMovesWhole)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    t.storeRaw(std::string(XmlNodeTable::kFirstPoolBlockSize - t.poolSize() - 3, 'x'));
+    const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(n, "moved");
+    EXPECT_GE(t.valueRange(n).offset, XmlNodeTable::kPoolBlockSize);
+    EXPECT_EQ(t.rawText(n), "moved");
+    EXPECT_EQ(t.name(e), "e");
+    EXPECT_NE(t.toString(compact()).find("<e>moved</e>"), std::string::npos);
+}
+
+// Names up to the longest one a node holds stay in one piece even where the
+// blocks are still small, and a parsed document is one piece of any size.
+TEST(XmlNodeTableTest, LongNamesAndSmallDocumentsStayWhole)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const std::string longName = "n" + std::string(65534, 'x');
+    ASSERT_GT(longName.size(), size_t(XmlNodeTable::kFirstPoolBlockSize));
+    const XmlNodeId a = t.addAttributeUtf8(e, longName);
+    t.setAttributeValueUtf8(a, "1");
+    const XmlNodeId child = t.appendChild(e, XmlNodeKind::Element);
+    t.setNameUtf8(child, longName);
+    EXPECT_EQ(t.name(a), longName);
+    EXPECT_EQ(t.name(child), longName);
+    EXPECT_EQ(t.findAttributeUtf8(e, longName), a);
+
+    XmlNodeTable parsed;
+    for (const size_t size : {size_t(1), size_t(40), size_t(XmlNodeTable::kFirstPoolBlockSize) * 3}) {
+        const std::string xml = "<r a=\"" + std::string(size, 'v') + "\"/>";
+        ASSERT_TRUE(parsed.parse(xml).success);
+        const XmlNodeId r = parsed.firstChild(0);
+        EXPECT_EQ(parsed.rawText(parsed.findAttributeUtf8(r, "a")), std::string(size, 'v'));
+        // Written after the document, into the pool behind it.
+        const XmlNodeId b = parsed.addAttributeUtf8(r, longName);
+        EXPECT_EQ(parsed.name(b), longName);
+    }
+}
+
+namespace {
+
+// The newest attribute of the name, found by walking them all.
+XmlNodeId walkForAttribute(const XmlNodeTable& t, XmlNodeId node, std::string_view name)
+{
+    for (XmlNodeId a = t.firstAttribute(node); a != 0; a = t.nextSibling(a))
+        if (t.name(a) == name)
+            return a;
+    return 0;
+}
+
+} // namespace
+
+// An element with many attributes is looked up through an index; whatever
+// is added or renamed, it finds what walking the attributes finds.
+TEST(XmlNodeTableTest, ManyAttributesAreFoundAsAWalkFindsThem)
+{
+    const int count = 300;
+    std::string xml = "<r";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    xml += " a7=\"again\" bare/>";
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse(xml).success);
+    const XmlNodeId r = t.firstChild(0);
+
+    std::vector<std::string> names{"a0", "a7", "a150", "a299", "bare", "missing", "b1", "b2", "c"};
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const std::string& name : names)
+            EXPECT_EQ(t.findAttributeUtf8(r, name), walkForAttribute(t, r, name)) << name;
+    };
+    check("parsed");
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(r, "a7")), "again");
+
+    // Added after the index was made: the newest of a name wins.
+    const XmlNodeId b1 = t.addAttributeUtf8(r, "b1");
+    t.setAttributeValueUtf8(t.addAttributeUtf8(r, "a150"), "newer");
+    check("added");
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(r, "a150")), "newer");
+
+    // Renamed, whether the index holds the attribute already or not.
+    t.setNameUtf8(t.findAttributeUtf8(r, "a0"), "c");
+    t.setNameUtf8(b1, "b2");
+    const XmlNodeId nameless = t.addAttribute(r);
+    check("renamed");
+    t.setNameUtf8(nameless, "b1");
+    t.setValueRange(t.findAttributeUtf8(r, "a299"), t.nameRange(t.findAttributeUtf8(r, "a150")));
+    check("renamed through the range");
+
+    // Copies and a cleared table start their own.
+    XmlNodeTable copy;
+    copy.copySubtree(0, t, 0);
+    const XmlNodeId cr = copy.firstChild(0);
+    for (const std::string& name : names)
+        EXPECT_EQ(copy.textUtf8(copy.findAttributeUtf8(cr, name)), t.textUtf8(t.findAttributeUtf8(r, name))) << name;
+    // A new document in the same table: the element has the same id again.
+    ASSERT_TRUE(t.parse("<r a7='x'/>").success);
+    ASSERT_EQ(t.firstChild(0), r);
+    EXPECT_EQ(t.textUtf8(t.findAttributeUtf8(r, "a7")), "x");
+    EXPECT_EQ(t.findAttributeUtf8(r, "a150"), 0u);
 }
 
 TEST(XmlNodeTableTest, ReadsEveryReferenceFormOlderFilesHold)
@@ -466,7 +578,7 @@ TEST(XmlNodeTableTest, OlderFileFormsStillLoad)
     const std::string xml = t.toString();
     expectOnlyStandardReferences(xml);
     EXPECT_EQ(xml.find("enabled=\"1\""), std::string::npos);
-    EXPECT_NE(xml.find("q='say \"hi\"'"), std::string::npos);
+    EXPECT_NE(xml.find("q=\"say &quot;hi&quot;\""), std::string::npos);
     XmlNodeTable again;
     ASSERT_TRUE(again.parse(xml).success);
     const XmlNodeId doc2 = again.firstChild(0);
@@ -474,40 +586,92 @@ TEST(XmlNodeTableTest, OlderFileFormsStillLoad)
     EXPECT_EQ(again.textUtf8(again.findAttributeUtf8(again.findChildElementUtf8(doc2, "quote"), "q")), "say \"hi\"");
 }
 
+// A refused byte is a "Parse Failure" at that byte; a document that ends
+// early fails at its end. Lines count from 1, columns in bytes from 0.
 TEST(XmlNodeTableTest, DamagedDocumentsGiveLineAndColumn)
 {
     struct Case {
         const char* xml;
+        const char* message;
+        int position;
         int line;
         int column;
     };
     const Case cases[] = {
-        {"<a><b></a>", 1, 7},
-        {"<a>\n  <b x=\"1\" y></b>\n  <c x=1/>\n</a>", 3, 8},
-        {"<a>\n  <b>x &unknown; y</b>\n</a>", 2, 8},
-        {"<a>\n<b x=\"a<b\"/></a>", 2, 8},
-        {"<a>\n<!-- never closed", 2, 1},
-        {"<a><![CDATA[ open", 1, 4},
-        {"<a>\n\xc3\xa9\xc3\xa9<b>\x01</b></a>", 2, 6},
-        {"</a>", 1, 1},
-        {"<a>", 1, 4},
-        {"<a x=\"1\"", 1, 1},
-        {"<>", 1, 2},
-        {"<a><?pi never closed </a>", 1, 4},
-        {"<a>&#0;</a>", 1, 4},
-        {"<a>&#x110000;</a>", 1, 4},
-        {"<a>&#xD800;</a>", 1, 4},
-        {"<a>&amp</a>", 1, 4},
+        // The end tag's name, and the line and column of the byte after it.
+        {"<a><b></a>", "End tag does not match start tag (a)", 8, 1, 9},
+        {"</a>", "End tag does not match start tag (a)", 2, 1, 3},
+        {"<a/>\r\n</a>", "End tag does not match start tag (a)", 8, 2, 3},
+        {"<a>\n  <b x=\"1\" y></b>\n  <c x=1/>\n</a>", "Parse Failure", 29, 3, 7},
+        {"<a>\n<b x=\"a<b\"/></a>", "Parse Failure", 11, 2, 7},
+        {"<a>\n\xc3\xa9\xc3\xa9<b>\x01</b></a>", "Parse Failure", 11, 2, 7},
+        {"<>", "Parse Failure", 1, 1, 1},
+        {"x<a/>", "Parse Failure", 0, 1, 0},
+        {"<a></>", "Parse Failure", 5, 1, 5},
+        {"<a>< b/></a>", "Parse Failure", 4, 1, 4},
+        // Ended early: at the end of the text.
+        {"<a>\n<!-- never closed", "Parse Failure", 21, 2, 17},
+        {"<a><![CDATA[ open", "Parse Failure", 17, 1, 17},
+        {"<a>", "Parse Failure", 3, 1, 3},
+        {"<a x=\"1\"", "Parse Failure", 8, 1, 8},
+        {"<a><?pi never closed </a>", "Parse Failure", 25, 1, 25},
+        {"<a>\r\n<", "Parse Failure", 6, 2, 1},
     };
     for (const Case& c : cases) {
         XmlNodeTable t;
         const XmlParseResult r = t.parse(c.xml);
         EXPECT_FALSE(r.success) << c.xml;
-        EXPECT_FALSE(r.message.empty()) << c.xml;
-        EXPECT_EQ(r.line, c.line) << c.xml << ": " << toUtf8(r.message);
-        EXPECT_EQ(r.column, c.column) << c.xml << ": " << toUtf8(r.message);
+        EXPECT_EQ(toUtf8(r.message), c.message) << c.xml;
+        EXPECT_EQ(r.position, c.position) << c.xml;
+        EXPECT_EQ(r.line, c.line) << c.xml;
+        EXPECT_EQ(r.column, c.column) << c.xml;
         // Nothing of a failed document stays.
         EXPECT_EQ(t.nodeCount(), 1u) << c.xml;
+    }
+}
+
+// A name longer than its 16-bit length can hold fails the parse at the byte
+// that makes it too long.
+TEST(XmlNodeTableTest, OverLongNamesFailTheParse)
+{
+    const std::string longest(0xFFFF, 'n');
+    for (const std::string& xml : {"<" + longest + "/>", "<a " + longest + "=\"1\"/>"}) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        ASSERT_TRUE(r.success) << xml.substr(0, 4);
+    }
+    for (const std::string& xml : {"<" + longest + "n/>", "<a " + longest + "n=\"1\"/>"}) {
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(toUtf8(r.message), "Parse Failure");
+        const int nameStart = xml[1] == 'a' ? 3 : 1;
+        EXPECT_EQ(r.position, nameStart + 0xFFFF);
+        EXPECT_EQ(r.column, nameStart + 0xFFFF);
+    }
+}
+
+// A reference the reader does not know fails the read of its value only,
+// with a zarn::Exception; the rest of the document reads, and written out it
+// is XML that reads back.
+TEST(XmlNodeTableTest, BadReferencesFailOnlyTheirRead)
+{
+    const char* const bad[] = {"&unknown;", "&#0;", "&#x110000;", "&#xD800;", "&amp", "&;", "&abcdefghij;",
+                               "&#99999999999999999999;", "&#xZ;", "&"};
+    for (const char* ref : bad) {
+        const std::string xml = std::string("<a v=\"x") + ref + "\"><b>y" + ref + "</b><c>fine &amp; well</c></a>";
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(xml);
+        ASSERT_TRUE(r.success) << xml << ": " << toUtf8(r.message);
+        const XmlNodeId a = t.firstChild(0);
+        const XmlNodeId b = t.firstChild(a);
+        EXPECT_EQ(exceptionText([&] { t.text(t.firstChild(b)); }), "Failed to unescape token") << ref;
+        EXPECT_EQ(exceptionText([&] { t.text(t.findAttributeUtf8(a, "v")); }), "Failed to unescape token") << ref;
+        EXPECT_EQ(t.textUtf8(t.firstChild(t.nextSibling(b))), "fine & well") << ref;
+        const std::string out = t.toString(compact());
+        expectOnlyStandardReferences(out);
+        XmlNodeTable back;
+        EXPECT_TRUE(back.parse(out).success) << out;
     }
 }
 
@@ -515,18 +679,20 @@ TEST(XmlNodeTableTest, DamagedAndForeignFiles)
 {
     struct Case {
         const char* file;
+        const char* message;
         int line;
         int column;
     };
     const Case cases[] = {
-        {"truncated.xml", 4, 10},
-        {"mismatched-end-tag.xml", 5, 1},
-        {"binary-garbage.xml", 3, 6},
+        {"truncated.xml", "Parse Failure", 4, 19},
+        {"mismatched-end-tag.xml", "End tag does not match start tag (panel)", 5, 7},
+        {"binary-garbage.xml", "Parse Failure", 3, 5},
     };
     for (const Case& c : cases) {
         XmlNodeTable t;
         const XmlParseResult r = t.loadFile(String(dataPath(c.file)));
         EXPECT_FALSE(r.success) << c.file;
+        EXPECT_EQ(toUtf8(r.message), c.message) << c.file;
         EXPECT_EQ(r.line, c.line) << c.file << ": " << toUtf8(r.message);
         EXPECT_EQ(r.column, c.column) << c.file << ": " << toUtf8(r.message);
     }
@@ -666,6 +832,83 @@ TEST(XmlNodeTableTest, CopySubtreeKeepsOrderAndTexts)
                       "<e f=\"2\" a=\"1\" b=\"x &amp; y\"><g/><c>t&lt;</c><!--k--><![CDATA[d]]><e f=\"2\"><g/></e></e></t>");
 }
 
+// Every flag has a bit of its own, and each is set by what the reader saw.
+TEST(XmlNodeTableTest, ParsedNodesCarryTheirFlags)
+{
+    constexpr uint8_t all[] = {XmlNodeTable::kFlagNeedsDecoding, XmlNodeTable::kFlagPreserveSpace,
+                               XmlNodeTable::kFlagApostropheQuoted, XmlNodeTable::kFlagNoValue,
+                               XmlNodeTable::kFlagNew};
+    uint8_t seen = 0;
+    for (const uint8_t f : all) {
+        EXPECT_EQ(f & (f - 1), 0) << int(f);
+        EXPECT_EQ(seen & f, 0) << int(f);
+        seen |= f;
+    }
+
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse("<r d=\"1\" s='2' n e='x &amp; y'><pre> </pre><p> </p><q>a  b</q></r>").success);
+    const XmlNodeId r = t.firstChild(0);
+    const XmlNodeId pre = t.firstChild(r);
+    const XmlNodeId p = t.nextSibling(pre);
+    const XmlNodeId q = t.nextSibling(p);
+    struct Case {
+        const char* what;
+        XmlNodeId node;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {"d", t.findAttributeUtf8(r, "d"), 0},
+        {"s", t.findAttributeUtf8(r, "s"), XmlNodeTable::kFlagApostropheQuoted},
+        {"n", t.findAttributeUtf8(r, "n"), XmlNodeTable::kFlagNoValue},
+        {"e", t.findAttributeUtf8(r, "e"), XmlNodeTable::kFlagApostropheQuoted | XmlNodeTable::kFlagNeedsDecoding},
+        {"pre", pre, XmlNodeTable::kFlagPreserveSpace},
+        {"pre text", t.firstChild(pre), XmlNodeTable::kFlagPreserveSpace | XmlNodeTable::kFlagNeedsDecoding},
+        {"p", p, 0},
+        {"q", q, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(int(t.flags(c.node)), int(c.flags)) << c.what;
+    // Whitespace inside "pre" is its text; elsewhere alone it is layout.
+    EXPECT_EQ(t.textUtf8(t.firstChild(pre)), " ");
+    EXPECT_EQ(t.textUtf8(t.firstChild(p)), "");
+
+    // Copies keep what the flags say, so a copied value still decodes.
+    XmlNodeTable copy;
+    copy.copySubtree(0, t, 0);
+    const XmlNodeId cr = copy.firstChild(0);
+    EXPECT_EQ(copy.textUtf8(copy.findAttributeUtf8(cr, "e")), "x & y");
+    EXPECT_EQ(int(copy.flags(copy.firstChild(cr))), int(XmlNodeTable::kFlagPreserveSpace));
+    EXPECT_EQ(copy.textUtf8(copy.firstChild(copy.firstChild(cr))), " ");
+    // Flags never reach the file.
+    EXPECT_EQ(copy.toString(compact()), t.toString(compact()));
+}
+
+// A value read in apostrophes may hold a raw '"'; it is written in double
+// quotes with the quotation mark escaped, and reads back the same.
+TEST(XmlNodeTableTest, ApostropheQuotedValuesAreWrittenInDoubleQuotes)
+{
+    struct Case {
+        const char* xml;
+        const char* written;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<a v='say \"hi\"'/>", "<a v=\"say &quot;hi&quot;\"/>", "say \"hi\""},
+        {"<a v='\"&amp;\" and &apos;'/>", "<a v=\"&quot;&amp;&quot; and &apos;\"/>", "\"&\" and '"},
+        {"<a v='x&nbsp;\"'/>", "<a v=\"x&#x20;&quot;\"/>", "x \""},
+        {"<a v='plain'/>", "<a v=\"plain\"/>", "plain"},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(c.xml).success) << c.xml;
+        const std::string out = t.toString(compact());
+        EXPECT_EQ(out, kDecl + c.written) << c.xml;
+        XmlNodeTable back;
+        ASSERT_TRUE(back.parse(out).success) << out;
+        EXPECT_EQ(back.textUtf8(back.firstAttribute(back.firstChild(0))), c.value) << c.xml;
+    }
+}
+
 TEST(XmlNodeTableTest, MarkNewNodes)
 {
     XmlNodeTable t;
@@ -715,4 +958,19 @@ TEST(XmlNodeTableTest, LargeWideAndDeepDocuments)
             s += "</d>";
         return s;
     }());
+}
+
+TEST(XmlNodeTableTest, XmlDocExceptionCarriesWhereTheFaultIs)
+{
+    XmlNodeTable t;
+    const XmlParseResult r = t.parse("<a>\n</b>");
+    ASSERT_FALSE(r.success);
+    const XmlDocException e(r);
+    const XmlDocException copy(e);
+    EXPECT_EQ(toUtf8(copy.message()), "End tag does not match start tag (b)");
+    EXPECT_EQ(copy.result().position, 6);
+    EXPECT_EQ(copy.result().line, 2);
+    EXPECT_EQ(copy.result().column, 3);
+    const Exception& base = copy;
+    EXPECT_EQ(base.message(), r.message);
 }

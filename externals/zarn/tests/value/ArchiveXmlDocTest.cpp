@@ -405,6 +405,38 @@ TEST(ArchiveXmlDoc, NoDuplicateAttributes)
     EXPECT_EQ(x, 2);
 }
 
+// Many attributes on one element keep their order, and one written again
+// keeps its place with the new value.
+TEST(ArchiveXmlDoc, ManyAttributesKeepTheirOrder)
+{
+    const int count = 1000;
+    ArchiveXmlDoc writer(kWrite);
+    {
+        ArchiveElementScope e(writer, L"e");
+        for (int i = 0; i < count; ++i) {
+            int value = i;
+            serializeAttribute(writer, (L"a" + std::to_wstring(i)).c_str(), value);
+        }
+        int again = -5;
+        serializeAttribute(writer, L"a10", again);
+    }
+    std::string expected = "<e";
+    for (int i = 0; i < count; ++i)
+        expected += " a" + std::to_string(i) + "=\"" + std::to_string(i == 10 ? -5 : i) + "\"";
+    expected += "/>";
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find(expected), std::string::npos) << text.substr(0, 200);
+
+    auto reader = reread(writer);
+    ArchiveElementScope e(*reader, L"e");
+    for (const int i : {0, 10, 500, count - 1}) {
+        int value = -1;
+        serializeAttribute(*reader, (L"a" + std::to_wstring(i)).c_str(), value);
+        EXPECT_EQ(value, i == 10 ? -5 : i);
+    }
+    EXPECT_FALSE(reader->hasAttribute(L"a1000"));
+}
+
 TEST(ArchiveXmlDoc, NamesAreCheckedBeforeAnythingIsWritten)
 {
     ArchiveXmlDoc writer(kWrite);

@@ -40,7 +40,11 @@ public:
     // leaves the position where it was; the error goes on to the caller.
     void undo() override;
     void redo() override;
-    void addUndoCommand(std::unique_ptr<Command> command) override;
+    // While a command runs, a strict history throws std::domain_error and any
+    // other declines the command (it stays in the holder, so the caller sees
+    // it was not recorded). A listener that refuses to open the notify scope
+    // leaves command and history as they were.
+    void addUndoCommand(std::unique_ptr<Command>&& command) override;
     MacroCommand* beginUndoMacro(std::unique_ptr<MacroCommand>&& macro) override;
     MacroCommand* beginUndoMacro(const String& name) override;
     void endUndoMacro(const String& name) override;

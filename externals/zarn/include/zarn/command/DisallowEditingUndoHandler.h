@@ -21,8 +21,9 @@ public:
     bool clear() override { return true; }
     void undo() override {}
     void redo() override {}
-    // The four below throw EditingNotAllowedError.
-    void addUndoCommand(std::unique_ptr<zarn::Command> command) override;
+    // The five below throw EditingNotAllowedError; the command or macro stays
+    // with the caller.
+    void addUndoCommand(std::unique_ptr<zarn::Command>&& command) override;
     zarn::MacroCommand* beginUndoMacro(std::unique_ptr<zarn::MacroCommand>&& macro) override;
     zarn::MacroCommand* beginUndoMacro(const zarn::String& name) override;
     void endUndoMacro(const zarn::String& name) override;

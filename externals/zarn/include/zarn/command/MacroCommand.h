@@ -27,8 +27,9 @@ public:
     // The name; unnamed: the first child's text, ", " and the second's, then
     // ", ..." when there are more.
     String text() const override;
-    // Appends a child, taking ownership; a null command is ignored.
-    virtual void add(std::unique_ptr<Command> command);
+    // Appends a child, moving it out of the holder; a null command is ignored.
+    // When it throws, the command is still in the holder.
+    virtual void add(std::unique_ptr<Command>&& command);
     // Removes and destroys every child that is that command.
     virtual void remove(Command* command);
 

@@ -29,8 +29,15 @@ public:
     virtual bool clear() = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;
-    // Records a command that has already been performed.
-    virtual void addUndoCommand(std::unique_ptr<Command> command) = 0;
+    // Records a command that has already been performed, moving it out of the
+    // holder. A handler that declines it without an error leaves it in the
+    // holder, and the caller destroys it. On a throw with the command still in
+    // the holder nothing was recorded and the handler is as it was, so the
+    // caller can still undo the edit; a holder emptied before a throw means
+    // the command was recorded and only telling the views failed. Only a
+    // holder of exactly std::unique_ptr<Command> gets the command back: one of
+    // a derived type is converted into a temporary, which destroys it.
+    virtual void addUndoCommand(std::unique_ptr<Command>&& command) = 0;
     // Opens the macro, taking it from the holder; a handler that does not take
     // it leaves it there and answers null.
     virtual MacroCommand* beginUndoMacro(std::unique_ptr<MacroCommand>&& macro) = 0;

@@ -2,17 +2,22 @@
 // zarn::XmlNodeTable: the compact in-memory XML document behind the XML archive.
 // Nodes are fixed-size records in blocks, addressed by 32-bit ids (0 is the
 // document node, and means "none" wherever a child, sibling or attribute id is
-// returned). Names and values are byte ranges in one UTF-8 text pool kept in
-// 1 MiB blocks; a parsed document stays in the pool where it was read, and
-// values that hold references stay escaped until they are read.
+// returned). Names and values are byte ranges in one UTF-8 text pool; a parsed
+// document stays in the pool where it was read, and values that hold
+// references stay escaped until they are read. The first node block and the
+// pool's memory start small and double up to the full block size, so a small
+// document costs little and a large one is laid out as in full blocks.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 
 namespace zarn {
@@ -46,9 +51,18 @@ struct XmlTextRange {
     bool operator==(const XmlTextRange&) const = default;
 };
 
-// Outcome of loading or parsing a document. line and column are 1-based where
-// the parser found the fault; 0 when the failure was not a parse fault (file
-// could not be opened, unsupported encoding). position is the byte offset.
+// How the reader places a fault and when it checks references. Archive: a
+// refused byte gives "Parse Failure" at that byte, line from 1 and column in
+// bytes from 0; references are checked when a value is read, so a bad one
+// fails that read only. Dom: the fault is placed at the start of the markup
+// that holds it, line and column in characters from 1, and references are
+// checked while reading.
+enum class XmlReaderDialect : uint8_t { Archive, Dom };
+
+// Outcome of loading or parsing a document: the message, and where the
+// reader found the fault (see XmlReaderDialect); line and column are 0 when
+// the failure was not a parse fault (file could not be opened, unsupported
+// encoding). position is the byte offset.
 struct XmlParseResult {
     bool success = true;
     String message;
@@ -68,6 +82,17 @@ struct XmlParseResult {
 };
 using XmlLoadResult = XmlParseResult;
 
+// A fault the reader found, with where it found it; caught by the table's
+// parse entries, which return its result.
+class XmlDocException : public Exception {
+public:
+    explicit XmlDocException(XmlParseResult result) : Exception(result.message, NoLog{}), result_(std::move(result)) {}
+    const XmlParseResult& result() const noexcept { return result_; }
+
+private:
+    XmlParseResult result_;
+};
+
 struct XmlWriteOptions {
     bool declaration = true;
     bool pretty = true;
@@ -79,13 +104,24 @@ struct XmlWriteOptions {
 
 class XmlNodeTable {
 public:
-    static constexpr uint32_t kNodesPerBlock = 52428;
+    // Node id / kNodesPerBlock is the node's block; the first block starts
+    // with room for kFirstNodeBlockSize nodes and doubles until full.
+    static constexpr uint32_t kFirstNodeBlockSize = 64;
+    static constexpr uint32_t kNodesPerBlock = 0x10000;
+    // Pool offset / kPoolBlockSize is the offset's block. Pool memory is
+    // allocated in runs that start at a block and double from
+    // kFirstPoolBlockSize bytes; a run smaller than a block leaves the rest of
+    // the block's offsets unused. A range lies in one run, except a value that
+    // goes on from a run filling its blocks into the next.
+    static constexpr uint32_t kFirstPoolBlockSize = 1024;
     static constexpr uint32_t kPoolBlockSize = 0x100000;
 
-    // Node flag bits.
-    static constexpr uint8_t kFlagEscaped = 0x01; // value stored with references
-    static constexpr uint8_t kFlagNew = 0x02;     // made while markNewNodes was on
-    static constexpr uint8_t kFlagNoValue = 0x08; // attribute never got a non-empty value
+    // Node flag bits; each has its own, and none is ever written to a file.
+    static constexpr uint8_t kFlagNeedsDecoding = 0x01;    // value stored with references
+    static constexpr uint8_t kFlagPreserveSpace = 0x02;    // element whose whitespace is kept ("pre")
+    static constexpr uint8_t kFlagApostropheQuoted = 0x04; // attribute value was quoted with '
+    static constexpr uint8_t kFlagNoValue = 0x08;          // attribute never got a non-empty value
+    static constexpr uint8_t kFlagNew = 0x10;              // made while markNewNodes was on
 
     XmlNodeTable();
     ~XmlNodeTable();
@@ -99,6 +135,7 @@ public:
 
     static constexpr XmlNodeId root() noexcept { return 0; }
     size_t nodeCount() const noexcept { return nodeCount_; }
+    // The end of the offsets used so far (unused ones after small runs included).
     size_t poolSize() const noexcept { return poolUsed_; }
 
     // ---- loading: each one clears the table first; none throws zarn::Exception ----
@@ -108,7 +145,7 @@ public:
     XmlParseResult parse(std::string_view bytes) { return parse(bytes.data(), bytes.size()); }
     // Text known to be UTF-8 (made from a String or converted already),
     // taken as it is whatever its declaration names.
-    XmlParseResult parseUtf8(std::string_view text);
+    XmlParseResult parseUtf8(std::string_view text, XmlReaderDialect dialect = XmlReaderDialect::Archive);
     XmlParseResult loadBuffer(const void* data, size_t size) { return parse(data, size); }
     // The stream from its position to its end.
     XmlParseResult parse(TStream& stream);
@@ -175,7 +212,7 @@ public:
     // The value bytes in place: empty when the value is stored escaped (or lies
     // across two pool blocks); otherwise exactly the text.
     std::string_view rawText(XmlNodeId node) const { return rawValue(node, valueRange(node)); }
-    bool isEscaped(XmlNodeId node) const noexcept { return (flags(node) & kFlagEscaped) != 0; }
+    bool isEscaped(XmlNodeId node) const noexcept { return (flags(node) & kFlagNeedsDecoding) != 0; }
 
     // ---- navigation ----
     XmlNodeKind kind(XmlNodeId node) const noexcept { return at(node).kind; }
@@ -188,7 +225,9 @@ public:
     XmlNodeId nextSibling(XmlNodeId node) const noexcept { return node == 0 ? 0 : at(node).next; }
     // First attribute of a document, processing instruction or element, else 0.
     XmlNodeId firstAttribute(XmlNodeId node) const noexcept;
-    // The newest attribute of that name, 0 when none.
+    // The newest attribute of that name, 0 when none. Past a few attributes
+    // an element gets an index of its names, kept in the table and brought up
+    // to date as attributes are added, so a lookup does not walk them all.
     XmlNodeId findAttributeUtf8(XmlNodeId node, std::string_view name) const noexcept;
     XmlNodeId findAttribute(XmlNodeId node, const String& name) const;
     // First child element of that name after `after` (from the first child when 0).
@@ -250,27 +289,51 @@ private:
         uint32_t next;       // next sibling / next attribute
         uint32_t child;      // first child, value length, or attribute value offset
         uint32_t attribute;  // first attribute, or attribute value length
-        uint32_t last;       // last child (appends stay O(1))
+        uint32_t last;       // last child (appends stay O(1)); owner of an attribute
     };
     static_assert(sizeof(Node) == 24);
-    friend class XmlParser;
+    friend class XmlTextReader;
+    friend class XmlTreeBuilder;
     friend class XmlWriter;
+    static constexpr unsigned kNodeShift = 16;
+    static constexpr unsigned kPoolShift = 20;
+    static_assert(kNodesPerBlock == 1u << kNodeShift && kPoolBlockSize == 1u << kPoolShift);
 
-    Node& at(XmlNodeId id) noexcept { return nodeBlocks_[id / kNodesPerBlock][id % kNodesPerBlock]; }
+    // The first block moves while it grows: a reference to a node does not
+    // outlive the next newNode.
+    Node& at(XmlNodeId id) noexcept { return nodeBlocks_[id >> kNodeShift][id & (kNodesPerBlock - 1)]; }
     const Node& at(XmlNodeId id) const noexcept
     {
-        return nodeBlocks_[id / kNodesPerBlock][id % kNodesPerBlock];
+        return nodeBlocks_[id >> kNodeShift][id & (kNodesPerBlock - 1)];
     }
     XmlNodeId newNode(XmlNodeKind kind);
+    void growNodes();
     void checkNode(XmlNodeId id) const;
     XmlNodeId linkAttribute(XmlNodeId node);
 
+    // Attribute indexes.
+    struct AttributeIndex {
+        // The first attribute when the index was last brought up to date;
+        // older ones (smaller ids) are in it.
+        XmlNodeId newest = 0;
+        std::unordered_map<std::string_view, XmlNodeId> byName;
+    };
+    static constexpr size_t kIndexedAttributes = 32;
+    XmlNodeId findIndexed(AttributeIndex& index, XmlNodeId node, std::string_view wanted) const;
+    // Drops the index that holds the attribute, as its name changes.
+    void attributeRenamed(XmlNodeId attribute) noexcept;
+
     // Pool.
-    XmlTextRange appendPool(const char* data, size_t n);
-    XmlTextRange appendName(std::string_view name);
-    const char* poolPtr(uint32_t offset) const noexcept
+    XmlTextRange appendPool(const char* data, size_t n) { return appendBytes(data, n, false); }
+    // Names never lie across two runs, so they can always be viewed in place.
+    XmlTextRange appendName(std::string_view name) { return appendBytes(name.data(), name.size(), true); }
+    XmlTextRange appendBytes(const char* data, size_t n, bool whole);
+    // Allocates a run at the block that starts at `start`, the next one after
+    // the last run, with room for at least `bytes`; returns its memory.
+    char* allocatePoolRun(size_t start, size_t bytes);
+    const char* poolPtr(size_t offset) const noexcept
     {
-        return poolBlocks_[offset / kPoolBlockSize] + offset % kPoolBlockSize;
+        return poolBlocks_[offset >> kPoolShift] + (offset & (kPoolBlockSize - 1));
     }
     bool contiguous(XmlTextRange range) const noexcept;
     // Calls fn(ptr, n) for each piece of the range within one allocation.
@@ -285,17 +348,24 @@ private:
     char* preparePoolForDocument(size_t n);
     // Parses the n document bytes at the start of the pool, converted to
     // UTF-8 first when documentCodePage says they are not.
-    XmlParseResult parseDocument(size_t n, bool detectEncoding);
-    XmlParseResult parseBytes(const void* data, size_t size, bool detectEncoding);
+    XmlParseResult parseDocument(size_t n, bool detectEncoding, XmlReaderDialect dialect);
+    XmlParseResult parseBytes(const void* data, size_t size, bool detectEncoding, XmlReaderDialect dialect);
 
     std::vector<std::unique_ptr<Node[]>> nodeBlocks_;
     size_t nodeCount_ = 0;
+    size_t nodeCapacity_ = 0;
+    size_t firstNodeBlockSize_ = 0;
 
     std::vector<std::unique_ptr<char[]>> poolAllocations_;
     std::vector<char*> poolBlocks_;
-    // Allocation number of each pool block: ranges inside one are contiguous.
-    std::vector<uint32_t> poolBlockAllocation_;
+    // Where the run of each pool block ends: ranges up to it are contiguous.
+    std::vector<size_t> poolRunEnd_;
     size_t poolUsed_ = 0;
+    // The end of the last run, and the size of the next one.
+    size_t poolEnd_ = 0;
+    size_t poolNextRun_ = kFirstPoolBlockSize;
+
+    mutable std::unordered_map<XmlNodeId, AttributeIndex> attributeIndexes_;
 
     mutable std::string scratch_;
     std::string escapeBuffer_;

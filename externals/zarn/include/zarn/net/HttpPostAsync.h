@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/net/HttpReplyReader.h"
 
 namespace zarn {
 
@@ -50,20 +50,6 @@ std::string writeHttpPostContent(const HttpPostForm& form, std::string& out);
 // The request line and the fixed header lines, then the content.
 void writeHttpPostRequest(const std::string& host, const std::string& path, const HttpPostForm& form,
                           std::string& out);
-
-struct HttpResponse {
-    uint32_t versionMajor = 0;
-    uint32_t versionMinor = 0;
-    uint32_t statusCode = 0;
-    String statusText;
-    // Empty when the exchange went through.
-    String error;
-    std::string body;
-    // Header names in lower case.
-    std::map<std::string, std::string> headers;
-
-    void reset() { *this = HttpResponse(); }
-};
 
 class HttpPostAsync : public GuardedObject {
 public:

@@ -45,12 +45,14 @@ private:
         bool sharedWritable;
     };
 
+    // Reading, with reading, writing and deletion left to others.
+    static constexpr uint32_t kOpenMode = openmode::kShare | openmode::kReadToo;
+
     static void release(const View& view) noexcept;
     void closeFileHandle() noexcept;
 
     String path_;
     FileHandle stream_;
-    uint32_t openMode_ = 20;
     bool mappingOpen_ = false;
     int fileHandle_ = -1;
     bool writable_ = false;

@@ -15,7 +15,7 @@
 
 #include "zarn/io/Archive.h"
 #include "zarn/io/ArchiveMemento.h"
-#include "zarn/markup/XmlDocCursor.h"
+#include "zarn/markup/XmlCursor.h"
 #include "zarn/markup/XmlNodeTable.h"
 
 namespace zarn {
@@ -173,7 +173,7 @@ private:
     bool enterChild(Enter enter);
 
     std::shared_ptr<XmlNodeTable> document_;
-    XmlDocCursor cursor_;
+    XmlCursor cursor_;
     std::string nameBuffer_;
     std::string valueText_;
     String scratch_;

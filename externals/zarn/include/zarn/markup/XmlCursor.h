@@ -1,6 +1,6 @@
 #pragma once
-// zarn::XmlDocCursor: a stack of entered nodes over an XmlNodeTable, the
-// document node at the bottom. Each level remembers the child last entered
+// zarn::XmlCursor: walks an XmlNodeTable the way an archive reads it. A
+// stack of entered nodes, the document node at the bottom. Each level remembers the child last entered
 // from it and, per element name, the last child element of that name, so that
 // repeated look-ups of one name walk that name's elements in document order.
 
@@ -12,14 +12,14 @@
 
 namespace zarn {
 
-class XmlDocCursor {
+class XmlCursor {
 public:
-    explicit XmlDocCursor(const XmlNodeTable& table);
+    explicit XmlCursor(XmlNodeTable& table);
 
     // Back to the document node alone, memories forgotten.
     void reset();
     // Follows another table (for archives that swap documents); resets.
-    void rebind(const XmlNodeTable& table);
+    void rebind(XmlNodeTable& table);
     const XmlNodeTable& table() const noexcept { return *table_; }
 
     // Levels on the stack, the document node included (at least 1).
@@ -32,13 +32,17 @@ public:
 
     // Enters the node (a child of the top) and remembers it as the top's last
     // entered child and, for an element, as its last child of that name.
-    void push(XmlNodeId node);
+    void enter(XmlNodeId node);
     // Leaves the top; the document node is never left (returns false).
-    bool pop() noexcept;
+    bool leave() noexcept;
+    // Appends a node of the kind as the top's last child, names it (an
+    // element must be named before it is entered, as it is remembered by its
+    // name) and enters it.
+    XmlNodeId appendAndEnter(XmlNodeKind kind, std::string_view name = {});
 
     // Finds the next child element of that name after the one last entered
     // under that name (from the first child when none) and enters it.
-    bool findChildElementUtf8(std::string_view name);
+    bool enterChildNamed(std::string_view name);
     // Enters the first child of any kind.
     bool enterFirstChild();
     // Enters the child after the one last entered (the first when none).
@@ -46,7 +50,11 @@ public:
     // Enters the first CDATA child.
     bool enterFirstCData();
     // Replaces the top by its next sibling (remembered as entered).
-    bool replaceTopByNextSibling();
+    bool moveToNextSibling();
+
+    // The top's newest attribute of that name, 0 when none.
+    XmlNodeId findAttribute(std::string_view name) const noexcept { return table_->findAttributeUtf8(top(), name); }
+    bool hasAttribute(std::string_view name) const noexcept { return findAttribute(name) != 0; }
 
 private:
     struct Level {
@@ -57,7 +65,7 @@ private:
     };
     Level& pushLevel(XmlNodeId node);
 
-    const XmlNodeTable* table_;
+    XmlNodeTable* table_;
     std::vector<Level> levels_;
     size_t depth_ = 0;
 };

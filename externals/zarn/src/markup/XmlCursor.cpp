@@ -1,25 +1,25 @@
-#include "zarn/markup/XmlDocCursor.h"
+#include "zarn/markup/XmlCursor.h"
 
 namespace zarn {
 
-XmlDocCursor::XmlDocCursor(const XmlNodeTable& table) : table_(&table)
+XmlCursor::XmlCursor(XmlNodeTable& table) : table_(&table)
 {
     reset();
 }
 
-void XmlDocCursor::rebind(const XmlNodeTable& table)
+void XmlCursor::rebind(XmlNodeTable& table)
 {
     table_ = &table;
     reset();
 }
 
-void XmlDocCursor::reset()
+void XmlCursor::reset()
 {
     depth_ = 0;
     pushLevel(XmlNodeTable::root());
 }
 
-XmlDocCursor::Level& XmlDocCursor::pushLevel(XmlNodeId node)
+XmlCursor::Level& XmlCursor::pushLevel(XmlNodeId node)
 {
     if (depth_ == levels_.size())
         levels_.emplace_back();
@@ -31,7 +31,7 @@ XmlDocCursor::Level& XmlDocCursor::pushLevel(XmlNodeId node)
     return level;
 }
 
-void XmlDocCursor::push(XmlNodeId node)
+void XmlCursor::enter(XmlNodeId node)
 {
     Level& from = levels_[depth_ - 1];
     from.lastEntered = node;
@@ -51,7 +51,7 @@ void XmlDocCursor::push(XmlNodeId node)
     pushLevel(node);
 }
 
-bool XmlDocCursor::pop() noexcept
+bool XmlCursor::leave() noexcept
 {
     if (depth_ <= 1)
         return false;
@@ -59,7 +59,16 @@ bool XmlDocCursor::pop() noexcept
     return true;
 }
 
-bool XmlDocCursor::findChildElementUtf8(std::string_view name)
+XmlNodeId XmlCursor::appendAndEnter(XmlNodeKind kind, std::string_view name)
+{
+    const XmlNodeId node = table_->appendChild(top(), kind);
+    if (!name.empty())
+        table_->setNameUtf8(node, name);
+    enter(node);
+    return node;
+}
+
+bool XmlCursor::enterChildNamed(std::string_view name)
 {
     const Level& level = levels_[depth_ - 1];
     XmlNodeId after = 0;
@@ -72,40 +81,40 @@ bool XmlDocCursor::findChildElementUtf8(std::string_view name)
     const XmlNodeId found = table_->findChildElementUtf8(level.node, name, after);
     if (found == 0)
         return false;
-    push(found);
+    enter(found);
     return true;
 }
 
-bool XmlDocCursor::enterFirstChild()
+bool XmlCursor::enterFirstChild()
 {
     const XmlNodeId child = table_->firstChild(top());
     if (child == 0)
         return false;
-    push(child);
+    enter(child);
     return true;
 }
 
-bool XmlDocCursor::enterNextChild()
+bool XmlCursor::enterNextChild()
 {
     const Level& level = levels_[depth_ - 1];
     const XmlNodeId child =
         level.lastEntered == 0 ? table_->firstChild(level.node) : table_->nextSibling(level.lastEntered);
     if (child == 0)
         return false;
-    push(child);
+    enter(child);
     return true;
 }
 
-bool XmlDocCursor::enterFirstCData()
+bool XmlCursor::enterFirstCData()
 {
     const XmlNodeId child = table_->firstChildOfKind(top(), XmlNodeKind::CData);
     if (child == 0)
         return false;
-    push(child);
+    enter(child);
     return true;
 }
 
-bool XmlDocCursor::replaceTopByNextSibling()
+bool XmlCursor::moveToNextSibling()
 {
     if (depth_ <= 1)
         return false;
@@ -113,7 +122,7 @@ bool XmlDocCursor::replaceTopByNextSibling()
     if (next == 0)
         return false;
     --depth_;
-    push(next);
+    enter(next);
     return true;
 }
 
