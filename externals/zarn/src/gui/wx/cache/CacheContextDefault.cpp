@@ -42,7 +42,7 @@ void ensurePngHandler()
 
 String CacheContextDefault::defaultFolder()
 {
-    return joinPath(getAppFolder(systemfolder::kCommonAppData, true), u"cache");
+    return commonSubfolder(u"cache", false);
 }
 
 CacheContextDefault::CacheContextDefault() : CacheContextDefault(defaultFolder()) {}
