@@ -133,10 +133,10 @@ void JsonReader::scan(Token& token)
         return;
 
     for (;;) {
-        while (ch() != 0 && parsers::isWhitespace(ch()))
+        while (!atEnd() && parsers::isWhitespace(ch()))
             advance();
         if (ch() == U'#') {
-            while (ch() != 0 && !parsers::isLineEnd(ch()))
+            while (!atEnd() && !parsers::isLineEnd(ch()))
                 advance();
             advance();
             continue;
@@ -145,12 +145,12 @@ void JsonReader::scan(Token& token)
             break;
         advance();
         if (ch() == U'/') {
-            while (ch() != 0 && !parsers::isLineEnd(ch()))
+            while (!atEnd() && !parsers::isLineEnd(ch()))
                 advance();
             advance();
         } else if (ch() == U'*') {
             advance();
-            while (ch() != 0) {
+            while (!atEnd()) {
                 if (ch() == U'*') {
                     advance();
                     if (ch() == U'/') {
@@ -167,9 +167,9 @@ void JsonReader::scan(Token& token)
 
     const char* start = chPosition();
     token.range = parsers::SourceView(start, start);
+    if (atEnd())
+        return; // Undefined with an empty range
     const char32_t c = ch();
-    if (c == 0)
-        return; // end of input: Undefined
 
     if (c == 3) {
         // The end of an included text.
@@ -237,11 +237,11 @@ void JsonReader::scanString(Token& token, char32_t quote)
     };
 
     for (;;) {
-        const char32_t c = ch();
-        if (c == 0) {
+        if (atEnd()) {
             flushHigh();
             return; // the string ends with the input
         }
+        const char32_t c = ch();
         if (c == quote) {
             flushHigh();
             advance();
@@ -273,12 +273,13 @@ void JsonReader::scanString(Token& token, char32_t quote)
         }
 
         advance();
+        if (atEnd()) {
+            flushHigh();
+            return;
+        }
         const char32_t e = ch();
         char simple = 0;
         switch (e) {
-        case 0:
-            flushHigh();
-            return;
         case U'"':
         case U'/':
         case U'\\':
@@ -359,21 +360,21 @@ bool JsonReader::accept(Symbol symbol)
     return true;
 }
 
-bool JsonReader::beginObject()
-{
-    if (!accept(BeginObject))
-        return false;
-    keyPending_ = false;
-    scopes_.push_back(true);
-    return true;
-}
+bool JsonReader::beginObject() { return openScope(BeginObject); }
 
-bool JsonReader::beginArray()
+bool JsonReader::beginArray() { return openScope(BeginArray); }
+
+bool JsonReader::openScope(Symbol opener)
 {
-    if (!accept(BeginArray))
+    if (ok() && started_ && current_.kind == opener && scopes_.size() >= kMaxNesting) {
+        reportAt(current_.range.first(),
+                 toUtf8(translate(u"Nesting deeper than %0 levels.").arg(kMaxNesting).str()));
+        return false;
+    }
+    if (!accept(opener))
         return false;
     keyPending_ = false;
-    scopes_.push_back(false);
+    scopes_.push_back(opener == BeginObject);
     return true;
 }
 
@@ -535,16 +536,18 @@ bool JsonReader::expectEndArray()
 
 bool JsonReader::skipValue()
 {
+    // One token per step until the value's own scope closes: no recursion,
+    // whatever the nesting.
+    const size_t depth = scopes_.size();
     if (!readValue())
         return false;
-    if (last_.kind == BeginObject) {
-        while (readKey())
-            skipValue();
-        expectEndObject();
-    } else if (last_.kind == BeginArray) {
-        while (skipValue()) {
+    while (ok() && scopes_.size() > depth) {
+        if (inObject()) {
+            if (!(keyPending_ ? readValue() : readKey()))
+                expectEndObject();
+        } else if (!readValue()) {
+            expectEndArray();
         }
-        expectEndArray();
     }
     return true;
 }

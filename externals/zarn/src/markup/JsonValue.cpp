@@ -5,6 +5,22 @@
 
 namespace zarn {
 
+namespace {
+
+// Arrays and objects inside one another are released by recursion this deep
+// at most; deeper down a release takes its nested containers apart on a heap
+// stack. Shallow values, the common case, pay nothing for it.
+constexpr unsigned kReleaseRecursion = 32;
+thread_local unsigned releaseDepth = 0;
+
+bool isFilledContainer(const JsonValue& v) noexcept
+{
+    return (v.kind() == JsonValue::Array && !v.asArray().empty()) ||
+           (v.kind() == JsonValue::Object && !v.asObject().empty());
+}
+
+} // namespace
+
 JsonValue::JsonValue(Kind kind) : kind_(Undefined), number_()
 {
     switch (kind) {
@@ -46,11 +62,12 @@ JsonValue::JsonValue(JsonValue&& other) noexcept : kind_(Undefined), number_()
 JsonValue& JsonValue::operator=(const JsonValue& other)
 {
     if (this != &other) {
-        // Copy first: other may live inside this value's payload.
+        // Copy first: other may live inside this value's payload, and then
+        // clear() frees it; read nothing of other after that.
         JsonValue copy(other);
         clear();
         stealFrom(copy);
-        sourceOffset = other.sourceOffset;
+        sourceOffset = copy.sourceOffset;
     }
     return *this;
 }
@@ -74,12 +91,53 @@ void JsonValue::clear() noexcept
 {
     switch (kind_) {
     case String: delete text_; break;
-    case Array: delete array_; break;
-    case Object: delete object_; break;
+    case Array:
+    case Object:
+        if (releaseDepth >= kReleaseRecursion)
+            detachNested();
+        ++releaseDepth;
+        if (kind_ == Array)
+            delete array_;
+        else
+            delete object_;
+        --releaseDepth;
+        break;
     default: break;
     }
     kind_ = Undefined;
     number_ = JsonNumber();
+}
+
+// Moves every array or object with something in it out of this one onto a
+// heap stack and releases them from there, each emptied the same way first,
+// so that no depth of nesting reaches the call stack.
+void JsonValue::detachNested() noexcept
+{
+    std::vector<JsonValue> pending;
+    const auto detach = [&pending](JsonValue& parent) {
+        const auto take = [&pending](JsonValue& child) {
+            if (!isFilledContainer(child))
+                return;
+            try {
+                pending.push_back(std::move(child));
+            } catch (...) {
+                // Out of memory: this one is released in place, by recursion.
+            }
+        };
+        if (parent.kind_ == Array) {
+            for (JsonValue& element : *parent.array_)
+                take(element);
+        } else if (parent.kind_ == Object) {
+            for (JsonMember& member : *parent.object_)
+                take(member.second);
+        }
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        JsonValue next = std::move(pending.back());
+        pending.pop_back();
+        detach(next);
+    }
 }
 
 void JsonValue::copyFrom(const JsonValue& other)

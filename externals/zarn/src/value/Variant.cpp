@@ -350,14 +350,74 @@ void Variant::copyFrom(const Variant& other)
     type_ = other.type_;
 }
 
+namespace {
+
+// Lists and maps inside one another are released by recursion this deep at
+// most; deeper down a release takes its nested containers apart on a heap
+// stack. Shallow values, the common case, pay nothing for it.
+constexpr unsigned kReleaseRecursion = 32;
+thread_local unsigned releaseDepth = 0;
+
+bool isFilledContainer(const Variant& v) noexcept
+{
+    if (const Variant::List* list = v.asList())
+        return !list->empty();
+    if (const Variant::Map* map = v.asMap())
+        return !map->empty();
+    return false;
+}
+
+} // namespace
+
+// Moves every list or map with something in it out of this one onto a heap
+// stack and releases them from there, each emptied the same way first, so
+// that no depth of nesting reaches the call stack.
+void Variant::detachNested() noexcept
+{
+    std::vector<Variant> pending;
+    const auto detach = [&pending](Variant& parent) {
+        const auto take = [&pending](Variant& child) {
+            if (!isFilledContainer(child))
+                return;
+            try {
+                pending.push_back(std::move(child));
+            } catch (...) {
+                // Out of memory: this one is released in place, by recursion.
+            }
+        };
+        if (List* list = parent.asList()) {
+            for (Variant& element : *list)
+                take(element);
+        } else if (Map* map = parent.asMap()) {
+            for (auto& entry : *map)
+                take(entry.second);
+        }
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        Variant next = std::move(pending.back());
+        pending.pop_back();
+        detach(next);
+    }
+}
+
 void Variant::release() noexcept
 {
     switch (type_) {
     case TypeString: delete p_.string; break;
     case TypeUtf8: delete p_.utf8; break;
     case TypeBytes: delete p_.bytes; break;
-    case TypeMap: delete p_.map; break;
-    case TypeList: delete p_.list; break;
+    case TypeMap:
+    case TypeList:
+        if (releaseDepth >= kReleaseRecursion)
+            detachNested();
+        ++releaseDepth;
+        if (type_ == TypeMap)
+            delete p_.map;
+        else
+            delete p_.list;
+        --releaseDepth;
+        break;
     case TypeBitmap:
     case TypeFont:
     case TypeIconRef: std::launder(reinterpret_cast<ObjectPtr*>(&p_.word))->~ObjectPtr(); break;

@@ -60,9 +60,17 @@ Variant::Bytes readBytes(Archive& archive)
     throw ArchiveCorruptedException(translate(u"Invalid variant type %1").arg(tag).str());
 }
 
+[[noreturn]] void throwTooDeep()
+{
+    throw ArchiveCorruptedException(
+        translate(u"Variant nesting deeper than %1 levels").arg(Variant::kMaxNesting).str());
+}
+
 } // namespace
 
-void Variant::serialize(Archive& archive)
+void Variant::serialize(Archive& archive) { serializeNested(archive, 0); }
+
+void Variant::serializeNested(Archive& archive, size_t depth)
 {
     const bool structured = archive.isStructured();
 
@@ -133,6 +141,9 @@ void Variant::serialize(Archive& archive)
         zarn::serialize(archive, tag);
     }
 
+    if ((tag == TypeMap || tag == TypeList) && depth >= kMaxNesting)
+        throwTooDeep();
+
     // Read aside: a damaged value leaves this variant unchanged.
     Variant value;
     switch (tag) {
@@ -172,7 +183,8 @@ void Variant::serialize(Archive& archive)
                 String key;
                 Variant entry;
                 serializeElement(archive, L"key", key);
-                serializeElement(archive, L"value", entry);
+                if (ArchiveElementScope scope(archive, L"value"); scope)
+                    entry.serializeNested(archive, depth + 1);
                 map[key] = std::move(entry);
             }
         } else {
@@ -180,7 +192,7 @@ void Variant::serialize(Archive& archive)
             for (uint32_t i = 0; i < count; ++i) {
                 String key = transfer(archive, String());
                 Variant entry;
-                entry.serialize(archive);
+                entry.serializeNested(archive, depth + 1);
                 map[key] = std::move(entry);
             }
         }
@@ -193,13 +205,13 @@ void Variant::serialize(Archive& archive)
             ArchiveItemIterator items(archive, L"item");
             while (items.next()) {
                 list.emplace_back();
-                list.back().serialize(archive);
+                list.back().serializeNested(archive, depth + 1);
             }
         } else {
             const uint32_t count = transfer(archive, uint32_t{0});
             for (uint32_t i = 0; i < count; ++i) {
                 list.emplace_back();
-                list.back().serialize(archive);
+                list.back().serializeNested(archive, depth + 1);
             }
         }
         value = Variant(std::move(list));

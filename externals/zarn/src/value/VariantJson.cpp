@@ -13,6 +13,8 @@
 
 namespace zarn {
 
+static_assert(Variant::kMaxNesting == JsonReader::kMaxNesting, "one nesting limit for every reader of variants");
+
 namespace {
 
 void appendHex4(String& out, char16_t c)

@@ -10,6 +10,7 @@
 
 using namespace zarn;
 using namespace zarn::parsers::lang_jsonx;
+using namespace std::string_literals;
 using zarn::parsers::ErrorInfo;
 using zarn::parsers::SourceStack;
 
@@ -46,6 +47,18 @@ ErrorInfo errorOf(const std::string& text)
     eventsOf(text, &error);
     return error;
 }
+
+std::string repeated(const std::string& piece, size_t count)
+{
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+constexpr size_t kDeep = 100000;
+const char* const kNestingMessage = "Nesting deeper than 512 levels.";
 
 } // namespace
 
@@ -391,4 +404,110 @@ TEST(JsonReaderTest, MalformedUtf8BecomesReplacementCharacters)
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[1].text, "a\xEF\xBF\xBD");
     EXPECT_EQ(events[2].text, "\xEF\xBF\xBD");
+}
+
+TEST(JsonReaderTest, NestingBeyondTheLimitIsRefused)
+{
+    const size_t limit = JsonReader::kMaxNesting;
+    ASSERT_EQ(limit, 512u);
+    ErrorInfo error;
+    EXPECT_EQ(eventsOf(repeated("[", limit) + repeated("]", limit), &error).size(), 2 * limit);
+    EXPECT_TRUE(error.ok()) << error.message;
+
+    // Well-formed and broken, arrays and objects: the error stands at the
+    // first bracket too many.
+    struct Case {
+        std::string text;
+        uint32_t column;
+    };
+    const auto column = [](size_t unit) { return static_cast<uint32_t>(unit * 512 + 1); };
+    const Case cases[] = {
+        {repeated("[", limit + 1) + repeated("]", limit + 1), column(1)},
+        {repeated("[", kDeep) + repeated("]", kDeep), column(1)},
+        {repeated("[", kDeep), column(1)},
+        {repeated("{\"a\":", kDeep) + "1" + repeated("}", kDeep), column(5)},
+        {repeated("{a:", kDeep) + "1", column(3)},
+        {repeated("[{a:", kDeep / 2) + repeated("}]", 10), column(2)},
+    };
+    for (const auto& c : cases) {
+        const std::string head = c.text.substr(0, 12);
+        const ErrorInfo e = errorOf(c.text);
+        EXPECT_EQ(e.code, 1000) << head;
+        EXPECT_EQ(e.message, kNestingMessage) << head;
+        EXPECT_EQ(e.location.line, 1u) << head;
+        EXPECT_EQ(e.location.column, c.column) << head;
+
+        SourceStack source;
+        source.pushText(bytesOf(c.text));
+        JsonReader reader(source);
+        try {
+            while (reader.readNext()) {
+            }
+            ADD_FAILURE() << "no error: " << head;
+        } catch (const parsers::SyntaxError& x) {
+            EXPECT_EQ(x.code(), 1000) << head;
+        }
+    }
+}
+
+TEST(JsonReaderTest, SkipValueOverDeepValues)
+{
+    const size_t limit = JsonReader::kMaxNesting;
+    const auto skipIn = [](const std::string& value, ErrorInfo& error) {
+        SourceStack source;
+        source.pushText(bytesOf("{\"skip\": " + value + ", \"after\": 1}"));
+        JsonReader reader(source);
+        reader.setThrowMode(false);
+        reader.start();
+        EXPECT_TRUE(reader.expectBeginObject());
+        EXPECT_TRUE(reader.matchKey("skip"));
+        reader.skipValue();
+        const bool after = reader.matchKey("after") && reader.expectNumber() && reader.endObject();
+        error = reader.errorInfo();
+        return after;
+    };
+    ErrorInfo error;
+    // The surrounding object takes one level.
+    EXPECT_TRUE(skipIn(repeated("[", limit - 1) + repeated("]", limit - 1), error)) << error.message;
+    EXPECT_TRUE(skipIn(repeated("{a:", limit - 1) + "0" + repeated("}", limit - 1), error)) << error.message;
+
+    const std::string deep[] = {
+        repeated("[", kDeep) + repeated("]", kDeep),
+        repeated("[", kDeep),
+        repeated("{a:", kDeep) + "0" + repeated("}", kDeep),
+        repeated("{a:", kDeep),
+    };
+    for (const std::string& value : deep) {
+        EXPECT_FALSE(skipIn(value, error));
+        EXPECT_EQ(error.code, 1000);
+        EXPECT_EQ(error.message, kNestingMessage);
+    }
+
+    // A key with no value is an error inside a skipped value too.
+    EXPECT_FALSE(skipIn("{a: b: 1}", error));
+    EXPECT_EQ(error.code, 1001);
+    EXPECT_EQ(error.message, "Unexpected symbol: Identifier \"b\". Expected EndObject");
+}
+
+TEST(JsonReaderTest, NulIsACharacterNotTheEndOfInput)
+{
+    // Outside strings and comments it starts no token: a stray character.
+    const std::pair<std::string, uint32_t> stray[] = {
+        {"{\"a\": 1}\0{\"b\": 2}"s, 9}, {"[1,\0 2]"s, 4}, {"\0"s, 1}, {"[1]\0"s, 4}, {"42\0"s, 3},
+        {"{\"a\": \0}"s, 7},
+    };
+    for (const auto& [text, column] : stray) {
+        const ErrorInfo error = errorOf(text);
+        EXPECT_EQ(error.code, 1001) << column;
+        EXPECT_EQ(error.message, "Unexpected symbol: Undefined \"\0\"."s) << column;
+        EXPECT_EQ(error.location.column, column);
+    }
+    // In a string it is data; in a comment it is skipped like the rest.
+    ErrorInfo error;
+    EXPECT_EQ(eventsOf("[\"a\0b\", 'c\0', `\0`]"s, &error),
+              (std::vector<Event>{{BeginArray, "["}, {StringLiteral, "a\0b"s}, {StringLiteral, "c\0"s},
+                                  {StringLiteral, "\0"s}, {EndArray, "]"}}));
+    EXPECT_TRUE(error.ok()) << error.message;
+    EXPECT_EQ(eventsOf("[1 // x\0y\n, 2 /* \0 */ # \0\n]"s, &error).size(), 4u);
+    EXPECT_TRUE(error.ok()) << error.message;
 }

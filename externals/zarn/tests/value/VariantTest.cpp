@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sstream>
@@ -704,6 +706,125 @@ TEST(VariantTest, FromJsonTextOfNothingLeavesTheTarget)
     EXPECT_EQ(v.toString(), u"s");
 }
 
+namespace {
+
+constexpr size_t kDeep = 100000;
+
+String repeated(std::u16string_view piece, size_t count)
+{
+    String out;
+    out.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// Lists and maps inside one another; with maps, they take turns and the
+// innermost container is a map.
+Variant nestedVariant(size_t depth, bool mapsToo)
+{
+    Variant deep = Variant::null();
+    for (size_t i = 0; i < depth; ++i) {
+        Variant outer = mapsToo && i % 2 == 0 ? Variant(Variant::Map{}) : Variant(Variant::List{});
+        if (Variant::List* list = outer.asList())
+            list->push_back(std::move(deep));
+        else
+            (*outer.asMap())[u"k"] = std::move(deep);
+        deep = std::move(outer);
+    }
+    return deep;
+}
+
+} // namespace
+
+TEST(VariantTest, FromJsonTextRefusesNestingBeyondTheLimit)
+{
+    const size_t limit = Variant::kMaxNesting;
+    ASSERT_EQ(limit, 512u);
+    // At the limit a text reads, and what was read copies, compares and
+    // writes back as it was.
+    const String texts[] = {repeated(u"[", limit) + repeated(u"]", limit),
+                            repeated(u"{\"a\":", limit) + u"null" + repeated(u"}", limit)};
+    for (const String& text : texts) {
+        Variant v;
+        const auto result = Variant::fromJsonText(v, text);
+        ASSERT_TRUE(result.ok()) << narrow(result.message);
+        const Variant copy = v;
+        EXPECT_TRUE(copy == v);
+        EXPECT_EQ(Variant::compare(copy, v), 0);
+        EXPECT_EQ(v.toJsonText(), text);
+    }
+
+    struct Case {
+        String text;
+        uint32_t column;
+    };
+    const auto column = [limit](size_t unit) { return static_cast<uint32_t>(unit * limit + 1); };
+    const Case cases[] = {
+        {repeated(u"[", limit + 1) + repeated(u"]", limit + 1), column(1)},
+        {repeated(u"[", kDeep) + repeated(u"]", kDeep), column(1)},
+        {repeated(u"[", kDeep), column(1)},
+        {repeated(u"[", kDeep) + u"}", column(1)},
+        {repeated(u"{\"a\":", kDeep) + u"1" + repeated(u"}", kDeep), column(5)},
+        {repeated(u"{\"a\":", kDeep), column(5)},
+        {repeated(u"[{a:", kDeep / 2) + u"1}", column(2)},
+    };
+    for (const auto& c : cases) {
+        const std::string head = narrow(c.text.substr(0, 12));
+        Variant v(7);
+        const auto result = Variant::fromJsonText(v, c.text);
+        EXPECT_EQ(result.code, 1000) << head;
+        EXPECT_EQ(result.message, u"Nesting deeper than 512 levels.") << head;
+        EXPECT_EQ(result.line, 1u) << head;
+        EXPECT_EQ(result.column, c.column) << head;
+        EXPECT_EQ(v.toInt(), 7) << head;
+    }
+}
+
+TEST(VariantTest, DeepValuesAreReleasedWithoutRecursion)
+{
+    {
+        Variant deep = nestedVariant(kDeep, true);
+        // Assigned a part of itself: the rest goes.
+        deep = std::move(deep.asList()->front());
+        ASSERT_EQ(deep.type(), Variant::TypeMap);
+        deep = std::move(deep.asMap()->at(u"k"));
+        ASSERT_EQ(deep.type(), Variant::TypeList);
+        deep.setEmpty();
+        EXPECT_TRUE(deep.isEmpty());
+    }
+    {
+        // A wide list of deep values, released at the end of the scope.
+        Variant::List wide;
+        for (int i = 0; i < 4; ++i)
+            wide.push_back(nestedVariant(kDeep / 4, i % 2 == 0));
+        const Variant list(std::move(wide));
+        EXPECT_EQ(list.asList()->size(), 4u);
+    }
+}
+
+TEST(VariantTest, FromJsonTextReadsANulAsTheCharacterItIs)
+{
+    using namespace std::string_view_literals;
+    // Never the end of the text: outside a string it is a stray character...
+    const std::pair<std::u16string_view, uint32_t> stray[] = {
+        {u"{\"a\": 1}\0{\"b\": 2}"sv, 9}, {u"[1,\0 2]"sv, 4}, {u"\0"sv, 1}, {u"\"s\"\0"sv, 4},
+        {u"\n[\"\u00e9\"]\0"sv, 6},
+    };
+    for (const auto& [text, column] : stray) {
+        Variant v(7);
+        const auto result = Variant::fromJsonText(v, String(text));
+        EXPECT_EQ(result.code, 1001) << column;
+        EXPECT_EQ(result.message, String(u"Unexpected symbol: Undefined \"\0\"."sv)) << column;
+        EXPECT_EQ(result.column, column);
+        EXPECT_EQ(v.toInt(), 7) << column;
+    }
+    // ...and inside one it is data.
+    Variant v;
+    ASSERT_TRUE(Variant::fromJsonText(v, String(u"{\"k\0\": [\"a\0b\"]}"sv)).ok());
+    EXPECT_EQ(v.asMap()->at(String(u"k\0"sv)).asList()->at(0).toString(), String(u"a\0b"sv));
+}
+
 TEST(VariantTest, BuilderEvents)
 {
     Variant target;
@@ -766,6 +887,35 @@ std::vector<Variant> archiveSamples()
         Variant(Variant::List{Variant(-1), Variant(Variant::List{}), Variant(Variant::Map{}), Variant::hex(7)}),
         Variant::hex(0xFFFFFFFFu),
     };
+}
+
+// The value written to an XML archive and read back.
+Variant throughXmlArchive(Variant written)
+{
+    ArchiveXmlDoc writer(archiveflags::kWrite);
+    serializeElement(writer, L"v", written);
+    std::string text;
+    writer.toString(text);
+    ArchiveXmlDoc reader(archiveflags::kRead);
+    reader.parse(text);
+    Variant read(u"old");
+    EXPECT_TRUE(serializeElement(reader, L"v", read));
+    return read;
+}
+
+// The value written to a raw archive and read back.
+Variant throughRawArchive(Variant written)
+{
+    std::ostringstream out;
+    {
+        Archive archive(&out, archiveflags::kWrite);
+        serialize(archive, written);
+    }
+    std::istringstream in(out.str());
+    Archive archive(&in, archiveflags::kRead);
+    Variant read(u"old");
+    serialize(archive, read);
+    return read;
 }
 
 void expectSameVariant(const Variant& read, const Variant& written)
@@ -850,14 +1000,50 @@ TEST(VariantTest, ArchivesRefuseDamageAndKeepMissingValues)
     EXPECT_EQ(v.toString(), u"kept");
 
     // Widget-layer payloads cannot be rebuilt: they are written as empty.
-    Variant bitmap = objectVariant(Variant::TypeBitmap, 1);
-    ArchiveXmlDoc writer(archiveflags::kWrite);
-    serializeElement(writer, L"v", bitmap);
-    std::string text;
-    writer.toString(text);
-    ArchiveXmlDoc back(archiveflags::kRead);
-    back.parse(text);
-    Variant read(1);
-    ASSERT_TRUE(serializeElement(back, L"v", read));
-    EXPECT_TRUE(read.isEmpty());
+    EXPECT_TRUE(throughXmlArchive(objectVariant(Variant::TypeBitmap, 1)).isEmpty());
+}
+
+TEST(VariantTest, ArchivesRefuseNestingBeyondTheLimit)
+{
+    const size_t limit = Variant::kMaxNesting;
+    // At the limit a value goes through both forms of archive.
+    const Variant atLimit = nestedVariant(limit, true);
+    EXPECT_TRUE(throughRawArchive(atLimit) == atLimit);
+    EXPECT_TRUE(throughXmlArchive(atLimit) == atLimit);
+
+    // A flat archive of lists, one in the other, far deeper than that.
+    std::ostringstream out;
+    {
+        Archive archive(&out, archiveflags::kWrite);
+        for (size_t i = 0; i < kDeep; ++i) {
+            int32_t tag = Variant::TypeList;
+            uint32_t count = 1;
+            serialize(archive, tag);
+            serialize(archive, count);
+        }
+        int32_t tag = Variant::TypeNull;
+        serialize(archive, tag);
+    }
+    std::istringstream in(out.str());
+    Archive archive(&in, archiveflags::kRead);
+    Variant v(u"kept");
+    try {
+        serialize(archive, v);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveCorruptedException& e) {
+        EXPECT_EQ(e.message(), u"Variant nesting deeper than 512 levels");
+    }
+    EXPECT_EQ(v.toString(), u"kept");
+
+    // One level too many in an XML archive.
+    std::string xml = "<v type=\"23\">";
+    for (size_t i = 0; i < limit; ++i)
+        xml += "<item><key>k</key><value type=\"23\">";
+    for (size_t i = 0; i < limit; ++i)
+        xml += "</value></item>";
+    xml += "</v>";
+    ArchiveXmlDoc reader(archiveflags::kRead);
+    reader.parse(xml);
+    EXPECT_THROW(serializeElement(reader, L"v", v), ArchiveCorruptedException);
+    EXPECT_EQ(v.toString(), u"kept");
 }

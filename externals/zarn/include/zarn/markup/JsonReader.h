@@ -8,6 +8,7 @@
 // endObject...) or pull every structural event with readNext and read it from
 // lastToken/tokenText.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ public:
     using UnexpectedSymbolError = parsers::UnexpectedSymbolError<Symbol>;
     using ExpectedSymbolError = parsers::ExpectedSymbolError<Symbol>;
 
+    // Containers open at once, at most. Opening one more is an error (code
+    // 1000, "Nesting deeper than 512 levels."), so that no text can make the
+    // reader or anything that walks what was read recurse without bound.
+    static constexpr size_t kMaxNesting = 512;
+
     // No token is read until start (readNext starts by itself).
     explicit JsonReader(parsers::SourceStack& source, Reporter reporter = {});
 
@@ -117,6 +123,7 @@ private:
     void scan(Token& token);
     void scanString(Token& token, char32_t quote);
     void skipComma();
+    bool openScope(Symbol opener);
     bool closeScope(Symbol closer);
     void acceptKey();
     void raiseUnexpected(const Token& token);

@@ -91,6 +91,7 @@ public:
 private:
     void copyFrom(const JsonValue& other);
     void stealFrom(JsonValue& other) noexcept;
+    void detachNested() noexcept;
 
     Kind kind_;
     union {

@@ -8,6 +8,7 @@
 // wx layer (zarn/gui/wx/VariantWx.h) makes and reads them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,6 +69,11 @@ public:
         TypeList = 24,
         TypeHex = 25,     // unsigned 32-bit, written as hexadecimal
     };
+
+    // Lists and maps inside one another, at most, in what the JSON and
+    // archive readers accept: deeper input is refused, so that copying,
+    // comparing and writing what was read never recurse without bound.
+    static constexpr size_t kMaxNesting = 512;
 
     using Map = std::map<String, Variant>;
     using List = std::vector<Variant>;
@@ -165,7 +171,8 @@ public:
         String message;
         bool ok() const noexcept { return code == 0; }
     };
-    // Reads JSON text into target. On error the target is left as it was.
+    // Reads JSON text into target; lists and maps nested deeper than
+    // kMaxNesting are an error. On error the target is left as it was.
     static JsonTextResult fromJsonText(Variant& target, const String& text);
 
     // Numbers by value, texts by text, maps and lists element by element; as a
@@ -181,11 +188,15 @@ public:
     static bool less(const Variant& a, const Variant& b) { return compare(a, b) == -1; }
     friend bool operator<(const Variant& a, const Variant& b) { return less(a, b); }
 
-    // Keeps the kind across raw, text and typed archives.
+    // Keeps the kind across raw, text and typed archives. Reading refuses
+    // lists and maps nested deeper than kMaxNesting (ArchiveCorruptedException).
     void serialize(Archive& archive);
 
 private:
+    // depth: the lists and maps around this value in what is being read.
+    void serializeNested(Archive& archive, size_t depth);
     void release() noexcept;
+    void detachNested() noexcept;
     void copyFrom(const Variant& other);
     void stealFrom(Variant& other) noexcept;
     String textOf(bool* ok) const;

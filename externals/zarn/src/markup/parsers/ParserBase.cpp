@@ -7,17 +7,16 @@ namespace zarn::parsers {
 ParserBase::ParserBase(SourceStack& source, Reporter reporter)
     : source_(&source), reporter_(std::move(reporter)), throwMode_(!reporter_)
 {
-    ch_ = source_->current();
-    chPos_ = source_->currentPosition();
-    source_->advance();
+    advance();
 }
 
 bool ParserBase::advance()
 {
     ch_ = source_->current();
     chPos_ = source_->currentPosition();
+    atEnd_ = ch_ == 0 && source_->atEnd();
     source_->advance();
-    return ch_ != 0;
+    return !atEnd_;
 }
 
 SourceLocation ParserBase::locate(const char* position) const
@@ -49,6 +48,7 @@ void ParserBase::setError(ErrorInfo info)
     ok_ = false;
     source_->skipToEnd();
     ch_ = 0;
+    atEnd_ = true;
     if (source_->currentPosition())
         chPos_ = source_->currentPosition();
     if (reporter_)

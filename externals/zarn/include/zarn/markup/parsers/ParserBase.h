@@ -36,6 +36,9 @@ protected:
     // (character 0) at the end of input.
     bool advance();
     char32_t ch() const { return ch_; }
+    // No character is loaded: the input is exhausted. A NUL in the text is a
+    // character like any other, so ch() == 0 alone does not say this.
+    bool atEnd() const { return atEnd_; }
     const char* chPosition() const { return chPos_; }
 
     // Code 1000 at the scanner's character or at a given position; throws
@@ -53,6 +56,7 @@ private:
     bool throwMode_;
     bool ok_ = true;
     char32_t ch_ = 0;
+    bool atEnd_ = true;
     const char* chPos_ = nullptr;
     ErrorInfo error_;
 };

@@ -25,7 +25,8 @@ public:
     char32_t current() const { return current_; }
     const char* currentPosition() const { return currentPosition_; }
     const char* position() const { return position_; }
-    bool atEnd() const { return position_ == end_ && current_ == 0; }
+    // Past the last code point; a NUL in the text is not the end.
+    bool atEnd() const { return currentPosition_ == end_; }
     const SourceFilePtr& file() const { return file_; }
 
 private:
@@ -52,6 +53,8 @@ public:
     // False once the whole input is exhausted. When an included text ends, the
     // code point 3 is delivered once before the including text goes on.
     bool advance();
+    // 0 at the end of the input, and for a NUL in the text: atEnd tells them
+    // apart.
     char32_t current() const;
     const char* currentPosition() const;
     SourceFilePtr currentFile() const;
