@@ -18,6 +18,7 @@
 #include "zarn/markup/XmlCodec.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
+#include "zarn/value/XmlOlderReferences.h"
 
 namespace zarn {
 
@@ -193,18 +194,24 @@ void ArchiveXml::readDocument(std::istream& in)
     Dom fresh;
     XmlParseResult result;
     try {
-        // Bounded before anything is read: a size from outside decides nothing.
-        const std::streamoff start = in.tellg();
-        if (start >= 0 && in.seekg(0, std::ios::end)) {
-            const std::streamoff end = in.tellg();
-            if (end - start > kMaxInputBytes)
+        // Read in pieces and bounded as it grows: the input's own size is not trusted.
+        std::string bytes;
+        char piece[65536];
+        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+            if (static_cast<std::streamoff>(bytes.size()) + in.gcount() > kMaxInputBytes)
                 throw ArchiveException(translate(u"The XML archive is too large"));
-            in.seekg(start);
+            bytes.append(piece, static_cast<size_t>(in.gcount()));
         }
-        in.clear();
+        if (in.bad())
+            throw ArchiveReadFailException();
+        // Texts with a UTF-16 or UTF-32 mark were never written with older references.
+        const auto first = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+        std::string upgraded;
+        if (first != 0xFF && first != 0xFE && first != 0 && rewriteOlderReferences(bytes, upgraded))
+            bytes.swap(upgraded);
         XmlCodec codec;
         codec.setThrowOnParseError(false);
-        result = codec.read(fresh, in);
+        result = codec.read(fresh, std::string_view(bytes));
     } catch (...) {
         rethrowOpenFailure();
     }
@@ -215,7 +222,11 @@ void ArchiveXml::parse(const String& text)
 {
     Dom fresh;
     XmlCodec codec;
-    adopt(fresh, codec.readText(fresh, text));
+    std::string upgraded;
+    if (rewriteOlderReferences(toUtf8(text), upgraded))
+        adopt(fresh, codec.readText(fresh, fromUtf8(std::string_view(upgraded))));
+    else
+        adopt(fresh, codec.readText(fresh, text));
 }
 
 void ArchiveXml::adopt(Dom& fresh, XmlParseResult result)

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/value/XmlOlderReferences.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
@@ -252,6 +253,58 @@ TEST(ArchiveXml, OlderFormsStillRead)
     EXPECT_EQ(t, u"one\r\ntwo\tthree");
     EXPECT_EQ(u, u"Caf\u00e9 \u00e9 \U0001F600");
     EXPECT_EQ(c, u"raw <text>");
+}
+
+// Older files wrote characters beyond ASCII as HTML entity names and those
+// beyond the BMP as two surrogate references; XML readers refuse both.
+TEST(ArchiveXml, OlderEntityNamesAndSurrogateReferencesRead)
+{
+    ArchiveXml reader(String((fs::path(VANTIC_TEST_DATA_DIR) / "archive" / "older-references.xml").string()), kRead);
+    ASSERT_TRUE(reader.beginElement(L"tags"));
+    String name, tag, raw, unknown;
+    serializeAttribute(reader, L"name", name);
+    serializeElement(reader, L"tag", tag);
+    serializeCData(reader, L"raw", raw);
+    serializeElement(reader, L"unknown", unknown);
+    EXPECT_EQ(name, u"Caf\u00e9 \u00c9t\u00e9");
+    EXPECT_EQ(tag, u"5\u20ac \u00bd \U0001F600 \U0001F600 \uFFFDx &eacute;");
+    EXPECT_EQ(raw, u"&eacute; stays");
+    EXPECT_EQ(unknown, u"&bogus;");
+
+    // The same text handed over as a String.
+    ArchiveXml memory(kRead);
+    memory.parse(u"<a>&Uuml;ber &#xd83d;&#xde00;</a>");
+    String a;
+    EXPECT_TRUE(serializeElement(memory, L"a", a));
+    EXPECT_EQ(a, u"\u00dcber \U0001F600");
+}
+
+TEST(ArchiveXml, OlderReferenceRewriting)
+{
+    struct Case {
+        std::string_view in;
+        std::string_view out; // empty: unchanged
+    } cases[] = {
+        {"<a>plain &amp; &lt; &nbsp; &cr; &#xE9;</a>", ""},
+        {"<a>&eacute;&szlig;</a>", "<a>&#xE9;&#xDF;</a>"},
+        {"<a b='&Omega;'/>", "<a b='&#x3A9;'/>"},
+        {"&#xD83D;&#xDE00;", "&#x1F600;"},
+        {"&#xDE00;&#xD83D;", "&#xFFFD;&#xFFFD;"},
+        {"&#xD83D;", "&#xFFFD;"},
+        {"&#99999999999999999999;", ""},
+        {"&eacute", ""},
+        {"&notanentity;", ""},
+        {"<![CDATA[&eacute;]]>&eacute;", "<![CDATA[&eacute;]]>&#xE9;"},
+        {"<!-- &eacute; -->", ""},
+        {"<?pi &eacute;?>", ""},
+        {"<![CDATA[&eacute;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in));
+        std::string out = "untouched";
+        EXPECT_EQ(rewriteOlderReferences(c.in, out), !c.out.empty());
+        EXPECT_EQ(out, c.out.empty() ? std::string("untouched") : std::string(c.out));
+    }
 }
 
 TEST(ArchiveXml, CorruptedFileIsReportedWithFileAndPosition)
