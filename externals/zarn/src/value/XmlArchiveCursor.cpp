@@ -163,8 +163,11 @@ void XmlArchiveCursor::writeString(const String& text, bool raw)
     if (parent == nullptr)
         return;
     if (!attribute_.empty()) {
-        if (DomElement* element = parent->asElement())
-            element->setAttribute(attribute_, text);
+        DomElement* element = parent->asElement();
+        // The document node holds no attributes: the value would be lost.
+        if (element == nullptr)
+            throw ArchiveException(translate(u"Attribute '%1' needs an element").arg(attribute_));
+        element->setAttribute(attribute_, text);
         return;
     }
     if (cdataOpen_) {

@@ -430,6 +430,8 @@ TEST(ArchiveXml, DestructorSavesAndOnlyLogsItsFailure)
 TEST(ArchiveXml, WritingRefusesWhatXmlCannotHold)
 {
     ArchiveXml writer(kWrite);
+    int lost = 1;
+    EXPECT_THROW(serializeAttribute(writer, L"top", lost), ArchiveException);
     ArchiveElementScope root(writer, L"r");
     EXPECT_THROW(writer.writeString(String(u"bell\u0007")), ArchiveException);
     EXPECT_THROW(writer.writeString(String(1, char16_t(0xD800))), ArchiveException);

@@ -46,6 +46,8 @@ public:
     void close();
     bool isClosed() const noexcept { return closed_; }
 
+    // The typed writes stay visible beside the text form below.
+    using Archive::write;
     // The document as text, its declaration naming UTF-8; with formatting
     // the archive's pretty and indentation options apply.
     void write(String* target, bool withFormatting) const;

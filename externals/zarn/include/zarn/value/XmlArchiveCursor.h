@@ -60,8 +60,9 @@ public:
     const String& selectedAttribute() const noexcept { return attribute_; }
 
     // --- values ---
-    // The selected attribute's value (replacing it), else text in the open
-    // CDATA section, else a new text child. Raw text is written as it is.
+    // The selected attribute's value (replacing it; ArchiveException on the
+    // document node), else text in the open CDATA section, else a new text
+    // child. Raw text is written as it is. Nothing inside a missing level.
     void writeString(const String& text, bool raw = false);
     void writeUtf8(std::string_view text) { writeString(fromUtf8(text)); }
     void writeComment(const String& text);
