@@ -124,7 +124,14 @@ ArchiveXml::ArchiveXml(uint32_t flags)
 ArchiveXml::ArchiveXml(const String& fileName, uint32_t flags) : ArchiveXml(flags)
 {
     setFileName(fileName);
-    openFile();
+    try {
+        openFile();
+    } catch (...) {
+        // The destructor runs after a delegating constructor throws: it must
+        // not save over a target that was refused.
+        closed_ = true;
+        throw;
+    }
 }
 
 ArchiveXml::ArchiveXml(std::istream* input, uint32_t flags)

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/value/XmlOlderReferences.h"
 
@@ -357,6 +359,13 @@ TEST(ArchiveXml, OpeningForWritingCreatesNothing)
     }
     EXPECT_THROW(ArchiveXml(folder.at("no/such/x.xml"), kWrite), ArchiveInvalidFileException);
     EXPECT_FALSE(fs::exists(toUtf8(folder.at("no"))));
+
+    // A target refused by the check is never replaced afterwards (a pipe
+    // without a reader refuses to open, whoever runs the test).
+    const String pipe = folder.at("pipe.xml");
+    ASSERT_EQ(::mkfifo(toUtf8(pipe).c_str(), 0600), 0);
+    EXPECT_THROW(ArchiveXml(pipe, kWrite), ArchiveInvalidFileException);
+    EXPECT_TRUE(fs::is_fifo(toUtf8(pipe)));
 }
 
 TEST(ArchiveXml, FailedSaveKeepsTheOldTargetAndIsReportedByClose)
