@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
 #include "zarn/io/Stream.h"
@@ -22,10 +23,7 @@ namespace {
 template <typename Read>
 void attempt(Read read)
 {
-    try {
-        read();
-    } catch (const Exception&) {
-    }
+    fuzz::attempt<Exception>(read);
 }
 
 // The current element as each kind of value a serialize function asks for.

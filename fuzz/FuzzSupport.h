@@ -10,6 +10,17 @@
 
 namespace fuzz {
 
+// Runs one read that may refuse its input with the exception type E; any
+// other exception escapes and ends the run.
+template <typename E, typename Read>
+void attempt(Read read)
+{
+    try {
+        read();
+    } catch (const E&) {
+    }
+}
+
 // A broken promise of the code under test: says which and stops the run, so
 // libFuzzer keeps the input.
 [[noreturn]] inline void fail(const std::string& what)

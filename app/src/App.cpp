@@ -35,7 +35,7 @@ constexpr uint64_t kLogMaxSize = 0x400000;
 
 App::App()
 {
-    zarn::ShutdownChecker::setFilePath(zarn::joinPath(zarn::getAppFolder(1, true), u"shutdown_check.txt"));
+    zarn::ShutdownChecker::setFilePath(zarn::joinPath(zarn::roamingFolder(), u"shutdown_check.txt"));
     zarn::ShutdownChecker::markNoThrow(false);
 }
 

@@ -1,53 +1,68 @@
 #include "zarn/base/Format.h"
 
-#include <cstdio>
 #include <cwctype>
 #include <limits>
 
 namespace zarn {
 
-FormatText& FormatText::addArg(String rendered, int width, char16_t fill)
+FormatArg& FormatArg::addArg(String rendered, int width, char16_t fill)
 {
     addFormatArg(*this, std::move(rendered), width, fill);
     return *this;
 }
 
-void addFormatArg(FormatText& chain, String rendered, int width, char16_t fill)
+void addFormatArg(FormatArg& chain, String rendered, int width, char16_t fill)
 {
     if (width != 0)
         padString(rendered, width, fill);
     chain.args_.push_back(std::move(rendered));
 }
 
-FormatText& FormatText::arg(const String& value, int width, char16_t fill) { return addArg(value, width, fill); }
+FormatArg& FormatArg::arg(const String& value, int width, char16_t fill) { return addArg(value, width, fill); }
 
-FormatText& FormatText::arg(const char* value, int width, char16_t fill)
+FormatArg& FormatArg::arg(const char* value, int width, char16_t fill)
 {
     return addArg(String(value ? value : ""), width, fill);
 }
 
-FormatText& FormatText::arg(const char16_t* value, int width, char16_t fill)
+FormatArg& FormatArg::arg(const char16_t* value, int width, char16_t fill)
 {
     return addArg(String(value ? value : u""), width, fill);
 }
 
-FormatText& FormatText::arg(HexArg value)
+FormatArg& FormatArg::arg(HexArg value)
 {
     const uint64_t v = value.value;
     const int width = v > 0xFFFFFFFFull ? 16 : v > 0xFFFF ? 8 : v > 0xFF ? 4 : 2;
     return addArg(intToString(v, 16), width, u'0');
 }
 
-FormatText& FormatText::arg(const DoubleArg& value, int width)
+namespace {
+
+String numberText(double value, char kind, int precision)
 {
-    char spec[8] = {'%', '.', '*', value.format ? value.format : 'f', '\0'};
-    char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, spec, value.precision, value.value);
-    String text(std::string(buffer, n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1) : 0));
-    return addArg(std::move(text), width, value.fill);
+    String text;
+    String::formatDouble(value, kind, precision, text);
+    return text;
 }
 
-String FormatText::str() const
+} // namespace
+
+FormatArg& FormatArg::arg(const DoubleArg& value, int width)
+{
+    return addArg(numberText(value.value, value.format, value.precision), width, value.fill);
+}
+
+FormatArg& FormatArg::argBool(bool value) { return addArg(String(value ? u"true" : u"false"), 0, u' '); }
+
+FormatArg& FormatArg::argNumber(double value, char kind, int precision)
+{
+    return addArg(numberText(value, kind, precision), 0, u' ');
+}
+
+FormatArg& FormatArg::argChar(char16_t character) { return addArg(String(1, character), 0, u' '); }
+
+String FormatArg::str() const
 {
     String out;
     size_t capacity = text_.size();
@@ -180,6 +195,6 @@ String Translator::translate(const String& text)
     return out;
 }
 
-FormatText translate(const String& text) { return FormatText(Translator::instance().translate(text)); }
+FormatArg translate(const String& text) { return FormatArg(Translator::instance().translate(text)); }
 
 } // namespace zarn

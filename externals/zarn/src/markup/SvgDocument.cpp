@@ -31,7 +31,7 @@ void SvgDocument::parse(Handle& handle, std::string_view text)
     XmlNodeTable table;
     const XmlParseResult result = table.parse(text);
     if (!result.success)
-        throw SvgParseException(FormatText(String(u"SVG parse error at line %0, column %1: %2"))
+        throw SvgParseException(FormatArg(String(u"SVG parse error at line %0, column %1: %2"))
                                     .arg(result.line)
                                     .arg(result.column)
                                     .arg(result.message)

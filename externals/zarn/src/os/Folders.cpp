@@ -187,31 +187,60 @@ String getAppDirectory()
     return appDirectoryValue();
 }
 
-AppFolderOverrides& appFolderOverrides()
+String& roamingOverride()
 {
-    static AppFolderOverrides overrides;
-    return overrides;
+    static String value;
+    return value;
 }
 
-String getAppFolder(int kind, bool create)
+String& documentsOverride()
 {
-    const AppFolderOverrides& overrides = appFolderOverrides();
-    String base;
-    if (kind == systemfolder::kUserAppData && !overrides.userData.empty())
-        base = overrides.userData;
-    else if (kind == systemfolder::kDocuments && !overrides.documents.empty())
-        base = overrides.documents;
-    else
-        base = getSystemPath(kind);
+    static String value;
+    return value;
+}
+
+String applicationFolder(int kind, bool create)
+{
+    String base = getSystemPath(kind);
+    const String* override = kind == systemfolder::kUserAppData ? &roamingOverride()
+                             : kind == systemfolder::kDocuments  ? &documentsOverride()
+                                                                 : nullptr;
+    if (override != nullptr && !override->empty()) {
+        createDirectories(*override);
+        base = *override;
+    }
+    if (base.empty())
+        base = getAppDirectory();
     const String folder = joinPath(joinPath(base, kMakerFolder), kProductFolder);
     if (create)
         createDirectories(folder);
     return folder;
 }
 
-String getAppFolderFile(const String& name, bool create)
+String roamingFolder() { return applicationFolder(systemfolder::kUserAppData, true); }
+
+String roamingSubfolder(const String& sub)
 {
-    const String folder = joinPath(getAppFolder(systemfolder::kDocuments, false), name);
+    const String folder = joinPath(roamingFolder(), sub);
+    createDirectories(folder);
+    return folder;
+}
+
+String documentsFolder(bool create) { return applicationFolder(systemfolder::kDocuments, create); }
+
+String documentsSubfolder(const String& sub, bool create)
+{
+    const String folder = joinPath(documentsFolder(create), sub);
+    if (create)
+        createDirectories(folder);
+    return folder;
+}
+
+String commonFolder() { return applicationFolder(systemfolder::kCommonAppData, true); }
+
+String commonSubfolder(const String& sub, bool create)
+{
+    const String folder = joinPath(commonFolder(), sub);
     if (create)
         createDirectories(folder);
     return folder;

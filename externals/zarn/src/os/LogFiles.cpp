@@ -12,8 +12,7 @@ namespace zarn::logging {
 
 String makeLogFileName()
 {
-    const String folder = joinPath(getAppFolder(1, true), u"log");
-    createDirectories(folder);
+    const String folder = roamingSubfolder(u"log");
     while (true) {
         // The mask keeps five bits: 32 possible numbers from 0 to 10000.
         const int r = std::rand() & 0x2710;

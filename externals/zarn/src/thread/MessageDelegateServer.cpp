@@ -34,7 +34,7 @@ std::size_t ManualDispatcher::pump()
             queue_.pop_front();
         }
         ++count;
-        MessageDelegateServer::runPosted(delegate);
+        MessageDelegateServer::dispatchPosted(delegate);
     }
 }
 
@@ -68,59 +68,68 @@ MessageDelegateServer::~MessageDelegateServer()
 
 bool MessageDelegateServer::post(MessageDelegate* delegate)
 {
-    if (delegate == nullptr)
-        return false;
-    if (destroyed_) {
-        delete delegate;
-        return false;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        if (pending_.insert(delegate).second) {
-            try {
-                dispatcher_->schedule(delegate);
-            } catch (...) {
-                pending_.erase(delegate);
-                throw;
-            }
-            return true;
-        }
-    }
-    // Thrown outside the lock: the exception writes a log line.
-    throw MessageDelegateServerCorruptedException();
+    return post(std::unique_ptr<MessageDelegate>(delegate));
 }
 
 bool MessageDelegateServer::post(std::unique_ptr<MessageDelegate> delegate)
 {
-    MessageDelegate* raw = delegate.get();
-    try {
-        post(raw);
-    } catch (const MessageDelegateServerCorruptedException&) {
-        // Already queued: the server owns it from the first posting.
-        delegate.release();
-        throw;
-    }
-    delegate.release();
-    return raw != nullptr;
+    if (delegate == nullptr || destroyed_)
+        return false;
+    enter(delegate, true);
+    return true;
 }
 
-bool MessageDelegateServer::run(MessageDelegate* delegate)
+MessageDelegate* MessageDelegateServer::registerDelegate(MessageDelegate* delegate)
+{
+    std::unique_ptr<MessageDelegate> guard(delegate);
+    if (delegate == nullptr || destroyed_)
+        return nullptr;
+    return enter(guard, false);
+}
+
+MessageDelegate* MessageDelegateServer::enter(std::unique_ptr<MessageDelegate>& guard, bool schedule)
+{
+    MessageDelegate* delegate = guard.get();
+    {
+        std::lock_guard lock(mutex_);
+        const auto [at, inserted] = pending_.insert(delegate);
+        if (inserted) {
+            if (schedule) {
+                try {
+                    dispatcher_->schedule(delegate);
+                } catch (...) {
+                    // Never queued: the guard deletes it once the lock is gone.
+                    pending_.erase(at);
+                    throw;
+                }
+            }
+            return guard.release();
+        }
+    }
+    // Already pending, so the set owns it since its first registration. Thrown
+    // outside the lock: the exception writes a log line.
+    guard.release();
+    throw MessageDelegateServerCorruptedException();
+}
+
+bool MessageDelegateServer::dispatchDelegate(MessageDelegate* delegate)
 {
     {
         std::lock_guard lock(mutex_);
         if (pending_.erase(delegate) == 0)
             return false;
     }
+    // Run outside the lock: a delegate may post more.
     std::unique_ptr<MessageDelegate> owned(delegate);
     owned->invoke();
     return true;
 }
 
-bool MessageDelegateServer::runPosted(MessageDelegate* delegate)
+bool MessageDelegateServer::dispatchPosted(MessageDelegate* delegate)
 {
     if (destroyed_)
         return false;
-    return instance().run(delegate);
+    return instance().dispatchDelegate(delegate);
 }
 
 void MessageDelegateServer::setDispatcher(MessageDispatcher* dispatcher)

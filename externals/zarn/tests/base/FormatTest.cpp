@@ -8,7 +8,7 @@ namespace {
 
 String fmt(const char16_t* text, std::initializer_list<const char16_t*> args)
 {
-    zarn::FormatText f = zarn::format(String(text));
+    zarn::FormatArg f = zarn::format(String(text));
     for (auto a : args)
         f.arg(a);
     return f;
@@ -91,4 +91,61 @@ TEST(FormatTest, TranslatorCallbackSeesEveryText)
     EXPECT_EQ(zarn::translate(u"Hello %0").arg(u"x").str(), u"<Hello x>");
     translator.install(nullptr, nullptr);
     EXPECT_EQ(zarn::translate(u"Hello").str(), u"Hello");
+}
+
+TEST(FormatTest, BoolNumberAndCharacterBinders)
+{
+    using zarn::format;
+    EXPECT_EQ(format(u"Set CAN Transmit Message 'CAN FD': %0").argBool(true).str(),
+              u"Set CAN Transmit Message 'CAN FD': true");
+    EXPECT_EQ(format(u"%0/%1").argBool(false).argBool(true).str(), u"false/true");
+    EXPECT_EQ(format(u"%0 KiB").argNumber(1.5, 'f', 2).str(), u"1.50 KiB");
+    EXPECT_EQ(format(u"FPS: %0").argNumber(59.94, 'f', 1).str(), u"FPS: 59.9");
+    EXPECT_EQ(format(u"Y = (%0 * X) + %1").argNumber(2.5, 'g', -1).argNumber(-1, 'g', -1).str(),
+              u"Y = (2.5 * X) + -1");
+    EXPECT_EQ(format(u"Unexpected character '%0'").argChar(u'x').str(), u"Unexpected character 'x'");
+    EXPECT_EQ(format(u"[%0]").argChar(u'\0').str(), String(u"[\0]", 3));
+}
+
+TEST(FormatTest, NumberBinderTexts)
+{
+    struct Case {
+        double value;
+        char kind;
+        int precision;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {2.0, 'g', -1, u"2"},
+        {0.1, 'g', -1, u"0.1"},
+        {-0.25, 'g', -1, u"-0.25"},
+        {1234.5, 'f', -1, u"1234.5"},
+        {100.0, 'f', -1, u"100"},
+        {1.5e10, 'g', -1, u"1.5e+10"},   // the exponent keeps its zero
+        {1.5e-7, 'e', 3, u"1.500e-07"},
+        {1234.5, 'E', 2, u"1.23E+03"},
+        {0.5, 'x', 3, u"0.5"},           // any other letter: general notation
+        {1.0 / 3.0, 'f', 0, u"0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zarn::format(u"%0").argNumber(c.value, c.kind, c.precision).str(), String(c.text))
+            << c.value << ' ' << c.kind << ' ' << c.precision;
+}
+
+TEST(FormatTest, NumberBinderCapsThePrecisionAt128)
+{
+    const String text = zarn::format(u"%0").argNumber(1.0 / 3.0, 'f', 200).str();
+    ASSERT_EQ(text.size(), 2u + 128u);
+    EXPECT_EQ(text.substr(0, 4), u"0.33");
+}
+
+TEST(FormatTest, NarrowTextBinder)
+{
+    // A null text is no crash but an empty argument; a long one is bound whole.
+    EXPECT_EQ(zarn::format(u"Could not load sensor library: %0").arg(static_cast<const char*>(nullptr)).str(),
+              u"Could not load sensor library: ");
+    const std::string longText(5000, 'n');
+    EXPECT_EQ(zarn::format(u"%0").arg(longText.c_str()).str().size(), 5000u);
+    EXPECT_EQ(zarn::format(u"Unrecognized type when writing, '%1'").arg("\xC3\xA9t\xC3\xA9").str(),
+              u"Unrecognized type when writing, '\u00E9t\u00E9'");
 }

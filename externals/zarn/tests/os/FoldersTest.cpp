@@ -29,16 +29,22 @@ protected:
         env_.emplace_back("HOME", dir().c_str());
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             env_.emplace_back(name, nullptr);
-        appFolderOverrides() = {};
+        clearOverrides();
     }
     void TearDown() override
     {
-        appFolderOverrides() = {};
+        clearOverrides();
         // Newest first, so that a name set twice gets its first value back.
         while (!env_.empty())
             env_.pop_back();
     }
 
+    static void clearOverrides()
+    {
+        roamingOverride().clear();
+        documentsOverride().clear();
+    }
+    static bool isFolder(const String& path) { return fs::is_directory(toUtf8(path)); }
     String below(const char16_t* part) const { return joinPath(home_, part); }
     void setEnv(const char* name, const String& value) { env_.emplace_back(name, toUtf8(value).c_str()); }
     void writeUserDirs(const std::string& text) const { put(".config/user-dirs.dirs", text); }
@@ -123,31 +129,61 @@ TEST_F(FoldersTest, ProgramPathAndFolder)
     setAppDirectory(before);
 }
 
-TEST_F(FoldersTest, AppFoldersCarryMakerAndProduct)
+TEST_F(FoldersTest, ApplicationFoldersCarryMakerAndProduct)
 {
-    const String config = getAppFolder(1, false);
-    EXPECT_EQ(config, below(u".config/ZARN/VanticStudio"));
-    EXPECT_FALSE(fs::exists(toUtf8(config)));
-    EXPECT_EQ(getAppFolder(1, true), config);
-    EXPECT_TRUE(fs::is_directory(toUtf8(config)));
+    const String roaming = applicationFolder(1, false);
+    EXPECT_EQ(roaming, below(u".config/ZARN/VanticStudio"));
+    EXPECT_FALSE(isFolder(roaming));
+    EXPECT_EQ(roamingFolder(), roaming);  // always created
+    EXPECT_TRUE(isFolder(roaming));
 
-    EXPECT_EQ(getAppFolder(3, false), below(u".cache/ZARN/VanticStudio"));
-    EXPECT_EQ(getAppFolder(4, false), below(u"Documents/ZARN/VanticStudio"));
+    EXPECT_EQ(applicationFolder(2, false), below(u".local/share/ZARN/VanticStudio"));
+    EXPECT_EQ(applicationFolder(4, false), below(u"Documents/ZARN/VanticStudio"));
+    EXPECT_EQ(documentsFolder(false), below(u"Documents/ZARN/VanticStudio"));
+    EXPECT_FALSE(isFolder(below(u"Documents")));
+    EXPECT_EQ(commonFolder(), below(u".cache/ZARN/VanticStudio"));
+    EXPECT_TRUE(isFolder(below(u".cache/ZARN/VanticStudio")));
 
-    appFolderOverrides().userData = below(u"portable");
-    appFolderOverrides().documents = below(u"portable-docs");
-    EXPECT_EQ(getAppFolder(1, false), below(u"portable/ZARN/VanticStudio"));
-    EXPECT_EQ(getAppFolder(4, false), below(u"portable-docs/ZARN/VanticStudio"));
-    EXPECT_EQ(getAppFolder(3, false), below(u".cache/ZARN/VanticStudio"));
+    for (int kind : {-1, 9}) {
+        try {
+            applicationFolder(kind, false);
+            ADD_FAILURE() << kind;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), u"GetCSIDL(): Invalid path constant " + String::number(kind));
+        }
+    }
 }
 
-TEST_F(FoldersTest, AppFolderFilesLiveInTheDocumentsFolder)
+TEST_F(FoldersTest, OverridesReplaceRoamingAndDocumentsOnly)
 {
-    const String screens = getAppFolderFile(u"Setups/Screens", false);
+    roamingOverride() = below(u"helpgen/AppData/Roaming");
+    documentsOverride() = below(u"helpgen/Documents");
+    // The override folder exists afterwards even when nothing is created.
+    EXPECT_EQ(documentsFolder(false), below(u"helpgen/Documents/ZARN/VanticStudio"));
+    EXPECT_TRUE(isFolder(below(u"helpgen/Documents")));
+    EXPECT_FALSE(isFolder(below(u"helpgen/Documents/ZARN")));
+    EXPECT_EQ(roamingFolder(), below(u"helpgen/AppData/Roaming/ZARN/VanticStudio"));
+    EXPECT_TRUE(isFolder(below(u"helpgen/AppData/Roaming/ZARN/VanticStudio")));
+    EXPECT_EQ(applicationFolder(3, false), below(u".cache/ZARN/VanticStudio"));
+    EXPECT_EQ(applicationFolder(2, false), below(u".local/share/ZARN/VanticStudio"));
+}
+
+TEST_F(FoldersTest, SubfoldersAreCreatedOnlyWhenAsked)
+{
+    const String screens = documentsSubfolder(u"Setups/Screens", false);
     EXPECT_EQ(screens, below(u"Documents/ZARN/VanticStudio/Setups/Screens"));
-    EXPECT_FALSE(fs::exists(toUtf8(screens)));
-    EXPECT_EQ(getAppFolderFile(u"Setups/Screens", true), screens);
-    EXPECT_TRUE(fs::is_directory(toUtf8(screens)));
+    EXPECT_FALSE(isFolder(below(u"Documents")));
+    EXPECT_EQ(documentsSubfolder(u"Setups/Screens", true), screens);
+    EXPECT_TRUE(isFolder(screens));
+
+    const String cache = commonSubfolder(u"cache", false);
+    EXPECT_EQ(cache, below(u".cache/ZARN/VanticStudio/cache"));
+    EXPECT_FALSE(isFolder(cache));
+    EXPECT_TRUE(isFolder(commonSubfolder(u"cache", true)));
+
+    const String log = roamingSubfolder(u"log");
+    EXPECT_EQ(log, below(u".config/ZARN/VanticStudio/log"));
+    EXPECT_TRUE(isFolder(log));
 }
 
 TEST_F(FoldersTest, ListFolderFilesMatchesPatterns)

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -170,6 +171,121 @@ TEST_F(MessageDelegateTest, DelegatesQueuedAtProcessExitAreDeletedUnrun)
         ::testing::AllOf(::testing::HasSubstr("deleted unrun"), ::testing::Not(::testing::HasSubstr("ran\n"))));
 }
 
+TEST_F(MessageDelegateTest, DelegatesPostedFromThreadsRunOnceOnThePumpingThread)
+{
+    constexpr int kThreads = 6;
+    constexpr int kPerThread = 400;
+    std::vector<int> runs(kThreads * kPerThread, 0);
+    int deletions = 0;
+    bool allOnPumpingThread = true;
+    const auto pumpingThread = std::this_thread::get_id();
+    std::atomic<int> finished{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const int slot = t * kPerThread + i;
+                server().postCall([&, slot, counter = std::make_shared<DeletionCounter>(&deletions)] {
+                    ++runs[slot];
+                    allOnPumpingThread = allOnPumpingThread && std::this_thread::get_id() == pumpingThread;
+                });
+            }
+            ++finished;
+        });
+    // Pump while the workers post, as the GUI thread does.
+    while (finished < kThreads)
+        pump();
+    for (auto& worker : workers)
+        worker.join();
+    pump();
+    for (size_t slot = 0; slot < runs.size(); ++slot)
+        ASSERT_EQ(runs[slot], 1) << slot;
+    EXPECT_TRUE(allOnPumpingThread);
+    EXPECT_EQ(deletions, kThreads * kPerThread);
+    EXPECT_EQ(server().pendingCount(), 0u);
+}
+
+TEST_F(MessageDelegateTest, DispatchRunsARegisteredDelegateOnceAndThenIgnoresItsAddress)
+{
+    int runs = 0;
+    int deletions = 0;
+    auto* delegate =
+        zarn::makeMessageDelegate([&runs, counter = std::make_shared<DeletionCounter>(&deletions)] { ++runs; }).release();
+    EXPECT_EQ(server().registerDelegate(delegate), delegate);
+    EXPECT_EQ(server().pendingCount(), 1u);
+    EXPECT_EQ(server().manualDispatcher().scheduledCount(), 0u);  // registering queues nothing
+
+    EXPECT_TRUE(server().dispatchDelegate(delegate));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_FALSE(server().dispatchDelegate(delegate));  // the same event processed twice
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(server().pendingCount(), 0u);
+}
+
+TEST_F(MessageDelegateTest, DispatchOfAnAddressNeverRegisteredTouchesNothing)
+{
+    // Not on the heap: deleting or running it would show.
+    struct Marker : zarn::MessageDelegate {
+        void invoke() override { ran = true; }
+        MessageDelegate* clone() const override { return nullptr; }
+        bool ran = false;
+    } marker;
+    EXPECT_FALSE(server().dispatchDelegate(&marker));
+    EXPECT_FALSE(marker.ran);
+    EXPECT_FALSE(server().dispatchDelegate(nullptr));
+}
+
+TEST_F(MessageDelegateTest, ADelegateThatThrowsIsDeletedAndNoLongerRegistered)
+{
+    int deletions = 0;
+    auto* delegate = zarn::makeMessageDelegate([counter = std::make_shared<DeletionCounter>(&deletions)]() -> void {
+                         throw std::runtime_error("delegate failed");
+                     }).release();
+    server().registerDelegate(delegate);
+    EXPECT_THROW(server().dispatchDelegate(delegate), std::runtime_error);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(server().pendingCount(), 0u);
+    EXPECT_FALSE(server().dispatchDelegate(delegate));  // compared only
+}
+
+TEST_F(MessageDelegateTest, RegisteringAPendingDelegateAgainThrowsAndLeavesTheSetAsItWas)
+{
+    int deletions = 0;
+    auto* delegate =
+        zarn::makeMessageDelegate([counter = std::make_shared<DeletionCounter>(&deletions)] {}).release();
+    server().registerDelegate(delegate);
+    try {
+        server().registerDelegate(delegate);
+        FAIL() << "no exception";
+    } catch (const zarn::MessageDelegateServerCorruptedException& e) {
+        EXPECT_EQ(e.message(), zarn::String(u"Message delegate server has been corrupted"));
+    }
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(server().pendingCount(), 1u);
+    EXPECT_EQ(server().clearPending(), 1u);  // deleted unrun
+    EXPECT_EQ(deletions, 1);
+}
+
+// A dispatcher that cannot queue (its queue cannot grow).
+class RefusingDispatcher : public zarn::MessageDispatcher {
+public:
+    void schedule(zarn::MessageDelegate*) override { throw std::bad_alloc(); }
+};
+
+TEST_F(MessageDelegateTest, ADelegateThatCannotBeQueuedIsDeletedNotLeaked)
+{
+    RefusingDispatcher refusing;
+    server().setDispatcher(&refusing);
+    int deletions = 0;
+    auto* delegate =
+        zarn::makeMessageDelegate([counter = std::make_shared<DeletionCounter>(&deletions)] {}).release();
+    EXPECT_THROW(server().post(delegate), std::bad_alloc);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(server().pendingCount(), 0u);
+    server().setDispatcher(nullptr);
+}
+
 // Records what the server hands it, in order.
 class RecordingDispatcher : public zarn::MessageDispatcher {
 public:
@@ -189,8 +305,8 @@ TEST_F(MessageDelegateTest, InstalledDispatcherTakesOverWaitingDelegates)
     EXPECT_EQ(server().manualDispatcher().scheduledCount(), 0u);
     ASSERT_EQ(dispatcher.scheduled.size(), 3u);
     for (auto* delegate : dispatcher.scheduled)
-        EXPECT_TRUE(MessageDelegateServer::runPosted(delegate));
-    EXPECT_FALSE(MessageDelegateServer::runPosted(dispatcher.scheduled.front()));  // already run
+        EXPECT_TRUE(MessageDelegateServer::dispatchPosted(delegate));
+    EXPECT_FALSE(MessageDelegateServer::dispatchPosted(dispatcher.scheduled.front()));  // already run
     EXPECT_EQ(calls, (std::vector<std::string>{"before 1", "before 2", "after"}));
     server().setDispatcher(nullptr);
 }

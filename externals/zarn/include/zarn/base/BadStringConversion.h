@@ -9,7 +9,7 @@ namespace zarn {
 class BadStringConversion : public Exception {
 public:
     explicit BadStringConversion(const String& message) : Exception(message) {}
-    BadStringConversion(const FormatText& message) : Exception(message) {}
+    BadStringConversion(const FormatArg& message) : Exception(message) {}
 };
 
 } // namespace zarn

@@ -17,7 +17,7 @@ namespace zarn {
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const String& message);
-    Exception(const FormatText& message) : Exception(message.str()) {}
+    Exception(const FormatArg& message) : Exception(message.str()) {}
     Exception(const Exception&) = default;
     Exception& operator=(const Exception&) = default;
     ~Exception() override = default;
@@ -40,7 +40,7 @@ private:
 class InternalException : public Exception {
 public:
     explicit InternalException(const String& message) : Exception(message, NoLog{}) {}
-    InternalException(const FormatText& message) : Exception(message.str(), NoLog{}) {}
+    InternalException(const FormatArg& message) : Exception(message.str(), NoLog{}) {}
 };
 
 // An object reached through a guarded handle is gone: "Object Expired".

@@ -1,6 +1,7 @@
 #pragma once
 // Numbered-placeholder formatting: translate(u"Cannot read '%1'.").arg(path).
 // Placeholder numbers are ranks: the lowest number used takes argument 0.
+// Every binder appends one argument text to the chain and returns the chain.
 
 #include <concepts>
 #include <cstdint>
@@ -34,24 +35,32 @@ template <typename T>
 concept FormatInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
                         !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
-class FormatText;
+class FormatArg;
 // Appends an already-rendered argument, padded to width (0: unchanged).
-void addFormatArg(FormatText& chain, String rendered, int width, char16_t fill);
+void addFormatArg(FormatArg& chain, String rendered, int width, char16_t fill);
 
 // Head of a format chain: the translated text and the arguments chained so far.
 // Lives within the expression that builds the text.
-class FormatText {
+class FormatArg {
 public:
-    explicit FormatText(String text) : text_(std::move(text)) {}
+    explicit FormatArg(String text) : text_(std::move(text)) {}
 
-    FormatText& arg(const String& value, int width = 0, char16_t fill = u' ');
-    FormatText& arg(const char* value, int width = 0, char16_t fill = u' ');
-    FormatText& arg(const char16_t* value, int width = 0, char16_t fill = u' ');
-    FormatText& arg(HexArg value);
-    FormatText& arg(const DoubleArg& value, int width = 0);
+    FormatArg& arg(const String& value, int width = 0, char16_t fill = u' ');
+    // Narrow text in the ANSI code page; null gives an empty argument.
+    FormatArg& arg(const char* value, int width = 0, char16_t fill = u' ');
+    FormatArg& arg(const char16_t* value, int width = 0, char16_t fill = u' ');
+    FormatArg& arg(HexArg value);
+    FormatArg& arg(const DoubleArg& value, int width = 0);
+    // "true" or "false", never translated.
+    FormatArg& argBool(bool value);
+    // As String::number writes it: kind 'f', 'e', 'E', 'g' or 'G'; a negative
+    // precision gives ten digits without trailing zeros.
+    FormatArg& argNumber(double value, char kind, int precision);
+    // One code unit (NUL included).
+    FormatArg& argChar(char16_t character);
 
     template <FormatInteger T>
-    FormatText& arg(T value, int width = 0, int base = 10, char16_t fill = u' ')
+    FormatArg& arg(T value, int width = 0, int base = 10, char16_t fill = u' ')
     {
         // Hexadecimal and binary texts show the bits at the value's own width.
         if constexpr (std::is_signed_v<T> && sizeof(T) <= 4)
@@ -71,8 +80,8 @@ public:
     operator String() const { return str(); }
 
 private:
-    friend void addFormatArg(FormatText& chain, String rendered, int width, char16_t fill);
-    FormatText& addArg(String rendered, int width, char16_t fill);
+    friend void addFormatArg(FormatArg& chain, String rendered, int width, char16_t fill);
+    FormatArg& addArg(String rendered, int width, char16_t fill);
 
     String text_;
     std::vector<String> args_;
@@ -101,11 +110,11 @@ private:
     Callback callback_;
 };
 
-FormatText translate(const String& text);
-inline FormatText translate(const char* text) { return translate(String(text)); }
-inline FormatText translate(const char16_t* text) { return translate(String(text)); }
+FormatArg translate(const String& text);
+inline FormatArg translate(const char* text) { return translate(String(text)); }
+inline FormatArg translate(const char16_t* text) { return translate(String(text)); }
 
 // A fixed format that is not translated.
-inline FormatText format(const String& text) { return FormatText(text); }
+inline FormatArg format(const String& text) { return FormatArg(text); }
 
 } // namespace zarn

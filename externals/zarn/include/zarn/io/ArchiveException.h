@@ -13,13 +13,13 @@ namespace zarn {
 class NonFatalException : public Exception {
 public:
     explicit NonFatalException(const String& message) : Exception(message) {}
-    NonFatalException(const FormatText& message) : Exception(message) {}
+    NonFatalException(const FormatArg& message) : Exception(message) {}
 };
 
 class ArchiveException : public NonFatalException {
 public:
     explicit ArchiveException(const String& message) : NonFatalException(message) {}
-    ArchiveException(const FormatText& message) : NonFatalException(message) {}
+    ArchiveException(const FormatArg& message) : NonFatalException(message) {}
 };
 
 // "Unexpected end of file or read failure"
@@ -38,7 +38,7 @@ public:
 class ArchiveInvalidFileException : public ArchiveException {
 public:
     explicit ArchiveInvalidFileException(const String& message) : ArchiveException(message) {}
-    ArchiveInvalidFileException(const FormatText& message) : ArchiveException(message) {}
+    ArchiveInvalidFileException(const FormatArg& message) : ArchiveException(message) {}
 };
 
 // A damaged or foreign archive file. The message names the file, the line and
@@ -65,7 +65,7 @@ private:
 class DomXmlException : public Exception {
 public:
     explicit DomXmlException(const String& message) : Exception(message) {}
-    DomXmlException(const FormatText& message) : Exception(message) {}
+    DomXmlException(const FormatArg& message) : Exception(message) {}
 };
 
 } // namespace zarn

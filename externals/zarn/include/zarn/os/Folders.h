@@ -48,20 +48,30 @@ String getAppDirectory();
 inline constexpr char16_t kMakerFolder[] = u"ZARN";
 inline constexpr char16_t kProductFolder[] = u"VanticStudio";
 
-// Replacements of the system folders of kinds 1 and 4 in getAppFolder; empty
-// means none. Set at start-up before the folders are asked for.
-struct AppFolderOverrides {
-    String userData;   // kind 1
-    String documents;  // kind 4
-};
-AppFolderOverrides& appFolderOverrides();
+// Replacements of the system folders of kinds 1 (roaming) and 4 (documents)
+// in applicationFolder; empty means none. Start-up code writes them before
+// any folder is asked for.
+String& roamingOverride();
+String& documentsOverride();
 
-// The system folder of the kind (or its override) + "ZARN/VanticStudio";
-// created (with its parents) when create is set.
-String getAppFolder(int kind, bool create);
-// A name (a relative path such as "Setups/Screens" is allowed) below the
-// documents application folder; that folder created when create is set.
-String getAppFolderFile(const String& name, bool create);
+// The system folder of the kind (or its override, created when missing), else
+// the program's folder, followed by "ZARN/VanticStudio"; created (with its
+// parents) when create is set. Throws for a kind outside 0..8.
+String applicationFolder(int kind, bool create);
+// applicationFolder(1, true).
+String roamingFolder();
+// A subfolder (a relative path such as "log" or "a/b") of the roaming
+// application folder, created.
+String roamingSubfolder(const String& sub);
+String documentsFolder(bool create);
+// A subfolder of the documents application folder, created when create is set.
+String documentsSubfolder(const String& sub, bool create);
+// applicationFolder(3, true): the per-user cache here.
+String commonFolder();
+String commonSubfolder(const String& sub, bool create);
+
+// The former name of applicationFolder, until its last callers move over.
+inline String getAppFolder(int kind, bool create) { return applicationFolder(kind, create); }
 
 // Full paths of the files (not folders) in folder whose names match one of the
 // ";"-separated wildcard patterns, without regard to case, sorted by name. The

@@ -27,7 +27,7 @@ public:
 class MessageDispatcher {
 public:
     virtual ~MessageDispatcher();
-    // Arranges for MessageDelegateServer::runPosted(delegate) to be called later
+    // Arranges for MessageDelegateServer::dispatchPosted(delegate) to be called later
     // on the GUI thread. Called from any thread with the server's lock held:
     // must only queue, never run the delegate or call back into the server.
     virtual void schedule(MessageDelegate* delegate) = 0;
@@ -63,10 +63,10 @@ public:
     ~MessageDelegateServer();
 
     // Queues a heap-allocated delegate for the GUI thread and takes ownership of
-    // it; any thread, never runs it here. Posting a delegate that is already
-    // queued throws MessageDelegateServerCorruptedException and leaves the first
-    // posting in place. After the server's destruction the delegate is deleted
-    // and false returned.
+    // it (also when this throws); any thread, never runs it here. Posting a
+    // delegate that is already queued throws MessageDelegateServerCorruptedException
+    // and leaves the first posting in place. After the server's destruction the
+    // delegate is deleted and false returned.
     bool post(MessageDelegate* delegate);
     bool post(std::unique_ptr<MessageDelegate> delegate);
     template <typename F>
@@ -75,12 +75,18 @@ public:
         return post(makeMessageDelegate(std::forward<F>(f)));
     }
 
-    // GUI thread: runs and deletes a posted delegate (deleted also when it
-    // throws). A delegate that is not pending any more is not touched; returns
-    // whether it was pending.
-    bool run(MessageDelegate* delegate);
+    // Enters the delegate in the set of pending delegates and takes ownership
+    // of it; returns it for the caller to schedule. A delegate already pending
+    // throws MessageDelegateServerCorruptedException and stays pending (it is
+    // not deleted); any other failure deletes it. post does this and then
+    // schedules the delegate under the same lock.
+    MessageDelegate* registerDelegate(MessageDelegate* delegate);
+    // GUI thread: when the delegate is pending, takes it out of the set, runs
+    // it and deletes it (deleted also when it throws) and returns true. Any
+    // other address is only compared, never touched, and gives false.
+    bool dispatchDelegate(MessageDelegate* delegate);
     // What dispatchers call; safe after the server has been destroyed.
-    static bool runPosted(MessageDelegate* delegate);
+    static bool dispatchPosted(MessageDelegate* delegate);
 
     // Installs the dispatcher (null: the manual one). Delegates waiting in the
     // manual dispatcher move over to the new one. The dispatcher must stay
@@ -95,6 +101,9 @@ public:
 
 private:
     MessageDelegateServer() = default;
+    // Enters the delegate and, when schedule is set, hands it to the
+    // dispatcher, all under one lock; the guard keeps it until it is entered.
+    MessageDelegate* enter(std::unique_ptr<MessageDelegate>& guard, bool schedule);
     // Empties the set and the dispatcher's queue; the caller deletes the result.
     std::vector<MessageDelegate*> takePending();
 

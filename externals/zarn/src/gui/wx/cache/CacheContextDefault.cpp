@@ -59,7 +59,7 @@ auto CacheContextDefault::withDisk(F&& f)
 
 String CacheContextDefault::defaultFolder()
 {
-    return joinPath(getAppFolder(systemfolder::kCommonAppData, true), u"cache");
+    return commonSubfolder(u"cache", false);
 }
 
 CacheContextDefault::CacheContextDefault() : CacheContextDefault(defaultFolder()) {}

@@ -27,7 +27,7 @@ public:
     {
         if (event.GetEventType() != EVT_MSG_DELEGATE)
             return wxEvtHandler::ProcessEvent(event);
-        MessageDelegateServer::runPosted(static_cast<MsgDelegateEvent&>(event).delegate());
+        MessageDelegateServer::dispatchPosted(static_cast<MsgDelegateEvent&>(event).delegate());
         return true;
     }
 };

@@ -1,0 +1,843 @@
+#include "agg_svg_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <utility>
+#include <vector>
+
+#include "agg_rounded_rect.h"
+#include "zarn/markup/XmlNodeTable.h"
+
+namespace agg::svg {
+
+namespace {
+
+struct named_color {
+    char name[22];
+    int8u r, g, b, a;
+};
+
+// The colour keywords of SVG 1.1, sorted by name for the binary search.
+constexpr named_color colors[] = {
+    {"aliceblue", 240, 248, 255, 255},
+    {"antiquewhite", 250, 235, 215, 255},
+    {"aqua", 0, 255, 255, 255},
+    {"aquamarine", 127, 255, 212, 255},
+    {"azure", 240, 255, 255, 255},
+    {"beige", 245, 245, 220, 255},
+    {"bisque", 255, 228, 196, 255},
+    {"black", 0, 0, 0, 255},
+    {"blanchedalmond", 255, 235, 205, 255},
+    {"blue", 0, 0, 255, 255},
+    {"blueviolet", 138, 43, 226, 255},
+    {"brown", 165, 42, 42, 255},
+    {"burlywood", 222, 184, 135, 255},
+    {"cadetblue", 95, 158, 160, 255},
+    {"chartreuse", 127, 255, 0, 255},
+    {"chocolate", 210, 105, 30, 255},
+    {"coral", 255, 127, 80, 255},
+    {"cornflowerblue", 100, 149, 237, 255},
+    {"cornsilk", 255, 248, 220, 255},
+    {"crimson", 220, 20, 60, 255},
+    {"cyan", 0, 255, 255, 255},
+    {"darkblue", 0, 0, 139, 255},
+    {"darkcyan", 0, 139, 139, 255},
+    {"darkgoldenrod", 184, 134, 11, 255},
+    {"darkgray", 169, 169, 169, 255},
+    {"darkgreen", 0, 100, 0, 255},
+    {"darkgrey", 169, 169, 169, 255},
+    {"darkkhaki", 189, 183, 107, 255},
+    {"darkmagenta", 139, 0, 139, 255},
+    {"darkolivegreen", 85, 107, 47, 255},
+    {"darkorange", 255, 140, 0, 255},
+    {"darkorchid", 153, 50, 204, 255},
+    {"darkred", 139, 0, 0, 255},
+    {"darksalmon", 233, 150, 122, 255},
+    {"darkseagreen", 143, 188, 143, 255},
+    {"darkslateblue", 72, 61, 139, 255},
+    {"darkslategray", 47, 79, 79, 255},
+    {"darkslategrey", 47, 79, 79, 255},
+    {"darkturquoise", 0, 206, 209, 255},
+    {"darkviolet", 148, 0, 211, 255},
+    {"deeppink", 255, 20, 147, 255},
+    {"deepskyblue", 0, 191, 255, 255},
+    {"dimgray", 105, 105, 105, 255},
+    {"dimgrey", 105, 105, 105, 255},
+    {"dodgerblue", 30, 144, 255, 255},
+    {"firebrick", 178, 34, 34, 255},
+    {"floralwhite", 255, 250, 240, 255},
+    {"forestgreen", 34, 139, 34, 255},
+    {"fuchsia", 255, 0, 255, 255},
+    {"gainsboro", 220, 220, 220, 255},
+    {"ghostwhite", 248, 248, 255, 255},
+    {"gold", 255, 215, 0, 255},
+    {"goldenrod", 218, 165, 32, 255},
+    {"gray", 128, 128, 128, 255},
+    {"green", 0, 128, 0, 255},
+    {"greenyellow", 173, 255, 47, 255},
+    {"grey", 128, 128, 128, 255},
+    {"honeydew", 240, 255, 240, 255},
+    {"hotpink", 255, 105, 180, 255},
+    {"indianred", 205, 92, 92, 255},
+    {"indigo", 75, 0, 130, 255},
+    {"ivory", 255, 255, 240, 255},
+    {"khaki", 240, 230, 140, 255},
+    {"lavender", 230, 230, 250, 255},
+    {"lavenderblush", 255, 240, 245, 255},
+    {"lawngreen", 124, 252, 0, 255},
+    {"lemonchiffon", 255, 250, 205, 255},
+    {"lightblue", 173, 216, 230, 255},
+    {"lightcoral", 240, 128, 128, 255},
+    {"lightcyan", 224, 255, 255, 255},
+    {"lightgoldenrodyellow", 250, 250, 210, 255},
+    {"lightgray", 211, 211, 211, 255},
+    {"lightgreen", 144, 238, 144, 255},
+    {"lightgrey", 211, 211, 211, 255},
+    {"lightpink", 255, 182, 193, 255},
+    {"lightsalmon", 255, 160, 122, 255},
+    {"lightseagreen", 32, 178, 170, 255},
+    {"lightskyblue", 135, 206, 250, 255},
+    {"lightslategray", 119, 136, 153, 255},
+    {"lightslategrey", 119, 136, 153, 255},
+    {"lightsteelblue", 176, 196, 222, 255},
+    {"lightyellow", 255, 255, 224, 255},
+    {"lime", 0, 255, 0, 255},
+    {"limegreen", 50, 205, 50, 255},
+    {"linen", 250, 240, 230, 255},
+    {"magenta", 255, 0, 255, 255},
+    {"maroon", 128, 0, 0, 255},
+    {"mediumaquamarine", 102, 205, 170, 255},
+    {"mediumblue", 0, 0, 205, 255},
+    {"mediumorchid", 186, 85, 211, 255},
+    {"mediumpurple", 147, 112, 219, 255},
+    {"mediumseagreen", 60, 179, 113, 255},
+    {"mediumslateblue", 123, 104, 238, 255},
+    {"mediumspringgreen", 0, 250, 154, 255},
+    {"mediumturquoise", 72, 209, 204, 255},
+    {"mediumvioletred", 199, 21, 133, 255},
+    {"midnightblue", 25, 25, 112, 255},
+    {"mintcream", 245, 255, 250, 255},
+    {"mistyrose", 255, 228, 225, 255},
+    {"moccasin", 255, 228, 181, 255},
+    {"navajowhite", 255, 222, 173, 255},
+    {"navy", 0, 0, 128, 255},
+    {"oldlace", 253, 245, 230, 255},
+    {"olive", 128, 128, 0, 255},
+    {"olivedrab", 107, 142, 35, 255},
+    {"orange", 255, 165, 0, 255},
+    {"orangered", 255, 69, 0, 255},
+    {"orchid", 218, 112, 214, 255},
+    {"palegoldenrod", 238, 232, 170, 255},
+    {"palegreen", 152, 251, 152, 255},
+    {"paleturquoise", 175, 238, 238, 255},
+    {"palevioletred", 219, 112, 147, 255},
+    {"papayawhip", 255, 239, 213, 255},
+    {"peachpuff", 255, 218, 185, 255},
+    {"peru", 205, 133, 63, 255},
+    {"pink", 255, 192, 203, 255},
+    {"plum", 221, 160, 221, 255},
+    {"powderblue", 176, 224, 230, 255},
+    {"purple", 128, 0, 128, 255},
+    {"red", 255, 0, 0, 255},
+    {"rosybrown", 188, 143, 143, 255},
+    {"royalblue", 65, 105, 225, 255},
+    {"saddlebrown", 139, 69, 19, 255},
+    {"salmon", 250, 128, 114, 255},
+    {"sandybrown", 244, 164, 96, 255},
+    {"seagreen", 46, 139, 87, 255},
+    {"seashell", 255, 245, 238, 255},
+    {"sienna", 160, 82, 45, 255},
+    {"silver", 192, 192, 192, 255},
+    {"skyblue", 135, 206, 235, 255},
+    {"slateblue", 106, 90, 205, 255},
+    {"slategray", 112, 128, 144, 255},
+    {"slategrey", 112, 128, 144, 255},
+    {"snow", 255, 250, 250, 255},
+    {"springgreen", 0, 255, 127, 255},
+    {"steelblue", 70, 130, 180, 255},
+    {"tan", 210, 180, 140, 255},
+    {"teal", 0, 128, 128, 255},
+    {"thistle", 216, 191, 216, 255},
+    {"tomato", 255, 99, 71, 255},
+    {"turquoise", 64, 224, 208, 255},
+    {"violet", 238, 130, 238, 255},
+    {"wheat", 245, 222, 179, 255},
+    {"white", 255, 255, 255, 255},
+    {"whitesmoke", 245, 245, 245, 255},
+    {"yellow", 255, 255, 0, 255},
+    {"yellowgreen", 154, 205, 50, 255},
+    {"zzzzzzzzzzz", 0, 0, 0, 0},
+};
+
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void fail(const char* format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    throw svg_error(message);
+}
+
+// The C library reads and writes numbers in the C locale on this thread while
+// one lives: the path tokenizer reads them with atof, whatever locale the
+// program runs in.
+class c_numbers {
+public:
+    c_numbers()
+    {
+        static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+        if (c != locale_t(0))
+            previous_ = ::uselocale(c);
+    }
+    ~c_numbers()
+    {
+        if (previous_ != locale_t(0))
+            ::uselocale(previous_);
+    }
+    c_numbers(const c_numbers&) = delete;
+    c_numbers& operator=(const c_numbers&) = delete;
+
+private:
+    locale_t previous_ = locale_t(0);
+};
+
+// Runs f, turning the path renderer's exceptions into svg_error.
+template <typename F>
+void renderer_call(F&& f)
+{
+    try {
+        f();
+    } catch (const exception& e) {
+        throw svg_error(e.msg() != nullptr ? e.msg() : "SVG path renderer error");
+    }
+}
+
+bool in_range(double v) { return std::isfinite(v) && std::fabs(v) <= svg_reader::max_magnitude; }
+
+void check_number(double v, std::string_view text)
+{
+    if (!in_range(v))
+        fail("parse_number: Number out of range '%.*s'", int(std::min<size_t>(text.size(), 64)), text.data());
+}
+
+void check_transform(const trans_affine& m)
+{
+    for (double v : {m.sx, m.shy, m.shx, m.sy, m.tx, m.ty})
+        if (!in_range(v))
+            fail("parse_transform: Transform out of range");
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int8u colour_byte(double v) { return int8u(std::floor(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5)); }
+
+rgba8 parse_functional_color(std::string_view s, unsigned count)
+{
+    double values[4] = {0, 0, 0, 1};
+    const std::string text(s);
+    const char* p = text.c_str() + text.find('(') + 1;
+    for (unsigned i = 0; i < count; ++i) {
+        while (*p != 0 && !(*p >= '0' && *p <= '9'))
+            ++p;
+        if (*p == 0)
+            break;
+        char* end = nullptr;
+        double v = std::strtod(p, &end);
+        p = end;
+        if (*p == '%') {
+            v *= 0.01;
+            ++p;
+        } else if (i < 3) {
+            v /= 255.0;
+        }
+        values[i] = v;
+    }
+    return rgba8(colour_byte(values[0]), colour_byte(values[1]), colour_byte(values[2]), colour_byte(values[3]));
+}
+
+// "(" to ")" of a transform function: the numbers between, at most max_count.
+unsigned transform_arguments(std::string_view text, size_t& at, double* args, unsigned max_count)
+{
+    const size_t open = text.find('(', at);
+    if (open == std::string_view::npos)
+        fail("parse_transform_args: Invalid syntax");
+    const size_t close = text.find(')', open);
+    if (close == std::string_view::npos)
+        fail("parse_transform_args: Invalid syntax");
+    static constexpr std::string_view numeric = "0123456789+-.eE";
+    unsigned count = 0;
+    size_t p = open;
+    while (p < close) {
+        if (numeric.find(text[p]) == std::string_view::npos) {
+            ++p;
+            continue;
+        }
+        if (count >= max_count)
+            fail("parse_transform_args: Too many arguments");
+        size_t end = p;
+        while (end < close && numeric.find(text[end]) != std::string_view::npos)
+            ++end;
+        const std::string number(text.substr(p, end - p));
+        args[count] = std::atof(number.c_str());
+        check_number(args[count], number);
+        ++count;
+        p = end;
+    }
+    at = close;
+    return count;
+}
+
+} // namespace
+
+// An element with its attributes in document order (the node table keeps
+// them newest first), values unescaped.
+class svg_reader::element {
+public:
+    void read(const zarn::XmlNodeTable& table, zarn::XmlNodeId node)
+    {
+        name = table.name(node);
+        ids_.clear();
+        for (zarn::XmlNodeId a = table.firstAttribute(node); a != 0; a = table.nextSibling(a))
+            ids_.push_back(a);
+        attributes.resize(ids_.size());
+        for (size_t i = 0; i < ids_.size(); ++i) {
+            auto& [attribute, value] = attributes[i];
+            const zarn::XmlNodeId id = ids_[ids_.size() - 1 - i];
+            attribute = table.name(id);
+            value.clear();
+            table.appendTextUtf8(id, value);
+        }
+    }
+
+    std::string_view name;
+    std::vector<std::pair<std::string_view, std::string>> attributes;
+
+private:
+    std::vector<zarn::XmlNodeId> ids_;
+};
+
+svg_reader::svg_reader(path_renderer& renderer) : renderer_(renderer) {}
+
+void svg_reader::parse(std::string_view text)
+{
+    const c_numbers numbers;
+    zarn::XmlNodeTable table;
+    table.setPreserveWhitespace(true);
+    const zarn::XmlParseResult result = table.parse(text.data(), text.size());
+    if (!result) {
+        const std::string message = zarn::toUtf8(result.message);
+        fail("SVG parse error at line %d, column %d: %.300s", int(result.line), int(result.column), message.c_str());
+    }
+    const zarn::XmlNodeId root = table.firstChildOfKind(zarn::XmlNodeTable::root(), zarn::XmlNodeKind::Element);
+    if (root == 0 || table.name(root) != "svg")
+        fail("SVG document has no svg root element");
+    renderer_call([&] {
+        // Depth first in document order, without recursion.
+        std::vector<zarn::XmlNodeId> open;
+        element e;
+        zarn::XmlNodeId node = table.firstChild(zarn::XmlNodeTable::root());
+        for (;;) {
+            if (node != 0) {
+                if (!table.isElement(node)) {
+                    node = table.nextSibling(node);
+                    continue;
+                }
+                e.read(table, node);
+                if (e.name == "clipPath") {
+                    // Clip shapes are not drawn; nothing inside counts.
+                    node = table.nextSibling(node);
+                    continue;
+                }
+                start_element(e);
+                open.push_back(node);
+                node = table.firstChild(node);
+                continue;
+            }
+            if (open.empty())
+                break;
+            const zarn::XmlNodeId closed = open.back();
+            open.pop_back();
+            end_element(table.name(closed));
+            node = table.nextSibling(closed);
+        }
+    });
+}
+
+void svg_reader::start_element(const element& e)
+{
+    const std::string_view name = e.name;
+    if (name == "svg") {
+        for (const auto& [attribute, value] : e.attributes)
+            parse_attribute(attribute, value, true);
+    } else if (name == "g") {
+        renderer_.push_attr();
+        stroke_widths_.push_back(stroke_width());
+        for (const auto& [attribute, value] : e.attributes)
+            parse_attribute(attribute, value);
+    } else if (name == "path") {
+        parse_path(e);
+    } else if (name == "rect") {
+        parse_rect(e);
+    } else if (name == "circle") {
+        parse_circle(e);
+    } else if (name == "ellipse") {
+        parse_ellipse(e);
+    } else if (name == "line") {
+        parse_line(e);
+    } else if (name == "polyline") {
+        parse_poly(e, false);
+    } else if (name == "polygon") {
+        parse_poly(e, true);
+    }
+}
+
+void svg_reader::end_element(std::string_view name)
+{
+    if (name == "g") {
+        renderer_.pop_attr();
+        stroke_widths_.pop_back();
+    }
+    else if (name == "path")
+        path_open_ = false;
+}
+
+bool svg_reader::parse_attribute(std::string_view name, std::string_view value, bool in_svg)
+{
+    if (in_svg) {
+        // Only the view box of the svg element is read.
+        if (name != "viewBox")
+            return false;
+        parse_view_box(value);
+        return true;
+    }
+    if (name == "style") {
+        parse_style(value);
+    } else if (name == "fill") {
+        if (value == "none")
+            renderer_.fill_none();
+        else if (!value.starts_with("url"))
+            renderer_.fill(parse_color(value));
+    } else if (name == "fill-opacity") {
+        renderer_.fill_opacity(parse_number(value));
+    } else if (name == "fill-rule") {
+        renderer_.even_odd(value == "evenodd");
+    } else if (name == "stroke") {
+        if (value == "none")
+            renderer_.stroke_none();
+        else if (!value.starts_with("url"))
+            renderer_.stroke(parse_color(value));
+    } else if (name == "stroke-width") {
+        const double width = parse_number(value);
+        renderer_.stroke_width(width);
+        stroke_widths_.back() = width;
+    } else if (name == "stroke-miterlimit") {
+        renderer_.miter_limit(parse_number(value));
+    } else if (name == "stroke-opacity") {
+        renderer_.stroke_opacity(parse_number(value));
+    } else if (name == "stroke-linecap") {
+        if (value == "butt")
+            renderer_.line_cap(butt_cap);
+        else if (value == "square")
+            renderer_.line_cap(square_cap);
+        else if (value == "round")
+            renderer_.line_cap(round_cap);
+    } else if (name == "stroke-linejoin") {
+        if (value == "miter")
+            renderer_.line_join(miter_join);
+        else if (value == "round")
+            renderer_.line_join(round_join);
+        else if (value == "bevel")
+            renderer_.line_join(bevel_join);
+    } else if (name == "transform") {
+        trans_affine& current = renderer_.transform();
+        current.premultiply(parse_transform(value));
+        check_transform(current);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+double svg_reader::stroke_width() const
+{
+    // The renderer's attributes start with a width of 1.
+    return stroke_widths_.empty() ? 1.0 : stroke_widths_.back();
+}
+
+void svg_reader::begin_shape()
+{
+    renderer_.begin_path();
+    stroke_widths_.push_back(stroke_width());
+}
+
+void svg_reader::end_shape()
+{
+    // Half the width, in the units the renderer's transform maps to.
+    const trans_affine& m = renderer_.transform();
+    const double scale = std::sqrt(m.sx * m.sx + m.shy * m.shy + m.shx * m.shx + m.sy * m.sy);
+    stroke_extent_ = std::max(stroke_extent_, std::fabs(stroke_width()) / 2 * scale);
+    renderer_.end_path();
+    stroke_widths_.pop_back();
+}
+
+void svg_reader::parse_style(std::string_view style)
+{
+    size_t at = 0;
+    while (at < style.size()) {
+        while (at < style.size() && is_space(style[at]))
+            ++at;
+        const size_t end = std::min(style.find(';', at), style.size());
+        std::string_view declaration = style.substr(at, end - at);
+        while (!declaration.empty() && (is_space(declaration.back()) || declaration.back() == ';'))
+            declaration.remove_suffix(1);
+        const size_t colon = std::min(declaration.find(':'), declaration.size());
+        std::string_view name = declaration.substr(0, colon);
+        while (!name.empty() && (is_space(name.back()) || name.back() == ':'))
+            name.remove_suffix(1);
+        std::string_view value = declaration.substr(colon);
+        while (!value.empty() && (value.front() == ':' || is_space(value.front())))
+            value.remove_prefix(1);
+        if (!declaration.empty())
+            parse_attribute(name, value);
+        at = end + 1;
+    }
+}
+
+void svg_reader::parse_path_data(std::string_view data)
+{
+    const c_numbers numbers;
+    scratch_.assign(data);
+    renderer_call([&] {
+        // Numbers are checked first: the renderer takes whatever it reads.
+        path_tokenizer check;
+        check.set_path_str(scratch_.c_str());
+        while (check.next())
+            if (!in_range(check.last_number()))
+                fail("parse_path: Number out of range");
+        tokenizer_.set_path_str(scratch_.c_str());
+        renderer_.parse_path(tokenizer_);
+    });
+}
+
+void svg_reader::parse_path(const element& e)
+{
+    if (path_open_)
+        fail("start_element: Nested path");
+    begin_shape();
+    for (const auto& [attribute, value] : e.attributes) {
+        if (attribute == "d")
+            parse_path_data(value);
+        else
+            parse_attribute(attribute, value);
+    }
+    end_shape();
+    path_open_ = true;
+}
+
+void svg_reader::parse_rect(const element& e)
+{
+    if (e.attributes.empty())
+        return;
+    double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
+    begin_shape();
+    for (const auto& [attribute, value] : e.attributes) {
+        if (parse_attribute(attribute, value))
+            continue;
+        if (attribute == "x")
+            x = parse_number(value);
+        else if (attribute == "y")
+            y = parse_number(value);
+        else if (attribute == "width")
+            w = parse_number(value);
+        else if (attribute == "height")
+            h = parse_number(value);
+        else if (attribute == "rx")
+            rx = parse_number(value);
+        else if (attribute == "ry")
+            ry = parse_number(value);
+    }
+    if (w != 0 && h != 0) {
+        if (w < 0)
+            fail("parse_rect: Invalid width: %f", w);
+        if (h < 0)
+            fail("parse_rect: Invalid height: %f", h);
+        if (rx > 0 || ry > 0) {
+            rounded_rect outline(x, y, x + w, y + h, std::max(rx, ry));
+            outline.normalize_radius();
+            outline.rewind(0);
+            double vx = 0, vy = 0;
+            for (unsigned cmd = outline.vertex(&vx, &vy); !is_stop(cmd); cmd = outline.vertex(&vx, &vy)) {
+                if (is_move_to(cmd))
+                    renderer_.move_to(vx, vy);
+                else if (is_vertex(cmd))
+                    renderer_.line_to(vx, vy);
+                else if (is_end_poly(cmd))
+                    renderer_.close_subpath();
+            }
+        } else {
+            renderer_.move_to(x, y);
+            renderer_.line_to(x + w, y);
+            renderer_.line_to(x + w, y + h);
+            renderer_.line_to(x, y + h);
+            renderer_.close_subpath();
+        }
+    }
+    end_shape();
+}
+
+void svg_reader::parse_circle(const element& e)
+{
+    double cx = 0, cy = 0, r = 0;
+    begin_shape();
+    for (const auto& [attribute, value] : e.attributes) {
+        if (parse_attribute(attribute, value))
+            continue;
+        if (attribute == "cx")
+            cx = parse_number(value);
+        else if (attribute == "cy")
+            cy = parse_number(value);
+        else if (attribute == "r")
+            r = parse_number(value);
+    }
+    // Four cubic arcs, the best fit of a quarter circle.
+    const double k = r * 0.55191502449;
+    renderer_.move_to(cx, cy + r);
+    renderer_.curve4(cx + k, cy + r, cx + r, cy + k, cx + r, cy);
+    renderer_.curve4(cx + r, cy - k, cx + k, cy - r, cx, cy - r);
+    renderer_.curve4(cx - k, cy - r, cx - r, cy - k, cx - r, cy);
+    renderer_.curve4(cx - r, cy + k, cx - k, cy + r, cx, cy + r);
+    end_shape();
+}
+
+void svg_reader::parse_ellipse(const element& e)
+{
+    if (e.attributes.empty())
+        return;
+    double cx = 0, cy = 0, rx = 0, ry = 0;
+    begin_shape();
+    for (const auto& [attribute, value] : e.attributes) {
+        if (parse_attribute(attribute, value))
+            continue;
+        if (attribute == "cx")
+            cx = parse_number(value);
+        else if (attribute == "cy")
+            cy = parse_number(value);
+        else if (attribute == "rx")
+            rx = parse_number(value);
+        else if (attribute == "ry")
+            ry = parse_number(value);
+    }
+    if (rx != 0 && ry != 0) {
+        if (rx < 0)
+            fail("parse_ellipse: Invalid x-radius: %f", rx);
+        if (ry < 0)
+            fail("parse_ellipse: Invalid y-radius: %f", ry);
+        const double kx = rx * 0.56;
+        const double ky = ry * 0.56;
+        renderer_.move_to(cx, cy - ry);
+        renderer_.curve4(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
+        renderer_.curve4(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
+        renderer_.curve4(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
+        renderer_.curve4(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
+        renderer_.close_subpath();
+    }
+    end_shape();
+}
+
+void svg_reader::parse_line(const element& e)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    begin_shape();
+    for (const auto& [attribute, value] : e.attributes) {
+        if (parse_attribute(attribute, value))
+            continue;
+        if (attribute == "x1")
+            x1 = parse_number(value);
+        else if (attribute == "y1")
+            y1 = parse_number(value);
+        else if (attribute == "x2")
+            x2 = parse_number(value);
+        else if (attribute == "y2")
+            y2 = parse_number(value);
+    }
+    renderer_.move_to(x1, y1);
+    renderer_.line_to(x2, y2);
+    end_shape();
+}
+
+void svg_reader::parse_poly(const element& e, bool close)
+{
+    begin_shape();
+    for (const auto& [attribute, value] : e.attributes) {
+        if (parse_attribute(attribute, value) || attribute != "points")
+            continue;
+        scratch_.assign(value);
+        tokenizer_.set_path_str(scratch_.c_str());
+        const auto number = [&](const char* missing) {
+            if (!tokenizer_.next())
+                fail("%s", missing);
+            const double v = tokenizer_.last_number();
+            if (!in_range(v))
+                fail("parse_poly: Number out of range");
+            return v;
+        };
+        const double x = number("parse_poly: Too few coordinates");
+        const double y = number("parse_poly: Too few coordinates");
+        renderer_.move_to(x, y);
+        while (tokenizer_.next()) {
+            const double lx = tokenizer_.last_number();
+            if (!in_range(lx))
+                fail("parse_poly: Number out of range");
+            const double ly = number("parse_poly: Odd number of coordinates");
+            renderer_.line_to(lx, ly);
+        }
+    }
+    if (close)
+        renderer_.close_subpath();
+    end_shape();
+}
+
+void svg_reader::parse_view_box(std::string_view value)
+{
+    const std::string text(value);
+    double* fields[] = {&view_box_.x, &view_box_.y, &view_box_.width, &view_box_.height};
+    const char* p = text.c_str();
+    for (double* field : fields) {
+        // White space, and the commas SVG also allows, between the numbers.
+        while (is_space(*p) || *p == ',')
+            ++p;
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p)
+            break;
+        check_number(v, text);
+        *field = v;
+        p = end;
+    }
+}
+
+rgba8 svg_reader::parse_color(std::string_view text)
+{
+    const c_numbers numbers;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.starts_with('#')) {
+        std::string_view hex = text.substr(1);
+        while (!hex.empty() && is_space(hex.back()))
+            hex.remove_suffix(1);
+        if (hex.size() == 3 && std::all_of(hex.begin(), hex.end(), [](char c) { return hex_digit(c) >= 0; }))
+            return rgba8(int8u(hex_digit(hex[0]) * 17), int8u(hex_digit(hex[1]) * 17), int8u(hex_digit(hex[2]) * 17),
+                         255);
+        // As one hexadecimal number: its low 24 bits are the colour.
+        uint32_t v = 0;
+        for (char c : hex) {
+            const int d = hex_digit(c);
+            if (d < 0)
+                break;
+            v = (v << 4) | uint32_t(d);
+        }
+        return rgba8(int8u(v >> 16), int8u(v >> 8), int8u(v), 255);
+    }
+    if (text.starts_with("rgb("))
+        return parse_functional_color(text, 3);
+    if (text.starts_with("rgba("))
+        return parse_functional_color(text, 4);
+    if (text == "none")
+        return rgba8(0, 0, 0, 0);
+    const int shown = int(std::min<size_t>(text.size(), 64));
+    if (text.size() >= sizeof(named_color::name))
+        fail("parse_color: Invalid color name '%.*s'", shown, text.data());
+    const auto found = std::lower_bound(std::begin(colors), std::end(colors), text,
+                                        [](const named_color& c, std::string_view n) { return std::string_view(c.name) < n; });
+    if (found == std::end(colors) || std::string_view(found->name) != text)
+        fail("parse_color: Invalid color name '%.*s'", shown, text.data());
+    return rgba8(found->r, found->g, found->b, found->a);
+}
+
+trans_affine svg_reader::parse_transform(std::string_view text)
+{
+    const c_numbers numbers;
+    trans_affine result;
+    size_t at = 0;
+    while (at < text.size()) {
+        const std::string_view rest = text.substr(at);
+        double args[6] = {0, 0, 0, 0, 0, 0};
+        trans_affine step;
+        if (!(text[at] >= 'a' && text[at] <= 'z')) {
+            ++at;
+            continue;
+        }
+        if (rest.starts_with("matrix")) {
+            if (transform_arguments(text, at, args, 6) != 6)
+                fail("parse_matrix: Invalid number of arguments");
+            step = trans_affine(args[0], args[1], args[2], args[3], args[4], args[5]);
+        } else if (rest.starts_with("translate")) {
+            // No arguments: no move.
+            transform_arguments(text, at, args, 2);
+            step = trans_affine_translation(args[0], args[1]);
+        } else if (rest.starts_with("rotate")) {
+            const unsigned n = transform_arguments(text, at, args, 3);
+            if (n == 1) {
+                step = trans_affine_rotation(deg2rad(args[0]));
+            } else if (n == 3) {
+                step = trans_affine_translation(-args[1], -args[2]);
+                step *= trans_affine_rotation(deg2rad(args[0]));
+                step *= trans_affine_translation(args[1], args[2]);
+            } else {
+                fail("parse_rotate: Invalid number of arguments");
+            }
+        } else if (rest.starts_with("scale")) {
+            const unsigned n = transform_arguments(text, at, args, 2);
+            if (n == 0)
+                args[0] = args[1] = 1;  // no arguments: no scaling
+            else if (n == 1)
+                args[1] = args[0];
+            step = trans_affine_scaling(args[0], args[1]);
+        } else if (rest.starts_with("skewX")) {
+            transform_arguments(text, at, args, 1);
+            step = trans_affine_skewing(deg2rad(args[0]), 0.0);
+        } else if (rest.starts_with("skewY")) {
+            transform_arguments(text, at, args, 1);
+            step = trans_affine_skewing(0.0, deg2rad(args[0]));
+        } else {
+            ++at;
+            continue;
+        }
+        result.premultiply(step);
+        check_transform(result);
+    }
+    return result;
+}
+
+double svg_reader::parse_number(std::string_view text)
+{
+    const c_numbers numbers;
+    const std::string copy(text);
+    const char* p = copy.c_str();
+    while (*p == ' ')
+        ++p;
+    const double v = std::atof(p);
+    check_number(v, text);
+    return v;
+}
+
+} // namespace agg::svg

@@ -1,0 +1,247 @@
+#include "zarn/value/XmlArchiveCursor.h"
+
+#include <memory>
+
+#include "zarn/base/Format.h"
+#include "zarn/io/ArchiveException.h"
+
+namespace zarn {
+
+XmlArchiveCursor::XmlArchiveCursor(DomPtr document, bool loading) : document_(std::move(document)), loading_(loading)
+{
+    reset();
+}
+
+void XmlArchiveCursor::reset()
+{
+    levels_.clear();
+    levels_.emplace_back(&document_->root());
+    attribute_.clear();
+    missingDepth_ = 0;
+    cdataOpen_ = false;
+}
+
+DomNode* XmlArchiveCursor::currentNode() const noexcept
+{
+    return missingDepth_ > 0 ? nullptr : levels_.back().node;
+}
+
+DomComposite* XmlArchiveCursor::topComposite() const noexcept
+{
+    DomNode* node = currentNode();
+    return node != nullptr ? node->asComposite() : nullptr;
+}
+
+DomElement* XmlArchiveCursor::topElement() const noexcept
+{
+    DomNode* node = currentNode();
+    return node != nullptr ? node->asElement() : nullptr;
+}
+
+bool XmlArchiveCursor::hasElement(const String& name) const
+{
+    if (!loading_)
+        return true;
+    const DomComposite* composite = topComposite();
+    return composite != nullptr && composite->findChildElement(name) != nullptr;
+}
+
+bool XmlArchiveCursor::hasAttribute(const String& name) const
+{
+    if (!loading_)
+        return true;
+    const DomElement* element = topElement();
+    return element != nullptr && element->hasAttribute(name);
+}
+
+void XmlArchiveCursor::push(ChildIterator child)
+{
+    Level& top = levels_.back();
+    top.lastEntered = child;
+    top.entered = true;
+    levels_.emplace_back(child->get());
+}
+
+bool XmlArchiveCursor::enterElement(const String& name)
+{
+    if (!attribute_.empty())
+        throw ArchiveException(translate(u"Attribute '%1' may not have children").arg(attribute_));
+    if (!loading_) {
+        DomComposite* parent = topComposite();
+        if (parent == nullptr) {
+            ++missingDepth_;
+            return false;
+        }
+        parent->addElement(name);
+        push(std::prev(parent->children().end()));
+        return true;
+    }
+    DomComposite* parent = topComposite();
+    if (parent == nullptr) {
+        ++missingDepth_;
+        return false;
+    }
+    Level& level = levels_.back();
+    auto memory = level.lastByName.begin();
+    while (memory != level.lastByName.end() && memory->first != name)
+        ++memory;
+    const auto end = parent->children().end();
+    auto it = memory != level.lastByName.end() ? std::next(memory->second) : parent->children().begin();
+    for (; it != end; ++it) {
+        const DomElement* element = (*it)->asElement();
+        if (element != nullptr && element->name() == name)
+            break;
+    }
+    if (it == end) {
+        ++missingDepth_;
+        return false;
+    }
+    if (memory != level.lastByName.end())
+        memory->second = it;
+    else
+        level.lastByName.emplace_back(name, it);
+    push(it);
+    return true;
+}
+
+void XmlArchiveCursor::leaveElement()
+{
+    if (missingDepth_ > 0) {
+        --missingDepth_;
+        return;
+    }
+    // The document node is never left: an unbalanced leave does no harm.
+    if (levels_.size() > 1)
+        levels_.pop_back();
+}
+
+bool XmlArchiveCursor::enterFirstChild()
+{
+    const DomComposite* parent = loading_ ? topComposite() : nullptr;
+    if (parent == nullptr || !parent->hasChildren()) {
+        ++missingDepth_;
+        return false;
+    }
+    push(parent->children().begin());
+    return true;
+}
+
+bool XmlArchiveCursor::enterNextChild()
+{
+    const DomComposite* parent = loading_ ? topComposite() : nullptr;
+    if (parent == nullptr) {
+        ++missingDepth_;
+        return false;
+    }
+    const Level& level = levels_.back();
+    const auto next = level.entered ? std::next(level.lastEntered) : parent->children().begin();
+    if (next == parent->children().end()) {
+        ++missingDepth_;
+        return false;
+    }
+    push(next);
+    return true;
+}
+
+String XmlArchiveCursor::elementName() const
+{
+    const DomElement* element = topElement();
+    return element != nullptr ? element->name() : String();
+}
+
+bool XmlArchiveCursor::selectAttribute(const String& name)
+{
+    if (loading_ && !hasAttribute(name))
+        return false;
+    attribute_ = name;
+    return true;
+}
+
+void XmlArchiveCursor::writeString(const String& text, bool raw)
+{
+    DomComposite* parent = topComposite();
+    if (parent == nullptr)
+        return;
+    if (!attribute_.empty()) {
+        DomElement* element = parent->asElement();
+        // The document node holds no attributes: the value would be lost.
+        if (element == nullptr)
+            throw ArchiveException(translate(u"Attribute '%1' needs an element").arg(attribute_));
+        element->setAttribute(attribute_, text);
+        return;
+    }
+    if (cdataOpen_) {
+        DomNode* last = parent->hasChildren() ? parent->children().back().get() : nullptr;
+        if (DomCDATA* section = last != nullptr ? last->asCDATA() : nullptr)
+            section->setText(section->text() + text);
+        else
+            parent->appendChild(std::make_unique<DomCDATA>(text));
+        return;
+    }
+    DomText* node = parent->appendChild(std::make_unique<DomText>(text));
+    node->setRaw(raw);
+}
+
+void XmlArchiveCursor::writeComment(const String& text)
+{
+    if (DomComposite* parent = topComposite())
+        parent->appendChild(std::make_unique<DomComment>(text));
+}
+
+bool XmlArchiveCursor::readString(String& out) const
+{
+    const DomNode* node = currentNode();
+    if (node == nullptr)
+        return false;
+    if (!attribute_.empty()) {
+        if (node->asElement() == nullptr)
+            return false;
+        out = node->attribute(attribute_);
+        return true;
+    }
+    if (const DomText* text = node->asText()) {
+        out = text->text();
+        return true;
+    }
+    if (const DomCDATA* section = node->asCDATA()) {
+        out = section->text();
+        return true;
+    }
+    const DomComposite* composite = node->asComposite();
+    if (composite == nullptr)
+        return false;
+    const DomNode* first = composite->firstChild();
+    if (first == nullptr) {
+        // An empty text is written as an element without content.
+        out.clear();
+        return true;
+    }
+    if (const DomText* text = first->asText()) {
+        out = text->text();
+        return true;
+    }
+    if (const DomCDATA* section = first->asCDATA()) {
+        out = section->text();
+        return true;
+    }
+    return false;
+}
+
+bool XmlArchiveCursor::readUtf8(std::string& out) const
+{
+    String text;
+    if (!readString(text))
+        return false;
+    out = toUtf8(text);
+    return true;
+}
+
+bool XmlArchiveCursor::beginCData()
+{
+    if (cdataOpen_)
+        throw ArchiveException(translate(u"CDATA sections may not be nested."));
+    cdataOpen_ = true;
+    return true;
+}
+
+} // namespace zarn

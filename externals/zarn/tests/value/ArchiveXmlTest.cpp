@@ -1,0 +1,497 @@
+#include "zarn/value/ArchiveXml.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/value/XmlOlderReferences.h"
+
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/TestSupport.h"
+
+using namespace zarn;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kRead = archiveflags::kRead;
+constexpr uint32_t kWrite = archiveflags::kWrite;
+
+std::string readFile(const String& path) { return test::readFile(toUtf8(path)); }
+
+void writeFile(const String& path, std::string_view bytes)
+{
+    std::ofstream out(toUtf8(path), std::ios::binary);
+    out << bytes;
+}
+
+size_t filesIn(const fs::path& folder)
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+struct Record {
+    int id = 0;
+    String name;
+    void serialize(Archive& ar)
+    {
+        serializeAttribute(ar, L"id", id);
+        serializeElement(ar, L"name", name);
+    }
+};
+
+} // namespace
+
+// The same calls through ArchiveXml and ArchiveXmlDoc.
+static void writeSettings(Archive& writer)
+{
+    ArchiveElementScope root(writer, L"settings");
+    String name = u" a  b ";
+    int version = 3;
+    serializeAttribute(writer, L"name", name);
+    serializeAttribute(writer, L"version", version);
+    String note = u"<x> & \"y\"";
+    serializeElement(writer, L"note", note);
+    String empty;
+    serializeElement(writer, L"empty", empty);
+    ArchiveElementScope nothing(writer, L"nothing");
+}
+
+TEST(ArchiveXml, GoldenText)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("settings.xml");
+    {
+        ArchiveXml writer(path, kWrite);
+        writeSettings(writer);
+        writer.close();
+    }
+    EXPECT_EQ(readFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
+                              "<settings name=\"&#x20;a &#x20;b&#x20;\" version=\"3\">"
+                              "<note>&lt;x&gt; &amp; \"y\"</note><empty></empty><nothing/></settings>");
+
+    // The text ArchiveXmlDoc writes.
+    ArchiveXmlDoc doc(kWrite);
+    doc.setPrettyPrint(false);
+    writeSettings(doc);
+    std::string docText;
+    doc.toString(docText);
+    EXPECT_EQ(docText, readFile(path));
+
+    ArchiveXml memory(kWrite);
+    {
+        ArchiveElementScope a(memory, L"a");
+        ArchiveElementScope b(memory, L"b");
+        int v = 1;
+        serializeElement(memory, L"v", v);
+    }
+    memory.setPretty();
+    String pretty;
+    memory.write(&pretty, true);
+    EXPECT_EQ(pretty, u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                      u"<a>\n\t<b>\n\t\t<v>1</v>\n\t</b>\n</a>\n");
+    String plain;
+    memory.write(&plain, false);
+    EXPECT_EQ(plain, u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><a><b><v>1</v></b></a>");
+}
+
+// Scripts and notes keep their lines: every character travels, as text and
+// as attribute value, and the file stays readable by any XML reader.
+TEST(ArchiveXml, TextsAndAttributesReadBackExactly)
+{
+    const String cases[] = {
+        u"line one\nline two",
+        u"dos\r\nline\r",
+        u"\tindented\t",
+        u"  two  blanks  ",
+        u" ",
+        u"\n",
+        u"",
+        u"<&>\"'",
+        u"]]> in text",
+        u"caf\u00e9 \u00fc \u20ac",
+        u"face \U0001F600 beyond the plane",
+        u"&nbsp; &cr; &#xA; stay as written",
+    };
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("values.xml");
+    {
+        ArchiveXml writer(path, kWrite);
+        ArchiveElementScope root(writer, L"values");
+        for (String value : cases) {
+            ArchiveElementScope item(writer, L"item");
+            serializeAttribute(writer, L"a", value);
+            serialize(writer, value);
+        }
+    }
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find('\t'), std::string::npos);
+    EXPECT_EQ(text.find("&nbsp;"), std::string::npos) << "no entity XML readers reject";
+    // One character beyond the BMP is one UTF-8 sequence, not two surrogate halves.
+    EXPECT_NE(text.find("\xF0\x9F\x98\x80"), std::string::npos);
+    EXPECT_EQ(text.find("&#xD83D;"), std::string::npos);
+
+    ArchiveXml reader(path, kRead);
+    ASSERT_TRUE(reader.beginElement(L"values"));
+    for (const String& expected : cases) {
+        SCOPED_TRACE(toUtf8(expected));
+        ArchiveElementScope item(reader, L"item");
+        ASSERT_TRUE(item);
+        String attribute = u"unset";
+        String value = u"unset";
+        EXPECT_TRUE(serializeAttribute(reader, L"a", attribute));
+        serialize(reader, value);
+        EXPECT_EQ(attribute, expected);
+        EXPECT_EQ(value, expected);
+    }
+    reader.endElement();
+
+    // ArchiveXmlDoc reads the same values from the same file.
+    ArchiveXmlDoc doc(path, kRead);
+    ASSERT_TRUE(doc.beginElement(L"values"));
+    for (const String& expected : cases) {
+        ArchiveElementScope item(doc, L"item");
+        String value;
+        serialize(doc, value);
+        EXPECT_EQ(value, expected);
+    }
+}
+
+TEST(ArchiveXml, ValuesNestedObjectsAndSequencesRoundTrip)
+{
+    for (const uint32_t typed : {0u, archiveflags::kTyped}) {
+        SCOPED_TRACE(typed);
+        std::stringstream stream;
+        std::vector<Record> records{{1, u"first"}, {-7, u"second\nline"}};
+        double ratio = 0.1;
+        bool flag = true;
+        long long big = -9007199254740993LL;
+        std::string utf8 = "gr\xC3\xBC\xC3\x9F";
+        {
+            ArchiveXml writer(static_cast<std::ostream*>(&stream), kWrite | typed);
+            ArchiveElementScope root(writer, L"root");
+            serializeElement(writer, L"ratio", ratio);
+            serializeElement(writer, L"flag", flag);
+            serializeElement(writer, L"big", big);
+            serializeElement(writer, L"utf8", utf8);
+            ArchiveElementScope list(writer, L"records");
+            serializeVector(writer, records);
+        }
+        stream.seekg(0);
+        ArchiveXml reader(static_cast<std::istream*>(&stream), kRead | typed);
+        ArchiveElementScope root(reader, L"root");
+        ASSERT_TRUE(root);
+        double r = 0;
+        bool f = false;
+        long long b = 0;
+        std::string u;
+        std::vector<Record> read;
+        EXPECT_TRUE(serializeElement(reader, L"ratio", r));
+        EXPECT_TRUE(serializeElement(reader, L"flag", f));
+        EXPECT_TRUE(serializeElement(reader, L"big", b));
+        EXPECT_TRUE(serializeElement(reader, L"utf8", u));
+        ArchiveElementScope list(reader, L"records");
+        serializeVector(reader, read);
+        EXPECT_EQ(r, ratio);
+        EXPECT_EQ(f, flag);
+        EXPECT_EQ(b, big);
+        EXPECT_EQ(u, utf8);
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[1].id, -7);
+        EXPECT_EQ(read[1].name, u"second\nline");
+    }
+}
+
+TEST(ArchiveXml, MissingElementsKeepTheDefaultAndStayBalanced)
+{
+    ArchiveXml reader(kRead);
+    reader.parse(u"<root><a>1</a><b x=\"2\"/></root>");
+    ASSERT_TRUE(reader.beginElement(L"root"));
+    int value = 42;
+    EXPECT_FALSE(serializeElement(reader, L"missing", value));
+    EXPECT_EQ(value, 42);
+    // Below a missing element everything is missing, and the leaves come back.
+    EXPECT_FALSE(reader.beginElement(L"gone"));
+    EXPECT_FALSE(reader.beginElement(L"a"));
+    EXPECT_FALSE(reader.hasElement(L"a"));
+    EXPECT_FALSE(reader.beginAttribute(L"x"));
+    reader.endAttribute();
+    reader.endElement();
+    reader.endElement();
+    EXPECT_EQ(reader.elementName(), u"root");
+    EXPECT_TRUE(serializeElement(reader, L"a", value));
+    EXPECT_EQ(value, 1);
+    ArchiveElementScope b(reader, L"b");
+    int x = 0, y = 5;
+    EXPECT_TRUE(serializeAttribute(reader, L"x", x));
+    EXPECT_FALSE(serializeAttribute(reader, L"y", y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 5);
+}
+
+TEST(ArchiveXml, OlderFormsStillRead)
+{
+    ArchiveXml reader(kRead);
+    reader.parse(u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                 u"<s n=\"a&nbsp;&nbsp;b\">\n"
+                 u"<t>one&cr;&lf;two&tab;three</t>\n"
+                 u"<u>Caf&#xE9; &#233; &#x1F600;</u>\n"
+                 u"<c><![CDATA[raw <text>]]></c>\n"
+                 u"</s>\n");
+    ASSERT_TRUE(reader.beginElement(L"s"));
+    String n, t, u, c;
+    serializeAttribute(reader, L"n", n);
+    serializeElement(reader, L"t", t);
+    serializeElement(reader, L"u", u);
+    serializeCData(reader, L"c", c);
+    EXPECT_EQ(n, u"a  b");
+    EXPECT_EQ(t, u"one\r\ntwo\tthree");
+    EXPECT_EQ(u, u"Caf\u00e9 \u00e9 \U0001F600");
+    EXPECT_EQ(c, u"raw <text>");
+}
+
+// Older files wrote characters beyond ASCII as HTML entity names and those
+// beyond the BMP as two surrogate references; XML readers refuse both.
+TEST(ArchiveXml, OlderEntityNamesAndSurrogateReferencesRead)
+{
+    ArchiveXml reader(String((fs::path(VANTIC_TEST_DATA_DIR) / "archive" / "older-references.xml").string()), kRead);
+    ASSERT_TRUE(reader.beginElement(L"tags"));
+    String name, tag, raw, unknown;
+    serializeAttribute(reader, L"name", name);
+    serializeElement(reader, L"tag", tag);
+    serializeCData(reader, L"raw", raw);
+    serializeElement(reader, L"unknown", unknown);
+    EXPECT_EQ(name, u"Caf\u00e9 \u00c9t\u00e9");
+    EXPECT_EQ(tag, u"5\u20ac \u00bd \U0001F600 \U0001F600 \uFFFDx &eacute;");
+    EXPECT_EQ(raw, u"&eacute; stays");
+    EXPECT_EQ(unknown, u"&bogus;");
+
+    // The same text handed over as a String.
+    ArchiveXml memory(kRead);
+    memory.parse(u"<a>&Uuml;ber &#xd83d;&#xde00;</a>");
+    String a;
+    EXPECT_TRUE(serializeElement(memory, L"a", a));
+    EXPECT_EQ(a, u"\u00dcber \U0001F600");
+}
+
+TEST(ArchiveXml, OlderReferenceRewriting)
+{
+    struct Case {
+        std::string_view in;
+        std::string_view out; // empty: unchanged
+    } cases[] = {
+        {"<a>plain &amp; &lt; &nbsp; &cr; &#xE9;</a>", ""},
+        {"<a>&eacute;&szlig;</a>", "<a>&#xE9;&#xDF;</a>"},
+        {"<a b='&Omega;'/>", "<a b='&#x3A9;'/>"},
+        {"&#xD83D;&#xDE00;", "&#x1F600;"},
+        {"&#xDE00;&#xD83D;", "&#xFFFD;&#xFFFD;"},
+        {"&#xD83D;", "&#xFFFD;"},
+        {"&#99999999999999999999;", ""},
+        {"&eacute", ""},
+        {"&notanentity;", ""},
+        {"<![CDATA[&eacute;]]>&eacute;", "<![CDATA[&eacute;]]>&#xE9;"},
+        {"<!-- &eacute; -->", ""},
+        {"<?pi &eacute;?>", ""},
+        {"<![CDATA[&eacute;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in));
+        std::string out = "untouched";
+        EXPECT_EQ(rewriteOlderReferences(c.in, out), !c.out.empty());
+        EXPECT_EQ(out, c.out.empty() ? std::string("untouched") : std::string(c.out));
+    }
+}
+
+TEST(ArchiveXml, CorruptedFileIsReportedWithFileAndPosition)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("broken.xml");
+    writeFile(path, "<?xml version=\"1.0\"?>\n<root>\n  <a>1</b>\n</root>\n");
+    try {
+        ArchiveXml reader(path, kRead);
+        FAIL() << "a damaged file was read";
+    } catch (const ArchiveCorruptedException& e) {
+        EXPECT_EQ(e.message().rfind(u"Corrupted XML Archive:\n\n\"" + path + u"\"\n\n", 0), 0u) << toUtf8(e.message());
+        EXPECT_EQ(e.fileName(), path);
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_GT(e.column(), 0);
+        EXPECT_NE(e.message().find(u"line: 3"), String::npos) << toUtf8(e.message());
+    }
+    EXPECT_THROW(ArchiveXml(folder.at("absent.xml"), kRead), ArchiveInvalidFileException);
+    // Text that is no document, and a parse that fails keeps the document.
+    ArchiveXml memory(kRead);
+    memory.parse(u"<a>1</a>");
+    for (const char16_t* text : {u"not xml", u"<a/><b/>", u"<a>2</a><b>"})
+        EXPECT_THROW(memory.parse(text), ArchiveCorruptedException) << toUtf8(String(text));
+    int a = 0;
+    EXPECT_TRUE(serializeElement(memory, L"a", a));
+    EXPECT_EQ(a, 1);
+}
+
+// The check that the target can be written creates nothing: a serialisation
+// that fails before the close leaves no empty settings file behind.
+TEST(ArchiveXml, OpeningForWritingCreatesNothing)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("new.xml");
+    {
+        ArchiveXml writer(path, kWrite);
+        EXPECT_FALSE(fs::exists(toUtf8(path)));
+        writer.close();
+    }
+    EXPECT_TRUE(fs::exists(toUtf8(path)));
+
+    // A folder where the file should be, or no folder at all, fails at once.
+    const String blocked = folder.at("blocked.xml");
+    fs::create_directories(toUtf8(blocked));
+    try {
+        ArchiveXml writer(blocked, kWrite);
+        FAIL() << "a folder was accepted as target";
+    } catch (const ArchiveInvalidFileException& e) {
+        EXPECT_EQ(e.message().rfind(u"Failed to open \"" + blocked + u"\" for writing. Win32 last error: ", 0), 0u);
+    }
+    EXPECT_THROW(ArchiveXml(folder.at("no/such/x.xml"), kWrite), ArchiveInvalidFileException);
+    EXPECT_FALSE(fs::exists(toUtf8(folder.at("no"))));
+
+    // A target refused by the check is never replaced afterwards (a pipe
+    // without a reader refuses to open, whoever runs the test).
+    const String pipe = folder.at("pipe.xml");
+    ASSERT_EQ(::mkfifo(toUtf8(pipe).c_str(), 0600), 0);
+    EXPECT_THROW(ArchiveXml(pipe, kWrite), ArchiveInvalidFileException);
+    EXPECT_TRUE(fs::is_fifo(toUtf8(pipe)));
+}
+
+TEST(ArchiveXml, FailedSaveKeepsTheOldTargetAndIsReportedByClose)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("keep.xml");
+    const std::string old = "<?xml version=\"1.0\"?><old/>";
+    writeFile(path, old);
+    {
+        ArchiveXml writer(path, kWrite);
+        ArchiveElementScope root(writer, L"new");
+        root.close();
+        // A document whose text cannot be made (a name no XML reader takes).
+        writer.document()->root().addElement(u"1bad");
+        try {
+            writer.close();
+            FAIL() << "a failed save was reported as success";
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.message().rfind(u"Failed to write to \"" + path + u"\"", 0), 0u) << toUtf8(e.message());
+        }
+        EXPECT_NO_THROW(writer.close());
+    }
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(filesIn(folder.dir()), 1u);
+
+    // The rename fails: a folder took the target's place after the check.
+    const String moved = folder.at("moved.xml");
+    {
+        ArchiveXml writer(moved, kWrite);
+        int v = 1;
+        serializeElement(writer, L"v", v);
+        fs::create_directories(fs::path(toUtf8(moved)) / "inside");
+        EXPECT_THROW(writer.close(), ArchiveException);
+    }
+    EXPECT_TRUE(fs::is_directory(fs::path(toUtf8(moved)) / "inside"));
+    EXPECT_EQ(filesIn(folder.dir()), 2u);
+}
+
+// The destructor saves an archive nobody closed; a failure there is logged
+// and goes nowhere else.
+TEST(ArchiveXml, DestructorSavesAndOnlyLogsItsFailure)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("auto.xml");
+    {
+        ArchiveXml writer(path, kWrite);
+        int v = 7;
+        serializeElement(writer, L"v", v);
+    }
+    {
+        ArchiveXml reader(path, kRead);
+        int v = 0;
+        EXPECT_TRUE(serializeElement(reader, L"v", v));
+        EXPECT_EQ(v, 7);
+    }
+    test::ScopedMemoryLogger log;
+    std::vector<String> warnings;
+    {
+        auto doomed = std::make_unique<ArchiveXml>(path, kWrite);
+        doomed->warningSignal.connect([&](const String& text) { warnings.push_back(text); });
+        doomed->document()->root().addElement(u"1bad");
+        EXPECT_NO_THROW(doomed.reset());
+    }
+    EXPECT_TRUE(warnings.empty());
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("Failed to write to") != std::string::npos; }))
+        << ::testing::PrintToString(lines);
+}
+
+TEST(ArchiveXml, WritingRefusesWhatXmlCannotHold)
+{
+    ArchiveXml writer(kWrite);
+    int lost = 1;
+    EXPECT_THROW(serializeAttribute(writer, L"top", lost), ArchiveException);
+    ArchiveElementScope root(writer, L"r");
+    EXPECT_THROW(writer.writeString(String(u"bell\u0007")), ArchiveException);
+    EXPECT_THROW(writer.writeString(String(1, char16_t(0xD800))), ArchiveException);
+    EXPECT_THROW(writer.beginElement(L"1st"), ArchiveException);
+    EXPECT_NO_THROW(writer.writeString(u"\U0001F600"));
+}
+
+TEST(ArchiveXml, CursorStructure)
+{
+    ArchiveXml writer(kWrite);
+    {
+        ArchiveElementScope root(writer, L"r");
+        ASSERT_TRUE(writer.beginAttribute(L"a"));
+        EXPECT_THROW(writer.beginElement(L"child"), ArchiveException);
+        writer.writeString(u"1");
+        writer.endAttribute();
+        ASSERT_TRUE(writer.beginElement(L"c"));
+        ASSERT_TRUE(writer.beginCData());
+        EXPECT_THROW(writer.beginCData(), ArchiveException);
+        writer.writeString(u"one ");
+        writer.writeString(u"two ]]> three");
+        writer.endCData();
+        writer.endElement();
+        writer.comment(u"note");
+        int v = 5;
+        serializeElement(writer, L"v", v);
+        writer.disableEscaping();
+        writer.writeString(u"<raw/>");
+    }
+    String text;
+    writer.write(&text, false);
+    EXPECT_NE(text.find(u"<c><![CDATA[one two ]]]]><![CDATA[> three]]></c>"), String::npos) << toUtf8(text);
+    EXPECT_NE(text.find(u"<v>5</v><raw/></r>"), String::npos) << toUtf8(text);
+
+    ArchiveXml reader(kRead);
+    reader.parse(text);
+    ASSERT_TRUE(reader.beginElement(L"r"));
+    // Walking children without knowing their names.
+    std::vector<String> names;
+    for (bool more = reader.enterFirstChild(); more; more = reader.enterNextChild()) {
+        names.push_back(reader.elementName());
+        reader.endElement();
+    }
+    reader.endElement();
+    EXPECT_EQ(names, (std::vector<String>{u"c", u"v", u"raw"}));
+    EXPECT_EQ(reader.elementName(), u"r");
+    String section;
+    EXPECT_TRUE(serializeElement(reader, L"c", section));
+    EXPECT_EQ(section, u"one two ]]> three");
+    EXPECT_TRUE(reader.hasElement(L"v"));
+    EXPECT_TRUE(reader.hasAttribute(L"a"));
+    EXPECT_FALSE(reader.hasAttribute(L"b"));
+    EXPECT_TRUE(reader.createMemento().get() == nullptr);
+}
