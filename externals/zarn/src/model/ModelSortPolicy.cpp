@@ -6,11 +6,11 @@ namespace zarn {
 
 ModelSortPolicy::~ModelSortPolicy() = default;
 
-void ModelSortPolicyGeneric::sort(const Model* model, ModelSortRows rows, int column, int order)
+void ModelSortPolicyGeneric::sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode)
 {
-    if (order != 1 && order != 2)
+    if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
         return;
-    const Comparator comparator = order == 1 ? ascending_ : descending_;
+    const Comparator comparator = mode == ModelSortMode::Ascending ? ascending_ : descending_;
     if (rows.count < 2)
         return;
     if (comparator.function == nullptr)
@@ -20,9 +20,9 @@ void ModelSortPolicyGeneric::sort(const Model* model, ModelSortRows rows, int co
     });
 }
 
-void ModelSortPolicyGenericFixed::sort(const Model* model, ModelSortRows rows, int, int order)
+void ModelSortPolicyGenericFixed::sort(const Model* model, ModelSortRows rows, int, ModelSortMode mode)
 {
-    if (order == 0 || rows.count < 2)
+    if (mode == ModelSortMode::None || rows.count < 2)
         return;
     std::sort(rows.begin(), rows.end(), [&](int a, int b) { return comparator_(model, a, b); });
 }

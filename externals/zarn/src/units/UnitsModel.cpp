@@ -8,6 +8,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/GuardedObject.h"
+#include "zarn/model/RowMoves.h"
 
 namespace zarn::units {
 
@@ -117,7 +118,7 @@ int UnitsModel::rowCount(const ModelIndex& parent) const
 
 ModelFlags UnitsModel::flags(const ModelIndex& index) const
 {
-    return rowInRange(index.row()) ? kRowFlags : 0;
+    return rowInRange(index.row()) ? kRowFlags : ModelFlags();
 }
 
 Variant UnitsModel::value(const ModelIndex& index, int) const
@@ -209,20 +210,9 @@ int UnitsModel::moveRowsTo(const ModelSelection& selection, int destination)
         destination = count;
     std::vector<int> rows = selection.uniqueRows();
     std::erase_if(rows, [this](int row) { return !rowInRange(row); });
-    int shift = 0;
-    int result = -1;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int row = destination < *it ? *it + shift : *it;
-        if (row < destination)
-            --destination;
-        if (result < 0)
-            result = destination;
-        else if (row < destination)
-            --result;
-        rotateRow(static_cast<std::size_t>(row), static_cast<std::size_t>(destination));
-        if (destination < row)
-            ++shift;
-    }
+    const int result = moveRowsBefore(rows, destination, [this](int from, int to) {
+        rotateRow(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    });
     notifySelectionReset();
     return result;
 }
@@ -232,20 +222,20 @@ wxWindow* UnitsModel::createEditor(wxWindow*, Model&, const ModelIndex&, const V
     return nullptr;
 }
 
-void UnitsModel::sort(const Model* model, ModelSortRows rows, int column, int order)
+void UnitsModel::sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode)
 {
-    if (order != 1 && order != 2)
+    if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
         return;
     auto label = [&](int row) {
         // Down the proxy chain to our own rows.
-        ModelIndex mapped = model != nullptr ? model->index(row, column, ModelIndex::invalid()) : ModelIndex(row, column);
-        for (const Model* m = model; m != nullptr && m != this; m = m->sourceModel())
-            mapped = m->mapToSource(mapped);
+        const ModelIndex mapped = model != nullptr
+                                      ? model->mapTo(model->index(row, column, ModelIndex::invalid()), this)
+                                      : ModelIndex(row, column);
         return text(mapped, kDisplayRole);
     };
     std::sort(rows.begin(), rows.end(), [&](int a, int b) {
         const int difference = compareNamesNoCase(label(a), label(b));
-        return order == 1 ? difference < 0 : difference > 0;
+        return mode == ModelSortMode::Ascending ? difference < 0 : difference > 0;
     });
 }
 

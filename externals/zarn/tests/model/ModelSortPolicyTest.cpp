@@ -16,6 +16,12 @@ using zarn::String;
 
 namespace {
 
+// The sort mode of a number, as headers and archives give it.
+zarn::ModelSortMode sortMode(int mode)
+{
+    return static_cast<zarn::ModelSortMode>(mode);
+}
+
 // A model whose rows are texts; comparators look the texts up through it.
 class TextModel : public zarn::Model {
 public:
@@ -71,7 +77,7 @@ TEST(ModelSortPolicyGenericTest, OrdersByMode)
     };
     for (const Case& c : cases) {
         std::deque<int> rows = identity(4);
-        policy.sort(&model, {rows, 0, rows.size()}, 0, c.mode);
+        policy.sort(&model, {rows, 0, rows.size()}, 0, sortMode(c.mode));
         EXPECT_EQ(textsOf(model, rows), c.expected) << "mode " << c.mode;
     }
 }
@@ -81,7 +87,7 @@ TEST(ModelSortPolicyGenericTest, SortsOnlyItsRange)
     const TextModel model({u"e", u"d", u"c", u"b", u"a"});
     zarn::ModelSortPolicyGeneric policy({&model, &textBefore}, {&model, &textAfter});
     std::deque<int> rows = identity(5);
-    policy.sort(&model, {rows, 1, 3}, 0, 1);
+    policy.sort(&model, {rows, 1, 3}, 0, sortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{0, 3, 2, 1, 4}));
 }
 
@@ -94,11 +100,11 @@ TEST(ModelSortPolicyGenericFixedTest, EveryOrderButZeroSortsAscending)
     const std::vector<String> ascending{u"Alpha", u"bravo", u"charlie", u"delta"};
     for (int order : {1, 2, 7}) {
         std::deque<int> rows = identity(4);
-        policy.sort(&model, {rows, 0, 4}, 3, order);
+        policy.sort(&model, {rows, 0, 4}, 3, sortMode(order));
         EXPECT_EQ(textsOf(model, rows), ascending) << order;
     }
     std::deque<int> rows = identity(4);
-    policy.sort(&model, {rows, 0, 4}, 0, 0);
+    policy.sort(&model, {rows, 0, 4}, 0, sortMode(0));
     EXPECT_EQ(rows, identity(4));
 }
 
@@ -107,10 +113,10 @@ TEST(ModelSortPolicyGenericFixedTest, ShortRangesAndMissingComparator)
     zarn::ModelSortPolicyGenericFixed empty;
     std::deque<int> rows{3, 1, 2};
     // Nothing to compare: the missing comparator is never called.
-    empty.sort(nullptr, {rows, 0, 0}, 0, 1);
-    empty.sort(nullptr, {rows, 1, 1}, 0, 1);
+    empty.sort(nullptr, {rows, 0, 0}, 0, sortMode(1));
+    empty.sort(nullptr, {rows, 1, 1}, 0, sortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{3, 1, 2}));
-    EXPECT_THROW(empty.sort(nullptr, {rows, 0, 3}, 0, 1), std::bad_function_call);
+    EXPECT_THROW(empty.sort(nullptr, {rows, 0, 3}, 0, sortMode(1)), std::bad_function_call);
 }
 
 TEST(ModelSortPolicyGenericFixedTest, LargeRangesWithManyTies)
@@ -125,7 +131,7 @@ TEST(ModelSortPolicyGenericFixedTest, LargeRangesWithManyTies)
         zarn::ModelSortPolicyGenericFixed policy([&](const zarn::Model*, int a, int b) { return keys[a] < keys[b]; });
         std::deque<int> rows = identity(n);
         std::shuffle(rows.begin(), rows.end(), random);
-        policy.sort(nullptr, {rows, 0, rows.size()}, 0, 1);
+        policy.sort(nullptr, {rows, 0, rows.size()}, 0, sortMode(1));
         EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; }));
         std::deque<int> sorted = rows;
         std::sort(sorted.begin(), sorted.end());
@@ -163,14 +169,19 @@ TEST(RandomAccessModelSortTest, DisplayTextsIgnoringCase)
         return out;
     };
     std::deque<int> rows = identity(3);
-    policy.sort(&model, {rows, 0, 3}, 0, 1);
+    policy.sort(&model, {rows, 0, 3}, 0, sortMode(1));
     EXPECT_EQ(names(rows), (std::vector<String>{u"A", u"b", u"c"}));
-    policy.sort(&model, {rows, 0, 3}, 0, 2);
-    EXPECT_EQ(names(rows), (std::vector<String>{u"c", u"b", u"A"}));
+    // Descending sorts the same way; the sorting proxy shows it reversed.
+    std::deque<int> reversed{2, 1, 0};
+    policy.sort(&model, {reversed, 0, 3}, 0, sortMode(2));
+    EXPECT_EQ(names(reversed), (std::vector<String>{u"A", u"b", u"c"}));
+    std::deque<int> untouched{2, 1, 0};
+    policy.sort(&model, {untouched, 0, 3}, 0, sortMode(0));
+    EXPECT_EQ(untouched, (std::deque<int>{2, 1, 0}));
 
     ColumnModel columns;
     columns.rows() = {{u"b"}, {u"a"}};
     std::deque<int> two = identity(2);
-    EXPECT_THROW(static_cast<zarn::ModelSortPolicy&>(columns).sort(&columns, {two, 0, 2}, 0, 1),
+    EXPECT_THROW(static_cast<zarn::ModelSortPolicy&>(columns).sort(&columns, {two, 0, 2}, 0, sortMode(1)),
                  zarn::InternalException);
 }

@@ -80,7 +80,7 @@ public:
 
 class ItemModelWithSource : public ItemModel {
 public:
-    Model* sourceModel() const override { return source; }
+    Model* sourceModel(const ModelIndex&) const override { return source; }
     ModelIndex mapToSource(const ModelIndex& index) const override { return ModelIndex(index.row() + 100, 0); }
     Model* source = nullptr;
 };
@@ -223,7 +223,7 @@ struct TargetTraits : zarn::ModelTraits<zarn::GuardedPtr<Target>> {
 class TargetModel : public zarn::VectorModel<zarn::GuardedPtr<Target>, TargetTraits> {
 public:
     using VectorModel::traits_;
-    Model* sourceModel() const override { return source; }
+    Model* sourceModel(const ModelIndex&) const override { return source; }
     Model* source = nullptr;
 };
 

@@ -14,6 +14,12 @@ using namespace zarn::units;
 
 namespace {
 
+// The sort mode of a number, as headers and archives give it.
+zarn::ModelSortMode sortMode(int mode)
+{
+    return static_cast<zarn::ModelSortMode>(mode);
+}
+
 // A table whose quantities are named by the given labels (ids are the labels
 // in lower case, names the labels).
 UnitsModel table(std::initializer_list<const char16_t*> labels)
@@ -251,7 +257,7 @@ TEST(UnitsModelTest, SortByLabelIgnoringCase)
     UnitsModel model = table({u"b", u"A", u"c"});
     auto sorted = [&](int order) {
         std::deque<int> rows{0, 1, 2};
-        model.sort(nullptr, ModelSortRows{rows, 0, rows.size()}, 0, order);
+        model.sort(nullptr, ModelSortRows{rows, 0, rows.size()}, 0, sortMode(order));
         std::vector<String> out;
         for (int row : rows)
             out.push_back(model.quantityAt(row).label());
@@ -262,9 +268,9 @@ TEST(UnitsModelTest, SortByLabelIgnoringCase)
     EXPECT_EQ(sorted(0), (std::vector<String>{u"b", u"A", u"c"}));
     // Only the given range moves.
     std::deque<int> rows{2, 1, 0};
-    model.sort(&model, ModelSortRows{rows, 1, 2}, 0, 1);
+    model.sort(&model, ModelSortRows{rows, 1, 2}, 0, sortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{2, 1, 0}));
-    model.sort(&model, ModelSortRows{rows, 0, 3}, 0, 2);
+    model.sort(&model, ModelSortRows{rows, 0, 3}, 0, sortMode(2));
     EXPECT_EQ(rows, (std::deque<int>{2, 0, 1}));
 }
 
@@ -275,7 +281,7 @@ class ReversedProxy : public Model {
 public:
     explicit ReversedProxy(Model& source) : source_(source) {}
     int rowCount(const ModelIndex& parent) const override { return source_.rowCount(parent); }
-    Model* sourceModel() const override { return &source_; }
+    Model* sourceModel(const ModelIndex&) const override { return &source_; }
     ModelIndex mapToSource(const ModelIndex& index) const override
     {
         return ModelIndex(source_.rowCount() - 1 - index.row(), index.column());
@@ -293,6 +299,6 @@ TEST(UnitsModelTest, SortMapsRowsThroughTheProxy)
     ReversedProxy proxy(model);
     // Proxy rows 0, 1, 2 are the quantities c, A, b.
     std::deque<int> rows{0, 1, 2};
-    model.sort(&proxy, ModelSortRows{rows, 0, rows.size()}, 0, 1);
+    model.sort(&proxy, ModelSortRows{rows, 0, rows.size()}, 0, sortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{1, 2, 0}));
 }

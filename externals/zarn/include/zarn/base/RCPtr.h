@@ -89,6 +89,8 @@ public:
     T* operator->() const noexcept { return object_; }
     explicit operator bool() const noexcept { return object_ != nullptr; }
     void reset() noexcept { assign(nullptr); }
+    // Holds the object instead; the one already held changes nothing.
+    void reset(T* object) noexcept { assign(object); }
 
     friend bool operator==(const RCPtr& a, const RCPtr& b) noexcept { return a.object_ == b.object_; }
 

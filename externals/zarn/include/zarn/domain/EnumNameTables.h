@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "zarn/model/ModelSortPolicy.h"
 #include "zarn/value/EnumNameMap.h"
 #include "zarn/settings/ISettings.h"
 
@@ -64,8 +65,8 @@ enum class DockedWindowAttributes : int32_t {
 };
 const EnumNameMap<DockedWindowAttributes>& dockedWindowAttributesNames();
 
-// Sort mode of sortable models and grids. Default None.
-enum class ModelSortMode : int32_t { None = 0, Ascending = 1, Descending = 2 };
+// Sort mode of sortable models and grids (zarn/model/ModelSortPolicy.h).
+// Default None.
 const EnumNameMap<ModelSortMode>& sortModeNames();
 
 // User setting "auto_save_locked_setup". Default Never.

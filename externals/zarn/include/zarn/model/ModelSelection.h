@@ -31,6 +31,9 @@ public:
     bool contains(const ModelIndex& index) const noexcept;
     // Makes the index the only selected one, and the current and anchor index.
     void setCurrent(const ModelIndex& index);
+    // Only the current (anchor) index changes; the selected indexes stay.
+    void setCurrentIndex(const ModelIndex& index) { current_ = index; }
+    void setAnchorIndex(const ModelIndex& index) { anchor_ = index; }
     // Nothing selected; current and anchor invalid.
     void clear() noexcept;
 

@@ -4,6 +4,7 @@
 // reorders that range in place.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -11,8 +12,21 @@ namespace zarn {
 
 class Model;
 
+// How a view orders a model's rows; the names are stored ("None", "Ascending",
+// "Descending").
+enum class ModelSortMode : int32_t { None = 0, Ascending = 1, Descending = 2 };
+
 // A range of a proxy's row list: `count` entries from `start`.
 struct ModelSortRows {
+    // The whole list.
+    ModelSortRows(std::deque<int>& rows) : rows(rows), start(0), count(rows.size()) {}
+    // A range reaching past the list is cut at its end.
+    ModelSortRows(std::deque<int>& rows, std::size_t start, std::size_t count)
+        : rows(rows), start(start < rows.size() ? start : rows.size()),
+          count(count < rows.size() - this->start ? count : rows.size() - this->start)
+    {
+    }
+
     std::deque<int>& rows;
     std::size_t start = 0;
     std::size_t count = 0;
@@ -24,9 +38,8 @@ struct ModelSortRows {
 class ModelSortPolicy {
 public:
     virtual ~ModelSortPolicy();
-    // model: the model the row numbers belong to (the proxy's view model);
-    // order 1 ascending, 2 descending.
-    virtual void sort(const Model* model, ModelSortRows rows, int column, int order) = 0;
+    // model: the model the row numbers belong to (the proxy's view model).
+    virtual void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) = 0;
 };
 
 // One comparator per direction. The sort is unstable: rows that compare equal
@@ -46,8 +59,8 @@ public:
     {
     }
 
-    // Orders other than 1 and 2 leave the rows as they are.
-    void sort(const Model* model, ModelSortRows rows, int column, int order) override;
+    // Modes other than Ascending and Descending leave the rows as they are.
+    void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) override;
 
     const Comparator& ascending() const noexcept { return ascending_; }
     const Comparator& descending() const noexcept { return descending_; }
@@ -65,10 +78,10 @@ public:
     ModelSortPolicyGenericFixed() = default;
     explicit ModelSortPolicyGenericFixed(Comparator comparator) : comparator_(std::move(comparator)) {}
 
-    // Order 0 leaves the rows alone; any other order sorts ascending by the
+    // None leaves the rows alone; any other mode sorts ascending by the
     // comparator. Without a comparator, sorting two or more rows throws
     // std::bad_function_call.
-    void sort(const Model* model, ModelSortRows rows, int column, int order) override;
+    void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) override;
 
 private:
     Comparator comparator_;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "zarn/value/EnumNameMap.h"
 #include "zarn/model/ModelAddTraits.h"
 #include "zarn/model/ModelSortPolicy.h"
 #include "zarn/model/RandomAccessModelBase.h"
+#include "zarn/value/EnumNameMap.h"
 
 namespace zarn {
 
@@ -18,24 +18,24 @@ public:
     bool insertRow(int, const ModelIndex&) override { return false; }
 
     // Orders rows of `model` (a view whose source chain leads here) by the
-    // traits' display texts, ignoring case. Traits without display texts throw
-    // from their getDisplayText.
-    void sort(const Model* model, ModelSortRows rows, int column, int order) override
+    // traits' display texts, ignoring case. Both modes sort ascending: showing
+    // a descending order reversed is the sorting proxy's part, and reversing
+    // here too would undo it. Traits without display texts throw from their
+    // getDisplayText.
+    void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) override
     {
-        if (order != 1 && order != 2)
+        if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
             return;
         auto displayText = [&](int row) {
             const ModelIndex index = model != nullptr
-                                         ? this->toOwnIndex(*model, model->index(row, column, ModelIndex::invalid()))
+                                         ? model->mapTo(model->index(row, column, ModelIndex::invalid()), this)
                                          : ModelIndex(row, column);
             if (!this->isValidIndex(index))
                 return String();
-            return this->traits_.getDisplayText(this->element(index), column);
+            return this->traits_.getDisplayText(this->item(index.row()), column);
         };
-        std::sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const int difference = compareNamesNoCase(displayText(a), displayText(b));
-            return order == 1 ? difference < 0 : difference > 0;
-        });
+        std::sort(rows.begin(), rows.end(),
+                  [&](int a, int b) { return compareNamesNoCase(displayText(a), displayText(b)) < 0; });
     }
 };
 

@@ -70,10 +70,10 @@ public:
     void notifyIndexesChanged(const ModelIndex& first, const ModelIndex& last, int role);
     // The first row whose text for the role matches (exactly, or ignoring
     // case); the invalid index when none does.
-    ModelIndex findRow(const String& text, int role, bool exact) const;
+    ModelIndex findRow(const String& text, int role, bool exact) const override;
     // Moves the selected rows by one, up for a negative direction; false when a
     // row meets the end (exchanges already made stay).
-    bool moveRows(const ModelSelection& selection, int direction);
+    bool moveRows(const ModelSelection& selection, int direction) override;
     // Moves the selected rows, in order, before the row at destination (after
     // the last for a negative one); the new row of the first selected row, or
     // -1 for an empty selection.
@@ -82,9 +82,9 @@ public:
     wxWindow* createEditor(wxWindow* parent, Model& gridModel, const ModelIndex& index, const Variant& currentValue,
                            ModelEditorHost* host) override;
     // Sorts a proxy's rows by the labels of the quantities behind them,
-    // ignoring case: order 1 ascending, 2 descending, else unchanged. model is
-    // the proxy whose source chain leads here (null: rows are our own).
-    void sort(const Model* model, ModelSortRows rows, int column, int order) override;
+    // ignoring case, ascending or descending; other modes change nothing.
+    // model is the proxy whose source chain leads here (null: rows are our own).
+    void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) override;
 
     // --- lookups; rows in order are the search order ---
     UnitQuantity* findQuantity(const String& id);

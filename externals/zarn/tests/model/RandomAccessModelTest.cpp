@@ -1,0 +1,338 @@
+// Row operations of the list models over a vector and over a deque: moves,
+// removals, clearing, the row past the end and its editor, and the column
+// header values, with the signals each one sends.
+#include "zarn/model/DequeModel.h"
+#include "zarn/model/VectorModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "zarn/base/Exception.h"
+#include "zarn/testing/ModelSignalRecorder.h"
+
+using zarn::ModelIndex;
+using zarn::ModelSelection;
+using zarn::String;
+using zarn::Variant;
+using zarn::test::ModelSignalRecorder;
+using Events = std::vector<std::string>;
+
+namespace {
+
+struct Row {
+    String name;
+};
+
+struct RowTraits : zarn::ModelTraits<Row> {
+    RowTraits()
+    {
+        Column name;
+        name.headerText = u"Name";
+        name.headerToolTip = u"What it is called";
+        name.textFn = [](const Row& row) { return row.name; };
+        name.setValueFn = [](Row& row, const ModelIndex&, int role, const Variant& value) {
+            if (role != zarn::kDisplayRole)
+                return false;
+            row.name = value.toString();
+            return true;
+        };
+        name.editorFn = [this](Row& row, const zarn::FieldTraitsEditorParams& params) {
+            edited.push_back(row.name + (params.newRow ? u"+" : u""));
+            return nullptr;
+        };
+        columns.push_back(name);
+
+        Column tagged;
+        tagged.headerTextFn = [] { return String(u"Tagged"); };
+        tagged.columnId = 21;
+        tagged.headerValueFn = [](int role) { return role == 30 ? Variant(u"level") : Variant(); };
+        columns.push_back(tagged);
+    }
+    mutable std::vector<String> edited;
+};
+
+template <typename Base>
+class Names : public Base {
+public:
+    explicit Names(int count = 0)
+    {
+        for (int i = 0; i < count; ++i)
+            this->rows().push_back({String(1, static_cast<char16_t>(u'0' + i))});
+    }
+    String names() const
+    {
+        String out;
+        for (const Row& row : this->rows())
+            out += row.name;
+        return out;
+    }
+    using Base::traits_;
+};
+
+using VectorRows = Names<zarn::VectorModel<Row, RowTraits>>;
+using DequeRows = Names<zarn::DequeModel<Row, RowTraits>>;
+
+// A selection of (row, column) cells.
+ModelSelection cells(std::initializer_list<std::pair<int, int>> list)
+{
+    ModelSelection selection;
+    for (auto [row, column] : list)
+        selection.add(ModelIndex(row, column));
+    return selection;
+}
+
+ModelSelection rowsOf(std::initializer_list<int> rows)
+{
+    ModelSelection selection;
+    for (int row : rows)
+        selection.add(ModelIndex(row, 0));
+    return selection;
+}
+
+} // namespace
+
+TEST(RandomAccessModelTest, MoveRowsByOne)
+{
+    struct Case {
+        std::vector<int> rows;
+        int offset;
+        bool moved;
+        const char16_t* order;
+    };
+    const Case cases[] = {
+        {{2}, -1, false, u"01234"},       // one row is not moved
+        {{0, 1}, -1, false, u"01234"},    // touches the top
+        {{2, 3}, -1, true, u"02314"},
+        {{0, 2}, -1, false, u"01234"},    // fails at its first row, before any swap
+        {{1, 2}, -1, true, u"12034"},
+        {{3, 4}, 1, false, u"01234"},     // touches the bottom
+        {{1, 2}, 0, true, u"03124"},
+        {{1, 3, 9}, 1, true, u"02143"},   // a row the list lacks is left out
+        {{}, -1, false, u"01234"},
+    };
+    for (const Case& c : cases) {
+        ModelSelection selection;
+        for (int row : c.rows)
+            selection.add(ModelIndex(row, 0));
+        VectorRows vector(5);
+        DequeRows deque(5);
+        ModelSignalRecorder vectorEvents(vector);
+        ModelSignalRecorder dequeEvents(deque);
+        EXPECT_EQ(vector.moveRows(selection, c.offset), c.moved);
+        EXPECT_EQ(deque.moveRows(selection, c.offset), c.moved);
+        EXPECT_EQ(vector.names(), c.order);
+        EXPECT_EQ(deque.names(), c.order);
+        // The vector model leaves the announcement to its caller; the deque
+        // model resets the selection after a move.
+        EXPECT_TRUE(vectorEvents.events.empty());
+        EXPECT_EQ(dequeEvents.take(), c.moved ? Events{"selection()"} : Events{});
+    }
+}
+
+TEST(RandomAccessModelTest, MoveRowsToADestination)
+{
+    struct Case {
+        std::vector<int> rows;
+        int destination;
+        int result;
+        const char16_t* order;
+    };
+    const Case cases[] = {
+        {{1, 3}, 0, 0, u"13024"},
+        {{0, 1}, 3, 1, u"20134"},
+        {{0, 1}, -1, 3, u"23401"},
+        {{4, 0}, 2, 1, u"10423"},
+        {{2}, 2, 2, u"01234"},
+        {{1, 7}, 40, 4, u"02341"}, // past the end is the end; rows the list lacks are left out
+    };
+    for (const Case& c : cases) {
+        ModelSelection selection;
+        for (int row : c.rows)
+            selection.add(ModelIndex(row, 0));
+        VectorRows model(5);
+        ModelSignalRecorder events(model);
+        EXPECT_EQ(model.moveRowsTo(selection, c.destination), c.result);
+        EXPECT_EQ(model.names(), c.order);
+        EXPECT_EQ(events.take(), (Events{"selection()"}));
+    }
+    VectorRows model(3);
+    ModelSignalRecorder events(model);
+    EXPECT_EQ(model.moveRowsTo(ModelSelection(), 1), -1);
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST(RandomAccessModelTest, RemoveRowsFromTheHighestDown)
+{
+    VectorRows model(5);
+    ModelSignalRecorder events(model);
+    // Rows 4, 1 and 1 again (another cell of row 1).
+    EXPECT_TRUE(model.removeRows(cells({{4, 0}, {1, 0}, {1, 1}})));
+    EXPECT_EQ(model.names(), u"023");
+    EXPECT_EQ(events.take(), (Events{"removed(root,4,4)", "removed(root,1,1)", "selection()"}));
+
+    EXPECT_TRUE(model.removeRows(ModelSelection()));
+    EXPECT_TRUE(events.events.empty());
+    // One index: as removeRow, also for a row the list lacks.
+    EXPECT_TRUE(model.removeRows(rowsOf({1})));
+    EXPECT_TRUE(model.removeRows(rowsOf({8})));
+    EXPECT_EQ(model.names(), u"03");
+    EXPECT_EQ(events.take(), (Events{"removed(root,1,1)", "selection()"}));
+    // Rows the list lacks are skipped.
+    EXPECT_TRUE(model.removeRows(rowsOf({7, 0})));
+    EXPECT_EQ(model.names(), u"3");
+    EXPECT_EQ(events.take(), (Events{"removed(root,0,0)", "selection()"}));
+
+    EXPECT_FALSE(model.removeRow(1, ModelIndex::invalid()));
+    EXPECT_FALSE(model.removeRow(-1, ModelIndex::invalid()));
+    EXPECT_TRUE(model.removeRow(0, ModelIndex::invalid()));
+    EXPECT_EQ(events.take(), (Events{"removed(root,0,0)", "selection()"}));
+}
+
+TEST(RandomAccessModelTest, ClearAnnouncesTheRowsOnce)
+{
+    VectorRows vector(3);
+    DequeRows deque(3);
+    ModelSignalRecorder vectorEvents(vector);
+    ModelSignalRecorder dequeEvents(deque);
+    vector.clear();
+    deque.clear();
+    EXPECT_EQ(vectorEvents.take(), (Events{"removed(root,0,2)"}));
+    EXPECT_EQ(dequeEvents.take(), (Events{"removed(root,0,2)", "selection()"}));
+    EXPECT_EQ(vector.rowCount(), 0);
+    EXPECT_EQ(deque.rowCount(), 0);
+
+    // Empty: no rows-removed; the deque model still resets the selection.
+    vector.clear();
+    deque.clear();
+    EXPECT_TRUE(vectorEvents.events.empty());
+    EXPECT_EQ(dequeEvents.take(), (Events{"selection()"}));
+}
+
+TEST(RandomAccessModelTest, SettingTheRowPastTheEndAppendsTheTemplateFirst)
+{
+    DequeRows model(2);
+    model.setNewRowTemplate(std::make_unique<Row>(Row{u"t"}));
+    ModelSignalRecorder events(model);
+    String seenAtInsertion;
+    model.rowsInserted.connect([&](const ModelIndex&, int first, int) { seenAtInsertion = model.rows()[first].name; });
+
+    EXPECT_TRUE(model.setValue(ModelIndex(2, 0), 5, Variant(u"x")));
+    EXPECT_EQ(model.names(), u"01x");
+    EXPECT_EQ(seenAtInsertion, u"t");
+    EXPECT_EQ(events.take(), (Events{"inserted(root,2,2)", "selection()", "selection(2:0)"}));
+    // Further than one past the end: nothing.
+    EXPECT_FALSE(model.setValue(ModelIndex(4, 0), 5, Variant(u"y")));
+    EXPECT_TRUE(events.events.empty());
+    // The set fails after the append: the row stays.
+    EXPECT_FALSE(model.setValue(ModelIndex(3, 0), 7, Variant(u"y")));
+    EXPECT_EQ(model.names(), u"01xt");
+}
+
+TEST(RandomAccessModelTest, EditorOfTheRowBeingAdded)
+{
+    VectorRows model(1);
+    zarn::FieldTraitsEditorParams params;
+    params.index = ModelIndex(1, 0);
+    EXPECT_EQ(model.createNewRowEditor(params), nullptr);
+    model.setNewRowTemplate(std::make_unique<Row>(Row{u"t"}));
+    model.createNewRowEditor(params);
+    // No editor function, or no such column: no editor.
+    params.index = ModelIndex(1, 1);
+    model.createNewRowEditor(params);
+    params.index = ModelIndex(1, 0x40000000);
+    model.createNewRowEditor(params);
+    EXPECT_EQ(model.traits_.edited, (std::vector<String>{u"+", u"t+"}));
+}
+
+TEST(RandomAccessModelTest, HeaderAndColumnLevelValues)
+{
+    VectorRows model(1);
+    struct Case {
+        int column;
+        int role;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {0, 5, Variant(u"Name")},
+        {0, 6, Variant(u"What it is called")},
+        {0, 12, Variant(-1)}, // no alignment of its own
+        {1, 5, Variant(u"Tagged")},
+        {1, 12, Variant(21)},
+        {0, 7, Variant()},
+        {2, 5, Variant()},
+        {0x40000000, 5, Variant()},
+    };
+    for (const Case& c : cases) {
+        const Variant value = model.columnHeaderValue(ModelIndex(-1, c.column), c.role);
+        EXPECT_EQ(value.type(), c.expected.type()) << c.column << "/" << c.role;
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(value, c.expected) << c.column << "/" << c.role;
+        }
+    }
+    EXPECT_EQ(model.columnHeaderText(1, ModelIndex::invalid()), u"Tagged");
+    EXPECT_EQ(model.columnHeaderText(-1, ModelIndex::invalid()), u"");
+    EXPECT_EQ(model.rowHeaderText(0, ModelIndex::invalid()), u"");
+    // The value of a header index: the column's own answer, else role 12.
+    EXPECT_EQ(model.value(ModelIndex(-1, 1), 30), Variant(u"level"));
+    EXPECT_EQ(model.value(ModelIndex(-1, 1), 12), Variant(21));
+    EXPECT_EQ(model.value(ModelIndex(-1, 5), 12), Variant(-1));
+    EXPECT_TRUE(model.value(ModelIndex(-1, 0), 5).isEmpty());
+}
+
+TEST(RandomAccessModelTest, ItemsBeyondTheListAreVirtual)
+{
+    VectorRows model(2);
+    EXPECT_EQ(model.item(1).name, u"1");
+    for (int row : {2, -1}) {
+        try {
+            model.item(row);
+            ADD_FAILURE() << "no exception for " << row;
+        } catch (const zarn::InternalException& e) {
+            EXPECT_EQ(e.message(), u"Virtual item not supported");
+        }
+    }
+}
+
+namespace {
+
+struct OwnedTraits : zarn::ModelTraits<std::unique_ptr<Row>> {
+    OwnedTraits()
+    {
+        Column name;
+        name.textFn = [](const std::unique_ptr<Row>& row) { return row ? row->name : String(u"-"); };
+        name.editorFn = [this](std::unique_ptr<Row>& row, const zarn::FieldTraitsEditorParams& params) {
+            edited.push_back(params.newRow && !row);
+            return nullptr;
+        };
+        columns.push_back(name);
+    }
+    std::vector<bool> edited;
+};
+
+class OwnedRows : public zarn::VectorModel<std::unique_ptr<Row>, OwnedTraits> {
+public:
+    using VectorModel::traits_;
+};
+
+} // namespace
+
+TEST(RandomAccessModelTest, MoveOnlyRows)
+{
+    OwnedRows model;
+    model.rows().push_back(std::make_unique<Row>(Row{u"a"}));
+    model.rows().push_back(std::make_unique<Row>(Row{u"b"}));
+    EXPECT_EQ(model.text(ModelIndex(1, 0), 5), u"b");
+    // No copy of a template can be made: setting the row past the end fails.
+    EXPECT_FALSE(model.setValue(ModelIndex(2, 0), 5, Variant(u"c")));
+    EXPECT_EQ(model.rowCount(), 2);
+    // The editor of the row being added gets an empty row.
+    model.createEditor(nullptr, model, ModelIndex(2, 0), Variant(), nullptr);
+    EXPECT_EQ(model.traits_.edited, (std::vector<bool>{true}));
+    EXPECT_TRUE(model.moveRows(rowsOf({0, 1}), 1) == false);
+    EXPECT_EQ(model.moveRowsTo(rowsOf({1}), 0), 0);
+    EXPECT_EQ(model.text(ModelIndex(0, 0), 5), u"b");
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+}

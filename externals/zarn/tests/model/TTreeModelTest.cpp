@@ -1,0 +1,398 @@
+// The tree model: indexes that carry their parent node, inserting and
+// detaching nodes with their signals, removing and moving selected nodes, and
+// releasing deep trees.
+#include "zarn/model/TTreeModel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "zarn/base/Exception.h"
+#include "zarn/model/ForwardingModelProxy.h"
+#include "zarn/testing/ModelSignalRecorder.h"
+
+using zarn::ModelIndex;
+using zarn::ModelSelection;
+using zarn::String;
+using zarn::Variant;
+using zarn::test::ModelSignalRecorder;
+using Events = std::vector<std::string>;
+
+namespace {
+
+struct Entry {
+    String name;
+    unsigned flags = 0;
+};
+
+using Node = zarn::TTreeModelValueNode<Entry>;
+using NodePtr = zarn::RCPtr<Node>;
+
+struct EntryTraits : zarn::ModelTraits<Entry> {
+    EntryTraits()
+    {
+        Column name;
+        name.headerText = u"Name";
+        name.textFn = [](const Entry& entry) { return entry.name; };
+        name.bindValue(
+            5, [](const Entry& entry) { return Variant(entry.name); },
+            [](Entry& entry, const Variant& value) {
+                if (value.toString().empty())
+                    return false;
+                entry.name = value.toString();
+                return true;
+            });
+        name.editorFn = [this](Entry& entry, const zarn::FieldTraitsEditorParams&) {
+            edited.push_back(entry.name);
+            return nullptr;
+        };
+        columns.push_back(name);
+
+        Column flagged;
+        flagged.flagsFn = [](const Entry& entry) { return zarn::ModelFlags(entry.flags); };
+        columns.push_back(flagged);
+    }
+    std::vector<String> edited;
+};
+
+class Tree : public zarn::TTreeModel<Node, EntryTraits> {
+public:
+    using TTreeModel::traits_;
+
+    // The names of a node's children, in order.
+    String childNames(const Node* node = nullptr) const
+    {
+        String out;
+        for (const NodePtr& child : (node != nullptr ? node : root())->children())
+            out += child->value.name;
+        return out;
+    }
+};
+
+NodePtr makeNode(const char16_t* name)
+{
+    return NodePtr(new Node(Entry{name}));
+}
+
+// Builds  a{ b{ d e } c }  f  under the root.
+struct Fixture {
+    Fixture()
+    {
+        a = tree.appendChild(nullptr, Entry{u"a"});
+        b = tree.appendChild(a, Entry{u"b"});
+        c = tree.appendChild(a, Entry{u"c"});
+        d = tree.appendChild(b, Entry{u"d"});
+        e = tree.appendChild(b, Entry{u"e"});
+        f = tree.appendChild(nullptr, Entry{u"f"});
+    }
+    ModelIndex indexOf(const Node* node) const { return tree.parent(node); }
+
+    Tree tree;
+    Node* a;
+    Node* b;
+    Node* c;
+    Node* d;
+    Node* e;
+    Node* f;
+};
+
+ModelSelection select(std::initializer_list<ModelIndex> indexes)
+{
+    ModelSelection selection;
+    for (const ModelIndex& index : indexes)
+        selection.add(index);
+    return selection;
+}
+
+} // namespace
+
+TEST(TTreeModelTest, IndexesNameNodesThroughTheirParent)
+{
+    Tree tree;
+    EXPECT_EQ(tree.rowCount(), 0);
+    ModelSignalRecorder events(tree);
+    Node* first = tree.appendChild(nullptr, Entry{u"first"});
+    Node* second = tree.appendChild(nullptr, Entry{u"second"});
+    EXPECT_EQ(events.take(), (Events{"inserted(root,0,0)", "inserted(root,1,1)"}));
+    EXPECT_EQ(tree.rowCount(), 2);
+
+    const ModelIndex top = tree.index(1, 0, ModelIndex::invalid());
+    EXPECT_FALSE(top.hasNode());
+    EXPECT_EQ(tree.nodeForIndex(top), second);
+    EXPECT_EQ(tree.text(top, 5), u"second");
+
+    Node* child = tree.appendChild(first, Entry{u"child"});
+    const ModelIndex firstIndex = tree.index(0, 0, ModelIndex::invalid());
+    const ModelIndex childIndex = tree.index(0, 1, firstIndex);
+    EXPECT_EQ(childIndex.node(), first);
+    EXPECT_EQ(tree.nodeForIndex(childIndex), child);
+    EXPECT_EQ(tree.rowCount(firstIndex), 1);
+    EXPECT_TRUE(tree.hasChildren(firstIndex));
+    EXPECT_TRUE(tree.canHaveChildren(firstIndex));
+    EXPECT_FALSE(tree.hasChildren(childIndex));
+    // The parent of a grandchild: its parent's row, with the grandchild's column.
+    EXPECT_EQ(tree.parent(childIndex), ModelIndex(0, 1));
+    EXPECT_TRUE(tree.parent(top).isRoot());
+    EXPECT_TRUE(tree.isValidIndex(childIndex));
+    EXPECT_FALSE(tree.isValidIndex(tree.index(1, 0, firstIndex)));
+
+    // Indexes that name nothing.
+    EXPECT_EQ(tree.nodeForIndex(ModelIndex::invalid()), nullptr);
+    EXPECT_EQ(tree.nodeForIndex(ModelIndex(2, 0)), nullptr);
+    EXPECT_EQ(tree.nodeForIndex(tree.index(3, 0, firstIndex)), nullptr);
+    EXPECT_EQ(tree.rowCount(ModelIndex(7, 0)), 0);
+    EXPECT_TRUE(tree.parent(ModelIndex(7, 0)).isRoot());
+    // A node of another kind counts as none: the row is read under the root.
+    const ModelIndex foreign(1, 0, new zarn::TTreeModelValueNode<int>(3));
+    EXPECT_EQ(tree.nodeForIndex(foreign), second);
+}
+
+TEST(TTreeModelTest, TheIndexOfANode)
+{
+    Fixture fx;
+    EXPECT_TRUE(fx.tree.parent(fx.tree.root()).isRoot());
+    EXPECT_EQ(fx.indexOf(fx.f), ModelIndex(1, 0));
+    EXPECT_EQ(fx.indexOf(fx.c), ModelIndex(1, 0, fx.a));
+    EXPECT_EQ(fx.indexOf(fx.e), ModelIndex(1, 0, fx.b));
+    NodePtr loose = makeNode(u"loose");
+    EXPECT_TRUE(fx.tree.parent(loose.get()).isRoot());
+}
+
+TEST(TTreeModelTest, CellsFlagsAndEdits)
+{
+    Fixture fx;
+    fx.c->value.flags = 0x23;
+    ModelSignalRecorder events(fx.tree);
+    const ModelIndex c = fx.indexOf(fx.c);
+    const ModelIndex cFlags(c.row(), 1, c.node());
+    EXPECT_EQ(fx.tree.flags(c), 7u);
+    EXPECT_EQ(fx.tree.flags(cFlags), 0x23u);
+    EXPECT_EQ(fx.tree.flags(ModelIndex(5, 0)), 0u);
+    EXPECT_EQ(fx.tree.flags(ModelIndex(c.row(), 4, c.node())), 7u);
+    EXPECT_EQ(fx.tree.columnCount(c), 2);
+    EXPECT_EQ(fx.tree.columnHeaderText(0, ModelIndex::invalid()), u"Name");
+    EXPECT_EQ(fx.tree.columnHeaderValue(ModelIndex(-1, 0), 5), Variant(u"Name"));
+    EXPECT_EQ(fx.tree.value(c, 5), Variant(u"c"));
+    EXPECT_EQ(fx.tree.columnValue(c, 5), Variant(u"c"));
+
+    EXPECT_TRUE(fx.tree.setValue(c, 5, Variant(u"C")));
+    EXPECT_FALSE(fx.tree.setValue(c, 5, Variant(u"")));
+    EXPECT_FALSE(fx.tree.setValue(ModelIndex(9, 0), 5, Variant(u"x")));
+    EXPECT_EQ(fx.tree.childNames(fx.a), u"bC");
+    EXPECT_EQ(events.take(), (Events{"selection(1:0)"}));
+
+    fx.tree.createEditor(nullptr, fx.tree, c, Variant(), nullptr);
+    EXPECT_EQ(fx.tree.createEditor(nullptr, fx.tree, ModelIndex(9, 0), Variant(), nullptr), nullptr);
+    EXPECT_EQ(fx.tree.traits_.edited, (std::vector<String>{u"C"}));
+    EXPECT_EQ(fx.tree.isExpanded(c), false);
+    EXPECT_EQ(fx.tree.findRow(u"F", 5, false), ModelIndex(1, 0));
+}
+
+TEST(TTreeModelTest, InsertingASubtreeAnnouncesEveryBranchDepthFirst)
+{
+    Tree tree;
+    // Built while detached: nothing is announced.
+    NodePtr top = makeNode(u"top");
+    tree.insertNode(top.get(), -1, makeNode(u"x"));
+    NodePtr branch = makeNode(u"branch");
+    tree.insertNode(top.get(), -1, branch);
+    tree.insertNode(branch.get(), 0, makeNode(u"y"));
+    tree.appendChild(nullptr, Entry{u"first"});
+
+    ModelSignalRecorder events(tree);
+    std::vector<const Node*> parents;
+    tree.rowsInserted.connect([&](const ModelIndex& parent, int, int) {
+        parents.push_back(parent.isRoot() ? tree.root() : tree.nodeForIndex(parent));
+    });
+    tree.insertNode(nullptr, 0, top);
+    EXPECT_EQ(events.take(), (Events{"inserted(root,0,0)", "inserted(0:0,0,1)", "inserted(1:0,0,0)"}));
+    EXPECT_EQ(parents, (std::vector<const Node*>{tree.root(), top.get(), branch.get()}));
+    EXPECT_EQ(tree.childNames(), u"topfirst");
+
+    // appendNode adds the selection reset.
+    tree.appendNode(makeNode(u"last"), nullptr);
+    EXPECT_EQ(events.take(), (Events{"inserted(root,2,2)", "selection()"}));
+    EXPECT_EQ(tree.childNames(), u"topfirstlast");
+}
+
+TEST(TTreeModelTest, NodesThatWouldBreakTheTreeAreRefused)
+{
+    Fixture fx;
+    ModelSignalRecorder events(fx.tree);
+    NodePtr b(fx.b);
+    // Already in the tree, the root itself, or its own descendant as parent.
+    EXPECT_THROW(fx.tree.insertNode(fx.f, 0, b), zarn::InternalException);
+    EXPECT_THROW(fx.tree.insertNode(fx.f, 0, NodePtr(fx.tree.root())), zarn::InternalException);
+    Tree::detachNode(&fx.tree, fx.b);
+    EXPECT_THROW(fx.tree.insertNode(fx.d, 0, b), zarn::InternalException);
+    EXPECT_THROW(fx.tree.insertNode(fx.f, 0, NodePtr()), zarn::InternalException);
+    EXPECT_EQ(events.take(), (Events{"removed(0:0,0,0)"}));
+}
+
+TEST(TTreeModelTest, DetachingANode)
+{
+    Fixture fx;
+    ModelSignalRecorder events(fx.tree);
+    NodePtr e(fx.e);
+    Tree::detachNode(&fx.tree, fx.e);
+    EXPECT_EQ(e->parentNode(), nullptr);
+    EXPECT_EQ(fx.tree.childNames(fx.b), u"d");
+    EXPECT_EQ(events.take(), (Events{"removed(0:0,1,1)"}));
+    // Not in a tree, or not among its parent's children: nothing.
+    Tree::detachNode(&fx.tree, e.get());
+    Tree::detachNode(&fx.tree, nullptr);
+    EXPECT_TRUE(events.events.empty());
+    // Without a model nothing is announced.
+    Tree::detachNode(nullptr, fx.f);
+    EXPECT_EQ(fx.tree.childNames(), u"a");
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST(TTreeModelTest, RemoveRowsAcrossParents)
+{
+    Fixture fx;
+    ModelSignalRecorder events(fx.tree);
+    NodePtr b(fx.b);
+    NodePtr d(fx.d);
+    // d and c have different parents; e lies inside b's subtree and goes with b.
+    const ModelSelection selection =
+        select({fx.indexOf(fx.d), fx.indexOf(fx.c), fx.indexOf(fx.e), fx.indexOf(fx.b)});
+    EXPECT_TRUE(fx.tree.removeRows(selection));
+    EXPECT_EQ(events.take(), (Events{"removed(0:0,1,1)", "removed(0:0,0,0)"}));
+    EXPECT_EQ(fx.tree.childNames(fx.a), u"");
+    EXPECT_EQ(d->parentNode(), fx.b); // inside the removed subtree
+    EXPECT_TRUE(fx.tree.removeRows(ModelSelection()));
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST(TTreeModelTest, Clear)
+{
+    Tree empty;
+    ModelSignalRecorder emptyEvents(empty);
+    empty.clear();
+    EXPECT_TRUE(emptyEvents.events.empty());
+
+    Fixture fx;
+    NodePtr a(fx.a);
+    ModelSignalRecorder events(fx.tree);
+    fx.tree.clear();
+    EXPECT_EQ(events.take(), (Events{"removed(root,0,1)", "selection()"}));
+    EXPECT_EQ(fx.tree.rowCount(), 0);
+    // A node held elsewhere is detached, its subtree whole.
+    EXPECT_EQ(a->parentNode(), nullptr);
+    EXPECT_EQ(fx.tree.childNames(a.get()), u"bc");
+}
+
+TEST(TTreeModelTest, MoveIntoAndAfter)
+{
+    Fixture fx;
+    ModelSelection result;
+    // Into a node inside a dragged subtree: refused, nothing changes.
+    ModelSignalRecorder events(fx.tree);
+    EXPECT_FALSE(fx.tree.insertSelection(2, fx.indexOf(fx.d), select({fx.indexOf(fx.a)}), &result));
+    EXPECT_FALSE(fx.tree.insertSelection(2, fx.indexOf(fx.a), select({fx.indexOf(fx.a)}), &result));
+    EXPECT_FALSE(fx.tree.insertSelection(2, ModelIndex(9, 0), select({fx.indexOf(fx.a)}), &result));
+    EXPECT_TRUE(events.events.empty());
+
+    // After the last child of a parent: the moved nodes become its last
+    // children, in selection order.
+    EXPECT_TRUE(fx.tree.insertSelection(1, fx.indexOf(fx.c), select({fx.indexOf(fx.f), fx.indexOf(fx.d)}), &result));
+    EXPECT_EQ(fx.tree.childNames(), u"a");
+    EXPECT_EQ(fx.tree.childNames(fx.a), u"bcfd");
+    EXPECT_EQ(fx.tree.childNames(fx.b), u"e");
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(fx.tree.nodeForIndex(result.at(0)), fx.f);
+    EXPECT_EQ(fx.tree.nodeForIndex(result.at(1)), fx.d);
+    EXPECT_EQ(result.current(), result.at(1));
+
+    // Into: appended as the target's last children.
+    EXPECT_TRUE(fx.tree.insertSelection(2, fx.indexOf(fx.e), select({fx.indexOf(fx.c)}), nullptr));
+    EXPECT_EQ(fx.tree.childNames(fx.e), u"c");
+}
+
+TEST(TTreeModelTest, MoveBeforeAndANodeWithItsOwnChild)
+{
+    Fixture fx;
+    ModelSelection result;
+    ModelSignalRecorder events(fx.tree);
+    // b and its child d: only b moves, d inside it.
+    EXPECT_TRUE(fx.tree.insertSelection(0, fx.indexOf(fx.f), select({fx.indexOf(fx.d), fx.indexOf(fx.b)}), &result));
+    EXPECT_EQ(fx.tree.childNames(), u"abf");
+    EXPECT_EQ(fx.tree.childNames(fx.b), u"de");
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result.at(0), ModelIndex(1, 0));
+    EXPECT_EQ(events.take(), (Events{"removed(0:0,0,0)", "inserted(root,1,1)", "inserted(1:0,0,1)", "selection()"}));
+
+    // After a node that has a next sibling: placed before that sibling.
+    EXPECT_TRUE(fx.tree.insertSelection(1, fx.indexOf(fx.a), select({fx.indexOf(fx.f)}), nullptr));
+    EXPECT_EQ(fx.tree.childNames(), u"afb");
+}
+
+TEST(TTreeModelTest, DeepTreesAreReleasedWithoutRecursion)
+{
+    constexpr int kDepth = 300000;
+    auto tree = std::make_unique<Tree>();
+    // Built from the bottom up, detached, then hung under the root.
+    NodePtr top = makeNode(u"leaf");
+    for (int i = 0; i < kDepth; ++i) {
+        NodePtr above = makeNode(u"n");
+        tree->insertNode(above.get(), -1, top);
+        top = above;
+    }
+    tree->appendNode(top, nullptr);
+    top = NodePtr();
+    EXPECT_EQ(tree->rowCount(), 1);
+    tree.reset();
+
+    // A detached deep branch goes the same way.
+    NodePtr chain = makeNode(u"leaf");
+    Tree builder;
+    for (int i = 0; i < kDepth; ++i) {
+        NodePtr above = makeNode(u"n");
+        builder.insertNode(above.get(), -1, chain);
+        chain = above;
+    }
+    chain = NodePtr();
+}
+
+namespace {
+
+// Every row under a parent, depth first, as "name(children...)".
+String outline(const zarn::Model& model, const ModelIndex& parent)
+{
+    String out;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const ModelIndex index = model.index(row, 0, parent);
+        out += model.text(index, 5);
+        if (model.hasChildren(index))
+            out += u"(" + outline(model, index) + u")";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TTreeModelTest, ThroughIdentityProxiesTheSameBranches)
+{
+    Fixture fx;
+    zarn::ForwardingModelProxy inner;
+    inner.setSource(&fx.tree);
+    zarn::ForwardingModelProxy outer;
+    outer.setSource(&inner);
+    EXPECT_EQ(outline(fx.tree, ModelIndex::invalid()), u"a(b(de)c)f");
+    EXPECT_EQ(outline(outer, ModelIndex::invalid()), u"a(b(de)c)f");
+
+    // Edits made through the chain land on the nodes the rows show.
+    ModelSignalRecorder events(outer);
+    const ModelIndex a = outer.index(0, 0, ModelIndex::invalid());
+    const ModelIndex b = outer.index(0, 0, a);
+    const ModelIndex e = outer.index(1, 0, b);
+    EXPECT_EQ(outer.parent(e), b);
+    EXPECT_TRUE(outer.isValidIndex(e));
+    EXPECT_TRUE(outer.setValue(e, 5, Variant(u"E")));
+    EXPECT_TRUE(outer.removeRows(select({outer.index(1, 0, a)})));
+    EXPECT_TRUE(outer.insertSelection(2, outer.index(1, 0, ModelIndex::invalid()), select({e}), nullptr));
+    EXPECT_EQ(outline(outer, ModelIndex::invalid()), u"a(b(d))f(E)");
+    EXPECT_EQ(events.take(), (Events{"selection(1:0)", "removed(0:0,1,1)", "removed(0:0,1,1)",
+                                     "inserted(1:0,0,0)", "selection()"}));
+}
