@@ -7,6 +7,11 @@
 // read-only, as "ZARN/registry/HKEY_LOCAL_MACHINE.xml" in the first folder of
 // $XDG_CONFIG_DIRS (else /etc/xdg) that has it.
 //
+// Format: <registry version="1"> holds one <key path="A\B"> per key (the
+// root itself as path ""), which holds one <value name="..." type="N">HEX</value>
+// per value: the type as the registry numbers it and the value's bytes in
+// hexadecimal, exactly as stored.
+//
 // A write takes an exclusive flock on "<file>.lock" beside the file, reads the
 // file again, writes a temporary file, flushes it to disk and renames it over
 // the file, so that processes sharing a file never lose each other's writes
