@@ -63,9 +63,7 @@ void RegistryKey::openPath(const String& fullPath, uint32_t access)
     }
     if (code != winerror::kSuccess)
         throw RegistryException(translate(u"Failed to open registry path: %1").arg(fullPath), code);
-    ownsHandle_ = true;
-    access_ = access;
-    path_ = fullPath;
+    pointAt(fullPath, access);
 }
 
 void RegistryKey::createPath(const String& subPath, uint32_t access)
@@ -86,6 +84,11 @@ void RegistryKey::createPath(const String& subPath, uint32_t access)
     }
     if (code != winerror::kSuccess)
         throw RegistryException(translate(u"Failed to create registry path: %1").arg(fullPath), code);
+    pointAt(fullPath, access);
+}
+
+void RegistryKey::pointAt(const String& fullPath, uint32_t access)
+{
     ownsHandle_ = true;
     access_ = access;
     path_ = fullPath;

@@ -9,9 +9,8 @@ namespace {
 
 [[noreturn]] void throwIncorrectType()
 {
-    // The system reports the thread's last error here, which no registry call
-    // of ours sets; 0 keeps the message the same every time.
-    throw RegistryException(translate(u"Incorrect type for conversion"), winerror::kSuccess);
+    // The code is the thread's last error, as the system reports it here.
+    throw RegistryException(translate(u"Incorrect type for conversion"));
 }
 
 } // namespace

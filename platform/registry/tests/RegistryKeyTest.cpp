@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/Registry.h"
@@ -227,7 +228,9 @@ TEST_F(RegistryKeyTest, ToStringRefusesOtherTypes)
         const std::string text = thrownText([&] { RegistryValue(type, utf16le(u"x")).toString(); });
         EXPECT_TRUE(text.starts_with("Incorrect type for conversion\r\n\r\n")) << type << ": " << text;
     }
-    EXPECT_EQ(thrownRegistryCode([] { RegistryValue::fromString(u"1").toDword(); }), 0);
+    // The code is the thread's last error, taken from errno.
+    errno = EACCES;
+    EXPECT_EQ(thrownRegistryCode([] { RegistryValue::fromString(u"1").toDword(); }), winerror::kAccessDenied);
     // A DWORD has exactly four bytes.
     EXPECT_TRUE(thrownText([] { RegistryValue(REG_DWORD, {1, 0}).toDword(); }).starts_with("Incorrect type"));
 }

@@ -89,6 +89,8 @@ public:
     const String& path() const noexcept { return path_; }
 
 private:
+    // The key now stands for the key at fullPath, opened with access.
+    void pointAt(const String& fullPath, uint32_t access);
     void changeValue(const std::optional<String>& name, uint32_t neededAccess,
                      const std::function<std::optional<RegistryValue>(const RegistryValue* current)>& change);
 
