@@ -12,6 +12,12 @@ Exception::Exception(const String& message) : Exception(message, NoLog{})
         logger->logException(message_);
 }
 
+void Exception::appendToMessage(const String& text)
+{
+    message_ += text;
+    static_cast<std::runtime_error&>(*this) = std::runtime_error(toAnsi(message_));
+}
+
 const char* Exception::what() const noexcept
 {
     const char* text = std::runtime_error::what();
@@ -30,6 +36,12 @@ WinApiException::WinApiException(const String& context, uint32_t errorCode)
     : Exception(context + u"\r\n\r\n" + formatWinApiError(errorCode)), errorCode_(errorCode)
 {
 }
+
+WinApiException::WinApiException(uint32_t errorCode) : Exception(formatWinApiError(errorCode)), errorCode_(errorCode) {}
+
+RegistryException::RegistryException(const String& context) : WinApiException(context, lastWinError()) {}
+
+RegistryException::RegistryException(uint32_t errorCode) : WinApiException(errorCode) {}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/base/Exception.h"
 
@@ -75,4 +77,28 @@ TEST(ExceptionTest, NarrowCast)
     } catch (const zarn::narrow_cast_error& e) {
         EXPECT_NE(std::string(e.what()).find(" failed"), std::string::npos);
     }
+}
+
+TEST(ExceptionTest, RegistryExceptionConstructors)
+{
+    zarn::logging::destroyLogger();
+    const zarn::RegistryException withCode(String(u"Failed to open registry path: a"), 2);
+    EXPECT_EQ(withCode.errorCode(), 2u);
+    EXPECT_EQ(withCode.message(), u"Failed to open registry path: a\r\n\r\n" + zarn::formatWinApiError(2));
+
+    // The code alone: its text is the whole message.
+    const zarn::RegistryException codeOnly(uint32_t{5});
+    EXPECT_EQ(codeOnly.errorCode(), 5u);
+    EXPECT_EQ(codeOnly.message(), zarn::formatWinApiError(5));
+
+    // The text alone: the thread's last error, taken from errno.
+    errno = ENOENT;
+    const zarn::RegistryException lastError(String(u"Incorrect type for conversion"));
+    EXPECT_EQ(lastError.errorCode(), zarn::winerror::kFileNotFound);
+    EXPECT_EQ(lastError.message(),
+              u"Incorrect type for conversion\r\n\r\n" + zarn::formatWinApiError(zarn::winerror::kFileNotFound));
+
+    const zarn::RegistryException copy(lastError);
+    EXPECT_EQ(copy.errorCode(), lastError.errorCode());
+    EXPECT_EQ(copy.message(), lastError.message());
 }

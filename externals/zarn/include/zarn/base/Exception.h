@@ -30,6 +30,8 @@ public:
 protected:
     struct NoLog {};
     Exception(const String& message, NoLog);
+    // Extends the message; what() follows.
+    void appendToMessage(const String& text);
 
 private:
     String message_;
@@ -72,6 +74,8 @@ public:
 class WinApiException : public Exception {
 public:
     WinApiException(const String& context, uint32_t errorCode);
+    // The text of the code alone as the message.
+    explicit WinApiException(uint32_t errorCode);
     uint32_t errorCode() const noexcept { return errorCode_; }
 
 private:
@@ -81,6 +85,10 @@ private:
 class RegistryException : public WinApiException {
 public:
     using WinApiException::WinApiException;
+    // The calling thread's last error (errno) as the code.
+    explicit RegistryException(const String& context);
+    // The text of the code alone as the message.
+    explicit RegistryException(uint32_t errorCode);
 };
 
 // Text of a Windows-numbered error code, line break at the end included; codes

@@ -20,6 +20,10 @@ class ArchiveException : public NonFatalException {
 public:
     explicit ArchiveException(const String& message) : NonFatalException(message) {}
     ArchiveException(const FormatArg& message) : NonFatalException(message) {}
+
+    // Appends text (such as the file being loaded) to the message on the way
+    // up, and logs the exception again with it when there is a process log.
+    void addContext(const String& text);
 };
 
 // "Unexpected end of file or read failure"

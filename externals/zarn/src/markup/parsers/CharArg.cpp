@@ -4,7 +4,7 @@
 
 namespace zarn {
 
-FormatText& charArg(FormatText& chain, char c)
+FormatArg& charArg(FormatArg& chain, char c)
 {
     const auto byte = static_cast<unsigned char>(c);
     String text = byte < 0x80 ? String(1, static_cast<char16_t>(byte))

@@ -300,8 +300,8 @@ TEST(ParserErrors, SymbolTrieMatchesTheLongestPrefix)
 
 TEST(ParserErrors, CharArgTakesOneCharacter)
 {
-    FormatText chain(u"Unknown escape sequence \\%0.");
+    FormatArg chain(u"Unknown escape sequence \\%0.");
     EXPECT_EQ(charArg(chain, '\'').str(), String(u"Unknown escape sequence \\'."));
-    FormatText high(u"%0");
+    FormatArg high(u"%0");
     EXPECT_EQ(charArg(high, '\x80').str(), String(u"\u20AC")); // Windows-1252
 }

@@ -8,6 +8,6 @@ namespace zarn {
 
 // A byte from 0x80 up is read as a Windows-1252 character, as the program's
 // 8-bit texts are.
-FormatText& charArg(FormatText& chain, char c);
+FormatArg& charArg(FormatArg& chain, char c);
 
 } // namespace zarn
