@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -494,8 +495,13 @@ TEST_F(DiskCacheTest, ManyWaitingClocksAreWrittenWithoutBeingAskedTo)
                           ") INSERT INTO kv(key, value, size, clock) SELECT 'k' || i, 'v', 1, 1 FROM n");
 
     DiskCache cache(folder());
+    const auto started = std::chrono::steady_clock::now();
     for (int i = 1; i < count; ++i)
         ASSERT_EQ(cache.value("k" + std::to_string(i)), "v");
+    // On a machine so loaded that the reads outlast the time rule, that rule
+    // has written the clocks already and the count rule cannot be seen.
+    if (std::chrono::steady_clock::now() - started >= DiskCache::kClockFlushInterval)
+        GTEST_SKIP() << "the reads took longer than the clock flush interval";
     EXPECT_EQ(cache.pendingClockCount(), static_cast<size_t>(count - 1));
     EXPECT_EQ(cache.value("k" + std::to_string(count)), "v");
     EXPECT_EQ(cache.pendingClockCount(), 0u);
