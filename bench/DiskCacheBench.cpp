@@ -1,13 +1,28 @@
-// The disk cache against plain SQLite on the same data: 10,000 small values
-// and 200 PNG-sized blobs (about 50 KB of random bytes each), put and then got
-// back. Both sides run one statement per operation in SQLite's default
-// journal and sync modes, as the cache does. The cache's get also gives the row
-// a fresh clock (a write) and its blobs are files: a put writes the prepared
-// file, hashes it and moves it into the store; a get asks for the path and
-// reads the file. Plain SQLite keeps the blobs in the table.
+// The disk cache against plain SQLite doing the same work on the same data:
+// 10,000 small values (keys "screen/<n>/preview", values of 20 to 60 bytes)
+// and 200 blobs of about 50 KB of random bytes, keyed by their SHA-1 as the
+// cache keys its objects. Every operation goes through the cache's API one
+// call at a time; plain SQLite does the same one statement at a time (each its
+// own transaction) in WAL mode with synchronous=NORMAL, with its prepared
+// statements reused.
 //
-// For reference, plain SQLite's value puts run a second time with a
-// write-ahead log and no sync per commit (wal:1).
+// Pairs, cache | plain SQLite:
+//   PutValues     setValue each, then flush         | INSERT OR REPLACE INTO kv
+//   GetValues     value                             | SELECT value FROM kv
+//   PutBlobs      write the prepared file, storeFile | INSERT OR REPLACE INTO blobs
+//                 each, then flush
+//   GetBlobs      readObject                        | SELECT data FROM blobs
+//   GetBlobsCold  GetBlobs on a store opened just before (not timed): the
+//                 first read of each object in a session
+// The cache commits its writes in batches and keeps the clocks of reads in
+// memory for a while. Where that matters, these show the cost without it:
+//   PutValuesCommitEach  setValue and flush for each value | PutValues
+//   GetValuesThenFlush   value each, then flush (every read's clock
+//                        written)                          | GetValues
+//   GetBlobPaths         objectPath, read the file         | GetBlobs
+// Unless the command line says otherwise, each runs 5 repetitions, randomly
+// interleaved so that both sides of a pair see the same machine load; the
+// program ends with the ratio of the medians (cache / SQLite) for each pair.
 //
 // The folders live under $TMPDIR (or /tmp); the figures depend on that file
 // system's fsync.
@@ -16,17 +31,22 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <iomanip>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "zarn/store/DiskCache.h"
 #include "zarn/base/String.h"
+#include "zarn/crypto/Digest.h"
+#include "zarn/store/DiskCache.h"
+#include "zarn/text/NumberText.h"
 
 namespace {
 
@@ -39,6 +59,7 @@ constexpr size_t kBlobSize = 50 * 1024;
 struct Data {
     std::vector<std::pair<std::string, std::string>> values;
     std::vector<std::string> blobs;
+    std::vector<std::string> blobKeys;  // lower-case hexadecimal SHA-1
 };
 
 const Data& data()
@@ -59,6 +80,13 @@ const Data& data()
             std::string blob(kBlobSize + next() % 4096, '\0');
             for (char& c : blob)
                 c = static_cast<char>(next() >> 24);
+            zarn::Sha1 sha1;
+            sha1.update(blob.data(), blob.size());
+            uint8_t digest[zarn::Sha1::kDigestSize];
+            sha1.finish(digest);
+            char hex[2 * zarn::Sha1::kDigestSize + 1];
+            zarn::hexBytesLower(digest, sizeof digest, hex);
+            d.blobKeys.emplace_back(hex);
             d.blobs.push_back(std::move(blob));
         }
         return d;
@@ -82,7 +110,7 @@ public:
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    fs::path operator/(const char* name) const { return root_ / name; }
+    const fs::path& root() const { return root_; }
 
 private:
     fs::path root_;
@@ -94,10 +122,25 @@ BenchFolder& folder()
     return f;
 }
 
-zarn::String cacheFolder()
-{
-    return zarn::fromUtf8((folder() / "cache").native());
-}
+// A folder of its own for one repetition of one benchmark, removed after it.
+class Scratch {
+public:
+    explicit Scratch(const char* name) : path_(folder().root() / name)
+    {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    zarn::String cacheFolder() const { return zarn::fromUtf8((path_ / "cache").native()); }
+    std::string file(const char* name) const { return (path_ / name).native(); }
+
+private:
+    fs::path path_;
+};
 
 void writeFile(const zarn::String& path, const std::string& bytes)
 {
@@ -106,64 +149,140 @@ void writeFile(const zarn::String& path, const std::string& bytes)
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string content(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    return content;
 }
 
 // ---- the disk cache ----
 
+void putValues(zarn::DiskCache& cache)
+{
+    for (const auto& [key, value] : data().values)
+        cache.setValue(key, value);
+}
+
+void putBlobs(zarn::DiskCache& cache, int64_t& bytes)
+{
+    for (const std::string& blob : data().blobs) {
+        const zarn::String prepared = cache.newTempFilePath();
+        writeFile(prepared, blob);
+        benchmark::DoNotOptimize(cache.storeFile(prepared));
+        bytes += static_cast<int64_t>(blob.size());
+    }
+}
+
+// Gets every blob's bytes, through readObject or through objectPath and the file.
+void getBlobs(zarn::DiskCache& cache, int64_t& bytes, bool byPath = false)
+{
+    std::vector<uint8_t> content;
+    for (const std::string& key : data().blobKeys) {
+        if (byPath) {
+            const std::string file = readFile(zarn::toUtf8(cache.objectPath(key)));
+            content.assign(file.begin(), file.end());
+        } else {
+            cache.readObject(key, content);
+        }
+        if (content.empty())
+            throw std::runtime_error("blob missing from the cache");
+        bytes += static_cast<int64_t>(content.size());
+        benchmark::DoNotOptimize(content.data());
+    }
+}
+
 void BM_DiskCachePutValues(benchmark::State& state)
 {
-    zarn::DiskCache cache(cacheFolder());
-    for (auto _ : state)
-        for (const auto& [key, value] : data().values)
-            cache.setValue(key, value);
+    Scratch scratch("cache-put-values");
+    zarn::DiskCache cache(scratch.cacheFolder());
+    for (auto _ : state) {
+        putValues(cache);
+        cache.flush();
+    }
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
-void BM_DiskCacheGetValues(benchmark::State& state)
+void BM_DiskCachePutValuesCommitEach(benchmark::State& state)
 {
-    zarn::DiskCache cache(cacheFolder());
-    for (const auto& [key, value] : data().values)
-        cache.setValue(key, value);
-    for (auto _ : state)
-        for (const auto& [key, value] : data().values)
-            benchmark::DoNotOptimize(cache.value(key));
+    Scratch scratch("cache-put-values-commit-each");
+    zarn::DiskCache cache(scratch.cacheFolder());
+    for (auto _ : state) {
+        for (const auto& [key, value] : data().values) {
+            cache.setValue(key, value);
+            cache.flush();
+        }
+    }
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
+
+void getValues(benchmark::State& state, const char* name, bool flushEach)
+{
+    Scratch scratch(name);
+    zarn::DiskCache cache(scratch.cacheFolder());
+    putValues(cache);
+    cache.flush();
+    for (auto _ : state) {
+        for (const auto& [key, value] : data().values)
+            benchmark::DoNotOptimize(cache.value(key));
+        if (flushEach)
+            cache.flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+
+void BM_DiskCacheGetValues(benchmark::State& state) { getValues(state, "cache-get-values", false); }
+
+void BM_DiskCacheGetValuesThenFlush(benchmark::State& state) { getValues(state, "cache-get-values-flush", true); }
 
 void BM_DiskCachePutBlobs(benchmark::State& state)
 {
-    zarn::DiskCache cache(cacheFolder());
+    Scratch scratch("cache-put-blobs");
+    zarn::DiskCache cache(scratch.cacheFolder());
     int64_t bytes = 0;
     for (auto _ : state) {
-        for (const std::string& blob : data().blobs) {
-            const zarn::String prepared = cache.newTempFilePath();
-            writeFile(prepared, blob);
-            benchmark::DoNotOptimize(cache.storeFile(prepared));
-            bytes += static_cast<int64_t>(blob.size());
-        }
+        putBlobs(cache, bytes);
+        cache.flush();
     }
     state.SetItemsProcessed(state.iterations() * kBlobCount);
     state.SetBytesProcessed(bytes);
 }
 
-void BM_DiskCacheGetBlobs(benchmark::State& state)
+void getBlobsWarm(benchmark::State& state, const char* name, bool byPath)
 {
-    zarn::DiskCache cache(cacheFolder());
-    std::vector<std::string> keys;
-    for (const std::string& blob : data().blobs) {
-        const zarn::String prepared = cache.newTempFilePath();
-        writeFile(prepared, blob);
-        keys.push_back(cache.storeFile(prepared));
-    }
+    Scratch scratch(name);
+    zarn::DiskCache cache(scratch.cacheFolder());
     int64_t bytes = 0;
+    putBlobs(cache, bytes);
+    cache.flush();
+    bytes = 0;
+    for (auto _ : state)
+        getBlobs(cache, bytes, byPath);
+    state.SetItemsProcessed(state.iterations() * kBlobCount);
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_DiskCacheGetBlobs(benchmark::State& state) { getBlobsWarm(state, "cache-get-blobs", false); }
+
+void BM_DiskCacheGetBlobPaths(benchmark::State& state) { getBlobsWarm(state, "cache-get-blob-paths", true); }
+
+void BM_DiskCacheGetBlobsCold(benchmark::State& state)
+{
+    Scratch scratch("cache-get-blobs-cold");
+    int64_t bytes = 0;
+    {
+        zarn::DiskCache cache(scratch.cacheFolder());
+        putBlobs(cache, bytes);
+    }
+    bytes = 0;
     for (auto _ : state) {
-        for (const std::string& key : keys) {
-            const std::string content = readFile(zarn::toUtf8(cache.objectPath(key)));
-            bytes += static_cast<int64_t>(content.size());
-            benchmark::DoNotOptimize(content.data());
-        }
+        state.PauseTiming();
+        auto cache = std::make_unique<zarn::DiskCache>(scratch.cacheFolder());
+        state.ResumeTiming();
+        getBlobs(*cache, bytes);
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kBlobCount);
     state.SetBytesProcessed(bytes);
@@ -173,22 +292,78 @@ void BM_DiskCacheGetBlobs(benchmark::State& state)
 
 class PlainDb {
 public:
-    // wal: write-ahead log without a sync per commit, for reference only.
-    explicit PlainDb(bool wal = false)
+    explicit PlainDb(const std::string& path)
     {
-        const std::string path = (folder() / (wal ? "plain-wal.db" : "plain.db")).native();
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open plain.db");
-        if (wal) {
-            exec("PRAGMA journal_mode=WAL");
-            exec("PRAGMA synchronous=NORMAL");
-        }
+            throw std::runtime_error("cannot open " + path);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT)");
-        exec("CREATE TABLE IF NOT EXISTS blobs (key INTEGER PRIMARY KEY, data BLOB)");
+        exec("CREATE TABLE IF NOT EXISTS blobs (key TEXT PRIMARY KEY, data BLOB)");
+        putValue_ = prepare("INSERT OR REPLACE INTO kv(key, value) VALUES (?1, ?2)");
+        getValue_ = prepare("SELECT value FROM kv WHERE key=?1");
+        putBlob_ = prepare("INSERT OR REPLACE INTO blobs(key, data) VALUES (?1, ?2)");
+        getBlob_ = prepare("SELECT data FROM blobs WHERE key=?1");
     }
-    ~PlainDb() { sqlite3_close(db_); }
+    ~PlainDb()
+    {
+        for (sqlite3_stmt* statement : {putValue_, getValue_, putBlob_, getBlob_})
+            sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+    PlainDb(const PlainDb&) = delete;
+    PlainDb& operator=(const PlainDb&) = delete;
 
-    void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    void putValues()
+    {
+        for (const auto& [key, value] : data().values) {
+            sqlite3_bind_text(putValue_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_text(putValue_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+            step(putValue_, SQLITE_DONE);
+            sqlite3_reset(putValue_);
+        }
+    }
+    std::string getValue(const std::string& key)
+    {
+        sqlite3_bind_text(getValue_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::string value;
+        if (sqlite3_step(getValue_) == SQLITE_ROW)
+            value.assign(reinterpret_cast<const char*>(sqlite3_column_text(getValue_, 0)),
+                         static_cast<size_t>(sqlite3_column_bytes(getValue_, 0)));
+        sqlite3_reset(getValue_);
+        return value;
+    }
+    void putBlobs(int64_t& bytes)
+    {
+        for (int i = 0; i < kBlobCount; ++i) {
+            const std::string& key = data().blobKeys[i];
+            const std::string& blob = data().blobs[i];
+            sqlite3_bind_text(putBlob_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(putBlob_, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+            step(putBlob_, SQLITE_DONE);
+            sqlite3_reset(putBlob_);
+            bytes += static_cast<int64_t>(blob.size());
+        }
+    }
+    void getBlobs(int64_t& bytes)
+    {
+        for (const std::string& key : data().blobKeys) {
+            sqlite3_bind_text(getBlob_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            step(getBlob_, SQLITE_ROW);
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(getBlob_, 0));
+            const std::string content(p, static_cast<size_t>(sqlite3_column_bytes(getBlob_, 0)));
+            sqlite3_reset(getBlob_);
+            bytes += static_cast<int64_t>(content.size());
+            benchmark::DoNotOptimize(content.data());
+        }
+    }
+
+private:
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
     sqlite3_stmt* prepare(const char* sql)
     {
         sqlite3_stmt* statement = nullptr;
@@ -196,121 +371,160 @@ public:
             throw std::runtime_error(sqlite3_errmsg(db_));
         return statement;
     }
-
-    void putValues(sqlite3_stmt* insert)
+    void step(sqlite3_stmt* statement, int expected)
     {
-        for (const auto& [key, value] : data().values) {
-            sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_text(insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                throw std::runtime_error(sqlite3_errmsg(db_));
-            sqlite3_reset(insert);
-        }
-    }
-    void putBlobs(sqlite3_stmt* insert, int64_t& bytes)
-    {
-        for (size_t i = 0; i < data().blobs.size(); ++i) {
-            const std::string& blob = data().blobs[i];
-            sqlite3_bind_int64(insert, 1, static_cast<int64_t>(i));
-            sqlite3_bind_blob(insert, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                throw std::runtime_error(sqlite3_errmsg(db_));
-            sqlite3_reset(insert);
-            bytes += static_cast<int64_t>(blob.size());
-        }
+        if (sqlite3_step(statement) != expected)
+            throw std::runtime_error(sqlite3_errmsg(db_));
     }
 
-private:
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* putValue_ = nullptr;
+    sqlite3_stmt* getValue_ = nullptr;
+    sqlite3_stmt* putBlob_ = nullptr;
+    sqlite3_stmt* getBlob_ = nullptr;
 };
 
 void BM_SQLitePutValues(benchmark::State& state)
 {
-    PlainDb db(state.range(0) != 0);
-    sqlite3_stmt* insert = db.prepare("INSERT OR REPLACE INTO kv(key, value) VALUES (?1, ?2)");
+    Scratch scratch("sqlite-put-values");
+    PlainDb db(scratch.file("plain.db"));
     for (auto _ : state)
-        db.putValues(insert);
-    sqlite3_finalize(insert);
+        db.putValues();
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
 void BM_SQLiteGetValues(benchmark::State& state)
 {
-    PlainDb db;
-    sqlite3_stmt* insert = db.prepare("INSERT OR REPLACE INTO kv(key, value) VALUES (?1, ?2)");
-    db.putValues(insert);
-    sqlite3_finalize(insert);
-    sqlite3_stmt* select = db.prepare("SELECT value FROM kv WHERE key=?1");
-    for (auto _ : state) {
-        for (const auto& [key, value] : data().values) {
-            sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (sqlite3_step(select) == SQLITE_ROW)
-                benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                                     static_cast<size_t>(sqlite3_column_bytes(select, 0))));
-            sqlite3_reset(select);
-        }
-    }
-    sqlite3_finalize(select);
+    Scratch scratch("sqlite-get-values");
+    PlainDb db(scratch.file("plain.db"));
+    db.putValues();
+    for (auto _ : state)
+        for (const auto& [key, value] : data().values)
+            benchmark::DoNotOptimize(db.getValue(key));
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
 void BM_SQLitePutBlobs(benchmark::State& state)
 {
-    PlainDb db;
-    sqlite3_stmt* insert = db.prepare("INSERT OR REPLACE INTO blobs(key, data) VALUES (?1, ?2)");
+    Scratch scratch("sqlite-put-blobs");
+    PlainDb db(scratch.file("plain.db"));
     int64_t bytes = 0;
     for (auto _ : state)
-        db.putBlobs(insert, bytes);
-    sqlite3_finalize(insert);
+        db.putBlobs(bytes);
     state.SetItemsProcessed(state.iterations() * kBlobCount);
     state.SetBytesProcessed(bytes);
 }
 
 void BM_SQLiteGetBlobs(benchmark::State& state)
 {
-    PlainDb db;
-    sqlite3_stmt* insert = db.prepare("INSERT OR REPLACE INTO blobs(key, data) VALUES (?1, ?2)");
-    int64_t ignored = 0;
-    db.putBlobs(insert, ignored);
-    sqlite3_finalize(insert);
-    sqlite3_stmt* select = db.prepare("SELECT data FROM blobs WHERE key=?1");
+    Scratch scratch("sqlite-get-blobs");
+    PlainDb db(scratch.file("plain.db"));
     int64_t bytes = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kBlobCount; ++i) {
-            sqlite3_bind_int64(select, 1, i);
-            if (sqlite3_step(select) == SQLITE_ROW) {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(select, 0));
-                const std::string content(p, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-                bytes += static_cast<int64_t>(content.size());
-                benchmark::DoNotOptimize(content.data());
-            }
-            sqlite3_reset(select);
-        }
-    }
-    sqlite3_finalize(select);
+    db.putBlobs(bytes);
+    bytes = 0;
+    for (auto _ : state)
+        db.getBlobs(bytes);
     state.SetItemsProcessed(state.iterations() * kBlobCount);
     state.SetBytesProcessed(bytes);
 }
 
+void BM_SQLiteGetBlobsCold(benchmark::State& state)
+{
+    Scratch scratch("sqlite-get-blobs-cold");
+    int64_t bytes = 0;
+    PlainDb(scratch.file("plain.db")).putBlobs(bytes);
+    bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<PlainDb>(scratch.file("plain.db"));
+        state.ResumeTiming();
+        db->getBlobs(bytes);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlobCount);
+    state.SetBytesProcessed(bytes);
+}
+
+// Prints the ratio of the medians (cache / plain SQLite) per pair at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                medians_.emplace(name, run.GetAdjustedRealTime());
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        out << "\nmedian time, disk cache / plain SQLite (WAL, synchronous=NORMAL):\n";
+        const std::pair<const char*, const char*> pairs[] = {
+            {"PutValues", "PutValues"},
+            {"GetValues", "GetValues"},
+            {"PutBlobs", "PutBlobs"},
+            {"GetBlobs", "GetBlobs"},
+            {"GetBlobsCold", "GetBlobsCold"},
+            {"PutValuesCommitEach", "PutValues"},
+            {"GetValuesThenFlush", "GetValues"},
+            {"GetBlobPaths", "GetBlobs"},
+        };
+        for (const auto& [cacheSide, plainSide] : pairs) {
+            const auto cache = medians_.find(std::string("BM_DiskCache") + cacheSide);
+            const auto plain = medians_.find(std::string("BM_SQLite") + plainSide);
+            if (cache == medians_.end() || plain == medians_.end() || plain->second <= 0)
+                continue;
+            out << "  " << std::left << std::setw(20) << cacheSide << std::right << std::fixed
+                << std::setprecision(2) << cache->second / plain->second << "\n";
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
 } // namespace
 
 BENCHMARK(BM_DiskCachePutValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLitePutValues)->ArgName("wal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLitePutValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheGetValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteGetValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCachePutBlobs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLitePutBlobs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheGetBlobs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteGetBlobs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCacheGetBlobsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteGetBlobsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCachePutValuesCommitEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCacheGetValuesThenFlush)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCacheGetBlobPaths)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Defaults first: flags given on the command line come later and win.
+    std::vector<char*> args{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    args.insert(args.end(), {repetitions, interleave, aggregates});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     data();
     folder();
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,17 @@
 #include "zarn/store/DiskCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "zarn/os/FileHash.h"
@@ -10,6 +20,7 @@
 #include "zarn/base/Logger.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/os/Path.h"
+#include "zarn/crypto/Digest.h"
 #include "zarn/crypto/Uuid.h"
 
 namespace zarn {
@@ -23,14 +34,22 @@ constexpr int kReadOnly = 8;
 constexpr int kCorrupt = 11;
 constexpr int kNotADatabase = 26;
 
-const std::string kInsertSql =
-    "INSERT OR REPLACE INTO kv(key, value, size, clock) VALUES (?1, ?2, ?3, (1 + (SELECT COALESCE(MAX(clock), 1) "
-    "FROM kv)))";
-const std::string kTouchSql = "UPDATE kv SET clock=(1 + COALESCE((SELECT MAX(clock) FROM kv), 1)) WHERE key = ?1";
-const std::string kSelectSizeSql = "SELECT size FROM kv WHERE key=?1";
-const std::string kSelectValueSql = "SELECT value FROM kv WHERE key=?1";
+// Clocks are counted here (see DiskCache::clock_) rather than by a MAX()
+// subquery per statement, so that the clocks reads give can wait in memory
+// and still come out in the order of the calls.
+const std::string kInsertSql = "INSERT OR REPLACE INTO kv(key, value, size, clock) VALUES (?1, ?2, ?3, ?4)";
+// By the rowid the read found, checked against the key; never lowers a clock
+// another connection raised meanwhile.
+const std::string kSetClockSql = "UPDATE kv SET clock=?2 WHERE rowid=?1 AND key=?3 AND clock<?2";
+const std::string kSelectRowSql = "SELECT size, value, rowid FROM kv WHERE key=?1";
+const std::string kLargestClockSql = "SELECT COALESCE(MAX(clock), 1) FROM kv";
 const std::string kDeleteSql = "DELETE FROM kv WHERE key=?";
 const std::string kDeleteByValueSql = "DELETE FROM kv WHERE value=?1";
+const std::string kBeginSql = "BEGIN IMMEDIATE";
+const std::string kCommitSql = "COMMIT";
+const std::string kRollbackSql = "ROLLBACK";
+
+constexpr size_t kReadChunk = 65536;
 
 fs::path fsPath(const String& path) { return fs::path(toUtf8(path)); }
 
@@ -53,6 +72,107 @@ bool readCacheVersion(const String& file, unsigned& version)
     bool ok = false;
     version = text.toUInt(&ok, 10);
     return ok;
+}
+
+// Object keys: the lower-case hexadecimal SHA-1 digest.
+std::string keyOf(const Sha1Digest& digest)
+{
+    char hex[2 * Sha1::kDigestSize + 1];
+    hexBytesLower(digest.data(), digest.size(), hex);
+    return std::string(hex, 2 * Sha1::kDigestSize);
+}
+
+// A read-only descriptor. Object files are opened here rather than through
+// FileHandle: a missing file is an ordinary miss, not a logged exception, and
+// no lock is taken.
+class Descriptor {
+public:
+    explicit Descriptor(const std::string& path)
+    {
+        do {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+bool readFully(int fd, uint8_t* out, size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::read(fd, out, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Checks that the file at path holds the bytes the key was made from (and,
+// when expectedSize is not negative, that many). The key is the file's SHA-1,
+// so this catches a file that a crash left short, empty or half written.
+// bytes, when given, receive the content. Without hashing only the size is
+// checked, for a file already found whole.
+DiskCache::FileState checkObjectFile(const String& path, const std::string& key, int64_t expectedSize,
+                                     std::vector<uint8_t>* bytes, bool hash = true)
+{
+    using State = DiskCache::FileState;
+    if (bytes)
+        bytes->clear();
+    const Descriptor file(toUtf8(path));
+    if (file.fd() < 0)
+        return State::Missing;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return State::Damaged;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (expectedSize >= 0 && size != static_cast<uint64_t>(expectedSize))
+        return State::Damaged;
+    if (bytes && size > DiskCache::kMaxLoadSize)
+        return State::Missing;
+
+    Sha1Digest sum;
+    if (bytes) {
+        bytes->resize(static_cast<size_t>(size));
+        if (!readFully(file.fd(), bytes->data(), bytes->size())) {
+            bytes->clear();
+            return State::Damaged;
+        }
+        if (!hash)
+            return State::Whole;
+        sum = sha1Digest(bytes->data(), bytes->size());
+    } else if (!hash) {
+        return State::Whole;
+    } else {
+        Sha1 digest;
+        std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(size, kReadChunk)));
+        for (uint64_t left = size; left > 0;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
+            if (!readFully(file.fd(), chunk.data(), n))
+                return State::Damaged;
+            digest.update(chunk.data(), n);
+            left -= n;
+        }
+        digest.finish(sum.data());
+    }
+    if (keyOf(sum) != key) {
+        if (bytes)
+            bytes->clear();
+        return State::Damaged;
+    }
+    return State::Whole;
 }
 
 } // namespace
@@ -99,6 +219,7 @@ void DiskCache::initDatabase()
     db().exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT, size INTEGER, clock INTEGER DEFAULT 0)");
     db().exec("CREATE INDEX IF NOT EXISTS kv_index ON kv(value)");
     db().exec("CREATE INDEX IF NOT EXISTS kv_clock ON kv(clock)");
+    readLargestClock();
 }
 
 void DiskCache::openDatabase()
@@ -114,8 +235,15 @@ void DiskCache::openDatabase()
         db_ = SQLite::Db::open(path, SQLite::kOpenReadWrite | SQLite::kOpenCreate);
         if (db_->handle() == nullptr || db_->isReadOnly())
             throw SQLite::Exception(String(u"attempt to write a readonly database"), kReadOnly);
-        // SQLite reads nothing while opening: make it read the header and the
-        // schema now, so that a damaged file shows here rather than later.
+        // A write-ahead log synced only at checkpoints: a commit costs no
+        // sync, and a crash loses the last commits but never tears one. This
+        // also reads the header, so a damaged file shows here.
+        db_->prepare("PRAGMA journal_mode=WAL")->step();
+        db_->exec("PRAGMA synchronous=NORMAL");
+        // Another program's batch is short: wait for it rather than fail.
+        db_->prepare("PRAGMA busy_timeout=" + std::to_string(kBusyTimeoutMs))->step();
+        // SQLite reads nothing more while opening: make it read the schema
+        // now, so that a damaged file shows here rather than later.
         auto probe = db_->prepare("SELECT count(*) FROM sqlite_master");
         probe->step();
     };
@@ -145,18 +273,32 @@ void DiskCache::close()
     if (!db_)
         return;
     logging::info("close disk cache DB");
+    try {
+        flush();
+    } catch (const std::exception& e) {
+        // Closing rolls back what could not be committed: the last entries
+        // are lost, as in a crash.
+        logging::warning("close disk cache DB: not all written: ", e.what());
+    }
     release();
 }
 
 void DiskCache::release() noexcept
 {
     insert_.reset();
-    touch_.reset();
-    selectSize_.reset();
-    selectValue_.reset();
+    setClock_.reset();
+    selectRow_.reset();
+    largestClock_.reset();
     delete_.reset();
     deleteByValue_.reset();
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
     db_.reset();
+    pendingClocks_.clear();
+    wholeObjects_.clear();
+    clock_ = 1;
+    batchWrites_ = 0;
 }
 
 void DiskCache::deleteCacheFolder()
@@ -184,86 +326,343 @@ String DiskCache::objectPathForKey(const std::string& key) const
     return joinPath(joinPath(objects_, fromUtf8(key.substr(0, 2))), fromUtf8(key.substr(2)));
 }
 
+// ---- batches and clocks ----
+
+template <typename F>
+void DiskCache::write(F&& statement)
+{
+    SQLite::Db& connection = db();
+    if (!connection.inTransaction()) {
+        SQLite::Statement::acquire(begin_, connection, kBeginSql)->exec();
+        batchWrites_ = 0;
+        batchStarted_ = std::chrono::steady_clock::now();
+    }
+    statement();
+    ++batchWrites_;
+}
+
+void DiskCache::commit()
+{
+    SQLite::Db& connection = db();
+    if (!connection.inTransaction())
+        return;
+    batchWrites_ = 0;
+    try {
+        SQLite::Statement::acquire(commit_, connection, kCommitSql)->exec();
+    } catch (...) {
+        // What the batch held is lost, as in a crash; the failure is reported.
+        if (connection.inTransaction()) {
+            try {
+                SQLite::Statement::acquire(rollback_, connection, kRollbackSql)->exec();
+            } catch (...) {
+                // The failure that led here is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+void DiskCache::readLargestClock()
+{
+    auto select = SQLite::Statement::acquire(largestClock_, db(), kLargestClockSql);
+    clock_ = select->step() ? select->columnInt64(0) : 1;
+}
+
+void DiskCache::giveClock(const std::string& key, const Row& row)
+{
+    if (pendingClocks_.empty())
+        firstPendingClock_ = std::chrono::steady_clock::now();
+    pendingClocks_.insert_or_assign(key, PendingClock{++clock_, row.rowid});
+}
+
+void DiskCache::writePendingClocks()
+{
+    if (pendingClocks_.empty())
+        return;
+    // Whatever happens, they are not tried again: clocks only order entries.
+    std::vector<std::pair<std::string, PendingClock>> clocks(std::make_move_iterator(pendingClocks_.begin()),
+                                                             std::make_move_iterator(pendingClocks_.end()));
+    pendingClocks_.clear();
+    // In the table's order, so that the pages are visited once each.
+    std::sort(clocks.begin(), clocks.end(),
+              [](const auto& a, const auto& b) { return a.second.rowid < b.second.rowid; });
+    for (const auto& [key, pending] : clocks) {
+        write([&, &key = key, &pending = pending] {
+            auto update = SQLite::Statement::acquire(setClock_, db(), kSetClockSql);
+            update->bindInt64(1, pending.rowid);
+            update->bindInt64(2, pending.clock);
+            update->bindText(3, key);
+            update->exec();
+        });
+    }
+    // Another connection may have counted further meanwhile.
+    const int64_t mine = clock_;
+    readLargestClock();
+    clock_ = std::max(clock_, mine);
+}
+
+void DiskCache::flush()
+{
+    writePendingClocks();
+    commit();
+}
+
+std::optional<std::chrono::steady_clock::time_point> DiskCache::nextFlushTime() const
+{
+    std::optional<std::chrono::steady_clock::time_point> next;
+    if (!pendingClocks_.empty())
+        next = firstPendingClock_ + kClockFlushInterval;
+    if (db_ && db_->inTransaction()) {
+        const auto commitTime = batchStarted_ + kCommitDelay;
+        next = next ? std::min(*next, commitTime) : commitTime;
+    }
+    return next;
+}
+
+void DiskCache::flushIfDue()
+{
+    if (!db_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!pendingClocks_.empty() &&
+        (pendingClocks_.size() >= kMaxPendingClocks || now - firstPendingClock_ >= kClockFlushInterval))
+        writePendingClocks();
+    if (db_->inTransaction() && (batchWrites_ >= kMaxBatchWrites || now - batchStarted_ >= kCommitDelay))
+        commit();
+}
+
+// ---- rows ----
+
+bool DiskCache::findRow(const std::string& key, Row& row, std::string* value)
+{
+    auto select = SQLite::Statement::acquire(selectRow_, db(), kSelectRowSql);
+    select->bindText(1, key);
+    if (!select->step())
+        return false;
+    row.size = select->columnInt64(0);
+    row.rowid = select->columnInt64(2);
+    const std::string_view text = select->columnText(1);
+    row.isObject = text.empty();
+    if (value)
+        value->assign(text);
+    return true;
+}
+
+void DiskCache::setRow(const std::string& key, std::string_view value, int64_t size)
+{
+    const int64_t clock = clock_ + 1;
+    write([&] {
+        auto insert = SQLite::Statement::acquire(insert_, db(), kInsertSql);
+        insert->bindText(1, key);
+        insert->bindText(2, value);
+        insert->bindInt64(3, size);
+        insert->bindInt64(4, clock);
+        insert->exec();
+    });
+    clock_ = clock;
+    // The write outdates a waiting read.
+    pendingClocks_.erase(key);
+}
+
+void DiskCache::deleteRow(const std::string& key)
+{
+    pendingClocks_.erase(key);
+    wholeObjects_.erase(key);
+    write([&] {
+        auto statement = SQLite::Statement::acquire(delete_, db(), kDeleteSql);
+        statement->bindText(1, key);
+        statement->exec();
+    });
+}
+
+void DiskCache::rowsRemoved()
+{
+    writePendingClocks();
+    readLargestClock();
+}
+
+// ---- objects ----
+
+bool DiskCache::objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes)
+{
+    const String path = objectPathForKey(key);
+    if (path.empty())
+        return false;
+    // A crash that could have torn a file found whole in this session would
+    // have ended the session too: its content need not be hashed again.
+    const bool known = wholeObjects_.count(key) != 0;
+    if (checkObjectFile(path, key, row.size, bytes, !known) != FileState::Whole)
+        return false;
+    if (!known)
+        rememberWhole(key);
+    return true;
+}
+
+void DiskCache::rememberWhole(const std::string& key)
+{
+    if (wholeObjects_.size() >= kMaxRememberedObjects)
+        wholeObjects_.clear();
+    wholeObjects_.insert(key);
+}
+
+void DiskCache::discardObject(const std::string& key)
+{
+    logging::warning("Disk cache: damaged object removed: ", key);
+    deleteFile(objectPathForKey(key));
+    deleteRow(key);
+    rowsRemoved();
+}
+
 std::string DiskCache::storeFile(const String& path)
 {
-    const Sha1Digest digest = FileHash::sha1(path);
-    char hex[2 * 20 + 1];
-    hexBytesLower(digest.data(), digest.size(), hex);
-    const std::string key(hex);
+    const std::string key = keyOf(FileHash::sha1(path));
 
     const String target = objectPathForKey(key);
-    createDirectories(parentPath(target));
-    // A failed move leaves whatever was there: the row records the size found,
-    // and a size of 0 makes the object read as absent.
-    moveFile(path, target);
+    const std::string from = toUtf8(path);
+    const std::string to = toUtf8(target);
+    struct stat prepared {};
+    if (::stat(from.c_str(), &prepared) == 0 &&
+        checkObjectFile(target, key, prepared.st_size, nullptr) == FileState::Whole) {
+        // The same bytes are there, whole: keep that file, which may have
+        // reached the disk long ago, rather than one that has not (and that
+        // some file systems would write out at once on replacing).
+        ::unlink(from.c_str());
+    } else {
+        // No sync: a crash may leave the file short or empty, and reads check
+        // every object against its key before handing it out.
+        bool moved = ::rename(from.c_str(), to.c_str()) == 0;
+        if (!moved && errno == ENOENT) {
+            createDirectories(parentPath(target));
+            moved = ::rename(from.c_str(), to.c_str()) == 0;
+        }
+        // Another file system, or a folder in the way: the general move
+        // decides. A failed move leaves whatever was there: the row records
+        // the size found, and a size of 0 makes the object read as absent.
+        if (!moved)
+            moveFile(path, target);
+    }
     const uint64_t size = fileSizeOrZero(target);
 
-    auto insert = SQLite::Statement::acquire(insert_, db(), kInsertSql);
-    insert->bindText(1, key);
-    insert->bindText(2, std::string_view());
-    insert->bindInt64(3, static_cast<int64_t>(size));
-    insert->exec();
+    setRow(key, std::string_view(), static_cast<int64_t>(size));
+    // Hashed just now, and the file at the object path is that one (or was
+    // found whole).
+    if (size > 0 && size == static_cast<uint64_t>(prepared.st_size))
+        rememberWhole(key);
+    flushIfDue();
     return key;
 }
 
 String DiskCache::objectPath(const std::string& key)
 {
-    int64_t size = 0;
-    {
-        auto select = SQLite::Statement::acquire(selectSize_, db(), kSelectSizeSql);
-        select->bindText(1, key);
-        if (!select->step())
-            return {};
-        size = select->columnInt64(0);
-    }
-    touch(key);
-    if (size <= 0)
+    Row row;
+    if (!findRow(key, row, nullptr))
         return {};
-    return objectPathForKey(key);
+    giveClock(key, row);
+    String path;
+    if (row.isObject && row.size > 0) {
+        if (objectIsWhole(key, row, nullptr))
+            path = objectPathForKey(key);
+        else
+            discardObject(key);
+    }
+    flushIfDue();
+    return path;
 }
+
+bool DiskCache::readObject(const std::string& key, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    Row row;
+    if (!findRow(key, row, nullptr))
+        return false;
+    giveClock(key, row);
+    bool found = false;
+    if (row.isObject && row.size > 0 && static_cast<uint64_t>(row.size) <= kMaxLoadSize) {
+        found = objectIsWhole(key, row, &bytes);
+        if (!found)
+            discardObject(key);
+    }
+    flushIfDue();
+    return found;
+}
+
+DiskCache::FileState DiskCache::readObjectFile(const std::string& key, std::vector<uint8_t>& bytes) const
+{
+    bytes.clear();
+    const String path = objectPathForKey(key);
+    if (path.empty())
+        return FileState::Missing;
+    return checkObjectFile(path, key, -1, &bytes);
+}
+
+void DiskCache::removeDamagedObject(const std::string& key)
+{
+    // Hashed again: the reader found the content changed, whatever was
+    // known of it.
+    wholeObjects_.erase(key);
+    Row row;
+    if (findRow(key, row, nullptr) && row.isObject && row.size > 0 && !objectIsWhole(key, row, nullptr)) {
+        discardObject(key);
+        flushIfDue();
+    }
+}
+
+// ---- values ----
 
 void DiskCache::setValue(const std::string& key, const std::string& value)
 {
-    auto insert = SQLite::Statement::acquire(insert_, db(), kInsertSql);
-    insert->bindText(1, key);
-    insert->bindText(2, value);
-    insert->bindInt64(3, static_cast<int64_t>(value.size()));
-    insert->exec();
+    setRow(key, value, static_cast<int64_t>(value.size()));
+    flushIfDue();
 }
 
 std::string DiskCache::value(const std::string& key)
 {
+    Row row;
     std::string result;
-    {
-        auto select = SQLite::Statement::acquire(selectValue_, db(), kSelectValueSql);
-        select->bindText(1, key);
-        if (!select->step())
-            return {};
-        result = std::string(select->columnText(0));
+    if (!findRow(key, row, &result))
+        return {};
+    // A value row records its value's length: a row that disagrees was not
+    // written by us in one piece.
+    if (!row.isObject && row.size != static_cast<int64_t>(result.size())) {
+        logging::warning("Disk cache: damaged value removed: ", key);
+        deleteRow(key);
+        rowsRemoved();
+        result.clear();
+    } else {
+        giveClock(key, row);
     }
-    touch(key);
+    flushIfDue();
     return result;
 }
 
 void DiskCache::remove(const std::string& key)
 {
-    auto statement = SQLite::Statement::acquire(delete_, db(), kDeleteSql);
-    statement->bindText(1, key);
-    statement->exec();
+    deleteRow(key);
+    rowsRemoved();
+    flushIfDue();
 }
 
 void DiskCache::removeByValue(const std::string& value)
 {
-    auto statement = SQLite::Statement::acquire(deleteByValue_, db(), kDeleteByValueSql);
-    statement->bindText(1, value);
-    statement->exec();
+    write([&] {
+        auto statement = SQLite::Statement::acquire(deleteByValue_, db(), kDeleteByValueSql);
+        statement->bindText(1, value);
+        statement->exec();
+    });
+    // Which rows went is not known here; object rows have an empty value.
+    if (value.empty())
+        wholeObjects_.clear();
+    rowsRemoved();
+    flushIfDue();
 }
 
 void DiskCache::touch(const std::string& key)
 {
-    auto statement = SQLite::Statement::acquire(touch_, db(), kTouchSql);
-    statement->bindText(1, key);
-    statement->exec();
+    Row row;
+    if (findRow(key, row, nullptr)) {
+        giveClock(key, row);
+        flushIfDue();
+    }
 }
 
 String DiskCache::newTempFilePath() const

@@ -81,6 +81,11 @@ bool Db::isReadOnly() const
     return sqlite3_db_readonly(handle_, "main") != 0;
 }
 
+bool Db::inTransaction() const
+{
+    return sqlite3_get_autocommit(handle_) == 0;
+}
+
 // ---- Statement ----
 
 Statement::Statement(std::shared_ptr<Db> db, const std::string& sql, unsigned flags)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "zarn/crypto/Digest.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 
@@ -166,6 +167,7 @@ TEST_F(DiskCacheTest, StoredFilesAreAddressedByTheirSha1)
     EXPECT_EQ(get("cache/objects/a9/993e364706816aba3e25717850c26c9cd0d89d"), "abc");
     EXPECT_EQ(cache.objectPath(key), at("cache/objects/a9/993e364706816aba3e25717850c26c9cd0d89d"));
 
+    cache.flush();  // other connections see what is committed
     const auto rows = readRows(dbPath());
     ASSERT_EQ(rows.count(key), 1u);
     EXPECT_EQ(rows.at(key).value, "");
@@ -183,6 +185,7 @@ TEST_F(DiskCacheTest, StoringTheSameContentAgainKeepsOneRowAndMakesItTheNewest)
 
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.size(), 40u);
+    cache.flush();
     const auto rows = readRows(dbPath());
     EXPECT_EQ(rows.size(), 3u);
     for (const auto& [key, row] : rows) {
@@ -205,6 +208,7 @@ TEST_F(DiskCacheTest, EveryWriteAndReadGivesTheRowTheNextClock)
     EXPECT_EQ(cache.objectPath("missing"), u"");    // no row: nothing changes
     EXPECT_EQ(cache.value("missing"), "");
 
+    cache.flush();  // the clocks of reads wait in memory until then
     const auto rows = readRows(dbPath());
     ASSERT_EQ(rows.size(), 3u);  // reading an absent key adds no row
     EXPECT_EQ(rows.at("c").clock, 4);
@@ -249,6 +253,7 @@ TEST_F(DiskCacheTest, TextsAreStoredAsUtf8)
     const std::string value = toUtf8(String(u"Gr\u00F6\u00DFe \u20AC"));
     cache.setValue(key, value);
     EXPECT_EQ(cache.value(key), value);
+    cache.flush();
     EXPECT_EQ(readRows(dbPath()).at(key).size, static_cast<int64_t>(value.size()));
 }
 
@@ -388,6 +393,403 @@ TEST_F(DiskCacheTest, AClosedStoreRefusesWork)
     cache.initDatabase();
     cache.setValue("k", "v");
     EXPECT_EQ(cache.value("k"), "v");
+}
+
+// ---- speed settings and crash safety ----
+
+// Runs SQL on a second connection, as another program (or damage) would.
+void execSql(const std::string& dbPath, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string journalMode(const std::string& dbPath)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    std::string mode;
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return mode;
+}
+
+std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST_F(DiskCacheTest, TheDatabaseKeepsAWriteAheadLog)
+{
+    {
+        DiskCache cache(folder());
+        cache.setValue("k", "v");
+        EXPECT_EQ(journalMode(dbPath()), "wal");
+    }
+    // The last connection folds the log back into the database and removes it.
+    EXPECT_FALSE(fs::exists(dir() / "cache/index.db-wal"));
+    EXPECT_EQ(readRows(dbPath()).at("k").value, "v");
+}
+
+TEST_F(DiskCacheTest, ClocksOfReadsWaitInMemoryUntilFlushOrClose)
+{
+    {
+        DiskCache cache(folder());
+        cache.setValue("a", "1");           // 2
+        cache.setValue("b", "2");           // 3
+        cache.flush();
+        EXPECT_EQ(cache.value("a"), "1");   // 4, in memory
+        cache.touch("b");                   // 5, in memory
+        cache.touch("never stored");        // no row, no clock
+        EXPECT_EQ(cache.pendingClockCount(), 2u);
+        const auto rows = readRows(dbPath());
+        EXPECT_EQ(rows.at("a").clock, 2);
+        EXPECT_EQ(rows.at("b").clock, 3);
+    }
+    const auto rows = readRows(dbPath());
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.at("a").clock, 4);
+    EXPECT_EQ(rows.at("b").clock, 5);
+}
+
+TEST_F(DiskCacheTest, ClocksFollowTheOrderOfCallsAcrossWritesAndRemovals)
+{
+    DiskCache cache(folder());
+    cache.setValue("a", "1");   // 2
+    cache.value("a");           // 3, in memory
+    cache.setValue("b", "2");   // 4
+    cache.value("a");           // 5, in memory
+    cache.setValue("a", "11");  // 6: the write outdates the waiting read
+    cache.touch("b");           // 7, in memory
+    cache.remove("absent");     // removes nothing; the largest clock is 7
+    cache.setValue("c", "3");   // 8
+    cache.touch("c");           // 9, in memory
+    cache.remove("c");          // the largest clock left is 7 ...
+    cache.setValue("d", "4");   // ... so the next one is 8
+    cache.setValue("e", "x");   // 9
+    cache.setValue("f", "x");   // 10
+    cache.value("d");           // 11, in memory
+    cache.removeByValue("x");   // the largest clock left is 11 (d's)
+    cache.setValue("g", "5");   // 12
+    cache.flush();
+    EXPECT_EQ(cache.pendingClockCount(), 0u);
+
+    std::map<std::string, int64_t> clocks;
+    for (const auto& [key, row] : readRows(dbPath()))
+        clocks[key] = row.clock;
+    EXPECT_EQ(clocks, (std::map<std::string, int64_t>{{"a", 6}, {"b", 7}, {"d", 11}, {"g", 12}}));
+}
+
+TEST_F(DiskCacheTest, ManyWaitingClocksAreWrittenWithoutBeingAskedTo)
+{
+    const int count = static_cast<int>(DiskCache::kMaxPendingClocks);
+    DiskCache(folder()).close();
+    execSql(dbPath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(count) +
+                          ") INSERT INTO kv(key, value, size, clock) SELECT 'k' || i, 'v', 1, 1 FROM n");
+
+    DiskCache cache(folder());
+    for (int i = 1; i < count; ++i)
+        ASSERT_EQ(cache.value("k" + std::to_string(i)), "v");
+    EXPECT_EQ(cache.pendingClockCount(), static_cast<size_t>(count - 1));
+    EXPECT_EQ(cache.value("k" + std::to_string(count)), "v");
+    EXPECT_EQ(cache.pendingClockCount(), 0u);
+    const auto rows = readRows(dbPath());
+    EXPECT_EQ(rows.at("k1").clock, 2);
+    EXPECT_EQ(rows.at("k" + std::to_string(count)).clock, count + 1);
+}
+
+TEST_F(DiskCacheTest, WholeObjectsComeBackByPathAndByBytes)
+{
+    DiskCache cache(folder());
+    const std::string content(70000, '\x42');
+    const std::string key = cache.storeFile(prepare(cache, content));
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(cache.readObject(key, bytes));
+    EXPECT_EQ(asText(bytes), content);
+    EXPECT_EQ(cache.objectPath(key), at("cache/objects/" + key.substr(0, 2) + "/" + key.substr(2)));
+    EXPECT_EQ(cache.readObjectFile(key, bytes), DiskCache::FileState::Whole);
+    EXPECT_EQ(asText(bytes), content);
+
+    // Neither absent keys nor value rows are objects.
+    cache.setValue("value", "x");
+    for (const std::string& other : {std::string(40, 'a'), std::string("value")}) {
+        EXPECT_FALSE(cache.readObject(other, bytes)) << other;
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(cache.readObjectFile(other, bytes), DiskCache::FileState::Missing) << other;
+    }
+    EXPECT_EQ(cache.value("value"), "x");
+}
+
+TEST_F(DiskCacheTest, DamagedObjectsReadAsAbsentAndAreRemoved)
+{
+    // What a crash or a failing disk can leave of an object file.
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path&)> apply;
+    };
+    const Damage damages[] = {
+        {"emptied", [](const fs::path& p) { fs::resize_file(p, 0); }},
+        {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"zeros at the end", [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);
+             f << std::string(4096, '\0');
+         }},
+        {"one byte changed", [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(10);
+             f.put('!');
+         }},
+        {"longer", [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "tail"; }},
+        {"gone", [](const fs::path& p) { fs::remove(p); }},
+    };
+    struct Reader {
+        const char* name;
+        std::function<bool(DiskCache&, const std::string&)> found;
+    };
+    const Reader readers[] = {
+        {"objectPath", [](DiskCache& c, const std::string& key) { return !c.objectPath(key).empty(); }},
+        {"readObject",
+         [](DiskCache& c, const std::string& key) {
+             std::vector<uint8_t> bytes;
+             const bool found = c.readObject(key, bytes);
+             EXPECT_EQ(found, !bytes.empty());
+             return found;
+         }},
+    };
+    std::string content(12000, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>('a' + i % 26);
+
+    for (const Damage& damage : damages) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(std::string(damage.name) + ", " + reader.name);
+            fs::remove_all(dir() / "cache");
+            std::string key;
+            {
+                DiskCache before(folder());
+                key = before.storeFile(prepare(before, content));
+            }
+            const fs::path object = dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
+            damage.apply(object);
+
+            // The next session.
+            DiskCache cache(folder());
+            EXPECT_FALSE(reader.found(cache, key));
+            cache.flush();
+            EXPECT_EQ(readRows(dbPath()).count(key), 0u);
+            EXPECT_FALSE(fs::exists(object));
+            EXPECT_TRUE(hasLine(log_.lines(), "Disk cache: damaged object removed: " + key));
+
+            // Storing the content again brings the entry back.
+            EXPECT_EQ(cache.storeFile(prepare(cache, content)), key);
+            EXPECT_TRUE(reader.found(cache, key));
+        }
+    }
+}
+
+TEST_F(DiskCacheTest, WithinASessionAWholeObjectIsHashedOnceAndItsSizeAlwaysChecked)
+{
+    DiskCache cache(folder());
+    const std::string content(5000, 'p');
+    const std::string key = cache.storeFile(prepare(cache, content));
+    const fs::path object = dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
+    std::vector<uint8_t> bytes;
+
+    // Same size, other bytes (no crash can do this while the session lasts):
+    // not hashed again.
+    zarn::test::writeFile(object, std::string(5000, 'q'));
+    EXPECT_FALSE(cache.objectPath(key).empty());
+    // The reader without the database always hashes.
+    EXPECT_EQ(cache.readObjectFile(key, bytes), DiskCache::FileState::Damaged);
+    cache.removeDamagedObject(key);
+    EXPECT_EQ(cache.objectPath(key), u"");
+
+    // Another size, or no file: found at once.
+    for (const auto& damage : std::vector<std::function<void()>>{
+             [&] { fs::resize_file(object, 10); }, [&] { fs::remove(object); }}) {
+        EXPECT_EQ(cache.storeFile(prepare(cache, content)), key);
+        ASSERT_TRUE(cache.readObject(key, bytes));
+        damage();
+        EXPECT_FALSE(cache.readObject(key, bytes));
+        EXPECT_EQ(cache.objectPath(key), u"");
+    }
+}
+
+TEST_F(DiskCacheTest, StoringContentThatIsThereWholeKeepsTheFileOnDisk)
+{
+    DiskCache cache(folder());
+    const std::string content = "the same picture";
+    const std::string key = cache.storeFile(prepare(cache, content));
+    const fs::path object = dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
+    const auto inodeOf = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_ino;
+    };
+    const auto first = inodeOf(object);
+
+    EXPECT_EQ(cache.storeFile(prepare(cache, content)), key);
+    EXPECT_EQ(inodeOf(object), first);  // the file that may be on disk already stays
+    EXPECT_TRUE(fs::is_empty(dir() / "cache/temp"));
+
+    // A damaged file is replaced by the fresh copy.
+    zarn::test::writeFile(object, "the same pictur\xE9");
+    EXPECT_EQ(cache.storeFile(prepare(cache, content)), key);
+    EXPECT_EQ(get("cache/objects/" + key.substr(0, 2) + "/" + key.substr(2)), content);
+    EXPECT_TRUE(fs::is_empty(dir() / "cache/temp"));
+    EXPECT_FALSE(cache.objectPath(key).empty());
+}
+
+TEST_F(DiskCacheTest, ReadersWithoutTheDatabaseLeaveTheRemovalToTheStore)
+{
+    DiskCache cache(folder());
+    const std::string content = "picture bytes";
+    const std::string key = cache.storeFile(prepare(cache, content));
+    const fs::path object = dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
+    std::vector<uint8_t> bytes;
+
+    zarn::test::writeFile(object, "picture bytez");
+    EXPECT_EQ(cache.readObjectFile(key, bytes), DiskCache::FileState::Damaged);
+    EXPECT_TRUE(bytes.empty());
+    cache.flush();
+    EXPECT_EQ(readRows(dbPath()).count(key), 1u);
+
+    // Whole again by the time the store looks: it stays.
+    cache.storeFile(prepare(cache, content));
+    cache.removeDamagedObject(key);
+    EXPECT_EQ(cache.readObjectFile(key, bytes), DiskCache::FileState::Whole);
+    cache.flush();
+    EXPECT_EQ(readRows(dbPath()).count(key), 1u);
+
+    // Still damaged: row and file go.
+    zarn::test::writeFile(object, "");
+    cache.removeDamagedObject(key);
+    cache.flush();
+    EXPECT_EQ(readRows(dbPath()).count(key), 0u);
+    EXPECT_EQ(cache.readObjectFile(key, bytes), DiskCache::FileState::Missing);
+}
+
+TEST_F(DiskCacheTest, DamagedValueRowsReadAsAbsentAndAreRemoved)
+{
+    DiskCache cache(folder());
+    cache.setValue("k", "value");
+    cache.setValue("other", "kept");
+    const std::string object = cache.storeFile(prepare(cache, "object"));
+    cache.flush();
+    execSql(dbPath(), "UPDATE kv SET size = 99 WHERE key = 'k'");
+
+    EXPECT_EQ(cache.value("k"), "");
+    EXPECT_TRUE(hasLine(log_.lines(), "Disk cache: damaged value removed: k"));
+    cache.flush();
+    const auto rows = readRows(dbPath());
+    EXPECT_EQ(rows.count("k"), 0u);
+    // An object row has an empty value and the file's size: no damage.
+    EXPECT_EQ(cache.value(object), "");
+    EXPECT_EQ(rows.count(object), 1u);
+    EXPECT_EQ(cache.value("other"), "kept");
+}
+
+TEST_F(DiskCacheTest, WhatAnInterruptedStoreLeavesServesNothing)
+{
+    const std::string content = "half stored";
+    // The key the content gets.
+    std::string key;
+    {
+        DiskCache cache(folder());
+        key = cache.storeFile(prepare(cache, content));
+        cache.remove(key);
+    }
+    const std::string objectName = "cache/objects/" + key.substr(0, 2) + "/" + key.substr(2);
+
+    // Stopped before the move: only the prepared file; it goes with the
+    // leftovers of the temporary folder.
+    put("cache/temp/0123456789ABCDEF0123456789ABCDEF", content);
+    {
+        DiskCache cache(folder());
+        EXPECT_EQ(cache.objectPath(key), u"");
+        cache.emptyTempFolder();
+        EXPECT_TRUE(fs::is_empty(dir() / "cache/temp"));
+    }
+    // Stopped after the move, before the row: the file is no entry.
+    put(objectName, content);
+    {
+        DiskCache cache(folder());
+        EXPECT_EQ(cache.objectPath(key), u"");
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(cache.readObject(key, bytes));
+        EXPECT_EQ(readRows(dbPath()).count(key), 0u);
+    }
+    // The row written, the file's bytes never reached the disk.
+    {
+        DiskCache cache(folder());
+        cache.storeFile(prepare(cache, content));
+    }
+    put(objectName, std::string(content.size(), '\0'));
+    {
+        DiskCache cache(folder());
+        EXPECT_EQ(cache.objectPath(key), u"");
+        cache.flush();
+        EXPECT_EQ(readRows(dbPath()).count(key), 0u);
+    }
+}
+
+TEST_F(DiskCacheTest, AfterAProcessDiesTheStoreServesWhatItKeptUnchanged)
+{
+    constexpr int kFlushed = 50;
+    constexpr int kAll = 80;
+    const auto valueFor = [](int i) { return std::string(100 + i, static_cast<char>('a' + i % 26)); };
+    const auto objectFor = [](int i) { return "object " + std::to_string(i); };
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Never closed: no last commit, no checkpoint, no destructor.
+        try {
+            auto* cache = new DiskCache(folder());
+            for (int i = 0; i < kAll; ++i) {
+                if (i == kFlushed)
+                    cache->flush();
+                cache->setValue("value/" + std::to_string(i), valueFor(i));
+                const String prepared = cache->newTempFilePath();
+                zarn::test::writeFile(toUtf8(prepared), objectFor(i));
+                cache->storeFile(prepared);
+            }
+            cache->value("value/0");
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir() / "cache/index.db-wal"));  // nothing was folded back
+
+    DiskCache cache(folder());
+    for (int i = 0; i < kAll; ++i) {
+        SCOPED_TRACE(i);
+        // What was committed is there; what came after may be lost, but
+        // whatever is there is what was stored.
+        const std::string value = cache.value("value/" + std::to_string(i));
+        if (i < kFlushed || !value.empty()) {
+            EXPECT_EQ(value, valueFor(i));
+        }
+        const std::string content = objectFor(i);
+        const Sha1Digest digest = sha1Digest(content.data(), content.size());
+        std::vector<uint8_t> bytes;
+        const bool found = cache.readObject(zarn::test::hexOf(digest.data(), digest.size()), bytes);
+        if (i < kFlushed || found) {
+            EXPECT_EQ(asText(bytes), content);
+        }
+    }
 }
 
 } // namespace

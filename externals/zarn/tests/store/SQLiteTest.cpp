@@ -348,3 +348,17 @@ TEST_F(SQLiteTest, ExceptionsAreLoggedOnceAndCopyable)
     EXPECT_EQ(copy.message(), String("boom"));
     EXPECT_EQ(logger.lines().size(), 1u);
 }
+
+TEST_F(SQLiteTest, TransactionsAreSeenFromBeginToTheirEnd)
+{
+    auto db = openWithTable();
+    EXPECT_FALSE(db->inTransaction());
+    for (const char* end : {"COMMIT", "ROLLBACK"}) {
+        db->exec("BEGIN");
+        EXPECT_TRUE(db->inTransaction());
+        db->exec("INSERT OR REPLACE INTO t VALUES ('k', 1)");
+        EXPECT_TRUE(db->inTransaction());
+        db->exec(end);
+        EXPECT_FALSE(db->inTransaction()) << end;
+    }
+}

@@ -8,12 +8,33 @@
 // Object keys are the lower-case hexadecimal SHA-1 of the object's bytes. Rows
 // carry a clock: every write or read gives the row 1 + the largest clock.
 //
-// No lock of its own: apart from the constructor and emptyTempFolder, callers
-// serialise every call (the cache context holds its disk mutex around them).
+// Speed and crash safety: the database runs with a write-ahead log and syncs
+// only at checkpoints; writes gather in one transaction that is committed
+// kCommitDelay after its first write (at the next call, or sooner through
+// flushIfDue from a background path), after kMaxBatchWrites writes, or by
+// flush and close; object files are moved into place without a sync. So a
+// crash may lose the last entries. It never makes the store serve wrong
+// bytes: an object is handed out only when its file has the size its row
+// records and hashes to its key (hashed once a session: a crash that tears a
+// file ends the session), and a value only when its row's size is the
+// value's length; a damaged entry reads as absent and is removed. The
+// clocks that reads give wait in memory, one per key, and are written now
+// and then in the same way; a crash loses them, which only makes entries look
+// older. Another connection sees writes once they are committed.
+//
+// No lock of its own: apart from the constructor, emptyTempFolder and
+// readObjectFile, callers serialise every call (the cache context holds its
+// disk mutex around them).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "zarn/store/SQLite.h"
 #include "zarn/base/String.h"
@@ -23,11 +44,25 @@ namespace zarn {
 class DiskCache {
 public:
     static constexpr unsigned kFormatVersion = 2;
+    // Writes are committed this long after the first uncommitted one ...
+    static constexpr std::chrono::milliseconds kCommitDelay{100};
+    // ... or once there are this many.
+    static constexpr size_t kMaxBatchWrites = 1000;
+    // Clocks of reads are written once this many keys have one waiting ...
+    static constexpr size_t kMaxPendingClocks = 65536;
+    // ... or the oldest has waited this long.
+    static constexpr std::chrono::seconds kClockFlushInterval{5};
+    // Objects found whole in this session are remembered, up to this many.
+    static constexpr size_t kMaxRememberedObjects = 65536;
+    // Objects are read into memory only up to this size.
+    static constexpr uint64_t kMaxLoadSize = uint64_t{1} << 30;
+    // How long a write waits for another connection's transaction.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     // Creates the folder when missing; wipes it when its version is not ours;
     // opens (or recreates) the database and writes the version.
     explicit DiskCache(const String& folder);
-    // Closes the database; never throws.
+    // Commits, writes waiting clocks and closes the database; never throws.
     ~DiskCache();
     DiskCache(const DiskCache&) = delete;
     DiskCache& operator=(const DiskCache&) = delete;
@@ -35,23 +70,48 @@ public:
     // Moves a prepared file into the store and gives its key.
     std::string storeFile(const String& path);
     // The stored object's path (and a fresh clock for its row), or "" when the
-    // key has no row or the row is not an object.
+    // key has no row, the row is not an object, or the object's file is
+    // missing or damaged (then the row and the file are removed).
     String objectPath(const std::string& key);
+    // The stored object's bytes (and a fresh clock for its row); false, with
+    // bytes empty, where objectPath gives "" or the object is larger than
+    // kMaxLoadSize.
+    bool readObject(const std::string& key, std::vector<uint8_t>& bytes);
 
     void setValue(const std::string& key, const std::string& value);
-    // The value (and a fresh clock for its row); "" when absent.
+    // The value (and a fresh clock for its row); "" when absent or when the
+    // row is damaged (then it is removed).
     std::string value(const std::string& key);
     void remove(const std::string& key);
     void removeByValue(const std::string& value);
     // Gives the key's row the next clock.
     void touch(const std::string& key);
+    // Writes the clocks that reads and touches gave since the last flush and
+    // commits every write.
+    void flush();
+    // Commits, and writes waiting clocks, when their time has come.
+    void flushIfDue();
+    // When flushIfDue next has work; nothing when all is written.
+    std::optional<std::chrono::steady_clock::time_point> nextFlushTime() const;
+    size_t pendingClockCount() const noexcept { return pendingClocks_.size(); }
+
+    // What an object file holds, found without the database, so any thread
+    // may ask while others use the store.
+    enum class FileState { Whole, Missing, Damaged };
+    // Reads the object file of a key when it still hashes to the key. Files
+    // larger than kMaxLoadSize count as missing.
+    FileState readObjectFile(const std::string& key, std::vector<uint8_t>& bytes) const;
+    // Removes the key's object row and file when the file is (still) not
+    // whole; for a reader of readObjectFile that found it damaged.
+    void removeDamagedObject(const std::string& key);
 
     // "temp" / 32 upper-case hexadecimal digits of a new UUID.
     String newTempFilePath() const;
     // Deletes every file in "temp".
     void emptyTempFolder();
 
-    // Releases every cached statement, then the connection.
+    // Commits, writes waiting clocks, releases every cached statement, then the
+    // connection.
     void close();
     void initDatabase();
     void openDatabase();
@@ -68,20 +128,64 @@ public:
     String objectPathForKey(const std::string& key) const;
 
 private:
+    struct Row {
+        int64_t rowid = 0;
+        int64_t size = 0;
+        bool isObject = false;  // an object row has an empty value
+    };
+
     SQLite::Db& db();
     // Statements first: they share the connection's ownership.
     void release() noexcept;
+    bool findRow(const std::string& key, Row& row, std::string* value);
+    // Runs one write inside the open batch, opening one when there is none.
+    template <typename F>
+    void write(F&& statement);
+    // Inserts or replaces a row with the next clock.
+    void setRow(const std::string& key, std::string_view value, int64_t size);
+    void deleteRow(const std::string& key);
+    // After rows left the table: counts on from the largest clock left, as
+    // if every clock had been written when it was given.
+    void rowsRemoved();
+    // Checks the object of a row; bytes, when given, receive its content.
+    bool objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes);
+    void rememberWhole(const std::string& key);
+    void discardObject(const std::string& key);
+    // Gives a row that was read the next clock, kept in memory.
+    void giveClock(const std::string& key, const Row& row);
+    void writePendingClocks();
+    void commit();
+    void readLargestClock();
 
     String folder_;
     String objects_;
     String temp_;
     std::shared_ptr<SQLite::Db> db_;
     std::shared_ptr<SQLite::Statement> insert_;
-    std::shared_ptr<SQLite::Statement> touch_;
-    std::shared_ptr<SQLite::Statement> selectSize_;
-    std::shared_ptr<SQLite::Statement> selectValue_;
+    std::shared_ptr<SQLite::Statement> setClock_;
+    std::shared_ptr<SQLite::Statement> selectRow_;
+    std::shared_ptr<SQLite::Statement> largestClock_;
     std::shared_ptr<SQLite::Statement> delete_;
     std::shared_ptr<SQLite::Statement> deleteByValue_;
+    std::shared_ptr<SQLite::Statement> begin_;
+    std::shared_ptr<SQLite::Statement> commit_;
+    std::shared_ptr<SQLite::Statement> rollback_;
+
+    // The largest clock in the table as this connection has made it,
+    // counting the clocks that still wait in memory.
+    int64_t clock_ = 1;
+    // Key -> the clock its latest read gave it, and where its row was.
+    struct PendingClock {
+        int64_t clock;
+        int64_t rowid;
+    };
+    std::unordered_map<std::string, PendingClock> pendingClocks_;
+    std::chrono::steady_clock::time_point firstPendingClock_{};
+    // Keys whose object files were found whole (or written) in this session.
+    std::unordered_set<std::string> wholeObjects_;
+    // The open batch: its writes and when the first came.
+    size_t batchWrites_ = 0;
+    std::chrono::steady_clock::time_point batchStarted_{};
 };
 
 } // namespace zarn

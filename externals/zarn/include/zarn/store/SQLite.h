@@ -64,6 +64,9 @@ public:
     int exec(const std::string& sql);
     // True when the main database is read-only or missing.
     bool isReadOnly() const;
+    // True between BEGIN and the COMMIT or ROLLBACK that ends it, or until an
+    // error made SQLite roll the transaction back.
+    bool inTransaction() const;
 
     sqlite3* handle() const { return handle_; }
     const std::string& path() const { return path_; }

@@ -372,4 +372,49 @@ TEST_F(CacheContextTest, LeftoversOfAnEarlierRunGoAtTheFirstTemporaryPath)
     EXPECT_EQ(parentPath(path), at("cache/temp"));
 }
 
+TEST_F(CacheContextTest, WritesReachOtherConnectionsWithoutFurtherCalls)
+{
+    auto context = makeContext();
+    context->setValue("k", "v");
+    const std::string key = context->storeImage(testImage(4, 4, 50));
+    // Nothing else is asked of the store: its flusher commits.
+    const std::string db = file("cache/index.db");
+    EXPECT_TRUE(pumpUntil([&] { return clockOf(db, "k") > 0 && clockOf(db, key) > 0; }));
+}
+
+TEST_F(CacheContextTest, DamagedPicturesLoadAsNothingAndLeaveTheStore)
+{
+    auto context = makeContext();
+    const std::string direct = context->storeImage(testImage(8, 8, 40));
+    const std::string queued = context->storeImage(testImage(8, 8, 41));
+    const auto objectFile = [&](const std::string& key) {
+        return dir() / "cache/objects" / key.substr(0, 2) / key.substr(2);
+    };
+    // What a crash can leave of a file whose row was written: a short file.
+    for (const std::string& key : {direct, queued})
+        fs::resize_file(objectFile(key), fs::file_size(objectFile(key)) / 2);
+
+    EXPECT_FALSE(context->loadBitmap(direct).IsOk());
+    EXPECT_FALSE(fs::exists(objectFile(direct)));
+
+    std::atomic<bool> delivered{false};
+    std::atomic<bool> gotImage{true};
+    context->requestBitmap({queued, "thumbs", [&](const AsyncDiskCacheRequest&, const wxImage& image) {
+                                gotImage = image.IsOk();
+                                delivered = true;
+                            }});
+    ASSERT_TRUE(pumpUntil([&] { return delivered.load() && !context->isBusy(); }));
+    EXPECT_FALSE(gotImage.load());
+    EXPECT_FALSE(fs::exists(objectFile(queued)));
+
+    // No rows left, once the store has committed in the background.
+    const std::string db = file("cache/index.db");
+    EXPECT_TRUE(pumpUntil([&] { return clockOf(db, direct) == -1 && clockOf(db, queued) == -1; }));
+    EXPECT_EQ(context->objectPath(direct), u"");
+
+    // Stored again, they come back.
+    EXPECT_EQ(context->storeImage(testImage(8, 8, 40)), direct);
+    EXPECT_TRUE(context->loadBitmap(direct).IsOk());
+}
+
 } // namespace

@@ -8,12 +8,30 @@
 
 namespace zarn::gui::wx {
 
+namespace {
+
+// A worker outlives any one failure: it is logged and the loop goes on.
+template <typename F>
+void runLogged(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logging::error("AsyncDiskCacheQueue: ", e.what());
+    } catch (...) {
+        logging::error("AsyncDiskCacheQueue: unknown exception");
+    }
+}
+
+} // namespace
+
 unsigned AsyncDiskCacheQueue::defaultThreadCount()
 {
     return std::max(1u, std::thread::hardware_concurrency() / 2);
 }
 
-AsyncDiskCacheQueue::AsyncDiskCacheQueue(Handler handler, unsigned threadCount) : handler_(std::move(handler))
+AsyncDiskCacheQueue::AsyncDiskCacheQueue(Handler handler, unsigned threadCount, DrainedHandler drained)
+    : handler_(std::move(handler)), drained_(std::move(drained))
 {
     threadCount = std::max(1u, threadCount);
     try {
@@ -101,16 +119,15 @@ void AsyncDiskCacheQueue::workerLoop()
         taken.splice(taken.end(), pending_, pending_.begin());
         ++running_;
         lock.unlock();
-        try {
-            handler_(taken.front());
-        } catch (const std::exception& e) {
-            logging::error("AsyncDiskCacheQueue: ", e.what());
-        } catch (...) {
-            logging::error("AsyncDiskCacheQueue: unknown exception");
-        }
+        runLogged([&] { handler_(taken.front()); });
         // The record goes back empty, so that nothing it captured lives on.
         taken.front() = AsyncDiskCacheRequest{};
         lock.lock();
+        if (drained_ && pending_.empty() && !stopping_) {
+            lock.unlock();
+            runLogged(drained_);
+            lock.lock();
+        }
         --running_;
         spare_.splice(spare_.end(), taken);
     }

@@ -2,6 +2,7 @@
 
 #include <wx/imagpng.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
@@ -40,6 +41,22 @@ void ensurePngHandler()
 
 } // namespace
 
+template <typename F>
+auto CacheContextDefault::withDisk(F&& f)
+{
+    // Told after the mutex is released, so that the flusher finds it free.
+    struct Poke {
+        DiskCacheFlusher* flusher;
+        ~Poke()
+        {
+            if (flusher)
+                flusher->poke();
+        }
+    } poke{flusher_.get()};
+    std::lock_guard lock(diskMutex_);
+    return f(*disk_);
+}
+
 String CacheContextDefault::defaultFolder()
 {
     return joinPath(getAppFolder(systemfolder::kCommonAppData, true), u"cache");
@@ -52,12 +69,13 @@ CacheContextDefault::CacheContextDefault(const String& cacheFolder, unsigned que
       bitmapCache_(std::make_shared<BitmapCache>(BitmapCache::kDefaultBudget)),
       memCache_(std::make_unique<CacheContextMemCache>(bitmapCache_)),
       disk_(std::make_unique<DiskCache>(cacheFolder)),
+      flusher_(std::make_unique<DiskCacheFlusher>(*disk_, diskMutex_)),
       resultsPending_(std::make_shared<std::atomic<bool>>(false)),
       primary_(makeService(resultsPending_, serviceThreads)),
       secondary_(makeService(resultsPending_, serviceThreads)),
       touchQueue_(std::make_unique<AsyncDiskCacheQueue>(
           [this](AsyncDiskCacheRequest& request) { touch(request); },
-          queueThreads ? queueThreads : AsyncDiskCacheQueue::defaultThreadCount())),
+          queueThreads ? queueThreads : AsyncDiskCacheQueue::defaultThreadCount(), [this] { flushClocks(); })),
       loadQueue_(std::make_unique<AsyncDiskCacheQueue>(
           [this](AsyncDiskCacheRequest& request) { load(request); },
           queueThreads ? queueThreads : AsyncDiskCacheQueue::defaultThreadCount()))
@@ -78,6 +96,7 @@ CacheContextDefault::~CacheContextDefault()
     loadQueue_.reset();
     primary_.reset();
     secondary_.reset();
+    flusher_.reset();
     {
         std::lock_guard lock(diskMutex_);
         disk_.reset();
@@ -120,27 +139,32 @@ std::string CacheContextDefault::storeImage(const wxImage& image)
         deleteFile(path);
         return {};
     }
-    std::lock_guard lock(diskMutex_);
-    // A clear between saving and storing takes the file with the folder.
-    if (!pathExists(path))
-        return {};
-    return disk_->storeFile(path);
+    return withDisk([&](DiskCache& disk) -> std::string {
+        // A clear between saving and storing takes the file with the folder.
+        if (!pathExists(path))
+            return {};
+        return disk.storeFile(path);
+    });
 }
 
-wxImage CacheContextDefault::loadPng(const String& path)
+wxImage CacheContextDefault::decodePng(const std::vector<uint8_t>& bytes)
 {
-    if (path.empty() || !pathExists(path))
+    if (bytes.empty())
         return wxImage();
     wxLogNull quiet;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage image;
-    if (!image.LoadFile(toWx(path), wxBITMAP_TYPE_PNG))
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG))
         return wxImage();
     return image;
 }
 
 wxBitmap CacheContextDefault::loadBitmap(const std::string& key)
 {
-    const wxImage image = loadPng(objectPath(key));
+    std::vector<uint8_t> bytes;
+    if (!withDisk([&](DiskCache& disk) { return disk.readObject(key, bytes); }))
+        return wxNullBitmap;
+    const wxImage image = decodePng(bytes);
     return image.IsOk() ? wxBitmap(image) : wxNullBitmap;
 }
 
@@ -158,38 +182,32 @@ String CacheContextDefault::newTempFilePath()
 
 std::string CacheContextDefault::storeFile(const String& path)
 {
-    std::lock_guard lock(diskMutex_);
-    return disk_->storeFile(path);
+    return withDisk([&](DiskCache& disk) { return disk.storeFile(path); });
 }
 
 String CacheContextDefault::objectPath(const std::string& key)
 {
-    std::lock_guard lock(diskMutex_);
-    return disk_->objectPath(key);
+    return withDisk([&](DiskCache& disk) { return disk.objectPath(key); });
 }
 
 void CacheContextDefault::setValue(const std::string& key, const std::string& value)
 {
-    std::lock_guard lock(diskMutex_);
-    disk_->setValue(key, value);
+    withDisk([&](DiskCache& disk) { disk.setValue(key, value); });
 }
 
 std::string CacheContextDefault::value(const std::string& key)
 {
-    std::lock_guard lock(diskMutex_);
-    return disk_->value(key);
+    return withDisk([&](DiskCache& disk) { return disk.value(key); });
 }
 
 void CacheContextDefault::remove(const std::string& key)
 {
-    std::lock_guard lock(diskMutex_);
-    disk_->remove(key);
+    withDisk([&](DiskCache& disk) { disk.remove(key); });
 }
 
 void CacheContextDefault::removeByValue(const std::string& value)
 {
-    std::lock_guard lock(diskMutex_);
-    disk_->removeByValue(value);
+    withDisk([&](DiskCache& disk) { disk.removeByValue(value); });
 }
 
 size_t CacheContextDefault::cancelRequests(const std::string& group)
@@ -230,17 +248,35 @@ void CacheContextDefault::clear()
 
 void CacheContextDefault::load(AsyncDiskCacheRequest& request)
 {
-    // The object's place follows from its key: no database round trip.
-    const wxImage image = loadPng(disk_->objectPathForKey(request.key));
+    // The object's place follows from its key, and its content is checked
+    // against the key: no database round trip.
+    std::vector<uint8_t> bytes;
+    if (disk_->readObjectFile(request.key, bytes) == DiskCache::FileState::Damaged) {
+        withDisk([&](DiskCache& disk) {
+            if (disk.isOpen())
+                disk.removeDamagedObject(request.key);
+        });
+    }
+    const wxImage image = decodePng(bytes);
     if (request.callback)
         request.callback(request, image);
 }
 
 void CacheContextDefault::touch(AsyncDiskCacheRequest& request)
 {
+    withDisk([&](DiskCache& disk) {
+        if (disk.isOpen())
+            disk.touch(request.key);
+    });
+}
+
+void CacheContextDefault::flushClocks()
+{
+    // The touch queue ran dry: the clocks of its burst go to disk from its
+    // worker rather than waiting in memory.
     std::lock_guard lock(diskMutex_);
     if (disk_->isOpen())
-        disk_->touch(request.key);
+        disk_->flush();
 }
 
 void CacheContextDefault::onTick()

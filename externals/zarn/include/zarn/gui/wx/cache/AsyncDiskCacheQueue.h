@@ -1,7 +1,9 @@
 #pragma once
 // A request queue with its own worker threads: each worker takes the first
 // pending request, runs the handler on it without any lock held, and puts the
-// record back on a spare list for reuse.
+// record back on a spare list for reuse. A worker that finds nothing more
+// pending after a request runs the drained handler, if any, while the queue
+// still counts as busy.
 
 #include <condition_variable>
 #include <cstddef>
@@ -19,11 +21,13 @@ namespace zarn::gui::wx {
 class AsyncDiskCacheQueue {
 public:
     using Handler = std::function<void(AsyncDiskCacheRequest& request)>;
+    using DrainedHandler = std::function<void()>;
 
     // The larger of 1 and half the hardware threads.
     static unsigned defaultThreadCount();
 
-    explicit AsyncDiskCacheQueue(Handler handler, unsigned threadCount = defaultThreadCount());
+    explicit AsyncDiskCacheQueue(Handler handler, unsigned threadCount = defaultThreadCount(),
+                                 DrainedHandler drained = {});
     // Stops: the workers finish the request in hand and are joined; pending
     // requests are dropped.
     ~AsyncDiskCacheQueue();
@@ -43,6 +47,7 @@ private:
     void workerLoop();
 
     Handler handler_;
+    DrainedHandler drained_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::list<AsyncDiskCacheRequest> pending_;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "zarn/store/BitmapCache.h"
 #include "zarn/store/DiskCache.h"
+#include "zarn/store/DiskCacheFlusher.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/cache/AsyncDiskCacheQueue.h"
 #include "zarn/gui/wx/cache/CacheContext.h"
@@ -53,20 +55,24 @@ public:
     const String& folder() const noexcept { return folder_; }
     const std::shared_ptr<BitmapCache>& bitmapCache() const noexcept { return bitmapCache_; }
 
-    // Loads a PNG file into an image; null when it is missing or unreadable.
-    // Any thread.
-    static wxImage loadPng(const String& path);
+    // Decodes PNG bytes into an image; null when they are no PNG. Any thread.
+    static wxImage decodePng(const std::vector<uint8_t>& bytes);
 
 private:
     void onTick();
     void load(AsyncDiskCacheRequest& request);
     void touch(AsyncDiskCacheRequest& request);
+    void flushClocks();
+    // Runs f on the disk store under the disk mutex, then tells the flusher.
+    template <typename F>
+    auto withDisk(F&& f);
 
     String folder_;
     std::shared_ptr<BitmapCache> bitmapCache_;
     std::unique_ptr<CacheContextMemCache> memCache_;
     std::mutex diskMutex_;
     std::unique_ptr<DiskCache> disk_;
+    std::unique_ptr<DiskCacheFlusher> flusher_;
     bool tempNeedsEmptying_ = true;  // under the disk mutex
     // Set from the services' workers when results wait; shared with the
     // services' listeners, which may outlive this object with the services.
