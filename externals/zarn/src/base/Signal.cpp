@@ -1,6 +1,17 @@
 #include "zarn/base/Signal.h"
 
+#include "zarn/base/Exception.h"
+
 namespace zarn {
+
+namespace detail {
+
+void throwNoReceiver()
+{
+    throw InternalException(u"SlotConnector0::connectN: a member needs a receiver");
+}
+
+} // namespace detail
 
 BasicSlot::~BasicSlot() = default;
 
@@ -28,15 +39,26 @@ BasicSignal::BasicSignal(const BasicSignal& other) : GuardedObject(other)
 
 BasicSignal::~BasicSignal()
 {
-    freeList(std::exchange(head_, nullptr));
-    // Running emissions must neither touch this signal nor restore its record.
-    for (EmissionRecord* record = emission_; record != nullptr;) {
-        EmissionRecord* previous = record->previous;
-        record->signal = nullptr;
-        record->previous = nullptr;
-        record = previous;
+    releaseSlots();
+}
+
+void BasicSignal::releaseSlots() noexcept
+{
+    // A slot that is running keeps its object until its call returns; after
+    // that, running emissions neither touch this signal nor restore its record.
+    for (EmitScope* scope = emission_; scope != nullptr; scope = scope->previous_) {
+        if (scope->current_ != nullptr)
+            emptyNode(*scope->current_);
+    }
+    for (EmitScope* scope = emission_; scope != nullptr;) {
+        EmitScope* previous = scope->previous_;
+        scope->signal_ = nullptr;
+        scope->previous_ = nullptr;
+        scope->current_ = nullptr;
+        scope = previous;
     }
     emission_ = nullptr;
+    freeList(std::exchange(head_, nullptr));
 }
 
 void BasicSignal::freeList(Node* node) noexcept
@@ -57,40 +79,52 @@ void BasicSignal::unlinkAndFree(Node* previous, Node* node) noexcept
     delete node;
 }
 
-template <typename Match>
-void BasicSignal::removeNodes(Match match)
+void BasicSignal::emptyNode(Node& node) noexcept
 {
-    if (emission_ == nullptr) {
-        // Unlink first and free afterwards: a slot's destructor may come back
-        // to this signal.
-        Node* doomed = nullptr;
-        Node** link = &head_;
-        while (*link != nullptr) {
-            Node* node = *link;
-            if (!isLive(*node) || match(*node)) {
-                *link = node->next;
-                node->next = doomed;
-                doomed = node;
-            } else {
-                link = &node->next;
-            }
+    if (node.slot.get() == nullptr)
+        return;
+    // The outermost emission calling this node's slot returns last.
+    EmitScope* runner = nullptr;
+    for (EmitScope* scope = emission_; scope != nullptr; scope = scope->previous_) {
+        if (scope->current_ == &node)
+            runner = scope;
+    }
+    if (runner != nullptr)
+        runner->kept_ = std::move(node.slot);
+    else
+        node.slot.reset();
+}
+
+void BasicSignal::removeSlot(BasicSlot* slot)
+{
+    if (slot == nullptr)
+        return;
+    if (emission_ != nullptr) {
+        // Nodes stay linked during an emission; the outermost walk removes them.
+        for (Node* node = head_; node != nullptr; node = node->next) {
+            if (node->slot.get() == slot)
+                emptyNode(*node);
         }
-        freeList(doomed);
         return;
     }
-    // During an emission nodes stay linked; the outermost walk removes them.
-    for (Node* node = head_; node != nullptr; node = node->next) {
-        if (match(*node))
-            node->slot.reset();
+    // Unlink first and free afterwards: a slot's destructor may come back to
+    // this signal.
+    Node* doomed = nullptr;
+    Node** link = &head_;
+    while (*link != nullptr) {
+        Node* node = *link;
+        if (liveSlot(*node) == nullptr || node->slot.get() == slot) {
+            *link = node->next;
+            node->next = doomed;
+            doomed = node;
+        } else {
+            link = &node->next;
+        }
     }
+    freeList(doomed);
 }
 
-void BasicSignal::disconnectSlot(BasicSlot* slot)
-{
-    removeNodes([slot](const Node& node) { return slot != nullptr && node.slot.get() == slot; });
-}
-
-bool BasicSignal::hasSlot(BasicSlot* slot) const
+bool BasicSignal::containsSlot(const BasicSlot* slot) const noexcept
 {
     if (slot == nullptr)
         return false;
@@ -103,21 +137,50 @@ bool BasicSignal::hasSlot(BasicSlot* slot) const
 
 void BasicSignal::disconnectReceiver(const GuardedObject* receiver)
 {
-    removeNodes([receiver](const Node& node) {
+    if (receiver == nullptr)
+        return;
+    auto matches = [receiver](const Node& node) {
         const BasicSlot* slot = node.slot.get();
-        return receiver != nullptr && slot != nullptr && slot->receiver().get() == receiver;
-    });
+        return slot != nullptr && slot->receiver().get() == receiver;
+    };
+    if (emission_ != nullptr) {
+        for (Node* node = head_; node != nullptr; node = node->next) {
+            if (matches(*node))
+                emptyNode(*node);
+        }
+        return;
+    }
+    Node* doomed = nullptr;
+    Node** link = &head_;
+    while (*link != nullptr) {
+        Node* node = *link;
+        if (liveSlot(*node) == nullptr || matches(*node)) {
+            *link = node->next;
+            node->next = doomed;
+            doomed = node;
+        } else {
+            link = &node->next;
+        }
+    }
+    freeList(doomed);
 }
 
 SignalConnectionTemporary BasicSignal::connectSlot(const RefCountedGuardedPtr<BasicSlot>& slot)
 {
-    RefCountedGuardedPtr<BasicSlot> temporary(slot);
-    auto* node = new Node{temporary, nullptr};
+    return connectSlot(RefCountedGuardedPtr<BasicSlot>(slot));
+}
+
+SignalConnectionTemporary BasicSignal::connectSlot(RefCountedGuardedPtr<BasicSlot>&& slot)
+{
+    BasicSlot* linked = slot.get();
+    if (linked == nullptr)
+        return SignalConnectionTemporary(this, nullptr);
+    auto* node = new Node{std::move(slot), nullptr};
     Node** tail = &head_;
     while (*tail != nullptr)
         tail = &(*tail)->next;
     *tail = node;
-    return SignalConnectionTemporary(this, temporary.get());
+    return SignalConnectionTemporary(this, linked);
 }
 
 std::size_t BasicSignal::nodeCount() const noexcept
@@ -132,22 +195,10 @@ std::size_t BasicSignal::liveSlotCount() const noexcept
 {
     std::size_t count = 0;
     for (const Node* node = head_; node != nullptr; node = node->next) {
-        if (isLive(*node))
+        if (liveSlot(*node) != nullptr)
             ++count;
     }
     return count;
-}
-
-BasicSignal::Emission::Emission(BasicSignal& signal) : self_(&signal), record_{signal.emission_, &signal}
-{
-    signal.emission_ = &record_;
-}
-
-BasicSignal::Emission::~Emission()
-{
-    self_.reset();
-    if (record_.signal != nullptr)
-        record_.signal->emission_ = record_.previous;
 }
 
 SignalConnection::SignalConnection(const SignalConnectionTemporary& connection)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <clocale>
 #include <cwctype>
+#include <iterator>
 #include <bit>
 
 namespace zarn {
@@ -256,6 +257,15 @@ void splitString(std::list<String>& out, const String& text, char16_t separator,
 void splitString(std::vector<String>& out, const String& text, char16_t separator, bool keepEmpty)
 {
     splitInto(out, text, separator, keepEmpty);
+}
+
+void splitCommaList(const char16_t* first, const char16_t* end, std::vector<String>& out)
+{
+    if (first == end)
+        return;
+    std::vector<String> pieces;
+    splitString(pieces, String(std::u16string_view(first, static_cast<size_t>(end - first))), u',', true);
+    out.insert(out.end(), std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
 }
 
 namespace {

@@ -147,4 +147,11 @@ uint32_t winErrorFromErrno(int err)
 
 uint32_t lastWinError() { return winErrorFromErrno(errno); }
 
+String lastErrorText()
+{
+    // Read before anything else can change it.
+    const int err = errno;
+    return formatWinApiError(winErrorFromErrno(err));
+}
+
 } // namespace zarn

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Flags.h"
 #include "zarn/os/FileHandle.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Path.h"
@@ -396,7 +397,7 @@ bool moveFile(const String& from, const String& to, uint32_t options)
             return false;
         fsyncPath(folderOf(source), true);
     }
-    if (options & kMoveResetPermissions)
+    if (hasAllFlags(options, kMoveResetPermissions))
         resetPermissions(to);
     return true;
 }

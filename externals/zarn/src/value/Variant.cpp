@@ -8,6 +8,7 @@
 #include <new>
 #include <sstream>
 
+#include "zarn/base/Format.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/text/StringStream.h"
 
@@ -59,17 +60,6 @@ float toFloatClamped(double d)
     if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
         return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
-}
-
-String upperHex(uint64_t value)
-{
-    static const char16_t digits[] = u"0123456789ABCDEF";
-    String out;
-    do {
-        out.insert(out.begin(), digits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return out;
 }
 
 template <typename T>
@@ -205,7 +195,13 @@ int compareStrings(const String& a, const String& b) { return sign(a.compare(b))
 
 } // namespace
 
-ComparisonException::ComparisonException() : Exception(String(u"Invalid types for comparison")) {}
+ComparisonException::ComparisonException() : Exception(translate(u"Invalid types for comparison").str()) {}
+ComparisonException::ComparisonException(const String& message) : Exception(message) {}
+
+String uint64ToHex(uint64_t value)
+{
+    return intToString(value, 16);
+}
 
 // --- construction, copying, release ---
 
@@ -612,8 +608,9 @@ int64_t Variant::toInt64() const
     case TypeHex: return p_.u32;
     case TypeInt64: return p_.i64;
     case TypeUInt64: return static_cast<int64_t>(p_.u64);
-    case TypeDouble: return truncToInt64(p_.d);
-    case TypeFloat: return truncToInt64(p_.f);
+    // Through the unsigned conversion: values from 2^63 on keep their high bit.
+    case TypeDouble: return static_cast<int64_t>(truncToUInt64(p_.d));
+    case TypeFloat: return static_cast<int64_t>(truncToUInt64(p_.f));
     case TypeString:
     case TypeUtf8:
     case TypeBytes: {
@@ -717,7 +714,7 @@ bool Variant::toBytes(Bytes& out) const
     case TypeFloat: text = narrowStreamText(p_.f); break;
     case TypePointer:
     case TypeOpaque15:
-    case TypeOpaque16: text = toUtf8(upperHex(p_.u64)); break;
+    case TypeOpaque16: text = toUtf8(uint64ToHex(p_.u64)); break;
     case TypeColour:
     case TypeMap:
     case TypeList:
@@ -764,9 +761,9 @@ String Variant::textOf(bool* ok) const
     case TypeFloat: return doubleText(p_.f);
     case TypePointer:
     case TypeOpaque15:
-    case TypeOpaque16: return upperHex(p_.u64);
+    case TypeOpaque16: return uint64ToHex(p_.u64);
     case TypeColour: {
-        String digits = upperHex(p_.u32);
+        String digits = uint64ToHex(p_.u32);
         padString(digits, 8, u'0');
         return u"#" + digits;
     }
@@ -786,7 +783,7 @@ String Variant::textOf(bool* ok) const
         }
         return text;
     }
-    case TypeHex: return u"0x" + upperHex(p_.u32);
+    case TypeHex: return u"0x" + uint64ToHex(p_.u32);
     default: *ok = false; return {};
     }
 }

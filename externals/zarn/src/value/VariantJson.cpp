@@ -144,6 +144,11 @@ String Variant::toJsonText(bool* ok) const
 
 Variant* VariantJsonBuilder::placeInList()
 {
+    // The root replaces the target whatever it held before, a list included.
+    if (!rootPlaced_) {
+        rootPlaced_ = true;
+        return nullptr;
+    }
     Variant* current = stack_.back();
     if (Variant::List* list = current->asList()) {
         list->emplace_back();
@@ -174,7 +179,10 @@ void VariantJsonBuilder::onToken(int event, int valueKind, std::string_view text
             error_ = true;
             return;
         }
-        stack_.push_back(&(*map)[fromUtf8(text)]);
+        // A repeated key starts afresh: a list it held must not take the new value in.
+        Variant& entry = (*map)[fromUtf8(text)];
+        entry.setEmpty();
+        stack_.push_back(&entry);
         return;
     }
     case Value: {
@@ -282,114 +290,139 @@ bool VariantJsonBuilder::setNumber(Variant& target, std::string_view text)
 
 namespace {
 
-// Columns in UTF-16 units of the caller's text rather than in UTF-8 bytes.
-uint32_t utf16Column(const std::string& utf8, uint64_t offset)
+struct TextPosition {
+    int32_t line = 1;
+    int32_t column = 0;
+};
+
+// The place of a UTF-8 byte offset in the caller's UTF-16 text: a line feed
+// starts a new line, a carriage return takes no column, any other character
+// takes its UTF-16 units.
+TextPosition positionOf(const std::string& utf8, uint64_t offset)
 {
     const size_t end = static_cast<size_t>(std::min<uint64_t>(offset, utf8.size()));
-    size_t lineStart = 0;
-    if (end > 0) {
-        const size_t lineFeed = utf8.rfind('\n', end - 1);
-        if (lineFeed != std::string::npos)
-            lineStart = lineFeed + 1;
-    }
-    uint32_t units = 0;
-    for (size_t i = lineStart; i < end; ++i) {
+    TextPosition at;
+    for (size_t i = 0; i < end; ++i) {
         const auto b = static_cast<unsigned char>(utf8[i]);
-        if ((b & 0xC0) != 0x80)
-            units += b >= 0xF0 ? 2 : 1; // four-byte forms are surrogate pairs
+        if (b == '\n') {
+            ++at.line;
+            at.column = 0;
+        } else if (b != '\r' && (b & 0xC0) != 0x80) {
+            at.column += b >= 0xF0 ? 2 : 1; // four-byte forms are surrogate pairs
+        }
     }
-    return units + 1;
+    return at;
 }
 
 } // namespace
 
-Variant::JsonTextResult Variant::fromJsonText(Variant& target, const String& text)
+VariantJsonBuilder::ParseResult VariantJsonBuilder::parse(Variant& target, const char16_t* first,
+                                                          const char16_t* end)
 {
     using namespace parsers::lang_jsonx;
 
-    const std::string utf8 = toUtf8(text);
+    stack_.clear();
+    stack_.push_back(&target);
+    rootPlaced_ = false;
+    error_ = false;
+    errorMessage_.clear();
+    message_.clear();
+
+    // The reader takes UTF-8, so every character of the text reaches it whole.
+    const std::string utf8 = toUtf8(std::u16string_view(first, static_cast<size_t>(end - first)));
     parsers::SourceStack source;
     source.pushText(std::vector<char>(utf8.begin(), utf8.end()));
     JsonReader reader(source);
     reader.setThrowMode(false);
 
-    // Built aside, so that a failed read leaves the target as it was.
-    Variant result;
-    VariantJsonBuilder builder(result);
-    bool anyEvent = false;
-
-    JsonTextResult outcome;
+    int32_t status = 0;
+    bool located = false;
     parsers::SourceLocation where;
     try {
         while (reader.readNext()) {
-            anyEvent = true;
             const JsonReader::Token& token = reader.lastToken();
             int event = -1;
             int valueKind = 0;
             switch (token.kind) {
-            case BeginObject: event = VariantJsonBuilder::ObjectBegin; break;
-            case EndObject: event = VariantJsonBuilder::ObjectEnd; break;
-            case BeginArray: event = VariantJsonBuilder::ArrayBegin; break;
-            case EndArray: event = VariantJsonBuilder::ArrayEnd; break;
-            case Key: event = VariantJsonBuilder::Key; break;
+            case BeginObject: event = ObjectBegin; break;
+            case EndObject: event = ObjectEnd; break;
+            case BeginArray: event = ArrayBegin; break;
+            case EndArray: event = ArrayEnd; break;
+            case parsers::lang_jsonx::Key: event = Key; break;
             case StringLiteral:
             case Identifier: // a bare word is a text
-                event = VariantJsonBuilder::Value;
-                valueKind = VariantJsonBuilder::ValueString;
+                event = Value;
+                valueKind = ValueString;
                 break;
             case IntegerLiteral:
             case DoubleLiteral:
-                event = VariantJsonBuilder::Value;
-                valueKind = VariantJsonBuilder::ValueNumber;
+                event = Value;
+                valueKind = ValueNumber;
                 break;
             case True:
-                event = VariantJsonBuilder::Value;
-                valueKind = VariantJsonBuilder::ValueTrue;
+                event = Value;
+                valueKind = ValueTrue;
                 break;
             case False:
-                event = VariantJsonBuilder::Value;
-                valueKind = VariantJsonBuilder::ValueFalse;
+                event = Value;
+                valueKind = ValueFalse;
                 break;
             case Null:
-                event = VariantJsonBuilder::Value;
-                valueKind = VariantJsonBuilder::ValueNull;
+                event = Value;
+                valueKind = ValueNull;
                 break;
             default: break;
             }
-            builder.onToken(event, valueKind, JsonReader::tokenText(token));
-            if (builder.error()) {
+            onToken(event, valueKind, JsonReader::tokenText(token));
+            if (error_) {
                 where = reader.locate(token);
-                if (!builder.errorMessage().empty()) {
-                    outcome.code = parsers::errc::kSyntaxError;
-                    outcome.message = fromUtf8(builder.errorMessage());
+                located = true;
+                if (!errorMessage_.empty()) {
+                    status = parsers::errc::kSyntaxError;
+                    message_ = fromUtf8(errorMessage_);
                 } else {
-                    outcome.code = parsers::errc::kUnexpectedSymbol;
-                    outcome.message = fromUtf8(std::string("Unexpected symbol: ") + symbolName(token.kind) +
-                                               " \"" + token.range.text() + "\".");
+                    status = parsers::errc::kUnexpectedSymbol;
+                    message_ = fromUtf8(std::string("Unexpected symbol: ") + symbolName(token.kind) + " \"" +
+                                        token.range.text() + "\".");
                 }
                 break;
             }
         }
     } catch (const parsers::EncodingException& e) {
-        outcome.code = parsers::errc::kUnicodeEncoding;
-        outcome.message = fromUtf8(e.cause());
+        status = parsers::errc::kUnicodeEncoding;
+        message_ = fromUtf8(e.cause());
         where = reader.currentLocation();
+        located = where.line != 0;
     }
-    if (outcome.code == 0 && !reader.ok()) {
+    if (status == 0 && !reader.ok()) {
         const parsers::ErrorInfo& info = reader.errorInfo();
-        outcome.code = info.code;
-        outcome.message = fromUtf8(info.message);
+        status = info.code != 0 ? info.code : parsers::errc::kSyntaxError;
+        message_ = fromUtf8(info.message);
         where = info.location;
+        located = where.line != 0;
     }
 
-    if (outcome.code != 0) {
-        if (where.line != 0) {
-            outcome.line = where.line;
-            outcome.column = utf16Column(utf8, where.offset);
-        }
+    const TextPosition at = positionOf(utf8, located ? where.offset : utf8.size());
+    return {status, at.line, at.column};
+}
+
+Variant::JsonTextResult Variant::fromJsonText(Variant& target, const String& text)
+{
+    // Built aside, so that a failed read leaves the target as it was.
+    Variant result;
+    VariantJsonBuilder builder;
+    const auto parsed = builder.parse(result, text.data(), text.data() + text.size());
+
+    JsonTextResult outcome;
+    if (!parsed.ok()) {
+        outcome.code = parsed.status;
+        outcome.message = builder.message();
+        outcome.line = static_cast<uint32_t>(parsed.line);
+        outcome.column = static_cast<uint32_t>(parsed.column) + 1;
         return outcome;
     }
-    if (anyEvent)
+    // Only comments or white space: no document, nothing to take.
+    if (!result.isEmpty())
         target = std::move(result);
     return outcome;
 }

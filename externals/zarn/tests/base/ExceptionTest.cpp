@@ -102,3 +102,24 @@ TEST(ExceptionTest, RegistryExceptionConstructors)
     EXPECT_EQ(copy.errorCode(), lastError.errorCode());
     EXPECT_EQ(copy.message(), lastError.message());
 }
+
+TEST(ExceptionTest, LastErrorTextIsTheTextOfErrno)
+{
+    struct Case {
+        int err;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {ENOENT, u"The system cannot find the file specified.\r\n"},
+        {EACCES, u"Access is denied.\r\n"},
+        {0, u"The operation completed successfully.\r\n"},
+    };
+    for (const auto& c : cases) {
+        errno = c.err;
+        EXPECT_EQ(zarn::lastErrorText(), String(c.text)) << c.err;
+    }
+    // Without a Windows counterpart the C library's text.
+    errno = EDOM;
+    EXPECT_FALSE(zarn::lastErrorText().empty());
+    EXPECT_EQ(zarn::lastErrorText(), zarn::formatWinApiError(zarn::winErrorFromErrno(EDOM)));
+}

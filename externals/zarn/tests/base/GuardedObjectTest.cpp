@@ -137,6 +137,44 @@ TEST(GuardedObjectTest, AssigningTheWatchedObjectAgainKeepsTheCount)
     EXPECT_EQ(wordOf(object), kAlive | 1);
 }
 
+TEST(GuardedObjectTest, AssigningTheHeldObjectAgainCountsNothingEvenWhenSaturated)
+{
+    Watched object;
+    GuardedPtr<Watched> handle(&object);
+    auto* word = peekControlWord(object);
+    word->store(kAlive | 0x7FFFFFFEu); // stand-in for that many live handles
+    EXPECT_NO_THROW(handle = &object);
+    EXPECT_EQ(word->load(), kAlive | 0x7FFFFFFEu);
+    EXPECT_EQ(handle.get(), &object);
+    word->store(kAlive | 1);
+
+    int destructions = 0;
+    auto* counted = new Counted(&destructions);
+    zarn::RefCountedGuardedPtr<Counted> owner(counted);
+    owner = counted;
+    EXPECT_EQ(counted->referenceCount(), 1);
+    EXPECT_EQ(wordOf(*counted), kAlive | 1);
+    owner = nullptr;
+    EXPECT_EQ(destructions, 1);
+}
+
+TEST(GuardedObjectTest, NoNewHandleOnAnObjectBeingDestroyed)
+{
+    Watched object;
+    GuardedPtr<Watched> handle(&object);
+    auto* word = peekControlWord(object);
+    word->store(1); // stand-in for the destructor having cleared the alive bit
+    EXPECT_THROW(GuardedPtr<Watched>{&object}, zarn::EBadGuardedPtr);
+    GuardedPtr<Watched> target;
+    EXPECT_THROW(target = &object, zarn::EBadGuardedPtr);
+    EXPECT_EQ(word->load(), 1u);
+    // Copies of existing handles stay possible; they read empty.
+    GuardedPtr<Watched> copy(handle);
+    EXPECT_EQ(copy.get(), nullptr);
+    copy.reset();
+    word->store(kAlive | 1);
+}
+
 TEST(GuardedObjectTest, CopiedObjectIsNotWatchedByTheOriginalsHandles)
 {
     auto original = std::make_unique<Watched>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 
@@ -224,4 +226,84 @@ TEST(StringTest, WideStringRoundTrip)
     const std::wstring w = zarn::toStdWString(s);
     EXPECT_EQ(w.size(), 3u);
     EXPECT_EQ(zarn::fromStdWString(w), s);
+}
+
+TEST(StringTest, MakeLowerIsTheSameInEveryLocale)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* lower;
+    };
+    const Case cases[] = {
+        {u"ABC xyz 09 [@]", u"abc xyz 09 [@]"},
+        {u"\u00C4\u00D6\u00DC\u00C9\u00DF", u"\u00E4\u00F6\u00FC\u00E9\u00DF"},
+        {u"\u0100\u0101\u0130\u0178", u"\u0101\u0101\u0069\u00FF"},
+        {u"\u03A3\u0391\u0392 \u0416\u0401 \u0531", u"\u03C3\u03B1\u03B2 \u0436\u0451 \u0561"},
+        {u"\u2126\u212A\u2160\uFF21\uFF3A", u"\u03C9\u006B\u2170\uFF41\uFF5A"},
+        // Surrogate halves, and characters beyond the BMP, stay as they are.
+        {u"\U00010400\xD801", u"\U00010400\xD801"},
+        {u"", u""},
+    };
+    const char* locales[] = {"C", "C.UTF-8", "tr_TR.UTF-8"};
+    for (const char* locale : locales) {
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        for (const auto& c : cases) {
+            String s(c.text);
+            s.makeLower();
+            EXPECT_EQ(s, String(c.lower)) << locale << ": " << zarn::toUtf8(String(c.text));
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(zarn::lowerCaseUnit(u'Z'), u'z');
+    EXPECT_EQ(zarn::lowerCaseUnit(u'z'), u'z');
+    EXPECT_EQ(zarn::lowerCaseUnit(u'\u0101'), u'\u0101');
+}
+
+TEST(StringTest, RemoveAll)
+{
+    struct Case {
+        const char16_t* text;
+        char16_t c;
+        const char16_t* after;
+        bool removed;
+    };
+    const Case cases[] = {
+        {u"a,b,,c,", u',', u"abc", true},
+        {u"abc", u',', u"abc", false},
+        {u"", u'x', u"", false},
+        {u"xxx", u'x', u"", true},
+        {u"\u00E9a\u00E9", u'\u00E9', u"a", true},
+    };
+    for (const auto& c : cases) {
+        String s(c.text);
+        EXPECT_EQ(s.removeAll(c.c), c.removed) << zarn::toUtf8(String(c.text));
+        EXPECT_EQ(s, String(c.after)) << zarn::toUtf8(String(c.text));
+    }
+}
+
+TEST(StringTest, SplitCommaList)
+{
+    struct Case {
+        const char16_t* text;
+        std::vector<String> pieces;
+    };
+    const Case cases[] = {
+        {u"", {}},
+        {u"a,,b", {u"a", u"", u"b"}},
+        {u",a", {u"", u"a"}},
+        {u"a,", {u"a", u""}},
+        {u"abc", {u"abc"}},
+        {u",", {u"", u""}},
+        {u"%0,%1", {u"%0", u"%1"}},
+    };
+    for (const auto& c : cases) {
+        // Appended after what the vector already holds.
+        std::vector<String> out{u"kept"};
+        const std::u16string_view text(c.text);
+        zarn::splitCommaList(text.data(), text.data() + text.size(), out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.front(), u"kept");
+        EXPECT_EQ(std::vector<String>(out.begin() + 1, out.end()), c.pieces) << zarn::toUtf8(String(c.text));
+    }
 }

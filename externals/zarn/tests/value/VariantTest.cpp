@@ -232,6 +232,60 @@ TEST(VariantTest, FloatingConversionsAtTheEdges)
     EXPECT_EQ(Variant(u"2.5").toFloat(), 2.5f);
 }
 
+TEST(VariantTest, ToInt64TruncatesThroughTheUnsignedConversion)
+{
+    struct Case {
+        Variant value;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {Variant(3.9), 3},
+        {Variant(-1.5), -1},
+        {Variant(-0.5f), 0},
+        // From 2^63 up to 2^64 the high bit stays instead of saturating.
+        {Variant(9223372036854777856.0), static_cast<int64_t>(0x8000000000000800ull)},
+        {Variant(18446744073709549568.0), static_cast<int64_t>(0xFFFFFFFFFFFFF800ull)},
+        {Variant(9223372036854775808.0f), kInt64Min},
+        {Variant(-9223372036854775808.0), kInt64Min},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.toInt64(), c.expected) << c.value.toDouble();
+}
+
+TEST(VariantTest, NumberTextsDetectTheirBase)
+{
+    struct Case {
+        const char16_t* text;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {u"0x1F", 31}, {u"$1F", 31}, {u"0b101", 5}, {u"b101", 5}, {u"-12", -12}, {u"0", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Variant(c.text).toInt64(), c.expected) << narrow(c.text);
+        EXPECT_EQ(Variant::utf8(narrow(c.text)).toInt64(), c.expected) << narrow(c.text);
+        const std::string bytes = narrow(c.text);
+        EXPECT_EQ(Variant(Variant::Bytes(bytes.begin(), bytes.end())).toInt64(), c.expected) << narrow(c.text);
+    }
+    EXPECT_THROW(Variant(u"0x").toInt64(), BadStringConversion);
+    EXPECT_EQ(Variant(Variant::Bytes{}).toInt64(), 0);
+}
+
+TEST(VariantTest, Uint64ToHex)
+{
+    EXPECT_EQ(uint64ToHex(0), u"0");
+    EXPECT_EQ(uint64ToHex(0xABCDEF), u"ABCDEF");
+    EXPECT_EQ(uint64ToHex(kUInt64Max), u"FFFFFFFFFFFFFFFF");
+}
+
+TEST(VariantTest, ComparisonExceptionCarriesItsMessage)
+{
+    EXPECT_EQ(ComparisonException().message(), u"Invalid types for comparison");
+    EXPECT_EQ(ComparisonException(u"Lists of different kinds").message(), u"Lists of different kinds");
+    const Exception& base = ComparisonException(u"x");
+    EXPECT_EQ(base.message(), u"x");
+}
+
 TEST(VariantTest, DoubleTexts)
 {
     struct Case {
@@ -398,6 +452,13 @@ TEST(VariantTest, CompareCases)
         {Variant(Variant::Map{{u"a", Variant(2)}}), Variant(Variant::Map{{u"a", Variant(1)}, {u"b", Variant(0)}}),
          1},
         {Variant(Variant::Map{{u"a", Variant(1)}}), Variant(Variant::Map{{u"b", Variant(0)}}), -1},
+        // A map that runs out first is the smaller; the first differing key decides.
+        {Variant(Variant::Map{{u"a", Variant(1)}}), Variant(Variant::Map{{u"a", Variant(1)}, {u"b", Variant(2)}}),
+         -1},
+        {Variant(Variant::Map{{u"b", Variant(1)}}), Variant(Variant::Map{{u"a", Variant(2)}}), 1},
+        {Variant(Variant::Map{{u"a", Variant(1)}, {u"b", Variant(2)}}),
+         Variant(Variant::Map{{u"a", Variant(1)}, {u"b", Variant(2u)}}), 0},
+        {Variant(Variant::List{Variant(1), Variant(2)}), Variant(Variant::List{Variant(1), Variant(2)}), 0},
         // Different families order by family: numbers before texts.
         {Variant(10), Variant(u"9"), -1},
         {Variant(u"10"), Variant(9), 1},
@@ -494,11 +555,14 @@ TEST(VariantTest, EscapeJsonText)
         {u"C:\\dir", u"C:\\\\dir"},
         {u"a\tb\nc\rd", u"a\\tb\\nc\\rd"},
         {u"\x01\x1F\x7F", u"\\u0001\\u001F\x7F"},
+        {u"\f \x20~", u"\\u000C \x20~"},
         {u"caf\u00e9 \u20ac", u"caf\\u00E9 \\u20AC"},
         {u"\U0001F600", u"\\uD83D\\uDE00"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(escapeJsonText(c.text), String(c.escaped)) << narrow(c.text);
+        EXPECT_EQ(escapeJsonString(c.text), String(c.escaped)) << narrow(c.text);
+    }
 }
 
 TEST(VariantTest, ToJsonText)
@@ -693,6 +757,75 @@ TEST(VariantTest, FromJsonTextErrorsGiveLineAndColumn)
         }
         EXPECT_FALSE(result.message.empty());
         EXPECT_EQ(v.toJsonText(), u"[1]") << "a failed read leaves the target alone";
+    }
+}
+
+TEST(VariantTest, BuilderParseReportsStatusLineAndColumn)
+{
+    struct Case {
+        std::u16string_view text;
+        bool ok;
+        int32_t line;
+        int32_t column; // from 0
+    };
+    const Case cases[] = {
+        // Success ends at the end of the text.
+        {u"", true, 1, 0},
+        {u"[1, 2]", true, 1, 6},
+        {u"[1,\n 2]\n", true, 3, 0},
+        {u"[\"\u00e9\U0001F600\"]", true, 1, 7},
+        // A carriage return takes no column.
+        {u"[1,\r\n2]", true, 2, 2},
+        // Failures stop at the character that broke the text.
+        {u"[1,\n  }", false, 2, 2},
+        {u"{\"a\": 1}\n{\"b\": 2}", false, 2, 0},
+        {u"[\"\u00e9\", 12abc]", false, 1, 6},
+    };
+    for (const auto& c : cases) {
+        const std::string label = narrow(String(c.text));
+        Variant target;
+        VariantJsonBuilder builder;
+        const auto result = builder.parse(target, c.text.data(), c.text.data() + c.text.size());
+        EXPECT_EQ(result.ok(), c.ok) << label;
+        EXPECT_EQ(result.status == 0, c.ok) << label;
+        EXPECT_EQ(result.line, c.line) << label;
+        EXPECT_EQ(result.column, c.column) << label;
+        EXPECT_EQ(builder.message().empty(), c.ok) << label;
+    }
+}
+
+TEST(VariantTest, BuilderParseKeepsNonAsciiTextWhole)
+{
+    const String text = u"{\"cl\u00e9\": [\"Gr\u00fc\u00dfe \u20ac\", \"\U0001F600\", \"\\u00e9\"]}";
+    Variant target;
+    VariantJsonBuilder builder;
+    // A builder runs again from a clean state.
+    const String broken = u"[";
+    ASSERT_FALSE(builder.parse(target, broken.data(), broken.data() + broken.size()).ok());
+    const auto result = builder.parse(target, text.data(), text.data() + text.size());
+    ASSERT_TRUE(result.ok()) << narrow(builder.message());
+    ASSERT_EQ(target.type(), Variant::TypeMap) << "the root replaces what the target held";
+    const Variant::List& list = *target.asMap()->at(u"cl\u00e9").asList();
+    EXPECT_EQ(list.at(0).toString(), u"Gr\u00fc\u00dfe \u20ac");
+    EXPECT_EQ(list.at(1).toString(), u"\U0001F600");
+    EXPECT_EQ(list.at(2).toString(), u"\u00e9");
+    // And back through the writer and the reader unchanged.
+    Variant back;
+    ASSERT_TRUE(Variant::fromJsonText(back, target.toJsonText()).ok());
+    EXPECT_TRUE(back == target);
+}
+
+TEST(VariantTest, RepeatedKeyTakesTheLastValue)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"{\"a\": [1], \"a\": 2}", u"{\"a\":\"2\"}"},
+        {u"{\"a\": [1], \"a\": {\"b\": [2]}}", u"{\"a\":{\"b\":[\"2\"]}}"},
+        {u"{\"a\": [1], \"a\": [3]}", u"{\"a\":[\"3\"]}"},
+    };
+    for (const auto& [text, json] : cases) {
+        Variant v;
+        ASSERT_TRUE(Variant::fromJsonText(v, text).ok()) << narrow(text);
+        EXPECT_EQ(v.toJsonText(), String(json)) << narrow(text);
     }
 }
 

@@ -98,6 +98,9 @@ String formatWinApiError(uint32_t errorCode);
 uint32_t winErrorFromErrno(int err);
 // The calling thread's errno as a Windows error code.
 uint32_t lastWinError();
+// The text of the calling thread's last error (errno), as formatWinApiError
+// gives it. Never fails.
+String lastErrorText();
 
 // Windows error codes the library reports by number.
 namespace winerror {

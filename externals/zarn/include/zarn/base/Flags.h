@@ -47,4 +47,11 @@ private:
     Storage bits_ = 0;
 };
 
+// True when every bit of mask is set in flags.
+template <typename T>
+constexpr bool hasAllFlags(T flags, T mask) noexcept
+{
+    return (flags & mask) == mask;
+}
+
 } // namespace zarn

@@ -118,6 +118,9 @@ public:
     }
     GuardedPtr& operator=(T* object)
     {
+        // The object already held keeps its one handle.
+        if (object != nullptr && object == get())
+            return *this;
         GuardedPtr fresh(object);
         swap(fresh);
         return *this;
@@ -164,6 +167,9 @@ private:
             return;
         detail::ControlWord* word =
             detail::acquireControlWord(*static_cast<const GuardedObject*>(object));
+        // A handle taken while the object is being destroyed would be born dead.
+        if ((word->load() & detail::kGuardAliveBit) == 0)
+            throw EBadGuardedPtr();
         detail::addGuardHandle(word);
         word_ = word;
         object_ = object;
@@ -245,6 +251,9 @@ public:
     }
     RefCountedGuardedPtr& operator=(T* object)
     {
+        // The object already held keeps its one handle and reference.
+        if (object != nullptr && object == get())
+            return *this;
         RefCountedGuardedPtr fresh(object);
         swap(fresh);
         return *this;

@@ -43,6 +43,12 @@ public:
 template <typename... Args>
 using Slot = SlotBase<Args...>;
 
+// Chooses how many of the signal's arguments reach a connected member.
+template <int N>
+struct Arity {
+    static constexpr int value = N;
+};
+
 namespace detail {
 
 template <typename F, typename Tuple, typename Seq>
@@ -50,6 +56,16 @@ struct InvocableWithPrefix;
 template <typename F, typename Tuple, std::size_t... I>
 struct InvocableWithPrefix<F, Tuple, std::index_sequence<I...>>
     : std::is_invocable<F&, std::tuple_element_t<I, Tuple>&...> {};
+
+// Whether F takes the first N arguments.
+template <typename F, int N, typename... Args>
+constexpr bool takesLeading()
+{
+    if constexpr (N < 0 || N > int(sizeof...(Args)))
+        return false;
+    else
+        return InvocableWithPrefix<F, std::tuple<Args...>, std::make_index_sequence<std::size_t(N)>>::value;
+}
 
 // The largest N such that F takes the first N arguments; -1 when none fits.
 template <typename F, typename... Args>
@@ -63,16 +79,21 @@ constexpr int slotArity()
     return result;
 }
 
+// Calls f with the first N arguments; its result is dropped.
 template <std::size_t N, typename F, typename... A>
-void invokePrefix(F& f, A&... args)
+inline void invokePrefix(F& f, A&... args)
 {
-    auto refs = std::forward_as_tuple(args...);
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        static_cast<void>(std::invoke(f, std::get<I>(refs)...));
-    }(std::make_index_sequence<N>{});
+    if constexpr (N == 0) {
+        static_cast<void>(std::invoke(f));
+    } else {
+        auto refs = std::tie(args...);
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            static_cast<void>(std::invoke(f, std::get<I>(refs)...));
+        }(std::make_index_sequence<N>{});
+    }
 }
 
-// A receiver's member function as a callable; the result is ignored by the slot.
+// A receiver's member function as a callable.
 template <typename R, typename M>
 struct MemberCall {
     R* receiver;
@@ -85,25 +106,33 @@ struct MemberCall {
     }
 };
 
+[[noreturn]] void throwNoReceiver();
+
 } // namespace detail
 
-// The slot of one connection: the callable and the number of signal arguments
-// it takes (the largest leading part of the signal's list it accepts).
-template <typename F, typename... Args>
+// The slot of one connection: the stored callable F, called with the first N
+// of the signal's arguments. A by-value argument reaches each slot as that
+// slot's own copy, destroyed after the call.
+template <typename F, int N, typename... Args>
 class SlotImpl final : public SlotBase<Args...> {
 public:
-    static constexpr int kArity = detail::slotArity<F, Args...>();
-    static_assert(kArity >= 0, "the slot cannot be called with a leading part of the signal's arguments");
+    static_assert(N >= 0 && N <= int(sizeof...(Args)), "the arity exceeds the signal's arguments");
+    static_assert(detail::takesLeading<F, N, Args...>(),
+                  "the slot cannot be called with the first N of the signal's arguments");
 
-    explicit SlotImpl(F f) : callable_(std::move(f)) {}
+    template <typename G>
+    explicit SlotImpl(G&& f) : callable_(std::forward<G>(f))
+    {
+    }
 
-    void invoke(Args... args) override { detail::invokePrefix<std::size_t(kArity)>(callable_, args...); }
+    void invoke(Args... args) override { detail::invokePrefix<std::size_t(N)>(callable_, args...); }
 
 private:
     F callable_;
 };
 
-// Result of a connection; slot is null when the slot could not be linked.
+// Result of a connection: the signal and the slot just linked; slot is null
+// when nothing was linked.
 class SignalConnectionTemporary {
 public:
     SignalConnectionTemporary() noexcept = default;
@@ -120,11 +149,44 @@ private:
 
 // The untyped part of every signal: the slot list, blocking and emission records.
 class BasicSignal : public GuardedObject {
+protected:
+    struct Node {
+        RefCountedGuardedPtr<BasicSlot> slot;
+        Node* next = nullptr;
+    };
+
 public:
-    // One per running emission, on the emitting thread's stack.
-    struct EmissionRecord {
-        EmissionRecord* previous = nullptr;
-        BasicSignal* signal = nullptr;
+    // The record of one running emission, on the emitting thread's stack. The
+    // records of one signal form a stack; the signal's destructor detaches
+    // them, which is how a walk learns that a slot has destroyed the signal.
+    class EmitScope {
+    public:
+        explicit EmitScope(BasicSignal& signal) noexcept : previous_(signal.emission_), signal_(&signal)
+        {
+            signal.emission_ = this;
+        }
+        ~EmitScope()
+        {
+            if (signal_ != nullptr)
+                signal_->emission_ = previous_;
+            // kept_ goes last: the slot's destructor may use the signal again.
+        }
+        EmitScope(const EmitScope&) = delete;
+        EmitScope& operator=(const EmitScope&) = delete;
+
+        bool signalAlive() const noexcept { return signal_ != nullptr; }
+        bool isOutermost() const noexcept { return previous_ == nullptr; }
+
+    private:
+        friend class BasicSignal;
+
+        EmitScope* previous_;
+        BasicSignal* signal_;
+        // The node whose slot this emission is calling.
+        Node* current_ = nullptr;
+        // That slot, when it was disconnected or its signal destroyed during
+        // the call: kept until the call returns.
+        RefCountedGuardedPtr<BasicSlot> kept_;
     };
 
     BasicSignal() noexcept = default;
@@ -134,16 +196,19 @@ public:
     BasicSignal& operator=(const BasicSignal&) = delete;
     ~BasicSignal() override;
 
-    virtual void disconnectSlot(BasicSlot* slot);
-    virtual bool hasSlot(BasicSlot* slot) const;
+    virtual void disconnectSlot(BasicSlot* slot) = 0;
+    virtual bool hasSlot(BasicSlot* slot) const = 0;
 
+    // Appends a node for the slot; nothing is linked for an empty or dead handle.
     SignalConnectionTemporary connectSlot(const RefCountedGuardedPtr<BasicSlot>& slot);
+    SignalConnectionTemporary connectSlot(RefCountedGuardedPtr<BasicSlot>&& slot);
     // Removes every slot whose receiver is the given object.
     void disconnectReceiver(const GuardedObject* receiver);
 
     void block() noexcept { ++blockCount_; }
     void unblock() noexcept { --blockCount_; }
     bool isBlocked() const noexcept { return blockCount_ > 0; }
+    int32_t blockCount() const noexcept { return blockCount_; }
     bool isEmitting() const noexcept { return emission_ != nullptr; }
     // Linked nodes, those not live any more included.
     std::size_t nodeCount() const noexcept;
@@ -151,53 +216,39 @@ public:
     std::size_t liveSlotCount() const noexcept;
 
 protected:
-    struct Node {
-        RefCountedGuardedPtr<BasicSlot> slot;
-        Node* next = nullptr;
-    };
-
-    static bool isLive(const Node& node) noexcept
+    // The node's slot when it is live (set, and its receiver alive), else null.
+    static BasicSlot* liveSlot(const Node& node) noexcept
     {
-        const BasicSlot* slot = node.slot.get();
-        return slot != nullptr && slot->isReceiverValid();
+        BasicSlot* slot = node.slot.get();
+        return slot != nullptr && slot->isReceiverValid() ? slot : nullptr;
     }
 
-    // Pushes the emission record and watches the signal, so that the walk can
-    // tell when a slot has destroyed it.
-    class Emission {
-    public:
-        explicit Emission(BasicSignal& signal);
-        ~Emission();
-        Emission(const Emission&) = delete;
-        Emission& operator=(const Emission&) = delete;
+    void removeSlot(BasicSlot* slot);
+    bool containsSlot(const BasicSlot* slot) const noexcept;
+    // Detaches running emissions and frees every node; the signal is empty after.
+    void releaseSlots() noexcept;
 
-        bool signalAlive() const noexcept { return self_.isValid(); }
-        bool isOutermost() const noexcept { return record_.previous == nullptr; }
-
-    private:
-        GuardedPtr<BasicSignal> self_;
-        EmissionRecord record_;
-    };
-
-    // The emission walk; call(slot) invokes one live slot.
+    // The emission walk; call(slot) invokes one live slot. Nothing is
+    // allocated and no count is touched unless a slot has died.
     template <typename Call>
     void walk(Call&& call)
     {
         if (blockCount_ > 0)
             return;
-        Emission emission(*this);
+        EmitScope scope(*this);
         Node* previous = nullptr;
         Node* node = head_;
-        // The signal may be gone after any call: test it before touching a node.
-        while (emission.signalAlive() && node != nullptr) {
+        // The signal may be gone after any call or freed slot: test it before
+        // touching a node.
+        while (scope.signalAlive() && node != nullptr) {
             Node* next = node->next;
-            if (isLive(*node)) {
+            if (BasicSlot* slot = liveSlot(*node)) {
                 previous = node;
-                // Our own reference keeps the slot alive while it runs, even if
-                // it disconnects itself or the signal dies meanwhile.
-                RefCountedGuardedPtr<BasicSlot> running(node->slot);
-                call(*running.get());
-            } else if (emission.isOutermost()) {
+                scope.current_ = node;
+                call(*slot);
+                scope.current_ = nullptr;
+                scope.kept_.reset();
+            } else if (scope.isOutermost()) {
                 unlinkAndFree(previous, node);
             } else {
                 previous = node;
@@ -207,38 +258,137 @@ protected:
     }
 
 private:
+    // Unlinks before freeing: a slot's destructor may come back to this signal.
     void unlinkAndFree(Node* previous, Node* node) noexcept;
-    template <typename Match>
-    void removeNodes(Match match);
+    // Empties a node during an emission; a slot that is running stays alive
+    // until the outermost of its calls returns.
+    void emptyNode(Node& node) noexcept;
     static void freeList(Node* node) noexcept;
 
-    EmissionRecord* emission_ = nullptr;
+    EmitScope* emission_ = nullptr;
     int32_t blockCount_ = 0;
     Node* head_ = nullptr;
 };
 
-template <typename... Args>
-class SignalImpl : public BasicSignal {
-public:
-    using SlotType = SlotBase<Args...>;
+// The slot list over one slot type: disconnection, lookup and the typed walk.
+template <typename SlotT>
+class BasicSignalTemplate : public BasicSignal {
+    static_assert(std::is_base_of_v<BasicSlot, SlotT>);
 
-    SignalImpl() = default;
+public:
+    using SlotType = SlotT;
+
+    BasicSignalTemplate() noexcept = default;
+    BasicSignalTemplate(const BasicSignalTemplate&) = default;
+    ~BasicSignalTemplate() override { releaseSlots(); }
+
+    void disconnectSlot(BasicSlot* slot) override { removeSlot(slot); }
+    bool hasSlot(BasicSlot* slot) const override { return containsSlot(slot); }
+
+protected:
+    template <typename... A>
+    void emitSlots(A&... args)
+    {
+        walk([&](BasicSlot& slot) { static_cast<SlotT&>(slot).invoke(args...); });
+    }
+};
+
+template <typename... Args>
+class SignalImpl : public BasicSignalTemplate<Slot<Args...>> {
+public:
+    using SlotType = Slot<Args...>;
+
+    SignalImpl() noexcept = default;
     SignalImpl(const SignalImpl&) = default;
 
-    void emit(Args... args)
+    void emit(Args... args) { this->emitSlots(args...); }
+
+    // Links a slot calling f with the first N arguments; with a receiver the
+    // slot is skipped once the receiver has died. The slot is undone when any
+    // step throws.
+    template <int N, typename F>
+    SignalConnectionTemporary connectWith(const GuardedObject* receiver, F&& f)
     {
-        walk([&](BasicSlot& slot) { static_cast<SlotType&>(slot).invoke(args...); });
+        auto slot = std::make_unique<SlotImpl<std::decay_t<F>, N, Args...>>(std::forward<F>(f));
+        slot->setReceiver(receiver);
+        RefCountedGuardedPtr<BasicSlot> owner(slot.get());
+        slot.release();
+        return this->connectSlot(std::move(owner));
     }
 
-    // Connects f; with a receiver the slot is skipped once the receiver dies.
+    // Connects f with as many leading arguments as it takes.
     template <typename F>
     SignalConnectionTemporary connectCallable(const GuardedObject* receiver, F&& f)
     {
-        auto slot = std::make_unique<SlotImpl<std::decay_t<F>, Args...>>(std::forward<F>(f));
-        slot->setReceiver(receiver);
-        RefCountedGuardedPtr<BasicSlot> reference(slot.get());
-        slot.release();
-        return connectSlot(reference);
+        constexpr int n = detail::slotArity<std::decay_t<F>, Args...>();
+        static_assert(n >= 0, "the slot cannot be called with a leading part of the signal's arguments");
+        return connectWith<n>(receiver, std::forward<F>(f));
+    }
+};
+
+// The connection interface of every signal (SignalT derives from it and gives
+// impl()).
+template <typename SignalT>
+class SlotConnector0 {
+public:
+    // receiver->member(first N arguments); never called once the receiver has
+    // died. R must derive from T and from GuardedObject; the receiver must not
+    // be null.
+    template <int N, typename T, typename R, typename Ret, typename... P>
+    SignalConnectionTemporary connectN(R* receiver, Ret (T::*member)(P...), const Arity<N>&) const
+    {
+        static_assert(N == int(sizeof...(P)), "the member must take exactly N parameters");
+        return connectMember<N, T>(receiver, member);
+    }
+    template <int N, typename T, typename R, typename Ret, typename... P>
+    SignalConnectionTemporary connectN(R* receiver, Ret (T::*member)(P...) const, const Arity<N>&) const
+    {
+        static_assert(N == int(sizeof...(P)), "the member must take exactly N parameters");
+        return connectMember<N, T>(receiver, member);
+    }
+
+    // A callable without receiver, called with as many leading arguments as it
+    // takes until it is disconnected or the signal dies. A callable that must
+    // not outlive an object captures a guarded handle on it.
+    template <typename F>
+        requires(!std::is_member_function_pointer_v<std::decay_t<F>>)
+    SignalConnectionTemporary connect(F&& f) const
+    {
+        return self().impl()->connectCallable(nullptr, std::forward<F>(f));
+    }
+
+    // Short forms: connectN with N the member's parameter count, and a callable
+    // guarded by a receiver (null: unguarded).
+    template <typename T, typename R, typename Ret, typename... P>
+    SignalConnectionTemporary connect(R* receiver, Ret (T::*member)(P...)) const
+    {
+        return connectN(receiver, member, Arity<int(sizeof...(P))>{});
+    }
+    template <typename T, typename R, typename Ret, typename... P>
+    SignalConnectionTemporary connect(R* receiver, Ret (T::*member)(P...) const) const
+    {
+        return connectN(receiver, member, Arity<int(sizeof...(P))>{});
+    }
+    template <typename R, typename F>
+        requires(!std::is_member_function_pointer_v<std::decay_t<F>>) &&
+                std::is_base_of_v<GuardedObject, std::remove_cv_t<R>>
+    SignalConnectionTemporary connect(R* receiver, F&& f) const
+    {
+        return self().impl()->connectCallable(receiver, std::forward<F>(f));
+    }
+
+private:
+    const SignalT& self() const noexcept { return static_cast<const SignalT&>(*this); }
+
+    template <int N, typename T, typename R, typename M>
+    SignalConnectionTemporary connectMember(R* receiver, M member) const
+    {
+        static_assert(std::is_base_of_v<GuardedObject, std::remove_cv_t<R>>,
+                      "a receiver must derive from zarn::GuardedObject");
+        static_assert(std::is_base_of_v<T, std::remove_cv_t<R>>, "the member must belong to the receiver's class");
+        if (receiver == nullptr)
+            detail::throwNoReceiver();
+        return self().impl()->template connectWith<N>(receiver, detail::MemberCall<R, M>{receiver, member});
     }
 };
 
@@ -247,13 +397,13 @@ class SignalProxy;
 
 // The value-type signal an object exposes; it owns its implementation.
 template <typename... Args>
-class Signal {
+class Signal : public SlotConnector0<Signal<Args...>> {
 public:
     using Impl = SignalImpl<Args...>;
 
     Signal() : impl_(std::make_shared<Impl>()) {}
     // A copy calls the same slot objects; connections made later are its own.
-    Signal(const Signal& other) : impl_(std::make_shared<Impl>(*other.impl_)) {}
+    Signal(const Signal& other) : SlotConnector0<Signal>(), impl_(std::make_shared<Impl>(*other.impl_)) {}
     Signal& operator=(const Signal& other)
     {
         if (this != &other)
@@ -261,31 +411,7 @@ public:
         return *this;
     }
 
-    void emit(Args... args) const { impl_->emit(args...); }
-
-    // receiver->member(first N arguments); skipped once the receiver has died.
-    template <typename R, typename M>
-        requires std::is_member_function_pointer_v<M>
-    SignalConnectionTemporary connect(R* receiver, M member) const
-    {
-        static_assert(std::is_base_of_v<GuardedObject, std::remove_cv_t<R>>,
-                      "a receiver must derive from zarn::GuardedObject");
-        return impl_->connectCallable(receiver, detail::MemberCall<R, M>{receiver, member});
-    }
-    // A callable guarded by receiver: not called once the receiver has died.
-    template <typename R, typename F>
-        requires(!std::is_member_function_pointer_v<std::decay_t<F>>) &&
-                std::is_base_of_v<GuardedObject, std::remove_cv_t<R>>
-    SignalConnectionTemporary connect(R* receiver, F&& f) const
-    {
-        return impl_->connectCallable(receiver, std::forward<F>(f));
-    }
-    // A callable without receiver: always called.
-    template <typename F>
-    SignalConnectionTemporary connect(F&& f) const
-    {
-        return impl_->connectCallable(nullptr, std::forward<F>(f));
-    }
+    void emit(Args... args) const { impl_->emit(std::forward<Args>(args)...); }
 
     void disconnectSlot(BasicSlot* slot) const { impl_->disconnectSlot(slot); }
     void disconnect(const SignalConnectionTemporary& connection) const
@@ -349,7 +475,7 @@ public:
         // the owner still holds the implementation here.
         SignalImpl<Args...>* raw = impl.get();
         impl.reset();
-        raw->emit(args...);
+        raw->emit(std::forward<Args>(args)...);
     }
     bool expired() const noexcept { return impl_.expired(); }
 

@@ -66,6 +66,11 @@ public:
     // trailing zeros (and a lone decimal point); otherwise at most 128.
     static void formatDouble(double value, char kind, int precision, String& out);
 
+    // Each unit through lowerCaseUnit, in place: the same result in any locale.
+    void makeLower();
+    // Removes every c, keeping the order of the rest; true when any was removed.
+    bool removeAll(char16_t c);
+
     // Remove white space (the C library's iswspace) at the start or end, in place.
     void trimLeft();
     void trimRight();
@@ -113,6 +118,9 @@ void DecodeString(const uint8_t* bytes, size_t count, unsigned codePage, String&
 // --- helpers ---
 bool startsWith(const String& s, std::u16string_view prefix);
 bool endsWith(const String& s, std::u16string_view suffix);
+// The simple lower-case mapping of one UTF-16 unit (Unicode's, independent of
+// the locale); surrogate halves and units without one map to themselves.
+char16_t lowerCaseUnit(char16_t c) noexcept;
 String toLower(const String& s);
 // Into target: emptied, then each code unit of source through tolower (C locale).
 void toLower(const String& source, String& target);
@@ -124,6 +132,9 @@ String hex128(const uint8_t bytes[16]);
 uint64_t stringHash(const String& s);
 void splitString(std::list<String>& out, const String& text, char16_t separator, bool keepEmpty);
 void splitString(std::vector<String>& out, const String& text, char16_t separator, bool keepEmpty);
+// Appends the pieces of [first, end) between commas, empty ones included; an
+// empty text appends nothing. Reads saved lists such as "%0,%1".
+void splitCommaList(const char16_t* first, const char16_t* end, std::vector<String>& out);
 
 // Integer texts: bases 2, 8, 10, 16; any other base gives "???" + decimal.
 String intToString(int32_t value, int base = 10);

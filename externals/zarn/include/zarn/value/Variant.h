@@ -35,7 +35,9 @@ public:
 // compare() met values that have no order between them.
 class ComparisonException : public Exception {
 public:
+    // "Invalid types for comparison", translated.
     ComparisonException();
+    explicit ComparisonException(const String& message);
 };
 
 class Variant {
@@ -226,8 +228,17 @@ private:
     Payload p_{0};
 };
 
-// JSON string escapes; characters below 32 and above 127 as \uXXXX.
+// JSON string escapes, without the quotes: \" \\ \t \n \r; other units below
+// 32 or above 127 as \uXXXX (upper case, surrogate halves one by one).
 String escapeJsonText(const String& text);
+// The same function under the name the JSON writers use.
+inline String escapeJsonString(const String& text)
+{
+    return escapeJsonText(text);
+}
+
+// Upper-case hexadecimal digits of value, without leading zeros ("0" for 0).
+String uint64ToHex(uint64_t value);
 
 // Turns the JSON reader's events into variants. The reader's target is pushed
 // before the first event; each event works on the variant on top.
@@ -236,7 +247,25 @@ public:
     enum Event { ObjectBegin = 0, ObjectEnd = 1, ArrayBegin = 2, ArrayEnd = 3, Key = 4, Value = 5 };
     enum ValueKind { ValueString = 1, ValueNumber = 2, ValueTrue = 3, ValueFalse = 4, ValueNull = 5 };
 
+    // Where a text broke: status 0 on success (else the reader's error code),
+    // line from 1 and column from 0 in UTF-16 units of the text; the end of
+    // the text when it did not break.
+    struct ParseResult {
+        int32_t status = 1;
+        int32_t line = 1;
+        int32_t column = 0;
+        bool ok() const noexcept { return status == 0; }
+    };
+
+    VariantJsonBuilder() = default;
     explicit VariantJsonBuilder(Variant& target) { stack_.push_back(&target); }
+
+    // Pushes target and feeds it the token events of the text [first, end).
+    // Never throws for bad input. The target is written as events arrive, so
+    // after a failure it may hold part of the document.
+    ParseResult parse(Variant& target, const char16_t* first, const char16_t* end);
+    // Why the last parse failed; empty after a success.
+    const String& message() const noexcept { return message_; }
 
     // text is UTF-8. A value kind outside 1-5 throws JsonUnhandledValueType;
     // an event that cannot be placed sets the error flag.
@@ -251,8 +280,10 @@ private:
     bool setNumber(Variant& target, std::string_view text);
 
     std::vector<Variant*> stack_;
+    bool rootPlaced_ = false;
     bool error_ = false;
     std::string errorMessage_;
+    String message_;
 };
 
 } // namespace zarn
