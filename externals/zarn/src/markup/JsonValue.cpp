@@ -434,7 +434,8 @@ parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
     namespace jx = parsers::lang_jsonx;
 
     parsers::SourceStack source;
-    const parsers::SourceFilePtr file = source.pushText(std::vector<char>(text.begin(), text.end()));
+    // The text outlives the parse and nothing read keeps pointing into it.
+    const parsers::SourceFilePtr file = source.pushBorrowedText(text);
     const char* const textBegin = file->begin();
     JsonReader reader(source);
     reader.setThrowMode(false);
@@ -465,8 +466,10 @@ parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
             root.sourceOffset = container ? 0 : offset;
             rootDone = true;
         } else if (open.back().object) {
+            // The member's value is a fresh null: it takes the payload as it is.
             JsonValue& member = members.back().second;
-            member = std::move(value);
+            member.clear();
+            member.stealFrom(value);
             member.sourceOffset = container ? 0 : offset;
         } else {
             value.sourceOffset = offset;
@@ -512,30 +515,29 @@ parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
         case jx::False:
         case jx::Null: {
             const std::string_view word = jx::tokenText(token);
-            JsonValue value;
-            switch (token.kind) {
-            case jx::IntegerLiteral: {
-                JsonNumber number;
-                const bool readable = readInteger(word, number);
-                value = JsonValue(number);
-                if (!readable)
-                    reader.reportAt(token, failedText(u"Failed to parse integer value %0", word));
-                break;
-            }
-            case jx::DoubleLiteral: {
-                double number = 0.0;
-                const bool readable = readDouble(word, number);
-                value = JsonValue(number);
-                if (!readable)
-                    reader.reportAt(token, failedText(u"Failed to parse double value %0", word));
-                break;
-            }
-            case jx::StringLiteral:
-            case jx::Identifier: value.makeString().assign(word); break; // a bare word is a text
-            case jx::True: value = JsonValue(true); break;
-            case jx::False: value = JsonValue(false); break;
-            default: break; // null
-            }
+            // Each form is made in place: no temporary value is assigned over.
+            const auto scalar = [&]() -> JsonValue {
+                switch (token.kind) {
+                case jx::IntegerLiteral: {
+                    JsonNumber number;
+                    if (!readInteger(word, number))
+                        reader.reportAt(token, failedText(u"Failed to parse integer value %0", word));
+                    return JsonValue(number);
+                }
+                case jx::DoubleLiteral: {
+                    double number = 0.0;
+                    if (!readDouble(word, number))
+                        reader.reportAt(token, failedText(u"Failed to parse double value %0", word));
+                    return JsonValue(number);
+                }
+                case jx::StringLiteral:
+                case jx::Identifier: return JsonValue(std::string(word)); // a bare word is a text
+                case jx::True: return JsonValue(true);
+                case jx::False: return JsonValue(false);
+                default: return JsonValue(); // null
+                }
+            };
+            JsonValue value = scalar();
             place(std::move(value), offsetOf(token), false);
             break;
         }

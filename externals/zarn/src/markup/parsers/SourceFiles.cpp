@@ -13,7 +13,20 @@ namespace zarn::parsers {
 
 void SourceView::invalidRange() { throw InternalException(u"SourceView::setLast: invalid range"); }
 
-SourceFile::SourceFile(std::vector<char> text, std::string name) : name_(std::move(name)), text_(std::move(text)) {}
+SourceFile::SourceFile(std::vector<char> text, std::string name)
+    : name_(std::move(name)), text_(std::move(text)), begin_(text_.data()), end_(text_.data() + text_.size())
+{
+}
+
+SourceFile::SourceFile(std::string_view borrowed, std::string name)
+    : name_(std::move(name))
+{
+    // An empty text has no bytes to point at, as an empty owned one.
+    if (!borrowed.empty()) {
+        begin_ = borrowed.data();
+        end_ = borrowed.data() + borrowed.size();
+    }
+}
 
 SourceLocation SourceFile::locate(const char* position) const
 {
@@ -47,6 +60,12 @@ std::string SourceFile::directory() const
 SourceFilePtr SourceFiles::add(std::vector<char> bytes, std::string name)
 {
     files_.push_back(std::make_shared<SourceFile>(std::move(bytes), std::move(name)));
+    return files_.back();
+}
+
+SourceFilePtr SourceFiles::addBorrowed(std::string_view bytes, std::string name)
+{
+    files_.push_back(std::make_shared<SourceFile>(bytes, std::move(name)));
     return files_.back();
 }
 

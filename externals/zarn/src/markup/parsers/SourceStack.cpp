@@ -54,6 +54,13 @@ SourceFilePtr SourceStack::pushText(std::vector<char> bytes, std::string name)
     return file;
 }
 
+SourceFilePtr SourceStack::pushBorrowedText(std::string_view bytes)
+{
+    auto file = files_->addBorrowed(bytes, "source" + std::to_string(files_->count()));
+    cursors_.emplace_back(file);
+    return file;
+}
+
 int32_t SourceStack::open(const std::string& name)
 {
     const auto opened = files_->open(name);

@@ -146,6 +146,22 @@ TEST(ParserSources, LocateGivesLineAndColumnInBytes)
     EXPECT_EQ(stack.pushText({'x'})->name(), "source1");
 }
 
+TEST(ParserSources, BorrowedTextIsReadInPlace)
+{
+    const std::string text = "ab\ncd";
+    SourceStack stack;
+    const SourceFilePtr file = stack.pushBorrowedText(text);
+    EXPECT_EQ(file->begin(), text.data()); // no copy
+    EXPECT_EQ(file->end(), text.data() + text.size());
+    EXPECT_EQ(file->name(), "source0");
+    const SourceLocation at = stack.locate(text.data() + 4);
+    EXPECT_EQ(at.line, 2u);
+    EXPECT_EQ(at.column, 2u);
+    EXPECT_EQ(walk(stack), U"ab\ncd");
+    // An empty text points nowhere, as an empty owned one does.
+    EXPECT_EQ(stack.pushBorrowedText(std::string_view())->begin(), nullptr);
+}
+
 TEST(ParserSources, PathFunctions)
 {
     struct Case {

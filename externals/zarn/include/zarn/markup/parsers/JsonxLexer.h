@@ -157,10 +157,12 @@ private:
     }
     void closeRangeAcrossTexts(const char* last);
 
-    // Tokens stay where they are; next turns the slots around.
+    // Tokens stay where they are; next turns the slots around. The two
+    // pointers lie apart so that their swap is two plain stores: swapped as
+    // one wide store, the next read of one of them stalls.
+    Token* token_ = &first_;
     Token first_;
     Token second_;
-    Token* token_ = &first_;
     Token* previous_ = &second_;
 };
 

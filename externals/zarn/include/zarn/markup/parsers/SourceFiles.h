@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn::parsers {
@@ -56,10 +57,15 @@ private:
 class SourceFile : public std::enable_shared_from_this<SourceFile> {
 public:
     SourceFile(std::vector<char> text, std::string name);
+    // Reads the caller's bytes in place: they must outlive the file.
+    SourceFile(std::string_view borrowed, std::string name);
+    // begin and end point into the text: a copy would point into the original.
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
 
     const std::string& name() const { return name_; }
-    const char* begin() const { return text_.data(); }
-    const char* end() const { return text_.data() + text_.size(); }
+    const char* begin() const { return begin_; }
+    const char* end() const { return end_; }
     bool contains(const char* position) const { return begin() <= position && position < end(); }
 
     // Positions outside the text are clamped to it.
@@ -71,6 +77,8 @@ public:
 private:
     std::string name_;
     std::vector<char> text_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
     mutable std::vector<const char*> lineStarts_; // built on first use
 };
 
@@ -86,6 +94,8 @@ public:
     };
 
     SourceFilePtr add(std::vector<char> bytes, std::string name);
+    // As add, for bytes that stay the caller's and must outlive the set.
+    SourceFilePtr addBorrowed(std::string_view bytes, std::string name);
     // A file already in the set under that exact name is returned as it is;
     // otherwise the file of that UTF-8 name is read with load.
     OpenResult open(const std::string& name);

@@ -3,6 +3,7 @@
 // cursor reads the main text; cursors above it read included texts.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarn/markup/parsers/SourceFiles.h"
@@ -80,6 +81,9 @@ public:
     // "source" followed by the number of files already in the set.
     SourceFilePtr pushText(std::vector<char> bytes);
     SourceFilePtr pushText(std::vector<char> bytes, std::string name);
+    // As pushText, reading the caller's bytes in place without a copy: they
+    // must outlive the stack and everything read from it.
+    SourceFilePtr pushBorrowedText(std::string_view bytes);
 
     // Opens a file (SourceFiles::open) and reads it next; 0, 3000 or 3001. A
     // file that is being read already is refused (3000): it would include
