@@ -662,19 +662,63 @@ bool ArchiveXmlDoc::beginAttribute(const wchar_t* name)
     }
     // An attribute written twice keeps one name: the second write replaces the
     // value. Two attributes of one name make the file unreadable for XML readers.
-    XmlNodeTable& doc = *document_;
-    attribute_ = doc.findAttributeUtf8(cursor_.top(), utf8);
+    attribute_ = writtenAttribute(utf8);
     if (attribute_ == 0) {
         if (!validXmlName(utf8))
             throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(fromUtf8(std::string_view(utf8))));
-        attribute_ = doc.addAttributeUtf8(cursor_.top(), utf8);
+        attribute_ = document_->addAttributeUtf8(cursor_.top(), utf8);
+        if (attributeIndex_.live)
+            attributeIndex_.ids.emplace(utf8, attribute_);
     }
     return true;
 }
 
+// The attribute of that name on the current element. An element with many
+// attributes gets an index: a search per attribute written would make them
+// quadratic to write.
+XmlNodeId ArchiveXmlDoc::writtenAttribute(const std::string& name)
+{
+    constexpr size_t kIndexFrom = 16;
+    const XmlNodeTable& doc = *document_;
+    const XmlNodeId element = cursor_.top();
+    AttributeIndex& index = attributeIndex_;
+    index.live = index.document == &doc && index.element == element && index.nodes == doc.nodeCount() &&
+                 index.pool == doc.poolSize();
+    if (index.live) {
+        const auto found = index.ids.find(name);
+        return found == index.ids.end() ? 0 : found->second;
+    }
+    size_t count = 0;
+    XmlNodeId match = 0;
+    for (XmlNodeId a = doc.firstAttribute(element); a != 0; a = doc.nextSibling(a), ++count)
+        if (match == 0 && doc.name(a) == name)
+            match = a;
+    if (count < kIndexFrom)
+        return match;
+    index.ids.clear();
+    // The first of a name wins, as in the search.
+    for (XmlNodeId a = doc.firstAttribute(element); a != 0; a = doc.nextSibling(a))
+        index.ids.emplace(doc.name(a), a);
+    index.document = &doc;
+    index.element = element;
+    // Until the attribute is written the document stays as the index saw it.
+    index.nodes = doc.nodeCount();
+    index.pool = doc.poolSize();
+    index.live = true;
+    return match;
+}
+
 bool ArchiveXmlDoc::inAttribute() const { return attribute_ != 0; }
 
-void ArchiveXmlDoc::endAttribute() { attribute_ = 0; }
+void ArchiveXmlDoc::endAttribute()
+{
+    // Only this attribute changed the document since the index was checked.
+    if (attribute_ != 0 && attributeIndex_.live) {
+        attributeIndex_.nodes = document_->nodeCount();
+        attributeIndex_.pool = document_->poolSize();
+    }
+    attribute_ = 0;
+}
 
 bool ArchiveXmlDoc::hasAttribute(const wchar_t* name)
 {

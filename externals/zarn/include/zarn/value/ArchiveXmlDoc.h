@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "zarn/io/Archive.h"
@@ -171,6 +172,7 @@ private:
     void copyAttributesTo(XmlNodeId node, Archive& target);
     template <typename Enter>
     bool enterChild(Enter enter);
+    XmlNodeId writtenAttribute(const std::string& name);
 
     std::shared_ptr<XmlNodeTable> document_;
     XmlDocCursor cursor_;
@@ -178,6 +180,19 @@ private:
     std::string valueText_;
     String scratch_;
     XmlNodeId attribute_ = 0;
+    // The attribute names of the element being written when it has many, so
+    // that writing them stays linear in their number. Valid only while the
+    // document is the one it was taken from and unchanged since the last
+    // attribute was written; live while the attribute begun was found in it.
+    struct AttributeIndex {
+        bool live = false;
+        const XmlNodeTable* document = nullptr;
+        XmlNodeId element = 0;
+        size_t nodes = 0;
+        size_t pool = 0;
+        std::unordered_map<std::string, XmlNodeId> ids;
+    };
+    AttributeIndex attributeIndex_;
     XmlNodeId cdata_ = 0;
     int skipDepth_ = 0;
     bool pretty_ = true;
