@@ -211,8 +211,27 @@ void BM_Read_Pugixml(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// One element with many attributes, as a DOM read from outside input can
+// carry: each written attribute is checked for an earlier one of its name.
+void BM_Write_ManyAttributes(benchmark::State& state)
+{
+    std::vector<std::wstring> names;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        names.push_back(L"a" + std::to_wstring(i));
+    for (auto _ : state) {
+        zarn::ArchiveXmlDoc ar(zarn::archiveflags::kWrite);
+        zarn::ArchiveElementScope e(ar, L"e");
+        int value = 1;
+        for (const std::wstring& name : names)
+            zarn::serializeAttribute(ar, name.c_str(), value);
+        benchmark::DoNotOptimize(ar.currentNode());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_Write_ManyAttributes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);

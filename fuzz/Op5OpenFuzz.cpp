@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes to the store's reader as a memory image. Whatever
-// opens must walk, read and save to the very same bytes.
+// opens must walk, read and save to the very same bytes (an older format
+// version: to an image that saves to itself).
 //
 // The first byte picks the mode: even, the rest is the image as it is; odd, the
 // rest is a payload region (second byte times 64 bytes) and a structure region
-// that get a header with valid checksums, so mutations reach the structure
-// parser instead of stopping at the checksum. Bit 1 set, the image is opened
-// as a file (an anonymous one, through its descriptor), so values are read
-// from the file when asked for instead of from the image in memory.
+// that get a header (format 1.1) with valid checksums, so mutations reach the
+// structure parser instead of stopping at the checksum. Bit 1 set, the image
+// is opened as a file (an anonymous one, through its descriptor), so values
+// are read from the file when asked for instead of from the image in memory.
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,18 @@
 #include "opalite5/op5.h"
 
 namespace {
+
+// The image the session saves to.
+std::vector<uint8_t> saved(OP5_SESSION session)
+{
+    const OP5_PARAMS none{};
+    const uint64_t imageSize = OP5_saveSize(session, &none);
+    std::vector<uint8_t> image(imageSize);
+    OP5_PARAMS save{OP5_KIND_MEMORY, 0, imageSize, reinterpret_cast<uintptr_t>(image.data())};
+    if (OP5_save(session, &save) != OP5_OK)
+        std::abort();
+    return image;
+}
 
 void walk(OP5_ITEM item, std::vector<uint8_t>& buffer)
 {
@@ -58,7 +71,8 @@ std::vector<uint8_t> withHeader(const uint8_t* data, size_t size)
     std::vector<uint8_t> out(96, 0);
     std::memcpy(out.data(), "OPALITE v5.0", 12);
     auto at = [&](size_t offset, auto value) { std::memcpy(out.data() + offset, &value, sizeof value); };
-    at(16, uint32_t(1));
+    at(16, uint32_t(1)); // format 1.1, the store's own
+    at(20, uint32_t(1));
     at(32, uint64_t(payloadSize));
     at(40, uint64_t(structureSize));
     at(48, uint64_t(XXH64(structure, structureSize, 0)));
@@ -94,15 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
     if (OP5_open(session, &params) == OP5_OK) {
         std::vector<uint8_t> buffer;
         walk(OP5_getRoot(session), buffer);
-        const OP5_PARAMS none{};
-        const uint64_t imageSize = OP5_saveSize(session, &none);
-        std::vector<uint8_t> image(imageSize);
-        OP5_PARAMS save{OP5_KIND_MEMORY, 0, imageSize, reinterpret_cast<uintptr_t>(image.data())};
-        if (OP5_save(session, &save) != OP5_OK)
-            std::abort();
-        // A document that opened is canonical: it saves to the bytes it came from.
-        if (image.size() != size || std::memcmp(image.data(), data, size) != 0)
-            std::abort();
+        const std::vector<uint8_t> image = saved(session);
+        // A document that opened is canonical: it saves to the bytes it came
+        // from. One of an older format version saves as the current one, and
+        // that image in turn saves to itself.
+        const bool sameFormat = image.size() >= 24 && size >= 24 && std::memcmp(image.data() + 16, data + 16, 8) == 0;
+        if (sameFormat) {
+            if (image.size() != size || std::memcmp(image.data(), data, size) != 0)
+                std::abort();
+        } else {
+            OP5_SESSION again = OP5_newSession();
+            OP5_addRefCount(again);
+            OP5_PARAMS reopen{OP5_KIND_MEMORY, 0, image.size(), reinterpret_cast<uintptr_t>(image.data())};
+            if (OP5_open(again, &reopen) != OP5_OK || saved(again) != image)
+                std::abort();
+            OP5_remRefCount(again);
+        }
     } else if (OP5_lastErrorString(session)[0] == '\0') {
         std::abort(); // every failure carries a text
     }

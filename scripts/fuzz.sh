@@ -11,7 +11,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTIC_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 seconds="${1:-60}"
 shift || true
-jobs="$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL limits the build and the test run on a shared machine.
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   echo "usage: scripts/fuzz.sh [seconds] [target...]" >&2

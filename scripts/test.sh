@@ -7,7 +7,8 @@
 #                                build in build/sanitize
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL limits the build and the test run on a shared machine.
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 sanitize=0
 case "${1-}" in

@@ -325,8 +325,10 @@ Url::Url(const String& text) : text_(text)
         const std::string query = part(CURLUPART_QUERY, 0);
         if (!query.empty())
             pathAndQuery_ += "?" + query;
+        // Appended, not assigned: g++ 12 at -O3 takes assigning a literal here
+        // for an overlapping copy (-Wrestrict, GCC bug 105329).
         if (pathAndQuery_.empty())
-            pathAndQuery_ = "/";
+            pathAndQuery_.push_back('/');
         port_ = static_cast<uint16_t>(std::strtoul(port.c_str(), nullptr, 10));
     }
     curl_url_cleanup(url);

@@ -437,6 +437,53 @@ TEST(ArchiveXmlDoc, ManyAttributesKeepTheirOrder)
     EXPECT_FALSE(reader->hasAttribute(L"a1000"));
 }
 
+// Rewriting an attribute finds it again among many attributes of one element,
+// after the writer moved to another element and back, and after the document
+// was changed from outside.
+TEST(ArchiveXmlDoc, RewrittenAttributesStayUnique)
+{
+    for (const int many : {3, 300}) {
+        SCOPED_TRACE(many);
+        ArchiveXmlDoc writer(kWrite);
+        {
+            ArchiveElementScope e(writer, L"e");
+            for (int round = 0; round < 2; ++round)
+                for (int i = 0; i < many; ++i) {
+                    int v = round * 1000 + i;
+                    serializeAttribute(writer, (L"a" + std::to_wstring(i)).c_str(), v);
+                }
+            {
+                ArchiveElementScope d(writer, L"d");
+                int v = 7;
+                serializeAttribute(writer, L"a0", v);
+            }
+            int v = 2;
+            serializeAttribute(writer, L"a0", v);
+
+            // Renamed behind the writer's back: "y" now names that attribute.
+            XmlNodeTable& doc = writer.document();
+            doc.setNameUtf8(doc.findAttributeUtf8(writer.currentNode(), "a1"), "y");
+            v = 3;
+            serializeAttribute(writer, L"y", v);
+            v = 4;
+            serializeAttribute(writer, L"a1", v);
+        }
+        const std::string text = documentText(writer);
+        EXPECT_NE(text.find("<d a0=\"7\"/>"), std::string::npos) << text;
+        for (const char* expected : {" a0=\"2\"", " y=\"3\"", " a1=\"4\"", " a2=\"1002\""})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected;
+        EXPECT_EQ(text.find(" a2=\"2\""), std::string::npos);
+
+        auto reader = reread(writer);
+        ArchiveElementScope e(*reader, L"e");
+        const XmlNodeTable& doc = reader->document();
+        size_t count = 0;
+        for (XmlNodeId a = doc.firstAttribute(reader->currentNode()); a != 0; a = doc.nextSibling(a))
+            ++count;
+        EXPECT_EQ(count, static_cast<size_t>(many) + 1);
+    }
+}
+
 TEST(ArchiveXmlDoc, NamesAreCheckedBeforeAnythingIsWritten)
 {
     ArchiveXmlDoc writer(kWrite);
