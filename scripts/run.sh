@@ -14,7 +14,13 @@ if [ "${1-}" = "--build-only" ]; then
 fi
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTIC_BUILD_TESTS=OFF -DVANTIC_BUILD_BENCH=OFF
+# The flags of scripts/test.sh, which builds in the same folder: after it, the
+# program is already built and nothing is compiled again. Tests off, as a user
+# gets it.
+flags="-O2 -DNDEBUG"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
+  -DVANTIC_BUILD_TESTS=OFF -DVANTIC_BUILD_BENCH=OFF -DVANTIC_SANITIZE=OFF
 cmake --build "$build" --target VanticStudio
 if [ "$build_only" -eq 1 ]; then
   echo "$program"

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs the whole test suite
 # under a virtual X server. Exits non-zero on any failure.
 #
-#   scripts/test.sh              optimised build in build/test
+#   scripts/test.sh              optimised build in build/release, beside
+#                                the program that scripts/run.sh builds
 #   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer
 #                                build in build/sanitize
 set -euo pipefail
@@ -25,9 +26,11 @@ if [ "$sanitize" -eq 1 ]; then
   sanitize_option=ON
   timeout=900
 else
-  build="${VANTIC_BUILD_DIR:-$root/build/test}"
-  # Optimised as the program ships, but without debug information: it nearly
-  # doubles the compile time and a test run never reads it.
+  # The run command's folder and flags: the libraries are compiled once for
+  # both commands, and the tests run against the program as it ships.
+  build="${VANTIC_BUILD_DIR:-$root/build/release}"
+  # No debug information: it nearly doubles the compile time and a test run
+  # never reads it.
   flags="-O2 -DNDEBUG"
   sanitize_option=OFF
   timeout=300
