@@ -2,9 +2,6 @@
 // signal: exit code 0, a written log, and a shutdown marker that the next
 // start reads as clean.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,6 +22,12 @@
 
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/testing/TestSupport.h"
+
+// Last: Xlib defines macros such as None and Bool that clash with names in
+// the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
