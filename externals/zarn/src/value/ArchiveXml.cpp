@@ -176,23 +176,28 @@ void ArchiveXml::openFile()
         probeTarget(fileName());
         return;
     }
-    std::ifstream in(toUtf8(fileName()), std::ios::binary | std::ios::in);
-    if (!in.is_open())
-        throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for reading").arg(fileName()));
-    readDocument(in);
+    try {
+        std::ifstream in(toUtf8(fileName()), std::ios::binary | std::ios::in);
+        if (!in.is_open())
+            throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for reading").arg(fileName()));
+        readDocument(in);
+    } catch (ArchiveException& e) {
+        // Whatever broke, the report says which file was being loaded; the kind stays.
+        e.addContext(u"\n" + fileName());
+        throw;
+    }
 }
 
 void ArchiveXml::rethrowOpenFailure() const
 {
-    const String suffix = fileName().empty() ? String() : u"\n" + fileName();
     try {
         throw;
-    } catch (const ArchiveCorruptedException&) {
+    } catch (const ArchiveException&) {
         throw;
     } catch (const Exception& e) {
-        throw ArchiveException(e.message() + suffix);
+        throw ArchiveException(e.message());
     } catch (const std::exception& e) {
-        throw ArchiveException(fromUtf8(e.what()) + suffix);
+        throw ArchiveException(fromUtf8(e.what()));
     }
 }
 

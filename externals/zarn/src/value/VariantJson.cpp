@@ -328,6 +328,9 @@ VariantJsonBuilder::ParseResult VariantJsonBuilder::parse(Variant& target, const
     errorMessage_.clear();
     message_.clear();
 
+    // The dialect reader rather than the byte tokenizer: variants nest to 512
+    // levels (the tokenizer stops at 64) and settings hold bare words, "+7",
+    // "0b101", "1e5" and comment-only texts, which the tokenizer refuses.
     // The reader takes UTF-8, so every character of the text reaches it whole.
     const std::string utf8 = toUtf8(std::u16string_view(first, static_cast<size_t>(end - first)));
     parsers::SourceStack source;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
 
 #include <sys/stat.h>
 
@@ -333,6 +334,48 @@ TEST(ArchiveXml, CorruptedFileIsReportedWithFileAndPosition)
     int a = 0;
     EXPECT_TRUE(serializeElement(memory, L"a", a));
     EXPECT_EQ(a, 1);
+}
+
+// A failed load says which file it was, once, at the end of the message,
+// and keeps the exception's kind so callers can still tell the failures apart.
+TEST(ArchiveXml, FailedLoadAddsTheFileNameToTheException)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String broken = folder.at("broken.xml");
+    writeFile(broken, "<root><a>1</b></root>");
+    const String absent = folder.at("absent.xml");
+    const String isFolder = folder.at("folder.xml"); // opens, but cannot be read
+    fs::create_directories(toUtf8(isFolder));
+    struct Case {
+        String path;
+        const std::type_info* kind;
+        const char16_t* start;
+    };
+    const Case cases[] = {
+        {broken, &typeid(ArchiveCorruptedException), u"Corrupted XML Archive:"},
+        {absent, &typeid(ArchiveInvalidFileException), u"Failed to open \""},
+        {isFolder, &typeid(ArchiveReadFailException), u"Unexpected end of file or read failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.path));
+        test::ScopedMemoryLogger log;
+        try {
+            ArchiveXml reader(c.path, kRead);
+            ADD_FAILURE() << "the load did not fail";
+        } catch (const ArchiveException& e) {
+            const String message = e.message();
+            const String context = u"\n" + c.path;
+            EXPECT_TRUE(typeid(e) == *c.kind) << toUtf8(message);
+            EXPECT_EQ(message.rfind(c.start, 0), 0u) << toUtf8(message);
+            EXPECT_TRUE(message.ends_with(context)) << toUtf8(message);
+            EXPECT_FALSE(message.ends_with(context + context)) << "added twice: " << toUtf8(message);
+            EXPECT_EQ(std::string(e.what()), toUtf8(message));
+            const auto lines = log.lines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find("<Error>") != std::string::npos && line.find(toUtf8(message)) != std::string::npos;
+            })) << "the extended message is logged";
+        }
+    }
 }
 
 // The check that the target can be written creates nothing: a serialisation

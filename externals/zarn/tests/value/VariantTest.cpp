@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "zarn/base/BadStringConversion.h"
 #include "zarn/markup/JsonException.h"
 #include "zarn/value/Variant.h"
+
+#include "zarn/testing/TestSupport.h"
 
 using namespace zarn;
 
@@ -792,6 +795,32 @@ TEST(VariantTest, BuilderParseReportsStatusLineAndColumn)
         EXPECT_EQ(result.column, c.column) << label;
         EXPECT_EQ(builder.message().empty(), c.ok) << label;
     }
+}
+
+// The fuzz target's seeds are the dialect settings are written in (comments,
+// bare keys and words, quotes of three kinds, optional commas, bases): each
+// reads to its end, and what it gives writes JSON that reads again.
+TEST(VariantTest, BuilderReadsTheFuzzSeeds)
+{
+    size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VANTIC_FUZZ_SEEDS_DIR "/variant_json")) {
+        const std::string name = entry.path().filename().string();
+        const String text = fromUtf8(test::readFile(entry.path()));
+        Variant target;
+        VariantJsonBuilder builder;
+        const auto result = builder.parse(target, text.data(), text.data() + text.size());
+        ASSERT_TRUE(result.ok()) << name << ": " << narrow(builder.message()) << " at " << result.line << ":"
+                                 << result.column;
+        EXPECT_FALSE(target.isEmpty()) << name;
+        bool written = false;
+        const String json = target.toJsonText(&written);
+        ASSERT_TRUE(written) << name;
+        Variant again;
+        const auto reread = Variant::fromJsonText(again, json);
+        EXPECT_TRUE(reread.ok()) << name << ": " << narrow(reread.message) << "\n" << narrow(json);
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3u);
 }
 
 TEST(VariantTest, BuilderParseKeepsNonAsciiTextWhole)

@@ -96,6 +96,8 @@ private:
     // keeps the one it had.
     void adopt(Dom& fresh, XmlParseResult result);
     void writeDocument();
+    // Inside a catch: passes an archive exception on as it is and turns any
+    // other failure of reading into one.
     [[noreturn]] void rethrowOpenFailure() const;
 
     XmlArchiveCursor cursor_;
