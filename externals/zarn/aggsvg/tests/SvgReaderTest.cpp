@@ -325,10 +325,10 @@ TEST(SvgReaderTest, RefusedDocuments)
     for (const auto& c : cases)
         EXPECT_EQ(failure(c.document), c.message) << c.document;
     EXPECT_EQ(failure("<html><svg/></html>"), "SVG document has no svg root element");
-    EXPECT_EQ(failure("text"), "SVG document has no svg root element");
-    // A document that is no XML is refused with the XML reader's message.
-    EXPECT_EQ(failure("<svg><rect width='2'"),
-              "SVG parse error at line 1, column 6: Unexpected end of document in a start tag");
+    // A document that is no XML is refused with the XML reader's message and
+    // place: text before the first element, a document that ends early.
+    EXPECT_EQ(failure("text"), "SVG parse error at line 1, column 0: Parse Failure");
+    EXPECT_EQ(failure("<svg><rect width='2'"), "SVG parse error at line 1, column 20: Parse Failure");
 }
 
 TEST(SvgReaderTest, ZeroSizedShapesAddEmptyPaths)
