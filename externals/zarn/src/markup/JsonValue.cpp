@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string_view>
@@ -476,6 +478,13 @@ private:
         return table;
     }();
 
+    // The slot is a fresh null: the value is made in it, not assigned over it.
+    template <typename... Args>
+    static void fill(JsonValue& slot, Args&&... args)
+    {
+        slot.~JsonValue();
+        new (&slot) JsonValue(std::forward<Args>(args)...);
+    }
     static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     void skipBlanks()
     {
@@ -503,6 +512,25 @@ bool PlainJsonBuilder::readText(std::string& out)
     const char* q = first;
     for (;;) {
         while (q < end_) {
+            if constexpr (std::endian::native == std::endian::little) {
+                // Eight bytes at a time up to the first that is no plain
+                // ASCII: a quote, a backslash, a control or a high byte.
+                if (end_ - q >= 8) {
+                    constexpr uint64_t ones = 0x0101010101010101u;
+                    constexpr uint64_t highs = 0x8080808080808080u;
+                    const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+                    uint64_t w = 0;
+                    std::memcpy(&w, q, sizeof w);
+                    // Only the lowest mark is exact, and only it is used.
+                    const uint64_t stop = below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1) |
+                                          below(w, 0x20) | (w & highs);
+                    if (stop == 0) {
+                        q += 8;
+                        continue;
+                    }
+                    q += std::countr_zero(stop) / 8;
+                }
+            }
             const auto b = static_cast<unsigned char>(*q);
             const uint8_t kind = kTextBytes[b];
             if (kind == 1) {
@@ -519,7 +547,11 @@ bool PlainJsonBuilder::readText(std::string& out)
         if (q == end_)
             return false;
         if (*q == '"') {
-            out.append(first, q);
+            // Made in one go: a short text never leaves the string itself.
+            if (out.empty())
+                out = std::string(first, q);
+            else
+                out.append(first, q);
             p_ = q + 1;
             return true;
         }
@@ -581,12 +613,12 @@ bool PlainJsonBuilder::readNumber(JsonValue& slot)
         double number = 0.0;
         if (!readDouble(word, number))
             return false;
-        slot = JsonValue(number);
+        fill(slot, number);
     } else {
         JsonNumber number;
         if (!readInteger(word, number))
             return false;
-        slot = JsonValue(number);
+        fill(slot, number);
     }
     p_ = q;
     return true;
@@ -600,9 +632,9 @@ bool PlainJsonBuilder::readWord(JsonValue& slot)
         ++q;
     const std::string_view word(p_, static_cast<size_t>(q - p_));
     if (word == "true")
-        slot = JsonValue(true);
+        fill(slot, true);
     else if (word == "false")
-        slot = JsonValue(false);
+        fill(slot, false);
     else if (word != "null")
         return false;
     p_ = q;
@@ -650,6 +682,9 @@ bool PlainJsonBuilder::build(JsonValue& target)
 {
     JsonValue root;
     JsonValue* slot = &root;
+    open_.reserve(16);
+    elements_.reserve(64);
+    members_.reserve(64);
     skipBlanks();
     for (;;) {
         // A value at p_, for slot.

@@ -317,6 +317,8 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         "[\"caf\xC3\xA9 \xF0\x9F\x98\x80\", \"\x7F\"]",
         R"({"k": 1, "k": 2, "": "", "long key that goes out of line": "a long text that goes out of line too"})",
         "[{\"x\": [1, {\"y\": [2]}]}, [[{}]], 3]",
+        // Long texts are scanned several bytes at a time: stops at every place.
+        "[\"0123456789abcdef\\\"0123456\xC3\xA9" "x\", \"abcdefgh\", \"abcdefghi\", \"abcdefg\\n\", \"\xE2\x82\xAC" "1234567\"]",
     };
     for (const char* text : texts) {
         JsonValue plain;
@@ -360,6 +362,9 @@ TEST(JsonValueParse, NearlyPlainTexts)
         {"[1 /* one */]", "[1]"},
         {"", "null"},
         {"  ", "null"},
+        {"[\"01234567\x01\"]", "[\"01234567\\u0001\"]"},
+        {"[\"0123456789\xFF\"]", "[\"0123456789\xEF\xBF\xBD\"]"},
+        {"[\"0123456789\xC3\"]", "[\"0123456789\xEF\xBF\xBD\"]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(reread(c.text), c.value) << c.text;

@@ -125,18 +125,6 @@ std::string_view tokenText(const Token& token)
     return {token.range.first(), token.range.size()};
 }
 
-Symbol numberSymbol(std::string_view word)
-{
-    bool hex = false, binary = false, octal = false, fraction = false;
-    for (const char b : word) {
-        hex |= b == 'x' || b == 'X';
-        binary |= b == 'b' || b == 'B';
-        octal |= b == 'o' || b == 'O';
-        fraction |= b == '.' || b == 'e' || b == 'E';
-    }
-    return (!hex && !binary && !octal && fraction) ? DoubleLiteral : IntegerLiteral;
-}
-
 Lexer::Lexer(SourceStack& source, Reporter* reporter) : ParserBase(source, reporter) {}
 
 bool Lexer::next()

@@ -119,7 +119,15 @@ constexpr bool isNumberByte(unsigned char c) { return isDigit(c) || isLetter(c) 
 
 // What a number word reads as: DoubleLiteral when it has a point or an
 // exponent and no base letter (x, b, o), else IntegerLiteral.
-Symbol numberSymbol(std::string_view word);
+constexpr Symbol numberSymbol(std::string_view word)
+{
+    bool base = false, fraction = false;
+    for (const char b : word) {
+        base |= b == 'x' || b == 'X' || b == 'b' || b == 'B' || b == 'o' || b == 'O';
+        fraction |= b == '.' || b == 'e' || b == 'E';
+    }
+    return !base && fraction ? DoubleLiteral : IntegerLiteral;
+}
 
 class Lexer : public ParserBase {
 public:
