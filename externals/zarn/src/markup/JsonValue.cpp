@@ -529,6 +529,8 @@ bool PlainJsonBuilder::readText(std::string& out)
                         continue;
                     }
                     q += std::countr_zero(stop) / 8;
+                    if (static_cast<unsigned char>(*q) < 0x80)
+                        break; // a quote, a backslash or a control
                 }
             }
             const auto b = static_cast<unsigned char>(*q);
