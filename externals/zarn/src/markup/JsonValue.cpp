@@ -453,8 +453,9 @@ public:
     {
     }
 
-    // True with the value read in root; false when the full reader must go.
-    bool build(JsonValue& root);
+    // True with the value read moved into target (target keeps its own
+    // offset, as with the full reader); false when the full reader must go.
+    bool build(JsonValue& target);
 
 private:
     // An open container and the slot its value goes to when it closes.
