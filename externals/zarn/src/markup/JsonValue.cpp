@@ -1,15 +1,19 @@
 #include "zarn/markup/JsonValue.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string_view>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/markup/JsonReader.h"
 #include "zarn/markup/JsonTextWriter.h"
 
@@ -427,11 +431,345 @@ bool readDouble(std::string_view word, double& value)
     return result.ec == std::errc();
 }
 
+using parsers::hexDigitValue;
+using parsers::isDigit;
+using parsers::isLetter;
+using parsers::isSign;
+using parsers::lang_jsonx::DoubleLiteral;
+using parsers::lang_jsonx::isNumberByte;
+using parsers::lang_jsonx::isWordByte;
+using parsers::lang_jsonx::numberSymbol;
+
+// Plain JSON, by far the common case, is read here in one pass over the
+// bytes: blanks, double-quoted texts, numbers, true, false, null, optional and
+// trailing commas. At the first thing outside that (comments, bare words,
+// other quotes, a rare escape, anything wrong) it gives up and the full
+// reader reads the text again: the dialect and every error message stay with
+// the reader, so both roads give the same values.
+class PlainJsonBuilder {
+public:
+    explicit PlainJsonBuilder(std::string_view text)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size())
+    {
+    }
+
+    // True with the value read moved into target (target keeps its own
+    // offset, as with the full reader); false when the full reader must go.
+    bool build(JsonValue& target);
+
+private:
+    // An open container and the slot its value goes to when it closes.
+    struct Open {
+        bool object;
+        bool inObject; // its slot is a member's value, else an element or the root
+        uint32_t offset;
+        size_t first; // its first element or member on the stack
+        size_t slot;  // its slot on the stack of its parent
+    };
+
+    // The bytes a text carries as they are: printable ASCII but the quote
+    // and the backslash (1); the leads of multi-byte characters (2), which
+    // must decode.
+    static constexpr std::array<uint8_t, 256> kTextBytes = [] {
+        std::array<uint8_t, 256> table{};
+        for (size_t b = 0x20; b < 0x80; ++b)
+            table[b] = b == '"' || b == '\\' ? 0 : 1;
+        for (size_t b = 0x80; b < 0x100; ++b)
+            table[b] = 2;
+        return table;
+    }();
+
+    // The slot is a fresh null: the value is made in it, not assigned over it.
+    template <typename... Args>
+    static void fill(JsonValue& slot, Args&&... args)
+    {
+        slot.~JsonValue();
+        new (&slot) JsonValue(std::forward<Args>(args)...);
+    }
+    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    void skipBlanks()
+    {
+        while (p_ < end_ && isBlank(*p_))
+            ++p_;
+    }
+    bool readText(std::string& out);
+    bool readNumber(JsonValue& slot);
+    bool readWord(JsonValue& slot);
+    bool readKey();
+    void close(JsonValue& root);
+
+    const char* const begin_;
+    const char* p_;
+    const char* const end_;
+    std::vector<Open> open_;
+    std::vector<JsonValue> elements_;
+    std::vector<JsonMember> members_;
+};
+
+// p_ stands on the opening quote.
+bool PlainJsonBuilder::readText(std::string& out)
+{
+    const char* first = ++p_;
+    const char* q = first;
+    for (;;) {
+        while (q < end_) {
+            if constexpr (std::endian::native == std::endian::little) {
+                // Eight bytes at a time up to the first that is no plain
+                // ASCII: a quote, a backslash, a control or a high byte.
+                if (end_ - q >= 8) {
+                    constexpr uint64_t ones = 0x0101010101010101u;
+                    constexpr uint64_t highs = 0x8080808080808080u;
+                    const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+                    uint64_t w = 0;
+                    std::memcpy(&w, q, sizeof w);
+                    // Only the lowest mark is exact, and only it is used.
+                    const uint64_t stop = below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1) |
+                                          below(w, 0x20) | (w & highs);
+                    if (stop == 0) {
+                        q += 8;
+                        continue;
+                    }
+                    q += std::countr_zero(stop) / 8;
+                    if (static_cast<unsigned char>(*q) < 0x80)
+                        break; // a quote, a backslash or a control
+                }
+            }
+            const auto b = static_cast<unsigned char>(*q);
+            const uint8_t kind = kTextBytes[b];
+            if (kind == 1) {
+                ++q;
+            } else if (kind == 2) {
+                const utf8::Decoded d = utf8::decode(q, end_);
+                if (d.status != utf8::Status::Ok)
+                    return false;
+                q += d.length;
+            } else {
+                break;
+            }
+        }
+        if (q == end_)
+            return false;
+        if (*q == '"') {
+            // Made in one go: a short text never leaves the string itself.
+            if (out.empty())
+                out = std::string(first, q);
+            else
+                out.append(first, q);
+            p_ = q + 1;
+            return true;
+        }
+        if (*q != '\\' || end_ - q < 2)
+            return false; // a control character, or a backslash at the end
+        out.append(first, q);
+        char simple = 0;
+        switch (q[1]) {
+        case '"':
+        case '/':
+        case '\\':
+        case '`': simple = q[1]; break;
+        case 'b': simple = 8; break;
+        case 'f': simple = 12; break;
+        case 'n': simple = 10; break;
+        case 'r': simple = 13; break;
+        case 't': simple = 9; break;
+        case 'u':
+        case 'x': {
+            if (end_ - q < 6)
+                return false;
+            char32_t value = 0;
+            for (int i = 2; i < 6; ++i) {
+                const int digit = hexDigitValue(static_cast<unsigned char>(q[i]));
+                if (digit < 0)
+                    return false;
+                value = value * 16 + static_cast<char32_t>(digit);
+            }
+            if (value >= 0xD800 && value <= 0xDFFF)
+                return false; // surrogate halves pair up in the full reader
+            utf8::appendCodePoint(value, out);
+            q += 6;
+            first = q;
+            continue;
+        }
+        default: return false;
+        }
+        out.push_back(simple);
+        q += 2;
+        first = q;
+    }
+}
+
+// The number word as the lexer takes it, read by the same rules.
+bool PlainJsonBuilder::readNumber(JsonValue& slot)
+{
+    const char* q = p_ + 1;
+    for (;;) {
+        while (q < end_ && isNumberByte(static_cast<unsigned char>(*q)))
+            ++q;
+        if (q < end_ && isSign(static_cast<unsigned char>(*q)) && (q[-1] == 'e' || q[-1] == 'E')) {
+            ++q;
+            continue;
+        }
+        break;
+    }
+    const std::string_view word(p_, static_cast<size_t>(q - p_));
+    if (numberSymbol(word) == DoubleLiteral) {
+        double number = 0.0;
+        if (!readDouble(word, number))
+            return false;
+        fill(slot, number);
+    } else {
+        JsonNumber number;
+        if (!readInteger(word, number))
+            return false;
+        fill(slot, number);
+    }
+    p_ = q;
+    return true;
+}
+
+// true, false or null; any other word is a text the full reader makes.
+bool PlainJsonBuilder::readWord(JsonValue& slot)
+{
+    const char* q = p_ + 1;
+    while (q < end_ && isWordByte(static_cast<unsigned char>(*q)))
+        ++q;
+    const std::string_view word(p_, static_cast<size_t>(q - p_));
+    if (word == "true")
+        fill(slot, true);
+    else if (word == "false")
+        fill(slot, false);
+    else if (word != "null")
+        return false;
+    p_ = q;
+    return true;
+}
+
+// A quoted key and its colon; p_ then stands on the value.
+bool PlainJsonBuilder::readKey()
+{
+    if (p_ == end_ || *p_ != '"')
+        return false;
+    if (!readText(members_.emplace_back().first))
+        return false;
+    skipBlanks();
+    if (p_ == end_ || *p_ != ':')
+        return false;
+    ++p_;
+    skipBlanks();
+    return p_ != end_;
+}
+
+// The innermost container, made at its exact size from what waits on its
+// stack, goes to its slot.
+void PlainJsonBuilder::close(JsonValue& root)
+{
+    const Open done = open_.back();
+    open_.pop_back();
+    JsonValue& slot = open_.empty() ? root : done.inObject ? members_[done.slot].second : elements_[done.slot];
+    if (done.object) {
+        const auto from = members_.begin() + static_cast<ptrdiff_t>(done.first);
+        JsonObject& list = slot.makeObject();
+        list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(members_.end()));
+        members_.erase(from, members_.end());
+    } else {
+        const auto from = elements_.begin() + static_cast<ptrdiff_t>(done.first);
+        JsonArray& list = slot.makeArray();
+        list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
+        elements_.erase(from, elements_.end());
+    }
+    // Containers that are members, and the root, keep the offset 0.
+    slot.sourceOffset = open_.empty() || done.inObject ? 0 : done.offset;
+}
+
+bool PlainJsonBuilder::build(JsonValue& target)
+{
+    JsonValue root;
+    JsonValue* slot = &root;
+    open_.reserve(16);
+    elements_.reserve(64);
+    members_.reserve(64);
+    skipBlanks();
+    for (;;) {
+        // A value at p_, for slot.
+        if (p_ == end_)
+            return false;
+        const char c = *p_;
+        const auto offset = static_cast<uint32_t>(p_ - begin_);
+        if (c == '{' || c == '[') {
+            if (open_.size() >= JsonReader::kMaxNesting)
+                return false;
+            const bool object = c == '{';
+            const bool inObject = !open_.empty() && open_.back().object;
+            const size_t slotIndex = open_.empty() ? 0 : inObject ? members_.size() - 1 : elements_.size() - 1;
+            open_.push_back({object, inObject, offset, object ? members_.size() : elements_.size(), slotIndex});
+            ++p_;
+            skipBlanks();
+            if (p_ == end_)
+                return false;
+            if (*p_ == (object ? '}' : ']')) {
+                ++p_;
+                close(root);
+            } else if (object) {
+                if (!readKey())
+                    return false;
+                slot = &members_.back().second;
+                continue;
+            } else {
+                slot = &elements_.emplace_back();
+                continue;
+            }
+        } else {
+            bool read = false;
+            if (c == '"')
+                read = readText(slot->makeString());
+            else if (isDigit(static_cast<unsigned char>(c)) || c == '-' || c == '+')
+                read = readNumber(*slot);
+            else if (isLetter(static_cast<unsigned char>(c)))
+                read = readWord(*slot);
+            if (!read)
+                return false;
+            slot->sourceOffset = offset;
+        }
+        // After a value: an optional comma, then closers or the next value.
+        for (;;) {
+            skipBlanks();
+            if (open_.empty()) {
+                if (p_ != end_)
+                    return false; // the full reader decides what follows
+                target = std::move(root);
+                return true;
+            }
+            if (p_ == end_)
+                return false;
+            if (*p_ == ',') {
+                ++p_;
+                skipBlanks();
+                if (p_ == end_)
+                    return false;
+            }
+            if (*p_ != (open_.back().object ? '}' : ']'))
+                break;
+            ++p_;
+            close(root);
+        }
+        if (open_.back().object) {
+            if (!readKey())
+                return false;
+            slot = &members_.back().second;
+        } else {
+            slot = &elements_.emplace_back();
+        }
+    }
+}
+
 } // namespace
 
 parsers::ErrorInfo JsonValue::parse(std::string_view text, JsonValue& target)
 {
     namespace jx = parsers::lang_jsonx;
+
+    if (PlainJsonBuilder(text).build(target))
+        return parsers::ErrorInfo();
 
     parsers::SourceStack source;
     // The text outlives the parse and nothing read keeps pointing into it.

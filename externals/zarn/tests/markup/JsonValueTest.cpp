@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "zarn/markup/JsonTextWriter.h"
 
@@ -279,4 +280,92 @@ TEST(JsonValue, ToStringNeverFails)
     EXPECT_EQ(huge.substr(0, 2), "10");
     EXPECT_EQ(JsonValue(-std::numeric_limits<double>::max()).toString().size(), 310u);
     EXPECT_EQ(JsonValue(std::nan("")).toString(), "nan");
+}
+
+namespace {
+
+// Offsets of a value and of everything in it, in document order.
+void collectOffsets(const JsonValue& value, std::vector<uint32_t>& out)
+{
+    out.push_back(value.sourceOffset);
+    if (value.kind() == JsonValue::Array)
+        for (const JsonValue& element : value.asArray())
+            collectOffsets(element, out);
+    if (value.kind() == JsonValue::Object)
+        for (const JsonMember& member : value.asObject())
+            collectOffsets(member.second, out);
+}
+
+} // namespace
+
+// Plain JSON takes a quicker road than the dialect's extras; a comment at the
+// end sends the same text down the full reader, and both must agree on
+// values, kinds and offsets.
+TEST(JsonValueParse, PlainTextsReadAsWithComments)
+{
+    const char* const texts[] = {
+        R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}, "f": [], "g": {}})",
+        "[1 2 3,]",
+        "{\"a\": 1 \"b\": 2,}",
+        " \t\r\n[ [ [ ] ] , { } ] \n",
+        "\"only a text\"",
+        "-7",
+        "null",
+        "[0, -0, +5, 1-2, 1e5, -2.5E-3, 1.5.5, 12abc, 0x1F, 0X1F, 0b101, 0o17, 1e+5x]",
+        "[18446744073709551615, -9223372036854775808, 9223372036854775808]",
+        R"(["\"\\\/\b\f\n\r\t\`", "\u00e9\u0000\x0041\uFFFF", "a\"b", "plain"])",
+        "[\"caf\xC3\xA9 \xF0\x9F\x98\x80\", \"\x7F\"]",
+        R"({"k": 1, "k": 2, "": "", "long key that goes out of line": "a long text that goes out of line too"})",
+        "[{\"x\": [1, {\"y\": [2]}]}, [[{}]], 3]",
+        // Long texts are scanned several bytes at a time: stops at every place.
+        "[\"0123456789abcdef\\\"0123456\xC3\xA9" "x\", \"abcdefgh\", \"abcdefghi\", \"abcdefg\\n\", \"\xE2\x82\xAC" "1234567\"]",
+    };
+    for (const char* text : texts) {
+        JsonValue plain;
+        JsonValue full;
+        const parsers::ErrorInfo plainError = JsonValue::parse(text, plain);
+        const parsers::ErrorInfo fullError = JsonValue::parse(std::string(text) + "\n// the end", full);
+        ASSERT_TRUE(plainError.ok()) << text << ": " << plainError.message;
+        ASSERT_TRUE(fullError.ok()) << text << ": " << fullError.message;
+        EXPECT_EQ(plain, full) << text;
+        std::vector<uint32_t> plainOffsets, fullOffsets;
+        collectOffsets(plain, plainOffsets);
+        collectOffsets(full, fullOffsets);
+        EXPECT_EQ(plainOffsets, fullOffsets) << text;
+    }
+}
+
+// Texts that are nearly plain JSON: each is refused as the full reader
+// refuses it, or read with the dialect's meaning.
+TEST(JsonValueParse, NearlyPlainTexts)
+{
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"[1,,2]", "error 1001 1,4: Unexpected symbol: Comma \",\"."},
+        {"[,1]", "error 1001 1,2: Unexpected symbol: Comma \",\"."},
+        {"{,}", "error 1001 1,2: Unexpected symbol: Comma \",\"."},
+        {"[\"a\": 1]", "error 1001 1,2: Unexpected symbol: StringLiteral \"\"a\"\"."},
+        {"{\"a\" 1}", "error 1001 1,2: Unexpected symbol: StringLiteral \"\"a\"\"."},
+        {"{\"a\": \"b\": 1}", "error 1001 1,7: Unexpected symbol: StringLiteral \"\"b\"\"."},
+        {"[1}", "error 1001 1,3: Unexpected symbol: EndObject \"}\"."},
+        {"{\"a\": 1]", "error 1001 1,8: Unexpected symbol: EndArray \"]\"."},
+        {"[\"a\\qb\"]", "error 1000 1,5: Unknown escape sequence \\q."},
+        {"[\"\\u12\"]", "error 1000 1,7: Escape sequence \\u expected 4 hexadecimal digits."},
+        {"[true1, nul, True]", R"(["true1","nul","True"])"},
+        {"{} ,", "{}"},
+        {"[\"a\tb\"]", "[\"a\\tb\"]"},
+        {"[\"\\uD83D\\uDE00\"]", "[\"\xF0\x9F\x98\x80\"]"},
+        {"\xEF\xBB\xBF[1]", "[1]"},
+        {"[1 /* one */]", "[1]"},
+        {"", "null"},
+        {"  ", "null"},
+        {"[\"01234567\x01\"]", "[\"01234567\\u0001\"]"},
+        {"[\"0123456789\xFF\"]", "[\"0123456789\xEF\xBF\xBD\"]"},
+        {"[\"0123456789\xC3\"]", "[\"0123456789\xEF\xBF\xBD\"]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reread(c.text), c.value) << c.text;
 }

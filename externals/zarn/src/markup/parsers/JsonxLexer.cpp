@@ -81,13 +81,6 @@ const SymbolTrie& keywordTrie()
 
 std::string translated(const char16_t* text) { return toUtf8(translate(text).str()); }
 
-constexpr bool isWordByte(unsigned char c)
-{
-    return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '-' || c == '.';
-}
-
-constexpr bool isNumberByte(unsigned char c) { return isDigit(c) || isLetter(c) || c == '.'; }
-
 } // namespace
 
 const char* symbolName(Symbol symbol)
@@ -275,14 +268,7 @@ void Lexer::scanNumber()
             break;
         advance();
     }
-    bool hex = false, binary = false, octal = false, fraction = false;
-    for (const char b : std::string_view(token_->range.first(), token_->range.size())) {
-        hex |= b == 'x' || b == 'X';
-        binary |= b == 'b' || b == 'B';
-        octal |= b == 'o' || b == 'O';
-        fraction |= b == '.' || b == 'e' || b == 'E';
-    }
-    token_->kind = (!hex && !binary && !octal && fraction) ? DoubleLiteral : IntegerLiteral;
+    token_->kind = numberSymbol(std::string_view(token_->range.first(), token_->range.size()));
 }
 
 void Lexer::scanString(char32_t quote)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "zarn/markup/parsers/CharClasses.h"
 #include "zarn/markup/parsers/ErrorException.h"
 #include "zarn/markup/parsers/ParserBase.h"
 
@@ -106,6 +107,27 @@ struct Token {
 // A string's text; the source text of any other token (words, numbers,
 // operators). Valid while the token and its source live.
 std::string_view tokenText(const Token& token);
+
+// The bytes that go on a word (after its first letter, "_" or "$") and on a
+// number (after its first digit or sign; a sign also right after an exponent
+// letter).
+constexpr bool isWordByte(unsigned char c)
+{
+    return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '-' || c == '.';
+}
+constexpr bool isNumberByte(unsigned char c) { return isDigit(c) || isLetter(c) || c == '.'; }
+
+// What a number word reads as: DoubleLiteral when it has a point or an
+// exponent and no base letter (x, b, o), else IntegerLiteral.
+constexpr Symbol numberSymbol(std::string_view word)
+{
+    bool base = false, fraction = false;
+    for (const char b : word) {
+        base |= b == 'x' || b == 'X' || b == 'b' || b == 'B' || b == 'o' || b == 'O';
+        fraction |= b == '.' || b == 'e' || b == 'E';
+    }
+    return !base && fraction ? DoubleLiteral : IntegerLiteral;
+}
 
 class Lexer : public ParserBase {
 public:
