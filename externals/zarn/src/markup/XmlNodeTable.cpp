@@ -145,12 +145,50 @@ const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& c
 
 constexpr std::string_view kCDataSplit = "]]><![CDATA[";
 
-// Unescapes a stored value. A text reads exactly as written, references
-// decoded; only a text of plain whitespace alone is layout between tags and
+// The one decoder of stored bytes: references are decoded unless raw; unless
+// whitespace is kept, whitespace as written is dropped at both ends and an
+// inner run of it becomes one space. What a reference stands for is never
+// folded, so "&#x20;" and "&#xA;" keep blanks and line breaks.
+void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& out)
+{
+    const char* end = p + n;
+    bool started = false;
+    bool pendingSpace = false;
+    while (p < end) {
+        const char c = *p;
+        if (!keepWs && isXmlSpace(c)) {
+            pendingSpace = started;
+            ++p;
+            continue;
+        }
+        if (pendingSpace) {
+            out.push_back(' ');
+            pendingSpace = false;
+        }
+        started = true;
+        if (raw || c != '&') {
+            // Copy the run up to the next reference or whitespace.
+            const char* q = p + 1;
+            while (q < end && (raw || *q != '&') && (keepWs || !isXmlSpace(*q)))
+                ++q;
+            out.append(p, size_t(q - p));
+            p = q;
+            continue;
+        }
+        uint32_t cp = 0;
+        const char* after = XmlEntityDecoder::decode(p, end, cp);
+        if (!after)
+            throwMessage(u"Failed to unescape token");
+        appendUtf8(cp, out);
+        p = after;
+    }
+}
+
+// A node's stored value. A text reads exactly as written, references
+// decoded: settings keep their line breaks and blank runs whatever wrote
+// them. Only a text of plain whitespace alone is layout between tags and
 // reads as empty unless whitespace is preserved. Attribute values keep the
-// normalisation XML readers give them: unless whitespace is preserved, plain
-// whitespace at the ends is dropped and inner runs become one space. Neither
-// touches what a reference stands for.
+// normalisation XML readers give them unless whitespace is preserved.
 void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhitespace, std::string& out)
 {
     const char* end = p + n;
@@ -173,37 +211,7 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
     }
     if (kind == XmlNodeKind::Text && !preserveWhitespace && std::all_of(p, end, isXmlSpace))
         return;
-    const bool trim = !preserveWhitespace && kind == XmlNodeKind::Attribute;
-    bool started = false;
-    bool pendingSpace = false;
-    while (p < end) {
-        const char c = *p;
-        if (trim && isXmlSpace(c)) {
-            pendingSpace = started;
-            ++p;
-            continue;
-        }
-        if (pendingSpace) {
-            out.push_back(' ');
-            pendingSpace = false;
-        }
-        started = true;
-        if (c != '&') {
-            // Copy the run up to the next reference or whitespace.
-            const char* q = p + 1;
-            while (q < end && *q != '&' && !(trim && isXmlSpace(*q)))
-                ++q;
-            out.append(p, size_t(q - p));
-            p = q;
-            continue;
-        }
-        uint32_t cp = 0;
-        const char* after = XmlEntityDecoder::decode(p, end, cp);
-        if (!after)
-            throwMessage(u"Failed to unescape token");
-        appendUtf8(cp, out);
-        p = after;
-    }
+    unescapeRun(p, n, false, preserveWhitespace || kind == XmlNodeKind::Text, out);
 }
 
 // Checks that bytes are UTF-8 holding only characters XML can carry.
@@ -261,7 +269,7 @@ XmlNodeTable::~XmlNodeTable() = default;
 XmlNodeTable::XmlNodeTable(XmlNodeTable&&) noexcept = default;
 XmlNodeTable& XmlNodeTable::operator=(XmlNodeTable&&) noexcept = default;
 
-void XmlNodeTable::clear()
+void XmlNodeTable::reset()
 {
     // Keep the first node block, so that a table parsing many documents
     // allocates nothing for their first nodes; the pool goes (a document may
@@ -437,11 +445,36 @@ XmlNodeId XmlNodeTable::appendChild(XmlNodeId parent, XmlNodeKind kind)
     Node& p = at(parent);
     if (kind == XmlNodeKind::Text)
         at(id).flags |= static_cast<uint8_t>(p.flags & kFlagPreserveSpace);
-    if (p.child == 0)
+    if (p.child == 0) {
         p.child = id;
-    else
-        at(p.last).next = id;
+    } else {
+        // last is where the tail was; insertAfter may have linked more behind it.
+        XmlNodeId tail = p.last;
+        while (at(tail).next != 0)
+            tail = at(tail).next;
+        at(tail).next = id;
+    }
     p.last = id;
+    return id;
+}
+
+XmlNodeId XmlNodeTable::insertAfter(XmlNodeId sibling, XmlNodeKind kind)
+{
+    checkNode(sibling);
+    const XmlNodeKind sk = at(sibling).kind;
+    if (sk == XmlNodeKind::Document || sk == XmlNodeKind::Attribute)
+        throwMessage(u"Cannot insert a sibling of a document or attribute node");
+    if (kind == XmlNodeKind::Document || kind == XmlNodeKind::Attribute)
+        throw InternalException(String(u"XmlNodeTable: a document or attribute is not a child"));
+    const XmlNodeId id = newNode(kind);
+    Node& s = at(sibling);
+    Node& n = at(id);
+    if (kind == XmlNodeKind::Text && sk == XmlNodeKind::Text)
+        n.flags |= static_cast<uint8_t>(s.flags & kFlagPreserveSpace);
+    // The parent's last-child slot is left behind when the sibling was last:
+    // appends and lastChild walk on from it.
+    n.next = s.next;
+    s.next = id;
     return id;
 }
 
@@ -556,6 +589,78 @@ XmlTextRange XmlNodeTable::valueRange(XmlNodeId node) const noexcept
     default:
         return {};
     }
+}
+
+XmlTextRange XmlNodeTable::ownRange(XmlNodeId node) const noexcept
+{
+    const Node& n = at(node);
+    switch (n.kind) {
+    case XmlNodeKind::Text:
+    case XmlNodeKind::CData:
+    case XmlNodeKind::Comment:
+        return XmlTextRange{n.offset, n.child};
+    default:
+        return nameRange(node);
+    }
+}
+
+void XmlNodeTable::checkRange(XmlTextRange range) const
+{
+    // Ranges handed in must lie in the pool and may only go on from a run
+    // that fills its blocks into the next one, as the pool lays them out.
+    size_t offset = range.offset;
+    size_t left = range.length;
+    if (offset + left > poolUsed_)
+        throw InternalException(String(u"XmlNodeTable: text range outside the text"));
+    while (left > 0) {
+        const size_t runEnd = poolRunEnd_[offset >> kPoolShift];
+        if (runEnd <= offset)
+            throw InternalException(String(u"XmlNodeTable: text range outside the text"));
+        const size_t n = std::min(left, runEnd - offset);
+        offset += n;
+        left -= n;
+    }
+}
+
+bool XmlNodeTable::rangeEquals(XmlTextRange own, const char* p, size_t n) const
+{
+    if (own.length != n)
+        return false;
+    bool equal = true;
+    forEachPiece(own, [&](const char* q, size_t k) {
+        equal = equal && std::memcmp(q, p, k) == 0;
+        p += k;
+    });
+    return equal;
+}
+
+bool XmlNodeTable::nameEquals(XmlNodeId node, std::string_view utf8Name) const
+{
+    checkNode(node);
+    return rangeEquals(ownRange(node), utf8Name.data(), utf8Name.size());
+}
+
+bool XmlNodeTable::nameEquals(XmlNodeId node, XmlTextRange range) const
+{
+    checkNode(node);
+    checkRange(range);
+    const XmlTextRange own = ownRange(node);
+    if (own.length != range.length)
+        return false;
+    if (contiguous(range))
+        return rangeEquals(own, range.length ? poolPtr(range.offset) : "", range.length);
+    bool equal = true;
+    size_t other = range.offset;
+    forEachPiece(own, [&](const char* p, size_t n) {
+        while (equal && n > 0) {
+            const size_t k = std::min(n, poolRunEnd_[other >> kPoolShift] - other);
+            equal = std::memcmp(p, poolPtr(other), k) == 0;
+            p += k;
+            n -= k;
+            other += k;
+        }
+    });
+    return equal;
 }
 
 XmlTextRange XmlNodeTable::attributeValue(XmlNodeId attribute) const noexcept
@@ -828,6 +933,31 @@ void XmlNodeTable::appendValue(XmlNodeId node, XmlTextRange range, std::string& 
     unescapeInto(joined.data(), joined.size(), n.kind, keepWs, out);
 }
 
+void XmlNodeTable::unescapeValue(XmlTextRange range, std::string& out, unsigned flags) const
+{
+    checkRange(range);
+    if (range.length == 0)
+        return;
+    std::string joined;
+    std::string_view bytes;
+    if (contiguous(range)) {
+        bytes = std::string_view(poolPtr(range.offset), range.length);
+    } else {
+        copyRange(range, joined);
+        bytes = joined;
+    }
+    if (!utf8::isValid(bytes))
+        throwMessage(u"Failed to read token (invalid UTF-8)");
+    const size_t start = out.size();
+    try {
+        unescapeRun(bytes.data(), bytes.size(), (flags & kUnescapeRaw) != 0,
+                    (flags & kUnescapeKeepWhitespace) != 0 || preserveWhitespace_, out);
+    } catch (...) {
+        out.resize(start);
+        throw;
+    }
+}
+
 void XmlNodeTable::appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const
 {
     if (range.length == 0)
@@ -883,7 +1013,12 @@ XmlNodeId XmlNodeTable::firstChild(XmlNodeId node) const noexcept
 XmlNodeId XmlNodeTable::lastChild(XmlNodeId node) const noexcept
 {
     const Node& n = at(node);
-    return (n.kind == XmlNodeKind::Document || n.kind == XmlNodeKind::Element) ? n.last : 0;
+    if (n.kind != XmlNodeKind::Document && n.kind != XmlNodeKind::Element)
+        return 0;
+    XmlNodeId tail = n.last;
+    while (tail != 0 && at(tail).next != 0)
+        tail = at(tail).next;
+    return tail;
 }
 
 XmlNodeId XmlNodeTable::firstAttribute(XmlNodeId node) const noexcept
@@ -1650,17 +1785,23 @@ XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool dete
     return r;
 }
 
-XmlParseResult XmlNodeTable::parse(TStream& stream)
+XmlParseResult XmlNodeTable::parseStream(TStream& stream)
 {
-    clear();
+    reset();
     XmlParseResult r;
     try {
         const int64_t left = std::max<int64_t>(0, stream.size() - stream.position());
         if (uint64_t(left) > std::numeric_limits<uint32_t>::max())
             throw narrow_cast_error("document too large");
-        char* base = preparePoolForDocument(static_cast<size_t>(left));
-        if (left > 0)
-            stream.read(base, static_cast<size_t>(left));
+        const size_t size = static_cast<size_t>(left);
+        char* base = preparePoolForDocument(size);
+        // Block by block, so a stream that fails part way has not been asked
+        // for the whole document in one call.
+        for (size_t done = 0; done < size;) {
+            const size_t n = std::min<size_t>(size - done, kPoolBlockSize);
+            stream.read(base + done, n);
+            done += n;
+        }
         r = parseDocument(static_cast<size_t>(left), true, XmlReaderDialect::Archive);
     } catch (const Exception& e) {
         r = XmlParseResult::failure(e.message());

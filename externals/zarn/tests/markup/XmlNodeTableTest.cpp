@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -973,4 +975,337 @@ TEST(XmlNodeTableTest, XmlDocExceptionCarriesWhereTheFaultIs)
     EXPECT_EQ(copy.result().column, 3);
     const Exception& base = copy;
     EXPECT_EQ(base.message(), r.message);
+}
+
+namespace {
+
+// The children of a node as "kind:name-or-content" items, walked by the links.
+std::string childList(const XmlNodeTable& t, XmlNodeId parent)
+{
+    std::string out;
+    for (XmlNodeId c = t.firstChild(parent); c != 0; c = t.nextSibling(c)) {
+        if (!out.empty())
+            out += ',';
+        out += t.isElement(c) ? std::string(t.name(c)) : "#" + t.textUtf8(c);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(XmlNodeTableTest, InsertAfterLinksTheNodeBehindItsSibling)
+{
+    struct Case {
+        std::vector<std::string> children; // "#x" a text x, else an element
+        size_t after;                      // index of the sibling
+        XmlNodeKind kind;
+        std::string expected;              // children after the insertion and one append
+    };
+    const Case cases[] = {
+        {{"a", "b"}, 0, XmlNodeKind::Element, "a,new,b,tail"},
+        {{"a", "b"}, 1, XmlNodeKind::Element, "a,b,new,tail"},
+        {{"a"}, 0, XmlNodeKind::Text, "a,#new,tail"},
+        {{"#t", "b"}, 0, XmlNodeKind::Text, "#t,#new,b,tail"},
+        {{"a", "#t"}, 1, XmlNodeKind::Element, "a,#t,new,tail"},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        const XmlNodeId root = t.appendChild(0, XmlNodeKind::Element);
+        t.setNameUtf8(root, "root");
+        std::vector<XmlNodeId> ids;
+        for (const std::string& name : c.children) {
+            if (name[0] == '#') {
+                ids.push_back(t.appendChild(root, XmlNodeKind::Text));
+                t.setTextUtf8(ids.back(), name.substr(1));
+            } else {
+                ids.push_back(t.appendChild(root, XmlNodeKind::Element));
+                t.setNameUtf8(ids.back(), name);
+            }
+        }
+        const XmlNodeId n = t.insertAfter(ids[c.after], c.kind);
+        EXPECT_EQ(t.kind(n), c.kind);
+        if (c.kind == XmlNodeKind::Text)
+            t.setTextUtf8(n, "new");
+        else
+            t.setNameUtf8(n, "new");
+        if (c.after + 1 == c.children.size()) {
+            EXPECT_EQ(t.lastChild(root), n) << c.expected;
+        }
+        // An append after an insertion behind the last child goes behind it.
+        const XmlNodeId tail = t.appendChild(root, XmlNodeKind::Element);
+        t.setNameUtf8(tail, "tail");
+        EXPECT_EQ(t.lastChild(root), tail);
+        EXPECT_EQ(childList(t, root), c.expected);
+    }
+}
+
+TEST(XmlNodeTableTest, InsertAfterIsWrittenAndReadBackInPlace)
+{
+    XmlNodeTable t;
+    const XmlNodeId root = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(root, "r");
+    const XmlNodeId a = t.appendChild(root, XmlNodeKind::Element);
+    t.setNameUtf8(a, "a");
+    const XmlNodeId c = t.appendChild(root, XmlNodeKind::Element);
+    t.setNameUtf8(c, "c");
+    const XmlNodeId b = t.insertAfter(a, XmlNodeKind::Element);
+    t.setNameUtf8(b, "b");
+    t.setTextUtf8(t.appendChild(b, XmlNodeKind::Text), "x  y");
+    const XmlNodeId d = t.insertAfter(c, XmlNodeKind::Comment);
+    t.setTextUtf8(d, " d ");
+    // A second top-level node behind the root.
+    const XmlNodeId second = t.insertAfter(root, XmlNodeKind::Element);
+    t.setNameUtf8(second, "s");
+    const std::string xml = t.toString(compact());
+    EXPECT_NE(xml.find("<r><a/><b>x &#x20;y</b><c/><!-- d --></r><s/>"), std::string::npos) << xml;
+    XmlNodeTable back;
+    ASSERT_TRUE(back.parse(xml).success);
+    EXPECT_EQ(childList(back, back.firstChild(0)), "a,b,c,# d ");
+    EXPECT_EQ(back.textUtf8(back.firstChild(back.findChildElementUtf8(back.firstChild(0), "b"))), "x  y");
+}
+
+TEST(XmlNodeTableTest, InsertAfterRefusesNodesWithoutSiblings)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    const XmlNodeId attribute = t.addAttributeUtf8(e, "a");
+    const size_t nodes = t.nodeCount();
+    for (const XmlNodeId sibling : {XmlNodeId(0), attribute})
+        EXPECT_EQ(exceptionText([&] { t.insertAfter(sibling, XmlNodeKind::Element); }),
+                  "Cannot insert a sibling of a document or attribute node");
+    EXPECT_THROW(t.insertAfter(e, XmlNodeKind::Attribute), InternalException);
+    EXPECT_THROW(t.insertAfter(e, XmlNodeKind::Document), InternalException);
+    EXPECT_THROW(t.insertAfter(XmlNodeId(nodes), XmlNodeKind::Element), InternalException);
+    EXPECT_EQ(t.nodeCount(), nodes);
+    EXPECT_EQ(t.nextSibling(e), 0u);
+}
+
+TEST(XmlNodeTableTest, NameEqualsComparesNamesAndContentsWithRanges)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "key");
+    const XmlNodeId a = t.addAttributeUtf8(e, "name");
+    t.setAttributeValueUtf8(a, "key");
+    const XmlNodeId text = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(text, "a<b");
+    const XmlNodeId empty = t.appendChild(e, XmlNodeKind::Text);
+    struct Case {
+        XmlNodeId node;
+        XmlTextRange range;
+        bool expected;
+    };
+    const XmlTextRange key = t.storeRaw("key");
+    const Case cases[] = {
+        {e, key, true},
+        {e, t.storeRaw("kez"), false},
+        {e, t.storeRaw("ke"), false},
+        {e, t.storeRaw("keys"), false},
+        {e, t.nameRange(e), true},
+        {e, {}, false},
+        {a, t.storeRaw("name"), true},
+        {a, key, false}, // the name, not the value
+        {text, t.storeRaw("a&lt;b"), true}, // content as stored
+        {text, t.storeRaw("a<b"), false},
+        {empty, {}, true},
+        {empty, key, false},
+        {0, {}, true},
+        {0, key, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(t.nameEquals(c.node, c.range), c.expected) << c.node << " " << c.range.offset;
+        const std::string bytes(t.rawValue(0, c.range));
+        EXPECT_EQ(t.nameEquals(c.node, std::string_view(bytes)), c.expected) << c.node << " " << bytes;
+    }
+    // A range outside the text is refused, not read.
+    EXPECT_THROW(t.nameEquals(e, XmlTextRange{uint32_t(t.poolSize()), 3}), InternalException);
+}
+
+TEST(XmlNodeTableTest, NameEqualsAcrossPoolBlocks)
+{
+    XmlNodeTable t;
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "e");
+    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize, 'w'));
+    const size_t end = (t.poolSize() / XmlNodeTable::kPoolBlockSize + 1) * XmlNodeTable::kPoolBlockSize;
+    t.storeRaw(std::string(end - t.poolSize() - 3, 'x'));
+    const XmlNodeId n = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(n, "straddle");
+    ASSERT_GT(t.valueRange(n).offset + t.valueRange(n).length, end);
+    const XmlTextRange copy = t.storeRaw("straddle");
+    EXPECT_TRUE(t.nameEquals(n, copy));
+    EXPECT_TRUE(t.nameEquals(n, t.valueRange(n)));
+    EXPECT_TRUE(t.nameEquals(n, "straddle"));
+    EXPECT_FALSE(t.nameEquals(n, t.storeRaw("straddlf")));
+    EXPECT_FALSE(t.nameEquals(n, "straddlf"));
+    // Both straddling: the range compared with a node holding the same bytes.
+    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize - (t.poolSize() % XmlNodeTable::kPoolBlockSize) - 2, 'y'));
+    const XmlNodeId m = t.appendChild(e, XmlNodeKind::Text);
+    t.setTextUtf8(m, "straddle");
+    EXPECT_TRUE(t.nameEquals(m, t.valueRange(n)));
+    EXPECT_TRUE(t.nameEquals(n, t.valueRange(m)));
+}
+
+TEST(XmlNodeTableTest, UnescapeValueWithEachFlag)
+{
+    constexpr unsigned raw = XmlNodeTable::kUnescapeRaw;
+    constexpr unsigned keep = XmlNodeTable::kUnescapeKeepWhitespace;
+    struct Case {
+        std::string stored;
+        unsigned flags;
+        bool documentKeepsWhitespace;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", 0, false, ""},
+        {"plain", 0, false, "plain"},
+        // Whitespace as written folds unless kept, by the flag or the table.
+        {" x  y ", 0, false, "x y"},
+        {" x  y ", keep, false, " x  y "},
+        {" x  y ", 0, true, " x  y "},
+        {"x\n\t\ry", 0, false, "x y"},
+        {"x\n\t\ry", keep, false, "x\n\t\ry"},
+        // References are decoded unless raw.
+        {"a&amp;b", 0, false, "a&b"},
+        {"a&amp;b", raw, false, "a&amp;b"},
+        {" a &amp;  b ", raw, false, "a &amp; b"},
+        {" a &amp;  b ", raw | keep, false, " a &amp;  b "},
+        {"&lt;&#x41;&#66;&AMP;&nbsp;", 0, false, "<AB& "},
+        // What a reference stands for is never folded.
+        {"&#x20;x&#x20;", 0, false, " x "},
+        {"a &#x20; b", 0, false, "a   b"},
+        {"a&#xA;&#xA;b", 0, false, "a\n\nb"},
+        // Beyond the basic plane, as bytes and as a reference.
+        {"\xF0\x9F\x98\x80&#x1F600;", 0, false, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        t.setPreserveWhitespace(c.documentKeepsWhitespace);
+        const XmlTextRange r = t.storeRaw(c.stored);
+        std::string out = "=";
+        t.unescapeValue(r, out, c.flags);
+        EXPECT_EQ(out, "=" + c.expected) << c.stored << " flags " << c.flags;
+    }
+}
+
+TEST(XmlNodeTableTest, UnescapeValueFailuresLeaveTheOutputAlone)
+{
+    struct Case {
+        std::string stored;
+        unsigned flags;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a&;b", 0, "Failed to unescape token"},
+        {"a&bogus;b", 0, "Failed to unescape token"},
+        {"a&amp", 0, "Failed to unescape token"},
+        {"a&#0;", 0, "Failed to unescape token"},
+        {"a&#xD800;", 0, "Failed to unescape token"},
+        {"caf\xe9", 0, "Failed to read token (invalid UTF-8)"},
+        {"caf\xe9", XmlNodeTable::kUnescapeRaw, "Failed to read token (invalid UTF-8)"},
+    };
+    for (const Case& c : cases) {
+        XmlNodeTable t;
+        const XmlTextRange r = t.storeRaw(c.stored);
+        std::string out = "kept";
+        EXPECT_EQ(exceptionText([&] { t.unescapeValue(r, out, c.flags); }), c.message) << c.stored;
+        EXPECT_EQ(out, "kept");
+    }
+    XmlNodeTable t;
+    std::string out;
+    EXPECT_THROW(t.unescapeValue(XmlTextRange{0, 4}, out), InternalException);
+    // A raw reference form is left alone.
+    t.unescapeValue(t.storeRaw("a&;b"), out, XmlNodeTable::kUnescapeRaw);
+    EXPECT_EQ(out, "a&;b");
+}
+
+TEST(XmlNodeTableTest, UnescapeValueAcrossPoolBlocks)
+{
+    XmlNodeTable t;
+    t.storeRaw(std::string(XmlNodeTable::kPoolBlockSize, 'w'));
+    const size_t end = (t.poolSize() / XmlNodeTable::kPoolBlockSize + 1) * XmlNodeTable::kPoolBlockSize;
+    t.storeRaw(std::string(end - t.poolSize() - 3, 'x'));
+    const XmlTextRange r = t.storeRaw("a&amp;  b");
+    ASSERT_GT(r.offset + r.length, end);
+    std::string out;
+    t.unescapeValue(r, out);
+    EXPECT_EQ(out, "a& b");
+}
+
+TEST(XmlNodeTableTest, ResetLeavesOnlyTheDocument)
+{
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse("<a x=\"1\"><b>t</b></a>").success);
+    ASSERT_GT(t.nodeCount(), 1u);
+    t.reset();
+    EXPECT_EQ(t.nodeCount(), 1u);
+    EXPECT_EQ(t.poolSize(), 0u);
+    EXPECT_EQ(t.kind(0), XmlNodeKind::Document);
+    EXPECT_EQ(t.firstChild(0), 0u);
+    EXPECT_EQ(t.firstAttribute(0), 0u);
+    const XmlNodeId e = t.appendChild(0, XmlNodeKind::Element);
+    t.setNameUtf8(e, "again");
+    EXPECT_EQ(t.toString(compact()), kDecl + "<again/>");
+}
+
+namespace {
+
+// A stream that records the largest read asked of it and can fail after a
+// number of bytes, as a file on a vanished device does.
+class RecordingStream : public TStdStringStream {
+public:
+    RecordingStream(std::string content, size_t failAfter)
+        : TStdStringStream(std::move(content)), failAfter_(failAfter)
+    {
+    }
+    void read(void* buffer, size_t count) override
+    {
+        largestRead = std::max(largestRead, count);
+        if (size_t(position()) + count > failAfter_)
+            throw Exception(String(u"Read error: device gone"));
+        TStdStringStream::read(buffer, count);
+    }
+    size_t largestRead = 0;
+
+private:
+    size_t failAfter_;
+};
+
+} // namespace
+
+TEST(XmlNodeTableTest, ParseStreamReadsBlockByBlockFromThePosition)
+{
+    const std::string big = "<a>" + std::string(3 * XmlNodeTable::kPoolBlockSize, 'x') + "</a>";
+    struct Case {
+        std::string content;
+        int64_t position;
+        size_t failAfter;
+        bool ok;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"JUNK<a x=\"1\">t</a>", 4, SIZE_MAX, true, ""},
+        {big, 0, SIZE_MAX, true, ""},
+        {"<a>", 0, SIZE_MAX, false, "Parse Failure"},
+        {big, 0, XmlNodeTable::kPoolBlockSize + 5, false, "Read error: device gone"},
+    };
+    for (const Case& c : cases) {
+        RecordingStream s(c.content, c.failAfter);
+        s.seek(c.position, 0);
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse("<old/>").success);
+        const XmlParseResult r = t.parseStream(s);
+        EXPECT_EQ(r.success, c.ok) << c.message;
+        EXPECT_EQ(toUtf8(r.message), c.message);
+        EXPECT_LE(s.largestRead, XmlNodeTable::kPoolBlockSize);
+        if (c.ok) {
+            EXPECT_EQ(t.name(t.firstChild(0)), "a");
+        } else if (c.message != "Parse Failure") {
+            EXPECT_EQ(r.line, 0);
+            EXPECT_EQ(r.column, 0);
+            EXPECT_EQ(r.position, 0);
+            EXPECT_EQ(t.firstChild(0), 0u);
+        }
+    }
 }

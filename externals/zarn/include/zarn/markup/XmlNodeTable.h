@@ -131,7 +131,8 @@ public:
     XmlNodeTable& operator=(XmlNodeTable&&) noexcept;
 
     // Empties the pool and the nodes; node 0 is made again as the document.
-    void clear();
+    void reset();
+    void clear() { reset(); }
 
     static constexpr XmlNodeId root() noexcept { return 0; }
     size_t nodeCount() const noexcept { return nodeCount_; }
@@ -147,8 +148,11 @@ public:
     // taken as it is whatever its declaration names.
     XmlParseResult parseUtf8(std::string_view text, XmlReaderDialect dialect = XmlReaderDialect::Archive);
     XmlParseResult loadBuffer(const void* data, size_t size) { return parse(data, size); }
-    // The stream from its position to its end.
-    XmlParseResult parse(TStream& stream);
+    // The stream from its position to its end, read block by block; a
+    // zarn::Exception meanwhile gives a failed result with its message and no
+    // line, column or position.
+    XmlParseResult parseStream(TStream& stream);
+    XmlParseResult parse(TStream& stream) { return parseStream(stream); }
     // Checks the byte-order mark: none and UTF-8 are read, any other gives a
     // failed result "Unsupported character encoding in file "<path>"".
     XmlParseResult loadFile(const String& path);
@@ -163,6 +167,13 @@ public:
     // Appends a node of the kind as the last child of a document or element;
     // otherwise zarn::Exception "Cannot add child to non element / document nodes".
     XmlNodeId appendChild(XmlNodeId parent, XmlNodeKind kind);
+    // Links a new node of the kind right after the sibling, among the same
+    // parent's children. The sibling must be a child (not the document, not
+    // an attribute) and the kind a child kind; otherwise zarn::Exception
+    // "Cannot insert a sibling of a document or attribute node". A Text node
+    // after a Text sibling shares its whitespace setting (the parent is not
+    // known here).
+    XmlNodeId insertAfter(XmlNodeId sibling, XmlNodeKind kind);
     // Adds a nameless attribute in front of the node's attributes (so lookups
     // find the newest first); the node must be a document, processing
     // instruction or element, otherwise zarn::Exception "Cannot add child to
@@ -180,7 +191,11 @@ public:
     // Empty for other kinds.
     std::string_view name(XmlNodeId node) const;
     String nameString(XmlNodeId node) const;
-    bool nameEquals(XmlNodeId node, std::string_view utf8Name) const { return name(node) == utf8Name; }
+    // The node's name (content as stored for text, CDATA and comments)
+    // against a text or a range of the pool, byte for byte, wherever the two
+    // lie; an empty name equals only an empty text.
+    bool nameEquals(XmlNodeId node, std::string_view utf8Name) const;
+    bool nameEquals(XmlNodeId node, XmlTextRange range) const;
 
     // ---- values ----
     // Text, CDATA and comment nodes take the text as their value; an attribute
@@ -280,6 +295,18 @@ public:
     void valueString(XmlNodeId node, XmlTextRange range, String& out) const;
     void appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const;
 
+    // Flags of unescapeValue.
+    static constexpr unsigned kUnescapeRaw = 0x01;            // references are left as written
+    static constexpr unsigned kUnescapeKeepWhitespace = 0x02; // whitespace as written
+    // Appends the decoded bytes of a range. References are decoded (unless
+    // raw); unless whitespace is kept (the flag or setPreserveWhitespace),
+    // whitespace as written is dropped at both ends and each inner run becomes
+    // one space; a space that a reference stands for is kept. Throws
+    // zarn::Exception "Failed to read token (invalid UTF-8)" when the bytes are
+    // not UTF-8 and "Failed to unescape token" for a bad reference; out is left
+    // as it was then.
+    void unescapeValue(XmlTextRange range, std::string& out, unsigned flags = 0) const;
+
 private:
     struct Node {
         XmlNodeKind kind;
@@ -341,6 +368,11 @@ private:
     void forEachPiece(XmlTextRange range, Fn&& fn) const;
     void copyRange(XmlTextRange range, std::string& out) const;
     bool isValueRange(XmlNodeId node, XmlTextRange range) const noexcept;
+    // Name, or content of text, CDATA and comments.
+    XmlTextRange ownRange(XmlNodeId node) const noexcept;
+    // InternalException unless the range lies in the pool as it is laid out.
+    void checkRange(XmlTextRange range) const;
+    bool rangeEquals(XmlTextRange own, const char* p, size_t n) const;
     XmlTextRange storeEscaped(XmlNodeId node, XmlNodeKind as, std::string_view utf8);
     XmlTextRange finishStore(XmlNodeId node, bool changed, XmlTextRange range);
     void setNodeText(XmlNodeId node, XmlTextRange range);
