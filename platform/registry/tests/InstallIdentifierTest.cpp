@@ -24,9 +24,9 @@ protected:
     RegistryKey key_{HKEY_CURRENT_USER};
 };
 
-TEST(Z85Test, EncodesAsZeroMqSpecifies)
+TEST(Z85Test, EncodesKnownBytes)
 {
-    // The example of the Z85 specification, four times over.
+    // Eight bytes known to encode as "HelloWorld", written twice.
     const uint8_t hello[16] = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B, 0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
     std::string text;
     encodeZ85(hello, text);
