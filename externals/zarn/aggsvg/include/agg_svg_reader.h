@@ -9,6 +9,7 @@
 // transform and style. clipPath content is skipped; other elements are ignored
 // and their children read. Gradient references are not drawn yet.
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +71,12 @@ private:
     bool parse_attribute(std::string_view name, std::string_view value, bool in_svg = false);
     void parse_style(std::string_view style);
     void parse_path(const element& e);
+    struct number_attribute {
+        std::string_view name;
+        double* value;
+    };
+    // Applies the presentation attributes and reads the shape's own numbers.
+    void read_shape_numbers(const element& e, std::initializer_list<number_attribute> numbers);
     void parse_rect(const element& e);
     void parse_circle(const element& e);
     void parse_ellipse(const element& e);

@@ -553,28 +553,26 @@ void svg_reader::parse_path(const element& e)
     path_open_ = true;
 }
 
+void svg_reader::read_shape_numbers(const element& e, std::initializer_list<number_attribute> numbers)
+{
+    for (const auto& [attribute, value] : e.attributes) {
+        if (parse_attribute(attribute, value))
+            continue;
+        for (const number_attribute& number : numbers)
+            if (attribute == number.name) {
+                *number.value = parse_number(value);
+                break;
+            }
+    }
+}
+
 void svg_reader::parse_rect(const element& e)
 {
     if (e.attributes.empty())
         return;
     double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
     begin_shape();
-    for (const auto& [attribute, value] : e.attributes) {
-        if (parse_attribute(attribute, value))
-            continue;
-        if (attribute == "x")
-            x = parse_number(value);
-        else if (attribute == "y")
-            y = parse_number(value);
-        else if (attribute == "width")
-            w = parse_number(value);
-        else if (attribute == "height")
-            h = parse_number(value);
-        else if (attribute == "rx")
-            rx = parse_number(value);
-        else if (attribute == "ry")
-            ry = parse_number(value);
-    }
+    read_shape_numbers(e, {{"x", &x}, {"y", &y}, {"width", &w}, {"height", &h}, {"rx", &rx}, {"ry", &ry}});
     if (w != 0 && h != 0) {
         if (w < 0)
             fail("parse_rect: Invalid width: %f", w);
@@ -608,16 +606,7 @@ void svg_reader::parse_circle(const element& e)
 {
     double cx = 0, cy = 0, r = 0;
     begin_shape();
-    for (const auto& [attribute, value] : e.attributes) {
-        if (parse_attribute(attribute, value))
-            continue;
-        if (attribute == "cx")
-            cx = parse_number(value);
-        else if (attribute == "cy")
-            cy = parse_number(value);
-        else if (attribute == "r")
-            r = parse_number(value);
-    }
+    read_shape_numbers(e, {{"cx", &cx}, {"cy", &cy}, {"r", &r}});
     // Four cubic arcs, the best fit of a quarter circle.
     const double k = r * 0.55191502449;
     renderer_.move_to(cx, cy + r);
@@ -634,18 +623,7 @@ void svg_reader::parse_ellipse(const element& e)
         return;
     double cx = 0, cy = 0, rx = 0, ry = 0;
     begin_shape();
-    for (const auto& [attribute, value] : e.attributes) {
-        if (parse_attribute(attribute, value))
-            continue;
-        if (attribute == "cx")
-            cx = parse_number(value);
-        else if (attribute == "cy")
-            cy = parse_number(value);
-        else if (attribute == "rx")
-            rx = parse_number(value);
-        else if (attribute == "ry")
-            ry = parse_number(value);
-    }
+    read_shape_numbers(e, {{"cx", &cx}, {"cy", &cy}, {"rx", &rx}, {"ry", &ry}});
     if (rx != 0 && ry != 0) {
         if (rx < 0)
             fail("parse_ellipse: Invalid x-radius: %f", rx);
@@ -667,18 +645,7 @@ void svg_reader::parse_line(const element& e)
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     begin_shape();
-    for (const auto& [attribute, value] : e.attributes) {
-        if (parse_attribute(attribute, value))
-            continue;
-        if (attribute == "x1")
-            x1 = parse_number(value);
-        else if (attribute == "y1")
-            y1 = parse_number(value);
-        else if (attribute == "x2")
-            x2 = parse_number(value);
-        else if (attribute == "y2")
-            y2 = parse_number(value);
-    }
+    read_shape_numbers(e, {{"x1", &x1}, {"y1", &y1}, {"x2", &x2}, {"y2", &y2}});
     renderer_.move_to(x1, y1);
     renderer_.line_to(x2, y2);
     end_shape();
