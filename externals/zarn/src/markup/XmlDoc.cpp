@@ -8,6 +8,7 @@
 
 #include "zarn/io/Archive.h"
 #include "zarn/markup/Dom.h"
+#include "zarn/markup/XmlOlderReferences.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/io/Stream.h"
@@ -142,6 +143,11 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
 
 XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
 {
+    // Files from older versions hold HTML entity names and surrogate halves
+    // as references, which the parser refuses.
+    std::string upgraded;
+    if (rewriteOlderReferences(utf8, upgraded))
+        utf8 = upgraded;
     XmlNodeTable table;
     XmlParseResult result = table.parseUtf8(utf8, XmlReaderDialect::Dom);
     if (!result)

@@ -878,6 +878,9 @@ TEST(Dom, ReaderChecklist)
         {u"<!DOCTYPE x><a/>", u"root\n  element a\n"},
         // Files from older versions: "&nbsp;" is a plain space.
         {u"<a t=\"x&nbsp;y\">z&nbsp;&#x20AC;</a>", u"root\n  element a t=[x y]\n    text [z \u20ac]\n"},
+        // ... and HTML entity names, and one reference per surrogate half.
+        {u"<a t=\"&eacute;\">caf&eacute;&euro;&#xD83D;&#xDE00;</a>",
+         u"root\n  element a t=[\u00e9]\n    text [caf\u00e9\u20ac\U0001F600]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(String(c.text)));

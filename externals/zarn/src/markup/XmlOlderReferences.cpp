@@ -2,7 +2,7 @@
 // names (and those beyond the BMP as two references, one per surrogate half).
 // XML readers take neither; they become the one numeric reference they mean.
 
-#include "zarn/value/XmlOlderReferences.h"
+#include "zarn/markup/XmlOlderReferences.h"
 
 #include <algorithm>
 #include <cstdio>
