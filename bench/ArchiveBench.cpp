@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "zarn/markup/Dom.h"
+#include "zarn/markup/XmlDoc.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/io/Stream.h"
 
@@ -229,6 +231,92 @@ void BM_Write_ManyAttributes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// --- whole documents: XmlDoc against pugixml's DOM on an exchange-like file ---
+
+// Channels with attributes, nested values and free texts: about 4 MB.
+const std::string& exchangeText()
+{
+    static const std::string text = [] {
+        zarn::Dom dom;
+        zarn::DomElement* root = dom.root().addElement(u"exchange");
+        root->setAttribute(u"version", u"3");
+        zarn::DomElement* channels = root->addElement(u"channels");
+        for (int i = 0; i < 20000; ++i) {
+            zarn::DomElement* c = channels->addElement(u"channel");
+            c->setAttribute(u"name", zarn::String(u"Channel ") + zarn::String::number(i));
+            c->setAttribute(u"id", zarn::String::number(i * 7));
+            c->setAttribute(u"unit", i % 3 == 0 ? zarn::String(u"°C") : zarn::String(u"km/h"));
+            c->addElement(u"rate")->appendChild(std::make_unique<zarn::DomText>(zarn::String::number(i % 1000)));
+            c->addElement(u"comment")->appendChild(
+                std::make_unique<zarn::DomText>(zarn::String(u"Front & rear <sensor> value, café ") + zarn::String::number(i)));
+            zarn::DomElement* points = c->addElement(u"points");
+            for (int k = 0; k < 4; ++k) {
+                zarn::DomElement* p = points->addElement(u"p");
+                p->setAttribute(u"x", zarn::String::number(k * 25));
+                p->setAttribute(u"y", zarn::String::number(i + k));
+            }
+        }
+        return zarn::XmlDoc().writeUtf8(dom);
+    }();
+    return text;
+}
+
+void BM_ReadWhole_XmlDoc(benchmark::State& state)
+{
+    const std::string& text = exchangeText();
+    for (auto _ : state) {
+        zarn::Dom dom;
+        zarn::XmlDoc doc;
+        if (!doc.read(dom, std::string_view(text))) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(dom.root().firstChild());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ReadWhole_Pugixml(benchmark::State& state)
+{
+    const std::string& text = exchangeText();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(text.data(), text.size())) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_WriteWhole_XmlDoc(benchmark::State& state)
+{
+    zarn::Dom dom;
+    zarn::XmlDoc().read(dom, std::string_view(exchangeText()));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = zarn::XmlDoc().writeUtf8(dom);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_WriteWhole_Pugixml(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(exchangeText().data(), exchangeText().size());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        StringWriter out;
+        doc.save(out, "", pugi::format_raw);
+        bytes = out.text.size();
+        benchmark::DoNotOptimize(out.text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 } // namespace
 
 BENCHMARK(BM_Write_ManyAttributes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -236,5 +324,10 @@ BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWhole_XmlDoc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWhole_Pugixml)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zarn/markup/Dom.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 namespace {
@@ -33,7 +33,7 @@ void BM_DomReadElementWith100kAttributes(benchmark::State& state)
     const std::string& xml = manyAttributesXml();
     for (auto _ : state) {
         zarn::Dom dom;
-        zarn::XmlCodec codec;
+        zarn::XmlDoc codec;
         benchmark::DoNotOptimize(codec.read(dom, std::string_view(xml)));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
@@ -60,7 +60,7 @@ void BM_DomSetAttribute100kNames(benchmark::State& state)
 void BM_DomWriteElementWith100kAttributes(benchmark::State& state)
 {
     zarn::Dom dom;
-    zarn::XmlCodec codec;
+    zarn::XmlDoc codec;
     codec.read(dom, std::string_view(manyAttributesXml()));
     for (auto _ : state)
         benchmark::DoNotOptimize(codec.writeUtf8(dom));

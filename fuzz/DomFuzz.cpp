@@ -12,7 +12,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
 #include "zarn/markup/Dom.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 using namespace zarn;
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     DomPtr dom(new Dom);
-    XmlCodec codec;
+    XmlDoc codec;
     codec.setThrowOnParseError(false);
     if (!codec.read(*dom, bytes))
         return 0;
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::string written;
     try {
-        written = XmlCodec().writeUtf8(*dom);
+        written = XmlDoc().writeUtf8(*dom);
     } catch (const Exception&) {
         return 0; // a name or character XML cannot carry
     }
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     DomPtr again(new Dom);
-    XmlCodec reader;
+    XmlDoc reader;
     reader.setThrowOnParseError(false);
     const XmlParseResult reread = reader.read(*again, written);
     if (!reread)
         fuzz::fail("the written document does not read: " + toUtf8(reread.message) + "\n" + written);
-    if (XmlCodec().writeUtf8(*again) != written)
+    if (XmlDoc().writeUtf8(*again) != written)
         fuzz::fail("the written document does not write back the same:\n" + written);
     return 0;
 }

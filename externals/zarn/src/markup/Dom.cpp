@@ -9,7 +9,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/os/Path.h"
 #include "zarn/io/Stream.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 
 namespace zarn {
 
@@ -31,7 +31,7 @@ void Dom::clear()
 
 XmlParseResult Dom::readXml(const String& text)
 {
-    XmlCodec codec;
+    XmlDoc codec;
     return codec.readText(*this, text);
 }
 
@@ -45,7 +45,7 @@ XmlParseResult Dom::readFile(const String& path)
         in.open(native, std::ios::in | std::ios::binary);
     if (!in.is_open())
         throw Exception(translate(u"Could not open file for reading: %0").arg(path));
-    XmlCodec codec;
+    XmlDoc codec;
     return codec.read(*this, in);
 }
 
@@ -53,9 +53,9 @@ void Dom::writeFile(const String& path) const
 {
     // Escaped first: a node that cannot be written leaves the file alone. The
     // text then goes straight to the file, whatever its size.
-    XmlCodec codec;
+    XmlDoc codec;
     XmlNodeTable table;
-    XmlCodec::appendToTable(root(), table);
+    XmlDoc::appendToTable(root(), table);
 
     writeFileAtomically(
         path, [&](TStream& stream) { codec.writeTable(table, stream); },
@@ -70,13 +70,13 @@ void Dom::writeFile(const String& path) const
 
 void Dom::toString(const DomNode& node, String& out)
 {
-    XmlCodec codec;
+    XmlDoc codec;
     codec.writeNodeToString(node, out);
 }
 
 void Dom::childrenToString(const DomNode& node, String& out)
 {
-    XmlCodec codec;
+    XmlDoc codec;
     codec.writeChildrenToString(node, out);
 }
 

@@ -2,7 +2,7 @@
 
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/markup/Dom.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 
 namespace zarn {
 
@@ -20,7 +20,7 @@ void parseUpdateDocument(const String& text, AppUpdateItem& item)
     ArchiveElementScope whatsNew(archive, L"whats_new");
     if (whatsNew) {
         Dom notes;
-        XmlCodec::appendFromTable(archive.document(), notes.root(), archive.currentNode());
+        XmlDoc::appendFromTable(archive.document(), notes.root(), archive.currentNode());
         String markup;
         Dom::childrenToString(notes.root(), markup);
         item.whats_new = markup;

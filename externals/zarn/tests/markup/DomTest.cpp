@@ -8,7 +8,7 @@
 
 #include "zarn/testing/TestSupport.h"
 #include "zarn/value/ArchiveXmlDoc.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 #include "zarn/markup/XmlNodeTable.h"
 
 using namespace zarn;
@@ -120,7 +120,7 @@ public:
 
 std::string writeText(const Dom& dom, bool pretty = false)
 {
-    XmlCodec codec;
+    XmlDoc codec;
     codec.setPretty(pretty);
     return codec.writeUtf8(dom);
 }
@@ -284,7 +284,7 @@ TEST(Dom, ManyAttributesKeepTheirOrderAndAreFoundByName)
     for (int i = 0; i < 40; ++i)
         xml += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     xml += " n3=\"again\"/>";
-    XmlCodec codec;
+    XmlDoc codec;
     Dom dom;
     ASSERT_TRUE(codec.read(dom, std::string_view(xml)).success);
     const DomElement* read = dom.root().findElement(u"e");
@@ -449,7 +449,7 @@ TEST(Dom, DeepTreesNeedNoDeepStack)
         text += "</e>";
 
     Dom dom;
-    XmlCodec codec;
+    XmlDoc codec;
     std::istringstream in(text);
     ASSERT_TRUE(codec.read(dom, in).success);
 
@@ -546,7 +546,7 @@ TEST(Dom, WritesCompactByDefaultAndIndentsWhenPretty)
     EXPECT_EQ(writeText(dom), std::string(kDeclaration) + "<a><b/></a>");
     EXPECT_EQ(writeText(dom, true), std::string(kDeclaration) + "\n<a>\n\t<b/>\n</a>\n");
 
-    XmlCodec blanks;
+    XmlDoc blanks;
     blanks.setPretty(true);
     blanks.setIndentWithTabs(false);
     blanks.setIndentStep(2);
@@ -661,7 +661,7 @@ TEST(Dom, NodeAndChildrenToString)
     EXPECT_EQ(out, u"<v:name k=\"a&quot;b\">a&amp;b<c/></v:name>");
 
     std::ostringstream stream;
-    XmlCodec().writeChildren(*v, stream);
+    XmlDoc().writeChildren(*v, stream);
     EXPECT_EQ(stream.str(), "a&amp;b<c/>");
 }
 
@@ -702,7 +702,7 @@ TEST(Dom, ParseErrorsGiveLineAndColumn)
 
         // The stream reader throws it.
         std::istringstream in(c.text);
-        XmlCodec codec;
+        XmlDoc codec;
         try {
             codec.read(*dom, in);
             ADD_FAILURE() << "nothing thrown";
@@ -730,7 +730,7 @@ TEST(Dom, ReadingReplacesTheContent)
 
 TEST(Dom, ReadsTheDeclaredOrMarkedEncoding)
 {
-    XmlCodec codec;
+    XmlDoc codec;
     Dom dom;
     ASSERT_TRUE(codec.read(dom, std::string_view("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>")).success);
     EXPECT_EQ(codec.codePage(), 28591);
@@ -816,7 +816,7 @@ TEST_F(DomFileTest, DocumentsLargerThan16MiBAreWritten)
     EXPECT_EQ(backRows->childCount(), count);
     EXPECT_EQ(backRows->children().back()->asElement()->firstChild()->asText()->text(), line);
 
-    XmlCodec codec;
+    XmlDoc codec;
     EXPECT_EQ(codec.writeUtf8(dom).size(), expectedSize);
 }
 
@@ -853,4 +853,53 @@ TEST_F(DomFileTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(get("keep.xml"), "<old/>");
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);
+}
+
+// ---------------------------------------------------------------------------
+// the reader's accepted syntax
+
+TEST(Dom, ReaderChecklist)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* tree;
+    };
+    const Case cases[] = {
+        // Markup after a text run returns to content.
+        {u"<a>text<!-- note -->more</a>",
+         u"root\n  element a\n    text [text]\n    comment [ note ]\n    text [more]\n"},
+        // A run of whitespace alone is layout; a run with anything else keeps it all.
+        {u"<a>  </a>", u"root\n  element a\n"},
+        {u"<a> x </a>", u"root\n  element a\n    text [ x ]\n"},
+        // The writer's split around "]]>" reads back as one section.
+        {u"<a><![CDATA[x]]]]><![CDATA[>y]]></a>", u"root\n  element a\n    cdata [x]]>y]\n"},
+        {u"<a b=\"1\" c='2'/>", u"root\n  element a b=[1] c=[2]\n"},
+        {u"<a b = \"1\"></a>", u"root\n  element a b=[1]\n"},
+        {u"<!DOCTYPE x><a/>", u"root\n  element a\n"},
+        // Files from older versions: "&nbsp;" is a plain space.
+        {u"<a t=\"x&nbsp;y\">z&nbsp;&#x20AC;</a>", u"root\n  element a t=[x y]\n    text [z \u20ac]\n"},
+        // ... and HTML entity names, and one reference per surrogate half.
+        {u"<a t=\"&eacute;\">caf&eacute;&euro;&#xD83D;&#xDE00;</a>",
+         u"root\n  element a t=[\u00e9]\n    text [caf\u00e9\u20ac\U0001F600]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(String(c.text)));
+        Dom dom;
+        ASSERT_TRUE(dom.readXml(c.text).success);
+        EXPECT_EQ(describe(dom.root()), toUtf8(String(c.tree)));
+    }
+}
+
+TEST(Dom, ReaderRefusals)
+{
+    const char16_t* cases[] = {
+        u"<a>1</b>",  // an end tag must close its own element
+        u"<a>",       // unclosed
+        u"</a>",      // nothing to close
+    };
+    for (const char16_t* text : cases) {
+        SCOPED_TRACE(toUtf8(String(text)));
+        Dom dom;
+        EXPECT_FALSE(dom.readXml(text).success);
+    }
 }

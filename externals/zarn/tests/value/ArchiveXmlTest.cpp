@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "zarn/value/ArchiveXmlDoc.h"
-#include "zarn/value/XmlOlderReferences.h"
+#include "zarn/markup/XmlOlderReferences.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"

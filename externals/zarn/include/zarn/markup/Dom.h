@@ -2,7 +2,7 @@
 // zarn::Dom: an XML document held as a tree of node objects, for the places
 // that read or write XML as a whole tree rather than value by value. The
 // document is reference-counted; it owns every node. Text goes in and out
-// through zarn::XmlCodec.
+// through zarn::XmlDoc.
 
 #include <cstdint>
 

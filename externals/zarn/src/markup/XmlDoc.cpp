@@ -1,4 +1,4 @@
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 
 #include <algorithm>
 #include <iterator>
@@ -8,6 +8,7 @@
 
 #include "zarn/io/Archive.h"
 #include "zarn/markup/Dom.h"
+#include "zarn/markup/XmlOlderReferences.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/io/Stream.h"
@@ -75,7 +76,7 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
 // ---------------------------------------------------------------------------
 // reading
 
-void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, XmlNodeId from)
+void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, XmlNodeId from)
 {
     struct Frame {
         XmlNodeId next;
@@ -140,8 +141,13 @@ void XmlCodec::appendFromTable(const XmlNodeTable& table, DomComposite& target, 
     }
 }
 
-XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
+XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
 {
+    // Files from older versions hold HTML entity names and surrogate halves
+    // as references, which the parser refuses.
+    std::string upgraded;
+    if (rewriteOlderReferences(utf8, upgraded))
+        utf8 = upgraded;
     XmlNodeTable table;
     XmlParseResult result = table.parseUtf8(utf8, XmlReaderDialect::Dom);
     if (!result)
@@ -158,7 +164,7 @@ XmlParseResult XmlCodec::parseInto(Dom& dom, std::string_view utf8)
     return result;
 }
 
-XmlParseResult XmlCodec::read(Dom& dom, std::string_view bytes)
+XmlParseResult XmlDoc::read(Dom& dom, std::string_view bytes)
 {
     codePage_ = 65001;
     std::string converted;
@@ -182,7 +188,7 @@ XmlParseResult XmlCodec::read(Dom& dom, std::string_view bytes)
     return result;
 }
 
-XmlParseResult XmlCodec::read(Dom& dom, std::istream& in)
+XmlParseResult XmlDoc::read(Dom& dom, std::istream& in)
 {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
@@ -190,12 +196,12 @@ XmlParseResult XmlCodec::read(Dom& dom, std::istream& in)
     return read(dom, std::string_view(bytes));
 }
 
-XmlParseResult XmlCodec::readText(Dom& dom, const String& text) { return parseInto(dom, toUtf8(text)); }
+XmlParseResult XmlDoc::readText(Dom& dom, const String& text) { return parseInto(dom, toUtf8(text)); }
 
 // ---------------------------------------------------------------------------
 // writing
 
-void XmlCodec::appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId parent)
+void XmlDoc::appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId parent)
 {
     struct Frame {
         const DomComposite* source;
@@ -258,7 +264,7 @@ void XmlCodec::appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId
     }
 }
 
-XmlWriteOptions XmlCodec::writeOptions(bool declaration) const
+XmlWriteOptions XmlDoc::writeOptions(bool declaration) const
 {
     XmlWriteOptions options;
     options.declaration = declaration;
@@ -269,12 +275,12 @@ XmlWriteOptions XmlCodec::writeOptions(bool declaration) const
     return options;
 }
 
-void XmlCodec::writeTable(const XmlNodeTable& table, TStream& out) const
+void XmlDoc::writeTable(const XmlNodeTable& table, TStream& out) const
 {
     table.write(out, writeOptions(writeDeclaration_));
 }
 
-void XmlCodec::write(const Dom& dom, std::ostream& out) const
+void XmlDoc::write(const Dom& dom, std::ostream& out) const
 {
     XmlNodeTable table;
     appendToTable(dom.root(), table);
@@ -284,7 +290,7 @@ void XmlCodec::write(const Dom& dom, std::ostream& out) const
     checkStream(out);
 }
 
-std::string XmlCodec::writeUtf8(const Dom& dom) const
+std::string XmlDoc::writeUtf8(const Dom& dom) const
 {
     XmlNodeTable table;
     appendToTable(dom.root(), table);
@@ -293,7 +299,7 @@ std::string XmlCodec::writeUtf8(const Dom& dom) const
     return sink.takeString();
 }
 
-void XmlCodec::writeToString(const Dom& dom, String& out) const { out = fromUtf8(std::string_view(writeUtf8(dom))); }
+void XmlDoc::writeToString(const Dom& dom, String& out) const { out = fromUtf8(std::string_view(writeUtf8(dom))); }
 
 namespace {
 
@@ -306,7 +312,7 @@ std::string tableText(const XmlNodeTable& table, const XmlWriteOptions& options)
 
 } // namespace
 
-void XmlCodec::writeNode(const DomNode& node, std::ostream& out) const
+void XmlDoc::writeNode(const DomNode& node, std::ostream& out) const
 {
     XmlNodeTable table;
     appendToTable(node, table);
@@ -316,14 +322,14 @@ void XmlCodec::writeNode(const DomNode& node, std::ostream& out) const
     checkStream(out);
 }
 
-void XmlCodec::writeNodeToString(const DomNode& node, String& out) const
+void XmlDoc::writeNodeToString(const DomNode& node, String& out) const
 {
     XmlNodeTable table;
     appendToTable(node, table);
     out = fromUtf8(std::string_view(tableText(table, writeOptions(false))));
 }
 
-void XmlCodec::writeChildren(const DomNode& node, std::ostream& out) const
+void XmlDoc::writeChildren(const DomNode& node, std::ostream& out) const
 {
     XmlNodeTable table;
     if (const DomComposite* composite = node.asComposite())
@@ -335,7 +341,7 @@ void XmlCodec::writeChildren(const DomNode& node, std::ostream& out) const
     checkStream(out);
 }
 
-void XmlCodec::writeChildrenToString(const DomNode& node, String& out) const
+void XmlDoc::writeChildrenToString(const DomNode& node, String& out) const
 {
     XmlNodeTable table;
     if (const DomComposite* composite = node.asComposite())
