@@ -174,6 +174,35 @@ void Archive::writeBytes(const char* data, int size)
         throw ArchiveWriteFailException();
 }
 
+void Archive::readRaw(void* data, uint32_t count)
+{
+    constexpr uint32_t kPiece = 1u << 30;
+    auto* bytes = static_cast<char*>(data);
+    // An empty read still needs a stream, as the int-sized read does.
+    if (count == 0)
+        readBytes(bytes, 0);
+    while (count > 0) {
+        const uint32_t n = std::min(count, kPiece);
+        readBytes(bytes, static_cast<int>(n));
+        bytes += n;
+        count -= n;
+    }
+}
+
+void Archive::writeRaw(const void* data, uint32_t count)
+{
+    constexpr uint32_t kPiece = 1u << 30;
+    const auto* bytes = static_cast<const char*>(data);
+    if (count == 0)
+        writeBytes(bytes, 0);
+    while (count > 0) {
+        const uint32_t n = std::min(count, kPiece);
+        writeBytes(bytes, static_cast<int>(n));
+        bytes += n;
+        count -= n;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // strings: always the binary string forms over the stream, whatever the mode,
 // so that a text archive without structure can still carry its texts.

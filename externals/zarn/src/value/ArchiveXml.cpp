@@ -18,6 +18,7 @@
 #include "zarn/markup/XmlCodec.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
+#include "zarn/value/ArchiveXmlMemento.h"
 #include "zarn/value/XmlOlderReferences.h"
 
 namespace zarn {
@@ -51,44 +52,6 @@ void probeTarget(const String& path)
                                           .arg(formatWinApiError(error)));
 }
 
-// XML names: a letter, "_", ":" or any character beyond ASCII first, then
-// also digits, "-" and ".". Checked when the name is given, so that the
-// failure points at the caller and not at the close.
-void checkName(const String& name)
-{
-    bool valid = !name.empty();
-    for (size_t i = 0; valid && i < name.size(); ++i) {
-        const char16_t c = name[i];
-        const bool start = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u':' || c >= 0x80;
-        valid = start || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'.'));
-    }
-    if (!valid)
-        throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(name));
-}
-
-// Characters no XML 1.0 text can hold, not even as references: control
-// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
-// and halves of surrogate pairs standing alone.
-void checkText(const String& text)
-{
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-                ++i;
-            else
-                bad = true;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            bad = true;
-        }
-        if (bad)
-            throw ArchiveException(translate(u"The character U+%0 cannot be written to an XML archive")
-                                       .arg(HexArg{c}));
-    }
-}
-
 // A parsed text is a document when it holds at most one element and no text
 // outside it. No element at all is an empty document: older versions left
 // empty files behind when a save failed.
@@ -112,6 +75,44 @@ XmlParseResult notADocument()
 String nameOf(const wchar_t* name) { return name != nullptr ? fromStdWString(name) : String(); }
 
 } // namespace
+
+// XML names: a letter, "_", ":" or any character beyond ASCII first, then
+// also digits, "-" and ".". Checked when the name is given, so that the
+// failure points at the caller and not at the close.
+void checkXmlName(const String& name)
+{
+    bool valid = !name.empty();
+    for (size_t i = 0; valid && i < name.size(); ++i) {
+        const char16_t c = name[i];
+        const bool start = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u':' || c >= 0x80;
+        valid = start || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'.'));
+    }
+    if (!valid)
+        throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(name));
+}
+
+// Characters no XML 1.0 text can hold, not even as references: control
+// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
+// and halves of surrogate pairs standing alone.
+void checkXmlText(const String& text)
+{
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                ++i;
+            else
+                bad = true;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            bad = true;
+        }
+        if (bad)
+            throw ArchiveException(translate(u"The character U+%0 cannot be written to an XML archive")
+                                       .arg(HexArg{c}));
+    }
+}
 
 // ---------------------------------------------------------------------------
 // construction and closing
@@ -251,9 +252,11 @@ void ArchiveXml::adopt(Dom& fresh, XmlParseResult result)
                                String(translate(u"\n\nline: %0, col: %1").arg(result.line).arg(result.column));
         throw ArchiveCorruptedException(message, fileName(), result.line, result.column);
     }
-    document()->clear();
-    document()->root().swapChildren(fresh.root());
-    cursor_.reset();
+    // A new document rather than the old one refilled: mementos taken
+    // before keep the document their positions point into.
+    DomPtr next(new Dom());
+    next->root().swapChildren(fresh.root());
+    cursor_ = XmlArchiveCursor(std::move(next), isReading());
 }
 
 void ArchiveXml::write(String* target, bool withFormatting) const
@@ -329,7 +332,7 @@ void ArchiveXml::readString(String& value)
 
 void ArchiveXml::writeString(const String& value)
 {
-    checkText(value);
+    checkXmlText(value);
     cursor_.writeString(value, !escape_);
 }
 
@@ -354,7 +357,7 @@ bool ArchiveXml::beginElement(const wchar_t* name)
 {
     const String text = nameOf(name);
     if (!isReading() && !cursor_.isAttributeSelected())
-        checkName(text);
+        checkXmlName(text);
     return cursor_.enterElement(text);
 }
 
@@ -370,7 +373,7 @@ bool ArchiveXml::beginAttribute(const wchar_t* name)
 {
     const String text = nameOf(name);
     if (!isReading())
-        checkName(text);
+        checkXmlName(text);
     return cursor_.selectAttribute(text);
 }
 
@@ -385,5 +388,7 @@ bool ArchiveXml::enterFirstChild() { return cursor_.enterFirstChild(); }
 bool ArchiveXml::enterNextChild() { return cursor_.enterNextChild(); }
 
 String ArchiveXml::elementName() { return cursor_.elementName(); }
+
+RCPtr<ArchiveMemento> ArchiveXml::createMemento() { return RCPtr<ArchiveMemento>(new ArchiveXmlMemento(*this)); }
 
 } // namespace zarn

@@ -530,6 +530,29 @@ void ArchiveXmlDoc::readUnsigned(unsigned long long& value)
         value = parsed;
 }
 
+void ArchiveXmlDoc::parseNumber(unsigned long long& value, int base)
+{
+    readString(scratch_);
+    // Nothing to read (a missing element) keeps the value, as the typed reads do.
+    if (scratch_.empty())
+        return;
+    value = scratch_.toUInt64(nullptr, base);
+}
+
+void ArchiveXmlDoc::writeNumber(unsigned long long value, int base)
+{
+    if (base != 2 && base != 8 && base != 16) {
+        write(value);
+        return;
+    }
+    char buffer[72] = {'0', 'x'};
+    // "0x" marks hexadecimal for the reader of either base 16 or any base;
+    // binary and octal digits stand bare, as their readers take them.
+    const size_t prefix = base == 16 ? 2 : 0;
+    const auto result = std::to_chars(buffer + prefix, buffer + sizeof(buffer), value, base);
+    storeNumber(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+}
+
 bool ArchiveXmlDoc::readFloating(double& value)
 {
     const NumberText number(valueUtf8());

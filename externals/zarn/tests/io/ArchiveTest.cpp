@@ -370,6 +370,38 @@ TEST(Archive, StructureOperationsOfAFlatArchive)
     EXPECT_TRUE(ar.elementName().empty());
 }
 
+// Both sets of operation names reach the same operations.
+TEST(Archive, OtherNamesAreTheSameOperations)
+{
+    std::ostringstream out;
+    Archive writer(&out, archiveflags::kWrite);
+    const unsigned char data[] = {0x01, 0xFE, 0x00, 0x7F};
+    writer.writeRaw(data, sizeof data);
+    writer.writeRaw(data, 0);
+    writer.writeComment(u"not stored");
+    EXPECT_FALSE(writer.enterElement(L"x"));
+    writer.leaveElement();
+    EXPECT_FALSE(writer.selectAttribute(L"y"));
+    EXPECT_FALSE(writer.isAttributeSelected());
+    writer.releaseAttribute();
+    EXPECT_EQ(out.str(), bytes({0x01, 0xFE, 0x00, 0x7F}));
+
+    EXPECT_TRUE(writer.textOption());
+    writer.setTextOption(false);
+    EXPECT_FALSE(writer.textOption());
+    EXPECT_FALSE(writer.trimWhitespace());
+
+    std::istringstream in(out.str());
+    Archive reader(&in, archiveflags::kRead);
+    unsigned char back[3] = {};
+    reader.readRaw(back, sizeof back);
+    EXPECT_EQ(back[1], 0xFE);
+    // One byte is left: asking for two fails, the bytes read before stay.
+    unsigned char more[2] = {};
+    EXPECT_THROW(reader.readRaw(more, sizeof more), ArchiveReadFailException);
+    EXPECT_EQ(back[2], 0x00);
+}
+
 TEST(Archive, CopyTakesTheWarningConnections)
 {
     std::vector<String> seen;

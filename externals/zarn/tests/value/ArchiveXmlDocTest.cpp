@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 
+#include "zarn/base/BadStringConversion.h"
 #include "zarn/io/Base64.h"
 #include "zarn/io/Stream.h"
 #include "zarn/markup/Dom.h"
@@ -1040,4 +1041,98 @@ TEST(ArchiveXmlDoc, EscapedAttributeValuesFoldWhitespace)
     EXPECT_FALSE(trimmed.trimWhitespace());
     serializeAttribute(trimmed, L"v", v);
     EXPECT_EQ(v, u"  x   y & z  ");
+}
+
+namespace {
+
+// One serialise function for both directions, through the archive's own call.
+struct Settings {
+    uint64_t id = 0;
+    uint64_t mask = 0;
+    uint64_t mode = 0;
+    uint32_t count = 0;
+    uint16_t port = 0;
+    uint8_t level = 0;
+    bool enabled = false;
+    double ratio = 0;
+    std::string label;
+
+    void serialize(ArchiveXmlDoc& ar)
+    {
+        ArchiveElementScope root(ar, L"settings");
+        auto element = [&ar](const wchar_t* name, auto& value, auto... args) {
+            ArchiveElementScope scope(ar, name);
+            if (scope)
+                ar.serialize(value, args...);
+        };
+        element(L"id", id);
+        element(L"mask", mask, 16);
+        element(L"mode", mode, 2);
+        element(L"count", count);
+        element(L"port", port);
+        element(L"level", level);
+        element(L"enabled", enabled);
+        element(L"ratio", ratio);
+        element(L"label", label);
+    }
+};
+
+} // namespace
+
+TEST(ArchiveXmlDoc, OneCallSavesAndLoads)
+{
+    Settings saved{0xFFFFFFFFFFFFFFFFull, 0xDEADBEEF12345678ull, 5, 4000000000u, 65535, 200, true, 1234567.125,
+                   "\xc3\xa9t\xc3\xa9"};
+    ArchiveXmlDoc writer(kWrite);
+    saved.serialize(writer);
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("<mask>0xdeadbeef12345678</mask>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<mode>101</mode>"), std::string::npos) << text;
+
+    auto reader = reread(writer);
+    Settings loaded;
+    loaded.serialize(*reader);
+    EXPECT_EQ(loaded.id, saved.id);
+    EXPECT_EQ(loaded.mask, saved.mask);
+    EXPECT_EQ(loaded.mode, saved.mode);
+    EXPECT_EQ(loaded.count, saved.count);
+    EXPECT_EQ(loaded.port, saved.port);
+    EXPECT_EQ(loaded.level, saved.level);
+    EXPECT_EQ(loaded.enabled, saved.enabled);
+    EXPECT_EQ(loaded.ratio, saved.ratio);
+    EXPECT_EQ(loaded.label, saved.label);
+}
+
+TEST(ArchiveXmlDoc, ParseNumberBases)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(std::string_view("<r><a>0x1F</a><b>0x1F</b><c>17</c><d>101</d><e>12</e><f/>"
+                                  "<g>12</g><h>junk</h></r>"));
+    ASSERT_TRUE(reader.enterElement(L"r"));
+    struct Case {
+        const wchar_t* name;
+        int base;
+        unsigned long long expected;
+    } cases[] = {{L"a", -1, 31}, {L"b", 16, 31}, {L"c", 8, 15}, {L"d", 2, 5}, {L"e", 10, 12}, {L"f", 10, 99}};
+    for (const Case& c : cases) {
+        ArchiveElementScope scope(reader, c.name);
+        unsigned long long value = 99;
+        reader.parseNumber(value, c.base);
+        EXPECT_EQ(value, c.expected) << toUtf8(fromStdWString(c.name));
+    }
+    {
+        ArchiveElementScope scope(reader, L"g");
+        unsigned long long value = 99;
+        try {
+            reader.parseNumber(value, 7);
+            FAIL() << "no exception";
+        } catch (const BadStringConversion& e) {
+            EXPECT_EQ(e.message(), u"Unknown base (7) for conversion of \"12\"");
+        }
+        EXPECT_EQ(value, 99u);
+    }
+    ArchiveElementScope scope(reader, L"h");
+    unsigned long long value = 99;
+    EXPECT_THROW(reader.parseNumber(value, 10), BadStringConversion);
+    EXPECT_EQ(value, 99u);
 }

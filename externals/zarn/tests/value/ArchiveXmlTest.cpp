@@ -536,5 +536,64 @@ TEST(ArchiveXml, CursorStructure)
     EXPECT_TRUE(reader.hasElement(L"v"));
     EXPECT_TRUE(reader.hasAttribute(L"a"));
     EXPECT_FALSE(reader.hasAttribute(L"b"));
-    EXPECT_TRUE(reader.createMemento().get() == nullptr);
+    // The XML archive keeps its place in a memento.
+    EXPECT_TRUE(reader.createMemento().get() != nullptr);
+}
+
+// The structural operations under their other names, on a DOM archive.
+TEST(ArchiveXml, CursorValuesUnderTheOtherNames)
+{
+    ArchiveXml writer(kWrite);
+    ASSERT_TRUE(writer.enterElement(L"r"));
+    ASSERT_TRUE(writer.selectAttribute(L"a"));
+    EXPECT_TRUE(writer.isAttributeSelected());
+    writer.writeString(u"attr");
+    writer.releaseAttribute();
+    EXPECT_FALSE(writer.isAttributeSelected());
+    // After the release the next string is a text child.
+    writer.writeString(u"text");
+    // Comments stay in the tree; the text form leaves them out.
+    writer.writeComment(u"c");
+    ASSERT_TRUE(writer.enterElement(L"d"));
+    ASSERT_TRUE(writer.beginCData());
+    writer.writeString(u"only");
+    writer.endCData();
+    writer.leaveElement();
+    ASSERT_TRUE(writer.enterElement(L"n"));
+    writer.writeUtf8("\xc3\xa9t\xc3\xa9 \xe2\x82\xac");
+    writer.leaveElement();
+    writer.leaveElement();
+    String text;
+    writer.write(&text, false);
+    EXPECT_NE(text.find(u"<r a=\"attr\">text<d><![CDATA[only]]></d><n>\u00e9t\u00e9 \u20ac</n></r>"),
+              String::npos)
+        << toUtf8(text);
+
+    ArchiveXml reader(kRead);
+    reader.parse(text);
+    ASSERT_TRUE(reader.enterElement(L"r"));
+    // A missing element and a child below it: false twice, two leaves back.
+    EXPECT_FALSE(reader.enterElement(L"A"));
+    EXPECT_FALSE(reader.enterElement(L"B"));
+    reader.leaveElement();
+    reader.leaveElement();
+    EXPECT_EQ(reader.elementName(), u"r");
+    ASSERT_TRUE(reader.selectAttribute(L"a"));
+    String value;
+    reader.readString(value);
+    EXPECT_EQ(value, u"attr");
+    reader.releaseAttribute();
+    EXPECT_FALSE(reader.selectAttribute(L"zz"));
+    ASSERT_TRUE(reader.enterElement(L"d"));
+    reader.readString(value);
+    EXPECT_EQ(value, u"only");
+    reader.leaveElement();
+    ASSERT_TRUE(reader.enterElement(L"n"));
+    reader.readString(value);
+    EXPECT_EQ(value, u"\u00e9t\u00e9 \u20ac");
+    std::string narrow;
+    reader.readUtf8(narrow);
+    EXPECT_EQ(narrow, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac");
+    reader.leaveElement();
+    reader.leaveElement();
 }

@@ -120,6 +120,21 @@ public:
     virtual String elementName();
     virtual void setTrimWhitespace(bool trim);
 
+    // --- the same operations under their other names, so code written
+    // against either set of names runs unchanged ---
+    // Any count: transferred in pieces the int-sized operations accept.
+    void readRaw(void* data, uint32_t count);
+    void writeRaw(const void* data, uint32_t count);
+    bool enterElement(const wchar_t* name) { return beginElement(name); }
+    void leaveElement() { endElement(); }
+    bool selectAttribute(const wchar_t* name) { return beginAttribute(name); }
+    bool isAttributeSelected() const { return inAttribute(); }
+    void releaseAttribute() { endAttribute(); }
+    void writeComment(const String& text) { comment(text); }
+    // The option the XML archives hand to their reader (whitespace trimming).
+    void setTextOption(bool option) { setTrimWhitespace(option); }
+    bool textOption() const noexcept { return trimWhitespace_; }
+
     // --- state ---
     uint32_t flags() const noexcept { return flags_; }
     bool isReading() const noexcept { return reading_; }

@@ -17,6 +17,13 @@
 
 namespace zarn {
 
+// ArchiveException "Invalid XML name: \"%0\"" for a name XML cannot carry.
+void checkXmlName(const String& name);
+// ArchiveException for a character no XML 1.0 text can hold, not even as a
+// reference: control characters other than tab, line feed and carriage
+// return, U+FFFE, U+FFFF and surrogate halves standing alone.
+void checkXmlText(const String& text);
+
 class ArchiveXml : public Archive {
 public:
     // flags: archiveflags; kRead reads the file now, kWrite replaces it on
@@ -64,6 +71,8 @@ public:
 
     const DomPtr& document() const noexcept { return cursor_.document(); }
     XmlArchiveCursor& cursor() noexcept { return cursor_; }
+    const XmlArchiveCursor& cursorState() const noexcept { return cursor_; }
+    bool escaping() const noexcept { return escape_; }
 
     // --- the archive interface ---
     // Reading a value where there is none (inside a missing element, or an
@@ -88,6 +97,8 @@ public:
     bool enterFirstChild() override;
     bool enterNextChild() override;
     String elementName() override;
+    // An ArchiveXmlMemento at the current position, sharing the document.
+    RCPtr<ArchiveMemento> createMemento() override;
 
 private:
     void openFile();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "zarn/io/Archive.h"
@@ -125,6 +126,47 @@ public:
 
     void copyTo(Archive& target) override;
     RCPtr<ArchiveMemento> clone() override;
+
+    // --- one call for both directions: the loading flag alone picks the read
+    // or the write form, so one serialise function saves and loads ---
+    // 64-bit numbers in a base: 2, 8, 10 or 16 (hexadecimal written with
+    // "0x"), or -1 to read the base from the text's prefix and write decimal.
+    template <typename T>
+        requires(std::is_unsigned_v<T> && sizeof(T) == 8)
+    void serialize(T& value, int base = 10)
+    {
+        if (isReading()) {
+            unsigned long long number = value;
+            parseNumber(number, base);
+            value = static_cast<T>(number);
+        } else {
+            writeNumber(value, base);
+        }
+    }
+    template <typename T>
+        requires(std::is_same_v<T, uint32_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint8_t> ||
+                 std::is_same_v<T, bool> || std::is_same_v<T, double>)
+    void serialize(T& value)
+    {
+        if (isReading())
+            read(value);
+        else
+            write(value);
+    }
+    // A narrow string holds UTF-8 text.
+    void serialize(std::string& value)
+    {
+        if (isReading())
+            readUtf8(value);
+        else
+            writeUtf8(value);
+    }
+    // The current value read as a number in the base (see serialize); an
+    // empty value leaves it unchanged. BadStringConversion "Unknown base (%1) for
+    // conversion of \"%2\"" for another base, or for a text that is not a
+    // number; the value is then unchanged.
+    void parseNumber(unsigned long long& value, int base);
+    void writeNumber(unsigned long long value, int base);
 
     // --- layouts generic code writes through any archive ---
     template <typename T>
