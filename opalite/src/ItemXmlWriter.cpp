@@ -81,9 +81,10 @@ String doubleText(double value)
     std::to_chars_result result{};
     for (int precision = 6; precision <= 17; ++precision) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+        // A text rounded past the largest double does not parse: more digits.
         double back = 0;
         const auto parsed = std::from_chars(buffer, result.ptr, back);
-        if (parsed.ec != std::errc() || back == value || value != value)
+        if ((parsed.ec == std::errc() && back == value) || value != value)
             break;
     }
     return asciiText(buffer, result.ptr);

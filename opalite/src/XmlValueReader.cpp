@@ -11,6 +11,8 @@
 #include "zarn/text/NumberText.h"
 
 #include <array>
+#include <charconv>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -33,6 +35,25 @@ void storeConverted(OP5_ITEM item, uint16_t vid, T value, bool converted)
         conversionError();
     if (OP5_setValue(item, vid, &value, sizeof value) != OP5_OK)
         throw OpaliteError(OP5_getItemSession(item));
+}
+
+// The stream form as before; then the forms the stream refuses but a stored
+// double may take (infinities, NaN, values below the normal range), so that
+// every double the writer gives reads back.
+double doubleOf(const String& text, bool& ok)
+{
+    double value = text.toDouble(&ok);
+    if (ok || text.size() > 64)
+        return value;
+    std::string ascii;
+    for (const char16_t c : text) {
+        if (c > 0x7F)
+            return value;
+        ascii += static_cast<char>(c);
+    }
+    const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    ok = result.ec == std::errc() && result.ptr == ascii.data() + ascii.size();
+    return value;
 }
 
 // Exactly five decimal numbers of 0 to 255 separated by dots.
@@ -210,7 +231,7 @@ void XmlValueReader::setTypedValue(OP5_ITEM item, uint16_t vid, const String& te
             const uint64_t value = text.toUInt64(&ok, 10);
             storeConverted(item, vid, value, ok);
         } else {
-            const double value = text.toDouble(&ok);
+            const double value = doubleOf(text, ok);
             storeConverted(item, vid, value, ok);
         }
         break;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ TEST_F(ItemXmlWriterTest, DoublesKeepEveryDigitThatSixWouldLose)
         {123456.0, u"123456"},
         {1.0 / 3.0, u"0.3333333333333333"},
         {-2.5e-300, u"-2.5e-300"},
+        // Six digits round past the largest double.
+        {std::numeric_limits<double>::max(), u"1.7976931348623157e+308"},
     };
     OP5_ITEM item = appendItem(root_, TID_STATE);
     for (const auto& [value, expected] : cases) {
@@ -195,6 +198,19 @@ TEST_F(ItemXmlWriterTest, EveryStoreTypeReadsBackExactly)
     expectSameTree(root_, copy.root());
     // And the copy writes the same text.
     EXPECT_EQ(text(copy.root()), xml);
+}
+
+TEST_F(ItemXmlWriterTest, SpecialDoublesReadBack)
+{
+    OP5_ITEM item = appendItem(root_, TID_STATE);
+    const double values[] = {-0.0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
+    for (const double value : values) {
+        setNumber<double>(item, 12000, value);
+        Session copy;
+        readItemsFromText(copy.root(), text(item));
+        EXPECT_EQ(bytesOf(OP5_getItem(copy.root(), TID_STATE, 0), 12000), bytesOf(item, 12000)) << value;
+    }
 }
 
 TEST_F(ItemXmlWriterTest, WholeTextForm)
