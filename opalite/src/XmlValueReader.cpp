@@ -10,6 +10,9 @@
 #include "zarn/base/Exception.h"
 #include "zarn/text/NumberText.h"
 
+#include <array>
+#include <charconv>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -32,6 +35,50 @@ void storeConverted(OP5_ITEM item, uint16_t vid, T value, bool converted)
         conversionError();
     if (OP5_setValue(item, vid, &value, sizeof value) != OP5_OK)
         throw OpaliteError(OP5_getItemSession(item));
+}
+
+// The stream form as before; then the forms the stream refuses but a stored
+// double may take (infinities, NaN, values below the normal range), so that
+// every double the writer gives reads back.
+double doubleOf(const String& text, bool& ok)
+{
+    double value = text.toDouble(&ok);
+    if (ok || text.size() > 64)
+        return value;
+    std::string ascii;
+    for (const char16_t c : text) {
+        if (c > 0x7F)
+            return value;
+        ascii += static_cast<char>(c);
+    }
+    const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    ok = result.ec == std::errc() && result.ptr == ascii.data() + ascii.size();
+    return value;
+}
+
+// Exactly five decimal numbers of 0 to 255 separated by dots.
+bool versionBytes(const String& text, std::array<uint8_t, 5>& bytes)
+{
+    size_t field = 0;
+    unsigned value = 0;
+    size_t digits = 0;
+    for (const char16_t c : text) {
+        if (c >= u'0' && c <= u'9') {
+            value = value * 10 + static_cast<unsigned>(c - u'0');
+            if (++digits > 3 || value > 255)
+                return false;
+        } else if (c == u'.' && digits != 0 && field + 1 < bytes.size()) {
+            bytes[field++] = static_cast<uint8_t>(value);
+            value = 0;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || field + 1 != bytes.size())
+        return false;
+    bytes[field] = static_cast<uint8_t>(value);
+    return true;
 }
 
 } // namespace
@@ -163,10 +210,18 @@ void XmlValueReader::setTypedValue(OP5_ITEM item, uint16_t vid, const String& te
         storeConverted(item, vid, value, ok);
         break;
     }
-    case 4:
-    case 10: {
+    case 4: {
         const uint32_t value = text.toUInt(&ok, 10);
         storeConverted(item, vid, value, ok);
+        break;
+    }
+    case 10: {
+        // A record address is three bytes; a number that needs a fourth is
+        // no address.
+        const uint32_t value = text.toUInt(&ok, 10);
+        const std::array<uint8_t, 3> bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                                           static_cast<uint8_t>(value >> 16)};
+        storeConverted(item, vid, bytes, ok && value <= 0xFFFFFFu);
         break;
     }
     case 5:
@@ -176,7 +231,7 @@ void XmlValueReader::setTypedValue(OP5_ITEM item, uint16_t vid, const String& te
             const uint64_t value = text.toUInt64(&ok, 10);
             storeConverted(item, vid, value, ok);
         } else {
-            const double value = text.toDouble(&ok);
+            const double value = doubleOf(text, ok);
             storeConverted(item, vid, value, ok);
         }
         break;
@@ -185,14 +240,24 @@ void XmlValueReader::setTypedValue(OP5_ITEM item, uint16_t vid, const String& te
         storeConverted(item, vid, value, ok);
         break;
     }
+    case 11:
+        // The writer gives a version's five bytes in dotted decimal; older
+        // texts hold the version as text, stored as before.
+        if (std::array<uint8_t, 5> bytes{}; versionBytes(text, bytes)) {
+            storeConverted(item, vid, bytes, true);
+            break;
+        }
+        [[fallthrough]];
     case 7:
     case 8:
-    case 11:
         if (OP5_setUtf16(item, vid, text.c_str()) != OP5_OK)
             throw OpaliteError(OP5_getItemSession(item));
         break;
     default:
-        conversionError();
+        // Kinds without a text form are written as empty texts: nothing to
+        // store, and nothing refused.
+        if (!text.empty())
+            conversionError();
     }
 }
 

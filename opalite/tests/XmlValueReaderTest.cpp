@@ -64,7 +64,11 @@ TEST_F(XmlValueReaderTest, AttributesOfEveryStoreTypeAreConverted)
     EXPECT_EQ(valueOf<uint8_t>(root_, 6000), 300 & 0xFF);
     EXPECT_EQ(valueOf<uint16_t>(root_, 8000), 70000 & 0xFFFF);
     EXPECT_EQ(valueOf<uint32_t>(root_, 10000), 4000000000u);
-    EXPECT_EQ(valueOf<uint32_t>(root_, 1028), 65539u);
+    // A record address is three bytes.
+    uint8_t address[4] = {};
+    EXPECT_EQ(OP5_getValueSize(root_, 1028), 3u);
+    OP5_getValue(root_, 1028, address, sizeof address);
+    EXPECT_EQ(std::vector<uint8_t>(address, address + 3), (std::vector<uint8_t>{3, 0, 1}));
     EXPECT_EQ(valueOf<double>(root_, 12000), 2.5);
     // Below 13500 a 64-bit number is a double; from 13500 on an integer.
     EXPECT_EQ(valueOf<double>(root_, 13499), 18446744073709551615.0);
