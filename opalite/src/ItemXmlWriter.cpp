@@ -7,7 +7,7 @@
 #include "zarn/io/Base64.h"
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/DomText.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 
 #include <algorithm>
 #include <array>
@@ -195,7 +195,7 @@ void itemToXmlText(OP5_ITEM item, zarn::String& text)
     const uint16_t tid = OP5_getTid(item, nullptr);
     zarn::DomElement* root = dom.root().addElement(tid == 0 ? zarn::kRootName : tidNameText(tid));
     zarn::writeItemXml(item, *root);
-    zarn::XmlCodec codec;
+    zarn::XmlDoc codec;
     codec.setPretty(true);
     codec.setIndentWithTabs(false);
     codec.setIndentStep(2);

@@ -8,7 +8,7 @@
 
 #include "zarn/markup/Dom.h"
 #include "zarn/base/String.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,7 +56,7 @@ private:
     String dataName_ = u"v:data";
     NameMap tids_;
     NameMap vids_;
-    XmlCodec codec_;
+    XmlDoc codec_;
     String scratch_;
 };
 

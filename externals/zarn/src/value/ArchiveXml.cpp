@@ -15,11 +15,10 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/io/Stream.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 #include "zarn/value/ArchiveXmlMemento.h"
-#include "zarn/value/XmlOlderReferences.h"
 
 namespace zarn {
 
@@ -217,12 +216,7 @@ void ArchiveXml::readDocument(std::istream& in)
         }
         if (in.bad())
             throw ArchiveReadFailException();
-        // Texts with a UTF-16 or UTF-32 mark were never written with older references.
-        const auto first = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
-        std::string upgraded;
-        if (first != 0xFF && first != 0xFE && first != 0 && rewriteOlderReferences(bytes, upgraded))
-            bytes.swap(upgraded);
-        XmlCodec codec;
+        XmlDoc codec;
         codec.setThrowOnParseError(false);
         result = codec.read(fresh, std::string_view(bytes));
     } catch (...) {
@@ -234,12 +228,8 @@ void ArchiveXml::readDocument(std::istream& in)
 void ArchiveXml::parse(const String& text)
 {
     Dom fresh;
-    XmlCodec codec;
-    std::string upgraded;
-    if (rewriteOlderReferences(toUtf8(text), upgraded))
-        adopt(fresh, codec.readText(fresh, fromUtf8(std::string_view(upgraded))));
-    else
-        adopt(fresh, codec.readText(fresh, text));
+    XmlDoc codec;
+    adopt(fresh, codec.readText(fresh, text));
 }
 
 void ArchiveXml::adopt(Dom& fresh, XmlParseResult result)
@@ -263,7 +253,7 @@ void ArchiveXml::write(String* target, bool withFormatting) const
 {
     if (target == nullptr)
         return;
-    XmlCodec codec;
+    XmlDoc codec;
     codec.setPretty(withFormatting && pretty_);
     codec.setIndentStep(indentStep_);
     codec.setIndentWithTabs(indentWithTabs_);
@@ -282,7 +272,7 @@ void ArchiveXml::close()
 
 void ArchiveXml::writeDocument()
 {
-    XmlCodec codec;
+    XmlDoc codec;
     codec.setPretty(pretty_);
     codec.setIndentStep(indentStep_);
     codec.setIndentWithTabs(indentWithTabs_);

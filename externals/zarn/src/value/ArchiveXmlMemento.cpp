@@ -1,7 +1,7 @@
 #include "zarn/value/ArchiveXmlMemento.h"
 
 #include "zarn/markup/DomNode.h"
-#include "zarn/markup/XmlCodec.h"
+#include "zarn/markup/XmlDoc.h"
 #include "zarn/value/ArchiveXml.h"
 
 namespace zarn {
@@ -97,7 +97,7 @@ RCPtr<ArchiveMemento> ArchiveXmlMemento::clone() { return RCPtr<ArchiveMemento>(
 
 String ArchiveXmlMemento::toString()
 {
-    XmlCodec codec;
+    XmlDoc codec;
     codec.setPretty(true);
     codec.setIndentStep(4);
     codec.setIndentWithTabs(true);
