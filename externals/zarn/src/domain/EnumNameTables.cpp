@@ -148,4 +148,28 @@ void setAutoSaveLockedSetupOverwrite(ISettings& settings, OverwriteAutoSave valu
     setEnumSetting(settings, u"auto_save_locked_setup_overwrite", value, overwriteModeNames());
 }
 
+const EnumNameMap<CanPortType>& canPortTypeNames()
+{
+    using T = CanPortType;
+    static const Table<T> table(T::None,
+                                {{T::None, ""},
+                                 {T::COM, "COM"},
+                                 {T::ZSB, "ZSB"},
+                                 {T::USB, "USB"},
+                                 {T::Simulator, "Simulator"},
+                                 {T::FTDI, "FTDI"},
+                                 {T::HID, "HID"},
+                                 {T::PCAN, "PCAN"},
+                                 {T::Ethernet, "Ethernet"},
+                                 {T::ShiftecCAN, "ShiftecCAN"},
+                                 {T::DebugCAN, "DebugCAN"},
+                                 {T::XcpCAN, "XcpCAN"},
+                                 {T::KvaserCAN, "KvaserCAN"},
+                                 {T::zCAN_UDP, "zCAN_UDP"},
+                                 {T::XcpTCP, "XcpTCP"},
+                                 {T::XcpUDP, "XcpUDP"}},
+                                false);
+    return table.map;
+}
+
 } // namespace zarn

@@ -101,4 +101,25 @@ void setAutoSaveLockedSetup(ISettings& settings, AutoSaveLockedSetup value);
 OverwriteAutoSave autoSaveLockedSetupOverwrite(const ISettings& settings);
 void setAutoSaveLockedSetupOverwrite(ISettings& settings, OverwriteAutoSave value);
 
+// The kinds of CAN port; an unknown name is None.
+enum class CanPortType : int32_t {
+    None = -1,
+    COM = 0,
+    ZSB = 1,
+    USB = 2,
+    Simulator = 3,
+    FTDI = 4,
+    HID = 5,
+    PCAN = 6,
+    Ethernet = 7,
+    ShiftecCAN = 8,
+    DebugCAN = 9,
+    XcpCAN = 10,
+    KvaserCAN = 11,
+    zCAN_UDP = 12,
+    XcpTCP = 13,
+    XcpUDP = 14,
+};
+const EnumNameMap<CanPortType>& canPortTypeNames();
+
 } // namespace zarn

@@ -3,6 +3,9 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
+#include "zarn/gui/wx/core/DestroyLater.h"
+#include "zarn/model/ModelEditorFactory.h"
+
 namespace zarn::gui::wx {
 
 namespace {
@@ -44,12 +47,17 @@ WxMessageDispatcher::~WxMessageDispatcher()
 void WxMessageDispatcher::install()
 {
     MessageDelegateServer::instance().setDispatcher(this);
+    // The core's deferred window destruction needs this dispatcher's loop.
+    setWindowDisposer(&destroyLater);
 }
 
 void WxMessageDispatcher::uninstall()
 {
-    if (isInstalled())
+    if (isInstalled()) {
         MessageDelegateServer::instance().setDispatcher(nullptr);
+        if (windowDisposer() == &destroyLater)
+            setWindowDisposer(nullptr);
+    }
 }
 
 bool WxMessageDispatcher::isInstalled() const

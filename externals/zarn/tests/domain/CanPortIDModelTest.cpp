@@ -1,0 +1,181 @@
+// The port list of the port pickers, and the list-model rules it shows: one
+// read-only column of names, removals from the highest row down, moves that
+// refuse at the edges, and lookups by name.
+#include "zarn/domain/CanPortIDModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "zarn/value/ArchiveXmlDoc.h"
+
+namespace {
+
+using zarn::CanPortID;
+using zarn::CanPortIDModel;
+using zarn::ModelIndex;
+using zarn::ModelSelection;
+using zarn::String;
+using zarn::Variant;
+
+std::vector<String> names(const CanPortIDModel& model)
+{
+    std::vector<String> out;
+    for (const CanPortID& port : model.rows())
+        out.push_back(port.name);
+    return out;
+}
+
+CanPortIDModel& fill(CanPortIDModel& model, int count)
+{
+    for (int i = 0; i < count; ++i)
+        model.rows().emplace_back(String(u"p") + String::number(i), 2, i);
+    return model;
+}
+
+ModelSelection rowsOf(std::initializer_list<int> rows)
+{
+    ModelSelection selection;
+    for (int row : rows)
+        selection.add(ModelIndex(row, 0));
+    return selection;
+}
+
+struct Recorder {
+    std::vector<std::tuple<char, int, int>> events; // 'i' inserted, 'r' removed, 'a' all changed
+    explicit Recorder(zarn::Model& model)
+    {
+        model.rowsInserted.connect([this](const ModelIndex&, int a, int b) { events.emplace_back('i', a, b); });
+        model.rowsRemoved.connect([this](const ModelIndex&, int a, int b) { events.emplace_back('r', a, b); });
+        model.selectionChanged.connect([this](const ModelSelection& s, const zarn::Model*) {
+            if (s.isEmpty())
+                events.emplace_back('a', 0, 0);
+        });
+    }
+};
+
+TEST(CanPortIDTest, PortFromItsPartsCarriesItselfAsXml)
+{
+    const CanPortID port(u"PCAN 1", 6, 0);
+    EXPECT_TRUE(port.detail.empty());
+    EXPECT_NE(port.description.find("<port>"), std::string::npos) << port.description;
+    EXPECT_NE(port.description.find("<type>PCAN</type>"), std::string::npos) << port.description;
+    EXPECT_NE(port.description.find("<name>PCAN 1</name>"), std::string::npos) << port.description;
+
+    const CanPortID none;
+    EXPECT_EQ(none.type, -1);
+    EXPECT_EQ(none.dev, -1);
+    EXPECT_TRUE(none.description.empty());
+}
+
+TEST(CanPortIDTest, KindsReadByNameIgnoringCase)
+{
+    const struct {
+        const char* text;
+        int type;
+    } cases[] = {{"ethernet", 7}, {"XCPUDP", 14}, {"zcan_udp", 12}, {"Serial", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        const std::string text = std::string("<port><name>x</name><type>") + c.text + "</type><dev>3</dev></port>";
+        zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
+        reader.parse(text);
+        CanPortID port;
+        ASSERT_TRUE(zarn::serializeElement(reader, L"port", port));
+        EXPECT_EQ(port.type, c.type) << c.text;
+        EXPECT_EQ(port.dev, 3);
+        EXPECT_EQ(port.name, u"x");
+    }
+}
+
+TEST(CanPortIDTest, EveryKindRoundTripsThroughTheDescription)
+{
+    for (int type = -1; type <= 14; ++type) {
+        const CanPortID port(u"n", type, 2);
+        zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
+        reader.parse(port.description);
+        CanPortID back;
+        ASSERT_TRUE(zarn::serializeElement(reader, L"port", back));
+        EXPECT_EQ(back.type, type);
+        EXPECT_EQ(zarn::canPortTypeNames().nameOf(static_cast<zarn::CanPortType>(type)).empty(), type == -1);
+    }
+}
+
+TEST(CanPortIDModelTest, OneReadOnlyColumnOfNames)
+{
+    CanPortIDModel model;
+    EXPECT_EQ(model.rowCount(ModelIndex::invalid()), 0);
+    EXPECT_EQ(model.text(ModelIndex(0, 0), 5), String());
+    EXPECT_TRUE(model.value(ModelIndex(0, 0), 13).isEmpty());
+    EXPECT_EQ(model.flags(ModelIndex(0, 0)), 0u);
+
+    fill(model, 2);
+    EXPECT_EQ(model.columnCount(ModelIndex::invalid()), 1);
+    EXPECT_EQ(model.text(ModelIndex(1, 0), 5), u"p1");
+    EXPECT_EQ(model.flags(ModelIndex(1, 0)), 7u);
+    EXPECT_EQ(model.flags(ModelIndex(1, 1)), 7u) << "a missing column keeps the default flags";
+    EXPECT_EQ(model.text(ModelIndex(1, 1), 5), String());
+    EXPECT_EQ(model.value(ModelIndex(-1, 0), 12).toInt(), -1);
+    EXPECT_EQ(model.columnHeaderValue(ModelIndex(0, 0), 5).toString(), u"CAN Port");
+    EXPECT_EQ(model.columnHeaderValue(ModelIndex(0, 0), 6).toString(), String());
+    EXPECT_EQ(model.columnHeaderText(0, ModelIndex::invalid()), u"CAN Port");
+    EXPECT_EQ(model.columnHeaderText(1, ModelIndex::invalid()), String());
+    EXPECT_FALSE(model.setValue(ModelIndex(0, 0), 5, Variant(String(u"x"))));
+    EXPECT_EQ(model.rows()[0].name, u"p0");
+}
+
+TEST(CanPortIDModelTest, RemovalsAndMoves)
+{
+    {
+        CanPortIDModel model;
+        fill(model, 5);
+        Recorder recorder(model);
+        EXPECT_TRUE(model.removeRows(rowsOf({1, 3})));
+        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p2", u"p4"}));
+        const std::vector<std::tuple<char, int, int>> expected{{'r', 3, 3}, {'r', 1, 1}, {'a', 0, 0}};
+        EXPECT_EQ(recorder.events, expected);
+        EXPECT_TRUE(model.removeRows(ModelSelection()));
+    }
+    {
+        CanPortIDModel model;
+        fill(model, 4);
+        EXPECT_FALSE(model.moveRows(rowsOf({1}), 1)) << "one row never moves";
+        EXPECT_FALSE(model.moveRows(rowsOf({0, 2}), -1));
+        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p1", u"p2", u"p3"}));
+        EXPECT_TRUE(model.moveRows(rowsOf({1, 2}), 1));
+        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p3", u"p1", u"p2"}));
+    }
+    {
+        CanPortIDModel model;
+        fill(model, 5);
+        EXPECT_EQ(model.moveRowsTo(rowsOf({1, 3}), 0), 0);
+        EXPECT_EQ(names(model), (std::vector<String>{u"p1", u"p3", u"p0", u"p2", u"p4"}));
+    }
+    {
+        CanPortIDModel model;
+        fill(model, 5);
+        EXPECT_EQ(model.moveRowsTo(rowsOf({0, 1}), -1), 3);
+        EXPECT_EQ(names(model), (std::vector<String>{u"p2", u"p3", u"p4", u"p0", u"p1"}));
+    }
+    {
+        CanPortIDModel model;
+        Recorder recorder(model);
+        model.clear();
+        EXPECT_TRUE(std::none_of(recorder.events.begin(), recorder.events.end(),
+                                 [](const auto& e) { return std::get<0>(e) == 'r'; }));
+    }
+}
+
+TEST(CanPortIDModelTest, FindsAPortByNameWithOrWithoutCase)
+{
+    CanPortIDModel model;
+    model.rows().emplace_back(u"USB 1", 2, 0);
+    model.rows().emplace_back(u"Kvaser A", 11, 0);
+    EXPECT_EQ(model.findRow(u"kvaser a", 5, false), ModelIndex(1, 0));
+    EXPECT_FALSE(model.findRow(u"kvaser a", 5, true).isValid());
+    EXPECT_EQ(model.findRow(u"Kvaser A", 5, true), ModelIndex(1, 0));
+    EXPECT_FALSE(model.findRow(u"Kvaser", 5, false).isValid());
+}
+
+} // namespace
