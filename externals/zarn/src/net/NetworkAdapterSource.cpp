@@ -1,6 +1,7 @@
 #include "zarn/net/NetworkAdapterSource.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -31,31 +32,74 @@ std::string formatIPv4(uint32_t address)
            std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-bool getAdapterList(std::vector<NetworkAdapter>& adapters)
+bool readIpv4AddressRows(std::vector<Ipv4AddressRow>& rows)
 {
-    adapters.clear();
+    rows.clear();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
         return false;
-    std::set<std::string> seen;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_name == nullptr)
             continue;
-        if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_RUNNING) == 0)
-            continue;
-        const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
-        if (address == 0)
-            continue;
-        // The first address of each adapter only.
-        if (!seen.insert(entry->ifa_name).second)
-            continue;
-        uint32_t mask = 0;
+        Ipv4AddressRow row;
+        row.adapter = entry->ifa_name;
+        row.up = (entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_RUNNING) != 0;
+        row.address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
         if (entry->ifa_netmask != nullptr && entry->ifa_netmask->sa_family == AF_INET)
-            mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
-        adapters.push_back(NetworkAdapter{address, mask, address | ~mask});
+            row.mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
+        rows.push_back(std::move(row));
     }
     ::freeifaddrs(list);
     return true;
+}
+
+std::vector<uint32_t> activeIpv4Addresses(std::span<const Ipv4AddressRow> rows)
+{
+    std::vector<uint32_t> addresses;
+    std::set<std::string> seen;
+    for (const Ipv4AddressRow& row : rows) {
+        // An adapter's first row is its first address, whether it is up or not.
+        if (!seen.insert(row.adapter).second || !row.up)
+            continue;
+        if (std::find(addresses.begin(), addresses.end(), row.address) == addresses.end())
+            addresses.push_back(row.address);
+    }
+    return addresses;
+}
+
+void appendBroadcastTargets(std::span<const Ipv4AddressRow> rows, std::vector<InterfaceBroadcast>& targets)
+{
+    const std::vector<uint32_t> active = activeIpv4Addresses(rows);
+    for (const Ipv4AddressRow& row : rows) {
+        if (row.address == 0)
+            continue;
+        if (std::find(active.begin(), active.end(), row.address) == active.end())
+            continue;
+        targets.push_back(InterfaceBroadcast{row.address, row.mask, row.address | ~row.mask});
+    }
+}
+
+std::vector<uint32_t> listActiveIpv4Addresses()
+{
+    std::vector<Ipv4AddressRow> rows;
+    if (!readIpv4AddressRows(rows))
+        return {};
+    return activeIpv4Addresses(rows);
+}
+
+bool listBroadcastTargets(std::vector<InterfaceBroadcast>& targets)
+{
+    std::vector<Ipv4AddressRow> rows;
+    if (!readIpv4AddressRows(rows))
+        return false;
+    appendBroadcastTargets(rows, targets);
+    return true;
+}
+
+bool getAdapterList(std::vector<NetworkAdapter>& adapters)
+{
+    adapters.clear();
+    return listBroadcastTargets(adapters);
 }
 
 NetworkAdapterSource::~NetworkAdapterSource() = default;

@@ -3,6 +3,7 @@
 // an interface so that discovery can be driven by a test double.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,35 @@ struct NetworkAdapter {
 // "a.b.c.d" of an address in host order, most significant octet first.
 std::string formatIPv4(uint32_t address);
 
-// Empties adapters and fills it with the first IPv4 address of every adapter
-// that is up and running, in the system's order, leaving out 0.0.0.0. Returns
-// whether the address table could be read.
+// One local network to broadcast a discovery request on.
+using InterfaceBroadcast = NetworkAdapter;
+
+// One row of the system's IPv4 address table, in the system's order.
+struct Ipv4AddressRow {
+    std::string adapter;
+    // Up and running.
+    bool up = false;
+    uint32_t address = 0;
+    uint32_t mask = 0;
+};
+
+// The system's rows; false when they cannot be read.
+bool readIpv4AddressRows(std::vector<Ipv4AddressRow>& rows);
+
+// The first address of every adapter that is up, in row order, each once.
+std::vector<uint32_t> activeIpv4Addresses(std::span<const Ipv4AddressRow> rows);
+// Appends address, mask and directed broadcast of every row, other than
+// 0.0.0.0, whose address is an active one: an adapter's second address and
+// the addresses of adapters that are down contribute nothing.
+void appendBroadcastTargets(std::span<const Ipv4AddressRow> rows, std::vector<InterfaceBroadcast>& targets);
+
+// The same over the system's rows; empty when they cannot be read.
+std::vector<uint32_t> listActiveIpv4Addresses();
+// False, and the targets as they were, when the rows cannot be read.
+bool listBroadcastTargets(std::vector<InterfaceBroadcast>& targets);
+
+// Empties adapters and fills it with listBroadcastTargets. Returns whether
+// the address table could be read.
 bool getAdapterList(std::vector<NetworkAdapter>& adapters);
 
 // What the discovery worker needs from the system. The change notification
