@@ -567,23 +567,31 @@ bool svg_reader::parse_attribute(std::string_view name, std::string_view value)
     if (name == "style") {
         parse_style(value);
     } else if (name == "fill") {
-        if (value == "none")
+        // The last fill given wins: a colour or none drops an inherited
+        // gradient reference, which would otherwise be drawn instead.
+        if (value == "none") {
             renderer_.fill_none();
-        else if (value.starts_with("url"))
+            sets_.back().fill_gradient.clear();
+        } else if (value.starts_with("url")) {
             sets_.back().fill_gradient = gradient_store::reference(value);
-        else
+        } else {
             renderer_.fill(parse_color(value));
+            sets_.back().fill_gradient.clear();
+        }
     } else if (name == "fill-opacity") {
         renderer_.fill_opacity(opacity(parse_number(value)));
     } else if (name == "fill-rule") {
         renderer_.even_odd(value == "evenodd");
     } else if (name == "stroke") {
-        if (value == "none")
+        if (value == "none") {
             renderer_.stroke_none();
-        else if (value.starts_with("url"))
+            sets_.back().stroke_gradient.clear();
+        } else if (value.starts_with("url")) {
             sets_.back().stroke_gradient = gradient_store::reference(value);
-        else
+        } else {
             renderer_.stroke(parse_color(value));
+            sets_.back().stroke_gradient.clear();
+        }
     } else if (name == "stroke-width") {
         const double width = parse_number(value);
         renderer_.stroke_width(width);

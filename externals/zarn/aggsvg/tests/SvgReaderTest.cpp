@@ -656,3 +656,24 @@ TEST(SvgReaderTest, NestingIsLimited)
     EXPECT_STREQ(e.what(), "start_element: Elements nested too deeply");
     EXPECT_EQ(e.offset(), 5 + groups * 3);
 }
+
+TEST(SvgReaderTest, TheLastFillOrStrokeGivenWins)
+{
+    path_renderer paths;
+    agg::svg::gradient_store store;
+    svg_reader reader(paths, store);
+    reader.parse(svg("<g fill='url(#a)' stroke='url(#b)'>"
+                     "<rect width='16' height='16' fill='red'/>"
+                     "<rect width='1' height='1' stroke='none'/>"
+                     "<rect width='1' height='1' style='fill:none;stroke:blue'/>"
+                     "<rect width='1' height='1' fill='red' style='fill:url(#c)'/>"
+                     "</g>"));
+    ASSERT_EQ(store.paths().size(), 4u);
+    EXPECT_EQ(store.paths()[0].fill, "");
+    EXPECT_EQ(store.paths()[0].stroke, "b");
+    EXPECT_EQ(store.paths()[1].fill, "a");
+    EXPECT_EQ(store.paths()[1].stroke, "");
+    EXPECT_EQ(store.paths()[2].fill, "");
+    EXPECT_EQ(store.paths()[2].stroke, "");
+    EXPECT_EQ(store.paths()[3].fill, "c");
+}
