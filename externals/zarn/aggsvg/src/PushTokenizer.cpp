@@ -15,6 +15,7 @@ bool isNameStart(char c)
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 constexpr std::string_view kCData = "CDATA[";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -22,8 +23,15 @@ PushTokenizer::Result PushTokenizer::feed(char c)
 {
     if (state_ == State::Done)
         return Refused;
+    // A UTF-8 byte-order mark that begins the document is no text.
+    if (at_ < kByteOrderMark.size() && document_.starts_with(kByteOrderMark) && c == kByteOrderMark[at_]) {
+        ++at_;
+        return Accepted;
+    }
     const Result result = step(c);
-    ++at_;
+    // A refused byte stays the current one.
+    if (result == Accepted)
+        ++at_;
     return result;
 }
 

@@ -48,7 +48,8 @@ public:
     }
 
     // The next byte of the document (the byte at position()). Anything but
-    // Accepted ends the document; later bytes are refused as well.
+    // Accepted ends the document, position() staying on the byte; later
+    // bytes are refused as well.
     Result feed(char c);
 
     size_t position() const noexcept { return at_; }
