@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -676,4 +677,22 @@ TEST(SvgReaderTest, TheLastFillOrStrokeGivenWins)
     EXPECT_EQ(store.paths()[2].fill, "");
     EXPECT_EQ(store.paths()[2].stroke, "");
     EXPECT_EQ(store.paths()[3].fill, "c");
+}
+
+TEST(SvgReaderTest, TheDrawingsOpacityIsKeptWithinZeroToOne)
+{
+    struct Case {
+        double opacity;
+        int alpha;
+    };
+    const Case cases[] = {{2.0, 255}, {1.0, 255}, {0.5, 128}, {-1.0, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        path_renderer paths;
+        svg_reader reader(paths);
+        reader.parse(svg("<rect width='4' height='4' fill='red'/>"));
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+        agg::rendering_buffer buffer(pixels.data(), 4, 4, 4 * 4);
+        agg::svg::render_paths<agg::pixfmt_rgba32_plain>(paths, buffer, agg::trans_affine(), c.opacity);
+        EXPECT_EQ(pixels[(1 * 4 + 1) * 4 + 3], c.alpha) << c.opacity;
+    }
 }
