@@ -1,21 +1,27 @@
 #pragma once
 // agg::svg::svg_reader reads an SVG document into the SVG path renderer of
 // AGG's example sources (agg_svg_path_renderer.h, compiled from libagg-dev's
-// documentation folder). The XML itself is read by zarn's XML node table.
+// documentation folder), and its gradients into a gradient_store.
 //
-// Understood: svg (viewBox), g, path, rect, circle, ellipse, line, polyline,
-// polygon; fill, fill-opacity, fill-rule, stroke, stroke-width,
-// stroke-opacity, stroke-linecap, stroke-linejoin, stroke-miterlimit,
-// transform and style. clipPath content is skipped; other elements are ignored
-// and their children read. Gradient references are not drawn yet.
+// Understood: svg (viewBox), g, clipPath, path, rect, circle, ellipse, line,
+// polyline, polygon, linearGradient, radialGradient and stop; fill,
+// fill-opacity, fill-rule, stroke, stroke-width, stroke-opacity,
+// stroke-linecap, stroke-linejoin, stroke-miterlimit, stop-color,
+// stop-opacity, transform and style. Nothing inside a clipPath is drawn;
+// other elements are skipped and their content read. The XML is read byte by
+// byte: where it stops being XML, reading ends and what came before stays.
 
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "agg_color_rgba.h"
+#include "agg_svg_gradient.h"
 #include "agg_svg_path_renderer.h"
 #include "agg_trans_affine.h"
 
@@ -25,6 +31,20 @@ namespace agg::svg {
 class svg_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    static constexpr size_t npos = size_t(-1);
+    // Where in the document: the byte offset of the tag being read (npos when
+    // the error came from outside a document), its line from 1 and its
+    // column in bytes from 1 (0 without a place).
+    size_t offset() const noexcept { return offset_; }
+    int line() const noexcept { return line_; }
+    int column() const noexcept { return column_; }
+    void locate(std::string_view document, size_t offset) noexcept;
+
+private:
+    size_t offset_ = npos;
+    int line_ = 0;
+    int column_ = 0;
 };
 
 struct view_box {
@@ -40,13 +60,23 @@ public:
     // stores can overflow on its way to the rasteriser.
     static constexpr double max_magnitude = 1e9;
 
+    // Gradients go to a store of the reader's own (see gradients()).
     explicit svg_reader(path_renderer& renderer);
+    // Gradients and the gradient references of paths go to the caller's
+    // store, which outlives the reader as the renderer does.
+    svg_reader(path_renderer& renderer, gradient_store& gradients);
+    ~svg_reader();
+    svg_reader(const svg_reader&) = delete;
+    svg_reader& operator=(const svg_reader&) = delete;
 
-    // Reads the whole document; throws svg_error. What was read before the
-    // fault stays in the renderer.
+    // Reads the document until its end or the first byte that is not XML
+    // there; throws svg_error, located in the document. What was read before
+    // a fault stays in the renderer, and the renderer's attribute stack is as
+    // it was before. Text without any svg element is refused.
     void parse(std::string_view text);
     // The svg element's viewBox; zeros until one is read.
     const view_box& viewBox() const noexcept { return view_box_; }
+    gradient_store& gradients() noexcept { return *gradients_; }
 
     // Half the widest stroke after its shape's transform: the renderer rounds
     // caps and joins in steps that grow with it, so a drawing checks it
@@ -64,37 +94,75 @@ public:
     static double parse_number(std::string_view text);
 
 private:
-    class element;
-    void start_element(const element& e);
-    void end_element(std::string_view name);
+    class events;
+    using attribute = std::pair<std::string_view, std::string_view>;
+
+    // One attribute set the reader pushed on the renderer's stack (the first
+    // entry stands for the set it found there), with what the renderer
+    // cannot hold.
+    struct attr_set {
+        enum kind_e { base, group, clip, shape } kind = base;
+        size_t depth = 0;  // of the element that pushed it
+        double stroke_width = 1;  // the renderer's sets start with 1
+        std::string fill_gradient;
+        std::string stroke_gradient;
+    };
+
+    void element_start(std::string_view name, size_t at, size_t depth);
+    void element_end(std::string_view name, size_t depth);
+    void process_pending();
+    void push_group(attr_set::kind_e kind);
+    void pop_group();
+    // Ends every path and pops every set the reader began or pushed.
+    void unwind() noexcept;
+
     // Applies a presentation attribute; false for a name it does not know.
-    bool parse_attribute(std::string_view name, std::string_view value, bool in_svg = false);
-    void parse_style(std::string_view style);
-    void parse_path(const element& e);
+    bool parse_attribute(std::string_view name, std::string_view value);
+    // stop_only: a stop's style, of which only stop-color and stop-opacity
+    // count, so that nothing else of it reaches later elements.
+    void parse_style(std::string_view style, bool stop_only = false);
+    void parse_path();
     struct number_attribute {
         std::string_view name;
         double* value;
     };
     // Applies the presentation attributes and reads the shape's own numbers.
-    void read_shape_numbers(const element& e, std::initializer_list<number_attribute> numbers);
-    void parse_rect(const element& e);
-    void parse_circle(const element& e);
-    void parse_ellipse(const element& e);
-    void parse_line(const element& e);
-    void parse_poly(const element& e, bool close);
+    void read_shape_numbers(std::initializer_list<number_attribute> numbers);
+    void parse_rect();
+    void parse_circle();
+    void parse_ellipse();
+    void parse_line();
+    void parse_poly(bool close);
+    void parse_gradient(gradient::kind_e kind);
+    void parse_stop();
     void parse_view_box(std::string_view value);
-    // begin_path and end_path of the renderer, tracking stroke widths.
+    // begin_path and end_path of the renderer.
     void begin_shape();
     void end_shape();
-    double stroke_width() const;
 
     path_renderer& renderer_;
+    std::unique_ptr<gradient_store> own_gradients_;
+    gradient_store* gradients_;
     path_tokenizer tokenizer_;
     std::string scratch_;
     view_box view_box_;
+    rgba8 stop_color_{0, 0, 0, 0};
     bool path_open_ = false;
-    // The stroke width of each attribute set the reader pushed.
-    std::vector<double> stroke_widths_;
+    bool clip_open_ = false;
+    size_t clip_depth_ = 0;
+
+    // The element whose start came last, while its attributes are collected.
+    bool pending_ = false;
+    std::string_view pending_name_;
+    size_t pending_at_ = 0;
+    size_t pending_depth_ = 0;
+    std::vector<attribute> attributes_;
+
+    std::vector<attr_set> sets_;
+    gradient* current_gradient_ = nullptr;
+    bool svg_seen_ = false;
+    // Where an error is placed: the tag being processed.
+    size_t error_at_ = svg_error::npos;
     double stroke_extent_ = 0;
 };
 

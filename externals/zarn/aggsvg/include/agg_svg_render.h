@@ -3,6 +3,8 @@
 // target rectangle and the render into a pixel buffer, kept apart from any
 // toolkit so that the tests and the fuzzer drive the same code.
 
+#include <algorithm>
+
 #include "agg_rasterizer_scanline_aa.h"
 #include "agg_renderer_base.h"
 #include "agg_renderer_scanline.h"
@@ -29,7 +31,7 @@ bool fit_transform(const view_box& bounds, double tx, double ty, double tw, doub
 void check_reach(path_renderer& paths, double stroke_extent, const trans_affine& mtx, int width, int height);
 
 // Draws the paths into the buffer under mtx, each path's opacity multiplied
-// by opacity. Call check_reach first.
+// by opacity (taken within 0 to 1). Call check_reach first.
 template <class PixelFormat>
 void render_paths(path_renderer& paths, rendering_buffer& buffer, const trans_affine& mtx, double opacity)
 {
@@ -42,6 +44,9 @@ void render_paths(path_renderer& paths, rendering_buffer& buffer, const trans_af
     scanline_p8 scanline;
     // The renderer's contour widens every fill by one unit unless told not to.
     paths.expand(0.0);
+    // AGG's rgba8::opacity turns a product above 1 into the byte 1, and NaN
+    // into anything: the opacity is kept within 0 to 1.
+    opacity = opacity >= 0 ? std::min(opacity, 1.0) : 0.0;
     paths.render(rasterizer, scanline, solid, mtx, rect_i(0, 0, int(buffer.width()), int(buffer.height())), opacity);
 }
 

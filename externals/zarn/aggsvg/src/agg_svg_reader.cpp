@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "agg_rounded_rect.h"
-#include "zarn/markup/XmlNodeTable.h"
+#include "PushTokenizer.h"
 
 namespace agg::svg {
 
@@ -250,18 +250,29 @@ int hex_digit(char c)
 
 int8u colour_byte(double v) { return int8u(std::floor(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5)); }
 
+// AGG's rgba8::opacity turns a value above 1 into the byte 1, not 255: every
+// opacity is clamped before it gets there.
+double opacity(double v) { return std::clamp(v, 0.0, 1.0); }
+
 rgba8 parse_functional_color(std::string_view s, unsigned count)
 {
     double values[4] = {0, 0, 0, 1};
     const std::string text(s);
     const char* p = text.c_str() + text.find('(') + 1;
     for (unsigned i = 0; i < count; ++i) {
-        while (*p != 0 && !(*p >= '0' && *p <= '9'))
+        bool negative = false;
+        while (*p != 0 && !(*p >= '0' && *p <= '9')) {
+            negative = *p == '-';
             ++p;
+        }
         if (*p == 0)
             break;
         char* end = nullptr;
+        // A minus sign right before the digits makes the component negative,
+        // which then clamps to 0 like every value out of range.
         double v = std::strtod(p, &end);
+        if (negative)
+            v = -v;
         p = end;
         if (*p == '%') {
             v *= 0.01;
@@ -308,151 +319,287 @@ unsigned transform_arguments(std::string_view text, size_t& at, double* args, un
 
 } // namespace
 
-// An element with its attributes in document order (the node table keeps
-// them newest first), values unescaped.
-class svg_reader::element {
+// The tokenizer's reports, passed to the reader with the place they came from.
+class svg_reader::events : public zarn::xml::PushTokenizerHandler {
 public:
-    void read(const zarn::XmlNodeTable& table, zarn::XmlNodeId node)
+    events(svg_reader& reader, std::string_view text) : reader_(reader), text_(text), tokenizer(*this, text) {}
+
+    void elementStart(zarn::xml::TextRange name) override
     {
-        name = table.name(node);
-        ids_.clear();
-        for (zarn::XmlNodeId a = table.firstAttribute(node); a != 0; a = table.nextSibling(a))
-            ids_.push_back(a);
-        attributes.resize(ids_.size());
-        for (size_t i = 0; i < ids_.size(); ++i) {
-            auto& [attribute, value] = attributes[i];
-            const zarn::XmlNodeId id = ids_[ids_.size() - 1 - i];
-            attribute = table.name(id);
-            value.clear();
-            table.appendTextUtf8(id, value);
-        }
+        reader_.element_start(name.in(text_), tokenizer.tagStart(), tokenizer.depth());
+    }
+    void attribute(zarn::xml::TextRange name) override
+    {
+        reader_.attributes_.emplace_back(name.in(text_), std::string_view());
+    }
+    void attributeValue(zarn::xml::TextRange value) override
+    {
+        if (!reader_.attributes_.empty())
+            reader_.attributes_.back().second = value.in(text_);
+    }
+    void text(zarn::xml::TextRange) override { reader_.process_pending(); }
+    void elementEnd(zarn::xml::TextRange name) override
+    {
+        reader_.error_at_ = tokenizer.tagStart();
+        reader_.element_end(name.in(text_), tokenizer.depth());
     }
 
-    std::string_view name;
-    std::vector<std::pair<std::string_view, std::string>> attributes;
-
 private:
-    std::vector<zarn::XmlNodeId> ids_;
+    svg_reader& reader_;
+    std::string_view text_;
+
+public:
+    zarn::xml::PushTokenizer tokenizer;
 };
 
-svg_reader::svg_reader(path_renderer& renderer) : renderer_(renderer) {}
+void svg_error::locate(std::string_view document, size_t offset) noexcept
+{
+    if (offset > document.size())
+        return;
+    offset_ = offset;
+    line_ = 1;
+    size_t line_start = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (document[i] == '\n') {
+            ++line_;
+            line_start = i + 1;
+        }
+    column_ = int(offset - line_start + 1);
+}
+
+std::string_view gradient::attribute(std::string_view name) const noexcept
+{
+    for (const auto& [n, value] : attributes)
+        if (n == name)
+            return value;
+    return {};
+}
+
+const gradient* gradient_store::find(std::string_view id) const noexcept
+{
+    for (auto g = gradients_.rbegin(); g != gradients_.rend(); ++g)
+        if ((*g)->id == id)
+            return g->get();
+    return nullptr;
+}
+
+std::string gradient_store::reference(std::string_view url)
+{
+    const size_t hash = url.find('#');
+    if (hash == std::string_view::npos)
+        return {};
+    const size_t close = url.find(')', hash);
+    if (close == std::string_view::npos)
+        return {};
+    std::string_view name = url.substr(hash + 1, close - hash - 1);
+    if (name.size() > max_reference) {
+        // Cut before a UTF-8 continuation byte, never inside a character.
+        size_t n = max_reference;
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+            --n;
+        name = name.substr(0, n);
+    }
+    return std::string(name);
+}
+
+svg_reader::svg_reader(path_renderer& renderer)
+    : renderer_(renderer), own_gradients_(std::make_unique<gradient_store>()), gradients_(own_gradients_.get())
+{
+    sets_.emplace_back();
+}
+
+svg_reader::svg_reader(path_renderer& renderer, gradient_store& gradients)
+    : renderer_(renderer), gradients_(&gradients)
+{
+    sets_.emplace_back();
+}
+
+svg_reader::~svg_reader() = default;
 
 void svg_reader::parse(std::string_view text)
 {
     const c_numbers numbers;
-    zarn::XmlNodeTable table;
-    table.setPreserveWhitespace(true);
-    const zarn::XmlParseResult result = table.parse(text.data(), text.size());
-    if (!result) {
-        const std::string message = zarn::toUtf8(result.message);
-        fail("SVG parse error at line %d, column %d: %.300s", int(result.line), int(result.column), message.c_str());
-    }
-    const zarn::XmlNodeId root = table.firstChildOfKind(zarn::XmlNodeTable::root(), zarn::XmlNodeKind::Element);
-    if (root == 0 || table.name(root) != "svg")
-        fail("SVG document has no svg root element");
-    renderer_call([&] {
-        // Depth first in document order, without recursion.
-        std::vector<zarn::XmlNodeId> open;
-        element e;
-        zarn::XmlNodeId node = table.firstChild(zarn::XmlNodeTable::root());
-        for (;;) {
-            if (node != 0) {
-                if (!table.isElement(node)) {
-                    node = table.nextSibling(node);
-                    continue;
+    events handler(*this, text);
+    try {
+        renderer_call([&] {
+            for (const char c : text) {
+                const auto result = handler.tokenizer.feed(c);
+                if (result == zarn::xml::PushTokenizer::Refused)
+                    break;  // no longer XML: the document ends here
+                if (result == zarn::xml::PushTokenizer::TooDeep) {
+                    error_at_ = handler.tokenizer.tagStart();
+                    fail("start_element: Elements nested too deeply");
                 }
-                e.read(table, node);
-                if (e.name == "clipPath") {
-                    // Clip shapes are not drawn; nothing inside counts.
-                    node = table.nextSibling(node);
-                    continue;
-                }
-                start_element(e);
-                open.push_back(node);
-                node = table.firstChild(node);
-                continue;
             }
-            if (open.empty())
-                break;
-            const zarn::XmlNodeId closed = open.back();
-            open.pop_back();
-            end_element(table.name(closed));
-            node = table.nextSibling(closed);
+        });
+    } catch (svg_error& e) {
+        unwind();
+        e.locate(text, error_at_);
+        throw;
+    } catch (...) {
+        unwind();
+        throw;
+    }
+    unwind();
+    if (!svg_seen_)
+        fail("SVG document has no svg element");
+}
+
+void svg_reader::unwind() noexcept
+{
+    pending_ = false;
+    attributes_.clear();
+    current_gradient_ = nullptr;
+    path_open_ = false;
+    clip_open_ = false;
+    try {
+        while (sets_.size() > 1) {
+            if (sets_.back().kind == attr_set::shape)
+                end_shape();
+            else
+                pop_group();
         }
-    });
+    } catch (...) {
+        // The renderer refuses only an empty stack, and every set here was
+        // pushed by this reader.
+    }
 }
 
-void svg_reader::start_element(const element& e)
+void svg_reader::element_start(std::string_view name, size_t at, size_t depth)
 {
-    const std::string_view name = e.name;
+    process_pending();
+    if (name == "svg")
+        svg_seen_ = true;
+    pending_ = true;
+    pending_name_ = name;
+    pending_at_ = at;
+    pending_depth_ = depth;
+    attributes_.clear();
+}
+
+void svg_reader::process_pending()
+{
+    if (!pending_)
+        return;
+    // Once only: text split by a comment or CDATA must not push a group twice.
+    pending_ = false;
+    error_at_ = pending_at_;
+    if (clip_open_)
+        return;
+    const std::string_view name = pending_name_;
     if (name == "svg") {
-        for (const auto& [attribute, value] : e.attributes)
-            parse_attribute(attribute, value, true);
+        for (const auto& [attribute, value] : attributes_)
+            if (attribute == "viewBox")
+                parse_view_box(value);
     } else if (name == "g") {
-        renderer_.push_attr();
-        stroke_widths_.push_back(stroke_width());
-        for (const auto& [attribute, value] : e.attributes)
+        push_group(attr_set::group);
+        for (const auto& [attribute, value] : attributes_)
             parse_attribute(attribute, value);
+    } else if (name == "clipPath") {
+        push_group(attr_set::clip);
+        clip_open_ = true;
+        clip_depth_ = pending_depth_;
     } else if (name == "path") {
-        parse_path(e);
+        parse_path();
     } else if (name == "rect") {
-        parse_rect(e);
+        parse_rect();
     } else if (name == "circle") {
-        parse_circle(e);
+        parse_circle();
     } else if (name == "ellipse") {
-        parse_ellipse(e);
+        parse_ellipse();
     } else if (name == "line") {
-        parse_line(e);
+        parse_line();
     } else if (name == "polyline") {
-        parse_poly(e, false);
+        parse_poly(false);
     } else if (name == "polygon") {
-        parse_poly(e, true);
+        parse_poly(true);
+    } else if (name == "linearGradient") {
+        parse_gradient(gradient::linear);
+    } else if (name == "radialGradient") {
+        parse_gradient(gradient::radial);
+    } else if (name == "stop") {
+        parse_stop();
     }
 }
 
-void svg_reader::end_element(std::string_view name)
+void svg_reader::element_end(std::string_view name, size_t depth)
 {
-    if (name == "g") {
-        renderer_.pop_attr();
-        stroke_widths_.pop_back();
-    }
-    else if (name == "path")
+    const std::string_view pending_name = pending_name_;
+    process_pending();
+    if (name.empty())
+        name = pending_name;
+    // An end pops only the set its own start pushed, so that stray ends
+    // inside a clipPath cannot pop sets of their parents.
+    const bool own_set = sets_.size() > 1 && sets_.back().depth == depth;
+    if (clip_open_) {
+        if (name == "clipPath" && depth == clip_depth_) {
+            if (own_set && sets_.back().kind == attr_set::clip)
+                pop_group();
+            clip_open_ = false;
+        }
+    } else if (name == "g") {
+        if (own_set && sets_.back().kind == attr_set::group)
+            pop_group();
+    } else if (name == "path") {
         path_open_ = false;
+    } else if (name == "linearGradient" || name == "radialGradient") {
+        current_gradient_ = nullptr;
+    }
 }
 
-bool svg_reader::parse_attribute(std::string_view name, std::string_view value, bool in_svg)
+void svg_reader::push_group(attr_set::kind_e kind)
 {
-    if (in_svg) {
-        // Only the view box of the svg element is read.
-        if (name != "viewBox")
-            return false;
-        parse_view_box(value);
-        return true;
-    }
+    renderer_.push_attr();
+    attr_set set = sets_.back();
+    set.kind = kind;
+    set.depth = pending_depth_;
+    sets_.push_back(std::move(set));
+}
+
+void svg_reader::pop_group()
+{
+    renderer_.pop_attr();
+    sets_.pop_back();
+}
+
+bool svg_reader::parse_attribute(std::string_view name, std::string_view value)
+{
     if (name == "style") {
         parse_style(value);
     } else if (name == "fill") {
-        if (value == "none")
+        // The last fill given wins: a colour or none drops an inherited
+        // gradient reference, which would otherwise be drawn instead.
+        if (value == "none") {
             renderer_.fill_none();
-        else if (!value.starts_with("url"))
+            sets_.back().fill_gradient.clear();
+        } else if (value.starts_with("url")) {
+            sets_.back().fill_gradient = gradient_store::reference(value);
+        } else {
             renderer_.fill(parse_color(value));
+            sets_.back().fill_gradient.clear();
+        }
     } else if (name == "fill-opacity") {
-        renderer_.fill_opacity(parse_number(value));
+        renderer_.fill_opacity(opacity(parse_number(value)));
     } else if (name == "fill-rule") {
         renderer_.even_odd(value == "evenodd");
     } else if (name == "stroke") {
-        if (value == "none")
+        if (value == "none") {
             renderer_.stroke_none();
-        else if (!value.starts_with("url"))
+            sets_.back().stroke_gradient.clear();
+        } else if (value.starts_with("url")) {
+            sets_.back().stroke_gradient = gradient_store::reference(value);
+        } else {
             renderer_.stroke(parse_color(value));
+            sets_.back().stroke_gradient.clear();
+        }
     } else if (name == "stroke-width") {
         const double width = parse_number(value);
         renderer_.stroke_width(width);
-        stroke_widths_.back() = width;
+        sets_.back().stroke_width = width;
     } else if (name == "stroke-miterlimit") {
         renderer_.miter_limit(parse_number(value));
     } else if (name == "stroke-opacity") {
-        renderer_.stroke_opacity(parse_number(value));
+        renderer_.stroke_opacity(opacity(parse_number(value)));
     } else if (name == "stroke-linecap") {
         if (value == "butt")
             renderer_.line_cap(butt_cap);
@@ -471,22 +618,26 @@ bool svg_reader::parse_attribute(std::string_view name, std::string_view value, 
         trans_affine& current = renderer_.transform();
         current.premultiply(parse_transform(value));
         check_transform(current);
+    } else if (name == "stop-color") {
+        stop_color_ = parse_color(value);
+    } else if (name == "stop-opacity") {
+        stop_color_.opacity(opacity(parse_number(value)));
+    } else if (name == "viewBox") {
+        if (pending_name_ == "svg")
+            parse_view_box(value);
     } else {
         return false;
     }
     return true;
 }
 
-double svg_reader::stroke_width() const
-{
-    // The renderer's attributes start with a width of 1.
-    return stroke_widths_.empty() ? 1.0 : stroke_widths_.back();
-}
-
 void svg_reader::begin_shape()
 {
     renderer_.begin_path();
-    stroke_widths_.push_back(stroke_width());
+    attr_set set = sets_.back();
+    set.kind = attr_set::shape;
+    set.depth = pending_depth_;
+    sets_.push_back(std::move(set));
 }
 
 void svg_reader::end_shape()
@@ -494,12 +645,14 @@ void svg_reader::end_shape()
     // Half the width, in the units the renderer's transform maps to.
     const trans_affine& m = renderer_.transform();
     const double scale = std::sqrt(m.sx * m.sx + m.shy * m.shy + m.shx * m.shx + m.sy * m.sy);
-    stroke_extent_ = std::max(stroke_extent_, std::fabs(stroke_width()) / 2 * scale);
+    attr_set& set = sets_.back();
+    stroke_extent_ = std::max(stroke_extent_, std::fabs(set.stroke_width) / 2 * scale);
+    gradients_->paths().push_back(gradient_store::path_paint{std::move(set.fill_gradient), std::move(set.stroke_gradient)});
+    sets_.pop_back();
     renderer_.end_path();
-    stroke_widths_.pop_back();
 }
 
-void svg_reader::parse_style(std::string_view style)
+void svg_reader::parse_style(std::string_view style, bool stop_only)
 {
     size_t at = 0;
     while (at < style.size()) {
@@ -516,7 +669,7 @@ void svg_reader::parse_style(std::string_view style)
         std::string_view value = declaration.substr(colon);
         while (!value.empty() && (value.front() == ':' || is_space(value.front())))
             value.remove_prefix(1);
-        if (!declaration.empty())
+        if (!declaration.empty() && (!stop_only || name == "stop-color" || name == "stop-opacity"))
             parse_attribute(name, value);
         at = end + 1;
     }
@@ -538,12 +691,12 @@ void svg_reader::parse_path_data(std::string_view data)
     });
 }
 
-void svg_reader::parse_path(const element& e)
+void svg_reader::parse_path()
 {
     if (path_open_)
         fail("start_element: Nested path");
     begin_shape();
-    for (const auto& [attribute, value] : e.attributes) {
+    for (const auto& [attribute, value] : attributes_) {
         if (attribute == "d")
             parse_path_data(value);
         else
@@ -553,9 +706,9 @@ void svg_reader::parse_path(const element& e)
     path_open_ = true;
 }
 
-void svg_reader::read_shape_numbers(const element& e, std::initializer_list<number_attribute> numbers)
+void svg_reader::read_shape_numbers(std::initializer_list<number_attribute> numbers)
 {
-    for (const auto& [attribute, value] : e.attributes) {
+    for (const auto& [attribute, value] : attributes_) {
         if (parse_attribute(attribute, value))
             continue;
         for (const number_attribute& number : numbers)
@@ -566,13 +719,13 @@ void svg_reader::read_shape_numbers(const element& e, std::initializer_list<numb
     }
 }
 
-void svg_reader::parse_rect(const element& e)
+void svg_reader::parse_rect()
 {
-    if (e.attributes.empty())
+    if (attributes_.empty())
         return;
     double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
     begin_shape();
-    read_shape_numbers(e, {{"x", &x}, {"y", &y}, {"width", &w}, {"height", &h}, {"rx", &rx}, {"ry", &ry}});
+    read_shape_numbers({{"x", &x}, {"y", &y}, {"width", &w}, {"height", &h}, {"rx", &rx}, {"ry", &ry}});
     if (w != 0 && h != 0) {
         if (w < 0)
             fail("parse_rect: Invalid width: %f", w);
@@ -602,11 +755,11 @@ void svg_reader::parse_rect(const element& e)
     end_shape();
 }
 
-void svg_reader::parse_circle(const element& e)
+void svg_reader::parse_circle()
 {
     double cx = 0, cy = 0, r = 0;
     begin_shape();
-    read_shape_numbers(e, {{"cx", &cx}, {"cy", &cy}, {"r", &r}});
+    read_shape_numbers({{"cx", &cx}, {"cy", &cy}, {"r", &r}});
     // Four cubic arcs, the best fit of a quarter circle.
     const double k = r * 0.55191502449;
     renderer_.move_to(cx, cy + r);
@@ -617,13 +770,13 @@ void svg_reader::parse_circle(const element& e)
     end_shape();
 }
 
-void svg_reader::parse_ellipse(const element& e)
+void svg_reader::parse_ellipse()
 {
-    if (e.attributes.empty())
+    if (attributes_.empty())
         return;
     double cx = 0, cy = 0, rx = 0, ry = 0;
     begin_shape();
-    read_shape_numbers(e, {{"cx", &cx}, {"cy", &cy}, {"rx", &rx}, {"ry", &ry}});
+    read_shape_numbers({{"cx", &cx}, {"cy", &cy}, {"rx", &rx}, {"ry", &ry}});
     if (rx != 0 && ry != 0) {
         if (rx < 0)
             fail("parse_ellipse: Invalid x-radius: %f", rx);
@@ -641,20 +794,20 @@ void svg_reader::parse_ellipse(const element& e)
     end_shape();
 }
 
-void svg_reader::parse_line(const element& e)
+void svg_reader::parse_line()
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     begin_shape();
-    read_shape_numbers(e, {{"x1", &x1}, {"y1", &y1}, {"x2", &x2}, {"y2", &y2}});
+    read_shape_numbers({{"x1", &x1}, {"y1", &y1}, {"x2", &x2}, {"y2", &y2}});
     renderer_.move_to(x1, y1);
     renderer_.line_to(x2, y2);
     end_shape();
 }
 
-void svg_reader::parse_poly(const element& e, bool close)
+void svg_reader::parse_poly(bool close)
 {
     begin_shape();
-    for (const auto& [attribute, value] : e.attributes) {
+    for (const auto& [attribute, value] : attributes_) {
         if (parse_attribute(attribute, value) || attribute != "points")
             continue;
         scratch_.assign(value);
@@ -681,6 +834,49 @@ void svg_reader::parse_poly(const element& e, bool close)
     if (close)
         renderer_.close_subpath();
     end_shape();
+}
+
+void svg_reader::parse_gradient(gradient::kind_e kind)
+{
+    std::unique_ptr<gradient> made;
+    if (kind == gradient::linear)
+        made = std::make_unique<linear_gradient>();
+    else
+        made = std::make_unique<radial_gradient>();
+    gradient& g = *made;
+    gradients_->gradients().push_back(std::move(made));
+    current_gradient_ = &g;
+    for (const auto& [attribute, value] : attributes_) {
+        if (attribute == "id") {
+            g.id.assign(value);
+        } else if (attribute == "gradientTransform") {
+            g.transform.multiply(parse_transform(value));
+            check_transform(g.transform);
+        } else {
+            g.attributes.emplace_back(attribute, value);
+        }
+    }
+}
+
+void svg_reader::parse_stop()
+{
+    rgba8 color(0, 0, 0, 0);
+    double offset = 0;
+    for (const auto& [attribute, value] : attributes_) {
+        if (attribute == "offset") {
+            offset = parse_number(value);
+        } else if (attribute == "style") {
+            parse_style(value, true);
+            color = stop_color_;
+        } else if (attribute == "stop-color") {
+            color = parse_color(value);
+        } else if (attribute == "stop-opacity") {
+            color.opacity(opacity(parse_number(value)));
+        }
+    }
+    if (current_gradient_ == nullptr)
+        fail("parse_gradient_stop() outside of gradient tag!\n");
+    current_gradient_->add_stop(offset, color);
 }
 
 void svg_reader::parse_view_box(std::string_view value)

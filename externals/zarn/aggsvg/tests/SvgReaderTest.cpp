@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -324,11 +325,11 @@ TEST(SvgReaderTest, RefusedDocuments)
     };
     for (const auto& c : cases)
         EXPECT_EQ(failure(c.document), c.message) << c.document;
-    EXPECT_EQ(failure("<html><svg/></html>"), "SVG document has no svg root element");
-    // A document that is no XML is refused with the XML reader's message and
-    // place: text before the first element, a document that ends early.
-    EXPECT_EQ(failure("text"), "SVG parse error at line 1, column 0: Parse Failure");
-    EXPECT_EQ(failure("<svg><rect width='2'"), "SVG parse error at line 1, column 20: Parse Failure");
+    // Text with no svg element anywhere is no picture; an svg element need
+    // not be the root.
+    for (const char* text : {"", "text", "<html/>", "<html><p>svg</p></html>", "<svg"})
+        EXPECT_EQ(failure(text), "SVG document has no svg element") << text;
+    EXPECT_EQ(failure("<html><svg/></html>"), "");
 }
 
 TEST(SvgReaderTest, ZeroSizedShapesAddEmptyPaths)
@@ -370,4 +371,328 @@ TEST(SvgReaderTest, StrokesFarBeyondTheRasterAreRefused)
                      "stroke-width='1e9' transform='scale(1e8)'/>"));
     EXPECT_THROW(agg::svg::check_reach(paths, reader.stroke_extent(), agg::trans_affine(), 16, 16), svg_error);
     EXPECT_NO_THROW(agg::svg::check_reach(paths, reader.stroke_extent(), agg::trans_affine_scaling(1e-12), 16, 16));
+}
+
+namespace {
+
+// The error parsing the document throws; fails the test when it throws none.
+svg_error errorOf(const std::string& document)
+{
+    path_renderer paths;
+    svg_reader reader(paths);
+    try {
+        reader.parse(document);
+    } catch (const svg_error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error: " << document;
+    return svg_error("");
+}
+
+} // namespace
+
+TEST(SvgReaderTest, ErrorsArePlacedAtTheirTag)
+{
+    const svg_error shape = errorOf("<svg>\n  <rect width='1' height='1'/>\n  <rect width='-1' height='1'/>\n</svg>");
+    EXPECT_STREQ(shape.what(), "parse_rect: Invalid width: -1.000000");
+    EXPECT_EQ(shape.offset(), 39u);
+    EXPECT_EQ(shape.line(), 3);
+    EXPECT_EQ(shape.column(), 3);
+    // A group's attributes are applied when its content starts.
+    const svg_error group = errorOf("<svg><g fill='Red'>\n<rect/></g></svg>");
+    EXPECT_STREQ(group.what(), "parse_color: Invalid color name 'Red'");
+    EXPECT_EQ(group.offset(), 5u);
+    EXPECT_EQ(group.line(), 1);
+    EXPECT_EQ(group.column(), 6);
+    const svg_error nested = errorOf("<svg><path d='M0 0'>\r\n\t<path d='M1 1'/></path></svg>");
+    EXPECT_STREQ(nested.what(), "start_element: Nested path");
+    EXPECT_EQ(nested.line(), 2);
+    EXPECT_EQ(nested.column(), 2);
+    // The value rules on their own have no place.
+    try {
+        svg_reader::parse_color("Red");
+        ADD_FAILURE();
+    } catch (const svg_error& e) {
+        EXPECT_EQ(e.offset(), svg_error::npos);
+        EXPECT_EQ(e.line(), 0);
+    }
+}
+
+TEST(SvgReaderTest, ReadingEndsWhereTheXmlDoes)
+{
+    struct Case {
+        const char* document;
+        Pixel at_4_8;
+        Pixel at_12_8;
+    };
+    const char* left = "<rect width='8' height='16' fill='red'/>";
+    const Case cases[] = {
+        // Breaks off inside a tag: the element whose attributes were being read is not drawn.
+        {"<svg><rect width='8' height='16' fill='red'/><rect x='8' width='8' height='16'", kRed, kNone},
+        // A mismatched end tag ends the document.
+        {"<svg><g>{left}</svg><rect x='8' width='8' height='16'/>", kRed, kNone},
+        // A second root element is not read.
+        {"<svg>{left}</svg><svg><rect x='8' width='8' height='16'/></svg>", kRed, kNone},
+        // Comments, CDATA, processing instructions and a document type are read past.
+        {"<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'b'>]><!-- x --><svg>{left}<!-- <rect/> -->"
+         "<![CDATA[<rect/>]]><?pi <rect/>?><rect x='8' width='8' height='16'/></svg>",
+         kRed, kBlack},
+        // An attribute without a value is no XML.
+        {"<svg>{left}<rect x='8' width='8' height='16' hidden/></svg>", kRed, kNone},
+    };
+    for (const auto& c : cases) {
+        std::string document = c.document;
+        if (const size_t at = document.find("{left}"); at != std::string::npos)
+            document.replace(at, 6, left);
+        ASSERT_EQ(failure(document), "") << document;
+        const Drawn drawn(document);
+        EXPECT_EQ(drawn.at(4, 8), c.at_4_8) << document;
+        EXPECT_EQ(drawn.at(12, 8), c.at_12_8) << document;
+    }
+}
+
+TEST(SvgReaderTest, AValueIsUsedAsItStands)
+{
+    // No entity decoding: the reference is part of the colour name.
+    EXPECT_EQ(failure(svg("<rect width='1' height='1' fill='&#114;ed'/>")),
+              "parse_color: Invalid color name '&#114;ed'");
+}
+
+TEST(SvgReaderTest, TheRenderersAttributeStackIsLeftAsItWas)
+{
+    for (const char* document : {"<svg><g fill='red'><g><clipPath><path d='M0 0 L1 1'>",
+                                 "<svg><g><rect width='-1' height='1'/></g></svg>",
+                                 "<svg><g><clipPath><clipPath/></g></clipPath></svg>"}) {
+        path_renderer paths;
+        {
+            svg_reader reader(paths);
+            try {
+                reader.parse(document);
+            } catch (const svg_error&) {
+            }
+        }
+        try {
+            paths.pop_attr();
+            ADD_FAILURE() << "a set was left on the stack: " << document;
+        } catch (const agg::svg::exception& e) {
+            EXPECT_STREQ(e.msg(), "pop_attr : Attribute stack is empty");
+        }
+    }
+}
+
+TEST(SvgReaderTest, ClipPathsAreNotDrawnAndChangeNothing)
+{
+    // A group inside a clipPath does not change the attribute stack, and a
+    // stray clipPath end inside one closes neither it nor a parent's set.
+    const Drawn clipped(svg("<g fill='red'><clipPath><g fill='blue'><clipPath/></g>"
+                            "<rect width='16' height='16'/></clipPath>"
+                            "<rect x='8' width='8' height='16'/></g><rect width='4' height='16'/>"));
+    EXPECT_EQ(clipped.at(2, 8), kBlack);
+    EXPECT_EQ(clipped.at(6, 8), kNone);
+    EXPECT_EQ(clipped.at(12, 8), kRed);
+    // Nothing inside it is read, gradients and stops included.
+    path_renderer paths;
+    agg::svg::gradient_store store;
+    svg_reader reader(paths, store);
+    EXPECT_NO_THROW(reader.parse(svg("<clipPath><linearGradient id='a'/><stop/></clipPath>")));
+    EXPECT_TRUE(store.gradients().empty());
+}
+
+TEST(SvgReaderTest, TextSplitByACommentProcessesItsElementOnce)
+{
+    // The group's set was pushed twice and popped once: its fill reached the
+    // rectangle after it.
+    EXPECT_EQ(Drawn(svg("<g fill='red'> a <!-- c --> b <![CDATA[c]]> </g><rect width='16' height='16'/>")).at(8, 8),
+              kBlack);
+    EXPECT_EQ(failure(svg("<path d='M0 0 L1 1'> a <!-- c --> b </path>")), "");
+}
+
+TEST(SvgReaderTest, Gradients)
+{
+    path_renderer paths;
+    agg::svg::gradient_store store;
+    svg_reader reader(paths, store);
+    reader.parse(svg(R"svg(<defs>
+        <linearGradient id="lin" x1="0" x2="1" gradientUnits="userSpaceOnUse" gradientTransform="scale(2) translate(1)">
+          <stop offset="0.25" stop-color="#102030"/>
+          <stop offset="50%" stop-color="red" stop-opacity="0.5"/>
+          <stop offset="1" style="stop-color: blue; stop-opacity: 2"/>
+          <stop offset="1" style="stop-opacity:0"/>
+          <stop/>
+        </linearGradient>
+        <radialGradient id="rad" xlink:href="#lin" r="5"/>
+      </defs>
+      <rect width="4" height="4" fill="url(#lin)" stroke="url( #rad )"/>
+      <g stroke="url(#lin)"><path d="M0 0 L1 1" fill="none"/></g>
+      <circle r="1" fill="url(lin)"/>)svg"));
+
+    ASSERT_EQ(store.gradients().size(), 2u);
+    const agg::svg::gradient& lin = *store.gradients()[0];
+    EXPECT_EQ(lin.kind(), agg::svg::gradient::linear);
+    EXPECT_EQ(lin.id, "lin");
+    EXPECT_EQ(lin.attribute("x2"), "1");
+    EXPECT_EQ(lin.attribute("gradientUnits"), "userSpaceOnUse");
+    EXPECT_EQ(lin.attribute("gradientTransform"), "");  // taken as the transform
+    EXPECT_EQ(lin.attributes.size(), 3u);
+    double x = 1, y = 1;
+    lin.transform.transform(&x, &y);  // the parsed transform applied after the gradient's own
+    EXPECT_EQ(std::pair(x, y), std::pair(4.0, 2.0));
+    struct Stop {
+        double offset;
+        Pixel colour;
+    };
+    const Stop stops[] = {
+        {0.25, {0x10, 0x20, 0x30, 255}},
+        {50, {255, 0, 0, 128}},  // a percent sign is not read
+        {1, {0, 0, 255, 255}},   // an opacity above 1 is full
+        {1, {0, 0, 255, 0}},     // the style's colour lasts from stop to stop
+        {0, kNone},
+    };
+    ASSERT_EQ(lin.stops.size(), std::size(stops));
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        const agg::rgba8 c = lin.stops[i].color;
+        EXPECT_EQ(lin.stops[i].offset, stops[i].offset) << i;
+        EXPECT_EQ((Pixel{c.r, c.g, c.b, c.a}), stops[i].colour) << i;
+    }
+    const agg::svg::gradient& rad = *store.gradients()[1];
+    EXPECT_EQ(rad.kind(), agg::svg::gradient::radial);
+    EXPECT_EQ(rad.attribute("xlink:href"), "#lin");
+    EXPECT_TRUE(rad.stops.empty());
+    EXPECT_EQ(store.find("rad"), &rad);
+    EXPECT_EQ(store.find("none"), nullptr);
+
+    // The references of each path; the fill flag stays as it was.
+    ASSERT_EQ(store.paths().size(), 3u);
+    EXPECT_EQ(store.paths()[0].fill, "lin");
+    EXPECT_EQ(store.paths()[0].stroke, "rad ");
+    EXPECT_EQ(store.paths()[1].fill, "");
+    EXPECT_EQ(store.paths()[1].stroke, "lin");
+    EXPECT_EQ(store.paths()[2].fill, "");  // no "#": no reference
+    // The rect kept the default black fill under its gradient reference.
+    agg::svg::view_box box;
+    ASSERT_TRUE(agg::svg::path_bounds(paths, box));
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0);
+    agg::rendering_buffer buffer(pixels.data(), 16, 16, 16 * 4);
+    agg::svg::render_paths<agg::pixfmt_rgba32_plain>(paths, buffer, agg::trans_affine(), 1.0);
+    EXPECT_EQ(pixels[(2 * 16 + 2) * 4 + 3], 255);
+}
+
+TEST(SvgReaderTest, StopsNeedAGradient)
+{
+    for (const char* body : {"<stop offset='0'/>", "<linearGradient id='a'/><stop offset='0'/>",
+                             "<radialGradient><stop/></radialGradient><stop/>"})
+        EXPECT_EQ(failure(svg(body)), "parse_gradient_stop() outside of gradient tag!\n") << body;
+    EXPECT_EQ(failure(svg("<linearGradient><stop stop-color='bad'/></linearGradient>")),
+              "parse_color: Invalid color name 'bad'");
+}
+
+TEST(SvgReaderTest, AStopsStyleReachesNoLaterElement)
+{
+    EXPECT_EQ(Drawn(svg("<linearGradient><stop style='fill:red;transform:scale(0)'/></linearGradient>"
+                        "<rect width='16' height='16'/>"))
+                  .at(8, 8),
+              kBlack);
+}
+
+TEST(SvgReaderTest, GradientReferencesAreCutSafely)
+{
+    using agg::svg::gradient_store;
+    const std::string long_name(100, 'g');
+    EXPECT_EQ(gradient_store::reference("url(#" + long_name + ")"), long_name.substr(0, 63));
+    EXPECT_EQ(gradient_store::reference("url(#" + std::string(63, 'a') + ")"), std::string(63, 'a'));
+    // Never inside a UTF-8 character: 62 bytes and a two-byte "é" at the cut.
+    const std::string accented = std::string(62, 'a') + "\xC3\xA9" + "b";
+    EXPECT_EQ(gradient_store::reference("url(#" + accented + ")"), std::string(62, 'a'));
+    EXPECT_EQ(gradient_store::reference("url(#a"), "");
+    EXPECT_EQ(gradient_store::reference("url(a)"), "");
+    EXPECT_EQ(gradient_store::reference("url(#)"), "");
+    EXPECT_EQ(gradient_store::reference("url(#a) url(#b)"), "a");
+
+    path_renderer paths;
+    gradient_store store;
+    svg_reader reader(paths, store);
+    reader.parse(svg("<rect width='1' height='1' style='fill:url(#" + long_name + ")'/>"));
+    ASSERT_EQ(store.paths().size(), 1u);
+    EXPECT_EQ(store.paths()[0].fill.size(), 63u);
+}
+
+TEST(SvgReaderTest, ColourComponentsAndOpacitiesAreClamped)
+{
+    struct Case {
+        const char* text;
+        Pixel colour;
+    };
+    const Case cases[] = {
+        {"rgb(-20, 300, 1e999)", {0, 255, 255, 255}},
+        {"rgb(150%, -5%, 50%)", {255, 0, 128, 255}},
+        {"rgba(0, 0, 0, -1)", {0, 0, 0, 0}},
+        {"rgba(0, 0, 0, 7)", {0, 0, 0, 255}},
+        {"rgb(", {0, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        const agg::rgba8 colour = svg_reader::parse_color(c.text);
+        EXPECT_EQ((Pixel{colour.r, colour.g, colour.b, colour.a}), c.colour) << c.text;
+    }
+    EXPECT_EQ(Drawn(svg("<rect width='16' height='16' fill='red' fill-opacity='2'/>")).at(8, 8), kRed);
+    EXPECT_EQ(Drawn(svg("<rect width='16' height='16' fill='red' fill-opacity='-1'/>")).at(8, 8), kNone);
+}
+
+TEST(SvgReaderTest, ViewBoxIsReadFromSvgElementsOnly)
+{
+    EXPECT_EQ(Drawn("<svg viewBox='0 0 10 10'><g viewBox='0 0 99 99' style='viewBox:0 0 50 50'/></svg>").viewBox().width,
+              10);
+    EXPECT_EQ(Drawn("<svg style='viewBox:0 0 50 50'/>").viewBox().width, 0);
+}
+
+TEST(SvgReaderTest, NestingIsLimited)
+{
+    // 100 000 open elements are read; the one more is refused at its tag.
+    const size_t groups = 99999;
+    std::string body = "<svg>";
+    body.reserve(groups * 3 + 64);
+    for (size_t i = 0; i < groups; ++i)
+        body += "<g>";
+    EXPECT_EQ(failure(body + "<rect/>"), "");
+    const svg_error e = errorOf(body + "<g fill='red'>");
+    EXPECT_STREQ(e.what(), "start_element: Elements nested too deeply");
+    EXPECT_EQ(e.offset(), 5 + groups * 3);
+}
+
+TEST(SvgReaderTest, TheLastFillOrStrokeGivenWins)
+{
+    path_renderer paths;
+    agg::svg::gradient_store store;
+    svg_reader reader(paths, store);
+    reader.parse(svg("<g fill='url(#a)' stroke='url(#b)'>"
+                     "<rect width='16' height='16' fill='red'/>"
+                     "<rect width='1' height='1' stroke='none'/>"
+                     "<rect width='1' height='1' style='fill:none;stroke:blue'/>"
+                     "<rect width='1' height='1' fill='red' style='fill:url(#c)'/>"
+                     "</g>"));
+    ASSERT_EQ(store.paths().size(), 4u);
+    EXPECT_EQ(store.paths()[0].fill, "");
+    EXPECT_EQ(store.paths()[0].stroke, "b");
+    EXPECT_EQ(store.paths()[1].fill, "a");
+    EXPECT_EQ(store.paths()[1].stroke, "");
+    EXPECT_EQ(store.paths()[2].fill, "");
+    EXPECT_EQ(store.paths()[2].stroke, "");
+    EXPECT_EQ(store.paths()[3].fill, "c");
+}
+
+TEST(SvgReaderTest, TheDrawingsOpacityIsKeptWithinZeroToOne)
+{
+    struct Case {
+        double opacity;
+        int alpha;
+    };
+    const Case cases[] = {{2.0, 255}, {1.0, 255}, {0.5, 128}, {-1.0, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        path_renderer paths;
+        svg_reader reader(paths);
+        reader.parse(svg("<rect width='4' height='4' fill='red'/>"));
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+        agg::rendering_buffer buffer(pixels.data(), 4, 4, 4 * 4);
+        agg::svg::render_paths<agg::pixfmt_rgba32_plain>(paths, buffer, agg::trans_affine(), c.opacity);
+        EXPECT_EQ(pixels[(1 * 4 + 1) * 4 + 3], c.alpha) << c.opacity;
+    }
 }
