@@ -77,13 +77,8 @@ public:
 };
 
 // A counted node for locations.
-struct Node {
-    int count = 0;
-};
-const SetupLocation::Counter nodeCounter{
-    [](void* node) noexcept { ++static_cast<Node*>(node)->count; },
-    [](void* node) noexcept { --static_cast<Node*>(node)->count; },
-};
+class Node : public zarn::thread::RCObjectBase {};
+class OtherNode : public zarn::thread::RCObjectBase {};
 
 class SetupCheckModelTest : public ::testing::Test {
 protected:
@@ -123,24 +118,24 @@ TEST_F(SetupCheckModelTest, TheKeyIsTheSha1OfLevelAndText)
 
 TEST_F(SetupCheckModelTest, SameLevelAndTextMergeIntoOneRowThatPointsWhereItWasFiledLast)
 {
-    Node first;
-    Node second;
+    const zarn::RCPtr<Node> first(new Node);
+    const zarn::RCPtr<Node> second(new Node);
     zarn::test::ModelSignalRecorder signals(model);
     HandCheck check;
     check.body = [&] {
-        model.addItem(u"Unknown channel", SetupLocation(&first, nodeCounter), false);
-        model.addItem(u"Unknown channel", SetupLocation(&second, nodeCounter), false);
+        model.addItem(u"Unknown channel", first, false);
+        model.addItem(u"Unknown channel", second, false);
         model.addWarning(u"Unknown channel", SetupLocation(), false);
     };
     model.runAlgorithm(check);
 
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.item(0)->level(), 1);
-    EXPECT_EQ(model.item(0)->location().node(), &second);
+    EXPECT_EQ(model.item(0)->location().node(), second.get());
     EXPECT_EQ(model.item(1)->level(), 2);
     // The merged one gave its place up; only new rows were announced.
-    EXPECT_EQ(first.count, 0);
-    EXPECT_EQ(second.count, 1);
+    EXPECT_EQ(first->referenceCount(), 1);
+    EXPECT_EQ(second->referenceCount(), 2);
     EXPECT_EQ(signals.take(),
               (std::vector<std::string>{"inserted(root,0,0)", "selection()", "inserted(root,1,1)", "selection()"}));
 
@@ -149,7 +144,7 @@ TEST_F(SetupCheckModelTest, SameLevelAndTextMergeIntoOneRowThatPointsWhereItWasF
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_TRUE(signals.take().empty());
     model.clear();
-    EXPECT_EQ(second.count, 0);
+    EXPECT_EQ(second->referenceCount(), 1);
     EXPECT_EQ(signals.take(), (std::vector<std::string>{"removed(root,0,1)"}));
 }
 
@@ -371,22 +366,24 @@ TEST_F(SetupCheckModelTest, ColumnsShowLevelWithIconAndMessageReadOnly)
     EXPECT_TRUE(SetupCheckModel::levelName(-1).empty());
 }
 
-TEST(SetupLocationTest, CopiesCountAndMovesDoNot)
+TEST(SetupLocationTest, HoldsACountOnItsNode)
 {
-    Node node;
+    const zarn::RCPtr<Node> node(new Node);
     {
-        SetupLocation a(&node, nodeCounter);
-        EXPECT_EQ(node.count, 1);
+        SetupLocation a(node);
+        EXPECT_EQ(node->referenceCount(), 2);
         SetupLocation b = a;
-        EXPECT_EQ(node.count, 2);
+        EXPECT_EQ(node->referenceCount(), 3);
         SetupLocation c = std::move(b);
-        EXPECT_EQ(node.count, 2);
+        EXPECT_EQ(node->referenceCount(), 3);
         EXPECT_TRUE(b.isEmpty());
         EXPECT_EQ(c, a);
+        EXPECT_EQ(a.nodeAs<Node>(), node.get());
+        EXPECT_EQ(a.nodeAs<OtherNode>(), nullptr);
         c = SetupLocation();
-        EXPECT_EQ(node.count, 1);
-        EXPECT_EQ(a.counter(), &nodeCounter);
+        EXPECT_EQ(node->referenceCount(), 2);
     }
-    EXPECT_EQ(node.count, 0);
-    EXPECT_TRUE(SetupLocation(nullptr, nodeCounter).isEmpty());
+    EXPECT_EQ(node->referenceCount(), 1);
+    EXPECT_TRUE(SetupLocation().isEmpty());
+    EXPECT_EQ(SetupLocation().nodeAs<Node>(), nullptr);
 }

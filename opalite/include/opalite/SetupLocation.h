@@ -1,56 +1,36 @@
 #pragma once
 // The place in a setup that something (a check message, a search result)
-// points at: a counted handle on a setup node. The node's own code says how
-// its nodes are counted, so the handle needs no node type of its own.
+// points at: a counted handle on a setup node. Any counted object will do, so
+// the handle needs no node type of its own; the node code asks for its kind.
 
+#include "zarn/base/RCPtr.h"
+
+#include <concepts>
 #include <utility>
 
 class SetupLocation {
 public:
-    // How a node kind is kept alive; one static instance per node kind.
-    struct Counter {
-        void (*retain)(void* node) noexcept;
-        void (*release)(void* node) noexcept;
-    };
+    using Node = zarn::thread::RCObjectBase;
 
     SetupLocation() noexcept = default;
-    // Holds one count on the node; a null node gives an empty location.
-    SetupLocation(void* node, const Counter& counter) noexcept
-        : node_(node), counter_(node ? &counter : nullptr)
+    template <class T>
+        requires std::derived_from<T, Node>
+    SetupLocation(zarn::RCPtr<T> node) noexcept : node_(std::move(node))
     {
-        if (node_)
-            counter_->retain(node_);
-    }
-    SetupLocation(const SetupLocation& other) noexcept : node_(other.node_), counter_(other.counter_)
-    {
-        if (node_)
-            counter_->retain(node_);
-    }
-    SetupLocation(SetupLocation&& other) noexcept
-        : node_(std::exchange(other.node_, nullptr)), counter_(std::exchange(other.counter_, nullptr))
-    {
-    }
-    SetupLocation& operator=(SetupLocation other) noexcept
-    {
-        std::swap(node_, other.node_);
-        std::swap(counter_, other.counter_);
-        return *this;
-    }
-    ~SetupLocation()
-    {
-        if (node_)
-            counter_->release(node_);
     }
 
-    void* node() const noexcept { return node_; }
-    // Tells the node's code that the node is one of its kind.
-    const Counter* counter() const noexcept { return counter_; }
-    bool isEmpty() const noexcept { return node_ == nullptr; }
-    explicit operator bool() const noexcept { return node_ != nullptr; }
+    Node* node() const noexcept { return node_.get(); }
+    // The node as its own kind; null when it is not one (or there is none).
+    template <class T>
+    T* nodeAs() const noexcept
+    {
+        return dynamic_cast<T*>(node_.get());
+    }
+    bool isEmpty() const noexcept { return !node_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(node_); }
 
     friend bool operator==(const SetupLocation& a, const SetupLocation& b) noexcept { return a.node_ == b.node_; }
 
 private:
-    void* node_ = nullptr;
-    const Counter* counter_ = nullptr;
+    zarn::RCPtr<Node> node_;
 };
