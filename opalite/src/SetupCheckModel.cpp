@@ -265,23 +265,21 @@ SetupCheckItem* SetupCheckModel::findItem(const std::string& key) const
 
 void SetupCheckModel::reportAdhoc(const zarn::String& text, const SetupLocation& location)
 {
-    SetupCheckAlgorithm& adhoc = algorithm<SetupCheckAlgorithmAdhoc>();
-    beginUpdate(adhoc);
-    try {
-        addInfo(text, location);
-    } catch (...) {
-        unwindTo(adhoc);
-        throw;
-    }
-    endUpdate(adhoc);
+    fileAdhoc(kInfo, text, location);
 }
 
 void SetupCheckModel::reportAdhocError(const zarn::String& text, const SetupLocation& location)
 {
+    fileAdhoc(kError, text, location);
+}
+
+void SetupCheckModel::fileAdhoc(int32_t level, const zarn::String& text, const SetupLocation& location)
+{
     SetupCheckAlgorithm& adhoc = algorithm<SetupCheckAlgorithmAdhoc>();
     beginUpdate(adhoc);
     try {
-        addItem(text, location, true);
+        // Sticky: the stale removal of its own bracket keeps it.
+        file(level, text, location, true);
     } catch (...) {
         unwindTo(adhoc);
         throw;

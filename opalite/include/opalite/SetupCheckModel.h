@@ -132,6 +132,7 @@ protected:
 
 private:
     SetupCheckItem& file(int32_t level, const zarn::String& text, const SetupLocation& location, bool sticky);
+    void fileAdhoc(int32_t level, const zarn::String& text, const SetupLocation& location);
     // One registered check in its bracket; nothing when none is registered.
     void run(SetupCheck check);
     void run(std::initializer_list<SetupCheck> checks);
