@@ -24,4 +24,18 @@ OP5_ITEM ItemIterator::next() noexcept
     return nullptr;
 }
 
+void ItemIterator::eraseCurrent() noexcept
+{
+    if (count_ == 0 || index_ <= 0)
+        return;
+    if (current_) {
+        OP5_deleteItem(current_);
+        current_ = nullptr;
+    }
+    --index_;
+    --count_;
+    if (index_ < count_)
+        current_ = OP5_getItem(parent_, tid_, index_);
+}
+
 } // namespace Opalite5

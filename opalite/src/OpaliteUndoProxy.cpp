@@ -3,6 +3,15 @@
 #include <opalite/OpaliteError.h>
 #include <opalite/OpaliteUndoCmd.h>
 
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+
+#include <algorithm>
+#include <exception>
+
 OpaliteUndoListener::~OpaliteUndoListener() = default;
 
 OpaliteUndoProxy::OpaliteUndoProxy() = default;
@@ -38,6 +47,179 @@ void OpaliteUndoProxy::setLocation(const OpaliteLocationPtr& location)
         throw OpaliteError(session_);
     session_.setCurrentItem(item);
     location_ = location;
+}
+
+bool OpaliteUndoProxy::openFile(const zarn::String& path)
+{
+    const std::u16string wide(path);
+    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str()));
+    // Whatever the outcome, the session is a new one: nothing cached holds.
+    location_.reset();
+    return session_.open(&params) == 0;
+}
+
+bool OpaliteUndoProxy::saveFile(const zarn::String& path)
+{
+    return session_.saveToFile(path) == 0;
+}
+
+void OpaliteUndoProxy::close()
+{
+    session_.close();
+    location_.reset();
+    locations_ = OpaliteLocationTable();
+    steps_.clear();
+}
+
+bool OpaliteUndoProxy::readDataBlock(std::vector<uint8_t>& buffer)
+{
+    OP5_ITEM item = session_.currentItem();
+    uint32_t size = 0;
+    if (!item || OP5_getValueSize(item, VID_DATA_SIZE) != sizeof size ||
+        OP5_getValue(item, VID_DATA_SIZE, &size, sizeof size) != sizeof size)
+        size = 0;
+    // The count comes from the file; the block itself is what is really there.
+    size = std::min(size, OP5_getValueSize(item, VID_DATA));
+    if (size == 0) {
+        buffer.clear();
+        return false;
+    }
+    buffer.resize(size);
+    const uint32_t read = OP5_getValue(item, VID_DATA, buffer.data(), size);
+    buffer.resize(read);
+    return read != 0;
+}
+
+void OpaliteUndoProxy::enter(OP5_ITEM item, const char* operation)
+{
+    if (!setCurrentItem(item))
+        throw zarn::InternalException(
+            zarn::format(u"OpaliteUndoProxy::%0: the item is not a live item of this document").arg(operation));
+}
+
+bool OpaliteUndoProxy::setValue(OP5_ITEM item, uint16_t vid, const void* data, uint32_t size)
+{
+    // No bytes would remove the value: that is deleteValue's business.
+    if (!data || size == 0)
+        throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::setValue: no value given"));
+    enter(item, "setValue");
+    return run(std::make_unique<OpaliteUndoCmdInsertValue>(*this, vid, data, size));
+}
+
+bool OpaliteUndoProxy::deleteValue(OP5_ITEM item, uint16_t vid)
+{
+    enter(item, "deleteValue");
+    return run(std::make_unique<OpaliteUndoCmdDeleteValue>(*this, vid));
+}
+
+bool OpaliteUndoProxy::setUtf16(OP5_ITEM item, uint16_t vid, const std::u16string& text)
+{
+    enter(item, "setUtf16");
+    return run(std::make_unique<OpaliteUndoCmdInsertStringUTF16>(*this, vid, text));
+}
+
+bool OpaliteUndoProxy::setUtf8(OP5_ITEM item, uint16_t vid, const std::string& text)
+{
+    enter(item, "setUtf8");
+    return run(std::make_unique<OpaliteUndoCmdInsertStringUTF8>(*this, vid, text));
+}
+
+bool OpaliteUndoProxy::setRawString(OP5_ITEM item, uint16_t vid, const std::string& text)
+{
+    enter(item, "setRawString");
+    return run(std::make_unique<OpaliteUndoCmdInsertStringRaw>(*this, vid, text));
+}
+
+bool OpaliteUndoProxy::insertData(OP5_ITEM item, uint32_t size, const void* data)
+{
+    if (size != 0 && !data)
+        throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::insertData: no data given"));
+    enter(item, "insertData");
+    return run(std::make_unique<OpaliteUndoCmdInsertData>(*this, size, data));
+}
+
+OP5_ITEM OpaliteUndoProxy::appendItem(OP5_ITEM parent, uint16_t tid)
+{
+    enter(parent, "appendItem");
+    const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid));
+    if (!run(std::make_unique<OpaliteUndoCmdAppendItem>(*this, tid)))
+        return nullptr;
+    return OP5_getItem(parent, tid, count);
+}
+
+bool OpaliteUndoProxy::appendCopyOf(OP5_ITEM parent, OP5_ITEM source)
+{
+    if (!source || OP5_isItemDetached(source))
+        throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::appendCopyOf: the source is not a live item"));
+    enter(parent, "appendCopyOf");
+    return run(std::make_unique<OpaliteUndoCmdInsertItemFrom>(*this, source));
+}
+
+bool OpaliteUndoProxy::moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int32_t to)
+{
+    enter(parent, "moveItem");
+    // The command keeps 16-bit indexes: anything else is refused, not cut.
+    const auto count = static_cast<int64_t>(OP5_getItemCount(parent, tid));
+    const auto inRange = [count](int32_t index) { return index >= 0 && index < count && index <= UINT16_MAX; };
+    if (!inRange(from) || !inRange(to))
+        throw zarn::InternalException(zarn::format(u"OpaliteUndoProxy::moveItem: index out of range (%0 to %1 of %2)")
+                                          .arg(from)
+                                          .arg(to)
+                                          .arg(count));
+    if (from == to)
+        return true;
+    return run(std::make_unique<OpaliteUndoCmdMoveItem>(*this, tid, static_cast<uint16_t>(from),
+                                                        static_cast<uint16_t>(to)));
+}
+
+bool OpaliteUndoProxy::moveCurrentItem(OP5_ITEM item, int32_t to)
+{
+    enter(item, "moveCurrentItem");
+    int32_t index = -1;
+    const uint16_t tid = OP5_getTid(item, &index);
+    if (tid == 0) {
+        zarn::logging::error("OpaliteUndoProxy::moveCurrentItem: Could not get parent TID/index");
+        return false;
+    }
+    return moveItem(OP5_getParent(item), tid, index, to);
+}
+
+bool OpaliteUndoProxy::deleteItem(OP5_ITEM parent, uint16_t tid, int32_t index)
+{
+    enter(parent, "deleteItem");
+    // Nothing there is nothing done, not a success.
+    if (!Opalite5::childAt(parent, tid, index))
+        return false;
+    return run(std::make_unique<OpaliteUndoCmdDeleteItem>(*this, tid, index));
+}
+
+bool OpaliteUndoProxy::deleteAllItems(OP5_ITEM parent, uint16_t tid)
+{
+    enter(parent, "deleteAllItems");
+    const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid));
+    if (count == 0)
+        return true;
+    // A macro only where its commands can go: not while the history runs one.
+    const bool macro = history_ && recording_ && !history_->isExecuting();
+    if (macro)
+        history_->beginUndoMacro(zarn::translate(u"Delete item blocks (%0)").arg(static_cast<unsigned>(tid)));
+    bool deleted = true;
+    try {
+        for (int32_t index = count - 1; index >= 0; --index)
+            deleted = deleteItem(parent, tid, index) && deleted;
+    } catch (...) {
+        if (macro) {
+            try {
+                history_->endUndoMacro();
+            } catch (const std::exception& e) {
+                zarn::logging::error("OpaliteUndoProxy::deleteAllItems: ", e.what());
+            }
+        }
+        throw;
+    }
+    if (macro)
+        history_->endUndoMacro();
+    return deleted;
 }
 
 namespace {

@@ -1,10 +1,14 @@
+#include <opalite/ItemIterator.h>
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
 #include <opalite/ValueInterface.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 using namespace Opalite5;
 
@@ -172,6 +176,119 @@ TEST(LegacySessionValueTest, TypedValuesActOnTheCurrentItem)
     session.setCurrentItem(session.root());
     EXPECT_FALSE(session.hasValue(kNameVid));
     EXPECT_FALSE(session.getValueTP(kU16Vid, &typed));
+}
+
+TEST_F(ReadWriteValueMixinTest, SetValueTWritesOnlyAChangedValue)
+{
+    // Missing: written.
+    EXPECT_TRUE(values.setValueT<unsigned char>(kU8Vid, 3));
+    EXPECT_EQ(values.writes, 1);
+    // The same: no write, so no undo step either.
+    EXPECT_FALSE(values.setValueT<unsigned char>(kU8Vid, 3));
+    EXPECT_EQ(values.writes, 1);
+    EXPECT_TRUE(values.setValueT<unsigned char>(kU8Vid, 4));
+    EXPECT_EQ(values.writes, 2);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(values.setValueT(kDoubleVid, -0.0));
+    EXPECT_FALSE(values.setValueT(kDoubleVid, +0.0));
+    EXPECT_TRUE(values.setValueT(kDoubleVid, nan));
+    EXPECT_TRUE(values.setValueT(kDoubleVid, nan));
+    EXPECT_EQ(values.writes, 5);
+
+    // The width is checked by the read, with the read's text.
+    try {
+        values.setValueT<unsigned char>(kU16Vid, 1);
+        ADD_FAILURE() << "not refused";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_STREQ(e.what(), "ValueInterface::getValueTP: incorrect sizeof");
+    }
+    EXPECT_EQ(values.writes, 5);
+}
+
+TEST_F(ReadWriteValueMixinTest, GetValueOrAndSetValueIfChangedWorkOnBareItems)
+{
+    OP5_ITEM item = OP5_getItem(session.root(), kTid, 0);
+    bool found = true;
+    EXPECT_EQ(getValueOr<int32_t>(item, kI32Vid, -1, &found), -1);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(getValueOr<uint16_t>(item, kU16Vid, 9), 9);
+
+    EXPECT_TRUE(setValueIfChanged<int16_t>(item, kU16Vid, -2));
+    EXPECT_FALSE(setValueIfChanged<int16_t>(item, kU16Vid, -2));
+    EXPECT_EQ(getValueOr<uint16_t>(item, kU16Vid, 9), 0xFFFE);
+    // A stored value shorter than the type reads as missing.
+    EXPECT_EQ(getValueOr<int32_t>(item, kU16Vid, -1, &found), -1);
+    EXPECT_FALSE(found);
+
+    EXPECT_TRUE(setValueIfChanged<int8_t>(item, kU8Vid, 5));
+    EXPECT_FALSE(setValueIfChanged<int8_t>(item, kU8Vid, 5));
+    EXPECT_TRUE(setValueIfChanged(item, kDoubleVid, 1.5));
+    EXPECT_FALSE(setValueIfChanged(item, kDoubleVid, 1.5));
+    EXPECT_TRUE(setValueIfChanged(item, kDoubleVid, std::nan("")));
+    EXPECT_TRUE(setValueIfChanged(item, kDoubleVid, std::nan("")));
+    EXPECT_EQ(getValueOr<int32_t>(item, kI32Vid, 0, &found), 0);
+    EXPECT_TRUE(setValueIfChanged<int32_t>(item, kI32Vid, 77));
+    EXPECT_EQ(getValueOr<int32_t>(item, kI32Vid, 0, &found), 77);
+    EXPECT_TRUE(found);
+    // A store refusal is a false answer, not a throw.
+    EXPECT_FALSE(setValueIfChanged<int32_t>(nullptr, kI32Vid, 1));
+}
+
+class ItemIteratorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent = appendItem(session.root(), kTid);
+        for (int32_t id = 0; id < 5; ++id) {
+            OP5_ITEM child = appendItem(parent, kTid);
+            OP5_setValue(child, kI32Vid, &id, sizeof id);
+        }
+    }
+    std::vector<int32_t> ids() const
+    {
+        std::vector<int32_t> out;
+        ItemIterator it(parent, kTid);
+        while (OP5_ITEM child = it.next())
+            out.push_back(getValueOr<int32_t>(child, kI32Vid, -1));
+        return out;
+    }
+
+    Session session;
+    OP5_ITEM parent = nullptr;
+};
+
+TEST_F(ItemIteratorTest, EraseCurrentBeforeTheFirstStepDeletesNothing)
+{
+    ItemIterator it(parent, kTid);
+    it.eraseCurrent();
+    EXPECT_EQ(ids(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(it.next(), OP5_getItem(parent, kTid, 0));
+}
+
+TEST_F(ItemIteratorTest, EraseCurrentInALoopVisitsEveryChildOnce)
+{
+    // Erase the odd ones: the walk still sees every child, in order.
+    std::vector<int32_t> seen;
+    ItemIterator it(parent, kTid);
+    while (OP5_ITEM child = it.next()) {
+        const int32_t id = getValueOr<int32_t>(child, kI32Vid, -1);
+        seen.push_back(id);
+        if (id % 2)
+            it.eraseCurrent();
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ids(), (std::vector<int32_t>{0, 2, 4}));
+
+    // Erasing after every step deletes them all, and the loop ends.
+    ItemIterator all(parent, kTid);
+    int steps = 0;
+    while (all.next()) {
+        all.eraseCurrent();
+        ASSERT_LT(++steps, 10);
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(OP5_getItemCount(parent, kTid), 0u);
 }
 
 } // namespace

@@ -16,6 +16,11 @@ public:
     // The next child, or null at the end (and on every later call).
     OP5_ITEM next() noexcept;
 
+    // Deletes the child last returned by next() and steps back, so that the
+    // following next() returns the child after it. Nothing before the first
+    // next().
+    void eraseCurrent() noexcept;
+
     OP5_ITEM current() const noexcept { return current_; }
     OP5_ITEM parent() const noexcept { return parent_; }
     uint16_t tid() const noexcept { return tid_; }

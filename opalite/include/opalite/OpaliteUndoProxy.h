@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class OpaliteUndoCmd;
 
@@ -28,6 +30,18 @@ public:
     const Opalite5::LegacySession& session() const noexcept { return session_; }
     OP5_ITEM root() const noexcept { return session_.root(); }
     const char* lastErrorString() const noexcept { return session_.lastErrorString(); }
+
+    // Opens the file into a fresh session (the root becomes current); true on
+    // the store's status 0.
+    bool openFile(const zarn::String& path);
+    bool saveFile(const zarn::String& path);
+    // Releases the session and the cached locations; every item of the closed
+    // session is refused afterwards.
+    void close();
+    // The current item's data block (VID_DATA, counted by VID_DATA_SIZE). The
+    // counted size is bounded by the stored block, so a damaged count cannot
+    // make a huge buffer. False and empty when there is no block.
+    bool readDataBlock(std::vector<uint8_t>& buffer);
 
     OP5_ITEM currentItem() const noexcept { return session_.currentItem(); }
     // Refuses a null or detached item and an item of another session.
@@ -57,6 +71,33 @@ public:
     // edit in the store, unrecorded, and the revision counts it.
     bool run(std::unique_ptr<OpaliteUndoCmd> command);
 
+    // The document's edits, each one undoable command at its item (values) or
+    // parent (children). The item must be a live item of this session: a
+    // null, detached or foreign one is refused with zarn::InternalException
+    // before anything changes, so an edit never lands on the previous current
+    // item. Store refusals while the command is made throw OpaliteError; the
+    // result is that of run().
+    bool setValue(OP5_ITEM item, uint16_t vid, const void* data, uint32_t size);
+    bool deleteValue(OP5_ITEM item, uint16_t vid);
+    bool setUtf16(OP5_ITEM item, uint16_t vid, const std::u16string& text);
+    bool setUtf8(OP5_ITEM item, uint16_t vid, const std::string& text);
+    bool setRawString(OP5_ITEM item, uint16_t vid, const std::string& text);
+    // Size 0 removes the block.
+    bool insertData(OP5_ITEM item, uint32_t size, const void* data);
+    // The new last child of the TID, or null when it was not kept.
+    OP5_ITEM appendItem(OP5_ITEM parent, uint16_t tid);
+    // A copy of a live item of any session becomes the last child of its TID.
+    bool appendCopyOf(OP5_ITEM parent, OP5_ITEM source);
+    // Both indexes must name existing children; equal ones change nothing.
+    bool moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int32_t to);
+    // An item outside any group (the root) is logged and answered false.
+    bool moveCurrentItem(OP5_ITEM item, int32_t to);
+    // False when no child is at the index.
+    bool deleteItem(OP5_ITEM parent, uint16_t tid, int32_t index);
+    // Last to first, in one macro "Delete item blocks (%0)" while recording;
+    // false when any of them was not deleted.
+    bool deleteAllItems(OP5_ITEM parent, uint16_t tid);
+
     void addListener(OpaliteUndoListener* listener) { listeners_.add(listener); }
     void removeListener(OpaliteUndoListener* listener) { listeners_.remove(listener); }
     void notifyValueChanged(const OpaliteLocationPtr& location, uint16_t vid);
@@ -69,6 +110,9 @@ public:
     zarn::Signal<> endChange;
 
 private:
+    // Makes the item current, or throws without touching anything.
+    void enter(OP5_ITEM item, const char* operation);
+
     Opalite5::LegacySession session_;
     zarn::UndoHandler* history_ = nullptr;
     OpaliteLocationTable locations_;
