@@ -5,6 +5,27 @@
 
 namespace zarn::units {
 
+namespace {
+
+// Factors of a text archive are read strictly: a text that is no number fails
+// with the archive's conversion error instead of leaving the factor at 0,
+// which would pass for a mapping still to be derived.
+void readFactor(Archive& archive, const wchar_t* name, double& value)
+{
+    if (archive.isRaw()) {
+        serializeAttribute(archive, name, value);
+        return;
+    }
+    struct Release {
+        Archive& archive;
+        ~Release() { archive.endAttribute(); }
+    } release{archive};
+    if (archive.beginAttribute(name))
+        archive.readTextValue(value);
+}
+
+} // namespace
+
 Unit::Unit(const String& name, const String& symbol, const String& key, double m, double c)
     : id(key, String()), name(name), unit(symbol), m(m), c(c), relM(m), relC(c)
 {
@@ -33,10 +54,10 @@ void Unit::serialize(Archive& archive)
         serializeAttribute(archive, L"name", name);
         serializeAttribute(archive, L"display_unit", unit);
         serializeAttribute(archive, L"unit", unit);
-        serializeAttribute(archive, L"m", m);
-        serializeAttribute(archive, L"c", c);
-        serializeAttribute(archive, L"rel_m", relM);
-        serializeAttribute(archive, L"rel_c", relC);
+        readFactor(archive, L"m", m);
+        readFactor(archive, L"c", c);
+        readFactor(archive, L"rel_m", relM);
+        readFactor(archive, L"rel_c", relC);
         serializeElement(archive, L"description", description);
         serializeAttributes(archive, L"attributes", attributes);
         {

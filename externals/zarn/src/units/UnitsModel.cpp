@@ -396,6 +396,10 @@ void UnitsModel::serialize(Archive& archive)
         ArchiveElementScope scope(archive, L"quantity");
         serializeAttribute(archive, L"id", quantity->id);
         serializeAttribute(archive, L"name", quantity->name);
+        // Without the flag a quantity read back would extend the predefined
+        // one instead of replacing it.
+        if (quantity->override)
+            serializeAttribute(archive, L"override", quantity->override);
         if (!quantity->description.empty())
             serializeElement(archive, L"description", quantity->description);
         if (!quantity->attributes.empty())

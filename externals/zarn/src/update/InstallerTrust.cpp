@@ -121,12 +121,12 @@ bool installerTrustMessage(uint32_t result, uint32_t lastError, String& message)
     switch (result) {
     case 0: return true;
     case trust::kNoSignature:
-        message = lastError == trust::kNoSignature
+        // The last error tells an unsigned file from a check that went wrong.
+        message = lastError == trust::kNoSignature || lastError == trust::kSubjectFormUnknown ||
+                          lastError == trust::kProviderUnknown
                       ? translate(u"The installer is not signed.").str()
                       : translate(u"An unknown error occurred trying to verify the installer signature.").str();
         return false;
-    case trust::kSubjectFormUnknown:
-    case trust::kProviderUnknown: message = translate(u"The installer is not signed."); return false;
     case trust::kExplicitDistrust: message = translate(u"The installer signature was explicitly disallowed."); return false;
     case trust::kSubjectNotTrusted: message = translate(u"The installer signature is present but not trusted."); return false;
     case trust::kSecuritySettings:

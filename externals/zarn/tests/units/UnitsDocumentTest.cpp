@@ -8,6 +8,7 @@
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/value/ArchiveXmlDoc.h"
+#include "zarn/base/BadStringConversion.h"
 #include "zarn/base/Exception.h"
 #include "zarn/units/UnitSystem.h"
 #include "zarn/units/UnitsDocument.h"
@@ -261,15 +262,41 @@ TEST(UnitsDocumentTest, ReadingAppendsAndKeepsDuplicates)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST(UnitsDocumentTest, OverrideIsReadButNeverWritten)
+TEST(UnitsDocumentTest, OverrideFlagIsWrittenWhereSetAndReadsBack)
 {
     const UnitsModel model = read("<quantity id=\"speed\" override=\"true\"><unit id=\"speed:kt\" m=\"1\"/></quantity>"
                                   "<quantity id=\"distance\" override=\"0\"/>");
     EXPECT_TRUE(model.quantityAt(0).override);
     EXPECT_FALSE(model.quantityAt(1).override);
+    const String text = written(model);
+    EXPECT_TRUE(contains(text, "<quantity id=\"speed\" name=\"\" override=\"1\">"));
+    EXPECT_TRUE(contains(text, "<quantity id=\"distance\" name=\"\"/>"));
     UnitsModel again;
-    readUnitsDocument(again, written(model));
-    EXPECT_FALSE(again.quantityAt(0).override);
+    readUnitsDocument(again, text);
+    EXPECT_TRUE(again.quantityAt(0).override);
+    EXPECT_FALSE(again.quantityAt(1).override);
+}
+
+TEST(UnitsDocumentTest, FactorsThatAreNoNumbersFail)
+{
+    // As the archive reads numbers: what a number starts with must be one.
+    for (const char* factor : {"m=\"abc\"", "c=\"x1\"", "rel_m=\"--1\"", "rel_c=\",5\""}) {
+        SCOPED_TRACE(factor);
+        UnitsModel model;
+        const std::string body = std::string("<quantity id=\"q\"><unit id=\"q:r\" m=\"1\"/><unit id=\"q:x\" ") +
+                                 factor + "/></quantity>";
+        EXPECT_THROW(readUnitsDocument(model, document(body.c_str())), BadStringConversion);
+        // The units before the bad one stay.
+        ASSERT_EQ(model.rowCount(), 1);
+        EXPECT_EQ(model.quantityAt(0).units.size(), 1u);
+    }
+    // Empty and absent factors are 0; exponents and surrounding blanks read.
+    const UnitsModel model = read("<quantity id=\"q\"><unit id=\"q:x\" m=\" 2.5e-20 \" c=\"\" rel_m=\"-1E3\"/></quantity>");
+    const Unit& x = model.quantityAt(0).units.at(0);
+    EXPECT_EQ(x.m, 2.5e-20);
+    EXPECT_EQ(x.c, 0.0);
+    EXPECT_EQ(x.relM, -1000.0);
+    EXPECT_EQ(x.relC, 0.0);
 }
 
 TEST(UnitsDocumentTest, Errors)
@@ -305,6 +332,68 @@ TEST(UnitsDocumentTest, UserUnitsFromADocumentConvertInAUnitSystem)
     EXPECT_NEAR(conversion.apply(1), 100, 1e-9);
     EXPECT_NEAR(system->user().findQuantity(u"beans")->units[1].m, 0.01, 1e-15);
     EXPECT_EQ(system->user().findQuantity(u"beans")->units[0].relM, 1.0);
+}
+
+// Every unit of a system with user units converts the same after its user
+// units went through the text and into another system.
+TEST(UnitsDocumentTest, UserUnitsSurviveTheTextInAUnitSystem)
+{
+    UnitsModel user;
+    UnitQuantity& distance = user.addQuantity(u"distance", u"Distance");
+    Unit league(u"League", u"league", 0, 0);
+    league.rel = u"mi";
+    league.relM = 1.0 / 3;
+    distance.addUnit(league);
+    distance.addUnit(Unit(u"Nano light year", u"nly", 1.05702341e-7, 0));
+    distance.addUnit(Unit(u"Tiny", u"tiny", 3.0e-300, 0));
+    UnitQuantity& speed = user.addQuantity(u"speed", u"Speed");
+    speed.override = true;
+    speed.addUnit(Unit(u"Metres / Second", u"m/s", 1, 0));
+    speed.addUnit(Unit(u"Furlongs / Fortnight", u"fur/ftn", 6012.88475, 0));
+    UnitQuantity& beans = user.addQuantity(u"beans", u"Beans");
+    beans.addUnit(Unit(u"Bean", u"bean", 1, 0));
+    Unit sack(u"Sack", u"sack", 0, 0);
+    sack.rel = u"bean";
+    sack.relM = 0.01;
+    sack.relC = 0.125;
+    beans.addUnit(sack);
+    Unit cart(u"Cart", u"cart", 0, 0);
+    cart.rel = u"sack";
+    cart.relM = 1.0 / 7;
+    beans.addUnit(cart);
+
+    auto first = UnitSystem::create();
+    first->setUserUnits(std::move(user));
+    String text;
+    unitsToText(first->user(), text);
+    UnitsModel back;
+    unitsFromText(back, text);
+    auto second = UnitSystem::create();
+    second->setUserUnits(std::move(back));
+
+    // The override replaced the predefined speeds in both.
+    EXPECT_EQ(second->active().findUnit(UnitID(String(u"speed:km/h"))), nullptr);
+    ASSERT_EQ(first->active().rowCount(), second->active().rowCount());
+    for (int row = 0; row < first->active().rowCount(); ++row) {
+        const UnitQuantity& a = first->active().quantityAt(row);
+        const UnitQuantity& b = second->active().quantityAt(row);
+        ASSERT_EQ(a.id, b.id);
+        ASSERT_EQ(a.units.size(), b.units.size()) << toUtf8(a.id);
+        for (std::size_t i = 0; i < a.units.size(); ++i) {
+            EXPECT_EQ(a.units[i].m, b.units[i].m) << toUtf8(a.units[i].id.toString());
+            EXPECT_EQ(a.units[i].c, b.units[i].c) << toUtf8(a.units[i].id.toString());
+            LinearConversion x;
+            LinearConversion y;
+            ASSERT_TRUE(a.conversion(a.units[i], a.units.front(), x));
+            ASSERT_TRUE(b.conversion(b.units[i], b.units.front(), y));
+            EXPECT_EQ(x, y) << toUtf8(a.units[i].id.toString());
+        }
+    }
+    LinearConversion conversion;
+    ASSERT_TRUE(second->active().conversion(u"distance", UnitID(String(u"tiny")), UnitID(String(u"m")), conversion));
+    EXPECT_DOUBLE_EQ(conversion.m, 1 / 3.0e-300);
+    ASSERT_TRUE(second->active().conversion(u"beans", UnitID(String(u"cart")), UnitID(String(u"bean")), conversion));
+    EXPECT_NEAR(conversion.apply(1), (7 - 0.125) / 0.01, 1e-9);
 }
 
 // --- the attribute-map element ---

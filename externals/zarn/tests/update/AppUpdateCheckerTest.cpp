@@ -64,8 +64,16 @@ TEST(InstallerTrust, ResultsMapToTheirTexts)
         {0, 0, true, u""},
         {trust::kNoSignature, trust::kNoSignature, false, u"The installer is not signed."},
         {trust::kNoSignature, 2, false, u"An unknown error occurred trying to verify the installer signature."},
-        {trust::kSubjectFormUnknown, 0, false, u"The installer is not signed."},
-        {trust::kProviderUnknown, 0, false, u"The installer is not signed."},
+        {trust::kNoSignature, trust::kSubjectFormUnknown, false, u"The installer is not signed."},
+        {trust::kNoSignature, trust::kProviderUnknown, false, u"The installer is not signed."},
+        // As results of their own these two are codes like any other.
+        {trust::kSubjectFormUnknown, 0, false,
+         u"Trust verification on the installer file failed with error code 00000000800B0003."},
+        {trust::kProviderUnknown, trust::kNoSignature, false,
+         u"Trust verification on the installer file failed with error code 00000000800B0001."},
+        {trust::kSecuritySettings, 0, false,
+         u"The hash representing the subject or the publisher wasn't explicitly trusted by the admin and admin "
+         u"policy has disabled user trust. No signature, publisher or timestamp errors."},
         {trust::kExplicitDistrust, 0, false, u"The installer signature was explicitly disallowed."},
         {trust::kSubjectNotTrusted, 0, false, u"The installer signature is present but not trusted."},
         {0x800B010A, 0, false, u"Trust verification on the installer file failed with error code 00000000800B010A."},

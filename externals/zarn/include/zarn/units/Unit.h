@@ -35,7 +35,7 @@ public:
 
     // The "unit" element of the units document. Reading replaces every field
     // and marks the unit user-defined; a "rel" naming another quantity throws
-    // zarn::Exception.
+    // zarn::Exception, a factor that is no number BadStringConversion.
     void serialize(Archive& archive);
 
     UnitID id;           // key; prefix = owning quantity's id once added

@@ -117,7 +117,8 @@ public:
     void copyFactorsTo(UnitsModel& other) const;
     void completeAndCopyFactors(UnitsModel& other);
 
-    // The "quantity" elements. Reading appends to the quantities already here.
+    // The "quantity" elements. Reading appends to the quantities already here;
+    // writing gives "override" only to the quantities that have it set.
     void serialize(Archive& archive);
 
 private:

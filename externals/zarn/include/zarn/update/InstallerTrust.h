@@ -32,7 +32,8 @@ String installerSignaturePath(const String& installerPath);
 // could not be read (its error code).
 uint32_t checkInstallerSignature(const String& path, const String& publicKeyPem, uint32_t& lastError);
 
-// Maps a trust result onto the outcome and the user's text.
+// Maps a trust result onto the outcome and the user's text; with kNoSignature
+// the last error decides between "not signed" and an unknown error.
 bool installerTrustMessage(uint32_t result, uint32_t lastError, String& message);
 
 // With the key from the application's settings (none: refused).
