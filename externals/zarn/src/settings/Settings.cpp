@@ -192,8 +192,12 @@ void Settings::save(const String& path)
 {
     // Taken before the values are: what changes meanwhile is saved next time.
     const uint64_t written = revision();
+    // Built in memory first: an archive bound to the file writes whatever it
+    // holds when it goes, also after a serialize that failed half-way.
+    ArchiveXml staged(archiveflags::kWrite);
+    serialize(staged);
     ArchiveXml archive(path, archiveflags::kWrite);
-    serialize(archive);
+    archive.document()->root().swapChildren(staged.document()->root());
     archive.close();
     markSaved(written, path);
 }

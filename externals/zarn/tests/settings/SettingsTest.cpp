@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "zarn/io/Archive.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
@@ -276,4 +277,30 @@ TEST_F(SettingsTest, DefaultPathAndFolderOperations)
 
     EXPECT_THROW(settings.getLastFolder(), Exception);
     EXPECT_THROW(settings.setLastFolder(u"/tmp"), Exception);
+}
+
+// A store whose own file layout fails half-way leaves the previous file whole.
+TEST_F(SettingsTest, SerializationFailingHalfWayLeavesThePreviousFile)
+{
+    struct Breaking : Settings {
+        using Settings::Settings;
+        bool fail = false;
+        void serialize(Archive& archive) override
+        {
+            Settings::serialize(archive);
+            if (fail && !archive.isReading())
+                throw Exception(u"layout failed");
+        }
+    };
+    const String path = folder.at("half.xml");
+    Breaking settings(path);
+    settings.setValueForKey(u"k", Variant(1));
+    settings.flush();
+    const std::string before = folder.get("half.xml");
+
+    settings.fail = true;
+    settings.setValueForKey(u"k", Variant(2));
+    EXPECT_THROW(settings.flush(), Exception);
+    EXPECT_EQ(folder.get("half.xml"), before);
+    EXPECT_TRUE(settings.isModified());
 }
