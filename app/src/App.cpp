@@ -3,14 +3,17 @@
 
 #include "AppMainFrame.h"
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/LogFiles.h"
 #include "zarn/os/Path.h"
 #include "zarn/resource/ResourceIndex.h"
+#include "zarn/settings/Settings.h"
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
+#include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/widgets/HelpIdRegistry.h"
 #include "zarn/gui/wx/widgets/MessageBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -67,16 +70,26 @@ bool App::OnInit()
     }
     dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
     dispatcher_->install();
+    loadSettings();
     auto* frame = new AppMainFrame();
     mainFrame_ = frame;
     frame->Show();
     SetTopWindow(frame);
     frame->CallAfter([frame] { frame->startup(); });
+    if (!settingsLoadError_.empty())
+        CallAfter([this] {
+            zarn::gui::wx::AppMessageBox(
+                zarn::translate(u"The settings file could not be read; %0 starts with its default settings.\n\n%1")
+                    .arg(productName())
+                    .arg(settingsLoadError_),
+                wxOK | wxICON_WARNING, mainFrame_);
+        });
     return true;
 }
 
 int App::OnExit()
 {
+    flushSettings();
     zarn::gui::wx::AnimTimer::destroyInstance();
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
@@ -178,4 +191,50 @@ void App::createLogger()
         }
     }
     zarn::logging::info("done.");
+}
+
+void App::loadSettings()
+{
+    auto settings = std::make_unique<zarn::Settings>();
+    try {
+        settings->load();
+    } catch (const zarn::Exception& e) {
+        settingsLoadError_ = e.message();
+    } catch (const std::exception& e) {
+        settingsLoadError_ = zarn::fromUtf8(e.what());
+    }
+    if (!settingsLoadError_.empty())
+        zarn::logging::error("App::loadSettings: ", settingsLoadError_);
+    // The store goes with the application object, after the last event.
+    settings->saveFailed.connect([this](const zarn::String& message) { onSettingsSaveFailed(message); });
+    settings_ = settings.get();
+    setUserSettings(std::move(settings));
+    zarn::gui::wx::SettingsChangedEvent::installAsSettingsBroadcast();
+}
+
+void App::onSettingsSaveFailed(const zarn::String& message)
+{
+    if (message == lastSettingsFailure_)
+        return;
+    lastSettingsFailure_ = message;
+    // Not from inside the save: the message box runs an event loop of its own.
+    CallAfter([this, message] {
+        zarn::gui::wx::AppMessageBox(zarn::translate(u"The settings could not be saved.\n\n%0").arg(message),
+                                     wxOK | wxICON_WARNING, mainFrame_);
+    });
+}
+
+void App::flushSettings()
+{
+    // No window is left to tell of the change.
+    zarn::Settings::setChangeBroadcast({});
+    if (settings_ == nullptr)
+        return;
+    try {
+        settings_->flush();
+    } catch (const zarn::Exception& e) {
+        zarn::logging::error("App::OnExit: the settings could not be saved: ", e.message());
+    } catch (const std::exception& e) {
+        zarn::logging::error("App::OnExit: the settings could not be saved: ", e.what());
+    }
 }

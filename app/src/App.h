@@ -11,6 +11,9 @@
 #include "zarn/resource/AppObject.h"
 #include "zarn/base/String.h"
 
+namespace zarn {
+class Settings;
+}
 namespace zarn::gui::wx {
 class WxMessageDispatcher;
 }
@@ -39,6 +42,13 @@ private:
     void registerResources();
     // The built-in help table, then "help.xml" beside the program when present.
     void loadHelpTables();
+    // Makes the user settings store from "user_settings.xml" and installs it
+    // as the application's one store. A file that cannot be read is reported
+    // once the main window shows; the program then starts with defaults.
+    void loadSettings();
+    void onSettingsSaveFailed(const zarn::String& message);
+    // Saves what the last changes left unsaved; failures are logged.
+    void flushSettings();
 
     // Declared first so that it goes last: a signal during the final
     // clean-up waits in the pipe instead of ending the process half-way.
@@ -49,6 +59,11 @@ private:
     wxWeakRef<AppMainFrame> mainFrame_;
     // Runs calls that worker threads hand to the GUI thread.
     std::unique_ptr<zarn::gui::wx::WxMessageDispatcher> dispatcher_;
+    // The user settings store; owned by the application object.
+    zarn::Settings* settings_ = nullptr;
+    zarn::String settingsLoadError_;
+    // A failing save is shown once, not after every change.
+    zarn::String lastSettingsFailure_;
 };
 
 wxDECLARE_APP(App);

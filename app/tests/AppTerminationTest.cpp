@@ -349,3 +349,21 @@ TEST_F(AppTerminationTest, SignalAnswersTheUncleanExitMessageAndEndsCleanly)
 }
 
 } // namespace
+
+// The user settings come from "user_settings.xml" in the application folder;
+// a damaged one is told of over the main window, the program runs on with
+// defaults, and a run that changed nothing leaves the file as it was.
+TEST_F(AppTerminationTest, DamagedSettingsFileIsReportedAndLeftAlone)
+{
+    fs::create_directories(appFolder());
+    const fs::path settings = appFolder() / "user_settings.xml";
+    const std::string damaged = "<?xml version=\"1.0\"?><settings><kvp>{\"a\":1}</kvp>";
+    zarn::test::writeFile(settings, damaged);
+
+    ProgramRun run(dir());
+    ASSERT_TRUE(run.waitForWindows(2)) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    EXPECT_NE(logs().back().find("App::loadSettings: "), std::string::npos) << logs().back();
+    EXPECT_EQ(zarn::test::readFile(settings), damaged);
+}

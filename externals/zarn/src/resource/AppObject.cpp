@@ -30,7 +30,14 @@ ISettings& AppObject::userSettings()
     return *settings_;
 }
 
-void AppObject::setUserSettings(std::unique_ptr<ISettings> settings) noexcept { settings_ = std::move(settings); }
+void AppObject::setUserSettings(std::unique_ptr<ISettings> settings)
+{
+    settings_ = std::move(settings);
+    setAppUserSettingsSource([]() -> ISettings* {
+        AppObject* app = instance();
+        return app != nullptr ? app->settings_.get() : nullptr;
+    });
+}
 
 ResourceProvider& getResourceProvider()
 {

@@ -2,7 +2,7 @@
 
 namespace zarn {
 
-bool MemorySettings::setValue(const String& key, const Variant& value)
+bool MemorySettings::setValueForKey(const String& key, const Variant& value)
 {
     if (value.isEmpty()) {
         {
@@ -31,14 +31,14 @@ bool MemorySettings::setValue(const String& key, const Variant& value)
     return true;
 }
 
-Variant MemorySettings::value(const String& key, const Variant& defaultValue) const
+Variant MemorySettings::valueForKey(const String& key, const Variant& defaultValue) const
 {
     std::lock_guard guard(lock_);
     auto it = values_.find(key);
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void MemorySettings::remove(const String& key)
+void MemorySettings::clearValueForKey(const String& key)
 {
     {
         std::lock_guard guard(lock_);

@@ -54,17 +54,17 @@ private:
 class FailingSettings : public MemorySettings {
 public:
     String failingKey;
-    bool setValue(const String& key, const Variant& value) override
+    bool setValueForKey(const String& key, const Variant& value) override
     {
         if (key == failingKey)
             throw std::runtime_error("store is read-only");
-        return MemorySettings::setValue(key, value);
+        return MemorySettings::setValueForKey(key, value);
     }
-    Variant value(const String& key, const Variant& defaultValue) const override
+    Variant valueForKey(const String& key, const Variant& defaultValue) const override
     {
         if (key == failingKey)
             throw std::runtime_error("store is unreadable");
-        return MemorySettings::value(key, defaultValue);
+        return MemorySettings::valueForKey(key, defaultValue);
     }
 };
 

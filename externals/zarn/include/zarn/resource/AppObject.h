@@ -34,7 +34,9 @@ public:
     // dropped silently.
     virtual ISettings& userSettings();
     bool hasUserSettings() const noexcept { return settings_ != nullptr; }
-    void setUserSettings(std::unique_ptr<ISettings> settings) noexcept;
+    // Also makes appUserSettings() answer with this store while this
+    // application object lives, so that the two never differ.
+    void setUserSettings(std::unique_ptr<ISettings> settings);
 
 private:
     ResourceProvider resources_;

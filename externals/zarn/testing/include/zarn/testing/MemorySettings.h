@@ -1,6 +1,6 @@
 #pragma once
 // zarn::MemorySettings: a settings store held in memory, with the contract of
-// ISettings. Tests and tools use it where no settings file is wanted.
+// ISettings. The test double of zarn::Settings, for tests that want no file.
 
 #include <map>
 #include <mutex>
@@ -13,9 +13,9 @@ namespace zarn {
 
 class MemorySettings : public ISettings {
 public:
-    bool setValue(const String& key, const Variant& value) override;
-    Variant value(const String& key, const Variant& defaultValue) const override;
-    void remove(const String& key) override;
+    bool setValueForKey(const String& key, const Variant& value) override;
+    Variant valueForKey(const String& key, const Variant& defaultValue) const override;
+    void clearValueForKey(const String& key) override;
 
     bool contains(const String& key) const;
     size_t size() const;

@@ -1,0 +1,323 @@
+#include "zarn/settings/Settings.h"
+
+#include <utility>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/io/Archive.h"
+#include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+#include "zarn/thread/MessageDelegateServer.h"
+#include "zarn/value/ArchiveXml.h"
+
+namespace zarn {
+
+namespace {
+
+struct ProcessWide {
+    std::mutex lock;
+    String defaultPath;
+    std::function<void()> broadcast;
+};
+
+ProcessWide& processWide()
+{
+    static ProcessWide instance;
+    return instance;
+}
+
+void broadcastChange()
+{
+    std::function<void()> broadcast;
+    {
+        std::lock_guard guard(processWide().lock);
+        broadcast = processWide().broadcast;
+    }
+    if (broadcast)
+        broadcast();
+}
+
+} // namespace
+
+Settings::Settings()
+{
+    saveRequested.connect(this, &Settings::flushRequested);
+}
+
+Settings::Settings(const String& path) : Settings()
+{
+    path_ = path;
+    if (pathExists(path))
+        Settings::load(path);
+}
+
+Settings::~Settings() = default;
+
+// ---------------------------------------------------------------------------
+// values
+
+bool Settings::setValueForKey(const String& key, const Variant& value)
+{
+    {
+        std::lock_guard guard(mutex_);
+        if (value.isEmpty()) {
+            if (values_.erase(key) == 0)
+                return false;
+        } else {
+            auto it = values_.find(key);
+            if (it == values_.end()) {
+                values_.emplace(key, value);
+            } else {
+                if (it->second == value)
+                    return false;
+                it->second = value;
+            }
+        }
+    }
+    markModified();
+    return true;
+}
+
+Variant Settings::valueForKey(const String& key, const Variant& defaultValue) const
+{
+    std::lock_guard guard(mutex_);
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void Settings::clearValueForKey(const String& key)
+{
+    {
+        std::lock_guard guard(mutex_);
+        if (values_.erase(key) == 0)
+            return;
+    }
+    markModified();
+}
+
+bool Settings::contains(const String& key) const
+{
+    std::lock_guard guard(mutex_);
+    return values_.count(key) != 0;
+}
+
+Variant::Map Settings::values() const
+{
+    std::lock_guard guard(mutex_);
+    return values_;
+}
+
+bool Settings::isModified() const
+{
+    std::lock_guard guard(mutex_);
+    return revision_ != savedRevision_;
+}
+
+uint64_t Settings::revision() const
+{
+    std::lock_guard guard(mutex_);
+    return revision_;
+}
+
+void Settings::markSaved(uint64_t revision, const String& path)
+{
+    std::lock_guard guard(mutex_);
+    // A change made while the file was written stays modified.
+    if (revision > savedRevision_)
+        savedRevision_ = revision;
+    path_ = path;
+}
+
+// ---------------------------------------------------------------------------
+// paths
+
+String Settings::filePath() const
+{
+    {
+        std::lock_guard guard(mutex_);
+        if (!path_.empty())
+            return path_;
+    }
+    return defaultPath();
+}
+
+void Settings::setFilePath(const String& path)
+{
+    std::lock_guard guard(mutex_);
+    path_ = path;
+}
+
+String Settings::defaultPath()
+{
+    std::lock_guard guard(processWide().lock);
+    String& path = processWide().defaultPath;
+    if (path.empty())
+        path = joinPath(applicationFolder(systemfolder::kUserAppData, true), u"user_settings.xml");
+    return path;
+}
+
+void Settings::setDefaultPath(const String& path)
+{
+    std::lock_guard guard(processWide().lock);
+    processWide().defaultPath = path;
+}
+
+void Settings::setChangeBroadcast(std::function<void()> broadcast)
+{
+    std::lock_guard guard(processWide().lock);
+    processWide().broadcast = std::move(broadcast);
+}
+
+// ---------------------------------------------------------------------------
+// loading and saving
+
+void Settings::load(const String& path)
+{
+    ArchiveXml archive(path, archiveflags::kRead);
+    serialize(archive);
+    std::lock_guard guard(mutex_);
+    savedRevision_ = revision_;
+    path_ = path;
+}
+
+void Settings::load()
+{
+    const String path = filePath();
+    if (pathExists(path))
+        load(path);
+}
+
+void Settings::save(const String& path)
+{
+    // Taken before the values are: what changes meanwhile is saved next time.
+    const uint64_t written = revision();
+    // Built in memory first: an archive bound to the file writes whatever it
+    // holds when it goes, also after a serialize that failed half-way.
+    ArchiveXml staged(archiveflags::kWrite);
+    serialize(staged);
+    ArchiveXml archive(path, archiveflags::kWrite);
+    archive.document()->root().swapChildren(staged.document()->root());
+    archive.close();
+    markSaved(written, path);
+}
+
+void Settings::save() { save(filePath()); }
+
+void Settings::flush()
+{
+    if (!isModified())
+        return;
+    broadcastChange();
+    save();
+    changed.emit();
+}
+
+void Settings::serialize(Archive& archive)
+{
+    if (!archive.isReading()) {
+        // Made first, so that nothing can fail once the elements are open.
+        const String text = Variant(values()).toJsonText();
+        ArchiveElementScope settings(archive, L"settings");
+        ArchiveElementScope kvp(archive, L"kvp");
+        archive.writeString(text);
+        return;
+    }
+    ArchiveElementScope settings(archive, L"settings");
+    if (!settings)
+        return;
+    String text;
+    {
+        ArchiveElementScope kvp(archive, L"kvp");
+        if (kvp)
+            archive.readString(text);
+    }
+    Variant parsed;
+    const Variant::JsonTextResult result = Variant::fromJsonText(parsed, text);
+    Variant::Map next;
+    if (Variant::Map* map = parsed.asMap(); result.ok() && map != nullptr)
+        next = std::move(*map);
+    else if (!text.empty())
+        logging::warning("Settings::serialize: the settings in \"", archive.fileName(),
+                         "\" are not a JSON object; they are left out");
+    std::lock_guard guard(mutex_);
+    values_.swap(next);
+}
+
+String Settings::getLastFolder()
+{
+    throw Exception(String(translate(u"Settings::getLastFolder not implemented")));
+}
+
+void Settings::setLastFolder(const String&)
+{
+    throw Exception(String(translate(u"Settings::setLastFolder not implemented")));
+}
+
+// ---------------------------------------------------------------------------
+// the deferred save
+
+void Settings::markModified()
+{
+    bool post = false;
+    {
+        std::lock_guard guard(mutex_);
+        ++revision_;
+        post = !savePosted_;
+        savePosted_ = true;
+    }
+    if (!post)
+        return;
+    const auto clearPosted = [this] {
+        std::lock_guard guard(mutex_);
+        savePosted_ = false;
+    };
+    try {
+        const bool posted = MessageDelegateServer::instance().postCall([self = GuardedPtr<Settings>(this)] {
+            Settings* settings = self.get();
+            if (settings == nullptr)
+                return;
+            {
+                std::lock_guard guard(settings->mutex_);
+                settings->savePosted_ = false;
+            }
+            // This runs in the event loop: nothing may leave it.
+            try {
+                settings->saveRequested.emit();
+            } catch (const std::exception& e) {
+                logging::error("Settings: a save request handler failed: ", e.what());
+            } catch (...) {
+                logging::error("Settings: a save request handler failed");
+            }
+        });
+        // Only after shutdown; owners flush themselves then.
+        if (!posted)
+            clearPosted();
+    } catch (...) {
+        clearPosted();
+        throw;
+    }
+}
+
+void Settings::flushRequested() noexcept
+{
+    String message;
+    try {
+        flush();
+        return;
+    } catch (const Exception& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = fromUtf8(e.what());
+    } catch (...) {
+        message = u"unknown error";
+    }
+    try {
+        logging::error("Settings::flush: ", message);
+        saveFailed.emit(message);
+    } catch (...) {
+        // Nothing more can be told from inside the event loop.
+    }
+}
+
+} // namespace zarn
