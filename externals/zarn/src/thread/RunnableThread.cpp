@@ -96,13 +96,12 @@ void RunnableThread::run()
             delegate->execute(*runnable);
         else
             runnable->run();
+        // Deleted before it leaves the executing list, so that waitUntilEmpty
+        // returns only when its destructor has run too; never under the lock.
+        current->owned.reset();
         lock.lock();
-        std::unique_ptr<Runnable> finished = std::move(current->owned);
         executing_.erase(current);
         cv_.notify_all();
-        lock.unlock();
-        finished.reset();
-        lock.lock();
     }
     --executingLoops_;
     cv_.notify_all();

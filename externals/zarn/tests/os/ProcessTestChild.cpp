@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "segv") {
+        // A sanitizer's own handler would turn the crash into an exit.
+        ::signal(SIGSEGV, SIG_DFL);
         ::kill(::getpid(), SIGSEGV);
         return 1;
     }
