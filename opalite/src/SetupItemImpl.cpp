@@ -311,18 +311,18 @@ void SetupItemImpl::removeItem(uint16_t tid, int index)
 
 // --- values ---
 
-uint64_t SetupItemImpl::revision() const
+template <class Write>
+bool SetupItemImpl::write(Write&& store)
 {
-    return model().proxy().revision();
-}
-
-bool SetupItemImpl::afterWrite(bool written, uint64_t revisionBefore)
-{
-    if (!written)
+    if (!isValid())
+        return false;
+    SetupModel& setup = model();
+    const uint64_t before = setup.proxy().revision();
+    if (!store(setup))
         return false;
     // An unchanged value made no command: nobody needs to hear of it.
-    if (revision() != revisionBefore && isValid())
-        model().postNodeEvent(SetupNodeEvent(zarn::RCPtr<SetupItem>(this), SetupNodeEvent::ValueChanged));
+    if (setup.proxy().revision() != before && isValid())
+        setup.postNodeEvent(SetupNodeEvent(zarn::RCPtr<SetupItem>(this), SetupNodeEvent::ValueChanged));
     return true;
 }
 
@@ -333,10 +333,7 @@ bool SetupItemImpl::getValue(uint16_t vid, void* buffer, uint32_t size) const
 
 bool SetupItemImpl::setValue(uint16_t vid, const void* buffer, uint32_t size)
 {
-    if (!isValid())
-        return false;
-    const uint64_t before = revision();
-    return afterWrite(model().setValue(*this, vid, buffer, size), before);
+    return write([&](SetupModel& model) { return model.setValue(*this, vid, buffer, size); });
 }
 
 bool SetupItemImpl::hasValue(uint16_t vid) const
@@ -375,42 +372,29 @@ bool SetupItemImpl::isLongTextVid(uint16_t vid) const
 
 bool SetupItemImpl::deleteValue(uint16_t vid)
 {
-    if (!isValid() || !hasValue(vid))
+    if (!hasValue(vid))
         return false;
-    const uint64_t before = revision();
-    return afterWrite(model().deleteValue(*this, vid), before);
+    return write([&](SetupModel& model) { return model.deleteValue(*this, vid); });
 }
 
 bool SetupItemImpl::setText(uint16_t vid, const char* text)
 {
-    if (!isValid())
-        return false;
-    const uint64_t before = revision();
-    return afterWrite(model().setRawString(*this, vid, text), before);
+    return write([&](SetupModel& model) { return model.setRawString(*this, vid, text); });
 }
 
 bool SetupItemImpl::setUtf8(uint16_t vid, const char* text)
 {
-    if (!isValid())
-        return false;
-    const uint64_t before = revision();
-    return afterWrite(model().setUtf8(*this, vid, text), before);
+    return write([&](SetupModel& model) { return model.setUtf8(*this, vid, text); });
 }
 
 bool SetupItemImpl::setUtf16(uint16_t vid, const char16_t* text)
 {
-    if (!isValid())
-        return false;
-    const uint64_t before = revision();
-    return afterWrite(model().setUtf16(*this, vid, text), before);
+    return write([&](SetupModel& model) { return model.setUtf16(*this, vid, text); });
 }
 
 bool SetupItemImpl::insertData(uint32_t size, const void* bytes)
 {
-    if (!isValid())
-        return false;
-    const uint64_t before = revision();
-    return afterWrite(model().setData(*this, size, bytes), before);
+    return write([&](SetupModel& model) { return model.setData(*this, size, bytes); });
 }
 
 bool SetupItemImpl::insertDataFromFile(const zarn::String&)

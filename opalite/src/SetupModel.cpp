@@ -5,6 +5,8 @@
 #include <opalite/SetupGroupImpl.h>
 #include <opalite/SetupItemImpl.h>
 
+#include "CurrentFailure.h"
+
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -33,20 +35,6 @@ public:
 private:
     Action action_;
 };
-
-void logFailure(const char* where) noexcept
-{
-    try {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            zarn::logging::error(where, ": ", e.what());
-        } catch (...) {
-            zarn::logging::error(where, ": unknown error");
-        }
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -84,13 +72,8 @@ std::shared_ptr<SetupModel> SetupModel::createPreview(const zarn::String& path)
 
 SetupModel::~SetupModel()
 {
-    if (history_) {
-        try {
-            history_->removeListener(this);
-        } catch (...) {
-            logFailure("SetupModel: leaving the undo history");
-        }
-    }
+    if (history_)
+        logFailures("SetupModel: leaving the undo history", [this] { history_->removeListener(this); });
     proxy_.removeListener(this);
     // Nodes held elsewhere outlive the session: they must read as detached.
     if (storeRootNode_)
@@ -176,7 +159,8 @@ void SetupModel::applyAutomaticFixesLabel()
         history->setBaseRowText(zarn::translate(u"Automatic Fixes Applied"));
 }
 
-void SetupModel::beginUndoMacro(std::unique_ptr<zarn::MacroCommand> macro)
+template <class Open>
+void SetupModel::openMacro(Open&& open)
 {
     if (isUndoExecuting())
         throw zarn::InternalException(
@@ -185,27 +169,21 @@ void SetupModel::beginUndoMacro(std::unique_ptr<zarn::MacroCommand> macro)
     if (!history_)
         return;
     try {
-        history_->beginUndoMacro(std::move(macro));
+        open(*history_);
     } catch (...) {
         endInsert();
         throw;
     }
 }
 
+void SetupModel::beginUndoMacro(std::unique_ptr<zarn::MacroCommand> macro)
+{
+    openMacro([&](zarn::UndoHandler& history) { history.beginUndoMacro(std::move(macro)); });
+}
+
 void SetupModel::beginUndoMacro(const zarn::String& name)
 {
-    if (isUndoExecuting())
-        throw zarn::InternalException(
-            zarn::translate(u"Undo is currently executing commands - cannot begin an undo macro"));
-    beginInsert();
-    if (!history_)
-        return;
-    try {
-        history_->beginUndoMacro(name);
-    } catch (...) {
-        endInsert();
-        throw;
-    }
+    openMacro([&](zarn::UndoHandler& history) { history.beginUndoMacro(name); });
 }
 
 void SetupModel::endUndoMacro(const zarn::String& name)
@@ -363,11 +341,7 @@ void SetupModel::flushNodeNotifications()
     try {
         queue_.flush();
     } catch (...) {
-        try {
-            endInsert();
-        } catch (...) {
-            logFailure("SetupModel::flushNodeNotifications");
-        }
+        logFailures("SetupModel::flushNodeNotifications", [this] { endInsert(); });
         throw;
     }
     endInsert();
@@ -416,7 +390,7 @@ bool SetupModel::run(OP5_ITEM at, Args&&... args)
     try {
         command = std::make_unique<Command>(proxy_, std::forward<Args>(args)...);
     } catch (...) {
-        logFailure("SetupModel: store command refused");
+        logCurrentFailure("SetupModel: store command refused");
         return false;
     }
     return proxy_.run(std::move(command));
@@ -581,46 +555,38 @@ SetupGroupImpl* SetupModel::childGroupAt(const OpaliteLocationPtr& location, uin
     return static_cast<SetupGroupImpl*>(node->group(static_cast<uint16_t>(tid), 1).get());
 }
 
-void SetupModel::valueChanged(const OpaliteLocationPtr& location, uint16_t)
-{
-    try {
-        if (SetupItemImpl* node = nodeAt(location))
-            postNodeEvent(SetupNodeEvent(zarn::RCPtr<SetupItem>(node), SetupNodeEvent::ValueChanged));
-    } catch (...) {
-        logFailure("SetupModel::valueChanged");
-    }
-}
-
 // The store has changed already; a mirror that cannot follow is logged, since
 // failing here would make the history believe the step did not happen.
+void SetupModel::valueChanged(const OpaliteLocationPtr& location, uint16_t)
+{
+    logFailures("SetupModel::valueChanged", [&] {
+        if (SetupItemImpl* node = nodeAt(location))
+            postNodeEvent(SetupNodeEvent(zarn::RCPtr<SetupItem>(node), SetupNodeEvent::ValueChanged));
+    });
+}
+
 void SetupModel::itemsRemoved(const OpaliteLocationPtr& location, const TidSpan& span)
 {
-    try {
+    logFailures("SetupModel::itemsRemoved", [&] {
         if (SetupGroupImpl* group = childGroupAt(location, span.tid))
             group->detachAndRemoveLocal(span.first, span.last);
-    } catch (...) {
-        logFailure("SetupModel::itemsRemoved");
-    }
+    });
 }
 
 void SetupModel::itemsInserted(const OpaliteLocationPtr& location, const TidSpan& span)
 {
-    try {
+    logFailures("SetupModel::itemsInserted", [&] {
         if (SetupGroupImpl* group = childGroupAt(location, span.tid))
             group->insertLocal(span.first, span.last, scratch_);
-    } catch (...) {
-        logFailure("SetupModel::itemsInserted");
-    }
+    });
 }
 
 void SetupModel::itemMoved(const OpaliteLocationPtr& location, const TidSpan& span)
 {
-    try {
+    logFailures("SetupModel::itemMoved", [&] {
         if (SetupGroupImpl* group = childGroupAt(location, span.tid))
             group->moveLocal(span.first, span.last);
-    } catch (...) {
-        logFailure("SetupModel::itemMoved");
-    }
+    });
 }
 
 zarn::RCPtr<SetupItem> SetupModel::itemForHandle(OP5_ITEM handle) const

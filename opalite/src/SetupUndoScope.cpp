@@ -3,30 +3,11 @@
 #include <opalite/Setup.h>
 #include <opalite/SetupModel.h>
 
+#include "CurrentFailure.h"
+
 #include "zarn/base/Exception.h"
-#include "zarn/base/Logger.h"
 
-#include <exception>
 #include <utility>
-
-namespace {
-
-// Destructors end scopes: a failure there is told to the log, never thrown.
-void logCloseFailure(const char* where) noexcept
-{
-    try {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            zarn::logging::error(where, ": ", e.what());
-        } catch (...) {
-            zarn::logging::error(where, ": unknown error");
-        }
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 bool& SetupUndoScope::forceNewMacroFlag() noexcept
 {
@@ -81,11 +62,7 @@ SetupUndoScope::SetupUndoScope(SetupUndoScope&& other) noexcept
 SetupUndoScope& SetupUndoScope::operator=(SetupUndoScope&& other) noexcept
 {
     if (this != &other) {
-        try {
-            close();
-        } catch (...) {
-            logCloseFailure("SetupUndoScope: closing before a move");
-        }
+        logFailures("SetupUndoScope: closing before a move", [this] { close(); });
         setup_ = other.setup_;
         state_ = std::exchange(other.state_, 0);
         name_ = std::move(other.name_);
@@ -96,11 +73,8 @@ SetupUndoScope& SetupUndoScope::operator=(SetupUndoScope&& other) noexcept
 
 SetupUndoScope::~SetupUndoScope()
 {
-    try {
-        close();
-    } catch (...) {
-        logCloseFailure("SetupUndoScope: closing the undo macro");
-    }
+    // Destructors end scopes, also while unwinding: a failure is logged, never thrown.
+    logFailures("SetupUndoScope: closing the undo macro", [this] { close(); });
 }
 
 bool SetupUndoScope::canRecord()
@@ -194,9 +168,5 @@ SetupUndoSuspension::SetupUndoSuspension(Setup& setup) : setup_(setup)
 
 SetupUndoSuspension::~SetupUndoSuspension()
 {
-    try {
-        setup_.resumeRecording();
-    } catch (...) {
-        logCloseFailure("SetupUndoSuspension: resuming undo");
-    }
+    logFailures("SetupUndoSuspension: resuming undo", [this] { setup_.resumeRecording(); });
 }

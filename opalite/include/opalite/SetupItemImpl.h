@@ -96,10 +96,10 @@ private:
     void ensureValid() const;
     SetupModel& model() const;
     zarn::RCPtr<SetupItem> nodeFor(OP5_ITEM handle) const;
-    // Tells the item's listeners (and the tree above) that a value changed,
-    // when the write changed the store.
-    bool afterWrite(bool written, uint64_t revisionBefore);
-    uint64_t revision() const;
+    // Runs the document's write; when it changed the store, the item's
+    // listeners (and the tree above) hear that a value changed.
+    template <class Write>
+    bool write(Write&& store);
 
     SetupGroupImpl* parent_;
     OP5_ITEM handle_;

@@ -67,6 +67,8 @@ public:
     void beginAdjustValue() override;
     void endAdjustValue() override;
     zarn::RCPtr<SetupItem> itemForHandle(OP5_ITEM handle) const override;
+    // The node layer's name for the same lookup.
+    zarn::RCPtr<SetupItem> itemFor(OP5_ITEM handle) const { return itemForHandle(handle); }
     uint64_t changeCount() const override { return lastSeen_; }
 
     OpaliteUndoProxy& proxy() noexcept { return proxy_; }
@@ -113,6 +115,9 @@ public:
 private:
     SetupModel(const zarn::String& path, int mode);
     void init();
+    // Refused while undo runs; opens the batch, then the history's macro.
+    template <class Open>
+    void openMacro(Open&& open);
     void checkNotificationDepth();
     void warnWithoutMacro() const;
     void applyAutomaticFixesLabel();
