@@ -231,11 +231,3 @@ bool SetupGroupImpl::moveItem(SetupItemImpl* item, int to)
     moveLocal(from, to);
     return true;
 }
-
-void SetupGroupImpl::detachTree()
-{
-    setup_ = nullptr;
-    for (const zarn::RCPtr<SetupItemImpl>& item : items_)
-        if (item)
-            item->detachTree();
-}

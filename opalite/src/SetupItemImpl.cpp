@@ -217,9 +217,11 @@ void SetupItemImpl::copyValuesFrom(const SetupItem& other)
     ensureValid();
     std::vector<uint16_t> ids;
     other.valueList(ids);
+    std::vector<uint8_t> bytes;
     for (const uint16_t vid : ids) {
-        const std::vector<uint8_t> bytes = Opalite5::getData(other.storeItem(), vid);
-        setValue(vid, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        bytes.resize(other.valueSize(vid));
+        if (bytes.empty() || other.getValue(vid, bytes.data(), static_cast<uint32_t>(bytes.size())))
+            setValue(vid, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
 }
 

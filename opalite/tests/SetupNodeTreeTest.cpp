@@ -713,3 +713,27 @@ TEST_F(SetupNodeUndoTest, AnAdjustmentIsOneStepNamedAfterItsFirstEdit)
     model->endAdjustValue();
     EXPECT_EQ(history.entryCount(), 1u);
 }
+
+TEST(SetupModelDepthTest, TheDeepestFileTheStoreTakesLoadsAndGoes)
+{
+    zarn::test::TempDir dir("setup-deep");
+    Opalite5::LegacySession session;
+    OP5_ITEM item = session.root();
+    int depth = 0;
+    while (OP5_appendItems(item, kGaugeTid, 1) == 0) {
+        item = OP5_getItem(item, kGaugeTid, 0);
+        ++depth;
+    }
+    ASSERT_GT(depth, 500);
+    const zarn::String path = dir.at("deep.zvs");
+    ASSERT_EQ(session.saveToFile(path), 0u);
+    auto model = SetupModel::create(path);
+    RCPtr<SetupItem> node = model->storeRootItem();
+    int levels = 0;
+    while (RCPtr<SetupItem> child = node->item(kGaugeTid, 0)) {
+        node = child;
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(model->itemForHandle(node->storeItem()), node);
+}

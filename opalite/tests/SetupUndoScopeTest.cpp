@@ -287,3 +287,22 @@ TEST_F(SetupUndoScopeTest, ADestructorThatCannotCloseLogsInsteadOfThrowing)
     EXPECT_TRUE(history.isUndoMacroOpen());
     history.endUndoMacro();
 }
+
+TEST_F(SetupUndoScopeTest, AFailedCloseWhileUnwindingLeavesTheFirstErrorToTheCaller)
+{
+    zarn::test::ScopedMemoryLogger log;
+    try {
+        SetupUndoScope scope(*model, u"Stuck");
+        edit("x");
+        model->suspendRecording();
+        throw std::runtime_error("edit failed");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "edit failed");
+    }
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("SetupUndoScope: closing the undo macro") != std::string::npos;
+    }));
+    model->resumeRecording();
+    history.endUndoMacro();
+}

@@ -46,8 +46,6 @@ public:
     SetupModel* setupPointer() const noexcept { return setup_; }
     // The root group holds the store-root node.
     void adopt(const zarn::RCPtr<SetupItemImpl>& item) { items_.push_back(item); }
-    // Detaches every item and forgets the document.
-    void detachTree();
     // Drops the document pointer only.
     void forgetSetup() noexcept { setup_ = nullptr; }
     // Nodes whose store items are gone leave the mirror.
