@@ -1,0 +1,91 @@
+#include <opalite/SetupNodeEvent.h>
+
+#include <opalite/SetupNode.h>
+
+#include "zarn/base/Exception.h"
+
+#include <utility>
+
+SetupNodeListener::~SetupNodeListener() = default;
+
+SetupNodeEvent::SetupNodeEvent(zarn::RCPtr<SetupItem> item, uint32_t flags)
+    : node_(std::move(item)), flags_(flags | Item)
+{
+    if (flags & Group)
+        throw zarn::InternalException(zarn::String(u"SetupNodeEvent: Invalid flags"));
+}
+
+SetupNodeEvent::SetupNodeEvent(zarn::RCPtr<SetupGroup> group, uint32_t flags)
+    : node_(std::move(group)), flags_(flags | Group)
+{
+    if (flags & Item)
+        throw zarn::InternalException(zarn::String(u"SetupNodeEvent: Invalid flags"));
+}
+
+void SetupNodeEvent::combineWith(const SetupNodeEvent& other)
+{
+    if (other.node_ != node_)
+        throw zarn::InternalException(zarn::String(u"SetupNodeEvent::combineWith not allowed"));
+    flags_ |= other.flags_;
+}
+
+zarn::RCPtr<SetupGroup> SetupNodeEvent::group() const
+{
+    if (!(flags_ & Group))
+        return nullptr;
+    return zarn::RCPtr<SetupGroup>(static_cast<SetupGroup*>(node_.get()));
+}
+
+zarn::RCPtr<SetupItem> SetupNodeEvent::item() const
+{
+    if (!(flags_ & Item))
+        return nullptr;
+    return zarn::RCPtr<SetupItem>(static_cast<SetupItem*>(node_.get()));
+}
+
+uint16_t SetupNodeEvent::tid() const
+{
+    if (flags_ & Group)
+        return static_cast<const SetupGroup*>(node_.get())->tid();
+    if (flags_ & Item)
+        return static_cast<const SetupItem*>(node_.get())->tid();
+    return 0;
+}
+
+void SetupNodeEventQueue::add(const SetupNodeEvent& event)
+{
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
+        if (it->node() == event.node()) {
+            it->combineWith(event);
+            return;
+        }
+    }
+    events_.push_back(event);
+}
+
+void SetupNodeEventQueue::flush()
+{
+    std::vector<SetupNodeEvent> taken;
+    taken.swap(events_);
+    struct Reuse {
+        std::vector<SetupNodeEvent>& taken;
+        std::vector<SetupNodeEvent>& queue;
+        ~Reuse()
+        {
+            if (queue.empty()) {
+                taken.clear();
+                queue.swap(taken);
+            }
+        }
+    } reuse{taken, events_};
+    for (const SetupNodeEvent& event : taken)
+        event.node()->notify(event);
+}
+
+bool SetupNodeEventQueue::hasItemRemoval() const noexcept
+{
+    for (const SetupNodeEvent& event : events_)
+        if (event.isItemRemoved())
+            return true;
+    return false;
+}
