@@ -12,6 +12,7 @@
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/os/ShutdownChecker.h"
+#include "zarn/thread/Thread.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/widgets/HelpIdRegistry.h"
@@ -68,6 +69,8 @@ bool App::OnInit()
     } catch (const std::exception& e) {
         zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
     }
+    // Worker code asks whether it runs on the GUI thread.
+    zarn::Thread::setMainThread();
     dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
     dispatcher_->install();
     loadSettings();

@@ -118,7 +118,12 @@ class ProgramRun {
 public:
     explicit ProgramRun(const fs::path& home) : output_(home / "program-output.txt")
     {
-        display_.reset(XOpenDisplay(nullptr));
+        // A busy X server can turn a connection away for a moment.
+        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+            display_.reset(XOpenDisplay(nullptr));
+            if (!display_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         if (!display_)
             throw std::runtime_error("no X display; the test runs under xvfb-run");
         XSetErrorHandler(ignoreXError);

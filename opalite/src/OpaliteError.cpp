@@ -1,5 +1,7 @@
 #include <opalite/OpaliteError.h>
 
+#include <algorithm>
+
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 
@@ -59,12 +61,16 @@ bool readDataBuffer(OP5_ITEM item, zarn::ByteBuffer& buffer)
     if (OP5_getValueSize(item, OP5_VID_DATA_SIZE) != sizeof size ||
         OP5_getValue(item, OP5_VID_DATA_SIZE, &size, sizeof size) != sizeof size)
         size = 0;
+    // The count comes from the file; the block itself is what is really there.
+    size = std::min(size, OP5_getValueSize(item, OP5_VID_DATA));
     if (size == 0) {
         buffer.resize(0);
         return false;
     }
     buffer.resize(size);
-    return OP5_getValue(item, OP5_VID_DATA, buffer.data(), size) != 0;
+    const uint32_t read = OP5_getValue(item, OP5_VID_DATA, buffer.data(), size);
+    buffer.resize(read);
+    return read != 0;
 }
 
 void logCouldNotDeleteItem(const zarn::String& itemText, int index)

@@ -59,6 +59,12 @@ TEST(OpaliteErrorTest, ReadDataBufferNeedsTheSizeValue)
     EXPECT_EQ(buffer.data()[4], 5);
     EXPECT_FALSE(readDataBuffer(dataOnly, buffer));
     EXPECT_TRUE(buffer.empty());
+
+    // A damaged count never reads past the stored block.
+    const uint32_t damaged = 0xFFFFFFFFu;
+    ASSERT_EQ(OP5_setValue(withData, OP5_VID_DATA_SIZE, &damaged, sizeof damaged), 0u);
+    ASSERT_TRUE(readDataBuffer(withData, buffer));
+    EXPECT_EQ(buffer.size(), 5u);
 }
 
 TEST(OpaliteErrorTest, IdentifierTextsAndDeleteLogLine)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 using namespace zarn;
@@ -162,4 +165,16 @@ TEST_F(ShellTest, TransfersCopyMoveAndRename)
     EXPECT_TRUE(shellTransfer(shellop::kDelete, {at("x.txt")}, {}));
     EXPECT_EQ(get("data/Trash/files/x.txt"), "new");
     EXPECT_TRUE(runs_.empty());
+}
+
+// The real runner: a started program gets the three standard streams and
+// nothing else this program opened.
+TEST(ShellRunnerTest, StartedProgramsInheritOnlyTheStandardStreams)
+{
+    const int leaked = ::open("/dev/null", O_RDONLY); // no O_CLOEXEC on purpose
+    ASSERT_GE(leaked, 3);
+    const std::string check = "test ! -e /proc/$$/fd/" + std::to_string(leaked);
+    EXPECT_EQ(runProcess({"sh", "-c", check}, true), 0);
+    EXPECT_EQ(runProcess({"sh", "-c", "test -e /proc/$$/fd/2"}, true), 0);
+    ::close(leaked);
 }
