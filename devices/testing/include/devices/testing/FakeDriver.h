@@ -51,6 +51,11 @@ public:
         std::unique_lock lock(lock_);
         wake_.wait(lock, [this] { return open_; });
     }
+    bool isOpen()
+    {
+        std::lock_guard guard(lock_);
+        return open_;
+    }
 
 private:
     std::mutex lock_;
