@@ -13,13 +13,21 @@ namespace Display {
 class Driver;
 class DriverInfo;
 
+// What opening a display gives: the error, and the driver (none on failure).
+using OpenResult = std::tuple<Error, std::shared_ptr<Driver>>;
+
+inline OpenResult makeOpenResult(const Error& error, std::shared_ptr<Driver> driver)
+{
+    return OpenResult(error, std::move(driver));
+}
+
 class DriverFactory {
 public:
     virtual ~DriverFactory();
 
     // A failure to reach the display comes back in the error with no driver,
     // never as an exception.
-    virtual std::tuple<Error, std::shared_ptr<Driver>> open() = 0;
+    virtual OpenResult open() = 0;
     // The model description; only a simulated display may have none.
     virtual std::shared_ptr<const DriverInfo> driverInfo() const = 0;
     // Same concrete class and the same physical display.
