@@ -115,6 +115,8 @@ void DriverService::deliverCompletions()
             zarn::logging::error("DriverService::deliverCompletions: ", e.message());
         } catch (const std::exception& e) {
             zarn::logging::error("DriverService::deliverCompletions: ", e.what());
+        } catch (...) {
+            zarn::logging::error("DriverService::deliverCompletions: unknown exception");
         }
         command.reset();
     }
