@@ -1,0 +1,32 @@
+#pragma once
+// Display::DeviceInfo: what an attached unit reports about itself. A default
+// record has all numbers 0, both texts empty, both flags false and no model.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Display {
+
+class DriverInfo;
+
+struct DeviceInfo {
+    uint32_t loggingVersion = 0;
+    uint32_t serialNumber = 0;
+    // Given by the equipment maker; 0 when none.
+    uint32_t oemSerialNumber = 0;
+    uint32_t pageSize = 0;
+    uint32_t eccSize = 0;
+    uint32_t lifeTimer = 0;
+    double odometer = 0.0;
+    // Five characters from the version-1 protocol (digits, separator, digits).
+    std::string firmwareVersion;
+    // Model code (8 characters) and version; the medium gives name and version.
+    std::string identity;
+    bool vectorFontKnown = false;
+    bool vectorFont = false;
+    // The model descriptor of the driver that produced the record.
+    std::shared_ptr<const DriverInfo> driverInfo;
+};
+
+} // namespace Display

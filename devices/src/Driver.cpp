@@ -1,0 +1,19 @@
+#include "devices/Driver.h"
+
+#include "devices/DriverInfo.h"
+
+namespace Display {
+
+DriverInfo::~DriverInfo() = default;
+
+Driver::~Driver() = default;
+
+std::tuple<Error, bool> Driver::isLogEmpty()
+{
+    auto [error, count] = logRunCount();
+    if (!error.ok())
+        count = 0;
+    return {error, count == 0};
+}
+
+} // namespace Display
