@@ -241,6 +241,35 @@ TEST_F(SetupReferencesTest, RenamingWithLinkedKeepsReferencesResolving)
     EXPECT_TRUE(s1->isUnreferenced());
 }
 
+TEST_F(SetupReferencesTest, ALabelledRenameWithLinkedIsOneStepThatUndoRestores)
+{
+    const RCPtr<SetupItem> s1 = sensor("s1");
+    const int before = history.position();
+    {
+        const SetupUndoScope scope = SetupModel::UndoScope(*model, "Rename");
+        s1->setNameWithLinked("front");
+    }
+    EXPECT_EQ(history.position(), before + 1);
+    history.undo();
+    EXPECT_EQ(nameOf(s1), "s1");
+    EXPECT_EQ(output("speed")->getReference(kSensorRid), s1);
+    EXPECT_EQ(ownerNames(s1->getReferrers()), std::vector<std::string>{"speed"});
+    history.redo();
+    EXPECT_EQ(nameOf(s1), "front");
+    EXPECT_EQ(ownerNames(s1->getReferrers()), std::vector<std::string>{"speed"});
+}
+
+TEST_F(SetupReferencesTest, ARebuiltTreeHasAFreshIndex)
+{
+    output("rpm")->setReference(kSensorRid, VID_NAME, sensor("s1"));
+    const RCPtr<SetupItem> old = sensor("s1");
+    model->loadNodeStructure();
+    setup = model->rootItem();
+    EXPECT_FALSE(old->isValid());
+    EXPECT_EQ(ownerNames(sensor("s1")->getReferrers()), (std::vector<std::string>{"speed", "rpm"}));
+    EXPECT_EQ(model->referenceIndex()->keyVids(), std::vector<uint16_t>{VID_NAME});
+}
+
 TEST_F(SetupReferencesTest, ReferrersOfTwoTargetsInOneBucketStayApart)
 {
     // Two names whose hashes share a bucket.
