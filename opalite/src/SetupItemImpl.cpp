@@ -26,6 +26,7 @@ SetupItemImpl::SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle) : parent_(
 
 SetupItemImpl::~SetupItemImpl()
 {
+    dropReferenceEntry(true);
     if (handle_ && OP5_getClientPtr(handle_) == this)
         OP5_setClientPtr(handle_, nullptr);
 }
@@ -439,6 +440,7 @@ void SetupItemImpl::load(std::vector<uint16_t>& scratch)
         throw zarn::InternalException(zarn::String(u"SetupItemImpl: Can't load into an existing structure."));
     if (!isValid())
         return;
+    refreshReferenceEntry();
     Opalite5::getTypeList(handle_, scratch);
     std::sort(scratch.begin(), scratch.end());
     scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
@@ -459,6 +461,7 @@ void SetupItemImpl::detach()
         pending.pop_back();
         if (!item->handle_)
             continue;
+        item->dropReferenceEntry(true);
         if (OP5_getClientPtr(item->handle_) == item)
             OP5_setClientPtr(item->handle_, nullptr);
         item->handle_ = nullptr;
@@ -475,6 +478,8 @@ void SetupItemImpl::detachTree()
     while (!pending.empty()) {
         SetupItemImpl* item = pending.back();
         pending.pop_back();
+        // The index dies with the document: entries are freed, not erased.
+        item->dropReferenceEntry(false);
         if (item->handle_ && OP5_getClientPtr(item->handle_) == item)
             OP5_setClientPtr(item->handle_, nullptr);
         item->handle_ = nullptr;

@@ -115,6 +115,7 @@ void SetupModel::loadNodeStructure()
     if (storeRootNode_)
         storeRootNode_->detach();
     rootNode_.reset();
+    referenceIndex_ = std::make_unique<SetupReferenceIndex>();
     rootGroup_ = new SetupGroupImpl(this, nullptr, 0);
     storeRootNode_ = new SetupItemImpl(rootGroup_.get(), proxy_.root());
     rootGroup_->adopt(storeRootNode_);
@@ -363,6 +364,10 @@ void SetupModel::checkNotificationDepth()
 
 void SetupModel::postNodeEvent(const SetupNodeEvent& event)
 {
+    // A record's changed values may make it point elsewhere.
+    if ((event.flags() & (SetupNodeEvent::Item | SetupNodeEvent::ValueChanged)) ==
+        (SetupNodeEvent::Item | SetupNodeEvent::ValueChanged))
+        static_cast<SetupItemImpl*>(event.node().get())->refreshReferenceEntry();
     if (insertDepth_ > 0) {
         checkNotificationDepth();
         queue_.add(event);

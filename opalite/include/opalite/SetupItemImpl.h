@@ -4,7 +4,10 @@
 #include <opalite/ListenerList.h>
 #include <opalite/SetupNode.h>
 
+#include <opalite/SetupReferenceIndex.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,8 @@ public:
     int index() const override;
     bool moveTo(int index) override;
     zarn::RCPtr<SetupItem> getReference(uint16_t rid) const override;
+    bool setReference(uint16_t rid, uint16_t keyVid, const zarn::RCPtr<SetupItem>& target) override;
+    void removeReference(uint16_t rid) override;
     uint16_t getReferenceVid(uint16_t rid) const override;
     zarn::RCPtr<SetupGroup> group(uint16_t tid, int create) override;
     int groupCount() const override { return static_cast<int>(groups_.size()); }
@@ -46,7 +51,9 @@ public:
     OP5_ITEM copyStoreItemTo(OP5_ITEM storeParent) override;
     void copyValuesFrom(const SetupItem& other) override;
     void copyFrom(const SetupItem& other) override;
+    using SetupItem::typeIds;
     void typeIds(std::vector<uint16_t>& tids) const override;
+    void referrers(std::vector<zarn::RCPtr<SetupItem>>& list) const override;
     bool isValueEqual(uint16_t vid, const SetupItem& other) const override;
     bool areValuesEqual(const SetupItem& other) const override;
     bool isEqual(const SetupItem& other) const override;
@@ -88,6 +95,11 @@ public:
     // The document is closing: drops every handle and the groups' document pointers.
     void detachTree();
     SetupGroupImpl* parentGroupImpl() const noexcept { return parent_; }
+    // A reference record (re)enters the setup's reference index with its
+    // current values; other items are ignored.
+    void refreshReferenceEntry();
+    // The record leaves the index (when `erase`) and its entry is freed.
+    void dropReferenceEntry(bool erase) noexcept;
     // The child group object of the TID, or null.
     SetupGroupImpl* findGroup(uint16_t tid) const noexcept;
 
@@ -105,4 +117,5 @@ private:
     OP5_ITEM handle_;
     std::vector<zarn::RCPtr<SetupGroupImpl>> groups_;
     Opalite5::ListenerList<SetupNodeListener> listeners_;
+    std::unique_ptr<SetupReferenceEntry> referenceEntry_;
 };

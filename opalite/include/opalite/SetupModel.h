@@ -10,6 +10,7 @@
 #include <opalite/OpaliteUndoProxy.h>
 #include <opalite/Setup.h>
 #include <opalite/SetupNodeEvent.h>
+#include <opalite/SetupReferenceIndex.h>
 #include <opalite/SetupUndoScope.h>
 
 #include "zarn/base/String.h"
@@ -79,6 +80,8 @@ public:
     bool automaticFixesApplied() const noexcept { return automaticFixes_; }
     // Rebuilds the node tree from the store.
     void loadNodeStructure();
+    // Null before the tree is built.
+    SetupReferenceIndex* referenceIndex() const noexcept { return referenceIndex_.get(); }
 
     // The node layer's writes. Each makes one store command through the proxy
     // and answers false when the store or the proxy refused (nothing changed).
@@ -128,6 +131,7 @@ private:
     template <class Command, class... Args>
     bool run(OP5_ITEM at, Args&&... args);
 
+    std::unique_ptr<SetupReferenceIndex> referenceIndex_;
     zarn::RCPtr<SetupGroupImpl> rootGroup_;
     zarn::RCPtr<SetupItemImpl> storeRootNode_;
     zarn::RCPtr<SetupItemImpl> rootNode_;

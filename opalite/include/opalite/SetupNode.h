@@ -16,6 +16,7 @@
 #include "zarn/base/RCPtr.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class SetupModel;
@@ -53,6 +54,13 @@ public:
     virtual bool moveTo(int index) = 0;
     // The item that reference `rid` of this item resolves to; null when none.
     virtual zarn::RCPtr<SetupItem> getReference(uint16_t rid) const = 0;
+    // Writes reference `rid` to the target, keyed by a copy of the target's
+    // value of keyVid, as one undo step; false for a detached item.
+    // zarn::Exception "Could not create reference" when the target cannot
+    // supply the key (the previous reference is then kept).
+    virtual bool setReference(uint16_t rid, uint16_t keyVid, const zarn::RCPtr<SetupItem>& target) = 0;
+    // Removes the record of reference `rid`, when there is one.
+    virtual void removeReference(uint16_t rid) = 0;
     // The key VID of reference `rid`; 0 when none.
     virtual uint16_t getReferenceVid(uint16_t rid) const = 0;
     // The child group of the TID; with create set a missing group object is
@@ -84,6 +92,9 @@ public:
     virtual void copyFrom(const SetupItem& other) = 0;
     // The TIDs of the children the store holds under the item.
     virtual void typeIds(std::vector<uint16_t>& tids) const = 0;
+    // Appends the reference records that point at this item, from the
+    // setup's reference index; zarn::ObjectExpiredException when detached.
+    virtual void referrers(std::vector<zarn::RCPtr<SetupItem>>& list) const = 0;
     virtual bool isValueEqual(uint16_t vid, const SetupItem& other) const = 0;
     virtual bool areValuesEqual(const SetupItem& other) const = 0;
     // Values and the whole subtree.
@@ -98,6 +109,66 @@ public:
     virtual zarn::RCPtr<SetupItem> insertItem(uint16_t tid, int index) = 0;
     virtual void removeItem(uint16_t tid, int index) = 0;
     virtual OP5_ITEM storeItem() const { return nullptr; }
+
+    // --- references (SetupItemReferences.cpp) ---
+    // The record of reference `rid` under the item (the group object is made
+    // when missing; the store is not touched); a record without VID_RID never matches.
+    static zarn::RCPtr<SetupItem> findReferenceEntry(SetupItem& item, uint16_t rid);
+    // Removes an existing record of `rid` and appends a new one: false when
+    // the target has no key value to copy (nothing changed then).
+    static bool writeReferenceEntry(SetupItem& item, uint16_t rid, uint16_t keyVid,
+                                    const zarn::RCPtr<SetupItem>& target);
+    // Whether `target` is `from` or can be reached from it through general
+    // references (ids 1 to 64); stored cycles end the walk, not the stack.
+    static bool isReachable(const SetupItem* target, const SetupItem* from);
+    zarn::RCPtr<SetupItem> findReference(uint16_t rid);
+    bool hasReference(uint16_t rid);
+    uint16_t referenceVidRef(uint16_t rid);
+    bool isDanglingReference(uint16_t rid);
+    zarn::String referencedName(uint16_t rid) const;
+    std::vector<uint16_t> referenceIds();
+    void setNamedReference(uint16_t rid, const zarn::RCPtr<SetupItem>& target);
+    bool copyReferencesFrom(const SetupItem& other);
+    bool designatesAsSource(const SetupItem& item);
+    zarn::RCPtr<SetupItem> findReferenceRecordTo(const SetupItem* target);
+    bool removeDanglingReferences();
+    void setFileReference(uint16_t rid, const std::string& fileName);
+    void setNamedReferenceRecord(uint16_t rid, uint16_t tid, const std::string& name);
+    void setOrRemoveNamedReference(uint16_t rid, const zarn::RCPtr<SetupItem>& target);
+    zarn::RCPtr<SetupItem> crossReference(uint16_t vid);
+    void setCrossReference(uint16_t vid, uint16_t keyVid, const zarn::RCPtr<SetupItem>& target);
+    void setCrossReferenceByName(uint16_t vid, const zarn::RCPtr<SetupItem>& target);
+    void removeCrossReference(uint16_t vid);
+    std::vector<zarn::RCPtr<SetupItem>> getReferrers() const;
+    bool isUnreferenced() const;
+    bool allReferrersAmong(const std::vector<zarn::RCPtr<SetupItem>>& items) const;
+    bool removeLinked();
+    bool removeIfUnreferenced();
+    // Renames the item and every name-keyed record that points at it.
+    void setNameWithLinked(const std::string& name);
+    // On a record: copies the target's key value into it.
+    void updateReference(const SetupItem& target);
+
+    // --- helpers (SetupItemHelpers.cpp) ---
+    zarn::RCPtr<SetupItem> childItem(uint16_t tid, int n) const;
+    zarn::RCPtr<SetupItem> firstChild(uint16_t tid);
+    zarn::RCPtr<SetupItem> appendChild(uint16_t tid);
+    zarn::RCPtr<SetupItem> findChildByText(uint16_t tid, uint16_t vid, const zarn::String& text);
+    zarn::RCPtr<SetupItem> ancestorWithTid(uint16_t tid) const;
+    bool hasAncestorOrSelf(const SetupItem* node) const;
+    std::vector<uint16_t> typeIds() const;
+    static std::vector<uint16_t> valueIdsOf(const ValueInterface& values);
+    void clearChildGroup(uint16_t tid);
+    void clearAllChildGroups();
+    void deleteValuesExcept(const std::vector<uint16_t>& keep);
+    void deleteAllValues();
+    void clearContents();
+    void removeLastGroupItem();
+    // A copy appended to the item's own group, under a fresh UUID when the
+    // item has one, named `name`.
+    zarn::RCPtr<SetupItem> duplicate(const std::string& name);
+    bool isPredefined() const;
+    zarn::String displayName() const;
 };
 
 class SetupGroup : public SetupNode {
@@ -113,4 +184,14 @@ public:
     virtual void clear() = 0;
     // The source must have the group's TID.
     virtual zarn::RCPtr<SetupItem> appendCopyOf(OP5_ITEM storeItem) = 0;
+
+    // --- helpers (SetupItemHelpers.cpp) ---
+    zarn::RCPtr<SetupItem> itemAt(int n);
+    zarn::RCPtr<SetupItem> lastItem();
+    zarn::RCPtr<SetupItem> firstOrAppend();
+    zarn::RCPtr<SetupItem> append();
+    void removeLast();
+    // Appends or removes last items until the group holds n; true when it changed.
+    bool resize(int n);
+    std::vector<zarn::RCPtr<SetupItem>> items();
 };

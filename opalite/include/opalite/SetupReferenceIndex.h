@@ -1,0 +1,62 @@
+#pragma once
+// The reverse side of the setup's references: which reference records point
+// at an item. Records are hashed by the key value they copied from their
+// target, so a lookup hashes the target's key once per key VID in use and
+// scans one bucket. The nodes keep it in step: a record is indexed when it is
+// loaded or a value of it changes, and leaves the index when it is detached.
+
+#include "zarn/base/RCPtr.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SetupItem;
+class ValueInterface;
+
+// One indexed record; owned by the record's node.
+struct SetupReferenceEntry {
+    SetupItem* record = nullptr;
+    uint16_t rid = 0;
+    uint16_t ref = 0;
+    uint16_t keyVid = 0;
+    int32_t hash = 0;
+};
+
+class SetupReferenceIndex {
+public:
+    static constexpr uint32_t kBuckets = 2048;
+
+    SetupReferenceIndex() = default;
+    SetupReferenceIndex(const SetupReferenceIndex&) = delete;
+    SetupReferenceIndex& operator=(const SetupReferenceIndex&) = delete;
+
+    // XXH32 (seed 0) of the value: texts as UTF-8, whichever form they were
+    // written in; other values by their bytes, an absent or empty one giving 0.
+    static int32_t hashValue(const ValueInterface& item, uint16_t vid);
+
+    // Fills an entry from the record; a complete one (id, target TID and key
+    // all set) is inserted and returned, else null.
+    std::unique_ptr<SetupReferenceEntry> entryFor(SetupItem& record);
+    void insert(SetupReferenceEntry* entry);
+    // Every occurrence leaves its bucket; the others keep their order.
+    void erase(SetupReferenceEntry* entry);
+    // Erase, refill from the record, insert again when still complete. False
+    // when the record no longer makes a complete entry (it is then out).
+    bool update(SetupReferenceEntry* entry);
+
+    // Appends the records that resolve to the target.
+    void findReferrers(const SetupItem& target, std::vector<zarn::RCPtr<SetupItem>>& list) const;
+    void collectForVid(uint16_t vid, const SetupItem& target, std::vector<zarn::RCPtr<SetupItem>>& list) const;
+
+    // Every key VID an indexed record has used, in order of first use.
+    const std::vector<uint16_t>& keyVids() const noexcept { return keyVids_; }
+    size_t bucketSize(uint32_t bucket) const { return buckets_.at(bucket).size(); }
+
+private:
+    static bool fill(SetupItem& record, SetupReferenceEntry& entry);
+
+    std::array<std::vector<SetupReferenceEntry*>, kBuckets> buckets_;
+    std::vector<uint16_t> keyVids_;
+};
