@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "zarn/testing/FaultyInotify.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -22,59 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-// The system's calls with failures put in on demand.
-class FaultyInotify : public InotifyCalls {
-public:
-    int addWatch(int fd, const char* path, uint32_t mask) override
-    {
-        if (watchesLeft == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const int wd = InotifyCalls::addWatch(fd, path, mask);
-        if (wd >= 0) {
-            if (watchesLeft > 0)
-                --watchesLeft;
-            added.push_back(wd);
-        }
-        return wd;
-    }
-    int removeWatch(int fd, int wd) override
-    {
-        removed.push_back(wd);
-        return InotifyCalls::removeWatch(fd, wd);
-    }
-    ssize_t read(int fd, void* buffer, std::size_t size) override
-    {
-        if (!replacement.empty()) {
-            // What the kernel queued is read and thrown away, as if lost.
-            std::vector<char> lost(size);
-            InotifyCalls::read(fd, lost.data(), lost.size());
-            const std::size_t count = std::min(size, replacement.size());
-            std::memcpy(buffer, replacement.data(), count);
-            replacement.clear();
-            return static_cast<ssize_t>(count);
-        }
-        return InotifyCalls::read(fd, buffer, size);
-    }
-
-    void replaceNextRead(int wd, uint32_t mask, uint32_t claimedLength = 0, std::size_t nameBytes = 0)
-    {
-        inotify_event event{};
-        event.wd = wd;
-        event.mask = mask;
-        event.len = claimedLength;
-        const auto* bytes = reinterpret_cast<const char*>(&event);
-        replacement.insert(replacement.end(), bytes, bytes + sizeof event);
-        replacement.insert(replacement.end(), nameBytes, 'n');
-    }
-
-    // Successful adds still allowed; -1 for no limit.
-    int watchesLeft = -1;
-    std::vector<int> added;
-    std::vector<int> removed;
-    std::vector<char> replacement;
-};
+using test::FaultyInotify;
 
 class DirectoryTreeNotifierTest : public ::testing::Test {
 protected:
