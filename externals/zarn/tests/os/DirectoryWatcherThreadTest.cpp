@@ -77,6 +77,9 @@ protected:
 
     void makeDirs(const std::string& name) const { fs::create_directories(dir() / name); }
     void touch(const std::string& name) const { test::writeFile(dir() / name, "x"); }
+    // A change the kernel reports as one event, so it is one notification
+    // whenever the worker reads (writing a file is two: made, then written).
+    void change(const std::string& name) const { fs::create_directory(dir() / name); }
 
     std::shared_ptr<test::FaultyInotify> calls;
     std::unique_ptr<DirectoryWatcherThread> holder;
@@ -94,7 +97,7 @@ TEST_F(DirectoryWatcherThreadTest, SubscribersOfOneFolderShareAnEntryAndItsFirst
     ASSERT_TRUE(b.isConnected());
     EXPECT_EQ(holder->entryCount(), 1u);
 
-    touch("logs/today");
+    change("logs/today");
     ASSERT_TRUE(pumpUntil([&] { return !first.paths.empty() && !second.paths.empty(); }));
     EXPECT_THAT(first.paths, ElementsAre(path));
     EXPECT_THAT(second.paths, ElementsAre(path));
@@ -110,7 +113,7 @@ TEST_F(DirectoryWatcherThreadTest, FoldersDifferingInCaseAreWatchedApart)
     ASSERT_TRUE(DirectoryWatcherThread::watch(holder, at("logs"), lower.callback()).isConnected());
     EXPECT_EQ(holder->entryCount(), 2u);
 
-    touch("logs/today");
+    change("logs/today");
     ASSERT_TRUE(pumpUntil([&] { return !lower.paths.empty(); }));
     EXPECT_THAT(lower.paths, ElementsAre(at("logs")));
     EXPECT_THAT(upper.paths, IsEmpty());
@@ -143,14 +146,14 @@ TEST_F(DirectoryWatcherThreadTest, ChangesDeepDownAndInLaterSubFoldersArrive)
     Calls seen;
     ASSERT_TRUE(DirectoryWatcherThread::watch(holder, at("root"), seen.callback()).isConnected());
 
-    touch("root/a/b/deep");
+    change("root/a/b/deep");
     ASSERT_TRUE(pumpUntil([&] { return seen.paths.size() == 1; }));
     // Once the notification of a new folder is out, the folder is watched.
-    makeDirs("root/new");
+    change("root/new");
     ASSERT_TRUE(pumpUntil([&] { return seen.paths.size() == 2; }));
-    makeDirs("root/new/inner");
+    change("root/new/inner");
     ASSERT_TRUE(pumpUntil([&] { return seen.paths.size() == 3; }));
-    touch("root/new/inner/file");
+    change("root/new/inner/leaf");
     ASSERT_TRUE(pumpUntil([&] { return seen.paths.size() == 4; }));
     EXPECT_THAT(seen.paths, ::testing::Each(at("root")));
 }
@@ -190,7 +193,7 @@ TEST_F(DirectoryWatcherThreadTest, DeletingTheFolderNotifiesOnceAndEndsTheWatch)
     Calls again;
     ASSERT_TRUE(DirectoryWatcherThread::watch(holder, at("root"), again.callback()).isConnected());
     EXPECT_EQ(holder->entryCount(), 1u);
-    touch("root/file");
+    change("root/file");
     ASSERT_TRUE(pumpUntil([&] { return !again.paths.empty(); }));
     EXPECT_EQ(seen.paths.size(), 1u);
 }
@@ -223,7 +226,7 @@ TEST_F(DirectoryWatcherThreadTest, SubscriberWhoseReceiverDiedIsSkipped)
     DirectoryWatcherThread::watch(holder, at("root"), living.callback());
     receiver.reset();
 
-    touch("root/file");
+    change("root/file");
     ASSERT_TRUE(pumpUntil([&] { return !living.paths.empty(); }));
     EXPECT_THAT(dead.paths, IsEmpty());
 }
@@ -233,7 +236,7 @@ TEST_F(DirectoryWatcherThreadTest, NotificationQueuedBeforeDestroyDoesNothing)
     makeDirs("root");
     Calls seen;
     DirectoryWatcherThread::watch(holder, at("root"), seen.callback());
-    touch("root/file");
+    change("root/file");
     ASSERT_TRUE([&] {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (server().manualDispatcher().scheduledCount() == 0 && std::chrono::steady_clock::now() < limit)
@@ -272,7 +275,7 @@ TEST_F(DirectoryWatcherThreadTest, QueueOverflowGivesOneNoticePerFolder)
 
     calls->replaceNextRead(-1, IN_Q_OVERFLOW);
     calls->replaceNextRead(-1, IN_Q_OVERFLOW);
-    touch("a/file");
+    change("a/new");
     ASSERT_TRUE(pumpUntil([&] { return !inA.paths.empty() && !inB.paths.empty(); }));
     EXPECT_EQ(holder->entryCount(), 2u);
     pump();
