@@ -1,8 +1,63 @@
 #include <opalite/ChannelTypeInfo.h>
 
+#include <opalite/SetupNode.h>
+
 #include <opalite5/Identifiers.h>
 
+#include "zarn/base/Exception.h"
+#include "zarn/base/String.h"
+
+#include <string>
+
 namespace {
+
+void setDouble(SetupItem& item, uint16_t vid, double value)
+{
+    item.setValue(vid, &value, sizeof value);
+}
+
+// Appends one child of the TID holding the two doubles.
+void appendPair(SetupItem& parent, uint16_t tid, uint16_t firstVid, double first, uint16_t secondVid, double second)
+{
+    const zarn::RCPtr<SetupItem> child = parent.insertItem(tid, -1);
+    if (!child)
+        throw zarn::InternalException(zarn::String(u"createChannelItem: could not append a child item"));
+    setDouble(*child, firstVid, first);
+    setDouble(*child, secondVid, second);
+}
+
+void initialiseScalar(SetupItem& item)
+{
+    setDouble(item, VID_MULTIPLIER, 1.0);
+    setDouble(item, VID_OFFSET, 0.0);
+}
+
+void initialiseFunctionTable(SetupItem& item)
+{
+    appendPair(item, TID_FT_IOPAIR, VID_FTI_DOUBLE, 0.0, VID_FTO_DOUBLE, 0.0);
+    appendPair(item, TID_FT_IOPAIR, VID_FTI_DOUBLE, 100.0, VID_FTO_DOUBLE, 100.0);
+}
+
+void initialisePalette(SetupItem& item)
+{
+    const uint8_t off = 0;
+    item.setValue(VID_INTERPOLATE, &off, sizeof off);
+    appendPair(item, TID_FT_IOPAIR, VID_FTI_DOUBLE, 0.0, VID_FTO_DOUBLE, 0.0);
+    appendPair(item, TID_FT_IOPAIR, VID_FTI_DOUBLE, 1.0, VID_FTO_DOUBLE, 1.0);
+}
+
+void initialiseBitmapSelector(SetupItem& item)
+{
+    for (double value : {0.0, 1.0}) {
+        const zarn::RCPtr<SetupItem> child = item.insertItem(TID_GROUP, -1);
+        if (!child)
+            throw zarn::InternalException(zarn::String(u"createChannelItem: could not append a child item"));
+        setDouble(*child, VID_DOUBLE, value);
+        setDouble(*child, VID_DURATION, 0.0);
+        setDouble(*child, VID_ON_TIME, 0.0);
+        setDouble(*child, VID_OFF_TIME, 0.0);
+    }
+}
 
 std::vector<ChannelTypeInfo> buildTable()
 {
@@ -10,8 +65,8 @@ std::vector<ChannelTypeInfo> buildTable()
     const std::vector<ChannelTypeInfo> rows{
         {0, u"None", 0, nullptr, nullptr, u""},
         {TID_EVENT_MGR, u"EventManager", 0, nullptr, &EventManagerSensorProperties::instance(), u""},
-        {TID_SCALAR, u"Scalar", 1, nullptr, &ScalarSensorProperties::instance(), u"channel-linear"},
-        {TID_FUNCTION, u"FunctionTable", 1, nullptr, &FunctionTableSensorProperties::instance(), u"channel-function"},
+        {TID_SCALAR, u"Scalar", 1, &initialiseScalar, &ScalarSensorProperties::instance(), u"channel-linear"},
+        {TID_FUNCTION, u"FunctionTable", 1, &initialiseFunctionTable, &FunctionTableSensorProperties::instance(), u"channel-function"},
         {TID_BITMASK, u"Bitmask", 1, nullptr, &BitmaskSensorProperties::instance(), u"channel-bitmask"},
         {TID_ALARM, u"Logic", 1, nullptr, &LogicSensorProperties::instance(), u"logic-tab"},
         {TID_BIT_STRING, u"BitString", 2, nullptr, &BitStringSensorProperties::instance(), u"channel-text"},
@@ -19,7 +74,7 @@ std::vector<ChannelTypeInfo> buildTable()
         {TID_ERROR_STRING, u"Notification", 2, nullptr, &NotificationSensorProperties::instance(),
          u"notifications-tab"},
         {TID_FUNCTION_STRING, u"Text", 2, nullptr, &FunctionStringSensorProperties::instance(), u"channel-text"},
-        {TID_BITMAP_SEL, u"BitmapSelector", 2, nullptr, &BitmapSelectorSensorProperties::instance(),
+        {TID_BITMAP_SEL, u"BitmapSelector", 2, &initialiseBitmapSelector, &BitmapSelectorSensorProperties::instance(),
          u"image-selectors-tab"},
         {TID_COLOUR_GRADIENT, u"ColourGradient", 1, nullptr, &ColourGradientSensorProperties::instance(), u""},
         {TID_MIN, u"Minimum", 1, nullptr, &MinFilterSensorProperties::instance(), u"channel-filter"},
@@ -61,7 +116,7 @@ std::vector<ChannelTypeInfo> buildTable()
         {TID_HISTORY_STRING, u"TextHistory", 2, nullptr, &TextHistorySensorProperties::instance(), u"text-history"},
         {TID_MENU_SSR, u"Menu", 1, nullptr, &MenuSensorProperties::instance(), u"menu"},
         {TID_ODOMETER_SSR, u"Odometer", 1, nullptr, &OdometerSensorProperties::instance(), u"odometer"},
-        {TID_INDEXED_COLOUR_LUT, u"Palette", 1, nullptr, &IndexedColourSensorProperties::instance(), u"palette"},
+        {TID_INDEXED_COLOUR_LUT, u"Palette", 1, &initialisePalette, &IndexedColourSensorProperties::instance(), u"palette"},
     };
     std::vector<ChannelTypeInfo> table;
     table.reserve(rows.size());
@@ -95,4 +150,29 @@ const ChannelTypeInfo& ChannelTypeInfo::fromName(std::u16string_view name) noexc
             return row;
     }
     return table.front();
+}
+
+bool isTextChannel(const SetupItem* item)
+{
+    return ChannelTypeInfo::fromTid(item != nullptr ? item->tid() : 0).outputType == 2;
+}
+
+zarn::RCPtr<SetupItem> createChannelItem(SetupItem& parent, const zarn::String& baseName, uint16_t tid)
+{
+    const ChannelTypeInfo& row = ChannelTypeInfo::fromTid(tid);
+    const std::string base = zarn::toUtf8(baseName);
+    std::string name = base;
+    for (unsigned counter = 0; parent.findShallowUtf8(tid, VID_NAME, name.c_str()); ++counter)
+        name = base + std::to_string(counter);
+    const zarn::RCPtr<SetupItem> item = parent.insertItem(tid, -1);
+    if (!item)
+        throw zarn::InternalException(zarn::String(u"createChannelItem: could not append the channel item"));
+    item->setUtf8(VID_NAME, name.c_str());
+    if (tid != TID_MATHS) {
+        const uint8_t automatic = 1;
+        item->setValue(VID_AUTO, &automatic, sizeof automatic);
+    }
+    if (row.initialise != nullptr)
+        row.initialise(*item);
+    return item;
 }

@@ -1,4 +1,6 @@
 #include <opalite/SetupCheckModel.h>
+#include <opalite/SetupModel.h>
+#include <opalite/SetupUndoScope.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -355,6 +357,12 @@ void SetupCheckModel::checkOrphaned()
 
 void SetupCheckModel::recheck()
 {
+    // One Undo takes back every fix of the run.
+    if (setup_ == nullptr) {
+        run({SetupCheck::References, SetupCheck::Logic, SetupCheck::Gauges, SetupCheck::Monitor});
+        return;
+    }
+    SetupUndoScope scope(*setup_, 0);
     run({SetupCheck::References, SetupCheck::Logic, SetupCheck::Gauges, SetupCheck::Monitor});
 }
 

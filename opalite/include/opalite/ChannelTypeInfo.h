@@ -5,6 +5,7 @@
 
 #include <opalite/SensorProperties.h>
 
+#include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 
 #include <cstdint>
@@ -34,6 +35,15 @@ struct ChannelTypeInfo {
     // The row of exactly that name (case-sensitive), or the first row.
     static const ChannelTypeInfo& fromName(std::u16string_view name) noexcept;
 };
+
+// True when the item's kind has text output; an empty reference is kind 0.
+bool isTextChannel(const SetupItem* item);
+
+// Appends a channel item of the TID under the parent, undoably, named after
+// the base name made unique among the parent's children of that TID ("Oil",
+// "Oil0", "Oil1", ...), marked automatic unless it is a maths channel, and
+// filled by its kind's initialiser.
+zarn::RCPtr<SetupItem> createChannelItem(SetupItem& parent, const zarn::String& baseName, uint16_t tid);
 
 // Every row in table order, the "None" row first; built on first use and
 // never changed afterwards, so any thread may read it.
