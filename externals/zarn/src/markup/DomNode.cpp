@@ -172,14 +172,16 @@ DomComposite::~DomComposite() { destroyAll(children_); }
 void DomComposite::destroyAll(Children& nodes) noexcept
 {
     // Children move to one flat list before their node goes, so every node
-    // is deleted without children and no destructor recurses.
+    // is deleted without children and no destructor recurses. They go to the
+    // front: nodes die in document order, the order they were made in, which
+    // the allocator frees far faster than level by level.
     Children pending;
     pending.splice(pending.end(), nodes);
     while (!pending.empty()) {
         std::unique_ptr<DomNode> node = std::move(pending.front());
         pending.pop_front();
         if (DomComposite* composite = node->asComposite())
-            pending.splice(pending.end(), composite->children_);
+            pending.splice(pending.begin(), composite->children_);
     }
 }
 
