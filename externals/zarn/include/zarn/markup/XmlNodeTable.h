@@ -295,6 +295,25 @@ public:
     void valueString(XmlNodeId node, XmlTextRange range, String& out) const;
     void appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const;
 
+    // The value bytes as they stand in the document: references and
+    // whitespace as written (CDATA sections as stored, split around "]]>").
+    // zarn::Exception "Failed to read token (invalid UTF-8)" when they are not
+    // UTF-8.
+    void storedText(XmlNodeId node, String& out) const;
+
+    // ---- the escaping rules, for writers that do not go through a table ----
+    // A name that storing would accept: an XML name in UTF-8.
+    static bool isXmlName(std::string_view utf8) noexcept;
+    // UTF-8 holding only characters an XML document can carry.
+    static bool isXmlText(std::string_view utf8) noexcept;
+    // Appends the text escaped as storing a text (attribute false) or an
+    // attribute value escapes it (see the source for the rules); keepWhitespace
+    // as setPreserveWhitespace. Returns whether anything was replaced. The
+    // text must be XML text (isXmlText).
+    static bool appendEscaped(std::string_view utf8, bool attribute, bool keepWhitespace, std::string& out);
+    // Appends CDATA content with every "]]>" split across two sections.
+    static void appendCDataSplit(std::string_view utf8, std::string& out);
+
     // Flags of unescapeValue.
     static constexpr unsigned kUnescapeRaw = 0x01;            // references are left as written
     static constexpr unsigned kUnescapeKeepWhitespace = 0x02; // whitespace as written
