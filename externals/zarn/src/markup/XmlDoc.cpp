@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -289,123 +291,6 @@ bool XmlDoc::readDeclaration(XmlDeclaration& declaration, std::istream& in) cons
 
 namespace {
 
-// The DOM's own writer: the layout and escaping of XmlNodeTable's writer,
-// straight from the tree into UTF-8.
-class DomTextWriter {
-public:
-    struct Options {
-        bool pretty = false;
-        char indentChar = '\t';
-        int indentCount = 1;
-        bool escapeTexts = true;
-        // Characters Windows-1252 lacks become references in values.
-        bool windows1252 = false;
-    };
-
-    DomTextWriter(const Options& options, std::string& out) : options_(options), out_(out) {}
-
-    void declaration(const char* encoding, bool newline)
-    {
-        out_ += "<?xml version=\"1.0\" encoding=\"";
-        out_ += encoding;
-        out_ += "\" standalone=\"yes\" ?>";
-        if (newline)
-            out_ += '\n';
-    }
-    // The top-level nodes of a composite; compact when one is a text.
-    void children(const DomComposite& composite, int depth)
-    {
-        const bool compact = hasTextChild(composite);
-        for (const auto& child : composite.children())
-            node(*child, depth, compact);
-    }
-    static bool hasTextChild(const DomComposite& composite) noexcept
-    {
-        for (const auto& child : composite.children())
-            if (child->kind() == DomNodeKind::Text)
-                return true;
-        return false;
-    }
-    void node(const DomNode& node, int depth, bool compact);
-
-private:
-    using Position = DomComposite::Children::const_iterator;
-    struct Frame {
-        const DomElement* element;
-        Position next;
-        int depth;
-        bool compact;
-        bool inner;
-    };
-
-    // Comments are never written: the writer steps over them.
-    static Position skipComments(Position it, Position end) noexcept
-    {
-        while (it != end && (*it)->kind() == DomNodeKind::Comment)
-            ++it;
-        return it;
-    }
-    void indent(int depth, bool compact)
-    {
-        if (!options_.pretty || compact || options_.indentCount <= 0 || depth <= 0)
-            return;
-        out_.append(size_t(depth) * size_t(options_.indentCount), options_.indentChar);
-    }
-    void newline(bool compact)
-    {
-        if (options_.pretty && !compact)
-            out_ += '\n';
-    }
-    void putName(const String& name)
-    {
-        const size_t start = out_.size();
-        if (utf8::appendUtf8(out_, name) != 0 || !XmlNodeTable::isXmlName(std::string_view(out_).substr(start)))
-            escapeFailed();
-        (void)narrow_cast<uint16_t>(out_.size() - start);
-    }
-    void putEscaped(const String& text, bool attribute, bool keepWhitespace)
-    {
-        scratch_.clear();
-        if (utf8::appendUtf8(scratch_, text) != 0 || !XmlNodeTable::isXmlText(scratch_))
-            escapeFailed();
-        if (!options_.windows1252) {
-            XmlNodeTable::appendEscaped(scratch_, attribute, keepWhitespace, out_);
-            return;
-        }
-        escaped_.clear();
-        XmlNodeTable::appendEscaped(scratch_, attribute, keepWhitespace, escaped_);
-        appendWindows1252Safe(escaped_, out_);
-    }
-    void putText(const DomText& text)
-    {
-        if (text.isRaw() || !options_.escapeTexts) {
-            // Markup of its own: as it stands.
-            out_ += toUtf8(text.text());
-            return;
-        }
-        putEscaped(text.text(), false, !text.protectSpaces());
-    }
-    void putCData(const DomCDATA& cdata)
-    {
-        scratch_.clear();
-        if (utf8::appendUtf8(scratch_, cdata.text()) != 0 || !XmlNodeTable::isXmlText(scratch_))
-            escapeFailed();
-        out_ += "<![CDATA[";
-        XmlNodeTable::appendCDataSplit(scratch_, out_);
-        out_ += "]]>";
-    }
-    static void appendWindows1252Safe(std::string_view utf8Text, std::string& out);
-    void openElement(const DomElement& element, int depth, bool compact);
-
-    [[noreturn]] static void escapeFailed() { throw Exception(String(u"Failed to escape string")); }
-
-    const Options& options_;
-    std::string& out_;
-    std::string scratch_;
-    std::string escaped_;
-    std::vector<Frame> stack_;
-};
-
 // The character Windows-1252 has for each byte from 0x80 on.
 const std::array<char16_t, 128>& windows1252High()
 {
@@ -434,60 +319,274 @@ int windows1252Byte(uint32_t cp) noexcept
     return -1;
 }
 
-void DomTextWriter::appendWindows1252Safe(std::string_view text, std::string& out)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            out += text[i++];
-            continue;
-        }
-        const utf8::Decoded d = utf8::decode(text.data() + i, text.data() + text.size());
-        if (windows1252Byte(d.codePoint) >= 0) {
-            out.append(text.data() + i, d.length);
-        } else {
-            char ref[16];
-            const int n = std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(d.codePoint));
-            out.append(ref, size_t(n));
-        }
-        i += d.length;
+// Output that grows without filling: the writer puts most of its bytes one
+// or a few at a time.
+class OutputBuffer {
+public:
+    size_t size() const noexcept { return size_; }
+    // Room for n more bytes; commit what was written there.
+    char* room(size_t n)
+    {
+        if (capacity_ - size_ < n)
+            grow(n);
+        return data_.get() + size_;
     }
-}
+    void commit(char* end) noexcept { size_ = static_cast<size_t>(end - data_.get()); }
+    void put(char c) { *room(1) = c, ++size_; }
+    void put(std::string_view text)
+    {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        size_ += text.size();
+    }
+    void fill(size_t n, char c)
+    {
+        std::memset(room(n), c, n);
+        size_ += n;
+    }
+    // Bytes already written, again.
+    void repeat(size_t at, size_t n)
+    {
+        char* to = room(n);
+        std::memcpy(to, data_.get() + at, n);
+        size_ += n;
+    }
+    std::string_view view(size_t at, size_t n) const noexcept { return std::string_view(data_.get() + at, n); }
+    std::string take() const { return std::string(data_.get(), size_); }
+
+private:
+    void grow(size_t n)
+    {
+        const size_t capacity = std::max(capacity_ * 2, size_ + n + 4096);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// The DOM's own writer: the layout and escaping of XmlNodeTable's writer,
+// straight from the tree into UTF-8.
+class DomTextWriter {
+public:
+    struct Options {
+        bool pretty = false;
+        char indentChar = '\t';
+        int indentCount = 1;
+        bool escapeTexts = true;
+        // Characters Windows-1252 lacks become references in values.
+        bool windows1252 = false;
+    };
+
+    explicit DomTextWriter(const Options& options) : options_(options) {}
+    std::string take() const { return out_.take(); }
+
+    void declaration(const char* encoding, bool newline)
+    {
+        out_.put("<?xml version=\"1.0\" encoding=\"");
+        out_.put(encoding);
+        out_.put("\" standalone=\"yes\" ?>");
+        if (newline)
+            out_.put('\n');
+    }
+    // The top-level nodes of a composite; compact when one is a text.
+    void children(const DomComposite& composite, int depth)
+    {
+        const bool compact = hasTextChild(composite);
+        for (const auto& child : composite.children())
+            node(*child, depth, compact);
+    }
+    static bool hasTextChild(const DomComposite& composite) noexcept
+    {
+        for (const auto& child : composite.children())
+            if (child->kind() == DomNodeKind::Text)
+                return true;
+        return false;
+    }
+    void node(const DomNode& node, int depth, bool compact);
+
+private:
+    using Position = DomComposite::Children::const_iterator;
+    struct Frame {
+        const DomElement* element;
+        Position next;
+        // Where the name stands in the output, checked and encoded once.
+        size_t nameAt;
+        size_t nameLength;
+        int depth;
+        bool compact;
+        bool inner;
+    };
+
+    // Comments are never written: the writer steps over them.
+    static Position skipComments(Position it, Position end) noexcept
+    {
+        while (it != end && (*it)->kind() == DomNodeKind::Comment)
+            ++it;
+        return it;
+    }
+    void indent(int depth, bool compact)
+    {
+        if (!options_.pretty || compact || options_.indentCount <= 0 || depth <= 0)
+            return;
+        out_.fill(size_t(depth) * size_t(options_.indentCount), options_.indentChar);
+    }
+    void newline(bool compact)
+    {
+        if (options_.pretty && !compact)
+            out_.put('\n');
+    }
+    // Returns where the name starts in the output.
+    size_t putName(const String& name)
+    {
+        const size_t start = out_.size();
+        char* w = out_.room(name.size());
+        bool ascii = true;
+        for (const char16_t c : name) {
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *w++ = static_cast<char>(c);
+        }
+        if (!ascii) {
+            scratch_.clear();
+            if (utf8::appendUtf8(scratch_, name) != 0)
+                escapeFailed();
+            w = out_.room(scratch_.size());
+            std::memcpy(w, scratch_.data(), scratch_.size());
+            w += scratch_.size();
+        }
+        out_.commit(w);
+        if (!XmlNodeTable::isXmlName(out_.view(start, out_.size() - start)))
+            escapeFailed();
+        (void)narrow_cast<uint16_t>(out_.size() - start);
+        return start;
+    }
+    void putEndTag(size_t nameAt, size_t nameLength)
+    {
+        out_.put("</");
+        out_.repeat(nameAt, nameLength);
+        out_.put('>');
+    }
+    // Escapes and encodes in one pass: the node table's rules for each ASCII
+    // character, UTF-8 (or a reference, for Windows-1252) for the others.
+    void putEscaped(const String& text, bool attribute, bool keepWhitespace)
+    {
+        const char16_t* p = text.data();
+        const size_t n = text.size();
+        // At most 10 bytes a unit: "&#x10FFFF;" stands for two.
+        char* w = out_.room(n * 10);
+        for (size_t i = 0; i < n;) {
+            const char16_t c = p[i];
+            if (c < 0x80) {
+                if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+                    escapeFailed();
+                const char* ref = XmlNodeTable::referenceFor(static_cast<char>(c), attribute, keepWhitespace,
+                                                             i == 0 || i + 1 == n, i > 0 && p[i - 1] == u' ');
+                if (ref == nullptr) {
+                    *w++ = static_cast<char>(c);
+                } else {
+                    while (*ref != 0)
+                        *w++ = *ref++;
+                }
+                ++i;
+                continue;
+            }
+            char32_t cp = c;
+            size_t units = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
+                units = 2;
+            } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+                escapeFailed();
+            }
+            if (options_.windows1252 && windows1252Byte(cp) < 0) {
+                w += std::snprintf(w, 11, "&#x%X;", static_cast<unsigned>(cp));
+            } else if (cp < 0x800) {
+                *w++ = static_cast<char>(0xC0 | (cp >> 6));
+                *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                *w++ = static_cast<char>(0xE0 | (cp >> 12));
+                *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                *w++ = static_cast<char>(0xF0 | (cp >> 18));
+                *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            i += units;
+        }
+        out_.commit(w);
+    }
+
+    void putText(const DomText& text)
+    {
+        if (text.isRaw() || !options_.escapeTexts) {
+            // Markup of its own: as it stands.
+            out_.put(toUtf8(text.text()));
+            return;
+        }
+        putEscaped(text.text(), false, !text.protectSpaces());
+    }
+    void putCData(const DomCDATA& cdata)
+    {
+        scratch_.clear();
+        if (utf8::appendUtf8(scratch_, cdata.text()) != 0 || !XmlNodeTable::isXmlText(scratch_))
+            escapeFailed();
+        std::string section = "<![CDATA[";
+        XmlNodeTable::appendCDataSplit(scratch_, section);
+        section += "]]>";
+        out_.put(section);
+    }
+    void openElement(const DomElement& element, int depth, bool compact);
+
+    [[noreturn]] static void escapeFailed() { throw Exception(String(u"Failed to escape string")); }
+
+    const Options& options_;
+    OutputBuffer out_;
+    std::string scratch_;
+    std::vector<Frame> stack_;
+};
 
 void DomTextWriter::openElement(const DomElement& element, int depth, bool compact)
 {
     indent(depth, compact);
-    out_ += '<';
-    putName(element.name());
+    out_.put('<');
+    const size_t nameAt = putName(element.name());
+    const size_t nameLength = out_.size() - nameAt;
     for (const auto& [name, value] : element.attributes()) {
-        out_ += ' ';
+        out_.put(' ');
         putName(name);
-        out_ += "=\"";
+        out_.put("=\"");
         putEscaped(value, true, false);
-        out_ += '"';
+        out_.put('"');
     }
     const auto end = element.children().end();
     const Position first = skipComments(element.children().begin(), end);
     if (first == end) {
-        out_ += "/>";
+        out_.put("/>");
         newline(compact);
         return;
     }
     if ((*first)->kind() == DomNodeKind::Text && skipComments(std::next(first), end) == end) {
-        out_ += '>';
+        out_.put('>');
         putText(*(*first)->asText());
-        out_ += "</";
-        putName(element.name());
-        out_ += '>';
+        putEndTag(nameAt, nameLength);
         newline(compact);
         return;
     }
-    out_ += '>';
+    out_.put('>');
     // Layout whitespace beside a text would become part of it: mixed content
     // is written without any.
     const bool inner = compact || hasTextChild(element);
     newline(inner);
-    stack_.push_back(Frame{&element, first, depth, compact, inner});
+    stack_.push_back(Frame{&element, first, nameAt, nameLength, depth, compact, inner});
 }
 
 void DomTextWriter::node(const DomNode& start, int depth, bool compact)
@@ -524,9 +623,7 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
             const Frame done = f;
             stack_.pop_back();
             indent(done.depth, done.inner);
-            out_ += "</";
-            putName(done.element->name());
-            out_ += '>';
+            putEndTag(done.nameAt, done.nameLength);
             newline(done.compact);
             continue;
         }
@@ -560,8 +657,7 @@ std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childr
     options.escapeTexts = entityHandling_;
     options.windows1252 = codePage == 28591;
     const int depth = indentStep_ > 0 ? currentIndent_ / indentStep_ : 0;
-    std::string out;
-    DomTextWriter writer(options, out);
+    DomTextWriter writer(options);
     const DomComposite* composite = node.asComposite();
     if (declaration) {
         const bool compact = composite != nullptr && DomTextWriter::hasTextChild(*composite);
@@ -576,7 +672,7 @@ std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childr
     } else {
         writer.node(node, depth, false);
     }
-    return out;
+    return writer.take();
 }
 
 std::string XmlDoc::encodeBytes(std::string&& utf8) const

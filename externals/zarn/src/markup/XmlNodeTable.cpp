@@ -786,22 +786,7 @@ bool XmlNodeTable::appendEscaped(std::string_view text, bool attribute, bool kee
     size_t plainStart = 0;
     for (size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        const char* ref = nullptr;
-        switch (c) {
-        case '&': ref = "&amp;"; break;
-        case '<': ref = "&lt;"; break;
-        case '>': ref = "&gt;"; break;
-        case '"': ref = attribute ? "&quot;" : nullptr; break;
-        case '\'': ref = attribute ? "&apos;" : nullptr; break;
-        case '\r': ref = "&#xD;"; break;
-        case '\t': ref = (attribute || !keepWs) ? "&#x9;" : nullptr; break;
-        case '\n': ref = (attribute || !keepWs) ? "&#xA;" : nullptr; break;
-        case ' ':
-            if (!keepWs && (i == 0 || i + 1 == n || text[i - 1] == ' '))
-                ref = "&#x20;";
-            break;
-        default: break;
-        }
+        const char* ref = referenceFor(c, attribute, keepWs, i == 0 || i + 1 == n, i > 0 && text[i - 1] == ' ');
         if (ref) {
             out.append(text.data() + plainStart, i - plainStart);
             out.append(ref);

@@ -311,6 +311,24 @@ public:
     // as setPreserveWhitespace. Returns whether anything was replaced. The
     // text must be XML text (isXmlText).
     static bool appendEscaped(std::string_view utf8, bool attribute, bool keepWhitespace, std::string& out);
+    // The rule appendEscaped applies to one ASCII character: the reference it
+    // is written as, or null when it stays. atEdge: first or last of the text;
+    // afterBlank: the character before it is a blank.
+    static const char* referenceFor(char c, bool attribute, bool keepWhitespace, bool atEdge, bool afterBlank) noexcept
+    {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return attribute ? "&quot;" : nullptr;
+        case '\'': return attribute ? "&apos;" : nullptr;
+        case '\r': return "&#xD;";
+        case '\t': return (attribute || !keepWhitespace) ? "&#x9;" : nullptr;
+        case '\n': return (attribute || !keepWhitespace) ? "&#xA;" : nullptr;
+        case ' ': return !keepWhitespace && (atEdge || afterBlank) ? "&#x20;" : nullptr;
+        default: return nullptr;
+        }
+    }
     // Appends CDATA content with every "]]>" split across two sections.
     static void appendCDataSplit(std::string_view utf8, std::string& out);
 
