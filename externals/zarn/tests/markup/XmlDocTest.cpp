@@ -30,16 +30,6 @@ String elementText(const Dom& dom)
     return a->firstChild()->asText()->text();
 }
 
-std::string messageOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return toUtf8(e.message());
-    }
-    return "(no exception)";
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,10 +78,10 @@ TEST(XmlDoc, Latin1WritesWindows1252BytesAndReferencesTheRest)
     // Where no reference can stand, a character the code page lacks fails.
     Dom dom;
     dom.root().addElement(u"\u03a9");
-    EXPECT_EQ(messageOf([&] { (void)writer.writeBytes(dom); }), "Failed to escape string");
+    EXPECT_EQ(test::thrownText([&] { (void)writer.writeBytes(dom); }), "Failed to escape string");
     Dom cdata;
     cdata.root().addElement(u"a")->appendChild(std::make_unique<DomCDATA>(String(u"\u03a9")));
-    EXPECT_EQ(messageOf([&] { (void)writer.writeBytes(cdata); }), "Failed to escape string");
+    EXPECT_EQ(test::thrownText([&] { (void)writer.writeBytes(cdata); }), "Failed to escape string");
 
     // A failed write leaves the stream alone.
     std::ostringstream stream;
@@ -104,7 +94,7 @@ TEST(XmlDoc, CodePagesItCannotWriteFail)
     for (const int codePage : {12000, 12001, 437}) {
         XmlDoc writer;
         writer.setCodePage(codePage);
-        EXPECT_EQ(messageOf([&] { (void)writer.writeBytes(*documentWith(u"x", u"y")); }),
+        EXPECT_EQ(test::thrownText([&] { (void)writer.writeBytes(*documentWith(u"x", u"y")); }),
                   "Unsupported character encoding in 'EncodeString' function");
     }
 }
@@ -189,8 +179,8 @@ TEST(XmlDoc, EscapeForms)
         EXPECT_EQ(out, String(c.expected));
     }
     EXPECT_EQ(XmlDoc::escapeText(u" <x> "), u"&#x20;&lt;x&gt;&#x20;");
-    EXPECT_EQ(messageOf([] { XmlDoc::escapeText(String(1, char16_t(1))); }), "Failed to escape string");
-    EXPECT_EQ(messageOf([] { XmlDoc::escapeText(String(1, char16_t(0xD800))); }), "Failed to escape string");
+    EXPECT_EQ(test::thrownText([] { XmlDoc::escapeText(String(1, char16_t(1))); }), "Failed to escape string");
+    EXPECT_EQ(test::thrownText([] { XmlDoc::escapeText(String(1, char16_t(0xD800))); }), "Failed to escape string");
 }
 
 TEST(XmlDoc, CDataTextSplitsItsTerminator)

@@ -23,7 +23,8 @@ namespace zarn {
 // What readDeclaration found.
 struct XmlDeclaration {
     std::string version;
-    // Preset to the reader's code page; replaced by a declared encoding it knows.
+    // Kept as the caller set it unless the declaration names an encoding
+    // readDeclaration knows.
     int codePage = 65001;
     bool standalone = false;
 };
@@ -35,7 +36,6 @@ String widenBytes(std::string_view bytes);
 class Dom;
 class DomComposite;
 class DomNode;
-class TStream;
 
 class XmlDoc {
 public:
