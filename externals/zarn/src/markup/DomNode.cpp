@@ -251,6 +251,12 @@ void DomChildren::swap(DomChildren& other) noexcept
     std::swap(size_, other.size_);
 }
 
+void DomChildren::setParent(DomComposite* parent) noexcept
+{
+    for (DomNode* node = first_.get(); node != nullptr; node = node->next_.get())
+        node->parent_ = parent;
+}
+
 // ---------------------------------------------------------------------------
 // DomComposite
 
@@ -396,8 +402,7 @@ void DomComposite::copyChildren(const DomComposite& other)
                 stack.push_back(Frame{inner, inner->children_.begin(), copy->asComposite()});
         }
     }
-    for (const auto& copy : copies)
-        copy->parent_ = this;
+    copies.setParent(this);
     children_.spliceBack(copies);
 }
 
@@ -408,10 +413,9 @@ void DomComposite::swapChildren(DomComposite& other)
     if (isSelfOrAncestor(&other) || other.isSelfOrAncestor(this))
         throw InternalException(String(u"DomComposite: cannot swap children with an ancestor"));
     children_.swap(other.children_);
-    for (const auto& child : children_)
-        child->parent_ = this;
-    for (const auto& child : other.children_)
-        child->parent_ = &other;
+    // Walked by the links: a position's first node is found through its parent.
+    children_.setParent(this);
+    other.children_.setParent(&other);
 }
 
 // ---------------------------------------------------------------------------

@@ -410,6 +410,12 @@ TEST(Dom, SwapChildrenMovesParents)
     EXPECT_EQ(x->parent(), &b);
     EXPECT_TRUE(parentsAreConsistent(a));
     EXPECT_TRUE(parentsAreConsistent(b));
+    // Positions go along with their nodes, as std::list's do.
+    const auto first = a.children().begin();
+    a.swapChildren(b);
+    EXPECT_EQ(first->get(), b.firstChild());
+    EXPECT_EQ(std::next(first)->get(), b.children().back().get());
+    a.swapChildren(b);
     // With its own descendant the tree would hold itself.
     EXPECT_THROW(a.swapChildren(*a.findChildElement(u"y")), InternalException);
 }

@@ -26,7 +26,7 @@ public:
         using reference = const std::unique_ptr<DomNode>&;
 
         const_iterator() noexcept = default;
-        reference operator*() const noexcept { return node_->prev_ != nullptr ? node_->prev_->next_ : list_->first_; }
+        reference operator*() const noexcept;
         pointer operator->() const noexcept { return &**this; }
         const_iterator& operator++() noexcept
         {
@@ -81,6 +81,8 @@ public:
     void spliceFront(DomChildren& other) noexcept;
     void spliceBack(DomChildren& other) noexcept;
     void swap(DomChildren& other) noexcept;
+    // Makes the composite the parent of every node.
+    void setParent(DomComposite* parent) noexcept;
 
 private:
     std::unique_ptr<DomNode> first_;
@@ -143,6 +145,7 @@ protected:
     DomComposite() noexcept = default;
 
 private:
+    friend class DomChildren;
     // Deletes the nodes without recursing once per level: trees read from
     // files may be as deep as the file says.
     static void destroyAll(Children& nodes) noexcept;
@@ -152,6 +155,16 @@ private:
 
     Children children_;
 };
+
+inline DomChildren::const_iterator::reference DomChildren::const_iterator::operator*() const noexcept
+{
+    if (node_->prev_ != nullptr)
+        return node_->prev_->next_;
+    // A first node is owned by its composite's list, also after two
+    // composites swapped their children.
+    const DomChildren* list = node_->parent_ != nullptr ? &node_->parent_->children_ : list_;
+    return list->first_;
+}
 
 // The document node; no fields of its own.
 class DomRoot : public DomComposite {
