@@ -51,14 +51,15 @@ XmlParseResult Dom::readFile(const String& path)
 
 void Dom::writeFile(const String& path) const
 {
-    // Escaped first: a node that cannot be written leaves the file alone. The
-    // text then goes straight to the file, whatever its size.
-    XmlDoc codec;
-    XmlNodeTable table;
-    XmlDoc::appendToTable(root(), table);
+    // Made first: a node that cannot be written leaves the file alone.
+    const std::string bytes = XmlDoc().writeBytes(*this);
 
     writeFileAtomically(
-        path, [&](TStream& stream) { codec.writeTable(table, stream); },
+        path,
+        [&](TStream& stream) {
+            stream.write(bytes.data(), bytes.size());
+            stream.flush();
+        },
         [&path](AtomicWriteStep step, const Exception& e) {
             if (step == AtomicWriteStep::CreateTemporary)
                 throw Exception(translate(u"Could not open file for writing: %0").arg(path));

@@ -165,6 +165,99 @@ void DomNode::remove()
 }
 
 // ---------------------------------------------------------------------------
+// DomChildren
+
+DomChildren::~DomChildren()
+{
+    while (!empty())
+        popFront();
+}
+
+void DomChildren::pushBack(std::unique_ptr<DomNode> node) noexcept
+{
+    DomNode* raw = node.get();
+    raw->prev_ = last_;
+    if (last_ != nullptr)
+        last_->next_ = std::move(node);
+    else
+        first_ = std::move(node);
+    last_ = raw;
+    ++size_;
+}
+
+std::unique_ptr<DomNode> DomChildren::popFront() noexcept
+{
+    std::unique_ptr<DomNode> node = std::move(first_);
+    first_ = std::move(node->next_);
+    if (first_ != nullptr)
+        first_->prev_ = nullptr;
+    else
+        last_ = nullptr;
+    node->prev_ = nullptr;
+    --size_;
+    return node;
+}
+
+std::unique_ptr<DomNode> DomChildren::take(DomNode* node) noexcept
+{
+    std::unique_ptr<DomNode>& owner = node->prev_ != nullptr ? node->prev_->next_ : first_;
+    std::unique_ptr<DomNode> taken = std::move(owner);
+    owner = std::move(taken->next_);
+    if (owner != nullptr)
+        owner->prev_ = taken->prev_;
+    else
+        last_ = taken->prev_;
+    taken->prev_ = nullptr;
+    --size_;
+    return taken;
+}
+
+void DomChildren::spliceFront(DomChildren& other) noexcept
+{
+    if (other.empty())
+        return;
+    if (empty()) {
+        swap(other);
+        return;
+    }
+    first_->prev_ = other.last_;
+    other.last_->next_ = std::move(first_);
+    first_ = std::move(other.first_);
+    size_ += other.size_;
+    other.last_ = nullptr;
+    other.size_ = 0;
+}
+
+void DomChildren::spliceBack(DomChildren& other) noexcept
+{
+    if (other.empty())
+        return;
+    if (empty()) {
+        swap(other);
+        return;
+    }
+    other.first_->prev_ = last_;
+    last_->next_ = std::move(other.first_);
+    last_ = other.last_;
+    size_ += other.size_;
+    other.last_ = nullptr;
+    other.size_ = 0;
+}
+
+void DomChildren::swap(DomChildren& other) noexcept
+{
+    std::swap(first_, other.first_);
+    std::swap(last_, other.last_);
+    std::swap(size_, other.size_);
+}
+
+void DomChildren::setParent(DomComposite* parent) noexcept
+{
+    for (DomNode* node = first_.get(); node != nullptr; node = node->next_.get())
+        node->parent_ = parent;
+}
+
+// ---------------------------------------------------------------------------
 // DomComposite
 
 DomComposite::~DomComposite() { destroyAll(children_); }
@@ -172,14 +265,15 @@ DomComposite::~DomComposite() { destroyAll(children_); }
 void DomComposite::destroyAll(Children& nodes) noexcept
 {
     // Children move to one flat list before their node goes, so every node
-    // is deleted without children and no destructor recurses.
+    // is deleted without children and no destructor recurses. They go to the
+    // front: nodes die in document order, the order they were made in, which
+    // the allocator frees far faster than level by level.
     Children pending;
-    pending.splice(pending.end(), nodes);
+    pending.swap(nodes);
     while (!pending.empty()) {
-        std::unique_ptr<DomNode> node = std::move(pending.front());
-        pending.pop_front();
+        std::unique_ptr<DomNode> node = pending.popFront();
         if (DomComposite* composite = node->asComposite())
-            pending.splice(pending.end(), composite->children_);
+            pending.spliceFront(composite->children_);
     }
 }
 
@@ -272,14 +366,10 @@ DomElement* DomComposite::ensureElement(const String& path)
 
 void DomComposite::removeChild(DomNode* node)
 {
-    for (auto it = children_.begin(); it != children_.end(); ++it) {
-        if (it->get() == node) {
-            std::unique_ptr<DomNode> gone = std::move(*it);
-            children_.erase(it);
-            gone->parent_ = nullptr;
-            return;
-        }
-    }
+    if (node == nullptr || node->parent_ != this)
+        return;
+    std::unique_ptr<DomNode> gone = children_.take(node);
+    gone->parent_ = nullptr;
 }
 
 void DomComposite::copyChildren(const DomComposite& other)
@@ -294,7 +384,7 @@ void DomComposite::copyChildren(const DomComposite& other)
     };
     std::vector<Frame> stack;
     for (const auto& child : other.children_) {
-        copies.push_back(child->cloneShallow());
+        copies.pushBack(child->cloneShallow());
         const DomComposite* source = child->asComposite();
         if (source == nullptr || !source->hasChildren())
             continue;
@@ -312,9 +402,8 @@ void DomComposite::copyChildren(const DomComposite& other)
                 stack.push_back(Frame{inner, inner->children_.begin(), copy->asComposite()});
         }
     }
-    for (auto& copy : copies)
-        copy->parent_ = this;
-    children_.splice(children_.end(), copies);
+    copies.setParent(this);
+    children_.spliceBack(copies);
 }
 
 void DomComposite::swapChildren(DomComposite& other)
@@ -324,10 +413,9 @@ void DomComposite::swapChildren(DomComposite& other)
     if (isSelfOrAncestor(&other) || other.isSelfOrAncestor(this))
         throw InternalException(String(u"DomComposite: cannot swap children with an ancestor"));
     children_.swap(other.children_);
-    for (auto& child : children_)
-        child->parent_ = this;
-    for (auto& child : other.children_)
-        child->parent_ = &other;
+    // Walked by the links: a position's first node is found through its parent.
+    children_.setParent(this);
+    other.children_.setParent(&other);
 }
 
 // ---------------------------------------------------------------------------

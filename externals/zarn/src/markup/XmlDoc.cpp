@@ -1,9 +1,14 @@
 #include "zarn/markup/XmlDoc.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <istream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "zarn/io/Archive.h"
@@ -11,36 +16,13 @@
 #include "zarn/markup/XmlOlderReferences.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/io/Stream.h"
+#include "zarn/markup/CharacterEntities.h"
 
 namespace zarn {
 
 namespace {
-
-// Hands the node table's output to a std::ostream.
-class OstreamSink : public TStream {
-public:
-    explicit OstreamSink(std::ostream& out) : out_(out) {}
-    bool seek(int64_t, int) override { return false; }
-    void read(void*, size_t) override
-    {
-        throw EReadError(String(u"Failed to read from stream"), winerror::kHandleEof);
-    }
-    void write(const void* buffer, size_t count) override
-    {
-        out_.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(count));
-        written_ += static_cast<int64_t>(count);
-    }
-    int64_t size() const override { return written_; }
-    int64_t position() const override { return written_; }
-    void flush() override { out_.flush(); }
-    bool isOpen() const override { return true; }
-    void close() override {}
-
-private:
-    std::ostream& out_;
-    int64_t written_ = 0;
-};
 
 void checkStream(const std::ostream& out)
 {
@@ -63,6 +45,28 @@ private:
     bool saved_;
 };
 
+// A declaration longer than this is none.
+constexpr size_t kMaxDeclaration = 512;
+
+bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// A text of plain whitespace alone: layout between tags.
+bool isLayout(const XmlNodeTable& table, XmlNodeId id)
+{
+    String stored;
+    table.storedText(id, stored);
+    return std::all_of(stored.begin(), stored.end(),
+                       [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; });
+}
+
 bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> prefix)
 {
     if (bytes.size() < prefix.size())
@@ -76,7 +80,7 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
 // ---------------------------------------------------------------------------
 // reading
 
-void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, XmlNodeId from)
+void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, XmlNodeId from, bool decodeTexts)
 {
     struct Frame {
         XmlNodeId next;
@@ -114,7 +118,11 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
         }
         case XmlNodeKind::Text: {
             // An element holding only layout whitespace reads as empty: no node.
-            String text = table.text(id);
+            String text;
+            if (decodeTexts)
+                table.text(id, text);
+            else if (!isLayout(table, id))
+                table.storedText(id, text);
             if (!text.empty())
                 parent->appendChild(std::make_unique<DomText>(std::move(text)));
             break;
@@ -155,7 +163,7 @@ XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
     // Built aside, so a failure leaves the document as it was.
     DomRoot fresh;
     try {
-        appendFromTable(table, fresh);
+        appendFromTable(table, fresh, XmlNodeTable::root(), entityHandling_);
     } catch (const Exception& e) {
         return XmlParseResult::failure(e.message());
     }
@@ -166,21 +174,33 @@ XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
 
 XmlParseResult XmlDoc::read(Dom& dom, std::string_view bytes)
 {
-    codePage_ = 65001;
     std::string converted;
     std::string_view utf8 = bytes;
+    auto decodeAs = [&](int codePage, std::string_view from) {
+        codePage_ = codePage;
+        converted = toUtf8(decodeText(std::string(from), codePage));
+        utf8 = converted;
+    };
     if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00}) || startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) {
         return XmlParseResult::failure(translate(u"Unsupported character encoding"));
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         // The parser skips the mark.
+        codePage_ = 65001;
     } else if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
-        codePage_ = static_cast<unsigned char>(bytes[0]) == 0xFF ? 1200 : 1201;
-        converted = toUtf8(decodeText(std::string(bytes.substr(2)), codePage_));
-        utf8 = converted;
-    } else if (XmlNodeTable::documentCodePage(bytes) == kCodePageLatin1) {
-        codePage_ = 28591;
-        converted = toUtf8(decodeText(std::string(bytes), codePage_));
-        utf8 = converted;
+        decodeAs(static_cast<unsigned char>(bytes[0]) == 0xFF ? 1200 : 1201, bytes.substr(2));
+    } else {
+        XmlDeclaration declaration;
+        declaration.codePage = 0;
+        std::istringstream head(std::string(bytes.substr(0, kMaxDeclaration)));
+        const bool declared = readDeclaration(declaration, head) && declaration.codePage != 0;
+        if (XmlNodeTable::documentCodePage(bytes) == kCodePageLatin1)
+            // Declared so, or no UTF-8 whatever the declaration says (edited
+            // by hand in such an editor).
+            decodeAs(28591, bytes);
+        else if (!declared && codePage_ != 65001)
+            decodeAs(codePage_, bytes);
+        else
+            codePage_ = 65001;
     }
     XmlParseResult result = parseInto(dom, utf8);
     if (!result && throwOnParseError_)
@@ -198,8 +218,621 @@ XmlParseResult XmlDoc::read(Dom& dom, std::istream& in)
 
 XmlParseResult XmlDoc::readText(Dom& dom, const String& text) { return parseInto(dom, toUtf8(text)); }
 
+bool XmlDoc::readDeclaration(XmlDeclaration& declaration, std::istream& in) const
+{
+    const std::istream::pos_type start = in.tellg();
+    auto none = [&] {
+        in.clear();
+        in.seekg(start);
+        return false;
+    };
+    std::string text;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        text.push_back(static_cast<char>(c));
+        if (text.size() <= 5 && text != std::string_view("<?xml").substr(0, text.size()))
+            return none();
+        if (text.size() == 6 && !isXmlSpace(text[5]))
+            return none(); // "<?xml-stylesheet" and the like
+        if (text.size() > 6 && text.ends_with("?>"))
+            break;
+        if (text.size() >= kMaxDeclaration)
+            return none();
+    }
+    if (text.size() < 7 || !text.ends_with("?>"))
+        return none();
+
+    // Pseudo-attributes: name = "value" or 'value'; parsing stops at the first
+    // thing that is none.
+    std::string_view rest = std::string_view(text).substr(5, text.size() - 7);
+    auto skipSpace = [&] {
+        while (!rest.empty() && isXmlSpace(rest.front()))
+            rest.remove_prefix(1);
+    };
+    for (;;) {
+        skipSpace();
+        size_t n = 0;
+        while (n < rest.size() && !isXmlSpace(rest[n]) && rest[n] != '=')
+            ++n;
+        if (n == 0)
+            break;
+        const std::string_view name = rest.substr(0, n);
+        rest.remove_prefix(n);
+        skipSpace();
+        if (rest.empty() || rest.front() != '=')
+            break;
+        rest.remove_prefix(1);
+        skipSpace();
+        if (rest.empty() || (rest.front() != '"' && rest.front() != '\''))
+            break;
+        const char quote = rest.front();
+        const size_t close = rest.find(quote, 1);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view value = rest.substr(1, close - 1);
+        rest.remove_prefix(close + 1);
+        if (name == "version") {
+            declaration.version = std::string(value);
+        } else if (name == "encoding") {
+            if (equalsIgnoringCase(value, "UTF-8"))
+                declaration.codePage = 65001;
+            else
+                for (const std::string_view latin : {"ISO-8859-1", "ISO8859-1", "latin1", "windows-1252", "cp1252"})
+                    if (equalsIgnoringCase(value, latin))
+                        declaration.codePage = 28591;
+        } else if (name == "standalone") {
+            declaration.standalone = value == "yes";
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // writing
+
+namespace {
+
+// The character Windows-1252 has for each byte from 0x80 on.
+const std::array<char16_t, 128>& windows1252High()
+{
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> t{};
+        std::string bytes(128, '\0');
+        for (size_t i = 0; i < 128; ++i)
+            bytes[i] = static_cast<char>(0x80 + i);
+        const String text = decodeText(bytes, kCodePageLatin1);
+        for (size_t i = 0; i < 128 && i < text.size(); ++i)
+            t[i] = text[i];
+        return t;
+    }();
+    return table;
+}
+
+// The Windows-1252 byte of a character, or -1.
+int windows1252Byte(uint32_t cp) noexcept
+{
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    const auto& high = windows1252High();
+    for (size_t i = 0; i < high.size(); ++i)
+        if (high[i] == cp)
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+// Output that grows without filling: the writer puts most of its bytes one
+// or a few at a time.
+class OutputBuffer {
+public:
+    size_t size() const noexcept { return size_; }
+    // Room for n more bytes; commit what was written there.
+    char* room(size_t n)
+    {
+        if (capacity_ - size_ < n)
+            grow(n);
+        return data_.get() + size_;
+    }
+    void commit(char* end) noexcept { size_ = static_cast<size_t>(end - data_.get()); }
+    void put(char c) { *room(1) = c, ++size_; }
+    void put(std::string_view text)
+    {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        size_ += text.size();
+    }
+    void fill(size_t n, char c)
+    {
+        std::memset(room(n), c, n);
+        size_ += n;
+    }
+    // Bytes already written, again.
+    void repeat(size_t at, size_t n)
+    {
+        char* to = room(n);
+        std::memcpy(to, data_.get() + at, n);
+        size_ += n;
+    }
+    std::string_view view(size_t at, size_t n) const noexcept { return std::string_view(data_.get() + at, n); }
+    std::string take() const { return std::string(data_.get(), size_); }
+
+private:
+    void grow(size_t n)
+    {
+        const size_t capacity = std::max(capacity_ * 2, size_ + n + 4096);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// The DOM's own writer: the layout and escaping of XmlNodeTable's writer,
+// straight from the tree into UTF-8.
+class DomTextWriter {
+public:
+    struct Options {
+        bool pretty = false;
+        char indentChar = '\t';
+        int indentCount = 1;
+        bool escapeTexts = true;
+        // Characters Windows-1252 lacks become references in values.
+        bool windows1252 = false;
+    };
+
+    explicit DomTextWriter(const Options& options) : options_(options) {}
+    std::string take() const { return out_.take(); }
+
+    void declaration(const char* encoding, bool newline)
+    {
+        out_.put("<?xml version=\"1.0\" encoding=\"");
+        out_.put(encoding);
+        out_.put("\" standalone=\"yes\" ?>");
+        if (newline)
+            out_.put('\n');
+    }
+    // The top-level nodes of a composite; compact when one is a text.
+    void children(const DomComposite& composite, int depth)
+    {
+        const bool compact = hasTextChild(composite);
+        for (const auto& child : composite.children())
+            node(*child, depth, compact);
+    }
+    static bool hasTextChild(const DomComposite& composite) noexcept
+    {
+        for (const auto& child : composite.children())
+            if (child->kind() == DomNodeKind::Text)
+                return true;
+        return false;
+    }
+    void node(const DomNode& node, int depth, bool compact);
+
+private:
+    using Position = DomComposite::Children::const_iterator;
+    struct Frame {
+        const DomElement* element;
+        Position next;
+        // Where the name stands in the output, checked and encoded once.
+        size_t nameAt;
+        size_t nameLength;
+        int depth;
+        bool compact;
+        bool inner;
+    };
+
+    // Comments are never written: the writer steps over them.
+    static Position skipComments(Position it, Position end) noexcept
+    {
+        while (it != end && (*it)->kind() == DomNodeKind::Comment)
+            ++it;
+        return it;
+    }
+    void indent(int depth, bool compact)
+    {
+        if (!options_.pretty || compact || options_.indentCount <= 0 || depth <= 0)
+            return;
+        out_.fill(size_t(depth) * size_t(options_.indentCount), options_.indentChar);
+    }
+    void newline(bool compact)
+    {
+        if (options_.pretty && !compact)
+            out_.put('\n');
+    }
+    // Returns where the name starts in the output.
+    size_t putName(const String& name)
+    {
+        const size_t start = out_.size();
+        char* w = out_.room(name.size());
+        bool ascii = true;
+        for (const char16_t c : name) {
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *w++ = static_cast<char>(c);
+        }
+        if (!ascii) {
+            scratch_.clear();
+            if (utf8::appendUtf8(scratch_, name) != 0)
+                escapeFailed();
+            w = out_.room(scratch_.size());
+            std::memcpy(w, scratch_.data(), scratch_.size());
+            w += scratch_.size();
+        }
+        out_.commit(w);
+        if (!XmlNodeTable::isXmlName(out_.view(start, out_.size() - start)))
+            escapeFailed();
+        (void)narrow_cast<uint16_t>(out_.size() - start);
+        return start;
+    }
+    void putEndTag(size_t nameAt, size_t nameLength)
+    {
+        out_.put("</");
+        out_.repeat(nameAt, nameLength);
+        out_.put('>');
+    }
+    // Escapes and encodes in one pass: the node table's rules for each ASCII
+    // character, UTF-8 (or a reference, for Windows-1252) for the others.
+    void putEscaped(const String& text, bool attribute, bool keepWhitespace)
+    {
+        const char16_t* p = text.data();
+        const size_t n = text.size();
+        // At most 10 bytes a unit: "&#x10FFFF;" stands for two.
+        char* w = out_.room(n * 10);
+        for (size_t i = 0; i < n;) {
+            const char16_t c = p[i];
+            if (c < 0x80) {
+                if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+                    escapeFailed();
+                const char* ref = XmlNodeTable::referenceFor(static_cast<char>(c), attribute, keepWhitespace,
+                                                             i == 0 || i + 1 == n, i > 0 && p[i - 1] == u' ');
+                if (ref == nullptr) {
+                    *w++ = static_cast<char>(c);
+                } else {
+                    while (*ref != 0)
+                        *w++ = *ref++;
+                }
+                ++i;
+                continue;
+            }
+            char32_t cp = c;
+            size_t units = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
+                units = 2;
+            } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+                escapeFailed();
+            }
+            if (options_.windows1252 && windows1252Byte(cp) < 0) {
+                w += std::snprintf(w, 11, "&#x%X;", static_cast<unsigned>(cp));
+            } else if (cp < 0x800) {
+                *w++ = static_cast<char>(0xC0 | (cp >> 6));
+                *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                *w++ = static_cast<char>(0xE0 | (cp >> 12));
+                *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                *w++ = static_cast<char>(0xF0 | (cp >> 18));
+                *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            i += units;
+        }
+        out_.commit(w);
+    }
+
+    void putText(const DomText& text)
+    {
+        if (text.isRaw() || !options_.escapeTexts) {
+            // Markup of its own: as it stands.
+            out_.put(toUtf8(text.text()));
+            return;
+        }
+        putEscaped(text.text(), false, !text.protectSpaces());
+    }
+    void putCData(const DomCDATA& cdata)
+    {
+        scratch_.clear();
+        if (utf8::appendUtf8(scratch_, cdata.text()) != 0 || !XmlNodeTable::isXmlText(scratch_))
+            escapeFailed();
+        std::string section = "<![CDATA[";
+        XmlNodeTable::appendCDataSplit(scratch_, section);
+        section += "]]>";
+        out_.put(section);
+    }
+    void openElement(const DomElement& element, int depth, bool compact);
+
+    [[noreturn]] static void escapeFailed() { throw Exception(String(u"Failed to escape string")); }
+
+    const Options& options_;
+    OutputBuffer out_;
+    std::string scratch_;
+    std::vector<Frame> stack_;
+};
+
+void DomTextWriter::openElement(const DomElement& element, int depth, bool compact)
+{
+    indent(depth, compact);
+    out_.put('<');
+    const size_t nameAt = putName(element.name());
+    const size_t nameLength = out_.size() - nameAt;
+    for (const auto& [name, value] : element.attributes()) {
+        out_.put(' ');
+        putName(name);
+        out_.put("=\"");
+        putEscaped(value, true, false);
+        out_.put('"');
+    }
+    const auto end = element.children().end();
+    const Position first = skipComments(element.children().begin(), end);
+    if (first == end) {
+        out_.put("/>");
+        newline(compact);
+        return;
+    }
+    if ((*first)->kind() == DomNodeKind::Text && skipComments(std::next(first), end) == end) {
+        out_.put('>');
+        putText(*(*first)->asText());
+        putEndTag(nameAt, nameLength);
+        newline(compact);
+        return;
+    }
+    out_.put('>');
+    // Layout whitespace beside a text would become part of it: mixed content
+    // is written without any.
+    const bool inner = compact || hasTextChild(element);
+    newline(inner);
+    stack_.push_back(Frame{&element, first, nameAt, nameLength, depth, compact, inner});
+}
+
+void DomTextWriter::node(const DomNode& start, int depth, bool compact)
+{
+    auto one = [this](const DomNode& n, int d, bool c) {
+        switch (n.kind()) {
+        case DomNodeKind::Element:
+            openElement(*n.asElement(), d, c);
+            break;
+        case DomNodeKind::Text:
+            putText(*n.asText());
+            break;
+        case DomNodeKind::CDATA:
+            indent(d, c);
+            putCData(*n.asCDATA());
+            newline(c);
+            break;
+        case DomNodeKind::Root:
+            // A document node stands for its children.
+            for (const auto& child : n.asComposite()->children())
+                node(*child, d, c);
+            break;
+        case DomNodeKind::Comment:
+            break;
+        }
+    };
+    const size_t base = stack_.size();
+    one(start, depth, compact);
+    while (stack_.size() > base) {
+        Frame& f = stack_.back();
+        const auto end = f.element->children().end();
+        f.next = skipComments(f.next, end);
+        if (f.next == end) {
+            const Frame done = f;
+            stack_.pop_back();
+            indent(done.depth, done.inner);
+            putEndTag(done.nameAt, done.nameLength);
+            newline(done.compact);
+            continue;
+        }
+        const DomNode& child = **f.next;
+        ++f.next;
+        one(child, f.depth + 1, f.inner);
+    }
+}
+
+const char* encodingName(int codePage) noexcept
+{
+    switch (codePage) {
+    case 1200:
+    case 1201: return "UTF-16";
+    case 12000:
+    case 12001: return "UCS-4";
+    case 28591: return "ISO-8859-1";
+    case 65001: return "UTF-8";
+    default: return "";
+    }
+}
+
+} // namespace
+
+std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childrenOnly, int codePage) const
+{
+    DomTextWriter::Options options;
+    options.pretty = pretty_;
+    options.indentChar = indentWithTabs_ ? '\t' : ' ';
+    options.indentCount = indentWithTabs_ ? 1 : std::max(indentStep_, 0);
+    options.escapeTexts = entityHandling_;
+    options.windows1252 = codePage == 28591;
+    const int depth = indentStep_ > 0 ? currentIndent_ / indentStep_ : 0;
+    DomTextWriter writer(options);
+    const DomComposite* composite = node.asComposite();
+    if (declaration) {
+        const bool compact = composite != nullptr && DomTextWriter::hasTextChild(*composite);
+        writer.declaration(encodingName(codePage), pretty_ && !compact);
+    }
+    if (childrenOnly) {
+        if (composite != nullptr)
+            for (const auto& child : composite->children())
+                writer.node(*child, depth, false);
+    } else if (composite != nullptr && node.kind() == DomNodeKind::Root) {
+        writer.children(*composite, depth);
+    } else {
+        writer.node(node, depth, false);
+    }
+    return writer.take();
+}
+
+std::string XmlDoc::encodeBytes(std::string&& utf8) const
+{
+    switch (codePage_) {
+    case 65001:
+        return std::move(utf8);
+    case 1200:
+    case 1201: {
+        // With its mark: UTF-16 without one is no XML a reader can detect.
+        const String text = fromUtf8(std::string_view(utf8));
+        std::string bytes;
+        bytes.reserve(2 * text.size() + 2);
+        const bool little = codePage_ == 1200;
+        auto unit = [&](char16_t c) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            bytes += little ? lo : hi;
+            bytes += little ? hi : lo;
+        };
+        unit(0xFEFF);
+        for (const char16_t c : text)
+            unit(c);
+        return bytes;
+    }
+    case 28591: {
+        std::string bytes;
+        bytes.reserve(utf8.size());
+        size_t i = 0;
+        while (i < utf8.size()) {
+            const utf8::Decoded d = utf8::decode(utf8.data() + i, utf8.data() + utf8.size());
+            const int b = windows1252Byte(d.codePoint);
+            if (d.status != utf8::Status::Ok || b < 0)
+                throw Exception(String(u"Failed to escape string"));
+            bytes += static_cast<char>(b);
+            i += d.length;
+        }
+        return bytes;
+    }
+    default: {
+        std::vector<uint8_t> bytes;
+        EncodeString(fromUtf8(std::string_view(utf8)), bytes, static_cast<unsigned>(codePage_));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    }
+}
+
+void XmlDoc::putBytes(const std::string& bytes, std::ostream& out) const
+{
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    checkStream(out);
+}
+
+void XmlDoc::write(const Dom& dom, std::ostream& out) const { putBytes(writeBytes(dom), out); }
+
+std::string XmlDoc::writeBytes(const Dom& dom) const
+{
+    return encodeBytes(writeText(dom.root(), writeDeclaration_, false, codePage_));
+}
+
+std::string XmlDoc::writeUtf8(const Dom& dom) const { return writeText(dom.root(), writeDeclaration_, false, 65001); }
+
+void XmlDoc::writeToString(const Dom& dom, String& out) const
+{
+    out = fromUtf8(std::string_view(writeText(dom.root(), writeDeclaration_, false, codePage_)));
+}
+
+void XmlDoc::writeNode(const DomNode& node, std::ostream& out) const
+{
+    putBytes(encodeBytes(writeText(node, false, false, codePage_)), out);
+}
+
+void XmlDoc::writeNodeToString(const DomNode& node, String& out) const
+{
+    out = fromUtf8(std::string_view(writeText(node, false, false, codePage_)));
+}
+
+void XmlDoc::writeChildren(const DomNode& node, std::ostream& out) const
+{
+    putBytes(encodeBytes(writeText(node, false, true, codePage_)), out);
+}
+
+void XmlDoc::writeChildrenToString(const DomNode& node, String& out) const
+{
+    out = fromUtf8(std::string_view(writeText(node, false, true, codePage_)));
+}
+
+// ---------------------------------------------------------------------------
+// the pieces
+
+void XmlDoc::escape(const String& text, String& out, bool attributeMode, bool spaceMode)
+{
+    std::string utf8;
+    if (utf8::appendUtf8(utf8, text) != 0 || !XmlNodeTable::isXmlText(utf8))
+        throw Exception(String(u"Failed to escape string"));
+    std::string escaped;
+    XmlNodeTable::appendEscaped(utf8, attributeMode, !spaceMode, escaped);
+    out = fromUtf8(std::string_view(escaped));
+}
+
+String XmlDoc::escapeText(const String& text)
+{
+    String out;
+    escape(text, out, false, true);
+    return out;
+}
+
+String XmlDoc::cdataText(const String& text)
+{
+    std::string out = "<![CDATA[";
+    XmlNodeTable::appendCDataSplit(toUtf8(text), out);
+    out += "]]>";
+    return fromUtf8(std::string_view(out));
+}
+
+String XmlDoc::normaliseText(const String& text)
+{
+    // The names older files hold beside HTML's.
+    static constexpr std::pair<std::u16string_view, char16_t> kOlder[] = {
+        {u"&cr;", u'\r'}, {u"&lf;", u'\n'}, {u"&tab;", u'\t'}};
+    const String decoded = unescapeEntities(text);
+    if (decoded.find(u'&') == String::npos)
+        return decoded;
+    String out;
+    out.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size();) {
+        bool replaced = false;
+        if (decoded[i] == u'&') {
+            for (const auto& [name, c] : kOlder) {
+                if (std::u16string_view(decoded).substr(i, name.size()) == name) {
+                    out += c;
+                    i += name.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out += decoded[i++];
+    }
+    return out;
+}
+
+void XmlDoc::writeEncoded(const String& text, std::ostream& out) const
+{
+    putBytes(encodeBytes(toUtf8(text)), out);
+}
+
+void XmlDoc::writeIndent(std::ostream& out) const
+{
+    if (currentIndent_ <= 0)
+        return;
+    const size_t n = indentWithTabs_ ? size_t(indentStep_ > 0 ? currentIndent_ / indentStep_ : 0) : size_t(currentIndent_);
+    const std::string text(n, indentWithTabs_ ? '\t' : ' ');
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    checkStream(out);
+}
+
+// ---------------------------------------------------------------------------
+// the node table
 
 void XmlDoc::appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId parent)
 {
@@ -264,90 +897,16 @@ void XmlDoc::appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId p
     }
 }
 
-XmlWriteOptions XmlDoc::writeOptions(bool declaration) const
+String widenBytes(std::string_view bytes)
 {
-    XmlWriteOptions options;
-    options.declaration = declaration;
-    options.pretty = pretty_;
-    options.indentChar = indentWithTabs_ ? '\t' : ' ';
-    options.indentCount = indentWithTabs_ ? 1 : std::max(indentStep_, 0);
-    options.bufferSize = 32768;
-    return options;
-}
-
-void XmlDoc::writeTable(const XmlNodeTable& table, TStream& out) const
-{
-    table.write(out, writeOptions(writeDeclaration_));
-}
-
-void XmlDoc::write(const Dom& dom, std::ostream& out) const
-{
-    XmlNodeTable table;
-    appendToTable(dom.root(), table);
-    OstreamSink sink(out);
-    writeTable(table, sink);
-    out.flush();
-    checkStream(out);
-}
-
-std::string XmlDoc::writeUtf8(const Dom& dom) const
-{
-    XmlNodeTable table;
-    appendToTable(dom.root(), table);
-    TStdStringStream sink;
-    writeTable(table, sink);
-    return sink.takeString();
-}
-
-void XmlDoc::writeToString(const Dom& dom, String& out) const { out = fromUtf8(std::string_view(writeUtf8(dom))); }
-
-namespace {
-
-std::string tableText(const XmlNodeTable& table, const XmlWriteOptions& options)
-{
-    TStdStringStream sink;
-    table.writeNode(sink, XmlNodeTable::root(), options);
-    return sink.takeString();
-}
-
-} // namespace
-
-void XmlDoc::writeNode(const DomNode& node, std::ostream& out) const
-{
-    XmlNodeTable table;
-    appendToTable(node, table);
-    OstreamSink sink(out);
-    table.writeNode(sink, XmlNodeTable::root(), writeOptions(false));
-    out.flush();
-    checkStream(out);
-}
-
-void XmlDoc::writeNodeToString(const DomNode& node, String& out) const
-{
-    XmlNodeTable table;
-    appendToTable(node, table);
-    out = fromUtf8(std::string_view(tableText(table, writeOptions(false))));
-}
-
-void XmlDoc::writeChildren(const DomNode& node, std::ostream& out) const
-{
-    XmlNodeTable table;
-    if (const DomComposite* composite = node.asComposite())
-        for (const auto& child : composite->children())
-            appendToTable(*child, table);
-    OstreamSink sink(out);
-    table.writeNode(sink, XmlNodeTable::root(), writeOptions(false));
-    out.flush();
-    checkStream(out);
-}
-
-void XmlDoc::writeChildrenToString(const DomNode& node, String& out) const
-{
-    XmlNodeTable table;
-    if (const DomComposite* composite = node.asComposite())
-        for (const auto& child : composite->children())
-            appendToTable(*child, table);
-    out = fromUtf8(std::string_view(tableText(table, writeOptions(false))));
+    String out;
+    out.reserve(bytes.size());
+    const auto& high = windows1252High();
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out += u < 0x80 ? char16_t(u) : high[u - 0x80];
+    }
+    return out;
 }
 
 } // namespace zarn

@@ -747,55 +747,55 @@ XmlTextRange XmlNodeTable::storeEscaped(XmlNodeId node, XmlNodeKind as, std::str
             return finishStore(node, false, appendPool(text.data(), text.size()));
         std::string& buf = escapeBuffer_;
         buf.clear();
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '>' && i >= 2 && text[i - 1] == ']' && text[i - 2] == ']')
-                buf.append(kCDataSplit);
-            buf.push_back(text[i]);
-        }
+        appendCDataSplit(text, buf);
         return finishStore(node, true, appendPool(buf.data(), buf.size()));
     }
     default:
         break;
     }
-    const bool attribute = as == XmlNodeKind::Attribute;
     const bool keepWs = preserveWhitespace_ || (at(node).flags & kFlagPreserveSpace);
     std::string& buf = escapeBuffer_;
     buf.clear();
+    if (!appendEscaped(text, as == XmlNodeKind::Attribute, keepWs, buf))
+        return finishStore(node, false, appendPool(text.data(), text.size()));
+    return finishStore(node, true, appendPool(buf.data(), buf.size()));
+}
+
+bool XmlNodeTable::isXmlName(std::string_view utf8) noexcept { return isValidName(utf8); }
+
+bool XmlNodeTable::isXmlText(std::string_view utf8) noexcept
+{
+    return findInvalidXmlChar(utf8.data(), utf8.size()) == utf8.size();
+}
+
+void XmlNodeTable::appendCDataSplit(std::string_view text, std::string& out)
+{
+    size_t from = 0;
+    for (size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>", at + 1)) {
+        out.append(text.data() + from, at + 2 - from);
+        out.append(kCDataSplit);
+        from = at + 2;
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
+bool XmlNodeTable::appendEscaped(std::string_view text, bool attribute, bool keepWs, std::string& out)
+{
     bool changed = false;
     const size_t n = text.size();
     size_t plainStart = 0;
-    auto flushPlain = [&](size_t i) {
-        buf.append(text.data() + plainStart, i - plainStart);
-        plainStart = i + 1;
-        changed = true;
-    };
     for (size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        const char* ref = nullptr;
-        switch (c) {
-        case '&': ref = "&amp;"; break;
-        case '<': ref = "&lt;"; break;
-        case '>': ref = "&gt;"; break;
-        case '"': ref = attribute ? "&quot;" : nullptr; break;
-        case '\'': ref = attribute ? "&apos;" : nullptr; break;
-        case '\r': ref = "&#xD;"; break;
-        case '\t': ref = (attribute || !keepWs) ? "&#x9;" : nullptr; break;
-        case '\n': ref = (attribute || !keepWs) ? "&#xA;" : nullptr; break;
-        case ' ':
-            if (!keepWs && (i == 0 || i + 1 == n || text[i - 1] == ' '))
-                ref = "&#x20;";
-            break;
-        default: break;
-        }
+        const char* ref = referenceFor(c, attribute, keepWs, i == 0 || i + 1 == n, i > 0 && text[i - 1] == ' ');
         if (ref) {
-            flushPlain(i);
-            buf.append(ref);
+            out.append(text.data() + plainStart, i - plainStart);
+            out.append(ref);
+            plainStart = i + 1;
+            changed = true;
         }
     }
-    if (!changed)
-        return finishStore(node, false, appendPool(text.data(), n));
-    buf.append(text.data() + plainStart, n - plainStart);
-    return finishStore(node, true, appendPool(buf.data(), buf.size()));
+    out.append(text.data() + plainStart, n - plainStart);
+    return changed;
 }
 
 XmlTextRange XmlNodeTable::finishStore(XmlNodeId node, bool changed, XmlTextRange range)
@@ -931,6 +931,21 @@ void XmlNodeTable::appendValue(XmlNodeId node, XmlTextRange range, std::string& 
     std::string joined;
     copyRange(range, joined);
     unescapeInto(joined.data(), joined.size(), n.kind, keepWs, out);
+}
+
+void XmlNodeTable::storedText(XmlNodeId node, String& out) const
+{
+    out.clear();
+    const XmlTextRange range = valueRange(node);
+    if (range.empty())
+        return;
+    if (contiguous(range)) {
+        utf8ToString(poolPtr(range.offset), range.length, out);
+        return;
+    }
+    std::string joined;
+    copyRange(range, joined);
+    utf8ToString(joined.data(), joined.size(), out);
 }
 
 void XmlNodeTable::unescapeValue(XmlTextRange range, std::string& out, unsigned flags) const

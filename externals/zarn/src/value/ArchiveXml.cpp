@@ -71,53 +71,14 @@ XmlParseResult notADocument()
     return XmlParseResult::failure(translate(u"The text is not an XML document with one root element"));
 }
 
-String nameOf(const wchar_t* name) { return name != nullptr ? fromStdWString(name) : String(); }
-
 } // namespace
-
-// XML names: a letter, "_", ":" or any character beyond ASCII first, then
-// also digits, "-" and ".". Checked when the name is given, so that the
-// failure points at the caller and not at the close.
-void checkXmlName(const String& name)
-{
-    bool valid = !name.empty();
-    for (size_t i = 0; valid && i < name.size(); ++i) {
-        const char16_t c = name[i];
-        const bool start = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u':' || c >= 0x80;
-        valid = start || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'.'));
-    }
-    if (!valid)
-        throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(name));
-}
-
-// Characters no XML 1.0 text can hold, not even as references: control
-// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
-// and halves of surrogate pairs standing alone.
-void checkXmlText(const String& text)
-{
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-                ++i;
-            else
-                bad = true;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            bad = true;
-        }
-        if (bad)
-            throw ArchiveException(translate(u"The character U+%0 cannot be written to an XML archive")
-                                       .arg(HexArg{c}));
-    }
-}
 
 // ---------------------------------------------------------------------------
 // construction and closing
 
 ArchiveXml::ArchiveXml(uint32_t flags)
-    : Archive(flags | kXmlFlags), cursor_(DomPtr(new Dom()), (flags & archiveflags::kRead) != 0)
+    : XmlCursorArchive(XmlArchiveCursor(DomPtr(new Dom()), (flags & archiveflags::kRead) != 0), true,
+                       flags | kXmlFlags)
 {
 }
 
@@ -135,14 +96,16 @@ ArchiveXml::ArchiveXml(const String& fileName, uint32_t flags) : ArchiveXml(flag
 }
 
 ArchiveXml::ArchiveXml(std::istream* input, uint32_t flags)
-    : Archive(input, flags | kXmlFlags), cursor_(DomPtr(new Dom()), (flags & archiveflags::kRead) != 0)
+    : XmlCursorArchive(XmlArchiveCursor(DomPtr(new Dom()), (flags & archiveflags::kRead) != 0), true, input,
+                       flags | kXmlFlags)
 {
     if (isReading() && input != nullptr)
         readDocument(*input);
 }
 
 ArchiveXml::ArchiveXml(std::ostream* output, uint32_t flags)
-    : Archive(output, flags | kXmlFlags), cursor_(DomPtr(new Dom()), (flags & archiveflags::kRead) != 0)
+    : XmlCursorArchive(XmlArchiveCursor(DomPtr(new Dom()), (flags & archiveflags::kRead) != 0), true, output,
+                       flags | kXmlFlags)
 {
 }
 
@@ -310,74 +273,6 @@ void ArchiveXml::writeDocument()
         },
         [&fail](AtomicWriteStep, const Exception& e) { fail(e); });
 }
-
-// ---------------------------------------------------------------------------
-// values
-
-void ArchiveXml::readString(String& value)
-{
-    if (!cursor_.readString(value))
-        value.clear();
-}
-
-void ArchiveXml::writeString(const String& value)
-{
-    checkXmlText(value);
-    cursor_.writeString(value, !escape_);
-}
-
-void ArchiveXml::readUtf8(std::string& value)
-{
-    if (!cursor_.readUtf8(value))
-        value.clear();
-}
-
-void ArchiveXml::writeUtf8(const std::string& value) { writeString(fromUtf8(std::string_view(value))); }
-
-void ArchiveXml::comment(const String& text)
-{
-    if (!isReading())
-        cursor_.writeComment(text);
-}
-
-// ---------------------------------------------------------------------------
-// structure
-
-bool ArchiveXml::beginElement(const wchar_t* name)
-{
-    const String text = nameOf(name);
-    if (!isReading() && !cursor_.isAttributeSelected())
-        checkXmlName(text);
-    return cursor_.enterElement(text);
-}
-
-void ArchiveXml::endElement() { cursor_.leaveElement(); }
-
-bool ArchiveXml::hasElement(const wchar_t* name) { return cursor_.hasElement(nameOf(name)); }
-
-bool ArchiveXml::beginCData() { return cursor_.beginCData(); }
-
-void ArchiveXml::endCData() { cursor_.endCData(); }
-
-bool ArchiveXml::beginAttribute(const wchar_t* name)
-{
-    const String text = nameOf(name);
-    if (!isReading())
-        checkXmlName(text);
-    return cursor_.selectAttribute(text);
-}
-
-bool ArchiveXml::inAttribute() const { return cursor_.isAttributeSelected(); }
-
-void ArchiveXml::endAttribute() { cursor_.releaseAttribute(); }
-
-bool ArchiveXml::hasAttribute(const wchar_t* name) { return cursor_.hasAttribute(nameOf(name)); }
-
-bool ArchiveXml::enterFirstChild() { return cursor_.enterFirstChild(); }
-
-bool ArchiveXml::enterNextChild() { return cursor_.enterNextChild(); }
-
-String ArchiveXml::elementName() { return cursor_.elementName(); }
 
 RCPtr<ArchiveMemento> ArchiveXml::createMemento() { return RCPtr<ArchiveMemento>(new ArchiveXmlMemento(*this)); }
 

@@ -335,6 +335,51 @@ TEST(Dom, RemoveDeletesTheNodeFromItsParent)
     stranger.remove(); // free: nothing to do
 }
 
+// The names of the children, forwards and backwards: the links agree.
+std::string childNames(const DomComposite& composite)
+{
+    std::string forwards;
+    for (auto it = composite.children().begin(); it != composite.children().end(); ++it)
+        forwards += utf8((*it)->asElement()->name());
+    std::string backwards;
+    for (auto it = composite.children().end(); it != composite.children().begin();)
+        backwards.insert(0, utf8((*--it)->asElement()->name()));
+    EXPECT_EQ(forwards, backwards);
+    EXPECT_EQ(forwards.size(), composite.childCount());
+    return forwards;
+}
+
+TEST(Dom, RemovingFirstMiddleAndLastKeepsTheChildListLinked)
+{
+    DomElement a(u"a");
+    for (const char16_t* name : {u"p", u"q", u"r", u"s", u"t"})
+        a.addElement(name);
+    // A position taken before removals stays valid.
+    const auto r = std::next(a.children().begin(), 2);
+    a.removeChild(a.findChildElement(u"q"));
+    EXPECT_EQ(childNames(a), "prst");
+    a.removeChild(a.firstChild());
+    EXPECT_EQ(childNames(a), "rst");
+    a.removeChild(a.children().back().get());
+    EXPECT_EQ(childNames(a), "rs");
+    EXPECT_EQ((*r)->asElement()->name(), u"r");
+    a.addElement(u"u");
+    EXPECT_EQ(childNames(a), "rsu");
+    EXPECT_EQ(std::prev(a.children().end())->get(), a.findChildElement(u"u"));
+    a.copyChildren(a);
+    EXPECT_EQ(childNames(a), "rsursu");
+    a.removeChild(a.children().back().get());
+    a.removeChild(a.children().back().get());
+    a.removeChild(a.children().back().get());
+    a.removeChild(a.children().back().get());
+    a.removeChild(a.children().back().get());
+    a.removeChild(a.children().back().get());
+    EXPECT_EQ(childNames(a), "");
+    EXPECT_EQ(a.firstChild(), nullptr);
+    a.addElement(u"v");
+    EXPECT_EQ(childNames(a), "v");
+}
+
 TEST(Dom, AppendRefusesNodesThatWouldHoldThemselves)
 {
     auto outer = std::make_unique<DomElement>(String(u"outer"));
@@ -365,6 +410,12 @@ TEST(Dom, SwapChildrenMovesParents)
     EXPECT_EQ(x->parent(), &b);
     EXPECT_TRUE(parentsAreConsistent(a));
     EXPECT_TRUE(parentsAreConsistent(b));
+    // Positions go along with their nodes, as std::list's do.
+    const auto first = a.children().begin();
+    a.swapChildren(b);
+    EXPECT_EQ(first->get(), b.firstChild());
+    EXPECT_EQ(std::next(first)->get(), b.children().back().get());
+    a.swapChildren(b);
     // With its own descendant the tree would hold itself.
     EXPECT_THROW(a.swapChildren(*a.findChildElement(u"y")), InternalException);
 }

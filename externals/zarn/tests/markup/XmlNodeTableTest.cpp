@@ -180,11 +180,30 @@ TEST(XmlNodeTableTest, EscapedTextIsFlaggedAndReadsBackAsGiven)
     EXPECT_EQ(t.text(amp), u"Fish & Chips");
     EXPECT_EQ(t.textUtf8(amp), "Fish & Chips");
     EXPECT_EQ(t.textWString(amp), L"Fish & Chips");
+    // The stored form, references as they stand.
+    String stored;
+    t.storedText(amp, stored);
+    EXPECT_EQ(stored, u"Fish &amp; Chips");
+    t.storedText(plain, stored);
+    EXPECT_EQ(stored, u"a b");
 
     // Setting a plain text again clears the flag.
     t.setTextUtf8(amp, "plain");
     EXPECT_FALSE(t.isEscaped(amp));
     EXPECT_EQ(t.rawText(amp), "plain");
+}
+
+TEST(XmlNodeTableTest, StoredTextOfAParsedDocumentIsAsWritten)
+{
+    XmlNodeTable t;
+    ASSERT_TRUE(t.parse(std::string_view("<a v=\"x&quot;y\">1 &lt;\t2&#x20;</a>")).success);
+    const XmlNodeId a = t.firstChild(0);
+    String stored;
+    t.storedText(t.firstChild(a), stored);
+    EXPECT_EQ(stored, u"1 &lt;\t2&#x20;");
+    EXPECT_EQ(t.text(t.firstChild(a)), u"1 <\t2 ");
+    t.storedText(t.firstAttribute(a), stored);
+    EXPECT_EQ(stored, u"x&quot;y");
 }
 
 TEST(XmlNodeTableTest, StoredFormsByKind)

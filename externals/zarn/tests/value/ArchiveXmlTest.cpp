@@ -597,3 +597,33 @@ TEST(ArchiveXml, CursorValuesUnderTheOtherNames)
     reader.leaveElement();
     reader.leaveElement();
 }
+
+// The XML text never carries comments (the DOM writer writes none); a comment
+// written through the archive stays in its document and in the replay of it.
+TEST(ArchiveXml, CommentsStayInTheDocumentNotInTheText)
+{
+    ArchiveXml writer(kWrite);
+    writer.enterElement(L"r");
+    writer.comment(u"note");
+    int v = 5;
+    serializeElement(writer, L"v", v);
+    writer.leaveElement();
+
+    const DomElement* r = writer.document()->root().findChildElement(u"r");
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->firstChild()->asComment(), nullptr);
+    EXPECT_EQ(r->firstChild()->asComment()->text(), u"note");
+
+    String text;
+    writer.write(&text, false);
+    EXPECT_EQ(text.find(u"<!--"), String::npos) << toUtf8(text);
+    EXPECT_NE(text.find(u"<r><v>5</v></r>"), String::npos) << toUtf8(text);
+
+    // Replayed into another DOM archive, the comment goes along.
+    ArchiveXml copy(kWrite);
+    writer.document()->writeTo(copy);
+    const DomElement* copied = copy.document()->root().findChildElement(u"r");
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->firstChild()->asComment(), nullptr);
+    EXPECT_EQ(copied->firstChild()->asComment()->text(), u"note");
+}

@@ -4,16 +4,95 @@
 
 #include <concepts>
 #include <cstddef>
-#include <list>
+#include <iterator>
 #include <memory>
 
 #include "zarn/markup/DomNode.h"
 
 namespace zarn {
 
+// The children of a composite, in document order: a list threaded through
+// the nodes themselves, so that a node costs one allocation. Iterating gives
+// the owning pointers; positions stay valid while other nodes are added or
+// removed, as in std::list.
+class DomChildren {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = std::unique_ptr<DomNode>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::unique_ptr<DomNode>*;
+        using reference = const std::unique_ptr<DomNode>&;
+
+        const_iterator() noexcept = default;
+        reference operator*() const noexcept;
+        pointer operator->() const noexcept { return &**this; }
+        const_iterator& operator++() noexcept
+        {
+            node_ = node_->next_.get();
+            return *this;
+        }
+        const_iterator operator++(int) noexcept
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator& operator--() noexcept
+        {
+            node_ = node_ != nullptr ? node_->prev_ : list_->last_;
+            return *this;
+        }
+        const_iterator operator--(int) noexcept
+        {
+            const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const noexcept { return node_ == other.node_; }
+
+    private:
+        friend class DomChildren;
+        const_iterator(const DomChildren* list, DomNode* node) noexcept : list_(list), node_(node) {}
+        const DomChildren* list_ = nullptr;
+        DomNode* node_ = nullptr;
+    };
+    using iterator = const_iterator;
+
+    DomChildren() noexcept = default;
+    DomChildren(const DomChildren&) = delete;
+    DomChildren& operator=(const DomChildren&) = delete;
+    // Frees the nodes one after the other, never recursing along siblings.
+    ~DomChildren();
+
+    const_iterator begin() const noexcept { return const_iterator(this, first_.get()); }
+    const_iterator end() const noexcept { return const_iterator(this, nullptr); }
+    bool empty() const noexcept { return first_ == nullptr; }
+    size_t size() const noexcept { return size_; }
+    const std::unique_ptr<DomNode>& front() const noexcept { return first_; }
+    const std::unique_ptr<DomNode>& back() const noexcept { return *const_iterator(this, last_); }
+
+    void pushBack(std::unique_ptr<DomNode> node) noexcept;
+    std::unique_ptr<DomNode> popFront() noexcept;
+    // Unlinks a node of this list and hands it back.
+    std::unique_ptr<DomNode> take(DomNode* node) noexcept;
+    // Moves every node of the other list to the front or the end of this one.
+    void spliceFront(DomChildren& other) noexcept;
+    void spliceBack(DomChildren& other) noexcept;
+    void swap(DomChildren& other) noexcept;
+    // Makes the composite the parent of every node.
+    void setParent(DomComposite* parent) noexcept;
+
+private:
+    std::unique_ptr<DomNode> first_;
+    DomNode* last_ = nullptr;
+    size_t size_ = 0;
+};
+
 class DomComposite : public DomNode {
 public:
-    using Children = std::list<std::unique_ptr<DomNode>>;
+    using Children = DomChildren;
 
     ~DomComposite() override;
 
@@ -33,9 +112,8 @@ public:
     T* appendChild(std::unique_ptr<T>&& node)
     {
         checkAppendable(node.get());
-        children_.emplace_back();
-        T* raw = node.release();
-        children_.back().reset(raw);
+        T* raw = node.get();
+        children_.pushBack(std::move(node));
         static_cast<DomNode*>(raw)->parent_ = this;
         return raw;
     }
@@ -67,6 +145,7 @@ protected:
     DomComposite() noexcept = default;
 
 private:
+    friend class DomChildren;
     // Deletes the nodes without recursing once per level: trees read from
     // files may be as deep as the file says.
     static void destroyAll(Children& nodes) noexcept;
@@ -76,6 +155,16 @@ private:
 
     Children children_;
 };
+
+inline DomChildren::const_iterator::reference DomChildren::const_iterator::operator*() const noexcept
+{
+    if (node_->prev_ != nullptr)
+        return node_->prev_->next_;
+    // A first node is owned by its composite's list, also after two
+    // composites swapped their children.
+    const DomChildren* list = node_->parent_ != nullptr ? &node_->parent_->children_ : list_;
+    return list->first_;
+}
 
 // The document node; no fields of its own.
 class DomRoot : public DomComposite {

@@ -12,6 +12,7 @@ namespace zarn {
 
 class Archive;
 class DomCDATA;
+class DomChildren;
 class DomComment;
 class DomComposite;
 class DomElement;
@@ -86,8 +87,13 @@ protected:
     virtual std::unique_ptr<DomNode> cloneShallow() const = 0;
 
 private:
+    friend class DomChildren;
     friend class DomComposite;
     DomComposite* parent_ = nullptr;
+    // The sibling links of the child list that holds the node: the list owns
+    // its first node and every node its successor.
+    std::unique_ptr<DomNode> next_;
+    DomNode* prev_ = nullptr;
 };
 
 } // namespace zarn

@@ -295,6 +295,43 @@ public:
     void valueString(XmlNodeId node, XmlTextRange range, String& out) const;
     void appendValueToString(XmlNodeId node, XmlTextRange range, String& out) const;
 
+    // The value bytes as they stand in the document: references and
+    // whitespace as written (CDATA sections as stored, split around "]]>").
+    // zarn::Exception "Failed to read token (invalid UTF-8)" when they are not
+    // UTF-8.
+    void storedText(XmlNodeId node, String& out) const;
+
+    // ---- the escaping rules, for writers that do not go through a table ----
+    // A name that storing would accept: an XML name in UTF-8.
+    static bool isXmlName(std::string_view utf8) noexcept;
+    // UTF-8 holding only characters an XML document can carry.
+    static bool isXmlText(std::string_view utf8) noexcept;
+    // Appends the text escaped as storing a text (attribute false) or an
+    // attribute value escapes it (see the source for the rules); keepWhitespace
+    // as setPreserveWhitespace. Returns whether anything was replaced. The
+    // text must be XML text (isXmlText).
+    static bool appendEscaped(std::string_view utf8, bool attribute, bool keepWhitespace, std::string& out);
+    // The rule appendEscaped applies to one ASCII character: the reference it
+    // is written as, or null when it stays. atEdge: first or last of the text;
+    // afterBlank: the character before it is a blank.
+    static const char* referenceFor(char c, bool attribute, bool keepWhitespace, bool atEdge, bool afterBlank) noexcept
+    {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return attribute ? "&quot;" : nullptr;
+        case '\'': return attribute ? "&apos;" : nullptr;
+        case '\r': return "&#xD;";
+        case '\t': return (attribute || !keepWhitespace) ? "&#x9;" : nullptr;
+        case '\n': return (attribute || !keepWhitespace) ? "&#xA;" : nullptr;
+        case ' ': return !keepWhitespace && (atEdge || afterBlank) ? "&#x20;" : nullptr;
+        default: return nullptr;
+        }
+    }
+    // Appends CDATA content with every "]]>" split across two sections.
+    static void appendCDataSplit(std::string_view utf8, std::string& out);
+
     // Flags of unescapeValue.
     static constexpr unsigned kUnescapeRaw = 0x01;            // references are left as written
     static constexpr unsigned kUnescapeKeepWhitespace = 0x02; // whitespace as written

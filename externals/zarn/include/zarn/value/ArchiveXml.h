@@ -13,18 +13,11 @@
 
 #include "zarn/io/Archive.h"
 #include "zarn/markup/Dom.h"
-#include "zarn/value/XmlArchiveCursor.h"
+#include "zarn/value/XmlCursorArchive.h"
 
 namespace zarn {
 
-// ArchiveException "Invalid XML name: \"%0\"" for a name XML cannot carry.
-void checkXmlName(const String& name);
-// ArchiveException for a character no XML 1.0 text can hold, not even as a
-// reference: control characters other than tab, line feed and carriage
-// return, U+FFFE, U+FFFF and surrogate halves standing alone.
-void checkXmlText(const String& text);
-
-class ArchiveXml : public Archive {
+class ArchiveXml : public XmlCursorArchive<Archive> {
 public:
     // flags: archiveflags; kRead reads the file now, kWrite replaces it on
     // close. kText is always added; kTyped selects the typed operations.
@@ -69,34 +62,6 @@ public:
     void setTextMode(int mode) noexcept { textMode_ = mode; }
     int textMode() const noexcept { return textMode_; }
 
-    const DomPtr& document() const noexcept { return cursor_.document(); }
-    XmlArchiveCursor& cursor() noexcept { return cursor_; }
-    const XmlArchiveCursor& cursorState() const noexcept { return cursor_; }
-    bool escaping() const noexcept { return escape_; }
-
-    // --- the archive interface ---
-    // Reading a value where there is none (inside a missing element, or an
-    // element holding only elements) gives an empty text.
-    void readString(String& value) override;
-    // ArchiveException when the text holds a character XML cannot carry.
-    void writeString(const String& value) override;
-    void readUtf8(std::string& value) override;
-    void writeUtf8(const std::string& value) override;
-    void comment(const String& text) override;
-
-    bool isStructured() const override { return true; }
-    bool beginElement(const wchar_t* name) override;
-    void endElement() override;
-    bool hasElement(const wchar_t* name) override;
-    bool beginCData() override;
-    void endCData() override;
-    bool beginAttribute(const wchar_t* name) override;
-    bool inAttribute() const override;
-    void endAttribute() override;
-    bool hasAttribute(const wchar_t* name) override;
-    bool enterFirstChild() override;
-    bool enterNextChild() override;
-    String elementName() override;
     // An ArchiveXmlMemento at the current position, sharing the document.
     RCPtr<ArchiveMemento> createMemento() override;
 
@@ -111,12 +76,10 @@ private:
     // other failure of reading into one.
     [[noreturn]] void rethrowOpenFailure() const;
 
-    XmlArchiveCursor cursor_;
     bool closed_ = false;
     bool pretty_ = false;
     int indentStep_ = 4;
     bool indentWithTabs_ = true;
-    bool escape_ = true;
     int textMode_ = 0;
 };
 

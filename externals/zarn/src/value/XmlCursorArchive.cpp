@@ -1,0 +1,167 @@
+#include "zarn/value/XmlCursorArchive.h"
+
+#include "zarn/base/Format.h"
+#include "zarn/io/ArchiveException.h"
+
+namespace zarn {
+
+namespace {
+
+String nameOf(const wchar_t* name) { return name != nullptr ? fromStdWString(name) : String(); }
+
+} // namespace
+
+// XML names: a letter, "_", ":" or any character beyond ASCII first, then
+// also digits, "-" and ".". Checked when the name is given, so that the
+// failure points at the caller and not at the close.
+void checkXmlName(const String& name)
+{
+    bool valid = !name.empty();
+    for (size_t i = 0; valid && i < name.size(); ++i) {
+        const char16_t c = name[i];
+        const bool start = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u':' || c >= 0x80;
+        valid = start || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'.'));
+    }
+    if (!valid)
+        throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(name));
+}
+
+// Characters no XML 1.0 text can hold, not even as references: control
+// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
+// and halves of surrogate pairs standing alone.
+void checkXmlText(const String& text)
+{
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                ++i;
+            else
+                bad = true;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            bad = true;
+        }
+        if (bad)
+            throw ArchiveException(translate(u"The character U+%0 cannot be written to an XML archive")
+                                       .arg(HexArg{c}));
+    }
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::readString(String& value)
+{
+    if (!cursor_.readString(value))
+        value.clear();
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::writeString(const String& value)
+{
+    checkXmlText(value);
+    cursor_.writeString(value, !escape_);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::readUtf8(std::string& value)
+{
+    if (!cursor_.readUtf8(value))
+        value.clear();
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::writeUtf8(const std::string& value)
+{
+    writeString(fromUtf8(std::string_view(value)));
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::comment(const String& text)
+{
+    if (!this->isReading())
+        cursor_.writeComment(text);
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::beginElement(const wchar_t* name)
+{
+    const String text = nameOf(name);
+    if (!this->isReading() && !cursor_.isAttributeSelected())
+        checkXmlName(text);
+    return cursor_.enterElement(text);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::endElement()
+{
+    cursor_.leaveElement();
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::hasElement(const wchar_t* name)
+{
+    return cursor_.hasElement(nameOf(name));
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::beginCData()
+{
+    return cursor_.beginCData();
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::endCData()
+{
+    cursor_.endCData();
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::beginAttribute(const wchar_t* name)
+{
+    const String text = nameOf(name);
+    if (!this->isReading())
+        checkXmlName(text);
+    return cursor_.selectAttribute(text);
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::inAttribute() const
+{
+    return cursor_.isAttributeSelected();
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::endAttribute()
+{
+    cursor_.releaseAttribute();
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::hasAttribute(const wchar_t* name)
+{
+    return cursor_.hasAttribute(nameOf(name));
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::enterFirstChild()
+{
+    return cursor_.enterFirstChild();
+}
+
+template <std::derived_from<Archive> Base>
+bool XmlCursorArchive<Base>::enterNextChild()
+{
+    return cursor_.enterNextChild();
+}
+
+template <std::derived_from<Archive> Base>
+String XmlCursorArchive<Base>::elementName()
+{
+    return cursor_.elementName();
+}
+
+template class XmlCursorArchive<Archive>;
+template class XmlCursorArchive<ArchiveMemento>;
+
+} // namespace zarn

@@ -1,0 +1,283 @@
+#include "zarn/markup/XmlDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <sstream>
+
+#include "zarn/markup/Dom.h"
+#include "zarn/testing/TestSupport.h"
+
+using namespace zarn;
+
+namespace {
+
+// A document with a name, an attribute and a text holding the given character.
+DomPtr documentWith(const String& text, const String& attribute)
+{
+    DomPtr dom(new Dom());
+    DomElement* a = dom->root().addElement(u"a");
+    a->setAttribute(u"v", attribute);
+    a->appendChild(std::make_unique<DomText>(text));
+    return dom;
+}
+
+String elementText(const Dom& dom)
+{
+    const DomElement* a = dom.root().findElement(u"a");
+    if (a == nullptr || a->firstChild() == nullptr || a->firstChild()->asText() == nullptr)
+        return u"(none)";
+    return a->firstChild()->asText()->text();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// code pages
+
+TEST(XmlDoc, WritesAndReadsBackEachCodePage)
+{
+    const String text = u"caf\u00e9 \u20ac \u03a9 \U0001F600 <&>";
+    const String attribute = u"\u00e9\u03a9\"";
+    struct Case {
+        int codePage;
+        std::string start;
+    } cases[] = {
+        {65001, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"},
+        {28591, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\" ?>"},
+        {1200, std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12)},
+        {1201, std::string("\xFE\xFF\0<\0?\0x\0m\0l", 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        XmlDoc writer;
+        writer.setCodePage(c.codePage);
+        const std::string bytes = writer.writeBytes(*documentWith(text, attribute));
+        EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
+        std::ostringstream stream;
+        writer.write(*documentWith(text, attribute), stream);
+        EXPECT_EQ(stream.str(), bytes);
+
+        XmlDoc reader;
+        Dom back;
+        ASSERT_TRUE(reader.read(back, std::string_view(bytes)).success);
+        EXPECT_EQ(reader.codePage(), c.codePage);
+        EXPECT_EQ(elementText(back), text);
+        EXPECT_EQ(back.root().findElement(u"a")->attribute(u"v"), attribute);
+    }
+}
+
+TEST(XmlDoc, Latin1WritesWindows1252BytesAndReferencesTheRest)
+{
+    XmlDoc writer;
+    writer.setCodePage(28591);
+    writer.setWriteDeclaration(false);
+    EXPECT_EQ(writer.writeBytes(*documentWith(u"\u00e9\u20ac\u03a9", u"\u03a9")),
+              "<a v=\"&#x3A9;\">\xE9\x80&#x3A9;</a>");
+
+    // Where no reference can stand, a character the code page lacks fails.
+    Dom dom;
+    dom.root().addElement(u"\u03a9");
+    EXPECT_EQ(test::thrownText([&] { (void)writer.writeBytes(dom); }), "Failed to escape string");
+    Dom cdata;
+    cdata.root().addElement(u"a")->appendChild(std::make_unique<DomCDATA>(String(u"\u03a9")));
+    EXPECT_EQ(test::thrownText([&] { (void)writer.writeBytes(cdata); }), "Failed to escape string");
+
+    // A failed write leaves the stream alone.
+    std::ostringstream stream;
+    EXPECT_THROW(writer.write(dom, stream), Exception);
+    EXPECT_EQ(stream.str(), "");
+}
+
+TEST(XmlDoc, CodePagesItCannotWriteFail)
+{
+    for (const int codePage : {12000, 12001, 437}) {
+        XmlDoc writer;
+        writer.setCodePage(codePage);
+        EXPECT_EQ(test::thrownText([&] { (void)writer.writeBytes(*documentWith(u"x", u"y")); }),
+                  "Unsupported character encoding in 'EncodeString' function");
+    }
+}
+
+TEST(XmlDoc, UndeclaredBytesAreReadInTheCodePageSet)
+{
+    const std::string_view bytes = "<a>\xC3\xA9</a>";
+    Dom dom;
+    XmlDoc utf8;
+    ASSERT_TRUE(utf8.read(dom, bytes).success);
+    EXPECT_EQ(elementText(dom), u"\u00e9");
+
+    XmlDoc latin;
+    latin.setCodePage(28591);
+    ASSERT_TRUE(latin.read(dom, bytes).success);
+    EXPECT_EQ(elementText(dom), u"\u00c3\u00a9");
+
+    // A declared encoding wins over the code page set.
+    XmlDoc declared;
+    declared.setCodePage(28591);
+    ASSERT_TRUE(declared.read(dom, std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xC3\xA9</a>")).success);
+    EXPECT_EQ(declared.codePage(), 65001);
+    EXPECT_EQ(elementText(dom), u"\u00e9");
+}
+
+// ---------------------------------------------------------------------------
+// entity handling
+
+TEST(XmlDoc, WithoutEntityHandlingTextsStandAsTheyAreAndAttributesRoundTrip)
+{
+    XmlDoc doc;
+    doc.setEntityHandling(false);
+    doc.setWriteDeclaration(false);
+    DomPtr dom = documentWith(u"x &amp; <b>y</b>", u"q\"<&amp;  z");
+    const std::string written = doc.writeUtf8(*dom);
+    EXPECT_EQ(written, "<a v=\"q&quot;&lt;&amp;amp; &#x20;z\">x &amp; <b>y</b></a>");
+
+    // Read back twice: the attribute does not grow, the text is markup.
+    Dom once;
+    ASSERT_TRUE(doc.read(once, std::string_view(written)).success);
+    EXPECT_EQ(once.root().findElement(u"a")->attribute(u"v"), u"q\"<&amp;  z");
+    Dom twice;
+    ASSERT_TRUE(doc.read(twice, std::string_view(doc.writeUtf8(once))).success);
+    EXPECT_EQ(twice.root().findElement(u"a")->attribute(u"v"), u"q\"<&amp;  z");
+    EXPECT_EQ(doc.writeUtf8(twice), written);
+
+    // A text read without entity handling keeps its references.
+    Dom raw;
+    ASSERT_TRUE(doc.read(raw, std::string_view("<a>1 &lt; 2</a>")).success);
+    EXPECT_EQ(elementText(raw), u"1 &lt; 2");
+    XmlDoc decoding;
+    ASSERT_TRUE(decoding.read(raw, std::string_view("<a>1 &lt; 2</a>")).success);
+    EXPECT_EQ(elementText(raw), u"1 < 2");
+}
+
+// ---------------------------------------------------------------------------
+// the pieces
+
+TEST(XmlDoc, EscapeForms)
+{
+    struct Case {
+        const char16_t* text;
+        bool attribute;
+        bool space;
+        const char16_t* expected;
+    } cases[] = {
+        {u"", true, true, u""},
+        {u"a&b<c>d", false, false, u"a&amp;b&lt;c&gt;d"},
+        {u"\"q' x", false, true, u"\"q' x"},
+        {u"\"q'", true, true, u"&quot;q&apos;"},
+        {u" a  b ", false, true, u"&#x20;a &#x20;b&#x20;"},
+        {u" a  b ", false, false, u" a  b "},
+        {u"l\nt\tr\r", false, false, u"l\nt\tr&#xD;"},
+        {u"l\nt\t", false, true, u"l&#xA;t&#x9;"},
+        {u"l\nt\t", true, false, u"l&#xA;t&#x9;"},
+        {u"caf\u00e9 \U0001F600", true, true, u"caf\u00e9 \U0001F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(String(c.text)));
+        String out = u"old";
+        XmlDoc::escape(c.text, out, c.attribute, c.space);
+        EXPECT_EQ(out, String(c.expected));
+    }
+    EXPECT_EQ(XmlDoc::escapeText(u" <x> "), u"&#x20;&lt;x&gt;&#x20;");
+    EXPECT_EQ(test::thrownText([] { XmlDoc::escapeText(String(1, char16_t(1))); }), "Failed to escape string");
+    EXPECT_EQ(test::thrownText([] { XmlDoc::escapeText(String(1, char16_t(0xD800))); }), "Failed to escape string");
+}
+
+TEST(XmlDoc, CDataTextSplitsItsTerminator)
+{
+    EXPECT_EQ(XmlDoc::cdataText(u"x"), u"<![CDATA[x]]>");
+    EXPECT_EQ(XmlDoc::cdataText(u"a]]>b]]>"), u"<![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]>");
+    Dom dom;
+    ASSERT_TRUE(dom.readXml(u"<a>" + XmlDoc::cdataText(u"a]]>b") + u"</a>").success);
+    EXPECT_EQ(dom.root().findElement(u"a")->firstChild()->asCDATA()->text(), u"a]]>b");
+}
+
+TEST(XmlDoc, NormaliseTextDecodesEveryNamedAndNumericForm)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {u"a &lt;b&gt; &amp; &quot;&apos;", u"a <b> & \"'"},
+        {u"x&nbsp;y&eacute;", u"x y\u00e9"},
+        {u"&cr;&lf;&tab;", u"\r\n\t"},
+        {u"&#65;&#x42;&#x1F600;", u"AB\U0001F600"},
+        {u"keep  runs\tand\nbreaks", u"keep  runs\tand\nbreaks"},
+        {u"&unknown; & &#xZZ;", u"&unknown; & &#xZZ;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlDoc::normaliseText(c.text), String(c.expected)) << toUtf8(String(c.text));
+}
+
+TEST(XmlDoc, ReadDeclaration)
+{
+    struct Case {
+        std::string text;
+        bool found;
+        int codePage;
+        std::string version;
+        bool standalone;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", true, 28591, "1.0", false},
+        {"<?xml version='1.1' encoding='utf-8' standalone='yes' ?><a/>", true, 65001, "1.1", true},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", true, 28591, "1.0", false},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", true, 1234, "1.0", false},
+        {"<?xml version=\"1.0\"?>", true, 1234, "1.0", false},
+        {"<?xml-stylesheet href=\"a\"?><a/>", false, 1234, "", false},
+        {"<a/>", false, 1234, "", false},
+        {"<?xml version=\"1.0\"", false, 1234, "", false},
+        {"<?xml version=\"1.0\"" + std::string(1000, ' ') + "?>", false, 1234, "", false},
+        {"", false, 1234, "", false},
+    };
+    XmlDoc doc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        std::istringstream in(c.text);
+        XmlDeclaration declaration;
+        declaration.codePage = 1234;
+        EXPECT_EQ(doc.readDeclaration(declaration, in), c.found);
+        EXPECT_EQ(declaration.codePage, c.codePage);
+        EXPECT_EQ(declaration.version, c.version);
+        EXPECT_EQ(declaration.standalone, c.standalone);
+        // Found: the stream stands after "?>"; else where it was.
+        const std::streamoff after = c.found ? std::streamoff(c.text.find("?>") + 2) : 0;
+        EXPECT_EQ(static_cast<std::streamoff>(in.tellg()), after);
+    }
+}
+
+TEST(XmlDoc, WriteEncodedAndWriteIndent)
+{
+    XmlDoc doc;
+    std::ostringstream utf8;
+    doc.writeEncoded(u"\u00e9", utf8);
+    EXPECT_EQ(utf8.str(), "\xC3\xA9");
+    doc.setCodePage(28591);
+    std::ostringstream latin;
+    doc.writeEncoded(u"\u00e9\u20ac", latin);
+    EXPECT_EQ(latin.str(), "\xE9\x80");
+
+    std::ostringstream none;
+    doc.writeIndent(none);
+    EXPECT_EQ(none.str(), "");
+    doc.setCurrentIndent(8);
+    std::ostringstream tabs;
+    doc.writeIndent(tabs);
+    EXPECT_EQ(tabs.str(), "\t\t");
+    doc.setIndentWithTabs(false);
+    std::ostringstream blanks;
+    doc.writeIndent(blanks);
+    EXPECT_EQ(blanks.str(), "        ");
+}
+
+TEST(XmlDoc, WidenBytesIsWindows1252WhateverTheLocale)
+{
+    const std::string bytes("A\x80\xE9\x81\x9F\xFF", 6);
+    const String expected = u"A\u20ac\u00e9\u0081\u0178\u00ff";
+    EXPECT_EQ(widenBytes(bytes), expected);
+    const char* previous = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+        EXPECT_EQ(widenBytes(bytes), expected);
+        std::setlocale(LC_CTYPE, saved.c_str());
+    }
+}
