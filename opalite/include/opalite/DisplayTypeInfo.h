@@ -17,6 +17,10 @@
 #include "opalite/ScaledAnalogue.h"
 #include "zarn/base/String.h"
 
+namespace zarn {
+class JsonWriter;
+}
+
 struct DisplayTypeInfo {
     // The model code.
     std::string name = "UNKNOWN";
@@ -160,6 +164,10 @@ struct DisplayTypeInfo {
     bool usesBrightnessChannel() const;
     // False for an empty name and without predefined channels.
     bool isPredefinedChannel(std::string_view channelName) const;
+
+    // One capability record of the type as the writer's next value, from a
+    // description made for it alone.
+    static void writeCapabilities(zarn::JsonWriter& writer, uint16_t type);
 
     // Per-model list builders.
     void setButtonsResetSelect();
