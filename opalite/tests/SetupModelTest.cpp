@@ -467,3 +467,89 @@ TEST(SetupModelInsertTest, AnUnmatchedEndIsRefused)
     made->endInsert();
     EXPECT_FALSE(made->isInserting());
 }
+
+namespace {
+
+// Counts what the document asks of the other layers' tools.
+struct CountingTools : setupparts::DocumentTools {
+    explicit CountingTools(int& fixes) : fixes_(fixes) {}
+    void fixGaugeGroupReferences() override { ++fixes_; }
+    int& fixes_;
+};
+
+struct CountingFactory : setupparts::SetupPartsFactory {
+    std::unique_ptr<setupparts::DocumentTools> makeDocumentTools(SetupModel&) override
+    {
+        return std::make_unique<CountingTools>(fixes);
+    }
+    int fixes = 0;
+};
+
+} // namespace
+
+TEST(SetupModelOpenTest, OnlyFilesFromBefore2_20GetTheGaugeGroupFix)
+{
+    zarn::test::TempDir dir("setup-gauge-fix");
+    CountingFactory factory;
+    setupparts::SetupPartsFactory::install(&factory);
+    const struct {
+        const char* version;
+        int fixes;
+    } cases[] = {{"2.19.9.9", 1}, {"2.20.0.0", 0}, {"3.0.0.0", 0}, {nullptr, 1}, {"2.20", 0}, {"1.99.0.0", 1}};
+    for (const auto& c : cases) {
+        factory.fixes = 0;
+        FileSpec spec;
+        spec.editorVersion = c.version;
+        auto model = SetupModel::create(writeFile(dir, "a.vx24.zvs", spec));
+        EXPECT_EQ(factory.fixes, c.fixes) << (c.version ? c.version : "none");
+    }
+    setupparts::SetupPartsFactory::install(nullptr);
+}
+
+TEST(SetupModelOpenTest, FontTablesAreRemovedAsAnAutomaticFix)
+{
+    zarn::test::TempDir dir("setup-font-tables");
+    const String plain = writeSetupFile(dir, "plain.vx24.zvs");
+    EXPECT_FALSE(SetupModel::create(plain)->automaticFixesApplied());
+
+    Opalite5::LegacySession session;
+    const std::u16string wide(plain);
+    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str()));
+    ASSERT_EQ(session.open(&params), 0u);
+    OP5_ITEM setup = OP5_getItem(session.root(), kSetupTid, 0);
+    append(setup, 199);
+    append(setup, 199);
+    const String path = dir.at("fonts.vx24.zvs");
+    ASSERT_EQ(session.saveToFile(path), 0u);
+    auto model = SetupModel::create(path);
+    EXPECT_EQ(OP5_getItemCount(model->rootItem()->storeItem(), 199), 0u);
+    EXPECT_TRUE(model->automaticFixesApplied());
+    EXPECT_TRUE(model->isModified());
+    EXPECT_EQ(checkTexts(*model),
+              (std::vector<std::string>{"Removed unneccessary font tables to reduce file size."}));
+    zarn::CommandHistory history;
+    model->setUndoHandler(&history);
+    EXPECT_EQ(u8(history.baseRowText()), "Automatic Fixes Applied");
+    model->setUndoHandler(nullptr);
+}
+
+TEST(SetupModelOpenTest, LockedSetupsOpenWithoutChecksAndPreviewsAreNotMarked)
+{
+    zarn::test::TempDir dir("setup-kinds");
+    Opalite5::LegacySession session;
+    OP5_ITEM locked = append(session.root(), 263);
+    const uint16_t type = 1;
+    ASSERT_EQ(OP5_setValue(locked, kDisplayTypeVid, &type, sizeof type), 0u);
+    const String path = dir.at("locked.zvs");
+    ASSERT_EQ(session.saveToFile(path), 0u);
+    auto model = SetupModel::create(path);
+    EXPECT_EQ(model->setupKind(), 2);
+    EXPECT_FALSE(model->setupCheckModel().isEnabled());
+    // Only display setups are bound to their extension.
+    EXPECT_FALSE(model->mustRename());
+    EXPECT_FALSE(model->automaticFixesApplied());
+
+    const String plain = writeSetupFile(dir, "plain.zvs");
+    EXPECT_TRUE(SetupModel::create(plain)->mustRename());
+    EXPECT_FALSE(SetupModel::createPreview(plain)->mustRename());
+}
