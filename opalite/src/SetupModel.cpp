@@ -6,6 +6,7 @@
 #include <opalite/SetupItemImpl.h>
 
 #include "CurrentFailure.h"
+#include "SetupIds.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -51,13 +52,7 @@ private:
 
 namespace {
 
-constexpr uint16_t kTidSetup = 23;
-constexpr uint16_t kTidScreenPages = 105;
-constexpr uint16_t kTidLockedSetup = 263;
-constexpr uint16_t kTidFontTable = 199;
-constexpr uint16_t kVidEditorVersion = 2008;
-constexpr uint16_t kVidAuto = 1082;
-constexpr uint16_t kVidCompatibilityVersion = 10057;
+using namespace setupids;
 
 uint64_t millisecondTimer()
 {
@@ -273,7 +268,8 @@ void SetupModel::init()
             applyUnitPreferences();
         parts_->leds = factory.makeLedSetup(*this);
         parts_->alarms = factory.makeAlarmTriggerModel(*this);
-        parts_->tools = factory.makeDocumentTools(*this);
+        if (!parts_->tools)
+            parts_->tools = factory.makeDocumentTools(*this);
         if (!preview) {
             if (displayType_.hasLapTime)
                 factory.makeLapTiming(*this)->ensureDataCollator();
@@ -400,7 +396,8 @@ void SetupModel::openMacro(Open&& open)
     try {
         open(*history_);
     } catch (...) {
-        endInsert();
+        // The history's refusal is what the caller must hear.
+        logFailures("SetupModel: closing the batch of a refused macro", [this] { endInsert(); });
         throw;
     }
 }

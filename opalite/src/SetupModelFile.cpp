@@ -10,6 +10,7 @@
 #include <opalite/ValueAccessors.h>
 
 #include "CurrentFailure.h"
+#include "SetupIds.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -30,14 +31,9 @@
 
 namespace {
 
-constexpr uint16_t kVidDisplayType = 8017;
-constexpr uint16_t kVidCompatibilityVersion = 10057;
-constexpr uint16_t kVidEditorVersion = 2008;
-constexpr uint16_t kVidLongVarstr = 1135;
-constexpr uint16_t kVidAuto = 1082;
-constexpr uint16_t kTidNotes = 138;
-constexpr uint16_t kKindTids[] = {23, 105, 263};
-constexpr uint16_t kTidLockedSetup = 263;
+using namespace setupids;
+
+constexpr uint16_t kKindTids[] = {23, 105, kTidLockedSetup};
 constexpr uint16_t kEquipmentTids[] = {2, 3, 6, 9, 12, 25};
 // Text values that files before compatibility version 1 hold in 8-bit form.
 constexpr uint16_t kLegacyTextVids[] = {1002, 1004, 1007, 1016, 1027, 1135, 1064,
