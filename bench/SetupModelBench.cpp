@@ -99,7 +99,6 @@ size_t walk(const SetupItem& top)
     size_t sum = 0;
     std::vector<const SetupItemImpl*> pending{static_cast<const SetupItemImpl*>(&top)};
     std::vector<uint16_t> vids;
-    std::vector<uint16_t> tids;
     std::vector<uint8_t> buffer;
     while (!pending.empty()) {
         const SetupItemImpl* node = pending.back();
@@ -116,10 +115,9 @@ size_t walk(const SetupItem& top)
             }
             sum += size ? bytes[size - 1] + size : 0;
         }
-        auto& editable = const_cast<SetupItemImpl&>(*node);
-        node->typeIds(tids);
-        for (const uint16_t tid : tids) {
-            const zarn::RCPtr<SetupGroup> group = editable.group(tid, 1);
+        // The loaded tree holds a group for every TID the store has.
+        for (int g = 0; g < node->groupCount(); ++g) {
+            const zarn::RCPtr<SetupGroup> group = node->groupAt(g);
             for (int i = 0; i < group->size(); ++i)
                 pending.push_back(static_cast<const SetupItemImpl*>(group->item(i).get()));
         }
