@@ -553,3 +553,39 @@ TEST(SetupModelOpenTest, LockedSetupsOpenWithoutChecksAndPreviewsAreNotMarked)
     EXPECT_TRUE(SetupModel::create(plain)->mustRename());
     EXPECT_FALSE(SetupModel::createPreview(plain)->mustRename());
 }
+
+namespace {
+
+struct NamingScreen : setupparts::Screen {
+    explicit NamingScreen(std::vector<std::string>& names) : names_(names) {}
+    void setDocumentName(const String& name) override { names_.push_back(u8(name)); }
+    std::vector<std::string>& names_;
+};
+
+struct NamingFactory : setupparts::SetupPartsFactory {
+    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel&) override
+    {
+        return std::make_unique<NamingScreen>(names);
+    }
+    std::vector<std::string> names;
+};
+
+} // namespace
+
+TEST(SetupModelSaveAsTest, AFailedSaveAsGivesTheScreenItsOldNameBack)
+{
+    zarn::test::TempDir dir("setup-save-as");
+    NamingFactory factory;
+    setupparts::SetupPartsFactory::install(&factory);
+    auto model = SetupModel::create(writeSetupFile(dir, "race.vx24.zvs"));
+    setupparts::SetupPartsFactory::install(nullptr);
+    FailingSteps verify(FailingSteps::Verify);
+    model->setFileSteps(&verify);
+    EXPECT_THROW(model->saveAs(dir.at("new.vx24.zvs")), zarn::Exception);
+    FailingSteps write(FailingSteps::Write);
+    model->setFileSteps(&write);
+    EXPECT_FALSE(model->saveAs(dir.at("new.vx24.zvs")));
+    EXPECT_EQ(factory.names, (std::vector<std::string>{"new.vx24.zvs", "race.vx24.zvs", "new.vx24.zvs",
+                                                       "race.vx24.zvs"}));
+    EXPECT_EQ(u8(model->fileName()), "race.vx24.zvs");
+}
