@@ -589,3 +589,17 @@ TEST(SetupModelSaveAsTest, AFailedSaveAsGivesTheScreenItsOldNameBack)
                                                        "race.vx24.zvs"}));
     EXPECT_EQ(u8(model->fileName()), "race.vx24.zvs");
 }
+
+TEST_F(SetupSaveTest, ClosingForgetsTheFileAndLeavesNodesDetached)
+{
+    edit();
+    RCPtr<SetupItem> channel = model->rootItem()->item(kChannelTid, 0);
+    model->setUndoHandler(nullptr);
+    model->close();
+    EXPECT_TRUE(model->path().empty());
+    EXPECT_FALSE(model->isModified());
+    EXPECT_FALSE(model->canSaveInPlace());
+    EXPECT_FALSE(channel->isValid());
+    model.reset();
+    EXPECT_EQ(bytesOf(path), original);
+}
