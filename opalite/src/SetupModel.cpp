@@ -6,6 +6,7 @@
 #include <opalite/SetupItemImpl.h>
 
 #include "CurrentFailure.h"
+#include "SetupIds.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -13,6 +14,15 @@
 #include "zarn/command/CommandHistory.h"
 #include "zarn/domain/SetupFileException.h"
 
+#include <opalite/BuildVersion.h>
+#include <opalite/SetupCheckModel.h>
+#include <opalite/ValueAccessors.h>
+
+#include "zarn/units/UnitSystem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <exception>
 #include <string>
 #include <utility>
@@ -40,20 +50,83 @@ private:
 
 // --- construction ---
 
-SetupModel::SetupModel(const zarn::String& path, int mode) : mode_(mode)
+namespace {
+
+using namespace setupids;
+
+uint64_t millisecondTimer()
 {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Only the display modules keep their device font tables, and the model table
+// does not describe them yet.
+bool keepsFontTables(const DisplayTypeInfo&)
+{
+    return false;
+}
+
+// "2.20.1.0": up to four decimal numbers; missing or unreadable parts stay 0.
+std::array<int32_t, 4> parseVersion(const std::string& text)
+{
+    std::array<int32_t, 4> version{};
+    size_t at = 0;
+    for (int32_t& part : version) {
+        if (at > text.size())
+            break;
+        const size_t end = std::min(text.find('.', at), text.size());
+        int32_t value = 0;
+        std::from_chars(text.data() + at, text.data() + end, value);
+        part = value;
+        at = end + 1;
+    }
+    return version;
+}
+
+} // namespace
+
+
+SetupModel::SetupModel(const zarn::String& path, int mode)
+    : unitSystem_(std::make_shared<zarn::units::UnitSystem>()), parts_(std::make_unique<Parts>()),
+      creationStamp_(millisecondTimer() * 1000)
+{
+    mode_ = mode;
     zarn::logging::info("SetupModel: open file");
-    const std::u16string wide(path);
-    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str()));
-    if (proxy_.session().open(&params) != 0) {
+    if (!proxy_.openFile(path)) {
         zarn::logging::error("last error: ", proxy_.session().lastError());
         throw InvalidSetupFileException(zarn::translate(u"Could not open setup file\n%0\n\n%1")
                                             .arg(path)
                                             .arg(proxy_.lastErrorString()));
     }
-    // The session is a new one: no cached location may survive.
-    proxy_.dropLocation();
     path_ = path;
+    initSetupChecker();
+    validate();
+}
+
+SetupModel::SetupModel(const SetupModel& source, int mode)
+    : unitSystem_(std::make_shared<zarn::units::UnitSystem>()), parts_(std::make_unique<Parts>()),
+      creationStamp_(millisecondTimer() * 1000)
+{
+    mode_ = mode;
+    zarn::logging::info("SetupModel: clone");
+    if (!OP5_copyItem(source.storeRoot(), storeRoot()))
+        throw zarn::InternalException(zarn::String(u"SetupModel: the setup could not be copied"));
+    initSetupChecker();
+    validate();
+}
+
+SetupModel::SetupModel(int mode, uint16_t displayType)
+    : unitSystem_(std::make_shared<zarn::units::UnitSystem>()), parts_(std::make_unique<Parts>()),
+      creationStamp_(millisecondTimer() * 1000)
+{
+    mode_ = mode;
+    editorVersion_ = {buildversion::major, buildversion::minor, buildversion::build, buildversion::revision};
+    displayType_.setType(displayType);
+    initSetupChecker();
+    auto builder = setupparts::SetupPartsFactory::instance().makeStructureBuilder();
+    builder->create(*this, setupKindTid_, displayType_, nullptr, mode == ModeNew);
+    builder->ensure(*this, setupKindTid_, displayType_, nullptr, mode == ModeNew);
 }
 
 std::shared_ptr<SetupModel> SetupModel::create(const zarn::String& path)
@@ -70,11 +143,42 @@ std::shared_ptr<SetupModel> SetupModel::createPreview(const zarn::String& path)
     return model;
 }
 
+std::shared_ptr<SetupModel> SetupModel::createNew(uint16_t displayType)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(ModeNew, displayType));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createDefault(uint16_t displayType)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(ModeDefault, displayType));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createClone(const SetupModel& source)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(source, ModeDocument));
+    model->init();
+    return model;
+}
+
 SetupModel::~SetupModel()
 {
     if (history_)
         logFailures("SetupModel: leaving the undo history", [this] { history_->removeListener(this); });
     proxy_.removeListener(this);
+    if (parts_) {
+        parts_->screen.reset();
+        logFailures("SetupModel: clearing the models", [this] {
+            if (parts_->channels)
+                parts_->channels->clear();
+            if (parts_->graphics)
+                parts_->graphics->clear();
+        });
+    }
+    unitPreferences_.reset();
     // Nodes held elsewhere outlive the session: they must read as detached.
     if (storeRootNode_)
         storeRootNode_->detachTree();
@@ -82,9 +186,32 @@ SetupModel::~SetupModel()
         rootGroup_->forgetSetup();
 }
 
+void SetupModel::initSetupChecker()
+{
+    zarn::logging::info("SetupModel: initSetupChecker");
+    checkModel_ = std::make_unique<SetupCheckModel>(this);
+    checkModel_->setEnabled(mode_ != ModePreview && setupKind() != 1);
+}
+
+int SetupModel::setupKind() const
+{
+    if (setupKindTid_ == kTidScreenPages)
+        return 1;
+    return setupKindTid_ == kTidLockedSetup ? 2 : 0;
+}
+
+void SetupModel::reportAdhoc(const zarn::String& text)
+{
+    if (checkModel_)
+        checkModel_->reportAdhoc(text, SetupLocation());
+}
+
 void SetupModel::init()
 {
     zarn::logging::info("SetupModel: init");
+    setupparts::SetupPartsFactory& factory = setupparts::SetupPartsFactory::instance();
+    screenGraphics_ = factory.makeScreenGraphics(*this);
+    const bool preview = mode_ == ModePreview;
     // Everything made while opening is one batch that nobody can undo.
     ++insertDepth_;
     suspendRecording();
@@ -93,21 +220,119 @@ void SetupModel::init()
             --insertDepth_;
             resumeRecording();
         });
+        if (preview) {
+            if (const OP5_ITEM item = Opalite5::childAt(storeRoot(), setupKindTid_, 0)) {
+                uint32_t compatibility = 0;
+                if (OP5_getValueSize(item, kVidCompatibilityVersion) == sizeof compatibility)
+                    OP5_getValue(item, kVidCompatibilityVersion, &compatibility, sizeof compatibility);
+                if (compatibility > 1)
+                    throw IncompatibleSetupFileException(
+                        zarn::translate(u"Setup not compatible with this version of %0").arg(buildversion::productName));
+            }
+        } else if (upgradeVersion()) {
+            automaticFixes_ = true;
+        }
         zarn::logging::info("SetupModel: loadNodeStructure");
         loadNodeStructure();
+        zarn::logging::info("SetupModel: loadVersion");
+        loadVersion();
+        if (!preview) {
+            removeFontTables();
+            zarn::logging::info("SetupModel: Fix gauge group references");
+            fixGaugeGroupReferences();
+            zarn::logging::info("SetupModel: create unit preferences");
+            unitPreferences_ = factory.makeUnitPreferences(*this);
+            if (mode_ == ModeDefault && rootNode_) {
+                const uint8_t on = 1;
+                storeRootNode_->setValue(kVidAuto, &on, sizeof on);
+            }
+        }
+        zarn::logging::info("SetupModel: create channel model");
+        parts_->channels = factory.makeChannelModel(*this);
+        parts_->channels->changed.connect([this] { changedDuringInsert_ = true; });
+        zarn::logging::info("SetupModel: create graphic model");
+        parts_->graphics = factory.makeGraphicModel(*this);
+        zarn::logging::info("SetupModel: create screen model");
+        parts_->screen = factory.makeScreen(*this);
+        zarn::logging::info("SetupModel: load channels");
+        parts_->channels->load(preview);
+        zarn::logging::info("SetupModel: load graphic inputs");
+        parts_->graphicInputs = factory.makeGraphicInputModel(*this);
+        zarn::logging::info("SetupModel: Load Fonts");
+        parts_->fonts = factory.makeEmbeddedFonts(*this);
+        parts_->fonts->load();
+        zarn::logging::info("SetupModel: load screens");
+        parts_->screen->loadPages();
+        zarn::logging::info("SetupModel: applyUnitPreferences");
+        if (!preview)
+            applyUnitPreferences();
+        parts_->leds = factory.makeLedSetup(*this);
+        parts_->alarms = factory.makeAlarmTriggerModel(*this);
+        if (!parts_->tools)
+            parts_->tools = factory.makeDocumentTools(*this);
+        if (!preview) {
+            if (displayType_.hasLapTime)
+                factory.makeLapTiming(*this)->ensureDataCollator();
+            parts_->tags = factory.makeTagDefinitionsModel(*this);
+        }
+        if (checkModel_->isEnabled()) {
+            zarn::logging::info("SetupModel: Run startup setup checks");
+            checkModel_->runStartupChecks();
+            const uint64_t before = proxy_.revision();
+            lastSeen_ = before;
+            zarn::logging::info("SetupModel: Run orphan checks");
+            checkModel_->checkOrphaned();
+            zarn::logging::info("SetupModel: Run gauge checks");
+            checkModel_->checkGauges();
+            lastSeen_ = proxy_.revision();
+            if (before != lastSeen_)
+                automaticFixes_ = true;
+        }
     }
     if (mode_ == ModeDefault)
         automaticFixes_ = false;
     flushNodeNotifications();
-    if (!automaticFixes_)
-        saved_ = proxy_.revision();
     lastSeen_ = proxy_.revision();
-    if (mode_ != ModePreview) {
+    // Fixes written straight into the store move no counter, so a fixed
+    // document is marked modified by a saved count the counter never has.
+    saved_ = automaticFixes_ ? 0 : lastSeen_;
+    if (!preview) {
+        proxy_.beginChange.connect([] {});
         proxy_.endChange.connect([this] { lastSeen_ = proxy_.revision(); });
         proxy_.addListener(this);
     }
     initialised_ = true;
     zarn::logging::info("SetupModel: initialized");
+}
+
+void SetupModel::loadVersion()
+{
+    if (!rootNode_)
+        return;
+    std::u16string text;
+    if (rootNode_->getUtf16(kVidEditorVersion, text) && !text.empty())
+        editorVersion_ = parseVersion(zarn::toUtf8(zarn::String(text)));
+}
+
+void SetupModel::removeFontTables()
+{
+    if (keepsFontTables(displayType_) || !rootNode_ || OP5_getItemCount(rootNode_->storeItem(), kTidFontTable) == 0)
+        return;
+    zarn::logging::info("SetupModel: Remove font tables");
+    deleteItems(*rootNode_, kTidFontTable);
+    automaticFixes_ = true;
+    if (checkModel_->isEnabled())
+        reportAdhoc(zarn::translate(u"Removed unneccessary font tables to reduce file size."));
+}
+
+void SetupModel::fixGaugeGroupReferences()
+{
+    // Files saved before 2.20 keep the gauges' group references on the gauge.
+    constexpr std::array<int32_t, 4> fixed{2, 20, 0, 0};
+    if (editorVersion_ >= fixed)
+        return;
+    parts_->tools = setupparts::SetupPartsFactory::instance().makeDocumentTools(*this);
+    parts_->tools->fixGaugeGroupReferences();
 }
 
 void SetupModel::loadNodeStructure()
@@ -172,7 +397,8 @@ void SetupModel::openMacro(Open&& open)
     try {
         open(*history_);
     } catch (...) {
-        endInsert();
+        // The history's refusal is what the caller must hear.
+        logFailures("SetupModel: closing the batch of a refused macro", [this] { endInsert(); });
         throw;
     }
 }
@@ -314,6 +540,9 @@ void SetupModel::endInsert()
 {
     if (insertDepth_ == 0)
         throw zarn::InternalException(zarn::String(u"SetupModel beginInsert/endInsert mismatch"));
+    // Items removed or inserted may leave references dangling.
+    if (insertDepth_ == 1 && checkModel_ && checkModel_->isEnabled() && queue_.hasItemRemoval())
+        checkModel_->checkReferences();
     if (--insertDepth_ > 0)
         return;
     {
@@ -325,8 +554,12 @@ void SetupModel::endInsert()
         updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
         return;
     }
-    changedDuringInsert_ = false;
+    const bool changed = std::exchange(changedDuringInsert_, false);
     updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
+    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_) {
+        SetupUndoScope scope(*this, SetupUndoScope::Unnamed);
+        checkModel_->checkGauges();
+    }
 }
 
 void SetupModel::flushNodeNotifications()
@@ -347,19 +580,8 @@ void SetupModel::flushNodeNotifications()
     }
     endInsert();
     lastSeen_ = proxy_.revision();
-}
-
-void SetupModel::checkNotificationDepth()
-{
-    if (notificationDepth_ <= 128)
-        return;
-    zarn::logging::error("FATAL ERROR: SetupModel::checkNotificationDepth(): Notification depth exceeded limit");
-    if (zarn::logging::Logger* logger = zarn::logging::getLogger())
-        logger->flush();
-    // Listeners that keep changing the document in answer to its own events:
-    // the chain is cut here rather than running out of stack.
-    throw zarn::InternalException(
-        zarn::String(u"SetupModel::checkNotificationDepth(): Notification depth exceeded limit"));
+    if (parts_ && parts_->channels)
+        parts_->channels->refresh();
 }
 
 void SetupModel::postNodeEvent(const SetupNodeEvent& event)
@@ -384,21 +606,17 @@ void SetupModel::warnWithoutMacro() const
         zarn::logging::warning("Active undo macro expected");
 }
 
-template <class Command, class... Args>
-bool SetupModel::run(OP5_ITEM at, Args&&... args)
+template <class Op>
+bool SetupModel::forward(const char* what, Op&& op)
 {
-    // A foreign, detached or null item is refused before anything is made, so
-    // the command never lands on whatever item was current before.
-    if (!proxy_.setCurrentItem(at))
-        return false;
-    std::unique_ptr<OpaliteUndoCmd> command;
+    // The proxy refuses null, detached and foreign items by throwing; to the
+    // node layer that is a write that did not happen.
     try {
-        command = std::make_unique<Command>(proxy_, std::forward<Args>(args)...);
+        return op();
     } catch (...) {
-        logCurrentFailure("SetupModel: store command refused");
+        logCurrentFailure(what);
         return false;
     }
-    return proxy_.run(std::move(command));
 }
 
 OP5_ITEM SetupModel::appendItem(SetupItemImpl& node, uint16_t tid)
@@ -406,15 +624,10 @@ OP5_ITEM SetupModel::appendItem(SetupItemImpl& node, uint16_t tid)
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
     OP5_ITEM parent = node.storeItem();
-    if (!proxy_.setCurrentItem(parent))
+    if (!parent || OP5_isItemDetached(parent) || OP5_getItemSession(parent) != proxy_.session().handle())
         return nullptr;
-    auto command = std::make_unique<OpaliteUndoCmdAppendItem>(proxy_, tid);
-    const uint32_t count = OP5_getItemCount(parent, tid);
-    OP5_ITEM made = count ? OP5_getItem(parent, tid, static_cast<int32_t>(count - 1)) : nullptr;
-    // A refused command was taken out of the store again.
-    if (!proxy_.run(std::move(command)))
-        return nullptr;
-    return made;
+    // A store refusal (OpaliteError) reaches the caller.
+    return proxy_.appendItem(parent, tid);
 }
 
 zarn::RCPtr<SetupItem> SetupModel::appendCopyOf(SetupItemImpl& node, OP5_ITEM source)
@@ -422,11 +635,11 @@ zarn::RCPtr<SetupItem> SetupModel::appendCopyOf(SetupItemImpl& node, OP5_ITEM so
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
     OP5_ITEM parent = node.storeItem();
-    if (!source || !parent)
+    if (!source || !parent || OP5_isItemDetached(source))
         throw zarn::InternalException(zarn::String(u"SetupModel::appendCopyOf failed"));
     const uint16_t tid = OP5_getTid(source, nullptr);
     const auto before = static_cast<int>(OP5_getItemCount(parent, tid));
-    if (!run<OpaliteUndoCmdInsertItemFrom>(parent, source))
+    if (!forward("SetupModel::appendCopyOf", [&] { return proxy_.appendCopyOf(parent, source); }))
         throw zarn::InternalException(zarn::String(u"SetupModel::appendCopyOf failed"));
     auto* group = static_cast<SetupGroupImpl*>(node.group(tid, 1).get());
     group->insertLocal(before, before, scratch_);
@@ -437,35 +650,14 @@ bool SetupModel::deleteItems(SetupItemImpl& node, uint16_t tid)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    OP5_ITEM parent = node.storeItem();
-    if (!parent || OP5_isItemDetached(parent))
-        return false;
-    const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid));
-    const bool macro = history_ && !history_->isExecuting();
-    if (macro)
-        history_->beginUndoMacro(zarn::translate(u"Delete item blocks (%0)").arg(static_cast<unsigned>(tid)).str());
-    bool deleted = true;
-    try {
-        for (int32_t index = count - 1; index >= 0 && deleted; --index)
-            deleted = run<OpaliteUndoCmdDeleteItem>(parent, tid, index);
-    } catch (...) {
-        if (macro)
-            history_->endUndoMacro();
-        throw;
-    }
-    if (macro)
-        history_->endUndoMacro();
-    return deleted;
+    return forward("SetupModel::deleteItems", [&] { return proxy_.deleteAllItems(node.storeItem(), tid); });
 }
 
 bool SetupModel::deleteItem(SetupItemImpl& node, uint16_t tid, int index)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    // Nothing at the index would make a command without effect: no success.
-    if (!node.isValid() || !Opalite5::childAt(node.storeItem(), tid, index))
-        return false;
-    return run<OpaliteUndoCmdDeleteItem>(node.storeItem(), tid, static_cast<int32_t>(index));
+    return forward("SetupModel::deleteItem", [&] { return proxy_.deleteItem(node.storeItem(), tid, index); });
 }
 
 bool SetupModel::moveItem(OP5_ITEM item, int index)
@@ -479,26 +671,21 @@ bool SetupModel::moveItem(OP5_ITEM item, int index)
         zarn::logging::error("SetupModel::moveItem: Could not get parent TID/index");
         return false;
     }
-    if (index == from)
-        return true;
-    const auto count = static_cast<int>(OP5_getItemCount(parent, tid));
-    if (index < 0 || index >= count || from > 0xFFFF || index > 0xFFFF)
-        return false;
-    return run<OpaliteUndoCmdMoveItem>(parent, tid, static_cast<uint16_t>(from), static_cast<uint16_t>(index));
+    return forward("SetupModel::moveItem", [&] { return proxy_.moveItem(parent, tid, from, index); });
 }
 
 bool SetupModel::deleteValue(SetupItemImpl& node, uint16_t vid)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    return run<OpaliteUndoCmdDeleteValue>(node.storeItem(), vid);
+    return forward("SetupModel::deleteValue", [&] { return proxy_.deleteValue(node.storeItem(), vid); });
 }
 
 bool SetupModel::setValue(SetupItemImpl& node, uint16_t vid, const void* bytes, uint32_t size)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    return run<OpaliteUndoCmdInsertValue>(node.storeItem(), vid, bytes, size);
+    return forward("SetupModel::setValue", [&] { return proxy_.setValue(node.storeItem(), vid, bytes, size); });
 }
 
 bool SetupModel::setData(SetupItemImpl& node, uint32_t size, const void* bytes)
@@ -507,28 +694,31 @@ bool SetupModel::setData(SetupItemImpl& node, uint32_t size, const void* bytes)
     warnWithoutMacro();
     if (size != 0 && !bytes)
         return false;
-    return run<OpaliteUndoCmdInsertData>(node.storeItem(), size, bytes);
+    return forward("SetupModel::setData", [&] { return proxy_.insertData(node.storeItem(), size, bytes); });
 }
 
 bool SetupModel::setUtf16(SetupItemImpl& node, uint16_t vid, const char16_t* text)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    return run<OpaliteUndoCmdInsertStringUTF16>(node.storeItem(), vid, std::u16string(text ? text : u""));
+    return forward("SetupModel::setUtf16",
+                   [&] { return proxy_.setUtf16(node.storeItem(), vid, std::u16string(text ? text : u"")); });
 }
 
 bool SetupModel::setUtf8(SetupItemImpl& node, uint16_t vid, const char* text)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    return run<OpaliteUndoCmdInsertStringUTF8>(node.storeItem(), vid, std::string(text ? text : ""));
+    return forward("SetupModel::setUtf8",
+                   [&] { return proxy_.setUtf8(node.storeItem(), vid, std::string(text ? text : "")); });
 }
 
 bool SetupModel::setRawString(SetupItemImpl& node, uint16_t vid, const char* text)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });
     warnWithoutMacro();
-    return run<OpaliteUndoCmdInsertStringRaw>(node.storeItem(), vid, std::string(text ? text : ""));
+    return forward("SetupModel::setRawString",
+                   [&] { return proxy_.setRawString(node.storeItem(), vid, std::string(text ? text : "")); });
 }
 
 // --- following undo and redo ---

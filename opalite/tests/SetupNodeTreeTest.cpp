@@ -725,6 +725,13 @@ TEST(SetupModelDepthTest, TheDeepestFileTheStoreTakesLoadsAndGoes)
         ++depth;
     }
     ASSERT_GT(depth, 500);
+    // A document needs its setup item beside the chain.
+    ASSERT_EQ(OP5_appendItems(session.root(), kSetupTid, 1), 0u);
+    OP5_ITEM setup = OP5_getItem(session.root(), kSetupTid, 0);
+    const uint16_t displayType = 1;
+    const uint32_t compatibility = 1;
+    ASSERT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
+    ASSERT_EQ(OP5_setValue(setup, 10057, &compatibility, sizeof compatibility), 0u);
     const zarn::String path = dir.at("deep.zvs");
     ASSERT_EQ(session.saveToFile(path), 0u);
     auto model = SetupModel::create(path);

@@ -55,6 +55,11 @@ inline zarn::String writeSetupFile(const zarn::test::TempDir& dir, const char* n
 {
     Opalite5::LegacySession session;
     OP5_ITEM setup = append(session.root(), kSetupTid);
+    // A current file of the first display type.
+    const uint16_t displayType = 1;
+    const uint32_t compatibility = 1;
+    EXPECT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
+    EXPECT_EQ(OP5_setValue(setup, 10057, &compatibility, sizeof compatibility), 0u);
     append(session.root(), kNoteTid);
     for (const char* channel : {"a", "b", "c"})
         EXPECT_EQ(OP5_setUtf8(append(setup, kChannelTid), kNameVid, channel), 0u);

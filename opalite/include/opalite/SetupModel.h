@@ -5,24 +5,44 @@
 // after undo and redo the proxy tells the document, which brings the tree
 // back in step and raises the node events.
 
+#include <opalite/DisplayTypeInfo.h>
 #include <opalite/ListenerList.h>
 #include <opalite/OpaliteUndoListener.h>
 #include <opalite/OpaliteUndoProxy.h>
 #include <opalite/Setup.h>
 #include <opalite/SetupNodeEvent.h>
 #include <opalite/SetupReferenceIndex.h>
+#include <opalite/SetupParts.h>
 #include <opalite/SetupUndoScope.h>
 
 #include "zarn/base/String.h"
 #include "zarn/command/UndoHandler.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class SetupCheckModel;
 class SetupGroupImpl;
 class SetupItemImpl;
+
+// The file steps of a save, so that each can be made to fail in tests.
+class SetupFileSteps {
+public:
+    virtual ~SetupFileSteps();
+    virtual bool exists(const zarn::String& path);
+    // The store writes the session to the file; its status, 0 on success.
+    virtual uint32_t write(Opalite5::Session& session, const zarn::String& path);
+    // A fresh read-only session opens the file; true when it could.
+    virtual bool verify(const zarn::String& path);
+    // Moves the file over the target, flushing it to disk first.
+    virtual bool replace(const zarn::String& from, const zarn::String& to);
+
+    static SetupFileSteps& standard();
+};
 
 class SetupModel final : public Setup, public OpaliteUndoListener, public zarn::UndoHandlerListener {
 public:
@@ -31,6 +51,9 @@ public:
     // Opens a setup file; InvalidSetupFileException when the store cannot.
     static std::shared_ptr<SetupModel> create(const zarn::String& path);
     static std::shared_ptr<SetupModel> createPreview(const zarn::String& path);
+    static std::shared_ptr<SetupModel> createNew(uint16_t displayType);
+    static std::shared_ptr<SetupModel> createDefault(uint16_t displayType);
+    static std::shared_ptr<SetupModel> createClone(const SetupModel& source);
 
     ~SetupModel() override;
 
@@ -44,7 +67,11 @@ public:
     zarn::RCPtr<SetupGroup> storeRootGroup(uint16_t tid) override;
     zarn::RCPtr<SetupItem> storeRootItem() const override;
     zarn::RCPtr<SetupItem> rootItem() const override;
+    int setupKind() const override;
     int mode() const override { return mode_; }
+    void setAsynchronousUpdates(bool on) override { asynchronousUpdates_ = on; }
+    bool asynchronousUpdates() const override { return asynchronousUpdates_; }
+    bool isInitialised() const override { return initialised_; }
     void setUndoHandler(zarn::UndoHandler* handler) override;
     void beginUndoMacro(std::unique_ptr<zarn::MacroCommand> macro) override;
     void beginUndoMacro(const zarn::String& name) override;
@@ -75,9 +102,81 @@ public:
     OpaliteUndoProxy& proxy() noexcept { return proxy_; }
     const OpaliteUndoProxy& proxy() const noexcept { return proxy_; }
     OP5_ITEM storeRoot() const noexcept { return proxy_.root(); }
-    const zarn::String& path() const noexcept { return path_; }
-    bool isInitialised() const noexcept { return initialised_; }
     bool automaticFixesApplied() const noexcept { return automaticFixes_; }
+    bool mustRename() const noexcept { return mustRename_; }
+    uint16_t setupKindTid() const noexcept { return setupKindTid_; }
+    // major, minor, build, revision of the program that last saved the file.
+    const std::array<int32_t, 4>& editorVersion() const noexcept { return editorVersion_; }
+
+    // The file.
+    void setNotes(const zarn::String& text) override;
+    zarn::String notes() const override;
+    bool save() override;
+    bool saveAs(const zarn::String& path) override;
+    bool saveCopy(const zarn::String& path) override;
+    void close() override;
+    bool isModified() const override { return lastSeen_ != saved_; }
+    bool canSaveInPlace() const override { return !path_.empty() && !mustRename_; }
+    zarn::String path() const override { return path_; }
+    zarn::String fileName() const override;
+    const DisplayTypeInfo& displayTypeInfo() const override { return displayType_; }
+    std::vector<uint16_t> equipmentTids() const override;
+    bool isPredefinedName(const zarn::String& name) const override;
+    void clearPath();
+    // The safe write: a temporary file beside an existing target, checked by
+    // reading it back, then moved over the target.
+    bool writeTo(const zarn::String& path);
+    // A display setup's file must carry its display type's extension.
+    bool extensionMismatch(const zarn::String& path) const;
+    zarn::String displayExtension() const;
+    // Not owned; null puts the standard steps back.
+    void setFileSteps(SetupFileSteps* steps) noexcept;
+
+    // Validation.
+    uint16_t detectSetupKind() const;
+    bool isDisplayTypeSupported() const;
+    void validate();
+    // Saves a copy beside the file (or in the application folder); its path.
+    zarn::String saveBackup();
+    // What happens when change notifications run away: by default a backup,
+    // a message and an immediate stop. Tests put their own.
+    using RunawayHandler = std::function<void(SetupModel&)>;
+    static void setRunawayHandler(RunawayHandler handler);
+
+    // Channels, graphics, units, models.
+    std::weak_ptr<setupparts::Channel> channelByName(const zarn::String& name) const override;
+    setupparts::UnifiedChannelModel& channelModel() const override;
+    std::vector<std::weak_ptr<setupparts::Channel>> channelsOfType(uint32_t type) const override;
+    std::weak_ptr<setupparts::Channel> addChannel(int kind, const zarn::String& name) override;
+    std::weak_ptr<setupparts::Channel> addChannelWithTID(uint16_t tid, const zarn::String& name) override;
+    std::weak_ptr<setupparts::Channel> findChannelOfType(const zarn::String& name, uint32_t type) const override;
+    std::weak_ptr<setupparts::Channel> channelForItem(const zarn::RCPtr<SetupItem>& item) const override;
+    zarn::String inputSensorDescription(const zarn::RCPtr<SetupItem>& item) const override;
+    setupparts::GraphicModel& graphicModel() const override;
+    setupparts::GraphicInputModel& graphicInputModel() const override;
+    std::weak_ptr<setupparts::Graphic> graphicForName(const zarn::String& name) override;
+    std::weak_ptr<setupparts::Graphic> findGraphic(const zarn::String& name) const override;
+    std::weak_ptr<setupparts::Graphic> graphicForItem(const zarn::RCPtr<SetupItem>& item) override;
+    std::shared_ptr<zarn::units::UnitSystem> unitSystem() const override { return unitSystem_; }
+    std::shared_ptr<setupparts::UnitPreferencesModel> unitPreferences() const override { return unitPreferences_; }
+    const setupparts::UnitPreferencesModel::Entry&
+    unitPreferenceFor(const setupparts::UnitPreferencesModel::Entry& entry) const override;
+    void applyUnitPreferencesNow() override;
+    void applyUnitPreferences() override;
+    bool unitPreferencesAutomatic() const override;
+    zarn::RCPtr<SetupItem> screenPageItem(uint16_t pageId) const override;
+    setupparts::Screen& screen() const override;
+    std::shared_ptr<setupparts::ScreenGraphics> screenGraphics() const override { return screenGraphics_; }
+    std::shared_ptr<Setup> defaultSetup() override;
+    setupparts::LEDSetup& ledSetup() const override;
+    SetupCheckModel& setupCheckModel() const override;
+    setupparts::AlarmTriggerModel& alarmTriggerModel() const override;
+    setupparts::TagDefinitionsModel& tagDefinitionsModel() override;
+    void reduceToScreenPackage(uint16_t pageId) override;
+    void collectUsedCharacters(std::vector<char32_t>& result) const override;
+    bool embedFont(const zarn::String& path) override;
+    bool eraseFont(const zarn::String& name) override;
+    Opalite5::Session session() const override;
     // Rebuilds the node tree from the store.
     void loadNodeStructure();
     // Null before the tree is built.
@@ -116,8 +215,37 @@ public:
     void onEndNotifyScope() override { endInsert(); }
 
 private:
+    struct Parts {
+        std::unique_ptr<setupparts::Screen> screen;
+        std::unique_ptr<setupparts::GraphicModel> graphics;
+        std::unique_ptr<setupparts::GraphicInputModel> graphicInputs;
+        std::unique_ptr<setupparts::UnifiedChannelModel> channels;
+        std::unique_ptr<setupparts::LEDSetup> leds;
+        std::unique_ptr<setupparts::AlarmTriggerModel> alarms;
+        std::unique_ptr<setupparts::TagDefinitionsModel> tags;
+        std::unique_ptr<setupparts::EmbeddedFonts> fonts;
+        std::unique_ptr<setupparts::DocumentTools> tools;
+    };
+    // Open file.
     SetupModel(const zarn::String& path, int mode);
+    // Clone.
+    SetupModel(const SetupModel& source, int mode);
+    // New for a display type; mode 1 is the default setup.
+    SetupModel(int mode, uint16_t displayType);
+    void initSetupChecker();
     void init();
+    bool upgradeVersion();
+    bool convertStringsToUtf8();
+    void loadVersion();
+    void removeFontTables();
+    void fixGaugeGroupReferences();
+    void reportAdhoc(const zarn::String& text);
+    void writeEditorVersion();
+    // The labelled operation's macro rule; true when it opened one to close.
+    bool openLabelled(const zarn::String& label);
+    void closeLabelled(bool opened);
+    template <class Op>
+    bool forward(const char* what, Op&& op);
     // Refused while undo runs; opens the batch, then the history's macro.
     template <class Open>
     void openMacro(Open&& open);
@@ -128,8 +256,6 @@ private:
     SetupGroupImpl* childGroupAt(const OpaliteLocationPtr& location, uint32_t tid);
     // Makes the command at the node's store item and hands it to the proxy;
     // a refused item or a command that throws gives false.
-    template <class Command, class... Args>
-    bool run(OP5_ITEM at, Args&&... args);
 
     std::unique_ptr<SetupReferenceIndex> referenceIndex_;
     zarn::RCPtr<SetupGroupImpl> rootGroup_;
@@ -142,6 +268,9 @@ private:
     uint64_t saved_ = 1;
     zarn::String path_;
     int mode_ = ModeDocument;
+    bool mustRename_ = false;
+    DisplayTypeInfo displayType_;
+    bool asynchronousUpdates_ = false;
     uint64_t insertDepth_ = 0;
     SetupNodeEventQueue queue_;
     int32_t inhibit_ = 0;
@@ -151,7 +280,16 @@ private:
     bool initialised_ = false;
     uint32_t notificationDepth_ = 0;
     int32_t endInsertNotificationDepth_ = 0;
+    std::unique_ptr<SetupCheckModel> checkModel_;
+    std::shared_ptr<zarn::units::UnitSystem> unitSystem_;
+    std::shared_ptr<setupparts::ScreenGraphics> screenGraphics_;
+    std::shared_ptr<setupparts::UnitPreferencesModel> unitPreferences_;
+    std::unique_ptr<Parts> parts_;
     Opalite5::ListenerList<SetupUpdateListener> updateListeners_;
+    std::shared_ptr<Setup> defaultSetup_;
+    std::array<int32_t, 4> editorVersion_{};
+    uint64_t creationStamp_ = 0;
     zarn::MacroCommand* adjustMacro_ = nullptr;
+    SetupFileSteps* fileSteps_ = nullptr;
     std::vector<uint16_t> scratch_;
 };

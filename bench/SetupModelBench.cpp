@@ -1,0 +1,317 @@
+// A setup of 50 screens x 40 gauges and 2,000 channels with their sensors,
+// each gauge referring to a channel, opened as a SetupModel with its node
+// tree, walked node by node and value by value, and saved through the safe
+// write (temporary file, read-back check, rename with fsync).
+//
+// The peer holds the same items in SQLite (an items table and a values table,
+// prepared statements, one transaction): it loads them into a tree, walks it,
+// and saves to a temporary database that it reopens and renames. Goal: the
+// document no slower than SQLite on each job; compare the medians.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <opalite/SetupItemImpl.h>
+#include <opalite/SetupModel.h>
+#include <opalite/ValueAccessors.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPages = 50;
+constexpr int kGaugesPerPage = 40;
+constexpr int kChannels = 2000;
+constexpr int kRepetitions = 5;
+constexpr uint16_t kSetupTid = 23, kPageTid = 105, kGaugeTid = 109, kChannelTid = 107, kSensorTid = 100;
+constexpr uint16_t kNameVid = 2100, kIdVid = 1029, kLongVid = 10100, kShortVid = 8100;
+
+fs::path folder()
+{
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("setup-bench-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+zarn::String storePath()
+{
+    return zarn::fromUtf8((folder() / "bench.vx24.zvs").string());
+}
+
+void writeSetup()
+{
+    Opalite5::LegacySession session;
+    OP5_ITEM root = session.root();
+    OP5_appendItems(root, kSetupTid, 1);
+    OP5_ITEM setup = OP5_getItem(root, kSetupTid, 0);
+    const uint16_t type = 1;
+    const uint32_t compatibility = 1;
+    OP5_setValue(setup, 8017, &type, sizeof type);
+    OP5_setValue(setup, 10057, &compatibility, sizeof compatibility);
+    OP5_setUtf16(setup, 2008, u"1.0.0.0");
+    OP5_appendItems(setup, kChannelTid, kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+        OP5_ITEM channel = OP5_getItem(setup, kChannelTid, c);
+        OP5_setUtf8(channel, kNameVid, ("channel " + std::to_string(c)).c_str());
+        const int32_t scale = c * 3;
+        OP5_setValue(channel, kLongVid, &scale, sizeof scale);
+        OP5_appendItems(channel, kSensorTid, 1);
+        OP5_ITEM sensor = OP5_getItem(channel, kSensorTid, 0);
+        OP5_setUtf8(sensor, kNameVid, ("sensor " + std::to_string(c)).c_str());
+        const uint16_t kind = static_cast<uint16_t>(c % 17);
+        OP5_setValue(sensor, kShortVid, &kind, sizeof kind);
+    }
+    OP5_appendItems(setup, kPageTid, kPages);
+    for (int p = 0; p < kPages; ++p) {
+        OP5_ITEM page = OP5_getItem(setup, kPageTid, p);
+        const uint16_t id = static_cast<uint16_t>(p);
+        OP5_setValue(page, kIdVid, &id, sizeof id);
+        OP5_appendItems(page, kGaugeTid, kGaugesPerPage);
+        for (int g = 0; g < kGaugesPerPage; ++g) {
+            OP5_ITEM gauge = OP5_getItem(page, kGaugeTid, g);
+            OP5_setUtf8(gauge, kNameVid, ("gauge " + std::to_string(g)).c_str());
+            const int32_t geometry[4] = {g, p, 40, 20};
+            OP5_setValue(gauge, kLongVid, geometry, sizeof geometry[0]);
+            OP5_setValue(gauge, kShortVid, &id, sizeof id);
+            OP5_createReference(gauge, 1, kNameVid,
+                                OP5_getItem(setup, kChannelTid, (p * kGaugesPerPage + g) % kChannels));
+        }
+    }
+    session.saveToFile(storePath());
+}
+
+// --- the document ---
+
+// Every node, and every value's bytes touched once (the in-memory peer below
+// touches its bytes the same way).
+size_t walk(const SetupItem& top)
+{
+    size_t sum = 0;
+    std::vector<const SetupItemImpl*> pending{static_cast<const SetupItemImpl*>(&top)};
+    std::vector<uint16_t> vids;
+    std::vector<uint8_t> buffer;
+    while (!pending.empty()) {
+        const SetupItemImpl* node = pending.back();
+        pending.pop_back();
+        OP5_ITEM item = node->storeItem();
+        Opalite5::getValueList(item, vids);
+        for (const uint16_t vid : vids) {
+            const uint32_t size = OP5_getValueSize(item, vid);
+            const auto* bytes = static_cast<const uint8_t*>(OP5_getValuePtr(item, vid));
+            if (!bytes) {
+                buffer.resize(size);
+                OP5_getValue(item, vid, buffer.data(), size);
+                bytes = buffer.data();
+            }
+            sum += size ? bytes[size - 1] + size : 0;
+        }
+        // The loaded tree holds a group for every TID the store has.
+        for (int g = 0; g < node->groupCount(); ++g) {
+            const zarn::RCPtr<SetupGroup> group = node->groupAt(g);
+            for (int i = 0; i < group->size(); ++i)
+                pending.push_back(static_cast<const SetupItemImpl*>(group->item(i).get()));
+        }
+    }
+    return sum;
+}
+
+void BM_Document_Open(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SetupModel::create(storePath()));
+}
+
+void BM_Document_Walk(benchmark::State& state)
+{
+    auto model = SetupModel::create(storePath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walk(*model->storeRootItem()));
+}
+
+void BM_Document_Save(benchmark::State& state)
+{
+    auto model = SetupModel::create(storePath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->save());
+}
+
+// --- the SQLite peer ---
+
+struct Node {
+    int64_t parent;
+    uint16_t tid;
+    std::vector<std::pair<uint16_t, std::string>> values;
+    std::vector<int64_t> children;
+};
+
+std::string sqlPath()
+{
+    return (folder() / "bench.sqlite").string();
+}
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+}
+
+void writeSql(const std::vector<Node>& nodes, const std::string& path)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db);
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    exec(db, "CREATE TABLE items(id INTEGER PRIMARY KEY, parent INTEGER, tid INTEGER);"
+             "CREATE TABLE vals(item INTEGER, vid INTEGER, bytes BLOB);");
+    exec(db, "BEGIN");
+    sqlite3_stmt* item = nullptr;
+    sqlite3_stmt* value = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?,?,?)", -1, &item, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO vals VALUES(?,?,?)", -1, &value, nullptr);
+    for (size_t id = 0; id < nodes.size(); ++id) {
+        sqlite3_bind_int64(item, 1, static_cast<int64_t>(id));
+        sqlite3_bind_int64(item, 2, nodes[id].parent);
+        sqlite3_bind_int(item, 3, nodes[id].tid);
+        check(sqlite3_step(item), db);
+        sqlite3_reset(item);
+        for (const auto& [vid, bytes] : nodes[id].values) {
+            sqlite3_bind_int64(value, 1, static_cast<int64_t>(id));
+            sqlite3_bind_int(value, 2, vid);
+            sqlite3_bind_blob(value, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+            check(sqlite3_step(value), db);
+            sqlite3_reset(value);
+        }
+    }
+    sqlite3_finalize(item);
+    sqlite3_finalize(value);
+    exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
+    sqlite3_close(db);
+}
+
+std::vector<Node> loadSql(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    std::vector<Node> nodes;
+    sqlite3_stmt* items = nullptr;
+    sqlite3_prepare_v2(db, "SELECT parent, tid FROM items ORDER BY id", -1, &items, nullptr);
+    while (sqlite3_step(items) == SQLITE_ROW) {
+        const int64_t parent = sqlite3_column_int64(items, 0);
+        nodes.push_back({parent, static_cast<uint16_t>(sqlite3_column_int(items, 1)), {}, {}});
+        if (parent >= 0)
+            nodes[static_cast<size_t>(parent)].children.push_back(static_cast<int64_t>(nodes.size() - 1));
+    }
+    sqlite3_finalize(items);
+    sqlite3_stmt* values = nullptr;
+    sqlite3_prepare_v2(db, "SELECT item, vid, bytes FROM vals", -1, &values, nullptr);
+    while (sqlite3_step(values) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(values, 2));
+        nodes[static_cast<size_t>(sqlite3_column_int64(values, 0))].values.emplace_back(
+            static_cast<uint16_t>(sqlite3_column_int(values, 1)),
+            std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(values, 2))));
+    }
+    sqlite3_finalize(values);
+    sqlite3_close(db);
+    return nodes;
+}
+
+// The store's content as rows, so both sides hold the same data.
+std::vector<Node> rowsOfStore()
+{
+    auto model = SetupModel::create(storePath());
+    std::vector<Node> nodes;
+    std::vector<std::pair<OP5_ITEM, int64_t>> pending{{model->storeRoot(), -1}};
+    std::vector<uint16_t> ids;
+    while (!pending.empty()) {
+        auto [item, parent] = pending.back();
+        pending.pop_back();
+        Node node{parent, OP5_getTid(item, nullptr), {}, {}};
+        Opalite5::getValueList(item, ids);
+        for (const uint16_t vid : ids) {
+            std::string bytes(OP5_getValueSize(item, vid), '\0');
+            OP5_getValue(item, vid, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            node.values.emplace_back(vid, std::move(bytes));
+        }
+        nodes.push_back(std::move(node));
+        const auto self = static_cast<int64_t>(nodes.size() - 1);
+        Opalite5::getTypeList(item, ids);
+        for (const uint16_t tid : ids)
+            for (uint32_t i = 0; i < OP5_getItemCount(item, tid); ++i)
+                pending.emplace_back(OP5_getItem(item, tid, static_cast<int32_t>(i)), self);
+    }
+    return nodes;
+}
+
+void BM_SQLite_Open(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSql(sqlPath()));
+}
+
+void BM_SQLite_Walk(benchmark::State& state)
+{
+    const std::vector<Node> nodes = loadSql(sqlPath());
+    for (auto _ : state) {
+        size_t bytes = 0;
+        std::vector<int64_t> pending{0};
+        while (!pending.empty()) {
+            const Node& node = nodes[static_cast<size_t>(pending.back())];
+            pending.pop_back();
+            for (const auto& value : node.values)
+                bytes += value.second.empty()
+                             ? 0
+                             : static_cast<uint8_t>(value.second.back()) + value.second.size();
+            pending.insert(pending.end(), node.children.begin(), node.children.end());
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_SQLite_Save(benchmark::State& state)
+{
+    const std::vector<Node> nodes = loadSql(sqlPath());
+    const std::string target = (folder() / "saved.sqlite").string();
+    for (auto _ : state) {
+        const std::string temp = target + ".~tmp";
+        std::remove(temp.c_str());
+        writeSql(nodes, temp);
+        if (loadSql(temp).size() != nodes.size())
+            state.SkipWithError("the saved database does not read back");
+        std::rename(temp.c_str(), target.c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    writeSetup();
+    std::remove(sqlPath().c_str());
+    writeSql(rowsOfStore(), sqlPath());
+    for (auto* bench : {benchmark::RegisterBenchmark("Document/Open", BM_Document_Open),
+                        benchmark::RegisterBenchmark("SQLite/Open", BM_SQLite_Open),
+                        benchmark::RegisterBenchmark("Document/Walk", BM_Document_Walk),
+                        benchmark::RegisterBenchmark("SQLite/Walk", BM_SQLite_Walk),
+                        benchmark::RegisterBenchmark("Document/Save", BM_Document_Save),
+                        benchmark::RegisterBenchmark("SQLite/Save", BM_SQLite_Save)})
+        bench->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(folder());
+    return 0;
+}
