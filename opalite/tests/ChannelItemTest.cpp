@@ -33,9 +33,9 @@ protected:
         {
             Opalite5::LegacySession session;
             ASSERT_EQ(OP5_appendItems(session.root(), kSetupTid, 1), 0u);
-            ASSERT_EQ(session.saveToFile(at("channels.zvs")), 0u);
+            ASSERT_EQ(session.saveToFile(at("channels.vx24.zvs")), 0u);
         }
-        model = SetupModel::create(at("channels.zvs"));
+        model = SetupModel::create(at("channels.vx24.zvs"));
         setup = model->rootItem();
         ASSERT_TRUE(setup);
         model->setUndoHandler(&history);

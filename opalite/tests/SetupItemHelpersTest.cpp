@@ -60,9 +60,9 @@ protected:
                 ASSERT_EQ(OP5_setValue(OP5_getItem(setupItem, TID_OUTPUT, i), VID_IDNUM, &i, sizeof i), 0u);
             ASSERT_EQ(OP5_appendItems(setupItem, TID_SCREEN_PAGES, 1), 0u);
             ASSERT_EQ(OP5_setUtf8(OP5_getItem(setupItem, TID_SCREEN_PAGES, 0), VID_NAME, "Main"), 0u);
-            ASSERT_EQ(session.saveToFile(at("helpers.zvs")), 0u);
+            ASSERT_EQ(session.saveToFile(at("helpers.vx24.zvs")), 0u);
         }
-        model = SetupModel::create(at("helpers.zvs"));
+        model = SetupModel::create(at("helpers.vx24.zvs"));
         setup = model->rootItem();
         ASSERT_TRUE(setup);
         outputs = setup->group(TID_OUTPUT, 0);

@@ -76,9 +76,9 @@ protected:
             ASSERT_TRUE(OP5_createReference(outputs["a"], 1, VID_NAME, outputs["b"]));
             ASSERT_TRUE(OP5_createReference(outputs["b"], 1, VID_NAME, outputs["c"]));
             ASSERT_TRUE(OP5_createReference(outputs["c"], 1, VID_NAME, outputs["a"]));
-            ASSERT_EQ(session.saveToFile(at("refs.zvs")), 0u);
+            ASSERT_EQ(session.saveToFile(at("refs.vx24.zvs")), 0u);
         }
-        model = SetupModel::create(at("refs.zvs"));
+        model = SetupModel::create(at("refs.vx24.zvs"));
         setup = model->rootItem();
         ASSERT_TRUE(setup);
         model->setUndoHandler(&history);
