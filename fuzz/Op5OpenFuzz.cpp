@@ -18,8 +18,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <xxhash.h>
-
+#include "Op5Image.h"
 #include "opalite5/op5.h"
 
 namespace {
@@ -62,25 +61,6 @@ void walk(OP5_ITEM item, std::vector<uint8_t>& buffer)
     }
 }
 
-std::vector<uint8_t> withHeader(const uint8_t* data, size_t size)
-{
-    const size_t payloadSize = std::min<size_t>(size_t(data[0]) * 64, size - 1);
-    const uint8_t* payload = data + 1;
-    const uint8_t* structure = payload + payloadSize;
-    const size_t structureSize = size - 1 - payloadSize;
-    std::vector<uint8_t> out(96, 0);
-    std::memcpy(out.data(), "OPALITE v5.0", 12);
-    auto at = [&](size_t offset, auto value) { std::memcpy(out.data() + offset, &value, sizeof value); };
-    at(16, uint32_t(1)); // format 1.1, the store's own
-    at(20, uint32_t(1));
-    at(32, uint64_t(payloadSize));
-    at(40, uint64_t(structureSize));
-    at(48, uint64_t(XXH64(structure, structureSize, 0)));
-    at(88, uint64_t(XXH64(out.data(), 88, 0)));
-    out.insert(out.end(), payload, payload + payloadSize + structureSize);
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
@@ -91,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
     const uint8_t* data = input + 1;
     size_t size = inputSize - 1;
     if ((input[0] & 1) && size > 0) {
-        document = withHeader(data, size);
+        document = fuzz::op5ImageWithHeader(data, size);
         data = document.data();
         size = document.size();
     }

@@ -18,7 +18,7 @@ public:
     ModelIndex findRow(const String& text, int role, bool caseSensitive) const override;
 
 private:
-    uint64_t reserved_ = 0;
+    [[maybe_unused]] uint64_t reserved_ = 0;
 };
 
 } // namespace zarn
