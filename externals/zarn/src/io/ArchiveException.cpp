@@ -5,6 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 
 namespace zarn {
@@ -27,6 +28,11 @@ void ArchiveException::addContext(const String& text)
     appendToMessage(text);
     if (auto* logger = logging::getLogger())
         logger->error(kindName(typeid(*this)), ": ", message());
+}
+
+DomXmlException::DomXmlException(int32_t line, int32_t column)
+    : Exception(translate(u"Parse failed at line: %1, column: %2").arg(line).arg(column)), line_(line), column_(column)
+{
 }
 
 } // namespace zarn

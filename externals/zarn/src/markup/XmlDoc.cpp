@@ -204,7 +204,7 @@ XmlParseResult XmlDoc::read(Dom& dom, std::string_view bytes)
     }
     XmlParseResult result = parseInto(dom, utf8);
     if (!result && throwOnParseError_)
-        throw DomXmlException(translate(u"Parse failed at line: %1, column: %2").arg(result.line).arg(result.column));
+        throw DomXmlException(result.line, result.column);
     return result;
 }
 

@@ -760,8 +760,11 @@ TEST(Dom, ParseErrorsGiveLineAndColumn)
         } catch (const DomXmlException& e) {
             EXPECT_EQ(utf8(e.message()), "Parse failed at line: " + std::to_string(c.line) +
                                              ", column: " + std::to_string(c.column));
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.column(), c.column);
             const DomXmlException copy(e);
             EXPECT_EQ(copy.message(), e.message());
+            EXPECT_EQ(copy.line(), c.line);
         }
         EXPECT_EQ(describe(dom->root()), before);
 
@@ -892,6 +895,8 @@ TEST_F(DomFileTest, ParseFailureInAFileThrows)
         FAIL() << "nothing thrown";
     } catch (const DomXmlException& e) {
         EXPECT_EQ(utf8(e.message()), "Parse failed at line: 3, column: 1");
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_EQ(e.column(), 1);
     }
 }
 

@@ -70,6 +70,16 @@ class DomXmlException : public Exception {
 public:
     explicit DomXmlException(const String& message) : Exception(message) {}
     DomXmlException(const FormatArg& message) : Exception(message) {}
+    // "Parse failed at line: %1, column: %2".
+    DomXmlException(int32_t line, int32_t column);
+
+    // Where the parse failed; 0 when the failure has no place.
+    int32_t line() const noexcept { return line_; }
+    int32_t column() const noexcept { return column_; }
+
+private:
+    int32_t line_ = 0;
+    int32_t column_ = 0;
 };
 
 } // namespace zarn
