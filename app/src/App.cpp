@@ -58,6 +58,7 @@ bool App::OnInit()
     SetAppDisplayName(zarn::gui::wx::toWx(productName()));
     try {
         createLogger();
+        logStartupInfo();
     } catch (const std::exception& e) {
         // The program works without a log; the user should still know.
         zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
@@ -97,7 +98,7 @@ int App::OnExit()
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
-    return wxApp::OnExit();
+    return zarn::gui::wx::App::OnExit();
 }
 
 void App::watchTerminationSignals()

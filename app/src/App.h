@@ -8,7 +8,7 @@
 #include "AppMainFrame.h"
 #include "ModalDialogs.h"
 #include "TerminationSignals.h"
-#include "zarn/resource/AppObject.h"
+#include "zarn/gui/wx/core/App.h"
 #include "zarn/base/String.h"
 
 namespace zarn {
@@ -21,7 +21,7 @@ class WxMessageDispatcher;
 // The application object: creates the process log and the main frame, and
 // ends the program through the main frame's close when a termination signal
 // arrives.
-class App : public wxApp, public zarn::AppObject {
+class App : public zarn::gui::wx::App {
 public:
     App();
     ~App() override;

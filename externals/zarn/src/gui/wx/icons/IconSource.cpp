@@ -16,12 +16,6 @@ wxBitmap IconSource::bitmapForWindow(const IconSource& source, const wxWindow* w
     return source.bitmap(scaleForWindow(window));
 }
 
-int getDpi(const wxWindow* window)
-{
-    const wxSize dpi = window != nullptr ? window->GetDPI() : wxGetDisplayPPI();
-    return dpi.y > 0 ? dpi.y : 96;
-}
-
 int scaleForWindow(const wxWindow* window)
 {
     if (window == nullptr && wxTheApp != nullptr)

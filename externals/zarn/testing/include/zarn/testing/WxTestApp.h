@@ -1,13 +1,35 @@
 #pragma once
-// A wxWidgets application for the window tests: started before a suite's first
-// test unless one already runs, cleaned up after its last.
+// The toolkit application for the window tests: started before a suite's first
+// test unless one already runs, cleaned up after its last. Its per-user
+// registry is held in memory, so no test touches the user's files.
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "platform/registry/MemoryRegistryStore.h"
+#include "platform/registry/Registry.h"
+#include "zarn/gui/wx/core/App.h"
+
 namespace zarn::test {
+
+// Message boxes of the exception report are recorded and answered Ignore:
+// a test never waits for a user.
+class WxTestApp : public gui::wx::App {
+public:
+    int showMessage(const String& title, const String& text, long) override
+    {
+        titles.push_back(title);
+        texts.push_back(text);
+        return wxID_CANCEL;
+    }
+    std::vector<String> titles;
+    std::vector<String> texts;
+};
 
 template <class Base = ::testing::Test>
 class WxAppTest : public Base {
@@ -18,7 +40,8 @@ protected:
     {
         if (wxTheApp != nullptr)
             return;
-        wxApp::SetInstance(new wxApp);
+        previousStore_ = Registry::setStore(HKEY_CURRENT_USER, std::make_shared<MemoryRegistryStore>());
+        wxApp::SetInstance(new WxTestApp);
         static int argc = 1;
         static char name[] = "zarn_gui_tests";
         static char* argv[] = {name, nullptr};
@@ -27,13 +50,16 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (ownsApp_)
+        if (ownsApp_) {
             wxEntryCleanup();
+            Registry::setStore(HKEY_CURRENT_USER, std::move(previousStore_));
+        }
         ownsApp_ = false;
     }
 
 private:
     static inline bool ownsApp_ = false;
+    static inline std::shared_ptr<RegistryStore> previousStore_;
 };
 
 } // namespace zarn::test

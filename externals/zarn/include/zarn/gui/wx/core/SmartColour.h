@@ -1,25 +1,129 @@
 #pragma once
-// A colour value of the widget layer, held by the pieces that paint with it.
+// A colour that windows paint with. It holds a fixed value or follows a colour
+// source (system colour, named colour, preference, tint), takes the source's
+// value whenever it changes and tells its own observers in turn.
+
+#include <memory>
+#include <vector>
 
 #include <wx/colour.h>
 
+#include "zarn/gui/wx/core/CircularReferenceError.h"
+#include "zarn/gui/wx/core/SmartColourBase.h"
+
 namespace zarn::gui::wx {
 
-class SmartColour {
+class SmartColour : public SmartColourBase, public IColourObserver {
 public:
-    SmartColour() = default;
-    SmartColour(const wxColour& colour) : colour_(colour) {}
+    // Follows the invalid source: opaque black.
+    SmartColour();
+    SmartColour(const SmartColour& other);
+    SmartColour(const Rgba& value);
+    SmartColour(const wxColour& colour);
+    // Follows system colour n.
+    explicit SmartColour(int systemIndex);
+    // Follows the source (null: the invalid source), which is also the default.
+    explicit SmartColour(IColourSource* source);
+    // A numeric text is a fixed value; any other goes through parseColourText.
+    explicit SmartColour(const String& text);
+    explicit SmartColour(const char* text);
+    // Followers continue with what this colour followed.
+    ~SmartColour() override;
 
-    const wxColour& colour() const noexcept { return colour_; }
-    void setColour(const wxColour& colour) { colour_ = colour; }
+    // CircularReferenceError when the source depends on this colour; nothing
+    // changes then.
+    void setSource(IColourSource* source);
+    void setDefaultSource(IColourSource* source);
+    void copyDefault(const SmartColour& other);
+    // Notifies only when a byte differs; the source is kept.
+    void setValue(const Rgba& value);
+    // Stops following and takes the value.
+    void setFixedValue(const Rgba& value);
+    void resetToDefault();
+    // The current source and value become the defaults.
+    void rebindSource();
 
-    friend bool operator==(const SmartColour& a, const SmartColour& b)
-    {
-        return a.colour_.IsOk() == b.colour_.IsOk() && (!a.colour_.IsOk() || a.colour_ == b.colour_);
-    }
+    SmartColour& operator=(const SmartColour& other);
+    bool operator==(const SmartColour& other) const;
+
+    const Rgba& rgba() const noexcept { return value_; }
+    wxColour colour() const { return wxColour(value_.red, value_.green, value_.blue, value_.alpha); }
+    IColourSource* source() const noexcept { return source_; }
+    IColourSource* defaultSource() const noexcept { return defaultSource_; }
+    const Rgba& defaultValue() const noexcept { return defaultValue_; }
+
+    using IColourSource::value;
+    void value(Rgba& out) const override { out = value_; }
+    void name(String& out) const override;
+    void referenceText(String& out) const override;
+    bool dependsOn(const IColourSource* source) const override;
+    IColourSource* followedSource() const override { return source_; }
+
+    void colourChanged(IColourSource* source) override;
+    void sourceReplaced(IColourSource* old, IColourSource* replacement) override;
 
 private:
-    wxColour colour_;
+    // Moves the registrations from {source_, defaultSource_} to the new pair;
+    // each distinct source other than this colour is registered once.
+    void retarget(IColourSource* source, IColourSource* defaultSource);
+
+    Rgba value_;
+    IColourSource* source_ = nullptr;
+    Rgba defaultValue_;
+    IColourSource* defaultSource_ = nullptr;
+};
+
+// Current value of system colour n, overrides included; invalid for an
+// unknown index.
+wxColour systemColour(int index);
+// Button face moved towards system colour n by fraction (0: face, 1: colour).
+wxColour blendSystemColour(int index, double fraction);
+// out follows a new tint of a and b; the tint lives while it has followers.
+void makeTint(SmartColour& out, IColourSource* a, IColourSource* b, float amount);
+// Tint between Window and Highlight.
+SmartColour highlightTint(float amount);
+// False leaves the colour default-constructed.
+bool parseColourText(const String& text, SmartColour& colour);
+SmartColour colourFromText(const String& text);
+// First Named colour with exactly this value, else the invalid source.
+IColourSource* namedSourceForValue(const Rgba& value);
+// An alpha of 0 removes the override. Followers are not told.
+void setSystemColourOverride(int index, const Rgba& value);
+
+// Owned colours that one observer follows; clearing stops following them all.
+class SmartColourList {
+public:
+    explicit SmartColourList(IColourObserver* observer) : observer_(observer) {}
+    SmartColourList(const SmartColourList&) = delete;
+    SmartColourList& operator=(const SmartColourList&) = delete;
+    ~SmartColourList() { clear(); }
+
+    // The new colour, followed by the observer.
+    SmartColour& add(const SmartColour& colour);
+    void clear();
+    size_t size() const noexcept { return colours_.size(); }
+    SmartColour& operator[](size_t i) { return *colours_[i]; }
+
+private:
+    IColourObserver* observer_;
+    std::vector<std::unique_ptr<SmartColour>> colours_;
+};
+
+// Borrowed sources that one observer follows.
+class ColourSourceList {
+public:
+    explicit ColourSourceList(IColourObserver* observer) : observer_(observer) {}
+    ColourSourceList(const ColourSourceList&) = delete;
+    ColourSourceList& operator=(const ColourSourceList&) = delete;
+    ~ColourSourceList() { clear(); }
+
+    void add(IColourSource* source);
+    void clear();
+    size_t size() const noexcept { return sources_.size(); }
+
+private:
+    IColourObserver* observer_;
+    std::vector<IColourSource*> sources_;
 };
 
 } // namespace zarn::gui::wx

@@ -9,6 +9,8 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
+#include "zarn/gui/wx/core/Dpi.h"
+
 class wxWindow;
 
 namespace zarn::gui::wx {
@@ -36,8 +38,6 @@ public:
 
 using IconSourcePtr = std::shared_ptr<IconSource>;
 
-// Vertical pixels per inch of the window (of the screen without one).
-int getDpi(const wxWindow* window);
 // The display scale of the window in per cent: DPI x 100 / 96, the top
 // window's when none is given.
 int scaleForWindow(const wxWindow* window);

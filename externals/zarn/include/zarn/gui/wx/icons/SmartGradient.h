@@ -3,16 +3,10 @@
 // source's gradient whenever it changes, and keeps the last one when the
 // source goes away without a replacement.
 
-#include "zarn/base/Exception.h"
+#include "zarn/gui/wx/core/CircularReferenceError.h"
 #include "zarn/gui/wx/icons/SmartGradientBase.h"
 
 namespace zarn::gui::wx {
-
-// Following the source would make a gradient follow itself.
-class CircularReferenceError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 class SmartGradient : public SmartGradientBase, public IGradientObserver {
 public:

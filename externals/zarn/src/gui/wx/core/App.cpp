@@ -1,0 +1,362 @@
+#include "zarn/gui/wx/core/App.h"
+
+#include <spawn.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <typeinfo>
+
+#include <boost/core/demangle.hpp>
+#include <wx/msgdlg.h>
+#include <wx/platinfo.h>
+#include <wx/utils.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Logger.h"
+#include "zarn/gui/wx/core/AppVersionKey.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/SystemColoursChanged.h"
+#include "zarn/io/ArchiveException.h"
+#include "zarn/os/VersionInfo.h"
+
+extern char** environ;
+
+namespace zarn::gui::wx {
+
+namespace {
+
+App* gApp = nullptr;
+bool gRelaunchOnExit = false;
+bool gDispatchGuard = false;
+
+wxDEFINE_EVENT(EVT_RUN_POSTED_SIGNALS, wxThreadEvent);
+
+constexpr long kBorderMask = 0x1F200000;
+
+void relaunch(int argc, wxChar** argv)
+{
+    // The same program with the same arguments, detached from this one.
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(wxString(argv[i]).utf8_string());
+    if (args.empty())
+        args.emplace_back("/proc/self/exe");
+    std::vector<char*> raw;
+    for (auto& a : args)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    const int rc = posix_spawn(&pid, "/proc/self/exe", nullptr, &attr, raw.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0)
+        logging::error("Relaunch failed: ", formatWinApiError(winErrorFromErrno(rc)));
+}
+
+} // namespace
+
+App::App()
+{
+    refillSpareNodes();
+    Bind(EVT_RUN_POSTED_SIGNALS, &App::onWake, this);
+    previous_ = gApp;
+    gApp = this;
+    loadVersionMarker();
+}
+
+App::~App()
+{
+    if (gApp == this)
+        gApp = previous_;
+    {
+        // Signals not yet emitted are dropped.
+        std::lock_guard lock(queueLock_);
+        spareNodes_.splice(spareNodes_.end(), runningSignals_);
+        spareNodes_.splice(spareNodes_.end(), pendingSignals_);
+    }
+    saveVersionMarker();
+    if (gRelaunchOnExit) {
+        gRelaunchOnExit = false;
+        relaunch(argc, argv);
+    }
+}
+
+App* App::instance() noexcept
+{
+    return gApp;
+}
+
+int App::OnExit()
+{
+    exiting_.emit();
+    return wxApp::OnExit();
+}
+
+void App::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
+{
+    if (!gDispatchGuard) {
+        gDispatchGuard = true;
+        try {
+            if (event.GetEventType() == wxEVT_SYS_COLOUR_CHANGED && handler == GetTopWindow())
+                systemColoursChanged().emit();
+        } catch (...) {
+            gDispatchGuard = false;
+            throw;
+        }
+        gDispatchGuard = false;
+    }
+    wxApp::CallEventHandler(handler, functor, event);
+}
+
+bool App::OnExceptionInMainLoop()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // One failing handler must not end the program.
+        handleCurrentException();
+        return true;
+    }
+}
+
+int App::FilterEvent(wxEvent& event)
+{
+    // A filter may add or remove filters: walk a copy.
+    const auto filters = eventFilters_;
+    for (const auto& [object, function] : filters) {
+        const int result = function(object, event);
+        if (result != -1)
+            return result;
+    }
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_SET_FOCUS || type == wxEVT_KILL_FOCUS) {
+        auto& focus = static_cast<wxFocusEvent&>(event);
+        wxWindow* object = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxWindow* current = type == wxEVT_SET_FOCUS ? object : focus.GetWindow();
+        wxWindow* previous = type == wxEVT_SET_FOCUS ? focus.GetWindow() : object;
+        if (current != focusWindow_ || previous != previousFocusWindow_) {
+            focusWindow_ = current;
+            previousFocusWindow_ = previous;
+            if (!focusChanged_.isBlocked())
+                focusChanged_.emit(previousFocusWindow_, focusWindow_);
+        }
+    } else if (type == wxEVT_ACTIVATE_APP) {
+        activated_.emit(static_cast<wxActivateEvent&>(event).GetActive());
+    }
+    return -1;
+}
+
+void App::addEventFilter(void* object, EventFilterFn function)
+{
+    removeEventFilter(object, function);
+    eventFilters_.emplace_back(object, function);
+}
+
+void App::removeEventFilter(void* object, EventFilterFn function)
+{
+    std::erase(eventFilters_, std::make_pair(object, function));
+}
+
+void App::refillSpareNodes()
+{
+    // Called under the lock (or before any other thread can post).
+    if (spareNodes_.size() > kSparePoolSize)
+        spareNodes_.resize(kSparePoolSize);
+    while (spareNodes_.size() < kSparePoolSize)
+        spareNodes_.emplace_back();
+}
+
+size_t App::spareNodeCount() const
+{
+    std::lock_guard lock(queueLock_);
+    return spareNodes_.size();
+}
+
+void App::setPendingLimit(size_t limit)
+{
+    std::lock_guard lock(queueLock_);
+    pendingLimit_ = limit;
+}
+
+bool App::postToMainThread(const std::shared_ptr<SignalImpl0>& signal)
+{
+    {
+        std::lock_guard lock(queueLock_);
+        if (pendingLimit_ != 0 && pendingSignals_.size() >= pendingLimit_)
+            return false;
+        if (spareNodes_.empty())
+            refillSpareNodes();
+        spareNodes_.front().signal = signal;
+        pendingSignals_.splice(pendingSignals_.end(), spareNodes_, spareNodes_.begin());
+        wakePending_.exchange(1);
+    }
+    wxQueueEvent(this, new wxThreadEvent(EVT_RUN_POSTED_SIGNALS));
+    return true;
+}
+
+void App::onWake(wxEvent&)
+{
+    runQueue();
+}
+
+void App::runQueue()
+{
+    {
+        std::lock_guard lock(queueLock_);
+        if (wakePending_.exchange(0) != 0)
+            runningSignals_.splice(runningSignals_.end(), pendingSignals_);
+        // Signals taken by an outer run that opened a modal loop continue here.
+        if (runningSignals_.empty())
+            return;
+    }
+    for (;;) {
+        std::shared_ptr<SignalImpl0> signal;
+        {
+            std::lock_guard lock(queueLock_);
+            if (runningSignals_.empty())
+                break;
+            // The node goes back to the pool before its signal runs: a slot
+            // that opens a modal loop continues with the next one.
+            signal = runningSignals_.front().signal.lock();
+            runningSignals_.front().signal.reset();
+            spareNodes_.splice(spareNodes_.end(), runningSignals_, runningSignals_.begin());
+        }
+        if (!signal)
+            continue;
+        try {
+            signal->emit();
+        } catch (...) {
+            // The rest run at the next wake-up, which is asked for now.
+            bool more = false;
+            {
+                std::lock_guard lock(queueLock_);
+                more = !runningSignals_.empty();
+                if (more)
+                    wakePending_.exchange(1);
+            }
+            if (more)
+                wxQueueEvent(this, new wxThreadEvent(EVT_RUN_POSTED_SIGNALS));
+            throw;
+        }
+    }
+}
+
+void App::loadVersionMarker()
+{
+    const auto info = VersionInfo::forModule();
+    if (info && info->isValid()) {
+        const auto n = info->versionNumbers();
+        runningVersion_ = format(u"%0.%1.%2.%3").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]).str();
+    }
+    AppVersionKey key;
+    storedVersion_ = key.open() ? key.current() : String();
+}
+
+void App::saveVersionMarker()
+{
+    if (runningVersion_.empty() || runningVersion_ == storedVersion_)
+        return;
+    AppVersionKey key;
+    if (key.open())
+        key.setCurrent(runningVersion_);
+}
+
+int App::showMessage(const String& title, const String& text, long style)
+{
+    wxMessageDialog box(GetTopWindow(), toWx(text), toWx(title), style);
+    if (style & wxYES_NO)
+        box.SetYesNoCancelLabels("Abort", "Retry", "Ignore");
+    return box.ShowModal();
+}
+
+void App::handleCurrentException()
+{
+    try {
+        throw;
+    } catch (const NonFatalException& e) {
+        showMessage(String(u"Error"), e.message(), wxOK | wxICON_WARNING);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        const String text =
+            translate(u"An exception occurred:\r\n%1\r\n\r\nType:\r\n%2\r\n\r\nPress \"Abort\" to terminate the "
+                      u"program,\r\n\"Retry\" to exit the program normally and \"Ignore\" to try to continue.")
+                .arg(e.what())
+                .arg(boost::core::demangle(typeid(e).name()).c_str())
+                .str();
+        const int answer =
+            showMessage(String(u"Unhandled exception"), text, wxYES_NO | wxCANCEL | wxICON_ERROR);
+        if (answer == wxID_NO) {
+            if (wxWindow* top = GetTopWindow())
+                top->Destroy();
+        } else if (answer != wxID_CANCEL) {
+            std::abort();
+        }
+    }
+}
+
+void App::restart()
+{
+    wxWindow* top = GetTopWindow();
+    if (top != nullptr && top->Close(false))
+        gRelaunchOnExit = true;
+}
+
+void App::logStartupInfo()
+{
+    logging::Logger* logger = logging::getLogger();
+    if (logger == nullptr)
+        return;
+    const String version = runningVersion_.empty() ? String(u"0.0.0.0") : runningVersion_;
+    logger->info(String(u"ZARN Vantic Studio"), " Version: ", version,
+                 sizeof(void*) == 8 ? " (64 Bit)" : " (32 Bit)");
+    const wxPlatformInfo& platform = wxPlatformInfo::Get();
+    logger->info(fromWx(platform.GetOperatingSystemIdName()), " ", platform.GetOSMajorVersion(), ".",
+                 platform.GetOSMinorVersion(), ".", platform.GetOSMicroVersion());
+    logger->info(fromWx(wxGetOsDescription()));
+    __builtin_cpu_init();
+    logger->info("SSE Supported: ", __builtin_cpu_supports("sse") ? "Yes" : "No");
+    logger->info("SSE2 Supported: ", __builtin_cpu_supports("sse2") ? "Yes" : "No");
+}
+
+bool postToMainThread(const Signal0& signal)
+{
+    App* app = App::instance();
+    return app != nullptr && app->postToMainThread(signal);
+}
+
+bool isDarkTheme() noexcept
+{
+    return App::instance() != nullptr && App::instance()->darkTheme() == 1;
+}
+
+long adjustWindowBorder(long style) noexcept
+{
+    if (isDarkTheme() && (style & kBorderMask) == wxBORDER_THEME)
+        return (style & ~kBorderMask) | wxBORDER_SIMPLE;
+    return style;
+}
+
+long adjustControlBorder(long style) noexcept
+{
+    if (isDarkTheme() && (style & 0x0F200000) == 0)
+        return (style & ~kBorderMask) | wxBORDER_SIMPLE;
+    return style;
+}
+
+void setRelaunchOnExit(bool on) noexcept
+{
+    gRelaunchOnExit = on;
+}
+
+bool relaunchOnExit() noexcept
+{
+    return gRelaunchOnExit;
+}
+
+} // namespace zarn::gui::wx

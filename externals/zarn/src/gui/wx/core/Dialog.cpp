@@ -1,0 +1,125 @@
+#include "zarn/gui/wx/core/Dialog.h"
+
+#include "zarn/base/GuardedScopedFlag.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/StringWx.h"
+
+namespace zarn::gui::wx {
+
+Dialog::Dialog(wxWindow* parent, const String& title, long style, const wxString& name)
+    : wxDialog(parent, wxID_ANY, toWx(title), wxDefaultPosition, wxDefaultSize, style, name)
+{
+    Centre(wxBOTH);
+    Bind(wxEVT_CHAR_HOOK, &Dialog::onCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &Dialog::onCloseWindow, this);
+    Bind(wxEVT_BUTTON, &Dialog::onButton, this);
+    SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    SetForegroundColour(systemColour(wxSYS_COLOUR_BTNTEXT));
+}
+
+void Dialog::onAffirmative()
+{
+    endDialog(affirmativeId_);
+}
+
+void Dialog::onEscape()
+{
+    endDialog(escapeId_);
+}
+
+void Dialog::onCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && onEscapeKey())
+        return;
+    event.Skip();
+}
+
+bool Dialog::onEscapeKey()
+{
+    onEscape();
+    return true;
+}
+
+void Dialog::onButton(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (id == affirmativeId_) {
+        onAffirmative();
+    } else if (id == wxID_APPLY) {
+        if (Validate())
+            TransferDataFromWindow();
+    } else if (id == escapeId_ || (escapeId_ == -1 && id == wxID_CANCEL)) {
+        onEscape();
+    } else {
+        event.Skip();
+    }
+}
+
+void Dialog::emitEndSignal(int code)
+{
+    if (code == escapeId_)
+        rejected_.emit();
+    else if (code == affirmativeId_)
+        accepted_.emit();
+}
+
+void Dialog::endDialog(int code)
+{
+    if (ending_)
+        return;
+    const GuardedPtr<Dialog> self(this);
+    const GuardedScopedFlag endingScope(*this, ending_, true);
+    endNotified_ = true;
+    if (IsModal()) {
+        EndModal(code);
+        emitEndSignal(code);
+        return;
+    }
+    SetReturnCode(code);
+    emitEndSignal(code);
+    // A slot may have destroyed the dialog.
+    if (!self)
+        return;
+    EndDialog(code);
+    if (self && destroyOnClose_)
+        Destroy();
+}
+
+bool Dialog::Show(bool show)
+{
+    if (show) {
+        endNotified_ = false;
+        return wxDialog::Show(true);
+    }
+    const bool closeAfter = !IsModal() && destroyOnClose_ && IsShown();
+    const GuardedPtr<Dialog> self(this);
+    const bool result = wxDialog::Show(false);
+    if (closeAfter && self)
+        Close(false);
+    return result;
+}
+
+void Dialog::onCloseWindow(wxCloseEvent& event)
+{
+    if (!ending_) {
+        // The close box cancels.
+        onEscape();
+        return;
+    }
+    const GuardedPtr<Dialog> self(this);
+    if (!endNotified_) {
+        endNotified_ = true;
+        rejected_.emit();
+    }
+    if (!self)
+        return;
+    closed_.emit();
+    if (!self)
+        return;
+    if (destroyOnClose_ || !event.CanVeto())
+        Destroy();
+    else
+        event.Skip();
+}
+
+} // namespace zarn::gui::wx

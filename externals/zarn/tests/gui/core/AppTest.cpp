@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "platform/registry/MemoryRegistryStore.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/ScopedRegistryStore.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/AppVersionKey.h"
+#include "zarn/gui/wx/core/CircularReferenceError.h"
+
+#include "zarn/testing/WxTestApp.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+class AppTest : public zarn::test::WxAppTest<> {
+protected:
+    App& app() { return *App::instance(); }
+    // Runs pending events until the queue is quiet.
+    static void drain()
+    {
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessPendingEvents();
+    }
+};
+
+int gFilterCalls = 0;
+int stopFilter(void*, wxEvent&)
+{
+    ++gFilterCalls;
+    return 0;
+}
+int passFilter(void*, wxEvent&)
+{
+    ++gFilterCalls;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(AppTest, SignalsFromThreadsArriveInPostingOrder)
+{
+    ASSERT_NE(App::instance(), nullptr);
+    std::vector<int> order;
+    std::vector<Signal0> signals(4);
+    for (int i = 0; i < 4; ++i)
+        signals[static_cast<size_t>(i)].connect([&order, i] { order.push_back(i); });
+    std::thread worker([&] {
+        for (int round = 0; round < 50; ++round)
+            for (auto& s : signals)
+                postToMainThread(s);
+    });
+    worker.join();
+    // The pool refills as it empties: 200 posts go through a pool of 64.
+    drain();
+    ASSERT_EQ(order.size(), 200u);
+    for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i], static_cast<int>(i % 4));
+    EXPECT_GE(app().spareNodeCount(), App::kSparePoolSize);
+}
+
+TEST_F(AppTest, ASignalPostedTwiceRunsTwiceAndADeadOneNotAtAll)
+{
+    int runs = 0;
+    Signal0 twice;
+    twice.connect([&] { ++runs; });
+    auto dead = std::make_unique<Signal0>();
+    int deadRuns = 0;
+    dead->connect([&] { ++deadRuns; });
+    postToMainThread(twice);
+    postToMainThread(*dead);
+    postToMainThread(twice);
+    dead.reset();
+    drain();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(deadRuns, 0);
+}
+
+TEST_F(AppTest, QueuedSignalsRunInsideAModalLoop)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    std::vector<int> order;
+    Signal0 opener, second, closer;
+    wxDialog* dialog = new wxDialog(frame, wxID_ANY, "modal");
+    opener.connect([&] {
+        order.push_back(1);
+        dialog->ShowModal();
+        order.push_back(4);
+    });
+    second.connect([&] { order.push_back(2); });
+    closer.connect([&] {
+        order.push_back(3);
+        dialog->EndModal(wxID_OK);
+    });
+    postToMainThread(opener);
+    postToMainThread(second);
+    postToMainThread(closer);
+    drain();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    dialog->Destroy();
+    frame->Destroy();
+}
+
+TEST_F(AppTest, FiltersRunInOrderAndTheFirstAnswerWins)
+{
+    wxCommandEvent event(wxEVT_BUTTON);
+    gFilterCalls = 0;
+    app().addEventFilter(nullptr, passFilter);
+    app().addEventFilter(nullptr, stopFilter);
+    app().addEventFilter(nullptr, passFilter); // moves to the end
+    EXPECT_EQ(app().FilterEvent(event), 0);
+    EXPECT_EQ(gFilterCalls, 1);
+    app().removeEventFilter(nullptr, stopFilter);
+    gFilterCalls = 0;
+    EXPECT_EQ(app().FilterEvent(event), -1);
+    EXPECT_EQ(gFilterCalls, 1);
+    app().removeEventFilter(nullptr, passFilter);
+}
+
+TEST_F(AppTest, FocusChangesArePublished)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "focus");
+    wxWindow* a = new wxWindow(frame, wxID_ANY);
+    wxWindow* b = new wxWindow(frame, wxID_ANY);
+    std::vector<std::pair<wxWindow*, wxWindow*>> seen;
+    auto connection = app().focusChanged().connect([&](wxWindow* p, wxWindow* c) { seen.emplace_back(p, c); });
+    wxFocusEvent gain(wxEVT_SET_FOCUS);
+    gain.SetEventObject(b);
+    gain.SetWindow(a);
+    app().FilterEvent(gain);
+    app().FilterEvent(gain); // unchanged: no second emission
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(a, b));
+    app().focusChanged().disconnect(connection);
+    frame->Destroy();
+}
+
+TEST_F(AppTest, DarkBorderRule)
+{
+    app().setDarkTheme(0);
+    EXPECT_EQ(adjustWindowBorder(wxBORDER_THEME), wxBORDER_THEME);
+    EXPECT_EQ(adjustControlBorder(0), 0);
+    app().setDarkTheme(1);
+    EXPECT_EQ(adjustWindowBorder(wxBORDER_THEME | wxTAB_TRAVERSAL), wxBORDER_SIMPLE | wxTAB_TRAVERSAL);
+    EXPECT_EQ(adjustWindowBorder(wxBORDER_SUNKEN), wxBORDER_SUNKEN);
+    EXPECT_EQ(adjustControlBorder(wxBORDER_SUNKEN), wxBORDER_SUNKEN);
+    EXPECT_EQ(adjustControlBorder(0), wxBORDER_SIMPLE);
+    EXPECT_EQ(adjustControlBorder(wxBORDER_THEME), wxBORDER_SIMPLE);
+    app().setDarkTheme(0);
+}
+
+namespace {
+
+// Answers the exception report instead of a user.
+class ReportingApp : public App {
+public:
+    int showMessage(const String& title, const String& text, long) override
+    {
+        titles.push_back(title);
+        texts.push_back(text);
+        return wxID_CANCEL; // Ignore
+    }
+    std::vector<String> titles, texts;
+};
+
+} // namespace
+
+TEST(AppVersionMarkerTest, FirstRunWritesTheVersionAndAnUnchangedOneIsNotWritten)
+{
+    const auto store = std::make_shared<MemoryRegistryStore>();
+    const ScopedRegistryStore scoped(HKEY_CURRENT_USER, store);
+    String running;
+    {
+        App* outer = App::instance();
+        ReportingApp first;
+        EXPECT_EQ(App::instance(), &first);
+        (void)outer;
+        EXPECT_EQ(first.storedVersion(), u"");
+        running = first.runningVersion();
+        EXPECT_FALSE(running.empty());
+    }
+    {
+        AppVersionKey key;
+        ASSERT_TRUE(key.open());
+        EXPECT_EQ(key.current(), running);
+        key.setCurrent(u"9.9.9.9");
+    }
+    {
+        ReportingApp second;
+        EXPECT_EQ(second.storedVersion(), u"9.9.9.9");
+    }
+    {
+        AppVersionKey key;
+        ASSERT_TRUE(key.open());
+        EXPECT_EQ(key.current(), running);
+    }
+}
+
+TEST_F(AppTest, AFailingHandlerIsReportedAndTheLoopGoesOn)
+{
+    App* main = App::instance();
+    {
+        auto& reporter = static_cast<zarn::test::WxTestApp&>(*main);
+        reporter.titles.clear();
+        reporter.texts.clear();
+        try {
+            throw CircularReferenceError(String(u"SmartColour: Circular reference detected."));
+        } catch (...) {
+            EXPECT_TRUE(reporter.OnExceptionInMainLoop());
+        }
+        try {
+            throw std::runtime_error("boom");
+        } catch (...) {
+            EXPECT_TRUE(reporter.OnExceptionInMainLoop());
+        }
+        try {
+            throw std::bad_alloc();
+        } catch (...) {
+            EXPECT_THROW(reporter.OnExceptionInMainLoop(), std::bad_alloc);
+        }
+        try {
+            throw 42;
+        } catch (...) {
+            EXPECT_THROW(reporter.OnExceptionInMainLoop(), int);
+        }
+        ASSERT_EQ(reporter.titles.size(), 2u);
+        EXPECT_EQ(reporter.titles[0], u"Error");
+        EXPECT_EQ(reporter.texts[0], u"SmartColour: Circular reference detected.");
+        EXPECT_EQ(reporter.titles[1], u"Unhandled exception");
+        EXPECT_NE(reporter.texts[1].find(u"boom"), String::npos);
+        EXPECT_NE(reporter.texts[1].find(u"std::runtime_error"), String::npos);
+    }
+    EXPECT_EQ(App::instance(), main);
+}
