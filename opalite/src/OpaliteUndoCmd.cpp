@@ -252,8 +252,16 @@ OpaliteUndoCmdInsertStringUTF16::OpaliteUndoCmdInsertStringUTF16(OpaliteUndoProx
 
 std::u16string OpaliteUndoCmdInsertStringUTF16::read() const
 {
+    // The store's own text read: the typed reader refuses the version kind,
+    // whose text form the store reads and writes all the same.
     std::u16string text;
-    Opalite5::getUtf16(current(), vid(), text);
+    uint32_t needed = OP5_getUtf16(current(), vid(), nullptr, 0);
+    while (needed > text.size()) {
+        text.resize(needed);
+        needed = OP5_getUtf16(current(), vid(), text.data(), static_cast<uint32_t>(text.size()));
+    }
+    if (const auto nul = text.find(u'\0'); nul != std::u16string::npos)
+        text.resize(nul);
     return text;
 }
 

@@ -132,10 +132,15 @@ TEST_F(SetupItemHelpersTest, ReadsEveryKindAsItsVariantTag)
 TEST_F(SetupItemHelpersTest, VersionAndRecordAddressReadAsText)
 {
     const RCPtr<SetupItem> item = outputs->item(1);
-    // Written straight to the store: the undoable text write reads the old
-    // value through the text reader, which refuses the version.
     ASSERT_EQ(OP5_setUtf16(item->storeItem(), VID_VERSION, u"1.2"), 0u);
     item->setUtf16(VID_RECADDR, u"ab");
+    EXPECT_EQ(readVariant(*item, VID_VERSION).toString(), zarn::String(u"1.2"));
+    // The version is written undoably too, and undo gives the former one back.
+    const int before = history.position();
+    writeVariant(*item, VID_VERSION, Variant(zarn::String(u"3.4")));
+    EXPECT_EQ(readVariant(*item, VID_VERSION).toString(), zarn::String(u"3.4"));
+    ASSERT_EQ(history.position(), before + 1);
+    history.undo();
     EXPECT_EQ(readVariant(*item, VID_VERSION).toString(), zarn::String(u"1.2"));
     EXPECT_EQ(readVariant(*item, VID_RECADDR).type(), Variant::TypeString);
     writeVariant(*item, VID_RECADDR, Variant(zarn::String(u"cd")));
