@@ -113,6 +113,14 @@ ArchiveXml::~ArchiveXml()
 {
     if (closed_)
         return;
+    if (std::uncaught_exceptions() > uncaughtAtStart_ && !isReading()) {
+        // A serialisation ended by an error wrote only part of the document.
+        try {
+            logging::error("XML archive: writing ended by an error; \"", fileName(), "\" left as it was");
+        } catch (...) {
+        }
+        return;
+    }
     try {
         close();
     } catch (const Exception& e) {

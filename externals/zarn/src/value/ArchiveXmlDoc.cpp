@@ -154,6 +154,14 @@ ArchiveXmlDoc::~ArchiveXmlDoc()
         return;
     if (saved_ && savedNodes_ == document_->nodeCount() && savedPool_ == document_->poolSize())
         return;
+    if (std::uncaught_exceptions() > uncaughtAtStart_) {
+        // A serialisation ended by an error wrote only part of the document.
+        try {
+            logging::error("XML archive document: writing ended by an error; \"", fileName(), "\" left as it was");
+        } catch (...) {
+        }
+        return;
+    }
     // A destructor cannot throw: whatever fails here is logged, and a zarn
     // failure goes to whoever listens for warnings as well.
     try {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <typeinfo>
 
 #include <sys/stat.h>
@@ -626,4 +627,42 @@ TEST(ArchiveXml, CommentsStayInTheDocumentNotInTheText)
     ASSERT_NE(copied, nullptr);
     ASSERT_NE(copied->firstChild()->asComment(), nullptr);
     EXPECT_EQ(copied->firstChild()->asComment()->text(), u"note");
+}
+
+// A serialisation that an error cuts short leaves the previous file, in both
+// archives that save when they end.
+TEST(ArchiveXml, WritingEndedByAnErrorLeavesThePreviousFile)
+{
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("kept.xml");
+    {
+        ArchiveXml writer(path, kWrite);
+        int v = 1;
+        serializeElement(writer, L"v", v);
+    }
+    const std::string before = readFile(path);
+    auto cutShort = [&](auto& archive) {
+        int v = 2;
+        serializeElement(archive, L"v", v);
+        throw std::runtime_error("serialisation failed half-way");
+    };
+    test::ScopedMemoryLogger log;
+    EXPECT_THROW(
+        {
+            ArchiveXml writer(path, kWrite);
+            cutShort(writer);
+        },
+        std::runtime_error);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_THROW(
+        {
+            ArchiveXmlDoc writer(path, kWrite);
+            cutShort(writer);
+        },
+        std::runtime_error);
+    EXPECT_EQ(readFile(path), before);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("left as it was") != std::string::npos; }),
+              2);
 }

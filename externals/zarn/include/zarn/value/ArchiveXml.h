@@ -8,6 +8,7 @@
 // and characters beyond the BMP included).
 
 #include <cstdint>
+#include <exception>
 #include <iosfwd>
 #include <string>
 
@@ -77,6 +78,9 @@ private:
     [[noreturn]] void rethrowOpenFailure() const;
 
     bool closed_ = false;
+    // Exceptions in flight when the archive was made: one more at its end
+    // means the serialisation was cut short, and the target is left alone.
+    int uncaughtAtStart_ = std::uncaught_exceptions();
     bool pretty_ = false;
     int indentStep_ = 4;
     bool indentWithTabs_ = true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -227,6 +228,9 @@ private:
     int indentCount_ = 0;
     // Only the archive made on the file name saves it when it ends.
     bool ownsFile_ = false;
+    // Exceptions in flight when the archive was made: one more at its end
+    // means the serialisation was cut short, and the target is left alone.
+    int uncaughtAtStart_ = std::uncaught_exceptions();
     bool saved_ = false;
     size_t savedNodes_ = 0;
     size_t savedPool_ = 0;
