@@ -1,10 +1,6 @@
 #include "devices/Driver.h"
 
-#include "devices/DriverInfo.h"
-
 namespace Display {
-
-DriverInfo::~DriverInfo() = default;
 
 Driver::~Driver() = default;
 

@@ -10,6 +10,17 @@ DriverFactory::~DriverFactory() = default;
 
 zarn::String DriverFactory::name() const { return checkInfo()->name; }
 
+zarn::String DriverFactory::description() const
+{
+    zarn::String text = checkInfo()->description();
+    const zarn::String serial = serialNumber();
+    if (serial.empty())
+        return text;
+    return zarn::translate(u"%0, serial: %1").arg(text).arg(serial).str();
+}
+
+zarn::String DriverFactory::icon() const { return checkInfo()->icon(); }
+
 std::shared_ptr<const DriverInfo> DriverFactory::checkInfo() const
 {
     auto info = driverInfo();

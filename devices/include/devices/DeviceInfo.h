@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "devices/NumberPair.h"
+
 namespace Display {
 
 class DriverInfo;
@@ -27,6 +29,11 @@ struct DeviceInfo {
     bool vectorFont = false;
     // The model descriptor of the driver that produced the record.
     std::shared_ptr<const DriverInfo> driverInfo;
+
+    // The version after the 8-character model code of the identity text, or
+    // the 5-character firmware version when that part has no separator.
+    // Returned whether valid or not.
+    NumberPair effectiveFirmwareVersion() const;
 };
 
 } // namespace Display

@@ -34,7 +34,11 @@ public:
     virtual bool isSameDevice(const DriverFactory& other) const = 0;
     virtual bool isValid() const { return true; }
     virtual zarn::String name() const;
+    // The model's description, with ", serial: " and the serial number when there is one.
+    virtual zarn::String description() const;
     virtual zarn::String serialNumber() const { return {}; }
+    // The model's image resource name.
+    virtual zarn::String icon() const;
     virtual bool isSimulated() const { return false; }
 
     // The descriptor of driverInfo(); throws zarn::Exception "Driver Info not

@@ -27,7 +27,17 @@ public:
         : DriverInfo(0x1234, 0x0042, std::move(name)), family_(family), vectorFonts_(vectorFonts)
     {
     }
+    bool setupSizeInHeader() const override { return false; }
+    bool modelFlag3() const override { return false; }
+    bool isLogger() const override { return false; }
+    bool usesSecondRecordTable(const DeviceInfo&) const override { return false; }
+    bool isAutoSelectable() const override { return true; }
+    std::vector<zarn::String> firmwarePrefixes() const override { return {}; }
+    std::vector<zarn::String> obdAppletPrefixes() const override { return {}; }
+    bool hasDeviceInfo() const override { return true; }
+    uint16_t type() const override { return 0; }
     bool supportsVectorFonts(const DeviceInfo&, NumberPair) const override { return vectorFonts_; }
+    NumberPair trackDbVersion(const DeviceInfo&) const override { return {}; }
     int family() const override { return family_; }
 
 private:
