@@ -1,5 +1,7 @@
 #include "devices/Task.h"
 
+#include <opalite/SetupModel.h>
+
 #include <algorithm>
 
 #include "devices/DriverFactory.h"
@@ -165,6 +167,11 @@ bool Task::checkDisplayType()
         return false;
     }
     return true;
+}
+
+bool Task::setupMaySupportVectorFonts() const
+{
+    return info_.setup && info_.setup->displayTypeInfo().may_support_vector_fonts;
 }
 
 bool Task::vectorFontsSupported(const DeviceInfo& device, const NumberPair& bootCodeVersion) const

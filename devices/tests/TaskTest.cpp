@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <opalite/SetupModel.h>
+
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -67,7 +69,7 @@ protected:
     void afterEraseLog() override { call("afterEraseLog", onAfterEraseLog); }
     void afterGetBootCodeVersion() override { call("afterGetBootCodeVersion", onAfterBootCode); }
     void afterGetDeviceInfo() override { call("afterGetDeviceInfo", onAfterDeviceInfo); }
-    bool setupMaySupportVectorFonts() const override { return setupVectorFonts; }
+    bool setupMaySupportVectorFonts() const override { return setupVectorFonts || Task::setupMaySupportVectorFonts(); }
 
 private:
     void call(const char* name, const Hook& hook)
@@ -598,6 +600,25 @@ TEST_F(TaskTest, VectorFontAnswer)
     device.vectorFontKnown = true;
     device.vectorFont = false;
     EXPECT_FALSE(task->vectorFontsSupported(device, boot));
+}
+
+// Without a word from the device, the open setup's display type decides
+// whether the model is asked at all.
+TEST_F(TaskTest, VectorFontAnswerFollowsTheSetupsDisplayType)
+{
+    auto fontModel = std::make_shared<FakeDriverInfo>(1, true);
+    callback.factory = std::make_shared<FakeDriverFactory>(fontModel, script);
+    for (const auto& [displayType, expected] : {std::pair<uint16_t, bool>{4, true}, {1, false}}) {
+        TaskArgs args;
+        args.service = &service;
+        args.callback = &callback;
+        args.info.setup = SetupModel::createNew(displayType);
+        ASSERT_EQ(args.info.setup->displayTypeInfo().may_support_vector_fonts, expected);
+        auto task = std::make_shared<TestTask>(std::move(args));
+        task->onStart = [](TestTask& t) { t.asyncOpenDriver([&t] { t.finish(Error()); }); };
+        ASSERT_TRUE(run(*task));
+        EXPECT_EQ(task->vectorFontsSupported(DeviceInfo(), NumberPair("02x00")), expected) << displayType;
+    }
 }
 
 } // namespace

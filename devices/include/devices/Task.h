@@ -165,9 +165,9 @@ protected:
     virtual void afterGetBootCodeVersion() {}
     virtual void afterGetDeviceInfo() {}
     virtual void afterUploadFirmware() {}
-    // Whether the open setup's display type may support vector fonts. The
-    // setup model answers this for the task kinds that export a setup.
-    virtual bool setupMaySupportVectorFonts() const { return false; }
+    // Whether the open setup's display type may support vector fonts; false
+    // without a setup.
+    virtual bool setupMaySupportVectorFonts() const;
 
     // Writes the line to the application log, then emits `message`.
     void postMessage(zarn::logging::Level level, const zarn::String& text);
