@@ -14,6 +14,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
+#include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/AppVersionKey.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
@@ -71,6 +72,8 @@ App::~App()
 {
     if (gApp == this)
         gApp = previous_;
+    // Their workers post through this App's queue.
+    AnimTimer::shutdownAll();
     {
         // Signals not yet emitted are dropped.
         std::lock_guard lock(queueLock_);
