@@ -10,6 +10,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/ScopedRegistryStore.h"
+#include "zarn/base/Exception.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/AppVersionKey.h"
 #include "zarn/gui/wx/core/CircularReferenceError.h"
@@ -239,4 +240,24 @@ TEST_F(AppTest, AFailingHandlerIsReportedAndTheLoopGoesOn)
         EXPECT_NE(reporter.texts[1].find(u"std::runtime_error"), String::npos);
     }
     EXPECT_EQ(App::instance(), main);
+}
+
+TEST_F(AppTest, HooksOfTheProgramsApplicationClassHaveSafeDefaults)
+{
+    EXPECT_EQ(&app().imageResources(), &app().resourceProvider());
+    EXPECT_FALSE(app().startedAsServer());
+    app().setStartedAsServer(true);
+    EXPECT_TRUE(app().startedAsServer());
+    app().setStartedAsServer(false);
+
+    try {
+        app().tempFileName(String(u".tmp"));
+        ADD_FAILURE() << "a temporary name without the program's application class";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), String(u"App::tempFileName not implemented"));
+    }
+    if (app().hasUserSettings())
+        EXPECT_EQ(&app().settings(), &app().userSettings());
+    else
+        EXPECT_THROW(app().settings(), Exception);
 }

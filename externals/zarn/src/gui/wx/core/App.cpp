@@ -249,6 +249,16 @@ void App::runQueue()
     }
 }
 
+ISettings& App::settings()
+{
+    return userSettings();
+}
+
+String App::tempFileName(const String&)
+{
+    throw Exception(String(u"App::tempFileName not implemented"));
+}
+
 void App::loadVersionMarker()
 {
     const auto info = VersionInfo::forModule();
