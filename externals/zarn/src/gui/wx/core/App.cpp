@@ -20,6 +20,7 @@
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/VersionInfo.h"
+#include "zarn/os/VersionNumber.h"
 
 extern char** environ;
 
@@ -264,7 +265,7 @@ void App::loadVersionMarker()
     const auto info = VersionInfo::forModule();
     if (info && info->isValid()) {
         const auto n = info->versionNumbers();
-        runningVersion_ = format(u"%0.%1.%2.%3").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]).str();
+        runningVersion_ = VersionNumber{n[0], n[1], n[2], n[3]}.toString();
     }
     AppVersionKey key;
     storedVersion_ = key.open() ? key.current() : String();
