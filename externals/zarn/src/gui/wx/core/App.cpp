@@ -28,7 +28,8 @@ namespace zarn::gui::wx {
 
 namespace {
 
-App* gApp = nullptr;
+// Read by worker threads (the animation clocks post through it).
+std::atomic<App*> gApp{nullptr};
 bool gRelaunchOnExit = false;
 bool gDispatchGuard = false;
 
@@ -64,15 +65,14 @@ App::App()
 {
     refillSpareNodes();
     Bind(EVT_RUN_POSTED_SIGNALS, &App::onWake, this);
-    previous_ = gApp;
-    gApp = this;
+    previous_ = gApp.exchange(this);
     loadVersionMarker();
 }
 
 App::~App()
 {
-    if (gApp == this)
-        gApp = previous_;
+    App* self = this;
+    gApp.compare_exchange_strong(self, previous_);
     // Their workers post through this App's queue.
     AnimTimer::shutdownAll();
     {
@@ -90,7 +90,7 @@ App::~App()
 
 App* App::instance() noexcept
 {
-    return gApp;
+    return gApp.load();
 }
 
 int App::OnExit()
