@@ -13,7 +13,6 @@
 #include "zarn/settings/Settings.h"
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/thread/Thread.h"
-#include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/widgets/HelpIdRegistry.h"
 #include "zarn/gui/wx/widgets/MessageBox.h"
@@ -94,7 +93,6 @@ bool App::OnInit()
 int App::OnExit()
 {
     flushSettings();
-    zarn::gui::wx::AnimTimer::destroyInstance();
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();

@@ -134,7 +134,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        AnimTimer::destroyInstance();
+        AnimTimer::shutdownAll();
         WxAppTest::TearDownTestSuite();
     }
 
@@ -146,7 +146,7 @@ protected:
     {
         return std::make_unique<CacheContextDefault>(folder(), queueThreads, 2);
     }
-    static void tick() { AnimTimer::instance()->fire(); }
+    static void tick() { AnimTimer::instance()->onTick(); }
 
     zarn::test::ScopedMemoryLogger log_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/ScopedRegistryStore.h"
+#include "zarn/base/Exception.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/AppVersionKey.h"
 #include "zarn/gui/wx/core/CircularReferenceError.h"
 
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -239,4 +242,58 @@ TEST_F(AppTest, AFailingHandlerIsReportedAndTheLoopGoesOn)
         EXPECT_NE(reporter.texts[1].find(u"std::runtime_error"), String::npos);
     }
     EXPECT_EQ(App::instance(), main);
+}
+
+TEST_F(AppTest, HooksOfTheProgramsApplicationClassHaveSafeDefaults)
+{
+    EXPECT_EQ(&app().imageResources(), &app().resourceProvider());
+    EXPECT_FALSE(app().startedAsServer());
+    app().setStartedAsServer(true);
+    EXPECT_TRUE(app().startedAsServer());
+    app().setStartedAsServer(false);
+
+    try {
+        app().tempFileName(String(u".tmp"));
+        ADD_FAILURE() << "a temporary name without the program's application class";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), String(u"App::tempFileName not implemented"));
+    }
+    if (app().hasUserSettings())
+        EXPECT_EQ(&app().settings(), &app().userSettings());
+    else
+        EXPECT_THROW(app().settings(), Exception);
+}
+
+TEST_F(AppTest, StartupLinesNameTheVersionTheSystemAndTheProcessorFeatures)
+{
+    std::vector<std::string> lines;
+    {
+        zarn::test::ScopedMemoryLogger log(3);
+        app().logStartupInfo();
+        lines = log.lines();
+        EXPECT_EQ(log.flushes(), 5);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    const std::string version =
+        app().runningVersion().empty() ? std::string("0.0.0.0") : toUtf8(app().runningVersion());
+    const auto text = [&](size_t i) {
+        const std::string& line = lines[i];
+        const size_t tag = line.find("<Info> :");
+        EXPECT_NE(tag, std::string::npos) << line;
+        std::string rest = tag == std::string::npos ? line : line.substr(tag + 8);
+        while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
+            rest.pop_back();
+        return rest;
+    };
+    EXPECT_EQ(text(0), "ZARN Vantic Studio Version: " + version + " (64 Bit)");
+    EXPECT_NE(text(1).find('.'), std::string::npos);
+    EXPECT_FALSE(text(2).empty());
+    EXPECT_TRUE(text(3) == "SSE Supported: Yes" || text(3) == "SSE Supported: No") << text(3);
+    EXPECT_TRUE(text(4) == "SSE2 Supported: Yes" || text(4) == "SSE2 Supported: No") << text(4);
+
+    // Info lines are flushed only under a threshold of Info or above.
+    zarn::test::ScopedMemoryLogger quiet(2);
+    app().logStartupInfo();
+    EXPECT_EQ(quiet.lines().size(), 5u);
+    EXPECT_EQ(quiet.flushes(), 0);
 }

@@ -14,11 +14,13 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
+#include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/AppVersionKey.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/VersionInfo.h"
+#include "zarn/os/VersionNumber.h"
 
 extern char** environ;
 
@@ -26,7 +28,8 @@ namespace zarn::gui::wx {
 
 namespace {
 
-App* gApp = nullptr;
+// Read by worker threads (the animation clocks post through it).
+std::atomic<App*> gApp{nullptr};
 bool gRelaunchOnExit = false;
 bool gDispatchGuard = false;
 
@@ -62,15 +65,16 @@ App::App()
 {
     refillSpareNodes();
     Bind(EVT_RUN_POSTED_SIGNALS, &App::onWake, this);
-    previous_ = gApp;
-    gApp = this;
+    previous_ = gApp.exchange(this);
     loadVersionMarker();
 }
 
 App::~App()
 {
-    if (gApp == this)
-        gApp = previous_;
+    App* self = this;
+    gApp.compare_exchange_strong(self, previous_);
+    // Their workers post through this App's queue.
+    AnimTimer::shutdownAll();
     {
         // Signals not yet emitted are dropped.
         std::lock_guard lock(queueLock_);
@@ -86,7 +90,7 @@ App::~App()
 
 App* App::instance() noexcept
 {
-    return gApp;
+    return gApp.load();
 }
 
 int App::OnExit()
@@ -246,12 +250,22 @@ void App::runQueue()
     }
 }
 
+ISettings& App::settings()
+{
+    return userSettings();
+}
+
+String App::tempFileName(const String&)
+{
+    throw Exception(String(u"App::tempFileName not implemented"));
+}
+
 void App::loadVersionMarker()
 {
     const auto info = VersionInfo::forModule();
     if (info && info->isValid()) {
         const auto n = info->versionNumbers();
-        runningVersion_ = format(u"%0.%1.%2.%3").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]).str();
+        runningVersion_ = VersionNumber{n[0], n[1], n[2], n[3]}.toString();
     }
     AppVersionKey key;
     storedVersion_ = key.open() ? key.current() : String();

@@ -81,7 +81,7 @@ private:
     std::shared_ptr<AsyncService> secondary_;
     std::unique_ptr<AsyncDiskCacheQueue> touchQueue_;
     std::unique_ptr<AsyncDiskCacheQueue> loadQueue_;
-    GuardedPtr<AnimTimer> animTimer_;
+    RefCountedGuardedPtr<AnimTimer> animTimer_;
     std::atomic<uint32_t> generation_{0};
 };
 

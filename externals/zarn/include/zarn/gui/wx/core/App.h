@@ -39,6 +39,12 @@ public:
     int FilterEvent(wxEvent& event) override;
 
     virtual void beforeDialog() {}
+    // The program's settings store: by default the one installed with
+    // setUserSettings (Exception when there is none).
+    virtual ISettings& settings();
+    // A new temporary file name; the program's application class makes them.
+    // Exception "App::tempFileName not implemented" otherwise.
+    virtual String tempFileName(const String& extension);
     virtual void startAutomaticUpdateCheck() {}
     virtual void startInteractiveUpdateCheck() {}
     virtual void startTestUpdateCheck() {}
@@ -59,6 +65,12 @@ public:
     const Signal0& exiting() const noexcept { return exiting_; }
     const Signal2<wxWindow*, wxWindow*>& focusChanged() const noexcept { return focusChanged_; }
     const Signal1<bool>& activated() const noexcept { return activated_; }
+
+    // The program's image resources, by kind, name and scale.
+    ResourceProvider& imageResources() noexcept { return resourceProvider(); }
+    // Set by the program when it was started as an automation server.
+    bool startedAsServer() const noexcept { return startedAsServer_; }
+    void setStartedAsServer(bool on) noexcept { startedAsServer_ = on; }
 
     const String& storedVersion() const noexcept { return storedVersion_; }
     const String& runningVersion() const noexcept { return runningVersion_; }
@@ -102,6 +114,7 @@ private:
 
     String storedVersion_;
     String runningVersion_;
+    bool startedAsServer_ = false;
     // The program has one App; a short-lived second one (tests) hands the
     // process pointer back when it goes.
     App* previous_ = nullptr;

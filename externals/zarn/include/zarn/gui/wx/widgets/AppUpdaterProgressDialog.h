@@ -51,7 +51,7 @@ private:
     wxStaticText* detail_ = nullptr;
     wxButton* install_ = nullptr;
     wxButton* cancel_ = nullptr;
-    GuardedPtr<AnimTimer> timer_;
+    RefCountedGuardedPtr<AnimTimer> timer_;
     SettingsPropertyList settings_;
     String lastDetail_;
     bool pulsing_ = false;
