@@ -6,7 +6,7 @@
 #include <wx/settings.h>
 
 #include "zarn/testing/WxTestApp.h"
-#include "zarn/gui/wx/widgets/Label.h"
+#include "zarn/gui/wx/core/LabelDivider.h"
 
 namespace zarn {
 namespace {
