@@ -1,15 +1,17 @@
-// Wrapping labels and their layout requests, dark and disabled drawing, and
-// the render cache.
+// Wrapping labels and their layout requests, dark and disabled drawing, the
+// divider rule and the render cache.
 #include <gtest/gtest.h>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -81,6 +83,20 @@ protected:
             for (int x = 0; x < size.x; ++x)
                 out.emplace_back(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
         return out;
+    }
+    // The middle row (or one dy below it) of a 200 x 20 label.
+    static std::vector<wxColour> pixelRow(Label& label, int dy = 0)
+    {
+        label.SetSize(label.FromDIP(wxSize(200, 20)));
+        const std::vector<wxColour> all = pixels(label);
+        const wxSize size = label.GetClientSize();
+        const auto row = all.begin() + (size.y / 2 + dy) * size.x;
+        return std::vector<wxColour>(row, row + size.x);
+    }
+    static wxColour shadow()
+    {
+        const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+        return wxColour(c.Red(), c.Green(), c.Blue());
     }
     static bool contains(const std::vector<wxColour>& pixels, const wxColour& colour)
     {
@@ -211,4 +227,46 @@ TEST_F(LabelTest, RenderCacheIsRedrawnWhenTheTextOrStateChanges)
     label.SetLabel("");
     for (const wxColour& c : pixels(label))
         ASSERT_EQ(c, background);
+}
+
+TEST_F(LabelTest, IsALabelWithTheDividerFlag)
+{
+    Label plain(frame_, u"Plain");
+    LabelDivider divider(frame_, u"Section");
+    EXPECT_EQ(plain.GetName(), "staticText");
+    EXPECT_FALSE(plain.isDivider());
+    EXPECT_TRUE(divider.isDivider());
+    EXPECT_EQ(divider.GetLabel(), "Section");
+    EXPECT_FALSE(plain.AcceptsFocus());
+}
+
+TEST_F(LabelTest, RuleStartsOneCharacterAfterTheText)
+{
+    ASSERT_NE(shadow(), *wxWHITE);
+    LabelDivider divider(frame_, u"Section");
+    const std::vector<wxColour> row = pixelRow(divider);
+    wxClientDC dc(&divider);
+    dc.SetFont(divider.GetFont());
+    const int start = dc.GetTextExtent("Section").x + dc.GetCharWidth();
+    ASSERT_LT(start, int(row.size()));
+    EXPECT_NE(row[start - 1], shadow());
+    EXPECT_EQ(row[start], shadow());
+    EXPECT_EQ(row.back(), shadow());
+}
+
+TEST_F(LabelTest, EmptyTextDrawsTheRuleAcrossTheWholeWidth)
+{
+    LabelDivider divider(frame_, u"");
+    for (const wxColour& c : pixelRow(divider))
+        EXPECT_EQ(c, shadow());
+    // one pixel high
+    for (int dy : {-1, 1})
+        EXPECT_EQ(pixelRow(divider, dy)[100], *wxWHITE);
+}
+
+TEST_F(LabelTest, PlainLabelsDrawNoRule)
+{
+    Label plain(frame_, u"");
+    for (const wxColour& c : pixelRow(plain))
+        EXPECT_EQ(c, *wxWHITE);
 }
