@@ -1,0 +1,229 @@
+#include "zarn/gui/wx/core/Label.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/sizer.h>
+
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/StringWx.h"
+
+namespace zarn::gui::wx {
+
+namespace {
+
+constexpr long kAlignmentBits = 0x0F00;
+constexpr int kGreyText = 17;
+constexpr int kButtonShadow = 16;
+
+} // namespace
+
+Label::Label(wxWindow* parent, const String& text, long style)
+    : wxGenericStaticText(parent, wxID_ANY, toWx(text), wxDefaultPosition, wxDefaultSize, style, wxS("staticText")),
+      unwrappedText_(text)
+{
+    Bind(wxEVT_PAINT, &Label::onPaint, this);
+    Bind(EVT_UPDATE_LAYOUT, &Label::onUpdateLayout, this);
+}
+
+void Label::setWrap(bool on)
+{
+    if (wrap_ == on)
+        return;
+    wrap_ = on;
+    if (!on) {
+        SetLabel(toWx(unwrappedText_));
+        return;
+    }
+    const wxSize size = GetSize();
+    if (size.x > 0)
+        DoSetSize(wxDefaultCoord, wxDefaultCoord, size.x, size.y, wxSIZE_USE_EXISTING);
+}
+
+void Label::enableRenderCache()
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    renderCache_ = std::make_unique<wxBitmap>();
+    dirty_ = true;
+    Refresh();
+}
+
+void Label::requestLayoutUpdate()
+{
+    if (layoutUpdatePending_)
+        return;
+    layoutUpdatePending_ = true;
+    InvalidateBestSize();
+    // Pending events die with the label, so a destroyed label is never laid out.
+    AddPendingEvent(UpdateLayoutEvent());
+}
+
+void Label::setDivider(bool on)
+{
+    if (divider_ == on)
+        return;
+    divider_ = on;
+    dirty_ = true;
+    Refresh();
+}
+
+bool Label::drawsItself() const
+{
+    return divider_ || isDarkTheme() || renderCache_ != nullptr;
+}
+
+void Label::SetLabel(const wxString& text)
+{
+    if (renderCache_ != nullptr && text != GetLabel()) {
+        dirty_ = true;
+        Refresh();
+    }
+    if (!inResize_)
+        unwrappedText_ = fromWx(text);
+    wxGenericStaticText::SetLabel(text);
+}
+
+bool Label::Enable(bool enable)
+{
+    if (!wxGenericStaticText::Enable(enable))
+        return false;
+    dirty_ = true;
+    Refresh();
+    return true;
+}
+
+bool Label::SetForegroundColour(const wxColour& colour)
+{
+    dirty_ = true;
+    return wxGenericStaticText::SetForegroundColour(colour);
+}
+
+bool Label::SetBackgroundColour(const wxColour& colour)
+{
+    dirty_ = true;
+    return wxGenericStaticText::SetBackgroundColour(colour);
+}
+
+bool Label::SetFont(const wxFont& font)
+{
+    dirty_ = true;
+    return wxGenericStaticText::SetFont(font);
+}
+
+void Label::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    if (wrap_ && !inResize_)
+        wrapTo(width, height, sizeFlags);
+    wxGenericStaticText::DoSetSize(x, y, width, height, sizeFlags);
+    Refresh();
+}
+
+void Label::wrapTo(int width, int height, int sizeFlags)
+{
+    // -1 keeps the current side unless the caller asked for the best one.
+    if (width < 0)
+        width = (sizeFlags & wxSIZE_AUTO_WIDTH) != 0 ? -1 : GetSize().x;
+    const bool autoHeight = height < 0 && (sizeFlags & wxSIZE_AUTO_HEIGHT) != 0;
+    if (height < 0 && !autoHeight)
+        height = GetSize().y;
+
+    inResize_ = true;
+    // No auto-resize while the text is re-set: the size being applied wins.
+    const long style = m_windowStyle;
+    m_windowStyle |= wxST_NO_AUTORESIZE;
+    wxGenericStaticText::SetLabel(toWx(unwrappedText_));
+    Wrap(width);
+    m_windowStyle = style;
+    InvalidateBestSize();
+
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const int needed = dc.GetMultiLineTextExtent(GetLabelText()).y;
+    const int previousMin = GetMinSize().y;
+    SetMinSize(wxSize(-1, needed));
+    // Asking again when the container already knows this height (and still
+    // gives less) would re-layout forever.
+    if (!autoHeight && height < needed && needed != previousMin)
+        requestLayoutUpdate();
+    inResize_ = false;
+}
+
+void Label::onUpdateLayout(UpdateLayoutEvent& event)
+{
+    event.Skip();
+    layoutUpdatePending_ = false;
+    if (!wrap_)
+        return;
+    wxWindow* outermost = this;
+    for (;;) {
+        wxSizer* sizer = outermost->GetContainingSizer();
+        wxWindow* container = sizer != nullptr ? sizer->GetContainingWindow() : nullptr;
+        if (container == nullptr || container == outermost)
+            break;
+        outermost = container;
+    }
+    outermost->Layout();
+    outermost->Refresh();
+    outermost->Update();
+}
+
+void Label::onPaint(wxPaintEvent& event)
+{
+    if (!drawsItself()) {
+        event.Skip();
+        return;
+    }
+    wxPaintDC dc(this);
+    paintTo(dc);
+}
+
+void Label::paintTo(wxDC& dc)
+{
+    const wxSize size = GetClientSize();
+    if (renderCache_ == nullptr) {
+        drawContent(dc, size);
+        return;
+    }
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (!renderCache_->IsOk() || renderCache_->GetSize() != size) {
+        renderCache_->Create(size);
+        dirty_ = true;
+    }
+    if (dirty_) {
+        dirty_ = false;
+        wxMemoryDC memory(*renderCache_);
+        const wxWindow* parent = GetParent();
+        memory.SetBackground(wxBrush(parent != nullptr ? parent->GetBackgroundColour() : GetBackgroundColour()));
+        memory.Clear();
+        drawContent(memory, size);
+    }
+    dc.DrawBitmap(*renderCache_, 0, 0);
+}
+
+void Label::drawContent(wxDC& dc, const wxSize& size)
+{
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : systemColour(kGreyText));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.DrawLabel(GetLabelText(), wxNullBitmap, wxRect(wxPoint(0, 0), size),
+                 static_cast<int>(GetWindowStyleFlag() & kAlignmentBits), -1);
+    if (divider_)
+        drawDivider(dc, size);
+}
+
+void Label::drawDivider(wxDC& dc, const wxSize& size)
+{
+    const wxString text = GetLabelText();
+    // An empty heading is a rule across the whole width.
+    const int start = text.empty() ? 0 : dc.GetMultiLineTextExtent(text).x + dc.GetCharWidth();
+    if (start >= size.x)
+        return;
+    // A one-pixel rule filled as a rectangle: a line's ends would be
+    // antialiased into half-covered pixels on cairo.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(systemColour(kButtonShadow), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(start, size.y / 2, size.x - start, 1);
+}
+
+} // namespace zarn::gui::wx
