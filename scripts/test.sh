@@ -46,6 +46,9 @@ cd "$build"
 export HOME="$build/test-home"
 mkdir -p "$HOME"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+# No accessibility bus or dconf: GTK would look for them over D-Bus, which a
+# test machine may not run, and a start-up waiting on it can hang a test.
+export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
 run_ctest() {
   xvfb-run -a -s "-screen 0 1920x1080x24" \
