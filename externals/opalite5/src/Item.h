@@ -66,15 +66,27 @@ public:
     // The bytes of a value kept in memory; false when absent or on disk.
     bool findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
     {
-        // Repeated reads of one value, inline.
+        // Values are mostly read in order, each a few times: the record last
+        // found and the one after it answer inline.
         if (packed_) {
-            const uint32_t at = packedHint_.load(std::memory_order_relaxed);
-            uint16_t found;
-            std::memcpy(&found, packed_ + at, 2);
-            if (found == vid) {
-                std::memcpy(&size, packed_ + at + 3, 4);
-                bytes = packed_ + at + 7;
-                return true;
+            uint32_t at = packedHint_.load(std::memory_order_relaxed);
+            for (int step = 0; step < 2; ++step) {
+                uint16_t found;
+                uint32_t length;
+                std::memcpy(&found, packed_ + at, 2);
+                std::memcpy(&length, packed_ + at + 3, 4);
+                if (found == vid) {
+                    if (step)
+                        packedHint_.store(at, std::memory_order_relaxed);
+                    size = length;
+                    bytes = packed_ + at + 7;
+                    return true;
+                }
+                // Records were checked at load and tile the image exactly;
+                // after the last comes the first, as a new pass starts there.
+                at += 7 + length;
+                if (at >= packedBytes_)
+                    at = 0;
             }
         }
         return findBytesSlow(vid, bytes, size);
