@@ -346,10 +346,20 @@ bool SetupItemImpl::hasValue(uint16_t vid) const
 
 bool SetupItemImpl::valueList(std::vector<uint16_t>& vids) const
 {
-    vids.clear();
-    if (!isValid())
+    if (!isValid()) {
+        vids.clear();
         return false;
-    Opalite5::getValueList(handle_, vids);
+    }
+    // Most items have a few values: one store call into a buffer on the
+    // stack, a second only for a longer list.
+    uint16_t first[32];
+    const uint32_t count = OP5_getValueList(handle_, first, std::size(first));
+    if (count <= std::size(first)) {
+        vids.assign(first, first + count);
+        return true;
+    }
+    vids.resize(count);
+    OP5_getValueList(handle_, vids.data(), count);
     return true;
 }
 
