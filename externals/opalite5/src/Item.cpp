@@ -153,8 +153,10 @@ uint16_t Item::valueVid(uint32_t index) const noexcept
 bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
 {
     if (!packed_) {
-        for (const ValueNode* value : values_) {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const ValueNode* value = values_[i];
             if (value->vid() == vid) {
+                valueHint_.store(static_cast<uint32_t>(i), std::memory_order_relaxed);
                 bytes = value->data();
                 size = value->size();
                 return bytes != nullptr;
@@ -169,7 +171,7 @@ bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) co
             return true;
         bytes = record.bytes;
         size = record.size;
-        packedHint_.store(static_cast<uint32_t>(record.bytes - 7 - packed_), std::memory_order_relaxed);
+        valueHint_.store(static_cast<uint32_t>(record.bytes - 7 - packed_), std::memory_order_relaxed);
         found = true;
         return false;
     });

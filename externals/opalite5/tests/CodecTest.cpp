@@ -185,14 +185,21 @@ TEST(Op5CodecTest, LoadedValuesAnswerInEveryReadOrder)
     for (const auto& [name, order] : orders)
         expectSame(order, name);
 
-    // A write and a delete move the item's values out of the loaded image.
+    // A write moves the item's values out of the loaded image into value
+    // nodes, which answer the same orders; a delete shortens their list
+    // under the place last found.
     setNumber<uint16_t>(source, 8000, 0x1234);
     setNumber<uint16_t>(item, 8000, 0x1234);
-    expectSame(vids, "after a write");
-    ASSERT_EQ(OP5_deleteValue(source, vids[1]), OP5_OK);
-    ASSERT_EQ(OP5_deleteValue(item, vids[1]), OP5_OK);
+    for (const auto& [name, order] : orders)
+        expectSame(order, name);
+    expectSame({vids[5]}, "the last");
+    ASSERT_EQ(OP5_deleteValue(source, vids[4]), OP5_OK);
+    ASSERT_EQ(OP5_deleteValue(item, vids[4]), OP5_OK);
     expectSame(vids, "after a delete");
     expectSame(backward, "after a delete, backward");
+    setNumber<uint16_t>(source, 1029, 5);
+    setNumber<uint16_t>(item, 1029, 5);
+    expectSame({1029, vids[0], 1029, vids[5], 1029}, "after a new value");
 }
 
 TEST(Op5CodecTest, EqualContentGivesEqualBytes)
