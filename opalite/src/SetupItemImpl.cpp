@@ -355,7 +355,10 @@ bool SetupItemImpl::valueList(std::vector<uint16_t>& vids) const
     uint16_t first[32];
     const uint32_t count = OP5_getValueList(handle_, first, std::size(first));
     if (count <= std::size(first)) {
-        vids.assign(first, first + count);
+        // Element by element: a call to copy a few VIDs costs more than they do.
+        vids.clear();
+        for (uint32_t i = 0; i < count; ++i)
+            vids.push_back(first[i]);
         return true;
     }
     vids.resize(count);
