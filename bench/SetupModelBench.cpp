@@ -113,9 +113,10 @@ size_t touchValues(const SetupItemImpl& node, std::vector<uint16_t>& vids, std::
     return sum;
 }
 
-// Every node and value, as the document's own walks go: the model holds the
-// tree, so children are borrowed from their groups, not counted.
-size_t walk(const SetupItemImpl& top)
+// Every node and value, depth first; children says how a node's children
+// are reached.
+template <class Children>
+size_t walkWith(const SetupItemImpl& top, Children&& children)
 {
     size_t sum = 0;
     std::vector<const SetupItemImpl*> pending{&top};
@@ -125,33 +126,34 @@ size_t walk(const SetupItemImpl& top)
         const SetupItemImpl* node = pending.back();
         pending.pop_back();
         sum += touchValues(*node, vids, buffer);
-        // The loaded tree holds a group for every TID the store has.
-        for (const zarn::RCPtr<SetupGroupImpl>& group : node->groups())
-            for (const zarn::RCPtr<SetupItemImpl>& child : group->items())
-                pending.push_back(child.get());
+        children(*node, pending);
     }
     return sum;
 }
 
-// The same walk through the SetupItem and SetupGroup interfaces, as a caller
-// outside the document goes: a counted reference per group and per node.
-size_t walkCounted(const SetupItem& top)
+// As the document's own walks go: the model holds the tree, so children are
+// borrowed from their groups, not counted. The loaded tree holds a group for
+// every TID the store has.
+size_t walk(const SetupItemImpl& top)
 {
-    size_t sum = 0;
-    std::vector<const SetupItemImpl*> pending{static_cast<const SetupItemImpl*>(&top)};
-    std::vector<uint16_t> vids;
-    std::vector<uint8_t> buffer;
-    while (!pending.empty()) {
-        const SetupItemImpl* node = pending.back();
-        pending.pop_back();
-        sum += touchValues(*node, vids, buffer);
-        for (int g = 0; g < node->groupCount(); ++g) {
-            const zarn::RCPtr<SetupGroup> group = node->groupAt(g);
+    return walkWith(top, [](const SetupItemImpl& node, std::vector<const SetupItemImpl*>& pending) {
+        for (const zarn::RCPtr<SetupGroupImpl>& group : node.groups())
+            for (const zarn::RCPtr<SetupItemImpl>& child : group->items())
+                pending.push_back(child.get());
+    });
+}
+
+// Through the SetupItem and SetupGroup interfaces, as a caller outside the
+// document goes: a counted reference per group and per node.
+size_t walkCounted(const SetupItemImpl& top)
+{
+    return walkWith(top, [](const SetupItemImpl& node, std::vector<const SetupItemImpl*>& pending) {
+        for (int g = 0; g < node.groupCount(); ++g) {
+            const zarn::RCPtr<SetupGroup> group = node.groupAt(g);
             for (int i = 0; i < group->size(); ++i)
                 pending.push_back(static_cast<const SetupItemImpl*>(group->item(i).get()));
         }
-    }
-    return sum;
+    });
 }
 
 void BM_Document_Open(benchmark::State& state)
@@ -174,7 +176,7 @@ void BM_Document_WalkCounted(benchmark::State& state)
 {
     auto model = SetupModel::create(storePath());
     for (auto _ : state)
-        benchmark::DoNotOptimize(walkCounted(*model->storeRootItem()));
+        benchmark::DoNotOptimize(walkCounted(static_cast<const SetupItemImpl&>(*model->storeRootItem())));
 }
 
 void BM_Document_Save(benchmark::State& state)
