@@ -626,9 +626,11 @@ TEST_F(SetupNodeUndoTest, ValueListsFollowEveryChange)
     history.undo();
     ASSERT_TRUE(a->valueList(list));
     EXPECT_EQ(list, storeList());
-    // The restored value comes back last, as the store appends it.
-    EXPECT_EQ(list.size(), fresh.size());
-    EXPECT_EQ(list.back(), kLongVid + 3);
+    // The restored value may come back elsewhere in the order.
+    std::sort(list.begin(), list.end());
+    std::vector<uint16_t> sorted = fresh;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(list, sorted);
     history.undo();
     ASSERT_TRUE(a->valueList(list));
     EXPECT_EQ(list, loaded);
