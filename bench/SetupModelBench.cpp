@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <opalite/SetupGroupImpl.h>
 #include <opalite/SetupItemImpl.h>
 #include <opalite/SetupModel.h>
 #include <opalite/ValueAccessors.h>
@@ -92,37 +93,67 @@ void writeSetup()
 
 // --- the document ---
 
-// Every node, and every value's bytes touched once (the in-memory peer below
-// touches its bytes the same way).
-size_t walk(const SetupItem& top)
+// Every value's bytes touched once (the in-memory peer below touches its
+// bytes the same way).
+size_t touchValues(const SetupItemImpl& node, std::vector<uint16_t>& vids, std::vector<uint8_t>& buffer)
 {
     size_t sum = 0;
-    std::vector<const SetupItemImpl*> pending{static_cast<const SetupItemImpl*>(&top)};
+    OP5_ITEM item = node.storeItem();
+    node.valueList(vids);
+    for (const uint16_t vid : vids) {
+        const uint32_t size = OP5_getValueSize(item, vid);
+        const auto* bytes = static_cast<const uint8_t*>(OP5_getValuePtr(item, vid));
+        if (!bytes) {
+            buffer.resize(size);
+            OP5_getValue(item, vid, buffer.data(), size);
+            bytes = buffer.data();
+        }
+        sum += size ? bytes[size - 1] + size : 0;
+    }
+    return sum;
+}
+
+// Every node and value, depth first; children says how a node's children
+// are reached.
+template <class Children>
+size_t walkWith(const SetupItemImpl& top, Children&& children)
+{
+    size_t sum = 0;
+    std::vector<const SetupItemImpl*> pending{&top};
     std::vector<uint16_t> vids;
     std::vector<uint8_t> buffer;
     while (!pending.empty()) {
         const SetupItemImpl* node = pending.back();
         pending.pop_back();
-        OP5_ITEM item = node->storeItem();
-        Opalite5::getValueList(item, vids);
-        for (const uint16_t vid : vids) {
-            const uint32_t size = OP5_getValueSize(item, vid);
-            const auto* bytes = static_cast<const uint8_t*>(OP5_getValuePtr(item, vid));
-            if (!bytes) {
-                buffer.resize(size);
-                OP5_getValue(item, vid, buffer.data(), size);
-                bytes = buffer.data();
-            }
-            sum += size ? bytes[size - 1] + size : 0;
-        }
-        // The loaded tree holds a group for every TID the store has.
-        for (int g = 0; g < node->groupCount(); ++g) {
-            const zarn::RCPtr<SetupGroup> group = node->groupAt(g);
+        sum += touchValues(*node, vids, buffer);
+        children(*node, pending);
+    }
+    return sum;
+}
+
+// As the document's own walks go: the model holds the tree, so children are
+// borrowed from their groups, not counted. The loaded tree holds a group for
+// every TID the store has.
+size_t walk(const SetupItemImpl& top)
+{
+    return walkWith(top, [](const SetupItemImpl& node, std::vector<const SetupItemImpl*>& pending) {
+        for (const zarn::RCPtr<SetupGroupImpl>& group : node.groups())
+            for (const zarn::RCPtr<SetupItemImpl>& child : group->items())
+                pending.push_back(child.get());
+    });
+}
+
+// Through the SetupItem and SetupGroup interfaces, as a caller outside the
+// document goes: a counted reference per group and per node.
+size_t walkCounted(const SetupItemImpl& top)
+{
+    return walkWith(top, [](const SetupItemImpl& node, std::vector<const SetupItemImpl*>& pending) {
+        for (int g = 0; g < node.groupCount(); ++g) {
+            const zarn::RCPtr<SetupGroup> group = node.groupAt(g);
             for (int i = 0; i < group->size(); ++i)
                 pending.push_back(static_cast<const SetupItemImpl*>(group->item(i).get()));
         }
-    }
-    return sum;
+    });
 }
 
 void BM_Document_Open(benchmark::State& state)
@@ -134,8 +165,18 @@ void BM_Document_Open(benchmark::State& state)
 void BM_Document_Walk(benchmark::State& state)
 {
     auto model = SetupModel::create(storePath());
+    const auto& top = static_cast<const SetupItemImpl&>(*model->storeRootItem());
+    if (walk(top) != walkCounted(top))
+        state.SkipWithError("the two walks read different values");
     for (auto _ : state)
-        benchmark::DoNotOptimize(walk(*model->storeRootItem()));
+        benchmark::DoNotOptimize(walk(top));
+}
+
+void BM_Document_WalkCounted(benchmark::State& state)
+{
+    auto model = SetupModel::create(storePath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkCounted(static_cast<const SetupItemImpl&>(*model->storeRootItem())));
 }
 
 void BM_Document_Save(benchmark::State& state)
@@ -305,6 +346,7 @@ int main(int argc, char** argv)
     for (auto* bench : {benchmark::RegisterBenchmark("Document/Open", BM_Document_Open),
                         benchmark::RegisterBenchmark("SQLite/Open", BM_SQLite_Open),
                         benchmark::RegisterBenchmark("Document/Walk", BM_Document_Walk),
+                        benchmark::RegisterBenchmark("Document/WalkCounted", BM_Document_WalkCounted),
                         benchmark::RegisterBenchmark("SQLite/Walk", BM_SQLite_Walk),
                         benchmark::RegisterBenchmark("Document/Save", BM_Document_Save),
                         benchmark::RegisterBenchmark("SQLite/Save", BM_SQLite_Save)})

@@ -68,6 +68,10 @@ zarn::RCPtr<SetupItem> SetupGroupImpl::item(int index)
             return nullptr;
         entry = new SetupItemImpl(this, handle);
     }
+    // Callers mostly go through a group in order: the next node's count is
+    // written next, so its line is fetched while this one is counted.
+    if (static_cast<size_t>(index) + 1 < items_.size())
+        __builtin_prefetch(items_[static_cast<size_t>(index) + 1].get(), 1);
     return zarn::RCPtr<SetupItem>(entry.get());
 }
 

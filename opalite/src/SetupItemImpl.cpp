@@ -346,10 +346,23 @@ bool SetupItemImpl::hasValue(uint16_t vid) const
 
 bool SetupItemImpl::valueList(std::vector<uint16_t>& vids) const
 {
-    vids.clear();
-    if (!isValid())
+    if (!isValid()) {
+        vids.clear();
         return false;
-    Opalite5::getValueList(handle_, vids);
+    }
+    // Most items have a few values: one store call into a buffer on the
+    // stack, a second only for a longer list.
+    uint16_t first[32];
+    const uint32_t count = OP5_getValueList(handle_, first, std::size(first));
+    if (count <= std::size(first)) {
+        // Element by element: a call to copy a few VIDs costs more than they do.
+        vids.clear();
+        for (uint32_t i = 0; i < count; ++i)
+            vids.push_back(first[i]);
+        return true;
+    }
+    vids.resize(count);
+    OP5_getValueList(handle_, vids.data(), count);
     return true;
 }
 

@@ -594,6 +594,56 @@ TEST_F(SetupNodeUndoTest, UndoOfEachOperationFollowsTheStore)
     }
 }
 
+// The node's value list, short or longer than one store call's buffer,
+// follows writes, deletes, undo and redo of a loaded item.
+TEST_F(SetupNodeUndoTest, ValueListsFollowEveryChange)
+{
+    const RCPtr<SetupItem> a = channels->item(0);
+    auto storeList = [&] { return Opalite5::valueList(a->storeItem()); };
+    std::vector<uint16_t> list(100, 7); // a walk's reused list, with room to spare
+    ASSERT_TRUE(a->valueList(list));
+    EXPECT_EQ(list, storeList());
+    const std::vector<uint16_t> loaded = list;
+
+    constexpr int kMany = 40;
+    {
+        SetupUndoScope scope(*model, u"Many values");
+        for (int i = 0; i < kMany; ++i)
+            a->insertValueT<uint32_t>(static_cast<uint16_t>(kLongVid + i), static_cast<uint32_t>(i));
+    }
+    std::vector<uint16_t> fresh;
+    ASSERT_TRUE(a->valueList(fresh));
+    EXPECT_EQ(fresh.size(), loaded.size() + kMany);
+    EXPECT_EQ(fresh, storeList());
+    EXPECT_EQ(fresh.back(), kLongVid + kMany - 1);
+    {
+        SetupUndoScope scope(*model, u"Delete one");
+        EXPECT_TRUE(a->deleteValue(kLongVid + 3));
+    }
+    ASSERT_TRUE(a->valueList(list));
+    EXPECT_EQ(list.size(), loaded.size() + kMany - 1);
+    EXPECT_EQ(list, storeList());
+    history.undo();
+    ASSERT_TRUE(a->valueList(list));
+    EXPECT_EQ(list, storeList());
+    // The restored value may come back elsewhere in the order.
+    std::sort(list.begin(), list.end());
+    std::vector<uint16_t> sorted = fresh;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(list, sorted);
+    history.undo();
+    ASSERT_TRUE(a->valueList(list));
+    EXPECT_EQ(list, loaded);
+    history.redo();
+    ASSERT_TRUE(a->valueList(list));
+    EXPECT_EQ(list, fresh);
+    EXPECT_EQ(list, storeList());
+
+    channels->removeAt(0);
+    EXPECT_FALSE(a->valueList(list));
+    EXPECT_TRUE(list.empty());
+}
+
 TEST_F(SetupNodeUndoTest, AnUnchangedValueAddsNoStep)
 {
     const RCPtr<SetupItem> a = channels->item(0);

@@ -153,8 +153,10 @@ uint16_t Item::valueVid(uint32_t index) const noexcept
 bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
 {
     if (!packed_) {
-        for (const ValueNode* value : values_) {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const ValueNode* value = values_[i];
             if (value->vid() == vid) {
+                valueHint_.store(static_cast<uint32_t>(i), std::memory_order_relaxed);
                 bytes = value->data();
                 size = value->size();
                 return bytes != nullptr;
@@ -162,32 +164,14 @@ bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) co
         }
         return false;
     }
-    // The record last found, then the one after it, then all.
-    auto recordAt = [&](uint32_t offset) {
-        PackedRecord record;
-        std::memcpy(&record.vid, packed_ + offset, 2);
-        std::memcpy(&record.size, packed_ + offset + 3, 4);
-        record.bytes = packed_ + offset + 7;
-        return record;
-    };
-    uint32_t offset = packedHint_.load(std::memory_order_relaxed);
-    for (int step = 0; step < 2 && offset < packedBytes_; ++step) {
-        const PackedRecord record = recordAt(offset);
-        if (record.vid == vid) {
-            packedHint_.store(offset, std::memory_order_relaxed);
-            bytes = record.bytes;
-            size = record.size;
-            return true;
-        }
-        offset += 7 + record.size;
-    }
+    // The inline path tried the record last found and the next: search all.
     bool found = false;
     forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
         if (record.vid != vid)
             return true;
         bytes = record.bytes;
         size = record.size;
-        packedHint_.store(static_cast<uint32_t>(record.bytes - 7 - packed_), std::memory_order_relaxed);
+        valueHint_.store(static_cast<uint32_t>(record.bytes - 7 - packed_), std::memory_order_relaxed);
         found = true;
         return false;
     });

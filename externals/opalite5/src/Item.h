@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Group.h"
+#include "ValueNode.h"
 
 namespace op5 {
 
 class Session;
-class ValueNode;
 
 enum class ItemState : uint8_t { Attached, Detached, Deleted };
 
@@ -66,15 +66,44 @@ public:
     // The bytes of a value kept in memory; false when absent or on disk.
     bool findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
     {
-        // Repeated reads of one value, inline.
+        // Values are mostly read in order, each a few times: the record last
+        // found and the one after it answer inline.
         if (packed_) {
-            const uint32_t at = packedHint_.load(std::memory_order_relaxed);
-            uint16_t found;
-            std::memcpy(&found, packed_ + at, 2);
-            if (found == vid) {
-                std::memcpy(&size, packed_ + at + 3, 4);
-                bytes = packed_ + at + 7;
-                return true;
+            uint32_t at = valueHint_.load(std::memory_order_relaxed);
+            for (int step = 0; step < 2; ++step) {
+                uint16_t found;
+                uint32_t length;
+                std::memcpy(&found, packed_ + at, 2);
+                std::memcpy(&length, packed_ + at + 3, 4);
+                if (found == vid) {
+                    if (step)
+                        valueHint_.store(at, std::memory_order_relaxed);
+                    size = length;
+                    bytes = packed_ + at + 7;
+                    return true;
+                }
+                // Records were checked at load and tile the image exactly;
+                // after the last comes the first, as a new pass starts there.
+                at += 7 + length;
+                if (at >= packedBytes_)
+                    at = 0;
+            }
+        } else if (!values_.empty()) {
+            // The same for value nodes, by index; the vid check makes a hint
+            // left over from the records or from a shorter list harmless.
+            size_t at = valueHint_.load(std::memory_order_relaxed);
+            for (int step = 0; step < 2; ++step) {
+                if (at >= values_.size())
+                    at = 0;
+                const ValueNode* value = values_[at];
+                if (value->vid() == vid) {
+                    if (step)
+                        valueHint_.store(static_cast<uint32_t>(at), std::memory_order_relaxed);
+                    bytes = value->data();
+                    size = value->size();
+                    return bytes != nullptr;
+                }
+                ++at;
             }
         }
         return findBytesSlow(vid, bytes, size);
@@ -99,7 +128,7 @@ public:
         packed_ = count ? records : nullptr;
         packedCount_ = count;
         packedBytes_ = bytes;
-        packedHint_.store(0, std::memory_order_relaxed);
+        valueHint_.store(0, std::memory_order_relaxed);
     }
 
     // Groups and children.
@@ -144,8 +173,9 @@ private:
     uint32_t depth_;
     mutable uint32_t packedCount_ = 0;
     mutable uint32_t packedBytes_ = 0;
-    // Offset of the record last found: values are mostly read in order.
-    mutable std::atomic<uint32_t> packedHint_{0};
+    // Where the value last found is: the offset of its record while packed,
+    // else its index in values_. Only a hint: every use checks the VID.
+    mutable std::atomic<uint32_t> valueHint_{0};
     mutable const uint8_t* packed_ = nullptr;
     mutable std::vector<ValueNode*> values_;
     std::vector<Group*> groups_;  // visible, in order

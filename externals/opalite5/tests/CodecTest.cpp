@@ -135,6 +135,73 @@ TEST(Op5CodecTest, LoadedItemsBehaveLikeBuiltOnes)
     EXPECT_EQ(image(loaded.handle()), image(built.handle()));
 }
 
+// Reads of loaded values remember where the last one was found: every order
+// of reading, missing values among them, and writes and deletes afterwards,
+// must answer exactly what a built item answers.
+TEST(Op5CodecTest, LoadedValuesAnswerInEveryReadOrder)
+{
+    Session built;
+    OP5_ITEM source = append(built.root(), 23);
+    setNumber<uint8_t>(source, 6000, 7);
+    OP5_setUtf8(source, 1002, "a name long enough to span records");
+    setNumber<uint16_t>(source, 8000, 0xBEEF);
+    OP5_setUtf8(source, 2100, "");
+    setNumber<uint32_t>(source, 10000, 0xDEADBEEF);
+    setNumber<double>(source, 12000, 3.25);
+    const std::vector<uint16_t> vids = valueList(source);
+    ASSERT_EQ(vids.size(), 6u);
+    Session loaded;
+    ASSERT_EQ(openImage(loaded.handle(), image(built.handle())), OP5_OK);
+    OP5_ITEM item = OP5_getItem(loaded.root(), 23, 0);
+
+    auto expectSame = [&](const std::vector<uint16_t>& order, const char* name) {
+        for (const uint16_t vid : order) {
+            SCOPED_TRACE(std::string(name) + ", VID " + std::to_string(vid));
+            const uint32_t size = OP5_getValueSize(source, vid);
+            ASSERT_EQ(OP5_getValueSize(item, vid), size);
+            const void* bytes = OP5_getValuePtr(item, vid);
+            if (!OP5_getValuePtr(source, vid)) {
+                EXPECT_EQ(bytes, nullptr);
+                continue;
+            }
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(std::memcmp(bytes, OP5_getValuePtr(source, vid), size), 0);
+            EXPECT_EQ(OP5_getValue(item, vid, nullptr, 0), 0u);
+        }
+    };
+    const std::vector<uint16_t> backward(vids.rbegin(), vids.rend());
+    const struct {
+        const char* name;
+        std::vector<uint16_t> order;
+    } orders[] = {
+        {"forward", vids},
+        {"forward again, from the last", vids},
+        {"backward", backward},
+        {"each twice", {vids[0], vids[0], vids[1], vids[1], vids[5], vids[5], vids[0]}},
+        {"skipping", {vids[0], vids[2], vids[4], vids[1], vids[3], vids[5]}},
+        {"last then first", {vids[5], vids[0], vids[5], vids[0]}},
+        {"missing among present", {vids[2], 4242, vids[3], 9000, vids[4], 4242, vids[5], 1, vids[0]}},
+    };
+    for (const auto& [name, order] : orders)
+        expectSame(order, name);
+
+    // A write moves the item's values out of the loaded image into value
+    // nodes, which answer the same orders; a delete shortens their list
+    // under the place last found.
+    setNumber<uint16_t>(source, 8000, 0x1234);
+    setNumber<uint16_t>(item, 8000, 0x1234);
+    for (const auto& [name, order] : orders)
+        expectSame(order, name);
+    expectSame({vids[5]}, "the last");
+    ASSERT_EQ(OP5_deleteValue(source, vids[4]), OP5_OK);
+    ASSERT_EQ(OP5_deleteValue(item, vids[4]), OP5_OK);
+    expectSame(vids, "after a delete");
+    expectSame(backward, "after a delete, backward");
+    setNumber<uint16_t>(source, 1029, 5);
+    setNumber<uint16_t>(item, 1029, 5);
+    expectSame({1029, vids[0], 1029, vids[5], 1029}, "after a new value");
+}
+
 TEST(Op5CodecTest, EqualContentGivesEqualBytes)
 {
     Session a;

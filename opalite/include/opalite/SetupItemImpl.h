@@ -102,6 +102,9 @@ public:
     void dropReferenceEntry(bool erase) noexcept;
     // The child group object of the TID, or null.
     SetupGroupImpl* findGroup(uint16_t tid) const noexcept;
+    // The child group objects, sorted by TID; for walks inside the document,
+    // which hold the tree and need no counted reference per node.
+    const std::vector<zarn::RCPtr<SetupGroupImpl>>& groups() const noexcept { return groups_; }
 
 private:
     // Throws zarn::ObjectExpiredException when detached.
