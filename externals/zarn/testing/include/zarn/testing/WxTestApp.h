@@ -3,11 +3,7 @@
 // test unless one already runs, cleaned up after its last. Its per-user
 // registry is held in memory, so no test touches the user's files.
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,23 +41,12 @@ protected:
         if (wxTheApp != nullptr)
             return;
         previousStore_ = Registry::setStore(HKEY_CURRENT_USER, std::make_shared<MemoryRegistryStore>());
+        wxApp::SetInstance(new WxTestApp);
         static int argc = 1;
         static char name[] = "zarn_gui_tests";
         static char* argv[] = {name, nullptr};
-        // A busy X server can turn a connection away for a moment. A failure
-        // here must fail the run: an assertion in a suite's set-up would
-        // report its tests as skipped.
-        for (int attempt = 0; attempt < 50 && !ownsApp_; ++attempt) {
-            // A failed start deletes the application object.
-            wxApp::SetInstance(new WxTestApp);
-            ownsApp_ = wxEntryStart(argc, argv);
-            if (!ownsApp_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (!ownsApp_) {
-            std::fprintf(stderr, "wxWidgets could not start (no display?)\n");
-            std::abort();
-        }
+        ownsApp_ = wxEntryStart(argc, argv);
+        ASSERT_TRUE(ownsApp_) << "wxWidgets could not start (no display?)";
     }
     static void TearDownTestSuite()
     {
