@@ -16,12 +16,19 @@ void setDouble(SetupItem& item, uint16_t vid, double value)
     item.setValue(vid, &value, sizeof value);
 }
 
+// A new last child of the TID; a refused append throws.
+zarn::RCPtr<SetupItem> appendChild(SetupItem& parent, uint16_t tid, const char16_t* what)
+{
+    zarn::RCPtr<SetupItem> child = parent.insertItem(tid, -1);
+    if (!child)
+        throw zarn::InternalException(zarn::String(u"createChannelItem: could not append ") + what);
+    return child;
+}
+
 // Appends one child of the TID holding the two doubles.
 void appendPair(SetupItem& parent, uint16_t tid, uint16_t firstVid, double first, uint16_t secondVid, double second)
 {
-    const zarn::RCPtr<SetupItem> child = parent.insertItem(tid, -1);
-    if (!child)
-        throw zarn::InternalException(zarn::String(u"createChannelItem: could not append a child item"));
+    const zarn::RCPtr<SetupItem> child = appendChild(parent, tid, u"a child item");
     setDouble(*child, firstVid, first);
     setDouble(*child, secondVid, second);
 }
@@ -49,9 +56,7 @@ void initialisePalette(SetupItem& item)
 void initialiseBitmapSelector(SetupItem& item)
 {
     for (double value : {0.0, 1.0}) {
-        const zarn::RCPtr<SetupItem> child = item.insertItem(TID_GROUP, -1);
-        if (!child)
-            throw zarn::InternalException(zarn::String(u"createChannelItem: could not append a child item"));
+        const zarn::RCPtr<SetupItem> child = appendChild(item, TID_GROUP, u"a child item");
         setDouble(*child, VID_DOUBLE, value);
         setDouble(*child, VID_DURATION, 0.0);
         setDouble(*child, VID_ON_TIME, 0.0);
@@ -164,9 +169,7 @@ zarn::RCPtr<SetupItem> createChannelItem(SetupItem& parent, const zarn::String& 
     std::string name = base;
     for (unsigned counter = 0; parent.findShallowUtf8(tid, VID_NAME, name.c_str()); ++counter)
         name = base + std::to_string(counter);
-    const zarn::RCPtr<SetupItem> item = parent.insertItem(tid, -1);
-    if (!item)
-        throw zarn::InternalException(zarn::String(u"createChannelItem: could not append the channel item"));
+    const zarn::RCPtr<SetupItem> item = appendChild(parent, tid, u"the channel item");
     item->setUtf8(VID_NAME, name.c_str());
     if (tid != TID_MATHS) {
         const uint8_t automatic = 1;
