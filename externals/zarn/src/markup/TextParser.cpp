@@ -1,6 +1,8 @@
 #include "zarn/markup/TextParser.h"
 
+#include "zarn/base/Unicode.h"
 #include "zarn/markup/JsonTokenizer.h"
+#include "zarn/markup/parsers/CharClasses.h"
 
 namespace zarn {
 
@@ -46,36 +48,6 @@ bool isJsonNumber(std::string_view s) noexcept
             return false;
     }
     return i == s.size();
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-int hexValue(int c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -192,7 +164,8 @@ bool TextParser::scanString(std::string& out)
             const auto unit = [this]() -> int {
                 int value = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const int h = hexValue(peek());
+                    const int next = peek();
+                    const int h = next < 0 ? -1 : parsers::hexDigitValue(static_cast<char32_t>(next));
                     if (h < 0)
                         return -1;
                     advanceChar();
@@ -229,7 +202,7 @@ bool TextParser::scanString(std::string& out)
                 code = 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) +
                        (static_cast<char32_t>(second) - 0xDC00);
             }
-            appendUtf8(out, code);
+            utf8::appendCodePoint(out, code);
             break;
         }
         default: fail("invalid escape"); return false;

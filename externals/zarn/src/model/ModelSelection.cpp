@@ -489,7 +489,9 @@ public:
                     const ModelIndex a = current_;
                     if (readIndex()) {
                         spend(a, current_);
-                        selection_.selectRectangle(a, current_);
+                        // With a model its own indexes, so that a tree's
+                        // range reads back as it was written.
+                        selection_.selectRange(a, current_, model_);
                     }
                 }
                 parser_.expect(Symbol::ArrayEnd);
@@ -546,7 +548,14 @@ private:
         int column = -1;
         if (parser_.symbol() == Symbol::Scalar && !readNumber(column))
             return false;
-        current_ = model_ != nullptr ? model_->index(row, column, current_) : ModelIndex(row, column);
+        if (model_ == nullptr) {
+            current_ = ModelIndex(row, column);
+        } else if (!lost_) {
+            // A step under a missing row stays missing instead of starting
+            // again from the top.
+            current_ = model_->index(row, column, current_);
+            lost_ = !current_.isValid();
+        }
         return true;
     }
 
@@ -554,6 +563,7 @@ private:
     {
         if (parser_.accept(Symbol::ArrayBegin)) {
             current_ = ModelIndex();
+            lost_ = false;
             if (parser_.symbol() == Symbol::Scalar) {
                 if (!readStep())
                     return false;
@@ -578,6 +588,7 @@ private:
     const Model* model_;
     ModelSelection selection_;
     ModelIndex current_;
+    bool lost_ = false;
     uint64_t spent_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/markup/JsonTokenizer.h"
 #include "zarn/model/Model.h"
+#include "zarn/testing/BranchTreeModel.h"
 
 using zarn::Model;
 using zarn::ModelIndex;
@@ -40,61 +41,7 @@ private:
     int columns_;
 };
 
-// A tree whose indexes carry the node of their parent branch.
-class Tree : public Model {
-public:
-    struct Node : zarn::ModelPrivate {
-        Node* parent = nullptr;
-        int row = 0;
-        std::vector<zarn::RCPtr<Node>> children;
-        Node* add()
-        {
-            auto child = zarn::RCPtr<Node>(new Node);
-            child->parent = this;
-            child->row = static_cast<int>(children.size());
-            children.push_back(child);
-            return child.get();
-        }
-    };
-
-    Tree() : root_(new Node) {}
-    Node* root() const { return root_.get(); }
-
-    int rowCount(const ModelIndex& parent) const override
-    {
-        const Node* node = branch(parent);
-        return node != nullptr ? static_cast<int>(node->children.size()) : 0;
-    }
-    int columnCount(const ModelIndex&) const override { return 2; }
-    ModelIndex index(int row, int column, const ModelIndex& parent) const override
-    {
-        Node* node = branch(parent);
-        if (node == nullptr || row < 0 || row >= static_cast<int>(node->children.size()))
-            return ModelIndex();
-        return ModelIndex(row, column, node);
-    }
-    ModelIndex parent(const ModelIndex& index) const override
-    {
-        const auto* node = static_cast<const Node*>(index.node());
-        if (node == nullptr || node == root_.get())
-            return ModelIndex();
-        return ModelIndex(node->row, 0, node->parent);
-    }
-
-private:
-    // The node whose children lie under the index.
-    Node* branch(const ModelIndex& index) const
-    {
-        if (index.isRoot())
-            return root_.get();
-        auto* node = static_cast<Node*>(index.node());
-        if (node == nullptr || index.row() < 0 || index.row() >= static_cast<int>(node->children.size()))
-            return nullptr;
-        return node->children[static_cast<std::size_t>(index.row())].get();
-    }
-
-    zarn::RCPtr<Node> root_;
-};
+using Tree = zarn::test::BranchTreeModel;
 
 ModelIndex cell(int row, int column)
 {
@@ -385,6 +332,27 @@ TEST(ModelSelectionTest, TreeTextWritesEachIndexAsItsPath)
     EXPECT_TRUE(result.success);
     EXPECT_EQ(read, selection);
     EXPECT_EQ(read.at(1).node(), deeper);
+}
+
+TEST(ModelSelectionTest, TreeTextFindsOnlyExistingPaths)
+{
+    Tree tree;
+    tree.root()->add();
+    tree.root()->add()->add();
+    ModelSelection selection;
+    // Row 5 is missing, so its child is too; row 1 has the child 0.
+    const auto result = selection.fromText(R"({"indices":[[[5,0],[0,0]],[[1,0],[0,1]]]})", &tree);
+    EXPECT_TRUE(result.success);
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection.at(0), tree.index(0, 1, tree.index(1, 0, ModelIndex())));
+
+    // A range takes the tree's own top-level indexes.
+    ModelSelection range;
+    range.fromText(R"({"range":[[[0,0]],[[1,0]]]})", &tree);
+    EXPECT_EQ(entries(range), (std::vector<ModelIndex>{ModelIndex(0, 0, tree.root()), ModelIndex(1, 0, tree.root())}));
+    ModelSelection again;
+    again.fromText(range.toText(&tree), &tree);
+    EXPECT_EQ(again, range);
 }
 
 TEST(ModelSelectionTest, FlatTextReadsBackWithTheRangeFilledIn)

@@ -121,8 +121,9 @@ public:
     // its path of [row,column] steps from the top.
     std::string toText(const Model* model) const;
     // Reads such a text (or a bare array of indexes) against the model, which
-    // may be null. A structural error throws JsonParserException and keeps
-    // this selection; a rejected character clears it and reports failure.
+    // may be null; with a model, a range selects the model's own indexes. A
+    // structural error throws JsonParserException and keeps this selection;
+    // a rejected character clears it and reports failure.
     TextResult fromText(std::string_view text, const Model* model);
 
     // Same entries in the same order; anchor and current are not compared.
