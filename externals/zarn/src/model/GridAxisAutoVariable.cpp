@@ -29,8 +29,13 @@ int GridAxisAutoVariable::indexAt(int pos) const
         return -1;
     if (!proportional())
         return count_;
-    const double x = weightAt(pos);
     double sum = 0.0;
+    return firstSumAbove(weightAt(pos), sum);
+}
+
+int GridAxisAutoVariable::firstSumAbove(double x, double& sum) const noexcept
+{
+    sum = 0.0;
     for (int i = 0; i < count_; ++i) {
         sum += weights_[static_cast<std::size_t>(i)];
         if (sum > x)
@@ -43,10 +48,10 @@ int GridAxisAutoVariable::offsetToEnd(int pos) const
 {
     if (!proportional())
         return 0;
-    const int i = indexAt(pos);
+    // The running sum through the item at pos (all of them past the end).
     double sum = 0.0;
-    for (int j = 0; j <= i && j < count_; ++j)
-        sum += weights_[static_cast<std::size_t>(j)];
+    if (pos >= 0)
+        firstSumAbove(weightAt(pos), sum);
     return toInt(static_cast<double>(pos) - toInt(extent_ * sum / weightSum_));
 }
 
@@ -143,12 +148,7 @@ bool GridAxisAutoVariable::isOnLine(int pos) const
     // lineWidth counts in weight units on this axis.
     const double x = weightAt(pos);
     double sum = 0.0;
-    for (int i = 0; i < count_; ++i) {
-        sum += weights_[static_cast<std::size_t>(i)];
-        if (sum > x)
-            return x >= sum - lineWidth_;
-    }
-    return false;
+    return firstSumAbove(x, sum) < count_ && x >= sum - lineWidth_;
 }
 
 } // namespace zarn::gui

@@ -41,6 +41,9 @@ private:
     bool proportional() const noexcept { return extent_ != 0.0 && weightSum_ != 0.0; }
     // The weight at pos; undefined unless proportional().
     double weightAt(int pos) const noexcept { return pos * weightSum_ / extent_; }
+    // The first item whose running weight sum exceeds x, and that sum;
+    // count when none does.
+    int firstSumAbove(double x, double& sum) const noexcept;
     template <typename T>
     void assignWeights(std::span<const T> values);
 
