@@ -511,13 +511,16 @@ private:
     // Counts the cells a range asks for against the text's allowance.
     void spend(const ModelIndex& a, const ModelIndex& b)
     {
-        const auto span = [](long long x, long long y) { return static_cast<uint64_t>(std::max(x, y) - std::min(x, y)) + 1; };
+        const auto span = [](long long x, long long y) {
+            return static_cast<uint64_t>(std::max(x, y) - std::min(x, y)) + 1;
+        };
         const bool wholeColumns = std::min(a.row(), b.row()) == -1;
         const bool wholeRows = std::min(a.signedColumn(), b.signedColumn()) == -1;
         const uint64_t rows = wholeColumns ? 1 : span(a.row(), b.row());
         const uint64_t columns = wholeRows ? 1 : span(a.signedColumn(), b.signedColumn());
-        const uint64_t cells = rows > ModelSelection::kMaxTextRangeCells / columns ? ModelSelection::kMaxTextRangeCells + 1 : rows * columns;
-        if (cells > ModelSelection::kMaxTextRangeCells - spent_)
+        constexpr uint64_t limit = ModelSelection::kMaxTextRangeCells;
+        const uint64_t cells = rows > limit / columns ? limit + 1 : rows * columns;
+        if (cells > limit - spent_)
             throw JsonParserException("range spans too many cells", 0, parser_.line(), parser_.column());
         spent_ += cells;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "zarn/model/GridAxisAutoVariable.h"
@@ -48,20 +49,43 @@ std::unique_ptr<GridAxis> autoAxis(int extent, int n)
     return axis;
 }
 
-// clang-format off
-Probe start(int i, double v) { return {"itemStart(" + std::to_string(i) + ")", [i](GridAxis& a) { return a.itemStart(i); }, v}; }
-Probe sizeOf(int i, double v) { return {"itemSize(" + std::to_string(i) + ")", [i](GridAxis& a) { return a.itemSize(i); }, v}; }
-Probe at(int p, double v) { return {"indexAt(" + std::to_string(p) + ")", [p](GridAxis& a) { return a.indexAt(p); }, v}; }
-Probe toEnd(int p, double v) { return {"offsetToEnd(" + std::to_string(p) + ")", [p](GridAxis& a) { return a.offsetToEnd(p); }, v}; }
-Probe onLine(int p, bool v) { return {"isOnLine(" + std::to_string(p) + ")", [p](GridAxis& a) { return a.isOnLine(p) ? 1.0 : 0.0; }, v ? 1.0 : 0.0}; }
-Probe snap(int p, double v) { return {"snap(" + std::to_string(p) + ")", [p](GridAxis& a) { return a.snap(p); }, v}; }
-Probe total(double v) { return {"totalSize", [](GridAxis& a) { return a.totalSize(); }, v}; }
-Probe count(double v) { return {"count", [](GridAxis& a) { return a.count(); }, v}; }
-Probe relative(int i, double v) { return {"relativeSize(" + std::to_string(i) + ")", [i](GridAxis& a) { return a.relativeSize(i); }, v}; }
-Probe stored(int i, double v) { return {"storedValue(" + std::to_string(i) + ")", [i](GridAxis& a) { return a.storedValue(i); }, v}; }
-Probe resizable(int i, bool v) { return {"isResizable(" + std::to_string(i) + ")", [i](GridAxis& a) { return a.isResizable(i) ? 1.0 : 0.0; }, v ? 1.0 : 0.0}; }
-Probe extents(double lo, double hi) { return {"minExtent+maxExtent", [](GridAxis& a) { return double(a.minExtent()) * 1e10 + a.maxExtent(); }, lo * 1e10 + hi}; }
-// clang-format on
+template <typename Ask>
+Probe probe(const char* name, int arg, double expected, Ask ask)
+{
+    return {std::string(name) + "(" + std::to_string(arg) + ")",
+            [arg, ask](GridAxis& a) { return static_cast<double>(ask(a, arg)); }, expected};
+}
+
+Probe start(int i, double v) { return probe("itemStart", i, v, [](GridAxis& a, int x) { return a.itemStart(x); }); }
+Probe sizeOf(int i, double v) { return probe("itemSize", i, v, [](GridAxis& a, int x) { return a.itemSize(x); }); }
+Probe at(int p, double v) { return probe("indexAt", p, v, [](GridAxis& a, int x) { return a.indexAt(x); }); }
+Probe toEnd(int p, double v) { return probe("offsetToEnd", p, v, [](GridAxis& a, int x) { return a.offsetToEnd(x); }); }
+Probe onLine(int p, bool v) { return probe("isOnLine", p, v, [](GridAxis& a, int x) { return a.isOnLine(x); }); }
+Probe snap(int p, double v) { return probe("snap", p, v, [](GridAxis& a, int x) { return a.snap(x); }); }
+Probe total(double v) { return probe("totalSize", 0, v, [](GridAxis& a, int) { return a.totalSize(); }); }
+Probe count(double v) { return probe("count", 0, v, [](GridAxis& a, int) { return a.count(); }); }
+Probe relative(int i, double v) { return probe("relativeSize", i, v, [](GridAxis& a, int x) { return a.relativeSize(x); }); }
+Probe stored(int i, double v) { return probe("storedValue", i, v, [](GridAxis& a, int x) { return a.storedValue(x); }); }
+Probe resizable(int i, bool v) { return probe("isResizable", i, v, [](GridAxis& a, int x) { return a.isResizable(x); }); }
+Probe extents(double lo, double hi)
+{
+    return probe("minExtent, maxExtent", 0, lo * 1e10 + hi,
+                 [](GridAxis& a, int) { return a.minExtent() * 1e10 + a.maxExtent(); });
+}
+Probe setSizeOf(int i, float size, bool accepted)
+{
+    return probe("setItemSize", i, accepted, [size](GridAxis& a, int x) { return a.setItemSize(x, size); });
+}
+template <typename T>
+Probe setSizes(std::vector<T> values)
+{
+    return probe("set sizes", static_cast<int>(values.size()), 1.0, [values](GridAxis& a, int) {
+        if constexpr (std::is_same_v<T, float>)
+            return a.setRelativeSizes(values);
+        else
+            return a.setItemSizes(values);
+    });
+}
 
 std::vector<AxisCase> cases()
 {
@@ -82,21 +106,20 @@ std::vector<AxisCase> cases()
           sizeOf(1, 120), sizeOf(3, 0), sizeOf(-1, 0), resizable(1, true), snap(100, 120), relative(0, 1.0 / 3)}},
         {"variable resize, first item set to 50",
          [] { return withCount<GridAxisVariableResize>(3, [](auto&) {}); },
-         {{"setItemSize(0, 50)", [](GridAxis& a) { return a.setItemSize(0, 50) ? 1.0 : 0.0; }, 1},
-          stored(0, 50), stored(1, 170), stored(2, 290),
-          {"setItemSize(3, 50)", [](GridAxis& a) { return a.setItemSize(3, 50) ? 1.0 : 0.0; }, 0}}},
+         {setSizeOf(0, 50, true), stored(0, 50), stored(1, 170), stored(2, 290), setSizeOf(3, 50, false)}},
         {"variable resize lines", [] { return withCount<GridAxisVariableResize>(2, [](auto& a) { a.setLineWidth(2); }); },
          {onLine(117, false), onLine(118, true), onLine(119, true), onLine(120, false), onLine(240, false),
           onLine(-1, false)}},
         {"variable with its flags", [] { return withCount<GridAxisVariable>(3, [](auto&) {}); },
          {resizable(0, false), resizable(5, false), resizable(-1, false),
-          {"setResizable(1) then isResizable(1)", [](GridAxis& a) { a.setResizable(1, true); return a.isResizable(1) ? 1.0 : 0.0; }, 1}}},
+          probe("setResizable then isResizable", 1, 1, [](GridAxis& a, int x) {
+              a.setResizable(x, true);
+              return a.isResizable(x);
+          })}},
         {"variable relative sizes", [] { return withCount<GridAxisVariable>(3); },
-         {{"setRelativeSizes(.25,.5)", [](GridAxis& a) { const float v[] = {0.25f, 0.5f}; return a.setRelativeSizes(v) ? 1.0 : 0.0; }, 1},
-          stored(0, 50), stored(1, 150), stored(2, 360)}},
+         {setSizes<float>({0.25f, 0.5f}), stored(0, 50), stored(1, 150), stored(2, 360)}},
         {"variable integer sizes", [] { return withCount<GridAxisVariable>(3); },
-         {{"setItemSizes(10,20,30,40)", [](GridAxis& a) { const int v[] = {10, 20, 30, 40}; return a.setItemSizes(v) ? 1.0 : 0.0; }, 1},
-          stored(0, 10), stored(1, 30), stored(2, 60), total(60)}},
+         {setSizes<int>({10, 20, 30, 40}), stored(0, 10), stored(1, 30), stored(2, 60), total(60)}},
         {"fresh proportional", [] { return std::make_unique<GridAxisAutoVariable>(); },
          {count(0), total(20), at(0, 0), at(-1, -1), extents(-1, -1), relative(0, 0)}},
         {"proportional of three over 300", [] { return autoAxis(300, 3); },
@@ -104,16 +127,13 @@ std::vector<AxisCase> cases()
           at(99, 0), at(100, 1), at(299, 2), at(300, 3), toEnd(150, -50), relative(1, 1.0 / 3), stored(1, 1),
           relative(5, 0), stored(5, 0), resizable(0, false), resizable(3, false), snap(140, 200)}},
         {"proportional, item 0 to 150", [] { return autoAxis(300, 3); },
-         {{"setItemSize(0, 150)", [](GridAxis& a) { return a.setItemSize(0, 150) ? 1.0 : 0.0; }, 1},
-          sizeOf(0, 150), sizeOf(1, 50), sizeOf(2, 100), stored(0, 1.5), stored(1, 0.5)}},
+         {setSizeOf(0, 150, true), sizeOf(0, 150), sizeOf(1, 50), sizeOf(2, 100), stored(0, 1.5), stored(1, 0.5)}},
         {"proportional, item 0 to 300 stops at the minimum", [] { return autoAxis(300, 3); },
-         {{"setItemSize(0, 300)", [](GridAxis& a) { return a.setItemSize(0, 300) ? 1.0 : 0.0; }, 1},
-          sizeOf(0, 190), sizeOf(1, 10), sizeOf(2, 100), total(300)}},
+         {setSizeOf(0, 300, true), sizeOf(0, 190), sizeOf(1, 10), sizeOf(2, 100), total(300)}},
         {"proportional, the last item cannot be resized", [] { return autoAxis(300, 3); },
-         {{"setItemSize(2, 50)", [](GridAxis& a) { return a.setItemSize(2, 50) ? 1.0 : 0.0; }, 0}, sizeOf(2, 100)}},
+         {setSizeOf(2, 50, false), sizeOf(2, 100)}},
         {"proportional relative sizes", [] { return autoAxis(400, 3); },
-         {{"setRelativeSizes(1,2,1)", [](GridAxis& a) { const float v[] = {1, 2, 1}; return a.setRelativeSizes(v) ? 1.0 : 0.0; }, 1},
-          sizeOf(0, 100), sizeOf(1, 200), start(2, 300)}},
+         {setSizes<float>({1, 2, 1}), sizeOf(0, 100), sizeOf(1, 200), start(2, 300)}},
         // Nothing to divide by: every answer is 0 instead of an undefined conversion.
         {"proportional without items", [] { return autoAxis(300, 0); },
          {sizeOf(0, 0), start(2, 0), toEnd(50, 0), at(50, 0), relative(0, 0), onLine(10, false), snap(10, 10)}},
@@ -125,10 +145,10 @@ std::vector<AxisCase> cases()
              return axis;
          },
          {sizeOf(0, 0), start(1, 0), toEnd(50, 0), at(50, 2), relative(0, 0), onLine(10, false),
-          {"setItemSize(0, 10)", [](GridAxis& a) { return a.setItemSize(0, 10) ? 1.0 : 0.0; }, 0}}},
+          setSizeOf(0, 10, false)}},
         {"proportional in a zero-width window", [] { return autoAxis(0, 3); },
          {total(0), sizeOf(0, 0), start(2, 0), toEnd(0, 0), at(0, 3), onLine(0, false),
-          {"setItemSize(0, 10)", [](GridAxis& a) { return a.setItemSize(0, 10) ? 1.0 : 0.0; }, 0}}},
+          setSizeOf(0, 10, false)}},
     };
 }
 

@@ -149,7 +149,8 @@ TEST(ModelSelectionTest, RangesUseTheModelsIndexesAndDeselect)
     EXPECT_EQ(selection.at(3), ModelIndex(1, 1, tree.root()));
     EXPECT_EQ(selection.anchor(), cell(0, 0));
     EXPECT_TRUE(selection.deselectRange(cell(0, 1), cell(1, 1), &tree));
-    EXPECT_EQ(entries(selection), (std::vector<ModelIndex>{ModelIndex(0, 0, tree.root()), ModelIndex(1, 0, tree.root())}));
+    EXPECT_EQ(entries(selection),
+              (std::vector<ModelIndex>{ModelIndex(0, 0, tree.root()), ModelIndex(1, 0, tree.root())}));
     EXPECT_FALSE(selection.deselectRange(cell(0, 1), cell(1, 1), &tree));
     EXPECT_EQ(selection.current(), cell(1, 1));
 }
