@@ -10,6 +10,8 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "CurrentFailure.h"
+
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Path.h"
@@ -81,6 +83,20 @@ uint32_t readNumber(std::string_view text, size_t& position)
         return 0xFFFFFFFFu;
     const auto number = static_cast<uint32_t>(value);
     return negative ? 0u - number : number;
+}
+
+// Runs the edit inside the scope. When it fails, a step that the scope opened
+// is taken back whole, so that no half-made edit stays in the history.
+template <class Edit>
+decltype(auto) wholeOrNothing(SetupUndoScope& scope, Edit&& edit)
+{
+    try {
+        return edit();
+    } catch (...) {
+        if (scope.isActive())
+            logFailures("SetupModel: taking back a failed edit", [&] { scope.closeWithCounter(); });
+        throw;
+    }
 }
 
 } // namespace
@@ -230,13 +246,15 @@ void SetupModel::setPortMode(int port, int mode)
     // The mode and the channels it drops are one step.
     SetupUndoScope scope(*this, SetupUndoScope::Inert);
     scope.openLabelled(clearLabel(port));
-    if (mode == PortCanReceive) {
-        item->deleteValue(VID_OBDII_PID);
-        clearCanReceive(port);
-    } else {
-        clearCanReceive(port);
-        item->insertValueT<uint8_t>(VID_OBDII_PID, 1);
-    }
+    wholeOrNothing(scope, [&] {
+        if (mode == PortCanReceive) {
+            item->deleteValue(VID_OBDII_PID);
+            clearCanReceive(port);
+        } else {
+            clearCanReceive(port);
+            item->insertValueT<uint8_t>(VID_OBDII_PID, 1);
+        }
+    });
 }
 
 void SetupModel::clearCanReceive(int port)
@@ -251,19 +269,14 @@ void SetupModel::clearCanReceive(int port)
     }
     SetupUndoScope scope(*this, SetupUndoScope::Inert);
     scope.openLabelled(clearLabel(port));
-    try {
+    wholeOrNothing(scope, [&] {
         for (const std::weak_ptr<setupparts::Channel>& weak : doomed) {
             // Removing one channel may take another with it (its CAN input's
             // last user): a channel gone by its turn is already removed.
             if (const std::shared_ptr<setupparts::Channel> channel = weak.lock())
                 channel->remove();
         }
-    } catch (...) {
-        // A step of our own is taken back whole rather than kept half done.
-        if (scope.isActive())
-            scope.closeWithCounter();
-        throw;
-    }
+    });
 }
 
 int SetupModel::canPortOfSource(const zarn::RCPtr<SetupItem>& source) const
@@ -356,11 +369,13 @@ zarn::RCPtr<SetupItem> SetupModel::addAutoChannel(int kind, const zarn::String& 
 {
     SetupUndoScope scope(*this, SetupUndoScope::Inert);
     scope.openLabelled(zarn::translate(u"Add Channel %0").arg(name).str());
-    const std::shared_ptr<setupparts::Channel> channel = addChannel(kind, name).lock();
-    zarn::RCPtr<SetupItem> item = channel ? channel->item() : nullptr;
-    if (!item || !item->insertValueT<uint8_t>(VID_AUTO, 1))
-        throw zarn::InternalException(zarn::String(u"SetupModel::addAutoChannel: the channel was not made"));
-    return item;
+    return wholeOrNothing(scope, [&] {
+        const std::shared_ptr<setupparts::Channel> channel = addChannel(kind, name).lock();
+        zarn::RCPtr<SetupItem> item = channel ? channel->item() : nullptr;
+        if (!item || !item->insertValueT<uint8_t>(VID_AUTO, 1))
+            throw zarn::InternalException(zarn::String(u"SetupModel::addAutoChannel: the channel was not made"));
+        return item;
+    });
 }
 
 void SetupModel::addMonitorChannel(const zarn::RCPtr<SetupItem>& source)
@@ -375,13 +390,16 @@ void SetupModel::addMonitorChannel(const zarn::RCPtr<SetupItem>& source)
             return;
     }
     SetupUndoScope scope = UndoScope(*this, "Add monitor channel");
-    const zarn::RCPtr<SetupItem> gauge = page->insertItem(TID_GAUGE, -1);
-    if (!gauge || !gauge->insertValueT<uint16_t>(VID_GAUGE, kMonitorGauge) || !gauge->setUtf8(VID_NAME, name.c_str()))
-        throw zarn::InternalException(zarn::String(u"The monitor gauge could not be made"));
-    if (source)
-        gauge->setReference(kGaugeSourceReference, VID_NAME, source);
-    else
-        gauge->removeReference(kGaugeSourceReference);
+    wholeOrNothing(scope, [&] {
+        const zarn::RCPtr<SetupItem> gauge = page->insertItem(TID_GAUGE, -1);
+        if (!gauge || !gauge->insertValueT<uint16_t>(VID_GAUGE, kMonitorGauge) ||
+            !gauge->setUtf8(VID_NAME, name.c_str()))
+            throw zarn::InternalException(zarn::String(u"The monitor gauge could not be made"));
+        if (source)
+            gauge->setReference(kGaugeSourceReference, VID_NAME, source);
+        else
+            gauge->removeReference(kGaugeSourceReference);
+    });
 }
 
 // --- unique names ---

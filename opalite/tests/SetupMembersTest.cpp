@@ -451,6 +451,12 @@ TEST_F(SetupMembersTest, AClearThatFailsLeavesNoHalfStep)
     EXPECT_THROW(model->clearCanReceive(0), zarn::Exception);
     EXPECT_TRUE(model->findOutputNamed("First"));
     EXPECT_EQ(history.position(), 0);
+
+    // The mode written before the failing clear is taken back with it.
+    channels.add("Third", 0x10000, 1)->failsToRemove = true;
+    EXPECT_THROW(model->setPortMode(1, PortCanReceive), zarn::Exception);
+    EXPECT_EQ(model->portMode(1), PortObdii);
+    EXPECT_EQ(history.position(), 0);
 }
 
 TEST_F(SetupMembersTest, PortsAreNumberedAcrossExternalEquipment)
