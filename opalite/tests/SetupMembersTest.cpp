@@ -591,6 +591,7 @@ TEST_F(SetupMembersTest, FileExtensions)
         {u"/x/a.zvs", true, u"/x/a.vx24.zvs"},
         {u"/x/a.vx24", true, u"/x/a.vx24.zvs"},
         {u"/x/a", true, u"/x/a.vx24.zvs"},
+        {u"/x.y/a", true, u"/x.y/a.vx24.zvs"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(model->needsFileExtension(c.path), c.needs) << u8(c.path);
