@@ -86,14 +86,15 @@ OpaliteUndoCmdInsertValue::OpaliteUndoCmdInsertValue(OpaliteUndoProxy& proxy, ui
 
 void OpaliteUndoCmdInsertValue::make()
 {
+    formerIndex_ = OP5_getValueIndex(current(), vid_);
     Opalite5::readValueBytes(current(), vid_, formerBytes_);
     apply(newBytes_);
 }
 
-void OpaliteUndoCmdInsertValue::apply(const Opalite5::ValueBytes& bytes)
+void OpaliteUndoCmdInsertValue::apply(const Opalite5::ValueBytes& bytes, int32_t index)
 {
     // A value that is already missing is no error.
-    const uint32_t status = Opalite5::applyValueBytes(current(), vid_, bytes);
+    const uint32_t status = Opalite5::applyValueBytes(current(), vid_, bytes, index);
     if (status != 0 && !bytes.empty())
         throw OpaliteError(zarn::translate(u"OpaliteUndoCmdInsertValue: failed"), proxy()->session());
 }
@@ -106,7 +107,7 @@ OpaliteUndoCmd::Change OpaliteUndoCmdInsertValue::applyRedo()
 
 OpaliteUndoCmd::Change OpaliteUndoCmdInsertValue::applyUndo()
 {
-    apply(formerBytes_);
+    apply(formerBytes_, formerIndex_);
     return Change::value(vid_);
 }
 
@@ -118,6 +119,7 @@ bool OpaliteUndoCmdInsertValue::mergeWith(zarn::Command* earlier)
     if (other.vid_ != vid_ || !sameTarget(other))
         return false;
     formerBytes_ = other.formerBytes_;
+    formerIndex_ = other.formerIndex_;
     absorbRevision(other);
     return true;
 }
@@ -165,7 +167,7 @@ zarn::String OpaliteUndoCmdInsertData::text() const
 // --- texts ---
 
 OpaliteUndoCmdInsertString::OpaliteUndoCmdInsertString(OpaliteUndoProxy& proxy, uint16_t vid)
-    : OpaliteUndoCmd(proxy), vid_(vid), existed_(OP5_valueHandle(current(), vid) != nullptr)
+    : OpaliteUndoCmd(proxy), vid_(vid), existed_(OP5_hasValue(current(), vid))
 {
 }
 

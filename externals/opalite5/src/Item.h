@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Group.h"
+#include "opalite5/op5.h"
 #include "ValueNode.h"
 
 namespace op5 {
@@ -109,11 +110,18 @@ public:
         return findBytesSlow(vid, bytes, size);
     }
     bool hasValue(uint16_t vid) const noexcept;
+    int32_t valueIndex(uint16_t vid) const noexcept; // -1 when absent
+    // Up to capacity values in order with their bytes (null while on disk);
+    // returns the count of values.
+    uint32_t valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept;
     bool isPacked() const noexcept { return packed_ != nullptr; }
     // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
     const uint8_t* packedRecords() const noexcept { return packed_; }
     uint32_t packedSize() const noexcept { return packedBytes_; }
     void setBytes(uint16_t vid, const void* bytes, uint32_t size);
+    // As setBytes; a value the item does not hold yet goes in at index
+    // (at the end when the index is past it).
+    void setBytesAt(uint16_t vid, uint32_t index, const void* bytes, uint32_t size);
     void setZeroes(uint16_t vid, uint32_t size);
     void setFrom(uint16_t vid, const ValueNode& source, const Session& sourceSession);
     void setShared(uint16_t vid, std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size);
@@ -158,7 +166,7 @@ private:
     void showGroup(Group& group);
     void hideGroupIfEmpty(Group& group) noexcept;
     void unlinkFromGroup() noexcept;
-    ValueNode& valueForWrite(uint16_t vid);
+    ValueNode& valueForWrite(uint16_t vid, size_t at = SIZE_MAX);
     void unpack() const;
     bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);

@@ -98,9 +98,12 @@ protected:
 
 private:
     void make();
-    void apply(const Opalite5::ValueBytes& bytes);
+    void apply(const Opalite5::ValueBytes& bytes, int32_t index = -1);
 
     uint16_t vid_;
+    // Where the value stood, so that undoing its removal puts it back there
+    // and a save after the undo gives the same bytes.
+    int32_t formerIndex_ = -1;
     Opalite5::ValueBytes formerBytes_;
     Opalite5::ValueBytes newBytes_;
 };
