@@ -480,6 +480,25 @@ TEST_F(OpaliteUndoCmdTest, InsertDataSwapsTheDataBuffer)
     EXPECT_EQ(listener.lines.back(), "value /167:0 1063");
 }
 
+// A removed data buffer comes back where its two values stood.
+TEST_F(OpaliteUndoCmdTest, AnUndoneDataRemovalTakesItsOldPlace)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    setU32(state, 10001, 1);
+    const uint8_t bytes[] = {1, 2, 3};
+    ASSERT_EQ(Opalite5::insertData(state, uint32_t(sizeof bytes), bytes), 0u);
+    setU32(state, 10002, 2);
+    const std::vector<uint16_t> order = valueList(state);
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertData>(state, 0u, nullptr));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(valueList(state), (std::vector<uint16_t>{10001, 10002})) << round;
+        history.undo();
+        EXPECT_EQ(valueList(state), order) << round;
+        EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(bytes, bytes + 3)) << round;
+        history.redo();
+    }
+}
+
 TEST_F(OpaliteUndoCmdTest, AppendItemUndoesByLocation)
 {
     OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);

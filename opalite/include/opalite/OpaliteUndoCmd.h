@@ -131,8 +131,14 @@ protected:
 
 private:
     Change swap();
+    // Writes the stored buffer; a buffer the item lacks goes back to the
+    // places its two values had.
+    uint32_t writeStored();
 
     zarn::ByteBuffer stored_;
+    // Where VID_DATA and VID_DATA_SIZE stood with the stored buffer (-1: none).
+    int32_t storedDataIndex_ = -1;
+    int32_t storedSizeIndex_ = -1;
     uint32_t size_;
 };
 
