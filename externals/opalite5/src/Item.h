@@ -171,21 +171,23 @@ private:
     bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
-    Session* session_;
-    Item* parent_;
-    Group* group_ = nullptr;
-    void* client_ = nullptr;
-    int32_t index_ = -1;
-    uint16_t tid_;
-    ItemState state_ = ItemState::Attached;
-    uint32_t depth_;
+    // What value reads need comes first, so that a walk reading an item's
+    // values mostly touches one cache line of it.
+    mutable const uint8_t* packed_ = nullptr;
     mutable uint32_t packedCount_ = 0;
     mutable uint32_t packedBytes_ = 0;
     // Where the value last found is: the offset of its record while packed,
     // else its index in values_. Only a hint: every use checks the VID.
     mutable std::atomic<uint32_t> valueHint_{0};
-    mutable const uint8_t* packed_ = nullptr;
+    int32_t index_ = -1;
     mutable std::vector<ValueNode*> values_;
+    Session* session_;
+    Item* parent_;
+    Group* group_ = nullptr;
+    void* client_ = nullptr;
+    uint16_t tid_;
+    ItemState state_ = ItemState::Attached;
+    uint32_t depth_;
     std::vector<Group*> groups_;  // visible, in order
     std::vector<Group*> hidden_;  // emptied groups kept for their handles
 };
