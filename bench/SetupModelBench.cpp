@@ -94,21 +94,25 @@ void writeSetup()
 // --- the document ---
 
 // Every value's bytes touched once (the in-memory peer below touches its
-// bytes the same way).
-size_t touchValues(const SetupItemImpl& node, std::vector<uint16_t>& vids, std::vector<uint8_t>& buffer)
+// bytes the same way), listed with their bytes by one store call.
+size_t touchValues(const SetupItemImpl& node, std::vector<OP5_VALUE_INFO>& values, std::vector<uint8_t>& buffer)
 {
     size_t sum = 0;
     OP5_ITEM item = node.storeItem();
-    node.valueList(vids);
-    for (const uint16_t vid : vids) {
-        const uint32_t size = OP5_getValueSize(item, vid);
-        const auto* bytes = static_cast<const uint8_t*>(OP5_getValuePtr(item, vid));
+    uint32_t count = OP5_getValues(item, values.data(), static_cast<uint32_t>(values.size()));
+    if (count > values.size()) {
+        values.resize(count);
+        count = OP5_getValues(item, values.data(), count);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const OP5_VALUE_INFO& value = values[i];
+        const auto* bytes = static_cast<const uint8_t*>(value.bytes);
         if (!bytes) {
-            buffer.resize(size);
-            OP5_getValue(item, vid, buffer.data(), size);
+            buffer.resize(value.size);
+            OP5_getValue(item, value.vid, buffer.data(), value.size);
             bytes = buffer.data();
         }
-        sum += size ? bytes[size - 1] + size : 0;
+        sum += value.size ? bytes[value.size - 1] + value.size : 0;
     }
     return sum;
 }
@@ -120,12 +124,12 @@ size_t walkWith(const SetupItemImpl& top, Children&& children)
 {
     size_t sum = 0;
     std::vector<const SetupItemImpl*> pending{&top};
-    std::vector<uint16_t> vids;
+    std::vector<OP5_VALUE_INFO> values(32);
     std::vector<uint8_t> buffer;
     while (!pending.empty()) {
         const SetupItemImpl* node = pending.back();
         pending.pop_back();
-        sum += touchValues(*node, vids, buffer);
+        sum += touchValues(*node, values, buffer);
         children(*node, pending);
     }
     return sum;
@@ -133,13 +137,15 @@ size_t walkWith(const SetupItemImpl& top, Children&& children)
 
 // As the document's own walks go: the model holds the tree, so children are
 // borrowed from their groups, not counted. The loaded tree holds a group for
-// every TID the store has.
+// every TID the store has. Children are stacked last first, so that nodes are
+// visited in document order, the order in which they were loaded.
 size_t walk(const SetupItemImpl& top)
 {
     return walkWith(top, [](const SetupItemImpl& node, std::vector<const SetupItemImpl*>& pending) {
-        for (const zarn::RCPtr<SetupGroupImpl>& group : node.groups())
-            for (const zarn::RCPtr<SetupItemImpl>& child : group->items())
-                pending.push_back(child.get());
+        const auto& groups = node.groups();
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+            for (auto child = (*g)->items().rbegin(); child != (*g)->items().rend(); ++child)
+                pending.push_back(child->get());
     });
 }
 
@@ -148,9 +154,9 @@ size_t walk(const SetupItemImpl& top)
 size_t walkCounted(const SetupItemImpl& top)
 {
     return walkWith(top, [](const SetupItemImpl& node, std::vector<const SetupItemImpl*>& pending) {
-        for (int g = 0; g < node.groupCount(); ++g) {
+        for (int g = node.groupCount() - 1; g >= 0; --g) {
             const zarn::RCPtr<SetupGroup> group = node.groupAt(g);
-            for (int i = 0; i < group->size(); ++i)
+            for (int i = group->size() - 1; i >= 0; --i)
                 pending.push_back(static_cast<const SetupItemImpl*>(group->item(i).get()));
         }
     });

@@ -2,6 +2,8 @@
 
 
 #include "AppMainFrame.h"
+#include "GuiEventPump.h"
+#include "devices/Job.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -73,6 +75,9 @@ bool App::OnInit()
     zarn::Thread::setMainThread();
     dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
     dispatcher_->install();
+    // A device job waited for on this thread gets its completions through
+    // the dispatcher's events.
+    Job::setGuiEventPump(&pumpGuiEvents);
     loadSettings();
     auto* frame = new AppMainFrame();
     mainFrame_ = frame;
@@ -93,6 +98,7 @@ bool App::OnInit()
 int App::OnExit()
 {
     flushSettings();
+    Job::setGuiEventPump(nullptr);
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();

@@ -86,14 +86,15 @@ OpaliteUndoCmdInsertValue::OpaliteUndoCmdInsertValue(OpaliteUndoProxy& proxy, ui
 
 void OpaliteUndoCmdInsertValue::make()
 {
+    formerIndex_ = OP5_getValueIndex(current(), vid_);
     Opalite5::readValueBytes(current(), vid_, formerBytes_);
     apply(newBytes_);
 }
 
-void OpaliteUndoCmdInsertValue::apply(const Opalite5::ValueBytes& bytes)
+void OpaliteUndoCmdInsertValue::apply(const Opalite5::ValueBytes& bytes, int32_t index)
 {
     // A value that is already missing is no error.
-    const uint32_t status = Opalite5::applyValueBytes(current(), vid_, bytes);
+    const uint32_t status = Opalite5::applyValueBytes(current(), vid_, bytes, index);
     if (status != 0 && !bytes.empty())
         throw OpaliteError(zarn::translate(u"OpaliteUndoCmdInsertValue: failed"), proxy()->session());
 }
@@ -106,7 +107,7 @@ OpaliteUndoCmd::Change OpaliteUndoCmdInsertValue::applyRedo()
 
 OpaliteUndoCmd::Change OpaliteUndoCmdInsertValue::applyUndo()
 {
-    apply(formerBytes_);
+    apply(formerBytes_, formerIndex_);
     return Change::value(vid_);
 }
 
@@ -118,6 +119,7 @@ bool OpaliteUndoCmdInsertValue::mergeWith(zarn::Command* earlier)
     if (other.vid_ != vid_ || !sameTarget(other))
         return false;
     formerBytes_ = other.formerBytes_;
+    formerIndex_ = other.formerIndex_;
     absorbRevision(other);
     return true;
 }
@@ -142,18 +144,45 @@ zarn::String OpaliteUndoCmdDeleteValue::text() const
 OpaliteUndoCmdInsertData::OpaliteUndoCmdInsertData(OpaliteUndoProxy& proxy, uint32_t size, const void* data)
     : OpaliteUndoCmd(proxy), size_(size)
 {
+    storedDataIndex_ = OP5_getValueIndex(current(), VID_DATA);
+    storedSizeIndex_ = OP5_getValueIndex(current(), VID_DATA_SIZE);
     readDataBuffer(current(), stored_);
     if (Opalite5::writeDataBuffer(current(), data, data ? size : 0) != 0)
         throw OpaliteError(proxy.session());
+}
+
+uint32_t OpaliteUndoCmdInsertData::writeStored()
+{
+    OP5_ITEM item = current();
+    if (stored_.empty() || OP5_hasValue(item, VID_DATA) || OP5_hasValue(item, VID_DATA_SIZE) ||
+        storedDataIndex_ < 0 || storedSizeIndex_ < 0)
+        return Opalite5::writeDataBuffer(item, stored_.data(), stored_.size());
+    // The lower place first, so that the other one is still counted right.
+    const auto size = zarn::narrow_cast<uint32_t>(stored_.size());
+    const auto writeData = [&] {
+        return OP5_setValueAt(item, VID_DATA, static_cast<uint32_t>(storedDataIndex_), stored_.data(), size);
+    };
+    const auto writeSize = [&] {
+        return OP5_setValueAt(item, VID_DATA_SIZE, static_cast<uint32_t>(storedSizeIndex_), &size, sizeof size);
+    };
+    const bool dataFirst = storedDataIndex_ < storedSizeIndex_;
+    uint32_t status = dataFirst ? writeData() : writeSize();
+    if (status == 0)
+        status = dataFirst ? writeSize() : writeData();
+    return status;
 }
 
 OpaliteUndoCmd::Change OpaliteUndoCmdInsertData::swap()
 {
     zarn::ByteBuffer now;
     readDataBuffer(current(), now);
-    if (Opalite5::writeDataBuffer(current(), stored_.data(), stored_.size()) != 0)
+    const int32_t dataIndex = OP5_getValueIndex(current(), VID_DATA);
+    const int32_t sizeIndex = OP5_getValueIndex(current(), VID_DATA_SIZE);
+    if (writeStored() != 0)
         throw OpaliteError(proxy()->session());
     stored_ = std::move(now);
+    storedDataIndex_ = dataIndex;
+    storedSizeIndex_ = sizeIndex;
     return Change::value(VID_DATA);
 }
 
@@ -165,7 +194,7 @@ zarn::String OpaliteUndoCmdInsertData::text() const
 // --- texts ---
 
 OpaliteUndoCmdInsertString::OpaliteUndoCmdInsertString(OpaliteUndoProxy& proxy, uint16_t vid)
-    : OpaliteUndoCmd(proxy), vid_(vid), existed_(OP5_valueHandle(current(), vid) != nullptr)
+    : OpaliteUndoCmd(proxy), vid_(vid), existed_(OP5_hasValue(current(), vid))
 {
 }
 

@@ -206,7 +206,7 @@ bool LegacySession::setValue(uint16_t vid, const void* buffer, uint32_t size) no
 
 bool LegacySession::hasValue(uint16_t vid) const noexcept
 {
-    return OP5_valueHandle(current_, vid) != nullptr;
+    return OP5_hasValue(current_, vid);
 }
 
 bool LegacySession::getUtf16(uint16_t vid, std::u16string& text) const

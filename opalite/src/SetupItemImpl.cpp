@@ -341,7 +341,7 @@ bool SetupItemImpl::setValue(uint16_t vid, const void* buffer, uint32_t size)
 
 bool SetupItemImpl::hasValue(uint16_t vid) const
 {
-    return isValid() && OP5_valueHandle(handle_, vid) != nullptr;
+    return isValid() && OP5_hasValue(handle_, vid);
 }
 
 bool SetupItemImpl::valueList(std::vector<uint16_t>& vids) const

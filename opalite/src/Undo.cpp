@@ -5,6 +5,8 @@
 
 #include "zarn/base/Exception.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 namespace Opalite5 {
@@ -74,6 +76,13 @@ uint32_t Undo::setValue(OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t
 {
     return perform<UndoCmdSetValue>(
         *this, [&] { return OP5_setValue(item, vid, bytes, size); }, item, vid, bytes, size);
+}
+
+uint32_t Undo::setValueAt(OP5_ITEM item, uint16_t vid, uint32_t index, const void* bytes, uint32_t size)
+{
+    const auto at = static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX));
+    return perform<UndoCmdSetValue>(
+        *this, [&] { return OP5_setValueAt(item, vid, index, bytes, size); }, item, vid, bytes, size, at);
 }
 
 uint32_t Undo::deleteValue(OP5_ITEM item, uint16_t vid)

@@ -126,8 +126,9 @@ void UndoCmd::Notes::deliver(Undo& hook) const
 
 // --- values ---
 
-UndoCmdSetValue::UndoCmdSetValue(Undo& hook, OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size)
-    : UndoCmd(hook, item), vid_(vid)
+UndoCmdSetValue::UndoCmdSetValue(Undo& hook, OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size,
+                                 int32_t index)
+    : UndoCmd(hook, item), vid_(vid), newIndex_(index)
 {
     const auto* from = static_cast<const uint8_t*>(bytes);
     if (from) {
@@ -155,21 +156,22 @@ UndoCmdSetValue::UndoCmdSetValue(Undo& hook, OP5_ITEM item, uint16_t vid) : Undo
 
 void UndoCmdSetValue::make()
 {
+    formerIndex_ = OP5_getValueIndex(item_, vid_);
     readValueBytes(item_, vid_, formerBytes_);
-    status_ = applyValueBytes(item_, vid_, newBytes_);
+    status_ = applyValueBytes(item_, vid_, newBytes_, newIndex_);
     if (status_ == 0 && formerBytes_ != newBytes_)
         hook_->valueChanged(item_, vid_);
 }
 
 void UndoCmdSetValue::doRedo(Notes& notes)
 {
-    status_ = applyValueBytes(item_, vid_, newBytes_);
+    status_ = applyValueBytes(item_, vid_, newBytes_, newIndex_);
     notes.valueChanged(item_, vid_);
 }
 
 void UndoCmdSetValue::doUndo(Notes& notes)
 {
-    status_ = applyValueBytes(item_, vid_, formerBytes_);
+    status_ = applyValueBytes(item_, vid_, formerBytes_, formerIndex_);
     notes.valueChanged(item_, vid_);
 }
 
@@ -181,6 +183,7 @@ bool UndoCmdSetValue::mergeWith(zarn::Command* earlier)
     if (other.hook_ != hook_ || other.vid_ != vid_ || other.item_ != item_)
         return false;
     formerBytes_ = other.formerBytes_;
+    formerIndex_ = other.formerIndex_;
     return true;
 }
 
@@ -199,7 +202,7 @@ zarn::String UndoCmdDeleteValue::text() const
 }
 
 UndoCmdAllocData::UndoCmdAllocData(Undo& hook, OP5_ITEM item, uint32_t size)
-    : UndoCmd(hook, item), size_(size), hadData_(OP5_valueHandle(item, VID_DATA) != nullptr)
+    : UndoCmd(hook, item), size_(size), hadData_(OP5_hasValue(item, VID_DATA))
 {
     readDataBuffer(item, formerData_);
     status_ = OP5_allocData(item, size);
@@ -251,7 +254,7 @@ zarn::String UndoCmdInsertDataBuffer::text() const
 }
 
 UndoCmdSetStringImpl::UndoCmdSetStringImpl(Undo& hook, OP5_ITEM item, uint16_t vid)
-    : UndoCmd(hook, item), vid_(vid), existed_(OP5_valueHandle(item, vid) != nullptr)
+    : UndoCmd(hook, item), vid_(vid), existed_(OP5_hasValue(item, vid))
 {
 }
 

@@ -33,7 +33,7 @@ void UuidRegenerator::regenerate(OP5_ITEM item)
 
 void UuidRegenerator::regenerateTree(OP5_ITEM item)
 {
-    if (getTid(item) != TID_REFERENCE && OP5_valueHandle(item, VID_UUID_STR))
+    if (getTid(item) != TID_REFERENCE && OP5_hasValue(item, VID_UUID_STR))
         regenerate(item);
     walkChildren(item, [this](OP5_ITEM child) { regenerateTree(child); });
 }

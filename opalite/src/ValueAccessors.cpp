@@ -24,7 +24,7 @@ bool readText(OP5_ITEM item, uint16_t vid, Text& text, Read read)
     }
     if (needed == 0) {
         text.clear();
-        return OP5_valueHandle(item, vid) != nullptr;
+        return OP5_hasValue(item, vid);
     }
     const auto nul = text.find(typename Text::value_type(0));
     if (nul != Text::npos)
@@ -65,7 +65,7 @@ bool getRawString(OP5_ITEM item, uint16_t vid, std::string& text)
     const uint32_t size = OP5_getValueSize(item, vid);
     if (size == 0) {
         text.clear();
-        return OP5_valueHandle(item, vid) != nullptr;
+        return OP5_hasValue(item, vid);
     }
     text.resize(size);
     const uint32_t copied = OP5_getValue(item, vid, text.data(), size);

@@ -11,7 +11,7 @@ namespace Opalite5 {
 bool readValueBytes(OP5_ITEM item, uint16_t vid, ValueBytes& bytes)
 {
     bytes.clear();
-    if (!OP5_valueHandle(item, vid))
+    if (!OP5_hasValue(item, vid))
         return false;
     const uint32_t size = OP5_getValueSize(item, vid);
     bytes.resize(size);
@@ -20,11 +20,14 @@ bool readValueBytes(OP5_ITEM item, uint16_t vid, ValueBytes& bytes)
     return true;
 }
 
-uint32_t applyValueBytes(OP5_ITEM item, uint16_t vid, const ValueBytes& bytes)
+uint32_t applyValueBytes(OP5_ITEM item, uint16_t vid, const ValueBytes& bytes, int32_t index)
 {
     if (bytes.empty())
         return OP5_deleteValue(item, vid);
-    return OP5_setValue(item, vid, bytes.data(), zarn::narrow_cast<uint32_t>(bytes.size()));
+    const auto size = zarn::narrow_cast<uint32_t>(bytes.size());
+    if (index >= 0)
+        return OP5_setValueAt(item, vid, static_cast<uint32_t>(index), bytes.data(), size);
+    return OP5_setValue(item, vid, bytes.data(), size);
 }
 
 uint32_t writeDataBuffer(OP5_ITEM item, const void* bytes, size_t size)

@@ -295,6 +295,33 @@ TEST_F(OpaliteUndoCmdTest, DeleteValueRestoresTheBytes)
     EXPECT_EQ(OP5_valueHandle(state, VID_IDNUM), nullptr);
 }
 
+// The store keeps value order and saves it: an undone delete, alone or
+// merged with earlier writes, puts the value back where it stood.
+TEST_F(OpaliteUndoCmdTest, AnUndoneValueDeleteTakesItsOldPlace)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    for (const uint16_t vid : {uint16_t(10001), VID_IDNUM, uint16_t(10002)})
+        setU32(state, vid, vid);
+    const std::vector<uint16_t> order = valueList(state);
+    ASSERT_TRUE(make<OpaliteUndoCmdDeleteValue>(state, VID_IDNUM));
+    for (int round = 0; round < 3; ++round) {
+        history.undo();
+        EXPECT_EQ(valueList(state), order) << round;
+        history.redo();
+        EXPECT_EQ(valueList(state), (std::vector<uint16_t>{10001, 10002})) << round;
+    }
+    history.undo();
+
+    history.beginUndoMacro(zarn::String(u"Edit"));
+    const uint32_t two = 2;
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertValue>(state, VID_IDNUM, &two, 4u));
+    ASSERT_TRUE(make<OpaliteUndoCmdDeleteValue>(state, VID_IDNUM));
+    history.endUndoMacro();
+    history.undo();
+    EXPECT_EQ(valueList(state), order);
+    EXPECT_EQ(u32(state, VID_IDNUM), VID_IDNUM);
+}
+
 TEST_F(OpaliteUndoCmdTest, EmptyFormerValueIsRemovedOnUndo)
 {
     OP5_ITEM state = append(root(), TID_STATE);
@@ -451,6 +478,25 @@ TEST_F(OpaliteUndoCmdTest, InsertDataSwapsTheDataBuffer)
     history.redo();
     EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(first, first + 5));
     EXPECT_EQ(listener.lines.back(), "value /167:0 1063");
+}
+
+// A removed data buffer comes back where its two values stood.
+TEST_F(OpaliteUndoCmdTest, AnUndoneDataRemovalTakesItsOldPlace)
+{
+    OP5_ITEM state = append(root(), TID_STATE);
+    setU32(state, 10001, 1);
+    const uint8_t bytes[] = {1, 2, 3};
+    ASSERT_EQ(Opalite5::insertData(state, uint32_t(sizeof bytes), bytes), 0u);
+    setU32(state, 10002, 2);
+    const std::vector<uint16_t> order = valueList(state);
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertData>(state, 0u, nullptr));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(valueList(state), (std::vector<uint16_t>{10001, 10002})) << round;
+        history.undo();
+        EXPECT_EQ(valueList(state), order) << round;
+        EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(bytes, bytes + 3)) << round;
+        history.redo();
+    }
 }
 
 TEST_F(OpaliteUndoCmdTest, AppendItemUndoesByLocation)

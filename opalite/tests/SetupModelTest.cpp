@@ -11,8 +11,12 @@
 #include "zarn/domain/SetupFileException.h"
 #include "zarn/os/Path.h"
 
+// The store's own item, to see whether its loaded values were converted.
+#include "Item.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -320,6 +324,47 @@ TEST_F(SetupSaveTest, TheModifiedStateFollowsUndoBackToTheSavedPoint)
     history.redo();
     EXPECT_TRUE(model->isModified());
     ASSERT_TRUE(model->save());
+    EXPECT_FALSE(model->isModified());
+}
+
+// Undoing a value delete puts the value back in its place, so a save at the
+// saved point gives the saved bytes again, however often it is redone.
+TEST_F(SetupSaveTest, AnUndoneValueDeleteSavesTheSavedBytes)
+{
+    ASSERT_TRUE(model->save());
+    const std::string saved = bytesOf(path);
+    const RCPtr<SetupItem> setup = model->rootItem();
+    std::vector<uint16_t> vids;
+    ASSERT_TRUE(setup->valueList(vids));
+    const auto at = std::find(vids.begin(), vids.end(), kCompatibilityVid);
+    ASSERT_TRUE(at != vids.begin() && at != vids.end() && at + 1 != vids.end()) << "not a middle value";
+    {
+        SetupUndoScope scope = SetupModel::UndoScope(*model, "Delete");
+        ASSERT_TRUE(setup->deleteValue(kCompatibilityVid));
+    }
+    for (int round = 0; round < 3; ++round) {
+        history.undo();
+        EXPECT_FALSE(model->isModified());
+        ASSERT_TRUE(model->save());
+        EXPECT_EQ(bytesOf(path), saved) << round;
+        history.redo();
+        EXPECT_TRUE(model->isModified());
+    }
+}
+
+// Asking whether a value is there reads the loaded records; it does not turn
+// them into value objects as a write would.
+TEST_F(SetupSaveTest, HasValueLeavesALoadedItemAsItWasRead)
+{
+    const RCPtr<SetupItem> channel = model->rootItem()->item(kChannelTid, 1);
+    const auto& stored = *reinterpret_cast<const op5::Item*>(channel->storeItem());
+    ASSERT_TRUE(stored.isPacked());
+    EXPECT_TRUE(channel->hasValue(kNameVid));
+    EXPECT_FALSE(channel->hasValue(kCompatibilityVid));
+    EXPECT_FALSE(channel->deleteValue(kCompatibilityVid));
+    std::string name;
+    EXPECT_TRUE(channel->getUtf8(kNameVid, name));
+    EXPECT_TRUE(stored.isPacked());
     EXPECT_FALSE(model->isModified());
 }
 

@@ -626,11 +626,8 @@ TEST_F(SetupNodeUndoTest, ValueListsFollowEveryChange)
     history.undo();
     ASSERT_TRUE(a->valueList(list));
     EXPECT_EQ(list, storeList());
-    // The restored value may come back elsewhere in the order.
-    std::sort(list.begin(), list.end());
-    std::vector<uint16_t> sorted = fresh;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(list, sorted);
+    // The restored value is back in its place.
+    EXPECT_EQ(list, fresh);
     history.undo();
     ASSERT_TRUE(a->valueList(list));
     EXPECT_EQ(list, loaded);

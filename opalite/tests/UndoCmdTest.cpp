@@ -227,6 +227,32 @@ TEST_F(UndoHookTest, ValueAndTextCommandsMergeInsideAMacro)
     EXPECT_EQ(getUtf8Value(item, kTextVid), "b");
 }
 
+TEST_F(UndoHookTest, AnUndoneValueDeleteTakesItsOldPlace)
+{
+    OP5_ITEM item = plainAppend(root(), kTidA);
+    for (const uint16_t vid : {uint16_t(kU32Vid + 1), kU32Vid, uint16_t(kU32Vid + 2)})
+        plainSetU32(item, vid, vid);
+    const std::vector<uint16_t> order = valueList(item);
+    ASSERT_EQ(OP5_deleteValue(item, kU32Vid), 0u);
+    ASSERT_EQ(history.entryCount(), 1u);
+    for (int round = 0; round < 3; ++round) {
+        history.undo();
+        EXPECT_EQ(valueList(item), order) << round;
+        EXPECT_EQ(u32(item, kU32Vid), kU32Vid);
+        history.redo();
+        EXPECT_FALSE(OP5_hasValue(item, kU32Vid));
+    }
+    // A value written at a place is recorded with it and leaves on undo.
+    history.undo();
+    const uint32_t seven = 7;
+    ASSERT_EQ(OP5_setValueAt(item, kU32Vid + 3, 1, &seven, 4), 0u);
+    EXPECT_EQ(valueList(item)[1], kU32Vid + 3);
+    history.undo();
+    EXPECT_EQ(valueList(item), order);
+    history.redo();
+    EXPECT_EQ(valueList(item)[1], kU32Vid + 3);
+}
+
 TEST_F(UndoHookTest, EqualTextRecordsOnlyWhereTheValueWasMissing)
 {
     OP5_ITEM item = plainAppend(root(), kTidA);

@@ -171,6 +171,12 @@ uint32_t getText(OP5_ITEM handle, uint16_t vid, Unit* buffer, uint32_t capacity)
     if (!item)
         return 0;
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
+        // Bytes in memory are read where they are, so that a loaded item's
+        // records are not made into value objects by a read.
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        if (item->findBytes(vid, bytes, size))
+            return copyText(op5::text::parseStored(bytes, size), buffer, capacity);
         const ValueNode* value = item->findValue(vid);
         if (!value)
             return 0;
@@ -623,6 +629,24 @@ uint16_t OP5_getValueListItem(OP5_ITEM handle, uint32_t index) noexcept
     return item ? item->valueVid(index) : 0;
 }
 
+uint32_t OP5_getValues(OP5_ITEM handle, OP5_VALUE_INFO* values, uint32_t capacity) noexcept
+{
+    Item* item = itemOf(handle);
+    return item ? item->valueInfos(values, capacity) : 0;
+}
+
+bool OP5_hasValue(OP5_ITEM handle, uint16_t vid) noexcept
+{
+    Item* item = itemOf(handle);
+    return item && item->hasValue(vid);
+}
+
+int32_t OP5_getValueIndex(OP5_ITEM handle, uint16_t vid) noexcept
+{
+    Item* item = itemOf(handle);
+    return item ? item->valueIndex(vid) : -1;
+}
+
 OP5_VALUE OP5_valueHandle(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
@@ -687,6 +711,21 @@ uint32_t OP5_setValue(OP5_ITEM handle, uint16_t vid, const void* bytes, uint32_t
         if (!bytes && size)
             op5::fail(OP5_E_GENERAL, "No bytes for value " + std::to_string(vid));
         item->setBytes(vid, bytes, effectiveSize(vid, bytes, size));
+        return OP5_OK;
+    });
+}
+
+uint32_t OP5_setValueAt(OP5_ITEM handle, uint16_t vid, uint32_t index, const void* bytes, uint32_t size) noexcept
+{
+    Item* item = itemOf(handle);
+    if (!item)
+        return OP5_E_NO_ITEM;
+    return status(&item->session(), [&] {
+        if (auto* hook = item->session().activeHook())
+            return hook->setValueAt(handle, vid, index, bytes, size);
+        if (!bytes && size)
+            op5::fail(OP5_E_GENERAL, "No bytes for value " + std::to_string(vid));
+        item->setBytesAt(vid, index, bytes, effectiveSize(vid, bytes, size));
         return OP5_OK;
     });
 }

@@ -70,21 +70,30 @@ bool Finder::matches(const Item& item, const Key& key)
 {
     if (key.any)
         return true;
-    const ValueNode* value = item.findValue(key.vid);
-    if (!value)
-        return false;
+    // Bytes in memory are compared where they are: a search must not turn
+    // the loaded records of every item it passes into value objects.
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
     std::vector<uint8_t> spill;
+    if (!item.findBytes(key.vid, bytes, size)) {
+        const ValueNode* value = item.findValue(key.vid);
+        if (!value)
+            return false;
+        size = value->size();
+        if (!key.isText && size != key.raw.size())
+            return false;
+        bytes = bytesOf(*value, spill);
+    }
     if (key.isText) {
-        const uint8_t* bytes = bytesOf(*value, spill);
-        const text::StoredText stored = text::parseStored(bytes, value->size());
+        const text::StoredText stored = text::parseStored(bytes, size);
         if (!key.raw.empty() && stored.length == key.raw.size() &&
             std::memcmp(stored.bytes, key.raw.data(), key.raw.size()) == 0)
             return true;
         return textEquals(stored, key.text);
     }
-    if (value->size() != key.raw.size())
+    if (size != key.raw.size())
         return false;
-    return std::memcmp(bytesOf(*value, spill), key.raw.data(), key.raw.size()) == 0;
+    return std::memcmp(bytes, key.raw.data(), key.raw.size()) == 0;
 }
 
 Item* Finder::shallow(const Item& parent, uint16_t tid, const Key& key)

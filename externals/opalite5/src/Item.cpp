@@ -191,7 +191,46 @@ bool Item::hasValue(uint16_t vid) const noexcept
     return findBytes(vid, bytes, size);
 }
 
-ValueNode& Item::valueForWrite(uint16_t vid)
+int32_t Item::valueIndex(uint16_t vid) const noexcept
+{
+    if (!packed_) {
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (values_[i]->vid() == vid)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+    int32_t index = -1;
+    int32_t at = 0;
+    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
+        if (record.vid == vid)
+            index = at;
+        ++at;
+        return index < 0;
+    });
+    return index;
+}
+
+uint32_t Item::valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept
+{
+    if (!infos)
+        capacity = 0;
+    if (!packed_) {
+        const size_t count = std::min<size_t>(capacity, values_.size());
+        for (size_t i = 0; i < count; ++i) {
+            const ValueNode* value = values_[i];
+            infos[i] = {value->data(), value->size(), value->vid()};
+        }
+        return static_cast<uint32_t>(values_.size());
+    }
+    uint32_t i = 0;
+    forEachPacked(packed_, std::min(packedCount_, capacity), [&](const PackedRecord& record) {
+        infos[i++] = {record.bytes, record.size, record.vid};
+        return true;
+    });
+    return packedCount_;
+}
+
+ValueNode& Item::valueForWrite(uint16_t vid, size_t at)
 {
     requireWritable();
     if (packed_)
@@ -203,7 +242,7 @@ ValueNode& Item::valueForWrite(uint16_t vid)
         values_.reserve(8);
     makeRoom(values_, 1);
     ValueNode* made = session_->makeValue(vid);
-    values_.push_back(made);
+    values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(std::min(at, values_.size())), made);
     return *made;
 }
 
@@ -222,6 +261,12 @@ void Item::valueChanged(uint16_t vid)
 void Item::setBytes(uint16_t vid, const void* bytes, uint32_t size)
 {
     valueForWrite(vid).assignCopy(*session_, bytes, size);
+    valueChanged(vid);
+}
+
+void Item::setBytesAt(uint16_t vid, uint32_t index, const void* bytes, uint32_t size)
+{
+    valueForWrite(vid, index).assignCopy(*session_, bytes, size);
     valueChanged(vid);
 }
 

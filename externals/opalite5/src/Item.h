@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Group.h"
+#include "opalite5/op5.h"
 #include "ValueNode.h"
 
 namespace op5 {
@@ -109,11 +110,18 @@ public:
         return findBytesSlow(vid, bytes, size);
     }
     bool hasValue(uint16_t vid) const noexcept;
+    int32_t valueIndex(uint16_t vid) const noexcept; // -1 when absent
+    // Up to capacity values in order with their bytes (null while on disk);
+    // returns the count of values.
+    uint32_t valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept;
     bool isPacked() const noexcept { return packed_ != nullptr; }
     // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
     const uint8_t* packedRecords() const noexcept { return packed_; }
     uint32_t packedSize() const noexcept { return packedBytes_; }
     void setBytes(uint16_t vid, const void* bytes, uint32_t size);
+    // As setBytes; a value the item does not hold yet goes in at index
+    // (at the end when the index is past it).
+    void setBytesAt(uint16_t vid, uint32_t index, const void* bytes, uint32_t size);
     void setZeroes(uint16_t vid, uint32_t size);
     void setFrom(uint16_t vid, const ValueNode& source, const Session& sourceSession);
     void setShared(uint16_t vid, std::shared_ptr<const void> keep, const uint8_t* bytes, uint32_t size);
@@ -158,26 +166,28 @@ private:
     void showGroup(Group& group);
     void hideGroupIfEmpty(Group& group) noexcept;
     void unlinkFromGroup() noexcept;
-    ValueNode& valueForWrite(uint16_t vid);
+    ValueNode& valueForWrite(uint16_t vid, size_t at = SIZE_MAX);
     void unpack() const;
     bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
-    Session* session_;
-    Item* parent_;
-    Group* group_ = nullptr;
-    void* client_ = nullptr;
-    int32_t index_ = -1;
-    uint16_t tid_;
-    ItemState state_ = ItemState::Attached;
-    uint32_t depth_;
+    // What value reads need comes first, so that a walk reading an item's
+    // values mostly touches one cache line of it.
+    mutable const uint8_t* packed_ = nullptr;
     mutable uint32_t packedCount_ = 0;
     mutable uint32_t packedBytes_ = 0;
     // Where the value last found is: the offset of its record while packed,
     // else its index in values_. Only a hint: every use checks the VID.
     mutable std::atomic<uint32_t> valueHint_{0};
-    mutable const uint8_t* packed_ = nullptr;
+    int32_t index_ = -1;
     mutable std::vector<ValueNode*> values_;
+    Session* session_;
+    Item* parent_;
+    Group* group_ = nullptr;
+    void* client_ = nullptr;
+    uint16_t tid_;
+    ItemState state_ = ItemState::Attached;
+    uint32_t depth_;
     std::vector<Group*> groups_;  // visible, in order
     std::vector<Group*> hidden_;  // emptied groups kept for their handles
 };

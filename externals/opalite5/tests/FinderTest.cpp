@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Item.h"
 #include "StoreTestSupport.h"
 
 namespace {
@@ -42,6 +43,28 @@ TEST(Op5FinderTest, ShallowByNullKeyBytesAndText)
     EXPECT_EQ(OP5_findShallow(parent, 5, kName, stored.data()), first);
     const char ansi[] = {'G', 'r', char(0xFC), char(0xDF), 'e', 0};
     EXPECT_EQ(OP5_findShallow(parent, 5, kName, ansi), first);
+}
+
+// A search reads the loaded records of the items it passes as they are.
+TEST(Op5FinderTest, SearchesLeaveLoadedItemsAsTheyWereRead)
+{
+    Session written;
+    OP5_ITEM parent = append(written.root(), 3);
+    for (const char* name : {"one", "Gr\xC3\xBC\xC3\x9F" "e", "three"}) {
+        OP5_ITEM child = append(parent, 5);
+        OP5_setUtf8(child, kName, name);
+        setNumber<uint16_t>(child, kIdNum, static_cast<uint16_t>(name[0]));
+    }
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), image(written.handle())), OP5_OK);
+    OP5_ITEM loaded = OP5_getItem(s.root(), 3, 0);
+    const uint16_t t = 't';
+    EXPECT_EQ(OP5_findShallow(loaded, 5, kIdNum, &t), OP5_getItem(loaded, 5, 2));
+    EXPECT_EQ(OP5_findShallowUtf16(loaded, 5, kName, u"Gr\u00FC\u00DFe"), OP5_getItem(loaded, 5, 1));
+    EXPECT_EQ(OP5_findUtf8(s.root(), 5, kName, "three"), OP5_getItem(loaded, 5, 2));
+    EXPECT_EQ(OP5_findUtf8(s.root(), 5, kName, "four"), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(reinterpret_cast<const op5::Item*>(OP5_getItem(loaded, 5, i))->isPacked()) << i;
 }
 
 TEST(Op5FinderTest, DeepSearchIsPreOrderBelowTheParent)

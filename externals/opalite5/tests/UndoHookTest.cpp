@@ -22,6 +22,10 @@ public:
     {
         return run("setValue", [&] { return OP5_setValue(item, vid, bytes, size); });
     }
+    uint32_t setValueAt(OP5_ITEM item, uint16_t vid, uint32_t index, const void* bytes, uint32_t size) override
+    {
+        return run("setValueAt", [&] { return OP5_setValueAt(item, vid, index, bytes, size); });
+    }
     uint32_t deleteValue(OP5_ITEM item, uint16_t vid) override
     {
         return run("deleteValue", [&] { return OP5_deleteValue(item, vid); });
@@ -141,6 +145,7 @@ TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
     const uint32_t four = 4;
     const OP5_PARAMS data{OP5_KIND_MEMORY, 0, 4, reinterpret_cast<uintptr_t>(&four)};
     EXPECT_EQ(OP5_setValue(item, 10000, &four, 4), 77u);
+    EXPECT_EQ(OP5_setValueAt(item, 10000, 0, &four, 4), 77u);
     EXPECT_EQ(OP5_deleteValue(item, 10000), 77u);
     EXPECT_EQ(OP5_allocData(item, 4), 77u);
     EXPECT_EQ(OP5_insertData(item, &data, 0), 77u);
@@ -161,7 +166,7 @@ TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
     EXPECT_EQ(OP5_restoreItem(item), 77u);
     EXPECT_EQ(OP5_moveItem(item, 1), 77u);
     EXPECT_EQ(hook.calls,
-              (std::vector<std::string>{"setValue", "deleteValue", "allocData", "insertData", "writeValue", "setUtf8",
+              (std::vector<std::string>{"setValue", "setValueAt", "deleteValue", "allocData", "insertData", "writeValue", "setUtf8",
                                         "setUtf16", "appendItems", "copyItem", "copyValue", "copyValues",
                                         "copyContents", "changeTid", "createReference", "removeReference",
                                         "deleteItem", "detachItem", "deleteItems", "restoreItem", "moveItem"}));

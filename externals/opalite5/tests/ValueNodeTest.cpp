@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Item.h"
 #include "StoreTestSupport.h"
 
 namespace {
@@ -69,6 +70,79 @@ TEST(Op5ValueNodeTest, ValuesReadBackAndKeepInsertionOrder)
     EXPECT_EQ(OP5_getValueSize(item, 10000), 0u);
     setNumber<uint32_t>(item, 10000, 1);
     EXPECT_EQ(valueList(item), (std::vector<uint16_t>{12000, 6000, 20001, 10000}));
+}
+
+TEST(Op5ValueNodeTest, SetValueAtPlacesANewValueAndKeepsAnOldOnesPlace)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 107);
+    setNumber<uint32_t>(item, 10000, 1);
+    setNumber<uint32_t>(item, 10001, 2);
+    const uint32_t three = 3;
+    EXPECT_EQ(OP5_setValueAt(item, 10002, 1, &three, 4), OP5_OK);
+    EXPECT_EQ(OP5_setValueAt(item, 10003, 0, "abc", 0), OP5_OK);  // size 0 as for OP5_setValue
+    EXPECT_EQ(OP5_setValueAt(item, 10004, 99, &three, 4), OP5_OK); // past the end: last
+    EXPECT_EQ(OP5_setValueAt(item, 10000, 4, &three, 4), OP5_OK);  // held already: stays
+    EXPECT_EQ(valueList(item), (std::vector<uint16_t>{10003, 10000, 10002, 10001, 10004}));
+    EXPECT_EQ(number<uint32_t>(item, 10000), 3u);
+    EXPECT_EQ(OP5_getValueSize(item, 10003), 4u);
+    EXPECT_EQ(OP5_getValueIndex(item, 10002), 2);
+    EXPECT_EQ(OP5_getValueIndex(item, 10005), -1);
+    EXPECT_EQ(OP5_setValueAt(item, 10005, 0, nullptr, 4), OP5_E_GENERAL);
+    EXPECT_EQ(OP5_setValueAt(nullptr, 10005, 0, &three, 4), OP5_E_NO_ITEM);
+    EXPECT_EQ(OP5_getValueIndex(nullptr, 10000), -1);
+    EXPECT_FALSE(OP5_hasValue(nullptr, 10000));
+}
+
+// Lookups, positions and the listing with bytes answer from a loaded item's
+// records without making value objects; in memory they follow every change.
+TEST(Op5ValueNodeTest, ReadsOfALoadedItemLeaveItsRecordsAsTheyAre)
+{
+    Session written;
+    OP5_ITEM item = append(written.root(), 107);
+    setNumber<uint32_t>(item, 10000, 7);
+    setBytes(item, 20000, {1, 2, 3});
+    OP5_setValue(item, 10001, nullptr, 0); // present and empty
+    OP5_setUtf8(item, 1002, "name");
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), image(written.handle())), OP5_OK);
+    OP5_ITEM loaded = OP5_getItem(s.root(), 107, 0);
+    const auto& inside = *reinterpret_cast<const op5::Item*>(loaded);
+    ASSERT_TRUE(inside.isPacked());
+
+    auto listed = [&] {
+        std::vector<OP5_VALUE_INFO> infos(OP5_getValues(loaded, nullptr, 0));
+        EXPECT_EQ(OP5_getValues(loaded, infos.data(), static_cast<uint32_t>(infos.size())), infos.size());
+        std::vector<std::pair<uint16_t, std::vector<uint8_t>>> out;
+        for (const OP5_VALUE_INFO& info : infos) {
+            const auto* from = static_cast<const uint8_t*>(info.bytes);
+            EXPECT_NE(from, nullptr);
+            out.emplace_back(info.vid, std::vector<uint8_t>(from, from + info.size));
+        }
+        return out;
+    };
+    using Listing = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+    const Listing expected{{10000, {7, 0, 0, 0}}, {20000, {1, 2, 3}}, {10001, {}}, {1002, {'n', 'a', 'm', 'e', 0}}};
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(OP5_hasValue(loaded, 10001));
+        EXPECT_FALSE(OP5_hasValue(loaded, 10002));
+        EXPECT_EQ(OP5_getValueIndex(loaded, 20000), 1);
+        EXPECT_EQ(OP5_getValueIndex(loaded, 10002), -1);
+        EXPECT_EQ(listed(), expected);
+        char text[8] = {};
+        EXPECT_EQ(OP5_getUtf8(loaded, 1002, text, sizeof text), 5u);
+        EXPECT_STREQ(text, "name");
+        OP5_VALUE_INFO one;
+        EXPECT_EQ(OP5_getValues(loaded, &one, 1), 4u);
+        EXPECT_EQ(one.vid, 10000);
+        EXPECT_EQ(inside.isPacked(), pass == 0);
+        // In memory from here on.
+        ASSERT_EQ(OP5_deleteValue(loaded, 10002), OP5_OK);
+    }
+    ASSERT_EQ(OP5_deleteValue(loaded, 20000), OP5_OK);
+    EXPECT_FALSE(OP5_hasValue(loaded, 20000));
+    EXPECT_EQ(OP5_getValueIndex(loaded, 10001), 1);
+    EXPECT_EQ(listed(), (Listing{{10000, {7, 0, 0, 0}}, {10001, {}}, {1002, {'n', 'a', 'm', 'e', 0}}}));
 }
 
 TEST(Op5ValueNodeTest, GetValueCopiesAtMostTheLengthAndReturnsTheCount)

@@ -98,9 +98,12 @@ protected:
 
 private:
     void make();
-    void apply(const Opalite5::ValueBytes& bytes);
+    void apply(const Opalite5::ValueBytes& bytes, int32_t index = -1);
 
     uint16_t vid_;
+    // Where the value stood, so that undoing its removal puts it back there
+    // and a save after the undo gives the same bytes.
+    int32_t formerIndex_ = -1;
     Opalite5::ValueBytes formerBytes_;
     Opalite5::ValueBytes newBytes_;
 };
@@ -128,8 +131,14 @@ protected:
 
 private:
     Change swap();
+    // Writes the stored buffer; a buffer the item lacks goes back to the
+    // places its two values had.
+    uint32_t writeStored();
 
     zarn::ByteBuffer stored_;
+    // Where VID_DATA and VID_DATA_SIZE stood with the stored buffer (-1: none).
+    int32_t storedDataIndex_ = -1;
+    int32_t storedSizeIndex_ = -1;
     uint32_t size_;
 };
 

@@ -75,6 +75,7 @@ public:
 
     // IUndoHook
     uint32_t setValue(OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size) override;
+    uint32_t setValueAt(OP5_ITEM item, uint16_t vid, uint32_t index, const void* bytes, uint32_t size) override;
     uint32_t deleteValue(OP5_ITEM item, uint16_t vid) override;
     uint32_t allocData(OP5_ITEM item, uint32_t size) override;
     uint32_t insertData(OP5_ITEM item, const OP5_PARAMS* source, uint32_t flags) override;

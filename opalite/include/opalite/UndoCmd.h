@@ -73,7 +73,9 @@ private:
 
 class UndoCmdSetValue : public UndoCmd {
 public:
-    UndoCmdSetValue(Undo& hook, OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size);
+    // A value the item lacks goes in at index (-1: after the others).
+    UndoCmdSetValue(Undo& hook, OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size,
+                    int32_t index = -1);
     // Absorbs an earlier SetValue (exactly that class) of the same hook, item
     // and VID by taking its former bytes.
     bool mergeWith(zarn::Command* earlier) override;
@@ -94,6 +96,9 @@ private:
     void make();
 
     uint16_t vid_;
+    // Where the value stood, so that undoing its removal puts it back there.
+    int32_t formerIndex_ = -1;
+    int32_t newIndex_ = -1;
     ValueBytes formerBytes_;
     ValueBytes newBytes_;
 };

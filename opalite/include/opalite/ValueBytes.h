@@ -15,9 +15,10 @@ using ValueBytes = boost::container::small_vector<uint8_t, 8>;
 
 // The value's bytes; false and empty when the item does not hold the value.
 bool readValueBytes(OP5_ITEM item, uint16_t vid, ValueBytes& bytes);
-// Writes non-empty bytes; empty bytes remove the value. The store's status;
-// a value that is already missing is no error.
-uint32_t applyValueBytes(OP5_ITEM item, uint16_t vid, const ValueBytes& bytes);
+// Writes non-empty bytes, a value the item lacks at index (-1: after the
+// others); empty bytes remove the value. The store's status; a value that is
+// already missing is no error.
+uint32_t applyValueBytes(OP5_ITEM item, uint16_t vid, const ValueBytes& bytes, int32_t index = -1);
 // Replaces the item's data buffer (VID_DATA and VID_DATA_SIZE) with the bytes;
 // no bytes remove both values. The store's status.
 uint32_t writeDataBuffer(OP5_ITEM item, const void* bytes, size_t size);

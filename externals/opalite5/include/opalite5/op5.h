@@ -22,6 +22,13 @@ typedef struct OP5_ValueT* OP5_VALUE;
 typedef struct OP5_GroupT* OP5_GROUP;
 typedef struct OP5_StreamT* OP5_STREAM;
 
+// One value of an item as OP5_getValues lists it.
+struct OP5_VALUE_INFO {
+    const void* bytes = nullptr; // null while the value is on disk (read it with OP5_getValue)
+    uint32_t size = 0;
+    uint16_t vid = 0;
+};
+
 // Open, save and data-source record. Little-endian, 40 bytes.
 struct OP5_PARAMS {
     uint32_t kind = 0;       // OP5_KIND_*: what `pointer` designates
@@ -78,6 +85,8 @@ class IUndoHook {
 public:
     virtual ~IUndoHook() = default;
     virtual uint32_t setValue(OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size) = 0;
+    virtual uint32_t setValueAt(OP5_ITEM item, uint16_t vid, uint32_t index, const void* bytes,
+                                uint32_t size) = 0;
     virtual uint32_t deleteValue(OP5_ITEM item, uint16_t vid) = 0;
     virtual uint32_t allocData(OP5_ITEM item, uint32_t size) = 0;
     virtual uint32_t insertData(OP5_ITEM item, const OP5_PARAMS* source, uint32_t flags) = 0;
@@ -154,12 +163,22 @@ void* OP5_getClientPtr(OP5_ITEM item) noexcept;
 // Values.
 uint32_t OP5_getValueList(OP5_ITEM item, uint16_t* vids, uint32_t capacity) noexcept;
 uint16_t OP5_getValueListItem(OP5_ITEM item, uint32_t index) noexcept;
+// Up to capacity values in order with their bytes; returns the count of
+// values. The bytes stay valid until the item's values change.
+uint32_t OP5_getValues(OP5_ITEM item, OP5_VALUE_INFO* values, uint32_t capacity) noexcept;
+// The handle makes the item's loaded values into value objects; the two
+// calls below answer without doing so.
 OP5_VALUE OP5_valueHandle(OP5_ITEM item, uint16_t vid) noexcept;
+bool OP5_hasValue(OP5_ITEM item, uint16_t vid) noexcept;
+int32_t OP5_getValueIndex(OP5_ITEM item, uint16_t vid) noexcept;  // -1 when absent
 uint32_t OP5_getValueSize(OP5_ITEM item, uint16_t vid) noexcept;
 uint32_t OP5_getValue(OP5_ITEM item, uint16_t vid, void* buffer, uint32_t length) noexcept; // bytes copied
 // Size 0: the VID's fixed width for fixed kinds, an empty value for data blocks
 // or null bytes, else a NUL-terminated text with its NUL.
 uint32_t OP5_setValue(OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size) noexcept;
+// As OP5_setValue, but a value the item does not hold yet goes in at index
+// (at the end when the index is past it) instead of after the others.
+uint32_t OP5_setValueAt(OP5_ITEM item, uint16_t vid, uint32_t index, const void* bytes, uint32_t size) noexcept;
 uint32_t OP5_deleteValue(OP5_ITEM item, uint16_t vid) noexcept;  // no error when absent
 uint32_t OP5_writeValue(OP5_ITEM item, uint16_t vid, uint32_t offset, const void* bytes,
                         uint32_t size) noexcept;
