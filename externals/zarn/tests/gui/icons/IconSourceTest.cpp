@@ -77,10 +77,10 @@ TEST_F(IconSourceTest, PngResourcesUseTheNearestScaleAndResizeToTheAskedOne)
         EXPECT_EQ(bitmap.GetSize(), wxSize(c.side, c.side)) << c.scale;
         EXPECT_EQ(pixel(bitmap, c.side / 2, c.side / 2).Blue(), c.blue) << c.scale;
     }
-    EXPECT_EQ(source->baseScale(), 100);
+    EXPECT_EQ(source->maxScale(), 200) << "the largest scale drawn";
     EXPECT_EQ(source->scaledInside(wxSize(40, 20)).GetSize(), wxSize(20, 20));
-    EXPECT_TRUE(source->isEqual(*IconSourcePngResource::create("box.png", index)));
-    EXPECT_FALSE(source->isEqual(*IconSourcePngResource::create("other.png", index)));
+    EXPECT_TRUE(source->equals(*IconSourcePngResource::create("box.png", index)));
+    EXPECT_FALSE(source->equals(*IconSourcePngResource::create("other.png", index)));
 }
 
 TEST_F(IconSourceTest, IconLoadsPicturesFromFilesAndRefusesOtherFiles)
@@ -93,11 +93,11 @@ TEST_F(IconSourceTest, IconLoadsPicturesFromFilesAndRefusesOtherFiles)
     ASSERT_TRUE(icon.loadFile(picture));
     EXPECT_EQ(icon.filePath(), picture);
     ASSERT_TRUE(icon.source());
-    EXPECT_EQ(icon.source()->baseScale(), 100);
+    EXPECT_EQ(icon.source()->maxScale(), 100);
     EXPECT_EQ(icon.source()->bitmap(100).GetSize(), wxSize(20, 10));
     EXPECT_EQ(icon.source()->bitmap(200).GetSize(), wxSize(40, 20));
     const int scale = scaleForWindow(nullptr);
-    EXPECT_EQ(icon.bitmapSize(nullptr), wxSize((20 * scale + 50) / 100, (10 * scale + 50) / 100));
+    EXPECT_EQ(icon.bitmapSize(nullptr), wxSize(20 * scale / 100, 10 * scale / 100));
 
     EXPECT_FALSE(icon.loadFile(text));
     EXPECT_TRUE(icon.isEmpty());
@@ -133,7 +133,7 @@ TEST_F(IconSourceTest, TintedIconCacheRebuildsOnlyForANewScaleOrColour)
     EXPECT_EQ(cache.bitmap(nullptr).GetWidth(), (16 * scaleForWindow(nullptr) + 50) / 100);
 }
 
-TEST_F(IconSourceTest, BackgroundSourceFillsBordersAndKeepsItsBitmapPerScale)
+TEST_F(IconSourceTest, BackgroundSourceFillsOutlinesAndKeepsItsBitmapPerScale)
 {
     wxImage hole(10, 10);
     hole.InitAlpha();
@@ -144,22 +144,30 @@ TEST_F(IconSourceTest, BackgroundSourceFillsBordersAndKeepsItsBitmapPerScale)
     const IconSourceBackground source(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1);
 
     const wxBitmap at100 = source.bitmap(100);
-    EXPECT_EQ(pixel(at100, 0, 0).Red(), 255);
-    EXPECT_EQ(pixel(at100, 0, 0).Green(), 0) << "border";
-    EXPECT_EQ(pixel(at100, 5, 5), wxColour(255, 255, 255)) << "background through the transparent picture";
+    EXPECT_EQ(pixel(at100, 0, 0), wxColour(255, 0, 0)) << "outline on the edge";
+    EXPECT_EQ(pixel(at100, 9, 5), wxColour(255, 0, 0));
+    EXPECT_EQ(pixel(at100, 5, 5), wxColour(255, 255, 255)) << "fill through the transparent picture";
     EXPECT_TRUE(source.bitmap(100).IsSameAs(at100));
 
-    const wxBitmap at300 = source.bitmap(300);
-    EXPECT_EQ(at300.GetSize(), wxSize(30, 30));
-    EXPECT_EQ(pixel(at300, 2, 15).Green(), 0) << "border of 3 pixels at 300 per cent";
-    EXPECT_EQ(pixel(at300, 3, 15).Green(), 255);
-    EXPECT_EQ(source.cachedScale(), 300);
+    // Border width 1 at 150 %: e = 1, a one-pixel outline, no inset.
+    const wxBitmap at150 = source.bitmap(150);
+    EXPECT_EQ(at150.GetSize(), wxSize(15, 15));
+    EXPECT_EQ(pixel(at150, 0, 7), wxColour(255, 0, 0));
+    EXPECT_EQ(pixel(at150, 1, 7), wxColour(255, 255, 255));
+    EXPECT_EQ(source.cachedScale(), 150);
 
-    EXPECT_THROW(source.scaledInside(wxSize(8, 8)), InternalException);
-    EXPECT_EQ(source.baseScale(), 100);
-    EXPECT_TRUE(source.isEqual(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1)));
-    EXPECT_FALSE(source.isEqual(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 2)));
-    EXPECT_FALSE(source.isEqual(IconSourceBackground(inner, SmartColour(*wxBLACK), SmartColour(*wxRED), 1)));
+    // Border width 4 at 100 %: the filled rectangle is inset by 2 pixels.
+    const IconSourceBackground wide(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 4);
+    const wxBitmap inset = wide.bitmap(100);
+    EXPECT_EQ(pixel(inset, 1, 5).Alpha(), 0) << "outside the inset rectangle";
+    EXPECT_EQ(pixel(inset, 2, 5), wxColour(255, 0, 0));
+    EXPECT_EQ(pixel(inset, 3, 5), wxColour(255, 255, 255));
+
+    EXPECT_THROW(source.scaledInside(wxSize(8, 8)), Exception);
+    EXPECT_EQ(source.maxScale(), 100);
+    EXPECT_TRUE(source.equals(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1)));
+    EXPECT_FALSE(source.equals(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 2)));
+    EXPECT_FALSE(source.equals(IconSourceBackground(inner, SmartColour(*wxBLACK), SmartColour(*wxRED), 1)));
 }
 
 TEST_F(IconSourceTest, FixedSourceGivesItsBitmapEverywhere)
@@ -169,10 +177,10 @@ TEST_F(IconSourceTest, FixedSourceGivesItsBitmapEverywhere)
     for (int scale : kDisplayScales)
         EXPECT_TRUE(fixed->bitmap(scale).IsSameAs(bitmap)) << scale;
     EXPECT_TRUE(fixed->scaledInside(wxSize(100, 100)).IsSameAs(bitmap));
-    EXPECT_EQ(fixed->baseScale(), 100);
-    EXPECT_TRUE(fixed->key().empty());
-    EXPECT_TRUE(fixed->isEqual(*IconSourceFixed::create(bitmap)));
-    EXPECT_FALSE(fixed->isEqual(*IconSourceFixed::create(solid(12, 12, *wxRED))))
+    EXPECT_EQ(fixed->maxScale(), 100);
+    EXPECT_TRUE(fixed->equals(*IconSourceFixed::create(bitmap)));
+    EXPECT_TRUE(fixed->equals(*IconSourceFixed::create(solid(12, 12, *wxBLUE)))) << "same pixels";
+    EXPECT_FALSE(fixed->equals(*IconSourceFixed::create(solid(12, 12, *wxRED))))
         << "two unnamed pictures are different icons";
 }
 
