@@ -27,6 +27,8 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include "IconTestSupport.h"
+
 using namespace zarn;
 using namespace zarn::gui::wx;
 namespace fs = std::filesystem;
@@ -35,23 +37,6 @@ namespace {
 
 constexpr uint32_t kRead = archiveflags::kRead;
 constexpr uint32_t kWrite = archiveflags::kWrite;
-
-std::string pngBytes(const wxBitmap& bitmap)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
-wxBitmap solid(int w, int h, const wxColour& colour)
-{
-    wxImage image(w, h);
-    image.SetRGB(wxRect(0, 0, w, h), colour.Red(), colour.Green(), colour.Blue());
-    image.InitAlpha();
-    return wxBitmap(image);
-}
 
 std::string describe(Icon icon)
 {
@@ -95,7 +80,7 @@ protected:
     {
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
             wxImage::AddHandler(new wxPNGHandler);
-        png_ = pngBytes(solid(16, 16, *wxRED));
+        png_ = test::pngBytesOf(test::solidBitmap(16, 16, *wxRED));
         app_.resourceProvider().add(
             ResourceEntry{"png", "tick.png", 100, reinterpret_cast<const uint8_t*>(png_.data()), png_.size()});
     }
@@ -206,7 +191,7 @@ TEST_F(IconSerializeTest, IcoAndSvgIconsKeepTheirBaseSizeAndPicture)
 TEST_F(IconSerializeTest, PicturesFromFilesAndMemory)
 {
     test::TempDir dir("icon-desc");
-    const String path = dir.put("pic.png", pngBytes(solid(6, 3, *wxGREEN)));
+    const String path = dir.put("pic.png", test::pngBytesOf(test::solidBitmap(6, 3, *wxGREEN)));
     Icon loaded;
     ASSERT_TRUE(loaded.loadFile(path));
     const std::string fileText = describe(loaded);
@@ -215,7 +200,7 @@ TEST_F(IconSerializeTest, PicturesFromFilesAndMemory)
     EXPECT_EQ(fileBack.name(), path);
     EXPECT_TRUE(samePixels(fileBack.source()->bitmap(100), loaded.source()->bitmap(100)));
 
-    const Icon memory = IconSourceScaled::create(solid(5, 7, *wxBLUE));
+    const Icon memory = IconSourceScaled::create(test::solidBitmap(5, 7, *wxBLUE));
     const std::string memoryText = describe(memory);
     EXPECT_NE(memoryText.find("<data>"), std::string::npos) << memoryText;
     const Icon memoryBack = readDescription(memoryText);

@@ -24,6 +24,8 @@
 
 #include "zarn/testing/WxTestApp.h"
 
+#include "IconTestSupport.h"
+
 using namespace zarn;
 using namespace zarn::gui::wx;
 namespace fs = std::filesystem;
@@ -36,22 +38,6 @@ std::vector<uint8_t> readData(const char* name)
 {
     std::ifstream in(kIcons / name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-wxBitmap solid(int w, int h, const wxColour& colour, bool alpha = true)
-{
-    wxImage image(w, h);
-    image.SetRGB(wxRect(0, 0, w, h), colour.Red(), colour.Green(), colour.Blue());
-    if (alpha)
-        image.InitAlpha();
-    return wxBitmap(image);
-}
-
-wxColour pixel(const wxBitmap& bitmap, int x, int y)
-{
-    const wxImage image = bitmap.ConvertToImage();
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
-                    image.HasAlpha() ? image.GetAlpha(x, y) : 255);
 }
 
 // Rows holding a pixel more than half covered.
@@ -87,7 +73,7 @@ class IconSourceKindsTest : public zarn::test::WxAppTest<> {};
 
 TEST_F(IconSourceKindsTest, ScaledSourceGivesItsPixelsAtItsScaleAndResamplesOthers)
 {
-    const wxBitmap original = solid(16, 8, *wxGREEN);
+    const wxBitmap original = test::solidBitmap(16, 8, *wxGREEN);
     const IconSourceScaled source(original, 100);
     EXPECT_TRUE(source.bitmap(100).IsSameAs(original)) << "its own pixels, unchanged";
     const wxBitmap larger = source.bitmap(150);
@@ -102,9 +88,9 @@ TEST_F(IconSourceKindsTest, ScaledSourceGivesItsPixelsAtItsScaleAndResamplesOthe
     EXPECT_EQ(source.scaledInside(wxSize(8, 40)).GetSize(), wxSize(8, 4));
     EXPECT_FALSE(IconSourceScaled(wxBitmap(), 100).scaledInside(wxSize(8, 8)).IsOk());
 
-    EXPECT_TRUE(source.equals(IconSourceScaled(solid(16, 8, *wxGREEN), 100))) << "same pixels";
-    EXPECT_FALSE(source.equals(IconSourceScaled(solid(16, 8, *wxGREEN), 200))) << "another base scale";
-    EXPECT_FALSE(source.equals(IconSourceScaled(solid(16, 8, *wxRED), 100)));
+    EXPECT_TRUE(source.equals(IconSourceScaled(test::solidBitmap(16, 8, *wxGREEN), 100))) << "same pixels";
+    EXPECT_FALSE(source.equals(IconSourceScaled(test::solidBitmap(16, 8, *wxGREEN), 200))) << "another base scale";
+    EXPECT_FALSE(source.equals(IconSourceScaled(test::solidBitmap(16, 8, *wxRED), 100)));
     EXPECT_TRUE(IconSourceScaled::create(wxBitmap()).isEmpty());
     EXPECT_FALSE(IconSourceScaled::refFromBitmap(original).isEmpty());
 }
@@ -113,30 +99,30 @@ TEST_F(IconSourceKindsTest, BitmapsSourcePicksItsEntriesAndResamplesTheLargest)
 {
     IconSourceBitmaps source;
     EXPECT_FALSE(source.bitmap(100).IsOk()) << "no entries";
-    source.addEntry(200, solid(32, 32, *wxBLUE));
-    source.addEntry(100, solid(16, 16, *wxRED));
+    source.addEntry(200, test::solidBitmap(32, 32, *wxBLUE));
+    source.addEntry(100, test::solidBitmap(16, 16, *wxRED));
     ASSERT_EQ(source.entries().size(), 2u);
     EXPECT_EQ(source.entries().front().scale, 100) << "kept in scale order";
-    EXPECT_EQ(pixel(source.bitmap(100), 8, 8), wxColour(255, 0, 0));
-    EXPECT_EQ(pixel(source.bitmap(200), 8, 8), wxColour(0, 0, 255));
+    EXPECT_EQ(test::pixelAt(source.bitmap(100), 8, 8), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(source.bitmap(200), 8, 8), wxColour(0, 0, 255));
     const wxBitmap between = source.bitmap(150);
     EXPECT_EQ(between.GetSize(), wxSize(24, 24));
-    EXPECT_EQ(pixel(between, 12, 12).Blue(), 255) << "resampled from the largest";
+    EXPECT_EQ(test::pixelAt(between, 12, 12).Blue(), 255) << "resampled from the largest";
     EXPECT_EQ(source.maxScale(), 200);
     EXPECT_EQ(exceptionText([&] { source.scaledInside(wxSize(8, 8)); }),
               "IconSourceBitmaps::scaledInside not implemented");
 
     IconSourceBitmaps single;
-    single.addEntry(100, solid(16, 16, *wxRED));
+    single.addEntry(100, test::solidBitmap(16, 16, *wxRED));
     EXPECT_EQ(single.maxScale(), 100);
     EXPECT_FALSE(single.equals(source));
-    single.addEntry(200, solid(32, 32, *wxBLUE));
+    single.addEntry(200, test::solidBitmap(32, 32, *wxBLUE));
     EXPECT_TRUE(single.equals(source));
-    single.addEntry(200, solid(32, 32, *wxGREEN));
+    single.addEntry(200, test::solidBitmap(32, 32, *wxGREEN));
     EXPECT_EQ(single.entries().size(), 2u) << "an entry of a held scale is replaced";
     EXPECT_FALSE(single.equals(source));
 
-    std::vector<wxBitmap> bitmaps{solid(48, 4, *wxRED), solid(16, 40, *wxRED), wxBitmap(), solid(32, 2, *wxRED)};
+    std::vector<wxBitmap> bitmaps{test::solidBitmap(48, 4, *wxRED), test::solidBitmap(16, 40, *wxRED), wxBitmap(), test::solidBitmap(32, 2, *wxRED)};
     IconSourceBitmaps::sortByWidth(bitmaps.begin(), bitmaps.end());
     EXPECT_FALSE(bitmaps[0].IsOk()) << "an invalid bitmap counts as width 0";
     EXPECT_EQ(bitmaps[1].GetWidth(), 16);
@@ -155,9 +141,9 @@ TEST_F(IconSourceKindsTest, IcoFilesGiveOneEntryPerImageAtTheScaleOfItsWidth)
     ASSERT_EQ(bitmaps.size(), 3u) << "a nonzero reserved field is accepted";
     EXPECT_EQ(bitmaps[0].GetSize(), wxSize(48, 48)) << "in directory order; a PNG entry as stored";
     EXPECT_EQ(bitmaps[2].GetSize(), wxSize(32, 32)) << "the mask half of the stored height is left out";
-    EXPECT_EQ(pixel(bitmaps[0], 20, 20), wxColour(0, 0, 255));
-    EXPECT_EQ(pixel(bitmaps[1], 3, 3), wxColour(255, 0, 0));
-    EXPECT_EQ(pixel(bitmaps[2], 30, 1), wxColour(0, 255, 0));
+    EXPECT_EQ(test::pixelAt(bitmaps[0], 20, 20), wxColour(0, 0, 255));
+    EXPECT_EQ(test::pixelAt(bitmaps[1], 3, 3), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(bitmaps[2], 30, 1), wxColour(0, 255, 0));
 
     const struct {
         int baseSize;
@@ -239,14 +225,14 @@ TEST_F(IconSourceKindsTest, HslConversions)
     } cases[] = {{*wxWHITE, *wxBLACK}, {*wxBLACK, *wxWHITE}, {wxColour(255, 0, 0), wxColour(255, 0, 0)},
                  {wxColour(0x20, 0x20, 0x20), wxColour(0xdf, 0xdf, 0xdf)}};
     for (const auto& c : cases) {
-        const wxBitmap inverted = invertLightness(solid(2, 2, c.in));
-        EXPECT_EQ(pixel(inverted, 1, 1), c.out) << c.in.GetAsString().ToStdString();
+        const wxBitmap inverted = invertLightness(test::solidBitmap(2, 2, c.in));
+        EXPECT_EQ(test::pixelAt(inverted, 1, 1), c.out) << c.in.GetAsString().ToStdString();
     }
     // A saturated colour keeps its hue.
     const uint8_t teal[3] = {20, 160, 140};
     float h0, s0, l0, h1, s1, l1;
     rgbToHsl(teal, h0, s0, l0);
-    const wxColour darkTeal = pixel(invertLightness(solid(1, 1, wxColour(20, 160, 140))), 0, 0);
+    const wxColour darkTeal = test::pixelAt(invertLightness(test::solidBitmap(1, 1, wxColour(20, 160, 140))), 0, 0);
     const uint8_t back[3] = {darkTeal.Red(), darkTeal.Green(), darkTeal.Blue()};
     rgbToHsl(back, h1, s1, l1);
     EXPECT_NEAR(h1, h0, 0.01);
@@ -260,7 +246,7 @@ TEST_F(IconSourceKindsTest, SvgSourcesDrawAtTheirBaseSizeAndRefuseNothingToDraw)
     const auto based = IconSourceSvg::fromText(kSvg24, 16);
     const wxBitmap at100 = based->bitmap(100);
     EXPECT_EQ(at100.GetSize(), wxSize(16, 8));
-    EXPECT_EQ(pixel(at100, 8, 4), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(at100, 8, 4), wxColour(255, 0, 0));
     const wxBitmap at200 = based->bitmap(200);
     EXPECT_EQ(at200.GetSize(), wxSize(32, 16)) << "drawn afresh, sharp";
     EXPECT_DOUBLE_EQ(at200.GetScaleFactor(), 2.0);
@@ -270,8 +256,8 @@ TEST_F(IconSourceKindsTest, SvgSourcesDrawAtTheirBaseSizeAndRefuseNothingToDraw)
 
     const wxBitmap boxed = natural->scaledInside(wxSize(40, 40));
     EXPECT_EQ(boxed.GetSize(), wxSize(40, 40));
-    EXPECT_EQ(pixel(boxed, 20, 20), wxColour(255, 0, 0));
-    EXPECT_EQ(pixel(boxed, 20, 2).Alpha(), 0);
+    EXPECT_EQ(test::pixelAt(boxed, 20, 20), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(boxed, 20, 2).Alpha(), 0);
 
     // Nothing to draw: a drawing without size gives the null bitmap.
     EXPECT_FALSE(IconSourceSvg(SvgDrawing::create(), -1).bitmap(100).IsOk());
@@ -287,8 +273,8 @@ TEST_F(IconSourceKindsTest, SvgSourcesDrawAtTheirBaseSizeAndRefuseNothingToDraw)
     ASSERT_FALSE(triangle.isEmpty());
     const wxBitmap small = triangle.source()->bitmap(100);
     EXPECT_EQ(small.GetSize(), wxSize(16, 16));
-    EXPECT_EQ(pixel(small, 8, 8).Alpha(), 255);
-    EXPECT_EQ(pixel(small, 2, 2).Alpha(), 0);
+    EXPECT_EQ(test::pixelAt(small, 8, 8).Alpha(), 255);
+    EXPECT_EQ(test::pixelAt(small, 2, 2).Alpha(), 0);
     EXPECT_FALSE(triangle.source()->equals(*svgIcon("m 5,7 3,3 3,-3 z").source()))
         << "drawings made in code carry no text to compare";
     EXPECT_THROW(svgIcon("m 5,7 q"), Exception);
@@ -307,7 +293,7 @@ TEST_F(IconSourceKindsTest, TextSourcesGrowWithTheScale)
     EXPECT_GT(small, 2);
     EXPECT_LE(small, 9);
     EXPECT_GT(large, small) << small << " then " << large;
-    EXPECT_EQ(pixel(at100, 0, 0).Alpha(), 0) << "transparent around the text";
+    EXPECT_EQ(test::pixelAt(at100, 0, 0).Alpha(), 0) << "transparent around the text";
     EXPECT_FALSE(IconSourceText(wxSize(16, 0), u"A").bitmap(100).IsOk());
 
     EXPECT_TRUE(source.equals(IconSourceText(wxSize(16, 16), u"A", 8, SmartColour(*wxBLACK))));
@@ -318,13 +304,13 @@ TEST_F(IconSourceKindsTest, TextSourcesGrowWithTheScale)
 
 TEST_F(IconSourceKindsTest, WrappersRecolourInvertAndName)
 {
-    auto inner = std::make_shared<IconSourceScaled>(solid(4, 4, wxColour(10, 20, 30)), 100);
+    auto inner = std::make_shared<IconSourceScaled>(test::solidBitmap(4, 4, wxColour(10, 20, 30)), 100);
 
     const IconSourceColourized colourized(inner, wxColour(200, 100, 50));
     const wxBitmap tinted = colourized.bitmap(100);
-    EXPECT_EQ(pixel(tinted, 1, 1), wxColour(200, 100, 50, 255));
+    EXPECT_EQ(test::pixelAt(tinted, 1, 1), wxColour(200, 100, 50, 255));
     EXPECT_TRUE(colourized.bitmap(100).IsSameAs(tinted));
-    const wxBitmap opaque = solid(4, 4, *wxBLUE, false);
+    const wxBitmap opaque = test::solidBitmap(4, 4, *wxBLUE, false);
     EXPECT_TRUE(colourizeBitmap(opaque, *wxRED).IsSameAs(opaque)) << "24-bit without a mask: unchanged";
     EXPECT_EQ(exceptionText([&] { colourized.scaledInside(wxSize(4, 4)); }),
               "IconSourceColourized::scaledInside not implemented");
@@ -334,7 +320,7 @@ TEST_F(IconSourceKindsTest, WrappersRecolourInvertAndName)
     EXPECT_NE(dynamic_cast<IconSourceColourized*>(Icon(inner).disabled().source().get()), nullptr);
 
     const IconSourceInverted inverted(inner, u"dark-x.png");
-    EXPECT_EQ(pixel(inverted.bitmap(100), 0, 0), wxColour(245, 235, 225));
+    EXPECT_EQ(test::pixelAt(inverted.bitmap(100), 0, 0), wxColour(245, 235, 225));
     EXPECT_EQ(inverted.name(), u"dark-x.png");
     EXPECT_EQ(exceptionText([&] { inverted.scaledInside(wxSize(4, 4)); }),
               "IconSourceInverted::scaledInside not implemented");
@@ -354,20 +340,20 @@ TEST_F(IconSourceKindsTest, WrappersRecolourInvertAndName)
     EXPECT_TRUE(bundle.IsOk());
     EXPECT_EQ(bundle.GetBitmap(wxSize(8, 8)).GetSize(), wxSize(8, 8));
     EXPECT_FALSE(Icon().bitmapBundle().IsOk());
-    EXPECT_EQ(scaleBitmapToHeight(solid(30, 20, *wxRED), 15).GetSize(), wxSize(23, 15));
+    EXPECT_EQ(scaleBitmapToHeight(test::solidBitmap(30, 20, *wxRED), 15).GetSize(), wxSize(23, 15));
 }
 
 TEST_F(IconSourceKindsTest, AutoThemeSourceFollowsTheDarkThemeFlag)
 {
     AppObject app;
-    auto inner = std::make_shared<IconSourceScaled>(solid(4, 4, wxColour(0x20, 0x20, 0x20)), 100);
+    auto inner = std::make_shared<IconSourceScaled>(test::solidBitmap(4, 4, wxColour(0x20, 0x20, 0x20)), 100);
     const IconSourceAutoTheme source(inner);
-    EXPECT_EQ(pixel(source.bitmap(100), 1, 1).Red(), 0x20);
+    EXPECT_EQ(test::pixelAt(source.bitmap(100), 1, 1).Red(), 0x20);
     app.setDarkTheme(1);
-    EXPECT_EQ(pixel(source.bitmap(100), 1, 1).Red(), 0xdf);
+    EXPECT_EQ(test::pixelAt(source.bitmap(100), 1, 1).Red(), 0xdf);
     EXPECT_THROW(source.scaledInside(wxSize(4, 4)), Exception) << "the dark variant does not fit boxes";
     app.setDarkTheme(0);
-    EXPECT_EQ(pixel(source.bitmap(100), 1, 1).Red(), 0x20);
+    EXPECT_EQ(test::pixelAt(source.bitmap(100), 1, 1).Red(), 0x20);
     EXPECT_TRUE(source.equals(IconSourceAutoTheme(inner)));
     EXPECT_FALSE(source.equals(*inner));
 }

@@ -13,6 +13,8 @@
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include "IconTestSupport.h"
+
 using namespace zarn;
 using namespace zarn::gui::wx;
 
@@ -51,13 +53,6 @@ protected:
     AppObject app_;
     test::ScopedMemoryLogger log_;
 };
-
-wxColour pixel(const wxBitmap& bitmap, int x, int y)
-{
-    const wxImage image = bitmap.ConvertToImage();
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
-                    image.HasAlpha() ? image.GetAlpha(x, y) : 255);
-}
 
 int opaquePixels(const wxBitmap& bitmap)
 {
@@ -115,9 +110,9 @@ TEST_F(ThemedResourceTest, DarkThemeAdaptsPicturesWithoutVariantExceptInternalOn
     ASSERT_FALSE(adapted.isEmpty());
     ASSERT_NE(dynamic_cast<IconSourceAutoTheme*>(adapted.source().get()), nullptr);
     // Near-black ink is drawn near-white in the dark theme, as it is in the light one.
-    EXPECT_GT(pixel(adapted.source()->bitmap(100), 8, 8).Red(), 200);
+    EXPECT_GT(test::pixelAt(adapted.source()->bitmap(100), 8, 8).Red(), 200);
     app_.setDarkTheme(0);
-    EXPECT_LT(pixel(adapted.source()->bitmap(100), 8, 8).Red(), 60);
+    EXPECT_LT(test::pixelAt(adapted.source()->bitmap(100), 8, 8).Red(), 60);
     app_.setDarkTheme(1);
 
     const IconSourceRef internal = findThemedResource(u"internal.png");
@@ -136,7 +131,7 @@ TEST_F(ThemedResourceTest, ThemedImagesAreInvertedWithoutVariant)
     ASSERT_NE(inverted, nullptr);
     EXPECT_EQ(inverted->name(), u"dark-plain.png");
     EXPECT_EQ(image.name(), u"plain.png");
-    const wxColour colour = pixel(image.source()->bitmap(100), 8, 8);
+    const wxColour colour = test::pixelAt(image.source()->bitmap(100), 8, 8);
     EXPECT_EQ(colour.Red(), 255 - 0x20);
 
     const IconSourceRef drawn = findThemedImage(u"warning.png");

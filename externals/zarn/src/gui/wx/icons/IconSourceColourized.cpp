@@ -1,6 +1,5 @@
 #include "zarn/gui/wx/icons/IconSourceColourized.h"
 
-#include "zarn/base/Exception.h"
 
 namespace zarn::gui::wx {
 
@@ -23,7 +22,7 @@ wxBitmap colourizeBitmap(const wxBitmap& bitmap, const wxColour& colour)
 }
 
 IconSourceColourized::IconSourceColourized(IconSourcePtr source, wxColour colour, String name)
-    : source_(std::move(source)), colour_(colour), name_(std::move(name))
+    : IconSourceFiltered(std::move(source), std::move(name), u"IconSourceColourized"), colour_(colour)
 {
 }
 
@@ -32,25 +31,14 @@ Icon IconSourceColourized::create(const Icon& icon, const wxColour& colour)
     return Icon(std::make_shared<IconSourceColourized>(icon.source(), colour));
 }
 
-wxBitmap IconSourceColourized::bitmap(int scale) const
-{
-    if (scale != cachedScale_) {
-        cached_ = source_ ? colourizeBitmap(source_->bitmap(scale), colour_) : wxBitmap();
-        cachedScale_ = scale;
-    }
-    return cached_;
-}
-
-wxBitmap IconSourceColourized::scaledInside(const wxSize&) const
-{
-    throw Exception(String(u"IconSourceColourized::scaledInside not implemented"));
-}
+wxBitmap IconSourceColourized::filter(const wxBitmap& picture) const { return colourizeBitmap(picture, colour_); }
 
 bool IconSourceColourized::equals(const IconSource& other) const
 {
-    const auto* o = dynamic_cast<const IconSourceColourized*>(&other);
-    return o != nullptr && o->colour_.GetRGBA() == colour_.GetRGBA() && o->colour_.IsOk() == colour_.IsOk() &&
-           o->name_ == name_ && sameSource(o->source_, source_);
+    if (!sameFilteredSource(other))
+        return false;
+    const wxColour& c = static_cast<const IconSourceColourized&>(other).colour_;
+    return c.IsOk() == colour_.IsOk() && c.GetRGBA() == colour_.GetRGBA();
 }
 
 } // namespace zarn::gui::wx

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zarn/base/Exception.h"
 
 namespace zarn::gui::wx {
 
@@ -73,31 +72,6 @@ wxBitmap invertLightness(const wxBitmap& bitmap)
         rgbToHsl(rgb, h, s, l);
         hslToRgb(h, s, 1 - l, rgb);
     });
-}
-
-IconSourceInvertLightness::IconSourceInvertLightness(IconSourcePtr source, String name)
-    : source_(std::move(source)), name_(std::move(name))
-{
-}
-
-wxBitmap IconSourceInvertLightness::bitmap(int scale) const
-{
-    if (scale != cachedScale_) {
-        cached_ = source_ ? invertLightness(source_->bitmap(scale)) : wxBitmap();
-        cachedScale_ = scale;
-    }
-    return cached_;
-}
-
-wxBitmap IconSourceInvertLightness::scaledInside(const wxSize&) const
-{
-    throw Exception(String(u"IconSourceInvertLightness::scaledInside not implemented"));
-}
-
-bool IconSourceInvertLightness::equals(const IconSource& other) const
-{
-    const auto* o = dynamic_cast<const IconSourceInvertLightness*>(&other);
-    return o != nullptr && o->name_ == name_ && sameSource(o->source_, source_);
 }
 
 } // namespace zarn::gui::wx

@@ -1,7 +1,5 @@
 #include "zarn/gui/wx/icons/IconSourceInverted.h"
 
-#include "zarn/base/Exception.h"
-
 namespace zarn::gui::wx {
 
 wxBitmap invertBitmap(const wxBitmap& bitmap)
@@ -12,29 +10,12 @@ wxBitmap invertBitmap(const wxBitmap& bitmap)
     });
 }
 
-IconSourceInverted::IconSourceInverted(IconSourcePtr source, String name)
-    : source_(std::move(source)), name_(std::move(name))
+wxBitmap IconSourceInverted::filter(const wxBitmap& picture) const
 {
-}
-
-wxBitmap IconSourceInverted::bitmap(int scale) const
-{
-    if (scale != cachedScale_) {
-        cached_ = source_ ? invertBitmap(source_->bitmap(scale)) : wxBitmap();
-        cachedScale_ = scale;
-    }
-    return cached_;
-}
-
-wxBitmap IconSourceInverted::scaledInside(const wxSize&) const
-{
-    throw Exception(String(u"IconSourceInverted::scaledInside not implemented"));
-}
-
-bool IconSourceInverted::equals(const IconSource& other) const
-{
-    const auto* o = dynamic_cast<const IconSourceInverted*>(&other);
-    return o != nullptr && o->name_ == name_ && sameSource(o->source_, source_);
+    // Only pictures with coverage are inverted; others are shown as they are.
+    if (!picture.HasAlpha() && picture.GetMask() == nullptr)
+        return picture;
+    return invertBitmap(picture);
 }
 
 } // namespace zarn::gui::wx

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "zarn/base/ByteBuffer.h"
@@ -33,11 +32,6 @@ public:
     // Icon entry %0" or the stream's read error; bitmaps read before a failure
     // stay in the list.
     static void loadIcoFile(TStream& stream, std::vector<wxBitmap>& bitmaps);
-
-    // The checked half of loadIcoFile, without decoding: each non-empty entry
-    // is handed over as a whole PNG file or a BMP file (number is 1-based).
-    using EntryFn = std::function<void(int number, const uint8_t* data, size_t size)>;
-    static void readIcoEntries(TStream& stream, const EntryFn& entry);
 
     bool equals(const IconSource& other) const override;
 

@@ -4,35 +4,29 @@
 
 #include <cstdint>
 
-#include "zarn/gui/wx/icons/IconSource.h"
+#include "zarn/gui/wx/icons/IconSourceFiltered.h"
 
 namespace zarn::gui::wx {
 
-class IconSourceInvertLightness : public IconSource {
+// The bitmap with every pixel's lightness L replaced by 1 - L.
+wxBitmap invertLightness(const wxBitmap& bitmap);
+
+class IconSourceInvertLightness : public IconSourceFiltered {
 public:
-    explicit IconSourceInvertLightness(IconSourcePtr source, String name = {});
+    explicit IconSourceInvertLightness(IconSourcePtr source, String name = {})
+        : IconSourceFiltered(std::move(source), std::move(name), u"IconSourceInvertLightness")
+    {
+    }
 
-    wxBitmap bitmap(int scale) const override;
-    String name() const override { return name_; }
-    // Not available: throws zarn::Exception.
-    wxBitmap scaledInside(const wxSize& size) const override;
-    int maxScale() const override { return source_ ? source_->maxScale() : 100; }
-    bool equals(const IconSource& other) const override;
+    bool equals(const IconSource& other) const override { return sameFilteredSource(other); }
 
-    const IconSourcePtr& inner() const noexcept { return source_; }
-
-private:
-    IconSourcePtr source_;
-    String name_;
-    mutable wxBitmap cached_;
-    mutable int cachedScale_ = 0;
+protected:
+    wxBitmap filter(const wxBitmap& picture) const override { return invertLightness(picture); }
 };
 
 // Hue, saturation and lightness (each 0..1) of red, green and blue bytes.
 void rgbToHsl(const uint8_t rgb[3], float& hue, float& saturation, float& lightness);
 // Red, green and blue bytes of hue, saturation and lightness (each 0..1).
 void hslToRgb(float hue, float saturation, float lightness, uint8_t rgb[3]);
-// The bitmap with every pixel's lightness L replaced by 1 - L.
-wxBitmap invertLightness(const wxBitmap& bitmap);
 
 } // namespace zarn::gui::wx

@@ -2,29 +2,22 @@
 // Another source's picture with its colours inverted (coverage kept): the
 // dark theme's form of pictures that have no drawn dark variant.
 
-#include "zarn/gui/wx/icons/IconSource.h"
+#include "zarn/gui/wx/icons/IconSourceFiltered.h"
 
 namespace zarn::gui::wx {
 
-class IconSourceInverted : public IconSource {
+class IconSourceInverted : public IconSourceFiltered {
 public:
-    explicit IconSourceInverted(IconSourcePtr source, String name = {});
+    // name: its own ("dark-" and the inner picture's name, as the look-up gives it).
+    explicit IconSourceInverted(IconSourcePtr source, String name = {})
+        : IconSourceFiltered(std::move(source), std::move(name), u"IconSourceInverted")
+    {
+    }
 
-    wxBitmap bitmap(int scale) const override;
-    // Its own name ("dark-" and the inner picture's name, as the look-up gives it).
-    String name() const override { return name_; }
-    // Not available: throws zarn::Exception.
-    wxBitmap scaledInside(const wxSize& size) const override;
-    int maxScale() const override { return source_ ? source_->maxScale() : 100; }
-    bool equals(const IconSource& other) const override;
+    bool equals(const IconSource& other) const override { return sameFilteredSource(other); }
 
-    const IconSourcePtr& inner() const noexcept { return source_; }
-
-private:
-    IconSourcePtr source_;
-    String name_;
-    mutable wxBitmap cached_;
-    mutable int cachedScale_ = 0;
+protected:
+    wxBitmap filter(const wxBitmap& picture) const override;
 };
 
 // The bitmap with red, green and blue inverted and the alpha kept.
