@@ -145,6 +145,14 @@ TEST_F(IconSourceKindsTest, IcoFilesGiveOneEntryPerImageAtTheScaleOfItsWidth)
     EXPECT_EQ(test::pixelAt(bitmaps[1], 3, 3), wxColour(255, 0, 0));
     EXPECT_EQ(test::pixelAt(bitmaps[2], 30, 1), wxColour(0, 255, 0));
 
+    // Offsets count from where the icon file starts in the stream.
+    std::vector<uint8_t> prefixed(5, 0xEE);
+    prefixed.insert(prefixed.end(), bytes.begin(), bytes.end());
+    TConstMemRefStream inside(prefixed.data(), prefixed.size());
+    inside.seek(5, 0);
+    IconSourceIco::loadIcoFile(inside, bitmaps);
+    EXPECT_EQ(bitmaps.size(), 3u);
+
     const struct {
         int baseSize;
         int expectedBase;

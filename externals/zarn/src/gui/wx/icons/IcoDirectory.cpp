@@ -84,12 +84,14 @@ void prepareDib(uint8_t* buffer, size_t dibSize, int number, int maxSide)
 
 void readIcoEntries(TStream& stream, int maxSide, const IcoEntryFn& entry)
 {
-    const int64_t fileSize = stream.size();
+    // Offsets count from the start of the icon file, where the stream stands now.
+    const int64_t start = stream.position();
+    const int64_t fileSize = stream.size() - start;
     stream.readUInt16();  // reserved, not checked
     if (stream.readUInt16() != 1)
         throw Exception(translate(u"File is not a recognised ICO format"));
     const uint16_t count = stream.readUInt16();
-    const int64_t directoryEnd = stream.position() + 16 * int64_t(count);
+    const int64_t directoryEnd = stream.position() - start + 16 * int64_t(count);
     if (directoryEnd > 0xFFFF)
         throw Exception(fromUtf8("IconSourceIco::loadIcoFile: the directory of " + std::to_string(count) +
                                  " entries does not end within 65535 bytes"));
@@ -107,14 +109,14 @@ void readIcoEntries(TStream& stream, int maxSide, const IcoEntryFn& entry)
         if (uint64_t(offset) + uint64_t(size) > uint64_t(fileSize))
             entryError(number);
         const int64_t resume = stream.position();
-        if (!stream.seek(offset, 0))
+        if (!stream.seek(start + offset, 0))
             entryError(number);
         const bool png = size >= sizeof kPngSignature && [&] {
             uint8_t head[sizeof kPngSignature];
             stream.read(head, sizeof head);
             return std::memcmp(head, kPngSignature, sizeof head) == 0;
         }();
-        stream.seek(offset, 0);
+        stream.seek(start + offset, 0);
         const size_t needed = png ? size_t(size) : size_t(size) + kBmpFileHeader;
         if (buffer.capacity() < needed)
             buffer.reserve(std::max(needed, 2 * buffer.capacity()));
