@@ -836,4 +836,45 @@ void ArchiveXmlDoc::copyChildrenTo(XmlNodeId node, Archive& target)
     }
 }
 
+bool ArchiveXmlDoc::serializeColourAttribute(Archive& archive, const wchar_t* name, Rgba& colour)
+{
+    struct Release {
+        Archive& archive;
+        ~Release() { archive.endAttribute(); }
+    } release{archive};
+    if (!archive.beginAttribute(name))
+        return false;
+    String text;
+    if (archive.isReading()) {
+        archive.readString(text);
+        parseColour(text, colour);
+    } else {
+        rgbaToHexText(colour, text);
+        archive.writeString(text);
+    }
+    return true;
+}
+
+bool ArchiveXmlDoc::serializeBytesElement(Archive& archive, const wchar_t* name, std::string& bytes)
+{
+    ArchiveElementScope scope(archive, name);
+    if (!scope)
+        return false;
+    if (!archive.beginCData()) {
+        // Written by hand or by an older program: the text of the element.
+        if (archive.isReading())
+            archive.readUtf8(bytes);
+        return true;
+    }
+    struct End {
+        Archive& archive;
+        ~End() { archive.endCData(); }
+    } end{archive};
+    if (archive.isReading())
+        archive.readUtf8(bytes);
+    else
+        archive.writeUtf8(bytes);
+    return true;
+}
+
 } // namespace zarn

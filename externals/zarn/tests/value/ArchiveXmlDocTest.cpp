@@ -1136,3 +1136,46 @@ TEST(ArchiveXmlDoc, ParseNumberBases)
     EXPECT_THROW(reader.parseNumber(value, 10), BadStringConversion);
     EXPECT_EQ(value, 99u);
 }
+
+TEST(ArchiveXmlDoc, ColourAttributesAndByteElementsRoundTrip)
+{
+    ArchiveXmlDoc writer(kWrite);
+    writer.setPrettyPrint(false);
+    {
+        ArchiveElementScope root(writer, L"root");
+        Rgba opaque{0x12, 0xAB, 0x00, 255};
+        Rgba translucent{1, 2, 3, 0x80};
+        EXPECT_TRUE(ArchiveXmlDoc::serializeColourAttribute(writer, L"colour", opaque));
+        EXPECT_TRUE(ArchiveXmlDoc::serializeColourAttribute(writer, L"shade", translucent));
+        std::string svg = "<svg><text>]]></text></svg>";
+        EXPECT_TRUE(ArchiveXmlDoc::serializeBytesElement(writer, L"svg", svg));
+    }
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("colour=\"#12AB00\""), std::string::npos) << text;
+    EXPECT_NE(text.find("shade=\"#80010203\""), std::string::npos) << text;
+
+    auto reader = reread(writer);
+    ArchiveElementScope root(*reader, L"root");
+    Rgba colour, shade, absent{9, 9, 9, 9};
+    EXPECT_TRUE(ArchiveXmlDoc::serializeColourAttribute(*reader, L"colour", colour));
+    EXPECT_TRUE(ArchiveXmlDoc::serializeColourAttribute(*reader, L"shade", shade));
+    EXPECT_FALSE(ArchiveXmlDoc::serializeColourAttribute(*reader, L"none", absent));
+    EXPECT_EQ(colour, (Rgba{0x12, 0xAB, 0x00, 255}));
+    EXPECT_EQ(shade, (Rgba{1, 2, 3, 0x80}));
+    EXPECT_EQ(absent, (Rgba{9, 9, 9, 9})) << "an absent attribute leaves the colour";
+    std::string svg, missing = "kept";
+    EXPECT_TRUE(ArchiveXmlDoc::serializeBytesElement(*reader, L"svg", svg));
+    EXPECT_EQ(svg, "<svg><text>]]></text></svg>") << "a CDATA end inside the bytes survives";
+    EXPECT_FALSE(ArchiveXmlDoc::serializeBytesElement(*reader, L"data", missing));
+    EXPECT_EQ(missing, "kept");
+}
+
+TEST(ArchiveXmlDoc, ByteElementsReadPlainTextToo)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(std::string_view("<root><data>aGk=</data></root>"));
+    ArchiveElementScope root(reader, L"root");
+    std::string bytes;
+    EXPECT_TRUE(ArchiveXmlDoc::serializeBytesElement(reader, L"data", bytes));
+    EXPECT_EQ(bytes, "aGk=");
+}

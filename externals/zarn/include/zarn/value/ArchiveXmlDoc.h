@@ -19,6 +19,7 @@
 #include "zarn/io/ArchiveMemento.h"
 #include "zarn/markup/XmlCursor.h"
 #include "zarn/markup/XmlNodeTable.h"
+#include "zarn/text/ColourText.h"
 
 namespace zarn {
 
@@ -189,6 +190,14 @@ public:
     {
         return zarn::serializeElement(archive, name, value);
     }
+    // A colour as the text of a named attribute ("#RRGGBB", or "#AARRGGBB"
+    // when not opaque); a text that is no colour leaves it unchanged. The
+    // attribute is released in every case; false when it is absent.
+    static bool serializeColourAttribute(Archive& archive, const wchar_t* name, Rgba& colour);
+    // A byte string (UTF-8 text) as a CDATA section of a named child element;
+    // a plain text child is read too. The element is left in every case;
+    // false when it is absent.
+    static bool serializeBytesElement(Archive& archive, const wchar_t* name, std::string& bytes);
     static void serializeStringMap(Archive& archive, std::map<String, String>& map)
     {
         zarn::serializeStringMap(archive, map);

@@ -16,6 +16,8 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include "IconTestSupport.h"
+
 using namespace zarn;
 using namespace zarn::gui::wx;
 
@@ -31,36 +33,12 @@ protected:
     }
 };
 
-wxBitmap solid(int w, int h, const wxColour& colour)
-{
-    wxImage image(w, h);
-    image.SetRGB(wxRect(0, 0, w, h), colour.Red(), colour.Green(), colour.Blue());
-    image.InitAlpha();
-    return wxBitmap(image);
-}
-
-std::string pngBytes(const wxBitmap& bitmap)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
-wxColour pixel(const wxBitmap& bitmap, int x, int y)
-{
-    const wxImage image = bitmap.ConvertToImage();
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
-                    image.HasAlpha() ? image.GetAlpha(x, y) : 255);
-}
-
 } // namespace
 
 TEST_F(IconSourceTest, PngResourcesUseTheNearestScaleAndResizeToTheAskedOne)
 {
-    const std::string small = pngBytes(solid(16, 16, *wxRED));
-    const std::string large = pngBytes(solid(32, 32, *wxBLUE));
+    const std::string small = test::pngBytesOf(test::solidBitmap(16, 16, *wxRED));
+    const std::string large = test::pngBytesOf(test::solidBitmap(32, 32, *wxBLUE));
     ResourceIndex index;
     index.add(ResourceEntry{"png", "box.png", 100, reinterpret_cast<const uint8_t*>(small.data()), small.size()});
     index.add(ResourceEntry{"png", "box.png", 200, reinterpret_cast<const uint8_t*>(large.data()), large.size()});
@@ -75,29 +53,29 @@ TEST_F(IconSourceTest, PngResourcesUseTheNearestScaleAndResizeToTheAskedOne)
         const wxBitmap bitmap = source->bitmap(c.scale);
         ASSERT_TRUE(bitmap.IsOk()) << c.scale;
         EXPECT_EQ(bitmap.GetSize(), wxSize(c.side, c.side)) << c.scale;
-        EXPECT_EQ(pixel(bitmap, c.side / 2, c.side / 2).Blue(), c.blue) << c.scale;
+        EXPECT_EQ(test::pixelAt(bitmap, c.side / 2, c.side / 2).Blue(), c.blue) << c.scale;
     }
-    EXPECT_EQ(source->baseScale(), 100);
+    EXPECT_EQ(source->maxScale(), 200) << "the largest scale drawn";
     EXPECT_EQ(source->scaledInside(wxSize(40, 20)).GetSize(), wxSize(20, 20));
-    EXPECT_TRUE(source->isEqual(*IconSourcePngResource::create("box.png", index)));
-    EXPECT_FALSE(source->isEqual(*IconSourcePngResource::create("other.png", index)));
+    EXPECT_TRUE(source->equals(*IconSourcePngResource::create("box.png", index)));
+    EXPECT_FALSE(source->equals(*IconSourcePngResource::create("other.png", index)));
 }
 
 TEST_F(IconSourceTest, IconLoadsPicturesFromFilesAndRefusesOtherFiles)
 {
     zarn::test::TempDir dir("icon");
-    const String picture = dir.put("pic.png", pngBytes(solid(20, 10, *wxGREEN)));
+    const String picture = dir.put("pic.png", test::pngBytesOf(test::solidBitmap(20, 10, *wxGREEN)));
     const String text = dir.put("notes.png", "this is no picture");
 
     Icon icon;
     ASSERT_TRUE(icon.loadFile(picture));
     EXPECT_EQ(icon.filePath(), picture);
     ASSERT_TRUE(icon.source());
-    EXPECT_EQ(icon.source()->baseScale(), 100);
+    EXPECT_EQ(icon.source()->maxScale(), 100);
     EXPECT_EQ(icon.source()->bitmap(100).GetSize(), wxSize(20, 10));
     EXPECT_EQ(icon.source()->bitmap(200).GetSize(), wxSize(40, 20));
     const int scale = scaleForWindow(nullptr);
-    EXPECT_EQ(icon.bitmapSize(nullptr), wxSize((20 * scale + 50) / 100, (10 * scale + 50) / 100));
+    EXPECT_EQ(icon.bitmapSize(nullptr), wxSize(20 * scale / 100, 10 * scale / 100));
 
     EXPECT_FALSE(icon.loadFile(text));
     EXPECT_TRUE(icon.isEmpty());
@@ -111,11 +89,11 @@ TEST_F(IconSourceTest, IconLoadsPicturesFromFilesAndRefusesOtherFiles)
 
 TEST_F(IconSourceTest, TintedIconCacheRebuildsOnlyForANewScaleOrColour)
 {
-    auto source = std::make_shared<IconSourceScaled>(solid(16, 16, *wxBLACK), 100);
+    auto source = std::make_shared<IconSourceScaled>(test::solidBitmap(16, 16, *wxBLACK), 100);
     TintedIconCache cache(source);
     cache.setColour(wxColour(10, 20, 30));
     const wxBitmap first = cache.bitmapAtScale(100);
-    EXPECT_EQ(pixel(first, 4, 4), wxColour(10, 20, 30));
+    EXPECT_EQ(test::pixelAt(first, 4, 4), wxColour(10, 20, 30));
     EXPECT_TRUE(cache.bitmapAtScale(100).IsSameAs(first));
 
     cache.setColour(wxColour(10, 20, 30));
@@ -129,11 +107,11 @@ TEST_F(IconSourceTest, TintedIconCacheRebuildsOnlyForANewScaleOrColour)
 
     cache.setColour(wxColour(10, 20, 30, 128));
     EXPECT_EQ(cache.cachedScale(), 0) << "alpha counts";
-    EXPECT_EQ(pixel(cache.bitmapAtScale(150), 4, 4).Alpha(), 128);
+    EXPECT_EQ(test::pixelAt(cache.bitmapAtScale(150), 4, 4).Alpha(), 128);
     EXPECT_EQ(cache.bitmap(nullptr).GetWidth(), (16 * scaleForWindow(nullptr) + 50) / 100);
 }
 
-TEST_F(IconSourceTest, BackgroundSourceFillsBordersAndKeepsItsBitmapPerScale)
+TEST_F(IconSourceTest, BackgroundSourceFillsOutlinesAndKeepsItsBitmapPerScale)
 {
     wxImage hole(10, 10);
     hole.InitAlpha();
@@ -144,35 +122,43 @@ TEST_F(IconSourceTest, BackgroundSourceFillsBordersAndKeepsItsBitmapPerScale)
     const IconSourceBackground source(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1);
 
     const wxBitmap at100 = source.bitmap(100);
-    EXPECT_EQ(pixel(at100, 0, 0).Red(), 255);
-    EXPECT_EQ(pixel(at100, 0, 0).Green(), 0) << "border";
-    EXPECT_EQ(pixel(at100, 5, 5), wxColour(255, 255, 255)) << "background through the transparent picture";
+    EXPECT_EQ(test::pixelAt(at100, 0, 0), wxColour(255, 0, 0)) << "outline on the edge";
+    EXPECT_EQ(test::pixelAt(at100, 9, 5), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(at100, 5, 5), wxColour(255, 255, 255)) << "fill through the transparent picture";
     EXPECT_TRUE(source.bitmap(100).IsSameAs(at100));
 
-    const wxBitmap at300 = source.bitmap(300);
-    EXPECT_EQ(at300.GetSize(), wxSize(30, 30));
-    EXPECT_EQ(pixel(at300, 2, 15).Green(), 0) << "border of 3 pixels at 300 per cent";
-    EXPECT_EQ(pixel(at300, 3, 15).Green(), 255);
-    EXPECT_EQ(source.cachedScale(), 300);
+    // Border width 1 at 150 %: e = 1, a one-pixel outline, no inset.
+    const wxBitmap at150 = source.bitmap(150);
+    EXPECT_EQ(at150.GetSize(), wxSize(15, 15));
+    EXPECT_EQ(test::pixelAt(at150, 0, 7), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(at150, 1, 7), wxColour(255, 255, 255));
+    EXPECT_EQ(source.cachedScale(), 150);
 
-    EXPECT_THROW(source.scaledInside(wxSize(8, 8)), InternalException);
-    EXPECT_EQ(source.baseScale(), 100);
-    EXPECT_TRUE(source.isEqual(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1)));
-    EXPECT_FALSE(source.isEqual(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 2)));
-    EXPECT_FALSE(source.isEqual(IconSourceBackground(inner, SmartColour(*wxBLACK), SmartColour(*wxRED), 1)));
+    // Border width 4 at 100 %: the filled rectangle is inset by 2 pixels.
+    const IconSourceBackground wide(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 4);
+    const wxBitmap inset = wide.bitmap(100);
+    EXPECT_EQ(test::pixelAt(inset, 1, 5).Alpha(), 0) << "outside the inset rectangle";
+    EXPECT_EQ(test::pixelAt(inset, 2, 5), wxColour(255, 0, 0));
+    EXPECT_EQ(test::pixelAt(inset, 3, 5), wxColour(255, 255, 255));
+
+    EXPECT_THROW(source.scaledInside(wxSize(8, 8)), Exception);
+    EXPECT_EQ(source.maxScale(), 100);
+    EXPECT_TRUE(source.equals(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1)));
+    EXPECT_FALSE(source.equals(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 2)));
+    EXPECT_FALSE(source.equals(IconSourceBackground(inner, SmartColour(*wxBLACK), SmartColour(*wxRED), 1)));
 }
 
 TEST_F(IconSourceTest, FixedSourceGivesItsBitmapEverywhere)
 {
-    const wxBitmap bitmap = solid(12, 12, *wxBLUE);
+    const wxBitmap bitmap = test::solidBitmap(12, 12, *wxBLUE);
     const auto fixed = IconSourceFixed::create(bitmap);
     for (int scale : kDisplayScales)
         EXPECT_TRUE(fixed->bitmap(scale).IsSameAs(bitmap)) << scale;
     EXPECT_TRUE(fixed->scaledInside(wxSize(100, 100)).IsSameAs(bitmap));
-    EXPECT_EQ(fixed->baseScale(), 100);
-    EXPECT_TRUE(fixed->key().empty());
-    EXPECT_TRUE(fixed->isEqual(*IconSourceFixed::create(bitmap)));
-    EXPECT_FALSE(fixed->isEqual(*IconSourceFixed::create(solid(12, 12, *wxRED))))
+    EXPECT_EQ(fixed->maxScale(), 100);
+    EXPECT_TRUE(fixed->equals(*IconSourceFixed::create(bitmap)));
+    EXPECT_TRUE(fixed->equals(*IconSourceFixed::create(test::solidBitmap(12, 12, *wxBLUE)))) << "same pixels";
+    EXPECT_FALSE(fixed->equals(*IconSourceFixed::create(test::solidBitmap(12, 12, *wxRED))))
         << "two unnamed pictures are different icons";
 }
 
@@ -183,6 +169,6 @@ TEST_F(IconSourceTest, TintKeepsCoverage)
     image.SetAlpha(0, 0, 255);
     image.SetAlpha(1, 0, 0);
     const wxBitmap tinted = tintBitmap(wxBitmap(image), wxColour(200, 100, 50));
-    EXPECT_EQ(pixel(tinted, 0, 0), wxColour(200, 100, 50, 255));
-    EXPECT_EQ(pixel(tinted, 1, 0).Alpha(), 0);
+    EXPECT_EQ(test::pixelAt(tinted, 0, 0), wxColour(200, 100, 50, 255));
+    EXPECT_EQ(test::pixelAt(tinted, 1, 0).Alpha(), 0);
 }

@@ -13,6 +13,8 @@
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include "IconTestSupport.h"
+
 using namespace zarn;
 using namespace zarn::gui::wx;
 
@@ -52,13 +54,6 @@ protected:
     test::ScopedMemoryLogger log_;
 };
 
-wxColour pixel(const wxBitmap& bitmap, int x, int y)
-{
-    const wxImage image = bitmap.ConvertToImage();
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
-                    image.HasAlpha() ? image.GetAlpha(x, y) : 255);
-}
-
 int opaquePixels(const wxBitmap& bitmap)
 {
     const wxImage image = bitmap.ConvertToImage();
@@ -96,15 +91,15 @@ TEST_F(ThemedResourceTest, LightAndDarkThemesPickTheirPictures)
     const IconSourceRef light = findThemedResource(u"tick.png");
     ASSERT_FALSE(light.isEmpty());
     EXPECT_EQ(light.name(), u"tick.png");
-    EXPECT_EQ(light.source()->resourceName(), "tick.png");
+    EXPECT_EQ(light.source()->name(), u"tick.png");
 
     app_.setDarkTheme(1);
     const IconSourceRef dark = findThemedResource(u"tick.png");
     ASSERT_FALSE(dark.isEmpty());
     EXPECT_EQ(dark.name(), u"tick.png") << "the display name stays the asked one";
-    EXPECT_EQ(dark.source()->resourceName(), "dark-tick.png");
+    EXPECT_EQ(dark.source()->name(), u"dark-tick.png");
     EXPECT_NE(dynamic_cast<IconSourcePngResource*>(dark.source().get()), nullptr);
-    EXPECT_FALSE(dark.source()->isEqual(*light.source()));
+    EXPECT_FALSE(dark.source()->equals(*light.source()));
     EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -115,14 +110,14 @@ TEST_F(ThemedResourceTest, DarkThemeAdaptsPicturesWithoutVariantExceptInternalOn
     ASSERT_FALSE(adapted.isEmpty());
     ASSERT_NE(dynamic_cast<IconSourceAutoTheme*>(adapted.source().get()), nullptr);
     // Near-black ink is drawn near-white in the dark theme, as it is in the light one.
-    EXPECT_GT(pixel(adapted.source()->bitmap(100), 8, 8).Red(), 200);
+    EXPECT_GT(test::pixelAt(adapted.source()->bitmap(100), 8, 8).Red(), 200);
     app_.setDarkTheme(0);
-    EXPECT_LT(pixel(adapted.source()->bitmap(100), 8, 8).Red(), 60);
+    EXPECT_LT(test::pixelAt(adapted.source()->bitmap(100), 8, 8).Red(), 60);
     app_.setDarkTheme(1);
 
     const IconSourceRef internal = findThemedResource(u"internal.png");
     ASSERT_FALSE(internal.isEmpty());
-    EXPECT_EQ(internal.source()->resourceName(), "__internal.png");
+    EXPECT_EQ(internal.source()->name(), u"__internal.png");
     EXPECT_NE(dynamic_cast<IconSourcePngResource*>(internal.source().get()), nullptr) << "never wrapped";
     EXPECT_TRUE(log_.lines().empty()) << "a \"__\" picture is found without a report";
 }
@@ -134,16 +129,16 @@ TEST_F(ThemedResourceTest, ThemedImagesAreInvertedWithoutVariant)
     ASSERT_FALSE(image.isEmpty());
     const auto* inverted = dynamic_cast<IconSourceInverted*>(image.source().get());
     ASSERT_NE(inverted, nullptr);
-    EXPECT_EQ(inverted->resourceName(), "dark-plain.png");
+    EXPECT_EQ(inverted->name(), u"dark-plain.png");
     EXPECT_EQ(image.name(), u"plain.png");
-    const wxColour colour = pixel(image.source()->bitmap(100), 8, 8);
+    const wxColour colour = test::pixelAt(image.source()->bitmap(100), 8, 8);
     EXPECT_EQ(colour.Red(), 255 - 0x20);
 
     const IconSourceRef drawn = findThemedImage(u"warning.png");
-    EXPECT_EQ(drawn.source()->resourceName(), "dark-warning.png");
+    EXPECT_EQ(drawn.source()->name(), u"dark-warning.png");
 
     app_.setDarkTheme(0);
-    EXPECT_EQ(findThemedImage(u"plain.png").source()->resourceName(), "plain.png");
+    EXPECT_EQ(findThemedImage(u"plain.png").source()->name(), u"plain.png");
 }
 
 TEST_F(ThemedResourceTest, MissingNamesGiveEmptyReferencesAndOneWarningEach)

@@ -67,6 +67,9 @@ TEST_F(ActionTest, AssignedIconsComeWithTheirDisabledFormAndRefreshTheBoundItems
 {
     wxImage image(8, 8);
     image.SetRGB(wxRect(0, 0, 8, 8), 200, 0, 0);
+    // Recolouring keeps coverage, so the picture needs some: a bitmap without
+    // alpha or mask is shown as it is.
+    image.InitAlpha();
     const gw::Icon icon(std::make_shared<gw::IconSourceFixed>(wxBitmap(image)));
     gw::Action action(1, u"Red");
     action.clearChanged();

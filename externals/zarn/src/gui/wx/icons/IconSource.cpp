@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/window.h>
+
+#include "zarn/crypto/Digest.h"
 
 namespace zarn::gui::wx {
 
@@ -14,6 +17,13 @@ IconSource::~IconSource() = default;
 wxBitmap IconSource::bitmapForWindow(const IconSource& source, const wxWindow* window)
 {
     return source.bitmap(scaleForWindow(window));
+}
+
+bool sameSource(const IconSourcePtr& a, const IconSourcePtr& b)
+{
+    if (a == b)
+        return true;
+    return a && b && a->equals(*b);
 }
 
 int scaleForWindow(const wxWindow* window)
@@ -28,9 +38,17 @@ namespace {
 wxImage imageWithAlpha(const wxBitmap& bitmap)
 {
     wxImage image = bitmap.ConvertToImage();
+    // A mask becomes coverage, so recolouring cannot hit the mask colour.
     if (!image.HasAlpha())
         image.InitAlpha();
     return image;
+}
+
+wxBitmap withScaleFactor(wxBitmap bitmap, double factor)
+{
+    if (bitmap.IsOk())
+        bitmap.SetScaleFactor(factor);
+    return bitmap;
 }
 
 } // namespace
@@ -49,19 +67,21 @@ wxBitmap tintBitmap(const wxBitmap& bitmap, const wxColour& colour)
         rgb[3 * i + 2] = colour.Blue();
         alpha[i] = static_cast<unsigned char>(alpha[i] * colour.Alpha() / 255);
     }
-    return wxBitmap(image);
+    return withScaleFactor(wxBitmap(image), bitmap.GetScaleFactor());
 }
 
-wxBitmap mapPixelColours(const wxBitmap& bitmap, void (*fn)(unsigned char* rgb))
+wxBitmap mapPixelColours(const wxBitmap& bitmap, void (*fn)(unsigned char* rgb, void* context), void* context)
 {
     if (!bitmap.IsOk())
         return bitmap;
     wxImage image = bitmap.ConvertToImage();
+    if (image.HasMask())
+        image.InitAlpha();
     unsigned char* rgb = image.GetData();
     const size_t count = size_t(image.GetWidth()) * size_t(image.GetHeight());
     for (size_t i = 0; i < count; ++i)
-        fn(rgb + 3 * i);
-    return wxBitmap(image);
+        fn(rgb + 3 * i, context);
+    return withScaleFactor(wxBitmap(image), bitmap.GetScaleFactor());
 }
 
 wxBitmap scaleBitmapInside(const wxBitmap& bitmap, const wxSize& size)
@@ -76,13 +96,61 @@ wxBitmap scaleBitmapInside(const wxBitmap& bitmap, const wxSize& size)
     return wxBitmap(bitmap.ConvertToImage().Scale(w, h, wxIMAGE_QUALITY_HIGH));
 }
 
-wxBitmap rescaleBitmap(const wxBitmap& bitmap, int scale, int fromScale)
+wxBitmap rescaleBitmap(const wxBitmap& bitmap, int fromScale, int toScale)
 {
-    if (!bitmap.IsOk() || scale == fromScale || fromScale <= 0)
-        return bitmap;
-    const int w = std::max(1, (bitmap.GetWidth() * scale + fromScale / 2) / fromScale);
-    const int h = std::max(1, (bitmap.GetHeight() * scale + fromScale / 2) / fromScale);
-    return wxBitmap(bitmap.ConvertToImage().Scale(w, h, wxIMAGE_QUALITY_HIGH));
+    if (!bitmap.IsOk() || fromScale <= 0 || toScale <= 0)
+        return wxBitmap();
+    const int w = std::max(1, int(int64_t(toScale) * bitmap.GetWidth() / fromScale));
+    const int h = std::max(1, int(int64_t(toScale) * bitmap.GetHeight() / fromScale));
+    return withScaleFactor(wxBitmap(bitmap.ConvertToImage().Scale(w, h, wxIMAGE_QUALITY_HIGH)), toScale / 100.0);
+}
+
+void hashBitmapPixels(Sha1& hash, const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk())
+        return;
+    const wxImage image = bitmap.ConvertToImage();
+    const size_t width = size_t(image.GetWidth());
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        hash.update(rgb + size_t(y) * width * 3, width * 3);
+        if (alpha != nullptr)
+            hash.update(alpha + size_t(y) * width, width);
+    }
+}
+
+std::string finishDigest(Sha1& hash)
+{
+    uint8_t digest[Sha1::kDigestSize];
+    hash.finish(digest);
+    std::string text(2 * Sha1::kDigestSize, '0');
+    static const char kDigits[] = "0123456789abcdef";
+    for (size_t i = 0; i < Sha1::kDigestSize; ++i) {
+        text[2 * i] = kDigits[digest[i] >> 4];
+        text[2 * i + 1] = kDigits[digest[i] & 15];
+    }
+    return text;
+}
+
+std::string bitmapDigest(const wxBitmap& bitmap, const void* prefix, size_t prefixSize)
+{
+    Sha1 hash;
+    hash.init();
+    if (prefix != nullptr && prefixSize > 0)
+        hash.update(prefix, prefixSize);
+    hashBitmapPixels(hash, bitmap);
+    return finishDigest(hash);
+}
+
+wxBitmap transparentBitmap(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return wxBitmap();
+    wxImage image(width, height, true);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), size_t(width) * size_t(height), static_cast<unsigned char>(0));
+    return wxBitmap(image, 32);
 }
 
 } // namespace zarn::gui::wx

@@ -7,18 +7,17 @@ std::shared_ptr<IconSourceFixed> IconSourceFixed::create(const wxBitmap& bitmap)
     return std::make_shared<IconSourceFixed>(bitmap);
 }
 
-IconSourceFixed::~IconSourceFixed()
+const std::string& IconSourceFixed::digest() const
 {
-    key_.clear();
-    bitmap_ = wxBitmap();
+    if (digest_.empty())
+        digest_ = bitmapDigest(bitmap_);
+    return digest_;
 }
 
-bool IconSourceFixed::isEqual(const IconSource& other) const
+bool IconSourceFixed::equals(const IconSource& other) const
 {
     const auto* o = dynamic_cast<const IconSourceFixed*>(&other);
-    if (o == nullptr || o->key_ != key_)
-        return false;
-    return !key_.empty() || o->bitmap_.IsSameAs(bitmap_);
+    return o != nullptr && (o == this || o->digest() == digest());
 }
 
 } // namespace zarn::gui::wx

@@ -4,28 +4,18 @@ namespace zarn::gui::wx {
 
 wxBitmap invertBitmap(const wxBitmap& bitmap)
 {
-    return mapPixelColours(bitmap, [](unsigned char* rgb) {
+    return mapPixelColours(bitmap, [](unsigned char* rgb, void*) {
         for (int c = 0; c < 3; ++c)
             rgb[c] = static_cast<unsigned char>(255 - rgb[c]);
     });
 }
 
-IconSourceInverted::IconSourceInverted(IconSourcePtr source, std::string name)
-    : source_(std::move(source)), name_(std::move(name))
+wxBitmap IconSourceInverted::filter(const wxBitmap& picture) const
 {
-}
-
-wxBitmap IconSourceInverted::bitmap(int scale) const { return invertBitmap(source_->bitmap(scale)); }
-
-wxBitmap IconSourceInverted::scaledInside(const wxSize& size) const
-{
-    return invertBitmap(source_->scaledInside(size));
-}
-
-bool IconSourceInverted::isEqual(const IconSource& other) const
-{
-    const auto* o = dynamic_cast<const IconSourceInverted*>(&other);
-    return o != nullptr && o->source_->isEqual(*source_);
+    // Only pictures with coverage are inverted; others are shown as they are.
+    if (!picture.HasAlpha() && picture.GetMask() == nullptr)
+        return picture;
+    return invertBitmap(picture);
 }
 
 } // namespace zarn::gui::wx

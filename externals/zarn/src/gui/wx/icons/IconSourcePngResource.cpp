@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
-#include <wx/bmpbndl.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "zarn/markup/SvgDocument.h"
+#include "zarn/gui/wx/icons/IconSourceScaled.h"
+#include "zarn/gui/wx/icons/SvgDrawing.h"
 
 namespace zarn::gui::wx {
 
@@ -21,42 +22,59 @@ bool looksLikeSvg(const uint8_t* data, size_t size)
     return std::memcmp(data, png, 4) != 0;
 }
 
+namespace {
+
+SvgDrawing::Holder parseSvg(const uint8_t* data, size_t size)
+{
+    SvgDrawing::Holder drawing = SvgDrawing::create();
+    try {
+        drawing->load(std::string(reinterpret_cast<const char*>(data), size));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return drawing;
+}
+
+} // namespace
+
 wxSize svgDeclaredSize(const uint8_t* data, size_t size)
 {
-    SvgDocument::Handle document;
-    try {
-        SvgDocument::parse(document, std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const std::exception&) {
+    const SvgDrawing::Holder drawing = parseSvg(data, size);
+    if (!drawing)
         return wxSize(16, 16);
-    }
-    const int w = int(std::lround(document->width()));
-    const int h = int(std::lround(document->height()));
+    const SvgDrawing::Bounds b = drawing->bounds();
+    const int w = int(std::lround(b.width));
+    const int h = int(std::lround(b.height));
     return (w > 0 && h > 0) ? wxSize(w, h) : wxSize(16, 16);
 }
 
 wxBitmap renderSvg(const uint8_t* data, size_t size, const wxSize& pixels)
 {
-    // The parser writes into its input: give it a copy that ends with a NUL.
-    std::string text(reinterpret_cast<const char*>(data), size);
-    const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(text.data(), pixels);
-    if (!bundle.IsOk())
+    const SvgDrawing::Holder drawing = parseSvg(data, size);
+    wxBitmap bitmap = transparentBitmap(pixels.x, pixels.y);
+    if (!drawing || !bitmap.IsOk())
         return wxBitmap();
-    return bundle.GetBitmap(pixels);
+    try {
+        drawing->render(bitmap, wxRect(0, 0, pixels.x, pixels.y), 1.0);
+    } catch (const std::exception&) {
+        return wxBitmap();
+    }
+    return bitmap;
 }
 
-namespace {
-
-wxBitmap decodePng(const uint8_t* data, size_t size)
+bool decodePng(const uint8_t* data, size_t size, wxBitmap& out)
 {
+    out = wxBitmap();
     wxLogNull quiet;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
     wxMemoryInputStream in(data, size);
     wxImage image;
     if (!image.LoadFile(in, wxBITMAP_TYPE_PNG))
-        return wxBitmap();
-    return wxBitmap(image);
+        return false;
+    out = wxBitmap(image, 32);
+    return out.IsOk();
 }
-
-} // namespace
 
 IconSourcePngResource::IconSourcePngResource(std::string resourceName, const ResourceProvider& provider)
     : name_(std::move(resourceName)), provider_(&provider)
@@ -71,11 +89,13 @@ std::shared_ptr<IconSourcePngResource> IconSourcePngResource::create(std::string
 
 wxBitmap IconSourcePngResource::bitmap(int scale) const
 {
-    std::lock_guard guard(lock_);
-    auto it = cache_.find(scale);
-    if (it == cache_.end())
-        it = cache_.emplace(scale, render(scale)).first;
-    return it->second;
+    if (provider_ == nullptr)
+        throw std::runtime_error("Invalid resource collection");
+    if (scale != cachedScale_) {
+        cached_ = render(scale);
+        cachedScale_ = scale;
+    }
+    return cached_;
 }
 
 wxBitmap IconSourcePngResource::render(int scale) const
@@ -87,33 +107,40 @@ wxBitmap IconSourcePngResource::render(int scale) const
         // Vector pictures are drawn straight at the size the scale asks for.
         const wxSize base = svgDeclaredSize(entry->data, entry->size);
         const wxSize pixels(std::max(1, (base.x * scale + 50) / 100), std::max(1, (base.y * scale + 50) / 100));
-        return renderSvg(entry->data, entry->size, pixels);
+        wxBitmap bitmap = renderSvg(entry->data, entry->size, pixels);
+        if (bitmap.IsOk())
+            bitmap.SetScaleFactor(scale / 100.0);
+        return bitmap;
     }
-    return rescaleBitmap(decodePng(entry->data, entry->size), scale, entry->scale);
+    wxBitmap bitmap;
+    if (!decodePng(entry->data, entry->size, bitmap))
+        return wxBitmap();
+    bitmap.SetScaleFactor(scale / 100.0);
+    return entry->scale == scale ? bitmap : rescaleBitmap(bitmap, entry->scale, scale);
 }
 
 wxBitmap IconSourcePngResource::scaledInside(const wxSize& size) const
 {
-    const ResourceIndex::EntryList* entries = provider_->find("png", name_);
-    if (entries == nullptr || entries->empty())
-        return wxBitmap();
-    const ResourceEntry& largest = entries->back();
-    if (looksLikeSvg(largest.data, largest.size)) {
-        const wxSize base = svgDeclaredSize(largest.data, largest.size);
-        const double factor = std::min(double(size.x) / base.x, double(size.y) / base.y);
-        const wxSize pixels(std::max(1, int(std::lround(base.x * factor))), std::max(1, int(std::lround(base.y * factor))));
-        return renderSvg(largest.data, largest.size, pixels);
-    }
-    return scaleBitmapInside(decodePng(largest.data, largest.size), size);
+    const wxBitmap largest = bitmap(maxScale());
+    if (!largest.IsOk())
+        return largest;
+    wxBitmap fitted = IconSourceScaled(largest, 100).scaledInside(size);
+    if (fitted.IsOk())
+        fitted.SetScaleFactor(1);
+    return fitted;
 }
 
-int IconSourcePngResource::baseScale() const
+int IconSourcePngResource::maxScale() const
 {
-    const ResourceIndex::EntryList* entries = provider_->find("png", name_);
-    return (entries == nullptr || entries->empty()) ? 100 : entries->front().scale;
+    const ResourceIndex::EntryList* entries = provider_ != nullptr ? provider_->find("png", name_) : nullptr;
+    int largest = 100;
+    if (entries != nullptr)
+        for (const ResourceEntry& entry : *entries)
+            largest = std::max(largest, int(entry.scale));
+    return largest;
 }
 
-bool IconSourcePngResource::isEqual(const IconSource& other) const
+bool IconSourcePngResource::equals(const IconSource& other) const
 {
     const auto* o = dynamic_cast<const IconSourcePngResource*>(&other);
     return o != nullptr && o->provider_ == provider_ && o->name_ == name_;

@@ -38,7 +38,7 @@ IconSourceRef findThemedResource(const String& name)
     if (!dark.isEmpty())
         return dark;
     IconSourceRef light = FindPng(name);
-    if (light.isEmpty() || light.source()->resourceName().starts_with("__"))
+    if (light.isEmpty() || light.source()->name().starts_with(u"__"))
         return light;
     return IconSourceRef(std::make_shared<gui::wx::IconSourceAutoTheme>(light.source()), name);
 }
@@ -54,7 +54,7 @@ IconSourceRef findThemedImage(const String& name)
         return dark;
     if (light.isEmpty())
         return {};
-    return IconSourceRef(std::make_shared<gui::wx::IconSourceInverted>(light.source(), toUtf8(u"dark-" + name)), name);
+    return IconSourceRef(std::make_shared<gui::wx::IconSourceInverted>(light.source(), u"dark-" + name), name);
 }
 
 } // namespace zarn

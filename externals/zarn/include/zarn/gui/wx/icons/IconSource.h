@@ -9,9 +9,14 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
+#include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Dpi.h"
 
 class wxWindow;
+
+namespace zarn {
+class Sha1;
+}
 
 namespace zarn::gui::wx {
 
@@ -24,19 +29,23 @@ public:
 
     // The picture at the display scale, in per cent.
     virtual wxBitmap bitmap(int scale) const = 0;
-    // The embedded resource the source draws, empty for other sources.
-    virtual std::string resourceName() const { return {}; }
-    // The picture scaled to fit inside the size, keeping its proportions.
+    // The resource the source draws; empty for other sources.
+    virtual String name() const { return {}; }
+    // The picture fitted inside the size.
     virtual wxBitmap scaledInside(const wxSize& size) const = 0;
-    // The scale at which the picture is drawn one to one.
-    virtual int baseScale() const = 0;
-    virtual bool isEqual(const IconSource& other) const = 0;
+    // The largest scale at which the source holds pixels of its own.
+    virtual int maxScale() const { return 100; }
+    // Same kind, same picture.
+    virtual bool equals(const IconSource& other) const = 0;
 
     // The bitmap at the window's scale (the top window's when none is given).
     static wxBitmap bitmapForWindow(const IconSource& source, const wxWindow* window = nullptr);
 };
 
 using IconSourcePtr = std::shared_ptr<IconSource>;
+
+// Both empty, the same object, or both present and equal.
+bool sameSource(const IconSourcePtr& a, const IconSourcePtr& b);
 
 // The display scale of the window in per cent: DPI x 100 / 96, the top
 // window's when none is given.
@@ -46,9 +55,21 @@ int scaleForWindow(const wxWindow* window);
 wxBitmap tintBitmap(const wxBitmap& bitmap, const wxColour& colour);
 // The bitmap resized to fit inside size, proportions kept; at least 1 x 1.
 wxBitmap scaleBitmapInside(const wxBitmap& bitmap, const wxSize& size);
-// The bitmap with fn applied to each pixel's red, green and blue bytes; alpha kept.
-wxBitmap mapPixelColours(const wxBitmap& bitmap, void (*fn)(unsigned char* rgb));
-// The bitmap resized by scale / fromScale.
-wxBitmap rescaleBitmap(const wxBitmap& bitmap, int scale, int fromScale);
+// The bitmap with fn applied to each pixel's red, green and blue bytes; alpha
+// (a mask becomes alpha) and the scale factor kept.
+wxBitmap mapPixelColours(const wxBitmap& bitmap, void (*fn)(unsigned char* rgb, void* context),
+                         void* context = nullptr);
+// The bitmap resized by toScale / fromScale (each side truncated, at least one
+// pixel), high quality, with the scale factor toScale / 100.
+wxBitmap rescaleBitmap(const wxBitmap& bitmap, int fromScale, int toScale);
+// SHA-1 of the pixels, row by row (RGB, then alpha when there is one): 40
+// lower-case hexadecimal digits. prefix is hashed first.
+std::string bitmapDigest(const wxBitmap& bitmap, const void* prefix = nullptr, size_t prefixSize = 0);
+// The pixels as bitmapDigest hashes them.
+void hashBitmapPixels(Sha1& hash, const wxBitmap& bitmap);
+// The finished digest as 40 lower-case hexadecimal digits.
+std::string finishDigest(Sha1& hash);
+// A transparent 32-bit bitmap.
+wxBitmap transparentBitmap(int width, int height);
 
 } // namespace zarn::gui::wx

@@ -1,7 +1,6 @@
 #pragma once
-// Another source's picture adapted to the active theme: in the dark theme its
-// grey ink is drawn light (lightness mirrored) while coloured parts keep their
-// hue; in the light theme the picture is drawn as it is.
+// Another source's picture following the theme: in the dark theme its
+// lightness is mirrored (hue kept), in the light theme it is drawn as it is.
 
 #include "zarn/gui/wx/icons/IconSource.h"
 
@@ -12,15 +11,19 @@ public:
     explicit IconSourceAutoTheme(IconSourcePtr source);
 
     wxBitmap bitmap(int scale) const override;
-    std::string resourceName() const override { return source_->resourceName(); }
+    String name() const override { return source_ ? source_->name() : String(); }
     wxBitmap scaledInside(const wxSize& size) const override;
-    int baseScale() const override { return source_->baseScale(); }
-    bool isEqual(const IconSource& other) const override;
+    int maxScale() const override;
+    bool equals(const IconSource& other) const override;
 
     const IconSourcePtr& inner() const noexcept { return source_; }
 
 private:
+    // The source for the theme now in force; the dark one is made once.
+    const IconSource* current() const;
+
     IconSourcePtr source_;
+    mutable IconSourcePtr dark_;
 };
 
 // The bitmap as the dark theme shows a light-theme picture.

@@ -2,28 +2,22 @@
 // Another source's picture with its colours inverted (coverage kept): the
 // dark theme's form of pictures that have no drawn dark variant.
 
-#include <string>
-
-#include "zarn/gui/wx/icons/IconSource.h"
+#include "zarn/gui/wx/icons/IconSourceFiltered.h"
 
 namespace zarn::gui::wx {
 
-class IconSourceInverted : public IconSource {
+class IconSourceInverted : public IconSourceFiltered {
 public:
-    IconSourceInverted(IconSourcePtr source, std::string name);
+    // name: its own ("dark-" and the inner picture's name, as the look-up gives it).
+    explicit IconSourceInverted(IconSourcePtr source, String name = {})
+        : IconSourceFiltered(std::move(source), std::move(name), u"IconSourceInverted")
+    {
+    }
 
-    wxBitmap bitmap(int scale) const override;
-    // Its own name ("dark-" and the inner picture's name, as the lookup gives it).
-    std::string resourceName() const override { return name_; }
-    wxBitmap scaledInside(const wxSize& size) const override;
-    int baseScale() const override { return source_->baseScale(); }
-    bool isEqual(const IconSource& other) const override;
+    bool equals(const IconSource& other) const override { return sameFilteredSource(other); }
 
-    const IconSourcePtr& inner() const noexcept { return source_; }
-
-private:
-    IconSourcePtr source_;
-    std::string name_;
+protected:
+    wxBitmap filter(const wxBitmap& picture) const override;
 };
 
 // The bitmap with red, green and blue inverted and the alpha kept.

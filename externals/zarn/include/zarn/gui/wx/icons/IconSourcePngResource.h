@@ -1,11 +1,10 @@
 #pragma once
 // An icon drawn from an embedded picture resource of type "png": the entry
-// nearest the display scale is decoded (PNG) or rendered (SVG, drawn for
-// this program) and resized to the scale when it was made for another.
+// nearest the display scale is decoded (PNG) or drawn (SVG, drawn for this
+// program) and resized to the scale when it was made for another. The last
+// bitmap is kept for its scale.
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "zarn/resource/ResourceIndex.h"
@@ -19,22 +18,30 @@ public:
     IconSourcePngResource(std::string resourceName, const ResourceProvider& provider);
     static std::shared_ptr<IconSourcePngResource> create(std::string resourceName, const ResourceProvider& provider);
 
+    // A name the provider does not hold gives the null bitmap.
     wxBitmap bitmap(int scale) const override;
-    std::string resourceName() const override { return name_; }
+    String name() const override { return fromUtf8(name_); }
+    // The largest picture fitted into the box.
     wxBitmap scaledInside(const wxSize& size) const override;
-    int baseScale() const override;
-    bool isEqual(const IconSource& other) const override;
+    // The largest scale drawn, at least 100.
+    int maxScale() const override;
+    bool equals(const IconSource& other) const override;
+
+    const std::string& resourceName() const noexcept { return name_; }
 
 private:
     wxBitmap render(int scale) const;
 
     std::string name_;
     const ResourceProvider* provider_;
-    mutable std::mutex lock_;
-    mutable std::map<int, wxBitmap> cache_;
+    mutable wxBitmap cached_;
+    mutable int cachedScale_ = 0;
 };
 
-// Renders SVG text at the given pixel size; an invalid bitmap when it cannot.
+// PNG bytes into a 32-bit bitmap; false (and the null bitmap) when they are no PNG.
+bool decodePng(const uint8_t* data, size_t size, wxBitmap& out);
+// Draws SVG text at the given pixel size through SvgDrawing; the null bitmap
+// when the text does not parse or the size is empty.
 wxBitmap renderSvg(const uint8_t* data, size_t size, const wxSize& pixels);
 // The size an SVG text declares (width, height), 16 x 16 when it declares none.
 wxSize svgDeclaredSize(const uint8_t* data, size_t size);

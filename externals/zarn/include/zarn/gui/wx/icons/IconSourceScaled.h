@@ -1,7 +1,10 @@
 #pragma once
 // An icon source over one bitmap made for a known display scale; other
-// scales get it resized.
+// scales get it resized, the last one kept.
 
+#include <string>
+
+#include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/IconSource.h"
 
 namespace zarn::gui::wx {
@@ -11,20 +14,27 @@ public:
     // scale: the display scale in per cent the bitmap was made for.
     explicit IconSourceScaled(const wxBitmap& bitmap, int scale = 100) : bitmap_(bitmap), scale_(scale) {}
 
-    wxBitmap bitmap(int scale) const override { return rescaleBitmap(bitmap_, scale, scale_); }
-    wxBitmap scaledInside(const wxSize& size) const override { return scaleBitmapInside(bitmap_, size); }
-    int baseScale() const override { return scale_; }
-    bool isEqual(const IconSource& other) const override
-    {
-        const auto* o = dynamic_cast<const IconSourceScaled*>(&other);
-        return o != nullptr && o->scale_ == scale_ && o->bitmap_.IsSameAs(bitmap_);
-    }
+    // An icon over the bitmap at 100 per cent; empty for an invalid bitmap.
+    static Icon create(const wxBitmap& bitmap);
+    // The same as a reference with an empty name.
+    static Icon refFromBitmap(const wxBitmap& bitmap);
+
+    wxBitmap bitmap(int scale) const override;
+    // Scaled uniformly to fit the box, not padded to it.
+    wxBitmap scaledInside(const wxSize& size) const override;
+    int maxScale() const override { return scale_; }
+    bool equals(const IconSource& other) const override;
 
     const wxBitmap& original() const noexcept { return bitmap_; }
 
 private:
+    const std::string& digest() const;
+
     wxBitmap bitmap_;
     int scale_;
+    mutable wxBitmap cached_;
+    mutable int cachedScale_ = 0;
+    mutable std::string digest_;
 };
 
 } // namespace zarn::gui::wx

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include "zarn/gui/wx/icons/IconSourceScaled.h"
+#include "zarn/gui/wx/icons/IconSourceSvg.h"
+#include "zarn/gui/wx/icons/ImageWidget.h"
+
+#include "zarn/testing/WxTestApp.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+class ImageWidgetTest : public zarn::test::WxAppTest<> {};
+
+// The widget drawn as a paint draws it, also saved under "snapshots" in the
+// test's working folder (the build folder) for a look by eye.
+wxImage snapshot(ImageWidget& widget, const char* fileName)
+{
+    wxBitmap bitmap(widget.GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        widget.paintTo(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxFileName::Mkdir("snapshots", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    image.SaveFile(wxString("snapshots/") + fileName, wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+const char kCircle[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+                       R"(<circle cx="12" cy="12" r="10" fill="#2060c0"/></svg>)";
+
+} // namespace
+
+TEST_F(ImageWidgetTest, ShowsTheIconCentredAtItsMinimumSize)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "image");
+    const Icon icon(IconSourceSvg::fromText(kCircle, -1));
+    auto* widget = new ImageWidget(frame, icon);
+    EXPECT_EQ(widget->GetName(), "zarnpanel");
+    const int scale = scaleForWindow(widget);
+    EXPECT_EQ(widget->GetMinSize(), wxSize(24 * scale / 100, 24 * scale / 100));
+    EXPECT_EQ(widget->bitmap().GetSize(), widget->GetMinSize());
+
+    widget->SetSize(60, 40);
+    const wxImage shot = snapshot(*widget, "ImageWidget.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(shot.GetBlue(30, 20), 0xc0) << "the picture in the middle";
+    EXPECT_NE(shot.GetBlue(2, 2), 0xc0) << "background at the edge";
+
+    widget->setIcon(IconSourceScaled::create(wxBitmap(wxImage(10, 6))));
+    EXPECT_EQ(widget->GetMinSize(), wxSize(10 * scale / 100, 6 * scale / 100));
+    widget->setIcon(Icon());
+    EXPECT_FALSE(widget->bitmap().IsOk());
+    frame->Destroy();
+}
