@@ -115,6 +115,12 @@ public:
         if (settings == nullptr)
             return false;
         g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+        // wxWidgets keeps the theme's colours until the theme name changes:
+        // announcing the same name again makes it read them afresh.
+        gchar* themeName = nullptr;
+        g_object_get(settings, "gtk-theme-name", &themeName, nullptr);
+        g_object_set(settings, "gtk-theme-name", themeName, nullptr);
+        g_free(themeName);
         return true;
     }
 

@@ -65,7 +65,20 @@ TEST_F(GtkDesktop, ReadsThemeNameAndDarkVariant)
     EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(true));
     g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
 
+    int themeNotices = 0;
+    const gulong handler = g_signal_connect(gtk_settings_get_default(), "notify::gtk-theme-name",
+                                            G_CALLBACK(+[](GObject*, GParamSpec*, gpointer count) {
+                                                ++*static_cast<int*>(count);
+                                            }),
+                                            &themeNotices);
     ASSERT_TRUE(desktop->useDarkVariant(true));
+    g_signal_handler_disconnect(gtk_settings_get_default(), handler);
+    // Toolkits that keep the theme's colours are told to read them again.
+    EXPECT_GE(themeNotices, 1);
+    gchar* themeName = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &themeName, nullptr);
+    EXPECT_STREQ(themeName, "Adwaita");
+    g_free(themeName);
     gboolean preferDark = FALSE;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &preferDark, nullptr);
     EXPECT_TRUE(preferDark);
