@@ -253,7 +253,9 @@ void AggTextRenderer::draw(const String& text, AggCanvas& canvas, Pen& pen, cons
         [&](const agg::glyph_cache& g, double dy) {
             pen.y += dy;
             d.manager.init_embedded_adaptors(&g, std::round(pen.lineStartX + lineX), std::round(pen.y));
-            if (g.data_type == agg::glyph_data_gray8)
+            // A blank glyph (a space) stores sentinel bounds near the int
+            // limits, which AGG would overflow when it moves them to the pen.
+            if (g.data_type == agg::glyph_data_gray8 && g.bounds.x1 <= g.bounds.x2)
                 agg::render_scanlines(d.manager.gray8_adaptor(), d.manager.gray8_scanline(), solid);
             lineX += g.advance_x;
             pen.y += g.advance_y;
