@@ -11,6 +11,7 @@
 #include "zarn/gui/wx/widgets/BitmapToggleButton.h"
 #include "zarn/gui/wx/widgets/MomentaryBitmapButton.h"
 
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -37,7 +38,7 @@ class BitmapButtonTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "bitmap buttons", wxPoint(40, 40), wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "bitmap buttons", wxPoint(1300, 640), wxSize(300, 200));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override
@@ -59,6 +60,8 @@ protected:
         button->ProcessWindowEvent(event);
     }
 
+    // Pointer and keyboard belong to this test while it runs.
+    test::UiInputLock inputLock_;
     wxFrame* frame_ = nullptr;
     wxPanel* panel_ = nullptr;
 };

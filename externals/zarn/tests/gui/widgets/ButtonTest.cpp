@@ -12,11 +12,13 @@
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/IconSourceScaled.h"
 #include "zarn/gui/wx/widgets/Button.h"
 #include "zarn/gui/wx/widgets/ToolkitAssertion.h"
 
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -56,7 +58,7 @@ protected:
         App::instance()->setDarkTheme(0);
         hideKeyboardCues = false;
         showKeyboardCues = false;
-        frame_ = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(40, 40), wxSize(420, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(1300, 640), wxSize(420, 300));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override
@@ -138,6 +140,8 @@ protected:
     static std::string hex(const wxColour& c) { return c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString(); }
     static std::string px(const wxImage& image, int x, int y) { return hex(at(image, x, y)); }
 
+    // Pointer and keyboard belong to this test while it runs.
+    test::UiInputLock inputLock_;
     wxFrame* frame_ = nullptr;
     wxPanel* panel_ = nullptr;
 };
@@ -462,7 +466,7 @@ TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButton)
 
 TEST_F(ButtonTest, EnterPressesTheDefaultAndFocusMakesATemporaryDefault)
 {
-    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(60, 60), wxSize(360, 240));
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
     auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
     auto* ok = new Button(dialog, wxID_OK, u"OK", Icon());
     auto* other = new Button(dialog, wxID_ANY, u"Other", Icon());
@@ -551,4 +555,96 @@ TEST_F(ButtonTest, SavesPicturesOfTheButtonsInBothThemes)
     }
     for (const auto& [index, value] : darkColours)
         setSystemColourOverride(index, Rgba{0, 0, 0, 0});
+}
+
+TEST_F(ButtonTest, TabbingOntoAButtonMakesItTheTemporaryDefault)
+{
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
+    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto* next = new Button(dialog, u"Next");
+    auto* ok = new Button(dialog, wxID_OK, u"OK", Icon());
+    next->SetSize(wxRect(10, 60, 100, 34));
+    ok->SetSize(wxRect(120, 60, 100, 34));
+    ok->SetDefault();
+    dialog->Show();
+    text->SetFocus();
+    flush();
+
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    flush();
+    ASSERT_EQ(wxWindow::FindFocus(), next) << "the button takes the keyboard focus";
+    EXPECT_EQ(dialog->GetDefaultItem(), next);
+    sim.Char(WXK_TAB, wxMOD_SHIFT);
+    flush();
+    EXPECT_EQ(wxWindow::FindFocus(), text);
+    EXPECT_EQ(dialog->GetDefaultItem(), ok);
+    dialog->Destroy();
+}
+
+TEST_F(ButtonTest, MovedButtonAnswersEnterInItsNewWindow)
+{
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
+    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto* button = new Button(panel_, u"Moved");
+    int clicks = 0;
+    button->clicked().connect([&] { ++clicks; });
+    button->Reparent(dialog);
+    button->SetSize(wxRect(10, 60, 100, 34));
+    button->SetDefault();
+    dialog->Show();
+    text->SetFocus();
+    flush();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    flush();
+    EXPECT_EQ(clicks, 1);
+    dialog->Destroy();
+}
+
+TEST_F(ButtonTest, TwoStepCreationAndClassNames)
+{
+    auto* button = new Button;
+    ASSERT_TRUE(button->Create(panel_, wxID_ANY, u"Later"));
+    EXPECT_EQ(button->GetLabel(), "Later");
+    EXPECT_EQ(button->GetName(), "button");
+    EXPECT_TRUE(button->IsKindOf(wxClassInfo::FindClass("ButtonBase")));
+    EXPECT_EQ(button->GetClassInfo(), wxClassInfo::FindClass("Button"));
+}
+
+TEST_F(ButtonTest, TextSitsOnePixelBelowCentreAndTwoLinesCentreAsABlock)
+{
+    setDark(true);
+    const wxColour ink(200, 0, 0);
+    for (const wxString& label : {wxString("Single"), wxString("Two\nlines here")}) {
+        auto* button = new Button(panel_, fromWx(label));
+        button->setNormalForeground(SmartColour(ink));
+        show(button, wxSize(200, 70));
+        const wxImage painted = paint(*button, 0);
+
+        // The same text drawn plainly where the button should place it.
+        const wxRect content(4, 4, 192, 62);
+        wxBitmap bitmap(200, 70, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetFont(button->GetFont());
+            dc.SetTextForeground(ink);
+            // Both sit in a label rectangle one pixel below the content's top;
+            // two lines are centred in it as one block.
+            const wxSize text = dc.GetMultiLineTextExtent(label);
+            const int gx = content.x + (content.width - text.x) / 2;
+            if (label.Contains("\n")) {
+                const wxRect block(gx, content.y + 1 + (content.height / 2 - text.y / 2), text.x, text.y);
+                dc.DrawLabel(label, block, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+            } else {
+                dc.DrawLabel(label, wxRect(gx, content.y + 1, text.x, content.height), wxALIGN_CENTER);
+            }
+        }
+        const wxRect expected = boxOf(bitmap.ConvertToImage(), ink);
+        ASSERT_FALSE(expected.IsEmpty());
+        EXPECT_EQ(boxOf(painted, ink), expected) << label;
+        button->Destroy();
+    }
 }

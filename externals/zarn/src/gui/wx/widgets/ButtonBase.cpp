@@ -80,15 +80,10 @@ ButtonBase::ButtonBase(wxWindow* parent, wxWindowID id, const String& label, con
 
 ButtonBase::~ButtonBase()
 {
-    if (wxTopLevelWindow* tlw = GetTLWParentIfNotBeingDeleted(this)) {
-        if (tlw->GetTmpDefaultItem() == this)
-            UnsetTmpDefault();
-        // The window must not keep a default item that is gone.
-        if (tlw->GetTmpDefaultItem() == this)
-            tlw->SetTmpDefaultItem(nullptr);
-        if (tlw->wxTopLevelWindowBase::GetDefaultItem() == this)
-            tlw->SetDefaultItem(nullptr);
-    }
+    // The window's default items are weak references; only the look of the
+    // default that takes over needs telling.
+    if (wxTopLevelWindow* tlw = GetTLWParentIfNotBeingDeleted(this); tlw != nullptr && tlw->GetTmpDefaultItem() == this)
+        UnsetTmpDefault();
     m_customImageData.reset();
     for (SmartColour& colour : colours_)
         colour.removeObserver(this);
@@ -137,8 +132,31 @@ void ButtonBase::bindEvents()
     Bind(wxEVT_KILL_FOCUS, &ButtonBase::onKillFocus, this);
     // GTK presses only native buttons on Enter; the top-level window's key
     // hook does it for ours. The binding goes when the button goes.
-    if (wxWindow* tlw = wxGetTopLevelParent(this); tlw != nullptr && tlw != this)
-        tlw->Bind(wxEVT_CHAR_HOOK, &ButtonBase::onTopLevelCharHook, this);
+    hookTopLevel();
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        event.Skip();
+        InvalidateBestSize();
+    });
+}
+
+void ButtonBase::hookTopLevel()
+{
+    wxWindow* tlw = wxGetTopLevelParent(this);
+    if (tlw == hookedTopLevel_)
+        return;
+    if (hookedTopLevel_ != nullptr)
+        hookedTopLevel_->Unbind(wxEVT_CHAR_HOOK, &ButtonBase::onTopLevelCharHook, this);
+    hookedTopLevel_ = tlw != this ? tlw : nullptr;
+    if (hookedTopLevel_ != nullptr)
+        hookedTopLevel_->Bind(wxEVT_CHAR_HOOK, &ButtonBase::onTopLevelCharHook, this);
+}
+
+bool ButtonBase::Reparent(wxWindowBase* parent)
+{
+    if (!wxControl::Reparent(parent))
+        return false;
+    hookTopLevel();
+    return true;
 }
 
 void ButtonBase::makeOwnerDrawn()

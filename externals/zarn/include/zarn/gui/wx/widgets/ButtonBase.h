@@ -98,6 +98,8 @@ public:
     bool Enable(bool enable = true) override;
     bool AcceptsFocus() const override { return focusable_; }
     bool AcceptsFocusFromKeyboard() const override;
+    // The Enter hook moves to the new top-level window.
+    bool Reparent(wxWindowBase* parent) override;
 
     wxWindow* SetDefault() override;
     // Refreshes the button when its default look changes; nothing for null
@@ -145,6 +147,7 @@ protected:
 
 private:
     void bindEvents();
+    void hookTopLevel();
     void observeColours();
     void drawFrame(wxDC& dc, wxRect& rect, bool isDefault, bool pushed) const;
     void onPaint(wxPaintEvent& event);
