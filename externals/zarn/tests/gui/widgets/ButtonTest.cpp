@@ -648,3 +648,32 @@ TEST_F(ButtonTest, TextSitsOnePixelBelowCentreAndTwoLinesCentreAsABlock)
         button->Destroy();
     }
 }
+
+TEST_F(ButtonTest, AltAndTheMnemonicPressTheButton)
+{
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
+    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto* apply = new Button(dialog, u"&Apply");
+    auto* plain = new Button(dialog, u"Close");
+    apply->SetSize(wxRect(10, 60, 100, 34));
+    plain->SetSize(wxRect(120, 60, 100, 34));
+    int applied = 0;
+    int closed = 0;
+    apply->clicked().connect([&] { ++applied; });
+    plain->clicked().connect([&] { ++closed; });
+    dialog->Show();
+    text->SetFocus();
+    flush();
+    wxUIActionSimulator sim;
+    sim.Char('a', wxMOD_ALT);
+    flush();
+    EXPECT_EQ(applied, 1);
+    sim.Char('c', wxMOD_ALT);
+    flush();
+    EXPECT_EQ(closed, 0) << "a label without a mnemonic has none";
+    apply->Disable();
+    sim.Char('a', wxMOD_ALT);
+    flush();
+    EXPECT_EQ(applied, 1) << "a disabled button ignores its mnemonic";
+    dialog->Destroy();
+}

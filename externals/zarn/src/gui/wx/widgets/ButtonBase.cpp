@@ -687,10 +687,27 @@ void ButtonBase::onKillFocus(wxFocusEvent& event)
     Refresh();
 }
 
+bool ButtonBase::matchesMnemonic(int key) const
+{
+    wxString text;
+    const int index = wxControl::FindAccelIndex(GetLabel(), &text);
+    if (index < 0 || static_cast<size_t>(index) >= text.length() || key <= 0 || key > 0xFFFF)
+        return false;
+    return wxString(text[static_cast<size_t>(index)]).Upper() == wxString(wxUniChar(key)).Upper();
+}
+
 void ButtonBase::onTopLevelCharHook(wxKeyEvent& event)
 {
     event.Skip();
     const int key = event.GetKeyCode();
+    // Alt and the label's mnemonic press the button, as in a native dialog.
+    if (event.GetModifiers() == wxMOD_ALT) {
+        if (showsLabel() && IsEnabled() && IsShownOnScreen() && matchesMnemonic(key)) {
+            event.Skip(false);
+            sendClick();
+        }
+        return;
+    }
     if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers())
         return;
     if (!isCurrentDefault() || !IsEnabled() || !IsShownOnScreen())

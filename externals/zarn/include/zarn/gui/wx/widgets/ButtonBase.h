@@ -3,7 +3,7 @@
 // state bitmaps with a position and margins, the light look through the
 // native renderer and the dark theme's flat look, default-button handling
 // (Enter in the top-level window presses the default, as native buttons do),
-// Space and Enter on the focused button.
+// Space and Enter on the focused button, Alt and the label's mnemonic.
 
 #include <array>
 #include <memory>
@@ -161,6 +161,7 @@ private:
     void onSetFocus(wxFocusEvent& event);
     void onKillFocus(wxFocusEvent& event);
     void onTopLevelCharHook(wxKeyEvent& event);
+    bool matchesMnemonic(int key) const;
     void setHeld(bool on);
 
     std::unique_ptr<CustomButtonImageData> m_customImageData;
