@@ -140,6 +140,25 @@ protected:
     static std::string hex(const wxColour& c) { return c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString(); }
     static std::string px(const wxImage& image, int x, int y) { return hex(at(image, x, y)); }
 
+    // A dialog with a text field that takes the focus away from its buttons.
+    std::pair<wxDialog*, wxTextCtrl*> makeDialog()
+    {
+        auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
+        return {dialog, new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30))};
+    }
+    static void showWithTextFocused(wxDialog* dialog, wxTextCtrl* text)
+    {
+        dialog->Show();
+        text->SetFocus();
+        flush();
+    }
+    static void countClicks(Button* button, int& count)
+    {
+        button->clicked().connect([&count] { ++count; });
+    }
+    static inline const wxRect kLeftSlot{10, 60, 100, 34};
+    static inline const wxRect kRightSlot{120, 60, 100, 34};
+
     // Pointer and keyboard belong to this test while it runs.
     test::UiInputLock inputLock_;
     wxFrame* frame_ = nullptr;
@@ -414,7 +433,7 @@ TEST_F(ButtonTest, ClickReachesTheSignalOrTheParentNeverBoth)
     EXPECT_EQ(parentSaw, 1) << "no slot: the parent handles the click";
 
     int slotSaw = 0;
-    button->clicked().connect([&] { ++slotSaw; });
+    countClicks(button, slotSaw);
     sim.MouseClick();
     flush();
     EXPECT_EQ(slotSaw, 1);
@@ -426,7 +445,7 @@ TEST_F(ButtonTest, ReleasingOutsideTheButtonDoesNotClick)
     auto* button = new Button(panel_, u"Go");
     show(button);
     int clicks = 0;
-    button->clicked().connect([&] { ++clicks; });
+    countClicks(button, clicks);
     wxUIActionSimulator sim;
     sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 10));
     flush();
@@ -449,8 +468,8 @@ TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButton)
     show(first);
     int firstClicks = 0;
     int secondClicks = 0;
-    first->clicked().connect([&] { ++firstClicks; });
-    second->clicked().connect([&] { ++secondClicks; });
+    countClicks(first, firstClicks);
+    countClicks(second, secondClicks);
 
     second->SetFocus();
     flush();
@@ -466,20 +485,17 @@ TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButton)
 
 TEST_F(ButtonTest, EnterPressesTheDefaultAndFocusMakesATemporaryDefault)
 {
-    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
-    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto [dialog, text] = makeDialog();
     auto* ok = new Button(dialog, wxID_OK, u"OK", Icon());
     auto* other = new Button(dialog, wxID_ANY, u"Other", Icon());
-    ok->SetSize(wxRect(10, 60, 100, 34));
-    other->SetSize(wxRect(120, 60, 100, 34));
+    ok->SetSize(kLeftSlot);
+    other->SetSize(kRightSlot);
     int okClicks = 0;
     int otherClicks = 0;
-    ok->clicked().connect([&] { ++okClicks; });
-    other->clicked().connect([&] { ++otherClicks; });
+    countClicks(ok, okClicks);
+    countClicks(other, otherClicks);
     EXPECT_EQ(ok->SetDefault(), nullptr);
-    dialog->Show();
-    text->SetFocus();
-    flush();
+    showWithTextFocused(dialog, text);
 
     wxUIActionSimulator sim;
     sim.Char(WXK_RETURN);
@@ -559,16 +575,13 @@ TEST_F(ButtonTest, SavesPicturesOfTheButtonsInBothThemes)
 
 TEST_F(ButtonTest, TabbingOntoAButtonMakesItTheTemporaryDefault)
 {
-    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
-    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto [dialog, text] = makeDialog();
     auto* next = new Button(dialog, u"Next");
     auto* ok = new Button(dialog, wxID_OK, u"OK", Icon());
-    next->SetSize(wxRect(10, 60, 100, 34));
-    ok->SetSize(wxRect(120, 60, 100, 34));
+    next->SetSize(kLeftSlot);
+    ok->SetSize(kRightSlot);
     ok->SetDefault();
-    dialog->Show();
-    text->SetFocus();
-    flush();
+    showWithTextFocused(dialog, text);
 
     wxUIActionSimulator sim;
     sim.Char(WXK_TAB);
@@ -584,17 +597,14 @@ TEST_F(ButtonTest, TabbingOntoAButtonMakesItTheTemporaryDefault)
 
 TEST_F(ButtonTest, MovedButtonAnswersEnterInItsNewWindow)
 {
-    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
-    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto [dialog, text] = makeDialog();
     auto* button = new Button(panel_, u"Moved");
     int clicks = 0;
-    button->clicked().connect([&] { ++clicks; });
+    countClicks(button, clicks);
     button->Reparent(dialog);
-    button->SetSize(wxRect(10, 60, 100, 34));
+    button->SetSize(kLeftSlot);
     button->SetDefault();
-    dialog->Show();
-    text->SetFocus();
-    flush();
+    showWithTextFocused(dialog, text);
     wxUIActionSimulator sim;
     sim.Char(WXK_RETURN);
     flush();
@@ -651,19 +661,16 @@ TEST_F(ButtonTest, TextSitsOnePixelBelowCentreAndTwoLinesCentreAsABlock)
 
 TEST_F(ButtonTest, AltAndTheMnemonicPressTheButton)
 {
-    auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
-    auto* text = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30));
+    auto [dialog, text] = makeDialog();
     auto* apply = new Button(dialog, u"&Apply");
     auto* plain = new Button(dialog, u"Close");
-    apply->SetSize(wxRect(10, 60, 100, 34));
-    plain->SetSize(wxRect(120, 60, 100, 34));
+    apply->SetSize(kLeftSlot);
+    plain->SetSize(kRightSlot);
     int applied = 0;
     int closed = 0;
-    apply->clicked().connect([&] { ++applied; });
-    plain->clicked().connect([&] { ++closed; });
-    dialog->Show();
-    text->SetFocus();
-    flush();
+    countClicks(apply, applied);
+    countClicks(plain, closed);
+    showWithTextFocused(dialog, text);
     wxUIActionSimulator sim;
     sim.Char('a', wxMOD_ALT);
     flush();
@@ -675,5 +682,25 @@ TEST_F(ButtonTest, AltAndTheMnemonicPressTheButton)
     sim.Char('a', wxMOD_ALT);
     flush();
     EXPECT_EQ(applied, 1) << "a disabled button ignores its mnemonic";
+    dialog->Destroy();
+}
+
+TEST_F(ButtonTest, EnterStaysWithAFieldThatTakesIt)
+{
+    auto [dialog, text] = makeDialog();
+    auto* multiLine = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 110), wxSize(200, 60), wxTE_MULTILINE);
+    auto* ok = new Button(dialog, wxID_OK, u"OK", Icon());
+    ok->SetSize(kLeftSlot);
+    ok->SetDefault();
+    int clicks = 0;
+    countClicks(ok, clicks);
+    showWithTextFocused(dialog, text);
+    multiLine->SetFocus();
+    flush();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    flush();
+    EXPECT_EQ(clicks, 0) << "a multi-line field keeps its Enter";
+    EXPECT_EQ(multiLine->GetNumberOfLines(), 2);
     dialog->Destroy();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
 #include <wx/renderer.h>
@@ -59,6 +60,10 @@ bool focusTakesEnter(const wxWindow* focus)
         return false;
     if (const auto* text = wxDynamicCast(focus, wxTextCtrl))
         return text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER);
+    // A combo box's entry, or a native button, is the combo box's or button's.
+    for (const wxWindow* w = focus; w != nullptr && !w->IsTopLevel(); w = w->GetParent())
+        if (wxDynamicCast(w, wxComboBox) != nullptr)
+            return w->HasFlag(wxTE_PROCESS_ENTER);
     return wxDynamicCast(focus, wxAnyButton) != nullptr;
 }
 
