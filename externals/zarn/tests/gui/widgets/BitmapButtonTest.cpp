@@ -11,6 +11,7 @@
 #include "zarn/gui/wx/widgets/BitmapToggleButton.h"
 #include "zarn/gui/wx/widgets/MomentaryBitmapButton.h"
 
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -169,4 +170,21 @@ TEST_F(BitmapButtonTest, ItemsOutliveTheButtonWhileHeld)
     EXPECT_EQ(item->referenceCount(), 1);
     EXPECT_EQ(item->value(), 5);
     EXPECT_FALSE(item->hoverIcon().isEmpty()) << "a highlighted hover icon is made";
+}
+
+TEST_F(BitmapButtonTest, SavesPicturesTakenFromTheScreen)
+{
+    auto* button = new BitmapButton(panel_, wxID_ANY, solidIcon(24, wxColour(200, 30, 30)));
+    auto* toggle = new BitmapToggleButton(panel_);
+    toggle->addItem(1, solidIcon(24, wxColour(30, 30, 200)));
+    button->SetSize(wxRect(20, 20, 40, 40));
+    toggle->SetSize(wxRect(80, 20, 40, 40));
+    frame_->Show();
+    flush();
+    const wxImage shot = test::controlBitmap(*button).ConvertToImage();
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(wxColour(shot.GetRed(20, 20), shot.GetGreen(20, 20), shot.GetBlue(20, 20)), wxColour(200, 30, 30))
+        << "the window as shown is copied";
+    EXPECT_TRUE(test::saveControlPng(*button, "bitmapbutton"));
+    EXPECT_TRUE(test::saveControlPng(*toggle, "bitmaptogglebutton"));
 }
