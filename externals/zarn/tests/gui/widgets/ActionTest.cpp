@@ -366,6 +366,19 @@ TEST_F(ActionTest, AddingAWindowTwiceNeedsTwoUnbinds)
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ActionTest, ADestroyedWindowIsNoLongerBound)
+{
+    auto* panel = new wxPanel(frame_);
+    handler().addWindow(panel);
+    handler().addWindow(panel);
+    ASSERT_TRUE(handler().isBound(panel));
+    // A child's destruction reaches its bound parent too, and must not unbind it.
+    addWindow(frame_);
+    panel->Destroy();
+    EXPECT_FALSE(handler().isBound(panel));
+    EXPECT_TRUE(handler().isBound(frame_));
+}
+
 TEST_F(ActionTest, ASlotThatClearsHandledLeavesTheKeyUnhandled)
 {
     gw::Action action;

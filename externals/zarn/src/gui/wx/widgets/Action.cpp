@@ -375,6 +375,10 @@ void ActionHandler::addWindow(wxEvtHandler* window)
     if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) {
         window->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &ActionHandler::onToolDropDown, this);
         window->Bind(wxEVT_MENU, &ActionHandler::onCommand, this);
+        // A window destroyed while bound is forgotten, so a new window at
+        // the same address is bound afresh.
+        if (wxWindow* win = wxDynamicCast(window, wxWindow))
+            win->Bind(wxEVT_DESTROY, &ActionHandler::onWindowDestroyed, this);
         refresh();
     }
     windows_.push_back(window);
@@ -390,6 +394,18 @@ void ActionHandler::unbindWindow(wxEvtHandler* window)
         return;
     window->Unbind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &ActionHandler::onToolDropDown, this);
     window->Unbind(wxEVT_MENU, &ActionHandler::onCommand, this);
+    if (wxWindow* win = wxDynamicCast(window, wxWindow))
+        win->Unbind(wxEVT_DESTROY, &ActionHandler::onWindowDestroyed, this);
+    forgetOwner(window);
+}
+
+bool ActionHandler::isBound(const wxEvtHandler* window) const
+{
+    return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+}
+
+void ActionHandler::forgetOwner(wxEvtHandler* window)
+{
     const auto owned = containersByOwner_.find(window);
     if (owned == containersByOwner_.end())
         return;
@@ -399,6 +415,17 @@ void ActionHandler::unbindWindow(wxEvtHandler* window)
         removeRefs(auiToolBars_, container);
     }
     containersByOwner_.erase(owned);
+}
+
+void ActionHandler::onWindowDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // The event also reaches the parents of the window going.
+    auto* window = static_cast<wxEvtHandler*>(wxDynamicCast(event.GetEventObject(), wxWindow));
+    if (window == nullptr || std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+        return;
+    std::erase(windows_, window);
+    forgetOwner(window);
 }
 
 void ActionHandler::registerMenu(wxMenu* menu, wxEvtHandler* owner)

@@ -72,11 +72,11 @@ String applicationTitle()
 // the parent a box gets when none is given.
 wxWindow* prepareDialog(wxWindow* parent)
 {
-    if (App* app = App::instance())
-        app->beforeDialog();
-    if (parent == nullptr && wxTheApp != nullptr)
-        parent = wxTheApp->GetTopWindow();
-    return parent;
+    App* app = App::instance();
+    if (app == nullptr)
+        return parent;
+    app->beforeDialog();
+    return parent != nullptr ? parent : app->GetTopWindow();
 }
 
 String stockLabel(int id)
@@ -261,6 +261,7 @@ wxTextCtrl* makeField(CustomDialog& dialog, const String& value, long style)
 String AppGetTextFromUser(const String& message, const String& defaultValue, const Icon& icon, wxWindow* parent,
                           const String& caption)
 {
+    logging::info("AppGetTextFromUser: ", message);
     parent = prepareDialog(parent);
     CustomDialog dialog(parent, promptTitle(caption), message);
     dialog.addIcon(icon);
@@ -277,6 +278,8 @@ String AppGetTextFromUser(const String& message, const String& defaultValue, con
 
 String AppGetPasswordFromUser(wxWindow* parent, const String& message, const Icon& icon, const String& caption)
 {
+    // The message only: a password never reaches the log.
+    logging::info("AppGetPasswordFromUser: ", message);
     parent = prepareDialog(parent);
     CustomDialog dialog(parent, promptTitle(caption), message);
     dialog.addIcon(icon);

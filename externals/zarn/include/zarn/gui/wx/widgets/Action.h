@@ -190,6 +190,7 @@ public:
     // needs two unbinds.
     void addWindow(wxEvtHandler* window);
     void unbindWindow(wxEvtHandler* window);
+    bool isBound(const wxEvtHandler* window) const;
     void registerMenu(wxMenu* menu, wxEvtHandler* owner);
     void registerToolBar(wxToolBar* bar, wxEvtHandler* owner);
     void registerAuiToolBar(wxAuiToolBar* bar, wxEvtHandler* owner);
@@ -227,6 +228,8 @@ private:
     void onRefreshEvent(wxEvent& event);
     void onCommand(wxCommandEvent& event);
     void onToolDropDown(wxAuiToolBarEvent& event);
+    void onWindowDestroyed(wxWindowDestroyEvent& event);
+    void forgetOwner(wxEvtHandler* window);
     void dropDeadReferences();
     void fullUpdate(Action& action);
     void stateUpdate(Action& action);
