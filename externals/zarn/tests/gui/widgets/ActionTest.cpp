@@ -98,10 +98,23 @@ protected:
     {
         for (wxEvtHandler* window : added_)
             handler().unbindWindow(window);
+        if (wxMenuBar* bar = frame_->GetMenuBar()) {
+            frame_->SetMenuBar(nullptr);
+            delete bar;
+        }
         frame_->Destroy();
         pump();
     }
     static gw::ActionHandler& handler() { return gw::ActionHandler::instance(); }
+    // A menu of the frame's menu bar.
+    wxMenu* frameMenu(const char* title)
+    {
+        auto* menu = new wxMenu;
+        auto* bar = new wxMenuBar;
+        bar->Append(menu, title);
+        frame_->SetMenuBar(bar);
+        return menu;
+    }
     void addWindow(wxEvtHandler* window)
     {
         handler().addWindow(window);
@@ -206,10 +219,7 @@ TEST_F(ActionTest, TextsMarkChangesOnlyWhenTheyDiffer)
 
 TEST_F(ActionTest, ABurstOfChangesIsOneRefreshThatTouchesOnlyTheChangedActions)
 {
-    auto* menu = new wxMenu;
-    auto* bar = new wxMenuBar;
-    bar->Append(menu, "&File");
-    frame_->SetMenuBar(bar);
+    wxMenu* menu = frameMenu("&File");
     std::vector<std::unique_ptr<gw::Action>> actions;
     for (int i = 0; i < 12; ++i) {
         actions.push_back(std::make_unique<gw::Action>());
@@ -232,16 +242,11 @@ TEST_F(ActionTest, ABurstOfChangesIsOneRefreshThatTouchesOnlyTheChangedActions)
         EXPECT_EQ(actions[i]->flags() & 0x30, 0u);
     }
     EXPECT_EQ(gw::ActionHandler::windowLockDepth(), 0);
-    frame_->SetMenuBar(nullptr);
-    delete bar;
 }
 
 TEST_F(ActionTest, MenuItemsShowTheLabelShortcutAndState)
 {
-    auto* menu = new wxMenu;
-    auto* bar = new wxMenuBar;
-    bar->Append(menu, "&Edit");
-    frame_->SetMenuBar(bar);
+    wxMenu* menu = frameMenu("&Edit");
     gw::Action action;
     action.set(frame_, u"&Copy\tCtrl+C", u"Copies the selection", solidIcon(0, 0, 200));
     gw::MenuItem* item = action.bindMenu(menu);
@@ -259,16 +264,11 @@ TEST_F(ActionTest, MenuItemsShowTheLabelShortcutAndState)
     ASSERT_EQ(shown, item);
     EXPECT_EQ(item->GetItemLabelText(), "Duplicate");
     EXPECT_FALSE(item->IsEnabled());
-    frame_->SetMenuBar(nullptr);
-    delete bar;
 }
 
 TEST_F(ActionTest, CheckableMenuItemWithoutCheckedIconShowsItsIconOnTheHighlight)
 {
-    auto* menu = new wxMenu;
-    auto* bar = new wxMenuBar;
-    bar->Append(menu, "&View");
-    frame_->SetMenuBar(bar);
+    wxMenu* menu = frameMenu("&View");
     gw::Action action;
     action.set(frame_, u"Grid", {}, solidIcon(0, 150, 0));
     action.setCheckable();
@@ -284,8 +284,6 @@ TEST_F(ActionTest, CheckableMenuItemWithoutCheckedIconShowsItsIconOnTheHighlight
     action.setCheckedIcon(own);
     pump();
     EXPECT_EQ(item->checkedIcon().source(), own.source());
-    frame_->SetMenuBar(nullptr);
-    delete bar;
 }
 
 TEST_F(ActionTest, SetCheckedEmitsOncePerChange)
@@ -307,10 +305,7 @@ TEST_F(ActionTest, SetCheckedEmitsOncePerChange)
 
 TEST_F(ActionTest, AMenuChoiceRunsTheActionOnceAndToggles)
 {
-    auto* menu = new wxMenu;
-    auto* bar = new wxMenuBar;
-    bar->Append(menu, "&View");
-    frame_->SetMenuBar(bar);
+    wxMenu* menu = frameMenu("&View");
     addWindow(frame_);
     gw::Action action;
     action.set(frame_, u"Ruler");
@@ -335,8 +330,6 @@ TEST_F(ActionTest, AMenuChoiceRunsTheActionOnceAndToggles)
     menu->SendEvent(action.id());
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(handler().lastHandled);
-    frame_->SetMenuBar(nullptr);
-    delete bar;
 }
 
 TEST_F(ActionTest, CommandsForUnknownIdsArePassedOn)

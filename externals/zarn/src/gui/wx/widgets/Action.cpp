@@ -428,35 +428,32 @@ void ActionHandler::onWindowDestroyed(wxWindowDestroyEvent& event)
     forgetOwner(window);
 }
 
+template <class T>
+bool ActionHandler::registerContainer(std::vector<wxWeakRef<T>>& refs, T* container, wxEvtHandler* owner)
+{
+    dropDead(refs);
+    if (contains(refs, container))
+        return false;
+    containersByOwner_[owner].push_back(container);
+    refs.emplace_back(container);
+    fullRefreshNeeded_ = true;
+    return true;
+}
+
 void ActionHandler::registerMenu(wxMenu* menu, wxEvtHandler* owner)
 {
-    dropDead(menus_);
-    if (contains(menus_, menu))
-        return;
-    containersByOwner_[owner].push_back(menu);
-    menus_.emplace_back(menu);
-    fullRefreshNeeded_ = true;
+    registerContainer(menus_, menu, owner);
 }
 
 void ActionHandler::registerToolBar(wxToolBar* bar, wxEvtHandler* owner)
 {
-    dropDead(toolBars_);
-    if (contains(toolBars_, bar))
-        return;
-    containersByOwner_[owner].push_back(bar);
-    toolBars_.emplace_back(bar);
-    fullRefreshNeeded_ = true;
+    registerContainer(toolBars_, bar, owner);
 }
 
 void ActionHandler::registerAuiToolBar(wxAuiToolBar* bar, wxEvtHandler* owner)
 {
-    dropDead(auiToolBars_);
-    if (contains(auiToolBars_, bar))
-        return;
-    addWindow(bar);
-    containersByOwner_[owner].push_back(bar);
-    auiToolBars_.emplace_back(bar);
-    fullRefreshNeeded_ = true;
+    if (registerContainer(auiToolBars_, bar, owner))
+        addWindow(bar);
 }
 
 void ActionHandler::removeWindow(wxAuiToolBar* bar)

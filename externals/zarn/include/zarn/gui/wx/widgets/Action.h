@@ -230,6 +230,8 @@ private:
     void onToolDropDown(wxAuiToolBarEvent& event);
     void onWindowDestroyed(wxWindowDestroyEvent& event);
     void forgetOwner(wxEvtHandler* window);
+    template <class T>
+    bool registerContainer(std::vector<wxWeakRef<T>>& refs, T* container, wxEvtHandler* owner);
     void dropDeadReferences();
     void fullUpdate(Action& action);
     void stateUpdate(Action& action);
