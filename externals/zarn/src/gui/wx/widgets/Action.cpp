@@ -141,28 +141,27 @@ void Action::setLabel(const String& label)
     fullUpdateNeeded();
 }
 
+void Action::assignText(String& field, const String& text)
+{
+    if (text == field)
+        return;
+    field = text;
+    fullUpdateNeeded();
+}
+
 void Action::setStatusHelp(const String& text)
 {
-    if (text == statusHelp_)
-        return;
-    statusHelp_ = text;
-    fullUpdateNeeded();
+    assignText(statusHelp_, text);
 }
 
 void Action::setTitle(const String& text)
 {
-    if (text == title_)
-        return;
-    title_ = text;
-    fullUpdateNeeded();
+    assignText(title_, text);
 }
 
 void Action::setCustomToolTip(const String& text)
 {
-    if (text == customToolTip_)
-        return;
-    customToolTip_ = text;
-    fullUpdateNeeded();
+    assignText(customToolTip_, text);
 }
 
 void Action::setAccelerator(int flags, int keyCode)

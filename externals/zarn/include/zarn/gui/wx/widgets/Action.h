@@ -153,6 +153,7 @@ private:
     void fullUpdateNeeded();
     void stateUpdateNeeded();
     void readShortcutFromLabel();
+    void assignText(String& field, const String& text);
 
     wxWeakRef<wxWindow> owner_;
     int id_;
