@@ -426,6 +426,38 @@ TEST_F(AuiActionTest, DropDownToolsRunFromTheirDropDownEventOnly)
     EXPECT_EQ(reasons, (std::vector<int>{2, 0}));
 }
 
+TEST_F(AuiActionTest, AClickOnANormalToolRunsItOnce)
+{
+    // wxWidgets sends the drop-down event for every tool pressed, then the
+    // command on release: only one of them may run the action.
+    gw::Action action;
+    action.set(frame_, u"Fit", {}, solidIcon(0, 0, 0));
+    ASSERT_TRUE(action.addToAuiToolBar(bar_));
+    int runs = 0;
+    action.triggered().connect([&] { ++runs; });
+    bar_->Realize();
+    bar_->SetSize(bar_->GetBestSize());
+    frame_->Show();
+    pump();
+    for (int i = 0; i < 20 && !bar_->IsShownOnScreen(); ++i)
+        wxYield();
+    const wxRect tool = bar_->GetToolRect(action.id());
+    ASSERT_FALSE(tool.IsEmpty());
+    wxUIActionSimulator sim;
+    sim.MouseMove(bar_->ClientToScreen(tool.GetPosition() + tool.GetSize() / 2));
+    wxYield();
+    sim.MouseClick();
+    for (int i = 0; i < 20 && runs == 0; ++i) {
+        wxMilliSleep(10);
+        wxYield();
+    }
+    if (runs == 0)
+        GTEST_SKIP() << "the click did not reach the tool bar";
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(AuiActionTest, AuiToolsFollowTheActionsState)
 {
     gw::Action action;
