@@ -547,6 +547,16 @@ TEST_F(ActionTest, AcceleratorKeysRunTheActionOnce)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(ActionWithoutAppTest, ChangesBeforeStartUpLeaveNoRefreshPending)
+{
+    ASSERT_EQ(wxTheApp, nullptr);
+    gw::Action action;
+    action.setLabel(u"Early");
+    action.setEnabled(false);
+    EXPECT_FALSE(gw::ActionHandler::instance().refreshPosted());
+    EXPECT_TRUE(gw::ActionHandler::instance().fullRefreshNeeded());
+}
+
 struct PixelCase {
     unsigned char r, g, b, a;
     unsigned char grey, alpha;

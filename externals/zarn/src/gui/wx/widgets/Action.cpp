@@ -475,20 +475,31 @@ void ActionHandler::forgetMenu(wxMenu* menu)
 
 void ActionHandler::postRefresh()
 {
+    // Without an application wxWidgets drops queued events; marking one as
+    // pending then would block every later refresh.
+    if (wxTheApp == nullptr)
+        return;
     refreshPosted_ = true;
+    postedTo_ = wxTheApp;
     QueueEvent(new wxCommandEvent(EVT_ACTION_REFRESH));
+}
+
+bool ActionHandler::refreshPosted() const noexcept
+{
+    // An event posted to an application that has gone since is never delivered.
+    return refreshPosted_ && postedTo_ == wxTheApp;
 }
 
 void ActionHandler::requestFullRefresh()
 {
     fullRefreshNeeded_ = true;
-    if (!refreshPosted_)
+    if (!refreshPosted())
         postRefresh();
 }
 
 void ActionHandler::requestStateRefresh()
 {
-    if (!refreshPosted_)
+    if (!refreshPosted())
         postRefresh();
 }
 

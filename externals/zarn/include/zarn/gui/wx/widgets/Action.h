@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/event.h>
 #include <wx/weakref.h>
@@ -210,7 +211,7 @@ public:
     int lastTriggeredId = -1;
     bool lastHandled = false;
 
-    bool refreshPosted() const noexcept { return refreshPosted_; }
+    bool refreshPosted() const noexcept;
     bool fullRefreshNeeded() const noexcept { return fullRefreshNeeded_; }
     // How many refresh passes ran; tests check that bursts coalesce.
     unsigned refreshCount() const noexcept { return refreshCount_; }
@@ -248,6 +249,7 @@ private:
     std::vector<wxWeakRef<wxAuiToolBar>> auiToolBars_;
     bool fullRefreshNeeded_ = true;
     bool refreshPosted_ = false;
+    const wxAppConsole* postedTo_ = nullptr;
     unsigned refreshCount_ = 0;
     // Owners that were given a table, so a table that lost its last entry is cleared.
     std::vector<wxWeakRef<wxWindow>> tabledOwners_;
