@@ -35,7 +35,7 @@ protected:
             started_.push_back(argv);
             return 0;
         });
-        ++gui::wx::messageBoxesSuppressed();
+        ++gui::wx::messageBoxSuppressCount();
     }
     ~AppUpdaterProgressDialogTest() override
     {
@@ -43,7 +43,7 @@ protected:
             delete dialog;
         wxTheApp->ProcessIdle();
         MessageDelegateServer::instance().clearPending();
-        --gui::wx::messageBoxesSuppressed();
+        --gui::wx::messageBoxSuppressCount();
         setProcessRunner(previousRunner_);
         setAppUserSettingsSource({});
     }
@@ -198,7 +198,7 @@ TEST_F(AppUpdaterProgressDialogTest, InstallStartsTheCheckedInstallerOnly)
             EXPECT_NE(info.st_mode & S_IXUSR, 0u);
         }
         if (c.tamper) {
-            EXPECT_NE(gui::wx::lastSuppressedMessage().find(u"Installer could not be verified"), String::npos);
+            EXPECT_NE(gui::wx::msgbox::automationLastError().find(u"Installer could not be verified"), String::npos);
         }
     }
 }

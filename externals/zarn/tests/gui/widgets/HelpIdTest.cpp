@@ -137,7 +137,7 @@ TEST_F(HelpIdWindowTest, ActionsTakeTipStatusAndName)
 {
     gw::Action action(wxID_SAVE, u"Save");
     gw::applyHelpToAction("test/button", action);
-    EXPECT_EQ(action.tooltipText(), u"Tip of the button");
+    EXPECT_EQ(action.customToolTip(), u"Tip of the button");
     EXPECT_EQ(action.statusText(), u"Status");
     EXPECT_EQ(action.helpIdName(), "test/button");
     EXPECT_EQ(action.helpId(), u"test/button");

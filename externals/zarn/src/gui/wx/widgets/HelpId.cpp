@@ -43,8 +43,8 @@ std::string queryHelpId(wxWindow* panel)
 void applyHelpToAction(const std::string& name, Action& action)
 {
     const HelpIdData& record = HelpIdRegistry::instance().find(name);
-    action.setTooltipText(record.tip);
-    action.setStatusText(record.status);
+    action.setCustomToolTip(record.tip);
+    action.setStatusHelp(record.status);
     action.setHelpId(name);
 }
 

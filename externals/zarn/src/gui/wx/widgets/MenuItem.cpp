@@ -1,0 +1,42 @@
+#include "zarn/gui/wx/widgets/MenuItem.h"
+
+#include <algorithm>
+
+namespace zarn::gui::wx {
+
+wxBitmapBundle iconBitmapBundle(const Icon& icon)
+{
+    if (icon.isEmpty())
+        return {};
+    wxVector<wxBitmap> bitmaps;
+    for (const int scale : kDisplayScales) {
+        const wxBitmap bitmap = icon.source()->bitmap(scale);
+        const bool seen = std::any_of(bitmaps.begin(), bitmaps.end(),
+                                      [&](const wxBitmap& b) { return b.GetSize() == bitmap.GetSize(); });
+        if (bitmap.IsOk() && !seen)
+            bitmaps.push_back(bitmap);
+    }
+    return wxBitmapBundle::FromBitmaps(bitmaps);
+}
+
+MenuItem::MenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help, wxItemKind kind)
+    : wxMenuItem(menu, id, label, help, kind)
+{
+}
+
+void MenuItem::setIcon(const Icon& icon)
+{
+    icon_ = icon;
+    disabledIcon_ = icon.disabled();
+    // GTK check items draw their own mark and take no picture.
+    if (GetKind() == wxITEM_NORMAL)
+        SetBitmap(iconBitmapBundle(icon));
+}
+
+void MenuItem::setCheckedIcon(const Icon& icon)
+{
+    checkedIcon_ = icon;
+    disabledCheckedIcon_ = icon.disabled();
+}
+
+} // namespace zarn::gui::wx
