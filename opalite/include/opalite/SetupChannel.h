@@ -1,0 +1,217 @@
+#pragma once
+// One channel item of the setup document seen as a Channel. It caches what is
+// read often (name, kind flags, sensor, the channels that use it), reloads
+// the cache after its item changed, and carries the channel edits (units,
+// sources, name, editor range, removal), each one undoable step.
+//
+// Mode 1 makes the channel that presents the item to the rest of the program
+// (the document's channel list makes those); mode 0 a temporary one that an
+// operation builds for an item without a live channel.
+
+#include <opalite/Channel.h>
+#include <opalite/SetupNode.h>
+#include <opalite/SetupNodeEvent.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+#include "zarn/units/UnitID.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Reference ids of a channel item's records.
+namespace ChannelRid {
+inline constexpr uint16_t Source = 1;
+inline constexpr uint16_t LastInput = 64;
+inline constexpr uint16_t Sensor = 65;
+inline constexpr uint16_t GaugeSource = 66;
+inline constexpr uint16_t RowCondition = 68;
+inline constexpr uint16_t RawOutput = 98;
+inline constexpr uint16_t SensorSource = 99;
+inline constexpr uint16_t SensorOutput = 100;
+inline constexpr uint16_t RevertOutput = 101;
+} // namespace ChannelRid
+
+// Input references are ids 1 to 64.
+constexpr bool isInputReferenceId(uint16_t id) noexcept
+{
+    return static_cast<uint16_t>(id - 1) < 64;
+}
+
+// Free functions over a channel item.
+uint32_t computeKindFlags(const SetupItem& item);
+bool isReceivedOverCan(const SetupItem& item);
+uint8_t modifierTypeOf(const SetupItem& item);
+bool isSourceTid(uint16_t tid) noexcept;
+uint16_t sensorKind(const SetupItem& item);
+void markAuto(SetupItem& item);
+void markHidden(SetupItem& item);
+
+class SetupChannel final : public Channel, public SetupNodeListener {
+public:
+    SetupChannel(zarn::RCPtr<SetupItem> item, int mode);
+    ~SetupChannel() override;
+    SetupChannel(const SetupChannel&) = delete;
+    SetupChannel& operator=(const SetupChannel&) = delete;
+
+    // setupparts::Channel
+    zarn::RCPtr<SetupItem> item() const override { return item_; }
+
+    // Channel
+    SetupModel* setup() const override;
+    SetupChannel* setupChannel() override { return this; }
+    const zarn::String name() const override { return name_; }
+    zarn::String label() override;
+    void setName(const zarn::String& name, int option) override;
+    // The one-argument rename belongs to unified channels.
+    void setName(const zarn::String& name) override;
+    void setSource(uint16_t id, const zarn::GuardedPtr<Channel>& channel) override;
+    void referenceFrom(uint16_t id, const zarn::RCPtr<SetupItem>& other) override;
+    void update() override;
+    uint32_t kindFlags() const override { return flags_; }
+    zarn::String sourceName() const override;
+    zarn::String sourceLabel() override;
+    zarn::GuardedPtr<Channel> asKind(uint32_t filter) override;
+    zarn::GuardedPtr<SetupChannel> partChannel() const override;
+    zarn::GuardedPtr<SetupChannel> primaryChannel() const override;
+    zarn::GuardedPtr<UnifiedChannel> unifiedChannel() const override { return unified_; }
+    bool hasLibrarySensor() const override;
+    bool isFunctionSensor() const override;
+    bool isScalarSensor() const override;
+    bool isSensorShared() const override;
+    bool isFedByCanInput() const override;
+    zarn::RCPtr<SetupItem> sensor() const override { return sensor_; }
+    zarn::RCPtr<SetupItem> setSensorType(uint16_t tid) override;
+    zarn::RCPtr<SetupItem> reference(uint16_t id) const override;
+    void setLibrarySensor(OP5_ITEM libraryItem) override;
+    void shareSensorOf(const zarn::GuardedPtr<Channel>& other) override;
+    Range editorRange() const override;
+    void setEditorRange(const Range& range) override;
+    zarn::GuardedPtr<SetupChannel> source(uint16_t id) const override;
+    zarn::GuardedPtr<Channel> rootSource() const override;
+    std::shared_ptr<zarn::units::UnitSystem> unitsModel() const override;
+    zarn::units::UnitID inputUnits() const override;
+    void setInputUnits(const zarn::units::UnitID& unit) override;
+    zarn::units::UnitID units() const override;
+    void setUnits(const zarn::units::UnitID& unit) override;
+    zarn::units::UnitID effectiveUnits() const override;
+    void setUnitsIfAny(const zarn::units::UnitID& unit) override;
+    int unitsMode() const override;
+    void setUnitsMode(int mode) override;
+    void pasteSensor(OP5_ITEM storeItem) override;
+    zarn::GuardedPtr<Channel> channelForItem(const zarn::RCPtr<SetupItem>& item) override;
+    int canPort() const override;
+    void remove() override;
+    bool hasLoggableRoot() const override;
+
+    // SetupNodeListener: the cache is stale until the next update.
+    void onSetupNodeEvent(const SetupNodeEvent& event) override;
+
+    // --- cache and links ---
+    void reload();
+    // True when the users or the input count changed.
+    bool refreshLinks();
+    // refreshLinks once per document revision.
+    bool refreshLinksAt(uint64_t stamp);
+    void setUnifiedChannel(UnifiedChannel* unified);
+    // The channel an intermediate modifier channel works for; null when the
+    // chain leads nowhere.
+    SetupChannel* owningChannel();
+    uint8_t cachedType();
+    bool isDirty() const noexcept { return dirty_; }
+    void markDirty() noexcept { dirty_ = true; }
+    // The live channels that use this one as an input, in the document's order.
+    const std::vector<zarn::GuardedPtr<Channel>>& outputs() const noexcept { return outputs_; }
+    size_t inputCount() const noexcept { return inputCount_; }
+
+    // --- small accessors ---
+    bool isInput() const noexcept { return (flags_ & ChannelKind::Input) != 0; }
+    bool isAlarm() const noexcept { return (flags_ & ChannelKind::Alarm) != 0; }
+    bool isErrorString() const noexcept { return (flags_ & ChannelKind::ErrorString) != 0; }
+    bool isOnChange() const noexcept { return (flags_ & ChannelKind::OnChange) != 0; }
+    bool isTextOutput() const noexcept { return (flags_ & ChannelKind::TextOutput) != 0; }
+    bool isTimer() const noexcept { return (flags_ & ChannelKind::Timer) != 0; }
+    bool hasNoUnits() const noexcept { return (flags_ & ChannelKind::NoUnits) != 0; }
+    bool isCanReceivedInput() const noexcept
+    {
+        return (flags_ & ChannelKind::CanReceivedInput) == ChannelKind::CanReceivedInput;
+    }
+    bool isGpsSource() const;
+    bool isAnalogueInput() const;
+    uint16_t idNumber() const;
+    uint16_t sensorKind() const;
+    bool hasTextSensor() const;
+    uint16_t tid() const;
+    bool isDetached() const;
+    const std::array<char, 64>& nameUtf8();
+    zarn::RCPtr<SetupItem> crossReference(uint16_t id) const;
+    void setCrossReference(uint16_t id, const zarn::RCPtr<SetupItem>& target);
+    void removeCrossReference(uint16_t id);
+    bool hasCrossReferenceTo(uint16_t id, const SetupItem* target) const;
+    void markAuto();
+    void markHidden();
+
+    // --- sensor (the sharing rules the channel's edits rely on) ---
+    bool ownsSensor() const;
+    bool hasInstanceSensor() const;
+    // The channel's own sensor, copied first when it was shared.
+    zarn::RCPtr<SetupItem> unshareSensor();
+    void removeOwnedSensor();
+    // The name a private sensor of this channel gets.
+    zarn::String sensorName() const;
+
+    // --- units ---
+    zarn::units::UnitID unitsOverride() const;
+    void setUnitsOverride(const zarn::units::UnitID& unit);
+    zarn::units::UnitID sourceUnits() const;
+    bool unitsFollowInput() const;
+    bool setConversionBetween(const zarn::units::UnitID& from, const zarn::units::UnitID& to);
+    static void setInputUnitsOf(const zarn::RCPtr<SetupItem>& item, const zarn::units::UnitID& unit);
+    static void setUnitsModeOf(SetupItem& item, int mode);
+
+    // --- sources ---
+    bool wouldCreateCycle(const SetupItem* candidate) const;
+    static void setSourceItemOf(const zarn::RCPtr<SetupItem>& item, const zarn::RCPtr<SetupItem>& source);
+    static void setSourceChannelOf(const zarn::RCPtr<SetupItem>& item, const zarn::GuardedPtr<Channel>& channel);
+    static zarn::RCPtr<SetupItem> sourceItemOf(const zarn::RCPtr<SetupItem>& item);
+    static zarn::GuardedPtr<SetupChannel> sourceChannelOf(const zarn::RCPtr<SetupItem>& item);
+    static zarn::RCPtr<SetupItem> rootSourceItemOf(const zarn::RCPtr<SetupItem>& item);
+    zarn::RCPtr<SetupItem> rootSourceItem() const;
+    bool containsModifierItem(const SetupItem* modifier) const;
+    static int countOutputUsers(const SetupItem& item);
+    static bool isShownOnScreenPage(const SetupItem& item);
+    bool isShownOnScreenPage() const;
+    bool isTimeValued() const;
+    bool hasLapTimeSensor() const;
+
+    // --- naming, editor range, removal ---
+    void swapName(const zarn::GuardedPtr<SetupChannel>& other);
+    void retargetGaugeReferences(const Channel& target);
+    zarn::String baseName() const;
+    int referrerCount() const;
+    void renameSourceWith(const zarn::String& name, int option);
+    static void removeChannelItem(const zarn::RCPtr<SetupItem>& item);
+    static void removeItemChannel(const zarn::RCPtr<SetupItem>& item);
+
+private:
+    bool rebindUnifiedChannel();
+    void upgradeLegacyReferences();
+    zarn::units::UnitID unitOf(const SetupItem& item, uint16_t vid) const;
+
+    int64_t nameHash_ = 0;
+    zarn::String name_;
+    zarn::RCPtr<SetupItem> item_;
+    zarn::RCPtr<SetupItem> sensor_;
+    uint32_t flags_ = 0;
+    bool dirty_ = true;
+    bool live_ = false;
+    uint64_t linkStamp_ = 0;
+    std::vector<zarn::GuardedPtr<Channel>> outputs_;
+    size_t inputCount_ = 0;
+    zarn::GuardedPtr<UnifiedChannel> unified_;
+    uint8_t modifierType_ = 129;
+    std::array<char, 64> nameUtf8_{};
+};

@@ -1,0 +1,735 @@
+#include <opalite/MasterChannelModel.h>
+#include <opalite/SetupChannel.h>
+#include <opalite/SetupModel.h>
+#include <opalite/Session.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using zarn::RCPtr;
+using zarn::String;
+using zarn::units::UnitID;
+
+namespace {
+
+constexpr uint16_t kSetupTid = 23;
+constexpr uint16_t kEquipmentTid = 2;
+
+// Builds a setup file with raw store calls, item by item.
+class FileBuilder {
+public:
+    FileBuilder()
+    {
+        setupItem = append(session.root(), kSetupTid, nullptr);
+    }
+
+    OP5_ITEM append(OP5_ITEM parent, uint16_t tid, const char* name)
+    {
+        EXPECT_EQ(OP5_appendItems(parent, tid, 1), 0u);
+        OP5_ITEM item = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
+        if (name) {
+            EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
+            items[name] = item;
+        }
+        return item;
+    }
+    OP5_ITEM output(const char* name) { return append(setupItem, TID_OUTPUT, name); }
+    template <class T>
+    void set(const char* name, uint16_t vid, T value)
+    {
+        EXPECT_EQ(OP5_setValue(items.at(name), vid, &value, sizeof value), 0u);
+    }
+    void text(const char* name, uint16_t vid, const char* value) { EXPECT_EQ(OP5_setUtf8(items.at(name), vid, value), 0u); }
+    void link(const char* from, uint16_t rid, const char* to)
+    {
+        EXPECT_TRUE(OP5_createReference(items.at(from), rid, VID_NAME, items.at(to)));
+    }
+
+    Opalite5::LegacySession session;
+    OP5_ITEM setupItem = nullptr;
+    std::map<std::string, OP5_ITEM> items;
+};
+
+class SetupChannelTest : public zarn::test::TempDirTest {
+protected:
+    SetupChannelTest() : TempDirTest("setup-channels") {}
+
+    // The standard document: CAN inputs on two equipment items, analogue
+    // inputs, outputs over them, a stopwatch and freezes, a text channel, a
+    // predefined "EVENT MGR", a hidden output, a shared and a private scalar,
+    // a gauge on page 1, and a stored cycle C1 -> C2 -> C1.
+    void build(FileBuilder& f)
+    {
+        OP5_ITEM can0 = f.append(f.session.root(), kEquipmentTid, nullptr);
+        OP5_ITEM can1 = f.append(f.session.root(), kEquipmentTid, nullptr);
+        f.append(can0, TID_SOURCE, "Speed:Source");
+        f.set<uint16_t>("Speed:Source", VID_CAN_OUTPUT, 0x100);
+        f.append(can1, TID_SOURCE, "Brake");
+        f.set<uint16_t>("Brake", VID_CAN_OUTPUT, 0x101);
+        f.append(can1, TID_SOURCE, "Wheel");
+        f.set<uint16_t>("Wheel", VID_CAN_OUTPUT, 0x102);
+        f.set<uint8_t>("Wheel", VID_CAN_PORT, 5);
+        f.append(f.setupItem, TID_A2D, "AN1");
+        f.set<uint16_t>("AN1", VID_IDNUM, 12);
+        f.append(f.setupItem, TID_A2D, "AN300");
+        f.set<uint16_t>("AN300", VID_IDNUM, 300);
+
+        f.append(f.setupItem, TID_SCALAR, "SpeedScale");
+        f.append(f.setupItem, TID_SCALAR, "Shared");
+        f.append(f.setupItem, TID_STOPWATCH, "Stopwatch");
+        f.append(f.setupItem, TID_FREEZE, "Freeze");
+        f.append(f.setupItem, TID_FUEL, "Fuel");
+
+        f.output("Speed");
+        f.link("Speed", 1, "Speed:Source");
+        f.link("Speed", 65, "SpeedScale");
+        f.output("BrakeOut");
+        f.link("BrakeOut", 1, "Brake");
+        f.output("WheelOut");
+        f.link("WheelOut", 1, "Wheel");
+        f.output("Oil");
+        f.link("Oil", 1, "AN1");
+        f.link("Oil", 65, "Shared");
+        f.output("Hot");
+        f.link("Hot", 1, "AN300");
+        f.link("Hot", 65, "Shared");
+        f.output("Lap");
+        f.link("Lap", 65, "Stopwatch");
+        f.output("Frozen");
+        f.link("Frozen", 1, "Lap");
+        f.link("Frozen", 65, "Freeze");
+        f.output("FrozenOil");
+        f.link("FrozenOil", 1, "Oil");
+        f.link("FrozenOil", 65, "Freeze");
+        f.output("Tank");
+        f.link("Tank", 65, "Fuel");
+        f.output("Msg");
+        f.set<uint16_t>("Msg", VID_OUTPUT_TYPE, 2);
+        f.output("EVENT MGR");
+        f.set<uint8_t>("EVENT MGR", VID_PREDEFINED, 1);
+        f.link("EVENT MGR", 65, "Stopwatch");
+        f.output("Hid");
+        f.set<uint8_t>("Hid", VID_HIDDEN, 1);
+        f.output("C1");
+        f.output("C2");
+        f.link("C1", 1, "C2");
+        f.link("C2", 1, "C1");
+
+        OP5_ITEM page = f.append(f.setupItem, TID_SCREEN_PAGES, nullptr);
+        const uint16_t pageId = 1;
+        EXPECT_EQ(OP5_setValue(page, VID_IDNUM, &pageId, sizeof pageId), 0u);
+        OP5_ITEM gauge = f.append(page, TID_GAUGE, "g");
+        EXPECT_TRUE(OP5_createReference(gauge, 66, VID_NAME, f.items.at("Oil")));
+    }
+
+    void open(const std::function<void(FileBuilder&)>& extra = {})
+    {
+        {
+            FileBuilder f;
+            build(f);
+            if (extra)
+                extra(f);
+            ASSERT_EQ(f.session.saveToFile(at("channels.vx24.zvs")), 0u);
+        }
+        model = SetupModel::create(at("channels.vx24.zvs"));
+        ASSERT_TRUE(model);
+        setup = model->rootItem();
+        model->setUndoHandler(&history);
+        channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
+        ASSERT_TRUE(channels);
+    }
+    void TearDown() override
+    {
+        if (model)
+            model->setUndoHandler(nullptr);
+    }
+
+    SetupChannel& ch(const char* name)
+    {
+        SetupChannel* channel = channels->findByName(String(name));
+        if (!channel)
+            throw std::runtime_error(std::string("no channel ") + name);
+        return *channel;
+    }
+    zarn::GuardedPtr<Channel> guarded(const char* name) { return zarn::GuardedPtr<Channel>(&ch(name)); }
+    RCPtr<SetupItem> sensorItem(uint16_t tid, const char* name)
+    {
+        return setup->findShallowUtf8(tid, VID_NAME, name);
+    }
+    // Brings every channel up to date, as the document does after an edit.
+    void settle()
+    {
+        model->flushNodeNotifications();
+        channels->refresh();
+    }
+    String lastLabel() const
+    {
+        return history.position() > 0 ? history.entryCommand(static_cast<size_t>(history.position()) - 1)->text()
+                                      : String();
+    }
+    static std::string utf8(const SetupItem& item, uint16_t vid = VID_NAME)
+    {
+        std::string text;
+        item.getUtf8(vid, text);
+        return text;
+    }
+
+    std::shared_ptr<SetupModel> model;
+    RCPtr<SetupItem> setup;
+    MasterChannelModel* channels = nullptr;
+    zarn::CommandHistory history;
+};
+
+} // namespace
+
+// --- the list and kind flags ---
+
+TEST_F(SetupChannelTest, EveryChannelItemHasOneLiveChannelInLoadOrder)
+{
+    open();
+    // Analogue inputs first, then the CAN inputs of the equipment items, then outputs.
+    std::vector<std::string> names;
+    for (size_t i = 0; i < channels->size(); ++i)
+        names.push_back(zarn::toUtf8(channels->at(i)->name()));
+    const std::vector<std::string> expected{"AN1", "AN300", "Speed:Source", "Brake", "Wheel", "Speed", "BrakeOut",
+                                            "WheelOut", "Oil", "Hot", "Lap", "Frozen", "FrozenOil", "Tank", "Msg",
+                                            "EVENT MGR", "Hid", "C1", "C2"};
+    EXPECT_EQ(names, expected);
+    for (size_t i = 0; i < channels->size(); ++i)
+        EXPECT_EQ(channels->at(i)->item()->channel(), channels->at(i));
+    EXPECT_EQ(model->channelOfItem(ch("Oil").item()).get(), &ch("Oil"));
+    EXPECT_FALSE(model->channelOfItem(nullptr).isValid());
+    // One live channel per item.
+    EXPECT_THROW(SetupChannel(ch("Oil").item(), 1), zarn::InternalException);
+}
+
+TEST_F(SetupChannelTest, KindFlagsFollowTheItem)
+{
+    open();
+    using namespace ChannelKind;
+    struct Case {
+        const char* name;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"AN1", Input | FixedInput},
+        {"Speed:Source", Input | CanReceived},
+        {"Speed", Output | NumericOutput | UserChannel | CanReceived},
+        {"Oil", Output | NumericOutput | UserChannel},
+        {"Lap", Output | NumericOutput | Timer | TimeValued | Stateful},
+        {"Frozen", Output | NumericOutput | UserChannel | Stateful},
+        {"Msg", Output | TextOutput | UserChannel},
+        {"EVENT MGR", Output | NumericOutput | Reserved | FixedInput},
+        {"Hid", Output | NumericOutput | Hidden | UserChannel},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ch(c.name).kindFlags(), c.flags) << c.name;
+    EXPECT_TRUE(ch("Speed:Source").isCanReceivedInput());
+    EXPECT_TRUE(ch("Lap").hasNoUnits());
+    EXPECT_TRUE(ch("AN1").isAnalogueInput());
+    EXPECT_EQ(ch("AN1").idNumber(), 12);
+    EXPECT_EQ(ch("Oil").idNumber(), 0xFFFF);
+    EXPECT_EQ(ch("Lap").sensorKind(), TID_STOPWATCH);
+}
+
+TEST_F(SetupChannelTest, LapTimeIsStatefulOnlyForTheExactName)
+{
+    open([](FileBuilder& f) {
+        f.append(f.setupItem, TID_LAP_TIME_SSR, "lt");
+        for (const char* name : {"Fastest Lap Time", "Fastest Lap Time 2"}) {
+            f.output(name);
+            f.link(name, 65, "lt");
+        }
+    });
+    EXPECT_TRUE(ch("Fastest Lap Time").kindFlags() & ChannelKind::Stateful);
+    EXPECT_FALSE(ch("Fastest Lap Time 2").kindFlags() & ChannelKind::Stateful);
+}
+
+TEST_F(SetupChannelTest, AsKindAppliesTheFilterRule)
+{
+    open();
+    EXPECT_TRUE(ch("Oil").asKind(0x400).isValid());
+    EXPECT_FALSE(ch("Msg").asKind(0x400).isValid());
+    EXPECT_FALSE(ch("Hid").asKind(0x400).isValid());
+    EXPECT_TRUE(ch("Hid").asKind(0x404).isValid());
+    EXPECT_TRUE(ch("AN1").asKind(2).isValid());
+    EXPECT_FALSE(ch("Oil").asKind(2).isValid());
+    EXPECT_FALSE(ch("AN1").asKind(0x2 | 0x8).isValid());
+    EXPECT_TRUE(ch("Speed:Source").asKind(0x10000).isValid());
+    EXPECT_FALSE(ch("AN1").asKind(0x10000).isValid());
+    EXPECT_EQ(model->channelsOfType(0x2).size(), 5u);
+}
+
+TEST_F(SetupChannelTest, LabelsDropDerivedSuffixes)
+{
+    open();
+    EXPECT_EQ(ch("Speed:Source").label(), String(u"Speed - CAN"));
+    EXPECT_EQ(channelBaseName(String(u"Gear_raw:Value"), ChannelKind::Output), String(u"Gear"));
+    EXPECT_EQ(channelLabel(String(u"Oil - CAN"), ChannelKind::Output), String(u"Oil - CAN"));
+    EXPECT_THROW(ch("Oil").setName(String(u"x")), zarn::InternalException);
+}
+
+// --- reload, links and the cascade ---
+
+TEST_F(SetupChannelTest, TheCacheReloadsAfterAnEditAndUndo)
+{
+    open();
+    SetupChannel& oil = ch("Oil");
+    ASSERT_TRUE(oil.item()->setUtf8(VID_NAME, "Oil2"));
+    settle();
+    EXPECT_EQ(oil.name(), String(u"Oil2"));
+    history.undo();
+    settle();
+    EXPECT_EQ(oil.name(), String(u"Oil"));
+    EXPECT_FALSE(oil.isDirty());
+}
+
+TEST_F(SetupChannelTest, LinksListTheUsersAndChangeOnlyWithTheDocument)
+{
+    open();
+    SetupChannel& oil = ch("Oil");
+    ASSERT_EQ(oil.outputs().size(), 1u);
+    EXPECT_EQ(oil.outputs()[0].get(), &ch("FrozenOil"));
+    EXPECT_EQ(ch("FrozenOil").inputCount(), 1u);
+    // The document re-links its channels after each change; a temporary
+    // channel over the same item shows the steps.
+    SetupChannel temporary(oil.item(), 0);
+    EXPECT_TRUE(temporary.refreshLinks());
+    EXPECT_FALSE(temporary.refreshLinks());
+    EXPECT_FALSE(temporary.refreshLinksAt(7));
+    EXPECT_FALSE(temporary.refreshLinksAt(7));
+    ch("Hot").setSource(1, guarded("Oil"));
+    EXPECT_EQ(oil.outputs().size(), 2u);
+    EXPECT_TRUE(temporary.refreshLinks());
+    EXPECT_EQ(temporary.outputs().size(), 2u);
+    ch("Hot").setSource(1, {});
+    settle();
+    EXPECT_EQ(oil.outputs().size(), 1u);
+    EXPECT_TRUE(temporary.refreshLinks());
+    EXPECT_EQ(temporary.outputs().size(), 1u);
+}
+
+TEST_F(SetupChannelTest, TheCascadeReloadsEveryUserOfAChangedInput)
+{
+    open();
+    SetupChannel& oil = ch("Oil");
+    SetupChannel& frozen = ch("FrozenOil");
+    oil.markDirty();
+    frozen.update();
+    EXPECT_FALSE(frozen.isDirty());
+    oil.markDirty();
+    ch("AN1").update();
+    EXPECT_FALSE(oil.isDirty());
+    EXPECT_FALSE(frozen.isDirty());
+}
+
+TEST_F(SetupChannelTest, AStoredCycleLoadsAndEveryWalkEnds)
+{
+    open();
+    SetupChannel& c1 = ch("C1");
+    ASSERT_EQ(c1.outputs().size(), 1u);
+    c1.markDirty();
+    ch("C2").markDirty();
+    c1.update();
+    EXPECT_FALSE(c1.isDirty());
+    EXPECT_FALSE(ch("C2").isDirty());
+    EXPECT_FALSE(c1.rootSourceItem());
+    EXPECT_FALSE(c1.rootSource().isValid());
+    EXPECT_FALSE(c1.isTimeValued());
+    EXPECT_EQ(c1.canPort(), -1);
+    EXPECT_FALSE(c1.hasLoggableRoot());
+    EXPECT_EQ(c1.owningChannel(), &c1);
+    EXPECT_TRUE(c1.wouldCreateCycle(ch("C2").item().get()));
+    EXPECT_THROW(c1.setSource(2, guarded("C2")), zarn::Exception);
+    // A bump of the document still settles with the cycle in it.
+    c1.item()->setUtf8(VID_UNITS, "x");
+    settle();
+    EXPECT_FALSE(c1.isDirty());
+}
+
+TEST_F(SetupChannelTest, LegacyCrossReferencesMoveToTheirContainer)
+{
+    open([](FileBuilder& f) {
+        f.output("Gear");
+        f.output("Gear_raw");
+        f.link("Gear", 98, "Gear_raw");
+        f.link("Gear", 99, "AN1");
+        f.output("Rpm");
+        f.output("Rpm_raw");
+        f.link("Rpm", 98, "Rpm_raw");
+        f.link("Rpm", 100, "Oil");
+    });
+    SetupChannel& gear = ch("Gear");
+    EXPECT_EQ(gear.crossReference(98), ch("Gear_raw").item());
+    EXPECT_EQ(gear.crossReference(99), ch("AN1").item());
+    EXPECT_EQ(ch("Gear_raw").crossReference(100), gear.item());
+    // A pair already linked through 100 gets no back link.
+    EXPECT_EQ(ch("Rpm").crossReference(100), ch("Oil").item());
+    EXPECT_FALSE(ch("Rpm_raw").crossReference(100));
+    for (const uint16_t rid : {98, 99, 100})
+        EXPECT_FALSE(ch("Rpm").item()->hasReference(rid) || gear.item()->hasReference(rid)) << rid;
+    EXPECT_TRUE(gear.hasCrossReferenceTo(98, ch("Gear_raw").item().get()));
+    EXPECT_FALSE(ch("Rpm").hasCrossReferenceTo(100, ch("Oil").item().get()));
+}
+
+// --- sources ---
+
+TEST_F(SetupChannelTest, SourcesAreReadThroughTheModifierChain)
+{
+    open([](FileBuilder& f) {
+        f.output("M");
+        f.set<uint8_t>("M", VID_HX_MOD_TYPE, 2);
+        f.output("Filtered");
+        f.link("Filtered", 1, "M");
+        f.link("M", 1, "AN1");
+    });
+    EXPECT_EQ(ch("Filtered").source(1).get(), &ch("AN1"));
+    EXPECT_EQ(ch("Filtered").sourceName(), String(u"M"));
+    EXPECT_EQ(ch("AN1").sourceName(), String(u"AN1"));
+    EXPECT_EQ(ch("Filtered").rootSource().get(), &ch("AN1"));
+    EXPECT_TRUE(ch("Filtered").containsModifierItem(ch("M").item().get()));
+    EXPECT_EQ(ch("M").owningChannel(), &ch("Filtered"));
+    // Through M: A's chain ends at B, so B may not take A.
+    ch("Filtered").setSource(1, guarded("Oil"));
+    EXPECT_EQ(ch("M").item()->getReference(1), ch("Oil").item());
+    EXPECT_THROW(ch("Oil").setSource(1, guarded("Filtered")), zarn::Exception);
+}
+
+TEST_F(SetupChannelTest, ACycleIsRefusedOnEveryInputAndWritesNothing)
+{
+    open();
+    const int before = history.position();
+    try {
+        ch("Oil").setSource(1, guarded("Oil"));
+        FAIL();
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(e.message(), String(u"Can't set a source channel that would cause a circular reference"));
+    }
+    EXPECT_THROW(ch("Oil").setSource(7, guarded("FrozenOil")), zarn::Exception);
+    EXPECT_THROW(SetupChannel::setSourceItemOf(ch("Oil").item(), ch("FrozenOil").item()), zarn::Exception);
+    EXPECT_EQ(history.position(), before);
+    EXPECT_EQ(ch("Oil").source(1).get(), &ch("AN1"));
+}
+
+TEST_F(SetupChannelTest, SetSourceTakesNumericOutputsAndInputsOnly)
+{
+    open();
+    SetupChannel& tank = ch("Tank");
+    tank.setSource(1, guarded("Oil"));
+    EXPECT_EQ(tank.source(1).get(), &ch("Oil"));
+    const int before = history.position();
+    tank.setSource(1, guarded("Oil"));
+    EXPECT_EQ(history.position(), before);
+    tank.setSource(1, guarded("Msg"));
+    EXPECT_FALSE(tank.source(1).isValid());
+    tank.setSource(1, guarded("AN300"));
+    EXPECT_EQ(tank.source(1).get(), &ch("AN300"));
+    tank.setSource(1, guarded("Hid"));
+    EXPECT_FALSE(tank.item()->hasReference(1));
+}
+
+TEST_F(SetupChannelTest, CanPortComesFromTheRootInput)
+{
+    open();
+    EXPECT_EQ(ch("WheelOut").canPort(), 5);
+    EXPECT_EQ(ch("BrakeOut").canPort(), 1);
+    EXPECT_EQ(ch("Speed").canPort(), 0);
+    EXPECT_EQ(ch("Oil").canPort(), -1);
+    EXPECT_TRUE(ch("Speed").isFedByCanInput());
+    EXPECT_FALSE(ch("Oil").isFedByCanInput());
+}
+
+TEST_F(SetupChannelTest, LoggableRootAndTimeValues)
+{
+    open();
+    EXPECT_TRUE(ch("Oil").hasLoggableRoot());
+    EXPECT_FALSE(ch("Hot").hasLoggableRoot());
+    EXPECT_FALSE(ch("AN1").hasLoggableRoot());
+    EXPECT_TRUE(ch("Speed").hasLoggableRoot());
+    EXPECT_TRUE(ch("Lap").isTimeValued());
+    EXPECT_TRUE(ch("Frozen").isTimeValued());
+    EXPECT_FALSE(ch("FrozenOil").isTimeValued());
+    EXPECT_FALSE(ch("Oil").isTimeValued());
+    EXPECT_EQ(SetupChannel::countOutputUsers(*ch("Oil").item()), 1);
+    EXPECT_TRUE(ch("Oil").isShownOnScreenPage());
+    EXPECT_FALSE(ch("Hot").isShownOnScreenPage());
+}
+
+// --- units ---
+
+TEST_F(SetupChannelTest, UnitsAreReadFromTheChannelOrItsSensor)
+{
+    open([](FileBuilder& f) {
+        f.text("SpeedScale", VID_INPUT_UNITS, "speed:mph");
+        f.text("Tank", VID_INPUT_UNITS, "volume:l");
+    });
+    EXPECT_EQ(ch("Speed").inputUnits().toString(), String(u"speed:mph"));
+    EXPECT_EQ(ch("Speed").units().toString(), String(u"speed:mph"));
+    EXPECT_EQ(ch("Tank").inputUnits().toString(), String(u"volume:l"));
+    EXPECT_TRUE(ch("BrakeOut").inputUnits().empty());
+    EXPECT_TRUE(ch("Lap").effectiveUnits().empty());
+    EXPECT_EQ(ch("Lap").unitsMode(), 0);
+    EXPECT_EQ(ch("Oil").unitsMode(), 2);
+}
+
+TEST_F(SetupChannelTest, SetUnitsWritesChannelAndOwnSensorAsOneStep)
+{
+    open();
+    ch("Speed").setUnits(UnitID(String(u"speed:kph")));
+    EXPECT_EQ(lastLabel(), String(u"Set units on channel 'Speed'"));
+    EXPECT_EQ(utf8(*ch("Speed").item(), VID_UNITS), "speed:kph");
+    EXPECT_EQ(utf8(*sensorItem(TID_SCALAR, "SpeedScale"), VID_UNITS), "speed:kph");
+    history.undo();
+    EXPECT_FALSE(ch("Speed").item()->hasValue(VID_UNITS));
+    EXPECT_FALSE(sensorItem(TID_SCALAR, "SpeedScale")->hasValue(VID_UNITS));
+}
+
+TEST_F(SetupChannelTest, SetUnitsGivesASharedSensorItsOwnCopyFirst)
+{
+    open();
+    const RCPtr<SetupItem> shared = sensorItem(TID_SCALAR, "Shared");
+    EXPECT_TRUE(ch("Oil").isSensorShared());
+    ch("Oil").setUnits(UnitID(String(u"temperature:C")));
+    settle();
+    EXPECT_NE(ch("Oil").sensor(), shared);
+    EXPECT_EQ(ch("Hot").sensor(), shared);
+    EXPECT_FALSE(shared->hasValue(VID_UNITS));
+    EXPECT_EQ(utf8(*ch("Oil").sensor(), VID_UNITS), "temperature:C");
+    EXPECT_EQ(history.position(), 1);
+    history.undo();
+    settle();
+    EXPECT_EQ(ch("Oil").sensor(), shared);
+}
+
+TEST_F(SetupChannelTest, InstanceSensorsAndChannelsWithoutSensorKeepUnitsOnTheChannel)
+{
+    open();
+    ch("Tank").setUnits(UnitID(String(u"volume:l")));
+    EXPECT_FALSE(sensorItem(TID_FUEL, "Fuel")->hasValue(VID_UNITS));
+    EXPECT_EQ(utf8(*ch("Tank").item(), VID_UNITS), "volume:l");
+    ch("C1").setUnits(UnitID(String(u"x")));
+    EXPECT_EQ(utf8(*ch("C1").item(), VID_UNITS), "x");
+    ch("Tank").setInputUnits(UnitID(String(u"volume:gal")));
+    EXPECT_EQ(utf8(*ch("Tank").item(), VID_INPUT_UNITS), "volume:gal");
+}
+
+TEST_F(SetupChannelTest, UnitRefusalsWriteNothing)
+{
+    open([](FileBuilder& f) { f.set<uint8_t>("Speed", VID_FROM_LIBRARY, 1); });
+    const struct {
+        std::function<void()> call;
+        const char16_t* message;
+    } cases[] = {
+        {[&] { ch("Speed").setUnits(UnitID(String(u"a"))); }, u"Can't set sensor units on channel with library sensor"},
+        {[&] { ch("Speed").setInputUnits(UnitID(String(u"a"))); },
+         u"Can't set input units on channel with library sensor"},
+        {[&] { ch("C1").setInputUnits(UnitID(String(u"a"))); }, u"Channel does not have a sensor"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << zarn::toUtf8(String(c.message));
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(e.message(), String(c.message));
+        }
+    }
+    EXPECT_EQ(history.position(), 0);
+    EXPECT_FALSE(ch("Speed").item()->hasValue(VID_UNITS));
+}
+
+TEST_F(SetupChannelTest, UnitsModes)
+{
+    open();
+    SetupChannel& oil = ch("Oil");
+    for (const int mode : {1, 3, 2}) {
+        oil.setUnitsMode(mode);
+        EXPECT_EQ(oil.unitsMode(), mode);
+    }
+    oil.setUnitsMode(1);
+    oil.item()->setValue(VID_UNITS_PASSTHROUGH, "\1", 1);
+    EXPECT_EQ(oil.unitsMode(), 1);
+    const int before = history.position();
+    ch("Lap").setUnitsMode(1);
+    EXPECT_EQ(history.position(), before);
+    EXPECT_FALSE(ch("Lap").item()->hasValue(VID_IS_UNITS_OVERRIDE));
+}
+
+TEST_F(SetupChannelTest, ConversionBetweenUnitsWritesTheScalarOnlyWhenItDiffers)
+{
+    open([](FileBuilder& f) { f.set<double>("SpeedScale", VID_MULTIPLIER, 2.0); });
+    // Without a units table every conversion is the identity.
+    SetupChannel& speed = ch("Speed");
+    EXPECT_TRUE(speed.setConversionBetween(UnitID(String(u"a")), UnitID(String(u"b"))));
+    double multiplier = 0;
+    ASSERT_TRUE(speed.sensor()->getValue(VID_MULTIPLIER, &multiplier, sizeof multiplier));
+    EXPECT_EQ(multiplier, 1.0);
+    const int before = history.position();
+    EXPECT_FALSE(speed.setConversionBetween(UnitID(String(u"a")), UnitID(String(u"b"))));
+    EXPECT_EQ(history.position(), before);
+}
+
+// --- naming, editor range, removal ---
+
+TEST_F(SetupChannelTest, RenameFollowsReferencesAndTheCanInput)
+{
+    open();
+    history.clear();
+    {
+        SetupUndoScope scope = SetupModel::UndoScope(*model, "Rename");
+        ch("Speed").setName(String(u"Road Speed"), 0);
+    }
+    settle();
+    EXPECT_EQ(utf8(*channels->findByName(String(u"Road Speed"))->item()), "Road Speed");
+    EXPECT_TRUE(channels->findByName(String(u"Road Speed:Source")));
+    EXPECT_EQ(ch("Road Speed").source(1).get(), channels->findByName(String(u"Road Speed:Source")));
+    // The private sensor follows its channel.
+    EXPECT_EQ(utf8(*ch("Road Speed").sensor()), "Road Speed");
+    EXPECT_EQ(history.position(), 1);
+    history.undo();
+    settle();
+    EXPECT_TRUE(channels->findByName(String(u"Speed:Source")));
+    EXPECT_EQ(ch("Speed").source(1).get(), &ch("Speed:Source"));
+}
+
+TEST_F(SetupChannelTest, RenameLeavesFixedInputsAndSharedSensorsAlone)
+{
+    open();
+    const int before = history.position();
+    ch("Oil").setName(String(u"Oil"), 0);
+    EXPECT_EQ(history.position(), before);
+    ch("Oil").setName(String(u"Engine Oil"), 0);
+    settle();
+    EXPECT_TRUE(channels->findByName(String(u"AN1")));
+    EXPECT_EQ(utf8(*sensorItem(TID_SCALAR, "Shared")), "Shared");
+    // The gauge's record follows the name.
+    EXPECT_EQ(ch("Engine Oil").referrerCount(), 2);
+    EXPECT_TRUE(ch("Engine Oil").isShownOnScreenPage());
+}
+
+TEST_F(SetupChannelTest, SwapNameMovesNameKeyedUsers)
+{
+    open();
+    ch("Oil").swapName(guarded("Hot").get()->setupChannel());
+    settle();
+    EXPECT_EQ(lastLabel(), String(u"Swap channel name"));
+    // The gauge kept its record named "Oil", which is now the former Hot.
+    EXPECT_TRUE(ch("Oil").isShownOnScreenPage());
+    EXPECT_EQ(ch("Oil").source(1).get(), &ch("AN300"));
+}
+
+TEST_F(SetupChannelTest, GaugeReferencesRetargetToAnotherChannel)
+{
+    open();
+    ch("Oil").retargetGaugeReferences(ch("Hot"));
+    settle();
+    EXPECT_TRUE(ch("Hot").isShownOnScreenPage());
+    EXPECT_FALSE(ch("Oil").isShownOnScreenPage());
+    // The user's input reference is no gauge's and stays.
+    EXPECT_EQ(ch("FrozenOil").source(1).get(), &ch("Oil"));
+}
+
+TEST_F(SetupChannelTest, EditorRange)
+{
+    open([](FileBuilder& f) {
+        f.set<double>("Oil", VID_MIN, 5.0);
+        f.set<double>("Oil", VID_EDITOR_MAX, 2.0);
+    });
+    EXPECT_EQ(ch("Oil").editorRange(), (Channel::Range{2.0, 5.0}));
+    EXPECT_EQ(ch("Hot").editorRange(), (Channel::Range{0.0, 10.0}));
+    ch("Hot").setEditorRange({3.0, -1.0});
+    EXPECT_EQ(lastLabel(), String(u"Change editor range on channel 'Hot'"));
+    EXPECT_EQ(ch("Hot").editorRange(), (Channel::Range{-1.0, 3.0}));
+    history.undo();
+    EXPECT_EQ(ch("Hot").editorRange(), (Channel::Range{0.0, 10.0}));
+}
+
+TEST_F(SetupChannelTest, RemovingTheOnlyUserRemovesTheCanInputAndItsPrivateSensor)
+{
+    open();
+    const RCPtr<SetupItem> source = ch("Speed:Source").item();
+    const RCPtr<SetupItem> sensor = sensorItem(TID_SCALAR, "SpeedScale");
+    ch("Speed").remove();
+    settle();
+    EXPECT_EQ(lastLabel(), String(u"Remove channel Speed"));
+    EXPECT_FALSE(source->isValid());
+    EXPECT_FALSE(sensor->isValid());
+    EXPECT_FALSE(channels->findByName(String(u"Speed")));
+    EXPECT_FALSE(channels->findByName(String(u"Speed:Source")));
+    history.undo();
+    settle();
+    ASSERT_TRUE(channels->findByName(String(u"Speed")));
+    EXPECT_EQ(ch("Speed").source(1).get(), &ch("Speed:Source"));
+}
+
+TEST_F(SetupChannelTest, ACanInputWithAnotherUserStays)
+{
+    open([](FileBuilder& f) {
+        f.output("Speed2");
+        f.link("Speed2", 1, "Speed:Source");
+    });
+    ch("Speed").remove();
+    settle();
+    EXPECT_TRUE(channels->findByName(String(u"Speed:Source")));
+    // A shared sensor stays with its other user.
+    ch("Oil").remove();
+    settle();
+    EXPECT_TRUE(sensorItem(TID_SCALAR, "Shared"));
+}
+
+TEST_F(SetupChannelTest, ItemFormsRemoveWithoutALiveChannel)
+{
+    open();
+    const RCPtr<SetupItem> item = ch("Speed").item();
+    const RCPtr<SetupItem> source = ch("Speed:Source").item();
+    SetupChannel::removeChannelItem(item);
+    settle();
+    EXPECT_FALSE(item->isValid());
+    EXPECT_FALSE(source->isValid());
+    SetupChannel::removeChannelItem(item);
+    SetupChannel::removeItemChannel(ch("Oil").item());
+    settle();
+    EXPECT_FALSE(channels->findByName(String(u"Oil")));
+}
+
+// --- the list follows the store ---
+
+TEST_F(SetupChannelTest, AddedChannelsAreUniqueAndOneStepEach)
+{
+    open();
+    history.clear();
+    const std::shared_ptr<setupparts::Channel> made = model->addChannelWithTID(TID_SCALAR, String(u"New")).lock();
+    ASSERT_TRUE(made);
+    auto* channel = dynamic_cast<SetupChannel*>(made.get());
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->sensorKind(), TID_SCALAR);
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(lastLabel(), String(u"Add Channel New"));
+    EXPECT_THROW(model->addChannelWithTID(TID_SCALAR, String(u"New")), zarn::Exception);
+    EXPECT_EQ(channels->uniqueName(String(u"New"), String(u"New %0")), String(u"New 1"));
+    EXPECT_EQ(channels->uniqueName(String(u"Other"), String(u"Other %0")), String(u"Other"));
+    history.undo();
+    settle();
+    EXPECT_FALSE(channels->findByName(String(u"New")));
+    history.redo();
+    settle();
+    EXPECT_TRUE(channels->findByName(String(u"New")));
+}
+
+TEST_F(SetupChannelTest, MovedItemsReorderTheList)
+{
+    open();
+    const int before = channels->indexOf(&ch("C1"));
+    ASSERT_TRUE(ch("C2").item()->moveTo(ch("C1").item()->index()));
+    settle();
+    EXPECT_EQ(channels->indexOf(&ch("C2")), before);
+    EXPECT_EQ(channels->indexOf(&ch("C1")), before + 1);
+}
