@@ -12,6 +12,7 @@
 #include "zarn/base/Format.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 using namespace channelvalues;
 
@@ -151,8 +152,13 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group)
     // The list lets go first, so a channel dies with its group entry.
     std::vector<std::shared_ptr<SetupChannel>> removed;
     for (auto& entry : group.entries)
-        if (gone(entry))
+        if (gone(entry)) {
             removed.push_back(entry);
+            // Their inputs lose a user.
+            for (const zarn::GuardedPtr<Channel>& input : entry->inputs())
+                if (Channel* live = input.get())
+                    inputsOfRemoved_.emplace_back(live->setupChannel());
+        }
     std::erase_if(group.entries, gone);
     if (!removed.empty())
         listDirty_ = true;
@@ -220,8 +226,6 @@ void MasterChannelModel::refresh()
 
 void MasterChannelModel::relink(uint64_t generation)
 {
-    // Links are stamped per pass, so a pass for the same store count still
-    // looks at every channel again.
     generation_ = generation;
     stale_ = false;
     ++pass_;
@@ -230,16 +234,34 @@ void MasterChannelModel::relink(uint64_t generation)
         bool& flag;
         ~Done() { flag = false; }
     } done{updating_};
-    // A copy: nothing below changes the list, but a throw must not leave it half walked.
-    const std::vector<std::shared_ptr<SetupChannel>> channels = channels_;
-    for (const std::shared_ptr<SetupChannel>& channel : channels)
+    // Only links that an edit can have moved are looked at again: those of a
+    // changed or new channel, and of the channels it used and uses now (their
+    // lists of users). A removed channel's inputs were queued when it went.
+    std::vector<SetupChannel*> relinked;
+    std::unordered_set<SetupChannel*> queued;
+    const auto queue = [&](Channel* channel) {
+        if (SetupChannel* setupChannel = channel ? channel->setupChannel() : nullptr)
+            if (queued.insert(setupChannel).second)
+                relinked.push_back(setupChannel);
+    };
+    for (const zarn::GuardedPtr<SetupChannel>& channel : inputsOfRemoved_)
+        queue(channel.get());
+    inputsOfRemoved_.clear();
+    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+        if (!channel->isDirty() && channel->hasBeenLinked())
+            continue;
+        queue(channel.get());
+        for (const zarn::GuardedPtr<Channel>& input : channel->inputs())
+            queue(input.get());
+        for (const zarn::GuardedPtr<Channel>& input : channel->inputChannels())
+            queue(input.get());
+    }
+    for (SetupChannel* channel : relinked)
         channel->refreshLinksAt(pass_);
-    for (const std::shared_ptr<SetupChannel>& channel : channels)
-        if (channel->inputCount() == 0)
-            channel->update();
-    // Channels on a stored cycle of inputs have no start: they are brought
-    // up to date on their own.
-    for (const std::shared_ptr<SetupChannel>& channel : channels)
+    // Every changed channel reloads and passes the change on to its users;
+    // a user reached from two changed inputs reloads once per pass it is
+    // marked in. Channels on a stored cycle are handled like any other.
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
         if (channel->isDirty())
             channel->update();
 }
@@ -386,8 +408,8 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::addChannel(int kind, uint
     // The insert may still wait in the document's batch.
     if (!item->channel()) {
         adoptGroups();
-        for (ChannelGroup& group : groups_)
-            synchronise(group);
+        if (ChannelGroup* group = groupOf(item->parentGroup().get()))
+            synchronise(*group);
     }
     return channelForItem(item);
 }

@@ -322,6 +322,14 @@ void SetupChannel::update()
     // reached is updated once, after all the channels before it that the
     // cascade reaches, so a reload never misses a dirty mark; channels on a
     // cycle come last, in the order they were found.
+    if (outputs_.empty()) {
+        if (dirty_) {
+            reload();
+            if (UnifiedChannel* unified = unified_.get())
+                unified->markUpdatePending();
+        }
+        return;
+    }
     std::vector<SetupChannel*> reached{this};
     std::unordered_map<SetupChannel*, size_t> pendingInputs{{this, 0}};
     for (size_t i = 0; i < reached.size(); ++i)
@@ -403,13 +411,12 @@ bool SetupChannel::refreshLinks()
     }
     if (!usersChanged && next != outputs_.size())
         usersChanged = true;
-    size_t inputs = 0;
-    if (const zarn::RCPtr<SetupGroup> records = item_->group(TID_REFERENCE, 1))
-        for (int i = 0, n = records->size(); i < n; ++i)
-            if (const zarn::RCPtr<SetupItem> record = records->item(i))
-                if (isInputReferenceId(read<uint16_t>(*record, VID_RID).value_or(0)))
-                    ++inputs;
-    if (!usersChanged && inputs == inputCount_)
+    // The inputs as they are now; their count decides, the channels they
+    // name tell the document's list whom else to re-link after an edit.
+    std::vector<zarn::GuardedPtr<Channel>> inputs = inputChannels();
+    const bool inputsChanged = inputs.size() != inputs_.size();
+    inputs_ = std::move(inputs);
+    if (!usersChanged && !inputsChanged)
         return changed;
     outputs_.clear();
     SetupModel* document = setup();
@@ -417,8 +424,24 @@ bool SetupChannel::refreshLinks()
         if (isOutputUse(*record))
             if (const zarn::GuardedPtr<SetupChannel> user = document->channelOfItem(ownerOf(*record)); user.isValid())
                 outputs_.emplace_back(user.get());
-    inputCount_ = inputs;
     return true;
+}
+
+std::vector<zarn::GuardedPtr<Channel>> SetupChannel::inputChannels() const
+{
+    std::vector<zarn::GuardedPtr<Channel>> inputs;
+    if (!item_->isValid())
+        return inputs;
+    const zarn::RCPtr<SetupGroup> records = item_->group(TID_REFERENCE, 1);
+    for (int i = 0, n = records ? records->size() : 0; i < n; ++i)
+        if (const zarn::RCPtr<SetupItem> record = records->item(i)) {
+            const uint16_t rid = read<uint16_t>(*record, VID_RID).value_or(0);
+            if (!isInputReferenceId(rid))
+                continue;
+            const zarn::RCPtr<SetupItem> target = item_->getReference(rid);
+            inputs.emplace_back(target ? static_cast<Channel*>(target->channel()) : nullptr);
+        }
+    return inputs;
 }
 
 void SetupChannel::setUnifiedChannel(UnifiedChannel* unified)

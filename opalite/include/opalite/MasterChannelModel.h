@@ -96,5 +96,6 @@ private:
     bool updating_ = false;
     uint64_t generation_ = 0;
     uint64_t pass_ = 0;
+    std::vector<zarn::GuardedPtr<SetupChannel>> inputsOfRemoved_;
     bool stale_ = false;
 };

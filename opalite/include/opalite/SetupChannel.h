@@ -125,7 +125,13 @@ public:
     void markDirty() noexcept { dirty_ = true; }
     // The live channels that use this one as an input, in the document's order.
     const std::vector<zarn::GuardedPtr<Channel>>& outputs() const noexcept { return outputs_; }
-    size_t inputCount() const noexcept { return inputCount_; }
+    // The input references seen at the last link refresh, one entry each
+    // (empty where the target has no live channel).
+    size_t inputCount() const noexcept { return inputs_.size(); }
+    const std::vector<zarn::GuardedPtr<Channel>>& inputs() const noexcept { return inputs_; }
+    // The channels the input references name now.
+    std::vector<zarn::GuardedPtr<Channel>> inputChannels() const;
+    bool hasBeenLinked() const noexcept { return linkStamp_ != 0; }
 
     // --- small accessors ---
     bool isInput() const noexcept { return (flags_ & ChannelKind::Input) != 0; }
@@ -210,7 +216,7 @@ private:
     bool live_ = false;
     uint64_t linkStamp_ = 0;
     std::vector<zarn::GuardedPtr<Channel>> outputs_;
-    size_t inputCount_ = 0;
+    std::vector<zarn::GuardedPtr<Channel>> inputs_;
     zarn::GuardedPtr<UnifiedChannel> unified_;
     uint8_t modifierType_ = 129;
     std::array<char, 64> nameUtf8_{};
