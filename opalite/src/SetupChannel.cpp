@@ -2,6 +2,7 @@
 
 #include "ChannelValues.h"
 
+#include <opalite/ChannelScaling.h>
 #include <opalite/MasterChannelModel.h>
 #include <opalite/SensorKinds.h>
 #include <opalite/SetupModel.h>

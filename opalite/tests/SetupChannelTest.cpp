@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -732,4 +733,167 @@ TEST_F(SetupChannelTest, MovedItemsReorderTheList)
     settle();
     EXPECT_EQ(channels->indexOf(&ch("C2")), before);
     EXPECT_EQ(channels->indexOf(&ch("C1")), before + 1);
+}
+
+// --- values ---
+
+TEST_F(SetupChannelTest, OutputsComputeFromTheirInputsAndValuesTravelBack)
+{
+    open([](FileBuilder& f) {
+        f.append(f.setupItem, TID_SCALAR, "x2p1");
+        f.set<double>("x2p1", VID_MULTIPLIER, 2.0);
+        f.set<double>("x2p1", VID_OFFSET, 1.0);
+        f.output("Scaled");
+        f.link("Scaled", 1, "AN1");
+        f.link("Scaled", 65, "x2p1");
+    });
+    SetupChannel& scaled = ch("Scaled");
+    EXPECT_TRUE(scaled.value().isEmpty());
+    ch("AN1").setValue(zarn::Variant(5));
+    EXPECT_EQ(scaled.value().toDouble(), 11.0);
+    // Back through the inverse, typed as the analogue input's raw value.
+    scaled.setValue(zarn::Variant(8.0));
+    EXPECT_EQ(ch("AN1").simulatedRawValue().type(), zarn::Variant::TypeInt64);
+    EXPECT_EQ(ch("AN1").simulatedRawValue().toInt64(), 3);
+    EXPECT_EQ(scaled.value().toDouble(), 7.0);
+}
+
+TEST_F(SetupChannelTest, BitFieldsWriteOnlyTheirBits)
+{
+    open([](FileBuilder& f) {
+        for (const char* name : {"low", "high"}) {
+            f.append(f.setupItem, TID_SCALAR, (std::string(name) + "Mask").c_str());
+            f.output(name);
+            f.link(name, 1, "Brake");
+            f.link(name, 65, (std::string(name) + "Mask").c_str());
+        }
+        f.set<uint16_t>("lowMask", VID_BITMASK, 0x0F);
+        f.set<uint16_t>("highMask", VID_BITMASK, 0xF0);
+    });
+    ch("low").setValue(zarn::Variant(0x5));
+    ch("high").setValue(zarn::Variant(0xA0));
+    EXPECT_EQ(ch("Brake").simulatedRawValue().toUInt64(), 0xA5u);
+    EXPECT_EQ(ch("low").value().toUInt64(), 0x5u);
+    EXPECT_EQ(ch("high").value().toUInt64(), 0xA0u);
+}
+
+TEST_F(SetupChannelTest, LogicChannelsEvaluateTheirRows)
+{
+    open([](FileBuilder& f) {
+        OP5_ITEM alarm = f.append(f.setupItem, TID_ALARM, "rows");
+        // Row 1: input 1 > 3; row 2 (combined by 5, "not"): input 2 < 0.
+        const auto row = [&](double limit, uint8_t comparator, uint8_t logic) {
+            OP5_ITEM r = f.append(alarm, TID_GROUP, nullptr);
+            OP5_setValue(r, VID_DOUBLE, &limit, sizeof limit);
+            OP5_setValue(r, VID_COMPARATOR, &comparator, sizeof comparator);
+            OP5_setValue(r, VID_LOGIC, &logic, sizeof logic);
+        };
+        row(3.0, 2, 5);
+        row(0.0, 1, 0);
+        f.output("Logic");
+        f.link("Logic", 65, "rows");
+        f.link("Logic", 1, "AN1");
+        f.link("Logic", 2, "AN300");
+        OP5_ITEM many = f.append(f.setupItem, TID_ALARM, "many");
+        for (int i = 0; i < 70; ++i) {
+            OP5_ITEM r = f.append(many, TID_GROUP, nullptr);
+            const uint8_t logic = 1;
+            OP5_setValue(r, VID_LOGIC, &logic, sizeof logic);
+        }
+        f.output("Many");
+        f.link("Many", 65, "many");
+        for (uint16_t n = 1; n <= 64; ++n)
+            f.link("Many", n, "AN1");
+    });
+    SetupChannel& logic = ch("Logic");
+    ch("AN1").setValue(zarn::Variant(5));
+    // Input 2 has no value yet.
+    EXPECT_TRUE(logic.value().isEmpty());
+    ch("AN300").setValue(zarn::Variant(-1));
+    // Row 2 is combined by "not": the negation of row 1 whatever its own test.
+    EXPECT_EQ(logic.value().type(), zarn::Variant::TypeBool);
+    EXPECT_FALSE(logic.value().toBool());
+    ch("AN1").setValue(zarn::Variant(1));
+    EXPECT_TRUE(logic.value().toBool());
+    // Rows 65 to 70 have no input; only 64 rows are read.
+    ch("AN1").setValue(zarn::Variant(-5));
+    EXPECT_TRUE(ch("Many").value().toBool());
+    EXPECT_EQ(ch("Logic").range().max.toInt(), 1);
+}
+
+TEST_F(SetupChannelTest, TextChannelsShowTheFirstTrueEntry)
+{
+    open([](FileBuilder& f) {
+        OP5_ITEM strings = f.append(f.setupItem, TID_ERROR_STRING, "strings");
+        for (const char* text : {"first @ and @", "second"}) {
+            OP5_ITEM entry = f.append(strings, TID_GROUP, nullptr);
+            OP5_setUtf8(entry, VID_VARSTR, text);
+        }
+        OP5_ITEM text = f.output("Text");
+        f.link("Text", 65, "strings");
+        for (uint16_t n = 0; n < 2; ++n) {
+            OP5_ITEM row = f.append(text, TID_GROUP, nullptr);
+            OP5_setValue(row, VID_IDNUM, &n, sizeof n);
+            OP5_createReference(row, 68, VID_NAME, f.items.at("AN1"));
+            OP5_createReference(row, 1, VID_NAME, f.items.at("AN300"));
+        }
+        f.set<uint16_t>("Text", VID_OUTPUT_TYPE, 2);
+    });
+    SetupChannel& text = ch("Text");
+    EXPECT_TRUE(text.value().isEmpty());
+    ch("AN1").setValue(zarn::Variant(1));
+    ch("AN300").setValue(zarn::Variant(42));
+    EXPECT_EQ(text.value().toString(), String(u"first 42 and @"));
+    SetupChannel::setNumberFormatter([](double v, const std::string&, const SetupModel&) {
+        return String(u"<") + zarn::Variant(v).toString() + String(u">");
+    });
+    EXPECT_EQ(text.value().toString(), String(u"first <42> and @"));
+    SetupChannel::setNumberFormatter({});
+    EXPECT_EQ(text.valueText(zarn::Variant(true)), String(u"On"));
+    EXPECT_EQ(text.valueText(zarn::Variant()), String());
+}
+
+TEST_F(SetupChannelTest, RangesFollowTheRawInputAndTheConversion)
+{
+    open([](FileBuilder& f) {
+        f.append(f.setupItem, TID_A2D, "AN1500");
+        f.set<uint16_t>("AN1500", VID_IDNUM, 1500);
+        f.set<uint8_t>("Brake", VID_CAN_DBC_LENGTH, 16);
+        f.set<uint8_t>("Brake", VID_CAN_DBC_DATA_TYPE, 1);
+        f.append(f.setupItem, TID_SCALAR, "signedScale");
+        f.set<uint8_t>("signedScale", VID_SIGNED, 1);
+        f.output("Signed");
+        f.link("Signed", 1, "Brake");
+        f.link("Signed", 65, "signedScale");
+        f.append(f.setupItem, TID_LIMIT_FILTER, "limit");
+        f.set<double>("limit", VID_MIN, 10.0);
+        f.output("Limited");
+        f.link("Limited", 1, "AN1");
+        f.link("Limited", 65, "limit");
+        // A length no CAN signal has: read as 64 bits.
+        f.set<uint8_t>("Wheel", VID_CAN_DBC_LENGTH, 200);
+        f.set<uint8_t>("Wheel", VID_CAN_DBC_DATA_TYPE, 0);
+        f.set<uint8_t>("Speed:Source", VID_CAN_DBC_LENGTH, 200);
+        f.set<uint8_t>("Speed:Source", VID_CAN_DBC_DATA_TYPE, 1);
+    });
+    const auto range = [](const SetupChannel::ValueRange& r) { return std::pair(r.min.toDouble(), r.max.toDouble()); };
+    EXPECT_EQ(range(ch("Signed").range()), std::pair(-32768.0, 32767.0));
+    EXPECT_EQ(range(ch("Limited").range()), std::pair(10.0, 65535.0));
+    EXPECT_EQ(range(SetupChannel::rawRangeOf(*ch("AN1500").item())), std::pair(0.0, 1.0));
+    EXPECT_EQ(SetupChannel::rawRangeOf(*ch("Speed:Source").item()).max.toUInt64(), ~uint64_t{0});
+    EXPECT_EQ(SetupChannel::rawRangeOf(*ch("Wheel").item()).min.toInt64(), std::numeric_limits<int64_t>::min());
+    EXPECT_TRUE(SetupChannel::rawRangeOf(*ch("Oil").item()).min.isEmpty());
+    EXPECT_TRUE(ch("Oil").canSimulate());
+    EXPECT_TRUE(ch("AN1").canSimulate());
+    EXPECT_FALSE(ch("Tank").canSimulate());
+}
+
+TEST_F(SetupChannelTest, ValuesOverAStoredCycleEnd)
+{
+    open();
+    EXPECT_TRUE(ch("C1").value().isEmpty());
+    EXPECT_TRUE(ch("C1").range().min.isEmpty());
+    ch("C1").setValue(zarn::Variant(3));
+    EXPECT_TRUE(ch("C1").value().isEmpty());
+    EXPECT_FALSE(ch("C1").canSimulate());
 }

@@ -16,8 +16,12 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitID.h"
+#include "zarn/value/Variant.h"
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,6 +53,8 @@ bool isSourceTid(uint16_t tid) noexcept;
 uint16_t sensorKind(const SetupItem& item);
 void markAuto(SetupItem& item);
 void markHidden(SetupItem& item);
+
+class ChannelScaling;
 
 class SetupChannel final : public Channel, public SetupNodeListener {
 public:
@@ -202,6 +208,39 @@ public:
     static void removeChannelItem(const zarn::RCPtr<SetupItem>& item);
     static void removeItemChannel(const zarn::RCPtr<SetupItem>& item);
 
+    // --- values (the simulator and the setup checks) ---
+    struct ValueRange {
+        zarn::Variant min;
+        zarn::Variant max;
+    };
+    // A CAN signal as an item describes it.
+    struct CanSignal {
+        uint8_t length = 0;
+        uint8_t dataType = 0;
+    };
+    // Formats a value for a text channel's entry with the entry's number
+    // format; the gauge layer installs the setup's formatter.
+    using NumberFormatter = std::function<zarn::String(double value, const std::string& format, const SetupModel&)>;
+    static void setNumberFormatter(NumberFormatter formatter);
+
+    zarn::Variant value() const;
+    void setValue(const zarn::Variant& value, uint64_t mask = 0);
+    zarn::Variant inputValue(uint16_t n) const;
+    zarn::Variant logicValue() const;
+    zarn::Variant textValue() const;
+    ValueRange range() const;
+    zarn::Variant convert(const zarn::Variant& value) const;
+    const ChannelScaling& conversion() const;
+    bool canSimulate() const;
+    zarn::String valueText(const zarn::Variant& value) const;
+    zarn::String comment() const;
+    const zarn::Variant& simulatedRawValue() const noexcept { return simulated_; }
+    static ValueRange rawRangeOf(const SetupItem& item);
+    zarn::Variant rawValueFor(const zarn::Variant& value) const;
+    static std::optional<uint8_t> canDataTypeOf(const SetupItem& item);
+    static std::optional<CanSignal> canSignalOf(const SetupItem& item);
+    bool isMultiplexorSignal() const;
+
 private:
     bool rebindUnifiedChannel();
     void upgradeLegacyReferences();
@@ -220,4 +259,6 @@ private:
     zarn::GuardedPtr<UnifiedChannel> unified_;
     uint8_t modifierType_ = 129;
     std::array<char, 64> nameUtf8_{};
+    zarn::Variant simulated_;
+    mutable std::unique_ptr<ChannelScaling> conversion_;
 };
