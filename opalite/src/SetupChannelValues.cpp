@@ -451,6 +451,21 @@ SetupChannel::ValueRange SetupChannel::rawRangeOf(const SetupItem& item)
     }
 }
 
+namespace {
+
+// A limit filter narrows the range to its own limits.
+SetupChannel::ValueRange limitedRange(const SetupChannel& channel, SetupChannel::ValueRange r)
+{
+    if (channel.sensorKind() != TID_LIMIT_FILTER || !channel.sensor())
+        return r;
+    const double d = r.min.toDouble();
+    const double f = r.max.toDouble();
+    return {zarn::Variant(std::max(read<double>(*channel.sensor(), VID_MIN).value_or(d), d)),
+            zarn::Variant(std::min(read<double>(*channel.sensor(), VID_MAX).value_or(f), f))};
+}
+
+} // namespace
+
 SetupChannel::ValueRange SetupChannel::range() const
 {
     // Down the primary inputs to where the range starts, then back up.
@@ -470,12 +485,8 @@ SetupChannel::ValueRange SetupChannel::range() const
             r = rawRangeOf(*at->item_);
             chain.pop_back();
             // The channel the range starts at still applies its limit filter.
-            if (at->sensorKind() == TID_LIMIT_FILTER && !r.min.isEmpty()) {
-                const double d = r.min.toDouble();
-                const double f = r.max.toDouble();
-                r = {zarn::Variant(std::max(read<double>(*at->sensor_, VID_MIN).value_or(d), d)),
-                     zarn::Variant(std::min(read<double>(*at->sensor_, VID_MAX).value_or(f), f))};
-            }
+            if (!r.min.isEmpty())
+                r = limitedRange(*at, std::move(r));
             break;
         }
         at = source;
@@ -489,13 +500,7 @@ SetupChannel::ValueRange SetupChannel::range() const
             const uint64_t f = r.max.toUInt64();
             r = {zarn::Variant(static_cast<long long>(~(f >> 1))), zarn::Variant(static_cast<long long>(f >> 1))};
         }
-        r = {channel.convert(r.min), channel.convert(r.max)};
-        if (channel.sensorKind() == TID_LIMIT_FILTER) {
-            const double d = r.min.toDouble();
-            const double f = r.max.toDouble();
-            r = {zarn::Variant(std::max(read<double>(*channel.sensor_, VID_MIN).value_or(d), d)),
-                 zarn::Variant(std::min(read<double>(*channel.sensor_, VID_MAX).value_or(f), f))};
-        }
+        r = limitedRange(channel, {channel.convert(r.min), channel.convert(r.max)});
     }
     return r;
 }

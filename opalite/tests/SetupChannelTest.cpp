@@ -1,6 +1,7 @@
 #include <opalite/MasterChannelModel.h>
 #include <opalite/SetupChannel.h>
 #include <opalite/SetupModel.h>
+#include <opalite/UnifiedChannel.h>
 #include <opalite/Session.h>
 
 #include <opalite5/Identifiers.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
@@ -896,4 +898,103 @@ TEST_F(SetupChannelTest, ValuesOverAStoredCycleEnd)
     ch("C1").setValue(zarn::Variant(3));
     EXPECT_TRUE(ch("C1").value().isEmpty());
     EXPECT_FALSE(ch("C1").canSimulate());
+}
+
+// --- the unified channel link ---
+
+namespace {
+
+// A unified channel that contains what it is told to and counts its calls.
+class FakeUnifiedChannel final : public UnifiedChannel {
+public:
+    std::vector<const SetupChannel*> parts;
+    int pending = 0;
+
+    bool contains(const SetupChannel& channel) const override
+    {
+        return std::find(parts.begin(), parts.end(), &channel) != parts.end();
+    }
+    void markUpdatePending() override { ++pending; }
+    void sensorChanged() override {}
+    zarn::GuardedPtr<SetupChannel> partChannel() const override
+    {
+        return zarn::GuardedPtr<SetupChannel>(const_cast<SetupChannel*>(parts.back()));
+    }
+    zarn::GuardedPtr<SetupChannel> primaryChannel() const override
+    {
+        return zarn::GuardedPtr<SetupChannel>(const_cast<SetupChannel*>(parts.front()));
+    }
+
+    SetupModel* setup() const override { return nullptr; }
+    SetupChannel* setupChannel() override { return nullptr; }
+    const String name() const override { return {}; }
+    String label() override { return {}; }
+    void setName(const String&, int) override {}
+    void setName(const String&) override {}
+    void setSource(uint16_t, const zarn::GuardedPtr<Channel>&) override {}
+    void referenceFrom(uint16_t, const RCPtr<SetupItem>&) override {}
+    void update() override {}
+    uint32_t kindFlags() const override { return 0; }
+    String sourceName() const override { return {}; }
+    String sourceLabel() override { return {}; }
+    zarn::GuardedPtr<Channel> asKind(uint32_t) override { return {}; }
+    zarn::GuardedPtr<UnifiedChannel> unifiedChannel() const override { return {}; }
+    bool hasLibrarySensor() const override { return false; }
+    bool isFunctionSensor() const override { return false; }
+    bool isScalarSensor() const override { return false; }
+    bool isSensorShared() const override { return false; }
+    bool isFedByCanInput() const override { return false; }
+    RCPtr<SetupItem> sensor() const override { return nullptr; }
+    RCPtr<SetupItem> setSensorType(uint16_t) override { return nullptr; }
+    RCPtr<SetupItem> reference(uint16_t) const override { return nullptr; }
+    void setLibrarySensor(OP5_ITEM) override {}
+    void shareSensorOf(const zarn::GuardedPtr<Channel>&) override {}
+    Range editorRange() const override { return {}; }
+    void setEditorRange(const Range&) override {}
+    zarn::GuardedPtr<SetupChannel> source(uint16_t) const override { return {}; }
+    zarn::GuardedPtr<Channel> rootSource() const override { return {}; }
+    std::shared_ptr<zarn::units::UnitSystem> unitsModel() const override { return nullptr; }
+    UnitID inputUnits() const override { return {}; }
+    void setInputUnits(const UnitID&) override {}
+    UnitID units() const override { return {}; }
+    void setUnits(const UnitID&) override {}
+    UnitID effectiveUnits() const override { return UnitID(String(u"speed:kph")); }
+    void setUnitsIfAny(const UnitID&) override {}
+    int unitsMode() const override { return 0; }
+    void setUnitsMode(int) override {}
+    void pasteSensor(OP5_ITEM) override {}
+    zarn::GuardedPtr<Channel> channelForItem(const RCPtr<SetupItem>&) override { return {}; }
+    int canPort() const override { return -1; }
+    void remove() override {}
+    bool hasLoggableRoot() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(SetupChannelTest, TheUnifiedLinkIsKeptOneToOne)
+{
+    open();
+    FakeUnifiedChannel unified;
+    unified.parts = {&ch("Oil"), &ch("Hot")};
+    ch("Oil").setUnifiedChannel(&unified);
+    ch("Oil").setUnifiedChannel(&unified);
+    EXPECT_EQ(ch("Oil").unifiedChannel().get(), &unified);
+    EXPECT_EQ(ch("Oil").partChannel().get(), &ch("Hot"));
+    EXPECT_EQ(ch("Oil").primaryChannel().get(), &ch("Oil"));
+    FakeUnifiedChannel other;
+    other.parts = {&ch("Oil")};
+    EXPECT_THROW(ch("Oil").setUnifiedChannel(&other), zarn::InternalException);
+    EXPECT_THROW(ch("Tank").setUnifiedChannel(&other), zarn::InternalException);
+    // The users' units arrive through the unified channel.
+    ch("FrozenOil").setUnitsMode(2);
+    EXPECT_EQ(ch("FrozenOil").sourceUnits().toString(), String(u"speed:kph"));
+    // A reload tells the unified channel.
+    ch("Oil").markDirty();
+    ch("Oil").update();
+    EXPECT_EQ(unified.pending, 1);
+    // Once the unified channel no longer holds it, the next link refresh lets go.
+    unified.parts = {&ch("Hot")};
+    ch("Oil").refreshLinks();
+    EXPECT_FALSE(ch("Oil").unifiedChannel().isValid());
+    ch("Oil").setUnifiedChannel(nullptr);
 }
