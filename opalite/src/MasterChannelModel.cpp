@@ -105,7 +105,10 @@ void MasterChannelModel::load(bool)
         holder->addListener(this);
     adoptGroups();
     listDirty_ = false;
-    // Every channel exists now, so each can find its users.
+    // Every channel exists now, so each can find its users, and flags that
+    // depend on another channel (CAN-fed) are read again.
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        channel->markDirty();
     relink(setup_.proxy().revision());
 }
 

@@ -20,6 +20,11 @@ namespace {
 
 const zarn::String kSourceSuffix(u":Source");
 
+// Set while a rename passes on to a channel's input: that input's own input
+// is left alone, so inputs that name each other in a stored file cannot keep
+// the rename going.
+bool renamingSource = false;
+
 } // namespace
 
 zarn::String SetupChannel::baseName() const
@@ -51,9 +56,16 @@ void SetupChannel::renameSourceWith(const zarn::String& name, int option)
     SetupChannel* input = source(ChannelRid::Source).get();
     if (!input || !(input->flags_ & ChannelKind::Input) || (input->flags_ & ChannelKind::FixedInput))
         return;
+    if (renamingSource || input == this)
+        return;
     const bool same = baseName() == input->baseName();
-    if (same || input->referrerCount() == 1)
+    if (same || input->referrerCount() == 1) {
+        renamingSource = true;
+        struct Reset {
+            ~Reset() { renamingSource = false; }
+        } reset;
         input->setName(channelLabel(name, flags_) + kSourceSuffix, option);
+    }
 }
 
 void SetupChannel::swapName(const zarn::GuardedPtr<SetupChannel>& other)
@@ -110,13 +122,24 @@ void SetupChannel::setEditorRange(const Range& range)
 
 void SetupChannel::remove()
 {
-    if (!item_->isValid())
+    // A stored cycle of CAN-fed channels leads back here: the removal that
+    // is under way goes on, a second one does nothing.
+    if (!item_->isValid() || removing_)
         return;
     SetupUndoScope scope = labelledScope(*item_, zarn::translate(u"Remove channel %0").arg(name_));
+    // The document's list may delete this channel as soon as its item goes.
+    struct Reset {
+        zarn::GuardedPtr<SetupChannel> self;
+        ~Reset()
+        {
+            if (SetupChannel* channel = self.get())
+                channel->removing_ = false;
+        }
+    } reset{zarn::GuardedPtr<SetupChannel>(this)};
+    removing_ = true;
     removeOwnedSensor();
     if (flags_ & ChannelKind::CanReceived) {
-        // The input goes with its only user; the walk down to it is bounded
-        // because each step removes an item that a stored cycle cannot reach again.
+        // The input goes with its only user.
         if (SetupChannel* input = source(ChannelRid::Source).get(); input && input != this) {
             if (input->outputs_.size() >= 2)
                 input->refreshLinks();

@@ -998,3 +998,35 @@ TEST_F(SetupChannelTest, TheUnifiedLinkIsKeptOneToOne)
     EXPECT_FALSE(ch("Oil").unifiedChannel().isValid());
     ch("Oil").setUnifiedChannel(nullptr);
 }
+
+TEST_F(SetupChannelTest, StoredCyclesOfCanChannelsEndRenameAndRemoval)
+{
+    open([](FileBuilder& f) {
+        for (const char* name : {"P", "Q"}) {
+            f.output(name);
+            f.set<uint16_t>(name, VID_CAN_OUTPUT, 0x200);
+        }
+        f.link("P", 1, "Q");
+        f.link("Q", 1, "P");
+        OP5_ITEM can0 = OP5_getItem(f.session.root(), kEquipmentTid, 0);
+        for (const char* name : {"Out:Source", "B"}) {
+            f.append(can0, TID_SOURCE, name);
+            f.set<uint16_t>(name, VID_CAN_OUTPUT, 0x300);
+        }
+        f.link("Out:Source", 1, "B");
+        f.link("B", 1, "Out:Source");
+        f.output("Out");
+        f.link("Out", 1, "Out:Source");
+    });
+    // The input is renamed; the input that input names is not.
+    ch("Out").setName(String(u"X"), 0);
+    settle();
+    EXPECT_TRUE(channels->findByName(String(u"X:Source")));
+    EXPECT_TRUE(channels->findByName(String(u"B")));
+    EXPECT_TRUE(ch("P").kindFlags() & ChannelKind::CanReceived);
+    const RCPtr<SetupItem> q = ch("Q").item();
+    ch("P").remove();
+    settle();
+    EXPECT_FALSE(channels->findByName(String(u"P")));
+    EXPECT_FALSE(q->isValid());
+}

@@ -253,6 +253,7 @@ private:
     uint32_t flags_ = 0;
     bool dirty_ = true;
     bool live_ = false;
+    bool removing_ = false;
     uint64_t linkStamp_ = 0;
     std::vector<zarn::GuardedPtr<Channel>> outputs_;
     std::vector<zarn::GuardedPtr<Channel>> inputs_;
