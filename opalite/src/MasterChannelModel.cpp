@@ -12,6 +12,7 @@
 #include "zarn/base/Format.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 using namespace channelvalues;
@@ -31,12 +32,15 @@ MasterChannelModel::MasterChannelModel(SetupModel& setup) : setup_(setup)
 
 MasterChannelModel::~MasterChannelModel()
 {
-    setup_.removeUpdateListener(this);
     clear();
 }
 
 void MasterChannelModel::clear()
 {
+    // The document clears its models while its own members still live; by
+    // the time this model is destroyed its listener list may be gone.
+    if (std::exchange(listening_, false))
+        setup_.removeUpdateListener(this);
     for (ChannelGroup& group : groups_)
         group.group->removeListener(this);
     for (const zarn::RCPtr<SetupItem>& holder : holders_)

@@ -91,6 +91,7 @@ private:
     std::vector<ChannelGroup> groups_;
     std::vector<std::shared_ptr<SetupChannel>> channels_;
     bool loaded_ = false;
+    bool listening_ = true;
     bool listDirty_ = false;
     bool resetPending_ = false;
     bool updating_ = false;
