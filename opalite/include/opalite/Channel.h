@@ -82,7 +82,8 @@ public:
     // The other item refers to this channel under the id.
     virtual void referenceFrom(uint16_t id, const zarn::RCPtr<SetupItem>& other) = 0;
     virtual void update() = 0;
-    virtual uint32_t kindFlags() const = 0;
+    // Slots shared with setupparts::Channel, answered by every channel.
+    uint32_t kindFlags() const override = 0;
     virtual zarn::String sourceName() const = 0;
     virtual zarn::String sourceLabel() = 0;
     // This channel unless the filter rule leaves it out.
@@ -116,8 +117,8 @@ public:
     virtual void pasteSensor(OP5_ITEM storeItem) = 0;
     virtual zarn::GuardedPtr<Channel> channelForItem(const zarn::RCPtr<SetupItem>& item) = 0;
     // -1 when the channel is not fed over CAN.
-    virtual int canPort() const = 0;
-    virtual void remove() = 0;
+    int canPort() const override = 0;
+    void remove() override = 0;
     virtual bool hasLoggableRoot() const = 0;
 
 protected:
