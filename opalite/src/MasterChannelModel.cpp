@@ -3,6 +3,7 @@
 #include "ChannelValues.h"
 
 #include <opalite/ChannelTypeInfo.h>
+#include <opalite/SensorItems.h>
 #include <opalite/SensorKinds.h>
 #include <opalite/SetupModel.h>
 
@@ -382,6 +383,16 @@ zarn::RCPtr<SetupItem> sensorFor(SetupItem& root, const zarn::String& name, uint
     return createChannelItem(root, name, kind);
 }
 
+// The sensor kind of the add-channel kinds 5 to 17; 0 for the others.
+uint16_t sensorKindOfAddKind(int kind) noexcept
+{
+    static constexpr uint16_t kinds[] = {TID_BIT_STRING,      TID_SCALAR,    TID_FUNCTION,     TID_ALARM,
+                                         TID_ERROR_STRING,    TID_BITMAP_SEL, TID_COLOUR_GRADIENT, TID_RATE_FILTER,
+                                         TID_STOPWATCH,       TID_PERFORMANCE_TIMER, TID_ON_CHANGE, TID_SCALAR,
+                                         TID_PDU_CONTROL};
+    return kind >= 5 && kind <= 17 ? kinds[kind - 5] : 0;
+}
+
 } // namespace
 
 std::weak_ptr<setupparts::Channel> MasterChannelModel::addChannel(int kind, uint16_t tid, const zarn::String& name)
@@ -407,6 +418,16 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::addChannel(int kind, uint
             item->setUtf8(VID_NAME, zarn::toUtf8(name).c_str());
     } else if (kind == 4) {
         item = createOutput(*root, name, 1);
+    } else if (const uint16_t tid = sensorKindOfAddKind(kind)) {
+        const bool textChannel = kind == 5 || kind == 9;
+        item = createOutput(*root, name, textChannel ? 2 : 1);
+        if (kind == 16)
+            write<uint8_t>(*item, VID_HX_MOD_TYPE, 156);
+        const zarn::RCPtr<SetupItem> sensor = sensorFor(*root, name, tid);
+        if (kind == 8 && sensor)
+            appendCondition(*sensor);
+        if (sensor)
+            item->setReference(ChannelRid::Sensor, VID_NAME, sensor);
     } else {
         throw zarn::Exception(zarn::translate(u"SetupModel::addChannel: Unhandled channel type"));
     }

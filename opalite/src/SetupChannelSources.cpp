@@ -44,24 +44,6 @@ void setChainSource(const zarn::RCPtr<SetupItem>& item, uint16_t id, const zarn:
         holder->removeReference(rid);
 }
 
-// The port an input item's place among the external equipment items gives:
-// ports count all items of the first equipment kind in the store root's
-// order, then those of the next. -1 when the item is not under one.
-int canPortOfSource(const SetupModel& setup, const SetupItem& source)
-{
-    const zarn::RCPtr<SetupItem> parent = source.parentItem();
-    if (!parent)
-        return -1;
-    const OP5_ITEM root = setup.storeRoot();
-    int sum = 0;
-    for (const uint16_t tid : setup.equipmentTids()) {
-        if (tid == parent->tid())
-            return parent->index() + sum;
-        sum += static_cast<int>(OP5_getItemCount(root, tid));
-    }
-    return -1;
-}
-
 } // namespace
 
 zarn::GuardedPtr<SetupChannel> SetupChannel::source(uint16_t id) const
@@ -189,7 +171,7 @@ int SetupChannel::canPort() const
         return -1;
     if (root->hasValue(VID_CAN_PORT))
         return read<uint8_t>(*root, VID_CAN_PORT).value_or(0);
-    return canPortOfSource(*setup(), *root);
+    return setup()->canPortOfSource(root);
 }
 
 bool SetupChannel::hasLoggableRoot() const

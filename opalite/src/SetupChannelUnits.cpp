@@ -5,6 +5,7 @@
 
 #include "ChannelValues.h"
 
+#include <opalite/SensorItems.h>
 #include <opalite/SensorKinds.h>
 #include <opalite/SetupModel.h>
 #include <opalite/UnifiedChannel.h>
@@ -34,9 +35,8 @@ void writeUnit(SetupItem& item, uint16_t vid, const zarn::units::UnitID& unit)
 
 zarn::units::UnitID SetupChannel::unitOf(const SetupItem& item, uint16_t vid) const
 {
-    if (!item.hasValue(vid))
-        return {};
-    return zarn::units::UnitID(text(item, vid));
+    // Parsed once per text by the document.
+    return setup()->unitOfValue(item, vid);
 }
 
 std::shared_ptr<zarn::units::UnitSystem> SetupChannel::unitsModel() const
@@ -156,44 +156,6 @@ zarn::units::UnitID SetupChannel::sourceUnits() const
     return at->effectiveUnits();
 }
 
-namespace {
-
-struct ScalarValues {
-    double multiplier = 1.0;
-    double offset = 0.0;
-    bool reciprocal = false;
-};
-
-ScalarValues scalarOf(const SetupItem& sensor)
-{
-    return {read<double>(sensor, VID_MULTIPLIER).value_or(1.0), read<double>(sensor, VID_OFFSET).value_or(0.0),
-            nonZeroByte(sensor, VID_RECIPROCAL)};
-}
-
-// Whether the sensor hands its input's scale on unchanged. Function tables
-// come with their own identity test; a table is not taken as one here.
-bool sensorPreservesUnits(const SetupItem& sensor)
-{
-    switch (sensor.tid()) {
-    case TID_SCALAR: {
-        const ScalarValues scalar = scalarOf(sensor);
-        return scalar.multiplier == 1.0 && scalar.offset == 0.0 && !scalar.reciprocal;
-    }
-    case TID_MAX:
-    case TID_MIN:
-    case TID_AVERAGE:
-    case TID_VX99_DISTANCE:
-    case TID_TIME_FILTER_SSR:
-    case TID_TIMEOUT_SSR:
-    case TID_VALUE_OUT_OF_RANGE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool SetupChannel::unitsFollowInput() const
 {
     if (hasNoUnits() || !inputUnits().empty() || !unitOf(*item_, VID_UNITS).empty())
@@ -211,8 +173,7 @@ bool SetupChannel::setConversionBetween(const zarn::units::UnitID& from, const z
             conversion = found;
     }
     if (sensor_ && sensorKind() == TID_SCALAR) {
-        const ScalarValues scalar = scalarOf(*sensor_);
-        if (scalar.multiplier == conversion.m && scalar.offset == conversion.c && !scalar.reciprocal)
+        if (multiplierOf(*sensor_) == conversion.m && offsetOf(*sensor_) == conversion.c && !isReciprocal(*sensor_))
             return false;
     }
     const zarn::RCPtr<SetupItem> scalar = setSensorType(TID_SCALAR);

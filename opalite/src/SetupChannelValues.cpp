@@ -8,6 +8,8 @@
 
 #include "ChannelValues.h"
 
+#include <opalite/SensorItems.h>
+
 #include <opalite/ChannelScaling.h>
 #include <opalite/SensorKinds.h>
 #include <opalite/SetupModel.h>
@@ -31,16 +33,6 @@ SetupChannel::NumberFormatter& numberFormatter()
 {
     static SetupChannel::NumberFormatter formatter;
     return formatter;
-}
-
-// The bit mask of a sensor: the widest non-zero one it holds.
-uint64_t bitMaskOf(const SetupItem& sensor)
-{
-    if (const uint64_t wide = read<uint64_t>(sensor, VID_BITMASK_64).value_or(0))
-        return wide;
-    if (const uint32_t longMask = read<uint32_t>(sensor, VID_LONG_BITMASK).value_or(0))
-        return longMask;
-    return read<uint16_t>(sensor, VID_BITMASK).value_or(0);
 }
 
 bool compare(uint8_t comparator, double x, double limit)
