@@ -1,4 +1,6 @@
+#include <opalite/InputModifierChain.h>
 #include <opalite/MasterChannelModel.h>
+#include <opalite/SensorItems.h>
 #include <opalite/SetupChannel.h>
 #include <opalite/SetupModel.h>
 #include <opalite/UnifiedChannel.h>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -1029,4 +1032,428 @@ TEST_F(SetupChannelTest, StoredCyclesOfCanChannelsEndRenameAndRemoval)
     settle();
     EXPECT_FALSE(channels->findByName(String(u"P")));
     EXPECT_FALSE(q->isValid());
+}
+
+// --- input modifier chains ---
+
+namespace {
+
+std::string messageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const zarn::Exception& e) {
+        return zarn::toUtf8(std::u16string_view(e.message()));
+    }
+    return {};
+}
+
+std::vector<std::string> namesOf(const std::vector<RCPtr<SetupItem>>& items)
+{
+    std::vector<std::string> names;
+    for (const RCPtr<SetupItem>& item : items) {
+        std::string name;
+        item->getUtf8(VID_NAME, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The setup's colour-gradient instance, which gradient modifiers use.
+void addGradient(FileBuilder& f)
+{
+    f.append(f.setupItem, TID_COLOUR_GRADIENT, "Gradient");
+}
+
+} // namespace
+
+TEST_F(SetupChannelTest, AChainWhoseHeadIsTheSourceHasNoModifiers)
+{
+    open();
+    InputModifierChain chain(ch("Oil").item(), 1);
+    EXPECT_TRUE(chain.hasNoModifiers());
+    EXPECT_FALSE(chain.lastModifier());
+    EXPECT_EQ(chain.sourceItem(), ch("AN1").item());
+    EXPECT_EQ(chain.sourceChannel().get(), &ch("AN1"));
+    EXPECT_EQ(chain.filterSummary(), String());
+    chain.setSource(ch("AN300").item());
+    EXPECT_EQ(ch("Oil").item()->getReference(1), ch("AN300").item());
+    // No owner: queries answer empty, setup() refuses.
+    InputModifierChain none(nullptr, 1);
+    EXPECT_FALSE(none.head());
+    EXPECT_TRUE(none.modifiers().empty());
+    EXPECT_TRUE(none.hasNoSource());
+    EXPECT_EQ(messageOf([&] { none.setup(); }), "InputModifierChain::setup(): Invalid item");
+    EXPECT_EQ(messageOf([&] { none.addModifier(12); }), "InputModifierChain::addNewChannel: invalid item");
+}
+
+TEST_F(SetupChannelTest, ModifiersGoWhereTheirTypeBelongsAndAreNamedAfterTheReader)
+{
+    open(addGradient);
+    InputModifierChain chain(ch("Oil").item(), 1);
+    const RCPtr<SetupItem> scaling = chain.addModifier(16);
+    const RCPtr<SetupItem> filter = chain.addModifier(12);
+    const RCPtr<SetupItem> gradient = chain.addModifier(11);
+    EXPECT_EQ(chain.modifiers(), (std::vector<RCPtr<SetupItem>>{gradient, filter, scaling}));
+    EXPECT_EQ(chain.sourceItem(), ch("AN1").item());
+    // A second filter goes on the reader's side of the first.
+    const RCPtr<SetupItem> second = chain.addModifier(12);
+    EXPECT_EQ(chain.modifiers(), (std::vector<RCPtr<SetupItem>>{gradient, second, filter, scaling}));
+    EXPECT_EQ(namesOf({scaling, filter, gradient, second}),
+              (std::vector<std::string>{"Oil:Modifier.1", "Oil:Modifier.2", "Oil:Modifier.3", "Oil:Modifier.4"}));
+    const auto byte = [](const RCPtr<SetupItem>& item, uint16_t vid) {
+        uint8_t value = 0;
+        item->getValue(vid, &value, 1);
+        return value;
+    };
+    EXPECT_EQ(byte(scaling, VID_AUTO), 1);
+    EXPECT_EQ(byte(scaling, VID_HIDDEN), 1);
+    EXPECT_EQ(byte(scaling, VID_HX_MOD_TYPE), 156);
+    EXPECT_EQ(byte(gradient, VID_HX_MOD_TYPE), 2);
+    EXPECT_EQ(chain.scalingModifier(), scaling);
+    EXPECT_EQ(chain.colourGradientModifier(), gradient);
+    EXPECT_EQ(chain.firstFilter(), second);
+    EXPECT_EQ(chain.lastModifier(), scaling);
+    EXPECT_EQ(chain.filters(), (std::vector<RCPtr<SetupItem>>{second, filter}));
+    EXPECT_EQ(chain.filterSummary(), String(u"Multiple Filters"));
+    EXPECT_EQ(chain.ensureScalingModifier(), scaling);
+    // The channel's source is read through the chain.
+    settle();
+    EXPECT_EQ(ch("Oil").source(1).get(), &ch("AN1"));
+}
+
+TEST_F(SetupChannelTest, ModifiersInsideAGaugeAreNamedAfterTheGauge)
+{
+    open();
+    const RCPtr<SetupItem> gauge = setup->findUtf8(TID_GAUGE, VID_NAME, "g");
+    ASSERT_TRUE(gauge);
+    InputModifierChain chain(gauge, 66);
+    const RCPtr<SetupItem> filter = chain.addModifier(12);
+    EXPECT_EQ(namesOf({filter}), std::vector<std::string>{"g:Modifier.1"});
+    EXPECT_EQ(chain.sourceItem(), ch("Oil").item());
+}
+
+TEST_F(SetupChannelTest, SwapsTakeNeighboursOnly)
+{
+    open();
+    InputModifierChain chain(ch("Oil").item(), 1);
+    const RCPtr<SetupItem> scaling = chain.addModifier(16);
+    const RCPtr<SetupItem> filter = chain.addModifier(12);
+    EXPECT_EQ(chain.modifiersFromSource(), (std::vector<RCPtr<SetupItem>>{scaling, filter}));
+    chain.swapItems(0, 1);
+    EXPECT_EQ(chain.modifiersFromSource(), (std::vector<RCPtr<SetupItem>>{filter, scaling}));
+    EXPECT_EQ(chain.head(), scaling);
+    EXPECT_EQ(chain.sourceItem(), ch("AN1").item());
+    EXPECT_EQ(messageOf([&] { chain.swapItems(0, 5); }), "InputModifierChain::swapItems invalid indices");
+    EXPECT_EQ(messageOf([&] { chain.swapItems(1, 1); }), "InputModifierChain::swapItems unhandled case");
+    chain.addModifier(12);
+    EXPECT_EQ(messageOf([&] { chain.swapItems(0, 2); }), "InputModifierChain::swapItems unhandled case");
+}
+
+TEST_F(SetupChannelTest, RemovingTheScalingStepKeepsTheRestOfTheChain)
+{
+    open(addGradient);
+    InputModifierChain chain(ch("Oil").item(), 1);
+    const RCPtr<SetupItem> scaling = chain.addModifier(16);
+    const RCPtr<SetupItem> filter1 = chain.addModifier(12);
+    const RCPtr<SetupItem> filter2 = chain.addModifier(12);
+    const RCPtr<SetupItem> gradient = chain.addModifier(11);
+    EXPECT_EQ(chain.modifiersFromSource(), (std::vector<RCPtr<SetupItem>>{scaling, filter1, filter2, gradient}));
+    chain.removeScalingModifier();
+    EXPECT_FALSE(scaling->isValid());
+    EXPECT_EQ(filter1->getReference(1), ch("AN1").item());
+    EXPECT_EQ(chain.modifiersFromSource(), (std::vector<RCPtr<SetupItem>>{filter1, filter2, gradient}));
+    EXPECT_EQ(messageOf([&] { chain.removeModifier(ch("Speed").item()); }), "Modifier does not appear in chain.");
+    // The filter list's remove: the head, then one in the middle.
+    EXPECT_TRUE(chain.removeModifierItem(gradient));
+    EXPECT_EQ(chain.head(), filter2);
+    EXPECT_FALSE(chain.removeModifierItem(ch("Speed").item()));
+    chain.removeModifiers();
+    EXPECT_EQ(chain.head(), ch("AN1").item());
+    EXPECT_FALSE(filter1->isValid());
+    EXPECT_FALSE(filter2->isValid());
+}
+
+TEST_F(SetupChannelTest, ASharedModifierIsCopiedBeforeItsChainIsEdited)
+{
+    open();
+    InputModifierChain oil(ch("Oil").item(), 1);
+    const RCPtr<SetupItem> filter = oil.addModifier(12);
+    ch("Hot").item()->setReference(1, VID_NAME, filter);
+    EXPECT_TRUE(InputModifierChain::isSharedModifier(*filter));
+    InputModifierChain hot(ch("Hot").item(), 1);
+    hot.setSource(ch("AN300").item());
+    const RCPtr<SetupItem> copy = hot.head();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, filter);
+    EXPECT_EQ(copy->getReference(1), ch("AN300").item());
+    EXPECT_EQ(oil.head(), filter);
+    EXPECT_EQ(filter->getReference(1), ch("AN1").item());
+    EXPECT_FALSE(InputModifierChain::isSharedModifier(*filter));
+    EXPECT_FALSE(hot.unshare());
+}
+
+TEST_F(SetupChannelTest, CopiedFiltersBecomeTheReadersOwnAndEqualFiltersChangeNothing)
+{
+    open();
+    InputModifierChain oil(ch("Oil").item(), 1);
+    InputModifierChain hot(ch("Hot").item(), 1);
+    const RCPtr<SetupItem> filter = oil.addModifier(12);
+    EXPECT_FALSE(hot.sameFilters(oil));
+    hot.copyFiltersFrom(oil);
+    ASSERT_EQ(hot.filters().size(), 1u);
+    EXPECT_NE(hot.firstFilter(), filter);
+    EXPECT_EQ(hot.sourceItem(), ch("AN300").item());
+    EXPECT_EQ(oil.filters(), std::vector<RCPtr<SetupItem>>{filter});
+    EXPECT_TRUE(hot.sameFilters(oil));
+    const int outputs = setup->itemCount(TID_OUTPUT);
+    hot.copyFiltersFrom(oil);
+    EXPECT_EQ(setup->itemCount(TID_OUTPUT), outputs);
+    // Another filter kind replaces the old filter, which nothing reads any more.
+    const RCPtr<SetupItem> old = hot.firstFilter();
+    InputModifierChain tank(ch("Tank").item(), 1);
+    tank.setHead(ch("AN1").item());
+    tank.addModifier(12);
+    const RCPtr<SetupItem> sensor = tank.firstFilter()->getReference(65);
+    const double limit = 5.0;
+    sensor->setValue(VID_MULTIPLIER, &limit, sizeof limit);
+    hot.copyFiltersFrom(tank);
+    EXPECT_FALSE(old->isValid());
+    EXPECT_TRUE(hot.sameFilters(tank));
+    EXPECT_FALSE(hot.sameFilters(oil));
+}
+
+TEST_F(SetupChannelTest, AStoredLoopOfModifiersEndsEveryChainWalk)
+{
+    open([](FileBuilder& f) {
+        for (const char* name : {"M1", "M2"}) {
+            f.output(name);
+            f.set<uint8_t>(name, VID_AUTO, 1);
+            f.set<uint8_t>(name, VID_HX_MOD_TYPE, 1);
+        }
+        f.link("M1", 1, "M2");
+        f.link("M2", 1, "M1");
+        f.output("Reader");
+        f.link("Reader", 1, "M1");
+    });
+    InputModifierChain chain(ch("Reader").item(), 1);
+    EXPECT_EQ(chain.modifiers().size(), 2u);
+    EXPECT_FALSE(chain.sourceItem());
+    EXPECT_EQ(chain.insertionPoint(ModifierType::Scaling), nullptr);
+    EXPECT_FALSE(chain.sameFilters(InputModifierChain(ch("Oil").item(), 1)));
+}
+
+TEST_F(SetupChannelTest, GaugeChainsAreUnsharedThroughTheirOutputs)
+{
+    open();
+    const RCPtr<SetupItem> gauge = setup->findUtf8(TID_GAUGE, VID_NAME, "g");
+    InputModifierChain oil(ch("Oil").item(), 1);
+    const RCPtr<SetupItem> filter = oil.addModifier(12);
+    gauge->setReference(66, VID_NAME, filter);
+    EXPECT_TRUE(unshareOutputChains(gauge));
+    EXPECT_NE(gauge->getReference(66), filter);
+    EXPECT_FALSE(unshareOutputChains(gauge));
+}
+
+// --- sensor assignment ---
+
+TEST_F(SetupChannelTest, TheSameSensorKindChangesNothingAndOpensNoStep)
+{
+    open();
+    const int before = history.position();
+    EXPECT_EQ(ch("Speed").setSensorType(TID_SCALAR), sensorItem(TID_SCALAR, "SpeedScale"));
+    EXPECT_EQ(history.position(), before);
+}
+
+TEST_F(SetupChannelTest, SwitchingKindAndBackRestoresTheOldSensor)
+{
+    open();
+    SetupChannel& speed = ch("Speed");
+    const RCPtr<SetupItem> scalar = speed.sensor();
+    const RCPtr<SetupItem> table = speed.setSensorType(TID_FUNCTION);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->tid(), TID_FUNCTION);
+    EXPECT_EQ(table->itemCount(TID_FT_IOPAIR), 2);
+    EXPECT_EQ(lastLabel(), String(u"Change sensor type on channel Speed"));
+    EXPECT_TRUE(SetupChannel::sensorTemplateOf(speed.item(), TID_SCALAR));
+    const int scalars = setup->itemCount(TID_SCALAR);
+    EXPECT_EQ(speed.setSensorType(TID_SCALAR), scalar);
+    EXPECT_EQ(setup->itemCount(TID_SCALAR), scalars);
+    // And forth again: the table's template brings the table back.
+    EXPECT_EQ(speed.setSensorType(TID_FUNCTION), table);
+    history.undo();
+    settle();
+    EXPECT_EQ(speed.sensor(), scalar);
+}
+
+TEST_F(SetupChannelTest, AMissingSensorInstanceIsRefusedAndWritesNothing)
+{
+    open();
+    const int before = history.position();
+    EXPECT_EQ(messageOf([&] { ch("Oil").setSensorType(TID_CASE); }), "Sensor instance not found");
+    settle();
+    EXPECT_EQ(history.position(), before);
+    EXPECT_EQ(ch("Oil").sensor(), sensorItem(TID_SCALAR, "Shared"));
+    EXPECT_EQ(ch("Oil").item()->itemCount(TID_REF_TEMPLATE), 0);
+    // An instance the setup has is shared, never copied.
+    EXPECT_EQ(ch("Oil").setSensorType(TID_FUEL), sensorItem(TID_FUEL, "Fuel"));
+}
+
+TEST_F(SetupChannelTest, LibrarySensorsAreKeptPrivateAndComeBack)
+{
+    open();
+    SetupChannel& oil = ch("Oil");
+    const RCPtr<SetupItem> fresh = oil.setSensorType(TID_SENSOR_LIBRARY);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(oil.hasLibrarySensor());
+    EXPECT_EQ(fresh->tid(), TID_SCALAR);
+    EXPECT_EQ(utf8(*fresh).size(), 36u); // a UUID text
+    EXPECT_TRUE(fresh->hasValue(VID_UUID_STR));
+    EXPECT_EQ(oil.item()->getReferenceVid(65), VID_UUID_STR);
+    oil.setSensorType(TID_SCALAR);
+    EXPECT_FALSE(oil.hasLibrarySensor());
+    EXPECT_EQ(oil.item()->itemCount(TID_SENSOR_LIBRARY), 1);
+    EXPECT_EQ(oil.setSensorType(TID_SENSOR_LIBRARY), fresh);
+
+    // An entry from the library's own session is copied in under a new UUID.
+    Opalite5::LegacySession library;
+    EXPECT_EQ(OP5_appendItems(library.root(), TID_SCALAR, 1), 0u);
+    OP5_ITEM entry = OP5_getItem(library.root(), TID_SCALAR, 0);
+    const double two = 2.0;
+    EXPECT_EQ(OP5_setValue(entry, VID_MULTIPLIER, &two, sizeof two), 0u);
+    EXPECT_EQ(OP5_setUtf16(entry, VID_UNITS, u"kPa"), 0u);
+    oil.setLibrarySensor(entry);
+    EXPECT_EQ(lastLabel(), String(u"Set sensor from library on channel Oil"));
+    EXPECT_EQ(oil.item()->itemCount(TID_SENSOR_LIBRARY), 1);
+    const RCPtr<SetupItem> copied = oil.sensor();
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied, fresh);
+    double multiplier = 0;
+    copied->getValue(VID_MULTIPLIER, &multiplier, sizeof multiplier);
+    EXPECT_EQ(multiplier, 2.0);
+    EXPECT_EQ(utf8(*oil.item(), VID_UNITS), "kPa");
+}
+
+TEST_F(SetupChannelTest, UnsharingGivesTheChannelItsOwnCopy)
+{
+    open();
+    const RCPtr<SetupItem> shared = sensorItem(TID_SCALAR, "Shared");
+    EXPECT_TRUE(ch("Oil").isSensorShared());
+    const RCPtr<SetupItem> copy = ch("Oil").unshareSensor();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, shared);
+    EXPECT_EQ(utf8(*copy), "Oil");
+    EXPECT_EQ(ch("Oil").sensor(), copy);
+    EXPECT_EQ(ch("Hot").item()->getReference(65), shared);
+    EXPECT_FALSE(ch("Oil").isSensorShared());
+    // Unshared already: nothing changes.
+    const int before = history.position();
+    EXPECT_EQ(ch("Oil").unshareSensor(), copy);
+    EXPECT_EQ(history.position(), before);
+}
+
+TEST_F(SetupChannelTest, SharingASensorRemovesThePrivateOne)
+{
+    open();
+    SetupChannel& speed = ch("Speed");
+    const RCPtr<SetupItem> own = speed.sensor();
+    const RCPtr<SetupItem> shared = sensorItem(TID_SCALAR, "Shared");
+    speed.setSharedSensor(shared);
+    EXPECT_EQ(lastLabel(), String(u"Set shared sensor on channel Speed"));
+    EXPECT_EQ(speed.sensor(), shared);
+    EXPECT_FALSE(own->isValid());
+    history.undo();
+    settle();
+    EXPECT_TRUE(sensorItem(TID_SCALAR, "SpeedScale"));
+}
+
+TEST_F(SetupChannelTest, SharingTheChannelsOwnSensorDoesNothing)
+{
+    open();
+    SetupChannel& speed = ch("Speed");
+    const RCPtr<SetupItem> own = speed.sensor();
+    const int before = history.position();
+    speed.setSharedSensor(own);
+    EXPECT_EQ(history.position(), before);
+    EXPECT_TRUE(own->isValid());
+    EXPECT_EQ(speed.sensor(), own);
+}
+
+TEST_F(SetupChannelTest, SharingNoSensorKeepsTheKindAndDropsTheReference)
+{
+    open();
+    SetupChannel& msg = ch("Msg");
+    msg.setSharedSensor(nullptr);
+    settle();
+    EXPECT_FALSE(msg.sensor());
+    EXPECT_FALSE(msg.item()->hasReference(65));
+    EXPECT_TRUE(msg.isTextOutput());
+}
+
+TEST_F(SetupChannelTest, PastingKeepsTheSensorsNameAndIdentity)
+{
+    open();
+    SetupChannel& oil = ch("Oil");
+    Opalite5::LegacySession clipboard;
+    EXPECT_EQ(OP5_appendItems(clipboard.root(), TID_SCALAR, 1), 0u);
+    OP5_ITEM pasted = OP5_getItem(clipboard.root(), TID_SCALAR, 0);
+    EXPECT_EQ(OP5_setUtf8(pasted, VID_NAME, "Elsewhere"), 0u);
+    const double three = 3.0;
+    EXPECT_EQ(OP5_setValue(pasted, VID_MULTIPLIER, &three, sizeof three), 0u);
+    oil.pasteSensor(pasted);
+    EXPECT_EQ(lastLabel(), String(u"Paste sensor on channel Oil"));
+    const RCPtr<SetupItem> sensor = oil.sensor();
+    ASSERT_TRUE(sensor);
+    // The shared sensor was unshared first; the other reader keeps it.
+    EXPECT_EQ(utf8(*sensor), "Oil");
+    double multiplier = 0;
+    sensor->getValue(VID_MULTIPLIER, &multiplier, sizeof multiplier);
+    EXPECT_EQ(multiplier, 3.0);
+    EXPECT_EQ(ch("Hot").sensor(), sensorItem(TID_SCALAR, "Shared"));
+}
+
+// --- sensor items ---
+
+TEST_F(SetupChannelTest, SensorItemsAndLookups)
+{
+    open();
+    EXPECT_EQ(typeInfoByName(u"Scalar").tid, TID_SCALAR);
+    EXPECT_EQ(typeInfoByName(u"scalar").tid, 0);
+    EXPECT_EQ(typeInfoOfItem(nullptr).tid, 0);
+    EXPECT_TRUE(isScalarSensor(sensorItem(TID_SCALAR, "Shared").get()));
+    EXPECT_FALSE(isFunctionSensor(nullptr));
+    const RCPtr<SetupItem> a = createChannelItem(*setup, String(u"Oil"), TID_SCALAR);
+    const RCPtr<SetupItem> b = createChannelItem(*setup, String(u"Oil"), TID_SCALAR);
+    const RCPtr<SetupItem> c = createChannelItem(*setup, String(u"Oil"), TID_SCALAR);
+    EXPECT_EQ(namesOf({a, b, c}), (std::vector<std::string>{"Oil", "Oil0", "Oil1"}));
+    EXPECT_EQ(uniqueChildName(*setup, String(u"Oil"), TID_FUNCTION), String(u"Oil"));
+    EXPECT_TRUE(isIdentityScalar(*a));
+    const uint8_t gain = 20;
+    a->setValue(VID_GAIN, &gain, 1);
+    EXPECT_FALSE(isIdentityScalar(*a));
+    EXPECT_FALSE(sensorPreservesUnits(*a));
+    const RCPtr<SetupItem> table = createChannelItem(*setup, String(u"T"), TID_FUNCTION);
+    EXPECT_TRUE(sensorPreservesUnits(*table));
+    const RCPtr<SetupItem> x1 = findOrCreateX1Scalar(*model);
+    EXPECT_EQ(findOrCreateX1Scalar(*model), x1);
+    EXPECT_EQ(multiplierOf(*x1), 1.0);
+    const uint16_t narrow = 0x00FF;
+    const uint64_t zero = 0;
+    b->setValue(VID_BITMASK, &narrow, sizeof narrow);
+    b->setValue(VID_BITMASK_64, &zero, sizeof zero);
+    EXPECT_EQ(bitMaskOf(*b), 0x00FFu);
+    const RCPtr<SetupItem> logic = createChannelItem(*setup, String(u"L"), TID_ALARM);
+    appendCondition(*logic);
+    appendCondition(*logic);
+    const RCPtr<SetupItem> third = appendCondition(*logic);
+    uint8_t andLogic = 0;
+    logic->item(TID_GROUP, 1)->getValue(VID_LOGIC, &andLogic, 1);
+    EXPECT_EQ(andLogic, 1);
+    uint8_t comparator = 0;
+    third->getValue(VID_COMPARATOR, &comparator, 1);
+    EXPECT_EQ(comparator, 1);
+    // Writes only when different.
+    const int before = history.position();
+    setMultiplier(*x1, 1.0);
+    EXPECT_EQ(history.position(), before);
 }

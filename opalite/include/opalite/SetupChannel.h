@@ -166,7 +166,7 @@ public:
     void markAuto();
     void markHidden();
 
-    // --- sensor (the sharing rules the channel's edits rely on) ---
+    // --- sensor (reference 65) ---
     bool ownsSensor() const;
     bool hasInstanceSensor() const;
     // The channel's own sensor, copied first when it was shared.
@@ -174,6 +174,32 @@ public:
     void removeOwnedSensor();
     // The name a private sensor of this channel gets.
     zarn::String sensorName() const;
+    // Shares the sensor (null drops reference 65 and keeps the kind); the
+    // channel's private sensor it leaves is removed.
+    void setSharedSensor(const zarn::RCPtr<SetupItem>& sensor);
+    // Puts back the sensor the channel had when it last left the kind.
+    bool restoreSensorFromTemplate(uint16_t kind);
+    // zarn::Exception "Sensor instance not found" for an instance kind the setup lacks.
+    void createSensor(uint16_t kind);
+    void setOutputTypeFor(uint16_t kind);
+    // zarn::Exception "Invalid library sensor reference" (or "... (2)").
+    zarn::RCPtr<SetupItem> restoreLibrarySensor();
+    void attachLibrarySensor(const zarn::RCPtr<SetupItem>& sensor);
+    void removeSensorReference();
+    zarn::RCPtr<SetupItem> sensorReferenceRecord() const;
+    // Removes the on-change companion channel (cross reference 101).
+    bool removeOnChangeCompanion();
+
+    // Item forms, for items without a live channel.
+    static bool isSensorSharedOf(const SetupItem& item, const SetupItem& sensor);
+    static bool isInstanceKindOf(const SetupItem& item);
+    static zarn::RCPtr<SetupItem> unshareSensorOf(const zarn::RCPtr<SetupItem>& item);
+    static zarn::String defaultSensorNameOf(const zarn::RCPtr<SetupItem>& item);
+    static zarn::String sensorNameFor(const SetupModel& setup, const zarn::String& name, uint16_t kind);
+    static void saveSensorTemplateOf(const zarn::RCPtr<SetupItem>& item);
+    static zarn::RCPtr<SetupItem> sensorTemplateOf(const zarn::RCPtr<SetupItem>& item, uint16_t kind);
+    static zarn::RCPtr<SetupItem> templateSensorReferenceOf(const zarn::RCPtr<SetupItem>& item, uint16_t kind);
+    static void removeOwnedSensorOf(const zarn::RCPtr<SetupItem>& item);
 
     // --- units ---
     zarn::units::UnitID unitsOverride() const;
