@@ -5,6 +5,7 @@
 
 #include "ChannelValues.h"
 
+#include <opalite/InputModifierChain.h>
 #include <opalite/SetupModel.h>
 #include <opalite/UnifiedChannel.h>
 
@@ -23,25 +24,12 @@ namespace {
     throw zarn::Exception(zarn::translate(u"Can't set a source channel that would cause a circular reference"));
 }
 
-// Points input `id` of the item (through its modifier chain) at the source,
-// or removes that reference when there is none. The chain's last modifier
-// carries the reference when the input has modifiers.
+// Points input `id` (its chain's last modifier when it has modifiers) at the
+// source, or removes that reference; a modifier another reader shares is
+// copied first, so the other reader keeps its source.
 void setChainSource(const zarn::RCPtr<SetupItem>& item, uint16_t id, const zarn::RCPtr<SetupItem>& source)
 {
-    zarn::RCPtr<SetupItem> holder = item;
-    uint16_t rid = id;
-    std::unordered_set<const SetupItem*> seen;
-    for (zarn::RCPtr<SetupItem> next = item->getReference(id); next && isModifierItem(*next);
-         next = next->getReference(ChannelRid::Source)) {
-        if (!seen.insert(next.get()).second || seen.size() > kMaxWalk)
-            break;
-        holder = next;
-        rid = ChannelRid::Source;
-    }
-    if (source)
-        holder->setReference(rid, VID_NAME, source);
-    else
-        holder->removeReference(rid);
+    InputModifierChain(item, id).setSource(source);
 }
 
 } // namespace

@@ -1457,3 +1457,18 @@ TEST_F(SetupChannelTest, SensorItemsAndLookups)
     setMultiplier(*x1, 1.0);
     EXPECT_EQ(history.position(), before);
 }
+
+TEST_F(SetupChannelTest, SettingASourceThroughASharedModifierLeavesTheOtherReaderAlone)
+{
+    open();
+    InputModifierChain oil(ch("Oil").item(), 1);
+    const RCPtr<SetupItem> filter = oil.addModifier(12);
+    ch("Hot").item()->setReference(1, VID_NAME, filter);
+    settle();
+    ch("Hot").setSource(1, guarded("AN300"));
+    EXPECT_EQ(filter->getReference(1), ch("AN1").item());
+    EXPECT_NE(ch("Hot").item()->getReference(1), filter);
+    settle();
+    EXPECT_EQ(ch("Hot").source(1).get(), &ch("AN300"));
+    EXPECT_EQ(ch("Oil").source(1).get(), &ch("AN1"));
+}
