@@ -45,6 +45,16 @@ bool isFilterSensorKind(uint16_t kind) noexcept
     return among(kFilterKinds, kind);
 }
 
+bool isFilterWithResetKind(uint16_t kind) noexcept
+{
+    return kind == TID_MAX || kind == TID_MIN || kind == TID_AVERAGE;
+}
+
+bool isTimerSensorKind(uint16_t kind) noexcept
+{
+    return kind == TID_STOPWATCH || kind == TID_CD_TIMER_SSR || kind == TID_PERFORMANCE_TIMER;
+}
+
 bool isModifierKind(uint16_t kind) noexcept
 {
     return isFilterSensorKind(kind);

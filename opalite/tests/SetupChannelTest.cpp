@@ -1,6 +1,7 @@
 #include <opalite/InputModifierChain.h>
 #include <opalite/MasterChannelModel.h>
 #include <opalite/SensorItems.h>
+#include <opalite/SensorKinds.h>
 #include <opalite/SetupChannel.h>
 #include <opalite/SetupModel.h>
 #include <opalite/UnifiedChannel.h>
@@ -1419,6 +1420,10 @@ TEST_F(SetupChannelTest, SensorItemsAndLookups)
     open();
     EXPECT_EQ(typeInfoByName(u"Scalar").tid, TID_SCALAR);
     EXPECT_EQ(typeInfoByName(u"scalar").tid, 0);
+    EXPECT_TRUE(isFilterWithResetKind(TID_AVERAGE));
+    EXPECT_FALSE(isFilterWithResetKind(TID_RATE_FILTER));
+    EXPECT_TRUE(isTimerSensorKind(TID_PERFORMANCE_TIMER));
+    EXPECT_FALSE(isTimerSensorKind(TID_FREEZE));
     EXPECT_EQ(typeInfoOfItem(nullptr).tid, 0);
     EXPECT_TRUE(isScalarSensor(sensorItem(TID_SCALAR, "Shared").get()));
     EXPECT_FALSE(isFunctionSensor(nullptr));

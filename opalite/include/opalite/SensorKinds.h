@@ -10,6 +10,10 @@ bool isInstanceSensorKind(uint16_t kind) noexcept;
 bool isStatefulSensorKind(uint16_t kind) noexcept;
 // Filter kinds (flag Filter).
 bool isFilterSensorKind(uint16_t kind) noexcept;
+// Filters that can be reset (maximum, minimum, average).
+bool isFilterWithResetKind(uint16_t kind) noexcept;
+// Timer kinds (stopwatch, count-down timer, performance timer).
+bool isTimerSensorKind(uint16_t kind) noexcept;
 // Kinds that make an input modifier. Until the filter-type registry exists,
 // the filter kinds.
 bool isModifierKind(uint16_t kind) noexcept;
