@@ -4,6 +4,7 @@
 #include <opalite/SetupChannel.h>
 
 #include "ChannelValues.h"
+#include "WholeStep.h"
 
 #include <opalite/ChannelTypeInfo.h>
 #include <opalite/InputModifierChain.h>
@@ -22,19 +23,6 @@
 using namespace channelvalues;
 
 namespace {
-
-// Runs the edit; when it fails, the step the scope opened is taken back whole.
-template <class Edit>
-decltype(auto) wholeOrNothing(SetupUndoScope& scope, Edit&& edit)
-{
-    try {
-        return edit();
-    } catch (...) {
-        if (scope.isActive())
-            scope.closeWithCounter();
-        throw;
-    }
-}
 
 zarn::Uuid newUuid()
 {
