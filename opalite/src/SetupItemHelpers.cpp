@@ -14,6 +14,13 @@
 
 // --- children and ancestors ---
 
+void SetupItem::setChannel(SetupChannel* channel)
+{
+    // Only store-backed items present channels.
+    if (channel)
+        throw zarn::InternalException(zarn::String(u"Unexpected SetupItem <=> SetupChannel association"));
+}
+
 zarn::RCPtr<SetupItem> SetupItem::childItem(uint16_t tid, int n) const
 {
     return item(tid, n);

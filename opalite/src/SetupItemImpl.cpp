@@ -2,6 +2,7 @@
 
 #include <opalite/ItemIterator.h>
 #include <opalite/OpaliteLocation.h>
+#include <opalite/SetupChannel.h>
 #include <opalite/SetupGroupImpl.h>
 #include <opalite/SetupModel.h>
 #include <opalite/ValueAccessors.h>
@@ -29,6 +30,15 @@ SetupItemImpl::~SetupItemImpl()
     dropReferenceEntry(true);
     if (handle_ && OP5_getClientPtr(handle_) == this)
         OP5_setClientPtr(handle_, nullptr);
+}
+
+void SetupItemImpl::setChannel(SetupChannel* channel)
+{
+    if (channel && channel->item().get() != this)
+        throw zarn::InternalException(zarn::String(u"Unexpected SetupItem <=> SetupChannel association"));
+    if (SetupChannel* held = channel_.get(); held && held != channel)
+        throw zarn::InternalException(zarn::String(u"Unexpected SetupItem <=> SetupChannel change of association"));
+    channel_ = channel;
 }
 
 SetupModel* SetupItemImpl::setup() const

@@ -11,6 +11,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "CurrentFailure.h"
+#include "WholeStep.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -83,20 +84,6 @@ uint32_t readNumber(std::string_view text, size_t& position)
         return 0xFFFFFFFFu;
     const auto number = static_cast<uint32_t>(value);
     return negative ? 0u - number : number;
-}
-
-// Runs the edit inside the scope. When it fails, a step that the scope opened
-// is taken back whole, so that no half-made edit stays in the history.
-template <class Edit>
-decltype(auto) wholeOrNothing(SetupUndoScope& scope, Edit&& edit)
-{
-    try {
-        return edit();
-    } catch (...) {
-        if (scope.isActive())
-            logFailures("SetupModel: taking back a failed edit", [&] { scope.closeWithCounter(); });
-        throw;
-    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <opalite/MasterChannelModel.h>
 #include <opalite/SetupModel.h>
 #include <opalite/SetupParts.h>
 
@@ -39,6 +40,11 @@ EmbeddedFonts::~EmbeddedFonts() = default;
 LapTiming::~LapTiming() = default;
 DocumentTools::~DocumentTools() = default;
 SetupPartsFactory::~SetupPartsFactory() = default;
+
+std::unique_ptr<UnifiedChannelModel> SetupPartsFactory::makeChannelModel(SetupModel& setup)
+{
+    return std::make_unique<MasterChannelModel>(setup);
+}
 
 // The empty models refuse what they cannot do rather than pretend.
 std::weak_ptr<Graphic> GraphicModel::createGraphic(const zarn::String&)

@@ -176,7 +176,8 @@ TEST(SetupModelFactoryTest, ModelsThatDoNotExistYetAreRefusedClearly)
     auto made = SetupModel::createNew(1);
     EXPECT_NO_THROW(made->ledSetup());
     EXPECT_NO_THROW(made->alarmTriggerModel());
-    EXPECT_THROW(made->addChannel(4, u"x"), zarn::InternalException);
+    // Channels exist now; a kind the document cannot make is still refused, writing nothing.
+    EXPECT_THROW(made->addChannel(99, u"x"), zarn::Exception);
     EXPECT_TRUE(made->findGraphic(u"").expired());
     EXPECT_THROW(made->graphicForName(u"logo"), zarn::InternalException);
     EXPECT_FALSE(made->isModified());

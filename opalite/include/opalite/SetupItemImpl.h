@@ -6,6 +6,8 @@
 
 #include <opalite/SetupReferenceIndex.h>
 
+#include "zarn/base/GuardedObject.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +66,8 @@ public:
     zarn::RCPtr<SetupItem> insertItem(uint16_t tid, int index) override;
     void removeItem(uint16_t tid, int index) override;
     OP5_ITEM storeItem() const override { return handle_; }
+    SetupChannel* channel() const override { return channel_.get(); }
+    void setChannel(SetupChannel* channel) override;
 
     // ValueInterface
     bool getValue(uint16_t vid, void* buffer, uint32_t size) const override;
@@ -121,4 +125,5 @@ private:
     std::vector<zarn::RCPtr<SetupGroupImpl>> groups_;
     Opalite5::ListenerList<SetupNodeListener> listeners_;
     std::unique_ptr<SetupReferenceEntry> referenceEntry_;
+    zarn::GuardedPtr<SetupChannel> channel_;
 };

@@ -16,6 +16,7 @@
 #include <opalite/SetupParts.h>
 #include <opalite/SetupUndoScope.h>
 
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/command/UndoHandler.h"
 #include "zarn/units/UnitID.h"
@@ -29,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+class SetupChannel;
 class SetupCheckModel;
 class SetupGroupImpl;
 class SetupItemImpl;
@@ -176,6 +178,8 @@ public:
     std::weak_ptr<setupparts::Channel> findChannelOfType(const zarn::String& name, uint32_t type) const override;
     std::weak_ptr<setupparts::Channel> channelForItem(const zarn::RCPtr<SetupItem>& item) const override;
     zarn::String inputSensorDescription(const zarn::RCPtr<SetupItem>& item) const override;
+    // The live channel that presents the item; empty for none and for a null item.
+    zarn::GuardedPtr<SetupChannel> channelOfItem(const zarn::RCPtr<SetupItem>& item) const;
     setupparts::GraphicModel& graphicModel() const override;
     setupparts::GraphicInputModel& graphicInputModel() const override;
     std::weak_ptr<setupparts::Graphic> graphicForName(const zarn::String& name) override;

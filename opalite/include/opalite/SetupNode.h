@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class SetupChannel;
 class SetupModel;
 class SetupGroup;
 
@@ -109,6 +110,11 @@ public:
     virtual zarn::RCPtr<SetupItem> insertItem(uint16_t tid, int index) = 0;
     virtual void removeItem(uint16_t tid, int index) = 0;
     virtual OP5_ITEM storeItem() const { return nullptr; }
+    // The live channel that presents this item; null when none or once it died.
+    virtual SetupChannel* channel() const { return nullptr; }
+    // One live channel per item: a channel of another item, or a second live
+    // channel, is refused with zarn::InternalException. Null clears.
+    virtual void setChannel(SetupChannel* channel);
 
     // --- references (SetupItemReferences.cpp) ---
     // The record of reference `rid` under the item (the group object is made

@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+class SetupChannel;
 class SetupModel;
+class UnifiedChannel;
 
 namespace setupparts {
 
@@ -100,6 +102,10 @@ public:
     virtual void applyUnitPreferences() {}
     // Makes a channel; the empty model cannot.
     virtual std::weak_ptr<Channel> addChannel(int kind, uint16_t tid, const zarn::String& name);
+    // The unified channel that presents the setup channel; null without one.
+    virtual UnifiedChannel* findUnifiedChannel(const SetupChannel&) const { return nullptr; }
+    // What lists show for a source name that no channel resolves.
+    virtual zarn::String labelForName(const zarn::String& name) const { return name; }
     zarn::Signal<> changed;
 };
 
@@ -178,10 +184,9 @@ public:
     {
         return std::make_shared<UnitPreferencesModel>();
     }
-    virtual std::unique_ptr<UnifiedChannelModel> makeChannelModel(SetupModel&)
-    {
-        return std::make_unique<UnifiedChannelModel>();
-    }
+    // The document's own channel list (one setup channel per channel item)
+    // until the channel layer installs its unified model.
+    virtual std::unique_ptr<UnifiedChannelModel> makeChannelModel(SetupModel& setup);
     virtual std::unique_ptr<LEDSetup> makeLedSetup(SetupModel&) { return std::make_unique<LEDSetup>(); }
     virtual std::unique_ptr<AlarmTriggerModel> makeAlarmTriggerModel(SetupModel&)
     {

@@ -1,0 +1,449 @@
+#include <opalite/MasterChannelModel.h>
+
+#include "ChannelValues.h"
+
+#include <opalite/ChannelTypeInfo.h>
+#include <opalite/SensorItems.h>
+#include <opalite/SensorKinds.h>
+#include <opalite/SetupModel.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+
+#include <algorithm>
+#include <utility>
+#include <unordered_set>
+
+using namespace channelvalues;
+
+namespace {
+
+// The item TIDs that are channels, in the order the list takes them.
+constexpr uint16_t kChannelTids[] = {TID_A2D, TID_SOURCE, TID_SPEED_SSR, TID_MOTEC_CAN_SOURCE, TID_UBLOX_GPS_SOURCE,
+                                     TID_OUTPUT};
+
+} // namespace
+
+MasterChannelModel::MasterChannelModel(SetupModel& setup) : setup_(setup)
+{
+    setup_.addUpdateListener(this);
+}
+
+MasterChannelModel::~MasterChannelModel()
+{
+    clear();
+}
+
+void MasterChannelModel::clear()
+{
+    // The document clears its models while its own members still live; by
+    // the time this model is destroyed its listener list may be gone.
+    if (std::exchange(listening_, false))
+        setup_.removeUpdateListener(this);
+    for (ChannelGroup& group : groups_)
+        group.group->removeListener(this);
+    for (const zarn::RCPtr<SetupItem>& holder : holders_)
+        holder->removeListener(this);
+    channels_.clear();
+    // Every channel holds only guarded links to the others, so the order in
+    // which they die does not matter.
+    groups_.clear();
+    holders_.clear();
+}
+
+std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<SetupItem>& item)
+{
+    return std::make_shared<SetupChannel>(item, 1);
+}
+
+void MasterChannelModel::addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order)
+{
+    const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const ChannelGroup& g) { return g.order > order; });
+    ChannelGroup& added = *groups_.insert(at, ChannelGroup{group, order, {}});
+    group->addListener(this);
+    for (int i = 0, n = group->size(); i < n; ++i)
+        if (const zarn::RCPtr<SetupItem> item = group->item(i))
+            added.entries.push_back(makeChannel(item));
+}
+
+bool MasterChannelModel::adoptGroups()
+{
+    bool adopted = false;
+    for (size_t t = 0; t < std::size(kChannelTids); ++t)
+        for (size_t h = 0; h < holders_.size(); ++h) {
+            if (!holders_[h]->isValid())
+                continue;
+            const zarn::RCPtr<SetupGroup> group = holders_[h]->group(kChannelTids[t], 0);
+            if (!group || groupOf(group.get()))
+                continue;
+            addGroup(group, t * holders_.size() + h);
+            adopted = true;
+        }
+    if (adopted) {
+        rebuildList();
+        listDirty_ = true;
+    }
+    return adopted;
+}
+
+void MasterChannelModel::load(bool)
+{
+    if (loaded_)
+        throw zarn::InternalException(zarn::String(u"MasterChannelModel can only be loaded once"));
+    loaded_ = true;
+    const zarn::RCPtr<SetupItem> storeRoot = setup_.storeRootItem();
+    if (!storeRoot)
+        return;
+    for (const uint16_t tid : setup_.equipmentTids())
+        if (const zarn::RCPtr<SetupGroup> equipment = storeRoot->group(tid, 0))
+            for (int i = 0, n = equipment->size(); i < n; ++i)
+                if (const zarn::RCPtr<SetupItem> item = equipment->item(i))
+                    holders_.push_back(item);
+    if (const zarn::RCPtr<SetupItem> main = setup_.rootItem())
+        if (const zarn::RCPtr<SetupGroup> siblings = main->parentGroup())
+            for (int i = 0, n = siblings->size(); i < n; ++i)
+                if (const zarn::RCPtr<SetupItem> item = siblings->item(i))
+                    holders_.push_back(item);
+    for (const zarn::RCPtr<SetupItem>& holder : holders_)
+        holder->addListener(this);
+    adoptGroups();
+    listDirty_ = false;
+    // Every channel exists now, so each can find its users, and flags that
+    // depend on another channel (CAN-fed) are read again.
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        channel->markDirty();
+    relink(setup_.proxy().revision());
+}
+
+void MasterChannelModel::rebuildList()
+{
+    channels_.clear();
+    for (const ChannelGroup& group : groups_)
+        channels_.insert(channels_.end(), group.entries.begin(), group.entries.end());
+}
+
+MasterChannelModel::ChannelGroup* MasterChannelModel::groupOf(const SetupNode* node)
+{
+    for (ChannelGroup& group : groups_)
+        if (static_cast<const SetupNode*>(group.group.get()) == node)
+            return &group;
+    return nullptr;
+}
+
+void MasterChannelModel::synchronise(ChannelGroup& group)
+{
+    std::vector<std::shared_ptr<SetupChannel>>& entries = group.entries;
+    for (int i = 0, n = group.group->size(); i < n; ++i) {
+        const zarn::RCPtr<SetupItem> item = group.group->item(i);
+        const size_t at = static_cast<size_t>(i);
+        if (at < entries.size() && entries[at]->item() == item)
+            continue;
+        const auto later = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(std::min(at, entries.size())),
+                                         entries.end(), [&](const auto& entry) { return entry->item() == item; });
+        if (later != entries.end()) {
+            std::iter_swap(entries.begin() + static_cast<std::ptrdiff_t>(at), later);
+            continue;
+        }
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(std::min(at, entries.size())), makeChannel(item));
+        listDirty_ = true;
+    }
+    if (listDirty_)
+        rebuildList();
+}
+
+void MasterChannelModel::dropRemoved(ChannelGroup& group)
+{
+    const auto gone = [](const std::shared_ptr<SetupChannel>& channel) { return !channel->item()->isValid(); };
+    std::erase_if(channels_, gone);
+    // The list lets go first, so a channel dies with its group entry.
+    std::vector<std::shared_ptr<SetupChannel>> removed;
+    for (auto& entry : group.entries)
+        if (gone(entry)) {
+            removed.push_back(entry);
+            // Their inputs lose a user.
+            for (const zarn::GuardedPtr<Channel>& input : entry->inputs())
+                if (Channel* live = input.get())
+                    inputsOfRemoved_.emplace_back(live->setupChannel());
+        }
+    std::erase_if(group.entries, gone);
+    if (!removed.empty())
+        listDirty_ = true;
+}
+
+void MasterChannelModel::reorder(ChannelGroup& group)
+{
+    std::vector<std::shared_ptr<SetupChannel>> placed(group.entries.size());
+    for (std::shared_ptr<SetupChannel>& entry : group.entries) {
+        const int index = entry->item()->index();
+        if (index < 0 || static_cast<size_t>(index) >= placed.size() || placed[static_cast<size_t>(index)])
+            throw zarn::InternalException(
+                zarn::String(u"MasterChannelModel::updateGroupChannelOrder: Unexpected item ordering"));
+        placed[static_cast<size_t>(index)] = std::move(entry);
+    }
+    group.entries = std::move(placed);
+    rebuildList();
+    listDirty_ = true;
+}
+
+void MasterChannelModel::onSetupNodeEvent(const SetupNodeEvent& event)
+{
+    // Something under the channels changed: links are looked at again even
+    // when the store's count has not moved since the last look.
+    stale_ = true;
+    const uint32_t flags = event.flags();
+    if (!(flags & SetupNodeEvent::Group))
+        return;
+    ChannelGroup* group = groupOf(event.node().get());
+    if (!group) {
+        // A holder's first item of a channel TID brings its group.
+        if (flags & SetupNodeEvent::Inserted)
+            adoptGroups();
+        return;
+    }
+    if (flags & SetupNodeEvent::Removed)
+        dropRemoved(*group);
+    if (flags & SetupNodeEvent::Inserted)
+        synchronise(*group);
+    if (flags & SetupNodeEvent::Moved)
+        reorder(*group);
+    resetPending_ = true;
+}
+
+void MasterChannelModel::endUpdate()
+{
+    if (listDirty_) {
+        listDirty_ = false;
+        listChanged.emit();
+        changed.emit();
+    }
+    refresh();
+    resetPending_ = false;
+}
+
+void MasterChannelModel::refresh()
+{
+    // The store's own count: the document's copy of it may lag behind the
+    // batch that just ended.
+    const uint64_t generation = setup_.proxy().revision();
+    if ((generation == generation_ && !stale_) || updating_)
+        return;
+    relink(generation);
+}
+
+void MasterChannelModel::relink(uint64_t generation)
+{
+    generation_ = generation;
+    stale_ = false;
+    ++pass_;
+    updating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{updating_};
+    // Only links that an edit can have moved are looked at again: those of a
+    // changed or new channel, and of the channels it used and uses now (their
+    // lists of users). A removed channel's inputs were queued when it went.
+    std::vector<SetupChannel*> relinked;
+    std::unordered_set<SetupChannel*> queued;
+    const auto queue = [&](Channel* channel) {
+        if (SetupChannel* setupChannel = channel ? channel->setupChannel() : nullptr)
+            if (queued.insert(setupChannel).second)
+                relinked.push_back(setupChannel);
+    };
+    for (const zarn::GuardedPtr<SetupChannel>& channel : inputsOfRemoved_)
+        queue(channel.get());
+    inputsOfRemoved_.clear();
+    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+        if (!channel->isDirty() && channel->hasBeenLinked())
+            continue;
+        queue(channel.get());
+        for (const zarn::GuardedPtr<Channel>& input : channel->inputs())
+            queue(input.get());
+        for (const zarn::GuardedPtr<Channel>& input : channel->inputChannels())
+            queue(input.get());
+    }
+    for (SetupChannel* channel : relinked)
+        channel->refreshLinksAt(pass_);
+    // Every changed channel reloads and passes the change on to its users;
+    // a user reached from two changed inputs reloads once per pass it is
+    // marked in. Channels on a stored cycle are handled like any other.
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        if (channel->isDirty())
+            channel->update();
+}
+
+SetupChannel* MasterChannelModel::at(size_t row) const
+{
+    return row < channels_.size() ? channels_[row].get() : nullptr;
+}
+
+SetupChannel* MasterChannelModel::findByName(const zarn::String& name) const
+{
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        if (channel->name() == name)
+            return channel->isDetached() ? nullptr : channel.get();
+    return nullptr;
+}
+
+SetupChannel* MasterChannelModel::findByNameAndTid(const zarn::String& name, uint16_t tid) const
+{
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        if (channel->tid() == tid && channel->name() == name)
+            return channel->isDetached() ? nullptr : channel.get();
+    return nullptr;
+}
+
+int MasterChannelModel::indexOf(const SetupChannel* channel) const
+{
+    for (size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].get() == channel)
+            return static_cast<int>(i);
+    return -1;
+}
+
+zarn::String MasterChannelModel::labelOf(const zarn::String& name) const
+{
+    SetupChannel* channel = findByName(name);
+    return channel ? channel->label() : zarn::String();
+}
+
+SetupChannel* MasterChannelModel::channelOfItem(const zarn::RCPtr<SetupItem>& item) const
+{
+    return item ? item->channel() : nullptr;
+}
+
+zarn::String MasterChannelModel::uniqueName(const zarn::String& base, const zarn::String& pattern) const
+{
+    if (!findByName(base))
+        return base;
+    for (int n = 1;; ++n) {
+        zarn::String candidate = zarn::FormatArg(pattern).arg(zarn::String::number(n)).str();
+        if (!findByName(candidate))
+            return candidate;
+    }
+}
+
+std::weak_ptr<setupparts::Channel> MasterChannelModel::channelByName(const zarn::String& name) const
+{
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        if (channel->name() == name)
+            return channel;
+    return {};
+}
+
+std::vector<std::weak_ptr<setupparts::Channel>> MasterChannelModel::channelsOfType(uint32_t filter) const
+{
+    std::vector<std::weak_ptr<setupparts::Channel>> kept;
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        if (!channelFilterRejects(filter, channel->kindFlags()))
+            kept.push_back(channel);
+    return kept;
+}
+
+std::weak_ptr<setupparts::Channel> MasterChannelModel::channelForItem(const zarn::RCPtr<SetupItem>& item) const
+{
+    if (SetupChannel* channel = channelOfItem(item))
+        for (const std::shared_ptr<SetupChannel>& held : channels_)
+            if (held.get() == channel)
+                return held;
+    return {};
+}
+
+// --- making channels ---
+
+namespace {
+
+// A new output item at the end of the setup item.
+zarn::RCPtr<SetupItem> createOutput(SetupItem& root, const zarn::String& name, uint16_t outputType)
+{
+    if (root.findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str()))
+        throw zarn::Exception(zarn::translate(u"Duplicate channel name: ") + name);
+    const zarn::RCPtr<SetupItem> item = root.insertItem(TID_OUTPUT, -1);
+    if (!item)
+        throw zarn::InternalException(zarn::String(u"SetupModel::createOutput: the store refused the channel"));
+    item->setUtf16(VID_NAME, name.c_str());
+    write<uint16_t>(*item, VID_OUTPUT_TYPE, outputType);
+    return item;
+}
+
+// The sensor a new channel of the kind gets: the one instance for instance
+// kinds, else a new item.
+zarn::RCPtr<SetupItem> sensorFor(SetupItem& root, const zarn::String& name, uint16_t kind)
+{
+    if (kind == TID_COLOUR_GRADIENT) {
+        if (zarn::RCPtr<SetupItem> gradient = root.childItem(TID_COLOUR_GRADIENT, 0))
+            return gradient;
+        throw zarn::Exception(zarn::translate(u"Default colour gradient sensor not found"));
+    }
+    if (isInstanceSensorKind(kind))
+        if (zarn::RCPtr<SetupItem> instance = root.childItem(kind, 0))
+            return instance;
+    return createChannelItem(root, name, kind);
+}
+
+// The sensor kind of the add-channel kinds 5 to 17; 0 for the others.
+uint16_t sensorKindOfAddKind(int kind) noexcept
+{
+    static constexpr uint16_t kinds[] = {TID_BIT_STRING,      TID_SCALAR,    TID_FUNCTION,     TID_ALARM,
+                                         TID_ERROR_STRING,    TID_BITMAP_SEL, TID_COLOUR_GRADIENT, TID_RATE_FILTER,
+                                         TID_STOPWATCH,       TID_PERFORMANCE_TIMER, TID_ON_CHANGE, TID_SCALAR,
+                                         TID_PDU_CONTROL};
+    return kind >= 5 && kind <= 17 ? kinds[kind - 5] : 0;
+}
+
+} // namespace
+
+std::weak_ptr<setupparts::Channel> MasterChannelModel::addChannel(int kind, uint16_t tid, const zarn::String& name)
+{
+    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
+    if (!root)
+        throw zarn::InternalException(zarn::String(u"SetupModel::addChannel: the setup has no setup item"));
+    zarn::RCPtr<SetupItem> item;
+    if (kind == -1) {
+        const ChannelTypeInfo& row = ChannelTypeInfo::fromTid(tid);
+        if (row.tid == 0)
+            throw zarn::Exception(zarn::translate(u"SetupModel::addChannelWithTID: Invalid sensor type"));
+        if (row.outputType != 1 && row.outputType != 2)
+            throw zarn::Exception(zarn::translate(u"SetupModel::addChannelWithTID: sensor output type not handled"));
+        item = createOutput(*root, name, row.outputType);
+        if (const zarn::RCPtr<SetupItem> sensor = sensorFor(*root, name, tid))
+            item->setReference(ChannelRid::Sensor, VID_NAME, sensor);
+        else
+            item->removeReference(ChannelRid::Sensor);
+    } else if (kind == 1) {
+        item = root->insertItem(TID_SOURCE, -1);
+        if (item)
+            item->setUtf8(VID_NAME, zarn::toUtf8(name).c_str());
+    } else if (kind == 4) {
+        item = createOutput(*root, name, 1);
+    } else if (const uint16_t tid = sensorKindOfAddKind(kind)) {
+        const bool textChannel = kind == 5 || kind == 9;
+        item = createOutput(*root, name, textChannel ? 2 : 1);
+        if (kind == 16)
+            write<uint8_t>(*item, VID_HX_MOD_TYPE, 156);
+        const zarn::RCPtr<SetupItem> sensor = sensorFor(*root, name, tid);
+        if (kind == 8 && sensor)
+            appendCondition(*sensor);
+        if (sensor)
+            item->setReference(ChannelRid::Sensor, VID_NAME, sensor);
+    } else {
+        throw zarn::Exception(zarn::translate(u"SetupModel::addChannel: Unhandled channel type"));
+    }
+    if (!item)
+        return {};
+    // The insert may still wait in the document's batch.
+    if (!item->channel()) {
+        adoptGroups();
+        if (ChannelGroup* group = groupOf(item->parentGroup().get()))
+            synchronise(*group);
+    }
+    return channelForItem(item);
+}
+
+SetupChannel* MasterChannelModel::createChannel(uint16_t tid, const zarn::String& name)
+{
+    const std::shared_ptr<setupparts::Channel> made = setup_.addChannelWithTID(tid, name).lock();
+    return made ? dynamic_cast<SetupChannel*>(made.get()) : nullptr;
+}
