@@ -229,6 +229,13 @@ TEST_F(MenuTest, HeadingIsADisabledFirstItemAboveASeparator)
     ASSERT_EQ(popup.GetMenuItemCount(), 2u);
     EXPECT_EQ(popup.headingItem(), nullptr);
     EXPECT_EQ(popup.FindItemByPosition(0)->GetItemLabelText(), "First");
+
+    // A heading destroyed behind the menu's back is not touched again.
+    popup.setHeading("Gone");
+    popup.Destroy(popup.headingItem());
+    popup.setHeading("");
+    EXPECT_EQ(popup.GetMenuItemCount(), 3u);
+    EXPECT_EQ(popup.headingItem(), nullptr);
 }
 
 TEST_F(MenuTest, IconFollowsCheckedAndEnabledState)

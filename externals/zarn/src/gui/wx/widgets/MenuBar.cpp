@@ -59,13 +59,9 @@ int MenuBar::findTopIndex(int commandId) const
 
 void MenuBar::onCommand(wxCommandEvent& event)
 {
-    auto* item = dynamic_cast<MenuItem*>(FindItem(event.GetId()));
-    if (item != nullptr && item->handler()) {
-        const MenuItem::Handler handler = item->handler();
-        handler();
-        return;
-    }
-    event.Skip();
+    // An item without a handler lets the command go on, as in pop-ups.
+    if (!runItemHandler(FindItem(event.GetId())))
+        event.Skip();
 }
 
 } // namespace zarn::gui::wx

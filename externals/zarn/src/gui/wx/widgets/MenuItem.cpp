@@ -54,4 +54,15 @@ void MenuItem::refreshBitmap()
         SetBitmap(iconBitmapBundle(stateIcon()));
 }
 
+bool runItemHandler(wxMenuItem* item)
+{
+    auto* own = dynamic_cast<MenuItem*>(item);
+    if (own == nullptr || !own->handler())
+        return false;
+    // A copy: the handler may replace itself or destroy the menu.
+    const MenuItem::Handler handler = own->handler();
+    handler();
+    return true;
+}
+
 } // namespace zarn::gui::wx

@@ -72,20 +72,27 @@ MenuItem* MenuPopup::appendSeparator()
     return append(new MenuItem(this, wxID_SEPARATOR, {}, {}, wxITEM_SEPARATOR), {}, {});
 }
 
+MenuItem* MenuPopup::headingItem() const
+{
+    // Looked up by identifier: the plain wxMenu interface may have taken it out.
+    return headingId_ == wxID_NONE ? nullptr : dynamic_cast<MenuItem*>(FindChildItem(headingId_));
+}
+
 void MenuPopup::setHeading(const wxString& text)
 {
-    if (headingItem_ != nullptr) {
+    if (MenuItem* heading = headingItem()) {
         if (!text.empty()) {
-            headingItem_->SetItemLabel(text);
-            headingItem_->SetHelp(text);
+            heading->SetItemLabel(text);
+            heading->SetHelp(text);
             return;
         }
         // The heading and its separator.
         for (int i = 0; i < 2 && GetMenuItemCount() > 0; ++i)
             Destroy(FindItemByPosition(0));
-        headingItem_ = nullptr;
+        headingId_ = wxID_NONE;
         return;
     }
+    headingId_ = wxID_NONE;
     if (text.empty())
         return;
     auto* heading = new MenuItem(this, wxID_ANY, text, text);
@@ -96,20 +103,14 @@ void MenuPopup::setHeading(const wxString& text)
         Append(separator);
     Insert(0, heading);
     heading->Enable(false);
-    headingItem_ = heading;
+    headingId_ = heading->GetId();
 }
 
 void MenuPopup::onCommand(wxCommandEvent& event)
 {
     lastCommandId = event.GetId();
-    auto* item = dynamic_cast<MenuItem*>(FindItem(event.GetId()));
-    if (item != nullptr && item->handler()) {
-        // A copy: the handler may replace itself or destroy the menu.
-        const MenuItem::Handler handler = item->handler();
-        handler();
-        return;
-    }
-    event.Skip();
+    if (!runItemHandler(FindItem(event.GetId())))
+        event.Skip();
 }
 
 } // namespace zarn::gui::wx

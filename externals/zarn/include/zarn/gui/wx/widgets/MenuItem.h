@@ -55,4 +55,8 @@ private:
     std::string helpKey_;
 };
 
+// Runs the handler of a library item; false for any other item or one without
+// a handler, whose command should go on.
+bool runItemHandler(wxMenuItem* item);
+
 } // namespace zarn::gui::wx

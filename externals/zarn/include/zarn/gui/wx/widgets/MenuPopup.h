@@ -27,7 +27,7 @@ public:
     // A disabled first item and a separator above the others; an empty text
     // removes them. GTK cannot make a single item bold.
     void setHeading(const wxString& text);
-    MenuItem* headingItem() const noexcept { return headingItem_; }
+    MenuItem* headingItem() const;
 
     // The identifier of the last item chosen in this menu or its sub-menus, -1 before.
     int lastCommandId = -1;
@@ -39,7 +39,7 @@ private:
     void onCommand(wxCommandEvent& event);
 
     bool building_ = false;
-    MenuItem* headingItem_ = nullptr;
+    int headingId_ = wxID_NONE;
 };
 
 } // namespace zarn::gui::wx
