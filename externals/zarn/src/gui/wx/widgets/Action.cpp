@@ -16,6 +16,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/IconSourceBackground.h"
 #include "zarn/gui/wx/widgets/MenuItem.h"
+#include "zarn/gui/wx/widgets/MenuPopup.h"
 
 namespace zarn::gui::wx {
 namespace {
@@ -277,6 +278,19 @@ void Action::trigger(ActionEventArgs& args)
 
 MenuItem* Action::appendToMenu(wxMenu* menu)
 {
+    if (auto* popup = dynamic_cast<MenuPopup*>(menu)) {
+        // The pop-up runs the item's handler and stops the command there.
+        MenuItem* item = popup->appendItem(id_, toWx(label_), toWx(title_), [id = id_] {
+            ActionHandler& handler = ActionHandler::instance();
+            if (Action* action = handler.findAction(id)) {
+                ActionEventArgs args(action);
+                handler.trigger(args);
+            }
+        });
+        item->setHelpKey(helpKey_);
+        ActionHandler::instance().updateMenuItem(*this, *item);
+        return item;
+    }
     auto* item = new MenuItem(menu, id_, toWx(label_), toWx(title_));
     menu->Append(item);
     item->setHelpKey(helpKey_);
@@ -639,8 +653,11 @@ void ActionHandler::stateUpdate(Action& action)
     std::vector<wxMenuItem*> items;
     for (const auto& menu : menus_)
         collectItems(menu.get(), action.id(), items);
-    for (wxMenuItem* item : items)
+    for (wxMenuItem* item : items) {
         item->Enable(action.isEnabled());
+        if (auto* own = dynamic_cast<MenuItem*>(item))
+            own->refreshBitmap();
+    }
     for (const auto& bar : toolBars_)
         if (bar->FindById(action.id()) != nullptr)
             bar->EnableTool(action.id(), action.isEnabled());
@@ -689,6 +706,7 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
     item.Enable(action.isEnabled());
     if (item.IsCheckable())
         item.Check(action.isChecked());
+    item.refreshBitmap();
 }
 
 void ActionHandler::updateTool(Action& action, wxToolBar& bar)
@@ -784,6 +802,39 @@ void ActionHandler::onToolDropDown(wxAuiToolBarEvent& event)
 
 // --- disabled tool bitmaps ---
 
+void greyscaleBgra(uint8_t* pixels, int width, int height, int stride)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = pixels + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x, p += 4) {
+            const double a = p[3];
+            double blue = p[0], green = p[1], red = p[2];
+            if (a != 0) {
+                blue *= 255.0 / a;
+                green *= 255.0 / a;
+                red *= 255.0 / a;
+            }
+            const double grey = (0.299 * red + 0.587 * green + 0.114 * blue) * a / 255.0;
+            // Premultiplied input keeps grey within a; clamp against rounding.
+            const auto value = static_cast<uint8_t>(std::clamp(std::lround(grey), 0L, 255L));
+            p[0] = p[1] = p[2] = value;
+        }
+    }
+}
+
+void halveBgra(uint8_t* pixels, int width, int height, int stride)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = pixels + std::ptrdiff_t(y) * stride;
+        for (int i = 0; i < width * 4; ++i)
+            p[i] = static_cast<uint8_t>((p[i] * 127 + 1) >> 8);
+    }
+}
+
 wxBitmap disabledToolBitmap(const wxBitmap& bitmap)
 {
     if (!bitmap.IsOk())
@@ -800,16 +851,20 @@ wxBitmap disabledToolBitmap(const wxBitmap& bitmap)
     const int height = image.GetHeight();
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
-    for (int i = 0; i < width * height; ++i) {
+    // wxImage keeps straight alpha; the grey steps work on premultiplied pixels.
+    std::vector<uint8_t> bgra(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) {
         const int a = alpha[i];
-        // Grey over the colour as premultiplied by alpha, then every channel faded to half.
-        const double lum = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
-        const int grey = int(std::lround(lum * a / 255.0));
-        const int fadedGrey = (grey * 127 + 1) >> 8;
-        int fadedAlpha = (a * 127 + 1) >> 8;
-        const bool masked = mask.IsOk() && mask.GetRed(i % width, i / width) == 0;
-        int colour = fadedAlpha != 0 ? std::min(255, int(std::lround(fadedGrey * 255.0 / fadedAlpha))) : 0;
-        if (masked) {
+        for (int c = 0; c < 3; ++c)
+            bgra[4 * i + 2 - c] = static_cast<uint8_t>((rgb[3 * i + c] * a + 127) / 255);
+        bgra[4 * i + 3] = static_cast<uint8_t>(a);
+    }
+    greyscaleBgra(bgra.data(), width, height, width * 4);
+    halveBgra(bgra.data(), width, height, width * 4);
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) {
+        int fadedAlpha = bgra[4 * i + 3];
+        int colour = fadedAlpha != 0 ? std::min(255, int(std::lround(bgra[4 * i] * 255.0 / fadedAlpha))) : 0;
+        if (mask.IsOk() && mask.GetRed(int(i % width), int(i / width)) == 0) {
             colour = 0;
             fadedAlpha = 0;
         }

@@ -256,6 +256,12 @@ private:
     std::map<wxEvtHandler*, std::vector<wxEvtHandler*>> containersByOwner_;
 };
 
+// Greys a premultiplied blue-green-red-alpha buffer in place (stride in
+// bytes); alpha stays.
+void greyscaleBgra(uint8_t* pixels, int width, int height, int stride);
+// Halves every channel of every pixel: (byte x 127 + 1) / 256.
+void halveBgra(uint8_t* pixels, int width, int height, int stride);
+
 // The bitmap of a disabled tool: grey, faded to half, masked pixels cleared.
 // An invalid bitmap is returned as it is.
 wxBitmap disabledToolBitmap(const wxBitmap& bitmap);

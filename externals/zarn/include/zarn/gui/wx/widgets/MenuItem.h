@@ -1,8 +1,12 @@
 #pragma once
-// A menu item that keeps the program's icons: the normal one and the one shown
-// while checked, each with its disabled form. A thin wxMenuItem until the
-// program draws its own menus; GTK shows the normal icon of plain items and
-// its own check mark for check items.
+// A menu item that keeps the program's icons (the normal one and the one shown
+// while checked, each with its disabled form) and an optional handler that
+// its menu runs when the item is chosen. Menus are native on GTK: the item
+// shows the icon of its state through SetBitmap, and GTK greys disabled items
+// and draws its own check mark itself.
+
+#include <functional>
+#include <string>
 
 #include <wx/bmpbndl.h>
 #include <wx/menuitem.h>
@@ -17,26 +21,42 @@ wxBitmapBundle iconBitmapBundle(const Icon& icon);
 
 class MenuItem : public wxMenuItem {
 public:
-    MenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help = {},
-             wxItemKind kind = wxITEM_NORMAL);
+    using Handler = std::function<void()>;
 
+    MenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help = {},
+             wxItemKind kind = wxITEM_NORMAL, wxMenu* subMenu = nullptr);
+
+    // Keeps the icon and its disabled form; an empty icon clears both.
     void setIcon(const Icon& icon);
     void setCheckedIcon(const Icon& icon);
     const Icon& icon() const noexcept { return icon_; }
     const Icon& disabledIcon() const noexcept { return disabledIcon_; }
     const Icon& checkedIcon() const noexcept { return checkedIcon_; }
     const Icon& disabledCheckedIcon() const noexcept { return disabledCheckedIcon_; }
+    // The icon for the item's state: checked items never fall back to the
+    // plain icon, and a missing disabled form shows nothing.
+    const Icon& stateIcon() const noexcept;
+    // Shows stateIcon(); called again after a change of state.
+    void refreshBitmap();
+
+    const Handler& handler() const noexcept { return handler_; }
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
 
     void setKind(wxItemKind kind) { m_kind = kind; }
     const std::string& helpKey() const noexcept { return helpKey_; }
     void setHelpKey(const std::string& key) { helpKey_ = key; }
 
 private:
+    Handler handler_;
     Icon icon_;
-    Icon disabledIcon_;
     Icon checkedIcon_;
+    Icon disabledIcon_;
     Icon disabledCheckedIcon_;
     std::string helpKey_;
 };
+
+// Runs the handler of a library item; false for any other item or one without
+// a handler, whose command should go on.
+bool runItemHandler(wxMenuItem* item);
 
 } // namespace zarn::gui::wx
