@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/accel.h>
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/widgets/GridViewport.h"
@@ -177,6 +179,31 @@ TEST_F(GridViewportTest, ClickReachesTheGridAndFocusesTheViewport)
     EXPECT_EQ(wxWindow::FindFocus(), grid_->viewport);
     sim.MouseMove(1900, 1060);
     flush();
+}
+
+TEST_F(GridViewportTest, CapturedKeysAreNotTakenByAccelerators)
+{
+    zarn::test::UiInputLock lock;
+    auto counter = std::make_shared<int>(0);
+    int& commands = *counter;
+    const int id = wxWindow::NewControlId();
+    wxAcceleratorEntry entry(wxACCEL_NORMAL, WXK_ESCAPE, id);
+    frame_->SetAcceleratorTable(wxAcceleratorTable(1, &entry));
+    frame_->Bind(wxEVT_MENU, [counter](wxCommandEvent&) { ++*counter; }, id);
+    frame_->Raise();
+    grid_->viewport->SetFocus();
+    flush();
+    ASSERT_EQ(wxWindow::FindFocus(), grid_->viewport);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    flush();
+    EXPECT_EQ(commands, 1) << "without capture the accelerator has it";
+    grid_->viewport->setKeyCapture(true);
+    sim.Char(WXK_ESCAPE);
+    flush();
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(grid_->keysDown, std::vector<int>{WXK_ESCAPE});
+    frame_->SetAcceleratorTable(wxNullAcceleratorTable);
 }
 
 namespace {

@@ -302,3 +302,30 @@ TEST_F(ScrolledWindowTest, SavesAPictureOfAScrolledPanel)
     flush();
     EXPECT_TRUE(zarn::test::saveControlPng(*frame_, "scrolled-window"));
 }
+
+TEST_F(ScrolledWindowTest, WithoutScrollStyleBothBarsComeWhenNeeded)
+{
+    ScrolledWindow* window = make(0);
+    window->SetVirtualSize(100, 100);
+    EXPECT_EQ(window->horizontalBar(), nullptr);
+    EXPECT_EQ(window->verticalBar(), nullptr);
+    window->SetVirtualSize(1000, 1000);
+    EXPECT_NE(window->horizontalBar(), nullptr);
+    EXPECT_NE(window->verticalBar(), nullptr);
+}
+
+TEST_F(ScrolledWindowTest, BarsPassSizeAndMoveEventsOnlyWhileHeld)
+{
+    ScrolledWindow* window = make();
+    window->SetVirtualSize(100, 2000);
+    WindowScrollBar* bar = window->verticalBar();
+    ASSERT_NE(bar, nullptr);
+    wxSizeEvent size(wxSize(10, 10));
+    EXPECT_TRUE(bar->GetEventHandler()->ProcessEvent(size)) << "kept";
+    bar->setHoldEvents(true);
+    EXPECT_TRUE(bar->IsFrozen());
+    wxSizeEvent held(wxSize(10, 10));
+    EXPECT_FALSE(bar->GetEventHandler()->ProcessEvent(held)) << "passed on";
+    bar->setHoldEvents(false);
+    EXPECT_FALSE(bar->IsFrozen());
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include <wx/dcclient.h>
@@ -335,8 +336,10 @@ void ScrolledWindowPanel::onEraseBackground(wxEraseEvent& event)
                                                                             : GetBackgroundColour();
     if (!colour.IsOk())
         colour = systemColour(wxSYS_COLOUR_BTNFACE);
-    wxClientDC fallback(this);
-    wxDC& dc = event.GetDC() != nullptr ? *event.GetDC() : static_cast<wxDC&>(fallback);
+    std::optional<wxClientDC> fallback;
+    if (event.GetDC() == nullptr)
+        fallback.emplace(this);
+    wxDC& dc = event.GetDC() != nullptr ? *event.GetDC() : static_cast<wxDC&>(*fallback);
     dc.SetBackground(wxBrush(colour));
     dc.Clear();
     if (bordered_) {

@@ -14,6 +14,10 @@ WindowScrollBar::WindowScrollBar(wxWindow* parent, int orientation)
                   wxDefaultValidator, wxASCII_STR("scrollBar")),
       orientation_(orientation == wxVERTICAL ? wxVERTICAL : wxHORIZONTAL)
 {
+    // Asked once: the panel's client size needs it on every query.
+    const wxSize best = GetBestSize();
+    const int metric = wxSystemSettings::GetMetric(orientation_ == wxVERTICAL ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y, this);
+    thickness_ = std::max({orientation_ == wxVERTICAL ? best.x : best.y, metric, 1});
     Bind(wxEVT_SIZE, &WindowScrollBar::onSizeOrMove, this);
     Bind(wxEVT_MOVE, &WindowScrollBar::onSizeOrMove, this);
 }
@@ -54,15 +58,6 @@ void WindowScrollBar::setHoldEvents(bool on)
 void WindowScrollBar::onSizeOrMove(wxEvent& event)
 {
     event.Skip(holdEvents_);
-}
-
-int WindowScrollBar::thickness() const
-{
-    const wxSize best = GetBestSize();
-    const int metric = wxSystemSettings::GetMetric(orientation_ == wxVERTICAL ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y,
-                                                   const_cast<WindowScrollBar*>(this));
-    const int natural = orientation_ == wxVERTICAL ? best.x : best.y;
-    return std::max({natural, metric, 1});
 }
 
 wxColour WindowScrollBar::trackColour()

@@ -31,8 +31,8 @@ public:
     void setHoldEvents(bool on);
     bool holdEvents() const noexcept { return holdEvents_; }
 
-    // Thickness across the bar.
-    int thickness() const;
+    // Thickness across the bar, as the toolkit would make it.
+    int thickness() const noexcept { return thickness_; }
     // The colour of the track, also used for the panel's corner square.
     static wxColour trackColour();
 
@@ -40,6 +40,7 @@ private:
     void onSizeOrMove(wxEvent& event);
 
     int orientation_;
+    int thickness_ = 1;
     bool frozenByScroll_ = false;
     bool holdEvents_ = false;
 };
