@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/widgets/ScrolledWindow.h"
 #include "zarn/gui/wx/widgets/ToolkitAssertion.h"
@@ -328,4 +329,24 @@ TEST_F(ScrolledWindowTest, BarsPassSizeAndMoveEventsOnlyWhileHeld)
     EXPECT_FALSE(bar->GetEventHandler()->ProcessEvent(held)) << "passed on";
     bar->setHoldEvents(false);
     EXPECT_FALSE(bar->IsFrozen());
+}
+
+TEST_F(ScrolledWindowTest, ABarThatGoesDuringItsOwnEventIsDestroyedLater)
+{
+    ScrolledWindow* window = make();
+    window->SetVirtualSize(100, 2000);
+    WindowScrollBar* bar = window->verticalBar();
+    ASSERT_NE(bar, nullptr);
+    const wxWeakRef<WindowScrollBar> ref(bar);
+    window->Bind(wxEVT_SCROLLWIN_LINEDOWN, [window](wxScrollWinEvent& event) {
+        event.Skip();
+        window->SetVirtualSize(100, 100);
+    });
+    barSends(bar, wxEVT_SCROLL_LINEDOWN, 1);
+    EXPECT_EQ(window->verticalBar(), nullptr);
+    ASSERT_TRUE(ref) << "still handing out its event";
+    EXPECT_FALSE(ref->IsShown());
+    flush();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(window->GetViewStart(), wxPoint(0, 0));
 }

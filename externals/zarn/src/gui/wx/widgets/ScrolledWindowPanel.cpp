@@ -7,9 +7,9 @@
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/core/App.h"
-#include "zarn/gui/wx/core/DestroyLater.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/widgets/ToolkitAssertion.h"
 #include "zarn/gui/wx/widgets/WindowScrollBar.h"
@@ -107,9 +107,13 @@ void ScrolledWindowPanel::deleteBar(int orientation)
     if (bar->HasCapture())
         bar->ReleaseMouse();
     // A bar whose own event led here is still on the stack: it goes later.
+    // (Posted on the panel: a panel destroyed first takes the bar along.)
     if (barEventDepth_ > 0) {
         bar->Hide();
-        destroyLater(bar);
+        CallAfter([gone = wxWeakRef<WindowScrollBar>(bar)] {
+            if (gone)
+                gone->Destroy();
+        });
     } else {
         bar->Destroy();
     }
