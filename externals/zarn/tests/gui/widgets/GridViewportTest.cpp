@@ -16,6 +16,13 @@
 #include "zarn/thread/MessageDelegateServer.h"
 
 #include "zarn/testing/UiInputLock.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// Xlib defines these as macros.
+#undef Status
+#undef None
+#undef Bool
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -162,6 +169,33 @@ TEST_F(GridViewportTest, PaintMouseAndKeysReachTheGrid)
     EXPECT_EQ(grid_->keysUp, std::vector<int>{WXK_PAGEDOWN});
 }
 
+TEST_F(GridViewportTest, WheelReachesTheGridAndThenScrolls)
+{
+    zarn::test::UiInputLock lock;
+    grid_->SetScrollRate(10, 10);
+    grid_->viewport->SetVirtualSize(280, 2000);
+    grid_->AdjustScrollbars();
+    ASSERT_NE(grid_->verticalBar(), nullptr);
+    frame_->Raise();
+    flush();
+    wxUIActionSimulator sim;
+    sim.MouseMove(grid_->viewport->GetScreenRect().GetPosition() + wxPoint(30, 30));
+    flush();
+    // wxUIActionSimulator has no wheel: X button 5 is one notch down.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XTestFakeButtonEvent(display, 5, True, CurrentTime);
+    XTestFakeButtonEvent(display, 5, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+    flush();
+    EXPECT_NE(std::find(grid_->mouse.begin(), grid_->mouse.end(), wxEVT_MOUSEWHEEL), grid_->mouse.end());
+    EXPECT_GT(grid_->GetViewStart().y, 0) << "skipped by the grid, the wheel scrolls";
+    EXPECT_EQ(grid_->GetScrollPos(wxVERTICAL), grid_->GetViewStart().y);
+    sim.MouseMove(1900, 1060);
+    flush();
+}
+
 TEST_F(GridViewportTest, ClickReachesTheGridAndFocusesTheViewport)
 {
     zarn::test::UiInputLock lock;
@@ -210,6 +244,9 @@ namespace {
 
 class CapturedKeysTest : public GridViewportTest {
 protected:
+    // Held from before SetUp: the dialog is raised and focused there.
+    zarn::test::UiInputLock lock_;
+
     void SetUp() override
     {
         GridViewportTest::SetUp();
@@ -243,7 +280,6 @@ protected:
 
 TEST_F(CapturedKeysTest, WithoutCaptureEscapeGoesOnToTheDialog)
 {
-    zarn::test::UiInputLock lock;
     ASSERT_EQ(wxWindow::FindFocus(), dialogGrid_->viewport);
     press(WXK_ESCAPE);
     EXPECT_EQ(dialogGrid_->charHooks, std::vector<int>{WXK_ESCAPE});
@@ -253,7 +289,6 @@ TEST_F(CapturedKeysTest, WithoutCaptureEscapeGoesOnToTheDialog)
 
 TEST_F(CapturedKeysTest, WithCaptureEscapeAndTextKeysReachTheGrid)
 {
-    zarn::test::UiInputLock lock;
     ASSERT_EQ(wxWindow::FindFocus(), dialogGrid_->viewport);
     dialogGrid_->viewport->setKeyCapture(true);
     press(WXK_ESCAPE);
@@ -276,7 +311,6 @@ TEST_F(CapturedKeysTest, WithCaptureEscapeAndTextKeysReachTheGrid)
 
 TEST_F(CapturedKeysTest, ControlKeysReachTheGridOnlyWhenCaptured)
 {
-    zarn::test::UiInputLock lock;
     dialogGrid_->viewport->setKeyCapture(true);
     press('c', wxMOD_CONTROL);
     EXPECT_EQ(dialogSaw_, std::vector<int>{'C'});

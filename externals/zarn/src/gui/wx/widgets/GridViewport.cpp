@@ -56,7 +56,15 @@ void GridViewport::onMouse(wxMouseEvent& event)
 {
     if (IGridViewportHost* grid = host())
         grid->onMouse(event);
-    // Default handling still follows: focus on click, the wheel's scrolling.
+    // The wheel scrolls the grid, whose scrolling part sits on the grid
+    // window; wxGTK does not pass a skipped wheel on to the parent.
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL && GetParent() != nullptr) {
+        wxMouseEvent wheel(event);
+        wheel.SetEventObject(GetParent());
+        GetParent()->GetEventHandler()->ProcessEvent(wheel);
+        return;
+    }
+    // Default handling still follows, such as focus on a click.
     event.Skip();
 }
 

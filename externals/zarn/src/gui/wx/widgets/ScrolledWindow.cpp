@@ -7,7 +7,12 @@
 
 namespace zarn::gui::wx {
 
-ScrolledWindow::ScrolledWindow(wxWindow* parent, long style, const wxString& name)
+ScrolledWindow::ScrolledWindow()
+{
+    Bind(wxEVT_MOUSEWHEEL, &ScrolledWindow::onMouseWheel, this);
+}
+
+ScrolledWindow::ScrolledWindow(wxWindow* parent, long style, const wxString& name) : ScrolledWindow()
 {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, name);
 }

@@ -12,7 +12,7 @@ namespace zarn::gui::wx {
 
 class ScrolledWindow : public wxScrolled<ScrolledWindowPanel> {
 public:
-    ScrolledWindow() = default;
+    ScrolledWindow();
     explicit ScrolledWindow(wxWindow* parent, long style = wxHSCROLL | wxVSCROLL,
                             const wxString& name = wxASCII_STR("panel"));
     ~ScrolledWindow() override;
@@ -32,6 +32,9 @@ protected:
     void DoSetToolTip(wxToolTip* tip) override;
 
 private:
+    // wxGTK's scrolling part leaves the wheel to native bars, which there are
+    // none of.
+    void onMouseWheel(wxMouseEvent& event) { HandleOnMouseWheel(event); }
     // One direction's share of AdjustScrollbars.
     void adjustScrollbar(int orientation, int clientSize, int virtualSize, int pixelsPerUnit, int& units,
                          int& position, int& unitsPerPage, wxScrollbarVisibility visibility);
