@@ -1,0 +1,48 @@
+#pragma once
+// A scroll bar that a scrolled panel places along its own edge in place of
+// the window system's bars. Until the own-drawn bar exists it is the native
+// control (the light look); its events reach the panel, which turns them
+// into window-scroll events.
+
+#include <wx/scrolbar.h>
+
+#include "zarn/base/GuardedObject.h"
+
+namespace zarn::gui::wx {
+
+class WindowScrollBar : public wxScrollBar, public GuardedObject {
+public:
+    // orientation: wxHORIZONTAL (4) or wxVERTICAL (8).
+    WindowScrollBar(wxWindow* parent, int orientation);
+    ~WindowScrollBar() override;
+
+    int orientation() const noexcept { return orientation_; }
+    // It lies beside its panel's client area, as status bars do.
+    bool CanBeOutsideClientArea() const override { return true; }
+    // The bar never takes the focus.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+    // While a scroll moves the panel's children: frozen once, thawed once.
+    void freezeForScroll();
+    void thawAfterScroll();
+    bool frozenByScroll() const noexcept { return frozenByScroll_; }
+    // Size and move events are passed on only while set; set freezes the bar.
+    void setHoldEvents(bool on);
+    bool holdEvents() const noexcept { return holdEvents_; }
+
+    // Thickness across the bar, as the toolkit would make it.
+    int thickness() const noexcept { return thickness_; }
+    // The colour of the track, also used for the panel's corner square.
+    static wxColour trackColour();
+
+private:
+    void onSizeOrMove(wxEvent& event);
+
+    int orientation_;
+    int thickness_ = 1;
+    bool frozenByScroll_ = false;
+    bool holdEvents_ = false;
+};
+
+} // namespace zarn::gui::wx

@@ -1,0 +1,68 @@
+#include "zarn/gui/wx/widgets/WindowScrollBar.h"
+
+#include <algorithm>
+
+#include <wx/settings.h>
+
+#include "zarn/gui/wx/core/App.h"
+
+namespace zarn::gui::wx {
+
+WindowScrollBar::WindowScrollBar(wxWindow* parent, int orientation)
+    : wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                  (orientation == wxVERTICAL ? wxSB_VERTICAL : wxSB_HORIZONTAL) | wxCLIP_SIBLINGS,
+                  wxDefaultValidator, wxASCII_STR("scrollBar")),
+      orientation_(orientation == wxVERTICAL ? wxVERTICAL : wxHORIZONTAL)
+{
+    // Asked once: the panel's client size needs it on every query.
+    const wxSize best = GetBestSize();
+    const int metric = wxSystemSettings::GetMetric(orientation_ == wxVERTICAL ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y, this);
+    thickness_ = std::max({orientation_ == wxVERTICAL ? best.x : best.y, metric, 1});
+    Bind(wxEVT_SIZE, &WindowScrollBar::onSizeOrMove, this);
+    Bind(wxEVT_MOVE, &WindowScrollBar::onSizeOrMove, this);
+}
+
+WindowScrollBar::~WindowScrollBar()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void WindowScrollBar::freezeForScroll()
+{
+    if (frozenByScroll_)
+        return;
+    frozenByScroll_ = true;
+    Freeze();
+}
+
+void WindowScrollBar::thawAfterScroll()
+{
+    if (!frozenByScroll_)
+        return;
+    frozenByScroll_ = false;
+    Thaw();
+}
+
+void WindowScrollBar::setHoldEvents(bool on)
+{
+    if (on == holdEvents_)
+        return;
+    holdEvents_ = on;
+    if (on)
+        Freeze();
+    else
+        Thaw();
+}
+
+void WindowScrollBar::onSizeOrMove(wxEvent& event)
+{
+    event.Skip(holdEvents_);
+}
+
+wxColour WindowScrollBar::trackColour()
+{
+    return isDarkTheme() ? wxColour(62, 62, 66) : wxColour(232, 232, 232);
+}
+
+} // namespace zarn::gui::wx
