@@ -1,13 +1,13 @@
 #include "App.h"
 
 
+#include "AppLog.h"
 #include "AppMainFrame.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/base/Logger.h"
-#include "zarn/os/LogFiles.h"
 #include "zarn/os/Path.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/Settings.h"
@@ -23,18 +23,12 @@
 #include "vantic/resources/iconResources.h"
 
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
 wxIMPLEMENT_APP(App);
-
-namespace {
-
-constexpr int kLogMaxAgeDays = 14;
-constexpr uint64_t kLogMaxSize = 0x400000;
-
-} // namespace
 
 App::App()
 {
@@ -55,13 +49,14 @@ bool App::OnInit()
     zarn::initAppDirectory();
     SetAppName("VanticStudio");
     SetAppDisplayName(zarn::gui::wx::toWx(productName()));
+    // The program works without a log; the user is told once the main window shows.
     try {
-        createLogger();
-        logStartupInfo();
+        logFileError_ = DeleteOldLogFiles();
     } catch (const std::exception& e) {
-        // The program works without a log; the user should still know.
-        zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
+        logFileError_ = zarn::fromUtf8(e.what());
     }
+    if (!logFileError_.empty())
+        std::fprintf(stderr, "%s\n", zarn::toUtf8(logFileError_).c_str());
     watchTerminationSignals();
     registerResources();
     try {
@@ -74,11 +69,15 @@ bool App::OnInit()
     dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
     dispatcher_->install();
     loadSettings();
+    // The theme is known now; no window may exist before this.
+    applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
     mainFrame_ = frame;
     frame->Show();
     SetTopWindow(frame);
     frame->CallAfter([frame] { frame->startup(); });
+    if (!logFileError_.empty())
+        CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
         CallAfter([this] {
             zarn::gui::wx::AppMessageBox(
@@ -166,33 +165,6 @@ void App::loadHelpTables()
     const std::string table = zarn::readFileText(local);
     if (!table.empty())
         registry.load(table.data(), table.data() + table.size());
-}
-
-void App::createLogger()
-{
-    const zarn::String path = zarn::logging::makeLogFileName();
-    zarn::logging::setLogger(std::make_unique<zarn::logging::Logger>(
-        std::make_unique<zarn::logging::FileLoggerPolicy>(path), 1, 0));
-
-    zarn::logging::info("Deleting old log files...");
-    const zarn::String folder = zarn::parentPath(path);
-    std::vector<zarn::String> files;
-    if (!zarn::directoryExists(folder)) {
-        zarn::logging::error("App::OnInit: could not read the list of log files in ", folder);
-        return;
-    }
-    zarn::listFolderFiles(folder, u"*.log", files);
-    for (const auto& file : files) {
-        if (file == path)
-            continue;
-        try {
-            if (zarn::fileAgeDays(file) > kLogMaxAgeDays || zarn::fileSizeOrZero(file) > kLogMaxSize)
-                zarn::deleteFile(file);
-        } catch (const zarn::Exception&) {
-            // A file that vanished meanwhile needs no clean-up.
-        }
-    }
-    zarn::logging::info("done.");
 }
 
 void App::loadSettings()
