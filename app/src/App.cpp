@@ -38,6 +38,7 @@ App::App()
 
 App::~App()
 {
+    zarn::logging::info("App::~App");
     zarn::ShutdownChecker::markNoThrow(true);
     zarn::logging::destroyLogger();
 }
@@ -91,6 +92,7 @@ bool App::OnInit()
 
 int App::OnExit()
 {
+    zarn::logging::info("App::OnExit");
     flushSettings();
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
