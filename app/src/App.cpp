@@ -1,6 +1,7 @@
 #include "App.h"
 
 
+#include "AppLog.h"
 #include "AppMainFrame.h"
 #include "GuiEventPump.h"
 #include "devices/Job.h"
@@ -9,7 +10,6 @@
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/base/Logger.h"
-#include "zarn/os/LogFiles.h"
 #include "zarn/os/Path.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/Settings.h"
@@ -25,18 +25,12 @@
 #include "vantic/resources/iconResources.h"
 
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
 wxIMPLEMENT_APP(App);
-
-namespace {
-
-constexpr int kLogMaxAgeDays = 14;
-constexpr uint64_t kLogMaxSize = 0x400000;
-
-} // namespace
 
 App::App()
 {
@@ -46,6 +40,7 @@ App::App()
 
 App::~App()
 {
+    zarn::logging::info("App::~App");
     zarn::ShutdownChecker::markNoThrow(true);
     zarn::logging::destroyLogger();
 }
@@ -57,13 +52,14 @@ bool App::OnInit()
     zarn::initAppDirectory();
     SetAppName("VanticStudio");
     SetAppDisplayName(zarn::gui::wx::toWx(productName()));
+    // The program works without a log; the user is told once the main window shows.
     try {
-        createLogger();
-        logStartupInfo();
+        logFileError_ = DeleteOldLogFiles();
     } catch (const std::exception& e) {
-        // The program works without a log; the user should still know.
-        zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
+        logFileError_ = zarn::fromUtf8(e.what());
     }
+    if (!logFileError_.empty())
+        std::fprintf(stderr, "%s\n", zarn::toUtf8(logFileError_).c_str());
     watchTerminationSignals();
     registerResources();
     try {
@@ -79,11 +75,15 @@ bool App::OnInit()
     // the dispatcher's events.
     Job::setGuiEventPump(&pumpGuiEvents);
     loadSettings();
+    // The theme is known now; no window may exist before this.
+    applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
     mainFrame_ = frame;
     frame->Show();
     SetTopWindow(frame);
     frame->CallAfter([frame] { frame->startup(); });
+    if (!logFileError_.empty())
+        CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
         CallAfter([this] {
             zarn::gui::wx::AppMessageBox(
@@ -97,6 +97,7 @@ bool App::OnInit()
 
 int App::OnExit()
 {
+    zarn::logging::info("App::OnExit");
     flushSettings();
     Job::setGuiEventPump(nullptr);
     dispatcher_.reset();
@@ -172,33 +173,6 @@ void App::loadHelpTables()
     const std::string table = zarn::readFileText(local);
     if (!table.empty())
         registry.load(table.data(), table.data() + table.size());
-}
-
-void App::createLogger()
-{
-    const zarn::String path = zarn::logging::makeLogFileName();
-    zarn::logging::setLogger(std::make_unique<zarn::logging::Logger>(
-        std::make_unique<zarn::logging::FileLoggerPolicy>(path), 1, 0));
-
-    zarn::logging::info("Deleting old log files...");
-    const zarn::String folder = zarn::parentPath(path);
-    std::vector<zarn::String> files;
-    if (!zarn::directoryExists(folder)) {
-        zarn::logging::error("App::OnInit: could not read the list of log files in ", folder);
-        return;
-    }
-    zarn::listFolderFiles(folder, u"*.log", files);
-    for (const auto& file : files) {
-        if (file == path)
-            continue;
-        try {
-            if (zarn::fileAgeDays(file) > kLogMaxAgeDays || zarn::fileSizeOrZero(file) > kLogMaxSize)
-                zarn::deleteFile(file);
-        } catch (const zarn::Exception&) {
-            // A file that vanished meanwhile needs no clean-up.
-        }
-    }
-    zarn::logging::info("done.");
 }
 
 void App::loadSettings()

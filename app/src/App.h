@@ -33,7 +33,6 @@ public:
     static zarn::String productName();
 
 private:
-    void createLogger();
     void watchTerminationSignals();
     void onTerminationSignal(int signal);
     // Answers the running modal dialogs, then closes the main frame.
@@ -62,6 +61,8 @@ private:
     // The user settings store; owned by the application object.
     zarn::Settings* settings_ = nullptr;
     zarn::String settingsLoadError_;
+    // Why this run has no log file; empty when it has one.
+    zarn::String logFileError_;
     // A failing save is shown once, not after every change.
     zarn::String lastSettingsFailure_;
 };

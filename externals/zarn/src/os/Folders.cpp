@@ -1,9 +1,10 @@
 #include "zarn/os/Folders.h"
 
+#include "zarn/os/FindFiles.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fnmatch.h>
 #include <fstream>
 #include <mutex>
 #include <pwd.h>
@@ -249,31 +250,18 @@ String commonSubfolder(const String& sub, bool create)
 bool listFolderFiles(const String& folder, const String& wildcard, std::vector<String>& list)
 {
     list.clear();
+    // Blanks around the ";"-separated patterns are no part of them.
     std::vector<String> patterns;
     splitString(patterns, wildcard, u';', false);
-    std::vector<std::string> narrowPatterns;
-    for (const String& p : patterns)
-        if (const String t = trim(p); !t.empty())
-            narrowPatterns.push_back(toUtf8(t));
-
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(toUtf8(folder)), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const std::string name = it->path().filename().native();
-        for (const std::string& pattern : narrowPatterns) {
-            if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) {
-                names.push_back(name);
-                break;
-            }
+    String trimmed;
+    for (const String& p : patterns) {
+        if (const String t = trim(p); !t.empty()) {
+            if (!trimmed.empty())
+                trimmed += u';';
+            trimmed += t;
         }
     }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        list.push_back(joinPath(folder, fromUtf8(name)));
-    return !list.empty();
+    return findFiles(folder, trimmed, list, false);
 }
 
 } // namespace zarn

@@ -1,5 +1,9 @@
 #include "zarn/os/LogFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -10,9 +14,11 @@
 
 namespace zarn::logging {
 
-String makeLogFileName()
+String makeLogFileName() { return makeLogFileName(roamingSubfolder(u"log")); }
+
+String makeLogFileName(const String& folder)
 {
-    const String folder = roamingSubfolder(u"log");
+    createDirectories(folder);
     while (true) {
         // The mask keeps five bits: 32 possible numbers from 0 to 10000.
         const int r = std::rand() & 0x2710;
@@ -22,7 +28,13 @@ String makeLogFileName()
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
         const String path = joinPath(folder, String(std::string(stamp) + "-" + std::to_string(r) + ".log"));
-        if (!pathExists(path))
+        const int fd = ::open(toUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        // Any other failure (no folder, no rights) is the log file's to report when it opens.
+        if (errno != EEXIST)
             return path;
     }
 }

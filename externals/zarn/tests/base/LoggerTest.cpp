@@ -193,3 +193,19 @@ TEST(LoggerTest, LogFileNameShape)
         ::unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(home);
 }
+
+TEST(LoggerTest, LogFileNamesOfTwoRunsInOneSecondDiffer)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("zarn-lognames-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    // Two programs started together draw the same unseeded numbers; the
+    // first one's name is taken as soon as it is handed out.
+    std::srand(1);
+    const String first = logging::makeLogFileName(String(dir.string()));
+    std::srand(1);
+    const String second = logging::makeLogFileName(String(dir.string()));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(std::filesystem::is_regular_file(zarn::toUtf8(first)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(zarn::toUtf8(second)));
+    std::filesystem::remove_all(dir);
+}

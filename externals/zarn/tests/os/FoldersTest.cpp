@@ -201,7 +201,8 @@ TEST_F(FoldersTest, ListFolderFilesMatchesPatterns)
     EXPECT_TRUE(listFolderFiles(folder, u"*.txt; *.LOG", list));
     EXPECT_EQ(list.size(), 3u);
 
-    EXPECT_FALSE(listFolderFiles(folder, u"*.none", list));
+    // The folder was listed; nothing in it matched.
+    EXPECT_TRUE(listFolderFiles(folder, u"*.none", list));
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(listFolderFiles(below(u"missing"), u"*", list));
 }

@@ -74,8 +74,9 @@ String commonSubfolder(const String& sub, bool create);
 inline String getAppFolder(int kind, bool create) { return applicationFolder(kind, create); }
 
 // Full paths of the files (not folders) in folder whose names match one of the
-// ";"-separated wildcard patterns, without regard to case, sorted by name. The
-// list is replaced; true when any file was found.
+// ";"-separated wildcard patterns, without regard to case, sorted by name; no
+// sub-folder is entered. The list is replaced; true when the folder could be
+// listed, even when nothing matched.
 bool listFolderFiles(const String& folder, const String& wildcard, std::vector<String>& list);
 
 } // namespace zarn

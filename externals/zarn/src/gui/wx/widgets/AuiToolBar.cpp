@@ -1,0 +1,12 @@
+#include "zarn/gui/wx/widgets/AuiToolBar.h"
+
+namespace zarn::gui::wx {
+
+// Painting stays wxWidgets' own: it draws through a buffered paint DC, and GTK
+// double-buffers every window, so the bar does not flicker.
+AuiToolBar::AuiToolBar(wxWindow* parent)
+    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kStyle)
+{
+}
+
+} // namespace zarn::gui::wx
