@@ -16,11 +16,13 @@
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/AppVersionKey.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/os/VersionNumber.h"
+#include "platform/desktop/DesktopAppearance.h"
 
 extern char** environ;
 
@@ -312,6 +314,35 @@ void App::handleCurrentException()
             std::abort();
         }
     }
+}
+
+DesktopAppearance& App::desktopAppearance()
+{
+    if (!desktop_)
+        desktop_ = makeGtkDesktopAppearance();
+    return *desktop_;
+}
+
+void App::setDesktopAppearance(std::shared_ptr<DesktopAppearance> desktop)
+{
+    desktop_ = std::move(desktop);
+}
+
+void App::applyDarkWindowClasses()
+{
+    if (darkTheme() == 0 || darkWindowsApplied_)
+        return;
+    DesktopAppearance& desktop = desktopAppearance();
+    // A desktop that prefers dark draws our windows dark already.
+    const bool switched = desktop.prefersDark() == true || desktop.useDarkVariant(true);
+    const wxColour face = systemColour(15);
+    const bool painted =
+        face.IsOk() && desktop.setWindowBackground(Rgba{face.Red(), face.Green(), face.Blue(), 255});
+    if (!switched || !painted) {
+        logging::warning("App::applyDarkWindowClasses: the toolkit cannot draw dark windows");
+        return;
+    }
+    darkWindowsApplied_ = true;
 }
 
 void App::restart()

@@ -18,6 +18,10 @@
 #include "zarn/base/String.h"
 #include "zarn/resource/AppObject.h"
 
+namespace zarn {
+class DesktopAppearance;
+}
+
 namespace zarn::gui::wx {
 
 class App : public wxApp, public AppObject {
@@ -75,6 +79,16 @@ public:
     const String& storedVersion() const noexcept { return storedVersion_; }
     const String& runningVersion() const noexcept { return runningVersion_; }
 
+    // Dark theme only, once, at start-up before the main window: GTK draws
+    // this program's windows in its theme's dark variant (unless the desktop
+    // prefers dark already), and windows made afterwards erase in the button
+    // face colour (system colour 15).
+    void applyDarkWindowClasses();
+    // The desktop that applyDarkWindowClasses asks: the GTK desktop unless
+    // another was set.
+    DesktopAppearance& desktopAppearance();
+    void setDesktopAppearance(std::shared_ptr<DesktopAppearance> desktop);
+
     // Reports the exception in flight; call inside a catch block.
     void handleCurrentException();
     // Asks the top window to close; relaunches at exit when it agreed.
@@ -115,6 +129,8 @@ private:
     String storedVersion_;
     String runningVersion_;
     bool startedAsServer_ = false;
+    std::shared_ptr<DesktopAppearance> desktop_;
+    bool darkWindowsApplied_ = false;
     // The program has one App; a short-lived second one (tests) hands the
     // process pointer back when it goes.
     App* previous_ = nullptr;

@@ -1,0 +1,264 @@
+#include "zarn/gui/wx/icons/AggTextRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include <fontconfig/fontconfig.h>
+
+#include "agg_font_cache_manager.h"
+#include "agg_font_freetype.h"
+#include "agg_pixfmt_rgba.h"
+#include "agg_renderer_base.h"
+#include "agg_renderer_scanline.h"
+#include "agg_rendering_buffer.h"
+
+#include "zarn/gui/wx/icons/AggCanvas.h"
+
+namespace zarn::gui::wx {
+
+namespace {
+
+using FontEngine = agg::font_engine_freetype_int32;
+using FontManager = agg::font_cache_manager<FontEngine>;
+// The canvas keeps straight alpha in red, green, blue, alpha order.
+using PixelFormat = agg::pixfmt_rgba32_plain;
+using BaseRenderer = agg::renderer_base<PixelFormat>;
+using SolidRenderer = agg::renderer_scanline_aa_solid<BaseRenderer>;
+
+// The font engine holds up to this many faces; the glyph cache as many fonts.
+constexpr unsigned kMaxFaces = 32;
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+bool isGenericFamily(const std::string& name)
+{
+    for (const char* generic : {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui"})
+        if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(name.c_str()),
+                               reinterpret_cast<const FcChar8*>(generic)) == 0)
+            return true;
+    return false;
+}
+
+// The file of the installed face with the family name, weight and slant.
+// fontconfig always answers with some face; a named family that the answer
+// does not carry is missing.
+std::optional<FaceFile> findFace(const std::string& family, double weight, bool italic)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return std::nullopt;
+    const std::string requested = family.empty() ? std::string("sans-serif") : family;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(requested.c_str()));
+    if (weight > 0)
+        FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(weight, 1.0, 1000.0)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // The engine draws outlines.
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr)
+        return std::nullopt;
+    std::optional<FaceFile> face;
+    bool named = isGenericFamily(requested);
+    FcChar8* found = nullptr;
+    for (int i = 0; !named && FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i)
+        named = FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(requested.c_str())) == 0;
+    FcChar8* file = nullptr;
+    if (named && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        face = FaceFile{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+} // namespace
+
+bool AggTextRenderer::FontSpec::sameFont(const FontSpec& other) const noexcept
+{
+    return height == other.height && lineSpacing == other.lineSpacing && width == other.width &&
+           weight == other.weight && italic == other.italic && hinting == other.hinting &&
+           kerning == other.kerning && wrap == other.wrap && typeface == other.typeface &&
+           glyphMode == other.glyphMode;
+}
+
+struct AggTextRenderer::Impl {
+    FontEngine engine{kMaxFaces};
+    FontManager manager{engine};
+    FontSpec spec;
+    bool hasFont = false;
+    int fontsMade = 0;
+    // fontconfig answers are slow next to a glyph: one look-up per face.
+    std::map<std::tuple<String, double, bool>, std::optional<FaceFile>> faces;
+
+    const agg::glyph_cache* glyph(char16_t code);
+    template <class NewLine, class Glyph>
+    void walk(const String& text, double& x, double wrapWidth, bool wrap, NewLine newLine, Glyph onGlyph);
+};
+
+const agg::glyph_cache* AggTextRenderer::Impl::glyph(char16_t code)
+{
+    // AGG's glyph cache keys 16-bit codes; surrogate halves alone are no
+    // characters, and pairs would alias other codes in it.
+    if (code >= 0xD800 && code <= 0xDFFF)
+        return nullptr;
+    return manager.glyph(code);
+}
+
+// The layout shared by measuring and drawing: line feeds, carriage returns,
+// kerning and wrapping, then one glyph at a time.
+template <class NewLine, class Glyph>
+void AggTextRenderer::Impl::walk(const String& text, double& x, double wrapWidth, bool wrap, NewLine newLine,
+                                 Glyph onGlyph)
+{
+    manager.reset_last_glyph();
+    for (const char16_t c : text) {
+        if (c == 0)
+            break;
+        if (c == u'\r')
+            continue;
+        if (c == u'\n') {
+            manager.reset_last_glyph();
+            newLine();
+            continue;
+        }
+        const agg::glyph_cache* g = glyph(c);
+        if (g == nullptr)
+            continue;
+        double y = 0;
+        if (spec.kerning && manager.perv_glyph() != nullptr && manager.last_glyph() != nullptr) {
+            double kx = 0, ky = 0;
+            manager.add_kerning(&kx, &ky);
+            x += kx;
+            y += ky;
+        }
+        if (wrap && x >= wrapWidth - spec.width) {
+            manager.reset_last_glyph();
+            newLine();
+        }
+        onGlyph(*g, y);
+    }
+}
+
+AggTextRenderer::AggTextRenderer() : impl_(std::make_unique<Impl>())
+{
+    impl_->engine.flip_y(true);
+}
+
+AggTextRenderer::~AggTextRenderer() = default;
+
+bool AggTextRenderer::setFont(const FontSpec& spec)
+{
+    Impl& d = *impl_;
+    if (d.hasFont && spec.sameFont(d.spec))
+        return true;
+    if (spec.glyphMode < agg::glyph_ren_native_mono || spec.glyphMode > agg::glyph_ren_agg_gray8 ||
+        !(spec.height >= 1 && spec.height < 65536) || !(spec.width >= 0 && spec.width < 65536)) {
+        d.hasFont = false;
+        return false;
+    }
+    auto key = std::make_tuple(spec.typeface, spec.weight, spec.italic);
+    auto found = d.faces.find(key);
+    if (found == d.faces.end())
+        found = d.faces.emplace(std::move(key), findFace(toUtf8(spec.typeface), spec.weight, spec.italic)).first;
+    // A failed load leaves the engine without a face: no font until the
+    // next one is made.
+    d.hasFont = false;
+    if (!found->second ||
+        !d.engine.load_font(found->second->path.c_str(), unsigned(found->second->index),
+                            agg::glyph_rendering(spec.glyphMode)))
+        return false;
+    d.engine.hinting(spec.hinting);
+    d.engine.flip_y(true);
+    if (!d.engine.height(std::trunc(spec.height)) ||
+        !d.engine.width(spec.width == spec.height ? 0.0 : std::trunc(spec.width)))
+        return false;
+    d.spec = spec;
+    d.spec.descent = std::fabs(d.engine.descender());
+    d.hasFont = true;
+    ++d.fontsMade;
+    d.manager.precache(32, 127);
+    return true;
+}
+
+bool AggTextRenderer::hasFont() const noexcept
+{
+    return impl_->hasFont;
+}
+
+const AggTextRenderer::FontSpec& AggTextRenderer::font() const noexcept
+{
+    return impl_->spec;
+}
+
+int AggTextRenderer::fontsMade() const noexcept
+{
+    return impl_->fontsMade;
+}
+
+AggTextRenderer::Extent AggTextRenderer::measure(const String& text, double wrapWidth)
+{
+    Impl& d = *impl_;
+    if (!d.hasFont)
+        return {};
+    double x = 0;
+    double y = d.spec.height - d.spec.descent;
+    double widest = 0;
+    const bool wrap = d.spec.wrap && wrapWidth >= 0;
+    d.walk(
+        text, x, wrapWidth, wrap,
+        [&] {
+            y += d.spec.lineSpacing;
+            x = 0;
+        },
+        [&](const agg::glyph_cache& g, double dy) {
+            y += dy;
+            x += g.advance_x;
+            y += g.advance_y;
+            widest = std::max(widest, x);
+        });
+    return Extent{int(std::ceil(widest)), int(std::ceil(y + d.spec.descent))};
+}
+
+void AggTextRenderer::draw(const String& text, AggCanvas& canvas, Pen& pen, const Rgba& colour)
+{
+    Impl& d = *impl_;
+    if (!d.hasFont || canvas.width() == 0 || canvas.height() == 0)
+        return;
+    agg::rendering_buffer buffer(canvas.pixels(), unsigned(canvas.width()), unsigned(canvas.height()),
+                                 canvas.stride());
+    PixelFormat pixels(buffer);
+    BaseRenderer base(pixels);
+    SolidRenderer solid(base);
+    solid.color(agg::rgba8(colour.red, colour.green, colour.blue, colour.alpha));
+    // Wrapping counts from the line start, as measuring counts from 0.
+    double lineX = pen.x - pen.lineStartX;
+    d.walk(
+        text, lineX, pen.wrapWidth, pen.wrap,
+        [&] {
+            lineX = 0;
+            pen.y += d.spec.lineSpacing * pen.lineScale;
+        },
+        [&](const agg::glyph_cache& g, double dy) {
+            pen.y += dy;
+            d.manager.init_embedded_adaptors(&g, std::round(pen.lineStartX + lineX), std::round(pen.y));
+            if (g.data_type == agg::glyph_data_gray8)
+                agg::render_scanlines(d.manager.gray8_adaptor(), d.manager.gray8_scanline(), solid);
+            lineX += g.advance_x;
+            pen.y += g.advance_y;
+        });
+    pen.x = pen.lineStartX + lineX;
+}
+
+} // namespace zarn::gui::wx

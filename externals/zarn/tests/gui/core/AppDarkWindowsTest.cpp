@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/desktop/FakeDesktopAppearance.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/WxTestApp.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+// Each test starts its own App: the dark windows are made once per App.
+class AppDarkWindowsTest : public zarn::test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        // The one before goes first: each App hands back the one it replaced.
+        app_.reset();
+        app_ = std::make_unique<zarn::test::WxTestApp>();
+        desktop_ = std::make_shared<FakeDesktopAppearance>();
+        app_->setDesktopAppearance(desktop_);
+    }
+    void TearDown() override { app_.reset(); }
+
+    static Rgba buttonFace()
+    {
+        const wxColour face = systemColour(15);
+        return Rgba{face.Red(), face.Green(), face.Blue(), 255};
+    }
+
+    std::unique_ptr<zarn::test::WxTestApp> app_;
+    std::shared_ptr<FakeDesktopAppearance> desktop_;
+};
+
+TEST_F(AppDarkWindowsTest, LightThemeLeavesTheDesktopAlone)
+{
+    app_->setDarkTheme(0);
+    app_->applyDarkWindowClasses();
+    EXPECT_EQ(desktop_->questions, 0);
+    EXPECT_TRUE(desktop_->variants.empty());
+    EXPECT_TRUE(desktop_->backgrounds.empty());
+}
+
+TEST_F(AppDarkWindowsTest, LightDesktopIsSwitchedToItsDarkVariantOnce)
+{
+    for (const std::optional<bool> preference : {std::optional<bool>(false), std::optional<bool>()}) {
+        SetUp();
+        desktop_->darkPreference = preference;
+        app_->setDarkTheme(1);
+        app_->applyDarkWindowClasses();
+        app_->applyDarkWindowClasses();
+        EXPECT_EQ(desktop_->variants, std::vector<bool>{true});
+        EXPECT_EQ(desktop_->backgrounds, std::vector<Rgba>{buttonFace()});
+        EXPECT_EQ(desktop_->questions, 1);
+    }
+}
+
+TEST_F(AppDarkWindowsTest, DarkDesktopKeepsItsThemeAndGetsTheBackground)
+{
+    desktop_->darkPreference = true;
+    app_->setDarkTheme(1);
+    app_->applyDarkWindowClasses();
+    EXPECT_TRUE(desktop_->variants.empty());
+    EXPECT_EQ(desktop_->backgrounds, std::vector<Rgba>{buttonFace()});
+}
+
+TEST_F(AppDarkWindowsTest, NoToolkitIsLoggedAndTriedAgainLater)
+{
+    zarn::test::ScopedMemoryLogger log(4);
+    desktop_->answers = false;
+    app_->setDarkTheme(1);
+    app_->applyDarkWindowClasses();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("App::applyDarkWindowClasses: the toolkit cannot draw dark windows"),
+              std::string::npos);
+    desktop_->answers = true;
+    app_->applyDarkWindowClasses();
+    EXPECT_EQ(desktop_->variants, std::vector<bool>{true});
+    EXPECT_EQ(desktop_->questions, 2);
+}
+
+} // namespace

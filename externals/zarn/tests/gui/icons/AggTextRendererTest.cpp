@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <cmath>
+
+#include "zarn/gui/wx/icons/AggCanvas.h"
+#include "zarn/gui/wx/icons/AggTextRenderer.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+using FontSpec = AggTextRenderer::FontSpec;
+
+// The desktop's default face: whichever is installed, the tests hold.
+FontSpec defaultFont(double height = 16)
+{
+    FontSpec spec;
+    spec.height = height;
+    spec.width = height;
+    spec.lineSpacing = height + 2;
+    return spec;
+}
+
+FontSpec missingFont()
+{
+    FontSpec spec = defaultFont();
+    spec.typeface = u"No Such Face Zarn";
+    return spec;
+}
+
+TEST(AggTextRenderer, MakesTheDefaultFaceWithItsDescent)
+{
+    AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(defaultFont()));
+    EXPECT_TRUE(renderer.hasFont());
+    EXPECT_GT(renderer.font().descent, 0);
+    EXPECT_LT(renderer.font().descent, 16);
+}
+
+TEST(AggTextRenderer, MissingFaceFails)
+{
+    AggTextRenderer renderer;
+    EXPECT_FALSE(renderer.setFont(missingFont()));
+    EXPECT_FALSE(renderer.hasFont());
+    EXPECT_EQ(renderer.measure(u"abc", -1), AggTextRenderer::Extent{});
+}
+
+TEST(AggTextRenderer, GenericFamiliesAreFound)
+{
+    AggTextRenderer renderer;
+    for (const char16_t* name : {u"sans-serif", u"Serif", u"monospace"}) {
+        FontSpec spec = defaultFont();
+        spec.typeface = name;
+        EXPECT_TRUE(renderer.setFont(spec)) << toUtf8(String(name));
+    }
+}
+
+TEST(AggTextRenderer, SameSpecificationMakesTheFontOnce)
+{
+    AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(defaultFont()));
+    FontSpec again = defaultFont();
+    again.descent = 99; // decided by the font, not compared
+    ASSERT_TRUE(renderer.setFont(again));
+    EXPECT_EQ(renderer.fontsMade(), 1);
+    ASSERT_TRUE(renderer.setFont(defaultFont(20)));
+    EXPECT_EQ(renderer.fontsMade(), 2);
+}
+
+// A failed specification is not kept: asking for it again fails again
+// instead of answering true with no font behind it.
+TEST(AggTextRenderer, FailedSpecificationIsNotKept)
+{
+    AggTextRenderer renderer;
+    EXPECT_FALSE(renderer.setFont(missingFont()));
+    EXPECT_FALSE(renderer.setFont(missingFont()));
+    EXPECT_FALSE(renderer.hasFont());
+
+    ASSERT_TRUE(renderer.setFont(defaultFont()));
+    EXPECT_FALSE(renderer.setFont(missingFont()));
+    EXPECT_EQ(renderer.font().typeface, String());
+    // The earlier font is made again rather than taken as still there.
+    EXPECT_TRUE(renderer.setFont(defaultFont()));
+    EXPECT_EQ(renderer.fontsMade(), 2);
+    EXPECT_GT(renderer.measure(u"x", -1).width, 0);
+}
+
+TEST(AggTextRenderer, RefusesUnusableSpecifications)
+{
+    AggTextRenderer renderer;
+    FontSpec badMode = defaultFont();
+    badMode.glyphMode = 7;
+    FontSpec noHeight = defaultFont();
+    noHeight.height = 0;
+    FontSpec notANumber = defaultFont();
+    notANumber.height = std::nan("");
+    for (const FontSpec& spec : {badMode, noHeight, notANumber})
+        EXPECT_FALSE(renderer.setFont(spec));
+}
+
+TEST(AggTextRenderer, EmptyTextIsOneFontHeightTall)
+{
+    AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(defaultFont(15.5)));
+    EXPECT_EQ(renderer.measure(u"", -1), (AggTextRenderer::Extent{0, 16}));
+}
+
+TEST(AggTextRenderer, MeasureGrowsWithText)
+{
+    AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(defaultFont()));
+    const auto one = renderer.measure(u"W", -1);
+    const auto three = renderer.measure(u"WWW", -1);
+    EXPECT_GT(one.width, 0);
+    EXPECT_GT(three.width, 2 * one.width);
+    EXPECT_EQ(three.height, one.height);
+    // Carriage returns take no room.
+    EXPECT_EQ(renderer.measure(u"W\rW\rW", -1), three);
+}
+
+TEST(AggTextRenderer, LineFeedAddsOneLineSpacing)
+{
+    AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(defaultFont()));
+    const auto one = renderer.measure(u"abc", -1);
+    const auto two = renderer.measure(u"abc\nab", -1);
+    EXPECT_EQ(two.height, one.height + 18);
+    EXPECT_EQ(two.width, one.width);
+}
+
+TEST(AggTextRenderer, WrapSplitsLinesOnlyWhenAsked)
+{
+    AggTextRenderer renderer;
+    FontSpec spec = defaultFont();
+    ASSERT_TRUE(renderer.setFont(spec));
+    const auto line = renderer.measure(u"wrapping text here", 60);
+    spec.wrap = true;
+    ASSERT_TRUE(renderer.setFont(spec));
+    EXPECT_EQ(renderer.measure(u"wrapping text here", -1), line);
+    const auto wrapped = renderer.measure(u"wrapping text here", 60);
+    EXPECT_LT(wrapped.width, line.width);
+    EXPECT_LE(wrapped.width, 60);
+    EXPECT_GE(wrapped.height, line.height + 2 * 18);
+}
+
+TEST(AggTextRenderer, KerningNeverWidensAPairMuch)
+{
+    AggTextRenderer renderer;
+    FontSpec spec = defaultFont();
+    ASSERT_TRUE(renderer.setFont(spec));
+    const auto plain = renderer.measure(u"AVAV", -1);
+    spec.kerning = true;
+    ASSERT_TRUE(renderer.setFont(spec));
+    EXPECT_LE(renderer.measure(u"AVAV", -1).width, plain.width);
+}
+
+TEST(AggTextRenderer, BoldIsWiderThanRegular)
+{
+    AggTextRenderer renderer;
+    FontSpec spec = defaultFont();
+    ASSERT_TRUE(renderer.setFont(spec));
+    const auto regular = renderer.measure(u"mmmmmmmm", -1);
+    spec.weight = 700;
+    ASSERT_TRUE(renderer.setFont(spec));
+    EXPECT_GT(renderer.measure(u"mmmmmmmm", -1).width, regular.width);
+}
+
+TEST(AggTextRenderer, DrawingStaysInsideTheMeasuredBox)
+{
+    const Rgba background{255, 255, 255, 255};
+    AggCanvas canvas(120, 60, background);
+    const String text = u"Ag 12\nxy";
+    const auto box = canvas.measureText(text, defaultFont());
+    ASSERT_TRUE(box);
+    const wxRect placed(20, 10, box->GetWidth(), box->GetHeight());
+    ASSERT_TRUE(canvas.drawText(text, placed.x, placed.y, defaultFont(), Rgba{0, 0, 160, 255}));
+
+    int inside = 0, outside = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.pixel(x, y) != background)
+                ++(placed.Contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    AggCanvas sample(200, 70, Rgba{250, 250, 245, 255});
+    sample.outlineRect(0, 0, 199, 69, Rgba{90, 90, 90, 255});
+    FontSpec bold = defaultFont(22);
+    bold.weight = 700;
+    ASSERT_TRUE(sample.drawText(u"Vantic 2.3", 8, 6, bold, Rgba{200, 30, 30, 255}));
+    FontSpec italic = defaultFont(14);
+    italic.italic = true;
+    italic.wrap = true;
+    ASSERT_TRUE(sample.drawText(u"wrapped italic text", 8, 36, italic, Rgba{20, 20, 120, 255}, 180));
+    EXPECT_TRUE(sample.toImage().SaveFile("AggTextRenderer-sample.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST(AggTextRenderer, DrawBlendsAntiAliasedEdges)
+{
+    AggCanvas canvas(60, 30, Rgba{0, 0, 0, 0});
+    ASSERT_TRUE(canvas.drawText(u"Os", 2, 2, defaultFont(20), Rgba{0, 0, 0, 255}));
+    bool partial = false, solid = false;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Rgba p = canvas.pixel(x, y);
+            partial = partial || (p.alpha > 0 && p.alpha < 255);
+            solid = solid || p.alpha == 255;
+        }
+    EXPECT_TRUE(partial);
+    EXPECT_TRUE(solid);
+}
+
+TEST(AggTextRenderer, MissingFaceDrawsNothing)
+{
+    AggCanvas canvas(40, 20);
+    EXPECT_FALSE(canvas.measureText(u"abc", missingFont()));
+    EXPECT_FALSE(canvas.drawText(u"abc", 0, 0, missingFont(), Rgba{0, 0, 0, 255}));
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            ASSERT_EQ(canvas.pixel(x, y).alpha, 0);
+}
+
+TEST(AggTextRenderer, PenEndsAfterTheLastGlyph)
+{
+    AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(defaultFont()));
+    AggCanvas canvas(100, 40);
+    AggTextRenderer::Pen pen;
+    pen.lineStartX = 5;
+    pen.x = 5;
+    pen.y = 20;
+    renderer.draw(u"abc", canvas, pen, Rgba{0, 0, 0, 255});
+    EXPECT_NEAR(pen.x - 5, renderer.measure(u"abc", -1).width, 1.0);
+    EXPECT_EQ(pen.y, 20);
+    pen.lineScale = 2;
+    renderer.draw(u"\nd", canvas, pen, Rgba{0, 0, 0, 255});
+    EXPECT_EQ(pen.y, 20 + 2 * 18);
+}
+
+} // namespace
