@@ -1,0 +1,67 @@
+#pragma once
+// Saves a picture of a control as a PNG file in the build folder, so that a
+// reviewer can look at new controls in both themes without running the program.
+
+#include <functional>
+
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+namespace zarn::test {
+
+// The folder the pictures go to: "control-png" in the build folder.
+inline wxString controlPngFolder()
+{
+#ifdef ZARN_CONTROL_PNG_DIR
+    return wxString::FromUTF8(ZARN_CONTROL_PNG_DIR);
+#else
+    return wxFileName::GetCwd() + wxFILE_SEP_PATH + wxS("control-png");
+#endif
+}
+
+// The control's client area as a bitmap. paint draws it (as the control's
+// paint handler would) on the parent's background; without paint the window
+// as shown on screen is copied.
+inline wxBitmap controlBitmap(wxWindow& control, const std::function<void(wxDC&)>& paint = {})
+{
+    const wxSize size = control.GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return wxBitmap();
+    wxBitmap bitmap(size, 32);
+    wxMemoryDC memory(bitmap);
+    const wxWindow* parent = control.GetParent();
+    memory.SetBackground(wxBrush(parent != nullptr ? parent->GetBackgroundColour() : control.GetBackgroundColour()));
+    memory.Clear();
+    if (paint) {
+        paint(memory);
+    } else {
+        control.Refresh();
+        control.Update();
+        wxClientDC screen(&control);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    memory.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// Writes <folder>/<name>.png; false when the control has no area or the file
+// cannot be written.
+inline bool saveControlPng(wxWindow& control, const wxString& name, const std::function<void(wxDC&)>& paint = {})
+{
+    const wxBitmap bitmap = controlBitmap(control, paint);
+    if (!bitmap.IsOk())
+        return false;
+    if (!wxFileName::DirExists(controlPngFolder()) &&
+        !wxFileName::Mkdir(controlPngFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    return bitmap.ConvertToImage().SaveFile(controlPngFolder() + wxFILE_SEP_PATH + name + wxS(".png"),
+                                            wxBITMAP_TYPE_PNG);
+}
+
+} // namespace zarn::test
