@@ -317,6 +317,46 @@ unsigned transform_arguments(std::string_view text, size_t& at, double* args, un
     return count;
 }
 
+// AGG's path parser reads the pairs after a move's first one as further
+// moves; SVG reads them as lines (L after M, l after m). Spelling the line
+// commands out makes both agree. Numbers are cut as path_tokenizer cuts
+// them (signs, then digits, '.', 'e' and 'E'), so that both count alike.
+void spell_out_line_tos(std::string_view data, std::string& out)
+{
+    const auto is_numeric = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; };
+    out.clear();
+    out.reserve(data.size() + 8);
+    char command = 0;
+    int numbers = 0;
+    size_t i = 0;
+    while (i < data.size()) {
+        const char c = data[i];
+        if (c == '+' || c == '-' || is_numeric(c)) {
+            const size_t start = i;
+            while (i < data.size() && (data[i] == '+' || data[i] == '-'))
+                ++i;
+            while (i < data.size() && is_numeric(data[i]))
+                ++i;
+            if ((command == 'M' || command == 'm') && numbers == 2) {
+                command = command == 'M' ? 'L' : 'l';
+                out += ' ';
+                out += command;
+                out += ' ';
+                numbers = 0;
+            }
+            out.append(data.substr(start, i - start));
+            ++numbers;
+            continue;
+        }
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            command = c;
+            numbers = 0;
+        }
+        out += c;
+        ++i;
+    }
+}
+
 } // namespace
 
 // The tokenizer's reports, passed to the reader with the place they came from.
@@ -488,9 +528,22 @@ void svg_reader::process_pending()
         return;
     const std::string_view name = pending_name_;
     if (name == "svg") {
-        for (const auto& [attribute, value] : attributes_)
-            if (attribute == "viewBox")
+        std::string_view width, height;
+        bool has_view_box = false;
+        for (const auto& [attribute, value] : attributes_) {
+            if (attribute == "viewBox") {
                 parse_view_box(value);
+                has_view_box = true;
+            } else if (attribute == "width") {
+                width = value;
+            } else if (attribute == "height") {
+                height = value;
+            }
+        }
+        // Without a viewBox, user units are the viewport's pixels: the
+        // picture is width x height from the origin, unscaled.
+        if (!has_view_box && view_box_.width == 0 && view_box_.height == 0)
+            parse_viewport_size(width, height);
     } else if (name == "g") {
         push_group(attr_set::group);
         for (const auto& [attribute, value] : attributes_)
@@ -678,7 +731,7 @@ void svg_reader::parse_style(std::string_view style, bool stop_only)
 void svg_reader::parse_path_data(std::string_view data)
 {
     const c_numbers numbers;
-    scratch_.assign(data);
+    spell_out_line_tos(data, scratch_);
     renderer_call([&] {
         // Numbers are checked first: the renderer takes whatever it reads.
         path_tokenizer check;
@@ -877,6 +930,31 @@ void svg_reader::parse_stop()
     if (current_gradient_ == nullptr)
         fail("parse_gradient_stop() outside of gradient tag!\n");
     current_gradient_->add_stop(offset, color);
+}
+
+void svg_reader::parse_viewport_size(std::string_view width, std::string_view height)
+{
+    // Plain numbers or pixels only: percentages and other units leave the
+    // size to the paths' bounds.
+    const auto pixels = [](std::string_view text, double& v) {
+        while (!text.empty() && is_space(text.back()))
+            text.remove_suffix(1);
+        if (text.ends_with("px"))
+            text.remove_suffix(2);
+        const std::string number(text);
+        const char* p = number.c_str();
+        while (is_space(*p))
+            ++p;
+        char* end = nullptr;
+        v = std::strtod(p, &end);
+        if (end == p || *end != 0)
+            return false;
+        check_number(v, number);
+        return v > 0;
+    };
+    double w = 0, h = 0;
+    if (pixels(width, w) && pixels(height, h))
+        view_box_ = view_box{0, 0, w, h};
 }
 
 void svg_reader::parse_view_box(std::string_view value)
