@@ -265,6 +265,14 @@ TEST(SvgReaderTest, PairsAfterAMoveAreLines)
     EXPECT_TRUE(Drawn(svg("<path d='m 2,2 12,0 0,12 -12,0 z'/>")).painted(8, 8));
 }
 
+TEST(SvgReaderTest, RelativeCommandsAfterACloseStartFromTheSubpathsStart)
+{
+    // The second square is 8..12, not 6..10 as it would be if its move were absolute.
+    const Drawn drawn(svg("<path d='M 2 2 h 4 v 4 z m 6 6 h 4 v 4 z'/>"));
+    EXPECT_TRUE(drawn.painted(10, 10));
+    EXPECT_FALSE(drawn.painted(7, 7));
+}
+
 TEST(SvgReaderTest, ShapesAndTheirBounds)
 {
     struct Case {
@@ -285,6 +293,9 @@ TEST(SvgReaderTest, ShapesAndTheirBounds)
         {"<path d='m 2,2 12,0 0,12 -12,0 z'/>", 2, 2, 12, 12},
         {"<path d='M2-2-1.5-.5'/>", -1.5, -2, 3.5, 1.5},
         {"<path d='m 2 2 4 0 m 4 4 4 0 0 4 z'/>", 2, 2, 12, 8},
+        // After a close the current point is the subpath's start.
+        {"<path d='m 10 10 h 4 v 4 z m 2 2 h 1 v 1 z'/>", 10, 10, 4, 4},
+        {"<path d='M 10 10 h 4 v 4 z l 2 -8'/>", 10, 2, 4, 12},
         {"<g transform='translate(10 0)'><rect width='2' height='2'/></g>", 10, 0, 2, 2},
         {"<rect width='2' height='2' transform='scale(3)'/>", 0, 0, 6, 6},
     };
