@@ -3,7 +3,7 @@
 // AGG's example sources (agg_svg_path_renderer.h, compiled from libagg-dev's
 // documentation folder), and its gradients into a gradient_store.
 //
-// Understood: svg (viewBox), g, clipPath, path, rect, circle, ellipse, line,
+// Understood: svg (viewBox, or width and height without one), g, clipPath, path, rect, circle, ellipse, line,
 // polyline, polygon, linearGradient, radialGradient and stop; fill,
 // fill-opacity, fill-rule, stroke, stroke-width, stroke-opacity,
 // stroke-linecap, stroke-linejoin, stroke-miterlimit, stop-color,
@@ -74,7 +74,8 @@ public:
     // a fault stays in the renderer, and the renderer's attribute stack is as
     // it was before. Text without any svg element is refused.
     void parse(std::string_view text);
-    // The svg element's viewBox; zeros until one is read.
+    // The svg element's viewBox; without one, (0, 0, width, height) when the
+    // element gives both in pixels; zeros until either is read.
     const view_box& viewBox() const noexcept { return view_box_; }
     gradient_store& gradients() noexcept { return *gradients_; }
 
@@ -136,6 +137,7 @@ private:
     void parse_gradient(gradient::kind_e kind);
     void parse_stop();
     void parse_view_box(std::string_view value);
+    void parse_viewport_size(std::string_view width, std::string_view height);
     // begin_path and end_path of the renderer.
     void begin_shape();
     void end_shape();

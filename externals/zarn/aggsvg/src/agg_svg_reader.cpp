@@ -1,6 +1,7 @@
 #include "agg_svg_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -317,6 +318,132 @@ unsigned transform_arguments(std::string_view text, size_t& at, double* args, un
     return count;
 }
 
+// Numbers written into path data for AGG's tokenizer, which reads no
+// exponent sign: plain decimals, tiny ones cut to a fixed precision.
+void append_path_number(std::string& out, double v)
+{
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    if (error != std::errc())
+        end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 40).ptr;
+    out += ' ';
+    out.append(buffer, end);
+    out += ' ';
+}
+
+// How many numbers one segment of a path command takes; 0 for Z and unknowns.
+size_t path_arity(char command)
+{
+    switch (command) {
+    case 'M': case 'm': case 'L': case 'l': case 'T': case 't': return 2;
+    case 'H': case 'h': case 'V': case 'v': return 1;
+    case 'S': case 's': case 'Q': case 'q': return 4;
+    case 'C': case 'c': return 6;
+    case 'A': case 'a': return 7;
+    default: return 0;
+    }
+}
+
+// Rewrites path data where AGG's path parser reads it otherwise than SVG:
+// - pairs after a move's first one are lines (L after M, l after m), not
+//   further moves;
+// - after a close the current point is the subpath's start, while AGG takes
+//   a relative command there as absolute. A relative move there is written
+//   absolute, and any other command gets a move to that start first.
+// Numbers are cut as path_tokenizer cuts them (signs, then digits, '.', 'e'
+// and 'E', at most 255 characters), so that both count and read them alike;
+// each is checked to be in range on the way.
+void spell_out_path(std::string_view data, std::string& out)
+{
+    constexpr size_t longest_number = 255;
+    const auto is_numeric = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; };
+    out.clear();
+    out.reserve(data.size() + 8);
+    char command = 0;
+    size_t numbers = 0;
+    double args[7] = {};
+    double x = 0, y = 0;             // current point
+    double start_x = 0, start_y = 0; // start of the current subpath
+    bool closed = false;
+    bool absolute_move = false;
+    size_t i = 0;
+    while (i < data.size()) {
+        const char c = data[i];
+        if (c == '+' || c == '-' || is_numeric(c)) {
+            const size_t start = i;
+            while (i < data.size() && i - start < longest_number && (data[i] == '+' || data[i] == '-'))
+                ++i;
+            while (i < data.size() && i - start < longest_number && is_numeric(data[i]))
+                ++i;
+            const std::string_view text = data.substr(start, i - start);
+            char number[longest_number + 1];
+            text.copy(number, text.size());
+            number[text.size()] = '\0';
+            const double value = std::atof(number);
+            if (!in_range(value))
+                fail("parse_path: Number out of range");
+            if ((command == 'M' || command == 'm') && numbers == 2) {
+                command = command == 'M' ? 'L' : 'l';
+                out += ' ';
+                out += command;
+                out += ' ';
+                numbers = 0;
+            }
+            const size_t arity = path_arity(command);
+            if (absolute_move && numbers < 2) {
+                append_path_number(out, (numbers == 0 ? start_x : start_y) + value);
+            } else {
+                out.append(text);
+                if (text.size() == longest_number)
+                    out += ' '; // the tokenizer cuts here too
+            }
+            if (arity > 0) {
+                args[numbers % arity] = value;
+                if (numbers % arity == arity - 1) {
+                    const bool relative = command >= 'a';
+                    const bool vertical = command == 'V' || command == 'v';
+                    const bool horizontal = command == 'H' || command == 'h';
+                    if (!vertical)
+                        x = (relative ? x : 0) + args[horizontal ? 0 : arity - 2];
+                    if (!horizontal)
+                        y = (relative ? y : 0) + args[arity - 1];
+                    if (command == 'M' || command == 'm') {
+                        start_x = x;
+                        start_y = y;
+                        absolute_move = false;
+                    }
+                }
+            }
+            ++numbers;
+            continue;
+        }
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            if (closed && c == 'm') {
+                absolute_move = true;
+                out += 'M';
+            } else {
+                if (closed && c != 'M' && c != 'Z' && c != 'z') {
+                    out += 'M';
+                    append_path_number(out, start_x);
+                    append_path_number(out, start_y);
+                }
+                out += c;
+            }
+            command = c;
+            numbers = 0;
+            closed = c == 'Z' || c == 'z';
+            if (closed) {
+                x = start_x;
+                y = start_y;
+            }
+            ++i;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+}
+
 } // namespace
 
 // The tokenizer's reports, passed to the reader with the place they came from.
@@ -488,9 +615,22 @@ void svg_reader::process_pending()
         return;
     const std::string_view name = pending_name_;
     if (name == "svg") {
-        for (const auto& [attribute, value] : attributes_)
-            if (attribute == "viewBox")
+        std::string_view width, height;
+        bool has_view_box = false;
+        for (const auto& [attribute, value] : attributes_) {
+            if (attribute == "viewBox") {
                 parse_view_box(value);
+                has_view_box = true;
+            } else if (attribute == "width") {
+                width = value;
+            } else if (attribute == "height") {
+                height = value;
+            }
+        }
+        // Without a viewBox, user units are the viewport's pixels: the
+        // picture is width x height from the origin, unscaled.
+        if (!has_view_box && view_box_.width == 0 && view_box_.height == 0)
+            parse_viewport_size(width, height);
     } else if (name == "g") {
         push_group(attr_set::group);
         for (const auto& [attribute, value] : attributes_)
@@ -678,14 +818,9 @@ void svg_reader::parse_style(std::string_view style, bool stop_only)
 void svg_reader::parse_path_data(std::string_view data)
 {
     const c_numbers numbers;
-    scratch_.assign(data);
     renderer_call([&] {
-        // Numbers are checked first: the renderer takes whatever it reads.
-        path_tokenizer check;
-        check.set_path_str(scratch_.c_str());
-        while (check.next())
-            if (!in_range(check.last_number()))
-                fail("parse_path: Number out of range");
+        // Numbers are checked here first: the renderer takes whatever it reads.
+        spell_out_path(data, scratch_);
         tokenizer_.set_path_str(scratch_.c_str());
         renderer_.parse_path(tokenizer_);
     });
@@ -877,6 +1012,31 @@ void svg_reader::parse_stop()
     if (current_gradient_ == nullptr)
         fail("parse_gradient_stop() outside of gradient tag!\n");
     current_gradient_->add_stop(offset, color);
+}
+
+void svg_reader::parse_viewport_size(std::string_view width, std::string_view height)
+{
+    // Plain numbers or pixels only: percentages and other units leave the
+    // size to the paths' bounds.
+    const auto pixels = [](std::string_view text, double& v) {
+        while (!text.empty() && is_space(text.back()))
+            text.remove_suffix(1);
+        if (text.ends_with("px"))
+            text.remove_suffix(2);
+        const std::string number(text);
+        const char* p = number.c_str();
+        while (is_space(*p))
+            ++p;
+        char* end = nullptr;
+        v = std::strtod(p, &end);
+        if (end == p || *end != 0)
+            return false;
+        check_number(v, number);
+        return v > 0;
+    };
+    double w = 0, h = 0;
+    if (pixels(width, w) && pixels(height, h))
+        view_box_ = view_box{0, 0, w, h};
 }
 
 void svg_reader::parse_view_box(std::string_view value)

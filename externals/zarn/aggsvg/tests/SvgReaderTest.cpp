@@ -234,6 +234,45 @@ TEST(SvgReaderTest, ViewBox)
     EXPECT_EQ(Drawn("<svg/>").viewBox().width, 0);
 }
 
+TEST(SvgReaderTest, WidthAndHeightSizeADocumentWithoutViewBox)
+{
+    struct Case {
+        const char* document;
+        double width, height;
+    };
+    // User units are the viewport's pixels: the paths' bounds play no part.
+    const Case cases[] = {
+        {"<svg width='24' height='12'><rect x='2' y='2' width='4' height='4'/></svg>", 24, 12},
+        {"<svg width=' 24px ' height='12px'><rect x='2' y='2' width='4' height='4'/></svg>", 24, 12},
+        {"<svg width='24' height='12' viewBox='0 0 48 6'/>", 48, 6},
+        {"<svg width='100%' height='12'><rect width='4' height='4'/></svg>", 0, 0},
+        {"<svg width='24'><rect width='4' height='4'/></svg>", 0, 0},
+        {"<svg width='0' height='12'/>", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Drawn drawn(c.document);
+        EXPECT_EQ(drawn.viewBox().x, 0) << c.document;
+        EXPECT_EQ(drawn.viewBox().y, 0) << c.document;
+        EXPECT_EQ(drawn.viewBox().width, c.width) << c.document;
+        EXPECT_EQ(drawn.viewBox().height, c.height) << c.document;
+    }
+}
+
+TEST(SvgReaderTest, PairsAfterAMoveAreLines)
+{
+    // Read as further moves, they would leave nothing to fill.
+    EXPECT_TRUE(Drawn(svg("<path d='M 2 2 14 2 14 14 2 14 z'/>")).painted(8, 8));
+    EXPECT_TRUE(Drawn(svg("<path d='m 2,2 12,0 0,12 -12,0 z'/>")).painted(8, 8));
+}
+
+TEST(SvgReaderTest, RelativeCommandsAfterACloseStartFromTheSubpathsStart)
+{
+    // The second square is 8..12, not 6..10 as it would be if its move were absolute.
+    const Drawn drawn(svg("<path d='M 2 2 h 4 v 4 z m 6 6 h 4 v 4 z'/>"));
+    EXPECT_TRUE(drawn.painted(10, 10));
+    EXPECT_FALSE(drawn.painted(7, 7));
+}
+
 TEST(SvgReaderTest, ShapesAndTheirBounds)
 {
     struct Case {
@@ -249,6 +288,14 @@ TEST(SvgReaderTest, ShapesAndTheirBounds)
         {"<polyline points='1,1 5,1 5,8'/>", 1, 1, 4, 7},
         {"<polygon points='2 3, 4 3 3 6'/>", 2, 3, 2, 3},
         {"<path d='M1 1 h4 v5 z'/>", 1, 1, 4, 5},
+        // Pairs after a move are lines; a later move starts new ones.
+        {"<path d='M 2 2 14 2 14 14 2 14 z'/>", 2, 2, 12, 12},
+        {"<path d='m 2,2 12,0 0,12 -12,0 z'/>", 2, 2, 12, 12},
+        {"<path d='M2-2-1.5-.5'/>", -1.5, -2, 3.5, 1.5},
+        {"<path d='m 2 2 4 0 m 4 4 4 0 0 4 z'/>", 2, 2, 12, 8},
+        // After a close the current point is the subpath's start.
+        {"<path d='m 10 10 h 4 v 4 z m 2 2 h 1 v 1 z'/>", 10, 10, 4, 4},
+        {"<path d='M 10 10 h 4 v 4 z l 2 -8'/>", 10, 2, 4, 12},
         {"<g transform='translate(10 0)'><rect width='2' height='2'/></g>", 10, 0, 2, 2},
         {"<rect width='2' height='2' transform='scale(3)'/>", 0, 0, 6, 6},
     };

@@ -54,6 +54,22 @@ int inkRows(const wxBitmap& bitmap)
     return rows;
 }
 
+// The first and last columns with ink, -1 without any.
+std::pair<int, int> inkColumns(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (image.GetAlpha(x, y) > 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
 std::string exceptionText(const std::function<void()>& fn)
 {
     try {
@@ -302,6 +318,18 @@ TEST_F(IconSourceKindsTest, TextSourcesGrowWithTheScale)
     EXPECT_LE(small, 9);
     EXPECT_GT(large, small) << small << " then " << large;
     EXPECT_EQ(test::pixelAt(at100, 0, 0).Alpha(), 0) << "transparent around the text";
+    const auto [left, right] = inkColumns(at200);
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((left + right + 1) / 2.0, 16.0, 1.5) << "centred across: " << left << " to " << right;
+    const wxImage inked = at200.ConvertToImage();
+    int opaque = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (inked.GetAlpha(x, y) == 255) {
+                ++opaque;
+                EXPECT_EQ(inked.GetRed(x, y) + inked.GetGreen(x, y) + inked.GetBlue(x, y), 0) << x << "," << y;
+            }
+    EXPECT_GT(opaque, 0) << "drawn in the text colour, opaque";
     EXPECT_FALSE(IconSourceText(wxSize(16, 0), u"A").bitmap(100).IsOk());
 
     EXPECT_TRUE(source.equals(IconSourceText(wxSize(16, 16), u"A", 8, SmartColour(*wxBLACK))));

@@ -141,6 +141,12 @@ TEST_F(IconSourceTest, BackgroundSourceFillsOutlinesAndKeepsItsBitmapPerScale)
     EXPECT_EQ(test::pixelAt(inset, 2, 5), wxColour(255, 0, 0));
     EXPECT_EQ(test::pixelAt(inset, 3, 5), wxColour(255, 255, 255));
 
+    // A border wider than the picture leaves nothing to fill or outline.
+    const wxBitmap none = IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 30).bitmap(100);
+    ASSERT_EQ(none.GetSize(), wxSize(10, 10));
+    for (const wxPoint p : {wxPoint(0, 0), wxPoint(5, 5), wxPoint(9, 9)})
+        EXPECT_EQ(test::pixelAt(none, p.x, p.y).Alpha(), 0) << p.x << "," << p.y;
+
     EXPECT_THROW(source.scaledInside(wxSize(8, 8)), Exception);
     EXPECT_EQ(source.maxScale(), 100);
     EXPECT_TRUE(source.equals(IconSourceBackground(inner, SmartColour(*wxWHITE), SmartColour(*wxRED), 1)));

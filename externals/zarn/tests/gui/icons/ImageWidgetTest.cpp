@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
+#include <wx/dc.h>
 #include <wx/frame.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "zarn/gui/wx/icons/IconSourceScaled.h"
 #include "zarn/gui/wx/icons/IconSourceSvg.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -18,21 +18,13 @@ namespace {
 
 class ImageWidgetTest : public zarn::test::WxAppTest<> {};
 
-// The widget drawn as a paint draws it, also saved under "snapshots" in the
-// test's working folder (the build folder) for a look by eye.
-wxImage snapshot(ImageWidget& widget, const char* fileName)
+// The widget drawn as its paint handler draws it, also saved with the other
+// controls' pictures in the build folder for a look by eye.
+wxImage snapshot(ImageWidget& widget, const wxString& name)
 {
-    wxBitmap bitmap(widget.GetClientSize());
-    {
-        wxMemoryDC dc(bitmap);
-        widget.paintTo(dc);
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxFileName::Mkdir("snapshots", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    image.SaveFile(wxString("snapshots/") + fileName, wxBITMAP_TYPE_PNG);
-    return image;
+    const wxBitmap bitmap = zarn::test::controlBitmap(widget, [&](wxDC& dc) { widget.paintTo(dc); });
+    EXPECT_TRUE(zarn::test::saveBitmapPng(bitmap, name)) << name;
+    return bitmap.ConvertToImage();
 }
 
 const char kCircle[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
@@ -51,7 +43,7 @@ TEST_F(ImageWidgetTest, ShowsTheIconCentredAtItsMinimumSize)
     EXPECT_EQ(widget->bitmap().GetSize(), widget->GetMinSize());
 
     widget->SetSize(60, 40);
-    const wxImage shot = snapshot(*widget, "ImageWidget.png");
+    const wxImage shot = snapshot(*widget, "ImageWidget");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_EQ(shot.GetBlue(30, 20), 0xc0) << "the picture in the middle";
     EXPECT_NE(shot.GetBlue(2, 2), 0xc0) << "background at the edge";

@@ -86,6 +86,25 @@ TEST_F(SvgDrawingTest, AWideViewBoxIsScaledAndCentredVertically)
     EXPECT_EQ(at(image, 16, 7).a, 0);
 }
 
+TEST_F(SvgDrawingTest, WidthAndHeightWithoutViewBoxAreTheDrawingsSize)
+{
+    auto drawing = SvgDrawing::create();
+    drawing->load("<svg width='16' height='16'><path d='M 4 4 12 4 12 12 4 12 z' fill='red'/></svg>");
+    const SvgDrawing::Bounds b = drawing->bounds();
+    EXPECT_EQ(b.x, 0);
+    EXPECT_EQ(b.width, 16) << "not the path's 8";
+    EXPECT_EQ(b.height, 16);
+
+    // Drawn one to one: the square keeps its place, unscaled.
+    wxBitmap bitmap = clearBitmap(16, 16);
+    drawing->render(bitmap, wxRect(0, 0, 16, 16), 1.0);
+    const wxImage image = bitmap.ConvertToImage();
+    const std::vector<bool> rows = paintedRows(image);
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(rows[size_t(y)], y >= 4 && y < 12) << y;
+    EXPECT_EQ(at(image, 8, 8), kRed);
+}
+
 TEST_F(SvgDrawingTest, IconsFitAndCentreAtAnySizeAndPlace)
 {
     auto drawing = SvgDrawing::create();

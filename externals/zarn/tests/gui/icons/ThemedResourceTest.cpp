@@ -8,6 +8,7 @@
 #include "zarn/gui/wx/icons/IconSourceAutoTheme.h"
 #include "zarn/gui/wx/icons/IconSourceInverted.h"
 #include "zarn/gui/wx/icons/IconSourcePngResource.h"
+#include "zarn/gui/wx/icons/IconSourceResource.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
@@ -64,6 +65,21 @@ int opaquePixels(const wxBitmap& bitmap)
     return count;
 }
 
+// The source a look-up gives: a named program resource over the PNG
+// resource of the name that was found.
+::testing::AssertionResult namedPngResource(const IconSourcePtr& source, const std::string& name)
+{
+    const auto* named = dynamic_cast<const IconSourceResource*>(source.get());
+    if (named == nullptr)
+        return ::testing::AssertionFailure() << "no IconSourceResource";
+    const auto* png = dynamic_cast<const IconSourcePngResource*>(named->inner().get());
+    if (png == nullptr)
+        return ::testing::AssertionFailure() << "no IconSourcePngResource inside";
+    if (named->name() != fromUtf8(name) || png->name() != fromUtf8(name))
+        return ::testing::AssertionFailure() << toUtf8(named->name()) << " over " << toUtf8(png->name());
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST_F(ThemedResourceTest, EveryDrawnIconHasADarkVariantAndRendersAtEveryScale)
@@ -94,13 +110,15 @@ TEST_F(ThemedResourceTest, LightAndDarkThemesPickTheirPictures)
     ASSERT_FALSE(light.isEmpty());
     EXPECT_EQ(light.name(), u"tick.png");
     EXPECT_EQ(light.source()->name(), u"tick.png");
+    EXPECT_TRUE(namedPngResource(light.source(), "tick.png"));
+    EXPECT_TRUE(namedPngResource(FindPng(u"tick.png").source(), "tick.png"));
 
     app_.setDarkTheme(1);
     const IconSourceRef dark = findThemedResource(u"tick.png");
     ASSERT_FALSE(dark.isEmpty());
     EXPECT_EQ(dark.name(), u"tick.png") << "the display name stays the asked one";
     EXPECT_EQ(dark.source()->name(), u"dark-tick.png");
-    EXPECT_NE(dynamic_cast<IconSourcePngResource*>(dark.source().get()), nullptr);
+    EXPECT_TRUE(namedPngResource(dark.source(), "dark-tick.png"));
     EXPECT_FALSE(dark.source()->equals(*light.source()));
     EXPECT_TRUE(log_.lines().empty());
 }
@@ -120,7 +138,7 @@ TEST_F(ThemedResourceTest, DarkThemeAdaptsPicturesWithoutVariantExceptInternalOn
     const IconSourceRef internal = findThemedResource(u"internal.png");
     ASSERT_FALSE(internal.isEmpty());
     EXPECT_EQ(internal.source()->name(), u"__internal.png");
-    EXPECT_NE(dynamic_cast<IconSourcePngResource*>(internal.source().get()), nullptr) << "never wrapped";
+    EXPECT_TRUE(namedPngResource(internal.source(), "__internal.png")) << "never wrapped by the theme";
     EXPECT_TRUE(log_.lines().empty()) << "a \"__\" picture is found without a report";
 }
 

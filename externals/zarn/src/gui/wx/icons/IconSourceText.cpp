@@ -1,61 +1,45 @@
 #include "zarn/gui/wx/icons/IconSourceText.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
-#include <wx/graphics.h>
-#include <wx/image.h>
+#include <wx/bitmap.h>
 #include <wx/settings.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/icons/AggCanvas.h"
 
 namespace zarn::gui::wx {
 
 namespace {
 
-// Draws the lines centred in the image, anti-aliased, in one opaque colour.
-void drawCentredText(wxImage& image, const String& text, int pixelHeight, const wxColour& colour)
+// The face of the desktop's GUI font; when the renderer cannot make it, the
+// desktop's default face.
+bool setGuiFont(AggCanvas& canvas, int pixelHeight)
 {
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-    if (!gc)
+    AggTextRenderer::FontSpec spec;
+    spec.height = pixelHeight;
+    spec.lineSpacing = pixelHeight;
+    spec.width = pixelHeight;
+    spec.weight = 400;
+    spec.typeface = fromWx(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName());
+    AggTextRenderer& renderer = canvas.textRenderer();
+    if (renderer.setFont(spec))
+        return true;
+    spec.typeface.clear();
+    return renderer.setFont(spec);
+}
+
+// The lines centred in the canvas as one block, in one opaque colour.
+void drawCentredText(AggCanvas& canvas, const String& text, int pixelHeight, const wxColour& colour)
+{
+    if (!setGuiFont(canvas, pixelHeight))
         return;
-    gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPixelSize(wxSize(0, pixelHeight));
-    gc->SetFont(font, wxColour(colour.Red(), colour.Green(), colour.Blue()));
-
-    std::vector<wxString> lines;
-    wxString line;
-    for (char16_t c : text) {
-        if (c == u'\r')
-            continue;
-        if (c == u'\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += toWx(String(1, c));
-        }
-    }
-    lines.push_back(line);
-
-    double lineHeight = 0, widest = 0;
-    for (const wxString& l : lines) {
-        double w = 0, h = 0;
-        gc->GetTextExtent(l.empty() ? wxString(" ") : l, &w, &h);
-        widest = std::max(widest, l.empty() ? 0.0 : w);
-        lineHeight = std::max(lineHeight, h);
-    }
-    const double blockHeight = lineHeight * double(lines.size());
-    double y = (image.GetHeight() - blockHeight) * 0.5;
-    const double x = (image.GetWidth() - widest) * 0.5;
-    for (const wxString& l : lines) {
-        double w = 0, h = 0;
-        gc->GetTextExtent(l, &w, &h);
-        // Each line is centred on the widest one's axis.
-        gc->DrawText(l, x + (widest - w) * 0.5, y);
-        y += lineHeight;
-    }
+    AggTextRenderer& renderer = canvas.textRenderer();
+    const AggTextRenderer::Extent extent = renderer.measure(text, -1);
+    const AggTextRenderer::FontSpec& font = renderer.font();
+    AggTextRenderer::Pen pen;
+    pen.lineStartX = (canvas.width() - extent.width) * 0.5;
+    pen.x = pen.lineStartX;
+    pen.y = (font.height - font.descent) + (canvas.height() - extent.height) * 0.5;
+    renderer.draw(text, canvas, pen, Rgba{colour.Red(), colour.Green(), colour.Blue(), 255});
 }
 
 } // namespace
@@ -83,14 +67,12 @@ wxBitmap IconSourceText::scaledInside(const wxSize& size) const
 {
     if (size.x <= 0 || size.y <= 0)
         return wxBitmap();
-    wxImage image(size.x, size.y, true);
-    image.InitAlpha();
-    std::fill_n(image.GetAlpha(), size_t(size.x) * size_t(size.y), static_cast<unsigned char>(0));
+    AggCanvas canvas(size.x, size.y);
     // A box without a base height has no text size to grow from.
     const int pixelHeight = baseSize_.y > 0 ? size.y * fontSize_ / baseSize_.y : 0;
     if (pixelHeight > 0 && !text_.empty())
-        drawCentredText(image, text_, pixelHeight, textColour_.colour());
-    return wxBitmap(image, 32);
+        drawCentredText(canvas, text_, pixelHeight, textColour_.colour());
+    return canvas.toBitmap();
 }
 
 bool IconSourceText::equals(const IconSource& other) const

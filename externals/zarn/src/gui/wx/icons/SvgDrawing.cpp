@@ -34,55 +34,6 @@ void rasterise(agg::svg::path_renderer& paths, PixelData& data, const agg::trans
     agg::svg::render_paths<PixelFormat>(paths, buffer, mtx, opacity);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// SVG reads the pairs after a move's first one as lines; AGG's path parser
-// reads them as further moves. Spelling the line commands out makes both agree.
-std::string explicitLineTos(std::string_view data)
-{
-    std::string out;
-    out.reserve(data.size() + 8);
-    char command = 0;
-    int numbers = 0;
-    size_t i = 0;
-    while (i < data.size()) {
-        const char c = data[i];
-        if (isDigit(c) || c == '.' || c == '+' || c == '-') {
-            const size_t start = i;
-            if (c == '+' || c == '-')
-                ++i;
-            while (i < data.size() && isDigit(data[i]))
-                ++i;
-            if (i < data.size() && data[i] == '.')
-                for (++i; i < data.size() && isDigit(data[i]);)
-                    ++i;
-            if (i < data.size() && (data[i] == 'e' || data[i] == 'E') && i + 1 < data.size() &&
-                (isDigit(data[i + 1]) || data[i + 1] == '+' || data[i + 1] == '-')) {
-                i += 2;
-                while (i < data.size() && isDigit(data[i]))
-                    ++i;
-            }
-            if ((command == 'M' || command == 'm') && numbers == 2) {
-                command = command == 'M' ? 'L' : 'l';
-                out += ' ';
-                out += command;
-                out += ' ';
-                numbers = 0;
-            }
-            out.append(data.substr(start, i - start));
-            ++numbers;
-            continue;
-        }
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            command = c;
-            numbers = 0;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 } // namespace
 
 struct SvgDrawing::Impl {
@@ -144,7 +95,7 @@ void SvgDrawing::addPath(const std::string& pathData, const Rgba& colour)
         paths.fill(agg::rgba8(colour.red, colour.green, colour.blue, colour.alpha));
         paths.begin_path();
         try {
-            reader.parse_path_data(explicitLineTos(pathData));
+            reader.parse_path_data(pathData);
         } catch (...) {
             paths.end_path();
             paths.pop_attr();

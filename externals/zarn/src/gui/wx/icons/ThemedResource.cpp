@@ -5,6 +5,7 @@
 #include "zarn/gui/wx/icons/IconSourceAutoTheme.h"
 #include "zarn/gui/wx/icons/IconSourceInverted.h"
 #include "zarn/gui/wx/icons/IconSourcePngResource.h"
+#include "zarn/gui/wx/icons/IconSourceResource.h"
 
 namespace zarn {
 
@@ -19,7 +20,12 @@ IconSourceRef findPngSource(const String& resourceName, const String& displayNam
         if (provider.find("png", name) == nullptr)
             return {};
     }
-    return IconSourceRef(gui::wx::IconSourcePngResource::create(std::move(name), provider), displayName);
+    // The named wrapper marks a program resource, so that a description
+    // stores only its name.
+    String found = fromUtf8(name);
+    return IconSourceRef(std::make_shared<gui::wx::IconSourceResource>(
+                             gui::wx::IconSourcePngResource::create(std::move(name), provider), std::move(found)),
+                         displayName);
 }
 
 IconSourceRef FindPng(const String& name)

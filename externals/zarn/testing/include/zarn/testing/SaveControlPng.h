@@ -48,11 +48,10 @@ inline wxBitmap controlBitmap(wxWindow& control, const std::function<void(wxDC&)
     return bitmap;
 }
 
-// Writes <folder>/<name>.png; false when the control has no area or the file
+// Writes <folder>/<name>.png; false when the bitmap is invalid or the file
 // cannot be written.
-inline bool saveControlPng(wxWindow& control, const wxString& name, const std::function<void(wxDC&)>& paint = {})
+inline bool saveBitmapPng(const wxBitmap& bitmap, const wxString& name)
 {
-    const wxBitmap bitmap = controlBitmap(control, paint);
     if (!bitmap.IsOk())
         return false;
     if (!wxFileName::DirExists(controlPngFolder()) &&
@@ -62,6 +61,13 @@ inline bool saveControlPng(wxWindow& control, const wxString& name, const std::f
         wxImage::AddHandler(new wxPNGHandler);
     return bitmap.ConvertToImage().SaveFile(controlPngFolder() + wxFILE_SEP_PATH + name + wxS(".png"),
                                             wxBITMAP_TYPE_PNG);
+}
+
+// Writes <folder>/<name>.png of controlBitmap; false when the control has no
+// area or the file cannot be written.
+inline bool saveControlPng(wxWindow& control, const wxString& name, const std::function<void(wxDC&)>& paint = {})
+{
+    return saveBitmapPng(controlBitmap(control, paint), name);
 }
 
 } // namespace zarn::test

@@ -8,8 +8,9 @@
 
 namespace zarn {
 
-// The "png" resource of the name, else the one of "__" + name; empty when
-// neither exists. The reference carries displayName.
+// The "png" resource of the name, else the one of "__" + name, as an
+// IconSourceResource named with the name found over its IconSourcePngResource;
+// empty when neither exists. The reference carries displayName.
 gui::wx::IconSourceRef findPngSource(const String& resourceName, const String& displayName);
 // findPngSource (name, name); a miss is reported as a warning.
 gui::wx::IconSourceRef FindPng(const String& name);
