@@ -657,20 +657,6 @@ void SetupModel::collectUsedCharacters(std::vector<char32_t>& result) const
         parts_->fonts->collectUsedCharacters(result);
 }
 
-bool SetupModel::embedFont(const zarn::String& path)
-{
-    if (!parts_->fonts)
-        throw zarn::InternalException(zarn::String(u"Fonts not loaded yet."));
-    return parts_->fonts->embed(path);
-}
-
-bool SetupModel::eraseFont(const zarn::String& name)
-{
-    if (!parts_->fonts)
-        throw zarn::InternalException(zarn::String(u"Fonts not loaded yet."));
-    return parts_->fonts->erase(name);
-}
-
 Opalite5::Session SetupModel::session() const
 {
     return Opalite5::Session(proxy_.session().handle());

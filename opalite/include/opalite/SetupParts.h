@@ -138,8 +138,6 @@ class EmbeddedFonts {
 public:
     virtual ~EmbeddedFonts();
     virtual void load() {}
-    virtual bool embed(const zarn::String& path);
-    virtual bool erase(const zarn::String& name);
     // Every character the document's texts use, for the device fonts.
     virtual void collectUsedCharacters(std::vector<char32_t>&) const {}
 };
