@@ -3,7 +3,9 @@
 
 #include "SetupTestDocument.h"
 
+#include <opalite/GaugeFontItem.h>
 #include <opalite/OpaliteError.h>
+#include <opalite/SetupUndoScope.h>
 #include <opalite/SetupParts.h>
 
 #include <opalite5/Identifiers.h>
@@ -330,4 +332,60 @@ TEST_F(SetupFontsTest, AnOlderItemThatIsNoFontStillOpens)
     const RCPtr<SetupItem> font = model->findFontPage()->item(TID_GAUGE, 0);
     EXPECT_FALSE(utf8(*font, VID_FONT_HASH).empty());
     EXPECT_EQ(font->itemCount(TID_GROUP), 0);
+}
+
+TEST_F(SetupFontsTest, AGaugeFontIsWrittenWithDefaultsAbsent)
+{
+    open();
+    RCPtr<SetupItem> item;
+    {
+        SetupUndoScope scope(*model, String(u"Add gauge"));
+        item = model->rootItem()->item(TID_SCREEN_PAGES, 0)->appendChild(TID_GAUGE);
+    }
+    zarn::GaugeFont full(String(u"Arial"), 12);
+    full.style = zarn::GaugeFont::kBold | zarn::GaugeFont::kItalic;
+    full.offsetX = -2;
+    full.offsetY = 3;
+    full.cropX = 4;
+    full.cropY = 5;
+    full.grayThreshold = 128;
+    full.useLogfont = false;
+    full.useCleartype = true;
+    full.embedded = true;
+    full.embeddedDisplayName = String(u"Arial-KX3PQ9");
+    full.embeddedRefIndex = 7;
+    full.freetypeFaceIndex = 0x10002;
+    const auto write = [&](const zarn::GaugeFont& font) {
+        SetupUndoScope scope(*model, String(u"Set font"));
+        writeGaugeFont(font, *item);
+    };
+    write(full);
+    EXPECT_EQ(wide(*item, VID_FONT), "Arial");
+    EXPECT_EQ(number<uint16_t>(*item, VID_FONT_POINT_SIZE), 12);
+    EXPECT_EQ(number<uint32_t>(*item, VID_FONT_STYLE), 3u);
+    EXPECT_EQ(number<int16_t>(*item, VID_FONT_OFFSET_X), -2);
+    EXPECT_EQ(number<int16_t>(*item, VID_FONT_CROP_Y), 5);
+    EXPECT_EQ(number<uint8_t>(*item, VID_FONT_GRAY_THRESHOLD), 128);
+    EXPECT_EQ(number<uint8_t>(*item, VID_FONT_USE_LOGFONT), 0);
+    EXPECT_EQ(number<uint8_t>(*item, VID_ANTI_ALIASED_FONT), 1);
+    EXPECT_EQ(wide(*item, VID_FONT_DISPLAY_NAME), "Arial-KX3PQ9");
+    EXPECT_EQ(number<uint16_t>(*item, VID_FONT_REF_INDEX), 7);
+    EXPECT_EQ(number<uint32_t>(*item, VID_FONT_FREETYPE_FACE_INDEX), 0x10002u);
+    EXPECT_EQ(number<uint8_t>(*item, VID_FONT_CLEARTYPE), 1);
+    ASSERT_EQ(history.entryCount(), 2u);
+
+    // The same font again is no step.
+    write(full);
+    EXPECT_EQ(history.entryCount(), 2u);
+
+    // A plain font over it removes every value it does not need.
+    write(zarn::GaugeFont(String(u"Arial"), 12));
+    EXPECT_EQ(history.entryCount(), 3u);
+    for (const uint16_t vid : {VID_FONT_STYLE, VID_FONT_OFFSET_X, VID_FONT_OFFSET_Y, VID_FONT_CROP_X, VID_FONT_CROP_Y,
+                               VID_FONT_GRAY_THRESHOLD, VID_FONT_USE_LOGFONT, VID_ANTI_ALIASED_FONT,
+                               VID_FONT_DISPLAY_NAME, VID_FONT_REF_INDEX, VID_FONT_FREETYPE_FACE_INDEX,
+                               VID_FONT_CLEARTYPE})
+        EXPECT_FALSE(item->hasValue(vid)) << vid;
+    EXPECT_EQ(wide(*item, VID_FONT), "Arial");
+    EXPECT_EQ(number<uint16_t>(*item, VID_FONT_POINT_SIZE), 12);
 }
