@@ -644,13 +644,6 @@ setupparts::TagDefinitionsModel& SetupModel::tagDefinitionsModel()
     return *parts_->tags;
 }
 
-void SetupModel::reduceToScreenPackage(uint16_t pageId)
-{
-    if (!parts_->tools)
-        parts_->tools = setupparts::SetupPartsFactory::instance().makeDocumentTools(*this);
-    parts_->tools->reduceToScreenPackage(pageId);
-}
-
 void SetupModel::collectUsedCharacters(std::vector<char32_t>& result) const
 {
     if (parts_->fonts)

@@ -234,6 +234,9 @@ public:
     static std::string fontDigest(const void* bytes, size_t size);
     // The file's stem, "-" and a six-character tag from the digest.
     static zarn::String embeddedFontName(const zarn::String& path, const std::string& digest);
+    // Gives the setup item, alone in its group, another TID in the store and
+    // makes it the document's kind; not recorded (SetupModelPackage.cpp).
+    void retypeSetupItem(uint16_t tid);
     zarn::String pageName(uint16_t id) const;
     bool hasLowSideDrivers() const { return !displayType_.lowSideDrivers.empty(); }
     bool hasColourLeds() const { return displayType_.leds && !displayType_.leds->monochrome; }

@@ -153,7 +153,6 @@ public:
 class DocumentTools {
 public:
     virtual ~DocumentTools();
-    virtual void reduceToScreenPackage(uint16_t pageId);
     // Moves the gauges' group references of files from before 2.20 to their
     // cross-reference items.
     virtual void fixGaugeGroupReferences() {}
