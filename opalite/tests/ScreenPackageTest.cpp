@@ -93,11 +93,7 @@ OP5_ITEM page(OP5_ITEM setup, uint16_t id)
 String writePackageFile(const zarn::test::TempDir& dir)
 {
     Opalite5::LegacySession session;
-    OP5_ITEM setup = append(session.root(), kSetupTid);
-    const uint16_t displayType = 1;
-    const uint32_t compatibility = 1;
-    EXPECT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
-    EXPECT_EQ(OP5_setValue(setup, 10057, &compatibility, sizeof compatibility), 0u);
+    OP5_ITEM setup = appendCurrentSetup(session.root());
     OP5_ITEM first = page(setup, 0);
     OP5_ITEM logger = named(first, TID_GAUGE, "LOGGER");
     EXPECT_EQ(Opalite5::insertData(logger, 3, "log"), 0u);

@@ -124,11 +124,7 @@ public:
 String writeFontsFile(const zarn::test::TempDir& dir, const std::string& oldFont = {})
 {
     Opalite5::LegacySession session;
-    OP5_ITEM setup = append(session.root(), kSetupTid);
-    const uint16_t displayType = 1;
-    const uint32_t compatibility = 1;
-    EXPECT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
-    EXPECT_EQ(OP5_setValue(setup, 10057, &compatibility, sizeof compatibility), 0u);
+    OP5_ITEM setup = appendCurrentSetup(session.root());
     OP5_ITEM page = append(setup, TID_SCREEN_PAGES);
     const uint16_t zero = 0;
     EXPECT_EQ(OP5_setValue(page, VID_IDNUM, &zero, sizeof zero), 0u);
