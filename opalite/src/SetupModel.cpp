@@ -259,6 +259,7 @@ void SetupModel::init()
         zarn::logging::info("SetupModel: load graphic inputs");
         parts_->graphicInputs = factory.makeGraphicInputModel(*this);
         zarn::logging::info("SetupModel: Load Fonts");
+        loadFonts();
         parts_->fonts = factory.makeEmbeddedFonts(*this);
         parts_->fonts->load();
         zarn::logging::info("SetupModel: load screens");

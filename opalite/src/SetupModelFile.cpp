@@ -644,31 +644,10 @@ setupparts::TagDefinitionsModel& SetupModel::tagDefinitionsModel()
     return *parts_->tags;
 }
 
-void SetupModel::reduceToScreenPackage(uint16_t pageId)
-{
-    if (!parts_->tools)
-        parts_->tools = setupparts::SetupPartsFactory::instance().makeDocumentTools(*this);
-    parts_->tools->reduceToScreenPackage(pageId);
-}
-
 void SetupModel::collectUsedCharacters(std::vector<char32_t>& result) const
 {
     if (parts_->fonts)
         parts_->fonts->collectUsedCharacters(result);
-}
-
-bool SetupModel::embedFont(const zarn::String& path)
-{
-    if (!parts_->fonts)
-        throw zarn::InternalException(zarn::String(u"Fonts not loaded yet."));
-    return parts_->fonts->embed(path);
-}
-
-bool SetupModel::eraseFont(const zarn::String& name)
-{
-    if (!parts_->fonts)
-        throw zarn::InternalException(zarn::String(u"Fonts not loaded yet."));
-    return parts_->fonts->erase(name);
 }
 
 Opalite5::Session SetupModel::session() const

@@ -67,21 +67,6 @@ std::weak_ptr<Channel> UnifiedChannelModel::addChannel(int, uint16_t, const zarn
     unavailable(u"Channels cannot be added in this build");
 }
 
-bool EmbeddedFonts::embed(const zarn::String&)
-{
-    unavailable(u"Fonts cannot be embedded in this build");
-}
-
-bool EmbeddedFonts::erase(const zarn::String&)
-{
-    unavailable(u"Fonts cannot be erased in this build");
-}
-
-void DocumentTools::reduceToScreenPackage(uint16_t)
-{
-    unavailable(u"Screen packages cannot be made in this build");
-}
-
 void StructureBuilder::create(SetupModel& setup, uint16_t kindTid, const DisplayTypeInfo& type, OP5_ITEM, bool)
 {
     OP5_ITEM root = setup.storeRoot();

@@ -129,6 +129,13 @@ void SetupUndoScope::openUnnamed()
     }
 }
 
+SetupUndoScope SetupUndoScope::openOrJoin(Setup& setup, const zarn::String& label)
+{
+    SetupUndoScope scope(setup, Inert);
+    scope.openLabelled(label);
+    return scope;
+}
+
 void SetupUndoScope::openLabelled(const zarn::String& label)
 {
     if (state_ != 0 || setup_->isUndoExecuting())

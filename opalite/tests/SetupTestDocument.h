@@ -49,17 +49,23 @@ inline std::string utf8(OP5_ITEM item, uint16_t vid = kNameVid)
     return text;
 }
 
+// A setup item (23) of a current file of the first display type.
+inline OP5_ITEM appendCurrentSetup(OP5_ITEM root)
+{
+    OP5_ITEM setup = append(root, kSetupTid);
+    const uint16_t displayType = 1;
+    const uint32_t compatibility = 1;
+    EXPECT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
+    EXPECT_EQ(OP5_setValue(setup, 10057, &compatibility, sizeof compatibility), 0u);
+    return setup;
+}
+
 // Setup item (23) with channels "a", "b", "c" (107), pages 0 and 1 (105), page 0
 // holding two gauges (109); a note (138) beside the setup item.
 inline zarn::String writeSetupFile(const zarn::test::TempDir& dir, const char* name = "setup.zvs")
 {
     Opalite5::LegacySession session;
-    OP5_ITEM setup = append(session.root(), kSetupTid);
-    // A current file of the first display type.
-    const uint16_t displayType = 1;
-    const uint32_t compatibility = 1;
-    EXPECT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
-    EXPECT_EQ(OP5_setValue(setup, 10057, &compatibility, sizeof compatibility), 0u);
+    OP5_ITEM setup = appendCurrentSetup(session.root());
     append(session.root(), kNoteTid);
     for (const char* channel : {"a", "b", "c"})
         EXPECT_EQ(OP5_setUtf8(append(setup, kChannelTid), kNameVid, channel), 0u);

@@ -306,3 +306,48 @@ TEST_F(SetupUndoScopeTest, AFailedCloseWhileUnwindingLeavesTheFirstErrorToTheCal
     model->resumeRecording();
     history.endUndoMacro();
 }
+
+TEST_F(SetupUndoScopeTest, OpenOrJoinJoinsAnOpenMacroUnlessANewOneWasAskedFor)
+{
+    {
+        SetupUndoScope outer = SetupUndoScope::openOrJoin(*model, u"Save Setup");
+        EXPECT_TRUE(outer.isActive());
+        edit("1");
+        SetupUndoScope joined = SetupUndoScope::openOrJoin(*model, u"Create Screen 5");
+        EXPECT_FALSE(joined.isActive());
+        edit("2");
+    }
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), zarn::String(u"Save Setup"));
+    {
+        SetupUndoScope outer = SetupUndoScope::openOrJoin(*model, u"Unshare sensor");
+        SetupUndoScope::forceNewMacroFlag() = true;
+        SetupUndoScope inner = SetupUndoScope::openOrJoin(*model, u"Create Screen 5");
+        EXPECT_TRUE(inner.isActive());
+        EXPECT_FALSE(SetupUndoScope::forceNewMacroFlag());
+        edit("3");
+    }
+    history.undo();
+    EXPECT_EQ(name(), "2");
+}
+
+TEST_F(SetupUndoScopeTest, OpenOrJoinStaysInertWhileUndoRuns)
+{
+    struct Opener : SetupNodeListener {
+        SetupModel* model = nullptr;
+        bool active = true;
+        void onSetupNodeEvent(const SetupNodeEvent&) override
+        {
+            active = SetupUndoScope::openOrJoin(*model, u"Save Setup").isActive();
+        }
+    } opener;
+    {
+        SetupUndoScope scope = SetupUndoScope::openOrJoin(*model, u"Rename");
+        edit("1");
+    }
+    opener.model = model.get();
+    channel->addListener(&opener);
+    history.undo();
+    channel->removeListener(&opener);
+    EXPECT_FALSE(opener.active);
+}

@@ -148,7 +148,8 @@ public:
     virtual setupparts::TagDefinitionsModel& tagDefinitionsModel() = 0;
     virtual void reduceToScreenPackage(uint16_t pageId) = 0;
     virtual void collectUsedCharacters(std::vector<char32_t>& result) const = 0;
-    virtual bool embedFont(const zarn::String& path) = 0;
+    // The font item of the file, new or already present.
+    virtual zarn::RCPtr<SetupItem> embedFont(const zarn::String& path) = 0;
     virtual bool eraseFont(const zarn::String& name) = 0;
     // Another reference to the document's store session.
     virtual Opalite5::Session session() const = 0;

@@ -202,7 +202,7 @@ public:
     setupparts::TagDefinitionsModel& tagDefinitionsModel() override;
     void reduceToScreenPackage(uint16_t pageId) override;
     void collectUsedCharacters(std::vector<char32_t>& result) const override;
-    bool embedFont(const zarn::String& path) override;
+    zarn::RCPtr<SetupItem> embedFont(const zarn::String& path) override;
     bool eraseFont(const zarn::String& name) override;
     Opalite5::Session session() const override;
     // Rebuilds the node tree from the store.
@@ -225,6 +225,22 @@ public:
     zarn::RCPtr<SetupItem> fontPageItem() const { return findFontPage(); }
     zarn::RCPtr<SetupItem> ensureFontPage();
     EmbeddedFontData embeddedFontData(const std::string& fontName, int variantIndex) const;
+
+    // --- embedded fonts (SetupModelFonts.cpp) ---
+    // Hashes and face items for fonts stored without them, then registers
+    // every font with the process; the "Load Fonts" step of opening.
+    void loadFonts();
+    // Rebuilds the font item's face items from the font file.
+    void fillFontFaces(const zarn::RCPtr<SetupItem>& fontItem, const zarn::String& path);
+    // Faces the system added; 0 when the digest was registered already.
+    int registerPrivateFont(const std::string& digest, const void* bytes, size_t size);
+    // SHA-1 of the bytes as 40 lower-case hexadecimal digits.
+    static std::string fontDigest(const void* bytes, size_t size);
+    // The file's stem, "-" and a six-character tag from the digest.
+    static zarn::String embeddedFontName(const zarn::String& path, const std::string& digest);
+    // Gives the setup item, alone in its group, another TID in the store and
+    // makes it the document's kind; not recorded (SetupModelPackage.cpp).
+    void retypeSetupItem(uint16_t tid);
     zarn::String pageName(uint16_t id) const;
     bool hasLowSideDrivers() const { return !displayType_.lowSideDrivers.empty(); }
     bool hasColourLeds() const { return displayType_.leds && !displayType_.leds->monochrome; }
@@ -399,4 +415,6 @@ private:
     std::unordered_map<std::u16string, zarn::units::UnitID> unitCache_;
     std::u16string unitScratch_;
     zarn::units::UnitID emptyUnit_;
+    // Digests of the fonts registered with the process for this document.
+    std::set<std::string> privateFonts_;
 };

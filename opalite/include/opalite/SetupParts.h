@@ -144,8 +144,6 @@ class EmbeddedFonts {
 public:
     virtual ~EmbeddedFonts();
     virtual void load() {}
-    virtual bool embed(const zarn::String& path);
-    virtual bool erase(const zarn::String& name);
     // Every character the document's texts use, for the device fonts.
     virtual void collectUsedCharacters(std::vector<char32_t>&) const {}
 };
@@ -161,7 +159,6 @@ public:
 class DocumentTools {
 public:
     virtual ~DocumentTools();
-    virtual void reduceToScreenPackage(uint16_t pageId);
     // Moves the gauges' group references of files from before 2.20 to their
     // cross-reference items.
     virtual void fixGaugeGroupReferences() {}

@@ -35,6 +35,11 @@ public:
     // Closes; a failure is logged, never thrown.
     ~SetupUndoScope();
 
+    // A scope that joins the open macro, or begins one of the label when none
+    // is open or a new one was asked for (openLabelled's rule); inert while
+    // undo runs. The label names the macro, not the scope.
+    static SetupUndoScope openOrJoin(Setup& setup, const zarn::String& label);
+
     // Whether the document can record now; the scope counts as active when so.
     bool canRecord();
     void beginNamed(const zarn::String& name);
