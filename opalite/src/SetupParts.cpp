@@ -46,6 +46,16 @@ std::weak_ptr<Graphic> GraphicModel::createGraphic(const zarn::String&)
     unavailable(u"Graphics are not available in this build");
 }
 
+void Channel::remove()
+{
+    unavailable(u"Channels cannot be removed in this build");
+}
+
+zarn::RCPtr<SetupItem> Screen::createPage(uint16_t)
+{
+    unavailable(u"Screen pages cannot be made in this build");
+}
+
 std::weak_ptr<Channel> UnifiedChannelModel::addChannel(int, uint16_t, const zarn::String&)
 {
     unavailable(u"Channels cannot be added in this build");

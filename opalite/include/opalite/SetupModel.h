@@ -6,6 +6,7 @@
 // back in step and raises the node events.
 
 #include <opalite/DisplayTypeInfo.h>
+#include <opalite/ItemWalker.h>
 #include <opalite/ListenerList.h>
 #include <opalite/OpaliteUndoListener.h>
 #include <opalite/OpaliteUndoProxy.h>
@@ -17,17 +18,40 @@
 
 #include "zarn/base/String.h"
 #include "zarn/command/UndoHandler.h"
+#include "zarn/units/UnitID.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 class SetupCheckModel;
 class SetupGroupImpl;
 class SetupItemImpl;
+
+// The fonts' bytes stay owned by the store while the document is open.
+struct EmbeddedFontData {
+    const void* data = nullptr;
+    int32_t size = 0;
+    int32_t faceIndex = 0;
+};
+
+// How a CAN port is used: 0 no such port.
+enum PortMode : int { PortNone = 0, PortCanReceive = 1, PortObdii = 2 };
+
+// Numbered names: prefix, the number in decimal, suffix.
+struct UniqueNamePattern {
+    std::string prefix;
+    std::string suffix;
+    // Tried before any numbered name when not empty.
+    zarn::String preferredName;
+
+    zarn::String nameFor(uint32_t number) const;
+};
 
 // The file steps of a save, so that each can be made to fail in tests.
 class SetupFileSteps {
@@ -179,6 +203,81 @@ public:
     Opalite5::Session session() const override;
     // Rebuilds the node tree from the store.
     void loadNodeStructure();
+
+    // --- document members (SetupModelMembers.cpp) ---
+    // The item under the store root that holds channels, sensors, pages and ports.
+    zarn::RCPtr<SetupItem> displayItem() const { return rootItem(); }
+    int documentKind() const { return setupKind(); }
+    // Page `id` through the screen; null when it has none.
+    zarn::RCPtr<SetupItem> pageItem(uint16_t id) const;
+    // Page 0's setup name; "Undefined" without page 0.
+    std::string setupName() const;
+    // One undo step "Set setup name" when the name changes.
+    void setSetupName(const std::string& name);
+    // Major, letter and build of page 0's setup version, as "3R000".
+    std::string versionText() const;
+    // The hidden page 32767 that holds the embedded fonts.
+    zarn::RCPtr<SetupItem> findFontPage() const;
+    zarn::RCPtr<SetupItem> fontPageItem() const { return findFontPage(); }
+    zarn::RCPtr<SetupItem> ensureFontPage();
+    EmbeddedFontData embeddedFontData(const std::string& fontName, int variantIndex) const;
+    zarn::String pageName(uint16_t id) const;
+    bool hasLowSideDrivers() const { return !displayType_.lowSideDrivers.empty(); }
+    bool hasColourLeds() const { return displayType_.leds && !displayType_.leds->monochrome; }
+    bool hasMonochromeLeds() const { return displayType_.leds && displayType_.leds->monochrome; }
+    bool supportsSensorType(uint16_t tid) const { return displayType_.supportedSensorTypes.contains(tid); }
+    bool hasNightMode() const { return displayType_.hasNightMode; }
+    bool hasOdometer() const { return displayType_.hasOdometer; }
+    bool hasConfigurableEvents() const { return displayType_.hasConfigurableEvents; }
+    bool hasLapTime() const { return displayType_.hasLapTime; }
+    uint32_t screenCount() const { return displayType_.nScreens; }
+    uint32_t screenWidth() const { return displayType_.width; }
+    uint32_t screenHeight() const { return displayType_.height; }
+    bool hasPerScreenTimerTriggers() const { return displayType_.hasPerScreenTimerTriggers; }
+    const std::set<uint16_t>& supportedSensorTypes() const { return displayType_.supportedSensorTypes; }
+    const std::vector<uint16_t>& supportedGaugeTypes() const { return displayType_.supportedGaugeTypes; }
+    // The display type's setup-file extension, without the dot.
+    zarn::String fileExtension() const { return displayExtension(); }
+    bool needsFileExtension(const zarn::String& path) const { return extensionMismatch(path); }
+    // Replaces the path's extension by the display type's when it needs one.
+    void ensureFileExtension(zarn::String& path) const;
+
+    // CAN ports, numbered from 0.
+    zarn::RCPtr<SetupItem> portItem(int port) const;
+    PortMode portMode(int port) const;
+    // zarn::InternalException "Invalid port mode" for another mode.
+    void setPortMode(int port, int mode);
+    // Removes the port's CAN-received channels that are not predefined, as one step.
+    void clearCanReceive(int port);
+    // The port of a CAN source item by its place among the external equipment; -1.
+    int canPortOfSource(const zarn::RCPtr<SetupItem>& source) const;
+    zarn::RCPtr<SetupItem> externalEquipmentItem(int index) const;
+
+    // Items by name.
+    zarn::RCPtr<SetupItem> findEventManagerOutput() const;
+    // An engine-management output wins over a display output of the name.
+    zarn::RCPtr<SetupItem> findOutputNamed(const std::string& name) const;
+    zarn::RCPtr<SetupItem> findItemNamed(uint16_t tid, const zarn::String& name) const;
+    zarn::RCPtr<SetupItem> findItemNamed(uint16_t tid, const std::string& name) const;
+    bool hasOutputNamed(const zarn::String& name) const;
+    zarn::RCPtr<SetupItem> menuChannelItem() const;
+    std::weak_ptr<setupparts::Channel> menuChannel() const;
+    // A channel of an add-channel kind, marked as made automatically.
+    zarn::RCPtr<SetupItem> addAutoChannel(int kind, const zarn::String& name);
+    // A hidden page-0 gauge that watches the source by name, once per name.
+    void addMonitorChannel(const zarn::RCPtr<SetupItem>& source);
+
+    // Names unique across the whole store, not only among siblings.
+    zarn::String makeUniqueName(uint16_t tid, const zarn::String& baseName, const UniqueNamePattern& pattern) const;
+    zarn::String uniqueItemName(uint16_t tid, const UniqueNamePattern& pattern) const;
+    zarn::String uniqueOutputName(const UniqueNamePattern& pattern) const;
+    // Every tagged item below the store root.
+    ItemWalker tagItemWalker() const;
+
+    // Units by text, parsed once per document; the references live as long as it.
+    const zarn::units::UnitID& unitOfValue(const SetupItem& item, uint16_t vid);
+    const zarn::units::UnitID& cachedUnit(const zarn::String& text);
+    zarn::String unitLabel(const zarn::units::UnitID& unit) const;
     // Null before the tree is built.
     SetupReferenceIndex* referenceIndex() const noexcept { return referenceIndex_.get(); }
 
@@ -292,4 +391,8 @@ private:
     zarn::MacroCommand* adjustMacro_ = nullptr;
     SetupFileSteps* fileSteps_ = nullptr;
     std::vector<uint16_t> scratch_;
+    // Unit texts to their parsed form; node-based, so references stay valid.
+    std::unordered_map<std::u16string, zarn::units::UnitID> unitCache_;
+    std::u16string unitScratch_;
+    zarn::units::UnitID emptyUnit_;
 };

@@ -33,6 +33,12 @@ class Channel {
 public:
     virtual ~Channel();
     virtual zarn::RCPtr<SetupItem> item() const { return nullptr; }
+    // The channel's kind flags (0x100 a fixed input, 0x10000 received over CAN).
+    virtual uint32_t kindFlags() const { return 0; }
+    // The CAN port the channel is received on; -1 when none.
+    virtual int canPort() const { return -1; }
+    // Removes the channel and what only it uses, undoably.
+    virtual void remove();
 };
 
 class Screen {
@@ -41,6 +47,10 @@ public:
     virtual void loadPages() {}
     // The item of the page with the id; null when there is none.
     virtual zarn::RCPtr<SetupItem> pageItem(uint16_t) const { return nullptr; }
+    // The page's name as the screen editor shows it; empty when there is none.
+    virtual zarn::String pageName(uint16_t) const { return {}; }
+    // Makes page `id` with its defaults; the empty screen cannot.
+    virtual zarn::RCPtr<SetupItem> createPage(uint16_t id);
     virtual void setDocumentName(const zarn::String&) {}
 };
 

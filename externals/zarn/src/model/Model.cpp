@@ -55,6 +55,26 @@ ModelSelection mapEach(const ModelSelection& selection, Map&& map)
 
 Model::~Model() = default;
 
+bool Model::offsetIndex(ModelIndex& index, int columnDelta, int rowDelta) const
+{
+    const ModelIndex parent = this->parent(index);
+    const bool rowMoves = index.row() != -1;
+    // Bit 30 is the sign of a 31-bit column: "all" and other negative columns stay.
+    const bool columnMoves = (static_cast<uint32_t>(index.column()) & 0x40000000u) == 0;
+    long long row = index.row();
+    long long column = index.signedColumn();
+    if (rowMoves)
+        row += rowDelta;
+    if (columnMoves)
+        column += columnDelta;
+    if ((rowMoves && row < 0) || (columnMoves && column < 0))
+        return false;
+    if (row >= rowCount(parent) || column >= columnCount(parent))
+        return false;
+    index = this->index(static_cast<int>(row), static_cast<int>(column), parent);
+    return index.isValid();
+}
+
 // --- cells ---
 
 String Model::text(const ModelIndex& index, int role) const

@@ -780,7 +780,9 @@ TEST(ModelSelectionTest, CurrentIndexAndRows)
     EXPECT_FALSE(selection.add(zarn::ModelIndex(3, 0)));
     EXPECT_TRUE(selection.add(zarn::ModelIndex(1, 1)));
     EXPECT_TRUE(selection.add(zarn::ModelIndex(3, 2)));
-    EXPECT_TRUE(selection.add(zarn::ModelIndex(-1, 2)));
+    // The whole column 2 already holds the selected (3, 2).
+    EXPECT_FALSE(selection.add(zarn::ModelIndex(-1, 2)));
+    EXPECT_TRUE(selection.add(zarn::ModelIndex(-1, 3)));
     EXPECT_EQ(selection.uniqueRows(), (std::vector<int>{1, 3}));
     EXPECT_FALSE(selection.at(4).isValid());
 

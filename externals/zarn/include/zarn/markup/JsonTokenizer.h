@@ -12,9 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "zarn/base/Exception.h"
 
 namespace zarn {
 
@@ -31,11 +32,12 @@ struct JsonParseResult {
 };
 
 // The error of a reader that records the tokenizer's events: the message and
-// the step result, line and column at the time of the error.
-class JsonParserException : public std::runtime_error {
+// the step result, line and column at the time of the error. Bad text is the
+// caller's input, not a fault of the program, so it writes no log line.
+class JsonParserException : public Exception {
 public:
     JsonParserException(const std::string& message, int32_t stepResult, int32_t line, int32_t column)
-        : std::runtime_error(message), stepResult_(stepResult), line_(line), column_(column)
+        : Exception(fromUtf8(message), NoLog{}), stepResult_(stepResult), line_(line), column_(column)
     {
     }
     int32_t stepResult() const noexcept { return stepResult_; }

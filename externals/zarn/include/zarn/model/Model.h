@@ -162,6 +162,12 @@ public:
     virtual ModelSelection mapSelectionFrom(const Model* model, const ModelSelection& selection) const;
     virtual void notifySourceChanged(Model* source);
 
+    // Moves the index by the deltas under its parent; a whole-column row (-1)
+    // and a negative column stay. False, and the index unchanged, when the
+    // target lies outside the parent's rows or columns; false with the index
+    // invalid when the model has no index there.
+    bool offsetIndex(ModelIndex& index, int columnDelta, int rowDelta) const;
+
     int rowCount() const { return rowCount(ModelIndex::invalid()); }
     // The base index of (row, column) under the root.
     ModelIndex baseIndex(int row, int column) const;

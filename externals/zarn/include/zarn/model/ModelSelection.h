@@ -1,20 +1,56 @@
 #pragma once
-// The selected indexes of a view: an ordered set of distinct valid indexes plus
-// a current and an anchor index (both invalid when nothing is selected).
+// zarn::ModelSelection: the selected cells, rows or columns of a view of a
+// zarn::Model: distinct indexes in the order they were added, plus the anchor
+// and the current index that span the last range gesture (both invalid when
+// there is none). Row -1 stands for a whole column and column "all" for a
+// whole row, and both match any row or column when the selection is asked
+// whether it contains an index. The selection holds no reference to a model;
+// operations that need one take it.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "zarn/base/String.h"
 #include "zarn/model/ModelIndex.h"
 
 namespace zarn {
 
 class ModelSelection {
 public:
-    ModelSelection() = default;
-    // A selection holding that index; an invalid index gives an empty selection.
+    using const_iterator = std::deque<ModelIndex>::const_iterator;
+
+    // What fromText reports: whether the text was taken, where reading
+    // stopped and the reader's message.
+    struct TextResult {
+        bool success = true;
+        int32_t column = 0;
+        int32_t line = 0;
+        String message;
+    };
+
+    // A text may span at most this many cells with its ranges, so that a few
+    // bytes cannot ask for billions of indexes.
+    static constexpr uint64_t kMaxTextRangeCells = uint64_t{1} << 22;
+
+    ModelSelection();
+    // A selection holding that index, which becomes anchor and current; an
+    // invalid index gives an empty selection.
     explicit ModelSelection(const ModelIndex& index);
+    // selectRectangle(a, b).
+    ModelSelection(const ModelIndex& a, const ModelIndex& b);
+    // selectRange(a, b, model).
+    ModelSelection(const ModelIndex& a, const ModelIndex& b, const Model* model);
+    ModelSelection(const ModelSelection& other);
+    ModelSelection(ModelSelection&& other) noexcept;
+    ModelSelection& operator=(const ModelSelection& other);
+    ModelSelection& operator=(ModelSelection&& other) noexcept;
+    ~ModelSelection();
+    void swap(ModelSelection& other) noexcept;
 
     std::size_t size() const noexcept { return indexes_.size(); }
     bool isEmpty() const noexcept { return indexes_.empty(); }
@@ -22,28 +58,98 @@ public:
     const ModelIndex& at(std::size_t n) const noexcept;
     const ModelIndex& first() const noexcept { return at(0); }
     const std::deque<ModelIndex>& indexes() const noexcept { return indexes_; }
+    const_iterator begin() const noexcept { return indexes_.begin(); }
+    const_iterator end() const noexcept { return indexes_.end(); }
 
     const ModelIndex& current() const noexcept { return current_; }
     const ModelIndex& anchor() const noexcept { return anchor_; }
+    // Both ends of the last range gesture are known.
+    bool hasRange() const noexcept { return anchor_.isValid() && current_.isValid(); }
 
-    // Appends the index; refuses invalid and already selected ones.
+    // Whether some entry matches, with row -1 and column "all" as wildcards on
+    // either side.
+    bool contains(const ModelIndex& index) const;
+    // The rows of the entries in entry order, without negative rows and
+    // without a row equal to the one just before.
+    std::vector<int> rows() const;
+    // The selected rows, ascending, without repeats and without negative rows.
+    std::vector<int> uniqueRows() const;
+    // The index's row is not below its parent's row count in the model, or
+    // the model's flags for it lack bit 0.
+    static bool isUnusable(const Model& model, const ModelIndex& index);
+    bool hasInvalid(const Model& model) const;
+
+    // Appends the index; refuses the invalid index and one already contained.
     bool add(const ModelIndex& index);
-    bool contains(const ModelIndex& index) const noexcept;
+    // The index becomes anchor and current, then add.
+    bool select(const ModelIndex& index);
+    void setRange(const ModelIndex& anchor, const ModelIndex& current);
+    // Erases the first entry equal to the index (no wildcards).
+    bool remove(const ModelIndex& index);
+    void toggle(const ModelIndex& index);
+    bool removeInvalid(const Model& model);
+    // Erases every entry of that row (-1: the whole-column entries).
+    void removeRow(int row);
+    // Erases every whole-row entry.
+    void removeWholeRows();
+    void widenToRows();
+    // Throws what ModelIndex::setRow throws for an entry that holds a node,
+    // leaving the entries before it widened.
+    void widenToColumns();
+    void selectWholeRows();
+    void selectWholeColumns();
+    // Nothing selected; current and anchor invalid.
+    void clear() noexcept;
     // Makes the index the only selected one, and the current and anchor index.
     void setCurrent(const ModelIndex& index);
     // Only the current (anchor) index changes; the selected indexes stay.
     void setCurrentIndex(const ModelIndex& index) { current_ = index; }
     void setAnchorIndex(const ModelIndex& index) { anchor_ = index; }
-    // Nothing selected; current and anchor invalid.
-    void clear() noexcept;
 
-    // The selected rows, ascending, without repeats and without negative rows.
-    std::vector<int> uniqueRows() const;
+    // Every index of the rectangle between a and b, row by row; a becomes
+    // anchor and b current. Whether any index was added.
+    bool selectRectangle(const ModelIndex& a, const ModelIndex& b);
+    // The same with the model's own indexes under its root.
+    bool selectRange(const ModelIndex& a, const ModelIndex& b, const Model* model);
+    // Removes the indexes of that rectangle; anchor and current stay.
+    bool deselectRange(const ModelIndex& a, const ModelIndex& b, const Model* model);
+    // Moves every entry, the anchor and the current index by the deltas; all
+    // or nothing: false, and nothing changed, when an entry cannot move.
+    bool offset(const Model* model, int columnDelta, int rowDelta);
+
+    // Compact JSON: {"range":[anchor,current],"indices":[...]}, each index as
+    // its path of [row,column] steps from the top.
+    std::string toText(const Model* model) const;
+    // Reads such a text (or a bare array of indexes) against the model, which
+    // may be null; with a model, a range selects the model's own indexes. A
+    // structural error throws JsonParserException and keeps this selection;
+    // a rejected character clears it and reports failure.
+    TextResult fromText(std::string_view text, const Model* model);
+
+    // Same entries in the same order; anchor and current are not compared.
+    friend bool operator==(const ModelSelection& a, const ModelSelection& b);
 
 private:
+    struct Lookup;
+
+    template <typename Make>
+    bool visitRectangle(const ModelIndex& a, const ModelIndex& b, Make&& make);
+    void append(const ModelIndex& index);
+    // The lookup, built on demand for larger selections; null for small ones.
+    Lookup* lookup() const;
+    void dropLookup() noexcept;
+
     std::deque<ModelIndex> indexes_;
     ModelIndex current_;
     ModelIndex anchor_;
+    // Beside the ordered entries so that contains and add need no scan; a
+    // cache that copies do not take, rebuilt when next asked for.
+    mutable std::unique_ptr<Lookup> lookup_;
 };
+
+inline void swap(ModelSelection& a, ModelSelection& b) noexcept
+{
+    a.swap(b);
+}
 
 } // namespace zarn
