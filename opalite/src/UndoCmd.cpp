@@ -202,9 +202,8 @@ zarn::String UndoCmdDeleteValue::text() const
 }
 
 UndoCmdAllocData::UndoCmdAllocData(Undo& hook, OP5_ITEM item, uint32_t size)
-    : UndoCmd(hook, item), size_(size), hadData_(OP5_hasValue(item, VID_DATA))
+    : UndoCmd(hook, item), former_(readDataBufferState(item)), size_(size)
 {
-    readDataBuffer(item, formerData_);
     status_ = OP5_allocData(item, size);
     if (status_ == 0)
         hook.valueChanged(item, VID_DATA);
@@ -218,10 +217,9 @@ void UndoCmdAllocData::doRedo(Notes& notes)
 
 void UndoCmdAllocData::doUndo(Notes& notes)
 {
-    if (hadData_)
-        status_ = Opalite5::insertData(item_, zarn::narrow_cast<uint32_t>(formerData_.size()), formerData_.data());
-    else
-        status_ = writeDataBuffer(item_, nullptr, 0);
+    // Both values exactly as they were, in their places: rewriting the buffer
+    // would append values the item lacked and drop a size without a block.
+    status_ = restoreDataBufferState(item_, former_);
     notes.valueChanged(item_, VID_DATA);
 }
 
@@ -231,9 +229,8 @@ zarn::String UndoCmdAllocData::text() const
 }
 
 UndoCmdInsertDataBuffer::UndoCmdInsertDataBuffer(Undo& hook, OP5_ITEM item, const void* bytes, uint32_t size)
-    : UndoCmd(hook, item), size_(size)
+    : UndoCmd(hook, item), stored_(readDataBufferState(item)), size_(size)
 {
-    readDataBuffer(item, stored_);
     status_ = writeDataBuffer(item, bytes, bytes ? size : 0);
     if (status_ == 0)
         hook.valueChanged(item, VID_DATA);
@@ -241,9 +238,9 @@ UndoCmdInsertDataBuffer::UndoCmdInsertDataBuffer(Undo& hook, OP5_ITEM item, cons
 
 void UndoCmdInsertDataBuffer::swap(Notes& notes)
 {
-    zarn::ByteBuffer now;
-    readDataBuffer(item_, now);
-    status_ = writeDataBuffer(item_, stored_.data(), stored_.size());
+    // A removed buffer goes back to its places, not after the other values.
+    DataBufferState now = readDataBufferState(item_);
+    status_ = restoreDataBufferState(item_, stored_);
     stored_ = std::move(now);
     notes.valueChanged(item_, VID_DATA);
 }

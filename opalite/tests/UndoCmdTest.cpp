@@ -2,6 +2,7 @@
 #include <opalite/Undo.h>
 #include <opalite/UndoCmd.h>
 #include <opalite/ValueAccessors.h>
+#include <opalite/ValueBytes.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/command/CommandHistory.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Opalite5;
@@ -278,6 +280,62 @@ TEST_F(UndoHookTest, DataBufferCommands)
     history.redo();
     history.redo();
     EXPECT_EQ(getData(item, VID_DATA), (std::vector<uint8_t>{'x', 'y', 'z'}));
+}
+
+// Undoing a data-buffer command puts VID_DATA and VID_DATA_SIZE back exactly:
+// their bytes (also a size that disagrees with the block, or none) and their
+// places among the item's values.
+TEST_F(UndoHookTest, UndoneDataBufferCommandsRestoreBothValuesInPlace)
+{
+    using Value = std::pair<uint16_t, std::vector<uint8_t>>;
+    const uint32_t four = 4;
+    const uint32_t two = 2;
+    const auto size = [](const uint32_t& n) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&n);
+        return std::vector<uint8_t>(bytes, bytes + sizeof n);
+    };
+    const std::vector<uint8_t> block{'a', 'b', 'c', 'd'};
+    const std::vector<uint8_t> number(4, 7);
+    const std::vector<std::vector<Value>> layouts{
+        {{kU32Vid, number}, {VID_DATA, block}, {VID_DATA_SIZE, size(four)}, {kU32Vid + 1, number}},
+        {{VID_DATA_SIZE, size(two)}, {kU32Vid, number}, {VID_DATA, block}},
+        {{kU32Vid, number}, {VID_DATA, block}},
+        {{VID_DATA_SIZE, size(four)}, {kU32Vid, number}},
+    };
+    const std::vector<std::pair<const char*, std::function<void(OP5_ITEM)>>> commands{
+        {"allocData", [](OP5_ITEM item) { ASSERT_EQ(OP5_allocData(item, 8), 0u); }},
+        {"insertData", [](OP5_ITEM item) { ASSERT_EQ(Opalite5::insertData(item, 3, "xyz"), 0u); }},
+        {"insertData 0", [](OP5_ITEM item) { ASSERT_EQ(Opalite5::insertData(item, 0, nullptr), 0u); }},
+    };
+    const auto state = [](OP5_ITEM item) {
+        std::vector<Value> values;
+        for (uint16_t vid : valueList(item)) {
+            ValueBytes bytes;
+            readValueBytes(item, vid, bytes);
+            values.emplace_back(vid, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+        return values;
+    };
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(std::string(name) + " on layout " + std::to_string(l));
+            OP5_ITEM item = plainAppend(root(), kTidA);
+            {
+                UndoSuspendScope off(session);
+                for (const auto& [vid, bytes] : layouts[l])
+                    ASSERT_EQ(OP5_setValue(item, vid, bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
+            }
+            ASSERT_EQ(state(item), layouts[l]);
+            command(item);
+            const std::vector<Value> done = state(item);
+            history.undo();
+            EXPECT_EQ(state(item), layouts[l]);
+            history.redo();
+            EXPECT_EQ(state(item), done);
+            history.undo();
+            EXPECT_EQ(state(item), layouts[l]);
+        }
+    }
 }
 
 TEST_F(UndoHookTest, UnsupportedCallsFailWithTheirTexts)

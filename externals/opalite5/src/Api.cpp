@@ -128,16 +128,6 @@ void setDataSize(Item& item, uint32_t size)
     item.setBytes(OP5_VID_DATA_SIZE, &size, sizeof size);
 }
 
-// The bytes of a value, from memory or read into spill.
-const uint8_t* bytesOf(const ValueNode& value, std::vector<uint8_t>& spill)
-{
-    if (const uint8_t* bytes = value.data())
-        return bytes;
-    spill.resize(value.size());
-    value.read(0, spill.data(), spill.size());
-    return spill.data();
-}
-
 template <class Unit>
 uint32_t copyText(const op5::text::StoredText& stored, Unit* buffer, uint32_t capacity)
 {
@@ -173,16 +163,10 @@ uint32_t getText(OP5_ITEM handle, uint16_t vid, Unit* buffer, uint32_t capacity)
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
         // Bytes in memory are read where they are, so that a loaded item's
         // records are not made into value objects by a read.
-        const uint8_t* bytes = nullptr;
-        uint32_t size = 0;
-        if (item->findBytes(vid, bytes, size))
-            return copyText(op5::text::parseStored(bytes, size), buffer, capacity);
-        const ValueNode* value = item->findValue(vid);
-        if (!value)
+        op5::HeldValue value;
+        if (!value.hold(*item, vid))
             return 0;
-        std::vector<uint8_t> spill;
-        const auto stored = op5::text::parseStored(bytesOf(*value, spill), value->size());
-        return copyText(stored, buffer, capacity);
+        return copyText(op5::text::parseStored(value.bytes(), value.size()), buffer, capacity);
     });
 }
 
@@ -250,13 +234,12 @@ std::vector<Item*> referencesTo(Item& target, uint32_t& unreadable)
             uint16_t tid = 0;
             uint16_t rid = 0;
             const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(*item);
-            const ValueNode* key = keyVid ? item->findValue(keyVid) : nullptr;
-            const ValueNode* targetKey = keyVid ? target.findValue(keyVid) : nullptr;
-            if (key && targetKey && op5::ReferenceIndex::readU16(*item, OP5_VID_REF, tid) && tid == target.tid() &&
+            if (keyVid && item->hasValue(keyVid) && target.hasValue(keyVid) &&
+                op5::ReferenceIndex::readU16(*item, OP5_VID_REF, tid) && tid == target.tid() &&
                 op5::ReferenceIndex::readU16(*item, OP5_VID_RID, rid) &&
                 op5::ReferenceIndex::findRecord(*item->parent(), rid) == item &&
-                op5::valuesEqual(keyVid, key, targetKey) &&
-                session.references().resolve(*item->parent(), tid, keyVid, *key) == &target)
+                op5::valuesEqual(keyVid, *item, target) &&
+                session.references().resolve(*item->parent(), tid, keyVid, *item) == &target)
                 found.push_back(item);
         }
         const auto& groups = item->groups();
@@ -923,8 +906,8 @@ int64_t OP5_getValueHash(OP5_ITEM handle, uint16_t vid) noexcept
     if (!item)
         return 0;
     return guarded<int64_t>(&item->session(), 0, [&]() -> int64_t {
-        const ValueNode* value = item->findValue(vid);
-        return value ? static_cast<int64_t>(value->hash()) : 0;
+        op5::HeldValue value;
+        return value.hold(*item, vid) ? static_cast<int64_t>(value.hash()) : 0;
     });
 }
 
@@ -935,7 +918,7 @@ bool OP5_isValueEqual(uint16_t vid, OP5_ITEM a, OP5_ITEM b) noexcept
     if (!first || !second)
         return false;
     return guarded<bool>(&first->session(), false,
-                         [&] { return op5::valuesEqual(vid, first->findValue(vid), second->findValue(vid)); });
+                         [&] { return op5::valuesEqual(vid, *first, *second); });
 }
 
 bool OP5_areValuesEqual(OP5_ITEM a, OP5_ITEM b) noexcept
@@ -945,10 +928,14 @@ bool OP5_areValuesEqual(OP5_ITEM a, OP5_ITEM b) noexcept
     if (!first || !second)
         return false;
     return guarded<bool>(&first->session(), false, [&] {
-        if (first->values().size() != second->values().size())
+        // By VID, so that loaded records are compared where they are.
+        const uint32_t count = first->valueCount();
+        if (count != second->valueCount())
             return false;
-        for (const ValueNode* value : first->values())
-            if (!op5::valuesEqual(value->vid(), value, second->findValue(value->vid())))
+        std::vector<uint16_t> vids(count);
+        first->valueVids(vids.data(), count);
+        for (const uint16_t vid : vids)
+            if (!op5::valuesEqual(vid, *first, *second))
                 return false;
         return true;
     });
@@ -1082,13 +1069,12 @@ OP5_ITEM OP5_createReference(OP5_ITEM owner, uint16_t rid, uint16_t keyVid, OP5_
             op5::fail(OP5_E_NO_ITEM, "No item to refer to");
         from->requireWritable();
         to->requireLive();
-        const ValueNode* key = to->findValue(keyVid);
-        if (!key || keyVid == OP5_VID_RID || keyVid == OP5_VID_REF)
+        op5::HeldValue key;
+        if (keyVid == OP5_VID_RID || keyVid == OP5_VID_REF || !key.hold(*to, keyVid))
             op5::fail(OP5_E_NOT_FOUND, "The target has no value " + std::to_string(keyVid) + " to refer to it by");
         // The key's bytes first: the record's own values are about to go.
-        std::vector<uint8_t> spill;
-        const uint8_t* keyBytes = bytesOf(*key, spill);
-        const std::vector<uint8_t> keyCopy(keyBytes, keyBytes + key->size());
+        const uint8_t* keyBytes = key.bytes();
+        const std::vector<uint8_t> keyCopy(keyBytes, keyBytes + key.size());
         const uint16_t targetTid = to->tid();
         Item* record = op5::ReferenceIndex::findRecord(*from, rid);
         if (!record)
@@ -1123,10 +1109,9 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
         if (!op5::ReferenceIndex::readU16(*record, OP5_VID_REF, tid))
             unreadableRecord(*from, rid, "has no readable target type");
         const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(*record);
-        const ValueNode* key = keyVid ? record->findValue(keyVid) : nullptr;
-        if (!key)
+        if (!keyVid || !record->hasValue(keyVid))
             unreadableRecord(*from, rid, "has no key value");
-        return handleOf(from->session().references().resolve(*from, tid, keyVid, *key));
+        return handleOf(from->session().references().resolve(*from, tid, keyVid, *record));
     });
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include <xxhash.h>
+
 #include "Item.h"
 #include "Text.h"
 #include "ValueNode.h"
@@ -72,18 +74,13 @@ bool Finder::matches(const Item& item, const Key& key)
         return true;
     // Bytes in memory are compared where they are: a search must not turn
     // the loaded records of every item it passes into value objects.
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    std::vector<uint8_t> spill;
-    if (!item.findBytes(key.vid, bytes, size)) {
-        const ValueNode* value = item.findValue(key.vid);
-        if (!value)
-            return false;
-        size = value->size();
-        if (!key.isText && size != key.raw.size())
-            return false;
-        bytes = bytesOf(*value, spill);
-    }
+    HeldValue value;
+    if (!value.hold(item, key.vid))
+        return false;
+    if (!key.isText && value.size() != key.raw.size())
+        return false;
+    const uint8_t* bytes = value.bytes();
+    const uint32_t size = value.size();
     if (key.isText) {
         const text::StoredText stored = text::parseStored(bytes, size);
         if (!key.raw.empty() && stored.length == key.raw.size() &&
@@ -123,25 +120,54 @@ Item* Finder::deep(const Item& parent, uint16_t tid, const Key& key)
     return nullptr;
 }
 
-bool valuesEqual(uint16_t vid, const ValueNode* a, const ValueNode* b)
+bool HeldValue::hold(const Item& item, uint16_t vid)
 {
-    if (!a || !b)
-        return !a && !b;
-    std::vector<uint8_t> spillA;
-    std::vector<uint8_t> spillB;
+    node_ = nullptr;
+    if (item.findBytes(vid, bytes_, size_))
+        return true;
+    // Not in memory: absent, or a node on disk (a packed item has neither,
+    // so findValue makes no nodes here).
+    node_ = item.findValue(vid);
+    if (!node_)
+        return false;
+    size_ = node_->size();
+    bytes_ = nullptr;
+    return true;
+}
+
+const uint8_t* HeldValue::bytes()
+{
+    if (!bytes_)
+        bytes_ = bytesOf(*node_, spill_);
+    return bytes_;
+}
+
+uint64_t HeldValue::hash() const
+{
+    return node_ ? node_->hash() : XXH64(bytes_, size_, 0);
+}
+
+bool valuesEqual(uint16_t vid, const Item& a, const Item& b)
+{
+    HeldValue first;
+    HeldValue second;
+    const bool hasFirst = first.hold(a, vid);
+    const bool hasSecond = second.hold(b, vid);
+    if (!hasFirst || !hasSecond)
+        return !hasFirst && !hasSecond;
     if (isTextKind(vidDataType(vid))) {
-        const auto textA = text::parseStored(bytesOf(*a, spillA), a->size());
-        const auto textB = text::parseStored(bytesOf(*b, spillB), b->size());
+        const auto textA = text::parseStored(first.bytes(), first.size());
+        const auto textB = text::parseStored(second.bytes(), second.size());
         if (textA.utf8 == textB.utf8 && textA.length == textB.length &&
             std::memcmp(textA.bytes, textB.bytes, textA.length) == 0)
             return true;
         return text::toUtf8(textA) == text::toUtf8(textB);
     }
-    if (a->size() != b->size())
+    if (first.size() != second.size())
         return false;
-    if (a->onDisk() && b->onDisk())
-        return a->hash() == b->hash();
-    return std::memcmp(bytesOf(*a, spillA), bytesOf(*b, spillB), a->size()) == 0;
+    if (first.onDisk() && second.onDisk())
+        return first.hash() == second.hash();
+    return std::memcmp(first.bytes(), second.bytes(), first.size()) == 0;
 }
 
 } // namespace op5

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace op5 {
 
@@ -29,7 +30,27 @@ public:
     static Item* deep(const Item& parent, uint16_t tid, const Key& key);
 };
 
-// Decoded-text or byte equality of two values of one VID.
-bool valuesEqual(uint16_t vid, const ValueNode* a, const ValueNode* b);
+// A value of an item as bytes, without making value nodes of loaded
+// records: in place while in memory, read from disk on first use otherwise.
+class HeldValue {
+public:
+    // False when the item has no such value.
+    bool hold(const Item& item, uint16_t vid);
+    uint32_t size() const noexcept { return size_; }
+    bool onDisk() const noexcept { return node_ != nullptr; }
+    const uint8_t* bytes();
+    // As ValueNode::hash: the file's hash while on disk, else of the bytes.
+    uint64_t hash() const;
+
+private:
+    const uint8_t* bytes_ = nullptr;
+    uint32_t size_ = 0;
+    const ValueNode* node_ = nullptr;
+    std::vector<uint8_t> spill_;
+};
+
+// Decoded-text or byte equality of one VID's values of two items; two
+// absent values are equal.
+bool valuesEqual(uint16_t vid, const Item& a, const Item& b);
 
 } // namespace op5

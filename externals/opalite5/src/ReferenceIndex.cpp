@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Finder.h"
 #include "Item.h"
 #include "Session.h"
 #include "Text.h"
@@ -34,26 +35,27 @@ uint32_t commonDepth(const std::vector<const Item*>& a, const std::vector<const 
 
 } // namespace
 
-std::string ReferenceIndex::normalisedKey(uint16_t vid, const ValueNode& value)
+// Keys are read where they are, so that indexing and resolving do not turn
+// loaded records into value objects.
+bool ReferenceIndex::normalisedKey(const Item& item, uint16_t vid, std::string& key)
 {
-    std::vector<uint8_t> buffer;
-    const uint8_t* bytes = value.data();
-    if (!bytes) {
-        buffer.resize(value.size());
-        value.read(0, buffer.data(), buffer.size());
-        bytes = buffer.data();
-    }
+    HeldValue value;
+    if (!value.hold(item, vid))
+        return false;
+    const uint8_t* bytes = value.bytes();
     if (isTextKind(vidDataType(vid)))
-        return text::toUtf8(text::parseStored(bytes, value.size()));
-    return std::string(reinterpret_cast<const char*>(bytes), value.size());
+        key = text::toUtf8(text::parseStored(bytes, value.size()));
+    else
+        key.assign(reinterpret_cast<const char*>(bytes), value.size());
+    return true;
 }
 
 bool ReferenceIndex::readU16(const Item& item, uint16_t vid, uint16_t& out)
 {
-    const ValueNode* value = item.findValue(vid);
-    if (!value || value->size() != sizeof(uint16_t))
+    HeldValue value;
+    if (!value.hold(item, vid) || value.size() != sizeof(uint16_t))
         return false;
-    value->read(0, &out, sizeof out);
+    std::memcpy(&out, value.bytes(), sizeof out);
     return true;
 }
 
@@ -133,10 +135,9 @@ ReferenceIndex::Bucket& ReferenceIndex::bucketFor(uint16_t tid, uint16_t vid)
 
 void ReferenceIndex::add(Bucket& bucket, Item& item, uint16_t vid)
 {
-    const ValueNode* value = item.findValue(vid);
-    if (!value)
-        return;
-    bucket.byKey[normalisedKey(vid, *value)].push_back(&item);
+    std::string key;
+    if (normalisedKey(item, vid, key))
+        bucket.byKey[std::move(key)].push_back(&item);
 }
 
 void ReferenceIndex::valueChanged(Item& item, uint16_t vid)
@@ -165,14 +166,16 @@ bool ReferenceIndex::matches(const Item& item, uint16_t tid, uint16_t vid, const
 {
     if (&item.session() != &session_ || item.tid() != tid || item.isDetached())
         return false;
-    const ValueNode* value = item.findValue(vid);
-    return value && normalisedKey(vid, *value) == key;
+    std::string held;
+    return normalisedKey(item, vid, held) && held == key;
 }
 
-Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const ValueNode& keyValue)
+Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const Item& keyHolder)
 {
+    std::string key;
+    if (!normalisedKey(keyHolder, keyVid, key))
+        return nullptr;
     Bucket& bucket = bucketFor(tid, keyVid);
-    const std::string key = normalisedKey(keyVid, keyValue);
     const auto found = bucket.byKey.find(key);
     if (found == bucket.byKey.end())
         return nullptr;

@@ -14,7 +14,6 @@ namespace op5 {
 
 class Item;
 class Session;
-class ValueNode;
 
 class ReferenceIndex {
 public:
@@ -27,9 +26,9 @@ public:
     void valueChanged(Item& item, uint16_t vid);
     void itemsShown(Item& subtree);
 
-    // The attached item of the TID whose key value equals the key, nearest the
-    // owner, then first in pre-order; null when none.
-    Item* resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const ValueNode& key);
+    // The attached item of the TID whose key value equals the keyVid value of
+    // keyHolder, nearest the owner, then first in pre-order; null when none.
+    Item* resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const Item& keyHolder);
 
     // Record helpers.
     // unreadable, when given, counts the owner's records whose number cannot
@@ -39,8 +38,9 @@ public:
     static uint16_t keyVidOf(const Item& record) noexcept;
     static bool readU16(const Item& item, uint16_t vid, uint16_t& out);
 
-    // The normalised key of a value: decoded text for text kinds, else bytes.
-    static std::string normalisedKey(uint16_t vid, const ValueNode& value);
+    // The normalised key of an item's value: decoded text for text kinds,
+    // else bytes. False when the item has no such value.
+    static bool normalisedKey(const Item& item, uint16_t vid, std::string& key);
     // Pre-order comparison of two attached items of one session.
     static bool precedes(const Item* a, const Item* b);
 

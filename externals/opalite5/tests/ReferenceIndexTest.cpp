@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Item.h"
 #include "StoreTestSupport.h"
 
 namespace {
@@ -249,6 +250,34 @@ TEST(Op5ReferenceIndexTest, FindAllReferencesListsTheRecordsInOrder)
     EXPECT_EQ(OP5_findAllReferences(output, records, 4), 1u);
     EXPECT_EQ(OP5_findAllReferences(nearer, records, 4), 1u);
     EXPECT_EQ(records[0], r2);
+}
+
+// Resolving, listing and making references read the keys of loaded records
+// and targets as they are.
+TEST(Op5ReferenceIndexTest, ResolvingLeavesLoadedItemsAsTheyWereRead)
+{
+    Session written;
+    OP5_ITEM output = named(written.root(), kTidOutput, "Temp");
+    named(written.root(), kTidOutput, "Other");
+    OP5_ITEM gauge = append(written.root(), kTidGauge);
+    ASSERT_NE(OP5_createReference(gauge, 1, kName, output), nullptr);
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), image(written.handle())), OP5_OK);
+    OP5_ITEM temp = OP5_getItem(s.root(), kTidOutput, 0);
+    OP5_ITEM other = OP5_getItem(s.root(), kTidOutput, 1);
+    OP5_ITEM loadedGauge = OP5_getItem(s.root(), kTidGauge, 0);
+    OP5_ITEM record = OP5_getItem(loadedGauge, OP5_TID_REFERENCE, 0);
+    EXPECT_EQ(OP5_getReference(loadedGauge, 1), temp);
+    OP5_ITEM records[2] = {};
+    EXPECT_EQ(OP5_findAllReferences(temp, records, 2), 1u);
+    EXPECT_EQ(records[0], record);
+    EXPECT_EQ(OP5_findAllReferences(other, records, 2), 0u);
+    for (OP5_ITEM item : {temp, other, record})
+        EXPECT_TRUE(reinterpret_cast<const op5::Item*>(item)->isPacked());
+    // A new reference copies the loaded target's key without unpacking it.
+    ASSERT_NE(OP5_createReference(loadedGauge, 2, kName, other), nullptr);
+    EXPECT_EQ(OP5_getReference(loadedGauge, 2), other);
+    EXPECT_TRUE(reinterpret_cast<const op5::Item*>(other)->isPacked());
 }
 
 } // namespace

@@ -248,4 +248,38 @@ TEST(Op5ValueNodeTest, Equality)
     EXPECT_FALSE(OP5_areValuesEqual(a, nullptr));
 }
 
+// Comparing and hashing read the loaded records of both items as they are.
+TEST(Op5ValueNodeTest, EqualityAndHashLeaveLoadedItemsAsTheyWereRead)
+{
+    Session written;
+    for (int i = 0; i < 3; ++i) {
+        OP5_ITEM item = append(written.root(), 107);
+        setNumber<uint32_t>(item, 10000, i == 2 ? 6u : 5u);
+        EXPECT_EQ(OP5_setUtf8(item, 1002, "caf\xC3\xA9"), OP5_OK);
+    }
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), image(written.handle())), OP5_OK);
+    OP5_ITEM a = OP5_getItem(s.root(), 107, 0);
+    OP5_ITEM b = OP5_getItem(s.root(), 107, 1);
+    OP5_ITEM c = OP5_getItem(s.root(), 107, 2);
+    EXPECT_TRUE(OP5_isValueEqual(10000, a, b));
+    EXPECT_FALSE(OP5_isValueEqual(10000, a, c));
+    EXPECT_TRUE(OP5_isValueEqual(1002, a, c));
+    EXPECT_TRUE(OP5_isValueEqual(10001, a, c)); // both absent
+    EXPECT_TRUE(OP5_areValuesEqual(a, b));
+    EXPECT_FALSE(OP5_areValuesEqual(a, c));
+    EXPECT_EQ(OP5_getValueHash(a, 10000), OP5_getValueHash(b, 10000));
+    EXPECT_NE(OP5_getValueHash(a, 10000), OP5_getValueHash(c, 10000));
+    for (OP5_ITEM item : {a, b, c})
+        EXPECT_TRUE(reinterpret_cast<const op5::Item*>(item)->isPacked());
+    // A loaded item and a built one compare by their bytes all the same.
+    OP5_ITEM built = append(s.root(), 108);
+    setNumber<uint32_t>(built, 10000, 5);
+    EXPECT_EQ(OP5_setUtf8(built, 1002, "caf\xC3\xA9"), OP5_OK);
+    EXPECT_TRUE(OP5_areValuesEqual(a, built));
+    EXPECT_TRUE(OP5_areValuesEqual(built, a));
+    EXPECT_EQ(OP5_getValueHash(a, 10000), OP5_getValueHash(built, 10000));
+    EXPECT_TRUE(reinterpret_cast<const op5::Item*>(a)->isPacked());
+}
+
 } // namespace

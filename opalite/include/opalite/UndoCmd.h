@@ -119,9 +119,8 @@ protected:
     void doUndo(Notes& notes) override;
 
 private:
-    zarn::ByteBuffer formerData_;
+    DataBufferState former_;
     uint32_t size_;
-    bool hadData_;
 };
 
 class UndoCmdInsertDataBuffer : public UndoCmd {
@@ -136,7 +135,8 @@ protected:
 private:
     void swap(Notes& notes);
 
-    zarn::ByteBuffer stored_;
+    // The buffer that is not in the store now, with its places.
+    DataBufferState stored_;
     uint32_t size_;
 };
 

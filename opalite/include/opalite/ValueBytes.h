@@ -23,4 +23,17 @@ uint32_t applyValueBytes(OP5_ITEM item, uint16_t vid, const ValueBytes& bytes, i
 // no bytes remove both values. The store's status.
 uint32_t writeDataBuffer(OP5_ITEM item, const void* bytes, size_t size);
 
+// An item's data buffer exactly as stored: VID_DATA and VID_DATA_SIZE, each
+// with its bytes and its place among the item's values (-1: absent).
+struct DataBufferState {
+    ValueBytes data;
+    ValueBytes size;
+    int32_t dataIndex = -1;
+    int32_t sizeIndex = -1;
+};
+
+DataBufferState readDataBufferState(OP5_ITEM item);
+// Puts both values back as they were, in their places. The store's status.
+uint32_t restoreDataBufferState(OP5_ITEM item, const DataBufferState& state);
+
 } // namespace Opalite5
