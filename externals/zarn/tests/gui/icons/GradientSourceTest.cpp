@@ -17,7 +17,7 @@ class GradientSourceTest : public zarn::test::WxAppTest<> {};
 
 Gradient twoStops(const wxColour& from, const wxColour& to)
 {
-    return Gradient({GradientStop{0.0, from}, GradientStop{1.0, to}});
+    return Gradient::twoColours(from, to);
 }
 
 // Writes what it hears into a shared journal; removes itself when its source goes.

@@ -1,0 +1,230 @@
+#include "zarn/gui/wx/icons/Gradient.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dc.h>
+
+namespace zarn::gui::wx {
+
+void Gradient::StopIndex::reserve(size_t capacity)
+{
+    if (capacity <= capacity_)
+        return;
+    auto grown = std::make_unique<Stop[]>(capacity);
+    std::copy(begin(), end(), grown.get());
+    stops_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+void Gradient::StopIndex::append(const Stop& stop)
+{
+    if (size_ == capacity_)
+        reserve(std::max(capacity_ * 2, size_ + 1));
+    stops_[size_++] = stop;
+}
+
+void Gradient::StopIndex::sortByPosition()
+{
+    std::stable_sort(begin(), end(), [](const Stop& a, const Stop& b) { return a.position < b.position; });
+}
+
+Gradient::Data::Data(const Data& other) : thread::RCObjectBase()
+{
+    index.reserve(other.index.size());
+    for (const Stop& stop : other.index)
+        append(*stop.entry, stop.position);
+}
+
+Gradient::Entry& Gradient::Data::append(const Entry& entry, double position)
+{
+    Entry& added = entries.emplace_back(entry);
+    index.append(Stop{&added, position});
+    return added;
+}
+
+Gradient::Gradient()
+{
+    reset();
+}
+
+Gradient::Gradient(const Gradient& other)
+{
+    setData(other.data_.get());
+}
+
+Gradient& Gradient::operator=(const Gradient& other)
+{
+    setData(other.data_.get());
+    return *this;
+}
+
+Gradient Gradient::twoColours(const SmartColour& first, const SmartColour& second, double bias)
+{
+    Gradient gradient;
+    gradient.setTwoColours(first, second, bias);
+    return gradient;
+}
+
+void Gradient::assignData(Data* data)
+{
+    if (data == data_.get())
+        return;
+    // Someone may still change the stops of unshareable data: copy it.
+    if (!data->shareable)
+        data_ = new Data(*data);
+    else
+        data_ = data;
+}
+
+void Gradient::setData(Data* data)
+{
+    if (data == nullptr)
+        data_.reset();
+    else
+        assignData(data);
+}
+
+void Gradient::reset()
+{
+    data_ = new Data;
+    normalize();
+}
+
+void Gradient::setTwoColours(const SmartColour& first, const SmartColour& second, double bias)
+{
+    reset();
+    Entry& from = *data_->index[0].entry;
+    from.colour = first;
+    from.setBias(bias);
+    data_->index[1].entry->colour = second;
+}
+
+int Gradient::addStop(const Entry& entry, double position)
+{
+    if (!data_)
+        reset();
+    detach();
+    const Entry& added = data_->append(entry, std::clamp(position, 0.0, 1.0));
+    data_->index.sortByPosition();
+    return indexOfEntry(&added);
+}
+
+Gradient::Entry& Gradient::stopAt(size_t index)
+{
+    detachUnshareable();
+    return *data_->index[index].entry;
+}
+
+int Gradient::indexOfEntry(const Entry* entry) const noexcept
+{
+    if (!data_)
+        return -1;
+    const StopIndex& stops = data_->index;
+    for (size_t i = 0; i < stops.size(); ++i)
+        if (stops[i].entry == entry)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Rgba Gradient::colourAt(double position) const
+{
+    if (!data_ || data_->index.size() == 0)
+        return Rgba{};
+    if (std::isnan(position))
+        return data_->fallback.rgba();
+    const StopIndex& stops = data_->index;
+    // Beyond the last stop only for positions above 1: clamp.
+    double x = std::min(position, stops[stops.size() - 1].position);
+    const Stop* hiStop = std::lower_bound(stops.begin(), stops.end(), x,
+                                          [](const Stop& s, double value) { return s.position < value; });
+    const Stop* loStop = hiStop;
+    if (hiStop == stops.begin())
+        x = 0;
+    else
+        loStop = hiStop - 1;
+    const double d = hiStop->position - loStop->position;
+    const double t = d > 0 ? (x - loStop->position) / d : 0.0;
+    double biased = t / ((t - 1) * loStop->entry->curve + t);
+    // Bias 1 at the first stop is 0 / 0: that stop's colour.
+    if (!std::isfinite(biased))
+        biased = t >= 1 ? 1.0 : 0.0;
+    const Rgba& lo = loStop->entry->colour.rgba();
+    const Rgba& hi = hiStop->entry->colour.rgba();
+    auto blend = [biased](uint8_t a, uint8_t b) {
+        const double v = a + (double(b) - double(a)) * biased;
+        // A bias above 1 can overshoot; never wrap a byte.
+        return static_cast<uint8_t>(std::clamp(std::trunc(v), 0.0, 255.0));
+    };
+    return Rgba{blend(lo.red, hi.red), blend(lo.green, hi.green), blend(lo.blue, hi.blue), blend(lo.alpha, hi.alpha)};
+}
+
+void Gradient::detach()
+{
+    if (data_ && data_->referenceCount() >= 2)
+        data_ = new Data(*data_);
+}
+
+void Gradient::detachUnshareable()
+{
+    if (!data_)
+        reset();
+    detach();
+    data_->shareable = false;
+}
+
+void Gradient::normalize()
+{
+    if (!data_)
+        data_ = new Data;
+    detach();
+    StopIndex& stops = data_->index;
+    if (stops.size() == 0)
+        data_->append(Entry(), 0.0);
+    if (stops.size() < 2)
+        data_->append(Entry(), 1.0);
+    stops[0].position = 0;
+    stops[stops.size() - 1].position = 1;
+    for (Stop& stop : stops)
+        stop.position = std::clamp(stop.position, 0.0, 1.0);
+}
+
+bool Gradient::equals(const Gradient& other) const
+{
+    if (data_ == other.data_)
+        return true;
+    if (stopCount() != other.stopCount())
+        return false;
+    for (size_t i = 0; i < stopCount(); ++i) {
+        const Stop& a = data_->index[i];
+        const Stop& b = other.data_->index[i];
+        if (!(a.position == b.position) || !(a.entry->colour == b.entry->colour) || !(a.entry->bias == b.entry->bias))
+            return false;
+    }
+    return true;
+}
+
+void Gradient::drawStrip(wxDC& dc, const wxRect& rect, const Gradient& gradient)
+{
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    // One pen for the process, never destroyed after the toolkit.
+    static wxPen* pen = new wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID);
+    const wxPen previous = dc.GetPen();
+    for (int i = 0; i < rect.width; ++i) {
+        const Rgba c = gradient.colourAt(double(i) / rect.width);
+        pen->SetColour(wxColour(c.red, c.green, c.blue, c.alpha));
+        dc.SetPen(*pen);
+        dc.DrawLine(rect.x + i, rect.y, rect.x + i, rect.y + rect.height);
+    }
+    dc.SetPen(previous);
+}
+
+void Gradient::drawGradientSwatch(wxDC& dc, const wxRect& rect, const Gradient& gradient, const wxColour& outline)
+{
+    drawStrip(dc, wxRect(rect).Deflate(1), gradient);
+    dc.SetPen(wxPen(outline, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(rect);
+}
+
+} // namespace zarn::gui::wx
