@@ -16,6 +16,9 @@
 #include "zarn/gui/wx/widgets/ColourGridCellRenderer.h"
 #include "zarn/gui/wx/widgets/GradientGridCellRenderer.h"
 #include "zarn/gui/wx/widgets/GridCellRenderer.h"
+#include "zarn/gui/wx/widgets/ModelTraitsRenderer.h"
+#include "zarn/domain/CanPortIDModel.h"
+#include <memory>
 
 #include "zarn/testing/WxTestApp.h"
 
@@ -415,6 +418,41 @@ TEST_F(GridCellRendererTest, BoldFontsComeFromTheSharedCache)
     const wxFont bold = boldFont(normal);
     EXPECT_EQ(bold.GetNumericWeight(), 700);
     EXPECT_TRUE(boldFont(normal) == bold);
+}
+
+// A grid showing a model: its text is the grid's own, not the model's.
+struct ModelGrid : FakeGrid {
+    Model* shown = nullptr;
+    Model* cellModel() const override { return shown; }
+};
+
+TEST_F(GridCellRendererTest, ModelRendererDrawsPortNamesAndOutlivesItsModel)
+{
+    auto model = std::make_unique<CanPortIDModel>();
+    model->rows().emplace_back(String(u"CAN 1"), 2, 0);
+    GridCellRendererPtr renderer = createModelTraitsRenderer(*model);
+    EXPECT_EQ(renderer->referenceCount(), 1);
+    auto* typed = static_cast<ModelTraitsRenderer<CanPortIDModel>*>(renderer.get());
+    EXPECT_TRUE(typed->model.isValid());
+
+    ModelGrid grid;
+    grid.text = String(u"CAN 1");
+    grid.shown = model.get();
+    {
+        Canvas canvas(&grid);
+        renderer->draw(canvas.info);
+        EXPECT_EQ(canvas.info.cellText, String(u"CAN 1"));
+        EXPECT_EQ(canvas.info.rect, wxRect(12, 12, 156, 20));
+        EXPECT_TRUE(inkBounds(canvas.image(), wxRect(10, 10, 160, 24)));
+    }
+    model.reset();
+    grid.shown = nullptr;
+    EXPECT_FALSE(typed->model.isValid());
+    grid.text = String(u"gone");
+    Canvas canvas(&grid);
+    renderer->draw(canvas.info);
+    EXPECT_EQ(canvas.info.cellText, String(u"gone"));
+    EXPECT_TRUE(inkBounds(canvas.image(), wxRect(10, 10, 160, 24)));
 }
 
 // A few cells in both looks, saved for a person to look at.
