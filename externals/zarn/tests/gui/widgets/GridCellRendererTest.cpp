@@ -434,6 +434,9 @@ TEST_F(GridCellRendererTest, ModelRendererDrawsPortNamesAndOutlivesItsModel)
     EXPECT_EQ(renderer->referenceCount(), 1);
     auto* typed = static_cast<ModelTraitsRenderer<CanPortIDModel>*>(renderer.get());
     EXPECT_TRUE(typed->model.isValid());
+    GridCellRendererPtr fromModel = model->createRenderer();
+    EXPECT_EQ(fromModel->referenceCount(), 1);
+    EXPECT_NE(fromModel.get(), renderer.get());
 
     ModelGrid grid;
     grid.text = String(u"CAN 1");
