@@ -109,6 +109,15 @@ public:
 
     bool editorOption() const override { return false; }
 
+    // A new grid renderer over this model, with one reference for the caller.
+    // Core cannot name the renderer: the call resolves where the GUI library's
+    // ModelTraitsRenderer.h is included.
+    template <typename Self = ModelAddTraits>
+    auto createRenderer()
+    {
+        return createModelTraitsRenderer(static_cast<Self&>(*this));
+    }
+
     // The grid's index is mapped down its proxy chain to this model. An
     // existing row gets its column's editor; the row just past the end of a
     // list that can add rows gets the editor of the row being added.
