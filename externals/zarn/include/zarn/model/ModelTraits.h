@@ -19,12 +19,25 @@ class wxWindow;
 
 namespace zarn {
 
+namespace gui::wx {
+struct GridCellRenderInfo;
+class IGridCellRenderer;
+} // namespace gui::wx
+
 class ModelEditorFactory;
 class ModelEditorHost;
 
 // A typed row lookup at or beyond the row count: the extra row of an editable
 // list has no item of its own. Throws InternalException.
 [[noreturn]] void throwVirtualItemNotSupported();
+
+// What a column's drawing function is given.
+struct FieldTraitsDrawParams {
+    Model* model = nullptr;
+    ModelIndex index;
+    gui::wx::GridCellRenderInfo* info = nullptr;
+    gui::wx::IGridCellRenderer* renderer = nullptr;
+};
 
 // What a column's editor function is given.
 struct FieldTraitsEditorParams {
@@ -70,6 +83,8 @@ struct FieldTraitsColumn {
     bool hasIcon = false;
     // Creates the cell's editor; empty: not editable through the factory.
     std::function<wxWindow*(T&, const FieldTraitsEditorParams&)> editorFn;
+    // Draws the cell itself; false: the renderer's own drawing follows.
+    std::function<bool(const T&, FieldTraitsDrawParams&)> drawFn;
 
     void bindValue(int role, GetDataRoleFunction getter, std::function<bool(T&, const Variant&)> setter)
     {

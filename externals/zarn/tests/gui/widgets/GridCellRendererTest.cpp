@@ -18,6 +18,7 @@
 #include "zarn/gui/wx/widgets/GridCellRenderer.h"
 #include "zarn/gui/wx/widgets/ModelTraitsRenderer.h"
 #include "zarn/domain/CanPortIDModel.h"
+#include "zarn/model/VectorModel.h"
 #include <memory>
 
 #include "zarn/testing/WxTestApp.h"
@@ -456,6 +457,52 @@ TEST_F(GridCellRendererTest, ModelRendererDrawsPortNamesAndOutlivesItsModel)
     renderer->draw(canvas.info);
     EXPECT_EQ(canvas.info.cellText, String(u"gone"));
     EXPECT_TRUE(inkBounds(canvas.image(), wxRect(10, 10, 160, 24)));
+}
+
+// A column that draws its own cells, or declines and leaves it to the renderer.
+struct Swatch {
+    bool own = false;
+};
+struct SwatchTraits : ModelTraits<Swatch> {
+    SwatchTraits()
+    {
+        Column column;
+        column.textFn = [](const Swatch&) { return String(u"text"); };
+        column.drawFn = [](const Swatch& row, FieldTraitsDrawParams& params) {
+            if (!row.own)
+                return false;
+            params.info->dc->SetBrush(*wxRED_BRUSH);
+            params.info->dc->SetPen(*wxRED_PEN);
+            params.info->dc->DrawRectangle(params.info->cellRect);
+            return true;
+        };
+        columns.push_back(column);
+    }
+};
+using SwatchModel = VectorModel<Swatch, SwatchTraits>;
+
+TEST_F(GridCellRendererTest, AColumnsDrawingFunctionDrawsOrDeclines)
+{
+    SwatchModel model;
+    model.rows().push_back(Swatch{true});
+    model.rows().push_back(Swatch{false});
+    GridCellRendererPtr renderer = createModelTraitsRenderer(model);
+    ModelGrid grid;
+    grid.text = String(u"text");
+    grid.shown = &model;
+
+    Canvas own(&grid);
+    renderer->draw(own.info);
+    const wxImage ownImage = own.image();
+    EXPECT_EQ(pixel(ownImage, 20, 20), *wxRED);
+    EXPECT_FALSE(inkBounds(ownImage, wxRect(10, 10, 160, 24))) << "nothing drawn after it";
+
+    Canvas declined(&grid);
+    declined.info.row = 1;
+    renderer->draw(declined.info);
+    const wxImage declinedImage = declined.image();
+    EXPECT_EQ(pixel(declinedImage, 11, 11), kBackground);
+    EXPECT_TRUE(inkBounds(declinedImage, wxRect(10, 10, 160, 24))) << "the renderer's own text";
 }
 
 // A few cells in both looks, saved for a person to look at.

@@ -10,16 +10,9 @@
 #include "zarn/gui/wx/widgets/AbstractBitmapGridCellRenderer.h"
 #include "zarn/model/Model.h"
 #include "zarn/model/ModelIndex.h"
+#include "zarn/model/ModelTraits.h"
 
 namespace zarn {
-
-// What a column's drawing function is given.
-struct FieldTraitsDrawParams {
-    Model* model = nullptr;
-    ModelIndex index;
-    gui::wx::GridCellRenderInfo* info = nullptr;
-    gui::wx::IGridCellRenderer* renderer = nullptr;
-};
 
 template <typename M>
 class ModelTraitsRenderer : public gui::wx::AbstractBitmapGridCellRenderer {
@@ -36,12 +29,10 @@ public:
         }
         ModelIndex index;
         if (const auto* column = reach(info, index)) {
-            if constexpr (requires { column->drawFn; }) {
-                if (column->drawFn) {
-                    FieldTraitsDrawParams params{model.get(), index, &info, this};
-                    if (column->drawFn(model->item(index.row()), params))
-                        return;
-                }
+            if (column->drawFn) {
+                FieldTraitsDrawParams params{model.get(), index, &info, this};
+                if (column->drawFn(model->item(index.row()), params))
+                    return;
             }
         }
         drawDefault(info);
