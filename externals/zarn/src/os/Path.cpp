@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fnmatch.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -32,11 +31,6 @@ String fromFs(const fs::path& p)
 bool isSeparator(char16_t c)
 {
     return c == u'/' || c == u'\\';
-}
-
-bool hasWildcard(const std::string& s)
-{
-    return s.find_first_of("*?") != std::string::npos;
 }
 
 int hexValue(char c)
@@ -349,25 +343,8 @@ bool findFileInfo(const String& path, FileFindInfo& info)
     if (p.size() > 1 && p.back() == '/')
         p.pop_back();
 
-    const fs::path fp(p);
-    const std::string pattern = fp.filename().native();
-    if (!hasWildcard(pattern))
-        return fillInfo(p, info);
-
-    // A pattern in the last part: the first matching entry of the folder, by name.
-    const fs::path folder = fp.has_parent_path() ? fp.parent_path() : fs::path(".");
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().native();
-        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        if (fillInfo((folder / name).native(), info))
-            return true;
-    return false;
+    // "*" and "?" are ordinary name characters: the path names one entry, never a pattern.
+    return fillInfo(p, info);
 }
 
 bool pathExists(const String& path)

@@ -1,5 +1,6 @@
 #include "zarn/os/Path.h"
 
+#include "zarn/base/Exception.h"
 #include "zarn/os/Files.h"
 
 #include "zarn/testing/TestSupport.h"
@@ -194,17 +195,43 @@ TEST_F(PathTest, FindFileInfoDescribesFilesAndFolders)
     EXPECT_FALSE(findFileInfo(at("absent"), info));
 }
 
-TEST_F(PathTest, FindFileInfoMatchesWildcards)
+TEST_F(PathTest, FileInfoTakesWildcardCharactersLiterally)
 {
-    put("b.txt", "bb");
-    put("a.TXT", "a");
-    put("c.log", "ccc");
+    // "*" and "?" are ordinary name characters here: each read answers for the
+    // named file only, never for a sibling the name would match as a pattern.
+    put("a?.log", "abc");
+    put("a1.log", "1234567"); // sorts before "a?.log" and matches it as a pattern
+    put("ab.log", "12345");
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const char* sibling : {"a1.log", "ab.log"}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir() / sibling).c_str(), old, 0), 0);
+        ::chmod((dir() / sibling).c_str(), 0444);
+    }
+    const String real = at("a?.log");
+
     FileFindInfo info;
-    ASSERT_TRUE(findFileInfo(at("*.txt"), info));
-    EXPECT_EQ(info.size, 1u); // a.TXT: first by name, case ignored
-    ASSERT_TRUE(findFileInfo(at("?.log"), info));
+    ASSERT_TRUE(findFileInfo(real, info));
     EXPECT_EQ(info.size, 3u);
-    EXPECT_FALSE(findFileInfo(at("*.none"), info));
+    EXPECT_EQ(info.attributes, 0u);
+    EXPECT_EQ(fileSizeOrZero(real), 3u);
+    EXPECT_GT(readFileTime(real), fileTimeFromUnix(1000000000, 0));
+    EXPECT_EQ(fileTimeOrZero(real), readFileTime(real));
+    EXPECT_EQ(fileAgeDays(real), 0u); // the siblings are years old
+    EXPECT_FALSE(isReadOnlyFile(real));
+
+    // Names that exist only as patterns of their siblings.
+    put("bx.log");
+    fs::create_directory(dir() / "dx");
+    for (const char* name : {"a*.log", "b?.log", "*", "d?"}) {
+        SCOPED_TRACE(name);
+        const String absent = at(name);
+        EXPECT_FALSE(findFileInfo(absent, info));
+        EXPECT_FALSE(pathExists(absent));
+        EXPECT_FALSE(directoryExists(absent));
+        EXPECT_EQ(fileSizeOrZero(absent), 0u);
+        EXPECT_EQ(fileTimeOrZero(absent), 0u);
+        EXPECT_THROW(readFileTime(absent), Exception);
+    }
 }
 
 TEST_F(PathTest, ExistenceQuestions)

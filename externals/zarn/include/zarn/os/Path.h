@@ -58,8 +58,8 @@ struct FileFindInfo {
     uint64_t lastAccessTime = 0;
 };
 
-// Looks the path up (one trailing "/" removed; "*" and "?" in the last part
-// match the first entry of the folder); false when nothing matches.
+// Looks exactly that path up (one trailing "/" removed; "*" and "?" are taken
+// literally, searches go through findFiles); false when it does not exist.
 bool findFileInfo(const String& path, FileFindInfo& info);
 bool pathExists(const String& path);
 bool directoryExists(const String& path);
