@@ -15,6 +15,7 @@
 
 #include "zarn/domain/CanPortIDModel.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -22,25 +23,7 @@ namespace {
 
 using zarn::MessageDelegateServer;
 using zarn::gui::wx::destroyLater;
-
-// Counts toolkit assertions: an unhandled one opens a modal dialog and hangs
-// the run.
-class AssertCounter {
-public:
-    AssertCounter() : previous_(wxSetAssertHandler(&AssertCounter::handler)) { count() = 0; }
-    ~AssertCounter() { wxSetAssertHandler(previous_); }
-    AssertCounter(const AssertCounter&) = delete;
-    AssertCounter& operator=(const AssertCounter&) = delete;
-    static int& count()
-    {
-        static int n = 0;
-        return n;
-    }
-
-private:
-    static void handler(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++count(); }
-    wxAssertHandler_t previous_;
-};
+using AssertCounter = zarn::test::WxAssertCounter;
 
 class DestroyLaterTest : public zarn::test::WxAppTest<> {
 protected:
