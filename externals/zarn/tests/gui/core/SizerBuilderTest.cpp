@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Sizers.h"
 
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -16,21 +17,7 @@ namespace {
 
 using Space = SizerBuilder::Space;
 
-// Counts toolkit assertions instead of showing them.
-class AssertCounter {
-public:
-    AssertCounter() : previous_(wxSetAssertHandler(&AssertCounter::handler)) { count() = 0; }
-    ~AssertCounter() { wxSetAssertHandler(previous_); }
-    static int& count()
-    {
-        static int n = 0;
-        return n;
-    }
-
-private:
-    static void handler(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++count(); }
-    wxAssertHandler_t previous_;
-};
+using AssertCounter = zarn::test::WxAssertCounter;
 
 class SizerBuilderTest : public zarn::test::WxAppTest<> {
 protected:

@@ -25,10 +25,29 @@ struct DestroyLaterClosure {
 
     void operator()() const
     {
-        if (body.get() != nullptr && target.get() != nullptr)
+        if (body.isValid() && target.get() != nullptr)
             target->Destroy();
     }
 };
+
+// Native controls (scroll bars, buttons, text fields) have no client area on
+// GTK, and adding a child to one asserts.
+bool canHoldBody(const ::wxWindow& window)
+{
+#ifdef __WXGTK__
+    return window.m_wxwindow != nullptr;
+#else
+    return true;
+#endif
+}
+
+// Without a body the weak reference alone tells whether the window died.
+GuardedPtr<DestroyLaterBody> plantBody(::wxWindow& window)
+{
+    if (!canHoldBody(window))
+        return GuardedPtr<DestroyLaterBody>::alwaysValid();
+    return GuardedPtr<DestroyLaterBody>(new DestroyLaterBody(&window));
+}
 
 } // namespace
 
@@ -36,7 +55,7 @@ void destroyLater(::wxWindow* window)
 {
     if (window == nullptr)
         return;
-    DestroyLaterClosure closure{window, GuardedPtr<DestroyLaterBody>(new DestroyLaterBody(window))};
+    DestroyLaterClosure closure{window, plantBody(*window)};
     MessageDelegateServer::instance().postCall(std::move(closure));
 }
 

@@ -12,7 +12,8 @@ void destroyLater(::wxWindow* window);
 
 // The hidden child destroyLater plants in the window: wxWidgets destroys it
 // with its parent, so its guarded part tells the posted message the window
-// died.
+// died. Windows that cannot hold children (native controls) get none; the
+// message then relies on its weak reference alone.
 inline constexpr int kDestroyLaterBodyId = 5999;
 
 } // namespace zarn::gui::wx
