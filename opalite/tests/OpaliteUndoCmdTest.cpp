@@ -2,8 +2,9 @@
 #include <opalite/OpaliteUndoCmd.h>
 #include <opalite/OpaliteUndoProxy.h>
 #include <opalite/ValueAccessors.h>
-#include <opalite/ValueBytes.h>
 #include <opalite5/Identifiers.h>
+
+#include "DataBufferLayouts.h"
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/command/DisallowEditingUndoHandler.h"
@@ -506,45 +507,25 @@ TEST_F(OpaliteUndoCmdTest, AnUndoneDataRemovalTakesItsOldPlace)
 // places among the item's values.
 TEST_F(OpaliteUndoCmdTest, AnUndoneDataChangeRestoresBothValuesInPlace)
 {
-    using Value = std::pair<uint16_t, std::vector<uint8_t>>;
-    const auto size = [](uint32_t n) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&n);
-        return std::vector<uint8_t>(bytes, bytes + sizeof n);
-    };
-    const std::vector<uint8_t> block{'a', 'b', 'c', 'd'};
-    const std::vector<uint8_t> number(4, 7);
-    const std::vector<std::vector<Value>> layouts{
-        {{10001, number}, {VID_DATA, block}, {VID_DATA_SIZE, size(4)}, {10002, number}},
-        {{VID_DATA_SIZE, size(2)}, {10001, number}, {VID_DATA, block}},
-        {{10001, number}, {VID_DATA, block}},
-        {{VID_DATA_SIZE, size(4)}, {10001, number}},
-    };
+    using namespace databuffertest;
+    const std::vector<StoredValues> layouts = dataBufferLayouts(10001);
     const uint8_t xyz[] = {'x', 'y', 'z'};
     const std::vector<std::pair<uint32_t, const void*>> inserts{{uint32_t(sizeof xyz), xyz}, {0u, nullptr}};
-    const auto values = [](OP5_ITEM item) {
-        std::vector<Value> result;
-        for (uint16_t vid : valueList(item)) {
-            ValueBytes bytes;
-            readValueBytes(item, vid, bytes);
-            result.emplace_back(vid, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        }
-        return result;
-    };
     for (size_t l = 0; l < layouts.size(); ++l) {
         for (const auto& [count, data] : inserts) {
             SCOPED_TRACE("insert " + std::to_string(count) + " on layout " + std::to_string(l));
             OP5_ITEM state = append(root(), TID_STATE);
             for (const auto& [vid, bytes] : layouts[l])
                 ASSERT_EQ(OP5_setValue(state, vid, bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
-            ASSERT_EQ(values(state), layouts[l]);
+            ASSERT_EQ(storedValues(state), layouts[l]);
             ASSERT_TRUE(make<OpaliteUndoCmdInsertData>(state, count, data));
-            const std::vector<Value> done = values(state);
+            const StoredValues done = storedValues(state);
             history.undo();
-            EXPECT_EQ(values(state), layouts[l]);
+            EXPECT_EQ(storedValues(state), layouts[l]);
             history.redo();
-            EXPECT_EQ(values(state), done);
+            EXPECT_EQ(storedValues(state), done);
             history.undo();
-            EXPECT_EQ(values(state), layouts[l]);
+            EXPECT_EQ(storedValues(state), layouts[l]);
         }
     }
 }
