@@ -142,47 +142,20 @@ zarn::String OpaliteUndoCmdDeleteValue::text() const
 // --- data buffer ---
 
 OpaliteUndoCmdInsertData::OpaliteUndoCmdInsertData(OpaliteUndoProxy& proxy, uint32_t size, const void* data)
-    : OpaliteUndoCmd(proxy), size_(size)
+    : OpaliteUndoCmd(proxy), stored_(Opalite5::readDataBufferState(current())), size_(size)
 {
-    storedDataIndex_ = OP5_getValueIndex(current(), VID_DATA);
-    storedSizeIndex_ = OP5_getValueIndex(current(), VID_DATA_SIZE);
-    readDataBuffer(current(), stored_);
     if (Opalite5::writeDataBuffer(current(), data, data ? size : 0) != 0)
         throw OpaliteError(proxy.session());
 }
 
-uint32_t OpaliteUndoCmdInsertData::writeStored()
-{
-    OP5_ITEM item = current();
-    if (stored_.empty() || OP5_hasValue(item, VID_DATA) || OP5_hasValue(item, VID_DATA_SIZE) ||
-        storedDataIndex_ < 0 || storedSizeIndex_ < 0)
-        return Opalite5::writeDataBuffer(item, stored_.data(), stored_.size());
-    // The lower place first, so that the other one is still counted right.
-    const auto size = zarn::narrow_cast<uint32_t>(stored_.size());
-    const auto writeData = [&] {
-        return OP5_setValueAt(item, VID_DATA, static_cast<uint32_t>(storedDataIndex_), stored_.data(), size);
-    };
-    const auto writeSize = [&] {
-        return OP5_setValueAt(item, VID_DATA_SIZE, static_cast<uint32_t>(storedSizeIndex_), &size, sizeof size);
-    };
-    const bool dataFirst = storedDataIndex_ < storedSizeIndex_;
-    uint32_t status = dataFirst ? writeData() : writeSize();
-    if (status == 0)
-        status = dataFirst ? writeSize() : writeData();
-    return status;
-}
-
 OpaliteUndoCmd::Change OpaliteUndoCmdInsertData::swap()
 {
-    zarn::ByteBuffer now;
-    readDataBuffer(current(), now);
-    const int32_t dataIndex = OP5_getValueIndex(current(), VID_DATA);
-    const int32_t sizeIndex = OP5_getValueIndex(current(), VID_DATA_SIZE);
-    if (writeStored() != 0)
+    // The raw values, not the buffer they describe: a block longer than its
+    // size or a size without a block comes back unchanged.
+    Opalite5::DataBufferState now = Opalite5::readDataBufferState(current());
+    if (Opalite5::restoreDataBufferState(current(), stored_) != 0)
         throw OpaliteError(proxy()->session());
     stored_ = std::move(now);
-    storedDataIndex_ = dataIndex;
-    storedSizeIndex_ = sizeIndex;
     return Change::value(VID_DATA);
 }
 

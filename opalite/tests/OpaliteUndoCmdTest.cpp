@@ -4,6 +4,8 @@
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
+#include "DataBufferLayouts.h"
+
 #include "zarn/command/CommandHistory.h"
 #include "zarn/command/DisallowEditingUndoHandler.h"
 #include "zarn/base/Exception.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Opalite5;
@@ -496,6 +499,34 @@ TEST_F(OpaliteUndoCmdTest, AnUndoneDataRemovalTakesItsOldPlace)
         EXPECT_EQ(valueList(state), order) << round;
         EXPECT_EQ(getData(state, VID_DATA), std::vector<uint8_t>(bytes, bytes + 3)) << round;
         history.redo();
+    }
+}
+
+// Undoing a data-buffer change puts VID_DATA and VID_DATA_SIZE back exactly:
+// their bytes (also a size that disagrees with the block, or none) and their
+// places among the item's values.
+TEST_F(OpaliteUndoCmdTest, AnUndoneDataChangeRestoresBothValuesInPlace)
+{
+    using namespace databuffertest;
+    const std::vector<StoredValues> layouts = dataBufferLayouts(10001);
+    const uint8_t xyz[] = {'x', 'y', 'z'};
+    const std::vector<std::pair<uint32_t, const void*>> inserts{{uint32_t(sizeof xyz), xyz}, {0u, nullptr}};
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        for (const auto& [count, data] : inserts) {
+            SCOPED_TRACE("insert " + std::to_string(count) + " on layout " + std::to_string(l));
+            OP5_ITEM state = append(root(), TID_STATE);
+            for (const auto& [vid, bytes] : layouts[l])
+                ASSERT_EQ(OP5_setValue(state, vid, bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
+            ASSERT_EQ(storedValues(state), layouts[l]);
+            ASSERT_TRUE(make<OpaliteUndoCmdInsertData>(state, count, data));
+            const StoredValues done = storedValues(state);
+            history.undo();
+            EXPECT_EQ(storedValues(state), layouts[l]);
+            history.redo();
+            EXPECT_EQ(storedValues(state), done);
+            history.undo();
+            EXPECT_EQ(storedValues(state), layouts[l]);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <opalite/ValueBytes.h>
 #include <opalite5/Identifiers.h>
 
+#include "DataBufferLayouts.h"
+
 #include "zarn/command/CommandHistory.h"
 #include "zarn/base/Exception.h"
 #include "zarn/command/MacroCommand.h"
@@ -287,34 +289,12 @@ TEST_F(UndoHookTest, DataBufferCommands)
 // places among the item's values.
 TEST_F(UndoHookTest, UndoneDataBufferCommandsRestoreBothValuesInPlace)
 {
-    using Value = std::pair<uint16_t, std::vector<uint8_t>>;
-    const uint32_t four = 4;
-    const uint32_t two = 2;
-    const auto size = [](const uint32_t& n) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&n);
-        return std::vector<uint8_t>(bytes, bytes + sizeof n);
-    };
-    const std::vector<uint8_t> block{'a', 'b', 'c', 'd'};
-    const std::vector<uint8_t> number(4, 7);
-    const std::vector<std::vector<Value>> layouts{
-        {{kU32Vid, number}, {VID_DATA, block}, {VID_DATA_SIZE, size(four)}, {kU32Vid + 1, number}},
-        {{VID_DATA_SIZE, size(two)}, {kU32Vid, number}, {VID_DATA, block}},
-        {{kU32Vid, number}, {VID_DATA, block}},
-        {{VID_DATA_SIZE, size(four)}, {kU32Vid, number}},
-    };
+    using namespace databuffertest;
+    const std::vector<StoredValues> layouts = dataBufferLayouts(kU32Vid);
     const std::vector<std::pair<const char*, std::function<void(OP5_ITEM)>>> commands{
         {"allocData", [](OP5_ITEM item) { ASSERT_EQ(OP5_allocData(item, 8), 0u); }},
         {"insertData", [](OP5_ITEM item) { ASSERT_EQ(Opalite5::insertData(item, 3, "xyz"), 0u); }},
         {"insertData 0", [](OP5_ITEM item) { ASSERT_EQ(Opalite5::insertData(item, 0, nullptr), 0u); }},
-    };
-    const auto state = [](OP5_ITEM item) {
-        std::vector<Value> values;
-        for (uint16_t vid : valueList(item)) {
-            ValueBytes bytes;
-            readValueBytes(item, vid, bytes);
-            values.emplace_back(vid, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        }
-        return values;
     };
     for (size_t l = 0; l < layouts.size(); ++l) {
         for (const auto& [name, command] : commands) {
@@ -325,15 +305,15 @@ TEST_F(UndoHookTest, UndoneDataBufferCommandsRestoreBothValuesInPlace)
                 for (const auto& [vid, bytes] : layouts[l])
                     ASSERT_EQ(OP5_setValue(item, vid, bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
             }
-            ASSERT_EQ(state(item), layouts[l]);
+            ASSERT_EQ(storedValues(item), layouts[l]);
             command(item);
-            const std::vector<Value> done = state(item);
+            const StoredValues done = storedValues(item);
             history.undo();
-            EXPECT_EQ(state(item), layouts[l]);
+            EXPECT_EQ(storedValues(item), layouts[l]);
             history.redo();
-            EXPECT_EQ(state(item), done);
+            EXPECT_EQ(storedValues(item), done);
             history.undo();
-            EXPECT_EQ(state(item), layouts[l]);
+            EXPECT_EQ(storedValues(item), layouts[l]);
         }
     }
 }

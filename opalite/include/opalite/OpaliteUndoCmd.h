@@ -122,8 +122,6 @@ public:
     OpaliteUndoCmdInsertData(OpaliteUndoProxy& proxy, uint32_t size, const void* data);
 
     zarn::String text() const override;
-    // The buffer that is not in the store now.
-    const zarn::ByteBuffer& storedData() const noexcept { return stored_; }
 
 protected:
     Change applyRedo() override { return swap(); }
@@ -131,14 +129,10 @@ protected:
 
 private:
     Change swap();
-    // Writes the stored buffer; a buffer the item lacks goes back to the
-    // places its two values had.
-    uint32_t writeStored();
 
-    zarn::ByteBuffer stored_;
-    // Where VID_DATA and VID_DATA_SIZE stood with the stored buffer (-1: none).
-    int32_t storedDataIndex_ = -1;
-    int32_t storedSizeIndex_ = -1;
+    // The buffer that is not in the store now: both values as they were
+    // stored, with their places.
+    Opalite5::DataBufferState stored_;
     uint32_t size_;
 };
 
