@@ -60,6 +60,8 @@ public:
 
     private:
         const Self& self() const { return static_cast<const Self&>(*this); }
+        // The next entry with the common fields; the caller sets its subject.
+        ItemSpec next(int proportion, int flag, int border, wxSizerItem** itemOut, wxObject* userData) const;
     };
 
     // The head of an expression: a box, grid or wrap sizer made once.
@@ -220,38 +222,41 @@ private:
 };
 
 template <typename Self>
+SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::next(int proportion, int flag, int border, wxSizerItem** itemOut,
+                                                       wxObject* userData) const
+{
+    ItemSpec entry(self().chainHead(), self().chainPrevious());
+    entry.proportion_ = proportion;
+    entry.flag_ = flag;
+    entry.border_ = border;
+    entry.itemOut_ = itemOut;
+    entry.userData_ = userData;
+    return entry;
+}
+
+template <typename Self>
 template <typename W>
     requires std::derived_from<W, wxWindow>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::add(W* const* window, int proportion, int flag, int border,
                                                       wxSizerItem** itemOut, wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::WindowVariable;
-    next.subject_ = window;
-    next.read_ = [](const void* variable) -> void* {
+    ItemSpec entry = next(proportion, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::WindowVariable;
+    entry.subject_ = window;
+    entry.read_ = [](const void* variable) -> void* {
         return static_cast<wxWindow*>(*static_cast<W* const*>(variable));
     };
-    next.proportion_ = proportion;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    return entry;
 }
 
 template <typename Self>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::add(wxWindow* window, int proportion, int flag, int border,
                                                       wxSizerItem** itemOut, wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::Window;
-    next.subject_ = window;
-    next.proportion_ = proportion;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    ItemSpec entry = next(proportion, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::Window;
+    entry.subject_ = window;
+    return entry;
 }
 
 template <typename Self>
@@ -260,76 +265,53 @@ template <typename S>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::addSizer(S* const* sizer, int proportion, int flag, int border,
                                                            wxSizerItem** itemOut, wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::SizerVariable;
-    next.subject_ = sizer;
-    next.read_ = [](const void* variable) -> void* {
+    ItemSpec entry = next(proportion, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::SizerVariable;
+    entry.subject_ = sizer;
+    entry.read_ = [](const void* variable) -> void* {
         return static_cast<wxSizer*>(*static_cast<S* const*>(variable));
     };
-    next.proportion_ = proportion;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    return entry;
 }
 
 template <typename Self>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::add(Space space, int flag, int border, wxSizerItem** itemOut,
                                                       wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::SpaceValue;
-    next.space_ = space;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    ItemSpec entry = next(0, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::SpaceValue;
+    entry.space_ = space;
+    return entry;
 }
 
 template <typename Self>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::add(const Space* space, int flag, int border,
                                                       wxSizerItem** itemOut, wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::SpaceReference;
-    next.subject_ = space;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    ItemSpec entry = next(0, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::SpaceReference;
+    entry.subject_ = space;
+    return entry;
 }
 
 template <typename Self>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::add(const ItemSpec& nested, int proportion, int flag, int border,
                                                       wxSizerItem** itemOut, wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::Nested;
-    next.nested_ = &nested;
-    next.proportion_ = proportion;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    ItemSpec entry = next(proportion, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::Nested;
+    entry.nested_ = &nested;
+    return entry;
 }
 
 template <typename Self>
 SizerBuilder::ItemSpec SizerBuilder::Chain<Self>::add(Head& nested, int proportion, int flag, int border,
                                                       wxSizerItem** itemOut, wxObject* userData) const
 {
-    ItemSpec next(self().chainHead(), self().chainPrevious());
-    next.kind_ = ItemSpec::Kind::Nested;
-    next.nestedHead_ = &nested;
-    next.proportion_ = proportion;
-    next.flag_ = flag;
-    next.border_ = border;
-    next.itemOut_ = itemOut;
-    next.userData_ = userData;
-    return next;
+    ItemSpec entry = next(proportion, flag, border, itemOut, userData);
+    entry.kind_ = ItemSpec::Kind::Nested;
+    entry.nestedHead_ = &nested;
+    return entry;
 }
 
 } // namespace zarn::gui::wx
