@@ -18,6 +18,12 @@ namespace zarn::test {
 
 inline constexpr std::chrono::milliseconds kUiWaitLimit{5000};
 
+// Where the windows of tests that drive input open: away from the top-left
+// corner, where the toolkit puts the windows of the other tests, which may be
+// shown at the same time and would otherwise take the pointer's events. A test
+// that shows a window here holds UiInputLock.
+inline const wxPoint kInputArea{1300, 640};
+
 // Lets the toolkit run until done() holds or the limit passes; returns done().
 template <class Done>
 bool waitUntil(Done&& done, std::chrono::milliseconds limit = kUiWaitLimit)
