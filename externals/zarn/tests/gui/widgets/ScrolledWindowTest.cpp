@@ -240,6 +240,8 @@ TEST_F(ScrolledWindowTest, TurningOwnBarsOffRelaysTheContents)
 
 TEST_F(ScrolledWindowTest, DestroyingReleasesABarsCapture)
 {
+    // Capturing grabs the display's pointer, which another test may be driving.
+    zarn::test::UiInputLock lock;
     ScrolledWindow* window = make();
     window->SetVirtualSize(100, 2000);
     window->verticalBar()->CaptureMouse();
