@@ -90,8 +90,7 @@ protected:
         grid_ = new RecordingGrid(frame_);
         grid_->SetSize(0, 0, 300, 200);
         grid_->viewport->SetSize(0, 0, 280, 180);
-        frame_->Show();
-        flush();
+        ASSERT_TRUE(zarn::test::activate(*frame_));
     }
     void TearDown() override
     {

@@ -157,6 +157,9 @@ protected:
     }
 
     test::ScopedMemoryLogger log_;
+    // Every box here is modal and may take the display's keyboard focus; some
+    // are clicked or checked for their focus.
+    test::UiInputLock inputLock_;
 };
 
 struct LogCase {
@@ -234,7 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessageBoxTest, DarkBoxShowsYesAndNoWithNoAsDefaultAndAnswersAClick)
 {
-    test::UiInputLock lock;
     bool pictured = false;
     String title;
     DialogAnswerer answer([&](gw::CustomDialog& dialog) {
@@ -420,7 +422,6 @@ TEST_F(MessageBoxTest, TextPromptReturnsTheTextOnOkAndNothingOnCancel)
 
 TEST_F(MessageBoxTest, TextPromptSelectsItsTextForTyping)
 {
-    test::UiInputLock lock;
     String typed;
     DialogAnswerer answer([&](gw::CustomDialog& dialog) {
         wxTextCtrl* field = findText(dialog, "promptText");

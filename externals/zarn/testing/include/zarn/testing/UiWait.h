@@ -49,11 +49,29 @@ inline void drainEvents()
     }
 }
 
+// Moves the pointer and waits until the server has it there.
+inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+    sim.MouseMove(to);
+    return waitUntil([&] { return wxGetMousePosition() == to; }, limit);
+}
+
+// Puts the pointer in the screen's far corner, where no test opens a window.
+inline bool parkPointer()
+{
+    wxUIActionSimulator sim;
+    return movePointer(sim, wxPoint(1900, 1060));
+}
+
 // Shows a top-level window, gives it the keyboard and waits until the toolkit
 // reports it active. Without a window manager nothing else hands it the focus,
-// so the request is repeated now and then until the server has it.
+// so the request is repeated now and then until the server has it. The pointer
+// is parked first: one left over in the input area would give the new window
+// enter and motion events that its test did not make.
 inline bool activate(wxTopLevelWindow& window, std::chrono::milliseconds limit = kUiWaitLimit)
 {
+    if (!parkPointer())
+        return false;
     window.Show();
     auto lastRaise = std::chrono::steady_clock::time_point{};
     return waitUntil(
@@ -75,13 +93,6 @@ inline bool focus(wxWindow& window, std::chrono::milliseconds limit = kUiWaitLim
 {
     window.SetFocus();
     return waitUntil([&] { return wxWindow::FindFocus() == &window; }, limit);
-}
-
-// Moves the pointer and waits until the server has it there.
-inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono::milliseconds limit = kUiWaitLimit)
-{
-    sim.MouseMove(to);
-    return waitUntil([&] { return wxGetMousePosition() == to; }, limit);
 }
 
 // Counts the key and button releases that reached the program's handlers, so
