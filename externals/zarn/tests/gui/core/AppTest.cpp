@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/core/CircularReferenceError.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -89,6 +90,8 @@ TEST_F(AppTest, ASignalPostedTwiceRunsTwiceAndADeadOneNotAtAll)
 
 TEST_F(AppTest, QueuedSignalsRunInsideAModalLoop)
 {
+    // A modal dialog may take the display's keyboard focus from a test driving input.
+    test::UiInputLock inputLock;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "owner");
     std::vector<int> order;
     Signal0 opener, second, closer;

@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using zarn::gui::wx::BufferedPaintDC;
@@ -96,12 +97,11 @@ TEST_F(BufferedPaintDCTest, APaintDrawsIntoTheWindowsBuffer)
     auto* painted = new PaintedWindow(frame_);
     painted->SetSize(0, 0, 60, 40);
     frame_->Show();
-    for (int i = 0; i < 50 && painted->paints == 0; ++i) {
+    zarn::test::waitUntil([&] {
         painted->Refresh();
         painted->Update();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
+        return painted->paints > 0;
+    });
     if (painted->paints == 0)
         GTEST_SKIP() << "the X server delivered no paint event";
     ASSERT_TRUE(painted->buffer.IsOk());

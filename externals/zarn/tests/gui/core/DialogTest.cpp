@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/WindowStyle.h"
 
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -43,6 +44,8 @@ public:
 
 TEST_F(DialogTest, OkEndsAModalDialogOnceEvenWhenASlotEndsItAgain)
 {
+    // A modal dialog may take the display's keyboard focus from a test driving input.
+    test::UiInputLock inputLock;
     Dialog dialog(frame_, u"Settings");
     int accepted = 0, rejected = 0;
     dialog.accepted().connect([&] {
@@ -59,6 +62,8 @@ TEST_F(DialogTest, OkEndsAModalDialogOnceEvenWhenASlotEndsItAgain)
 
 TEST_F(DialogTest, CloseBoxCancelsAModalDialog)
 {
+    // A modal dialog may take the display's keyboard focus from a test driving input.
+    test::UiInputLock inputLock;
     Dialog dialog(frame_, u"Settings");
     int rejected = 0, closed = 0;
     dialog.rejected().connect([&] { ++rejected; });

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/widgets/CustomDialog.h"
@@ -79,6 +80,8 @@ TEST_F(BoxSizerFixture, FillSizerGivesTheChildTheWholeWindowLessTheBorder)
 
 TEST_F(BoxSizerFixture, CustomDialogEndsWithOkOrCancel)
 {
+    // A modal dialog may take the display's keyboard focus from a test driving input.
+    zarn::test::UiInputLock inputLock;
     for (const bool accept : {true, false}) {
         gw::CustomDialog dialog(frame_, "custom");
         dialog.setContent(new wxPanel(&dialog));

@@ -14,6 +14,8 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/widgets/Action.h"
 #include "zarn/gui/wx/widgets/MenuItem.h"
@@ -433,6 +435,8 @@ TEST_F(AuiActionTest, AClickOnANormalToolRunsItOnce)
 {
     // wxWidgets sends the drop-down event for every tool pressed, then the
     // command on release: only one of them may run the action.
+    test::UiInputLock lock;
+    test::InputArrivals arrivals;
     gw::Action action;
     action.set(frame_, u"Fit", {}, solidIcon(0, 0, 0));
     ASSERT_TRUE(action.addToAuiToolBar(bar_));
@@ -440,25 +444,20 @@ TEST_F(AuiActionTest, AClickOnANormalToolRunsItOnce)
     action.triggered().connect([&] { ++runs; });
     bar_->Realize();
     bar_->SetSize(bar_->GetBestSize());
-    frame_->Show();
+    frame_->Move(test::kInputArea);
+    ASSERT_TRUE(test::activate(*frame_));
     pump();
-    for (int i = 0; i < 20 && !bar_->IsShownOnScreen(); ++i)
-        wxYield();
+    ASSERT_TRUE(test::waitUntil([&] { return bar_->IsShownOnScreen(); }));
     const wxRect tool = bar_->GetToolRect(action.id());
     ASSERT_FALSE(tool.IsEmpty());
     wxUIActionSimulator sim;
-    sim.MouseMove(bar_->ClientToScreen(tool.GetPosition() + tool.GetSize() / 2));
-    wxYield();
-    sim.MouseClick();
-    for (int i = 0; i < 20 && runs == 0; ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
-    if (runs == 0)
-        GTEST_SKIP() << "the click did not reach the tool bar";
-    for (int i = 0; i < 5; ++i)
-        wxYield();
+    ASSERT_TRUE(test::movePointer(sim, bar_->ClientToScreen(tool.GetPosition() + tool.GetSize() / 2)));
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    EXPECT_TRUE(test::waitUntil([&] { return runs > 0; })) << "the click reaches the tool bar";
+    test::drainEvents();
     EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
 }
 
 TEST_F(AuiActionTest, AuiToolsFollowTheActionsState)
@@ -526,28 +525,25 @@ TEST_F(ActionTest, OwnersCarryTheirActionsAcceleratorsAndLoseThemWithTheLastOne)
 
 TEST_F(ActionTest, AcceleratorKeysRunTheActionOnce)
 {
+    test::UiInputLock lock;
+    test::InputArrivals arrivals;
     addWindow(frame_);
     auto* panel = new wxPanel(frame_);
-    frame_->Show();
+    frame_->Move(test::kInputArea);
     gw::Action action;
     action.set(frame_, u"Mark\tCtrl+K");
     int runs = 0;
     action.triggered().connect([&] { ++runs; });
+    ASSERT_TRUE(test::activate(*frame_));
     pump();
-    frame_->Raise();
-    panel->SetFocus();
-    for (int i = 0; i < 20 && !frame_->IsShownOnScreen(); ++i)
-        wxYield();
+    ASSERT_TRUE(test::focus(*panel));
     wxUIActionSimulator sim;
-    sim.MouseMove(frame_->GetScreenRect().GetPosition() + wxPoint(50, 50));
-    sim.Char('K', wxMOD_CONTROL);
-    for (int i = 0; i < 20 && runs == 0; ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
-    if (runs == 0)
-        GTEST_SKIP() << "the X server gave the test window no keyboard focus";
+    ASSERT_TRUE(test::movePointer(sim, frame_->GetScreenRect().GetPosition() + wxPoint(50, 50)));
+    ASSERT_TRUE(arrivals.type(sim, 'K', wxMOD_CONTROL));
+    EXPECT_TRUE(test::waitUntil([&] { return runs > 0; }));
+    test::drainEvents();
     EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
 }
 
 TEST(ActionWithoutAppTest, ChangesBeforeStartUpLeaveNoRefreshPending)

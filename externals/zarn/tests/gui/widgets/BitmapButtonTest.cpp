@@ -13,6 +13,7 @@
 
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -47,13 +48,6 @@ protected:
         frame_->Destroy();
         wxTheApp->ProcessIdle();
     }
-    static void flush()
-    {
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-    }
     static void click(wxWindow* button)
     {
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
@@ -63,6 +57,7 @@ protected:
 
     // Pointer and keyboard belong to this test while it runs.
     test::UiInputLock inputLock_;
+    test::InputArrivals arrivals_;
     wxFrame* frame_ = nullptr;
     wxPanel* panel_ = nullptr;
 };
@@ -115,16 +110,14 @@ TEST_F(BitmapButtonTest, MomentaryButtonReportsChangesOnlyAndStillClicks)
     int clicks = 0;
     button->clicked().connect([&] { ++clicks; });
     button->SetSize(wxRect(20, 20, 40, 40));
-    frame_->Show();
-    flush();
+    ASSERT_TRUE(test::activate(*frame_));
     wxUIActionSimulator sim;
-    sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(20, 20));
-    flush();
+    ASSERT_TRUE(test::movePointer(sim, button->GetScreenRect().GetPosition() + wxPoint(20, 20)));
     sim.MouseDown();
-    flush();
-    EXPECT_TRUE(button->isPressed());
-    sim.MouseUp();
-    flush();
+    EXPECT_TRUE(test::waitUntil([&] { return button->isPressed(); }));
+    ASSERT_TRUE(arrivals_.release(sim));
+    EXPECT_TRUE(test::waitUntil([&] { return clicks == 1; }));
+    test::drainEvents();
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_EQ(clicks, 1);
 }
@@ -179,12 +172,16 @@ TEST_F(BitmapButtonTest, SavesPicturesTakenFromTheScreen)
     toggle->addItem(1, solidIcon(24, wxColour(30, 30, 200)));
     button->SetSize(wxRect(20, 20, 40, 40));
     toggle->SetSize(wxRect(80, 20, 40, 40));
-    frame_->Show();
-    flush();
-    const wxImage shot = test::controlBitmap(*button).ConvertToImage();
+    ASSERT_TRUE(test::activate(*frame_));
+    // The copy is right once the window has been painted, which load delays.
+    wxImage shot;
+    const auto centreOfShot = [&] {
+        shot = test::controlBitmap(*button).ConvertToImage();
+        return shot.IsOk() ? wxColour(shot.GetRed(20, 20), shot.GetGreen(20, 20), shot.GetBlue(20, 20)) : wxColour();
+    };
+    test::waitUntil([&] { return centreOfShot() == wxColour(200, 30, 30); });
     ASSERT_TRUE(shot.IsOk());
-    EXPECT_EQ(wxColour(shot.GetRed(20, 20), shot.GetGreen(20, 20), shot.GetBlue(20, 20)), wxColour(200, 30, 30))
-        << "the window as shown is copied";
+    EXPECT_EQ(centreOfShot(), wxColour(200, 30, 30)) << "the window as shown is copied";
     EXPECT_TRUE(test::saveControlPng(*button, "bitmapbutton"));
     EXPECT_TRUE(test::saveControlPng(*toggle, "bitmaptogglebutton"));
 }

@@ -19,6 +19,7 @@
 
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -78,28 +79,18 @@ protected:
     void show(wxWindow* button, const wxSize& size = wxSize(120, 36))
     {
         button->SetSize(wxRect(wxPoint(20, 20), size));
-        frame_->Show();
-        frame_->Raise();
+        ASSERT_TRUE(test::activate(*frame_));
         movePointerAway();
     }
     void movePointerAway()
     {
         wxUIActionSimulator sim;
-        sim.MouseMove(1900, 1060);
-        flush();
+        ASSERT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
     }
     void movePointerOnto(wxWindow* window)
     {
         wxUIActionSimulator sim;
-        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(3, 3));
-        flush();
-    }
-    static void flush()
-    {
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
+        ASSERT_TRUE(test::movePointer(sim, window->GetScreenRect().GetPosition() + wxPoint(3, 3)));
     }
 
     static wxImage paint(ButtonBase& button, unsigned flags)
@@ -148,9 +139,8 @@ protected:
     }
     static void showWithTextFocused(wxDialog* dialog, wxTextCtrl* text)
     {
-        dialog->Show();
-        text->SetFocus();
-        flush();
+        ASSERT_TRUE(test::activate(*dialog));
+        ASSERT_TRUE(test::focus(*text));
     }
     static void countClicks(Button* button, int& count)
     {
@@ -161,6 +151,7 @@ protected:
 
     // Pointer and keyboard belong to this test while it runs.
     test::UiInputLock inputLock_;
+    test::InputArrivals arrivals_;
     wxFrame* frame_ = nullptr;
     wxPanel* panel_ = nullptr;
 };
@@ -277,8 +268,7 @@ TEST_F(ButtonTest, DarkFrameShowsPressedDefaultAndNormal)
     auto* other = new Button(panel_, u"Other");
     auto* text = new wxTextCtrl(panel_, wxID_ANY, "", wxPoint(200, 100));
     show(button);
-    text->SetFocus();
-    flush();
+    ASSERT_TRUE(test::focus(*text));
     other->SetDefault();
 
     struct Case {
@@ -318,7 +308,7 @@ TEST_F(ButtonTest, StateColoursInBothThemes)
 
         // Dark: a hovered button without hover colours is on the button-shadow colour.
         movePointerOnto(button);
-        ASSERT_TRUE(button->isPointerOver());
+        ASSERT_TRUE(test::waitUntil([&] { return button->isPointerOver(); }));
         if (dark) {
             EXPECT_EQ(px(paint(*button, 0), 6, 6), hex(wxColour(systemColour(kButtonShadow))));
         }
@@ -331,7 +321,7 @@ TEST_F(ButtonTest, StateColoursInBothThemes)
         EXPECT_EQ(px(paint(*button, ButtonBase::kSelected), inside.x, inside.y), hex(hoverPressed));
 
         movePointerAway();
-        ASSERT_FALSE(button->isPointerOver());
+        ASSERT_TRUE(test::waitUntil([&] { return !button->isPointerOver(); }));
         EXPECT_EQ(px(paint(*button, 0), inside.x, inside.y), hex(pressed));
         button->pushed = false;
         EXPECT_EQ(px(paint(*button, 0), inside.x, inside.y), hex(wxColour(250, 250, 250)));
@@ -426,16 +416,18 @@ TEST_F(ButtonTest, ClickReachesTheSignalOrTheParentNeverBoth)
     panel_->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++parentSaw; });
 
     wxUIActionSimulator sim;
-    sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    flush();
-    sim.MouseClick();
-    flush();
-    EXPECT_EQ(parentSaw, 1) << "no slot: the parent handles the click";
+    ASSERT_TRUE(test::movePointer(sim, button->GetScreenRect().GetPosition() + wxPoint(10, 10)));
+    ASSERT_TRUE(test::waitUntil([&] { return button->isPointerOver(); }));
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals_.release(sim));
+    EXPECT_TRUE(test::waitUntil([&] { return parentSaw == 1; })) << "no slot: the parent handles the click";
 
     int slotSaw = 0;
     countClicks(button, slotSaw);
-    sim.MouseClick();
-    flush();
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals_.release(sim));
+    EXPECT_TRUE(test::waitUntil([&] { return slotSaw == 1; }));
+    test::drainEvents();
     EXPECT_EQ(slotSaw, 1);
     EXPECT_EQ(parentSaw, 1) << "a connected slot takes the click";
 }
@@ -447,16 +439,15 @@ TEST_F(ButtonTest, ReleasingOutsideTheButtonDoesNotClick)
     int clicks = 0;
     countClicks(button, clicks);
     wxUIActionSimulator sim;
-    sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    flush();
+    ASSERT_TRUE(test::movePointer(sim, button->GetScreenRect().GetPosition() + wxPoint(10, 10)));
+    ASSERT_TRUE(test::waitUntil([&] { return button->isPointerOver(); }));
     sim.MouseDown();
-    flush();
-    EXPECT_TRUE(button->isPushed());
-    sim.MouseMove(button->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
-    flush();
-    EXPECT_FALSE(button->isPushed()) << "the press shows only while the pointer is on the button";
-    sim.MouseUp();
-    flush();
+    EXPECT_TRUE(test::waitUntil([&] { return button->isPushed(); }));
+    ASSERT_TRUE(test::movePointer(sim, button->GetScreenRect().GetBottomRight() + wxPoint(40, 40)));
+    EXPECT_TRUE(test::waitUntil([&] { return !button->isPushed(); }))
+        << "the press shows only while the pointer is on the button";
+    ASSERT_TRUE(arrivals_.release(sim));
+    test::drainEvents();
     EXPECT_EQ(clicks, 0);
 }
 
@@ -471,14 +462,13 @@ TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButton)
     countClicks(first, firstClicks);
     countClicks(second, secondClicks);
 
-    second->SetFocus();
-    flush();
+    ASSERT_TRUE(test::focus(*second));
     wxUIActionSimulator sim;
-    sim.Char(' ');
-    flush();
-    EXPECT_EQ(secondClicks, 1);
-    sim.Char(WXK_RETURN);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, ' '));
+    EXPECT_TRUE(test::waitUntil([&] { return secondClicks == 1; }));
+    ASSERT_TRUE(arrivals_.type(sim, WXK_RETURN));
+    EXPECT_TRUE(test::waitUntil([&] { return secondClicks == 2; }));
+    test::drainEvents();
     EXPECT_EQ(secondClicks, 2);
     EXPECT_EQ(firstClicks, 0);
 }
@@ -498,27 +488,26 @@ TEST_F(ButtonTest, EnterPressesTheDefaultAndFocusMakesATemporaryDefault)
     showWithTextFocused(dialog, text);
 
     wxUIActionSimulator sim;
-    sim.Char(WXK_RETURN);
-    flush();
-    EXPECT_EQ(okClicks, 1) << "Enter in the dialog presses the default button";
+    ASSERT_TRUE(arrivals_.type(sim, WXK_RETURN));
+    EXPECT_TRUE(test::waitUntil([&] { return okClicks == 1; })) << "Enter in the dialog presses the default button";
 
-    other->SetFocus();
-    flush();
-    EXPECT_EQ(dialog->GetDefaultItem(), other) << "the focused button is the temporary default";
+    ASSERT_TRUE(test::focus(*other));
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->GetDefaultItem() == other; }))
+        << "the focused button is the temporary default";
     EXPECT_TRUE(other->isCurrentDefault());
     EXPECT_FALSE(ok->isCurrentDefault());
-    sim.Char(WXK_RETURN);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, WXK_RETURN));
+    EXPECT_TRUE(test::waitUntil([&] { return otherClicks == 1; }));
+    test::drainEvents();
     EXPECT_EQ(otherClicks, 1);
     EXPECT_EQ(okClicks, 1);
 
-    text->SetFocus();
-    flush();
-    EXPECT_EQ(dialog->GetTmpDefaultItem(), nullptr);
+    ASSERT_TRUE(test::focus(*text));
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->GetTmpDefaultItem() == nullptr; }));
     EXPECT_EQ(dialog->GetDefaultItem(), ok) << "leaving the button gives the role back";
 
-    other->SetFocus();
-    flush();
+    ASSERT_TRUE(test::focus(*other));
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->GetTmpDefaultItem() == other; }));
     delete other;
     EXPECT_EQ(dialog->GetTmpDefaultItem(), nullptr) << "a destroyed temporary default gives the role back";
     EXPECT_EQ(dialog->GetDefaultItem(), ok);
@@ -584,14 +573,13 @@ TEST_F(ButtonTest, TabbingOntoAButtonMakesItTheTemporaryDefault)
     showWithTextFocused(dialog, text);
 
     wxUIActionSimulator sim;
-    sim.Char(WXK_TAB);
-    flush();
-    ASSERT_EQ(wxWindow::FindFocus(), next) << "the button takes the keyboard focus";
-    EXPECT_EQ(dialog->GetDefaultItem(), next);
-    sim.Char(WXK_TAB, wxMOD_SHIFT);
-    flush();
-    EXPECT_EQ(wxWindow::FindFocus(), text);
-    EXPECT_EQ(dialog->GetDefaultItem(), ok);
+    ASSERT_TRUE(arrivals_.type(sim, WXK_TAB));
+    ASSERT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == next; }))
+        << "the button takes the keyboard focus";
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->GetDefaultItem() == next; }));
+    ASSERT_TRUE(arrivals_.type(sim, WXK_TAB, wxMOD_SHIFT));
+    EXPECT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == text; }));
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->GetDefaultItem() == ok; }));
     dialog->Destroy();
 }
 
@@ -606,8 +594,9 @@ TEST_F(ButtonTest, MovedButtonAnswersEnterInItsNewWindow)
     button->SetDefault();
     showWithTextFocused(dialog, text);
     wxUIActionSimulator sim;
-    sim.Char(WXK_RETURN);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, WXK_RETURN));
+    EXPECT_TRUE(test::waitUntil([&] { return clicks == 1; }));
+    test::drainEvents();
     EXPECT_EQ(clicks, 1);
     dialog->Destroy();
 }
@@ -672,15 +661,15 @@ TEST_F(ButtonTest, AltAndTheMnemonicPressTheButton)
     countClicks(plain, closed);
     showWithTextFocused(dialog, text);
     wxUIActionSimulator sim;
-    sim.Char('a', wxMOD_ALT);
-    flush();
-    EXPECT_EQ(applied, 1);
-    sim.Char('c', wxMOD_ALT);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, 'a', wxMOD_ALT));
+    EXPECT_TRUE(test::waitUntil([&] { return applied == 1; }));
+    ASSERT_TRUE(arrivals_.type(sim, 'c', wxMOD_ALT));
+    test::drainEvents();
     EXPECT_EQ(closed, 0) << "a label without a mnemonic has none";
+    EXPECT_EQ(applied, 1);
     apply->Disable();
-    sim.Char('a', wxMOD_ALT);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, 'a', wxMOD_ALT));
+    test::drainEvents();
     EXPECT_EQ(applied, 1) << "a disabled button ignores its mnemonic";
     dialog->Destroy();
 }
@@ -695,12 +684,11 @@ TEST_F(ButtonTest, EnterStaysWithAFieldThatTakesIt)
     int clicks = 0;
     countClicks(ok, clicks);
     showWithTextFocused(dialog, text);
-    multiLine->SetFocus();
-    flush();
+    ASSERT_TRUE(test::focus(*multiLine));
     wxUIActionSimulator sim;
-    sim.Char(WXK_RETURN);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, WXK_RETURN));
+    EXPECT_TRUE(test::waitUntil([&] { return multiLine->GetNumberOfLines() == 2; }));
+    test::drainEvents();
     EXPECT_EQ(clicks, 0) << "a multi-line field keeps its Enter";
-    EXPECT_EQ(multiLine->GetNumberOfLines(), 2);
     dialog->Destroy();
 }

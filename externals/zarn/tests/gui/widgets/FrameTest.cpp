@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/widgets/Action.h"
@@ -128,32 +130,27 @@ TEST_F(FrameTest, ADeclinedOrUnknownKeyGoesOnAndIsNotRunTwice)
 
 TEST_F(FrameTest, TypedShortcutsReachTheActionOrTheFocusedControl)
 {
+    test::UiInputLock lock;
+    test::InputArrivals arrivals;
     makeFrameWithShortcut();
-    frame_->Show();
-    frame_->Raise();
-    text_->SetFocus();
-    for (int i = 0; i < 20 && !frame_->IsShownOnScreen(); ++i)
-        wxYield();
+    frame_->Move(test::kInputArea);
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*text_));
     wxUIActionSimulator sim;
-    sim.MouseMove(text_->GetScreenRect().GetPosition() + wxPoint(5, 5));
-    sim.Char('q');
-    for (int i = 0; i < 20 && runs_ == 0; ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
-    if (runs_ == 0)
-        GTEST_SKIP() << "the X server gave the test window no keyboard focus";
+    ASSERT_TRUE(test::movePointer(sim, text_->GetScreenRect().GetPosition() + wxPoint(5, 5)));
+    ASSERT_TRUE(arrivals.type(sim, 'q'));
+    EXPECT_TRUE(test::waitUntil([&] { return runs_ > 0; }));
+    test::drainEvents();
     EXPECT_EQ(runs_, 1);
     EXPECT_TRUE(text_->GetValue().empty());
 
     accept_ = false;
-    sim.Char('q');
-    for (int i = 0; i < 20 && text_->GetValue().empty(); ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
+    ASSERT_TRUE(arrivals.type(sim, 'q'));
+    EXPECT_TRUE(test::waitUntil([&] { return !text_->GetValue().empty(); }));
+    test::drainEvents();
     EXPECT_EQ(runs_, 2);
     EXPECT_EQ(text_->GetValue(), "q");
+    EXPECT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
 }
 
 TEST_F(FrameTest, PictureOfAFrameWithAMenuBar)

@@ -16,6 +16,7 @@
 #include "zarn/thread/MessageDelegateServer.h"
 
 #include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -85,12 +86,11 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(60, 60), wxSize(400, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "grid", zarn::test::kInputArea, wxSize(400, 300));
         grid_ = new RecordingGrid(frame_);
         grid_->SetSize(0, 0, 300, 200);
         grid_->viewport->SetSize(0, 0, 280, 180);
-        frame_->Show();
-        flush();
+        ASSERT_TRUE(zarn::test::activate(*frame_));
     }
     void TearDown() override
     {
@@ -106,7 +106,16 @@ protected:
         }
     }
     static void pumpDelegates() { MessageDelegateServer::instance().manualDispatcher().pump(); }
+    static void moveAway(wxUIActionSimulator& sim) { EXPECT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060))); }
+    bool mouseSaw(wxEventType type) const
+    {
+        return std::find(grid_->mouse.begin(), grid_->mouse.end(), type) != grid_->mouse.end();
+    }
 
+    // Held from before SetUp: pointer and keyboard belong to this test while it
+    // runs, and its window sits where input tests put theirs.
+    zarn::test::UiInputLock lock_;
+    zarn::test::InputArrivals arrivals_;
     wxFrame* frame_ = nullptr;
     RecordingGrid* grid_ = nullptr;
 };
@@ -171,16 +180,13 @@ TEST_F(GridViewportTest, PaintMouseAndKeysReachTheGrid)
 
 TEST_F(GridViewportTest, WheelReachesTheGridAndThenScrolls)
 {
-    zarn::test::UiInputLock lock;
     grid_->SetScrollRate(10, 10);
     grid_->viewport->SetVirtualSize(280, 2000);
     grid_->AdjustScrollbars();
     ASSERT_NE(grid_->verticalBar(), nullptr);
-    frame_->Raise();
-    flush();
+    ASSERT_TRUE(zarn::test::activate(*frame_));
     wxUIActionSimulator sim;
-    sim.MouseMove(grid_->viewport->GetScreenRect().GetPosition() + wxPoint(30, 30));
-    flush();
+    ASSERT_TRUE(zarn::test::movePointer(sim, grid_->viewport->GetScreenRect().GetPosition() + wxPoint(30, 30)));
     // wxUIActionSimulator has no wheel: X button 5 is one notch down.
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -188,53 +194,45 @@ TEST_F(GridViewportTest, WheelReachesTheGridAndThenScrolls)
     XTestFakeButtonEvent(display, 5, False, CurrentTime);
     XFlush(display);
     XCloseDisplay(display);
-    flush();
-    EXPECT_NE(std::find(grid_->mouse.begin(), grid_->mouse.end(), wxEVT_MOUSEWHEEL), grid_->mouse.end());
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return mouseSaw(wxEVT_MOUSEWHEEL) && grid_->GetViewStart().y > 0; }));
+    EXPECT_TRUE(mouseSaw(wxEVT_MOUSEWHEEL));
     EXPECT_GT(grid_->GetViewStart().y, 0) << "skipped by the grid, the wheel scrolls";
     EXPECT_EQ(grid_->GetScrollPos(wxVERTICAL), grid_->GetViewStart().y);
-    sim.MouseMove(1900, 1060);
-    flush();
+    moveAway(sim);
 }
 
 TEST_F(GridViewportTest, ClickReachesTheGridAndFocusesTheViewport)
 {
-    zarn::test::UiInputLock lock;
     auto* other = new wxPanel(frame_, wxID_ANY, wxPoint(310, 10), wxSize(40, 40));
-    other->SetFocus();
-    frame_->Raise();
-    flush();
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_TRUE(zarn::test::focus(*other));
     wxUIActionSimulator sim;
-    sim.MouseMove(grid_->viewport->GetScreenRect().GetPosition() + wxPoint(30, 30));
-    flush();
-    sim.MouseClick();
-    flush();
-    EXPECT_NE(std::find(grid_->mouse.begin(), grid_->mouse.end(), wxEVT_LEFT_DOWN), grid_->mouse.end());
-    EXPECT_NE(std::find(grid_->mouse.begin(), grid_->mouse.end(), wxEVT_LEFT_UP), grid_->mouse.end());
+    ASSERT_TRUE(zarn::test::movePointer(sim, grid_->viewport->GetScreenRect().GetPosition() + wxPoint(30, 30)));
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals_.release(sim));
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == grid_->viewport; }));
+    EXPECT_TRUE(mouseSaw(wxEVT_LEFT_DOWN));
+    EXPECT_TRUE(mouseSaw(wxEVT_LEFT_UP));
     EXPECT_EQ(wxWindow::FindFocus(), grid_->viewport);
-    sim.MouseMove(1900, 1060);
-    flush();
+    moveAway(sim);
 }
 
 TEST_F(GridViewportTest, CapturedKeysAreNotTakenByAccelerators)
 {
-    zarn::test::UiInputLock lock;
     auto counter = std::make_shared<int>(0);
     int& commands = *counter;
     const int id = wxWindow::NewControlId();
     wxAcceleratorEntry entry(wxACCEL_NORMAL, WXK_ESCAPE, id);
     frame_->SetAcceleratorTable(wxAcceleratorTable(1, &entry));
     frame_->Bind(wxEVT_MENU, [counter](wxCommandEvent&) { ++*counter; }, id);
-    frame_->Raise();
-    grid_->viewport->SetFocus();
-    flush();
-    ASSERT_EQ(wxWindow::FindFocus(), grid_->viewport);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_TRUE(zarn::test::focus(*grid_->viewport));
     wxUIActionSimulator sim;
-    sim.Char(WXK_ESCAPE);
-    flush();
-    EXPECT_EQ(commands, 1) << "without capture the accelerator has it";
+    ASSERT_TRUE(arrivals_.type(sim, WXK_ESCAPE));
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return commands == 1; })) << "without capture the accelerator has it";
     grid_->viewport->setKeyCapture(true);
-    sim.Char(WXK_ESCAPE);
-    flush();
+    ASSERT_TRUE(arrivals_.type(sim, WXK_ESCAPE));
+    zarn::test::drainEvents();
     EXPECT_EQ(commands, 1);
     EXPECT_EQ(grid_->keysDown, std::vector<int>{WXK_ESCAPE});
     frame_->SetAcceleratorTable(wxNullAcceleratorTable);
@@ -244,13 +242,10 @@ namespace {
 
 class CapturedKeysTest : public GridViewportTest {
 protected:
-    // Held from before SetUp: the dialog is raised and focused there.
-    zarn::test::UiInputLock lock_;
-
     void SetUp() override
     {
         GridViewportTest::SetUp();
-        dialog_ = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(500, 300), wxSize(360, 260));
+        dialog_ = new wxDialog(frame_, wxID_ANY, "dialog", zarn::test::kInputArea + wxPoint(20, 20), wxSize(360, 260));
         dialogGrid_ = new RecordingGrid(dialog_);
         dialogGrid_->SetSize(0, 0, 300, 200);
         dialogGrid_->viewport->SetSize(0, 0, 280, 180);
@@ -259,16 +254,15 @@ protected:
             if (!isModifierKey(event.GetKeyCode()))
                 dialogSaw_.push_back(event.GetKeyCode());
         });
-        dialog_->Show();
-        dialog_->Raise();
-        dialogGrid_->viewport->SetFocus();
-        flush();
+        ASSERT_TRUE(zarn::test::activate(*dialog_));
+        ASSERT_TRUE(zarn::test::focus(*dialogGrid_->viewport));
     }
+    // Types a key; once its release arrived, all it did has been done.
     void press(int key, int modifiers = wxMOD_NONE)
     {
         wxUIActionSimulator sim;
-        sim.Char(key, modifiers);
-        flush();
+        ASSERT_TRUE(arrivals_.type(sim, key, modifiers));
+        zarn::test::drainEvents();
     }
 
     wxDialog* dialog_ = nullptr;

@@ -35,6 +35,8 @@
 #include "zarn/gui/wx/widgets/MessageBox.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 namespace zarn {
@@ -155,6 +157,9 @@ protected:
     }
 
     test::ScopedMemoryLogger log_;
+    // Every box here is modal and may take the display's keyboard focus; some
+    // are clicked or checked for their focus.
+    test::UiInputLock inputLock_;
 };
 
 struct LogCase {
@@ -244,19 +249,20 @@ TEST_F(MessageBoxTest, DarkBoxShowsYesAndNoWithNoAsDefaultAndAnswersAClick)
         EXPECT_EQ(dialog.buttons().front()->GetLabel(), wxGetStockLabel(wxID_YES));
         saveWindowPicture(dialog, "dark-message-box.png");
         pictured = true;
-        // A real click on Yes ends the box.
+        // A real click on Yes ends the box. It is clicked in the input area,
+        // where no other test's box opens over it.
+        dialog.Move(test::kInputArea);
+        EXPECT_TRUE(test::activate(dialog));
+        EXPECT_TRUE(test::waitUntil([&] { return dialog.GetScreenPosition() == test::kInputArea; }));
         wxUIActionSimulator sim;
         const wxButton* yes = dialog.buttons().front();
-        sim.MouseMove(yes->GetScreenRect().GetPosition() + yes->GetSize() / 2);
+        EXPECT_TRUE(test::movePointer(sim, yes->GetScreenRect().GetPosition() + yes->GetSize() / 2));
         sim.MouseClick();
         return kNoAnswer;
     });
     const int result = mb::AppMessageBox(u"Replace the setup?", 0x8 | 0x2 | 0x80);
     EXPECT_TRUE(pictured);
-    // Tests share one X server: another test's window may have taken the click.
-    if (result == -2)
-        GTEST_SKIP() << "the click did not reach the box";
-    EXPECT_EQ(result, wxID_YES);
+    EXPECT_EQ(result, wxID_YES) << "-2: the click did not reach the box";
     EXPECT_EQ(title, u"Vantic Studio");
 }
 
@@ -420,7 +426,7 @@ TEST_F(MessageBoxTest, TextPromptSelectsItsTextForTyping)
     DialogAnswerer answer([&](gw::CustomDialog& dialog) {
         wxTextCtrl* field = findText(dialog, "promptText");
         // The focus call is queued for the modal loop; this timer may come first.
-        wxTheApp->ProcessPendingEvents();
+        EXPECT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == field; }));
         long from = 0, to = 0;
         field->GetSelection(&from, &to);
         EXPECT_EQ(from, 0);

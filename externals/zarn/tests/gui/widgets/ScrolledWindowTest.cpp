@@ -14,6 +14,7 @@
 
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -239,6 +240,8 @@ TEST_F(ScrolledWindowTest, TurningOwnBarsOffRelaysTheContents)
 
 TEST_F(ScrolledWindowTest, DestroyingReleasesABarsCapture)
 {
+    // Capturing grabs the display's pointer, which another test may be driving.
+    zarn::test::UiInputLock lock;
     ScrolledWindow* window = make();
     window->SetVirtualSize(100, 2000);
     window->verticalBar()->CaptureMouse();
@@ -262,28 +265,28 @@ TEST_F(ScrolledWindowTest, ToolTipGoesToAnotherTarget)
 TEST_F(ScrolledWindowTest, DraggingTheThumbScrolls)
 {
     zarn::test::UiInputLock lock;
+    frame_->Move(zarn::test::kInputArea);
     ScrolledWindow* window = make();
     window->SetVirtualSize(100, 2000);
-    frame_->Raise();
-    flush();
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetScreenPosition().x >= zarn::test::kInputArea.x; }));
     const wxRect bar = window->verticalBar()->GetScreenRect();
     wxUIActionSimulator sim;
     const wxPoint start(bar.x + bar.width / 2, bar.y + 4);
-    sim.MouseMove(start);
-    flush();
+    ASSERT_TRUE(zarn::test::movePointer(sim, start));
     sim.MouseDown();
-    flush();
-    for (int step = 1; step <= 5; ++step) {
-        sim.MouseMove(start + wxPoint(0, step * 12));
-        flush();
-    }
+    for (int step = 1; step <= 5; ++step)
+        ASSERT_TRUE(zarn::test::movePointer(sim, start + wxPoint(0, step * 12)));
+    // The native bar keeps its button events to itself: the scroll it makes is what arrives.
     sim.MouseUp();
-    flush();
+    const auto tracked = [&] {
+        return std::find(windowEvents_.begin(), windowEvents_.end(), wxEVT_SCROLLWIN_THUMBTRACK) != windowEvents_.end();
+    };
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return window->GetViewStart().y > 0 && tracked(); }));
     EXPECT_GT(window->GetViewStart().y, 0);
     EXPECT_EQ(window->GetViewStart().y, window->GetScrollPos(wxVERTICAL));
-    EXPECT_NE(std::find(windowEvents_.begin(), windowEvents_.end(), wxEVT_SCROLLWIN_THUMBTRACK), windowEvents_.end());
-    sim.MouseMove(1900, 1060);
-    flush();
+    EXPECT_TRUE(tracked());
+    EXPECT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
 }
 
 TEST_F(ScrolledWindowTest, SavesAPictureOfAScrolledPanel)
@@ -346,7 +349,6 @@ TEST_F(ScrolledWindowTest, ABarThatGoesDuringItsOwnEventIsDestroyedLater)
     EXPECT_EQ(window->verticalBar(), nullptr);
     ASSERT_TRUE(ref) << "still handing out its event";
     EXPECT_FALSE(ref->IsShown());
-    flush();
-    EXPECT_FALSE(ref);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return !ref; }));
     EXPECT_EQ(window->GetViewStart(), wxPoint(0, 0));
 }

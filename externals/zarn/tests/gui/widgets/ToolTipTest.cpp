@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/widgets/ToolTip.h"
 
@@ -18,7 +20,7 @@ class ToolTipTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "tips", wxPoint(50, 50), wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tips", test::kInputArea, wxSize(300, 200));
         text_ = new wxTextCtrl(frame_, wxID_ANY);
         first_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(100, 40));
         second_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(100, 40));
@@ -29,12 +31,13 @@ protected:
         sizer->Add(first_);
         sizer->Add(second_);
         frame_->SetSizer(sizer);
-        frame_->Show();
-        text_->SetFocus();
-        wxYield();
+        ASSERT_TRUE(test::activate(*frame_));
+        ASSERT_TRUE(test::focus(*text_));
     }
     void TearDown() override { frame_->Destroy(); }
 
+    // The keyboard focus belongs to this test while it runs.
+    test::UiInputLock inputLock_;
     wxFrame* frame_ = nullptr;
     wxTextCtrl* text_ = nullptr;
     wxPanel* first_ = nullptr;
@@ -45,16 +48,16 @@ TEST_F(ToolTipTest, ShowsThePanelsTextBelowItWithoutTakingTheFocus)
 {
     gw::ToolTip tip;
     tip.showFor(first_, gw::tooltipplace::kBelow);
-    wxYield();
     ASSERT_NE(tip.window(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return tip.window()->IsShownOnScreen(); }));
+    test::drainEvents();
     EXPECT_TRUE(tip.isShown());
     EXPECT_TRUE(tip.window()->IsShown());
     EXPECT_EQ(tip.window()->GetParent(), first_);
     EXPECT_EQ(tip.page(), u"<p>Line one<br/>Line two &amp; more</p>");
     EXPECT_GT(tip.window()->GetScreenPosition().y, first_->GetScreenRect().GetBottom());
-    // The X server is shared with other test programs running at the same
-    // time, so only "the tip never has the focus" can be checked reliably.
     EXPECT_NE(wxWindow::FindFocus(), tip.window());
+    EXPECT_EQ(wxWindow::FindFocus(), text_) << "the field keeps the focus";
 }
 
 TEST_F(ToolTipTest, MovesToTheNextPanelAndGoesWithIt)

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -23,9 +24,14 @@ public:
                 c = '_';
         const std::string path = "/tmp/zarn-ui-input" + display + ".lock";
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0) {
-            }
+        // Only a signal ends the wait early; any other failure leaves the test unguarded
+        // rather than spinning.
+        int rc = -1;
+        while (fd_ >= 0 && (rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (fd_ >= 0 && rc != 0) {
+            ::close(fd_);
+            fd_ = -1;
         }
     }
     ~UiInputLock()
@@ -36,7 +42,7 @@ public:
     UiInputLock(const UiInputLock&) = delete;
     UiInputLock& operator=(const UiInputLock&) = delete;
 
-    // False when the lock file could not be opened; the test then runs unguarded.
+    // False when the lock could not be taken; the test then runs unguarded.
     bool held() const noexcept { return fd_ >= 0; }
 
 private:

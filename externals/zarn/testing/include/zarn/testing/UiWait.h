@@ -1,0 +1,145 @@
+#pragma once
+// Waiting in window tests for what the toolkit and the X server do in their
+// own time. On a loaded machine events arrive late: a test waits for the state
+// it expects, within a generous bound, instead of yielding a fixed number of
+// times, so that load slows it down but does not fail it.
+
+#include <chrono>
+#include <utility>
+
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace zarn::test {
+
+inline constexpr std::chrono::milliseconds kUiWaitLimit{5000};
+
+// Where the windows of tests that drive input open: away from the top-left
+// corner, where the toolkit puts the windows of the other tests, which may be
+// shown at the same time and would otherwise take the pointer's events. A test
+// that shows a window here holds UiInputLock.
+inline const wxPoint kInputArea{1300, 640};
+
+// Lets the toolkit run until done() holds or the limit passes; returns done().
+template <class Done>
+bool waitUntil(Done&& done, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        wxYield();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        wxMilliSleep(2);
+    }
+}
+
+// Lets the toolkit handle what is already queued, for checks that something
+// did not happen once the input that could cause it has arrived.
+inline void drainEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxYield();
+        wxTheApp->ProcessPendingEvents();
+    }
+}
+
+// Moves the pointer and waits until the server has it there.
+inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+    sim.MouseMove(to);
+    return waitUntil([&] { return wxGetMousePosition() == to; }, limit);
+}
+
+// Puts the pointer in the screen's far corner, where no test opens a window.
+inline bool parkPointer()
+{
+    wxUIActionSimulator sim;
+    return movePointer(sim, wxPoint(1900, 1060));
+}
+
+// Shows a top-level window, gives it the keyboard and waits until the toolkit
+// reports it active. Without a window manager nothing else hands it the focus,
+// so the request is repeated now and then until the server has it. The pointer
+// is parked first: one left over in the input area would give the new window
+// enter and motion events that its test did not make.
+inline bool activate(wxTopLevelWindow& window, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+    if (!parkPointer())
+        return false;
+    window.Show();
+    auto lastRaise = std::chrono::steady_clock::time_point{};
+    return waitUntil(
+        [&] {
+            if (window.IsActive())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastRaise > std::chrono::milliseconds(200)) {
+                window.Raise();
+                lastRaise = now;
+            }
+            return false;
+        },
+        limit);
+}
+
+// Focuses a window and waits until the toolkit reports the focus there.
+inline bool focus(wxWindow& window, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+    window.SetFocus();
+    return waitUntil([&] { return wxWindow::FindFocus() == &window; }, limit);
+}
+
+// Counts the key and button releases that reached the program's handlers, so
+// that a test can wait until simulated input arrived before it checks that the
+// input did not do something.
+class InputArrivals : public wxEventFilter {
+public:
+    InputArrivals() { wxEvtHandler::AddFilter(this); }
+    ~InputArrivals() override { wxEvtHandler::RemoveFilter(this); }
+    InputArrivals(const InputArrivals&) = delete;
+    InputArrivals& operator=(const InputArrivals&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_UP)
+            ++keyUps_;
+        else if (type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP)
+            ++buttonUps_;
+        return Event_Skip;
+    }
+    int keyUps() const noexcept { return keyUps_; }
+    int buttonUps() const noexcept { return buttonUps_; }
+
+    // Types a key with its modifiers and waits until all its releases arrived.
+    bool type(wxUIActionSimulator& sim, int key, int modifiers = wxMOD_NONE,
+              std::chrono::milliseconds limit = kUiWaitLimit)
+    {
+        int releases = 1;
+        for (const int m : {wxMOD_SHIFT, wxMOD_CONTROL, wxMOD_ALT})
+            if ((modifiers & m) != 0)
+                ++releases;
+        const int expected = keyUps_ + releases;
+        sim.Char(key, modifiers);
+        return waitUntil([&] { return keyUps_ >= expected; }, limit);
+    }
+    // Releases the left button and waits until the release arrived.
+    bool release(wxUIActionSimulator& sim, std::chrono::milliseconds limit = kUiWaitLimit)
+    {
+        const int expected = buttonUps_ + 1;
+        sim.MouseUp();
+        return waitUntil([&] { return buttonUps_ >= expected; }, limit);
+    }
+
+private:
+    int keyUps_ = 0;
+    int buttonUps_ = 0;
+};
+
+} // namespace zarn::test
