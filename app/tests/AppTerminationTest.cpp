@@ -22,6 +22,7 @@
 
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiInputLock.h"
 
 // Last: Xlib defines macros such as None and Bool that clash with names in
 // the headers above.
@@ -218,6 +219,9 @@ private:
         return status_.has_value();
     }
 
+    // The program's windows and message boxes take the display's keyboard:
+    // tests that type wait while it runs.
+    zarn::test::UiInputLock inputLock_;
     fs::path output_;
     DisplayPtr display_;
     pid_t pid_ = -1;

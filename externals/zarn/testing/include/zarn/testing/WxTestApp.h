@@ -3,13 +3,19 @@
 // test unless one already runs, cleaned up after its last. Its per-user
 // registry is held in memory, so no test touches the user's files.
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
+
+#if defined(ZARN_TESTING_GTK)
+#include <gdk/gdk.h>
+#endif
 
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/Registry.h"
@@ -31,6 +37,27 @@ public:
     std::vector<String> texts;
 };
 
+// A busy X server turns connections away for a moment (its listen queue is
+// full while many test programs start at once). The display is opened here,
+// retrying, and made the default one, which the toolkit's start then takes.
+inline bool openTestDisplay()
+{
+#if defined(ZARN_TESTING_GTK)
+    if (gdk_display_get_default() != nullptr)
+        return true;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (GdkDisplay* display = gdk_display_open(nullptr)) {
+            gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 template <class Base = ::testing::Test>
 class WxAppTest : public Base {
 protected:
@@ -40,6 +67,7 @@ protected:
     {
         if (wxTheApp != nullptr)
             return;
+        ASSERT_TRUE(openTestDisplay()) << "the X display could not be opened";
         previousStore_ = Registry::setStore(HKEY_CURRENT_USER, std::make_shared<MemoryRegistryStore>());
         wxApp::SetInstance(new WxTestApp);
         static int argc = 1;
