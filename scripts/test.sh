@@ -62,6 +62,8 @@ fi
 
 # Any finding fails its test; the reports go to the test's output.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Only libraries' own caches are left out of the leak check.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 status=0
 # Leaks are checked where only our code runs; GTK, GLib and fontconfig keep
 # caches for the life of the process that LeakSanitizer cannot tell from leaks.

@@ -142,7 +142,7 @@ int App::FilterEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_SET_FOCUS || type == wxEVT_KILL_FOCUS) {
         auto& focus = static_cast<wxFocusEvent&>(event);
-        wxWindow* object = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxWindow* object = dynamic_cast<wxWindow*>(event.GetEventObject());
         wxWindow* current = type == wxEVT_SET_FOCUS ? object : focus.GetWindow();
         wxWindow* previous = type == wxEVT_SET_FOCUS ? focus.GetWindow() : object;
         if (current != focusWindow_ || previous != previousFocusWindow_) {

@@ -390,7 +390,7 @@ void ActionHandler::addWindow(wxEvtHandler* window)
         window->Bind(wxEVT_MENU, &ActionHandler::onCommand, this);
         // A window destroyed while bound is forgotten, so a new window at
         // the same address is bound afresh.
-        if (wxWindow* win = wxDynamicCast(window, wxWindow))
+        if (wxWindow* win = dynamic_cast<wxWindow*>(window))
             win->Bind(wxEVT_DESTROY, &ActionHandler::onWindowDestroyed, this);
         refresh();
     }
@@ -407,7 +407,7 @@ void ActionHandler::unbindWindow(wxEvtHandler* window)
         return;
     window->Unbind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &ActionHandler::onToolDropDown, this);
     window->Unbind(wxEVT_MENU, &ActionHandler::onCommand, this);
-    if (wxWindow* win = wxDynamicCast(window, wxWindow))
+    if (wxWindow* win = dynamic_cast<wxWindow*>(window))
         win->Unbind(wxEVT_DESTROY, &ActionHandler::onWindowDestroyed, this);
     forgetOwner(window);
 }
@@ -434,7 +434,7 @@ void ActionHandler::onWindowDestroyed(wxWindowDestroyEvent& event)
 {
     event.Skip();
     // The event also reaches the parents of the window going.
-    auto* window = static_cast<wxEvtHandler*>(wxDynamicCast(event.GetEventObject(), wxWindow));
+    auto* window = static_cast<wxEvtHandler*>(dynamic_cast<wxWindow*>(event.GetEventObject()));
     if (window == nullptr || std::find(windows_.begin(), windows_.end(), window) == windows_.end())
         return;
     std::erase(windows_, window);
@@ -560,7 +560,7 @@ void ActionHandler::refresh()
 {
     if (fullRefreshNeeded_) {
         ++refreshCount_;
-        wxFrame* frame = wxTheApp != nullptr ? wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame) : nullptr;
+        wxFrame* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
         wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
         const bool frozeMenuBar = menuBar != nullptr && !menuBar->IsFrozen();
         if (frozeMenuBar)
@@ -768,7 +768,7 @@ bool ActionHandler::trigger(ActionEventArgs& args)
 void ActionHandler::onCommand(wxCommandEvent& event)
 {
     // A menu bound by appendToMenu has run the action already.
-    if (auto* menu = wxDynamicCast(event.GetEventObject(), wxMenu); menu != nullptr && contains(boundMenus(), menu)) {
+    if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject()); menu != nullptr && contains(boundMenus(), menu)) {
         event.Skip();
         return;
     }

@@ -58,13 +58,13 @@ bool focusTakesEnter(const wxWindow* focus)
 {
     if (focus == nullptr)
         return false;
-    if (const auto* text = wxDynamicCast(focus, wxTextCtrl))
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(focus))
         return text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER);
     // A combo box's entry, or a native button, is the combo box's or button's.
     for (const wxWindow* w = focus; w != nullptr && !w->IsTopLevel(); w = w->GetParent())
-        if (wxDynamicCast(w, wxComboBox) != nullptr)
+        if (dynamic_cast<const wxComboBox*>(w) != nullptr)
             return w->HasFlag(wxTE_PROCESS_ENTER);
-    return wxDynamicCast(focus, wxAnyButton) != nullptr;
+    return dynamic_cast<const wxAnyButton*>(focus) != nullptr;
 }
 
 } // namespace
@@ -279,7 +279,7 @@ void ButtonBase::UnsetTmpDefault()
 
 bool ButtonBase::isCurrentDefault() const
 {
-    const auto* tlw = wxDynamicCast(wxGetTopLevelParent(const_cast<ButtonBase*>(this)), wxTopLevelWindow);
+    const auto* tlw = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<ButtonBase*>(this)));
     return tlw != nullptr && tlw->GetDefaultItem() == this;
 }
 

@@ -23,7 +23,7 @@ void ButtonBaseBase::SetBitmap(const wxBitmapBundle& bitmap, wxDirection directi
 
 wxWindow* ButtonBaseBase::SetDefault()
 {
-    auto* tlw = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
     if (tlw == nullptr) {
         reportToolkitAssertion(kSource, "ButtonBaseBase::SetDefault", "tlw", "button without top level window?");
         return nullptr;
@@ -43,7 +43,7 @@ wxTopLevelWindow* GetTLWParentIfNotBeingDeleted(wxWindow* window)
             break;
         window = parent;
     }
-    auto* tlw = wxDynamicCast(window, wxTopLevelWindow);
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(window);
     if (tlw == nullptr)
         reportToolkitAssertion(kSource, "GetTLWParentIfNotBeingDeleted", "tlw",
                                "logic error in GetTLWParentIfNotBeingDeleted()");
