@@ -59,7 +59,7 @@ TEST(AggTextRenderer, GenericFamiliesAreFound)
     }
 }
 
-TEST(AggTextRenderer, SameSpecificationMakesTheFontOnce)
+TEST(AggTextRenderer, SameSettingsMakeTheFontOnce)
 {
     AggTextRenderer renderer;
     ASSERT_TRUE(renderer.setFont(defaultFont()));
@@ -71,9 +71,9 @@ TEST(AggTextRenderer, SameSpecificationMakesTheFontOnce)
     EXPECT_EQ(renderer.fontsMade(), 2);
 }
 
-// A failed specification is not kept: asking for it again fails again
+// Failed font settings are not kept: asking for them again fails again
 // instead of answering true with no font behind it.
-TEST(AggTextRenderer, FailedSpecificationIsNotKept)
+TEST(AggTextRenderer, FailedSettingsAreNotKept)
 {
     AggTextRenderer renderer;
     EXPECT_FALSE(renderer.setFont(missingFont()));
@@ -89,7 +89,7 @@ TEST(AggTextRenderer, FailedSpecificationIsNotKept)
     EXPECT_GT(renderer.measure(u"x", -1).width, 0);
 }
 
-TEST(AggTextRenderer, RefusesUnusableSpecifications)
+TEST(AggTextRenderer, RefusesUnusableSettings)
 {
     AggTextRenderer renderer;
     FontSpec badMode = defaultFont();

@@ -64,13 +64,13 @@ public:
 
     // Makes the font; false when no installed face has the typeface's name
     // (or the face cannot be read), and the previous font is then gone. The
-    // specification is kept only when the font was made; the same one again
-    // does nothing.
+    // font settings are kept only when the font was made; the same settings
+    // again do nothing.
     [[nodiscard]] bool setFont(const FontSpec& spec);
     bool hasFont() const noexcept;
     // The font made last, with its face's descent.
     const FontSpec& font() const noexcept;
-    // Fonts made so far: a repeated specification makes none.
+    // Fonts made so far: repeated settings make none.
     int fontsMade() const noexcept;
 
     // The box the text fills from (0, 0), in whole pixels. With the font's
