@@ -1,6 +1,8 @@
 // Channels and sources added through the document, one undo step each, and
 // the texts that name the sensor behind an input.
 
+#include "SetupFileBuilder.h"
+
 #include <opalite/MasterChannelModel.h>
 #include <opalite/SetupChannel.h>
 #include <opalite/SetupModel.h>
@@ -16,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -25,44 +26,13 @@ using zarn::String;
 
 namespace {
 
-constexpr uint16_t kSetupTid = 23;
-
-class FileBuilder {
-public:
-    FileBuilder() { setupItem = append(session.root(), kSetupTid, nullptr); }
-
-    OP5_ITEM append(OP5_ITEM parent, uint16_t tid, const char* name)
-    {
-        EXPECT_EQ(OP5_appendItems(parent, tid, 1), 0u);
-        OP5_ITEM item = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
-        if (name) {
-            EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
-            items[name] = item;
-        }
-        return item;
-    }
-    template <class T>
-    void set(OP5_ITEM item, uint16_t vid, T value)
-    {
-        EXPECT_EQ(OP5_setValue(item, vid, &value, sizeof value), 0u);
-    }
-    void link(OP5_ITEM from, uint16_t rid, const char* to)
-    {
-        EXPECT_TRUE(OP5_createReference(from, rid, VID_NAME, items.at(to)));
-    }
-
-    Opalite5::LegacySession session;
-    OP5_ITEM setupItem = nullptr;
-    std::map<std::string, OP5_ITEM> items;
-};
+using setuptest::FileBuilder;
 
 template <class T>
 std::optional<T> read(const SetupItem& item, uint16_t vid)
 {
     T value{};
-    if (item.valueSize(vid) != sizeof value || !item.getValue(vid, &value, sizeof value))
-        return std::nullopt;
-    return value;
+    return item.getValueTP(vid, &value) ? std::optional<T>(value) : std::nullopt;
 }
 
 std::string utf8(const SetupItem& item, uint16_t vid = VID_NAME)
