@@ -4,7 +4,6 @@
 
 #include <opalite/ChannelTypeInfo.h>
 #include <opalite/SensorItems.h>
-#include <opalite/SensorKinds.h>
 #include <opalite/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
@@ -355,43 +354,20 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::channelForItem(const zarn
 
 namespace {
 
-// A new output item at the end of the setup item.
-zarn::RCPtr<SetupItem> createOutput(SetupItem& root, const zarn::String& name, uint16_t outputType)
-{
-    if (root.findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str()))
-        throw zarn::Exception(zarn::translate(u"Duplicate channel name: ") + name);
-    const zarn::RCPtr<SetupItem> item = root.insertItem(TID_OUTPUT, -1);
-    if (!item)
-        throw zarn::InternalException(zarn::String(u"SetupModel::createOutput: the store refused the channel"));
-    item->setUtf16(VID_NAME, name.c_str());
-    write<uint16_t>(*item, VID_OUTPUT_TYPE, outputType);
-    return item;
-}
+// What the add-channel kinds 5 to 17 make: the sensor kind and the channel's
+// output type.
+struct SensorKindOfAdd {
+    uint16_t tid;
+    uint16_t outputType;
+};
 
-// The sensor a new channel of the kind gets: the one instance for instance
-// kinds, else a new item.
-zarn::RCPtr<SetupItem> sensorFor(SetupItem& root, const zarn::String& name, uint16_t kind)
-{
-    if (kind == TID_COLOUR_GRADIENT) {
-        if (zarn::RCPtr<SetupItem> gradient = root.childItem(TID_COLOUR_GRADIENT, 0))
-            return gradient;
-        throw zarn::Exception(zarn::translate(u"Default colour gradient sensor not found"));
-    }
-    if (isInstanceSensorKind(kind))
-        if (zarn::RCPtr<SetupItem> instance = root.childItem(kind, 0))
-            return instance;
-    return createChannelItem(root, name, kind);
-}
+constexpr SensorKindOfAdd kAddKinds[] = {
+    {TID_BIT_STRING, 2},      {TID_SCALAR, 1},    {TID_FUNCTION, 1},          {TID_ALARM, 1},
+    {TID_ERROR_STRING, 2},    {TID_BITMAP_SEL, 2}, {TID_COLOUR_GRADIENT, 1},  {TID_RATE_FILTER, 1},
+    {TID_STOPWATCH, 1},       {TID_PERFORMANCE_TIMER, 1}, {TID_ON_CHANGE, 1}, {TID_SCALAR, 1},
+    {TID_PDU_CONTROL, 1}};
 
-// The sensor kind of the add-channel kinds 5 to 17; 0 for the others.
-uint16_t sensorKindOfAddKind(int kind) noexcept
-{
-    static constexpr uint16_t kinds[] = {TID_BIT_STRING,      TID_SCALAR,    TID_FUNCTION,     TID_ALARM,
-                                         TID_ERROR_STRING,    TID_BITMAP_SEL, TID_COLOUR_GRADIENT, TID_RATE_FILTER,
-                                         TID_STOPWATCH,       TID_PERFORMANCE_TIMER, TID_ON_CHANGE, TID_SCALAR,
-                                         TID_PDU_CONTROL};
-    return kind >= 5 && kind <= 17 ? kinds[kind - 5] : 0;
-}
+constexpr int kFirstSensorAddKind = 5;
 
 } // namespace
 
@@ -407,32 +383,28 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::addChannel(int kind, uint
             throw zarn::Exception(zarn::translate(u"SetupModel::addChannelWithTID: Invalid sensor type"));
         if (row.outputType != 1 && row.outputType != 2)
             throw zarn::Exception(zarn::translate(u"SetupModel::addChannelWithTID: sensor output type not handled"));
-        item = createOutput(*root, name, row.outputType);
-        if (const zarn::RCPtr<SetupItem> sensor = sensorFor(*root, name, tid))
-            item->setReference(ChannelRid::Sensor, VID_NAME, sensor);
-        else
-            item->removeReference(ChannelRid::Sensor);
+        item = setup_.createChannelWithSensor(name, row.outputType, tid);
     } else if (kind == 1) {
         item = root->insertItem(TID_SOURCE, -1);
-        if (item)
-            item->setUtf8(VID_NAME, zarn::toUtf8(name).c_str());
+        if (!item || !item->setUtf8(VID_NAME, zarn::toUtf8(name).c_str()))
+            throw zarn::InternalException(zarn::String(u"SetupModel::addChannel: the store refused the source"));
+    } else if (kind == 2 || kind == 3) {
+        item = setup_.addCanSource(name, kind - 2);
     } else if (kind == 4) {
-        item = createOutput(*root, name, 1);
-    } else if (const uint16_t tid = sensorKindOfAddKind(kind)) {
-        const bool textChannel = kind == 5 || kind == 9;
-        item = createOutput(*root, name, textChannel ? 2 : 1);
-        if (kind == 16)
-            write<uint8_t>(*item, VID_HX_MOD_TYPE, 156);
-        const zarn::RCPtr<SetupItem> sensor = sensorFor(*root, name, tid);
+        item = setup_.createOutput(name, 1);
+    } else if (kind >= kFirstSensorAddKind && kind < kFirstSensorAddKind + static_cast<int>(std::size(kAddKinds))) {
+        const SensorKindOfAdd& made = kAddKinds[kind - kFirstSensorAddKind];
+        item = setup_.createChannelWithSensor(name, made.outputType, made.tid);
+        const zarn::RCPtr<SetupItem> sensor = item->getReference(ChannelRid::Sensor);
         if (kind == 8 && sensor)
             appendCondition(*sensor);
-        if (sensor)
-            item->setReference(ChannelRid::Sensor, VID_NAME, sensor);
+        else if (kind == 9 && sensor)
+            addFirstErrorString(*item, *sensor);
+        else if (kind == 16)
+            write<uint8_t>(*item, VID_HX_MOD_TYPE, 156);
     } else {
         throw zarn::Exception(zarn::translate(u"SetupModel::addChannel: Unhandled channel type"));
     }
-    if (!item)
-        return {};
     // The insert may still wait in the document's batch.
     if (!item->channel()) {
         adoptGroups();

@@ -87,6 +87,17 @@ zarn::RCPtr<SetupItem> appendBitmapSelectorEntry(SetupItem& item, double value)
     return entry;
 }
 
+zarn::RCPtr<SetupItem> addFirstErrorString(SetupItem& channel, SetupItem& sensor)
+{
+    const zarn::RCPtr<SetupItem> entry = sensor.insertItem(TID_GROUP, -1);
+    if (!entry || !entry->setUtf8(VID_VARSTR, "") || !entry->setUtf8(VID_FORMAT, ""))
+        throw zarn::InternalException(zarn::String(u"addFirstErrorString: the store refused the entry"));
+    const zarn::RCPtr<SetupItem> row = channel.insertItem(TID_GROUP, -1);
+    if (!row || !write<uint16_t>(*row, VID_IDNUM, static_cast<uint16_t>(entry->index())))
+        throw zarn::InternalException(zarn::String(u"addFirstErrorString: the store refused the row"));
+    return entry;
+}
+
 double multiplierOf(const SetupItem& item)
 {
     return read<double>(item, VID_MULTIPLIER).value_or(1.0);

@@ -485,6 +485,9 @@ std::vector<std::weak_ptr<setupparts::Channel>> SetupModel::channelsOfType(uint3
 
 std::weak_ptr<setupparts::Channel> SetupModel::addChannel(int kind, const zarn::String& name)
 {
+    // Negative kinds are the channel model's own word for "by sensor TID".
+    if (kind < 0)
+        throw zarn::Exception(zarn::translate(u"SetupModel::addChannel: Unhandled channel type"));
     SetupUndoScope scope(*this, SetupUndoScope::Inert);
     scope.openLabelled(zarn::translate(u"Add Channel %0").arg(name).str());
     return channelModel().addChannel(kind, 0, name);
@@ -511,11 +514,6 @@ std::weak_ptr<setupparts::Channel> SetupModel::findChannelOfType(const zarn::Str
 std::weak_ptr<setupparts::Channel> SetupModel::channelForItem(const zarn::RCPtr<SetupItem>& item) const
 {
     return channelModel().channelForItem(item);
-}
-
-zarn::String SetupModel::inputSensorDescription(const zarn::RCPtr<SetupItem>& item) const
-{
-    return channelModel().inputSensorDescription(item);
 }
 
 setupparts::GraphicModel& SetupModel::graphicModel() const

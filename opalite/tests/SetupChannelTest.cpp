@@ -1,3 +1,5 @@
+#include "SetupFileBuilder.h"
+
 #include <opalite/InputModifierChain.h>
 #include <opalite/MasterChannelModel.h>
 #include <opalite/SensorItems.h>
@@ -28,43 +30,9 @@ using zarn::units::UnitID;
 
 namespace {
 
-constexpr uint16_t kSetupTid = 23;
 constexpr uint16_t kEquipmentTid = 2;
 
-// Builds a setup file with raw store calls, item by item.
-class FileBuilder {
-public:
-    FileBuilder()
-    {
-        setupItem = append(session.root(), kSetupTid, nullptr);
-    }
-
-    OP5_ITEM append(OP5_ITEM parent, uint16_t tid, const char* name)
-    {
-        EXPECT_EQ(OP5_appendItems(parent, tid, 1), 0u);
-        OP5_ITEM item = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
-        if (name) {
-            EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
-            items[name] = item;
-        }
-        return item;
-    }
-    OP5_ITEM output(const char* name) { return append(setupItem, TID_OUTPUT, name); }
-    template <class T>
-    void set(const char* name, uint16_t vid, T value)
-    {
-        EXPECT_EQ(OP5_setValue(items.at(name), vid, &value, sizeof value), 0u);
-    }
-    void text(const char* name, uint16_t vid, const char* value) { EXPECT_EQ(OP5_setUtf8(items.at(name), vid, value), 0u); }
-    void link(const char* from, uint16_t rid, const char* to)
-    {
-        EXPECT_TRUE(OP5_createReference(items.at(from), rid, VID_NAME, items.at(to)));
-    }
-
-    Opalite5::LegacySession session;
-    OP5_ITEM setupItem = nullptr;
-    std::map<std::string, OP5_ITEM> items;
-};
+using setuptest::FileBuilder;
 
 class SetupChannelTest : public zarn::test::TempDirTest {
 protected:

@@ -36,7 +36,8 @@ public:
     // The channels the filter rule keeps for the filter word.
     std::vector<std::weak_ptr<setupparts::Channel>> channelsOfType(uint32_t filter) const override;
     std::weak_ptr<setupparts::Channel> channelForItem(const zarn::RCPtr<SetupItem>& item) const override;
-    // kind -1: a channel with the sensor of `tid`; 1 an input; 4 a plain output.
+    // kind -1: a channel with the sensor of `tid`; otherwise an add-channel kind
+    // (1 a source, 2 and 3 CAN sources, 4 a plain output, 5 to 17 with sensors).
     std::weak_ptr<setupparts::Channel> addChannel(int kind, uint16_t tid, const zarn::String& name) override;
 
     // A channel of the sensor kind made through the document; null when none

@@ -287,6 +287,19 @@ public:
     // A hidden page-0 gauge that watches the source by name, once per name.
     void addMonitorChannel(const zarn::RCPtr<SetupItem>& source);
 
+    // --- channels and sources (SetupModelChannels.cpp) ---
+    // A channel item alone at the end of the setup item; zarn::Exception
+    // "Duplicate channel name: " when a channel has the name already.
+    zarn::RCPtr<SetupItem> createOutput(const zarn::String& name, uint16_t outputType);
+    // The sensor a new channel of the name gets: the setup's colour gradient,
+    // the one item of a shared kind, else a new sensor item.
+    zarn::RCPtr<SetupItem> sensorFor(const zarn::String& name, uint16_t tid);
+    // A channel with its sensor. Everything that can refuse it is checked
+    // before anything is written.
+    zarn::RCPtr<SetupItem> createChannelWithSensor(const zarn::String& name, uint16_t outputType, uint16_t tid);
+    // A CAN source at the end of external equipment `equipmentIndex`.
+    zarn::RCPtr<SetupItem> addCanSource(const zarn::String& name, int equipmentIndex);
+
     // Names unique across the whole store, not only among siblings.
     zarn::String makeUniqueName(uint16_t tid, const zarn::String& baseName, const UniqueNamePattern& pattern) const;
     zarn::String uniqueItemName(uint16_t tid, const UniqueNamePattern& pattern) const;

@@ -97,7 +97,6 @@ public:
     virtual std::weak_ptr<Channel> channelByName(const zarn::String&) const { return {}; }
     virtual std::vector<std::weak_ptr<Channel>> channelsOfType(uint32_t) const { return {}; }
     virtual std::weak_ptr<Channel> channelForItem(const zarn::RCPtr<SetupItem>&) const { return {}; }
-    virtual zarn::String inputSensorDescription(const zarn::RCPtr<SetupItem>&) const { return {}; }
     // Each channel takes its unit from the preferences again.
     virtual void applyUnitPreferences() {}
     // Makes a channel; the empty model cannot.
