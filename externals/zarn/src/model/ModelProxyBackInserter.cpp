@@ -87,16 +87,6 @@ void ModelProxyBackInserter::setText(const ModelIndex& index, int role, const St
         source->setText(added, role, text);
 }
 
-ModelIndex ModelProxyBackInserter::mapToSource(const ModelIndex& index) const
-{
-    return index;
-}
-
-ModelIndex ModelProxyBackInserter::mapFromSource(const ModelIndex& sourceIndex) const
-{
-    return sourceIndex;
-}
-
 ModelIndex ModelProxyBackInserter::mapFromBase(const ModelIndex& baseIndex) const
 {
     return chainFromBase(baseIndex);
@@ -110,26 +100,6 @@ ModelSelection ModelProxyBackInserter::mapSelectionFromBase(const ModelSelection
 ModelSelection ModelProxyBackInserter::mapSelectionToBase(const ModelSelection& selection) const
 {
     return chainSelectionToBase(selection);
-}
-
-void ModelProxyBackInserter::onSourceRowsInserted(const ModelIndex& parent, int first, int last)
-{
-    notifyRowsInserted(parent, first, last);
-}
-
-void ModelProxyBackInserter::onSourceRowsRemoved(const ModelIndex& parent, int first, int last)
-{
-    notifyRowsRemoved(parent, first, last);
-}
-
-void ModelProxyBackInserter::onSourceColumnsInserted(const ModelIndex& parent, int first, int last)
-{
-    notifyColumnsInserted(parent, first, last);
-}
-
-void ModelProxyBackInserter::onSourceColumnsRemoved(const ModelIndex& parent, int first, int last)
-{
-    notifyColumnsRemoved(parent, first, last);
 }
 
 } // namespace zarn

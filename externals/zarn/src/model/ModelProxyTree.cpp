@@ -190,6 +190,15 @@ int ModelProxyTree::flatPosition(const Node& node, int row) const
     return position < root_.visibleCount ? static_cast<int>(position) : -1;
 }
 
+std::pair<int, int> ModelProxyTree::flatRange(const Node& node, int first, int last) const
+{
+    const int from = flatPosition(node, first);
+    int to = flatPosition(node, last);
+    if (const Node* lastNode = childAt(node, last); lastNode != nullptr && lastNode->expanded && to >= 0)
+        to += lastNode->visibleCount;
+    return {from, to};
+}
+
 int ModelProxyTree::rowCount(const ModelIndex&) const
 {
     return source() != nullptr ? root_.visibleCount : 0;
@@ -271,19 +280,17 @@ bool ModelProxyTree::setOpen(const Location& at, int column, bool open)
 
 bool ModelProxyTree::expand(const ModelIndex& index)
 {
-    if (!canHaveChildren(index))
-        return false;
-    if (!setOpen(locate(index.row()), index.column(), true))
-        return false;
-    notifySelectionReset();
-    return true;
+    return changeOpen(index, true);
 }
 
 bool ModelProxyTree::collapse(const ModelIndex& index)
 {
-    if (!canHaveChildren(index))
-        return false;
-    if (!setOpen(locate(index.row()), index.column(), false))
+    return changeOpen(index, false);
+}
+
+bool ModelProxyTree::changeOpen(const ModelIndex& index, bool open)
+{
+    if (!canHaveChildren(index) || !setOpen(locate(index.row()), index.column(), open))
         return false;
     notifySelectionReset();
     return true;
@@ -291,10 +298,7 @@ bool ModelProxyTree::collapse(const ModelIndex& index)
 
 void ModelProxyTree::setExpanded(const ModelIndex& index, bool expanded)
 {
-    if (expanded)
-        expand(index);
-    else
-        collapse(index);
+    changeOpen(index, expanded);
 }
 
 bool ModelProxyTree::isExpanded(const ModelIndex& index) const
@@ -417,10 +421,7 @@ void ModelProxyTree::onSourceRowsInserted(const ModelIndex& parent, int first, i
             child->index = source->index(child->row() + count, child->index.column(), node->index);
     }
     recount();
-    const int from = flatPosition(*node, first);
-    int to = flatPosition(*node, last);
-    if (const Node* lastNode = childAt(*node, last); lastNode != nullptr && lastNode->expanded && to >= 0)
-        to += lastNode->visibleCount;
+    const auto [from, to] = flatRange(*node, first, last);
     // Rows added under a collapsed item change no visible row.
     if (from < 0 || to < 0)
         return;
@@ -443,10 +444,7 @@ void ModelProxyTree::onSourceRowsRemoved(const ModelIndex& parent, int first, in
     Node* node = nodeOf(parent);
     if (node == nullptr)
         return;
-    const int from = flatPosition(*node, first);
-    int to = flatPosition(*node, last);
-    if (const Node* lastNode = childAt(*node, last); lastNode != nullptr && lastNode->expanded && to >= 0)
-        to += lastNode->visibleCount;
+    const auto [from, to] = flatRange(*node, first, last);
     const int count = last - first + 1;
     auto& children = node->children;
     auto out = children.begin();

@@ -1,13 +1,14 @@
 #pragma once
 // zarn::ModelProxyBackInserter: a flat source shown with one more, empty row
 // at its end. Writing into that row appends a row to the source and writes
-// there, so that a table grows by typing into its last line.
+// there, so that a table grows by typing into its last line. Otherwise it is
+// the identity proxy: indexes, selections and signals pass unchanged.
 
-#include "zarn/model/ModelProxy.h"
+#include "zarn/model/ForwardingModelProxy.h"
 
 namespace zarn {
 
-class ModelProxyBackInserter : public ModelProxy {
+class ModelProxyBackInserter : public ForwardingModelProxy {
 public:
     ModelProxyBackInserter();
     ~ModelProxyBackInserter() override;
@@ -26,17 +27,9 @@ public:
     // there; false, with nothing written, when the source adds no row.
     bool setValue(const ModelIndex& index, int role, const Variant& value) override;
     void setText(const ModelIndex& index, int role, const String& text) override;
-    ModelIndex mapToSource(const ModelIndex& index) const override;
-    ModelIndex mapFromSource(const ModelIndex& sourceIndex) const override;
     ModelIndex mapFromBase(const ModelIndex& baseIndex) const override;
     ModelSelection mapSelectionFromBase(const ModelSelection& selection) const override;
     ModelSelection mapSelectionToBase(const ModelSelection& selection) const override;
-
-    // The source's row and column signals pass as they came.
-    void onSourceRowsInserted(const ModelIndex& parent, int first, int last) override;
-    void onSourceRowsRemoved(const ModelIndex& parent, int first, int last) override;
-    void onSourceColumnsInserted(const ModelIndex& parent, int first, int last) override;
-    void onSourceColumnsRemoved(const ModelIndex& parent, int first, int last) override;
 
 private:
     // The source's index of the row just appended for the append row; the

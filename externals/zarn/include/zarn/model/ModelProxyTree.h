@@ -10,6 +10,7 @@
 // isExpanded gives the first state of new rows.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "zarn/model/ModelProxy.h"
@@ -83,6 +84,10 @@ private:
     Node* nodeOf(const ModelIndex& sourceParent) const;
     // The flat row of source row `row` under `node`; -1 when hidden.
     int flatPosition(const Node& node, int row) const;
+    // The flat rows of source rows first .. last under `node` with what is
+    // open below the last; -1 at an end that is hidden.
+    std::pair<int, int> flatRange(const Node& node, int first, int last) const;
+    bool changeOpen(const ModelIndex& index, bool open);
     // Opens or closes the item at a location; whether anything changed.
     bool setOpen(const Location& at, int column, bool open);
     // Counts a node's rows as open; its ancestors' counts are not touched.
