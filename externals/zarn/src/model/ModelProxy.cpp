@@ -12,6 +12,12 @@ ModelProxy::~ModelProxy()
         disconnectFrom(*source);
 }
 
+ModelProxy::ModelProxy(const ModelProxy& other) : Model(), source_(other.source_), hasSource_(other.hasSource_)
+{
+    if (hasSource_ && !source_)
+        throw EBadGuardedPtr();
+}
+
 Model* ModelProxy::sourceModel(const ModelIndex&) const
 {
     return source_.get();
@@ -72,12 +78,34 @@ void ModelProxy::setSource(Model* source)
     if (Model* current = source_.get())
         disconnectFrom(*current);
     source_ = source;
+    hasSource_ = source != nullptr;
     if (source != nullptr)
         connectTo(*source);
     GuardedPtr<Model> self(this);
     notifySourceChanged(source);
     if (self)
         notifySelectionReset();
+}
+
+ModelIndex ModelProxy::chainFromBase(const ModelIndex& baseIndex) const
+{
+    if (Model* source = source_.get())
+        return mapFromSource(source->mapFromBase(baseIndex));
+    return ModelIndex::invalid();
+}
+
+ModelSelection ModelProxy::chainSelectionToBase(const ModelSelection& selection) const
+{
+    if (Model* source = source_.get())
+        return source->mapSelectionToBase(mapSelectionToSource(selection));
+    return selection;
+}
+
+ModelSelection ModelProxy::chainSelectionFromBase(const ModelSelection& selection) const
+{
+    if (Model* source = source_.get())
+        return mapSelectionFromSource(source->mapSelectionFromBase(selection));
+    return selection;
 }
 
 void ModelProxy::onSourceAboutToReset()

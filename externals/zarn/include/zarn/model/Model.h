@@ -46,6 +46,8 @@ enum class ModelFlag : unsigned {
     // The grid may open the column's editor.
     Editable = 0x02,
     Selectable = 0x04,
+    // A tree view draws the item's children at the item's own depth.
+    FlatChildren = 0x10,
     // The cell shows a check box whose state is role 9.
     Checkable = 0x20,
     // Drawn in the model's own colour: the cell does not apply to its row.

@@ -43,14 +43,27 @@ public:
     Model* source() const noexcept { return source_.get(); }
 
 protected:
+    // A second proxy over the same source, not connected to its signals: the
+    // owner attaches it with setSource. Throws EBadGuardedPtr when the other
+    // proxy's source has died.
+    ModelProxy(const ModelProxy& other);
+
     // Throws InternalException when the source's chain leads back to this proxy.
     void refuseLoop(const Model* source) const;
+
+    // Down and up the chain through the source; without a source an index
+    // from below maps to nothing and a selection stays as it is.
+    ModelIndex chainFromBase(const ModelIndex& baseIndex) const;
+    ModelSelection chainSelectionToBase(const ModelSelection& selection) const;
+    ModelSelection chainSelectionFromBase(const ModelSelection& selection) const;
 
 private:
     void disconnectFrom(Model& source);
     void connectTo(Model& source);
 
     GuardedPtr<Model> source_;
+    // Whether a source was given, so that a dead one can be told from none.
+    bool hasSource_ = false;
 };
 
 } // namespace zarn

@@ -1,0 +1,119 @@
+// The filtering and sorting proxies over 100,000 rows: refiltering, sorting
+// by a column, re-sorting by another, a block of rows inserted into the
+// source through both proxies, and mapping every row from the source.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "zarn/model/ModelProxyHide.h"
+#include "zarn/model/ModelProxySort.h"
+#include "zarn/testing/TableModel.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kBlock = 1000;
+
+std::vector<zarn::test::TableModel::Row> randomRows(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> key(0, 999);
+    std::vector<zarn::test::TableModel::Row> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rows.push_back({key(random), key(random)});
+    return rows;
+}
+
+bool hideOdd(const zarn::Model* source, int row)
+{
+    return source->value(zarn::ModelIndex(row, 0), zarn::kSortRole).toInt() % 2 != 0;
+}
+
+void BM_Refilter(benchmark::State& state)
+{
+    zarn::test::TableModel source(2, randomRows(kRows, 1));
+    zarn::ModelProxyHide hide;
+    hide.setSource(&source);
+    bool odd = true;
+    for (auto _ : state) {
+        // Alternate filters, so that every pass changes the rows.
+        hide.setFilter(odd ? zarn::ModelProxyHide::Filter(&hideOdd)
+                           : zarn::ModelProxyHide::Filter([](const zarn::Model*, int row) { return row % 3 == 0; }));
+        odd = !odd;
+        hide.refilter();
+        benchmark::DoNotOptimize(hide.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Refilter)->Unit(benchmark::kMillisecond);
+
+void BM_SortByAnotherColumn(benchmark::State& state)
+{
+    zarn::test::TableModel source(2, randomRows(kRows, 2));
+    zarn::ModelProxySort sort;
+    sort.setSource(&source);
+    int column = 0;
+    for (auto _ : state) {
+        column = 1 - column;
+        sort.setSort(column, zarn::ModelSortMode::Ascending);
+        benchmark::DoNotOptimize(sort.mapToSource(zarn::ModelIndex(0, 0)));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SortByAnotherColumn)->Unit(benchmark::kMillisecond);
+
+// A block inserted into the source of a filter under a sort, then the first
+// row asked for (which brings both up to date); the block is removed again
+// outside the timing.
+void BM_BlockInsertThroughFilterAndSort(benchmark::State& state)
+{
+    zarn::test::TableModel source(2, randomRows(kRows, 3));
+    zarn::ModelProxyHide hide;
+    hide.setSource(&source);
+    hide.setFilter(&hideOdd);
+    hide.refilter();
+    zarn::ModelProxySort sort;
+    sort.setSource(&hide);
+    sort.setSort(1, zarn::ModelSortMode::Descending);
+    benchmark::DoNotOptimize(sort.mapToSource(zarn::ModelIndex(0, 0)));
+    const auto block = randomRows(kBlock, 4);
+    for (auto _ : state) {
+        source.insertRows(kRows / 2, block);
+        benchmark::DoNotOptimize(sort.mapToBase(zarn::ModelIndex(0, 0)));
+        state.PauseTiming();
+        source.eraseRows(kRows / 2, kRows / 2 + kBlock - 1);
+        benchmark::DoNotOptimize(sort.mapToBase(zarn::ModelIndex(0, 0)));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_BlockInsertThroughFilterAndSort)->Unit(benchmark::kMillisecond);
+
+// Every source row mapped up through the filter and the sort, as a
+// selection of every row is.
+void BM_MapEveryRowFromTheBase(benchmark::State& state)
+{
+    zarn::test::TableModel source(2, randomRows(kRows, 5));
+    zarn::ModelProxyHide hide;
+    hide.setSource(&source);
+    hide.setFilter(&hideOdd);
+    hide.refilter();
+    zarn::ModelProxySort sort;
+    sort.setSource(&hide);
+    sort.setSort(0, zarn::ModelSortMode::Ascending);
+    for (auto _ : state) {
+        int found = 0;
+        for (int row = 0; row < kRows; ++row)
+            found += sort.mapFromBase(zarn::ModelIndex(row, 0)).isValid() ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_MapEveryRowFromTheBase)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
