@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/AbstractGrid.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
+#include "zarn/gui/wx/widgets/ZoomedWindow.h"
 #include "zarn/model/GridAxisAutoVariable.h"
 #include "zarn/model/GridAxisFixed.h"
 #include "zarn/model/GridAxisVariable.h"
@@ -482,6 +484,66 @@ TEST_F(AbstractGridTest, SignalsAndTextMetrics)
     const auto dc = createGuiFontScreenDC();
     EXPECT_GT(textWidth(*dc, u"wide text"), textWidth(*dc, u"w"));
     EXPECT_GE(standardControlHeight(grid_), std::max(20, defaultCharHeight() + 8));
+}
+
+// A header that records what the grid tells it.
+class RecordingHeader : public IGridHeader {
+public:
+    explicit RecordingHeader(wxWindow* parent) : window_(new wxWindow(parent, wxID_ANY))
+    {
+        window_->SetMinSize(wxSize(-1, 24));
+    }
+    wxWindow* window() override { return window_; }
+    int count() const override { return 3; }
+    void setItemSize(int index, float size) override { sizes[index] = size; }
+    void setUniformSize(float size) override { uniform = size; }
+    void setScrollOffset(int offset) override { this->offset = offset; }
+    void setAlignment(int index, int alignment) override { alignments[index] = alignment; }
+
+    std::map<int, float> sizes;
+    std::map<int, int> alignments;
+    float uniform = 0;
+    int offset = -1;
+
+private:
+    wxWindow* window_;
+};
+
+TEST_F(AbstractGridTest, ColumnHeaderFollowsSizesScrollingAndAlignment)
+{
+    grid_->setColumnCount(8);
+    grid_->setRowCount(5);
+    RecordingHeader header(grid_);
+    wxWeakRef<wxWindow> headerWindow(header.window());
+    grid_->setColumnHeader(&header);
+    grid_->SetSize(0, 0, 400, 300);
+    EXPECT_EQ(grid_->viewport()->GetPosition(), wxPoint(0, 24)) << "below the header";
+    EXPECT_EQ(header.window()->GetRect(), wxRect(0, 0, grid_->viewport()->GetSize().x, 24));
+    EXPECT_FLOAT_EQ(header.sizes[2], 120.0f);
+    grid_->setColWidth(1, 70);
+    EXPECT_FLOAT_EQ(header.sizes[1], 70.0f);
+    grid_->setColumnAlignment(kAlignEnd, 2);
+    EXPECT_EQ(header.alignments[2], kAlignEnd);
+    EXPECT_EQ(grid_->columnAlignment(2), kAlignEnd);
+    EXPECT_EQ(grid_->columnAlignment(5), kAlignStart);
+    grid_->Scroll(3, 0);
+    EXPECT_EQ(header.offset, grid_->viewStartPixels().x);
+    EXPECT_GT(header.offset, 0);
+    pump();
+    frame_->Destroy();
+    frame_ = nullptr;
+    flush();
+    EXPECT_FALSE(headerWindow) << "went with the grid";
+}
+
+TEST_F(AbstractGridTest, ZoomedWindowGivesItsViewStartInPixels)
+{
+    auto* zoomed = new ZoomedWindow(frame_);
+    zoomed->SetSize(0, 0, 100, 100);
+    zoomed->SetScrollRate(10, 5);
+    zoomed->SetVirtualSize(1000, 1000);
+    zoomed->Scroll(2, 3);
+    EXPECT_EQ(zoomed->viewStartPixels(), wxPoint(20, 15));
 }
 
 // Input.

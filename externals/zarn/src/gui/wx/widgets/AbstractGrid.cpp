@@ -208,7 +208,8 @@ void AbstractGrid::setColumnHeader(IGridHeader* header)
     columnHeader_ = header;
     columnHeaderWindow_ = header != nullptr ? header->window() : nullptr;
     syncColumnHeader();
-    layoutHeaders();
+    // The viewport makes room for the header.
+    layout();
     relayout();
 }
 
@@ -217,7 +218,8 @@ void AbstractGrid::setRowHeader(IGridHeader* header)
     rowHeader_ = header;
     rowHeaderWindow_ = header != nullptr ? header->window() : nullptr;
     syncRowHeader();
-    layoutHeaders();
+    // The viewport makes room for the header.
+    layout();
     relayout();
 }
 
@@ -823,8 +825,8 @@ void AbstractGrid::layout()
     if (viewport_ == nullptr)
         return;
     const wxSize client = GetClientSize();
-    const int left = rowHeaderWindow_ ? rowHeaderWindow_->GetBestSize().x : 0;
-    const int top = columnHeaderWindow_ ? columnHeaderWindow_->GetBestSize().y : 0;
+    const int left = rowHeaderWindow_ ? rowHeaderWindow_->GetEffectiveMinSize().x : 0;
+    const int top = columnHeaderWindow_ ? columnHeaderWindow_->GetEffectiveMinSize().y : 0;
     const wxSize cells(std::max(client.x - left, 0), std::max(client.y - top, 0));
     viewport_->SetSize(left, top, cells.x, cells.y);
     applyStretchColumn(stretchColumn_);
@@ -966,9 +968,9 @@ wxSize AbstractGrid::DoGetBestSize() const
 {
     wxSize size(columnAxis().totalSize(), rowAxis().totalSize());
     if (rowHeaderWindow_)
-        size.x += rowHeaderWindow_->GetBestSize().x;
+        size.x += rowHeaderWindow_->GetEffectiveMinSize().x;
     if (columnHeaderWindow_)
-        size.y += columnHeaderWindow_->GetBestSize().y;
+        size.y += columnHeaderWindow_->GetEffectiveMinSize().y;
     return size + GetWindowBorderSize();
 }
 
