@@ -728,6 +728,57 @@ TEST_F(AbstractGridInputTest, EditorVetoKeepsItAndNeverOutlivesTheGrid)
     EXPECT_FALSE(editor);
 }
 
+TEST_F(AbstractGridInputTest, HotTrackingRepaintsOnlyTheCellsItEntersAndLeaves)
+{
+    grid_->setHotTracking(true);
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, screenPoint(2, 1)));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->hotRow() == 2 && grid_->hotColumn() == 1; }));
+    EXPECT_EQ(grid_->cellDrawFlags(2, 1) & kCellHot, static_cast<int>(kCellHot));
+    EXPECT_EQ(grid_->cellDrawFlags(2, 2) & kCellHot, 0);
+    paint();
+    grid_->drawn.clear();
+    ASSERT_TRUE(zarn::test::movePointer(sim, screenPoint(3, 1)));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->hotRow() == 3; }));
+    zarn::test::drainEvents();
+    grid_->viewport()->Update();
+    std::set<std::pair<int, int>> drawn(grid_->drawn.begin(), grid_->drawn.end());
+    EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{2, 1}, {3, 1}}));
+
+    // Row-wide hot mark: the whole rows.
+    grid_->setHotUnit(1);
+    grid_->drawn.clear();
+    ASSERT_TRUE(zarn::test::movePointer(sim, screenPoint(4, 0)));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->hotRow() == 4; }));
+    zarn::test::drainEvents();
+    grid_->viewport()->Update();
+    drawn = std::set<std::pair<int, int>>(grid_->drawn.begin(), grid_->drawn.end());
+    EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{3, 0}, {3, 1}, {3, 2}, {4, 0}, {4, 1}, {4, 2}}));
+    EXPECT_EQ(grid_->cellDrawFlags(4, 2) & kCellHot, static_cast<int>(kCellHot));
+    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+}
+
+TEST_F(AbstractGridInputTest, EditorClosesWithoutCommitWhenTheFocusLeavesIfAsked)
+{
+    auto* other = new wxTextCtrl(frame_, wxID_ANY, "", wxPoint(0, 305), wxSize(100, 20));
+    std::vector<CloseEditorAction> closing;
+    grid_->editorClosing().connect([&](wxWindow*, CloseEditorAction action, bool&, bool&) { closing.push_back(action); });
+    grid_->editCell(0, 0, true);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->focusInside(); }));
+    ASSERT_TRUE(zarn::test::focus(*other));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->focusInside(); }));
+    EXPECT_NE(grid_->editor(), nullptr) << "off by default";
+    EXPECT_TRUE(closing.empty());
+
+    grid_->setEditorClosesOnFocusLoss(true);
+    grid_->editCell(1, 0, true);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->focusInside(); }));
+    ASSERT_TRUE(zarn::test::focus(*other));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->editor() == nullptr; }));
+    EXPECT_EQ(closing, (std::vector<CloseEditorAction>{CloseEditorAction::Commit, CloseEditorAction::Cancel}))
+        << "moving to another cell commits; losing the focus cancels";
+}
+
 TEST_F(AbstractGridInputTest, ContextMenuGoesToReceiversOrOn)
 {
     wxContextMenuEvent unhandled(wxEVT_CONTEXT_MENU, grid_->GetId(), grid_->ClientToScreen(wxPoint(5, 6)));

@@ -95,6 +95,20 @@ String folded(const String& text, bool trimEnd)
     return result;
 }
 
+// A uniform axis sends its one size, any other each item's that the header has.
+void syncHeader(IGridHeader* header, const gui::GridAxis& axis)
+{
+    if (header == nullptr)
+        return;
+    if (axis.isUniform()) {
+        header->setUniformSize(axis.size());
+        return;
+    }
+    const int n = std::min(axis.count(), header->count());
+    for (int i = 0; i < n; ++i)
+        header->setItemSize(i, axis.itemSize(i));
+}
+
 const wxEventTypeTag<wxScrollWinEvent>* const kScrollWinEvents[] = {
     &wxEVT_SCROLLWIN_TOP,      &wxEVT_SCROLLWIN_BOTTOM,   &wxEVT_SCROLLWIN_LINEUP,     &wxEVT_SCROLLWIN_LINEDOWN,
     &wxEVT_SCROLLWIN_PAGEUP,   &wxEVT_SCROLLWIN_PAGEDOWN, &wxEVT_SCROLLWIN_THUMBTRACK, &wxEVT_SCROLLWIN_THUMBRELEASE,
@@ -355,7 +369,11 @@ int AbstractGrid::findRowByPrefix(const String& text, int column, int start) con
 
 bool AbstractGrid::selectRowByPrefix(const String& text, int column, int start)
 {
-    const int row = findRowByPrefix(text, column, start);
+    return selectFoundRow(findRowByPrefix(text, column, start), column);
+}
+
+bool AbstractGrid::selectFoundRow(int row, int column)
+{
     if (row < 0)
         return false;
     select(ModelSelection(index(row, column)));
@@ -375,13 +393,7 @@ int AbstractGrid::findRow(const String& text, int column, int start) const
 
 bool AbstractGrid::selectRow(const String& text, int column, int start)
 {
-    const int row = findRow(text, column, start);
-    if (row < 0)
-        return false;
-    select(ModelSelection(index(row, column)));
-    selectionDone();
-    SetFocus();
-    return true;
+    return selectFoundRow(findRow(text, column, start), column);
 }
 
 void AbstractGrid::startEditing(int)
@@ -846,30 +858,14 @@ void AbstractGrid::layout()
 
 void AbstractGrid::syncColumnHeader()
 {
-    if (columnHeader_ == nullptr || !columnHeaderWindow_)
-        return;
-    const gui::GridAxis& axis = columnAxis();
-    if (axis.isUniform()) {
-        columnHeader_->setUniformSize(axis.size());
-        return;
-    }
-    const int n = std::min(axis.count(), columnHeader_->count());
-    for (int i = 0; i < n; ++i)
-        columnHeader_->setItemSize(i, axis.itemSize(i));
+    if (columnHeaderWindow_)
+        syncHeader(columnHeader_, columnAxis());
 }
 
 void AbstractGrid::syncRowHeader()
 {
-    if (rowHeader_ == nullptr || !rowHeaderWindow_)
-        return;
-    const gui::GridAxis& axis = rowAxis();
-    if (axis.isUniform()) {
-        rowHeader_->setUniformSize(axis.size());
-        return;
-    }
-    const int n = std::min(axis.count(), rowHeader_->count());
-    for (int i = 0; i < n; ++i)
-        rowHeader_->setItemSize(i, axis.itemSize(i));
+    if (rowHeaderWindow_)
+        syncHeader(rowHeader_, rowAxis());
 }
 
 void AbstractGrid::layoutHeaders()
@@ -1536,13 +1532,15 @@ void AbstractGrid::onScrollWin(wxScrollWinEvent& event)
 
 void AbstractGrid::onHotEnter(int row, int column)
 {
-    if (!hotTracking_)
-        return;
-    pendCell(row, hotUnit_ == 1 ? -1 : column);
-    viewport_->Refresh();
+    repaintHot(row, column);
 }
 
 void AbstractGrid::onHotLeave(int row, int column)
+{
+    repaintHot(row, column);
+}
+
+void AbstractGrid::repaintHot(int row, int column)
 {
     if (!hotTracking_)
         return;

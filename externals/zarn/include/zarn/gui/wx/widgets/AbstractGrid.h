@@ -335,6 +335,8 @@ private:
     void onFocusChanged(wxWindow* previous, wxWindow* current);
     void emitScrolledIfMoved();
     void endHot();
+    void repaintHot(int row, int column);
+    bool selectFoundRow(int row, int column);
     void pendCell(int row, int column);
     // Deferred header work, skipped once the grid is gone.
     void postHeaderSync();
