@@ -779,6 +779,33 @@ TEST_F(AbstractGridInputTest, EditorClosesWithoutCommitWhenTheFocusLeavesIfAsked
         << "moving to another cell commits; losing the focus cancels";
 }
 
+TEST_F(AbstractGridInputTest, TabMovesTheFocusOnAndPageDownScrolls)
+{
+    auto* other = new wxTextCtrl(frame_, wxID_ANY, "", wxPoint(0, 305), wxSize(100, 20));
+    ASSERT_TRUE(zarn::test::focus(*grid_->viewport()));
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(arrivals_.type(sim, WXK_PAGEDOWN));
+    EXPECT_GT(grid_->GetViewStart().y, 0);
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == other; }));
+}
+
+TEST_F(AbstractGridTest, FitFirstColumnTakesTheWidestText)
+{
+    grid_->texts = {u"a", u"a much longer text than the others", u"bb"};
+    grid_->setColumnCount(2);
+    grid_->setRowCount(3);
+    grid_->fitFirstColumn();
+    wxClientDC dc(grid_->viewport());
+    dc.SetFont(grid_->viewport()->GetFont());
+    const int text = dc.GetTextExtent("a much longer text than the others").x;
+    EXPECT_GE(grid_->columnAxis().itemSize(0), static_cast<float>(text));
+    EXPECT_LE(grid_->columnAxis().itemSize(0), static_cast<float>(text + 40));
+    grid_->texts = {u"", u"", u""};
+    grid_->fitFirstColumn();
+    EXPECT_GE(grid_->columnAxis().itemSize(0), grid_->columnAxis().minSize());
+}
+
 TEST_F(AbstractGridInputTest, ContextMenuGoesToReceiversOrOn)
 {
     wxContextMenuEvent unhandled(wxEVT_CONTEXT_MENU, grid_->GetId(), grid_->ClientToScreen(wxPoint(5, 6)));
