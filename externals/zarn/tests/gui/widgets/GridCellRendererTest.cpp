@@ -421,6 +421,44 @@ TEST_F(GridCellRendererTest, BoldFontsComeFromTheSharedCache)
     EXPECT_TRUE(boldFont(normal) == bold);
 }
 
+TEST_F(GridCellRendererTest, TheNinthBoldFontReplacesTheLeastRecentlyUsed)
+{
+    wxFont fonts[10];
+    for (int i = 0; i < 10; ++i)
+        fonts[i] = wxFont(wxFontInfo(7 + i).Family(wxFONTFAMILY_SWISS));
+    const auto sameData = [](const wxFont& a, const wxFont& b) { return a.GetRefData() == b.GetRefData(); };
+    const wxFont first = boldFont(fonts[0]);
+    const wxFont second = boldFont(fonts[1]);
+    for (int i = 2; i < 8; ++i)
+        boldFont(fonts[i]);
+    EXPECT_TRUE(sameData(boldFont(fonts[0]), first)) << "eight fit; the first is now the most recent";
+    boldFont(fonts[8]);
+    EXPECT_TRUE(sameData(boldFont(fonts[0]), first));
+    EXPECT_FALSE(sameData(boldFont(fonts[1]), second)) << "the least recently used went";
+}
+
+TEST_F(GridCellRendererTest, BoldTextLeavesTheDcFontAsItWas)
+{
+    wxBitmap bitmap(80, 20, 32);
+    wxMemoryDC dc(bitmap);
+    const wxFont normal = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    GridCellRenderInfo info(nullptr, &dc);
+    EXPECT_EQ(info.dc, &dc);
+    EXPECT_EQ(info.window, nullptr);
+    info.font = normal;
+    info.bold = true;
+    info.cellText = u"bold";
+    info.rect = info.cellRect = wxRect(0, 0, 80, 20);
+    drawCellText(info);
+    EXPECT_EQ(dc.GetFont().GetNumericWeight(), normal.GetNumericWeight());
+    {
+        ScopedFontRestorer kept(dc);
+        kept.setRestore(false);
+        dc.SetFont(boldFont(normal));
+    }
+    EXPECT_EQ(dc.GetFont().GetNumericWeight(), 700);
+}
+
 // A grid showing a model: its text is the grid's own, not the model's.
 struct ModelGrid : FakeGrid {
     Model* shown = nullptr;

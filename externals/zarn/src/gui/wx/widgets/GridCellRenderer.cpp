@@ -87,6 +87,14 @@ wxFont boldFont(const wxFont& font)
     return bold;
 }
 
+ScopedFontRestorer::ScopedFontRestorer(wxDC& dc) : font_(dc.GetFont()), dc_(dc) {}
+
+ScopedFontRestorer::~ScopedFontRestorer()
+{
+    if (restore_)
+        dc_.SetFont(font_);
+}
+
 void shrinkByMargins(GridCellRenderInfo& info, int hMargin, int vMargin)
 {
     info.rect.Inflate(-hMargin, -vMargin);
@@ -127,7 +135,11 @@ void drawCellText(GridCellRenderInfo& info)
         return;
     wxDC& dc = *info.dc;
     if (info.font.IsOk())
-        dc.SetFont(info.bold ? boldFont(info.font) : info.font);
+        dc.SetFont(info.font);
+    // Bold only while this text is drawn; the cells after it keep the font.
+    ScopedFontRestorer restorer(dc);
+    if (info.bold)
+        dc.SetFont(boldFont(dc.GetFont()));
     dc.SetTextBackground(info.background);
     dc.SetTextForeground(info.text);
 

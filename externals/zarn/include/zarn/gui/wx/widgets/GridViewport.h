@@ -26,6 +26,13 @@ public:
     // The grid that serves this viewport; null when the parent is no grid.
     IGridViewportHost* host() const;
 
+    // Takes the focus itself, also while it has a child. A panel with a
+    // focusable child hands the focus on and stops being focusable, and its
+    // only children here are cell editors: closing one would leave the
+    // window with no focus at all and the keyboard dead.
+    void SetFocus() override { wxWindow::SetFocus(); }
+    void SetCanFocus(bool) override { Panel::SetCanFocus(true); }
+
     void onPaint(wxPaintEvent& event) override;
     virtual void onMouse(wxMouseEvent& event);
     virtual void onCaptureLost(wxMouseCaptureLostEvent& event);

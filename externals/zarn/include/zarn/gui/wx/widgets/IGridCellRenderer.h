@@ -52,6 +52,10 @@ public:
 };
 
 struct GridCellRenderInfo {
+    GridCellRenderInfo() = default;
+    // The context for cells of that grid window drawn on that DC.
+    GridCellRenderInfo(wxWindow* gridWindow, wxDC* deviceContext) : window(gridWindow), dc(deviceContext) {}
+
     wxWindow* window = nullptr;
     const IGridCellHost* grid = nullptr;
     wxDC* dc = nullptr;
@@ -109,5 +113,21 @@ void drawCellBackground(GridCellRenderInfo& info);
 void shrinkByMargins(GridCellRenderInfo& info, int hMargin, int vMargin);
 // A bold copy of a font, from a small cache shared by the whole program.
 wxFont boldFont(const wxFont& font);
+
+// Gives a DC its font back at the end of a scope, unless told otherwise.
+class ScopedFontRestorer {
+public:
+    explicit ScopedFontRestorer(wxDC& dc);
+    ~ScopedFontRestorer();
+    ScopedFontRestorer(const ScopedFontRestorer&) = delete;
+    ScopedFontRestorer& operator=(const ScopedFontRestorer&) = delete;
+
+    void setRestore(bool restore) noexcept { restore_ = restore; }
+
+private:
+    wxFont font_;
+    wxDC& dc_;
+    bool restore_ = true;
+};
 
 } // namespace zarn::gui::wx
