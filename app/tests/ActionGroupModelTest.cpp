@@ -320,6 +320,9 @@ TEST_F(ActionGroupModelTest, MissingBrokenOrHugeFilesChangeNothing)
         EXPECT_NE(message.find("huge.zarnvsact"), std::string::npos) << message;
         EXPECT_NE(message.find("larger than"), std::string::npos) << message;
     }
+    // A folder where the file should be is no scheme either.
+    std::filesystem::create_directories(dir() / "folder.zarnvsact");
+    EXPECT_THROW(model.load(at("folder.zarnvsact")), zarn::ArchiveException);
     EXPECT_EQ(model.currentSchemeName(), String(u"Kept"));
     EXPECT_EQ(shown(model, "actions/undo"), "Alt+U");
 }
