@@ -81,8 +81,15 @@ void ActionSchemeGroup::writeActions(Archive& archive) const
 
 ActionSchemeFile ActionSchemeFile::read(const String& path)
 {
+    namespace fs = std::filesystem;
+    const fs::path where{std::u16string(path)};
     std::error_code error;
-    const uint64_t size = std::filesystem::file_size(std::filesystem::path(std::u16string(path)), error);
+    // A folder or a pipe is refused before it is opened: reading a pipe
+    // could wait for ever.
+    const fs::file_status status = fs::status(where, error);
+    if (!error && fs::exists(status) && !fs::is_regular_file(status))
+        throw zarn::ArchiveInvalidFileException(zarn::translate(u"The action scheme \"%0\" is not a file").arg(path));
+    const uint64_t size = fs::file_size(where, error);
     if (!error && size > kMaxFileSize) {
         throw zarn::ArchiveInvalidFileException(
             zarn::translate(u"The action scheme \"%0\" is larger than %1 bytes").arg(path).arg(kMaxFileSize));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <wx/accel.h>
 
 #include <map>
@@ -320,9 +322,11 @@ TEST_F(ActionGroupModelTest, MissingBrokenOrHugeFilesChangeNothing)
         EXPECT_NE(message.find("huge.zarnvsact"), std::string::npos) << message;
         EXPECT_NE(message.find("larger than"), std::string::npos) << message;
     }
-    // A folder where the file should be is no scheme either.
+    // A folder or a pipe where the file should be is refused, never waited on.
     std::filesystem::create_directories(dir() / "folder.zarnvsact");
-    EXPECT_THROW(model.load(at("folder.zarnvsact")), zarn::ArchiveException);
+    EXPECT_THROW(model.load(at("folder.zarnvsact")), zarn::ArchiveInvalidFileException);
+    ASSERT_EQ(::mkfifo(file("pipe.zarnvsact").c_str(), 0600), 0);
+    EXPECT_THROW(model.load(at("pipe.zarnvsact")), zarn::ArchiveInvalidFileException);
     EXPECT_EQ(model.currentSchemeName(), String(u"Kept"));
     EXPECT_EQ(shown(model, "actions/undo"), "Alt+U");
 }
