@@ -29,7 +29,7 @@ constexpr char16_t kSchemesFolder[] = u"action_schemes";
 wxAcceleratorEntry parsedShortcut(const String& text, const wxAcceleratorEntry& base)
 {
     wxAcceleratorEntry parsed;
-    // wxWidgets reads what follows a tab, so a label's shortcut part reads too.
+    // wxWidgets reads the text after the tab, as in a menu label.
     if (text.empty() || !parsed.FromString(toWx(u"\t" + text)))
         return wxAcceleratorEntry();
     wxAcceleratorEntry result = base;
