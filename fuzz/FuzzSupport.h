@@ -4,11 +4,24 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
+#include <unistd.h>
+
 namespace fuzz {
+
+// A fresh folder of the run's own below the temporary folder, for targets
+// whose reader takes a file name.
+inline std::filesystem::path scratchFolder(const std::string& prefix)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    return std::filesystem::path(pattern);
+}
 
 // Runs one read that may refuse its input with the exception type E; any
 // other exception escapes and ends the run.
