@@ -554,6 +554,103 @@ TEST_F(PredefinedChannelBuilderTest, LedGaugeThatExistedStaysEnabled)
     expectSecondPassWritesNothing(info);
 }
 
+TEST_F(PredefinedChannelBuilderTest, GroupedLedGaugeGivesEveryGroupAFillColour)
+{
+    DisplayTypeInfo info = bareType();
+    auto leds = ledDescription(32, 0);
+    leds->colourValueId = VID_BK_RGB; // the colour lives elsewhere
+    info.leds = leds;
+    builder(info).createAndEnsure();
+    const uint16_t kind = 32;
+    OP5_ITEM led = OP5_findShallow(page(0), TID_GAUGE, VID_GAUGE, &kind);
+    ASSERT_EQ(OP5_getItemCount(led, TID_GROUP), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(OP5_hasValue(OP5_getItem(led, TID_GROUP, i), VID_FILL_COLOUR)) << i;
+    EXPECT_EQ(intOf(OP5_getItem(led, TID_GROUP, 0), VID_BK_RGB), 3);
+    expectSecondPassWritesNothing(info);
+}
+
+TEST_F(PredefinedChannelBuilderTest, EventGaugesTakeTheNamesOfTheirChannels)
+{
+    const DisplayTypeInfo info = bareType();
+    builder(info).createAndEnsure();
+    OP5_ITEM channel = Opalite5::appendItem(display(), TID_OUTPUT);
+    OP5_setUtf8(channel, VID_NAME, "Oil");
+    const auto gauge = [&](uint16_t kind, uint16_t rid, const char* name) {
+        OP5_ITEM made = Opalite5::appendItem(page(0), TID_GAUGE);
+        OP5_setUtf8(made, VID_NAME, name);
+        OP5_setValue(made, VID_GAUGE, &kind, 2);
+        OP5_createReference(made, rid, VID_NAME, channel);
+        return made;
+    };
+    OP5_ITEM hidden = gauge(10, 66, "stale");
+    OP5_ITEM event = gauge(16, 1, "stale");
+    OP5_ITEM named = gauge(16, 1, "Event: Oil");
+    OP5_ITEM other = gauge(7, 1, "stale");
+    builder(info).ensurePredefinedItems();
+    EXPECT_EQ(nameOf(hidden), "Oil");
+    EXPECT_EQ(nameOf(event), "Event: Oil");
+    EXPECT_EQ(nameOf(named), "Event: Oil");
+    EXPECT_EQ(nameOf(other), "stale");
+    expectSecondPassWritesNothing(info);
+}
+
+TEST_F(PredefinedChannelBuilderTest, ScaledAnalogueSensorFollowsItsDescription)
+{
+    DisplayTypeInfo info = bareType();
+    info.analogues = {4};
+    ScaledAnalogue masked = ScaledAnalogue::table(4, "Masked", {0, 1}, {0, 1}, "");
+    masked.bitMask = 8;
+    ScaledAnalogue halfTable = ScaledAnalogue::table(4, "Half", {0, 1}, {}, "");
+    halfTable.m = 3.0;
+    info.scaledAnalogues = {masked, halfTable, ScaledAnalogue::linear(9, "No Input", 1, 0, "speed:kph")};
+    builder(info).createAndEnsure();
+    EXPECT_EQ(OP5_getTid(OP5_getReference(output("Masked"), 65), nullptr), TID_BITMASK);
+    EXPECT_EQ(intOf(named(TID_BITMASK, "Masked"), VID_LONG_BITMASK), 8);
+    OP5_ITEM half = OP5_getReference(output("Half"), 65);
+    EXPECT_EQ(OP5_getTid(half, nullptr), TID_SCALAR);
+    EXPECT_EQ(Opalite5::getValueOr<double>(half, VID_MULTIPLIER, 0), 3.0);
+    // Made, but left without units or sensor until its raw analogue exists.
+    OP5_ITEM lonely = output("No Input");
+    ASSERT_NE(lonely, nullptr);
+    EXPECT_FALSE(OP5_hasValue(lonely, VID_UNITS));
+    EXPECT_EQ(OP5_getReference(lonely, 65), nullptr);
+    expectSecondPassWritesNothing(info);
+}
+
+TEST_F(PredefinedChannelBuilderTest, FunctionTablesAreRewrittenWhenTheyDiffer)
+{
+    DisplayTypeInfo info = fullType();
+    builder(info).createAndEnsure();
+    OP5_ITEM table = named(TID_FUNCTION, "Thermocouple (M1)");
+    OP5_ITEM row = OP5_getItem(table, TID_FT_IOPAIR, 4);
+    const double edited = 1.0;
+    OP5_setValue(row, VID_FTO_DOUBLE, &edited, sizeof edited);
+    OP5_ITEM fuel = named(TID_FUNCTION, "Fuel Level");
+    Opalite5::appendItem(fuel, TID_FT_IOPAIR);
+    builder(info).ensurePredefinedItems();
+    EXPECT_EQ(Opalite5::getValueOr<double>(row, VID_FTO_DOUBLE, 0), 100.0);
+    ASSERT_EQ(OP5_getItemCount(fuel, TID_FT_IOPAIR), 3u);
+    EXPECT_EQ(Opalite5::getValueOr<double>(OP5_getItem(fuel, TID_FT_IOPAIR, 2), VID_FTI_DOUBLE, 0), 200.0);
+    EXPECT_EQ(intOf(fuel, VID_PREDEFINED), 1);
+    expectSecondPassWritesNothing(info);
+}
+
+TEST_F(PredefinedChannelBuilderTest, TripOutputsGetHiddenGauges)
+{
+    const DisplayTypeInfo info = fullType();
+    builder(info).createAndEnsure();
+    for (const char* name : {"TimeLap", "TotalTrip", "CountdownLap", "CDTimer"}) {
+        OP5_ITEM gauge = OP5_findShallowUtf8(page(0), TID_GAUGE, VID_NAME, name);
+        ASSERT_NE(gauge, nullptr) << name;
+        EXPECT_EQ(intOf(gauge, VID_GAUGE), 10);
+        EXPECT_EQ(intOf(gauge, VID_REL_RATE), 1);
+        EXPECT_EQ(OP5_getReference(gauge, 66), output(name));
+    }
+    EXPECT_EQ(OP5_findShallowUtf8(page(0), TID_GAUGE, VID_NAME, "Stopwatch"), nullptr);
+    EXPECT_EQ(Opalite5::getValueOr<double>(output("CalibFactor"), VID_MULTIPLIER, 0), 1.0);
+}
+
 TEST_F(PredefinedChannelBuilderTest, CanDrivenLedsGetSourcesAndChannels)
 {
     DisplayTypeInfo info = bareType();
