@@ -100,23 +100,6 @@ constexpr Token constant(double value)
     return {true, value};
 }
 
-// A bit-string text row.
-struct TextRow {
-    const char* text;
-    uint16_t priority;
-    uint32_t mask;
-};
-
-void appendTextRows(OP5_ITEM bitString, const std::vector<TextRow>& rows)
-{
-    for (const TextRow& row : rows) {
-        OP5_ITEM group = append(bitString, TID_GROUP);
-        setText(group, VID_VARSTR, row.text);
-        setInt(group, VID_PRIORITY, row.priority);
-        setInt(group, VID_LONG_BITMASK, row.mask);
-    }
-}
-
 // An analogue number of the description, checked before it names anything.
 unsigned analogueNumber(int32_t analogue)
 {

@@ -383,15 +383,7 @@ void PredefinedChannelBuilder::ensurePduChannels()
     setIntIfChanged(text.item, VID_PREDEFINED, 1);
     if (!text.created)
         return;
-    static constexpr struct {
-        const char* text;
-        uint16_t priority;
-        uint32_t mask;
-    } kRows[] = {{"Short Circuit", 1, 4}, {"Current Limit Exceeded", 2, 2}, {"Open Circuit", 3, 1}, {"OK", 4, 0}};
-    for (const auto& row : kRows) {
-        OP5_ITEM group = append(text.item, TID_GROUP);
-        setText(group, VID_VARSTR, row.text);
-        setInt(group, VID_PRIORITY, row.priority);
-        setInt(group, VID_LONG_BITMASK, row.mask);
-    }
+    static constexpr TextRow kRows[] = {
+        {"Short Circuit", 1, 4}, {"Current Limit Exceeded", 2, 2}, {"Open Circuit", 3, 1}, {"OK", 4, 0}};
+    appendTextRows(text.item, kRows);
 }

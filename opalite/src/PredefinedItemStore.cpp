@@ -164,4 +164,14 @@ void reference(OP5_ITEM item, uint16_t rid, OP5_ITEM target)
         OP5_createReference(item, rid, VID_NAME, target);
 }
 
+void appendTextRows(OP5_ITEM bitString, std::span<const TextRow> rows)
+{
+    for (const TextRow& row : rows) {
+        OP5_ITEM group = append(bitString, TID_GROUP);
+        setText(group, VID_VARSTR, row.text);
+        setInt(group, VID_PRIORITY, row.priority);
+        setInt(group, VID_LONG_BITMASK, row.mask);
+    }
+}
+
 } // namespace predefined

@@ -6,6 +6,7 @@
 #include <opalite5/op5.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace predefined {
@@ -56,5 +57,13 @@ void deleteIfPresent(OP5_ITEM item, uint16_t vid);
 OP5_ITEM referenceRecord(OP5_ITEM item, uint16_t rid);
 // Makes or replaces the reference when both ends exist.
 void reference(OP5_ITEM item, uint16_t rid, OP5_ITEM target);
+
+// A text row of a bit string.
+struct TextRow {
+    const char* text;
+    uint16_t priority;
+    uint32_t mask;
+};
+void appendTextRows(OP5_ITEM bitString, std::span<const TextRow> rows);
 
 } // namespace predefined
