@@ -68,6 +68,8 @@ struct DisplayTypeInfo {
     bool hasLatchableAlarms = false;
     bool hasCANFD = false;
     bool hasEditableScreenSelector = true;
+    // The menu-control channel; not part of the capability record.
+    bool hasMenuControl = false;
     bool modelFlagB = false;
 
     uint32_t rawSetupTypeIndex = 0;
