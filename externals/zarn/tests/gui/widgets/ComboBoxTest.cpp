@@ -323,6 +323,51 @@ TEST_F(ComboBoxTest, AltDownOpensTheListAndEnterThereOnlyConfirmsIt)
     EXPECT_EQ(asserts.count(), 0);
 }
 
+TEST_P(ComboBoxStyleTest, AClickInTheOpenListChoosesTheItemUnderThePointerOnce)
+{
+    test::UiInputLock lock;
+    test::WxAssertCounter asserts;
+    ComboBox* combo = make(GetParam());
+    combo->setSelection(0);
+    showFocused(*combo);
+    Reports reports;
+    reports.watch(*combo);
+    wxUIActionSimulator sim;
+
+    const wxRect face = combo->GetScreenRect();
+    ASSERT_TRUE(test::movePointer(sim, wxPoint(face.GetRight() - 5, face.y + face.height / 2)));
+    // The list opens on the press and takes the release.
+    sim.MouseDown();
+    ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
+    sim.MouseUp();
+    test::drainEvents();
+    ListViewComboPopup& list = combo->popupList();
+    ASSERT_TRUE(test::waitUntil([&] { return list.IsShownOnScreen(); }));
+
+    // The pointer over the third item selects it before any click.
+    const wxRect third = list.GetScreenRect();
+    int itemHeight = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        itemHeight = list.GetBestSize().y / std::max(1, combo->count());
+        return itemHeight > 0;
+    }));
+    const wxPoint onThird(third.x + 10, third.y + itemHeight * 2 + itemHeight / 2);
+    ASSERT_TRUE(test::movePointer(sim, onThird + wxPoint(0, -2)));
+    ASSERT_TRUE(test::movePointer(sim, onThird));
+    ASSERT_TRUE(test::waitUntil([&] { return list.hoverItem() == 2; }));
+    EXPECT_TRUE(reports.indexes.empty()) << "hovering is not choosing";
+
+    sim.MouseClick();
+    ASSERT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); }));
+    test::drainEvents();
+    EXPECT_EQ(combo->selection(), 2);
+    EXPECT_EQ(combo->text(), u"Apple");
+    EXPECT_EQ(reports.indexes, std::vector<int>{2});
+    EXPECT_EQ(reports.selectedTexts, items({u"Apple"}));
+    EXPECT_EQ(asserts.count(), 0);
+    test::parkPointer();
+}
+
 TEST_F(ComboBoxTest, EnterInTheTextFieldActivatesOrMovesTheFocusOn)
 {
     test::UiInputLock lock;
