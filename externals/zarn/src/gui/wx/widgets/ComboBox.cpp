@@ -153,11 +153,7 @@ void ComboBox::clear()
 
 void ComboBox::appendItems(const std::vector<String>& items)
 {
-    wxArrayString texts;
-    texts.reserve(items.size());
-    for (const String& item : items)
-        texts.push_back(toWx(item));
-    popup_->Append(texts);
+    popup_->Append(toWxArray(items));
 }
 
 void ComboBox::appendItem(const String& text, wxClientData* data)
@@ -259,14 +255,7 @@ unsigned ComboBox::paintStateFlags() const
 
 void ComboBox::onSelectionChanged(int index)
 {
-    GuardedPtr<ComboBox> alive(this);
-    indexChanged_.emit(index);
-    if (!alive)
-        return;
-    textChanged_.emit(text());
-    if (!alive)
-        return;
-    selected_.emit(text(), clientObject(selection()));
+    emitSelectionSignals(*this, index);
 }
 
 void ComboBox::notifyIfChanged()
@@ -295,28 +284,18 @@ void ComboBox::syncFromPopup()
 
 void ComboBox::moveSelection(int step)
 {
-    const int n = count();
-    if (n <= 0)
-        return;
-    setSelection(std::max(std::min(selection() + step, n - 1), 0));
+    const int next = steppedSelection(selection(), step, count());
+    if (next >= 0)
+        setSelection(next);
 }
 
-int ComboBox::findByFirstCharacter(wxChar32 c) const
+std::vector<String> ComboBox::itemTexts() const
 {
-    std::vector<String> items;
-    items.reserve(size_t(count()));
+    std::vector<String> texts;
+    texts.reserve(size_t(count()));
     for (int i = 0; i < count(); ++i)
-        items.push_back(itemText(i));
-    return findItemByFirstCharacter(items, selection(), c);
-}
-
-int ComboBox::findClosest(const String& text) const
-{
-    std::vector<String> items;
-    items.reserve(size_t(count()));
-    for (int i = 0; i < count(); ++i)
-        items.push_back(itemText(i));
-    return closestItem(text, items);
+        texts.push_back(itemText(i));
+    return texts;
 }
 
 void ComboBox::onText(wxCommandEvent&)
@@ -326,10 +305,7 @@ void ComboBox::onText(wxCommandEvent&)
 
 void ComboBox::onTextEnter(wxCommandEvent&)
 {
-    if (activated_.impl()->liveSlotCount() > 0)
-        activated_.emit();
-    else
-        navigateFrom(*this, true);
+    activateOrMoveOn(activated_, *this);
 }
 
 void ComboBox::onCharHook(wxKeyEvent& event)
@@ -341,7 +317,7 @@ void ComboBox::onCharHook(wxKeyEvent& event)
     }
     const int code = event.GetKeyCode();
     if (HasFlag(wxCB_READONLY) && isTypeAheadKey(event)) {
-        const int found = findByFirstCharacter(wxChar32(code));
+        const int found = findItemByFirstCharacter(itemTexts(), selection(), wxChar32(code));
         if (found >= 0)
             setSelection(found);
     }

@@ -60,11 +60,7 @@ void ComboBoxNative::setTextSilently(const String& text)
 
 void ComboBoxNative::appendItems(const std::vector<String>& items)
 {
-    wxArrayString texts;
-    texts.reserve(items.size());
-    for (const String& item : items)
-        texts.push_back(toWx(item));
-    Append(texts);
+    Append(toWxArray(items));
 }
 
 void ComboBoxNative::appendItem(const String& text, wxClientData* data)
@@ -107,14 +103,7 @@ void ComboBoxNative::setHint(const String& hint)
 
 void ComboBoxNative::onSelectionChanged(int index)
 {
-    GuardedPtr<ComboBoxNative> alive(this);
-    indexChanged_.emit(index);
-    if (!alive)
-        return;
-    textChanged_.emit(text());
-    if (!alive)
-        return;
-    selected_.emit(text(), clientObject(selection()));
+    emitSelectionSignals(*this, index);
 }
 
 void ComboBoxNative::notifyIfChanged()
@@ -128,10 +117,9 @@ void ComboBoxNative::notifyIfChanged()
 
 void ComboBoxNative::moveSelection(int step)
 {
-    const int n = count();
-    if (n <= 0)
-        return;
-    setSelection(std::max(std::min(selection() + step, n - 1), 0));
+    const int next = steppedSelection(selection(), step, count());
+    if (next >= 0)
+        setSelection(next);
 }
 
 void ComboBoxNative::onCombo(wxCommandEvent&)
@@ -141,10 +129,7 @@ void ComboBoxNative::onCombo(wxCommandEvent&)
 
 void ComboBoxNative::onTextEnter(wxCommandEvent&)
 {
-    if (activated_.impl()->liveSlotCount() > 0)
-        activated_.emit();
-    else
-        navigateFrom(*this, true);
+    activateOrMoveOn(activated_, *this);
 }
 
 void ComboBoxNative::onCharHook(wxKeyEvent& event)
@@ -152,6 +137,7 @@ void ComboBoxNative::onCharHook(wxKeyEvent& event)
     const int code = event.GetKeyCode();
     if (HasFlag(wxCB_READONLY) && isTypeAheadKey(event)) {
         std::vector<String> items;
+        items.reserve(size_t(count()));
         for (int i = 0; i < count(); ++i)
             items.push_back(itemText(i));
         const int found = findItemByFirstCharacter(items, selection(), wxChar32(code));

@@ -6,6 +6,8 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include "zarn/gui/wx/core/StringWx.h"
+
 namespace zarn::gui::wx {
 
 int findItemByFirstCharacter(const std::vector<String>& items, int current, wxChar32 c)
@@ -41,6 +43,30 @@ int accumulateWheel(int& remainder, int rotation, int delta)
     const int notches = remainder / delta;
     remainder -= notches * delta;
     return notches;
+}
+
+int steppedSelection(int current, int step, int count)
+{
+    if (count <= 0)
+        return -1;
+    return std::max(std::min(current + step, count - 1), 0);
+}
+
+wxArrayString toWxArray(const std::vector<String>& texts)
+{
+    wxArrayString out;
+    out.reserve(texts.size());
+    for (const String& text : texts)
+        out.push_back(toWx(text));
+    return out;
+}
+
+void activateOrMoveOn(const Signal0& activated, wxWindow& window)
+{
+    if (activated.impl()->liveSlotCount() > 0)
+        activated.emit();
+    else
+        navigateFrom(window, true);
 }
 
 void navigateFrom(wxWindow& window, bool forward)

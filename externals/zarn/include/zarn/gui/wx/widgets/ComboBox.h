@@ -76,8 +76,7 @@ private:
     void syncFromPopup();
     bool applyText(const String& text);
     void moveSelection(int step);
-    int findByFirstCharacter(wxChar32 c) const;
-    int findClosest(const String& text) const;
+    std::vector<String> itemTexts() const;
     void queueRepaint();
 
     void onText(wxCommandEvent& event);

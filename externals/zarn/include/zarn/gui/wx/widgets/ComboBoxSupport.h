@@ -6,6 +6,10 @@
 
 #include <wx/defs.h>
 
+#include <wx/arrstr.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/text/TextMatch.h"
 
@@ -24,6 +28,30 @@ bool isTypeAheadKey(const wxKeyEvent& event);
 // Adds a wheel turn to remainder; returns the whole notches (positive away
 // from the user) and keeps the rest.
 int accumulateWheel(int& remainder, int rotation, int delta);
+
+// The selection step moves to: clamped to the items, -1 without items.
+int steppedSelection(int current, int step, int count);
+
+wxArrayString toWxArray(const std::vector<String>& texts);
+
+// Enter where a text field ends editing: activated when someone listens,
+// otherwise the focus moves on.
+void activateOrMoveOn(const Signal0& activated, wxWindow& window);
+
+// Emits indexChanged, textChanged and selected, in that order; a slot that
+// destroys the combo ends the sequence.
+template <typename Combo>
+void emitSelectionSignals(Combo& combo, int index)
+{
+    GuardedPtr<Combo> alive(&combo);
+    combo.indexChanged().emit(index);
+    if (!alive)
+        return;
+    combo.textChanged().emit(combo.text());
+    if (!alive)
+        return;
+    combo.selected().emit(combo.text(), combo.clientObject(combo.selection()));
+}
 
 // Moves the focus to the next (or previous) sibling that takes the
 // keyboard, wrapping, as Tab from window would.
