@@ -529,8 +529,16 @@ TEST_F(ComboPainterTest, PicturesInBothThemes)
             paintCombo(dc, *hinted, hinted->text(), wxCONTROL_CURRENT, hinted->GetButtonSize().x,
                        hinted->hint(), true);
         }));
+        // As the control paints itself on screen.
+        EXPECT_TRUE(test::saveControlPng(*readOnly, "ComboBox-screen-" + theme));
         if (dark) {
             EXPECT_EQ(readOnly->GetForegroundColour(), systemColour(8));
+            // The dark face is the control's own painting.
+            const wxImage screen = test::controlBitmap(*readOnly).ConvertToImage();
+            ASSERT_TRUE(screen.IsOk());
+            const ComboColours colours(*readOnly, readOnly->paintStateFlags());
+            EXPECT_EQ(at(screen, {screen.GetWidth() / 2, 2}), colours.face);
+            EXPECT_EQ(readOnly->GetBackgroundColour(), systemColour(5));
         }
         readOnly->Destroy();
         hinted->Destroy();

@@ -67,7 +67,10 @@ void ComboBox::initialise()
     popup_->SetBackgroundColour(GetBackgroundColour());
     popup_->SetForegroundColour(GetForegroundColour());
     popup_->chosen().connect(this, &ComboBox::syncFromPopup);
+    // wxComboCtrl keeps this colour for its text field only; the window's
+    // own is the face the dark painter fills.
     SetBackgroundColour(systemColour(kWindowColour));
+    wxControl::SetBackgroundColour(systemColour(kWindowColour));
 
     Bind(wxEVT_TEXT, &ComboBox::onText, this);
     Bind(wxEVT_TEXT_ENTER, &ComboBox::onTextEnter, this);
