@@ -24,6 +24,13 @@
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxAssertCounter.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// Xlib defines these as macros.
+#undef Status
+#undef None
+#undef Bool
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -365,6 +372,31 @@ TEST_P(ComboBoxStyleTest, AClickInTheOpenListChoosesTheItemUnderThePointerOnce)
     EXPECT_EQ(reports.indexes, std::vector<int>{2});
     EXPECT_EQ(reports.selectedTexts, items({u"Apple"}));
     EXPECT_EQ(asserts.count(), 0);
+    test::parkPointer();
+}
+
+TEST_P(ComboBoxStyleTest, OneWheelNotchOverTheFaceStepsOneItem)
+{
+    test::UiInputLock lock;
+    ComboBox* combo = make(GetParam());
+    combo->setSelection(0);
+    ASSERT_TRUE(test::activate(*frame_));
+    Reports reports;
+    reports.watch(*combo);
+    wxUIActionSimulator sim;
+    // Over the text (the text field, when there is one).
+    ASSERT_TRUE(test::movePointer(sim, combo->GetScreenRect().GetPosition() + wxPoint(20, combo->GetSize().y / 2)));
+    // wxUIActionSimulator has no wheel: X button 5 is one notch down.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XTestFakeButtonEvent(display, 5, True, CurrentTime);
+    XTestFakeButtonEvent(display, 5, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+    EXPECT_TRUE(test::waitUntil([&] { return combo->selection() == 1; }));
+    test::drainEvents();
+    EXPECT_EQ(combo->selection(), 1);
+    EXPECT_EQ(reports.indexes, std::vector<int>{1});
     test::parkPointer();
 }
 
