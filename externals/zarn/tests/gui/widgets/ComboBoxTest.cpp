@@ -400,6 +400,26 @@ TEST_P(ComboBoxStyleTest, OneWheelNotchOverTheFaceStepsOneItem)
     test::parkPointer();
 }
 
+TEST_F(ComboBoxTest, EnterRightAfterOpeningTheListKeepsTheChoice)
+{
+    test::UiInputLock lock;
+    ComboBox* combo = make(wxCB_READONLY);
+    combo->setSelection(1);
+    showFocused(*combo);
+    Reports reports;
+    reports.watch(*combo);
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_DOWN, wxMOD_ALT));
+    ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); }));
+    test::drainEvents();
+    EXPECT_EQ(combo->selection(), 1);
+    EXPECT_EQ(combo->text(), u"Beta");
+    EXPECT_TRUE(reports.indexes.empty());
+}
+
 TEST_F(ComboBoxTest, EnterInTheTextFieldActivatesOrMovesTheFocusOn)
 {
     test::UiInputLock lock;
