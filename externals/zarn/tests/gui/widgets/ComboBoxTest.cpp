@@ -600,6 +600,33 @@ TEST_F(ComboPainterTest, PicturesInBothThemes)
         setSystemColourOverride(index, Rgba{0, 0, 0, 0});
 }
 
+TEST_F(ComboPainterTest, DarkFaceShowsThePointerOverIt)
+{
+    test::UiInputLock lock;
+    App::instance()->setDarkTheme(1);
+    for (const auto& [index, colour] : kDarkColours)
+        setSystemColourOverride(index, colour);
+    auto* combo = new ComboBox(panel_, u"Oil Pressure", items({u"Oil Pressure"}), wxCB_READONLY);
+    combo->SetSize(wxRect(10, 10, 200, -1));
+    auto* other = new wxPanel(panel_, wxID_ANY, wxPoint(10, 100), wxSize(100, 40));
+    ASSERT_TRUE(test::activate(*frame_));
+    other->SetFocus();
+    wxUIActionSimulator sim;
+    const auto faceNow = [&] {
+        const wxImage screen = test::controlBitmap(*combo).ConvertToImage();
+        return at(screen, {screen.GetWidth() / 2, 2});
+    };
+    const wxColour plain = ComboColours(*combo, 0).face;
+    const wxColour hovered = ComboColours(*combo, wxCONTROL_CURRENT).face;
+    ASSERT_NE(plain, hovered);
+    ASSERT_TRUE(test::movePointer(sim, combo->GetScreenRect().GetPosition() + wxPoint(20, combo->GetSize().y / 2)));
+    EXPECT_TRUE(test::waitUntil([&] { return faceNow() == hovered; }));
+    ASSERT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
+    EXPECT_TRUE(test::waitUntil([&] { return faceNow() == plain; }));
+    for (const auto& [index, colour] : kDarkColours)
+        setSystemColourOverride(index, Rgba{0, 0, 0, 0});
+}
+
 // The list pop-up on its own.
 TEST_F(ComboBoxTest, ListPopupKeysClampAndModifiedKeysPassThrough)
 {
