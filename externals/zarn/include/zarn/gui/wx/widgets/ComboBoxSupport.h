@@ -1,0 +1,60 @@
+#pragma once
+// Steps shared by the combo boxes: type-ahead by first character, the wheel's
+// notch count and moving the focus on from a control.
+
+#include <vector>
+
+#include <wx/defs.h>
+
+#include <wx/arrstr.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
+#include "zarn/text/TextMatch.h"
+
+class wxKeyEvent;
+class wxWindow;
+
+namespace zarn::gui::wx {
+
+// The first item after current that starts with c, then from the first item
+// up to current; failing that the item closest to the text c; -1 without items.
+int findItemByFirstCharacter(const std::vector<String>& items, int current, wxChar32 c);
+
+// A key code 0..255 that prints, without Control or Alt (those are commands).
+bool isTypeAheadKey(const wxKeyEvent& event);
+
+// Adds a wheel turn to remainder; returns the whole notches (positive away
+// from the user) and keeps the rest.
+int accumulateWheel(int& remainder, int rotation, int delta);
+
+// The selection step moves to: clamped to the items, -1 without items.
+int steppedSelection(int current, int step, int count);
+
+wxArrayString toWxArray(const std::vector<String>& texts);
+
+// Enter where a text field ends editing: activated when someone listens,
+// otherwise the focus moves on.
+void activateOrMoveOn(const Signal0& activated, wxWindow& window);
+
+// Emits indexChanged, textChanged and selected, in that order; a slot that
+// destroys the combo ends the sequence.
+template <typename Combo>
+void emitSelectionSignals(Combo& combo, int index)
+{
+    GuardedPtr<Combo> alive(&combo);
+    combo.indexChanged().emit(index);
+    if (!alive)
+        return;
+    combo.textChanged().emit(combo.text());
+    if (!alive)
+        return;
+    combo.selected().emit(combo.text(), combo.clientObject(combo.selection()));
+}
+
+// Moves the focus to the next (or previous) sibling that takes the
+// keyboard, wrapping, as Tab from window would.
+void navigateFrom(wxWindow& window, bool forward);
+
+} // namespace zarn::gui::wx
