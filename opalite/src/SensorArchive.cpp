@@ -148,7 +148,8 @@ std::vector<uint8_t> parseByteList(std::string_view text)
             end = text.size();
         const uint32_t value = leadingHex(text.substr(at, end - at)).value_or(0);
         if (value > 0xFF)
-            throw zarn::narrow_cast_error("Data byte above 255: " + std::string(text.substr(at, std::min<size_t>(end - at, kDigitLimit))));
+            throw zarn::Exception(zarn::String(u"A data byte is above 255: ") +
+                                  zarn::fromUtf8(text.substr(at, std::min(end - at, kDigitLimit))));
         if (bytes.size() == 8)
             throw zarn::Exception(zarn::String(u"A CAN message holds at most 8 data bytes"));
         bytes.push_back(static_cast<uint8_t>(value));

@@ -483,7 +483,7 @@ TEST(SensorTextTest, ByteListsAndNames)
     EXPECT_EQ(sensortext::byteListText(0x1, 0), "");
     EXPECT_EQ(sensortext::parseByteList("01  ab 0"), (std::vector<uint8_t>{0x01, 0xAB, 0x00}));
     EXPECT_EQ(sensortext::parseByteList(" "), std::vector<uint8_t>{});
-    EXPECT_THROW(sensortext::parseByteList("01 100"), zarn::narrow_cast_error);
+    EXPECT_THROW(sensortext::parseByteList("01 100"), zarn::Exception);
     EXPECT_THROW(sensortext::parseByteList("1 2 3 4 5 6 7 8 9"), zarn::Exception);
 
     EXPECT_EQ(u8(sensortext::comparatorName(7)), "unknown");
@@ -604,7 +604,7 @@ TEST_F(SensorPropertiesTest, BadCanRequestBytesAreRefusedBeforeAnythingIsWritten
     const uint64_t before = changes();
     EXPECT_THROW(load(request, Level::Channel, *item,
                       "<channel><rate>50</rate><can_id>#123</can_id><bytes>01 02 1FF</bytes></channel>"),
-                 zarn::narrow_cast_error);
+                 zarn::Exception);
     EXPECT_THROW(load(request, Level::Channel, *item,
                       "<channel><rate>50</rate><bytes>1 2 3 4 5 6 7 8 9</bytes></channel>"),
                  zarn::Exception);
@@ -856,8 +856,9 @@ TEST(SensorPropertiesTableTest, EveryKindOfTheTableHasItsSerialiser)
     // Kinds whose records come with their own serialisers write nothing yet;
     // every other kind is exercised above.
     for (const ChannelTypeInfo& row : channelTypes()) {
-        if (row.tid != 0)
+        if (row.tid != 0) {
             EXPECT_NE(row.properties, nullptr) << zarn::toUtf8(row.name);
+        }
     }
     EXPECT_EQ(ChannelTypeInfo::fromTid(TID_MIN).properties, &MinFilterSensorProperties::instance());
     EXPECT_NE(dynamic_cast<FilterWithResetSensorProperties*>(ChannelTypeInfo::fromTid(TID_AVERAGE).properties),

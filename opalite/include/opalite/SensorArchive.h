@@ -77,8 +77,7 @@ std::optional<uint32_t> parseCanIdText(std::u16string_view text);
 // first, as blank-separated pairs of upper-case hexadecimal digits.
 std::string byteListText(uint64_t data, unsigned count);
 // The bytes of such a text; blanks may repeat and digits may be single or
-// lower case. A byte above 255 throws zarn::narrow_cast_error, more than 8
-// bytes zarn::Exception; nothing is returned then.
+// lower case. A byte above 255 or more than 8 bytes throw zarn::Exception.
 std::vector<uint8_t> parseByteList(std::string_view text);
 
 // Comparators 1 "Less" to 6 "GreaterEqual"; "unknown" for any other value.
