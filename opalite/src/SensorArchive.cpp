@@ -1,6 +1,7 @@
 #include <opalite/SensorArchive.h>
 
 #include "zarn/base/Exception.h"
+#include "zarn/domain/CanIdText.h"
 
 #include <array>
 #include <cctype>
@@ -26,7 +27,6 @@ namespace sensortext {
 
 namespace {
 
-constexpr uint32_t kExtendedFlag = 0x20000000;
 constexpr size_t kDigitLimit = 63;
 
 int hexDigit(char32_t c) noexcept
@@ -98,27 +98,15 @@ constexpr std::array<const char*, 4> kRollingModifiers{"max", "min", "avg", "hol
 
 zarn::String canIdText(uint32_t id)
 {
-    const bool extended = (id & kExtendedFlag) != 0;
-    const uint32_t bits = extended ? (id & 0x1FFFFFFF) : (id & 0x7FF);
-    std::string text = "#";
-    const int width = extended ? 8 : 3;
-    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4)
-        text.push_back("0123456789ABCDEF"[(bits >> shift) & 0xF]);
-    return zarn::fromUtf8(text);
+    return zarn::canIdToHashText(id);
 }
 
 std::optional<uint32_t> parseCanIdText(std::u16string_view text)
 {
-    text = trimmed(text);
-    if (text.empty() || text.front() != u'#')
+    uint32_t id = 0;
+    if (!zarn::parseCanIdText(zarn::String(text), id))
         return std::nullopt;
-    text.remove_prefix(1);
-    const std::optional<uint32_t> value = leadingHex(text);
-    if (!value)
-        return std::nullopt;
-    if (text.size() > 3)
-        return (*value & 0x1FFFFFFF) | kExtendedFlag;
-    return *value & 0x7FF;
+    return id;
 }
 
 std::string byteListText(uint64_t data, unsigned count)

@@ -468,9 +468,10 @@ TEST(SensorTextTest, CanIdentifierTexts)
         std::optional<uint32_t> id;
     } cases[] = {
         {u"#0012", 0x12 | 0x20000000}, {u"#012", 0x12},        {u" #7ff \t", 0x7FF},
-        {u"#FFF", 0x7FF},              {u"12", std::nullopt},  {u"#", std::nullopt},
-        {u"#xyz", std::nullopt},       {u"", std::nullopt},    {u"#FFFFFFFFFFFF", 0x1FFFFFFF | 0x20000000},
-        {u"#12G", 0x12},
+        {u"#1FFFFFFF", 0x1FFFFFFF | 0x20000000},
+        // Refused rather than cut to a different identifier.
+        {u"#FFF", std::nullopt},       {u"#FFFFFFFFFFFF", std::nullopt}, {u"#12G", std::nullopt},
+        {u"12", std::nullopt},         {u"#", std::nullopt},  {u"#xyz", std::nullopt}, {u"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sensortext::parseCanIdText(c.text), c.id) << u8(c.text);

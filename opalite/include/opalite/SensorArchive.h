@@ -66,11 +66,11 @@ private:
 
 namespace sensortext {
 
-// "#" and the identifier in upper-case hexadecimal: 3 digits for an 11-bit
-// identifier, 8 for a 29-bit one (bit 29 marks it and is not written).
+// The shared "#" form of CAN identifiers (zarn/domain/CanIdText.h): 3 digits
+// for an 11-bit identifier, 8 for a 29-bit one.
 zarn::String canIdText(uint32_t id);
-// The identifier of such a text; none without "#" or without digits. More
-// than 3 characters after "#" make it a 29-bit identifier.
+// None for a text that is not such an identifier: no "#", a character that is
+// no hexadecimal digit, or a value too large for the form its digits select.
 std::optional<uint32_t> parseCanIdText(std::u16string_view text);
 
 // The first `count` bytes (at most 8) of the data word, least significant
