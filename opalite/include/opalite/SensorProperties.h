@@ -39,7 +39,8 @@ uint16_t VidClamp(uint16_t value) noexcept
     return std::min(value, N);
 }
 
-// One bound setting: its key, current value, default and optional clamp.
+// One bound setting: its key, current value, default and optional clamp. The
+// serialisers read only the key, default and clamp; the value is an editor's.
 template <class T>
 struct SensorSetting {
     using Clamp = T (*)(T) noexcept;
