@@ -257,8 +257,10 @@ void EventManagerSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive,
         if (archive.isReading()) {
             if (const std::optional<uint32_t> id = loadCanId(archive, pair.key))
                 writeCanIdPair(item, *id, pair.standardVid, pair.extendedVid);
-        } else if (const std::optional<uint32_t> id = readCanIdPair(item, pair.standardVid, pair.extendedVid)) {
-            saveCanId(archive, pair.key, *id);
+        } else if (const CanIdRead held =
+                       readCanIdPair(item, pair.standardVid, pair.extendedVid);
+                   held.found) {
+            saveCanId(archive, pair.key, held.id);
         }
     }
 }

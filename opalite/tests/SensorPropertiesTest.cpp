@@ -36,6 +36,18 @@ std::string u8(const std::u16string& text)
     return zarn::toUtf8(zarn::String(text));
 }
 
+// The identifier a pair holds, none when neither value is there.
+std::optional<uint32_t> pairOf(const SetupItem& item, uint16_t standardVid, uint16_t extendedVid)
+{
+    const CanIdRead read = readCanIdPair(item, standardVid, extendedVid);
+    return read.found ? std::optional<uint32_t>(read.id) : std::nullopt;
+}
+
+void writePair(SetupItem& item, uint32_t id, uint16_t standardVid, uint16_t extendedVid)
+{
+    EXPECT_TRUE(writeCanIdPair(item, id, standardVid, extendedVid));
+}
+
 class SensorPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -501,14 +513,14 @@ TEST(SensorTextTest, ByteListsAndNames)
 TEST_F(SensorPropertiesTest, CanIdentifierPairsAndItemIdentifiersEncodeAsStored)
 {
     const RCPtr<SetupItem> item = newItem(TID_EVENT_MGR);
-    writeCanIdPair(*item, 0x123, VID_CANCODE, VID_EXT_CAN_CODE);
+    writePair(*item, 0x123, VID_CANCODE, VID_EXT_CAN_CODE);
     uint8_t standard[2] = {};
     ASSERT_TRUE(item->getValue(VID_CANCODE, standard, 2));
     EXPECT_EQ(standard[0], 0x01);
     EXPECT_EQ(standard[1], 0x23);
-    EXPECT_EQ(readCanIdPair(*item, VID_CANCODE, VID_EXT_CAN_CODE), 0x123u);
+    EXPECT_EQ(pairOf(*item, VID_CANCODE, VID_EXT_CAN_CODE), 0x123u);
 
-    writeCanIdPair(*item, 0x1ABCDEF0 | 0x20000000, VID_CANCODE, VID_EXT_CAN_CODE);
+    writePair(*item, 0x1ABCDEF0 | 0x20000000, VID_CANCODE, VID_EXT_CAN_CODE);
     EXPECT_FALSE(item->hasValue(VID_CANCODE));
     uint8_t extended[4] = {};
     ASSERT_TRUE(item->getValue(VID_EXT_CAN_CODE, extended, 4));
@@ -516,11 +528,11 @@ TEST_F(SensorPropertiesTest, CanIdentifierPairsAndItemIdentifiersEncodeAsStored)
     EXPECT_EQ(extended[1], 0xF0);
     EXPECT_EQ(extended[2], 0x1A);
     EXPECT_EQ(extended[3], 0xBC);
-    EXPECT_EQ(readCanIdPair(*item, VID_CANCODE, VID_EXT_CAN_CODE), 0x1ABCDEF0u | 0x20000000u);
+    EXPECT_EQ(pairOf(*item, VID_CANCODE, VID_EXT_CAN_CODE), 0x1ABCDEF0u | 0x20000000u);
     const uint64_t before = changes();
-    writeCanIdPair(*item, 0x1ABCDEF0 | 0x20000000, VID_CANCODE, VID_EXT_CAN_CODE);
+    writePair(*item, 0x1ABCDEF0 | 0x20000000, VID_CANCODE, VID_EXT_CAN_CODE);
     EXPECT_EQ(changes(), before);
-    EXPECT_EQ(readCanIdPair(*newItem(TID_EVENT_MGR), VID_CANCODE, VID_EXT_CAN_CODE), std::nullopt);
+    EXPECT_EQ(pairOf(*newItem(TID_EVENT_MGR), VID_CANCODE, VID_EXT_CAN_CODE), std::nullopt);
 
     const RCPtr<SetupItem> channel = newItem(TID_OUTPUT);
     writeItemCanId(*channel, 0x100);
@@ -536,16 +548,16 @@ TEST_F(SensorPropertiesTest, EventManagerIdentifiersAreWrittenOnlyWhenPresent)
     auto& events = EventManagerSensorProperties::instance();
     const RCPtr<SetupItem> sensor = newItem(TID_EVENT_MGR);
     EXPECT_EQ(save(events, Level::Sensor, *sensor).find("_id>"), std::string::npos);
-    writeCanIdPair(*sensor, 0x12, VID_CANCODE, VID_EXT_CAN_CODE);
-    writeCanIdPair(*sensor, 0x12 | 0x20000000, VID_EXTERNAL_BUTTONS, VID_EXT_EXTERNAL_BUTTONS);
+    writePair(*sensor, 0x12, VID_CANCODE, VID_EXT_CAN_CODE);
+    writePair(*sensor, 0x12 | 0x20000000, VID_EXTERNAL_BUTTONS, VID_EXT_EXTERNAL_BUTTONS);
     const std::string xml = save(events, Level::Sensor, *sensor);
     EXPECT_NE(xml.find("<legacy_page_select_id>#012</legacy_page_select_id><external_buttons_id>#00000012<"),
               std::string::npos)
         << xml;
     const RCPtr<SetupItem> copy = newItem(TID_EVENT_MGR);
     load(events, Level::Sensor, *copy, xml);
-    EXPECT_EQ(readCanIdPair(*copy, VID_CANCODE, VID_EXT_CAN_CODE), 0x12u);
-    EXPECT_EQ(readCanIdPair(*copy, VID_EXTERNAL_BUTTONS, VID_EXT_EXTERNAL_BUTTONS), 0x12u | 0x20000000u);
+    EXPECT_EQ(pairOf(*copy, VID_CANCODE, VID_EXT_CAN_CODE), 0x12u);
+    EXPECT_EQ(pairOf(*copy, VID_EXTERNAL_BUTTONS, VID_EXT_EXTERNAL_BUTTONS), 0x12u | 0x20000000u);
     const uint64_t before = changes();
     load(events, Level::Sensor, *copy, xml);
     load(events, Level::Sensor, *copy, "<channel><legacy_page_select_id>12</legacy_page_select_id></channel>");
