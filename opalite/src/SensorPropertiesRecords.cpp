@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using zarn::RCPtr;
@@ -133,6 +134,21 @@ void writeRespondToId(SetupItem& item, uint32_t id)
         if (item.hasValue(VID_RESPOND_TO_EXT_CAN_CODE))
             item.deleteValue(VID_RESPOND_TO_EXT_CAN_CODE);
     }
+}
+
+// The child elements of that name under the element the reader stands in,
+// counted without moving the reader, so that a list too long to store is
+// refused before the old entries go.
+size_t countChildElements(zarn::ArchiveXmlDoc& archive, std::string_view name)
+{
+    const zarn::XmlNodeTable& document = archive.document();
+    size_t count = 0;
+    for (zarn::XmlNodeId node = document.firstChild(archive.currentNode()); node != 0;
+         node = document.nextSibling(node)) {
+        if (document.kind(node) == zarn::XmlNodeKind::Element && document.name(node) == name)
+            ++count;
+    }
+    return count;
 }
 
 uint16_t pictureRid(size_t entry)
@@ -310,12 +326,13 @@ void NotificationSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive
     }
     if (!list)
         return;
+    // Each input names its message by a 16-bit index.
+    if (countChildElements(archive, "item") > size_t(std::numeric_limits<uint16_t>::max()) + 1)
+        throw zarn::Exception(zarn::String(u"A notification holds at most 65536 items"));
     messages->clear();
     inputs->clear();
     zarn::ArchiveItemIterator elements(archive, L"item");
     while (elements.next()) {
-        if (static_cast<size_t>(messages->size()) > std::numeric_limits<uint16_t>::max())
-            throw zarn::Exception(zarn::String(u"A notification holds at most 65536 items"));
         const RCPtr<SetupItem> message = appendEntry(*messages);
         const RCPtr<SetupItem> input = appendEntry(*inputs);
         input->insertValueT<uint16_t>(VID_IDNUM, static_cast<uint16_t>(message->index()));
@@ -377,12 +394,13 @@ void BitmapSelectorSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archi
     {
         zarn::ArchiveElementScope list(archive, L"items");
         if (list) {
+            // Entry i's picture is reference 999 + i, a 16-bit id.
+            if (countChildElements(archive, "item") > kMaxPictures)
+                throw zarn::Exception(zarn::String(u"A bitmap selector holds at most 64536 items"));
             entries->clear();
             zarn::ArchiveItemIterator elements(archive, L"item");
             while (elements.next()) {
                 const size_t index = static_cast<size_t>(entries->size());
-                if (index == kMaxPictures)
-                    throw zarn::Exception(zarn::String(u"A bitmap selector holds at most 64536 items"));
                 exchangeEntry(*appendEntry(*entries));
                 zarn::String graphic;
                 if (!zarn::serializeElement(archive, L"graphic", graphic))

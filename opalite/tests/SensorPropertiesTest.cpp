@@ -756,6 +756,31 @@ TEST_F(SensorPropertiesTest, BitmapSelectorPicturesFollowTheEntryNumbers)
     EXPECT_EQ(save(selector, Level::Channel, *copy), xml);
 }
 
+TEST_F(SensorPropertiesTest, ListsTooLongForTheirNumbersAreRefusedBeforeTheOldEntriesGo)
+{
+    // A notification's inputs name their message by a 16-bit index; a
+    // selector's pictures are references 999 + i.
+    const struct {
+        SensorProperties* properties;
+        uint16_t sensorTid;
+        size_t items;
+    } cases[] = {{&NotificationSensorProperties::instance(), TID_ERROR_STRING, 65537},
+                 {&BitmapSelectorSensorProperties::instance(), TID_BITMAP_SEL, 64537}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        const RCPtr<SetupItem> channel = channelWithSensor("List", c.sensorTid);
+        channel->getReference(65)->group(TID_GROUP, 1)->append()->insertValueT<double>(VID_DOUBLE, 3.0);
+        std::string xml = "<channel><items>";
+        for (size_t i = 0; i < c.items; ++i)
+            xml += "<item/>";
+        xml += "</items></channel>";
+        const uint64_t before = changes();
+        EXPECT_THROW(load(*c.properties, Level::Channel, *channel, xml), zarn::Exception);
+        EXPECT_EQ(changes(), before);
+        EXPECT_EQ(channel->getReference(65)->itemCount(TID_GROUP), 1);
+    }
+}
+
 TEST_F(SensorPropertiesTest, LogicConditionsTravelByName)
 {
     auto& logic = LogicSensorProperties::instance();
