@@ -189,16 +189,28 @@ std::shared_ptr<SensorCategory> SensorLibrary::categoryNamed(const zarn::String&
         return found->second;
     auto category = std::make_shared<SensorCategory>(name);
     byName_.emplace(name, category);
-    // "All" stays first; a name goes after those that compare equal to it.
-    auto& rows = categories_->rows();
-    auto at = rows.begin() + (rows.empty() ? 0 : 1);
-    while (at != rows.end() && zarn::compareNamesNoCase((*at)->name(), name) <= 0)
-        ++at;
-    const int row = static_cast<int>(at - rows.begin());
-    rows.insert(at, category);
-    categories_->notifyRowsInserted(zarn::ModelIndex::invalid(), row, row);
-    categories_->notifySelectionReset();
+    SensorCategory::insertSorted(*categories_, category, all_.get());
     return category;
+}
+
+int SensorCategory::insertSorted(SensorCategoriesModel& model, std::shared_ptr<SensorCategory> category,
+                                 const SensorCategory* all)
+{
+    // Only the library's own "All" leads; a category merely named so sorts by name.
+    const auto before = [all](const std::shared_ptr<SensorCategory>& a, const std::shared_ptr<SensorCategory>& b) {
+        if (b.get() == all)
+            return false;
+        if (a.get() == all)
+            return true;
+        return zarn::compareNamesNoCase(a->name(), b->name()) < 0;
+    };
+    auto& rows = model.rows();
+    const auto at = std::upper_bound(rows.begin(), rows.end(), category, before);
+    const int row = static_cast<int>(at - rows.begin());
+    rows.insert(at, std::move(category));
+    model.notifyRowsInserted(zarn::ModelIndex::invalid(), row, row);
+    model.notifySelectionReset();
+    return row;
 }
 
 std::shared_ptr<SensorLibraryItem> SensorLibrary::findLibraryItem(const SetupItem& sensorItem) const

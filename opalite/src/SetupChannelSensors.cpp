@@ -122,7 +122,7 @@ zarn::RCPtr<SetupItem> SetupChannel::unshareSensorOf(const zarn::RCPtr<SetupItem
     const zarn::RCPtr<SetupItem> current = item->getReference(ChannelRid::Sensor);
     if (!current || !isSensorSharedOf(*item, *current) || isInstanceSensorKind(current->tid()))
         return current;
-    SetupUndoScope scope = labelledScope(*item, zarn::translate(u"Unshare sensor"));
+    SetupUndoScope scope = SetupUndoScope::openOrJoin(*item->setup(), zarn::translate(u"Unshare sensor").str());
     return wholeOrNothing(scope, [&] {
         const zarn::RCPtr<SetupItem> copy =
             current->duplicate(zarn::toUtf8(std::u16string_view(defaultSensorNameOf(item))));

@@ -133,6 +133,15 @@ TEST_F(SensorLibraryTest, ModelsNameTheirColumnsAndAnnounceNewCategories)
     EXPECT_EQ(library.categories().text(zarn::ModelIndex(1, 0), zarn::kDisplayRole), String(u"A"));
 }
 
+TEST_F(SensorLibraryTest, CategoriesEqualButForCaseKeepTheirOrderAndOnlyTheLibrarysAllLeads)
+{
+    SensorLibrary library;
+    for (const char16_t* name : {u"b", u"Zed", u"B", u"all", u"ALL", u"a"})
+        library.categoryNamed(name);
+    EXPECT_EQ(namesOf(library.categories()), (std::vector<std::string>{"All", "a", "all", "ALL", "b", "B", "Zed"}));
+    EXPECT_EQ(library.categories().item(0), library.allCategory());
+}
+
 TEST_F(SensorLibraryTest, LookupsByNameAndContent)
 {
     SensorLibrary library;

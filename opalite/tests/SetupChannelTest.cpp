@@ -1310,6 +1310,7 @@ TEST_F(SetupChannelTest, UnsharingGivesTheChannelItsOwnCopy)
     EXPECT_TRUE(ch("Oil").isSensorShared());
     const RCPtr<SetupItem> copy = ch("Oil").unshareSensor();
     ASSERT_TRUE(copy);
+    EXPECT_EQ(lastLabel(), String(u"Unshare sensor"));
     EXPECT_NE(copy, shared);
     EXPECT_EQ(utf8(*copy), "Oil");
     EXPECT_EQ(ch("Oil").sensor(), copy);
@@ -1319,6 +1320,18 @@ TEST_F(SetupChannelTest, UnsharingGivesTheChannelItsOwnCopy)
     const int before = history.position();
     EXPECT_EQ(ch("Oil").unshareSensor(), copy);
     EXPECT_EQ(history.position(), before);
+}
+
+TEST_F(SetupChannelTest, UnsharingJoinsAnOpenStep)
+{
+    open();
+    const int before = history.position();
+    {
+        SetupUndoScope outer = SetupUndoScope::openOrJoin(*model, u"Edit channels");
+        ASSERT_TRUE(ch("Oil").unshareSensor());
+    }
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(lastLabel(), String(u"Edit channels"));
 }
 
 TEST_F(SetupChannelTest, SharingASensorRemovesThePrivateOne)

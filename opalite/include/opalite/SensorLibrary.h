@@ -41,6 +41,8 @@ struct SensorLibraryItemModelTraits : zarn::ModelTraits<std::shared_ptr<SensorLi
     SensorLibraryItemModelTraits();
 };
 
+struct SensorCategoryModelTraits;
+
 // A named list of sensors, in load order.
 class SensorCategory : public zarn::DequeModel<std::shared_ptr<SensorLibraryItem>, SensorLibraryItemModelTraits> {
 public:
@@ -48,6 +50,12 @@ public:
     const zarn::String& name() const noexcept { return name_; }
     // Appends and announces the row.
     void append(std::shared_ptr<SensorLibraryItem> item);
+    // Inserts the category into the list by a binary search and announces
+    // the row: `all` before every other category, the rest by name without
+    // regard to case, a new one after those whose names compare equal.
+    // Returns the row.
+    static int insertSorted(zarn::DequeModel<std::shared_ptr<SensorCategory>, SensorCategoryModelTraits>& model,
+                            std::shared_ptr<SensorCategory> category, const SensorCategory* all);
 
 private:
     zarn::String name_;

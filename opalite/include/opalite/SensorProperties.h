@@ -1,15 +1,20 @@
 #pragma once
 // The settings serialiser of each channel kind: one process-wide instance per
-// kind, reached through the channel-type table. An instance keeps the working
-// values of its bound settings between calls, so it is not reentrant.
+// kind, reached through the channel-type table. The instances hold only the
+// descriptions of their settings (keys, defaults, clamps); every call works on
+// its own copies, so two serialisations never see each other's values.
+
+#include <opalite/BitStringSet.h>
 
 #include <algorithm>
 #include <cstdint>
 
 namespace zarn {
+class Archive;
 class ArchiveXmlDoc;
 }
 class SetupItem;
+class SensorArchive;
 
 class SensorProperties {
 public:
@@ -34,7 +39,8 @@ uint16_t VidClamp(uint16_t value) noexcept
     return std::min(value, N);
 }
 
-// One bound setting: its key, current value, default and optional clamp.
+// One bound setting: its key, current value, default and optional clamp. The
+// serialisers read only the key, default and clamp; the value is an editor's.
 template <class T>
 struct SensorSetting {
     using Clamp = T (*)(T) noexcept;
@@ -52,6 +58,7 @@ struct SensorSetting {
     Clamp clamp;
 };
 
+// A kind without settings: both levels do nothing.
 #define OPALITE_SENSOR_PROPERTIES(Name)                                                                               \
     class Name final : public SensorProperties {                                                                      \
     public:                                                                                                           \
@@ -61,44 +68,52 @@ struct SensorSetting {
         Name() = default;                                                                                             \
     };
 
-OPALITE_SENSOR_PROPERTIES(EventManagerSensorProperties)
-OPALITE_SENSOR_PROPERTIES(ScalarSensorProperties)
+// A kind with settings at the sensor level, the channel level or both.
+#define OPALITE_SENSOR_PROPERTIES_SERIALISING(Name)                                                                   \
+    class Name final : public SensorProperties {                                                                      \
+    public:                                                                                                           \
+        static Name& instance();                                                                                      \
+        void serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;                                 \
+        void serializeChannel(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;                                \
+                                                                                                                      \
+    private:                                                                                                          \
+        Name() = default;                                                                                             \
+    };
+
+OPALITE_SENSOR_PROPERTIES_SERIALISING(EventManagerSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(ScalarSensorProperties)
 OPALITE_SENSOR_PROPERTIES(FunctionTableSensorProperties)
-OPALITE_SENSOR_PROPERTIES(BitmaskSensorProperties)
-OPALITE_SENSOR_PROPERTIES(LogicSensorProperties)
-OPALITE_SENSOR_PROPERTIES(BitStringSensorProperties)
-OPALITE_SENSOR_PROPERTIES(EcuTextSensorProperties)
-OPALITE_SENSOR_PROPERTIES(NotificationSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(BitmaskSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(LogicSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(EcuTextSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(NotificationSensorProperties)
 OPALITE_SENSOR_PROPERTIES(FunctionStringSensorProperties)
-OPALITE_SENSOR_PROPERTIES(BitmapSelectorSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(BitmapSelectorSensorProperties)
 OPALITE_SENSOR_PROPERTIES(ColourGradientSensorProperties)
-OPALITE_SENSOR_PROPERTIES(MinFilterSensorProperties)
-OPALITE_SENSOR_PROPERTIES(MaxFilterSensorProperties)
-OPALITE_SENSOR_PROPERTIES(LimitFilterSensorProperties)
-OPALITE_SENSOR_PROPERTIES(RateRejectFilterSensorProperties)
-OPALITE_SENSOR_PROPERTIES(AverageFilterSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(LimitFilterSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(RateRejectFilterSensorProperties)
 OPALITE_SENSOR_PROPERTIES(EtaSensorProperties)
 OPALITE_SENSOR_PROPERTIES(FreezeSensorProperties)
-OPALITE_SENSOR_PROPERTIES(ErrorTextSensorProperties)
-OPALITE_SENSOR_PROPERTIES(CalibrationFactorSensorProperties)
-OPALITE_SENSOR_PROPERTIES(DistanceCountdownSensorProperties)
-OPALITE_SENSOR_PROPERTIES(DistanceTripSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(ErrorTextSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(CalibrationFactorSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(DistanceCountdownSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(DistanceTripSensorProperties)
 OPALITE_SENSOR_PROPERTIES(TimeOfDaySensorProperties)
-OPALITE_SENSOR_PROPERTIES(FuelSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(FuelSensorProperties)
 OPALITE_SENSOR_PROPERTIES(IntegratorSensorProperties)
-OPALITE_SENSOR_PROPERTIES(DifferentialSensorProperties)
-OPALITE_SENSOR_PROPERTIES(MathSensorProperties)
-OPALITE_SENSOR_PROPERTIES(CDTimerSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(DifferentialSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(MathSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(CDTimerSensorProperties)
 OPALITE_SENSOR_PROPERTIES(StopwatchSensorProperties)
-OPALITE_SENSOR_PROPERTIES(PerformanceTimerSensorProperties)
-OPALITE_SENSOR_PROPERTIES(CanOutputSensorProperties)
-OPALITE_SENSOR_PROPERTIES(CanRequestSensorProperties)
-OPALITE_SENSOR_PROPERTIES(AudioControlSensorProperties)
-OPALITE_SENSOR_PROPERTIES(LapTimeSensorProperties)
-OPALITE_SENSOR_PROPERTIES(ToggleSensorProperties)
-OPALITE_SENSOR_PROPERTIES(CaseSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(PerformanceTimerSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(CanOutputSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(CanRequestSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(AudioControlSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(LapTimeSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(ToggleSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(CaseSensorProperties)
 OPALITE_SENSOR_PROPERTIES(IfSensorProperties)
-OPALITE_SENSOR_PROPERTIES(OnChangeSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(OnChangeSensorProperties)
 OPALITE_SENSOR_PROPERTIES(PduControlSensorProperties)
 OPALITE_SENSOR_PROPERTIES(TextHistorySensorProperties)
 OPALITE_SENSOR_PROPERTIES(MenuSensorProperties)
@@ -106,11 +121,57 @@ OPALITE_SENSOR_PROPERTIES(OdometerSensorProperties)
 OPALITE_SENSOR_PROPERTIES(IndexedColourSensorProperties)
 
 #undef OPALITE_SENSOR_PROPERTIES
+#undef OPALITE_SENSOR_PROPERTIES_SERIALISING
 
-// A time filter: "update_period_ms" and "rolling_period_ms", at most 5000 ms.
+// The minimum, maximum and average filters share "reset_type".
+class FilterWithResetSensorProperties : public SensorProperties {
+public:
+    void serializeChannel(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;
+
+protected:
+    FilterWithResetSensorProperties() = default;
+};
+
+#define OPALITE_FILTER_WITH_RESET(Name)                                                                               \
+    class Name final : public FilterWithResetSensorProperties {                                                       \
+    public:                                                                                                           \
+        static Name& instance();                                                                                      \
+                                                                                                                      \
+    private:                                                                                                          \
+        Name() = default;                                                                                             \
+    };
+
+OPALITE_FILTER_WITH_RESET(MinFilterSensorProperties)
+OPALITE_FILTER_WITH_RESET(MaxFilterSensorProperties)
+OPALITE_FILTER_WITH_RESET(AverageFilterSensorProperties)
+
+#undef OPALITE_FILTER_WITH_RESET
+
+// A bit-string channel: the element "bitstrings" holds its BitStringSet.
+class BitStringSensorProperties final : public SensorProperties {
+public:
+    static BitStringSensorProperties& instance();
+    void serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;
+
+    // "match_on_value", "mask" and the "items" sequence; loading rebuilds the
+    // priority order.
+    static void serialize(BitStringSet& set, zarn::Archive& archive);
+    static void serializeItem(BitStringSet::Item& item, zarn::Archive& archive);
+    // Writes the set into the item. The set is checked first (at most 65535
+    // items): a refused set leaves the item as it was; an equal set writes nothing.
+    static void saveToStore(const BitStringSet& set, SetupItem& item);
+    static void loadFromStore(BitStringSet& set, const SetupItem& item);
+
+private:
+    BitStringSensorProperties() = default;
+};
+
+// A time filter: "filter_type", then "update_period_ms" and "rolling_period_ms",
+// at most 5000 ms.
 class RollingFilterSensorProperties final : public SensorProperties {
 public:
     static RollingFilterSensorProperties& instance();
+    void serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;
 
     SensorSetting<uint16_t> updatePeriodMs{"update_period_ms", 10, &VidClamp<5000>};
     SensorSetting<uint16_t> rollingPeriodMs{"rolling_period_ms", 100, &VidClamp<5000>};
@@ -119,10 +180,11 @@ private:
     RollingFilterSensorProperties() = default;
 };
 
-// A timeout filter: "timeout_ms", at most 60000 ms.
+// A timeout filter: "default_value", then "timeout_ms", at most 60000 ms.
 class TimeoutFilterSensorProperties final : public SensorProperties {
 public:
     static TimeoutFilterSensorProperties& instance();
+    void serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;
 
     SensorSetting<uint16_t> timeoutMs{"timeout_ms", 2000, &VidClamp<60000>};
 

@@ -51,14 +51,19 @@ public:
 
     // Writes v (through the converter) unless the item already holds it; the
     // comparison uses v as read, before conversion, and a NaN never compares equal.
+    // A converted value that the item already holds is not written either.
     void apply(ValueInterface& item, T v)
     {
+        bool held = false;
         if (item.hasValue(Vid)) {
             read(item);
             if (value == v)
                 return;
+            held = true;
         }
         const T converted = converter ? converter->convert(v) : v;
+        if (held && converter && value == converted)
+            return;
         value = converted;
         item.insertValueT<Storage>(Vid, toStorage(converted));
     }
