@@ -142,6 +142,9 @@ protected:
         return grid_->viewport()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
     }
 
+    // The grid stands in the input area: no other test's window may cover it
+    // and expose cells that the paint counts would then include.
+    zarn::test::UiInputLock lock_;
     wxFrame* frame_ = nullptr;
     TextGrid* grid_ = nullptr;
 };
@@ -558,7 +561,6 @@ protected:
         grid_->setRowHeight(22);
         show();
     }
-    zarn::test::UiInputLock lock_;
     zarn::test::InputArrivals arrivals_;
 };
 
