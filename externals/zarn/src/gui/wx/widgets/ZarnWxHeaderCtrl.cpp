@@ -112,7 +112,7 @@ void ZarnWxHeaderCtrl::SetWindowStyleFlag(long style)
     if (style == GetWindowStyleFlag())
         return;
     wxControl::SetWindowStyleFlag(style);
-    Refresh();
+    wxControl::Refresh();
 }
 
 void ZarnWxHeaderCtrl::SetImageList(wxImageList* list)
@@ -121,7 +121,7 @@ void ZarnWxHeaderCtrl::SetImageList(wxImageList* list)
         delete images_;
     images_ = list;
     ownsImages_ = false;
-    Refresh();
+    wxControl::Refresh();
 }
 
 void ZarnWxHeaderCtrl::convert(const ZarnWxHeaderItem& item, Entry& entry)
@@ -160,7 +160,7 @@ int ZarnWxHeaderCtrl::InsertItem(int pos, const ZarnWxHeaderItem& item)
     if (pressed_ >= static_cast<int>(at))
         pressed_ = -1;
     InvalidateBestSize();
-    Refresh();
+    wxControl::Refresh();
     return static_cast<int>(at);
 }
 
@@ -184,7 +184,7 @@ bool ZarnWxHeaderCtrl::RemoveFirstItem()
     pressed_ = -1;
     hot_ = -1;
     InvalidateBestSize();
-    Refresh();
+    wxControl::Refresh();
     return true;
 }
 
@@ -208,7 +208,7 @@ bool ZarnWxHeaderCtrl::SetItem(int index, const ZarnWxHeaderItem& item)
     if (!valid(index))
         return false;
     convert(item, entries_[static_cast<size_t>(index)]);
-    Refresh();
+    wxControl::Refresh();
     return true;
 }
 
@@ -217,7 +217,7 @@ bool ZarnWxHeaderCtrl::SetItemText(int index, const wxString& text)
     if (!valid(index))
         return false;
     entries_[static_cast<size_t>(index)].text = text.ToStdWstring();
-    Refresh();
+    wxControl::Refresh();
     return true;
 }
 
@@ -232,7 +232,7 @@ bool ZarnWxHeaderCtrl::SetItemWidth(int index, int width)
         return false;
     entries_[static_cast<size_t>(index)].width = std::max(width, 0);
     InvalidateBestSize();
-    Refresh();
+    wxControl::Refresh();
     return true;
 }
 
@@ -246,7 +246,7 @@ bool ZarnWxHeaderCtrl::SetItemImage(int index, int image)
     if (!valid(index))
         return false;
     entries_[static_cast<size_t>(index)].image = image;
-    Refresh();
+    wxControl::Refresh();
     return true;
 }
 
@@ -261,7 +261,7 @@ bool ZarnWxHeaderCtrl::SetSortIndicator(int index, ZarnWxHeaderSort sort)
         return false;
     entries_[static_cast<size_t>(index)].sort =
         sort == ZARNWX_HEADER_SORT_ASCENDING || sort == ZARNWX_HEADER_SORT_DESCENDING ? sort : ZARNWX_HEADER_SORT_NONE;
-    Refresh();
+    wxControl::Refresh();
     return true;
 }
 
@@ -317,7 +317,7 @@ void ZarnWxHeaderCtrl::SetScrollOffset(int pos)
     if (scrollOffset_ == -pos)
         return;
     scrollOffset_ = -pos;
-    Refresh();
+    wxControl::Refresh();
 }
 
 bool ZarnWxHeaderCtrl::send(wxEventType type, int column, int width, const wxPoint& point)
@@ -354,7 +354,7 @@ void ZarnWxHeaderCtrl::OnLeftDown(wxMouseEvent& event)
         return;
     }
     pressed_ = HitTest(event.GetPosition());
-    Refresh();
+    wxControl::Refresh();
 }
 
 void ZarnWxHeaderCtrl::endTrack(bool notify)
@@ -376,7 +376,7 @@ void ZarnWxHeaderCtrl::OnLeftUp(wxMouseEvent& event)
     }
     const int pressed = pressed_;
     pressed_ = -1;
-    Refresh();
+    wxControl::Refresh();
     if (pressed >= 0 && HitTest(event.GetPosition()) == pressed)
         send(zarnwxEVT_HEADER_CLICK, pressed, GetItemWidth(pressed));
 }
@@ -402,7 +402,7 @@ void ZarnWxHeaderCtrl::OnMotion(wxMouseEvent& event)
         const int width = std::max(0, trackStartWidth_ + event.GetX() - trackStartX_);
         // The column follows the drag even when nobody listens.
         entries_[static_cast<size_t>(tracking_)].width = width;
-        Refresh();
+        wxControl::Refresh();
         send(zarnwxEVT_HEADER_TRACK, tracking_, width);
         return;
     }
@@ -410,7 +410,7 @@ void ZarnWxHeaderCtrl::OnMotion(wxMouseEvent& event)
     const int hot = HitTest(event.GetPosition());
     if (hot != hot_) {
         hot_ = hot;
-        Refresh();
+        wxControl::Refresh();
     }
 }
 
@@ -419,7 +419,7 @@ void ZarnWxHeaderCtrl::OnLeave(wxMouseEvent& event)
     event.Skip();
     if (hot_ != -1) {
         hot_ = -1;
-        Refresh();
+        wxControl::Refresh();
     }
 }
 
