@@ -48,8 +48,18 @@ void MasterChannelModel::clear()
     channels_.clear();
     // Every channel holds only guarded links to the others, so the order in
     // which they die does not matter.
+    std::vector<ChannelGroup> groups = std::move(groups_);
     groups_.clear();
     holders_.clear();
+    for (ChannelGroup& group : groups)
+        drop(group.entries);
+}
+
+void MasterChannelModel::drop(std::vector<std::shared_ptr<SetupChannel>>& dropped)
+{
+    for (const std::shared_ptr<SetupChannel>& channel : dropped)
+        channel->removed.emit(*channel);
+    dropped.clear();
 }
 
 std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<SetupItem>& item)
@@ -60,16 +70,52 @@ std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<
 void MasterChannelModel::addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order)
 {
     const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const ChannelGroup& g) { return g.order > order; });
-    ChannelGroup& added = *groups_.insert(at, ChannelGroup{group, order, {}});
+    ChannelGroup& added = *groups_.insert(at, ChannelGroup{group, order, 0, {}});
     group->addListener(this);
     for (int i = 0, n = group->size(); i < n; ++i)
         if (const zarn::RCPtr<SetupItem> item = group->item(i))
             added.entries.push_back(makeChannel(item));
 }
 
+void MasterChannelModel::collectHolders()
+{
+    std::vector<zarn::RCPtr<SetupItem>> holders;
+    if (const zarn::RCPtr<SetupItem> storeRoot = setup_.storeRootItem())
+        for (const uint16_t tid : setup_.equipmentTids())
+            if (const zarn::RCPtr<SetupGroup> equipment = storeRoot->group(tid, 0))
+                for (int i = 0, n = equipment->size(); i < n; ++i)
+                    if (const zarn::RCPtr<SetupItem> item = equipment->item(i))
+                        holders.push_back(item);
+    if (const zarn::RCPtr<SetupItem> main = setup_.rootItem())
+        if (const zarn::RCPtr<SetupGroup> siblings = main->parentGroup())
+            for (int i = 0, n = siblings->size(); i < n; ++i)
+                if (const zarn::RCPtr<SetupItem> item = siblings->item(i))
+                    holders.push_back(item);
+    for (const zarn::RCPtr<SetupItem>& holder : holders)
+        if (std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
+            holder->addListener(this);
+    holders_ = std::move(holders);
+    // A new holder shifts the places of the groups after it.
+    const auto holderIndex = [&](const SetupGroup& group) {
+        const auto at = std::find(holders_.begin(), holders_.end(), group.parentItem());
+        return static_cast<size_t>(at - holders_.begin());
+    };
+    for (ChannelGroup& group : groups_)
+        group.order = group.tidIndex * (holders_.size() + 1) + holderIndex(*group.group);
+    if (!std::is_sorted(groups_.begin(), groups_.end(),
+                        [](const ChannelGroup& a, const ChannelGroup& b) { return a.order < b.order; })) {
+        std::stable_sort(groups_.begin(), groups_.end(),
+                         [](const ChannelGroup& a, const ChannelGroup& b) { return a.order < b.order; });
+        rebuildList();
+        listDirty_ = true;
+    }
+}
+
 bool MasterChannelModel::adoptGroups()
 {
+    collectHolders();
     bool adopted = false;
+    const size_t stride = holders_.size() + 1;
     for (size_t t = 0; t < std::size(kChannelTids); ++t)
         for (size_t h = 0; h < holders_.size(); ++h) {
             if (!holders_[h]->isValid())
@@ -77,7 +123,8 @@ bool MasterChannelModel::adoptGroups()
             const zarn::RCPtr<SetupGroup> group = holders_[h]->group(kChannelTids[t], 0);
             if (!group || groupOf(group.get()))
                 continue;
-            addGroup(group, t * holders_.size() + h);
+            addGroup(group, t * stride + h);
+            groupOf(group.get())->tidIndex = t;
             adopted = true;
         }
     if (adopted) {
@@ -92,21 +139,8 @@ void MasterChannelModel::load(bool)
     if (loaded_)
         throw zarn::InternalException(zarn::String(u"MasterChannelModel can only be loaded once"));
     loaded_ = true;
-    const zarn::RCPtr<SetupItem> storeRoot = setup_.storeRootItem();
-    if (!storeRoot)
+    if (!setup_.storeRootItem())
         return;
-    for (const uint16_t tid : setup_.equipmentTids())
-        if (const zarn::RCPtr<SetupGroup> equipment = storeRoot->group(tid, 0))
-            for (int i = 0, n = equipment->size(); i < n; ++i)
-                if (const zarn::RCPtr<SetupItem> item = equipment->item(i))
-                    holders_.push_back(item);
-    if (const zarn::RCPtr<SetupItem> main = setup_.rootItem())
-        if (const zarn::RCPtr<SetupGroup> siblings = main->parentGroup())
-            for (int i = 0, n = siblings->size(); i < n; ++i)
-                if (const zarn::RCPtr<SetupItem> item = siblings->item(i))
-                    holders_.push_back(item);
-    for (const zarn::RCPtr<SetupItem>& holder : holders_)
-        holder->addListener(this);
     adoptGroups();
     listDirty_ = false;
     // Every channel exists now, so each can find its users, and flags that
@@ -169,6 +203,7 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group)
     std::erase_if(group.entries, gone);
     if (!removed.empty())
         listDirty_ = true;
+    drop(removed);
 }
 
 void MasterChannelModel::reorder(ChannelGroup& group)

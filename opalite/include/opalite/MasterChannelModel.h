@@ -69,12 +69,18 @@ private:
         zarn::RCPtr<SetupGroup> group;
         // Where the group sits in the list: by channel TID, then by holder.
         size_t order = 0;
+        size_t tidIndex = 0;
         std::vector<std::shared_ptr<SetupChannel>> entries;
     };
 
     // Takes in the channel groups the holders have and the list lacks; groups
     // are not made before their first item, so the store keeps no empty ones.
     bool adoptGroups();
+    // The holders in list order: equipment items in store order, then the
+    // setup's main item and its siblings. Equipment added after opening joins.
+    void collectHolders();
+    // Emits `removed` on each channel, then lets it go.
+    static void drop(std::vector<std::shared_ptr<SetupChannel>>& dropped);
     void addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order);
     void synchronise(ChannelGroup& group);
     void dropRemoved(ChannelGroup& group);
