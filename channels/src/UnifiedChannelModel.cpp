@@ -448,8 +448,9 @@ void UnifiedChannelModel::renameChannel(const zarn::GuardedPtr<UnifiedChannel>& 
                                                     .arg(name)
                                                     .str()));
         target->setName(name, 0);
+        // Inside the step, so that views reload once, when it ends.
+        markChanged();
     }
-    markChanged();
 }
 
 void UnifiedChannelModel::setPrimarySource(const zarn::GuardedPtr<Channel>& channel,
@@ -473,8 +474,8 @@ void UnifiedChannelModel::setPrimarySource(const zarn::GuardedPtr<Channel>& chan
         // A text channel that gains a source gains its raw twin in the same step.
         if (auto* unified = dynamic_cast<UnifiedChannel*>(target))
             unified->updateHelpers(scope);
+        markChanged();
     }
-    markChanged();
 }
 
 bool UnifiedChannelModel::removeRows(const zarn::ModelSelection& selection)
