@@ -175,18 +175,19 @@ zarn::ModelIndex ChannelFilterModel::mapFromSource(const zarn::ModelIndex& sourc
 
 zarn::ModelSelection ChannelFilterModel::mapSelectionToSource(const zarn::ModelSelection& selection) const
 {
-    zarn::ModelSelection mapped;
-    for (const zarn::ModelIndex& index : selection)
-        if (const zarn::ModelIndex at = mapToSource(index); at.isValid())
-            mapped.add(at);
-    return mapped;
+    return mapEach(selection, &ChannelFilterModel::mapToSource);
 }
 
 zarn::ModelSelection ChannelFilterModel::mapSelectionFromSource(const zarn::ModelSelection& sourceSelection) const
 {
+    return mapEach(sourceSelection, &ChannelFilterModel::mapFromSource);
+}
+
+zarn::ModelSelection ChannelFilterModel::mapEach(const zarn::ModelSelection& selection, MapIndex map) const
+{
     zarn::ModelSelection mapped;
-    for (const zarn::ModelIndex& index : sourceSelection)
-        if (const zarn::ModelIndex at = mapFromSource(index); at.isValid())
+    for (const zarn::ModelIndex& index : selection)
+        if (const zarn::ModelIndex at = (this->*map)(index); at.isValid())
             mapped.add(at);
     return mapped;
 }

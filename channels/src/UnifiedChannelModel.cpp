@@ -24,53 +24,38 @@ namespace {
 // Companion links of a document made by hand can loop; no real chain is deeper.
 constexpr int kMaxLinkDepth = 64;
 
-// Undo steps that refresh the channel names or rows after they ran. The
-// history may outlive the setup, so the model is held guarded.
-class RenameChannelUndoMacro final : public zarn::MacroCommand {
+// Undo steps that refresh the model after their children ran, either way.
+// The history may outlive the setup, so the model is held guarded.
+template <void (UnifiedChannelModel::*Refresh)()>
+class RefreshingUndoMacro final : public zarn::MacroCommand {
 public:
-    RenameChannelUndoMacro(UnifiedChannelModel& model, zarn::String name)
+    RefreshingUndoMacro(UnifiedChannelModel& model, zarn::String name)
         : zarn::MacroCommand(std::move(name)), model_(&model)
     {
     }
     void redo() override
     {
         zarn::MacroCommand::redo();
-        if (UnifiedChannelModel* model = model_.get())
-            model->refreshAllNames();
+        refresh();
     }
     void undo() override
     {
         zarn::MacroCommand::undo();
-        if (UnifiedChannelModel* model = model_.get())
-            model->refreshAllNames();
+        refresh();
     }
 
 private:
+    void refresh()
+    {
+        if (UnifiedChannelModel* model = model_.get())
+            (model->*Refresh)();
+    }
+
     zarn::GuardedPtr<UnifiedChannelModel> model_;
 };
 
-class SetPrimarySourceUndoMacro final : public zarn::MacroCommand {
-public:
-    SetPrimarySourceUndoMacro(UnifiedChannelModel& model, zarn::String name)
-        : zarn::MacroCommand(std::move(name)), model_(&model)
-    {
-    }
-    void redo() override
-    {
-        zarn::MacroCommand::redo();
-        if (UnifiedChannelModel* model = model_.get())
-            model->markChanged();
-    }
-    void undo() override
-    {
-        zarn::MacroCommand::undo();
-        if (UnifiedChannelModel* model = model_.get())
-            model->markChanged();
-    }
-
-private:
-    zarn::GuardedPtr<UnifiedChannelModel> model_;
-};
+using RenameChannelUndoMacro = RefreshingUndoMacro<&UnifiedChannelModel::refreshAllNames>;
+using SetPrimarySourceUndoMacro = RefreshingUndoMacro<&UnifiedChannelModel::markChanged>;
 
 // Sets the flag for its lifetime.
 struct Raise {

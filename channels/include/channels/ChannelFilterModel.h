@@ -67,7 +67,10 @@ public:
     zarn::ModelSelection mapSelectionFromSource(const zarn::ModelSelection& sourceSelection) const override;
 
 private:
+    using MapIndex = zarn::ModelIndex (ChannelFilterModel::*)(const zarn::ModelIndex&) const;
     void onSourceReset();
+    // Each index mapped, the ones without a counterpart left out.
+    zarn::ModelSelection mapEach(const zarn::ModelSelection& selection, MapIndex map) const;
 
     // Guarded: a picker may outlive the setup whose channels it showed.
     zarn::GuardedPtr<UnifiedChannelModel> source_;
