@@ -86,6 +86,12 @@ private:
     void dropRemoved(ChannelGroup& group);
     void reorder(ChannelGroup& group);
     void rebuildList();
+    // Repairs of documents from older versions, run once at load.
+    void fixAssociations();
+    void fixRawAssociation(SetupChannel& channel);
+    void fixRevertAssociation(SetupChannel& channel);
+    void fixStringChannelNames();
+    void reportFix(const zarn::String& text, const SetupChannel& channel);
     // Refreshes every channel's links for the revision and runs the cascade.
     void relink(uint64_t generation);
     ChannelGroup* groupOf(const SetupNode* node);
