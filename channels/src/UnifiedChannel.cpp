@@ -177,8 +177,10 @@ void UnifiedChannel::rebuild()
         flags_ &= ~ChannelKind::UserChannel;
     const zarn::GuardedPtr<SetupChannel> output = partChannel();
     name_ = output ? output->label() : zarn::String(u"INVALID");
-    if (!owner_->isFlat())
+    if (!owner_->isFlat()) {
+        updateInputScaling();
         updateDisplayUnitsChain();
+    }
 }
 
 bool UnifiedChannel::refreshAll()
@@ -455,6 +457,55 @@ void UnifiedChannel::updateUnitsConversion()
         owner_->refreshDependants(*this);
 }
 
+void UnifiedChannel::updateInputScaling()
+{
+    SetupChannel* primary = setupMember();
+    if (!primary || !isPlain() || primary->isDetached())
+        return;
+    const zarn::units::UnitID source = primary->sourceUnits();
+    const zarn::units::UnitID input = primary->inputUnits();
+    InputModifierChain chain(primary->item(), ChannelRid::Source);
+    zarn::RCPtr<SetupItem> modifier = chain.scalingModifier();
+    if (modifier && !modifier->hasValue(VID_AUTO))
+        modifier = nullptr;
+    if (source == input) {
+        if (modifier) {
+            SetupUndoScope scope(*primary->setup(), SetupUndoScope::Unnamed);
+            chain.removeModifier(modifier);
+        }
+        return;
+    }
+    if (!hasUnits(source) || !hasUnits(input))
+        return;
+    SetupModel& document = *primary->setup();
+    if (modifier && document.unitOfValue(*modifier, VID_UNITS) == input &&
+        document.unitOfValue(*modifier, VID_INPUT_UNITS) == source)
+        return;
+    SetupUndoScope scope(document, SetupUndoScope::Inert);
+    if (!modifier)
+        modifier = chain.ensureScalingModifier();
+    if (!modifier)
+        return;
+    // The modifier's own channel writes its scalar; before the document has
+    // made one for the new item, a temporary one does.
+    std::unique_ptr<SetupChannel> temporary;
+    SetupChannel* scaling = modifier->channel();
+    if (!scaling) {
+        temporary = std::make_unique<SetupChannel>(modifier, 0);
+        scaling = temporary.get();
+    }
+    scaling->setConversionBetween(source, input);
+    const zarn::String inputText = input.toString();
+    if (const zarn::RCPtr<SetupItem> scalar = modifier->getReference(ChannelRid::Sensor)) {
+        scalar->setValueT<uint8_t>(VID_RECIPROCAL, 0);
+        scalar->setStringIfChanged(VID_UNITS, inputText);
+    }
+    modifier->setStringIfChanged(VID_UNITS, inputText);
+    modifier->setStringIfChanged(VID_INPUT_UNITS, source.toString());
+    modifier->setStringIfChanged(VID_UNITS_OVERRIDE, inputText);
+    modifier->setValueT<uint8_t>(VID_IS_UNITS_OVERRIDE, 1);
+}
+
 zarn::units::UnitID UnifiedChannel::inputUnits() const
 {
     if (inheritsSourceUnits())
@@ -470,6 +521,7 @@ void UnifiedChannel::setInputUnits(const zarn::units::UnitID& unit)
         return;
     SetupUndoScope scope = SetupModel::UndoScope(*primary->setup(), "Change channel input units");
     primary->setInputUnits(unit);
+    updateInputScaling();
 }
 
 zarn::units::UnitID UnifiedChannel::units() const

@@ -4,6 +4,7 @@
 
 #include "ChannelDocument.h"
 
+#include <opalite/InputModifierChain.h>
 #include <opalite/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
@@ -234,6 +235,44 @@ TEST_F(UnifiedChannelTest, RemovingTheSetupItemTakesTheCompanionsAndTheRow)
     EXPECT_FALSE(held);
     EXPECT_FALSE(rawItem->isValid());
     EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Oil", "Lone"}));
+}
+
+TEST_F(UnifiedChannelTest, InputUnitsBringAScalingModifierFromTheSourceUnits)
+{
+    open([](FileBuilder& f) {
+        standard(f);
+        f.text("AN1", VID_UNITS, "Temperature:C");
+    });
+    channels::UnifiedChannel& oil = unified(u"Oil");
+    const auto modifier = [&] { return InputModifierChain(oil.primaryChannel()->item(), 1).scalingModifier(); };
+    EXPECT_FALSE(modifier());
+    oil.setInputUnits(UnitID(String(u"Temperature:F")));
+    const RCPtr<SetupItem> scaling = modifier();
+    ASSERT_TRUE(scaling);
+    const auto text = [](const SetupItem& item, uint16_t vid) {
+        std::string value;
+        item.getUtf8(vid, value);
+        return value;
+    };
+    EXPECT_EQ(text(*scaling, VID_UNITS), "Temperature:F");
+    EXPECT_EQ(text(*scaling, VID_INPUT_UNITS), "Temperature:C");
+    EXPECT_EQ(text(*scaling, VID_UNITS_OVERRIDE), "Temperature:F");
+    EXPECT_EQ(byteOf(*scaling, VID_IS_UNITS_OVERRIDE), 1);
+    ASSERT_TRUE(scaling->getReference(65));
+    EXPECT_EQ(scaling->getReference(65)->tid(), TID_SCALAR);
+    EXPECT_EQ(nameOf(oil.source(1).get()), "AN1");
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(lastStep(), "Change channel input units");
+
+    const uint64_t revision = model->proxy().revision();
+    oil.updateInputScaling();
+    EXPECT_EQ(model->proxy().revision(), revision);
+
+    // Input units that agree with the source need no modifier.
+    oil.setInputUnits(UnitID(String(u"Temperature:C")));
+    EXPECT_FALSE(modifier());
+    history.undo();
+    EXPECT_TRUE(modifier());
 }
 
 } // namespace

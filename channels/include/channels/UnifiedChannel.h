@@ -44,6 +44,9 @@ public:
     // Companions by the sensor's value kind, then rebuild and the units chain.
     void updateHelpers(SetupUndoScope& scope);
     void updateDisplayUnitsChain();
+    // Keeps the scaling modifier in front of the channel converting from its
+    // source's units to its input units; none when they agree.
+    void updateInputScaling();
     void ensureRevertChannel();
     // Refreshes the members and rebuilds; whether the name changed.
     bool refreshAll();
