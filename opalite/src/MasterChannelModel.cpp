@@ -407,7 +407,24 @@ void MasterChannelModel::endUpdate()
         changed.emit();
     }
     refresh();
-    resetPending_ = false;
+    if (std::exchange(resetPending_, false))
+        notifyReset();
+}
+
+int MasterChannelModel::rowCount(const zarn::ModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(channels_.size());
+}
+
+int MasterChannelModel::columnCount(const zarn::ModelIndex&) const
+{
+    return 1;
+}
+
+zarn::String MasterChannelModel::text(const zarn::ModelIndex& index, int) const
+{
+    const SetupChannel* channel = index.row() >= 0 ? at(static_cast<size_t>(index.row())) : nullptr;
+    return channel ? channel->name() : zarn::String();
 }
 
 void MasterChannelModel::refresh()

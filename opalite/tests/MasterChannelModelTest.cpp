@@ -164,6 +164,12 @@ TEST_F(MasterChannelModelTest, RemovalIsAnnouncedBeforeTheChannelDiesAndRowsFoll
         for (const char* name : {"A", "B", "C"})
             f.output(name);
     });
+    int resets = 0;
+    channels->reset.connect([&] { ++resets; });
+    EXPECT_EQ(channels->rowCount(), 5);
+    EXPECT_EQ(channels->columnCount(zarn::ModelIndex::invalid()), 1);
+    EXPECT_EQ(channels->text(zarn::ModelIndex(3, 0), zarn::kDisplayRole), String(u"B"));
+    EXPECT_EQ(channels->text(zarn::ModelIndex(7, 0), zarn::kDisplayRole), String());
     SetupChannel* b = find(u"B");
     zarn::GuardedPtr<SetupChannel> held(b);
     bool announced = false;
@@ -174,6 +180,7 @@ TEST_F(MasterChannelModelTest, RemovalIsAnnouncedBeforeTheChannelDiesAndRowsFoll
     }
     EXPECT_TRUE(announced);
     EXPECT_FALSE(held);
+    EXPECT_EQ(resets, 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "A", "C"}));
     // Undo brings the item back at its place.
     history.undo();

@@ -12,12 +12,14 @@
 
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/model/Model.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class MasterChannelModel final : public setupparts::UnifiedChannelModel,
+                                 public zarn::Model,
                                  public SetupNodeListener,
                                  public SetupUpdateListener {
 public:
@@ -54,6 +56,13 @@ public:
     size_t size() const noexcept { return channels_.size(); }
     SetupChannel* at(size_t row) const;
     void endUpdate();
+
+    // zarn::Model: one column, a row per setup channel; views reload after
+    // each update that moved the store's channel items.
+    using zarn::Model::rowCount;
+    int rowCount(const zarn::ModelIndex& parent) const override;
+    int columnCount(const zarn::ModelIndex& parent) const override;
+    zarn::String text(const zarn::ModelIndex& index, int role) const override;
 
     // SetupNodeListener
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
