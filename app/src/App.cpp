@@ -75,6 +75,7 @@ bool App::OnInit()
     // the dispatcher's events.
     Job::setGuiEventPump(&pumpGuiEvents);
     loadSettings();
+    setupparts::SetupPartsFactory::install(&partsFactory_);
     // The theme is known now; no window may exist before this.
     applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
@@ -100,6 +101,7 @@ int App::OnExit()
     zarn::logging::info("App::OnExit");
     flushSettings();
     Job::setGuiEventPump(nullptr);
+    setupparts::SetupPartsFactory::install(nullptr);
     dispatcher_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();

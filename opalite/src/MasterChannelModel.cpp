@@ -4,7 +4,10 @@
 
 #include <opalite/ChannelTypeInfo.h>
 #include <opalite/SensorItems.h>
+#include <opalite/SetupCheckModel.h>
+#include <opalite/SetupLocation.h>
 #include <opalite/SetupModel.h>
+#include <opalite/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -48,8 +51,18 @@ void MasterChannelModel::clear()
     channels_.clear();
     // Every channel holds only guarded links to the others, so the order in
     // which they die does not matter.
+    std::vector<ChannelGroup> groups = std::move(groups_);
     groups_.clear();
     holders_.clear();
+    for (ChannelGroup& group : groups)
+        drop(group.entries);
+}
+
+void MasterChannelModel::drop(std::vector<std::shared_ptr<SetupChannel>>& dropped)
+{
+    for (const std::shared_ptr<SetupChannel>& channel : dropped)
+        channel->removed.emit(*channel);
+    dropped.clear();
 }
 
 std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<SetupItem>& item)
@@ -60,16 +73,52 @@ std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<
 void MasterChannelModel::addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order)
 {
     const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const ChannelGroup& g) { return g.order > order; });
-    ChannelGroup& added = *groups_.insert(at, ChannelGroup{group, order, {}});
+    ChannelGroup& added = *groups_.insert(at, ChannelGroup{group, order, 0, {}});
     group->addListener(this);
     for (int i = 0, n = group->size(); i < n; ++i)
         if (const zarn::RCPtr<SetupItem> item = group->item(i))
             added.entries.push_back(makeChannel(item));
 }
 
+void MasterChannelModel::collectHolders()
+{
+    std::vector<zarn::RCPtr<SetupItem>> holders;
+    if (const zarn::RCPtr<SetupItem> storeRoot = setup_.storeRootItem())
+        for (const uint16_t tid : setup_.equipmentTids())
+            if (const zarn::RCPtr<SetupGroup> equipment = storeRoot->group(tid, 0))
+                for (int i = 0, n = equipment->size(); i < n; ++i)
+                    if (const zarn::RCPtr<SetupItem> item = equipment->item(i))
+                        holders.push_back(item);
+    if (const zarn::RCPtr<SetupItem> main = setup_.rootItem())
+        if (const zarn::RCPtr<SetupGroup> siblings = main->parentGroup())
+            for (int i = 0, n = siblings->size(); i < n; ++i)
+                if (const zarn::RCPtr<SetupItem> item = siblings->item(i))
+                    holders.push_back(item);
+    for (const zarn::RCPtr<SetupItem>& holder : holders)
+        if (std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
+            holder->addListener(this);
+    holders_ = std::move(holders);
+    // A new holder shifts the places of the groups after it.
+    const auto holderIndex = [&](const SetupGroup& group) {
+        const auto at = std::find(holders_.begin(), holders_.end(), group.parentItem());
+        return static_cast<size_t>(at - holders_.begin());
+    };
+    for (ChannelGroup& group : groups_)
+        group.order = group.tidIndex * (holders_.size() + 1) + holderIndex(*group.group);
+    if (!std::is_sorted(groups_.begin(), groups_.end(),
+                        [](const ChannelGroup& a, const ChannelGroup& b) { return a.order < b.order; })) {
+        std::stable_sort(groups_.begin(), groups_.end(),
+                         [](const ChannelGroup& a, const ChannelGroup& b) { return a.order < b.order; });
+        rebuildList();
+        listDirty_ = true;
+    }
+}
+
 bool MasterChannelModel::adoptGroups()
 {
+    collectHolders();
     bool adopted = false;
+    const size_t stride = holders_.size() + 1;
     for (size_t t = 0; t < std::size(kChannelTids); ++t)
         for (size_t h = 0; h < holders_.size(); ++h) {
             if (!holders_[h]->isValid())
@@ -77,7 +126,8 @@ bool MasterChannelModel::adoptGroups()
             const zarn::RCPtr<SetupGroup> group = holders_[h]->group(kChannelTids[t], 0);
             if (!group || groupOf(group.get()))
                 continue;
-            addGroup(group, t * holders_.size() + h);
+            addGroup(group, t * stride + h);
+            groupOf(group.get())->tidIndex = t;
             adopted = true;
         }
     if (adopted) {
@@ -92,21 +142,8 @@ void MasterChannelModel::load(bool)
     if (loaded_)
         throw zarn::InternalException(zarn::String(u"MasterChannelModel can only be loaded once"));
     loaded_ = true;
-    const zarn::RCPtr<SetupItem> storeRoot = setup_.storeRootItem();
-    if (!storeRoot)
+    if (!setup_.storeRootItem())
         return;
-    for (const uint16_t tid : setup_.equipmentTids())
-        if (const zarn::RCPtr<SetupGroup> equipment = storeRoot->group(tid, 0))
-            for (int i = 0, n = equipment->size(); i < n; ++i)
-                if (const zarn::RCPtr<SetupItem> item = equipment->item(i))
-                    holders_.push_back(item);
-    if (const zarn::RCPtr<SetupItem> main = setup_.rootItem())
-        if (const zarn::RCPtr<SetupGroup> siblings = main->parentGroup())
-            for (int i = 0, n = siblings->size(); i < n; ++i)
-                if (const zarn::RCPtr<SetupItem> item = siblings->item(i))
-                    holders_.push_back(item);
-    for (const zarn::RCPtr<SetupItem>& holder : holders_)
-        holder->addListener(this);
     adoptGroups();
     listDirty_ = false;
     // Every channel exists now, so each can find its users, and flags that
@@ -114,6 +151,157 @@ void MasterChannelModel::load(bool)
     for (const std::shared_ptr<SetupChannel>& channel : channels_)
         channel->markDirty();
     relink(setup_.proxy().revision());
+    fixAssociations();
+    fixStringChannelNames();
+}
+
+// --- repairs of older documents ---
+
+namespace {
+
+zarn::String before(const zarn::String& text, std::u16string_view marker)
+{
+    const size_t at = std::u16string_view(text).find(marker);
+    return at == std::u16string_view::npos ? text : zarn::String(std::u16string(std::u16string_view(text).substr(0, at)));
+}
+
+bool contains(const zarn::String& text, std::u16string_view marker)
+{
+    return std::u16string_view(text).find(marker) != std::u16string_view::npos;
+}
+
+bool hasIdentitySensor(const SetupChannel& channel)
+{
+    const zarn::RCPtr<SetupItem> sensor = channel.sensor();
+    return sensor && sensor->tid() == TID_SCALAR && isIdentityScalar(*sensor);
+}
+
+} // namespace
+
+void MasterChannelModel::reportFix(const zarn::String& text, const SetupChannel& channel)
+{
+    setup_.setupCheckModel().reportAdhoc(text, SetupLocation(channel.item()));
+}
+
+void MasterChannelModel::fixAssociations()
+{
+    std::vector<zarn::GuardedPtr<SetupChannel>> list;
+    // A channel already linked as another's raw twin needs no repair.
+    std::unordered_set<const SetupItem*> twins;
+    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+        list.emplace_back(channel.get());
+        if (const zarn::RCPtr<SetupItem> raw = channel->crossReference(ChannelRid::RawOutput))
+            twins.insert(raw.get());
+    }
+    for (const zarn::GuardedPtr<SetupChannel>& entry : list) {
+        SetupChannel* channel = entry.get();
+        if (!channel || channel->isDetached())
+            continue;
+        if (contains(channel->name(), u"_raw")) {
+            if (!channel->crossReference(ChannelRid::RawOutput) && !channel->crossReference(ChannelRid::SensorOutput) &&
+                !twins.contains(channel->item().get()))
+                fixRawAssociation(*channel);
+        } else if (contains(channel->name(), u"_OnChangeRevert")) {
+            if (!channel->crossReference(ChannelRid::SensorOutput))
+                fixRevertAssociation(*channel);
+        }
+    }
+}
+
+void MasterChannelModel::fixRawAssociation(SetupChannel& raw)
+{
+    const zarn::String base = before(raw.name(), u"_raw");
+    const zarn::GuardedPtr<SetupChannel> self(&raw);
+    std::vector<zarn::GuardedPtr<SetupChannel>> named;
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        if (channel->name() == base)
+            named.emplace_back(channel.get());
+    const auto textName = [&] {
+        const zarn::String text = base + zarn::String(u" Text");
+        if (!setup_.hasOutputNamed(text))
+            return text;
+        UniqueNamePattern pattern;
+        pattern.prefix = zarn::toUtf8(text) + ".";
+        pattern.preferredName = text;
+        return setup_.uniqueItemName(TID_OUTPUT, pattern);
+    };
+    for (const zarn::GuardedPtr<SetupChannel>& entry : named) {
+        SetupChannel* twin = entry.get();
+        if (!self)
+            return;
+        if (!twin || twin == &raw)
+            continue;
+        const bool pair = !raw.sourceName().empty() && raw.sourceName() == twin->sourceName() &&
+                          ((raw.hasTextSensor() && hasIdentitySensor(*twin)) ||
+                           (twin->hasTextSensor() && hasIdentitySensor(raw)));
+        if (pair) {
+            SetupUndoScope scope = SetupModel::UndoScope(setup_, "fixup raw channel");
+            const zarn::String valueName = base + zarn::String(u":Value");
+            if (!findByName(valueName))
+                twin->setName(valueName, 0);
+            raw.setCrossReference(ChannelRid::RawOutput, twin->item());
+            twin->setCrossReference(ChannelRid::SensorOutput, raw.item());
+            return;
+        }
+        if (raw.hasTextSensor()) {
+            const zarn::String renamed = textName();
+            reportFix(zarn::translate(u"Renamed string channel '%0' to '%1'").arg(raw.name()).arg(renamed).str(), raw);
+            SetupUndoScope scope = SetupModel::UndoScope(setup_, "Rename string channel");
+            twin->setName(renamed, 0);
+            continue;
+        }
+        if (raw.outputs().empty() && raw.referrerCount() == 0) {
+            reportFix(zarn::translate(u"Removed unused invalid string channel '%0'").arg(raw.name()).str(), raw);
+            SetupUndoScope scope = SetupModel::UndoScope(setup_, "Remove invalid string channel");
+            raw.remove();
+            return;
+        }
+        const zarn::String renamed = textName();
+        reportFix(zarn::translate(u"Renamed invalid string channel '%0' to '%1'").arg(raw.name()).arg(renamed).str(),
+                  raw);
+        SetupUndoScope scope = SetupModel::UndoScope(setup_, "Rename invalid string channel");
+        twin->setName(renamed, 0);
+    }
+}
+
+void MasterChannelModel::fixRevertAssociation(SetupChannel& revert)
+{
+    const zarn::String base = before(revert.name(), u"_OnChangeRevert");
+    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+        if (channel->name() != base || channel->sensorKind() != TID_ON_CHANGE)
+            continue;
+        SetupUndoScope scope = SetupUndoScope::openOrJoin(
+            setup_, zarn::translate(u"Associate %0 and %1").arg(channel->name()).arg(revert.name()).str());
+        revert.setCrossReference(ChannelRid::SensorOutput, channel->item());
+        channel->setCrossReference(ChannelRid::RevertOutput, revert.item());
+    }
+}
+
+void MasterChannelModel::fixStringChannelNames()
+{
+    std::vector<zarn::GuardedPtr<SetupChannel>> list;
+    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+        list.emplace_back(channel.get());
+    for (const zarn::GuardedPtr<SetupChannel>& entry : list) {
+        SetupChannel* channel = entry.get();
+        if (!channel || channel->isDetached())
+            continue;
+        // Gear_raw, Gear_raw.1 and Gear_raw_2 all become Gear.
+        const zarn::String current = channel->name();
+        const std::u16string_view name(current);
+        size_t end = name.size();
+        while (end > 0 && name[end - 1] >= u'0' && name[end - 1] <= u'9')
+            --end;
+        while (end > 0 && end < name.size() && std::u16string_view(u".,_-:;#").find(name[end - 1]) != std::u16string_view::npos)
+            --end;
+        if (end < 4 || name.substr(end - 4, 4) != u"_raw")
+            continue;
+        const zarn::String renamed = before(current, u"_raw");
+        if (findByName(renamed))
+            continue;
+        SetupUndoScope scope = SetupModel::UndoScope(setup_, "Fixup string channel name");
+        channel->setName(renamed, 0);
+    }
 }
 
 void MasterChannelModel::rebuildList()
@@ -169,6 +357,7 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group)
     std::erase_if(group.entries, gone);
     if (!removed.empty())
         listDirty_ = true;
+    drop(removed);
 }
 
 void MasterChannelModel::reorder(ChannelGroup& group)
@@ -218,7 +407,24 @@ void MasterChannelModel::endUpdate()
         changed.emit();
     }
     refresh();
-    resetPending_ = false;
+    if (std::exchange(resetPending_, false))
+        notifyReset();
+}
+
+int MasterChannelModel::rowCount(const zarn::ModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(channels_.size());
+}
+
+int MasterChannelModel::columnCount(const zarn::ModelIndex&) const
+{
+    return 1;
+}
+
+zarn::String MasterChannelModel::text(const zarn::ModelIndex& index, int) const
+{
+    const SetupChannel* channel = index.row() >= 0 ? at(static_cast<size_t>(index.row())) : nullptr;
+    return channel ? channel->name() : zarn::String();
 }
 
 void MasterChannelModel::refresh()

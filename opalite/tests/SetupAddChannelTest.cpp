@@ -353,3 +353,19 @@ TEST_F(SetupAddChannelTest, DescriptionsNameTheSensorBehindTheInput)
     EXPECT_EQ(model->isModified(), modified);
     EXPECT_FALSE(setup->findShallowUtf8(TID_BIT_STRING, VID_NAME, "S BitsEmpty")->item(TID_GROUP, 0)->hasValue(VID_VARSTR));
 }
+
+TEST_F(SetupAddChannelTest, SourcesBelowEquipmentAddedAfterOpeningJoinTheList)
+{
+    open({.equipment = 1, .gradient = false});
+    const RCPtr<SetupItem> equipment = model->storeRootItem()->insertItem(EQUIP_QL97, -1);
+    ASSERT_TRUE(equipment);
+    const RCPtr<SetupItem> source = add(3, u"Late port");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->parentItem().get(), equipment.get());
+    auto* channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
+    ASSERT_TRUE(channels);
+    SetupChannel* found = channels->findByName(String(u"Late port"));
+    ASSERT_TRUE(found);
+    // Equipment sources come before the setup's own channels of the same TID.
+    EXPECT_LT(channels->indexOf(found), channels->indexOf(channels->findByName(String(u"Taken"))));
+}

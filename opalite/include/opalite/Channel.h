@@ -8,6 +8,7 @@
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
+#include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitID.h"
 
@@ -120,6 +121,10 @@ public:
     int canPort() const override = 0;
     void remove() override = 0;
     virtual bool hasLoggableRoot() const = 0;
+
+    // Emitted just before the channel object is dropped; the unified channel
+    // of a setup channel removes itself from here.
+    zarn::Signal<Channel&> removed;
 
 protected:
     Channel() = default;

@@ -12,12 +12,14 @@
 
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/model/Model.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class MasterChannelModel final : public setupparts::UnifiedChannelModel,
+                                 public zarn::Model,
                                  public SetupNodeListener,
                                  public SetupUpdateListener {
 public:
@@ -55,6 +57,13 @@ public:
     SetupChannel* at(size_t row) const;
     void endUpdate();
 
+    // zarn::Model: one column, a row per setup channel; views reload after
+    // each update that moved the store's channel items.
+    using zarn::Model::rowCount;
+    int rowCount(const zarn::ModelIndex& parent) const override;
+    int columnCount(const zarn::ModelIndex& parent) const override;
+    zarn::String text(const zarn::ModelIndex& index, int role) const override;
+
     // SetupNodeListener
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
     // SetupUpdateListener
@@ -69,17 +78,29 @@ private:
         zarn::RCPtr<SetupGroup> group;
         // Where the group sits in the list: by channel TID, then by holder.
         size_t order = 0;
+        size_t tidIndex = 0;
         std::vector<std::shared_ptr<SetupChannel>> entries;
     };
 
     // Takes in the channel groups the holders have and the list lacks; groups
     // are not made before their first item, so the store keeps no empty ones.
     bool adoptGroups();
+    // The holders in list order: equipment items in store order, then the
+    // setup's main item and its siblings. Equipment added after opening joins.
+    void collectHolders();
+    // Emits `removed` on each channel, then lets it go.
+    static void drop(std::vector<std::shared_ptr<SetupChannel>>& dropped);
     void addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order);
     void synchronise(ChannelGroup& group);
     void dropRemoved(ChannelGroup& group);
     void reorder(ChannelGroup& group);
     void rebuildList();
+    // Repairs of documents from older versions, run once at load.
+    void fixAssociations();
+    void fixRawAssociation(SetupChannel& channel);
+    void fixRevertAssociation(SetupChannel& channel);
+    void fixStringChannelNames();
+    void reportFix(const zarn::String& text, const SetupChannel& channel);
     // Refreshes every channel's links for the revision and runs the cascade.
     void relink(uint64_t generation);
     ChannelGroup* groupOf(const SetupNode* node);

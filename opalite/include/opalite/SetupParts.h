@@ -13,6 +13,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/units/UnitID.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +87,9 @@ public:
     virtual ~UnitPreferencesModel();
     // The entry with the same number and name, or null.
     virtual const Entry* find(const Entry&) const { return nullptr; }
+    // The units the user prefers for values in these units; the empty model
+    // prefers them as they are.
+    virtual zarn::units::UnitID preferredUnits(const zarn::units::UnitID& units) const { return units; }
 };
 
 class UnifiedChannelModel {

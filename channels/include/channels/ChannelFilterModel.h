@@ -1,0 +1,82 @@
+#pragma once
+// The channels of one setup that a filter word offers, in the unified channel
+// model's order: what every picker and channel list shows. One per filter word
+// and setup, shared through the unified channel model; it rebuilds whenever
+// its source resets, and reads as empty once its source is gone.
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
+#include "zarn/model/Model.h"
+#include "zarn/value/Variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Channel;
+class SetupItem;
+
+namespace zarn {
+template <typename T>
+class RCPtr;
+}
+
+namespace channels {
+
+class UnifiedChannelModel;
+
+// The filter test: true when a channel of these kind flags is not offered.
+bool channelFilterRejects(uint32_t filter, uint32_t kindFlags) noexcept;
+
+class ChannelFilterModel final : public zarn::Model {
+public:
+    explicit ChannelFilterModel(uint32_t flags);
+    ~ChannelFilterModel() override;
+
+    // Follows the source's resets; null leaves the model empty. Emits nothing.
+    void setSource(UnifiedChannelModel* source);
+    UnifiedChannelModel* source() const { return source_.get(); }
+    uint32_t filterFlags() const noexcept { return flags_; }
+    void rebuild();
+
+    Channel* get(int row) const;
+    zarn::ModelIndex indexOf(const zarn::GuardedPtr<Channel>& channel) const;
+    bool contains(const zarn::GuardedPtr<Channel>& channel) const { return indexOf(channel).isValid(); }
+    Channel* findByItem(const zarn::RCPtr<SetupItem>& item) const;
+    // Exact and case-sensitive; null for an empty name.
+    Channel* findByName(const zarn::String& name) const;
+
+    // The colour of role 15 for predefined channels comes from the window
+    // layer, which knows the system colours.
+    using PredefinedColour = std::function<zarn::Variant()>;
+    static void setPredefinedColour(PredefinedColour colour);
+
+    // zarn::Model
+    using zarn::Model::rowCount;
+    int rowCount(const zarn::ModelIndex& parent) const override;
+    int columnCount(const zarn::ModelIndex& parent) const override;
+    zarn::String text(const zarn::ModelIndex& index, int role) const override;
+    zarn::Variant value(const zarn::ModelIndex& index, int role) const override;
+    zarn::String columnHeaderText(int column, const zarn::ModelIndex& parent) const override;
+    bool isValidIndex(const zarn::ModelIndex& index) const override;
+    bool removeRows(const zarn::ModelSelection& selection) override;
+    zarn::ModelIndex mapToSource(const zarn::ModelIndex& index) const override;
+    zarn::ModelIndex mapFromSource(const zarn::ModelIndex& sourceIndex) const override;
+    zarn::ModelSelection mapSelectionToSource(const zarn::ModelSelection& selection) const override;
+    zarn::ModelSelection mapSelectionFromSource(const zarn::ModelSelection& sourceSelection) const override;
+
+private:
+    using MapIndex = zarn::ModelIndex (ChannelFilterModel::*)(const zarn::ModelIndex&) const;
+    void onSourceReset();
+    // Each index mapped, the ones without a counterpart left out.
+    zarn::ModelSelection mapEach(const zarn::ModelSelection& selection, MapIndex map) const;
+
+    // Guarded: a picker may outlive the setup whose channels it showed.
+    zarn::GuardedPtr<UnifiedChannelModel> source_;
+    uint32_t flags_;
+    std::vector<zarn::GuardedPtr<Channel>> rows_;
+    zarn::SignalConnection connection_;
+};
+
+} // namespace channels

@@ -1,0 +1,14 @@
+#pragma once
+// The parts factory of the channel layer: documents opened while it is
+// installed get the unified channel model in place of the plain channel list.
+
+#include <opalite/SetupParts.h>
+
+namespace channels {
+
+class ChannelPartsFactory : public setupparts::SetupPartsFactory {
+public:
+    std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& setup) override;
+};
+
+} // namespace channels
