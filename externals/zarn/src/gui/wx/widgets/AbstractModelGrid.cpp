@@ -290,7 +290,7 @@ void AbstractModelGrid::revalidateSelection()
     if (selection_.hasInvalid(*m)) {
         ModelSelection valid = selection_;
         valid.removeInvalid(*m);
-        select(valid);
+        select(std::move(valid));
         return;
     }
     syncBaseSelection();
@@ -300,7 +300,7 @@ void AbstractModelGrid::syncBaseSelection()
 {
     ModelSelection base;
     if (Model* m = model_.get()) {
-        base = m->mapSelectionToBase(selection_);
+        base = m->sourceModel(root()) == nullptr ? selection_ : m->mapSelectionToBase(selection_);
         base.removeInvalid(*m->baseModel(root()));
     }
     if (base == secondarySelection_) {
@@ -419,15 +419,24 @@ bool AbstractModelGrid::isCellSelected(int row, int column) const
 
 void AbstractModelGrid::applyUnit(ModelSelection& selection) const
 {
+    // Widening drops the selection's lookup: a selection that already
+    // conforms keeps it.
+    const auto allRows = [&] { return std::all_of(selection.begin(), selection.end(), isWholeRow); };
+    const auto allColumns = [&] {
+        return std::all_of(selection.begin(), selection.end(),
+                           [](const ModelIndex& index) { return index.row() == -1 && index.column() != kAllColumns; });
+    };
     switch (hotUnit()) {
     case kUnitRows:
-        selection.selectWholeRows();
+        if (!allRows())
+            selection.selectWholeRows();
         break;
     case kUnitColumns:
-        selection.selectWholeColumns();
+        if (!allColumns())
+            selection.selectWholeColumns();
         break;
     case kUnitCellsThenRows:
-        if (selection.size() > 1)
+        if (selection.size() > 1 && !allRows())
             selection.selectWholeRows();
         break;
     default:
@@ -439,9 +448,11 @@ void AbstractModelGrid::emitSelectionSignals(bool baseChanged)
 {
     const GuardedPtr<AbstractModelGrid> alive(this);
     // Copies: a receiver may select again while the others still look.
-    const ModelSelection view = selection_;
-    selectionChanged_.emit(view);
-    if (!alive || !baseChanged)
+    if (hasSlot(selectionChanged_)) {
+        const ModelSelection view = selection_;
+        selectionChanged_.emit(view);
+    }
+    if (!alive || !baseChanged || !hasSlot(baseSelectionChanged_))
         return;
     const ModelSelection base = secondarySelection_;
     baseSelectionChanged_.emit(base);
@@ -449,15 +460,23 @@ void AbstractModelGrid::emitSelectionSignals(bool baseChanged)
 
 void AbstractModelGrid::select(const ModelSelection& selection)
 {
+    if (model_.get() == nullptr || selection == selection_)
+        return;
+    select(ModelSelection(selection));
+}
+
+void AbstractModelGrid::select(ModelSelection&& selection)
+{
     Model* m = model_.get();
     if (m == nullptr || selection == selection_)
         return;
     const GuardedPtr<AbstractModelGrid> alive(this);
-    selection_ = selection;
+    selection_ = std::move(selection);
     applyUnit(selection_);
     selection_.removeInvalid(*m);
 
-    ModelSelection base = m->mapSelectionToBase(selection_);
+    // A model without a source is its own base.
+    ModelSelection base = m->sourceModel(root()) == nullptr ? selection_ : m->mapSelectionToBase(selection_);
     const bool baseChanged = !(base == secondarySelection_);
     if (baseChanged) {
         secondarySelection_ = std::move(base);
@@ -654,7 +673,7 @@ void AbstractModelGrid::extendSelection(int columnDelta, int rowDelta)
     ModelSelection range;
     range.selectRange(start, moved, m);
     const GuardedPtr<AbstractModelGrid> alive(this);
-    select(range);
+    select(std::move(range));
     if (alive)
         ensureVisible(moved);
 }
@@ -793,7 +812,7 @@ void AbstractModelGrid::onCellPressed(GridCellEvent& event)
     if (result.isEmpty())
         modeChanging(0);
     else
-        select(result);
+        select(std::move(result));
 }
 
 void AbstractModelGrid::onCellDragged(GridCellEvent& event)
@@ -847,7 +866,7 @@ void AbstractModelGrid::onCellDragged(GridCellEvent& event)
     default:
         break;
     }
-    select(result);
+    select(std::move(result));
 }
 
 void AbstractModelGrid::beginDrag(GridCellEvent& event)

@@ -97,6 +97,9 @@ public:
     void refreshCells(const ModelSelection& cells) override;
     int freezeUpdates(bool freeze) override;
     void select(const ModelSelection& selection) override;
+    // The same, taking the selection with the lookup it built: a range of
+    // every row is not indexed twice.
+    void select(ModelSelection&& selection);
     bool moveCursor(int columnDelta, int rowDelta) override;
     bool isCellSelected(int row, int column) const override;
     void modeChanging(int mode) override;
