@@ -245,6 +245,9 @@ TEST_F(AbstractModelGridInputTest, PressesSelectByModeAndUnit)
         // Cells while one is selected; rows once there are more.
         {4, 3, {{1, 0, kPlain}}, {{1, 0}}},
         {4, 3, {{1, 0, kPlain}, {3, 1, kCtrl}, {5, 2, kCtrl}}, {{1, kAll}, {3, kAll}, {5, kAll}}},
+        // Two cells of one row widen to that row once, so one toggle clears it.
+        {4, 3, {{1, 0, kPlain}, {1, 1, kCtrl}}, {{1, kAll}}},
+        {4, 3, {{1, 0, kPlain}, {1, 1, kCtrl}, {1, 2, kCtrl}}, {}},
     };
     for (const Case& c : cases) {
         grid_->setSelectionMode(c.mode);

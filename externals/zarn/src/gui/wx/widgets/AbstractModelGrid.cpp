@@ -198,41 +198,34 @@ void AbstractModelGrid::runDeferredUpdate()
 
 // Model notifications.
 
-void AbstractModelGrid::onModelRowsInserted(const ModelIndex& parent, int first, int last)
+void AbstractModelGrid::refreshRowsFrom(const ModelIndex& parent, int first)
 {
-    if (deferWhileBatching())
-        return;
     relayout();
     int firstVisible = 0;
     int lastVisible = -1;
     visibleRows(firstVisible, lastVisible);
-    if (lastVisible >= first) {
-        ModelSelection rows;
-        for (int row = std::max(first, firstVisible); row <= lastVisible; ++row)
-            rows.add(ModelIndex(row, -1, parent.node()));
-        if (!rows.isEmpty())
-            AbstractGrid::refreshCells(rows);
-    }
-    static_cast<void>(last);
+    if (lastVisible < first)
+        return;
+    ModelSelection rows;
+    for (int row = std::max(first, firstVisible); row <= lastVisible; ++row)
+        rows.add(ModelIndex(row, -1, parent.node()));
+    if (!rows.isEmpty())
+        AbstractGrid::refreshCells(rows);
+}
+
+void AbstractModelGrid::onModelRowsInserted(const ModelIndex& parent, int first, int)
+{
+    if (deferWhileBatching())
+        return;
+    refreshRowsFrom(parent, first);
     syncBaseSelection();
 }
 
-void AbstractModelGrid::onModelRowsRemoved(const ModelIndex& parent, int first, int last)
+void AbstractModelGrid::onModelRowsRemoved(const ModelIndex& parent, int first, int)
 {
     if (deferWhileBatching())
         return;
-    relayout();
-    int firstVisible = 0;
-    int lastVisible = -1;
-    visibleRows(firstVisible, lastVisible);
-    if (lastVisible >= first) {
-        ModelSelection rows;
-        for (int row = std::max(first, firstVisible); row <= lastVisible; ++row)
-            rows.add(ModelIndex(row, -1, parent.node()));
-        if (!rows.isEmpty())
-            AbstractGrid::refreshCells(rows);
-    }
-    static_cast<void>(last);
+    refreshRowsFrom(parent, first);
     // Rows past the new end must not stay selected.
     revalidateSelection();
 }
@@ -426,22 +419,36 @@ void AbstractModelGrid::applyUnit(ModelSelection& selection) const
         return std::all_of(selection.begin(), selection.end(),
                            [](const ModelIndex& index) { return index.row() == -1 && index.column() != kAllColumns; });
     };
+    bool widened = false;
     switch (hotUnit()) {
     case kUnitRows:
-        if (!allRows())
+        widened = !allRows();
+        if (widened)
             selection.selectWholeRows();
         break;
     case kUnitColumns:
-        if (!allColumns())
+        widened = !allColumns();
+        if (widened)
             selection.selectWholeColumns();
         break;
     case kUnitCellsThenRows:
-        if (selection.size() > 1 && !allRows())
+        widened = selection.size() > 1 && !allRows();
+        if (widened)
             selection.selectWholeRows();
         break;
     default:
         break;
     }
+    if (!widened)
+        return;
+    // Two cells of one row widen to the same row twice: keep it once, or
+    // toggling it off later would leave its twin selected.
+    ModelSelection distinct;
+    for (const ModelIndex& index : selection)
+        distinct.add(index);
+    distinct.setAnchorIndex(selection.anchor());
+    distinct.setCurrentIndex(selection.current());
+    selection = std::move(distinct);
 }
 
 void AbstractModelGrid::emitSelectionSignals(bool baseChanged)

@@ -176,6 +176,8 @@ private:
     void connectTo(Model& model);
     void disconnectFrom(Model& model);
     void lineUpCounts();
+    // Lays out again and repaints the visible rows from first on.
+    void refreshRowsFrom(const ModelIndex& parent, int first);
     void lineUpColumns();
     void syncBaseSelection();
     void applyUnit(ModelSelection& selection) const;
