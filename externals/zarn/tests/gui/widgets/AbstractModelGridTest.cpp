@@ -752,3 +752,39 @@ TEST_F(AbstractModelGridTest, PictureOfAModelGridWithASelection)
     ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
     EXPECT_TRUE(zarn::test::saveControlPng(*grid_->viewport(), "model-grid-selection"));
 }
+
+TEST_F(AbstractModelGridTest, SelectionsMapUpAndDownTheProxyChain)
+{
+    TableModel base(1, TableModel::column({5, 3, 9, 1}));
+    ModelProxySort sorted;
+    sorted.setSource(&base);
+    sorted.setSort(0, ModelSortMode::Ascending);  // 1 3 5 9
+    grid_->setModel(&sorted);
+    viewChanges_ = baseChanges_ = 0;
+    grid_->setBaseSelection(ModelSelection(ModelIndex(2, 0)));
+    EXPECT_EQ(cells(grid_->selection()), (Cells{{3, 0}})) << "the value 9 is shown last";
+    EXPECT_EQ(cells(grid_->secondarySelection()), (Cells{{2, 0}}));
+    grid_->setBaseSelection(ModelSelection(ModelIndex(2, 0)));
+    EXPECT_EQ(viewChanges_, 2) << "a base selection is always reported";
+    EXPECT_EQ(baseChanges_, 2);
+    EXPECT_EQ(cells(grid_->selectionIn(&base)), (Cells{{2, 0}}));
+    EXPECT_EQ(cells(grid_->selectionIn(&sorted)), (Cells{{3, 0}}));
+
+    grid_->setSelectionFrom(ModelSelection(ModelIndex(1, 0)), &base);
+    EXPECT_EQ(cells(grid_->selection()), (Cells{{1, 0}})) << "the value 3 is shown second";
+    EXPECT_EQ(grid_->baseIndex(0, 0), ModelIndex(3, 0));
+    EXPECT_EQ(grid_->mapToView(ModelIndex(3, 0)), ModelIndex(0, 0));
+    EXPECT_EQ(grid_->mapFromView(ModelIndex(0, 0)), ModelIndex(3, 0));
+    const wxRect third = grid_->cellRect(2, 0);
+    EXPECT_EQ(grid_->indexAtClient(third.x + 3, third.y + 3), ModelIndex(2, 0));
+
+    TextEditorFactory factory;
+    grid_->setEditorFactory(&factory);
+    grid_->selectLastRowAndEdit();
+    EXPECT_EQ(cells(grid_->selection()), (Cells{{3, 0}}));
+    ASSERT_NE(grid_->editor(), nullptr);
+    EXPECT_EQ(static_cast<wxTextCtrl*>(grid_->editor())->GetValue(), "9");
+    grid_->closeEditor(CloseEditorAction::Cancel);
+    grid_->setModel(nullptr);
+    pump();
+}
