@@ -737,6 +737,8 @@ TEST_F(AbstractModelGridTest, TabMovesBetweenCellsOnlyOnAnEditableCheckBox)
 
 TEST_F(AbstractModelGridTest, PictureOfAModelGridWithASelection)
 {
+    // Showing the window parks the pointer, which input tests share.
+    const zarn::test::UiInputLock lock;
     CheckModel model(12);
     model.quietRows()[2][2] = 1;
     model.quietRows()[4][2] = 2;
