@@ -1,21 +1,31 @@
 // The owner-drawn grid against wxGrid over a table of the same texts:
 // 100,000 rows of 8 columns, scrolled by a line, by a page and by random
-// jumps, each scroll followed by a forced paint. Needs a display (run it
-// under xvfb-run -a -s "-screen 0 1920x1080x24").
+// jumps, each scroll followed by a forced paint. The model-bound grid over a
+// 100,000-row model goes against wxDataViewCtrl over a virtual list model in
+// the same scrolls, and in selecting every row by a Shift range and clearing
+// it again. Needs a display (run it under xvfb-run -a -s "-screen 0 1920x1080x24").
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#if defined(ZARN_BENCH_HAVE_GTK)
+#include <gtk/gtk.h>
+#endif
+
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/AbstractGrid.h"
+#include "zarn/gui/wx/widgets/AbstractModelGrid.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
+#include "zarn/testing/TableModel.h"
 
 namespace {
 
@@ -53,10 +63,47 @@ public:
     void SetValue(int, int, const wxString&) override {}
 };
 
+// The model grid as the list views use it: whole rows, extended selection.
+class ModelGrid : public zarn::gui::wx::AbstractModelGrid {
+public:
+    explicit ModelGrid(wxWindow* parent) : AbstractModelGrid(parent)
+    {
+        setGridLineWidth(1);
+        setRowHeight(kRowHeight);
+        setSelectionMode(kSelectExtended);
+        setHotUnit(kUnitRows);
+    }
+};
+
+// Rows of r * 8 + c, written as decimal text in both views.
+std::vector<zarn::test::TableModel::Row> numberRows()
+{
+    std::vector<zarn::test::TableModel::Row> rows(kRows, zarn::test::TableModel::Row(kColumns));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = r * kColumns + c;
+    return rows;
+}
+
+class NumberList : public wxDataViewVirtualListModel {
+public:
+    NumberList() : wxDataViewVirtualListModel(kRows) {}
+    unsigned GetColumnCount() const override { return kColumns; }
+    wxString GetColumnType(unsigned) const override { return wxS("string"); }
+    void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override
+    {
+        value = wxString::Format("%u", row * kColumns + column);
+    }
+    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+};
+
 struct Windows {
     wxFrame* frame = nullptr;
     TextGrid* ours = nullptr;
     wxGrid* theirs = nullptr;
+    zarn::test::TableModel* model = nullptr;
+    ModelGrid* modelGrid = nullptr;
+    wxDataViewCtrl* dataView = nullptr;
 };
 
 Windows* windows()
@@ -80,6 +127,23 @@ Windows* windows()
         w->theirs->SetDefaultRowSize(kRowHeight, true);
         w->theirs->SetScrollLineY(kRowHeight);
         w->theirs->EnableEditing(false);
+        w->model = new zarn::test::TableModel(kColumns, numberRows());
+        w->modelGrid = new ModelGrid(w->frame);
+        w->modelGrid->SetSize(0, 0, 880, 640);
+        w->modelGrid->setModel(w->model);
+        const int widths[kColumns] = {kColumnWidth, kColumnWidth, kColumnWidth, kColumnWidth,
+                                      kColumnWidth, kColumnWidth, kColumnWidth, kColumnWidth};
+        w->modelGrid->setColumnWidths(widths);
+        w->modelGrid->Hide();
+        w->dataView = new wxDataViewCtrl(w->frame, wxID_ANY, wxPoint(900, 0), wxSize(880, 640),
+                                         wxDV_MULTIPLE | wxDV_NO_HEADER);
+        w->dataView->SetRowHeight(kRowHeight);
+        for (unsigned c = 0; c < kColumns; ++c)
+            w->dataView->AppendTextColumn(wxString::Format("c%u", c), c, wxDATAVIEW_CELL_INERT, kColumnWidth);
+        auto* list = new NumberList;
+        w->dataView->AssociateModel(list);
+        list->DecRef();
+        w->dataView->Hide();
         w->frame->Show();
         for (int i = 0; i < 50; ++i) {
             wxYield();
@@ -103,6 +167,66 @@ void scrollTheirs(Windows& w, int row)
     w.theirs->GetGridWindow()->Update();
 }
 
+// Each pair of views is shown alone while it is measured, so that one
+// pair's paints do not land in the other's time.
+void showPair(Windows& w, bool models)
+{
+    if (w.modelGrid->IsShown() == models)
+        return;
+    w.ours->Show(!models);
+    w.theirs->Show(!models);
+    w.modelGrid->Show(models);
+    w.dataView->Show(models);
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+void scrollModelGrid(Windows& w, int row)
+{
+    w.modelGrid->Scroll(0, row);
+    w.modelGrid->viewport()->Update();
+}
+
+// GTK's tree view paints only when its frame clock ticks, so Update() alone
+// paints nothing: the view is drawn into an image of its size instead, which
+// costs it no less than drawing on the screen.
+void paintDataView(Windows& w)
+{
+#if defined(ZARN_BENCH_HAVE_GTK)
+    GtkWidget* tree = w.dataView->GtkGetTreeView();
+    const int width = gtk_widget_get_allocated_width(tree);
+    const int height = gtk_widget_get_allocated_height(tree);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(tree, cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+#else
+    w.dataView->Update();
+#endif
+}
+
+// Scrolls the tree view's adjustment as its scroll bar does.
+void scrollDataView(Windows& w, int row)
+{
+#if defined(ZARN_BENCH_HAVE_GTK)
+    GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(w.dataView->GtkGetTreeView()));
+    gtk_adjustment_set_value(adjustment, static_cast<double>(row) * kRowHeight);
+#else
+    auto* list = static_cast<wxDataViewVirtualListModel*>(w.dataView->GetModel());
+    w.dataView->EnsureVisible(list->GetItem(static_cast<unsigned>(row)));
+#endif
+    paintDataView(w);
+}
+
+template <void (*Scroll)(Windows&, int)>
+constexpr bool isModelPair()
+{
+    return Scroll == scrollModelGrid || Scroll == scrollDataView;
+}
+
 int rowsPerPage(Windows& w)
 {
     return w.ours->viewport()->GetClientSize().y / kRowHeight;
@@ -116,6 +240,7 @@ void byLine(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
+    showPair(*w, isModelPair<Scroll>());
     int row = 0;
     for (auto _ : state) {
         row = row + 1 < kRows - 100 ? row + 1 : 0;
@@ -131,6 +256,7 @@ void byPage(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
+    showPair(*w, isModelPair<Scroll>());
     const int page = rowsPerPage(*w);
     int row = 0;
     for (auto _ : state) {
@@ -147,6 +273,7 @@ void randomJumps(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
+    showPair(*w, isModelPair<Scroll>());
     std::mt19937 random(25);
     std::uniform_int_distribution<int> rows(0, kRows - 100);
     for (auto _ : state)
@@ -160,12 +287,88 @@ void WxGridByPage(benchmark::State& state) { byPage<scrollTheirs>(state); }
 void OursRandomJumps(benchmark::State& state) { randomJumps<scrollOurs>(state); }
 void WxGridRandomJumps(benchmark::State& state) { randomJumps<scrollTheirs>(state); }
 
+void ModelGridByLine(benchmark::State& state) { byLine<scrollModelGrid>(state); }
+void DataViewByLine(benchmark::State& state) { byLine<scrollDataView>(state); }
+void ModelGridByPage(benchmark::State& state) { byPage<scrollModelGrid>(state); }
+void DataViewByPage(benchmark::State& state) { byPage<scrollDataView>(state); }
+void ModelGridRandomJumps(benchmark::State& state) { randomJumps<scrollModelGrid>(state); }
+void DataViewRandomJumps(benchmark::State& state) { randomJumps<scrollDataView>(state); }
+
+// Row 0 pressed, the last row Shift-pressed (as a user does after scrolling
+// there), then the selection cleared; painted after each step.
+void ModelGridSelectAllByShiftRange(benchmark::State& state)
+{
+    Windows* w = windows();
+    if (w == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    showPair(*w, true);
+    ModelGrid& grid = *w->modelGrid;
+    auto press = [&](int row, bool shift) {
+        const wxRect cell = grid.cellRect(row, 0);
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetPosition(cell.GetPosition() + wxPoint(4, cell.height / 2));
+            event.SetShiftDown(shift);
+            event.SetEventObject(grid.viewport());
+            grid.onMouse(event);
+        }
+    };
+    for (auto _ : state) {
+        scrollModelGrid(*w, 0);
+        press(0, false);
+        scrollModelGrid(*w, kRows);
+        press(kRows - 1, true);
+        grid.viewport()->Update();
+        if (static_cast<int>(grid.selection().size()) != kRows) {
+            state.SkipWithError("the range did not select every row");
+            return;
+        }
+        grid.clearSelection();
+        grid.viewport()->Update();
+    }
+}
+
+// GTK's tree view selects a Shift range through the same call as select-all.
+void DataViewSelectAllByShiftRange(benchmark::State& state)
+{
+    Windows* w = windows();
+    if (w == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    showPair(*w, true);
+    auto* list = static_cast<wxDataViewVirtualListModel*>(w->dataView->GetModel());
+    for (auto _ : state) {
+        scrollDataView(*w, 0);
+        w->dataView->Select(list->GetItem(0));
+        scrollDataView(*w, kRows);
+        w->dataView->SelectAll();
+        paintDataView(*w);
+        if (w->dataView->GetSelectedItemsCount() != kRows) {
+            state.SkipWithError("not every row selected");
+            return;
+        }
+        w->dataView->UnselectAll();
+        paintDataView(*w);
+    }
+}
+
 BENCHMARK(OursByLine);
 BENCHMARK(WxGridByLine);
 BENCHMARK(OursByPage);
 BENCHMARK(WxGridByPage);
 BENCHMARK(OursRandomJumps);
 BENCHMARK(WxGridRandomJumps);
+BENCHMARK(ModelGridByLine);
+BENCHMARK(DataViewByLine);
+BENCHMARK(ModelGridByPage);
+BENCHMARK(DataViewByPage);
+BENCHMARK(ModelGridRandomJumps);
+BENCHMARK(DataViewRandomJumps);
+BENCHMARK(ModelGridSelectAllByShiftRange);
+BENCHMARK(DataViewSelectAllByShiftRange);
 
 } // namespace
 

@@ -104,6 +104,8 @@ public:
     virtual int cellDrawFlags(int row, int column) const;
     virtual ModelIndex indexAt(int x, int y) const;
     virtual ModelIndex index(int row, int column) const;
+    // The bound model; none in the base grid.
+    virtual Model* model() const { return nullptr; }
     virtual ModelIndex mapToView(const ModelIndex& index) const { return index; }
     virtual ModelIndex mapFromView(const ModelIndex& index) const { return index; }
     virtual const ModelSelection& selection() const { return selection_; }
@@ -325,6 +327,16 @@ protected:
     // Fills a draw context for the cell (everything but its colours and text,
     // which the renderer asks for).
     void fillRenderInfo(GridCellRenderInfo& info, int row, int column) const;
+    // While above 0 the grid batches its updates (freezeUpdates).
+    int updateLockCount() const noexcept { return updateLock_; }
+    // A drag that starts is no click: the pending click is forgotten.
+    void forgetClickCandidate() noexcept { clickColumn_ = clickRow_ = clickState_ = -1; }
+    // The open editor now belongs to another cell (its content moved).
+    void setEditedCell(int row, int column) noexcept
+    {
+        currentRow_ = row;
+        currentColumn_ = column;
+    }
 
     ModelSelection selection_;
     ModelSelection secondarySelection_;
