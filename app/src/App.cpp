@@ -75,6 +75,7 @@ bool App::OnInit()
     // the dispatcher's events.
     Job::setGuiEventPump(&pumpGuiEvents);
     loadSettings();
+    documentParts_ = std::make_unique<DocumentParts>();
     // The theme is known now; no window may exist before this.
     applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
@@ -101,6 +102,7 @@ int App::OnExit()
     flushSettings();
     Job::setGuiEventPump(nullptr);
     dispatcher_.reset();
+    documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
     return zarn::gui::wx::App::OnExit();

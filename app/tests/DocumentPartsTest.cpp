@@ -1,0 +1,86 @@
+// The program's documents: a new setup has its display's built-in items, an
+// open repairs a bare one, and opening the saved result again writes nothing.
+
+#include "DocumentParts.h"
+
+#include <opalite/Session.h>
+#include <opalite/SetupModel.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+size_t itemCount(OP5_ITEM item)
+{
+    size_t count = 0;
+    std::vector<OP5_ITEM> pending{item};
+    while (!pending.empty()) {
+        OP5_ITEM current = pending.back();
+        pending.pop_back();
+        for (const uint16_t tid : Opalite5::typeList(current))
+            for (uint32_t i = 0; i < OP5_getItemCount(current, tid); ++i, ++count)
+                pending.push_back(OP5_getItem(current, tid, static_cast<int32_t>(i)));
+    }
+    return count;
+}
+
+OP5_ITEM eventManager(const SetupModel& setup)
+{
+    OP5_ITEM display = OP5_getItem(setup.storeRoot(), EQUIP_VX24, 0);
+    return display ? OP5_findShallowUtf8(display, TID_OUTPUT, VID_NAME, "EVENT MGR") : nullptr;
+}
+
+// Opens the file, saves it elsewhere and opens that: the second open must
+// find nothing to repair.
+void expectSecondOpenWritesNothing(const zarn::String& path, const zarn::String& resaved)
+{
+    auto first = SetupModel::create(path);
+    ASSERT_TRUE(first->saveAs(resaved));
+    auto second = SetupModel::create(resaved);
+    EXPECT_FALSE(second->isModified());
+    EXPECT_EQ(itemCount(second->storeRoot()), itemCount(first->storeRoot()));
+    EXPECT_TRUE(second->storeRootItem()->isEqual(*first->storeRootItem()));
+}
+
+TEST(DocumentPartsTest, NewSetupsHaveTheBuiltInItemsAndReopeningWritesNothing)
+{
+    zarn::test::TempDir dir("document-parts-new");
+    const zarn::String path = dir.at("new.ovkvx7.zvs");
+    {
+        DocumentParts parts;
+        auto made = SetupModel::createNew(8);
+        EXPECT_NE(eventManager(*made), nullptr);
+        EXPECT_FALSE(made->isModified());
+        ASSERT_TRUE(made->saveAs(path));
+        expectSecondOpenWritesNothing(path, dir.at("again.ovkvx7.zvs"));
+    }
+    // Without the program's parts a new setup is the bare setup item.
+    auto bare = SetupModel::createNew(8);
+    EXPECT_EQ(eventManager(*bare), nullptr);
+}
+
+TEST(DocumentPartsTest, OpeningABareSetupAddsTheItemsOnce)
+{
+    zarn::test::TempDir dir("document-parts-open");
+    Opalite5::Session bare;
+    OP5_ITEM setup = Opalite5::appendItem(bare.root(), EQUIP_VX24);
+    const uint16_t type = 1;
+    const uint32_t compatibility = 1;
+    OP5_setValue(setup, VID_DISPLAY_TYPE, &type, sizeof type);
+    OP5_setValue(setup, VID_COMPATIBILITY_VERSION, &compatibility, sizeof compatibility);
+    const zarn::String path = dir.at("bare.vx24.zvs");
+    ASSERT_EQ(bare.saveToFile(path), OP5_OK);
+
+    DocumentParts parts;
+    auto opened = SetupModel::create(path);
+    EXPECT_NE(eventManager(*opened), nullptr);
+    expectSecondOpenWritesNothing(path, dir.at("repaired.vx24.zvs"));
+}
+
+} // namespace
