@@ -505,6 +505,19 @@ void SetupConverter::convertFonts(OP5_ITEM gauge) const
     }
 }
 
+std::vector<double> SetupConverter::colourStopPositions(std::span<const double> inputs)
+{
+    std::vector<double> positions(inputs.size(), 0.0);
+    if (inputs.empty())
+        return positions;
+    const auto [low, high] = std::minmax_element(inputs.begin(), inputs.end());
+    const double range = *high - *low;
+    if (range > 0.0)
+        std::transform(inputs.begin(), inputs.end(), positions.begin(),
+                       [&](double input) { return (input - *low) / range; });
+    return positions;
+}
+
 std::shared_ptr<SetupModel> convertSetup(std::shared_ptr<SetupModel> source, uint16_t targetDisplayType,
                                          SetupConverter::Log log, bool rescale, const SetupImageScaler* scaler)
 {

@@ -478,4 +478,58 @@ TEST_F(SetupConverterTest, AFailedIntermediateSaveFailsWithTheStoresText)
     }
 }
 
+TEST_F(SetupConverterTest, ScreenZeroTakesOnlyWatchersOfChannelsThatCameAlong)
+{
+    auto made = SetupModel::createNew(1);
+    OP5_ITEM zero = screen(*made, 0);
+    ASSERT_NE(zero, nullptr);
+    OP5_ITEM scale = append(display(*made), TID_SCALAR, "Scale");
+    OP5_ITEM oil = append(display(*made), TID_OUTPUT, "Oil");
+    ASSERT_NE(OP5_createReference(oil, 65, VID_NAME, scale), nullptr);
+    OP5_ITEM gone = append(display(*made), TID_OUTPUT, "Gone");
+    for (const auto& [name, watched] : {std::pair{"Watch Oil", oil}, std::pair{"Watch Gone", gone}}) {
+        OP5_ITEM watcher = append(zero, TID_GAUGE, name);
+        write<uint32_t>(watcher, VID_GAUGE, 10);
+        ASSERT_NE(OP5_createReference(watcher, 66, VID_NAME, watched), nullptr);
+    }
+    OP5_ITEM other = append(zero, TID_GAUGE, "Needle");
+    write<uint32_t>(other, VID_GAUGE, 1);
+    auto source = saved(*made, "zero");
+
+    auto target = convert(source, 5, false);
+    OP5_ITEM targetZero = screen(*target, 0);
+    ASSERT_NE(targetZero, nullptr);
+    EXPECT_NE(gaugeNamed(targetZero, "Watch Oil"), nullptr);
+    EXPECT_EQ(gaugeNamed(targetZero, "Watch Gone"), nullptr);
+    EXPECT_EQ(gaugeNamed(targetZero, "Needle"), nullptr);
+}
+
+TEST_F(SetupConverterTest, CanConnectionsAndEquipmentGoByIndex)
+{
+    auto made = SetupModel::createNew(1);
+    const uint32_t targetPorts = OP5_getItemCount(display(*SetupModel::createNew(5)), TID_CONNECTION);
+    ASSERT_GT(targetPorts, 0u);
+    while (OP5_getItemCount(display(*made), TID_CONNECTION) < targetPorts + 1)
+        append(display(*made), TID_CONNECTION);
+    write<uint32_t>(OP5_getItem(display(*made), TID_CONNECTION, 0), VID_CAN_PORT, 123456);
+    const uint32_t sourcePorts = OP5_getItemCount(display(*made), TID_CONNECTION);
+    auto source = saved(*made, "ports");
+
+    auto target = convert(source, 5, false);
+    EXPECT_EQ(read<uint32_t>(OP5_getItem(display(*target), TID_CONNECTION, 0), VID_CAN_PORT), 123456u);
+    EXPECT_EQ(OP5_getItemCount(display(*target), TID_CONNECTION), targetPorts);
+    for (uint32_t i = targetPorts; i < sourcePorts; ++i)
+        EXPECT_EQ(count({2, "Target display type does not have CAN channel '" + std::to_string(i + 1) + "'"}), 1u);
+}
+
+TEST(SetupConverterStopsTest, StopsSpreadOverTheRangeAndEqualInputsStayAtZero)
+{
+    const std::vector<double> spread{10.0, 20.0, 15.0, 30.0};
+    EXPECT_EQ(SetupConverter::colourStopPositions(spread), (std::vector<double>{0.0, 0.5, 0.25, 1.0}));
+    // No range to divide by: no NaN stops.
+    const std::vector<double> flat{7.0, 7.0, 7.0};
+    EXPECT_EQ(SetupConverter::colourStopPositions(flat), (std::vector<double>{0.0, 0.0, 0.0}));
+    EXPECT_TRUE(SetupConverter::colourStopPositions({}).empty());
+}
+
 } // namespace

@@ -55,6 +55,11 @@ public:
     // throws zarn::Exception with the store's text.
     std::shared_ptr<SetupModel> convert();
 
+    // Where each entry of a colour function table stands on its colour map,
+    // 0 at the smallest input and 1 at the largest. Equal inputs have no
+    // range: every stop is then at 0.
+    static std::vector<double> colourStopPositions(std::span<const double> inputs);
+
     bool rescaleActive() const noexcept { return rescale_; }
     double scaleX() const noexcept { return scaleX_; }
     double scaleY() const noexcept { return scaleY_; }
