@@ -4,6 +4,7 @@
 #include "DocumentParts.h"
 
 #include <opalite/Session.h>
+#include <opalite/SetupNode.h>
 #include <opalite/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
@@ -12,23 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 
 namespace {
-
-size_t itemCount(OP5_ITEM item)
-{
-    size_t count = 0;
-    std::vector<OP5_ITEM> pending{item};
-    while (!pending.empty()) {
-        OP5_ITEM current = pending.back();
-        pending.pop_back();
-        for (const uint16_t tid : Opalite5::typeList(current))
-            for (uint32_t i = 0; i < OP5_getItemCount(current, tid); ++i, ++count)
-                pending.push_back(OP5_getItem(current, tid, static_cast<int32_t>(i)));
-    }
-    return count;
-}
 
 OP5_ITEM eventManager(const SetupModel& setup)
 {
@@ -44,7 +30,6 @@ void expectSecondOpenWritesNothing(const zarn::String& path, const zarn::String&
     ASSERT_TRUE(first->saveAs(resaved));
     auto second = SetupModel::create(resaved);
     EXPECT_FALSE(second->isModified());
-    EXPECT_EQ(itemCount(second->storeRoot()), itemCount(first->storeRoot()));
     EXPECT_TRUE(second->storeRootItem()->isEqual(*first->storeRootItem()));
 }
 

@@ -90,20 +90,6 @@ OP5_ITEM gaugeNamed(OP5_ITEM screen, const char* name)
     return screen ? OP5_findShallowUtf8(screen, TID_GAUGE, VID_NAME, name) : nullptr;
 }
 
-size_t itemCountOf(const SetupModel& setup)
-{
-    size_t count = 0;
-    std::vector<OP5_ITEM> pending{setup.storeRoot()};
-    while (!pending.empty()) {
-        OP5_ITEM current = pending.back();
-        pending.pop_back();
-        for (const uint16_t tid : Opalite5::typeList(current))
-            for (uint32_t i = 0; i < OP5_getItemCount(current, tid); ++i, ++count)
-                pending.push_back(OP5_getItem(current, tid, static_cast<int32_t>(i)));
-    }
-    return count;
-}
-
 bool filesIn(const std::string& folder)
 {
     return std::filesystem::exists(folder) && !std::filesystem::is_empty(folder);
@@ -266,7 +252,6 @@ TEST_F(SetupConverterTest, OutputsTakeTheirSensorsAndSkipsAreReported)
     OP5_ITEM oddChannel = append(display(*made), TID_OUTPUT, "Strange");
     ASSERT_NE(OP5_createReference(oddChannel, 65, VID_NAME, odd), nullptr);
     auto source = saved(*made, "outputs");
-    const auto before = itemCountOf(*source);
 
     auto target = convert(source, 5, false);
 
@@ -286,7 +271,7 @@ TEST_F(SetupConverterTest, OutputsTakeTheirSensorsAndSkipsAreReported)
     EXPECT_EQ(count({3, "Skipped predefined channel 'Vendor Only'; The target setup type does not define it."}), 1u);
     // The source is left alone.
     EXPECT_FALSE(source->isModified());
-    EXPECT_EQ(itemCountOf(*source), before);
+    EXPECT_TRUE(SetupModel::create(source->path())->storeRootItem()->isEqual(*source->storeRootItem()));
 }
 
 TEST_F(SetupConverterTest, ScreensAndGaugesTheTargetLacksAreReportedOnce)
