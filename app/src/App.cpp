@@ -75,7 +75,7 @@ bool App::OnInit()
     // the dispatcher's events.
     Job::setGuiEventPump(&pumpGuiEvents);
     loadSettings();
-    setupparts::SetupPartsFactory::install(&partsFactory_);
+    documentParts_ = std::make_unique<DocumentParts>();
     // The theme is known now; no window may exist before this.
     applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
@@ -101,8 +101,8 @@ int App::OnExit()
     zarn::logging::info("App::OnExit");
     flushSettings();
     Job::setGuiEventPump(nullptr);
-    setupparts::SetupPartsFactory::install(nullptr);
     dispatcher_.reset();
+    documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
     return zarn::gui::wx::App::OnExit();

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "AppMainFrame.h"
+#include "DocumentParts.h"
 #include "ModalDialogs.h"
 #include "TerminationSignals.h"
-#include <channels/ChannelPartsFactory.h>
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/base/String.h"
 
@@ -59,8 +59,8 @@ private:
     wxWeakRef<AppMainFrame> mainFrame_;
     // Runs calls that worker threads hand to the GUI thread.
     std::unique_ptr<zarn::gui::wx::WxMessageDispatcher> dispatcher_;
-    // Documents opened by the program get the channel layer's models.
-    channels::ChannelPartsFactory partsFactory_;
+    // What documents are built with; installed before the first window.
+    std::unique_ptr<DocumentParts> documentParts_;
     // The user settings store; owned by the application object.
     zarn::Settings* settings_ = nullptr;
     zarn::String settingsLoadError_;

@@ -429,6 +429,13 @@ void SetupModel::clearPath()
         parts_->screen->setDocumentName(zarn::String());
 }
 
+void SetupModel::setPath(const zarn::String& path)
+{
+    path_ = path;
+    if (parts_->screen)
+        parts_->screen->setDocumentName(fileName());
+}
+
 zarn::String SetupModel::notes() const
 {
     std::u16string text;

@@ -149,6 +149,8 @@ public:
     std::vector<uint16_t> equipmentTids() const override;
     bool isPredefinedName(const zarn::String& name) const override;
     void clearPath();
+    // Names the document's file without writing it; the next save goes there.
+    void setPath(const zarn::String& path);
     // The safe write: a temporary file beside an existing target, checked by
     // reading it back, then moved over the target.
     bool writeTo(const zarn::String& path);

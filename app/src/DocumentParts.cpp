@@ -1,0 +1,12 @@
+#include "DocumentParts.h"
+
+DocumentParts::DocumentParts() noexcept
+{
+    setupparts::SetupPartsFactory::install(&factory_);
+}
+
+DocumentParts::~DocumentParts()
+{
+    // Documents opened after this get the empty parts, never a dangling factory.
+    setupparts::SetupPartsFactory::install(nullptr);
+}

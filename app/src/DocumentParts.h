@@ -1,0 +1,17 @@
+#pragma once
+// The document parts the program runs with: while one of these lives, new
+// setups get their built-in items, opening a setup repairs them, and the
+// channel layer's models stand over the channel list.
+
+#include <channels/ChannelPartsFactory.h>
+
+class DocumentParts {
+public:
+    DocumentParts() noexcept;
+    ~DocumentParts();
+    DocumentParts(const DocumentParts&) = delete;
+    DocumentParts& operator=(const DocumentParts&) = delete;
+
+private:
+    channels::ChannelPartsFactory factory_;
+};
