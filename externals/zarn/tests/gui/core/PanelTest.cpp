@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "zarn/gui/wx/core/App.h"
@@ -70,4 +71,44 @@ TEST_F(PanelTest, FocusWithinChildrenCountsWhenAsked)
     auto* panel = new Panel(frame_);
     panel->setFocusIncludesChildren();
     EXPECT_FALSE(panel->HasFocus());
+}
+
+namespace {
+
+// Takes the background erase by overriding, as subclasses do.
+class ErasingPanel : public Panel {
+public:
+    using Panel::Panel;
+    void onEraseBackground(wxEraseEvent&) override { ++erased; }
+    int erased = 0;
+};
+
+wxColour erasedColour(wxWindow& window)
+{
+    wxBitmap bitmap(4, 4);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxRED_BRUSH);
+    dc.Clear();
+    wxEraseEvent event(window.GetId(), &dc);
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+    wxColour colour;
+    dc.GetPixel(1, 1, &colour);
+    return colour;
+}
+
+} // namespace
+
+TEST_F(PanelTest, EraseFillsTheBackgroundUnlessThePanelPaintsItOrAnOverrideTakesIt)
+{
+    auto* panel = new Panel(frame_);
+    panel->SetBackgroundColour(wxColour(10, 20, 30));
+    EXPECT_EQ(erasedColour(*panel), wxColour(10, 20, 30));
+    panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    EXPECT_EQ(erasedColour(*panel), *wxRED) << "a panel that paints every pixel erases nothing";
+
+    auto* own = new ErasingPanel(frame_);
+    own->SetBackgroundColour(wxColour(10, 20, 30));
+    EXPECT_EQ(erasedColour(*own), *wxRED);
+    EXPECT_EQ(own->erased, 1);
 }

@@ -820,3 +820,32 @@ TEST_F(AbstractGridInputTest, ContextMenuGoesToReceiversOrOn)
     EXPECT_TRUE(grid_->GetEventHandler()->ProcessEvent(handled));
     EXPECT_EQ(menus, (std::vector<std::pair<int, int>>{{5, 6}}));
 }
+
+TEST_F(AbstractGridInputTest, WindowEventsReachTheGridsHandlersAndGoOnWhereTheyShould)
+{
+    const auto handled = [this](wxEvent& event) {
+        event.SetEventObject(grid_);
+        return grid_->GetEventHandler()->ProcessEvent(event);
+    };
+    std::vector<CloseEditorAction> closing;
+    grid_->editorClosing().connect([&](wxWindow*, CloseEditorAction action, bool&, bool&) { closing.push_back(action); });
+    grid_->editCell(1, 1, false);
+    ASSERT_NE(grid_->editor(), nullptr);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, grid_->GetId());
+    EXPECT_FALSE(handled(close)) << "closing goes on";
+    EXPECT_EQ(grid_->editor(), nullptr);
+    EXPECT_EQ(closing, std::vector<CloseEditorAction>{CloseEditorAction::Cancel});
+
+    wxKeyEvent tabUp(wxEVT_KEY_UP);
+    tabUp.m_keyCode = WXK_TAB;
+    EXPECT_TRUE(handled(tabUp)) << "the Tab release stops at the grid";
+    wxKeyEvent otherUp(wxEVT_KEY_UP);
+    otherUp.m_keyCode = 'A';
+    EXPECT_FALSE(handled(otherUp));
+
+    paint();
+    EXPECT_TRUE(paint().empty());
+    wxSysColourChangedEvent colours;
+    handled(colours);
+    EXPECT_FALSE(paint().empty()) << "new system colours repaint every cell";
+}

@@ -89,6 +89,7 @@ TEST_P(ActionMnemonicTest, DisplayLabelDropsMnemonicMarkers)
 INSTANTIATE_TEST_SUITE_P(Table, ActionMnemonicTest,
                          ::testing::Values(MnemonicCase{u"&Open", u"Open"}, MnemonicCase{u"Save && Close", u"Save & Close"},
                                            MnemonicCase{u"&&&x", u"&x"}, MnemonicCase{u"a&b&c\tCtrl+A", u"ab&c"},
+                                           MnemonicCase{u"&A &B", u"A &B"},
                                            MnemonicCase{u"trailing&", u"trailing"}, MnemonicCase{u"", u""}));
 
 class ActionTest : public test::WxAppTest<> {

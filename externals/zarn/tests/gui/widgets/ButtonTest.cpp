@@ -692,3 +692,40 @@ TEST_F(ButtonTest, EnterStaysWithAFieldThatTakesIt)
     EXPECT_EQ(clicks, 0) << "a multi-line field keeps its Enter";
     dialog->Destroy();
 }
+
+namespace {
+
+// Changes the click's handling by overriding, with no handler of its own.
+class CountingButton : public Button {
+public:
+    using Button::Button;
+    void onButton(wxCommandEvent& event) override
+    {
+        ++clicks;
+        event.Skip(letThrough);
+    }
+    int clicks = 0;
+    bool letThrough = false;
+};
+
+} // namespace
+
+TEST_F(ButtonTest, AnOverriddenClickHandlerTakesEveryIdInsteadOfTheSignal)
+{
+    int parentSaw = 0;
+    panel_->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++parentSaw; });
+    for (const wxWindowID id : {static_cast<int>(wxID_ANY), static_cast<int>(wxID_OK), 4321}) {
+        auto* button = new CountingButton(panel_, u"Go", 0, id);
+        int slotSaw = 0;
+        countClicks(button, slotSaw);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        EXPECT_TRUE(button->GetEventHandler()->ProcessEvent(click));
+        button->letThrough = true;
+        EXPECT_TRUE(button->GetEventHandler()->ProcessEvent(click));
+        EXPECT_EQ(button->clicks, 2) << "id " << id;
+        EXPECT_EQ(slotSaw, 0) << "id " << id;
+        button->Destroy();
+    }
+    EXPECT_EQ(parentSaw, 3) << "what the override lets through goes on to the parent";
+}

@@ -352,3 +352,49 @@ TEST_F(ScrolledWindowTest, ABarThatGoesDuringItsOwnEventIsDestroyedLater)
     EXPECT_TRUE(zarn::test::waitUntil([&] { return !ref; }));
     EXPECT_EQ(window->GetViewStart(), wxPoint(0, 0));
 }
+
+TEST_F(ScrolledWindowTest, ABarAtItsEndScrollsToTheBottomAndItsChangedEventGoesOnUnchanged)
+{
+    ScrolledWindow* window = make();
+    window->SetVirtualSize(100, 2000);
+    WindowScrollBar* bar = window->verticalBar();
+    ASSERT_NE(bar, nullptr);
+    const int end = window->GetScrollRange(wxVERTICAL) - window->GetScrollThumb(wxVERTICAL);
+    std::vector<std::pair<int, int>> windowScrolls;
+    window->Bind(wxEVT_SCROLLWIN_BOTTOM, [&](wxScrollWinEvent& event) {
+        windowScrolls.emplace_back(event.GetPosition(), event.GetOrientation());
+        event.Skip();
+    });
+    std::vector<wxEventType> parentSaw;
+    std::vector<std::pair<int, int>> parentChanged;
+    frame_->Bind(wxEVT_SCROLL_BOTTOM, [&](wxScrollEvent& event) { parentSaw.push_back(event.GetEventType()); });
+    frame_->Bind(wxEVT_SCROLL_CHANGED, [&](wxScrollEvent& event) {
+        parentSaw.push_back(event.GetEventType());
+        parentChanged.emplace_back(event.GetPosition(), event.GetOrientation());
+        EXPECT_EQ(event.GetEventObject(), bar);
+    });
+
+    barSends(bar, wxEVT_SCROLL_BOTTOM, end);
+    EXPECT_EQ(windowScrolls, (std::vector<std::pair<int, int>>{{end, wxVERTICAL}}));
+    EXPECT_EQ(window->GetViewStart(), wxPoint(0, end));
+    barSends(bar, wxEVT_SCROLL_CHANGED, end);
+    EXPECT_EQ(windowEvents_, std::vector<wxEventType>{wxEVT_SCROLLWIN_BOTTOM}) << "changed makes no window-scroll event";
+    EXPECT_EQ(parentSaw, std::vector<wxEventType>{wxEVT_SCROLL_CHANGED}) << "only the changed event goes on";
+    EXPECT_EQ(parentChanged, (std::vector<std::pair<int, int>>{{end, wxVERTICAL}}));
+}
+
+TEST_F(ScrolledWindowTest, ScrollEventsOfOtherChildrenAreNotTurnedIntoWindowScrolls)
+{
+    ScrolledWindow* window = make();
+    window->SetVirtualSize(100, 2000);
+    auto* otherBar = new wxScrollBar(window, wxID_ANY);
+    otherBar->SetScrollbar(0, 10, 100, 10);
+    int parentSaw = 0;
+    frame_->Bind(wxEVT_SCROLL_BOTTOM, [&](wxScrollEvent&) { ++parentSaw; });
+    wxScrollEvent event(wxEVT_SCROLL_BOTTOM, otherBar->GetId(), 90, wxHORIZONTAL);
+    event.SetEventObject(otherBar);
+    otherBar->GetEventHandler()->ProcessEvent(event);
+    EXPECT_TRUE(windowEvents_.empty());
+    EXPECT_EQ(window->GetViewStart(), wxPoint(0, 0));
+    EXPECT_EQ(parentSaw, 1);
+}

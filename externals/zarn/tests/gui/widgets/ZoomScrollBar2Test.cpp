@@ -5,8 +5,10 @@
 
 #include <wx/frame.h>
 
+#include "zarn/gui/wx/core/EventTypeGroups.h"
 #include "zarn/gui/wx/widgets/ZoomScrollBar2.h"
 
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -172,5 +174,54 @@ TEST_F(ZoomScrollBar2Test, ASlotThatDestroysTheBarEndsTheDragCleanly)
     bar_->dragMove(wxPoint(middle + 10, 8));
     EXPECT_EQ(watched.get(), nullptr);
     EXPECT_FALSE(thumbCalled);
+    bar_ = nullptr;
+}
+
+TEST_F(ZoomScrollBar2Test, MouseAndSizeEventsGoOnToDefaultHandling)
+{
+    // A drag captures the mouse, which needs a window on the screen.
+    frame_->Show();
+    ASSERT_TRUE(zarn::test::waitUntil([this] { return bar_->IsShownOnScreen(); }));
+    bar_->setRange(1000, 200, 100);
+    std::vector<wxPoint> contextClicks;
+    bar_->contextClicked().connectCallable(nullptr, [&](const wxPoint& p) { contextClicks.push_back(p); });
+    const wxPoint onThumb(bar_->thumbRect().GetLeft() + bar_->thumbRect().GetWidth() / 2, 8);
+    const auto send = [this](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(bar_);
+        return bar_->GetEventHandler()->ProcessEvent(event);
+    };
+    for (const wxEventTypeTag<wxMouseEvent>* type : kAllMouseEvents)
+        EXPECT_FALSE(send(*type, wxPoint(2, 8))) << "event type " << static_cast<int>(*type);
+    contextClicks.clear();
+
+    EXPECT_FALSE(send(wxEVT_LEFT_DOWN, onThumb));
+    EXPECT_EQ(bar_->dragPart(), ZoomScrollBar2::Part::Thumb) << "the bar still acts on what it passes on";
+    EXPECT_FALSE(send(wxEVT_MOTION, onThumb + wxPoint(30, 0)));
+    EXPECT_FALSE(send(wxEVT_LEFT_UP, onThumb + wxPoint(30, 0)));
+    EXPECT_GT(bar_->position(), 100) << "the thumb was dragged to the right";
+    EXPECT_EQ(bar_->visible(), 200);
+    EXPECT_EQ(bar_->dragPart(), ZoomScrollBar2::Part::None);
+    EXPECT_FALSE(bar_->HasCapture());
+    EXPECT_FALSE(send(wxEVT_RIGHT_DOWN, wxPoint(5, 6)));
+    EXPECT_EQ(contextClicks, std::vector<wxPoint>{wxPoint(5, 6)});
+
+    wxSizeEvent size(wxSize(500, 16));
+    size.SetEventObject(bar_);
+    EXPECT_FALSE(bar_->GetEventHandler()->ProcessEvent(size));
+}
+
+TEST_F(ZoomScrollBar2Test, ABarDestroyedByAClickSlotStopsTheEvent)
+{
+    bar_->setRange(1000, 200, 100);
+    GuardedPtr<ZoomScrollBar2> watched(bar_);
+    bar_->trackClicked().connectCallable(nullptr, [&](const wxPoint&) { delete bar_; });
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(bar_->thumbRect().GetRight() + 50, 8));
+    press.SetEventObject(bar_);
+    wxEvtHandler* handler = bar_->GetEventHandler();
+    EXPECT_TRUE(handler->ProcessEvent(press)) << "nothing may look for handlers of a bar that is gone";
+    EXPECT_EQ(watched.get(), nullptr);
     bar_ = nullptr;
 }

@@ -176,6 +176,8 @@ const String& Action::displayLabel() const
 {
     if (displayLabelCache_.empty()) {
         const String shown = label_.substr(0, label_.find(u'\t'));
+        // Ampersands are dropped and kept in turn; the characters between
+        // them do not reset the turn, so "&A &B" shows as "A &B".
         bool marker = false;
         for (const char16_t c : shown) {
             if (c == u'&' && !marker) {

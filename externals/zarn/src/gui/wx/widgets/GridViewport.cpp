@@ -3,27 +3,16 @@
 #include <wx/dcclient.h>
 #include <wx/weakref.h>
 
+#include "zarn/gui/wx/core/EventTypeGroups.h"
 #include "zarn/gui/wx/widgets/IGridViewportHost.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace zarn::gui::wx {
 
-namespace {
-
-const wxEventTypeTag<wxMouseEvent>* const kMouseEvents[] = {
-    &wxEVT_LEFT_DOWN,    &wxEVT_LEFT_UP,      &wxEVT_LEFT_DCLICK,  &wxEVT_MIDDLE_DOWN,  &wxEVT_MIDDLE_UP,
-    &wxEVT_MIDDLE_DCLICK, &wxEVT_RIGHT_DOWN,  &wxEVT_RIGHT_UP,     &wxEVT_RIGHT_DCLICK, &wxEVT_AUX1_DOWN,
-    &wxEVT_AUX1_UP,      &wxEVT_AUX1_DCLICK,  &wxEVT_AUX2_DOWN,    &wxEVT_AUX2_UP,      &wxEVT_AUX2_DCLICK,
-    &wxEVT_MOTION,       &wxEVT_ENTER_WINDOW, &wxEVT_LEAVE_WINDOW, &wxEVT_MOUSEWHEEL,   &wxEVT_MAGNIFY,
-};
-
-} // namespace
-
 GridViewport::GridViewport(wxWindow* grid, long style) : Panel(grid, style | wxWANTS_CHARS)
 {
     SetMinSize(wxSize(128, 16));
-    for (const wxEventTypeTag<wxMouseEvent>* type : kMouseEvents)
-        Bind(*type, &GridViewport::onMouse, this);
+    bindAllMouseEvents(*this, &GridViewport::onMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &GridViewport::onCaptureLost, this);
     Bind(wxEVT_CHAR_HOOK, &GridViewport::onCharHook, this);
     Bind(wxEVT_KEY_DOWN, &GridViewport::onKeyDown, this);

@@ -5,6 +5,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "zarn/gui/wx/core/EventTypeGroups.h"
+
 namespace zarn::gui::wx {
 
 std::shared_ptr<RangeSignal> makeRangeSignal() { return std::make_shared<RangeSignal>(); }
@@ -27,11 +29,10 @@ ZoomScrollBar2::ZoomScrollBar2(wxWindow* parent, wxWindowID id, const wxPoint& p
       contextClicked_(std::make_shared<PointSignal>())
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_SIZE, &ZoomScrollBar2::onSize, this);
     Bind(wxEVT_PAINT, &ZoomScrollBar2::onPaint, this);
-    Bind(wxEVT_LEFT_DOWN, &ZoomScrollBar2::onLeftDown, this);
-    Bind(wxEVT_MOTION, &ZoomScrollBar2::onMotion, this);
-    Bind(wxEVT_LEFT_UP, &ZoomScrollBar2::onLeftUp, this);
-    Bind(wxEVT_RIGHT_DOWN, &ZoomScrollBar2::onRightDown, this);
+    bindAllMouseEvents(*this, &ZoomScrollBar2::onMouse, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &ZoomScrollBar2::onEraseBackground, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &ZoomScrollBar2::onCaptureLost, this);
 }
 
@@ -155,32 +156,46 @@ void ZoomScrollBar2::applyDrag(int64_t position, int64_t visible, RangeSignal& d
         Refresh(false);
 }
 
-void ZoomScrollBar2::onLeftDown(wxMouseEvent& event)
+void ZoomScrollBar2::onMouse(wxMouseEvent& event)
 {
-    if (dragStart(event.GetPosition())) {
-        if (!HasCapture())
-            CaptureMouse();
-        return;
+    // A slot may destroy the bar; wxWidgets must then stop looking for
+    // further handlers of a window that is gone.
+    const GuardedPtr<ZoomScrollBar2> alive(this);
+    const wxEventType type = event.GetEventType();
+    const wxPoint point = event.GetPosition();
+    if (type == wxEVT_LEFT_DOWN) {
+        if (dragStart(point)) {
+            if (!HasCapture())
+                CaptureMouse();
+        } else {
+            trackClicked_->emit(point);
+        }
+    } else if (type == wxEVT_MOTION) {
+        if (drag_.part != Part::None)
+            dragMove(point);
+    } else if (type == wxEVT_LEFT_UP) {
+        if (drag_.part != Part::None) {
+            if (HasCapture())
+                ReleaseMouse();
+            dragEnd(point);
+        }
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        contextClicked_->emit(point);
     }
-    trackClicked_->emit(event.GetPosition());
+    // Every event goes on to default handling, whatever the bar did.
+    event.Skip(alive.get() != nullptr);
 }
 
-void ZoomScrollBar2::onMotion(wxMouseEvent& event)
+void ZoomScrollBar2::onSize(wxSizeEvent& event)
 {
-    if (drag_.part != Part::None)
-        dragMove(event.GetPosition());
+    event.Skip();
+    Refresh(false);
 }
 
-void ZoomScrollBar2::onLeftUp(wxMouseEvent& event)
+void ZoomScrollBar2::onEraseBackground(wxEraseEvent&)
 {
-    if (drag_.part == Part::None)
-        return;
-    if (HasCapture())
-        ReleaseMouse();
-    dragEnd(event.GetPosition());
+    // The paint handler fills every pixel.
 }
-
-void ZoomScrollBar2::onRightDown(wxMouseEvent& event) { contextClicked_->emit(event.GetPosition()); }
 
 void ZoomScrollBar2::onCaptureLost(wxMouseCaptureLostEvent&)
 {

@@ -64,6 +64,8 @@ public:
 
 protected:
     wxSize DoGetBestClientSize() const override;
+    virtual void onPaint(wxPaintEvent& event);
+    virtual void onEraseBackground(wxEraseEvent& event);
 
 private:
     struct Colours {
@@ -76,11 +78,8 @@ private:
         int64_t visible = 0;
     };
 
-    void onPaint(wxPaintEvent& event);
-    void onLeftDown(wxMouseEvent& event);
-    void onMotion(wxMouseEvent& event);
-    void onLeftUp(wxMouseEvent& event);
-    void onRightDown(wxMouseEvent& event);
+    void onSize(wxSizeEvent& event);
+    void onMouse(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     int64_t valueForPixels(int pixels) const;
     int pixelFor(int64_t value) const;
