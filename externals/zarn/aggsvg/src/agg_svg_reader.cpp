@@ -286,64 +286,6 @@ rgba8 parse_functional_color(std::string_view s, unsigned count)
     return rgba8(colour_byte(values[0]), colour_byte(values[1]), colour_byte(values[2]), colour_byte(values[3]));
 }
 
-// "(" to ")" of a transform function: the numbers between, at most max_count.
-unsigned transform_arguments(std::string_view text, size_t& at, double* args, unsigned max_count)
-{
-    const size_t open = text.find('(', at);
-    if (open == std::string_view::npos)
-        fail("parse_transform_args: Invalid syntax");
-    const size_t close = text.find(')', open);
-    if (close == std::string_view::npos)
-        fail("parse_transform_args: Invalid syntax");
-    static constexpr std::string_view numeric = "0123456789+-.eE";
-    unsigned count = 0;
-    size_t p = open;
-    while (p < close) {
-        if (numeric.find(text[p]) == std::string_view::npos) {
-            ++p;
-            continue;
-        }
-        if (count >= max_count)
-            fail("parse_transform_args: Too many arguments");
-        size_t end = p;
-        while (end < close && numeric.find(text[end]) != std::string_view::npos)
-            ++end;
-        const std::string number(text.substr(p, end - p));
-        args[count] = std::atof(number.c_str());
-        check_number(args[count], number);
-        ++count;
-        p = end;
-    }
-    at = close;
-    return count;
-}
-
-// Numbers written into path data for AGG's tokenizer, which reads no
-// exponent sign: plain decimals, tiny ones cut to a fixed precision.
-void append_path_number(std::string& out, double v)
-{
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-    if (error != std::errc())
-        end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 40).ptr;
-    out += ' ';
-    out.append(buffer, end);
-    out += ' ';
-}
-
-// How many numbers one segment of a path command takes; 0 for Z and unknowns.
-size_t path_arity(char command)
-{
-    switch (command) {
-    case 'M': case 'm': case 'L': case 'l': case 'T': case 't': return 2;
-    case 'H': case 'h': case 'V': case 'v': return 1;
-    case 'S': case 's': case 'Q': case 'q': return 4;
-    case 'C': case 'c': return 6;
-    case 'A': case 'a': return 7;
-    default: return 0;
-    }
-}
-
 // The length of the number at data[at] by SVG's grammar: a sign, digits with
 // at most one point, then an exponent with a sign of its own when digits
 // follow its 'e'; 0 when no number starts there.
@@ -373,6 +315,66 @@ size_t path_number_length(std::string_view data, size_t at)
         }
     }
     return i - at;
+}
+
+// "(" to ")" of a transform function: the numbers between, at most max_count.
+unsigned transform_arguments(std::string_view text, size_t& at, double* args, unsigned max_count)
+{
+    const size_t open = text.find('(', at);
+    if (open == std::string_view::npos)
+        fail("parse_transform_args: Invalid syntax");
+    const size_t close = text.find(')', open);
+    if (close == std::string_view::npos)
+        fail("parse_transform_args: Invalid syntax");
+    static constexpr std::string_view numeric = "0123456789+-.eE";
+    const std::string_view inside = text.substr(0, close);
+    unsigned count = 0;
+    size_t p = open;
+    while (p < close) {
+        if (numeric.find(text[p]) == std::string_view::npos) {
+            ++p;
+            continue;
+        }
+        if (count >= max_count)
+            fail("parse_transform_args: Too many arguments");
+        // Cut by SVG's grammar: "1-5" is two numbers, "1e-5" one.
+        const size_t length = path_number_length(inside, p);
+        if (length == 0)
+            fail("parse_transform_args: Invalid number");
+        const std::string number(text.substr(p, length));
+        args[count] = std::strtod(number.c_str(), nullptr);
+        check_number(args[count], number);
+        ++count;
+        p += length;
+    }
+    at = close;
+    return count;
+}
+
+// Numbers written into path data for AGG's tokenizer, which reads no
+// exponent sign: plain decimals, tiny ones cut to a fixed precision.
+void append_path_number(std::string& out, double v)
+{
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    if (error != std::errc())
+        end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 40).ptr;
+    out += ' ';
+    out.append(buffer, end);
+    out += ' ';
+}
+
+// How many numbers one segment of a path command takes; 0 for Z and unknowns.
+size_t path_arity(char command)
+{
+    switch (command) {
+    case 'M': case 'm': case 'L': case 'l': case 'T': case 't': return 2;
+    case 'H': case 'h': case 'V': case 'v': return 1;
+    case 'S': case 's': case 'Q': case 'q': return 4;
+    case 'C': case 'c': return 6;
+    case 'A': case 'a': return 7;
+    default: return 0;
+    }
 }
 
 // Rewrites path data where AGG's path parser reads it otherwise than SVG:

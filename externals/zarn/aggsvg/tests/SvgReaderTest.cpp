@@ -141,6 +141,11 @@ TEST(SvgReaderTest, Transforms)
     EXPECT_NEAR(sx, 1, 1e-12);
     EXPECT_NEAR(sy, 1, 1e-12);
     EXPECT_EQ(map("translate() scale()", 3, 4), std::pair(3.0, 4.0));  // no arguments: no change
+    // Numbers are cut as SVG cuts them: a sign or a second point starts the
+    // next, an exponent's sign belongs to it.
+    EXPECT_EQ(map("translate(1-5)", 0, 0), std::pair(1.0, -5.0));
+    EXPECT_EQ(map("translate(1e1-2.5e-1)", 0, 0), std::pair(10.0, -0.25));
+    EXPECT_EQ(map("scale(.5.25)", 2, 4), std::pair(1.0, 1.0));
 
     struct Bad {
         const char* transform;
@@ -154,6 +159,8 @@ TEST(SvgReaderTest, Transforms)
         {"scale 2", "parse_transform_args: Invalid syntax"},
         {"scale(1e9) scale(10)", "parse_transform: Transform out of range"},
         {"translate(1e999)", "parse_number: Number out of range '1e999'"},
+        {"translate(1e)", "parse_transform_args: Invalid number"},
+        {"translate(- 1)", "parse_transform_args: Invalid number"},
     };
     for (const auto& b : bad) {
         try {
