@@ -78,7 +78,9 @@ void saveNamedReference(zarn::ArchiveXmlDoc& archive, const wchar_t* name, Setup
     if (targetName.empty())
         return;
     zarn::ArchiveElementScope element(archive, name);
-    // The text goes first: the element's text is read from its first child.
+    // The name goes before "type": readers that take an element's text from
+    // its first child (builds before the archive read text nodes only) read
+    // it too.
     archive.writeString(targetName);
     if (target->tid() != TID_OUTPUT) {
         uint16_t tid = target->tid();

@@ -673,6 +673,21 @@ TEST_F(SensorPropertiesTest, CanOutputRoundTripsItsSignals)
     EXPECT_EQ(get<uint16_t>(*b, VID_POS), 6);
     EXPECT_EQ(b->getReference(1), analogue);
     EXPECT_EQ(save(output, Level::Channel, *copy), xml);
+
+    // The name is read whether it stands before or after "type".
+    const size_t at = xml.find("<input>AN1<type>");
+    const size_t typeStart = at + std::strlen("<input>AN1");
+    const size_t typeEnd = xml.find("</type>", typeStart) + std::strlen("</type>");
+    std::string typeFirst = xml;
+    typeFirst.replace(at, typeEnd - at, "<input>" + xml.substr(typeStart, typeEnd - typeStart) + "AN1");
+    ASSERT_NE(typeFirst.find("<input><type>"), std::string::npos) << typeFirst;
+    const RCPtr<SetupItem> handEdited = newItem(TID_OUTPUT, "Edited");
+    load(output, Level::Channel, *handEdited, typeFirst);
+    const RCPtr<SetupGroup> editedSignals = handEdited->group(TID_GROUP, 0);
+    ASSERT_TRUE(editedSignals);
+    ASSERT_EQ(editedSignals->size(), 2);
+    EXPECT_EQ(editedSignals->item(1)->getReference(1), analogue);
+    EXPECT_EQ(save(output, Level::Channel, *handEdited), xml);
 }
 
 // --- notification, bitmap selector, logic ---

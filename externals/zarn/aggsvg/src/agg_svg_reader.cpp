@@ -286,6 +286,37 @@ rgba8 parse_functional_color(std::string_view s, unsigned count)
     return rgba8(colour_byte(values[0]), colour_byte(values[1]), colour_byte(values[2]), colour_byte(values[3]));
 }
 
+// The length of the number at data[at] by SVG's grammar: a sign, digits with
+// at most one point, then an exponent with a sign of its own when digits
+// follow its 'e'; 0 when no number starts there.
+size_t path_number_length(std::string_view data, size_t at)
+{
+    const auto digit = [data](size_t k) { return k < data.size() && data[k] >= '0' && data[k] <= '9'; };
+    const auto sign = [data](size_t k) { return k < data.size() && (data[k] == '+' || data[k] == '-'); };
+    size_t i = at;
+    if (sign(i))
+        ++i;
+    size_t digits = 0;
+    for (; digit(i); ++i)
+        ++digits;
+    if (i < data.size() && data[i] == '.')
+        for (++i; digit(i); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    if (i < data.size() && (data[i] == 'e' || data[i] == 'E')) {
+        size_t k = i + 1;
+        if (sign(k))
+            ++k;
+        if (digit(k)) {
+            while (digit(k))
+                ++k;
+            i = k;
+        }
+    }
+    return i - at;
+}
+
 // "(" to ")" of a transform function: the numbers between, at most max_count.
 unsigned transform_arguments(std::string_view text, size_t& at, double* args, unsigned max_count)
 {
@@ -296,6 +327,7 @@ unsigned transform_arguments(std::string_view text, size_t& at, double* args, un
     if (close == std::string_view::npos)
         fail("parse_transform_args: Invalid syntax");
     static constexpr std::string_view numeric = "0123456789+-.eE";
+    const std::string_view inside = text.substr(0, close);
     unsigned count = 0;
     size_t p = open;
     while (p < close) {
@@ -305,14 +337,15 @@ unsigned transform_arguments(std::string_view text, size_t& at, double* args, un
         }
         if (count >= max_count)
             fail("parse_transform_args: Too many arguments");
-        size_t end = p;
-        while (end < close && numeric.find(text[end]) != std::string_view::npos)
-            ++end;
-        const std::string number(text.substr(p, end - p));
-        args[count] = std::atof(number.c_str());
+        // Cut by SVG's grammar: "1-5" is two numbers, "1e-5" one.
+        const size_t length = path_number_length(inside, p);
+        if (length == 0)
+            fail("parse_transform_args: Invalid number");
+        const std::string number(text.substr(p, length));
+        args[count] = std::strtod(number.c_str(), nullptr);
         check_number(args[count], number);
         ++count;
-        p = end;
+        p += length;
     }
     at = close;
     return count;
@@ -350,15 +383,17 @@ size_t path_arity(char command)
 // - after a close the current point is the subpath's start, while AGG takes
 //   a relative command there as absolute. A relative move there is written
 //   absolute, and any other command gets a move to that start first.
-// Numbers are cut as path_tokenizer cuts them (signs, then digits, '.', 'e'
-// and 'E', at most 255 characters), so that both count and read them alike;
-// each is checked to be in range on the way.
+// - numbers are cut by SVG's grammar, while AGG's tokenizer takes any run of
+//   signs, digits, points and 'e' as one number: "1e-5" would be 1 and -5,
+//   "1.5.5" 1.5 alone. Each number is checked to be in range and written so
+//   that the tokenizer reads it alike: as it stands with a blank after it,
+//   or, with an exponent, as its plain decimal value.
 void spell_out_path(std::string_view data, std::string& out)
 {
-    constexpr size_t longest_number = 255;
-    const auto is_numeric = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; };
+    // Longer texts are written as their value: the tokenizer cuts at 255.
+    constexpr size_t longest_plain_number = 64;
     out.clear();
-    out.reserve(data.size() + 8);
+    out.reserve(data.size() + data.size() / 2 + 8);
     char command = 0;
     size_t numbers = 0;
     double args[7] = {};
@@ -369,17 +404,14 @@ void spell_out_path(std::string_view data, std::string& out)
     size_t i = 0;
     while (i < data.size()) {
         const char c = data[i];
-        if (c == '+' || c == '-' || is_numeric(c)) {
-            const size_t start = i;
-            while (i < data.size() && i - start < longest_number && (data[i] == '+' || data[i] == '-'))
-                ++i;
-            while (i < data.size() && i - start < longest_number && is_numeric(data[i]))
-                ++i;
-            const std::string_view text = data.substr(start, i - start);
-            char number[longest_number + 1];
-            text.copy(number, text.size());
-            number[text.size()] = '\0';
-            const double value = std::atof(number);
+        if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'e' || c == 'E') {
+            const size_t length = path_number_length(data, i);
+            if (length == 0)
+                fail("parse_path: Invalid number");
+            const std::string_view text = data.substr(i, length);
+            i += length;
+            const std::string number(text);
+            const double value = std::strtod(number.c_str(), nullptr);
             if (!in_range(value))
                 fail("parse_path: Number out of range");
             if ((command == 'M' || command == 'm') && numbers == 2) {
@@ -392,10 +424,11 @@ void spell_out_path(std::string_view data, std::string& out)
             const size_t arity = path_arity(command);
             if (absolute_move && numbers < 2) {
                 append_path_number(out, (numbers == 0 ? start_x : start_y) + value);
-            } else {
+            } else if (text.size() <= longest_plain_number && text.find_first_of("eE") == std::string_view::npos) {
                 out.append(text);
-                if (text.size() == longest_number)
-                    out += ' '; // the tokenizer cuts here too
+                out += ' ';
+            } else {
+                append_path_number(out, value);
             }
             if (arity > 0) {
                 args[numbers % arity] = value;

@@ -141,6 +141,11 @@ TEST(SvgReaderTest, Transforms)
     EXPECT_NEAR(sx, 1, 1e-12);
     EXPECT_NEAR(sy, 1, 1e-12);
     EXPECT_EQ(map("translate() scale()", 3, 4), std::pair(3.0, 4.0));  // no arguments: no change
+    // Numbers are cut as SVG cuts them: a sign or a second point starts the
+    // next, an exponent's sign belongs to it.
+    EXPECT_EQ(map("translate(1-5)", 0, 0), std::pair(1.0, -5.0));
+    EXPECT_EQ(map("translate(1e1-2.5e-1)", 0, 0), std::pair(10.0, -0.25));
+    EXPECT_EQ(map("scale(.5.25)", 2, 4), std::pair(1.0, 1.0));
 
     struct Bad {
         const char* transform;
@@ -154,6 +159,8 @@ TEST(SvgReaderTest, Transforms)
         {"scale 2", "parse_transform_args: Invalid syntax"},
         {"scale(1e9) scale(10)", "parse_transform: Transform out of range"},
         {"translate(1e999)", "parse_number: Number out of range '1e999'"},
+        {"translate(1e)", "parse_transform_args: Invalid number"},
+        {"translate(- 1)", "parse_transform_args: Invalid number"},
     };
     for (const auto& b : bad) {
         try {
@@ -292,6 +299,11 @@ TEST(SvgReaderTest, ShapesAndTheirBounds)
         {"<path d='M 2 2 14 2 14 14 2 14 z'/>", 2, 2, 12, 12},
         {"<path d='m 2,2 12,0 0,12 -12,0 z'/>", 2, 2, 12, 12},
         {"<path d='M2-2-1.5-.5'/>", -1.5, -2, 3.5, 1.5},
+        // A number with an exponent is one number, its sign included; a
+        // second point starts the next number.
+        {"<path d='M1e1 2E0 l5e-1-1.5e+0'/>", 10, 0.5, 0.5, 1.5},
+        {"<path d='M-2.5e-1,1e-5 L1.5e-5-25E-1'/>", -0.25, -2.5, 0.25 + 1.5e-5, 2.5 + 1e-5},
+        {"<path d='M1.5.5L4.5.5 4.5 3.5'/>", 1.5, 0.5, 3, 3},
         {"<path d='m 2 2 4 0 m 4 4 4 0 0 4 z'/>", 2, 2, 12, 8},
         // After a close the current point is the subpath's start.
         {"<path d='m 10 10 h 4 v 4 z m 2 2 h 1 v 1 z'/>", 10, 10, 4, 4},
@@ -367,6 +379,10 @@ TEST(SvgReaderTest, RefusedDocuments)
         {svg("<path d='M0 0 #1'/>"), "path_tokenizer::next : Invalid Character #"},
         {svg("<path d='M0 0 L1'/>"), "parse_path: Unexpected end of path"},
         {svg("<path d='M0 0 L1 1e999'/>"), "parse_path: Number out of range"},
+        {svg("<path d='M0 0 L1 1e9 L1 1.5e9'/>"), "parse_path: Number out of range"},
+        {svg("<path d='M0 0 L1 1e'/>"), "parse_path: Invalid number"},
+        {svg("<path d='M0 0 L1 e5'/>"), "parse_path: Invalid number"},
+        {svg("<path d='M0 0 L1 -.'/>"), "parse_path: Invalid number"},
         {svg("<rect x='nan' width='1' height='1'/>"), "parse_number: Number out of range 'nan'"},
         {svg("<rect width='1' height='1' fill='Red'/>"), "parse_color: Invalid color name 'Red'"},
     };

@@ -6,12 +6,15 @@
 #include <type_traits>
 
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <locale.h>
+#include <utility>
 
 #include "zarn/io/Base64.h"
 #include "zarn/os/Files.h"
@@ -346,13 +349,29 @@ std::string_view ArchiveXmlDoc::valueUtf8()
     }
     case XmlNodeKind::Element:
     case XmlNodeKind::Document: {
-        const XmlNodeId child = doc.firstChild(node);
+        // The element's own text is its text and CDATA children alone: a child
+        // element, comment or instruction beside it is no part of it, wherever
+        // it stands.
+        const auto isText = [&doc](XmlNodeId id) {
+            return doc.kind(id) == XmlNodeKind::Text || doc.kind(id) == XmlNodeKind::CData;
+        };
+        XmlNodeId child = doc.firstChild(node);
+        while (child != 0 && !isText(child))
+            child = doc.nextSibling(child);
         if (child == 0)
             return {};
-        if (doc.kind(child) == XmlNodeKind::Element || doc.kind(child) == XmlNodeKind::ProcessingInstruction)
-            return doc.name(child);
-        node = child;
-        break;
+        XmlNodeId more = doc.nextSibling(child);
+        while (more != 0 && !isText(more))
+            more = doc.nextSibling(more);
+        if (more == 0) {
+            node = child;
+            break;
+        }
+        valueText_.clear();
+        for (; child != 0; child = doc.nextSibling(child))
+            if (isText(child))
+                doc.appendTextUtf8(child, valueText_);
+        return valueText_;
     }
     case XmlNodeKind::Text:
     case XmlNodeKind::Comment:
@@ -518,24 +537,38 @@ void ArchiveXmlDoc::read(char& value)
     value = text[0];
 }
 
-void ArchiveXmlDoc::readSigned(long long& value)
+namespace {
+
+// Whether the number text starts with a minus sign after its leading blanks.
+bool startsNegative(const char* text)
 {
-    const NumberText number(valueUtf8());
-    const int base = (number.text[0] == '0' && number.text[1] == 'x') ? 16 : 10;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(number.text, &end, base);
-    if (end != number.text)
-        value = parsed;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    return *text == '-';
 }
 
-void ArchiveXmlDoc::readUnsigned(unsigned long long& value)
+} // namespace
+
+// The name a range error gives: the attribute read, or the element whose text
+// is read (the parent when the cursor stands on that text).
+String ArchiveXmlDoc::valueOwnerName() const
 {
-    const NumberText number(valueUtf8());
-    const int base = (number.text[0] == '0' && number.text[1] == 'x') ? 16 : 10;
-    char* end = nullptr;
-    const unsigned long long parsed = std::strtoull(number.text, &end, base);
-    if (end != number.text)
-        value = parsed;
+    const XmlNodeTable& doc = *document_;
+    if (attribute_ != 0)
+        return doc.nameString(attribute_);
+    const XmlNodeId node = cursor_.top();
+    if (doc.isElement(node))
+        return doc.nameString(node);
+    const XmlNodeId parent = cursor_.parent();
+    return doc.isElement(parent) ? doc.nameString(parent) : String();
+}
+
+void ArchiveXmlDoc::throwOutOfRange(std::string_view text) const
+{
+    // The text shown is the number's own characters: ASCII, at most 63.
+    throw ArchiveException(translate(u"Value \"%0\" of \"%1\" is out of range")
+                               .arg(fromUtf8(text))
+                               .arg(valueOwnerName()));
 }
 
 void ArchiveXmlDoc::parseNumber(unsigned long long& value, int base)
@@ -572,19 +605,35 @@ bool ArchiveXmlDoc::readFloating(double& value)
     return true;
 }
 
-// Narrower integers are read at full width and cut to their own size.
+// Integers are read at full width with the C library's rules (leading blanks,
+// a sign, "0x" for hexadecimal, digits up to the first that does not fit). A
+// number the target cannot hold is refused, never cut to another number; a
+// text without one leaves the target as it was.
 template <typename T>
 void ArchiveXmlDoc::readInteger(T& value)
 {
+    const NumberText number(valueUtf8());
+    const char* const text = number.text;
+    const int base = (text[0] == '0' && text[1] == 'x') ? 16 : 10;
+    char* end = nullptr;
+    errno = 0;
+    bool inRange = false;
+    T result{};
     if constexpr (std::is_signed_v<T>) {
-        long long wide = value;
-        readSigned(wide);
-        value = static_cast<T>(wide);
+        const long long wide = std::strtoll(text, &end, base);
+        inRange = errno != ERANGE && std::in_range<T>(wide);
+        result = static_cast<T>(wide);
     } else {
-        unsigned long long wide = value;
-        readUnsigned(wide);
-        value = static_cast<T>(wide);
+        const unsigned long long wide = std::strtoull(text, &end, base);
+        // strtoull negates a negative number in place of refusing it.
+        inRange = errno != ERANGE && (wide == 0 || !startsNegative(text)) && std::in_range<T>(wide);
+        result = static_cast<T>(wide);
     }
+    if (end == text)
+        return;
+    if (!inRange)
+        throwOutOfRange(std::string_view(text, static_cast<size_t>(end - text)));
+    value = result;
 }
 
 void ArchiveXmlDoc::read(signed char& value) { readInteger(value); }
@@ -593,8 +642,8 @@ void ArchiveXmlDoc::read(short& value) { readInteger(value); }
 void ArchiveXmlDoc::read(unsigned short& value) { readInteger(value); }
 void ArchiveXmlDoc::read(int& value) { readInteger(value); }
 void ArchiveXmlDoc::read(unsigned int& value) { readInteger(value); }
-void ArchiveXmlDoc::read(long long& value) { readSigned(value); }
-void ArchiveXmlDoc::read(unsigned long long& value) { readUnsigned(value); }
+void ArchiveXmlDoc::read(long long& value) { readInteger(value); }
+void ArchiveXmlDoc::read(unsigned long long& value) { readInteger(value); }
 void ArchiveXmlDoc::read(long& value) { readInteger(value); }
 void ArchiveXmlDoc::read(unsigned long& value) { readInteger(value); }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "zarn/base/BadStringConversion.h"
@@ -240,7 +241,7 @@ TEST(ArchiveXmlDoc, NumberReadingRules)
         const char* text;
         int expected;
     } ints[] = {
-        {"0x1F", 31}, {"1F", 1}, {"abc", 7}, {" -5", -5}, {"", 7}, {"12.9", 12}, {"4294967297", 1},
+        {"0x1F", 31}, {"1F", 1}, {"abc", 7}, {" -5", -5}, {"", 7}, {"12.9", 12}, {"-2147483648", -2147483648},
     };
     for (const Case& c : ints) {
         ArchiveXmlDoc reader(kRead);
@@ -250,9 +251,9 @@ TEST(ArchiveXmlDoc, NumberReadingRules)
         EXPECT_EQ(value, c.expected) << c.text;
     }
     ArchiveXmlDoc reader(kRead);
-    reader.parse("<a>300</a><b>-1</b><c>0.1000000000000000</c><d>x</d><e>1e-20</e><f>nan</f>");
+    reader.parse("<a>255</a><b>-0</b><c>0.1000000000000000</c><d>x</d><e>1e-20</e><f>nan</f>");
     unsigned char small = 0;
-    unsigned int wide = 0;
+    unsigned int wide = 7;
     double older = 0;
     double unchanged = 2.5;
     double tiny = 0;
@@ -263,12 +264,154 @@ TEST(ArchiveXmlDoc, NumberReadingRules)
     serializeElement(reader, L"d", unchanged);
     serializeElement(reader, L"e", tiny);
     serializeElement(reader, L"f", nan);
-    EXPECT_EQ(small, 44);
-    EXPECT_EQ(wide, 4294967295u);
+    EXPECT_EQ(small, 255);
+    EXPECT_EQ(wide, 0u);
     EXPECT_EQ(older, 0.1);
     EXPECT_EQ(unchanged, 2.5);
     EXPECT_EQ(tiny, 1e-20);
     EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(ArchiveXmlDoc, IntegersBeyondTheirTypeAreRefusedNamingTheElement)
+{
+    // Each text is read into the type named by its element; the target keeps
+    // its value and the error names the element (or attribute) and the text.
+    const std::string document = "<r><u8>300</u8><i8>-129</i8><i16>0x8000</i16><u16>-1</u16><i32>4294967297</i32>"
+                                 "<u32>-1</u32><i64>9223372036854775808</i64><u64>18446744073709551616</u64>"
+                                 "<u64n>-5</u64n><can_port>300</can_port><a can_port='0x100'/><port>300</port></r>";
+    struct Case {
+        const wchar_t* element;
+        const char16_t* message;
+        std::function<void(Archive&)> read;
+    };
+    const auto into = [](auto target) {
+        return [target](Archive& ar) mutable {
+            ar.read(target);
+            EXPECT_EQ(target, static_cast<decltype(target)>(7));
+        };
+    };
+    const Case cases[] = {
+        {L"u8", u"Value \"300\" of \"u8\" is out of range", into(static_cast<unsigned char>(7))},
+        {L"i8", u"Value \"-129\" of \"i8\" is out of range", into(static_cast<signed char>(7))},
+        {L"i16", u"Value \"0x8000\" of \"i16\" is out of range", into(static_cast<short>(7))},
+        {L"u16", u"Value \"-1\" of \"u16\" is out of range", into(static_cast<unsigned short>(7))},
+        {L"i32", u"Value \"4294967297\" of \"i32\" is out of range", into(7)},
+        {L"u32", u"Value \"-1\" of \"u32\" is out of range", into(7u)},
+        {L"i64", u"Value \"9223372036854775808\" of \"i64\" is out of range", into(7ll)},
+        {L"u64", u"Value \"18446744073709551616\" of \"u64\" is out of range", into(7ull)},
+        {L"u64n", u"Value \"-5\" of \"u64n\" is out of range", into(7ull)},
+        {L"can_port", u"Value \"300\" of \"can_port\" is out of range", into(static_cast<uint8_t>(7))},
+    };
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(document);
+    ArchiveElementScope root(reader, L"r");
+    for (const Case& c : cases) {
+        ArchiveElementScope element(reader, c.element);
+        ASSERT_TRUE(element);
+        try {
+            c.read(reader);
+            ADD_FAILURE() << toUtf8(String(c.message));
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    // An attribute is named as itself; the text of an element entered as a
+    // child node names its element.
+    uint8_t port = 7;
+    {
+        ArchiveElementScope a(reader, L"a");
+        try {
+            serializeAttribute(reader, L"can_port", port);
+            ADD_FAILURE();
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.message(), u"Value \"0x100\" of \"can_port\" is out of range");
+        }
+    }
+    EXPECT_EQ(port, 7);
+    {
+        ArchiveElementScope element(reader, L"port");
+        ASSERT_TRUE(reader.enterFirstChild());
+        try {
+            reader.read(port);
+            ADD_FAILURE();
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.message(), u"Value \"300\" of \"port\" is out of range");
+        }
+        reader.endElement();
+    }
+    EXPECT_EQ(port, 7);
+}
+
+TEST(ArchiveXmlDoc, IntegersAtTheEndsOfTheirTypeRoundTrip)
+{
+    // Whatever the program writes reads back: the extremes of every width.
+    ArchiveXmlDoc writer(kWrite);
+    signed char sc = -128;
+    unsigned char uc = 255;
+    short s = -32768;
+    unsigned short us = 65535;
+    int i = std::numeric_limits<int>::min();
+    unsigned int ui = std::numeric_limits<unsigned int>::max();
+    long long ll = std::numeric_limits<long long>::min();
+    unsigned long long ull = std::numeric_limits<unsigned long long>::max();
+    const auto all = [&](Archive& ar) {
+        serializeElement(ar, L"sc", sc);
+        serializeElement(ar, L"uc", uc);
+        serializeElement(ar, L"s", s);
+        serializeElement(ar, L"us", us);
+        serializeElement(ar, L"i", i);
+        serializeElement(ar, L"ui", ui);
+        serializeElement(ar, L"ll", ll);
+        serializeAttribute(ar, L"ull", ull);
+    };
+    {
+        ArchiveElementScope root(writer, L"r");
+        all(writer);
+    }
+    auto reader = reread(writer);
+    sc = 0, uc = 0, s = 0, us = 0, i = 0, ui = 0, ll = 0, ull = 0;
+    ArchiveElementScope root(*reader, L"r");
+    all(*reader);
+    EXPECT_EQ(sc, -128);
+    EXPECT_EQ(uc, 255);
+    EXPECT_EQ(s, -32768);
+    EXPECT_EQ(us, 65535);
+    EXPECT_EQ(i, std::numeric_limits<int>::min());
+    EXPECT_EQ(ui, std::numeric_limits<unsigned int>::max());
+    EXPECT_EQ(ll, std::numeric_limits<long long>::min());
+    EXPECT_EQ(ull, std::numeric_limits<unsigned long long>::max());
+}
+
+TEST(ArchiveXmlDoc, ElementTextIsItsTextNodesOnly)
+{
+    // A child element, comment or instruction before, between or after the
+    // text is no part of it; CDATA is.
+    struct Case {
+        const char* xml;
+        const char16_t* text;
+    } cases[] = {
+        {"<input><type>161</type>Speed</input>", u"Speed"},
+        {"<input>Speed<type>161</type></input>", u"Speed"},
+        {"<input><!--note-->Speed</input>", u"Speed"},
+        {"<input><?pi x?>Speed</input>", u"Speed"},
+        {"<input>Sp<type>161</type>e&amp;ed</input>", u"Spe&ed"},
+        {"<input><type>161</type><![CDATA[a]]]]><![CDATA[>b]]></input>", u"a]]>b"},
+        {"<input><type>161</type></input>", u""},
+        {"<input/>", u""},
+    };
+    for (const Case& c : cases) {
+        ArchiveXmlDoc reader(kRead);
+        reader.parse(c.xml);
+        String text = u"unread";
+        serializeElement(reader, L"input", text);
+        EXPECT_EQ(text, c.text) << c.xml;
+    }
+    // The number in a child element does not stand in for the element's own.
+    ArchiveXmlDoc reader(kRead);
+    reader.parse("<input><type>161</type>12</input>");
+    int number = 0;
+    serializeElement(reader, L"input", number);
+    EXPECT_EQ(number, 12);
 }
 
 TEST(ArchiveXmlDoc, BoolAndCharReadingRules)

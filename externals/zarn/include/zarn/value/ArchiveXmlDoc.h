@@ -214,10 +214,11 @@ private:
     std::string_view valueUtf8();
     void storeValueUtf8(std::string_view bytes, bool plain);
     void storeNumber(std::string_view text) { storeValueUtf8(text, true); }
-    void readSigned(long long& value);
     template <typename T>
     void readInteger(T& value);
-    void readUnsigned(unsigned long long& value);
+    String valueOwnerName() const;
+    // ArchiveException naming the value's element (or attribute) and its text.
+    [[noreturn]] void throwOutOfRange(std::string_view text) const;
     bool readFloating(double& value);
     void copyChildrenTo(XmlNodeId node, Archive& target);
     void copyAttributesTo(XmlNodeId node, Archive& target);
