@@ -89,9 +89,7 @@ void UnitSelector::setOfferEmptyEntry(bool on)
 
 String UnitSelector::unitText(const Unit* unit)
 {
-    if (unit == nullptr)
-        return {};
-    return unit->id.prefix + u":" + unit->id.mainPart + u" [" + unit->unit + u", " + unit->name + u"]";
+    return unitSuggestionText(unit);
 }
 
 void UnitSelector::showUnits(const UnitID& unit)

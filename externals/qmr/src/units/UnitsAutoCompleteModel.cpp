@@ -4,15 +4,14 @@
 
 namespace qmr {
 
-namespace {
-
-zarn::String itemText(const UnitsAutoCompleteModelItem& item)
+zarn::String unitSuggestionText(const zarn::units::Unit* unit)
 {
-    if (item.unit == nullptr)
+    if (unit == nullptr)
         return {};
-    const zarn::units::Unit& unit = *item.unit;
-    return unit.id.prefix + u":" + unit.id.mainPart + u" [" + unit.unit + u", " + unit.name + u"]";
+    return unit->id.prefix + u":" + unit->id.mainPart + u" [" + unit->unit + u", " + unit->name + u"]";
 }
+
+namespace {
 
 bool startsNoCase(const zarn::String& text, const zarn::String& lowerPrefix)
 {
@@ -25,7 +24,7 @@ UnitsAutoCompleteModelTraits::UnitsAutoCompleteModelTraits()
 {
     Column unit;
     unit.headerText = u"Unit";
-    unit.textFn = [](const UnitsAutoCompleteModelItem& item) { return itemText(item); };
+    unit.textFn = [](const UnitsAutoCompleteModelItem& item) { return unitSuggestionText(item.unit); };
     columns.push_back(unit);
 }
 

@@ -17,6 +17,8 @@
 #include "zarn/resource/ResourceIndex.h"
 #include "qmr/units/UnitSelectorDialog.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -312,6 +314,26 @@ TEST_F(UnitSelectorTest, TheButtonOpensTheDialogOnTheDefaultQuantity)
     selector_->chooseInDialog();
     EXPECT_TRUE(shown);
     EXPECT_EQ(changes_, (std::vector<String>{u"length:m"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitSelectorTest, TheDialogKeepsItsGeometryInTheSettings)
+{
+    MemorySettings settings;
+    setAppUserSettingsSource([&] { return &settings; });
+    {
+        UnitSelectorDialog dialog(selector_, u"Select Units", selector_->table(), u"");
+        dialog.SetSize(wxRect(120, 130, 600, 420));
+    }
+    ASSERT_TRUE(settings.contains(u"UnitSelectorDialog/geometry"));
+    {
+        UnitSelectorDialog dialog(selector_, u"Select Units", selector_->table(), u"");
+        EXPECT_EQ(dialog.GetSize(), wxSize(600, 420));
+    }
+    setAppUserSettingsSource({});
 }
 
 } // namespace

@@ -14,6 +14,9 @@ struct UnitsAutoCompleteModelItem {
     const zarn::units::Unit* unit = nullptr;
 };
 
+// "prefix:key [symbol, name]"; empty for none.
+zarn::String unitSuggestionText(const zarn::units::Unit* unit);
+
 struct UnitsAutoCompleteModelTraits : zarn::ModelTraits<UnitsAutoCompleteModelItem> {
     UnitsAutoCompleteModelTraits();
 };
