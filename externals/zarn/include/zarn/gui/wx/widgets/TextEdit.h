@@ -1,0 +1,87 @@
+#pragma once
+// zarn::gui::wx::TextEdit: the text control of every value editor. It keeps
+// the committed text apart from what the user is typing and decides when an
+// edit is committed (Enter, focus loss, close, destruction); everything is
+// reported through its signals. A value set from code never counts as a user
+// edit.
+
+#include <wx/textctrl.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
+
+namespace zarn::gui::wx {
+
+class TextEdit : public wxTextCtrl, public GuardedObject {
+public:
+    TextEdit(wxWindow* parent, const String& text, long style = 0);
+    ~TextEdit() override;
+
+    // Shows text without counting it as a user edit; the committed text follows.
+    virtual void setText(const wxString& text);
+    virtual void getText(String& out) const;
+    virtual String text() const;
+    // Empties the field; valueChanged reports it when the committed text was not empty.
+    virtual void clear();
+    // Empties the field with the "{Multiple}" hint and emits no valueChanged.
+    virtual void showMultiple();
+    // Gives the keyboard focus to the parent, else to the top window.
+    virtual void focusParent();
+
+    // Space between the window edge and the text: GTK draws its own frame,
+    // so the insets go to the native text margins.
+    void setInsets(int left, int top, int right, int bottom);
+    void updateInsets();
+    int insetLeft() const noexcept { return insets_[0]; }
+    int insetTop() const noexcept { return insets_[1]; }
+
+    const String& committedText() const noexcept { return committedText_; }
+    bool isDirty() const noexcept { return dirty_; }
+
+    bool Destroy() override;
+    bool TransferDataFromWindow() override;
+
+    Signal<int, int> lengthChanged;
+    Signal<const String&> editingFinished;
+    Signal<const String&> enterPressed;
+    Signal0 selectionChanged;
+    Signal<const String&> textChanged;
+    Signal<const String&> valueChanged;
+    Signal<const String&> textEdited;
+    Signal0 escapePressed;
+    Signal0 focusGained;
+    Signal0 focusLost;
+
+protected:
+    virtual void onClose(wxCloseEvent& event);
+    virtual void onText(wxCommandEvent& event);
+    virtual void onTextEnter(wxCommandEvent& event);
+    virtual void onKillFocus(wxFocusEvent& event);
+    virtual void onSetFocus(wxFocusEvent& event);
+    virtual void onMouse(wxMouseEvent& event);
+    virtual void onKeyDown(wxKeyEvent& event);
+    virtual void checkSelection();
+    virtual void commitOnEnter();
+
+    void commit();
+
+private:
+    void DoSetValue(const wxString& value, int flags) override;
+    void writeText(const wxString& value);
+    void postSelectionCheck();
+    void fixCaret();
+    void deleteWordBeforeCaret();
+
+    bool settingText_ = false;
+    bool dirty_ = false;
+    int lastSelectionStart_ = -1;
+    int lastSelectionEnd_ = -1;
+    int lastLength_ = -1;
+    String previousText_;
+    String committedText_;
+    int wheelRemainder_ = 0;
+    int insets_[4] = {0, 0, 0, 0};
+};
+
+} // namespace zarn::gui::wx
