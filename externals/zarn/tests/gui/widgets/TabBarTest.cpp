@@ -215,6 +215,7 @@ TEST_F(TabBarTest, HoverFadesOnOtherTabsOnly)
 
 TEST_F(TabBarTest, GroupsSwitchAndTheMenuListsThem)
 {
+    EXPECT_EQ(bar_->button(TabBar::Button::Group).info.title, String(u"Ungrouped"));
     add(1);
     {
         auto menu = bar_->makeGroupMenu();

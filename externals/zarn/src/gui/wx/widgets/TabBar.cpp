@@ -113,6 +113,7 @@ TabBar::TabBar(wxWindow* parent) : Panel(parent, wxNO_BORDER | wxFULL_REPAINT_ON
     Bind(wxEVT_LEAVE_WINDOW, &TabBar::onMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &TabBar::onCaptureLost, this);
     updateMetrics();
+    setCurrentGroup(ungrouped_.get());
 }
 
 TabBar::~TabBar()
@@ -930,9 +931,10 @@ void TabBar::onEraseBackground(wxEraseEvent& event)
 
 void TabBar::onPaint(wxPaintEvent&)
 {
-    // One buffer for every bar: only one paints at a time.
-    static wxBitmap buffer;
-    BufferedPaintDC dc(buffer, this);
+    // One buffer for every bar: only one paints at a time. Never freed, so
+    // it cannot outlive the toolkit in a static destructor.
+    static wxBitmap* const buffer = new wxBitmap;
+    BufferedPaintDC dc(*buffer, this);
     paint(dc);
 }
 
