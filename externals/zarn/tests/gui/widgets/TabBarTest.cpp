@@ -10,6 +10,7 @@
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/widgets/MenuPopup.h"
+#include "zarn/gui/wx/widgets/SelectGroup.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -236,7 +237,9 @@ TEST_F(TabBarTest, GroupsSwitchAndTheMenuListsThem)
     bar_->selectGroup(bar_->newGroupEntry().id);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(bar_->currentGroup(), &bar_->ungrouped());
-    bar_->selectGroup(b->id);
+    const SelectGroup chooseB{bar_, b->id};
+    const SelectGroup copy = chooseB;
+    copy();
     EXPECT_EQ(bar_->currentGroup(), b);
     EXPECT_EQ(bar_->button(TabBar::Button::Group).info.title, String(u"Same"));
     add(7);

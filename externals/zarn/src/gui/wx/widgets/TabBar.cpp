@@ -16,6 +16,7 @@
 #include "zarn/gui/wx/icons/AggCanvas.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/widgets/MenuPopup.h"
+#include "zarn/gui/wx/widgets/SelectGroup.h"
 
 namespace zarn::gui::wx {
 
@@ -621,6 +622,12 @@ void TabBar::setCurrentGroup(TabGroup* group)
     layoutTabs(false);
 }
 
+void SelectGroup::operator()() const
+{
+    if (bar != nullptr)
+        bar->selectGroup(id);
+}
+
 // Buttons and menus ---------------------------------------------------------
 
 void TabBar::requestClose()
@@ -696,8 +703,7 @@ std::unique_ptr<MenuPopup> TabBar::makeGroupMenu()
     auto menu = std::make_unique<MenuPopup>();
     bool any = false;
     if (allowNewGroup_) {
-        const Uuid id = newGroup_->id;
-        menu->appendItem(toWx(newGroup_->name), [this, id] { selectGroup(id); });
+        menu->appendItem(toWx(newGroup_->name), SelectGroup{this, newGroup_->id});
         any = true;
     }
     if (allowManageGroups_) {
@@ -709,8 +715,7 @@ std::unique_ptr<MenuPopup> TabBar::makeGroupMenu()
     for (int g = 0; g < groupCount(); ++g) {
         const TabGroup* group = groupAt(g);
         auto* item = new MenuItem(menu.get(), wxID_ANY, toWx(group->name), {}, wxITEM_CHECK);
-        const Uuid id = group->id;
-        item->setHandler([this, id] { selectGroup(id); });
+        item->setHandler(SelectGroup{this, group->id});
         menu->Append(item);
         item->Check(group == currentGroup_);
     }
