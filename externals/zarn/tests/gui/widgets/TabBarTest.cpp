@@ -100,6 +100,29 @@ TEST_F(TabBarTest, NaturalWidthsStayWithinTheLimits)
     EXPECT_LT(bar_->naturalWidth(*bar_->groupTabs()[1]), bar_->maxTabWidth());
 }
 
+TEST_F(TabBarTest, AHiddenTabShrinksAwayAndItsNeighbourCloses)
+{
+    add(1);
+    add(2);
+    settle();
+    const int secondX = bar_->groupTabs()[1]->x;
+    bar_->setTabHidden(keyOf(1), true);
+    EXPECT_TRUE(bar_->isTabHidden(keyOf(1)));
+    EXPECT_TRUE(bar_->animating());
+    settle();
+    EXPECT_EQ(bar_->groupTabs()[0]->width, 0);
+    EXPECT_EQ(bar_->groupTabs()[1]->x, bar_->tabArea().left);
+    EXPECT_LT(bar_->groupTabs()[1]->x, secondX);
+    bar_->setTabHidden(keyOf(1), false);
+    settle();
+    EXPECT_EQ(bar_->groupTabs()[1]->x, secondX);
+    // A new description re-lays the row out at the new width.
+    bar_->setTabDescriptionAt(0, ClientTabInfo(String(u"A much longer first label")));
+    settle();
+    EXPECT_GT(bar_->groupTabs()[1]->x, secondX);
+    EXPECT_EQ(bar_->tabDescriptionAt(0).title, String(u"A much longer first label"));
+}
+
 TEST_F(TabBarTest, SelectionIsClampedAndAnnounced)
 {
     for (int i = 1; i <= 3; ++i)

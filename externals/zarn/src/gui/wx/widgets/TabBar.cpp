@@ -319,8 +319,12 @@ void TabBar::onAnimationTick()
     const double dt = std::max(0.0, now - lastTick_);
     lastTick_ = now;
     bool layout = false;
-    for (TabItem* tab : groupTabs())
+    bool hiddenShrank = false;
+    for (TabItem* tab : groupTabs()) {
+        const int width = tab->width;
         layout = tablayout::advanceLayout(*tab, dt) || layout;
+        hiddenShrank = hiddenShrank || (tab->hidden && tab->width != width);
+    }
     bool hover = false;
     for (TabItem* tab : groupTabs())
         hover = tablayout::advanceHover(*tab, dt) || hover;
@@ -329,6 +333,10 @@ void TabBar::onAnimationTick()
             hover = tablayout::advanceHover(buttons_[size_t(b)], dt) || hover;
     layoutAnimating_ = layout;
     hoverAnimating_ = hover;
+    // A hiding tab's space shrinks each tick; the tabs after it follow, or
+    // the row would keep a gap once it is gone.
+    if (hiddenShrank)
+        layoutTabs(true);
     if (autoScroll_ != 0) {
         autoScrollMs_ += dt;
         if (autoScrollMs_ > tablayout::kAutoScrollMs) {
