@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,63 @@ TEST(AggCanvas, FillOverwritesWithoutBlending)
     canvas.fillRect(wxRect(0, 0, 1, 1), kPaint);
     EXPECT_EQ(canvas.pixel(0, 0), kPaint);
     EXPECT_EQ(canvas.pixel(1, 0), (Rgba{255, 255, 255, 255}));
+}
+
+struct CornerCase {
+    const char* name;
+    int x1, y1, x2, y2;
+    std::vector<std::string> expected;
+};
+
+class AggCanvasCornerFill : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(AggCanvasCornerFill, FillsBetweenTheCornersInEitherOrder)
+{
+    const CornerCase& c = GetParam();
+    AggCanvas canvas(5, 4);
+    canvas.fillRect(c.x1, c.y1, c.x2, c.y2, kPaint);
+    EXPECT_EQ(picture(canvas), c.expected);
+    AggCanvas swapped(5, 4);
+    swapped.fillRect(c.x2, c.y2, c.x1, c.y1, kPaint);
+    EXPECT_EQ(picture(swapped), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AggCanvasCornerFill,
+    ::testing::Values(CornerCase{"Inside", 1, 1, 3, 3, {".....", ".##..", ".##..", "....."}},
+                      CornerCase{"Clipped", -5, 2, 2, 99, {".....", ".....", "##...", "##..."}},
+                      CornerCase{"Outside", 6, 0, 9, 3, {".....", ".....", ".....", "....."}},
+                      CornerCase{"IntLimits", INT_MIN, INT_MIN, INT_MAX, INT_MAX,
+                                 {"#####", "#####", "#####", "#####"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AggCanvas, BlendColumnTouchesOneColumn)
+{
+    AggCanvas canvas(3, 2, Rgba{100, 100, 100, 255});
+    EXPECT_TRUE(canvas.blendColumn(1, Rgba{1, 2, 3, 0}));
+    EXPECT_EQ(canvas.pixel(1, 0), (Rgba{100, 100, 100, 255}));
+    EXPECT_TRUE(canvas.blendColumn(1, kPaint));
+    EXPECT_EQ(canvas.pixel(0, 1), (Rgba{100, 100, 100, 255}));
+    EXPECT_EQ(canvas.pixel(2, 0), (Rgba{100, 100, 100, 255}));
+    // 100 + mul(10, 200) - mul(100, mul(200, 200)) = 100 + 8 - 62.
+    EXPECT_EQ(canvas.pixel(1, 0).red, 46);
+    EXPECT_EQ(canvas.pixel(1, 1), canvas.pixel(1, 0));
+    EXPECT_TRUE(canvas.blendColumn(0, Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(canvas.pixel(0, 1), (Rgba{9, 8, 7, 255}));
+}
+
+TEST(AggCanvas, BlendColumnSaturatesAndRefusesOutsideColumns)
+{
+    AggCanvas canvas(2, 1, Rgba{255, 255, 255, 255});
+    // 255 + 128 - 64 would wrap a byte.
+    EXPECT_TRUE(canvas.blendColumn(0, Rgba{255, 255, 255, 128}));
+    EXPECT_EQ(canvas.pixel(0, 0), (Rgba{255, 255, 255, 255}));
+    const AggCanvas before = [] { return AggCanvas(2, 1, Rgba{255, 255, 255, 255}); }();
+    EXPECT_FALSE(canvas.blendColumn(-1, kPaint));
+    EXPECT_FALSE(canvas.blendColumn(2, kPaint));
+    EXPECT_EQ(canvas.pixel(1, 0), before.pixel(1, 0));
+    AggCanvas empty;
+    EXPECT_FALSE(empty.blendColumn(0, kPaint));
 }
 
 struct OutlineCase {

@@ -105,6 +105,50 @@ void AggCanvas::fillRect(const wxRect& rect, const Rgba& colour)
     }
 }
 
+void AggCanvas::fillRect(int x1, int y1, int x2, int y2, const Rgba& colour)
+{
+    const int left = std::clamp(std::min(x1, x2), 0, width_);
+    const int right = std::clamp(std::max(x1, x2), 0, width_);
+    const int top = std::clamp(std::min(y1, y2), 0, height_);
+    const int bottom = std::clamp(std::max(y1, y2), 0, height_);
+    if (left >= right)
+        return;
+    for (int y = top; y < bottom; ++y) {
+        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * kBytesPerPixel;
+        for (int x = left; x < right; ++x, p += kBytesPerPixel)
+            put(p, colour);
+    }
+}
+
+bool AggCanvas::blendColumn(int x, const Rgba& colour)
+{
+    if (x < 0 || x >= width_)
+        return false;
+    if (colour.alpha == 0)
+        return true;
+    // u * v / 255 to the nearest integer.
+    auto mul = [](int u, int v) {
+        const int t = u * v + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    const int a = colour.alpha;
+    const int aa = mul(a, a);
+    // Wide arithmetic, then saturated: a channel may not pass 255.
+    auto over = [&](uint8_t p, int add) { return uint8_t(std::clamp(p + add - mul(p, aa), 0, 255)); };
+    uint8_t* p = pixels_.data() + size_t(x) * kBytesPerPixel;
+    for (int y = 0; y < height_; ++y, p += stride()) {
+        if (a == 255) {
+            put(p, colour);
+            continue;
+        }
+        p[0] = over(p[0], mul(colour.red, a));
+        p[1] = over(p[1], mul(colour.green, a));
+        p[2] = over(p[2], mul(colour.blue, a));
+        p[3] = over(p[3], aa);
+    }
+    return true;
+}
+
 void AggCanvas::outlineRect(int x1, int y1, int x2, int y2, const Rgba& colour)
 {
     if (width_ == 0 || height_ == 0)

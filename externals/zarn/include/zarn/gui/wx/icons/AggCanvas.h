@@ -48,6 +48,12 @@ public:
     // rect: x, y, width, height; a negative width or height extends to the
     // left or upwards. Clipped to the surface; no blending.
     void fillRect(const wxRect& rect, const Rgba& colour);
+    // Corner-point form: corners in any order, the upper bounds exclusive.
+    void fillRect(int x1, int y1, int x2, int y2, const Rgba& colour);
+    // Blends the colour over every pixel of column x, channel by channel,
+    // each result saturated to 0..255; false (nothing written) for a column
+    // outside the surface.
+    bool blendColumn(int x, const Rgba& colour);
     // A one-pixel outline through both corners, given in either order; an
     // edge outside the surface is left out. No blending.
     void outlineRect(int x1, int y1, int x2, int y2, const Rgba& colour);
