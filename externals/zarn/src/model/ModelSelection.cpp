@@ -299,22 +299,44 @@ void ModelSelection::removeWholeRows()
         dropLookup();
 }
 
-void ModelSelection::widenToRows()
+template <typename Widen>
+void ModelSelection::widenEach(Widen&& widen)
 {
+    // Widening makes cells of one row (column) equal; each is kept once, in
+    // place of its first cell, or a later toggle would leave its twin behind.
     dropLookup();
-    const auto widen = [](ModelIndex& index) { index = ModelIndex(index.row(), -1, index.node()); };
-    std::for_each(indexes_.begin(), indexes_.end(), widen);
+    auto seen = std::make_unique<Lookup>();
+    auto kept = indexes_.begin();
+    auto it = indexes_.begin();
+    try {
+        for (; it != indexes_.end(); ++it) {
+            ModelIndex wide = *it;
+            widen(wide);
+            if (seen->hasExact(wide))
+                continue;
+            seen->insert(wide);
+            *kept++ = std::move(wide);
+        }
+    } catch (...) {
+        // The widened entries stay, the ones not reached yet follow them.
+        indexes_.erase(kept, it);
+        throw;
+    }
+    indexes_.erase(kept, indexes_.end());
     widen(anchor_);
     widen(current_);
+    if (indexes_.size() >= kLookupThreshold)
+        lookup_ = std::move(seen);
+}
+
+void ModelSelection::widenToRows()
+{
+    widenEach([](ModelIndex& index) { index = ModelIndex(index.row(), -1, index.node()); });
 }
 
 void ModelSelection::widenToColumns()
 {
-    dropLookup();
-    for (ModelIndex& index : indexes_)
-        index.setRow(-1, nullptr);
-    anchor_.setRow(-1, nullptr);
-    current_.setRow(-1, nullptr);
+    widenEach([](ModelIndex& index) { index.setRow(-1, nullptr); });
 }
 
 void ModelSelection::selectWholeRows()

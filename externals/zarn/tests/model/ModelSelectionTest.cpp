@@ -182,7 +182,7 @@ TEST(ModelSelectionTest, WholeRowsAndColumns)
     withColumn.setRange(cell(1, 0), cell(1, 4));
     ModelSelection rows = withColumn;
     rows.selectWholeRows();
-    EXPECT_EQ(entries(rows), (std::vector<ModelIndex>{cell(1, kAll), cell(1, kAll)}));
+    EXPECT_EQ(entries(rows), (std::vector<ModelIndex>{cell(1, kAll)}));
     EXPECT_EQ(rows.anchor(), cell(1, kAll));
     EXPECT_EQ(rows.current(), cell(1, kAll));
     ModelSelection removed = withColumn;
@@ -199,6 +199,46 @@ TEST(ModelSelectionTest, WholeRowsAndColumns)
     EXPECT_EQ(columns.current(), cell(-1, 4));
     withRow.removeWholeRows();
     EXPECT_EQ(entries(withRow), (std::vector<ModelIndex>{cell(1, 0), cell(1, 4)}));
+}
+
+TEST(ModelSelectionTest, WideningKeepsEachRowAndColumnOnce)
+{
+    struct Case {
+        bool toRows;
+        std::vector<ModelIndex> cells;
+        std::vector<ModelIndex> widened;
+    };
+    std::vector<ModelIndex> many;
+    for (int row = 0; row < 40; ++row)
+        many.push_back(cell(row % 20, row / 20));
+    std::vector<ModelIndex> manyRows;
+    for (int row = 0; row < 20; ++row)
+        manyRows.push_back(cell(row, kAll));
+    const std::vector<Case> cases = {
+        {true, {cell(1, 0), cell(1, 1)}, {cell(1, kAll)}},
+        {true, {cell(2, 0), cell(1, 0), cell(2, 3), cell(1, 1), cell(0, 2)}, {cell(2, kAll), cell(1, kAll), cell(0, kAll)}},
+        {true, many, manyRows},
+        {false, {cell(0, 1), cell(2, 1)}, {cell(-1, 1)}},
+        {false, {cell(0, 3), cell(1, 0), cell(4, 3), cell(2, 0)}, {cell(-1, 3), cell(-1, 0)}},
+    };
+    for (const Case& c : cases) {
+        ModelSelection selection;
+        for (const ModelIndex& index : c.cells)
+            ASSERT_TRUE(selection.add(index));
+        if (c.toRows)
+            selection.widenToRows();
+        else
+            selection.widenToColumns();
+        EXPECT_EQ(entries(selection), c.widened);
+        // One toggle clears a widened row or column: no twin stays behind.
+        const ModelIndex first = c.widened.front();
+        selection.toggle(first);
+        EXPECT_FALSE(selection.contains(first));
+        EXPECT_EQ(selection.size(), c.widened.size() - 1);
+        if (c.widened.size() > 1) {
+            EXPECT_FALSE(selection.add(c.widened.back()));
+        }
+    }
 }
 
 TEST(ModelSelectionTest, WideningATreeIndexToColumnsThrows)

@@ -92,9 +92,11 @@ public:
     void removeRow(int row);
     // Erases every whole-row entry.
     void removeWholeRows();
+    // Every entry becomes its whole row; entries that land on the same row
+    // are kept once, at the first one's place.
     void widenToRows();
-    // Throws what ModelIndex::setRow throws for an entry that holds a node,
-    // leaving the entries before it widened.
+    // The same with whole columns. Throws what ModelIndex::setRow throws for
+    // an entry that holds a node, leaving the entries before it widened.
     void widenToColumns();
     void selectWholeRows();
     void selectWholeColumns();
@@ -132,6 +134,8 @@ public:
 private:
     struct Lookup;
 
+    template <typename Widen>
+    void widenEach(Widen&& widen);
     template <typename Make>
     bool visitRectangle(const ModelIndex& a, const ModelIndex& b, Make&& make);
     void append(const ModelIndex& index);

@@ -412,43 +412,29 @@ bool AbstractModelGrid::isCellSelected(int row, int column) const
 
 void AbstractModelGrid::applyUnit(ModelSelection& selection) const
 {
-    // Widening drops the selection's lookup: a selection that already
-    // conforms keeps it.
+    // Widening rebuilds the entries: a selection that already conforms is
+    // left as it is.
     const auto allRows = [&] { return std::all_of(selection.begin(), selection.end(), isWholeRow); };
     const auto allColumns = [&] {
         return std::all_of(selection.begin(), selection.end(),
                            [](const ModelIndex& index) { return index.row() == -1 && index.column() != kAllColumns; });
     };
-    bool widened = false;
     switch (hotUnit()) {
     case kUnitRows:
-        widened = !allRows();
-        if (widened)
+        if (!allRows())
             selection.selectWholeRows();
         break;
     case kUnitColumns:
-        widened = !allColumns();
-        if (widened)
+        if (!allColumns())
             selection.selectWholeColumns();
         break;
     case kUnitCellsThenRows:
-        widened = selection.size() > 1 && !allRows();
-        if (widened)
+        if (selection.size() > 1 && !allRows())
             selection.selectWholeRows();
         break;
     default:
         break;
     }
-    if (!widened)
-        return;
-    // Two cells of one row widen to the same row twice: keep it once, or
-    // toggling it off later would leave its twin selected.
-    ModelSelection distinct;
-    for (const ModelIndex& index : selection)
-        distinct.add(index);
-    distinct.setAnchorIndex(selection.anchor());
-    distinct.setCurrentIndex(selection.current());
-    selection = std::move(distinct);
 }
 
 void AbstractModelGrid::emitSelectionSignals(bool baseChanged)
