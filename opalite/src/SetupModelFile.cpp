@@ -460,10 +460,10 @@ std::vector<uint16_t> SetupModel::equipmentTids() const
     return tids;
 }
 
-bool SetupModel::isPredefinedName(const zarn::String&) const
+bool SetupModel::isPredefinedName(const zarn::String& name) const
 {
-    // The display model table lists no predefined names yet.
-    return false;
+    // The display's name lists are narrow text.
+    return displayType_.isPredefinedChannel(zarn::toAnsi(name));
 }
 
 std::weak_ptr<setupparts::Channel> SetupModel::channelByName(const zarn::String& name) const
