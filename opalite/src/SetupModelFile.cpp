@@ -587,6 +587,9 @@ void SetupModel::applyUnitPreferences()
 bool SetupModel::unitPreferencesAutomatic() const
 {
     uint8_t on = 0;
+    if (unitPreferences_)
+        if (const std::optional<bool> kept = unitPreferences_->autoApply())
+            return *kept;
     if (!unitPreferences_ || OP5_getValueSize(storeRoot(), kVidAuto) != sizeof on)
         return false;
     OP5_getValue(storeRoot(), kVidAuto, &on, sizeof on);

@@ -9,6 +9,7 @@ namespace channels {
 class ChannelPartsFactory : public setupparts::SetupPartsFactory {
 public:
     std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& setup) override;
+    std::shared_ptr<setupparts::UnitPreferencesModel> makeUnitPreferences(SetupModel& setup) override;
 };
 
 } // namespace channels
