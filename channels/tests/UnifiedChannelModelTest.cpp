@@ -108,15 +108,21 @@ TEST_F(UnifiedChannelModelTest, RenameRulesAndRefusals)
         // Only a companion carries it.
         {u"Gear:Value", "A channel already exists called \"Gear:Value\"", "Oil"},
         {u"Gear_raw", "A channel already exists called \"Gear\"", "Oil"},
+        // The display's own channel names are reserved, some in any letter case.
+        {u"Stopwatch", "Can't set channel to reserved name \"Stopwatch\"", "Oil"},
+        {u"auto_shift_light_3", "Can't set channel to reserved name \"auto_shift_light_3\"", "Oil"},
+        {u"stopwatch", nullptr, "stopwatch"},
         {u"Pressure_raw2", nullptr, "Pressure"},
     };
     for (const Case& c : cases) {
         errors.clear();
         const int position = history.position();
         const uint64_t revision = model->proxy().revision();
-        const zarn::GuardedPtr<channels::UnifiedChannel> target(channels->findByName(String(u"Oil"))
-                                                                     ? &unified(u"Oil")
-                                                                     : &unified(u"Pressure"));
+        channels::UnifiedChannel* current = channels->findByName(String(u"Oil"));
+        if (!current)
+            current = channels->findByName(String(u"stopwatch"));
+        ASSERT_TRUE(current);
+        const zarn::GuardedPtr<channels::UnifiedChannel> target(current);
         channels->renameChannel(target, String(c.requested));
         EXPECT_EQ(zarn::toUtf8(target->name()), c.result) << zarn::toUtf8(std::u16string_view(c.requested));
         if (c.error) {
@@ -128,8 +134,8 @@ TEST_F(UnifiedChannelModelTest, RenameRulesAndRefusals)
         }
     }
     // Renaming to the current name is no step at all.
-    EXPECT_EQ(history.position(), 1);
-    EXPECT_EQ(lastStep(), "Rename channel 'Oil' to 'Pressure'");
+    EXPECT_EQ(history.position(), 2);
+    EXPECT_EQ(lastStep(), "Rename channel 'stopwatch' to 'Pressure'");
 }
 
 TEST_F(UnifiedChannelModelTest, UndoAndRedoOfARenameRefreshTheNames)

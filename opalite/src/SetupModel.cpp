@@ -242,7 +242,7 @@ void SetupModel::init()
             fixGaugeGroupReferences();
             zarn::logging::info("SetupModel: create unit preferences");
             unitPreferences_ = factory.makeUnitPreferences(*this);
-            if (mode_ == ModeDefault && rootNode_) {
+            if (mode_ == ModeDefault && rootNode_ && !unitPreferences_->setAutoApply(true)) {
                 const uint8_t on = 1;
                 storeRootNode_->setValue(kVidAuto, &on, sizeof on);
             }

@@ -467,10 +467,10 @@ std::vector<uint16_t> SetupModel::equipmentTids() const
     return tids;
 }
 
-bool SetupModel::isPredefinedName(const zarn::String&) const
+bool SetupModel::isPredefinedName(const zarn::String& name) const
 {
-    // The display model table lists no predefined names yet.
-    return false;
+    // The display's name lists are narrow text.
+    return displayType_.isPredefinedChannel(zarn::toAnsi(name));
 }
 
 std::weak_ptr<setupparts::Channel> SetupModel::channelByName(const zarn::String& name) const
@@ -594,6 +594,9 @@ void SetupModel::applyUnitPreferences()
 bool SetupModel::unitPreferencesAutomatic() const
 {
     uint8_t on = 0;
+    if (unitPreferences_)
+        if (const std::optional<bool> kept = unitPreferences_->autoApply())
+            return *kept;
     if (!unitPreferences_ || OP5_getValueSize(storeRoot(), kVidAuto) != sizeof on)
         return false;
     OP5_getValue(storeRoot(), kVidAuto, &on, sizeof on);

@@ -10,6 +10,7 @@ namespace channels {
 class ChannelPartsFactory : public ProgramSetupParts {
 public:
     std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& setup) override;
+    std::shared_ptr<setupparts::UnitPreferencesModel> makeUnitPreferences(SetupModel& setup) override;
 };
 
 } // namespace channels

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SetupChannel;
@@ -90,6 +91,11 @@ public:
     // The units the user prefers for values in these units; the empty model
     // prefers them as they are.
     virtual zarn::units::UnitID preferredUnits(const zarn::units::UnitID& units) const { return units; }
+    // The auto-apply switch when the preferences keep it; the empty model
+    // leaves it to the document.
+    virtual std::optional<bool> autoApply() const { return std::nullopt; }
+    // False when the switch is not kept here.
+    virtual bool setAutoApply(bool) { return false; }
 };
 
 class UnifiedChannelModel {
