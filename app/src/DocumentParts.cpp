@@ -1,5 +1,12 @@
 #include "DocumentParts.h"
 
+#include <opalite/ProgramSetupParts.h>
+
+std::unique_ptr<setupparts::StructureBuilder> ProgramDocumentParts::makeStructureBuilder()
+{
+    return ProgramSetupParts().makeStructureBuilder();
+}
+
 DocumentParts::DocumentParts() noexcept
 {
     setupparts::SetupPartsFactory::install(&factory_);

@@ -5,6 +5,12 @@
 
 #include <channels/ChannelPartsFactory.h>
 
+// The channel layer's models over setups that carry their built-in items.
+class ProgramDocumentParts : public channels::ChannelPartsFactory {
+public:
+    std::unique_ptr<setupparts::StructureBuilder> makeStructureBuilder() override;
+};
+
 class DocumentParts {
 public:
     DocumentParts() noexcept;
@@ -13,5 +19,5 @@ public:
     DocumentParts& operator=(const DocumentParts&) = delete;
 
 private:
-    channels::ChannelPartsFactory factory_;
+    ProgramDocumentParts factory_;
 };
