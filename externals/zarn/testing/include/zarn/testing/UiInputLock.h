@@ -2,7 +2,8 @@
 // Held by a window test that moves the pointer or types through
 // wxUIActionSimulator, or that depends on where the pointer is. Tests run in
 // parallel on one X display share its pointer and keyboard; the lock lets
-// one of them at a time drive input on a display.
+// one of them at a time drive input on a display. It nests within a process:
+// an inner lock (such as the one `activate` takes) holds nothing more.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +19,10 @@ class UiInputLock {
 public:
     UiInputLock()
     {
+        if (depth_++ > 0) {
+            nested_ = true;
+            return;
+        }
         std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
         for (char& c : display)
             if (c == '/' || c == ':')
@@ -36,6 +41,7 @@ public:
     }
     ~UiInputLock()
     {
+        --depth_;
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -43,9 +49,12 @@ public:
     UiInputLock& operator=(const UiInputLock&) = delete;
 
     // False when the lock could not be taken; the test then runs unguarded.
-    bool held() const noexcept { return fd_ >= 0; }
+    bool held() const noexcept { return nested_ || fd_ >= 0; }
 
 private:
+    // Window tests drive the toolkit from the main thread only.
+    static inline int depth_ = 0;
+    bool nested_ = false;
     int fd_ = -1;
 };
 

@@ -14,6 +14,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "zarn/testing/UiInputLock.h"
+
 namespace zarn::test {
 
 inline constexpr std::chrono::milliseconds kUiWaitLimit{5000};
@@ -70,6 +72,9 @@ inline bool parkPointer()
 // enter and motion events that its test did not make.
 inline bool activate(wxTopLevelWindow& window, std::chrono::milliseconds limit = kUiWaitLimit)
 {
+    // Activating takes the keyboard focus of the display: never while another
+    // test is typing.
+    const UiInputLock lock;
     if (!parkPointer())
         return false;
     window.Show();
