@@ -56,8 +56,13 @@ run_ctest() {
 }
 
 if [ "$sanitize" -eq 0 ]; then
-  run_ctest
-  exit
+  status=0
+  run_ctest --label-exclude gui || status=1
+  # Window tests running at once share the display's pointer and keyboard; a
+  # test whose input another test's window took gets one more run. A real
+  # fault fails both.
+  run_ctest --label-regex gui --repeat until-pass:2 || status=1
+  exit "$status"
 fi
 
 # Any finding fails its test; the reports go to the test's output.
