@@ -48,6 +48,10 @@ void fillTable(UnitsModel& table)
 
 class UnitSelectorTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     // The program's icons, for the dialog's information button.
     static void SetUpTestSuite()
     {

@@ -130,6 +130,10 @@ enum Mods : int { kPlain = 0, kCtrl = 1, kShift = 2 };
 
 class AbstractModelGridTest : public zarn::test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);

@@ -22,6 +22,10 @@ namespace {
 
 class ComboBoxNativeTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "native combos", test::kInputArea, wxSize(420, 240));

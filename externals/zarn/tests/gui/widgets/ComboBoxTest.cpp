@@ -75,6 +75,10 @@ struct Reports {
 
 class ComboBoxTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         App::instance()->setDarkTheme(0);

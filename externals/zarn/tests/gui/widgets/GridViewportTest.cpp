@@ -83,6 +83,10 @@ public:
 
 class GridViewportTest : public zarn::test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
@@ -241,6 +245,10 @@ TEST_F(GridViewportTest, CapturedKeysAreNotTakenByAccelerators)
 namespace {
 
 class CapturedKeysTest : public GridViewportTest {
+protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
 protected:
     void SetUp() override
     {

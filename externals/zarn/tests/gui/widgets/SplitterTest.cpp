@@ -67,6 +67,10 @@ public:
 
 class SplitterTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         dispatcher_.install();

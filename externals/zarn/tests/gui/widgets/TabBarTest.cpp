@@ -30,6 +30,10 @@ TabKey keyOf(int n) { return TabKey{false, reinterpret_cast<const void*>(uintptr
 
 class TabBarTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "tab bar", test::kInputArea, wxSize(600, 80));

@@ -23,6 +23,10 @@ namespace {
 
 class TextEditTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "text edit", test::kInputArea, wxSize(320, 120));

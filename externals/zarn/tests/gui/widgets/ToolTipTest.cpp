@@ -18,6 +18,10 @@ namespace gw = gui::wx;
 
 class ToolTipTest : public test::WxAppTest<> {
 protected:
+    // Windows of this fixture stand in the input area: no other test may
+    // cover them while it runs.
+    ::zarn::test::UiInputLock inputAreaLock_;
+protected:
     void SetUp() override
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "tips", test::kInputArea, wxSize(300, 200));

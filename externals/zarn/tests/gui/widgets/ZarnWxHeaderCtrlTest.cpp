@@ -57,7 +57,7 @@ class ZarnWxHeaderCtrlTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "header", wxDefaultPosition, wxSize(500, 120));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "header", test::kInputArea, wxSize(500, 120));
         // On a panel, so that the frame does not stretch the header over its client area.
         auto* panel = new wxPanel(frame_);
         header_ = new ZarnWxHeaderCtrl(panel);
@@ -100,6 +100,8 @@ protected:
         test::drainEvents();
     }
 
+    // The window stands in the input area, which no other test may cover meanwhile.
+    test::UiInputLock lock_;
     wxFrame* frame_ = nullptr;
     ZarnWxHeaderCtrl* header_ = nullptr;
 };
