@@ -2,6 +2,8 @@
 
 #include "ChannelDocument.h"
 
+#include <memory>
+
 #include <channels/ChannelFilterModel.h>
 
 #include <opalite5/Identifiers.h>
@@ -115,18 +117,20 @@ TEST_F(ChannelFilterModelTest, EveryChangeRebuildsAndResets)
     open(document);
     const auto numeric = channels->getFilterModel(0x400);
     const auto text = channels->getFilterModel(0x800);
-    int numericResets = 0;
-    int textResets = 0;
-    numeric->reset.connect([&] { ++numericResets; });
-    text->reset.connect([&] { ++textResets; });
+    // The models outlive this body (the document resets them as it closes):
+    // the counters must too.
+    auto numericResets = std::make_shared<int>(0);
+    auto textResets = std::make_shared<int>(0);
+    numeric->reset.connect([numericResets] { ++*numericResets; });
+    text->reset.connect([textResets] { ++*textResets; });
     channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Oil")), String(u"Fuel"));
-    EXPECT_EQ(numericResets, 1);
+    EXPECT_EQ(*numericResets, 1);
     EXPECT_EQ(names(*numeric)[0], "Fuel");
     channels->createChannel(4);
     EXPECT_EQ(names(*numeric).back(), "Channel 1");
     // A model that rejects the new channel keeps its rows but resets too.
     EXPECT_EQ(names(*text), std::vector<std::string>{"Msg"});
-    EXPECT_EQ(textResets, 2);
+    EXPECT_EQ(*textResets, 2);
     history.undo();
     EXPECT_EQ(names(*numeric), (std::vector<std::string>{"Fuel", "Water", "Fixed", "Msg"}));
 }
