@@ -426,3 +426,14 @@ TEST_F(ScrollBarTest, ADarkScrolledWindowScrollsByItsOwnBars)
     EXPECT_EQ(window->GetViewStart(), wxPoint(0, 1 + window->GetScrollThumb(wxVERTICAL)));
     EXPECT_EQ(window->GetScrollPos(wxVERTICAL), window->GetViewStart().y);
 }
+
+TEST_F(ScrollBarTest, ADoubleClickStepsOncePerClick)
+{
+    zarn::test::UiInputLock lock;
+    ScrollBar* bar = makeDark();
+    // What GTK sends for a double click: the second press comes before the double click.
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
+        mouse(bar, type, wxPoint(8, 290));
+    EXPECT_EQ(bar->GetThumbPosition(), 2);
+    EXPECT_EQ(bar->skin()->repeatTimer, nullptr);
+}

@@ -384,6 +384,21 @@ TEST_F(ZoomScrollBar2Test, DoubleClicksReportWhereAndWhat)
     EXPECT_GT(bar_->position(), 100);
 }
 
+TEST_F(ZoomScrollBar2Test, AGtkDoubleClickOnTheTrackStepsOncePerClick)
+{
+    bar_->setRange(1000, 200, 100);
+    const int64_t units = 800 * 5 / bar_->GetClientSize().x;
+    // GTK sends a press before the double click.
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(900, 8));
+        event.SetEventObject(bar_);
+        bar_->GetEventHandler()->ProcessEvent(event);
+    }
+    EXPECT_EQ(bar_->position(), 100 + 2 * units);
+    EXPECT_EQ(bar_->repeatTimer(), nullptr);
+}
+
 TEST_F(ZoomScrollBar2Test, PicturesInBothThemes)
 {
     for (const bool dark : {false, true}) {

@@ -261,7 +261,10 @@ void ScrollBar::onMouse(wxMouseEvent& event)
     const wxEventType type = event.GetEventType();
     const wxPoint point = event.GetPosition();
     refreshSkin();
-    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+    // GTK sends a press before the double click: that press already stepped.
+    const bool pressed = type == wxEVT_LEFT_DOWN ||
+                         (type == wxEVT_LEFT_DCLICK && !skin_->repeatTimer && !skin_->tracking);
+    if (pressed) {
         if (!HasCapture())
             CaptureMouse();
         skin_->setHeldPoint(point);

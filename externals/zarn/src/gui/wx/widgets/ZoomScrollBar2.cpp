@@ -307,7 +307,8 @@ void ZoomScrollBar2::onMouse(wxMouseEvent& event)
         doubleClicked_->emit(point);
         if (alive && part != Part::None)
             thumbDoubleClicked_->emit(point);
-        if (alive && part == Part::None)
+        // GTK sends a press before the double click: a track press it made runs already.
+        if (alive && part == Part::None && !repeatTimer_)
             pressTrack(point);
     } else if (type == wxEVT_LEFT_UP) {
         stopRepeat();
