@@ -109,57 +109,52 @@ int AxisTickGen::minimumSpacing()
         MetricsSession session(*metrics);
         digits = metrics->textExtent(String(u"00")).width;
     }
-    const int k = timeFormat ? 12 : 8;
-    return std::max(40, k * digits / 2);
+    const long long k = timeFormat ? 12 : 8;
+    return static_cast<int>(std::clamp(k * digits / 2, 40LL, static_cast<long long>(INT_MAX)));
 }
 
-double AxisTickGen::niceStep(double step, int& minors)
+namespace {
+
+// One rung of a nice-step ladder: normalised steps above `above` become
+// `step` with `minors` subdivisions; the last rung takes the rest.
+struct NiceRung {
+    double above;
+    double step;
+    int minors;
+};
+
+template <size_t N>
+double climbLadder(double step, const NiceRung (&rungs)[N], int& minors)
 {
     minors = 1;
     if (!std::isfinite(step))
         return step;
     int exponent = 0;
     const double v = normalise(step, exponent);
-    double nice = 1.0;
-    if (v > 5.0) {
-        nice = 10.0;
-        minors = 10;
-    } else if (v > 2.0) {
-        nice = 5.0;
-        minors = 5;
-    } else if (v > 1.0) {
-        nice = 2.0;
-        minors = 2;
+    const NiceRung* rung = &rungs[N - 1];
+    for (const NiceRung& r : rungs) {
+        if (v > r.above) {
+            rung = &r;
+            break;
+        }
     }
-    nice = scaleByPowerOfTen(nice, exponent);
+    minors = rung->minors;
+    const double nice = scaleByPowerOfTen(rung->step, exponent);
     return step < 0.0 ? -nice : nice;
 }
+
+constexpr NiceRung kNumberLadder[] = {{5.0, 10.0, 10}, {2.0, 5.0, 5}, {1.0, 2.0, 2}, {0.0, 1.0, 1}};
+constexpr NiceRung kTimeLadder[] = {{9.0, 10.0, 10}, {6.0, 9.0, 3}, {3.0, 6.0, 6}, {1.5, 3.0, 3}, {0.0, 1.5, 1}};
+
+} // namespace
+
+double AxisTickGen::niceStep(double step, int& minors) { return climbLadder(step, kNumberLadder, minors); }
 
 double AxisTickGen::niceTimeStep(double step, int& minors) const
 {
     if (std::max(span, minimum) < 600.0)
         return niceStep(step, minors);
-    minors = 1;
-    if (!std::isfinite(step))
-        return step;
-    int exponent = 0;
-    const double v = normalise(step, exponent);
-    double nice = 1.5;
-    if (v > 9.0) {
-        nice = 10.0;
-        minors = 10;
-    } else if (v > 6.0) {
-        nice = 9.0;
-        minors = 3;
-    } else if (v > 3.0) {
-        nice = 6.0;
-        minors = 6;
-    } else if (v > 1.5) {
-        nice = 3.0;
-        minors = 3;
-    }
-    nice = scaleByPowerOfTen(nice, exponent);
-    return step < 0.0 ? -nice : nice;
+    return climbLadder(step, kTimeLadder, minors);
 }
 
 void AxisTickGen::setupLinear()

@@ -194,37 +194,34 @@ wxSize ChartRendererGC::textExtent(const String& text)
 
 int ChartRendererGC::textHeight() { return textExtent(String(u"8y")).y; }
 
-void ChartRendererGC::drawLine(const wxPoint& p1, const wxPoint& p2)
+bool ChartRendererGC::prepareDc(const wxPen& pen, const wxBrush& brush)
 {
     if (!hasTarget())
-        return;
+        return false;
+    // What the graphics context drew goes first.
     if (gc_)
         gc_->Flush();
-    dc_.SetPen(pen_);
-    dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc_.DrawLine(p1, p2);
+    dc_.SetPen(pen);
+    dc_.SetBrush(brush);
+    return true;
+}
+
+void ChartRendererGC::drawLine(const wxPoint& p1, const wxPoint& p2)
+{
+    if (prepareDc(pen_, *wxTRANSPARENT_BRUSH))
+        dc_.DrawLine(p1, p2);
 }
 
 void ChartRendererGC::strokeRect(const wxRect& rect)
 {
-    if (!hasTarget())
-        return;
-    if (gc_)
-        gc_->Flush();
-    dc_.SetPen(pen_);
-    dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc_.DrawRectangle(rect);
+    if (prepareDc(pen_, *wxTRANSPARENT_BRUSH))
+        dc_.DrawRectangle(rect);
 }
 
 void ChartRendererGC::fillRect(const wxRect& rect)
 {
-    if (!hasTarget())
-        return;
-    if (gc_)
-        gc_->Flush();
-    dc_.SetPen(*wxTRANSPARENT_PEN);
-    dc_.SetBrush(brush_);
-    dc_.DrawRectangle(rect);
+    if (prepareDc(*wxTRANSPARENT_PEN, brush_))
+        dc_.DrawRectangle(rect);
 }
 
 void ChartRendererGC::setClip(const wxRect& rect)

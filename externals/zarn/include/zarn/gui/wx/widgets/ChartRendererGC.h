@@ -56,6 +56,8 @@ private:
     // The context that measures text: the drawing one, or one made for
     // measuring when nothing is being drawn.
     bool hasTarget() const;
+    // The DC for an integer operation; false without a bitmap.
+    bool prepareDc(const wxPen& pen, const wxBrush& brush);
     wxGraphicsContext& measuring();
     void applyFont(wxGraphicsContext& gc);
     void strokeOrFill(const wxPoint2DDouble* points, size_t count, bool stroke, bool fill);
