@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/widgets/Chart2DView.h"
+#include "zarn/gui/wx/widgets/MainStatusText.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -108,12 +110,31 @@ TEST_F(Chart2DViewTest, DrawsTheCurveOverThePlotInBothThemes)
     EXPECT_GT(countColour(darkImage, plot, 0xee, 0x33, 0x33), 50);
 }
 
+TEST_F(Chart2DViewTest, PaintsThroughItsCanvas)
+{
+    addCurve();
+    EXPECT_TRUE(view->canvas().backgroundDirty()) << "a new layer asks for a new picture";
+    wxBitmap window(view->GetClientSize(), 24);
+    {
+        wxMemoryDC dc(window);
+        view->canvas().paint(dc);
+    }
+    EXPECT_FALSE(view->canvas().backgroundDirty());
+    EXPECT_EQ(view->renderer().graphicsContext(), nullptr);
+    const wxImage image = window.ConvertToImage();
+    EXPECT_GT(countColour(image, view->chart().plot, 255, 0, 0), 50) << "the curve reached the window";
+    EXPECT_GT(countColour(view->canvas().sceneBuffer().ConvertToImage(), view->chart().plot, 255, 0, 0), 50);
+
+    view->applyThemeColours();
+    EXPECT_TRUE(view->canvas().backgroundDirty());
+}
+
 TEST_F(Chart2DViewTest, ReadoutFollowsTheMouseAndClearsOutsideThePlot)
 {
     addCurve();
     paint();
     std::vector<String> shown;
-    view->statusText = [&](const String& text) { shown.push_back(text); };
+    setMainStatusTextHandler([&](const String& text) { shown.push_back(text); });
     const wxRect plot = view->chart().plot;
 
     // Middle of the x range: input 5, output 2.5.
@@ -134,6 +155,7 @@ TEST_F(Chart2DViewTest, ReadoutFollowsTheMouseAndClearsOutsideThePlot)
     view->GetEventHandler()->ProcessEvent(motion);
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     view->GetEventHandler()->ProcessEvent(leave);
+    setMainStatusTextHandler({});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], readout);
     EXPECT_TRUE(shown[1].empty());

@@ -1,10 +1,11 @@
 #include "zarn/gui/wx/widgets/Chart2DView.h"
 
-#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/gui/wx/widgets/MainStatusText.h"
 
 namespace zarn::gui::wx {
 
@@ -26,13 +27,11 @@ private:
 
 } // namespace
 
-Chart2DView::Chart2DView(wxWindow* parent)
-    : Panel(parent), canvas_(this), renderer_(std::make_unique<ChartRendererGC>())
+Chart2DView::Chart2DView(wxWindow* parent) : Panel(parent), renderer_(std::make_unique<ChartRendererGC>())
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    canvas_.attach(this, [this](wxDC& dc) { paintLayer(dc); });
     Bind(wxEVT_MOTION, &Chart2DView::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &Chart2DView::onLeave, this);
-    Bind(wxEVT_SIZE, &Chart2DView::onSize, this);
 }
 
 Chart2DView::~Chart2DView() = default;
@@ -40,7 +39,7 @@ Chart2DView::~Chart2DView() = default;
 void Chart2DView::addLayer(std::shared_ptr<ChartLayer2D> layer)
 {
     chart_.addLayer(std::move(layer));
-    Refresh();
+    canvas_.invalidateAll();
 }
 
 void Chart2DView::applyThemeColours()
@@ -49,7 +48,7 @@ void Chart2DView::applyThemeColours()
     chart_.colours.background = toRgba(GetBackgroundColour());
     chart_.colours.text = toRgba(GetForegroundColour());
     chart_.markDirty();
-    Refresh();
+    canvas_.invalidateAll();
 }
 
 void Chart2DView::paintChart(wxBitmap& bitmap)
@@ -67,21 +66,17 @@ void Chart2DView::paintChart(wxBitmap& bitmap)
     }
 }
 
-void Chart2DView::onPaint(wxPaintEvent&)
+void Chart2DView::paintLayer(wxDC& dc)
 {
-    wxPaintDC dc(this);
-    canvas_.resizeBuffers();
-    wxBitmap& bitmap = canvas_.sceneBuffer();
-    if (!bitmap.IsOk())
+    // The renderer draws through a DC of its own: the canvas's lets go of
+    // the bitmap meanwhile.
+    auto* memory = dynamic_cast<wxMemoryDC*>(&dc);
+    if (memory == nullptr)
         return;
+    wxBitmap& bitmap = canvas_.sceneBuffer();
+    memory->SelectObject(wxNullBitmap);
     paintChart(bitmap);
-    Canvas::copyToWindow(bitmap, dc, wxRect(bitmap.GetSize()));
-}
-
-void Chart2DView::onSize(wxSizeEvent& event)
-{
-    event.Skip();
-    Refresh(false);
+    memory->SelectObject(bitmap);
 }
 
 String Chart2DView::readoutAt(const wxPoint& point)
@@ -104,22 +99,16 @@ String Chart2DView::readoutAt(const wxPoint& point)
     }
 }
 
-void Chart2DView::showStatus(const String& text)
-{
-    if (statusText)
-        statusText(text);
-}
-
 void Chart2DView::onMotion(wxMouseEvent& event)
 {
     event.Skip();
-    showStatus(readoutAt(event.GetPosition()));
+    setMainStatusText(readoutAt(event.GetPosition()));
 }
 
 void Chart2DView::onLeave(wxMouseEvent& event)
 {
     event.Skip();
-    showStatus(String());
+    setMainStatusText(String());
 }
 
 } // namespace zarn::gui::wx

@@ -2,7 +2,6 @@
 // The window of a 2-D chart: paints the chart through a canvas bitmap and
 // shows the value under the mouse as the main window's status text.
 
-#include <functional>
 #include <memory>
 
 #include "zarn/gui/wx/core/Panel.h"
@@ -30,17 +29,11 @@ public:
     // The text under the mouse; the readout of the first layer, or empty.
     String readoutAt(const wxPoint& point);
 
-    // Where the readout goes; the main window's status bar is not part of
-    // this library, so the application connects it.
-    std::function<void(const String&)> statusText;
-
-    void onPaint(wxPaintEvent& event) override;
-
 private:
+    // The canvas's painter: the chart goes into the canvas's own bitmap.
+    void paintLayer(wxDC& dc);
     void onMotion(wxMouseEvent& event);
     void onLeave(wxMouseEvent& event);
-    void onSize(wxSizeEvent& event);
-    void showStatus(const String& text);
 
     Canvas canvas_;
     Chart2D chart_;
