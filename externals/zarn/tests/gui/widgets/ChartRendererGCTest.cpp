@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/widgets/ChartAxisTickGenMetrics.h"
 #include "zarn/gui/wx/widgets/ChartRendererGC.h"
 
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn::gui::wx;
@@ -79,6 +80,18 @@ TEST_F(ChartRendererGCTest, PolylinesStayOpen)
     renderer.end();
     EXPECT_EQ(at(bitmap, 20, 34), *wxRED);
     EXPECT_EQ(at(bitmap, 20, 5), *wxWHITE) << "no segment back to the start";
+
+    // A curve of one point (its start is its end) draws nothing.
+    zarn::test::WxAssertCounter asserts;
+    renderer.begin(bitmap);
+    for (size_t count : {size_t{0}, size_t{1}}) {
+        renderer.strokePolyline(v, count);
+        renderer.strokeLines(v, count);
+        renderer.fillPolygon(v, count);
+        renderer.drawPolygon(v, count);
+    }
+    renderer.end();
+    EXPECT_EQ(asserts.count(), 0);
 }
 
 TEST_F(ChartRendererGCTest, ClipAndOrigin)

@@ -106,7 +106,8 @@ void ChartRendererGC::strokeRectangle(double x, double y, double w, double h)
 
 void ChartRendererGC::strokeOrFill(const wxPoint2DDouble* points, size_t count, bool stroke, bool fill)
 {
-    if (!gc_ || points == nullptr || count == 0)
+    // A single point has no line: the toolkit refuses it.
+    if (!gc_ || points == nullptr || count < 2)
         return;
     gc_->SetPen(stroke ? pen_ : *wxTRANSPARENT_PEN);
     gc_->SetBrush(fill ? brush_ : *wxTRANSPARENT_BRUSH);
@@ -131,7 +132,7 @@ void ChartRendererGC::drawPolygon(const wxPoint2DDouble* points, size_t count)
 
 void ChartRendererGC::strokeLines(const wxPoint2DDouble* points, size_t count)
 {
-    if (!gc_ || points == nullptr || count == 0)
+    if (!gc_ || points == nullptr || count < 2)
         return;
     gc_->SetPen(pen_);
     gc_->SetBrush(*wxTRANSPARENT_BRUSH);
