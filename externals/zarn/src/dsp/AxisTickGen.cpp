@@ -87,8 +87,9 @@ void AxisTickGen::recompute()
     span = maximum - minimum;
     if (!(span > 0.0) || !std::isfinite(span))
         return;
-    // Logarithms of 0 or below have no scale: such an axis is laid out linearly.
-    logScale = logarithmic != 0 && minimum > 0.0 && maximum > 0.0;
+    // Logarithms of 0 or below have no scale, nor do ends too close for
+    // their logarithms to differ: such an axis is laid out linearly.
+    logScale = logarithmic != 0 && minimum > 0.0 && maximum > 0.0 && std::log10(maximum) > std::log10(minimum);
     if (logScale)
         setupLogarithmic();
     else

@@ -250,7 +250,7 @@ TEST(AxisTickGenTest, LogarithmicAxisCutsEveryDecadeIntoTenSteps)
 // it and convert -inf pixels to int.
 TEST(AxisTickGenTest, LogarithmicAxisWithoutPositiveRangeFallsBackToLinear)
 {
-    for (const double minimum : {0.0, -10.0}) {
+    for (const double minimum : {0.0, -10.0, std::nextafter(100.0, 0.0)}) {
         SCOPED_TRACE(minimum);
         AxisTickGen gen;
         gen.spacingOverride = 40;
@@ -264,7 +264,9 @@ TEST(AxisTickGenTest, LogarithmicAxisWithoutPositiveRangeFallsBackToLinear)
             EXPECT_GE(tick.pixel, 0);
             EXPECT_LE(tick.pixel, 440);
         }
-        EXPECT_GE(gen.zeroPixel(), 0);
+        if (minimum <= 0.0) {
+            EXPECT_GE(gen.zeroPixel(), 0);
+        }
     }
 }
 
