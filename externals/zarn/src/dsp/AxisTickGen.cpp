@@ -258,7 +258,9 @@ int AxisTickGen::zeroPixel() const
         return -1;
     if (pixelLength == 0)
         return 0;
-    return truncToInt(-minimum / (span / pixelLength));
+    const double perPixel = span / pixelLength;
+    // A span too small to divide by the length underflows to 0.
+    return truncToInt(perPixel != 0.0 ? -minimum / perPixel : -minimum / span * pixelLength);
 }
 
 int AxisTickGen::decimalPlaces(double x)
