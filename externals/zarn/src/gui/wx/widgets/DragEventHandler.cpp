@@ -15,20 +15,6 @@
 
 namespace zarn::gui::wx {
 
-wxDEFINE_EVENT(EVT_DRAG_QUERY, DragDropEvent);
-wxDEFINE_EVENT(EVT_DRAG_DROP, DragDropEvent);
-wxDEFINE_EVENT(EVT_DRAG_ENTER, DragDropEvent);
-wxDEFINE_EVENT(EVT_DRAG_LEAVE, DragDropEvent);
-
-DragDropEvent::DragDropEvent(wxEventType type, const wxPoint& point) : wxEvent(wxID_ANY, type), point_(point) {}
-
-bool DragDropEvent::isAccepted() const noexcept { return isAcceptedResult(result_); }
-
-bool isAcceptedResult(int result) noexcept
-{
-    return result == wxDragCopy || result == wxDragMove || result == wxDragLink;
-}
-
 // IDragHandler and IDragSource defaults ---------------------------------------
 
 void IDragHandler::dragStarted(const wxPoint&) {}
