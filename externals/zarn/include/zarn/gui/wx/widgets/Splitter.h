@@ -83,9 +83,6 @@ private:
     void relayout();
     void layoutPanes();
     void updateMinSize();
-    // The least lengths of both panes along the split; first and second
-    // become lengths that respect them.
-    void clampLengths(int& first, int& second) const;
     int minLengthOf(const wxWindow* pane) const;
     int along(const wxSize& size) const noexcept { return orientation_ != 0 ? size.x : size.y; }
     void sendSettledSizes();
