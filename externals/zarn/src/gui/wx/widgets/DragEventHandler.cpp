@@ -128,15 +128,14 @@ void DragEventHandler::startDrag(IDragHandler* handler, int button, const wxPoin
             throw Exception(String(u"Drag event handler already registered with window"));
 
     ++serial_;
+    clearDrag();
     handler_ = handler;
     handlerMark_ = &handler->dragLifeMark();
     source_ = source;
-    sourceMark_ = source != nullptr ? GuardedPtr<const GuardedObject>(&source->dragLifeMark()) : nullptr;
+    if (source != nullptr)
+        sourceMark_ = &source->dragLifeMark();
     button_ = button;
     captureWindow_ = window;
-    mouseEvent_ = nullptr;
-    started_ = false;
-    moved_ = false;
     origin_ = screenPoint;
     point_ = screenPoint;
     window->PushEventHandler(this);

@@ -249,13 +249,7 @@ void Splitter::setState(const String& text)
 
 std::shared_ptr<SettingsPropertyLambda> Splitter::stateSetting(const String& key)
 {
-    GuardedPtr<Splitter> self(this);
-    return std::make_shared<SettingsPropertyLambda>(
-        key, [self] { return self ? Variant(self->state()) : Variant(); },
-        [self](const Variant& value) {
-            if (self)
-                self->setState(value.toString());
-        });
+    return splitterStateSetting(this, key);
 }
 
 void Splitter::serializeState(Archive& archive)

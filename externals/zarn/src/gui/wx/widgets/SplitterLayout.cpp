@@ -243,13 +243,7 @@ void SplitterLayout::setState(const String& text)
 
 std::shared_ptr<SettingsPropertyLambda> SplitterLayout::stateSetting(const String& key)
 {
-    GuardedPtr<SplitterLayout> self(this);
-    return std::make_shared<SettingsPropertyLambda>(
-        key, [self] { return self ? Variant(self->state()) : Variant(); },
-        [self](const Variant& value) {
-            if (self)
-                self->setState(value.toString());
-        });
+    return splitterStateSetting(this, key);
 }
 
 } // namespace zarn::gui::wx
