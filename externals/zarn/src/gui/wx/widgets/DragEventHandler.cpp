@@ -33,6 +33,15 @@ namespace {
 
 DragEventHandler* theInstance = nullptr;
 
+// Through the window's own handler chain; the answer, wxDragNone when none.
+wxDragResult sendDragEvent(wxWindow* window, wxEventType type, const wxPoint& point)
+{
+    DragDropEvent event(type, point);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    return event.result();
+}
+
 double steadyMs()
 {
     using namespace std::chrono;
@@ -181,12 +190,7 @@ void DragEventHandler::setDropTarget(wxWindow* window)
         sendTo(window, EVT_DRAG_ENTER);
 }
 
-void DragEventHandler::sendTo(wxWindow* window, wxEventType type)
-{
-    DragDropEvent event(type, point_);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-}
+void DragEventHandler::sendTo(wxWindow* window, wxEventType type) { sendDragEvent(window, type, point_); }
 
 void DragEventHandler::detachFromWindow()
 {
@@ -378,22 +382,12 @@ void endDrag(bool cancelled) { DragEventHandler::instance().endDrag(cancelled); 
 wxDragResult queryDropAt(const wxPoint& point, const wxPoint& screenPoint)
 {
     wxWindow* window = DragEventHandler::windowAt(screenPoint);
-    if (window == nullptr)
-        return wxDragNone;
-    DragDropEvent event(EVT_DRAG_QUERY, point);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-    return event.result();
+    return window != nullptr ? sendDragEvent(window, EVT_DRAG_QUERY, point) : wxDragNone;
 }
 
 wxDragResult dropAt(const wxPoint& point, wxWindow* window)
 {
-    if (window == nullptr)
-        return wxDragNone;
-    DragDropEvent event(EVT_DRAG_DROP, point);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-    return event.result();
+    return window != nullptr ? sendDragEvent(window, EVT_DRAG_DROP, point) : wxDragNone;
 }
 
 } // namespace zarn::gui::wx
