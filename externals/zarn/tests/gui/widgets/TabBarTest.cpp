@@ -45,7 +45,13 @@ protected:
         bar_->tabInserted.connect(&log_, [this](TabKey k) { log_.seen.push_back("inserted " + name(k)); });
         bar_->tabRemoved.connect(&log_, [this](TabKey k) { log_.seen.push_back("removed " + name(k)); });
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        // Bars whose clocks read this fixture must be gone before it is: a
+        // destroyed window lives until idle time, and its animation ticks.
+        wxTheApp->ProcessIdle();
+    }
 
     static std::string name(const TabKey& k)
     {
