@@ -46,6 +46,23 @@ struct Source : IDragSource {
 
 struct Owner : IDragHandler {};
 
+// Claims a size no drag may carry.
+class Oversized : public wxDataObjectSimple {
+public:
+    explicit Oversized(size_t size) : wxDataObjectSimple(wxDF_TEXT), size_(size) {}
+    size_t GetDataSize() const override { return size_; }
+    bool GetDataHere(void*) const override
+    {
+        ++reads;
+        return true;
+    }
+    bool SetData(size_t, const void*) override { return false; }
+    mutable int reads = 0;
+
+private:
+    size_t size_;
+};
+
 class DragDataTest : public test::WxAppTest<> {
 protected:
     // A running drag grabs the display's pointer.
@@ -167,6 +184,13 @@ TEST_F(DragDataTest, CopyingTakesTheFirstSharedFormatOrNothing)
     EXPECT_EQ(bytesOf(*other), "keep");
     EXPECT_FALSE(copyDataObject(nullptr, other.get()));
     EXPECT_FALSE(copyDataObject(&from, nullptr));
+    // A size that is no size, or more than a drag carries, is never allocated.
+    for (const size_t size : {size_t(-1), kMaxDragDataSize + 1}) {
+        Oversized huge(size);
+        wxTextDataObject text;
+        EXPECT_FALSE(copyDataObject(&huge, &text)) << size;
+        EXPECT_EQ(huge.reads, 0);
+    }
     wxDataObjectComposite empty;
     EXPECT_FALSE(copyDataObject(&empty, other.get()));
     EXPECT_EQ(bytesOf(*other), "keep");
