@@ -384,3 +384,17 @@ TEST_F(DragEventHandlerTest, ARealDragFromOneWindowToAnother)
     EXPECT_EQ(tail, (Log{"drop", "dropped on B", "answer 1", "leave B", "source", "finished"}));
     test::parkPointer();
 }
+
+TEST_F(DragEventHandlerTest, AnOwnerThatThrowsInItsDropLeavesTheEngineFree)
+{
+    Recorder r(log_);
+    startedDrag(r);
+    r.onDrop = [] { throw Exception(String(u"refused")); };
+    EXPECT_THROW(engine().endDrag(false), Exception);
+    EXPECT_FALSE(engine().isActive());
+    EXPECT_FALSE(frame_->HasCapture());
+    EXPECT_EQ(frame_->GetEventHandler(), frame_);
+    Recorder next(log_);
+    engine().startDrag(&next, wxMOUSE_BTN_LEFT, centreOf(a_));
+    EXPECT_TRUE(engine().isDragging(&next));
+}

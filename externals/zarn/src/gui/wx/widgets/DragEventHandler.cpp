@@ -15,20 +15,6 @@
 
 namespace zarn::gui::wx {
 
-wxDEFINE_EVENT(EVT_DRAG_QUERY, DragDropEvent);
-wxDEFINE_EVENT(EVT_DRAG_DROP, DragDropEvent);
-wxDEFINE_EVENT(EVT_DRAG_ENTER, DragDropEvent);
-wxDEFINE_EVENT(EVT_DRAG_LEAVE, DragDropEvent);
-
-DragDropEvent::DragDropEvent(wxEventType type, const wxPoint& point) : wxEvent(wxID_ANY, type), point_(point) {}
-
-bool DragDropEvent::isAccepted() const noexcept { return isAcceptedResult(result_); }
-
-bool isAcceptedResult(int result) noexcept
-{
-    return result == wxDragCopy || result == wxDragMove || result == wxDragLink;
-}
-
 // IDragHandler and IDragSource defaults ---------------------------------------
 
 void IDragHandler::dragStarted(const wxPoint&) {}
@@ -46,6 +32,15 @@ wxDataObject* IDragSource::dataObject() { return nullptr; }
 namespace {
 
 DragEventHandler* theInstance = nullptr;
+
+// Through the window's own handler chain; the answer, wxDragNone when none.
+wxDragResult sendDragEvent(wxWindow* window, wxEventType type, const wxPoint& point)
+{
+    DragDropEvent event(type, point);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    return event.result();
+}
 
 double steadyMs()
 {
@@ -142,15 +137,14 @@ void DragEventHandler::startDrag(IDragHandler* handler, int button, const wxPoin
             throw Exception(String(u"Drag event handler already registered with window"));
 
     ++serial_;
+    clearDrag();
     handler_ = handler;
     handlerMark_ = &handler->dragLifeMark();
     source_ = source;
-    sourceMark_ = source != nullptr ? GuardedPtr<const GuardedObject>(&source->dragLifeMark()) : nullptr;
+    if (source != nullptr)
+        sourceMark_ = &source->dragLifeMark();
     button_ = button;
     captureWindow_ = window;
-    mouseEvent_ = nullptr;
-    started_ = false;
-    moved_ = false;
     origin_ = screenPoint;
     point_ = screenPoint;
     window->PushEventHandler(this);
@@ -196,12 +190,7 @@ void DragEventHandler::setDropTarget(wxWindow* window)
         sendTo(window, EVT_DRAG_ENTER);
 }
 
-void DragEventHandler::sendTo(wxWindow* window, wxEventType type)
-{
-    DragDropEvent event(type, point_);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-}
+void DragEventHandler::sendTo(wxWindow* window, wxEventType type) { sendDragEvent(window, type, point_); }
 
 void DragEventHandler::detachFromWindow()
 {
@@ -393,22 +382,12 @@ void endDrag(bool cancelled) { DragEventHandler::instance().endDrag(cancelled); 
 wxDragResult queryDropAt(const wxPoint& point, const wxPoint& screenPoint)
 {
     wxWindow* window = DragEventHandler::windowAt(screenPoint);
-    if (window == nullptr)
-        return wxDragNone;
-    DragDropEvent event(EVT_DRAG_QUERY, point);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-    return event.result();
+    return window != nullptr ? sendDragEvent(window, EVT_DRAG_QUERY, point) : wxDragNone;
 }
 
 wxDragResult dropAt(const wxPoint& point, wxWindow* window)
 {
-    if (window == nullptr)
-        return wxDragNone;
-    DragDropEvent event(EVT_DRAG_DROP, point);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-    return event.result();
+    return window != nullptr ? sendDragEvent(window, EVT_DRAG_DROP, point) : wxDragNone;
 }
 
 } // namespace zarn::gui::wx

@@ -8,6 +8,8 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
+#include "zarn/base/String.h"
+
 namespace zarn::gui::wx {
 
 class DragDropEvent : public wxEvent {
@@ -21,6 +23,13 @@ public:
     wxDragResult result() const noexcept { return result_; }
     void setResult(wxDragResult result) noexcept { result_ = result; }
     bool isAccepted() const noexcept;
+
+    // The running drag's data, through its source: the data object (null
+    // without source or data), whether it reads in a format, and its text
+    // from either text format (empty when it has none).
+    wxDataObject* dataObject() const;
+    bool hasFormat(const String& formatId) const;
+    String text() const;
 
 private:
     wxPoint point_;

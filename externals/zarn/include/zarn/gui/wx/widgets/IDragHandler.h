@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 
 #include "zarn/base/GuardedObject.h"
+#include "zarn/base/String.h"
 
 class wxDataObject;
 
@@ -49,6 +50,10 @@ public:
     virtual void sourceFinished(bool failed);
     // The data the drag carries, still owned by the source; may be null.
     virtual wxDataObject* dataObject();
+
+    // Whether the data can be read in the format of that name (registered
+    // on first use).
+    bool hasFormat(const String& formatId);
 
     const GuardedObject& dragLifeMark() const noexcept { return lifeMark_; }
 
