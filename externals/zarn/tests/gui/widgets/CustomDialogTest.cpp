@@ -15,6 +15,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/Button.h"
 #include "zarn/gui/wx/widgets/CustomDialog.h"
+#include "zarn/gui/wx/widgets/TaskButton.h"
 #include "zarn/gui/wx/widgets/TaskDialog.h"
 #include "zarn/gui/wx/widgets/TextEdit.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -254,6 +255,9 @@ TEST_F(CustomDialogTest, TaskDialogLabelsSeparatorAndVerification)
 {
     gw::TaskDialog dialog(frame_, taskDescription());
     ASSERT_EQ(dialog.elements().size(), 5u);
+    auto* link = dynamic_cast<gw::TaskButton*>(dialog.elements()[1]);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->parameters().note, u"The copy gets a new name.");
     EXPECT_EQ(dialog.elements()[2]->GetLabel(), wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
     EXPECT_EQ(dialog.elements()[4]->GetLabel(), "_");
     EXPECT_EQ(dialog.instructionLabel()->GetForegroundColour(), wxColour(0, 51, 153));

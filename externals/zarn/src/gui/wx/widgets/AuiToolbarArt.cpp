@@ -1,7 +1,7 @@
 #include "zarn/gui/wx/widgets/AuiToolbarArt.h"
 
 #include <wx/dc.h>
-#include <wx/renderer.h>
+#include <wx/scopeguard.h>
 #include <wx/settings.h>
 
 #include "zarn/gui/wx/core/Dpi.h"
@@ -14,19 +14,6 @@ namespace {
 
 constexpr const char* kDropDownArrowPath = "m 5,7 3,3 3,-3 z";
 constexpr int kTextGap = 3;
-
-// Puts the colour in place of the art's highlight while one tool is drawn.
-class HighlightSwap {
-public:
-    HighlightSwap(wxColour& slot, const wxColour& colour) : slot_(slot), previous_(slot) { slot_ = colour; }
-    ~HighlightSwap() { slot_ = previous_; }
-    HighlightSwap(const HighlightSwap&) = delete;
-    HighlightSwap& operator=(const HighlightSwap&) = delete;
-
-private:
-    wxColour& slot_;
-    wxColour previous_;
-};
 
 wxBitmap arrowBitmap(int systemIndex, int dpiPercent)
 {
@@ -97,7 +84,10 @@ void AuiToolbarArt::drawTool(wxDC& dc, wxWindow* window, const wxAuiToolBarItem&
     // A sticky tool counts as hovered.
     if (item.IsSticky())
         state |= wxAUI_BUTTON_STATE_HOVER;
-    const HighlightSwap swap(m_highlightColour, stateColour(state));
+    // The state's colour stands in for the highlight while this tool is drawn.
+    const wxColour previousHighlight = m_highlightColour;
+    m_highlightColour = stateColour(state);
+    wxON_BLOCK_EXIT_SET(m_highlightColour, previousHighlight);
     const bool disabled = (state & wxAUI_BUTTON_STATE_DISABLED) != 0;
 
     int textWidth = 0;

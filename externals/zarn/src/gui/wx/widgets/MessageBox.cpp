@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/richtext/richtextctrl.h>
@@ -19,7 +18,6 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
@@ -204,11 +202,7 @@ int showCustomMessage(const String& message, const String& details, const Icon& 
 
 int AppMessageBoxWithDetails(const String& message, const String& details, const ButtonList& buttons)
 {
-    const wxBitmap error = wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX);
-    Icon icon;
-    if (error.IsOk())
-        icon = Icon(std::make_shared<IconSourceFixed>(error));
-    return showCustomMessage(message, details, icon, buttons);
+    return showCustomMessage(message, details, CustomDialog::errorIcon(), buttons);
 }
 
 namespace {

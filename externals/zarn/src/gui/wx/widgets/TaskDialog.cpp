@@ -1,7 +1,6 @@
 #include "zarn/gui/wx/widgets/TaskDialog.h"
 
 #include <wx/checkbox.h>
-#include <wx/commandlinkbutton.h>
 #include <wx/sizer.h>
 #include <wx/stockitem.h>
 
@@ -15,7 +14,7 @@
 #include "zarn/gui/wx/icons/IconSourceInvertLightness.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/widgets/Button.h"
-#include "zarn/gui/wx/widgets/MenuItem.h"
+#include "zarn/gui/wx/widgets/TaskButton.h"
 
 namespace zarn::gui::wx {
 namespace {
@@ -85,10 +84,7 @@ void TaskDialog::build(const TaskDialogDescription& description)
     if (!description.commandLinks.empty()) {
         auto* links = new wxBoxSizer(wxVERTICAL);
         for (const ButtonDescription& link : description.commandLinks) {
-            auto* button = new wxCommandLinkButton(contentPanel_, link.id, toWx(taskButtonLabel(link)),
-                                                   toWx(link.note));
-            if (!link.icon.isEmpty())
-                button->SetBitmap(iconBitmapBundle(link.icon));
+            auto* button = new TaskButton(contentPanel_, link.id, {link.icon, taskButtonLabel(link), link.note, {}});
             links->Add(button, 0, wxEXPAND);
             links->AddSpacer(kLinkGap);
             bindElement(button, link);
@@ -145,17 +141,14 @@ void TaskDialog::build(const TaskDialogDescription& description)
     }
 }
 
-void TaskDialog::bindElement(wxControl* element, const ButtonDescription& description)
+void TaskDialog::bindElement(Button* element, const ButtonDescription& description)
 {
     elements_.push_back(element);
     const int id = description.id;
     if (!description.keepsOpen)
         element->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { onElement(id); });
     if (description.flags() == kButtonDefault) {
-        if (auto* button = dynamic_cast<Button*>(element))
-            button->SetDefault();
-        else if (auto* link = dynamic_cast<wxButton*>(element))
-            link->SetDefault();
+        element->SetDefault();
         element->SetFocus();
     }
 }

@@ -14,6 +14,7 @@ class wxCheckBox;
 
 namespace zarn::gui::wx {
 
+class Button;
 class Label;
 class Panel;
 
@@ -51,7 +52,7 @@ public:
     Panel* contentPanel() const noexcept { return contentPanel_; }
     Panel* separatorLine() const noexcept { return separator_; }
     Panel* buttonPanel() const noexcept { return buttonPanel_; }
-    // Buttons and links in the order they were made (links first).
+    // Buttons and links in the order they were made (links, each a TaskButton, first).
     const std::vector<wxControl*>& elements() const noexcept { return elements_; }
 
     // The separator's colour: the line colour with its lightness times 0.8.
@@ -59,7 +60,7 @@ public:
 
 private:
     void build(const TaskDialogDescription& description);
-    void bindElement(wxControl* element, const ButtonDescription& description);
+    void bindElement(Button* element, const ButtonDescription& description);
     void onElement(int id);
 
     Label* instruction_ = nullptr;
