@@ -142,7 +142,7 @@ UnitPreferenceTraits::UnitPreferenceTraits()
                            : zarn::ModelFlags(zarn::ModelFlag::Enabled | zarn::ModelFlag::Selectable);
     };
     unit.editorFn = [this](UnitPreferencePtr& row, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
-        return unitEditor_ && row ? unitEditor_(*row, params, *this) : nullptr;
+        return unitEditor_ && row ? unitEditor_(row, params, *this) : nullptr;
     };
     columns.push_back(std::move(unit));
 }

@@ -251,7 +251,7 @@ TEST_F(UnitPreferencesModelTest, TwoColumnsShowQuantityAndUnit)
     EXPECT_FALSE(editable(0));
     EXPECT_FALSE(editable(1));
     prefs().traits().setUnitEditor(
-        [](channels::UnitPreference&, const zarn::FieldTraitsEditorParams&, channels::UnitPreferenceTraits&) {
+        [](const channels::UnitPreferencePtr&, const zarn::FieldTraitsEditorParams&, channels::UnitPreferenceTraits&) {
             return static_cast<wxWindow*>(nullptr);
         });
     EXPECT_FALSE(editable(0));

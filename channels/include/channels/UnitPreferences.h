@@ -61,7 +61,7 @@ public:
     static constexpr int unitColumn = 1;
 
     using UnitEditor =
-        std::function<wxWindow*(UnitPreference&, const zarn::FieldTraitsEditorParams&, UnitPreferenceTraits&)>;
+        std::function<wxWindow*(const UnitPreferencePtr&, const zarn::FieldTraitsEditorParams&, UnitPreferenceTraits&)>;
 
     UnitPreferenceTraits();
     void setUnitEditor(UnitEditor editor);
