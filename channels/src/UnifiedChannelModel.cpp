@@ -387,6 +387,13 @@ UnifiedChannel* UnifiedChannelModel::createChannel(int kind, const zarn::String&
     return unified;
 }
 
+zarn::ModelIndex UnifiedChannelModel::createChannelIndex(int kind)
+{
+    const UnifiedChannel* made = createChannel(kind);
+    const int row = made ? rowOf(*made) : -1;
+    return row >= 0 ? zarn::ModelIndex(row, 0) : zarn::ModelIndex::invalid();
+}
+
 std::weak_ptr<setupparts::Channel> UnifiedChannelModel::addChannel(int kind, uint16_t tid, const zarn::String& name)
 {
     const std::weak_ptr<setupparts::Channel> made = master_.addChannel(kind, tid, name);

@@ -55,6 +55,9 @@ public:
     // A new channel of the kind (the add-channel kinds) under its default name.
     UnifiedChannel* createChannel(int kind);
     UnifiedChannel* createChannel(int kind, const zarn::String& name);
+    // The same, answering the new channel's index (row, column 0); invalid
+    // when it has no row.
+    zarn::ModelIndex createChannelIndex(int kind);
     zarn::String defaultName(int kind) const;
     // Refusals are shown to the user and change nothing.
     void renameChannel(const zarn::GuardedPtr<UnifiedChannel>& channel, const zarn::String& requested);
