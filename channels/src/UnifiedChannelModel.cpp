@@ -615,6 +615,46 @@ zarn::String UnifiedChannelModel::text(const zarn::ModelIndex& index, int) const
     return channel ? channel->name() : zarn::String();
 }
 
+namespace {
+
+UnifiedChannelModel::NameEditor& nameEditor()
+{
+    static UnifiedChannelModel::NameEditor editor;
+    return editor;
+}
+
+} // namespace
+
+void UnifiedChannelModel::setNameEditor(NameEditor editor)
+{
+    nameEditor() = std::move(editor);
+}
+
+wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                                            const zarn::Variant&, zarn::ModelEditorHost*)
+{
+    const NameEditor& make = nameEditor();
+    if (!make)
+        return nullptr;
+    zarn::ModelIndex own = index;
+    if (&gridModel != this) {
+        const auto* filtered = dynamic_cast<const ChannelFilterModel*>(&gridModel);
+        if (!filtered || filtered->source() != this)
+            return nullptr;
+        own = filtered->mapToSource(index);
+    }
+    UnifiedChannel* channel = own.row() >= 0 ? at(static_cast<size_t>(own.row())) : nullptr;
+    if (!channel)
+        return nullptr;
+    // The editor may outlive the row, and the model.
+    const zarn::GuardedPtr<UnifiedChannelModel> self(this);
+    const zarn::GuardedPtr<UnifiedChannel> target(channel);
+    return make(parent, channel->name(), [self, target](const zarn::String& text) {
+        if (self && target)
+            self->renameChannel(target, text);
+    });
+}
+
 zarn::String UnifiedChannelModel::columnHeaderText(int, const zarn::ModelIndex&) const
 {
     return zarn::translate(u"Channel").str();

@@ -14,8 +14,10 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/model/Model.h"
+#include "zarn/model/ModelEditorFactory.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +30,7 @@ class ChannelFilterModel;
 
 class UnifiedChannelModel final : public setupparts::UnifiedChannelModel,
                                   public zarn::Model,
+                                  public zarn::ModelEditorFactory,
                                   public SetupUpdateListener {
 public:
     explicit UnifiedChannelModel(SetupModel& setup);
@@ -93,6 +96,16 @@ public:
     int columnCount(const zarn::ModelIndex& parent) const override;
     zarn::String text(const zarn::ModelIndex& index, int role) const override;
     zarn::String columnHeaderText(int column, const zarn::ModelIndex& parent) const override;
+
+    // The name cell's editor: a text edit showing the name, whose committed
+    // text renames the channel. It needs a window toolkit, so the view side
+    // installs the function that makes it; until then cells have no editor.
+    using NameEditor = std::function<wxWindow*(wxWindow* parent, const zarn::String& name,
+                                               std::function<void(const zarn::String&)> commit)>;
+    static void setNameEditor(NameEditor editor);
+    // zarn::ModelEditorFactory: cells of this model, or of a filter model over it.
+    wxWindow* createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                           const zarn::Variant& currentValue, zarn::ModelEditorHost* host) override;
 
     // SetupUpdateListener
     void updateBegun() override { ++updateDepth_; }
