@@ -311,8 +311,13 @@ UnifiedChannel* UnifiedChannelModel::createUnified(SetupChannel& channel)
 
 void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const SetupChannel& first)
 {
+    // A load takes the setup channels in order: no search for the place.
+    if (bulkLoad_ || channels_.empty()) {
+        channels_.push_back(std::move(channel));
+        return;
+    }
     const int k = master_.indexOf(&first);
-    if (bulkLoad_ || channels_.empty() || k < 0 || static_cast<size_t>(k) + 1 == master_.size()) {
+    if (k < 0 || static_cast<size_t>(k) + 1 == master_.size()) {
         channels_.push_back(std::move(channel));
         return;
     }
@@ -520,6 +525,11 @@ UnifiedChannel* UnifiedChannelModel::findUnified(const SetupChannel& channel) co
         return nullptr;
     if (auto* unified = dynamic_cast<UnifiedChannel*>(owner->unifiedChannel().get()))
         return unified;
+    // Every unified channel of a load was made by it and binds its members as
+    // it takes them: an unbound channel belongs to none of them, and the scan
+    // would make the load quadratic.
+    if (bulkLoad_)
+        return nullptr;
     for (const std::shared_ptr<UnifiedChannel>& unified : channels_)
         if (unified->contains(*owner))
             return unified.get();
