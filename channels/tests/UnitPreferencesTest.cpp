@@ -178,9 +178,6 @@ TEST_F(UnitPreferencesTest, SetUnitsAndAutoApplyAreOneStepEach)
 
 namespace {
 
-using channeltest::ChannelDocumentTest;
-using channeltest::FileBuilder;
-
 // What a view of the model hears.
 struct Heard {
     std::vector<std::string> events;
@@ -197,16 +194,8 @@ struct Heard {
     }
 };
 
-class UnitPreferencesModelTest : public ChannelDocumentTest {
+class UnitPreferencesModelTest : public UnitPreferencesTest {
 protected:
-    channels::UnitPreferences& preferences() const
-    {
-        auto* found = dynamic_cast<channels::UnitPreferences*>(model->unitPreferences().get());
-        if (!found)
-            throw std::runtime_error("no unit preferences");
-        return *found;
-    }
-    channels::UnitPreferencesModel& prefs() const { return *preferences().model(); }
     std::string cell(int row, int column) const
     {
         return zarn::toUtf8(prefs().text(zarn::ModelIndex(row, column), zarn::kDisplayRole));
