@@ -164,6 +164,17 @@ zarn::ModelIndex ChannelFilterModel::mapToSource(const zarn::ModelIndex& index) 
     return row < 0 ? zarn::ModelIndex::invalid() : zarn::ModelIndex(row, 0);
 }
 
+zarn::ModelIndex ChannelFilterModel::indexForKind(int kind)
+{
+    UnifiedChannelModel* source = source_.get();
+    if (!source)
+        return zarn::ModelIndex::invalid();
+    // Making the channel resets this model: the index is mapped afterwards.
+    zarn::GuardedPtr<ChannelFilterModel> self(this);
+    const zarn::ModelIndex made = source->createChannelIndex(kind);
+    return self && made.isValid() ? mapFromSource(made) : zarn::ModelIndex::invalid();
+}
+
 zarn::ModelIndex ChannelFilterModel::mapFromSource(const zarn::ModelIndex& sourceIndex) const
 {
     UnifiedChannelModel* source = source_.get();

@@ -311,8 +311,13 @@ UnifiedChannel* UnifiedChannelModel::createUnified(SetupChannel& channel)
 
 void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const SetupChannel& first)
 {
+    // A load takes the setup channels in order: no search for the place.
+    if (bulkLoad_ || channels_.empty()) {
+        channels_.push_back(std::move(channel));
+        return;
+    }
     const int k = master_.indexOf(&first);
-    if (bulkLoad_ || channels_.empty() || k < 0 || static_cast<size_t>(k) + 1 == master_.size()) {
+    if (k < 0 || static_cast<size_t>(k) + 1 == master_.size()) {
         channels_.push_back(std::move(channel));
         return;
     }
@@ -385,6 +390,13 @@ UnifiedChannel* UnifiedChannelModel::createChannel(int kind, const zarn::String&
     const std::shared_ptr<setupparts::Channel> made = setup_.addChannel(kind, name).lock();
     auto* unified = dynamic_cast<UnifiedChannel*>(made.get());
     return unified;
+}
+
+zarn::ModelIndex UnifiedChannelModel::createChannelIndex(int kind)
+{
+    const UnifiedChannel* made = createChannel(kind);
+    const int row = made ? rowOf(*made) : -1;
+    return row >= 0 ? zarn::ModelIndex(row, 0) : zarn::ModelIndex::invalid();
 }
 
 std::weak_ptr<setupparts::Channel> UnifiedChannelModel::addChannel(int kind, uint16_t tid, const zarn::String& name)
@@ -513,6 +525,11 @@ UnifiedChannel* UnifiedChannelModel::findUnified(const SetupChannel& channel) co
         return nullptr;
     if (auto* unified = dynamic_cast<UnifiedChannel*>(owner->unifiedChannel().get()))
         return unified;
+    // Every unified channel of a load was made by it and binds its members as
+    // it takes them: an unbound channel belongs to none of them, and the scan
+    // would make the load quadratic.
+    if (bulkLoad_)
+        return nullptr;
     for (const std::shared_ptr<UnifiedChannel>& unified : channels_)
         if (unified->contains(*owner))
             return unified.get();
@@ -606,6 +623,46 @@ zarn::String UnifiedChannelModel::text(const zarn::ModelIndex& index, int) const
 {
     UnifiedChannel* channel = index.row() >= 0 ? at(static_cast<size_t>(index.row())) : nullptr;
     return channel ? channel->name() : zarn::String();
+}
+
+namespace {
+
+UnifiedChannelModel::NameEditor& nameEditor()
+{
+    static UnifiedChannelModel::NameEditor editor;
+    return editor;
+}
+
+} // namespace
+
+void UnifiedChannelModel::setNameEditor(NameEditor editor)
+{
+    nameEditor() = std::move(editor);
+}
+
+wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                                            const zarn::Variant&, zarn::ModelEditorHost*)
+{
+    const NameEditor& make = nameEditor();
+    if (!make)
+        return nullptr;
+    zarn::ModelIndex own = index;
+    if (&gridModel != this) {
+        const auto* filtered = dynamic_cast<const ChannelFilterModel*>(&gridModel);
+        if (!filtered || filtered->source() != this)
+            return nullptr;
+        own = filtered->mapToSource(index);
+    }
+    UnifiedChannel* channel = own.row() >= 0 ? at(static_cast<size_t>(own.row())) : nullptr;
+    if (!channel)
+        return nullptr;
+    // The editor may outlive the row, and the model.
+    const zarn::GuardedPtr<UnifiedChannelModel> self(this);
+    const zarn::GuardedPtr<UnifiedChannel> target(channel);
+    return make(parent, channel->name(), [self, target](const zarn::String& text) {
+        if (self && target)
+            self->renameChannel(target, text);
+    });
 }
 
 zarn::String UnifiedChannelModel::columnHeaderText(int, const zarn::ModelIndex&) const

@@ -151,6 +151,26 @@ TEST_F(ChannelFilterModelTest, LookupsSkipWhatTheFilterLeavesOut)
     EXPECT_FALSE(numeric->get(4));
 }
 
+TEST_F(ChannelFilterModelTest, IndexForKindMakesAChannelAndFindsItHere)
+{
+    open(document);
+    const auto numeric = channels->getFilterModel(0x400);
+    const auto text = channels->getFilterModel(0x800);
+    const zarn::ModelIndex made = numeric->indexForKind(4);
+    ASSERT_TRUE(made.isValid());
+    EXPECT_EQ(made.row(), numeric->rowCount() - 1);
+    EXPECT_EQ(made.column(), 0);
+    EXPECT_EQ(zarn::toUtf8(numeric->get(made.row())->name()), "Channel 1");
+    EXPECT_EQ(lastStep(), "Add Channel Channel 1");
+    // A filter that does not offer the new channel answers invalid, but the channel is made.
+    EXPECT_FALSE(text->indexForKind(4).isValid());
+    EXPECT_TRUE(channels->findByName(String(u"Channel 2")));
+    // Without a source nothing is made.
+    channels::ChannelFilterModel orphan(0x400);
+    EXPECT_FALSE(orphan.indexForKind(4).isValid());
+    EXPECT_FALSE(channels->findByName(String(u"Channel 3")));
+}
+
 TEST_F(ChannelFilterModelTest, PredefinedRowsTakeTheWindowLayersColour)
 {
     open(document);

@@ -242,7 +242,8 @@ void SetupModel::init()
             fixGaugeGroupReferences();
             zarn::logging::info("SetupModel: create unit preferences");
             unitPreferences_ = factory.makeUnitPreferences(*this);
-            if (mode_ == ModeDefault && rootNode_ && !unitPreferences_->setAutoApply(true)) {
+            // A new setup and the default comparison setup follow the preferences.
+            if ((mode_ == ModeDefault || mode_ == ModeNew) && rootNode_ && !unitPreferences_->setAutoApply(true)) {
                 const uint8_t on = 1;
                 storeRootNode_->setValue(kVidAuto, &on, sizeof on);
             }

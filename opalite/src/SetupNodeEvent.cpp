@@ -54,19 +54,25 @@ uint16_t SetupNodeEvent::tid() const
 
 void SetupNodeEventQueue::add(const SetupNodeEvent& event)
 {
-    for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
-        if (it->node() == event.node()) {
-            it->combineWith(event);
-            return;
-        }
+    // A node is queued once: its later events merge into that one.
+    const auto [at, added] = positions_.try_emplace(event.node().get(), events_.size());
+    if (!added) {
+        events_[at->second].combineWith(event);
+        return;
     }
-    events_.push_back(event);
+    try {
+        events_.push_back(event);
+    } catch (...) {
+        positions_.erase(at);
+        throw;
+    }
 }
 
 void SetupNodeEventQueue::flush()
 {
     std::vector<SetupNodeEvent> taken;
     taken.swap(events_);
+    positions_.clear();
     struct Reuse {
         std::vector<SetupNodeEvent>& taken;
         std::vector<SetupNodeEvent>& queue;

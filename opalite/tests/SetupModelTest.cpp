@@ -135,6 +135,7 @@ TEST(SetupModelFactoryTest, EachFactoryMakesItsKindOfDocument)
     EXPECT_FALSE(made->isModified());
     EXPECT_TRUE(made->isInitialised());
     EXPECT_EQ(made->editorVersion()[0], buildversion::major);
+    EXPECT_TRUE(made->unitPreferencesAutomatic());
 
     auto defaults = SetupModel::createDefault(1);
     EXPECT_EQ(defaults->mode(), SetupModel::ModeDefault);

@@ -490,6 +490,29 @@ TEST(SetupNodeEventTest, RefusesWrongFlagsAndForeignMerges)
     EXPECT_TRUE(a.isItemRemoved());
 }
 
+TEST(SetupNodeEventTest, TheQueueKeepsOneEventPerNodeInTheOrderNodesCame)
+{
+    zarn::test::TempDir dir("setup-event-queue");
+    auto model = SetupModel::create(writeSetupFile(dir));
+    const RCPtr<SetupItem> setup = model->rootItem();
+    const RCPtr<SetupItem> store = model->storeRootItem();
+    SetupNodeEventQueue queue;
+    queue.add(SetupNodeEvent(setup, SetupNodeEvent::ValueChanged));
+    queue.add(SetupNodeEvent(store, SetupNodeEvent::ValueChanged));
+    queue.add(SetupNodeEvent(setup, SetupNodeEvent::Moved));
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue.events()[0].node().get(), setup.get());
+    EXPECT_EQ(queue.events()[0].flags(), 50u);
+    EXPECT_EQ(queue.events()[1].node().get(), store.get());
+    queue.flush();
+    EXPECT_TRUE(queue.empty());
+    // A node flushed before is queued afresh.
+    queue.add(SetupNodeEvent(setup, SetupNodeEvent::ValueChanged));
+    queue.add(SetupNodeEvent(store, SetupNodeEvent::ValueChanged));
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue.events()[0].flags(), 34u);
+}
+
 TEST(SetupModelLifetimeTest, NodesThatOutliveTheDocumentReadAsDetached)
 {
     zarn::test::TempDir dir("setup-life");

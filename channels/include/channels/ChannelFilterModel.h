@@ -46,6 +46,10 @@ public:
     Channel* findByItem(const zarn::RCPtr<SetupItem>& item) const;
     // Exact and case-sensitive; null for an empty name.
     Channel* findByName(const zarn::String& name) const;
+    // Has the source make a channel of the kind under its default name; its
+    // index here, invalid when this filter does not offer it (or there is no
+    // source any more).
+    zarn::ModelIndex indexForKind(int kind);
 
     // The colour of role 15 for predefined channels comes from the window
     // layer, which knows the system colours.

@@ -14,8 +14,10 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/model/Model.h"
+#include "zarn/model/ModelEditorFactory.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +30,7 @@ class ChannelFilterModel;
 
 class UnifiedChannelModel final : public setupparts::UnifiedChannelModel,
                                   public zarn::Model,
+                                  public zarn::ModelEditorFactory,
                                   public SetupUpdateListener {
 public:
     explicit UnifiedChannelModel(SetupModel& setup);
@@ -55,6 +58,9 @@ public:
     // A new channel of the kind (the add-channel kinds) under its default name.
     UnifiedChannel* createChannel(int kind);
     UnifiedChannel* createChannel(int kind, const zarn::String& name);
+    // The same, answering the new channel's index (row, column 0); invalid
+    // when it has no row.
+    zarn::ModelIndex createChannelIndex(int kind);
     zarn::String defaultName(int kind) const;
     // Refusals are shown to the user and change nothing.
     void renameChannel(const zarn::GuardedPtr<UnifiedChannel>& channel, const zarn::String& requested);
@@ -90,6 +96,16 @@ public:
     int columnCount(const zarn::ModelIndex& parent) const override;
     zarn::String text(const zarn::ModelIndex& index, int role) const override;
     zarn::String columnHeaderText(int column, const zarn::ModelIndex& parent) const override;
+
+    // The name cell's editor: a text edit showing the name, whose committed
+    // text renames the channel. It needs a window toolkit, so the view side
+    // installs the function that makes it; until then cells have no editor.
+    using NameEditor = std::function<wxWindow*(wxWindow* parent, const zarn::String& name,
+                                               std::function<void(const zarn::String&)> commit)>;
+    static void setNameEditor(NameEditor editor);
+    // zarn::ModelEditorFactory: cells of this model, or of a filter model over it.
+    wxWindow* createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                           const zarn::Variant& currentValue, zarn::ModelEditorHost* host) override;
 
     // SetupUpdateListener
     void updateBegun() override { ++updateDepth_; }

@@ -6,6 +6,7 @@
 #include "zarn/base/RCPtr.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class SetupNode;
@@ -67,4 +68,7 @@ public:
 
 private:
     std::vector<SetupNodeEvent> events_;
+    // Where each queued node's event is: a batch touches thousands of nodes,
+    // and looking each one up by walking the queue made batches quadratic.
+    std::unordered_map<const SetupNode*, size_t> positions_;
 };
