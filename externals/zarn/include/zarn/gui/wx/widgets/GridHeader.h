@@ -11,9 +11,12 @@
 
 namespace zarn {
 class Model;
-}
+class ModelProxySort;
+} // namespace zarn
 
 namespace zarn::gui::wx {
+
+class HeaderView;
 
 class GridHeader : public RefCountedGuardedObject, public IGridHeader {
 public:
@@ -33,6 +36,14 @@ public:
 
     // IGridHeader: window, count, setItemSize, setUniformSize,
     // setScrollOffset and setAlignment.
+
+    // Gives the grid a header view that follows its model and column sizes
+    // (a HeaderViewGridAdapter); the grid keeps it.
+    static GridHeader* create(AbstractGrid& grid);
+    // Header clicks sort the proxy, closing the grid's cell editor first
+    // with its value kept; the header shows the proxy's order. The header
+    // view, or null for a header that has none.
+    virtual HeaderView* connectSort(ModelProxySort& sortProxy);
 };
 
 } // namespace zarn::gui::wx
