@@ -204,18 +204,7 @@ void ModelComboBoxBase::fitToContent()
 
 unsigned ModelComboBoxBase::paintStateFlags() const
 {
-    unsigned flags = 0;
-    if (GetScreenRect().Contains(wxGetMousePosition()))
-        flags |= wxCONTROL_CURRENT;
-    if (IsPopupShown())
-        flags |= wxCONTROL_PRESSED;
-    for (const wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
-        if (w == this) {
-            flags |= wxCONTROL_FOCUSED;
-            break;
-        }
-    }
-    return flags;
+    return comboStateFlags(*this, IsPopupShown());
 }
 
 void ModelComboBoxBase::onCurrentChanged(const ModelIndex& index)
