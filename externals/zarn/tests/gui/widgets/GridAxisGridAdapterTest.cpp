@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include "zarn/gui/wx/widgets/GridAxisGridAdapter.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
@@ -16,6 +17,7 @@
 #include "zarn/testing/TableModel.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -267,4 +269,29 @@ TEST_F(GridAxisGridAdapterTest, PictureOfAGridWithColumnAndRowHeaders)
         return !grid_->isDirty() && !columns->headerGrid()->isDirty() && !rows->headerGrid()->isDirty();
     }));
     EXPECT_TRUE(zarn::test::saveControlPng(*grid_, "model-grid-axis-headers"));
+}
+
+TEST_F(GridAxisGridAdapterTest, DraggingAHeaderCellEdgeResizesTheMainColumn)
+{
+    const zarn::test::UiInputLock lock;
+    zarn::test::WxAssertCounter asserts;
+    grid_->columnAxis().setResizable(0, true);
+    GridAxisGridAdapter& adapter = columnHeader();
+    AbstractGrid& header = *adapter.headerGrid();
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return header.viewport()->IsShownOnScreen(); }));
+
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    const wxPoint origin = header.viewport()->GetScreenPosition();
+    // Column 0 ends at 100: its grip is just left of the line.
+    ASSERT_TRUE(zarn::test::movePointer(sim, origin + wxPoint(40, 10)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, origin + wxPoint(98, 10)));
+    sim.MouseDown();
+    ASSERT_TRUE(zarn::test::movePointer(sim, origin + wxPoint(140, 10)));
+    ASSERT_TRUE(arrivals.release(sim));
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return grid_->columnAxis().itemSize(0) > 130.0f; }));
+    EXPECT_FLOAT_EQ(grid_->columnAxis().itemSize(0), header.columnAxis().itemSize(0));
+    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    EXPECT_EQ(asserts.count(), 0);
 }
