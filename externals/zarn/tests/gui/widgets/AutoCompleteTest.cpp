@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/widgets/TransientWindow.h"
 #include "zarn/testing/NamesModel.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -167,7 +168,11 @@ TEST_F(AutoCompleteGuiTest, FilterModesDecideWhichRowsShow)
     EXPECT_TRUE(handler.isPopupShown());
     EXPECT_EQ(matchedRows(handler), (std::vector<int>{0, 2}));
     EXPECT_EQ(selectedText(handler), u"Pressure") << "longer common prefix than Oil pressure";
-    zarn::test::saveControlPng(*handler.popupWindow(), "AutoCompletePopup");
+    ModelGrid& grid = *handler.grid();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid.viewport()->IsShownOnScreen(); }));
+    grid.Update();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid.isDirty(); }));
+    EXPECT_TRUE(zarn::test::saveControlPng(*handler.popupWindow(), "auto-complete-list"));
 
     handler.setFilterMode(AutoCompleteHandler::kFilterShowAllEmpty);
     handler.updateSuggestions(u"", anchor_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
@@ -15,6 +16,8 @@
 #include "zarn/gui/wx/widgets/TextEdit.h"
 #include "zarn/testing/NamesModel.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/gui/wx/widgets/GridViewport.h"
 #include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -43,7 +46,8 @@ protected:
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "pickers", wxPoint(50, 50), wxSize(400, 300));
         other_ = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(600, 50), wxSize(200, 200));
-        picker_ = new AbstractModelGridPicker(frame_);
+        panel_ = new wxPanel(frame_);
+        picker_ = new AbstractModelGridPicker(panel_);
         picker_->SetSize(wxRect(10, 10, 220, -1));
         picker_->setModel(&model_);
         picker_->picked.connect([this](const ModelIndex& index) { reports_.push_back(index.isValid() ? index.row() : -1); });
@@ -83,6 +87,7 @@ protected:
     NamesModel model_{{"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}};
     wxFrame* frame_ = nullptr;
     wxFrame* other_ = nullptr;
+    wxPanel* panel_ = nullptr;
     AbstractModelGridPicker* picker_ = nullptr;
     std::vector<int> reports_;
 };
@@ -102,7 +107,12 @@ TEST_F(GridPickerTest, APickIsReportedOnceAndTheListChoiceAgain)
     picker_->showPopup();
     ASSERT_TRUE(picker_->isPopupShown());
     EXPECT_EQ(listRow(), 2) << "the list opens on the pick";
-    zarn::test::saveControlPng(*picker_->popupWindow(), "GridPickerList");
+    AbstractModelGrid& grid = *picker_->grid();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid.viewport()->IsShownOnScreen(); }));
+    grid.Update();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid.isDirty(); }));
+    EXPECT_TRUE(zarn::test::saveControlPng(*picker_->popupWindow(), "grid-picker-open"));
+    EXPECT_TRUE(zarn::test::saveControlPng(*picker_, "grid-picker-closed"));
     picker_->pick(row(2));
     EXPECT_FALSE(picker_->isPopupShown()) << "the same row closes the list";
     EXPECT_EQ(reports_.size(), 1u);
@@ -111,7 +121,6 @@ TEST_F(GridPickerTest, APickIsReportedOnceAndTheListChoiceAgain)
     key(picker_, WXK_RETURN);
     EXPECT_FALSE(picker_->isPopupShown());
     EXPECT_EQ(reports_, (std::vector<int>{2, 2})) << "chosen in the list: reported again";
-    zarn::test::saveControlPng(*picker_, "GridPicker");
 }
 
 TEST_F(GridPickerTest, ARefusedPickChangesNothing)

@@ -95,7 +95,10 @@ void AbstractCustomModelGridPicker::onEditKey(wxKeyEvent& event)
 
 AbstractModelGridPicker::AbstractModelGridPicker(wxWindow* parent) : AbstractCustomModelGridPicker(parent)
 {
-    setGrid(new ModelGrid(popupWindow()));
+    auto* grid = new ModelGrid(popupWindow());
+    // The list is as wide as the picker: the one column takes it all.
+    grid->setStretchLastColumn(true);
+    setGrid(grid);
 }
 
 } // namespace zarn::gui::wx

@@ -51,10 +51,9 @@ AutoCompleteHandler::~AutoCompleteHandler()
 {
     removeFilter();
     hidePopup();
-    if (TransientWindow* popup = popup_.get()) {
+    if (TransientWindow* popup = popup_.get())
         popup->setDismissCallback(nullptr, nullptr);
-        popup->Destroy();
-    }
+    popup_.reset();
 }
 
 void AutoCompleteHandler::setModel(Model* model)
@@ -86,7 +85,7 @@ void AutoCompleteHandler::createPopup()
     popup->setFocusRoot(owner_);
     grid_ = new ModelGrid(popup);
     gridWindow_ = grid_;
-    popup_ = popup;
+    popup_.reset(popup);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid_, 1, wxEXPAND, 0);
     popup->SetSizer(sizer);

@@ -17,6 +17,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/widgets/GridCellRenderer.h"
+#include "zarn/gui/wx/widgets/TransientWindowOwner.h"
 #include "zarn/model/ModelIndex.h"
 #include "zarn/model/ModelProxyIndexList.h"
 #include "zarn/model/ModelProxySort.h"
@@ -108,7 +109,8 @@ private:
     GuardedPtr<Model> source_;
     ModelProxyIndexList list_;
     ModelProxySort sort_;
-    wxWeakRef<TransientWindow> popup_;
+    // Destroys the list with the handler; empty once someone else destroyed it.
+    TransientWindowOwner popup_;
     wxWeakRef<wxWindow> gridWindow_;
     ModelGrid* grid_ = nullptr;
     RCPtr<GridCellRenderer> renderer_;
