@@ -8,6 +8,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
@@ -16,6 +17,7 @@
 #include "zarn/gui/wx/widgets/TextEdit.h"
 #include "zarn/testing/NamesModel.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
 #include "zarn/testing/WxAssertCounter.h"
@@ -239,4 +241,84 @@ TEST_F(GridPickerTest, TypingShowsSuggestionsAndAcceptingOnePicksIt)
     EXPECT_EQ(reports_, std::vector<int>{3});
     EXPECT_EQ(picker_->textEdit()->text(), u"Delta");
     EXPECT_EQ(entered, std::vector<String>{u"Delta"});
+}
+
+TEST_F(GridPickerTest, FocusLeavingTheRootEscapeWithoutOwnerAndTheCallbackEachTime)
+{
+    auto* popup = new TransientWindow(frame_, wxBORDER_SIMPLE);
+    int dismissals = 0;
+    popup->setDismissCallback([](void* context) { ++*static_cast<int*>(context); }, &dismissals);
+    popup->showAt(80, wxRect(60, 60, 100, 20));
+    EXPECT_EQ(popup->GetSize(), wxSize(200, 80));
+    popup->popup();
+    ASSERT_TRUE(popup->watching());
+
+    wxFocusEvent inside(wxEVT_SET_FOCUS);
+    inside.SetEventObject(popup);
+    filter(inside);
+    EXPECT_TRUE(popup->IsShown()) << "focus inside the root";
+    wxFocusEvent away(wxEVT_SET_FOCUS);
+    away.SetEventObject(other_);
+    filter(away);
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(popup->watching());
+    EXPECT_EQ(dismissals, 1);
+
+    popup->popup();
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(popup);
+    popup->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(popup->IsShown()) << "no owner: Escape closes";
+    EXPECT_FALSE(escape.GetSkipped());
+    EXPECT_EQ(dismissals, 2);
+    popup->Destroy();
+}
+
+TEST_F(GridPickerTest, ContextMenuOpensAndADisabledPickerClosesAtIdle)
+{
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, picker_->GetId(), wxDefaultPosition);
+    menu.SetEventObject(picker_);
+    picker_->GetEventHandler()->ProcessEvent(menu);
+    ASSERT_TRUE(picker_->isPopupShown());
+    picker_->Disable();
+    picker_->OnInternalIdle();
+    EXPECT_FALSE(picker_->isPopupShown());
+}
+
+TEST_F(GridPickerTest, TypedTextShowsSuggestionsAndCommittedTextPicks)
+{
+    picker_->textEdit()->textEdited.emit(u"ps");
+    EXPECT_TRUE(picker_->autoComplete().isPopupShown());
+    EXPECT_EQ(picker_->autoComplete().matches().size(), 1u) << "Epsilon";
+    picker_->hideSuggestions();
+    picker_->textEdit()->editingFinished.emit(u"gamma");
+    EXPECT_EQ(picker_->pickedIndex(), row(2));
+    EXPECT_EQ(picker_->textEdit()->text(), u"Gamma");
+    // Up and Down in the closed edit step the pick.
+    key(picker_->textEdit(), WXK_DOWN);
+    EXPECT_EQ(picker_->pickedIndex(), row(3));
+    EXPECT_FALSE(picker_->isPopupShown());
+    EXPECT_EQ(reports_, (std::vector<int>{2, 3}));
+}
+
+TEST_F(GridPickerTest, ARealClickOnAnotherWindowClosesTheListAndStillReachesIt)
+{
+    const zarn::test::UiInputLock lock;
+    frame_->Move(zarn::test::kInputArea);
+    auto* target = new wxPanel(panel_, wxID_ANY, wxPoint(10, 200), wxSize(120, 60));
+    int clicks = 0;
+    target->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+        ++clicks;
+        event.Skip();
+    });
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    picker_->showPopup();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return picker_->popupWindow()->IsShownOnScreen(); }));
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, target->GetScreenRect().GetBottomRight() - wxPoint(5, 5)));
+    sim.MouseClick();
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return clicks > 0; }));
+    EXPECT_FALSE(picker_->isPopupShown());
+    zarn::test::parkPointer();
 }
