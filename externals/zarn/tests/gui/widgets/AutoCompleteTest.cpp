@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,4 +346,25 @@ TEST_F(GridKbdFindTest, TheOnlyMatchIsFoundAgainAndADeadGridIsIgnored)
     grid_ = nullptr;
     EXPECT_EQ(finder_.grid(), nullptr);
     EXPECT_TRUE(finder_.handleKey('B', 9000));
+}
+
+TEST_F(AutoCompleteGuiTest, RefreshFiltersAgainOnlyWhileActiveAndTheHandlerTakesItsListAlong)
+{
+    auto handler = std::make_unique<AutoCompleteHandler>(text_);
+    handler->setModel(&model_);
+    handler->refresh();
+    EXPECT_FALSE(handler->isPopupShown()) << "never shown: nothing to refresh";
+    int marker = 0;
+    handler->updateSuggestions(u"sp", anchor_, &marker);
+    EXPECT_EQ(handler->lastData(), &marker);
+    handler->hidePopup();
+    handler->refresh();
+    EXPECT_FALSE(handler->isPopupShown()) << "dismissed: no longer active";
+    handler->updateSuggestions(u"sp", anchor_, &marker);
+    handler->refresh();
+    EXPECT_TRUE(handler->isPopupShown());
+    EXPECT_EQ(handler->matches().size(), 1u);
+    wxWeakRef<wxWindow> popup(handler->popupWindow());
+    handler.reset();
+    EXPECT_FALSE(popup) << "the list goes with its handler";
 }

@@ -322,3 +322,35 @@ TEST_F(GridPickerTest, ARealClickOnAnotherWindowClosesTheListAndStillReachesIt)
     EXPECT_FALSE(picker_->isPopupShown());
     zarn::test::parkPointer();
 }
+
+TEST_F(GridPickerTest, TabAcceptPassesTabUpAndNavigationMovesTheOpenList)
+{
+    int parentTabs = 0;
+    panel_->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_TAB)
+            ++parentTabs;
+    });
+    wxKeyEvent tab(wxEVT_KEY_DOWN);
+    tab.m_keyCode = WXK_TAB;
+    tab.SetEventObject(picker_);
+    picker_->closedKey(tab);
+    EXPECT_EQ(parentTabs, 0);
+    picker_->enableTabAccept();
+    EXPECT_FALSE(picker_->closedKey(tab));
+    EXPECT_EQ(parentTabs, 1);
+    EXPECT_TRUE(tab.GetSkipped());
+
+    picker_->pick(row(1));
+    picker_->showPopup();
+    wxNavigationKeyEvent forward;
+    forward.SetDirection(true);
+    forward.SetFromTab(false);
+    picker_->GetEventHandler()->ProcessEvent(forward);
+    EXPECT_EQ(listRow(), 2);
+    wxNavigationKeyEvent fromTab;
+    fromTab.SetFromTab(true);
+    fromTab.SetDirection(false);
+    picker_->GetEventHandler()->ProcessEvent(fromTab);
+    EXPECT_EQ(listRow(), 2) << "the Tab key itself moves nothing";
+    EXPECT_EQ(picker_->pickedIndex(), row(1));
+}
