@@ -1,4 +1,5 @@
 #include "zarn/gui/wx/widgets/TransientFrame.h"
+#include "zarn/gui/wx/widgets/TransientWindow.h"
 #include "zarn/gui/wx/widgets/TransientWindowOwner.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ protected:
 TEST_F(TransientWindowOwnerTest, ResettingReplacesAndDestroysTheOldWindow)
 {
     TransientWindowOwner owner;
-    auto* first = new wxPopupWindow(main_);
+    auto* first = new TransientWindow(main_, wxBORDER_SIMPLE);
     wxWeakRef<wxWindow> watchFirst(first);
     owner.reset(first);
     first->Show();
@@ -201,7 +202,7 @@ TEST_F(TransientWindowOwnerTest, ResettingReplacesAndDestroysTheOldWindow)
     EXPECT_EQ(owner.get(), first);
     EXPECT_TRUE(first->IsShown());
 
-    auto* second = new wxPopupWindow(main_);
+    auto* second = new TransientWindow(main_, wxBORDER_SIMPLE);
     owner.reset(second);
     EXPECT_EQ(watchFirst.get(), nullptr);
     EXPECT_EQ(owner.get(), second);
@@ -214,8 +215,8 @@ TEST_F(TransientWindowOwnerTest, ResettingReplacesAndDestroysTheOldWindow)
 
 TEST_F(TransientWindowOwnerTest, AWindowClosedElsewhereLeavesTheOwnerEmpty)
 {
-    auto* popup = new wxPopupWindow(main_);
-    auto* bystander = new wxPopupWindow(main_);
+    auto* popup = new TransientWindow(main_, wxBORDER_SIMPLE);
+    auto* bystander = new TransientWindow(main_, wxBORDER_SIMPLE);
     wxWeakRef<wxWindow> watchBystander(bystander);
     {
         TransientWindowOwner owner;

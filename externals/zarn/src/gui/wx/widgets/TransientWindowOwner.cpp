@@ -4,9 +4,9 @@ namespace zarn::gui::wx {
 
 TransientWindowOwner::~TransientWindowOwner() { reset(nullptr); }
 
-void TransientWindowOwner::reset(wxWindow* window)
+void TransientWindowOwner::reset(TransientWindow* window)
 {
-    wxWindow* held = window_.get();
+    TransientWindow* held = window_.get();
     if (window == held)
         return;
     // Let go first: destroying clears the reference anyway.

@@ -4,7 +4,8 @@
 // it.
 
 #include <wx/weakref.h>
-#include <wx/window.h>
+
+#include "zarn/gui/wx/widgets/TransientWindow.h"
 
 namespace zarn::gui::wx {
 
@@ -16,12 +17,12 @@ public:
     TransientWindowOwner& operator=(const TransientWindowOwner&) = delete;
 
     // The window held already stays; another one is destroyed first.
-    void reset(wxWindow* window = nullptr);
-    wxWindow* get() const { return window_.get(); }
+    void reset(TransientWindow* window = nullptr);
+    TransientWindow* get() const { return window_.get(); }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
-    wxWeakRef<wxWindow> window_;
+    wxWeakRef<TransientWindow> window_;
 };
 
 } // namespace zarn::gui::wx

@@ -1,0 +1,69 @@
+#pragma once
+// zarn::gui::wx::GridKbdFindController: type-to-find for a grid. Letters typed
+// while the grid has the keyboard select the next row whose text in the
+// chosen column begins with what was typed within the last moments; typing
+// one letter again steps through the rows that begin with it.
+
+#include <wx/event.h>
+#include <wx/weakref.h>
+
+#include "zarn/base/String.h"
+
+namespace zarn::gui::wx {
+
+class AbstractGrid;
+
+// The typed text and its timing, apart from any window.
+class KbdFindTyping {
+public:
+    static constexpr long kDefaultTimeout = 1500;
+
+    // Whether the key is one to search for (printable ASCII; letters arrive
+    // as capitals). Such a key is appended to the text, which starts over
+    // when more than the timeout lies between it and the last hit.
+    bool type(int keyCode, long time);
+    // A search found a row: the timeout counts from this key on.
+    void hit(long time) noexcept { lastHit_ = time; }
+    // The text is one character typed twice.
+    bool isRepeat() const noexcept { return text_.size() == 2 && text_[0] == text_[1]; }
+
+    const String& text() const noexcept { return text_; }
+    long lastHit() const noexcept { return lastHit_; }
+    long timeout = kDefaultTimeout;
+
+private:
+    String text_;
+    long lastHit_ = 0;
+};
+
+class GridKbdFindController : public wxEvtHandler {
+public:
+    GridKbdFindController() = default;
+    ~GridKbdFindController() override;
+    GridKbdFindController(const GridKbdFindController&) = delete;
+    GridKbdFindController& operator=(const GridKbdFindController&) = delete;
+
+    // Follows the keys of this grid's window instead of the previous one's.
+    void attach(AbstractGrid* grid);
+    AbstractGrid* grid() const;
+
+    void setColumn(int column) noexcept { column_ = column; }
+    int column() const noexcept { return column_; }
+    void setTimeout(long milliseconds) noexcept { typing_.timeout = milliseconds; }
+    long timeout() const noexcept { return typing_.timeout; }
+    const String& typedText() const noexcept { return typing_.text(); }
+
+    // The key-down handler; whether the key was consumed.
+    bool handleKey(int keyCode, long time);
+
+private:
+    void onKeyDown(wxKeyEvent& event);
+    bool search();
+
+    wxWeakRef<wxWindow> window_;
+    AbstractGrid* grid_ = nullptr;
+    int column_ = 0;
+    KbdFindTyping typing_;
+};
+
+} // namespace zarn::gui::wx
