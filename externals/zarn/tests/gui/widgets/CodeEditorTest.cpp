@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
@@ -302,6 +303,30 @@ TEST_F(CodeEditorTest, EscapeClosesListAndTipOrReachesTheEditor)
     EXPECT_FALSE(editor_->isCallTipShown());
 }
 
+TEST_F(CodeEditorTest, EscapeForAnOpenTipNeverReachesTheWindowAbove)
+{
+    int framesEscapes = 0;
+    frame_->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            ++framesEscapes;
+        event.Skip();
+    });
+    const auto hook = [&] {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(editor_);
+        editor_->ProcessWindowEvent(escape);
+    };
+    showFrame();
+    editor_->SetText(wxS("abc"));
+    editor_->showCallTip(u"tip", 0, true);
+    hook();
+    EXPECT_FALSE(editor_->isCallTipShown());
+    EXPECT_EQ(framesEscapes, 0);
+    hook();
+    EXPECT_EQ(framesEscapes, 1) << "nothing open: a dialog may close on it";
+}
+
 TEST_F(CodeEditorTest, FoldMarginClicksToggleOnlyFoldHeaders)
 {
     editor_->SetLexer(wxSTC_LEX_CPP);
@@ -356,6 +381,22 @@ TEST_F(CodeEditorTest, CallTipSitsUnderItsLineAndFollowsTheCaretDown)
     editor_->hideCallTip();
     EXPECT_FALSE(editor_->isCallTipShown());
     EXPECT_EQ(editor_->callTipWindow(), nullptr);
+}
+
+TEST_F(CodeEditorTest, OwnScrollBarsTakeTheEditorsRanges)
+{
+    auto* vertical = new wxScrollBar(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    auto* horizontal = new wxScrollBar(frame_, wxID_ANY);
+    editor_->useScrollBars(vertical, horizontal);
+    showFrame();
+    wxString lines;
+    for (int i = 0; i < 100; ++i)
+        lines << wxS("a line that is long enough to need a horizontal scroll bar somewhere\n");
+    editor_->SetText(lines);
+    ASSERT_TRUE(test::waitUntil([&] { return vertical->GetRange() >= 100; }));
+    editor_->ScrollToLine(50);
+    ASSERT_TRUE(test::waitUntil([&] { return vertical->GetThumbPosition() == 50; }));
+    editor_->useScrollBars(nullptr, nullptr);
 }
 
 TEST_F(CodeEditorTest, EditingKeysReachTheEditorBeforeTheFramesShortcuts)

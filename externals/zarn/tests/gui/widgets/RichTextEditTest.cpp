@@ -104,6 +104,23 @@ TEST_F(RichTextEditTest, ConstructionNamesAndSizesTheControl)
     EXPECT_EQ(named->text(), String(u"notes"));
 }
 
+TEST_F(RichTextEditTest, ShowEndScrollsTheLastLineIntoView)
+{
+    frame_->Show();
+    ASSERT_TRUE(test::waitUntil([&] { return edit_->IsShownOnScreen(); }));
+    wxString lines;
+    for (int i = 0; i < 200; ++i)
+        lines << wxString::Format(wxS("line %d\n"), i);
+    edit_->SetValue(lines);
+    edit_->ShowPosition(0);
+    test::drainEvents();
+    EXPECT_FALSE(edit_->isEndVisible());
+    edit_->showEnd();
+    test::drainEvents();
+    EXPECT_TRUE(edit_->isEndVisible());
+    EXPECT_EQ(take(), Log{});
+}
+
 TEST_F(RichTextEditTest, ProgramSetsSignalNothing)
 {
     edit_->SetValue(wxS("first"));

@@ -307,7 +307,9 @@ void CodeEditor::onCharHook(wxKeyEvent& event)
 {
     // Editing keys go to the editor here and now: wxGTK looks up the frame's
     // accelerators before the editor's own key events.
-    if (event.GetEventObject() == this && claimedKeys_.wantsKey(event)) {
+    // Escape closes an open list or tip before a dialog could take it.
+    const bool closesPopup = event.GetKeyCode() == WXK_ESCAPE && (isAutoCompleteShown() || isCallTipShown());
+    if (event.GetEventObject() == this && (closesPopup || claimedKeys_.wantsKey(event))) {
         deliverKeyPress(*this, event);
         return;
     }
