@@ -3,6 +3,7 @@
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
 
+#include "zarn/base/GuardedScopedFlag.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
@@ -367,13 +368,12 @@ void CodeEditor::onModified(wxStyledTextEvent& event)
     event.Skip();
     if (inModified_)
         return;
-    inModified_ = true;
+    const GuardedScopedFlag inside(*this, inModified_, true);
     const int caret = GetCurrentPos();
     if (caret != lastModifiedCaret_) {
         lastModifiedCaret_ = caret;
         scheduleAutoCompleteUpdate();
     }
-    inModified_ = false;
 }
 
 void CodeEditor::onUpdateUi(wxStyledTextEvent& event)

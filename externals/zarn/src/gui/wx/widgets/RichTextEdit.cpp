@@ -2,6 +2,7 @@
 
 #include <wx/dcscreen.h>
 
+#include "zarn/base/GuardedScopedFlag.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/GuardedDestroyLaterClosure.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr int kWindowColour = 5;
 constexpr int kWindowTextColour = 8;
 constexpr int kMinimumLines = 6;
-
-// Sets a flag for the length of a scope, also when the scope is left by a throw.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) noexcept : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 } // namespace
 
@@ -59,7 +47,7 @@ String RichTextEdit::text() const
 
 bool RichTextEdit::isEndVisible() const
 {
-    return const_cast<RichTextEdit*>(this)->IsPositionVisible(GetLastPosition());
+    return IsPositionVisible(GetLastPosition());
 }
 
 void RichTextEdit::showEnd()
@@ -111,21 +99,26 @@ bool RichTextEdit::Destroy()
 
 void RichTextEdit::Clear()
 {
+    GuardedPtr<RichTextEdit> self(this);
     {
-        FlagScope setting(suppressChange_);
+        GuardedScopedFlag setting(*this, suppressChange_, true);
         wxRichTextCtrl::Clear();
     }
-    applyColours();
+    // A text receiver may have destroyed the control.
+    if (self)
+        applyColours();
 }
 
 void RichTextEdit::DoSetValue(const wxString& value, int flags)
 {
+    GuardedPtr<RichTextEdit> self(this);
     {
-        FlagScope setting(suppressChange_);
+        GuardedScopedFlag setting(*this, suppressChange_, true);
         wxRichTextCtrl::DoSetValue(value, flags);
     }
     // Setting the value resets the buffer as clearing does.
-    applyColours();
+    if (self)
+        applyColours();
 }
 
 void RichTextEdit::applyColours()
