@@ -281,6 +281,28 @@ TEST_F(CodeEditorTest, AcceptEmitsTheCurrentRowOnceAndCloses)
     EXPECT_EQ(cancelled, 2);
 }
 
+TEST_F(CodeEditorTest, WithoutACompletionListTheCompletionCallsDoNothing)
+{
+    auto* plain = new CodeEditor(frame_);
+    frame_->GetSizer()->Add(plain);
+    showFrame();
+    int cancelled = 0;
+    plain->autoCompleteCancelled.connect([&] { ++cancelled; });
+    plain->SetText(wxS("ab"));
+    plain->setCaret(2);
+    plain->startAutoComplete(0);
+    plain->updateAutoComplete();
+    plain->acceptAutoComplete();
+    plain->cancelAutoComplete();
+    plain->setAutoCompleteModel(nullptr);
+    EXPECT_FALSE(plain->isAutoCompleteShown());
+    EXPECT_EQ(plain->autoCompleteModel(), nullptr);
+    EXPECT_EQ(plain->autoCompleteHandler(), nullptr);
+    EXPECT_EQ(cancelled, 0);
+    plain->replaceTyped(u"abs");
+    EXPECT_EQ(plain->GetText(), wxS("abs"));
+}
+
 TEST_F(CodeEditorTest, EscapeClosesListAndTipOrReachesTheEditor)
 {
     showFrame();
