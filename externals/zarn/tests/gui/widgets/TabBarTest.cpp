@@ -45,7 +45,9 @@ protected:
         bar_->tabInserted.connect(&log_, [this](TabKey k) { log_.seen.push_back("inserted " + name(k)); });
         bar_->tabRemoved.connect(&log_, [this](TabKey k) { log_.seen.push_back("removed " + name(k)); });
     }
-    void TearDown() override { frame_->Destroy(); }
+    // At once, not at the next idle time: the bar's clock reads this
+    // fixture, and its animation timer may still tick in the next test.
+    void TearDown() override { delete frame_; }
 
     static std::string name(const TabKey& k)
     {
