@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
+
+#ifdef ZARN_TEST_HAVE_GTK
+#include <glib.h>
+#endif
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -21,6 +27,34 @@ using namespace zarn;
 using namespace zarn::gui::wx;
 
 namespace {
+
+#ifdef ZARN_TEST_HAVE_GTK
+// Counts the toolkit's critical messages (its failed assertions). GTK logs
+// them structured, past g_log_set_handler: only a writer function sees them,
+// and a process may set one writer, once.
+class GtkCriticalCounter {
+public:
+    GtkCriticalCounter()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { g_log_set_writer_func(&GtkCriticalCounter::writer, nullptr, nullptr); });
+        count() = 0;
+    }
+    static int& count()
+    {
+        static int n = 0;
+        return n;
+    }
+
+private:
+    static GLogWriterOutput writer(GLogLevelFlags level, const GLogField* fields, gsize n, gpointer data)
+    {
+        if ((level & G_LOG_LEVEL_CRITICAL) != 0)
+            ++count();
+        return g_log_writer_default(level, fields, n, data);
+    }
+};
+#endif
 
 class ScrolledWindowTest : public zarn::test::WxAppTest<> {
 protected:
@@ -398,3 +432,34 @@ TEST_F(ScrolledWindowTest, ScrollEventsOfOtherChildrenAreNotTurnedIntoWindowScro
     EXPECT_EQ(window->GetViewStart(), wxPoint(0, 0));
     EXPECT_EQ(parentSaw, 1);
 }
+
+#ifdef ZARN_TEST_HAVE_GTK
+TEST_F(ScrolledWindowTest, BarsMadeBeforeTheFirstLayoutAreNeverShorterThanTheToolkitAllows)
+{
+    GtkCriticalCounter criticals;
+    // Inside a holder, so the frame does not stretch it: the window keeps the
+    // toolkit's default size, as a panel does until its sizer first runs.
+    auto* holder = new wxPanel(frame_);
+    auto* window = new ScrolledWindow(holder, wxHSCROLL | wxVSCROLL);
+    window->SetScrollRate(10, 10);
+    window->SetVirtualSize(1000, 2000);
+    ASSERT_NE(window->verticalBar(), nullptr);
+    ASSERT_NE(window->horizontalBar(), nullptr);
+    ASSERT_LT(window->GetSize().y, window->verticalBar()->GetBestSize().y) << "not a window shorter than its bar";
+    flush();
+    for (WindowScrollBar* bar : {window->verticalBar(), window->horizontalBar()}) {
+        const wxSize size = bar->GetSize();
+        EXPECT_GE(bar->orientation() == wxVERTICAL ? size.y : size.x, bar->minLength());
+    }
+    EXPECT_EQ(criticals.count(), 0);
+
+    // Once there is room the bars fill their edges exactly again.
+    window->SetSize(0, 0, 200, 150);
+    flush();
+    const int b = window->verticalBar()->thickness();
+    const int a = window->horizontalBar()->thickness();
+    EXPECT_EQ(window->verticalBar()->GetRect(), wxRect(200 - b, 0, b, 150 - a));
+    EXPECT_EQ(window->horizontalBar()->GetRect(), wxRect(0, 150 - a, 200 - b, a));
+    EXPECT_EQ(criticals.count(), 0);
+}
+#endif

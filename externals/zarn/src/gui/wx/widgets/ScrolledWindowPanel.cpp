@@ -302,12 +302,16 @@ void ScrolledWindowPanel::layoutScrollbars()
     const wxSize size = GetSize();
     const int a = horizontalBar_ != nullptr ? horizontalBar_->thickness() : 0;
     const int b = verticalBar_ != nullptr ? verticalBar_->thickness() : 0;
+    // A panel shorter than a native bar's least length (as it is before its
+    // first layout) cuts the bar off at its edge instead of squeezing it.
     if (verticalBar_ != nullptr) {
-        verticalBar_->SetSize(size.x - b, 0, b, std::max(0, size.y - a), wxSIZE_ALLOW_MINUS_ONE);
+        verticalBar_->SetSize(size.x - b, 0, b, std::max(verticalBar_->minLength(), size.y - a),
+                              wxSIZE_ALLOW_MINUS_ONE);
         verticalBar_->Raise();
     }
     if (horizontalBar_ != nullptr) {
-        horizontalBar_->SetSize(0, size.y - a, std::max(0, size.x - b), a, wxSIZE_ALLOW_MINUS_ONE);
+        horizontalBar_->SetSize(0, size.y - a, std::max(horizontalBar_->minLength(), size.x - b), a,
+                                wxSIZE_ALLOW_MINUS_ONE);
         horizontalBar_->Raise();
     }
     if (verticalBar_ != nullptr && horizontalBar_ != nullptr) {

@@ -16,6 +16,9 @@ WindowScrollBar::WindowScrollBar(wxWindow* parent, int orientation)
     const int metric = wxSystemSettings::GetMetric(orientation_ == wxVERTICAL ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y, this);
     thickness_ = skin() != nullptr ? std::max(metric, 1)
                                    : std::max({orientation_ == wxVERTICAL ? best.x : best.y, metric, 1});
+    // GTK asserts when a bar gets less length than its parts need.
+    if (skin() == nullptr)
+        minLength_ = std::max(0, orientation_ == wxVERTICAL ? best.y : best.x);
     Bind(wxEVT_SIZE, &WindowScrollBar::onSizeOrMove, this);
     Bind(wxEVT_MOVE, &WindowScrollBar::onSizeOrMove, this);
 }

@@ -28,6 +28,9 @@ public:
 
     // Thickness across the bar, as the toolkit would make it.
     int thickness() const noexcept { return thickness_; }
+    // The shortest length along the bar that the toolkit can lay the native
+    // bar out at (its arrows and the least thumb); 0 for the own-drawn bar.
+    int minLength() const noexcept { return minLength_; }
     // The colour of the track, also used for the panel's corner square.
     static wxColour trackColour();
 
@@ -36,6 +39,7 @@ private:
 
     int orientation_;
     int thickness_ = 1;
+    int minLength_ = 0;
     bool frozenByScroll_ = false;
     bool holdEvents_ = false;
 };
