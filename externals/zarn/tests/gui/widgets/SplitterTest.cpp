@@ -270,6 +270,31 @@ TEST_F(SplitterTest, SashMovedOnlyWhenTheRequestsChange)
     EXPECT_EQ(first_->GetSize().x, 300);
 }
 
+TEST_F(SplitterTest, AFreshSplitterSavesNothingOverAStoredSplit)
+{
+    // As a panel wires it: every announcement saves the state.
+    String stored = u"150,-1";
+    splitter_->sashMoved.connect([this, &stored] { stored = splitter_->state(); });
+    splitter_->setPanes(first_, second_, 1);
+    splitter_->Layout();
+    frame_->Show();
+    resize(400, 100);
+    EXPECT_EQ(moved_, 0) << "nothing changed yet";
+    EXPECT_EQ(stored, String(u"150,-1"));
+
+    splitter_->setState(stored);
+    EXPECT_EQ(moved_, 1);
+    EXPECT_EQ(first_->GetSize().x, 150);
+
+    // Sizes that differ from the fresh ones are a change, even 0,0.
+    auto* fresh = new Splitter(frame_);
+    int freshMoved = 0;
+    fresh->sashMoved.connect([&freshMoved] { ++freshMoved; });
+    fresh->setSizes(0, 0);
+    EXPECT_EQ(freshMoved, 1);
+    EXPECT_EQ(fresh->state(), String(u"0,0"));
+}
+
 TEST_F(SplitterTest, StateTravelsThroughSettingsAndArchives)
 {
     splitter_->setPanes(first_, second_, 1);
