@@ -2,11 +2,17 @@
 
 #include <climits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
+
+#ifdef ZARN_TEST_HAVE_GTK
+#include <gtk/gtk.h>
+#endif
 
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"
@@ -23,6 +29,49 @@ using namespace zarn;
 using namespace zarn::gui::wx;
 
 namespace {
+
+#ifdef ZARN_TEST_HAVE_GTK
+// Counts GTK's critical messages while alive and keeps their texts; a
+// critical is GTK refusing a call it was wrongly given, which no test sees
+// otherwise.
+class GtkCriticalCounter {
+public:
+    GtkCriticalCounter()
+        : id_(g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                                &GtkCriticalCounter::handler, this))
+    {
+    }
+    ~GtkCriticalCounter() { g_log_remove_handler("Gtk", id_); }
+    GtkCriticalCounter(const GtkCriticalCounter&) = delete;
+    GtkCriticalCounter& operator=(const GtkCriticalCounter&) = delete;
+
+    const std::vector<std::string>& messages() const noexcept { return messages_; }
+
+private:
+    static void handler(const gchar*, GLogLevelFlags, const gchar* message, gpointer self)
+    {
+        static_cast<GtkCriticalCounter*>(self)->messages_.emplace_back(message != nullptr ? message : "");
+    }
+    guint id_;
+    std::vector<std::string> messages_;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+TEST(GtkCriticalCounter, CountsWhatGtkRefuses)
+{
+    GtkCriticalCounter criticals;
+    EXPECT_EQ(gtk_widget_get_scale_factor(nullptr), 1);
+    ASSERT_EQ(criticals.messages().size(), 1u);
+    EXPECT_NE(criticals.messages()[0].find("GTK_IS_WIDGET"), std::string::npos) << criticals.messages()[0];
+}
+#endif
 
 TEST(SplitterStateText, ReadsAndWritesTheRequests)
 {
@@ -270,6 +319,31 @@ TEST_F(SplitterTest, SashMovedOnlyWhenTheRequestsChange)
     EXPECT_EQ(first_->GetSize().x, 300);
 }
 
+TEST_F(SplitterTest, AFreshSplitterSavesNothingOverAStoredSplit)
+{
+    // As a panel wires it: every announcement saves the state.
+    String stored = u"150,-1";
+    splitter_->sashMoved.connect([this, &stored] { stored = splitter_->state(); });
+    splitter_->setPanes(first_, second_, 1);
+    splitter_->Layout();
+    frame_->Show();
+    resize(400, 100);
+    EXPECT_EQ(moved_, 0) << "nothing changed yet";
+    EXPECT_EQ(stored, String(u"150,-1"));
+
+    splitter_->setState(stored);
+    EXPECT_EQ(moved_, 1);
+    EXPECT_EQ(first_->GetSize().x, 150);
+
+    // Sizes that differ from the fresh ones are a change, even 0,0.
+    auto* fresh = new Splitter(frame_);
+    int freshMoved = 0;
+    fresh->sashMoved.connect([&freshMoved] { ++freshMoved; });
+    fresh->setSizes(0, 0);
+    EXPECT_EQ(freshMoved, 1);
+    EXPECT_EQ(fresh->state(), String(u"0,0"));
+}
+
 TEST_F(SplitterTest, StateTravelsThroughSettingsAndArchives)
 {
     splitter_->setPanes(first_, second_, 1);
@@ -372,6 +446,10 @@ TEST_F(SplitterTest, DraggingTheSashMovesOnlyTheHintUntilRelease)
     resize(400, 200);
     moved_ = 0;
     test::InputArrivals arrivals;
+#ifdef ZARN_TEST_HAVE_GTK
+    // The hint window comes and goes without GTK refusing anything.
+    GtkCriticalCounter criticals;
+#endif
 
     SplitterSash* sash = splitter_->sash();
     const wxPoint grip = sash->GetScreenRect().GetPosition() + wxPoint(sash->GetSize().x / 2, 100);
@@ -400,6 +478,10 @@ TEST_F(SplitterTest, DraggingTheSashMovesOnlyTheHintUntilRelease)
     EXPECT_EQ(splitter_->state(), String(u"210,-1"));
     EXPECT_EQ(moved_, 1);
     test::parkPointer();
+#ifdef ZARN_TEST_HAVE_GTK
+    test::drainEvents();
+    EXPECT_TRUE(criticals.messages().empty()) << joined(criticals.messages());
+#endif
 }
 
 TEST_F(SplitterTest, PictureOfASplitter)

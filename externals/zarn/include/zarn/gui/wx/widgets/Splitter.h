@@ -113,8 +113,9 @@ private:
     int secondRequest_ = -1;
     int sashWidth_;
     int available_ = 0;
-    int lastNotifiedFirst_ = 0;
-    int lastNotifiedSecond_ = 0;
+    // A fresh splitter has nothing new to announce.
+    int lastNotifiedFirst_ = -1;
+    int lastNotifiedSecond_ = -1;
     bool ready_ = false;
     wxSize lastClientSize_{0, 0};
     wxRect firstRect_;
