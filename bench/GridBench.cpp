@@ -23,7 +23,7 @@
 
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/AbstractGrid.h"
-#include "zarn/gui/wx/widgets/AbstractModelGrid.h"
+#include "zarn/gui/wx/widgets/ModelGrid.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
 #include "zarn/testing/TableModel.h"
 
@@ -64,9 +64,9 @@ public:
 };
 
 // The model grid as the list views use it: whole rows, extended selection.
-class ModelGrid : public zarn::gui::wx::AbstractModelGrid {
+class ListGrid : public zarn::gui::wx::ModelGrid {
 public:
-    explicit ModelGrid(wxWindow* parent) : AbstractModelGrid(parent)
+    explicit ListGrid(wxWindow* parent) : ModelGrid(parent)
     {
         setGridLineWidth(1);
         setRowHeight(kRowHeight);
@@ -102,7 +102,7 @@ struct Windows {
     TextGrid* ours = nullptr;
     wxGrid* theirs = nullptr;
     zarn::test::TableModel* model = nullptr;
-    ModelGrid* modelGrid = nullptr;
+    ListGrid* modelGrid = nullptr;
     wxDataViewCtrl* dataView = nullptr;
 };
 
@@ -128,7 +128,7 @@ Windows* windows()
         w->theirs->SetScrollLineY(kRowHeight);
         w->theirs->EnableEditing(false);
         w->model = new zarn::test::TableModel(kColumns, numberRows());
-        w->modelGrid = new ModelGrid(w->frame);
+        w->modelGrid = new ListGrid(w->frame);
         w->modelGrid->SetSize(0, 0, 880, 640);
         w->modelGrid->setModel(w->model);
         const int widths[kColumns] = {kColumnWidth, kColumnWidth, kColumnWidth, kColumnWidth,
@@ -304,7 +304,7 @@ void ModelGridSelectAllByShiftRange(benchmark::State& state)
         return;
     }
     showPair(*w, true);
-    ModelGrid& grid = *w->modelGrid;
+    ListGrid& grid = *w->modelGrid;
     auto press = [&](int row, bool shift) {
         const wxRect cell = grid.cellRect(row, 0);
         for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {

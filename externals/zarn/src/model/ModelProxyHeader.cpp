@@ -37,7 +37,16 @@ bool ModelProxyHeader::hasChildren(const ModelIndex& index) const { return index
 
 Variant ModelProxyHeader::value(const ModelIndex& index, int role) const
 {
-    return Variant(text(index, role));
+    // A role the source has no heading for stays empty: a view reads the
+    // colour and check roles through value too.
+    Model* source = this->source();
+    if (source == nullptr)
+        return Variant::null();
+    const Variant heading = vertical() ? source->rowHeaderValue(ModelIndex(index.row(), 0), role)
+                                       : source->columnHeaderValue(ModelIndex(0, index.column()), role);
+    if (heading.isNull())
+        return Variant::null();
+    return Variant(heading.toString());
 }
 
 String ModelProxyHeader::text(const ModelIndex& index, int role) const

@@ -48,6 +48,10 @@ TEST(ModelProxyHeaderTest, ShowsTheHeadingsOfItsOrientation)
     EXPECT_EQ(horizontal.text(at, 5), u"C2");
     EXPECT_EQ(horizontal.value(at, 5).toString(), u"C2");
     EXPECT_EQ(vertical.text(vertical.index(1, 0, ModelIndex::invalid()), 5), u"R1");
+    // Roles without a heading (colours, check state) read as empty, not as
+    // an empty text a view would take for a colour.
+    EXPECT_TRUE(horizontal.value(at, zarn::kBackgroundColourRole).isNull());
+    EXPECT_TRUE(horizontal.value(at, zarn::kTextColourRole).isNull());
     EXPECT_EQ(horizontal.flags(at).bits(), 5u);
 
     EXPECT_FALSE(horizontal.mapToSource(at).isValid());

@@ -180,7 +180,8 @@ TEST_F(AbstractGridTest, StartsWithDefaultAxesRendererAndWindow)
     EXPECT_EQ(unitY, rowHeight);
     EXPECT_FALSE(grid_->autoScrollEnabled());
     grid_->setAutoScrollEnabled(true);
-    EXPECT_FALSE(grid_->autoScrollEnabled()) << "off until the auto-scroller exists";
+    EXPECT_TRUE(grid_->autoScrollEnabled());
+    EXPECT_FALSE(grid_->autoScroller().isRunning()) << "it runs only while a drag goes on";
 }
 
 TEST_F(AbstractGridTest, CellRectanglesExcludeTheLineAtTheirEnd)

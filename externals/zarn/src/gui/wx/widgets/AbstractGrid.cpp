@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/core/DestroyLater.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/widgets/GridAxisGridAdapter.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
 #include "zarn/model/GridAxisFixed.h"
 #include "zarn/model/GridAxisVariable.h"
@@ -157,6 +158,8 @@ void AbstractGrid::init(wxWindow* parent, long style)
 
     if (App* app = App::instance())
         focusConnection_ = app->focusChanged().connect(this, &AbstractGrid::onFocusChanged);
+    autoScroller_.setScrollDelegate(
+        [this](const wxPoint&, int orientation, int direction) { autoScrollStep(orientation, direction); });
     observeColours(true);
     updateRowHeight();
     viewport_->SetBackgroundColour(backgroundColour_.colour());
@@ -165,6 +168,7 @@ void AbstractGrid::init(wxWindow* parent, long style)
 
 AbstractGrid::~AbstractGrid()
 {
+    autoScroller_.stop();
     focusConnection_.disconnect();
     if (viewport_ != nullptr && viewport_->HasCapture())
         viewport_->ReleaseMouse();
@@ -219,6 +223,10 @@ int AbstractGrid::rowSpan(int row, int) const
 
 void AbstractGrid::setColumnHeader(IGridHeader* header)
 {
+    if (header == nullptr || header != static_cast<IGridHeader*>(keptColumnHeader_.get())) {
+        keptColumnHeader_.reset();
+        columnHeaderKept_ = false;
+    }
     columnHeader_ = header;
     columnHeaderWindow_ = header != nullptr ? header->window() : nullptr;
     syncColumnHeader();
@@ -229,12 +237,55 @@ void AbstractGrid::setColumnHeader(IGridHeader* header)
 
 void AbstractGrid::setRowHeader(IGridHeader* header)
 {
+    if (header == nullptr || header != static_cast<IGridHeader*>(keptRowHeader_.get())) {
+        keptRowHeader_.reset();
+        rowHeaderKept_ = false;
+    }
     rowHeader_ = header;
     rowHeaderWindow_ = header != nullptr ? header->window() : nullptr;
     syncRowHeader();
     // The viewport makes room for the header.
     layout();
     relayout();
+}
+
+void AbstractGrid::setColumnHeader(GridHeader* header)
+{
+    keptColumnHeader_ = header;
+    columnHeaderKept_ = header != nullptr;
+    setColumnHeader(static_cast<IGridHeader*>(header));
+}
+
+void AbstractGrid::setRowHeader(GridHeader* header)
+{
+    keptRowHeader_ = header;
+    rowHeaderKept_ = header != nullptr;
+    setRowHeader(static_cast<IGridHeader*>(header));
+}
+
+GridHeader* AbstractGrid::createAxisHeader(int orientation)
+{
+    return GridAxisGridAdapter::create(*this, orientation);
+}
+
+void AbstractGrid::relayoutHeaders()
+{
+    layout();
+    relayout();
+}
+
+IGridHeader* AbstractGrid::liveColumnHeader() const
+{
+    if (!columnHeaderWindow_)
+        return nullptr;
+    return columnHeaderKept_ ? keptColumnHeader_.get() : columnHeader_;
+}
+
+IGridHeader* AbstractGrid::liveRowHeader() const
+{
+    if (!rowHeaderWindow_)
+        return nullptr;
+    return rowHeaderKept_ ? keptRowHeader_.get() : rowHeader_;
 }
 
 void AbstractGrid::setRowCount(int n)
@@ -596,8 +647,8 @@ void AbstractGrid::setColumnAlignment(int alignment, int column)
     if (static_cast<std::size_t>(column) >= columnAlignments_.size())
         columnAlignments_.resize(static_cast<std::size_t>(column) + 1, -1);
     columnAlignments_[static_cast<std::size_t>(column)] = alignment;
-    if (columnHeader_ != nullptr && columnHeaderWindow_)
-        columnHeader_->setAlignment(column, alignment);
+    if (IGridHeader* header = liveColumnHeader())
+        header->setAlignment(column, alignment);
     refreshAll();
 }
 
@@ -859,13 +910,13 @@ void AbstractGrid::layout()
 void AbstractGrid::syncColumnHeader()
 {
     if (columnHeaderWindow_)
-        syncHeader(columnHeader_, columnAxis());
+        syncHeader(liveColumnHeader(), columnAxis());
 }
 
 void AbstractGrid::syncRowHeader()
 {
     if (rowHeaderWindow_)
-        syncHeader(rowHeader_, rowAxis());
+        syncHeader(liveRowHeader(), rowAxis());
 }
 
 void AbstractGrid::layoutHeaders()
@@ -874,13 +925,13 @@ void AbstractGrid::layoutHeaders()
         return;
     const wxRect view = viewport_->GetRect();
     const wxPoint start = viewStartPixels();
-    if (columnHeader_ != nullptr && columnHeaderWindow_) {
+    if (IGridHeader* header = liveColumnHeader()) {
         columnHeaderWindow_->SetSize(view.x, 0, view.width, view.y);
-        columnHeader_->setScrollOffset(start.x);
+        header->setScrollOffset(start.x);
     }
-    if (rowHeader_ != nullptr && rowHeaderWindow_) {
+    if (IGridHeader* header = liveRowHeader()) {
         rowHeaderWindow_->SetSize(0, view.y, view.x, view.height);
-        rowHeader_->setScrollOffset(start.y);
+        header->setScrollOffset(start.y);
     }
 }
 
@@ -1347,11 +1398,13 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
         }
         if (pressedInCell_ && event.LeftIsDown()) {
             dragging_ = true;
+            if (autoScrollEnabled_) {
+                dragWithAutoScroll(event, clampedRow, clampedColumn);
+                return;
+            }
             dragRow_ = clampedRow;
             dragColumn_ = clampedColumn;
             GridCellEvent drag{clampedColumn, clampedRow, position.x, position.y, &event};
-            // Drag auto-scrolling needs the auto-scroller: until then the
-            // drag follows the pointer within the view.
             onCellDragged(drag);
         }
         return;
@@ -1435,8 +1488,62 @@ void AbstractGrid::resizeTo(int position)
     viewport_->Update();
 }
 
+void AbstractGrid::setAutoScrollEnabled(bool on)
+{
+    autoScrollEnabled_ = on;
+    if (!on)
+        autoScroller_.stop();
+}
+
+wxRect AbstractGrid::autoScrollScreenRect() const
+{
+    if (viewport_ == nullptr)
+        return wxRect();
+    return wxRect(viewport_->GetScreenPosition(), viewport_->GetClientSize());
+}
+
+void AbstractGrid::autoScrollLines(int lines)
+{
+    autoScrollStep(wxVERTICAL, lines);
+}
+
+void AbstractGrid::dragWithAutoScroll(wxMouseEvent& event, int row, int column)
+{
+    const GuardedPtr<AbstractGrid> alive(this);
+    const wxPoint at = event.GetPosition();
+    const wxPoint position = at + viewStartPixels();
+    if (!autoScroller_.isRunning()) {
+        dragRow_ = row;
+        dragColumn_ = column;
+        GridCellEvent drag{column, row, position.x, position.y, &event};
+        onCellDragged(drag);
+        if (!alive)
+            return;
+    }
+    dragEvent_ = std::make_unique<wxMouseEvent>(event);
+    // Outside the view the pointer's cell is followed only along the axis on
+    // which it is still inside; the scroller carries the other one on.
+    const wxSize view = viewport_->GetClientSize();
+    const bool insideX = at.x >= 0 && at.x < view.x;
+    const bool insideY = at.y >= 0 && at.y < view.y;
+    if (insideX || dragColumn_ < 0)
+        dragColumn_ = column;
+    if (insideY || dragRow_ < 0)
+        dragRow_ = row;
+    autoScroller_.update(*this, viewport_->ClientToScreen(at));
+    if (!alive || !dragEvent_)
+        return;
+    hoverRow_ = dragRow_;
+    hoverColumn_ = dragColumn_;
+    GridCellEvent drag{dragColumn_, dragRow_, position.x, position.y, dragEvent_.get()};
+    onCellDragged(drag);
+    if (alive)
+        ensureCellVisible(dragRow_, dragColumn_);
+}
+
 void AbstractGrid::onCaptureLost(wxMouseCaptureLostEvent&)
 {
+    autoScroller_.stop();
     dragging_ = false;
     dragEvent_.reset();
     pressedInCell_ = false;
@@ -1485,6 +1592,7 @@ void AbstractGrid::onCellPressed(GridCellEvent& event)
 
 void AbstractGrid::onCellReleased(GridCellEvent&)
 {
+    autoScroller_.stop();
     dragging_ = false;
     dragEvent_.reset();
 }
@@ -1591,8 +1699,8 @@ void AbstractGrid::onColumnResize(int column)
     columnResized_.emit(column, static_cast<int>(columnAxis().itemSize(column)));
     if (!alive)
         return;
-    if (columnHeader_ != nullptr && columnHeaderWindow_)
-        columnHeader_->setItemSize(column, columnAxis().itemSize(column));
+    if (IGridHeader* header = liveColumnHeader())
+        header->setItemSize(column, columnAxis().itemSize(column));
     layoutHeaders();
     const int stretch = stretchColumn_ == kStretchLast ? columnAxis().count() - 1 : stretchColumn_;
     if (column == stretch)
@@ -1609,8 +1717,8 @@ void AbstractGrid::onRowResize(int row)
     rowResized_.emit(row, static_cast<int>(rowAxis().itemSize(row)));
     if (!alive)
         return;
-    if (rowHeader_ != nullptr && rowHeaderWindow_)
-        rowHeader_->setItemSize(row, rowAxis().itemSize(row));
+    if (IGridHeader* header = liveRowHeader())
+        header->setItemSize(row, rowAxis().itemSize(row));
     layoutHeaders();
     repositionEditor();
 }

@@ -242,18 +242,7 @@ void ComboBox::selectNextWrapping()
 
 unsigned ComboBox::paintStateFlags() const
 {
-    unsigned flags = 0;
-    if (GetScreenRect().Contains(wxGetMousePosition()))
-        flags |= wxCONTROL_CURRENT;
-    if (IsPopupShown())
-        flags |= wxCONTROL_PRESSED;
-    for (const wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
-        if (w == this) {
-            flags |= wxCONTROL_FOCUSED;
-            break;
-        }
-    }
-    return flags;
+    return comboStateFlags(*this, IsPopupShown());
 }
 
 void ComboBox::onSelectionChanged(int index)

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include <wx/event.h>
+#include <wx/renderer.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
@@ -90,6 +92,22 @@ void navigateFrom(wxWindow& window, bool forward)
             return;
         }
     }
+}
+
+unsigned comboStateFlags(const wxWindow& combo, bool popupShown)
+{
+    unsigned flags = 0;
+    if (combo.GetScreenRect().Contains(wxGetMousePosition()))
+        flags |= wxCONTROL_CURRENT;
+    if (popupShown)
+        flags |= wxCONTROL_PRESSED;
+    for (const wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
+        if (w == &combo) {
+            flags |= wxCONTROL_FOCUSED;
+            break;
+        }
+    }
+    return flags;
 }
 
 } // namespace zarn::gui::wx

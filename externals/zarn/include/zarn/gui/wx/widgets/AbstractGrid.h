@@ -18,6 +18,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/widgets/AutoScroller.h"
 #include "zarn/gui/wx/widgets/GridCellRenderer.h"
 #include "zarn/gui/wx/widgets/IGridViewportHost.h"
 #include "zarn/gui/wx/widgets/ScrolledWindow.h"
@@ -37,6 +38,7 @@ protected:
 
 namespace zarn::gui::wx {
 
+class GridHeader;
 class GridViewport;
 
 // What a cell signal and a cell handler are given: the cell, the pointer's
@@ -68,7 +70,8 @@ class AbstractGrid : public ScrolledWindow,
                      public IColourObserver,
                      public ModelEditorHost,
                      public IGridViewportHost,
-                     public IGridCellHost {
+                     public IGridCellHost,
+                     public IAutoScrollTarget {
 public:
     // editTriggers bits: which gestures open a cell editor.
     enum EditTrigger : int {
@@ -96,8 +99,18 @@ public:
     virtual String tooltipText(int row, int column) const;
     virtual int columnSpan(int row, int column) const;
     virtual int rowSpan(int row, int column) const;
+    // Borrowed: the caller keeps the header alive while the grid has it.
     virtual void setColumnHeader(IGridHeader* header);
     virtual void setRowHeader(IGridHeader* header);
+    // Kept: the grid holds a reference for as long as the header is its own;
+    // a header destroyed early is no longer told anything.
+    void setColumnHeader(GridHeader* header);
+    void setRowHeader(GridHeader* header);
+    // A header grid for the titles of the model's columns (wxHORIZONTAL) or
+    // rows (wxVERTICAL), installed as this grid's header; the grid keeps it.
+    virtual GridHeader* createAxisHeader(int orientation);
+    // A header's extent across its axis changed: the cells make room.
+    void relayoutHeaders();
     virtual void setRowCount(int n);
     virtual void setColumnCount(int n);
     virtual wxRect cellRectangle(int row, int column) const;
@@ -189,10 +202,14 @@ public:
     void setEditorClosesOnFocusLoss(bool on) { editorClosesOnFocusLoss_ = on; }
     void setDeleteKeys(bool on) { deleteKeys_ = on; }
     void setRowHeightFromFont(bool on) { rowHeightFromFont_ = on; }
-    // Drag selection scrolls the view. The auto-scroller is not there yet:
-    // the flag stays off and the drag follows the pointer only.
-    void setAutoScrollEnabled(bool) { autoScrollEnabled_ = false; }
+    // A drag selection held near or beyond the view's edges scrolls it.
+    void setAutoScrollEnabled(bool on);
     bool autoScrollEnabled() const noexcept { return autoScrollEnabled_; }
+    const AutoScroller& autoScroller() const noexcept { return autoScroller_; }
+
+    // IAutoScrollTarget: the viewport's client area.
+    wxRect autoScrollScreenRect() const override;
+    void autoScrollLines(int lines) override;
 
     // Row and column under a content position; either may be -1 (before the
     // first item) or the count (after the last). Covered cells give their
@@ -356,6 +373,10 @@ private:
     void resizeTo(int position);
     bool isGripTarget(const gui::GridAxis& axis, int pos, int& item) const;
     void ensureBuffer(int width, int height, bool keepContent);
+    // The installed header, null when it or its window is gone.
+    IGridHeader* liveColumnHeader() const;
+    IGridHeader* liveRowHeader() const;
+    void dragWithAutoScroll(wxMouseEvent& event, int row, int column);
 
     RCPtr<GridCellRenderer> ownedRenderer_;
     IGridCellRenderer* currentRenderer_ = nullptr;
@@ -363,6 +384,11 @@ private:
     IGridHeader* columnHeader_ = nullptr;
     wxWeakRef<wxWindow> rowHeaderWindow_;
     IGridHeader* rowHeader_ = nullptr;
+    // Set when the header is a GridHeader the grid keeps.
+    RefCountedGuardedPtr<GridHeader> keptColumnHeader_;
+    RefCountedGuardedPtr<GridHeader> keptRowHeader_;
+    bool columnHeaderKept_ = false;
+    bool rowHeaderKept_ = false;
     std::unique_ptr<gui::GridAxis> columnAxis_;
     std::unique_ptr<gui::GridAxis> rowAxis_;
     GridViewport* viewport_ = nullptr;
@@ -411,6 +437,7 @@ private:
     std::unique_ptr<wxMouseEvent> dragEvent_;
     int dragRow_ = -1;
     int dragColumn_ = -1;
+    AutoScroller autoScroller_;
 
     wxPoint previousViewStart_{0, 0};
     wxPoint lastScrolledStart_{0, 0};

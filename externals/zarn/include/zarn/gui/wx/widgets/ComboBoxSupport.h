@@ -34,6 +34,11 @@ int steppedSelection(int current, int step, int count);
 
 wxArrayString toWxArray(const std::vector<String>& texts);
 
+// The state a combo's face is painted in: wxCONTROL_CURRENT with the pointer
+// over it, wxCONTROL_PRESSED while its list is open, wxCONTROL_FOCUSED while
+// it or a part of it has the keyboard.
+unsigned comboStateFlags(const wxWindow& combo, bool popupShown);
+
 // Enter where a text field ends editing: activated when someone listens,
 // otherwise the focus moves on.
 void activateOrMoveOn(const Signal0& activated, wxWindow& window);
