@@ -7,6 +7,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Unicode.h"
+#include "zarn/io/TextReaders.h"
 #include "zarn/markup/parsers/ErrorInfo.h"
 
 namespace zarn::parsers {
@@ -109,67 +110,6 @@ Mark byteOrderMark(const unsigned char* b, size_t n)
 
 bool isUtf8(const std::vector<char>& raw) { return utf8::isValid(std::string_view(raw.data(), raw.size())); }
 
-void finish(const std::string& utf8, std::vector<char>& out) { out.assign(utf8.begin(), utf8.end()); }
-
-// Whole units only; a unit cut off by the end of the text reads as U+FFFD, so
-// that damage shows instead of vanishing.
-void utf16ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>& out)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
-    const size_t units = raw.size() / 2;
-    std::u16string text(units, u'\0');
-    for (size_t i = 0; i < units; ++i)
-        text[i] = static_cast<char16_t>(bigEndian ? (b[2 * i] << 8) | b[2 * i + 1] : (b[2 * i + 1] << 8) | b[2 * i]);
-    std::string utf8;
-    utf8.reserve(units + units / 2);
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        const char32_t c = utf16::decode(p, end);
-        if (c == 0)
-            return finish(utf8, out); // a wide text ends at its first NUL
-        // A leading half without its partner is replaced; a trailing half
-        // alone cannot be encoded and throws.
-        utf8::appendCodePoint(utf16::isHighSurrogate(c) ? utf8::kReplacement : c, utf8);
-    }
-    if (raw.size() % 2 != 0)
-        utf8::appendCodePoint(utf8::kReplacement, utf8);
-    finish(utf8, out);
-}
-
-void utf32ToUtf8(const std::vector<char>& raw, bool bigEndian, std::vector<char>& out)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
-    std::string utf8;
-    utf8.reserve(raw.size());
-    for (size_t i = 0; i + 4 <= raw.size(); i += 4) {
-        const char32_t c = bigEndian ? (char32_t(b[i]) << 24) | (char32_t(b[i + 1]) << 16) |
-                                           (char32_t(b[i + 2]) << 8) | b[i + 3]
-                                     : (char32_t(b[i + 3]) << 24) | (char32_t(b[i + 2]) << 16) |
-                                           (char32_t(b[i + 1]) << 8) | b[i];
-        if (c == 0)
-            return finish(utf8, out);
-        utf8::appendCodePoint(c, utf8); // throws for surrogates and values above U+10FFFF
-    }
-    if (raw.size() % 4 != 0)
-        utf8::appendCodePoint(utf8::kReplacement, utf8);
-    finish(utf8, out);
-}
-
-void latin1ToUtf8(const std::vector<char>& raw, std::vector<char>& out)
-{
-    out.reserve(raw.size() + raw.size() / 8);
-    for (const char ch : raw) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-}
-
 } // namespace
 
 SourceFiles::OpenResult SourceFiles::load(std::istream& in, std::string name)
@@ -198,12 +138,14 @@ SourceFiles::OpenResult SourceFiles::load(std::istream& in, std::string name)
         if (isUtf8(raw))
             text = std::move(raw);
         else
-            latin1ToUtf8(raw, text);
+            textToUtf8(std::string_view(raw.data(), raw.size()), TextEncoding::SingleByte, text);
         break;
-    case Encoding::Utf16Be:
-    case Encoding::Utf16Le: utf16ToUtf8(raw, mark.encoding == Encoding::Utf16Be, text); break;
-    case Encoding::Utf32Be:
-    case Encoding::Utf32Le: utf32ToUtf8(raw, mark.encoding == Encoding::Utf32Be, text); break;
+    // Whole units only; a unit cut off by the end of the text reads as
+    // U+FFFD, so that damage shows instead of vanishing.
+    case Encoding::Utf16Be: textToUtf8(std::string_view(raw.data(), raw.size()), TextEncoding::Utf16Be, text); break;
+    case Encoding::Utf16Le: textToUtf8(std::string_view(raw.data(), raw.size()), TextEncoding::Utf16Le, text); break;
+    case Encoding::Utf32Be: textToUtf8(std::string_view(raw.data(), raw.size()), TextEncoding::Utf32Be, text); break;
+    case Encoding::Utf32Le: textToUtf8(std::string_view(raw.data(), raw.size()), TextEncoding::Utf32Le, text); break;
     }
     return {add(std::move(text), std::move(name)), 0};
 }

@@ -3,9 +3,13 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/panel.h>
+
+#include <memory>
 
 #include "zarn/gui/wx/widgets/Canvas.h"
 
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn::gui::wx;
@@ -77,4 +81,130 @@ TEST_F(CanvasTest, BuffersFollowTheHostSize)
         EXPECT_TRUE(canvas.sceneBuffer().IsSameAs(before)) << "same size, same buffer";
     }
     frame->Destroy();
+}
+
+namespace {
+
+// A canvas on a 60 x 40 panel whose background painter fills red and whose
+// foreground painter draws a blue square at (10, 10).
+class CanvasLayersTest : public zarn::test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "canvas", wxPoint(30, 30), wxSize(200, 200));
+        host_ = new wxPanel(frame_, wxID_ANY, wxPoint(0, 0), wxSize(60, 40));
+        canvas_ = std::make_unique<Canvas>();
+    }
+    void TearDown() override
+    {
+        canvas_.reset();
+        frame_->Destroy();
+        zarn::test::drainEvents();
+    }
+    void attach(bool withForeground = true)
+    {
+        Canvas::Painter background = [this](wxDC& dc) {
+            ++backgroundRuns_;
+            dc.SetBackground(*wxRED_BRUSH);
+            dc.Clear();
+        };
+        Canvas::Painter foreground;
+        if (withForeground)
+            foreground = [this](wxDC& dc) {
+                ++foregroundRuns_;
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(*wxBLUE_BRUSH);
+                dc.DrawRectangle(10, 10, 5, 5);
+            };
+        canvas_->attach(host_, std::move(background), std::move(foreground));
+    }
+    wxBitmap paintNow()
+    {
+        wxBitmap target = filled(60, 40, *wxBLACK);
+        {
+            wxMemoryDC dc(target);
+            canvas_->paint(dc);
+        }
+        return target;
+    }
+
+    wxFrame* frame_ = nullptr;
+    wxPanel* host_ = nullptr;
+    std::unique_ptr<Canvas> canvas_;
+    int backgroundRuns_ = 0;
+    int foregroundRuns_ = 0;
+};
+
+} // namespace
+
+TEST_F(CanvasLayersTest, ForegroundChangesRepaintWithoutTheBackgroundPainter)
+{
+    attach();
+    EXPECT_EQ(host_->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+    wxBitmap shown = paintNow();
+    EXPECT_EQ(at(shown, 2, 2), *wxRED);
+    EXPECT_EQ(at(shown, 11, 11), *wxBLUE);
+    EXPECT_EQ(backgroundRuns_, 1);
+    EXPECT_EQ(foregroundRuns_, 1);
+
+    canvas_->invalidate();
+    shown = paintNow();
+    EXPECT_EQ(backgroundRuns_, 1) << "the background layer is reused";
+    EXPECT_EQ(foregroundRuns_, 2);
+    EXPECT_EQ(at(shown, 2, 2), *wxRED);
+
+    paintNow();
+    EXPECT_EQ(foregroundRuns_, 2) << "nothing dirty: the layers are only shown";
+    canvas_->invalidateAll();
+    paintNow();
+    EXPECT_EQ(backgroundRuns_, 2);
+    EXPECT_EQ(foregroundRuns_, 3);
+}
+
+TEST_F(CanvasLayersTest, ResizingRedrawsBothLayersAndEraseIsConsumed)
+{
+    attach();
+    paintNow();
+    host_->SetSize(80, 50);
+    EXPECT_TRUE(canvas_->backgroundDirty());
+    EXPECT_TRUE(canvas_->foregroundDirty());
+    paintNow();
+    EXPECT_EQ(backgroundRuns_, 2);
+    EXPECT_EQ(canvas_->sceneBuffer().GetSize(), wxSize(80, 50));
+    wxEraseEvent erase(host_->GetId());
+    erase.SetEventObject(host_);
+    EXPECT_TRUE(host_->GetEventHandler()->ProcessEvent(erase));
+}
+
+TEST_F(CanvasLayersTest, WithoutForegroundTheBackgroundIsShown)
+{
+    attach(false);
+    const wxBitmap shown = paintNow();
+    EXPECT_EQ(at(shown, 11, 11), *wxRED);
+    EXPECT_EQ(foregroundRuns_, 0);
+    host_->SetSize(0, 0);
+    paintNow();
+    EXPECT_EQ(backgroundRuns_, 1) << "an empty client area paints nothing";
+}
+
+TEST_F(CanvasLayersTest, PaintEventsOfTheHostGoThroughTheCanvasUntilItGoes)
+{
+    attach();
+    frame_->Show();
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        host_->Refresh();
+        host_->Update();
+        return foregroundRuns_ > 0;
+    }));
+    const int before = backgroundRuns_;
+    canvas_->invalidate();
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        host_->Update();
+        return !canvas_->foregroundDirty();
+    }));
+    EXPECT_EQ(backgroundRuns_, before);
+    canvas_.reset();
+    wxEraseEvent erase(host_->GetId());
+    erase.SetEventObject(host_);
+    EXPECT_FALSE(host_->GetEventHandler()->ProcessEvent(erase)) << "the canvas let go of the host";
 }

@@ -93,7 +93,7 @@ private:
 std::vector<int> buttonIds(const gw::CustomDialog& dialog)
 {
     std::vector<int> ids;
-    for (const wxButton* button : dialog.buttons())
+    for (const wxControl* button : dialog.buttons())
         ids.push_back(button->GetId());
     return ids;
 }
@@ -255,7 +255,7 @@ TEST_F(MessageBoxTest, DarkBoxShowsYesAndNoWithNoAsDefaultAndAnswersAClick)
         EXPECT_TRUE(test::activate(dialog));
         EXPECT_TRUE(test::waitUntil([&] { return dialog.GetScreenPosition() == test::kInputArea; }));
         wxUIActionSimulator sim;
-        const wxButton* yes = dialog.buttons().front();
+        const wxControl* yes = dialog.buttons().front();
         EXPECT_TRUE(test::movePointer(sim, yes->GetScreenRect().GetPosition() + yes->GetSize() / 2));
         sim.MouseClick();
         return kNoAnswer;

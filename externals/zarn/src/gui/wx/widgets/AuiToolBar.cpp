@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/widgets/AuiToolBar.h"
 
+#include "zarn/gui/wx/widgets/AuiToolbarArt.h"
+
 namespace zarn::gui::wx {
 
 // Painting stays wxWidgets' own: it draws through a buffered paint DC, and GTK
@@ -7,6 +9,7 @@ namespace zarn::gui::wx {
 AuiToolBar::AuiToolBar(wxWindow* parent)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kStyle)
 {
+    SetArtProvider(new AuiToolbarArt);
 }
 
 } // namespace zarn::gui::wx

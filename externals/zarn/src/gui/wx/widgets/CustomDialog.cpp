@@ -1,202 +1,394 @@
 #include "zarn/gui/wx/widgets/CustomDialog.h"
 
-#include <algorithm>
-
 #include <wx/app.h>
-#include <wx/button.h>
+#include <wx/artprov.h>
 #include <wx/commandlinkbutton.h>
-#include <wx/panel.h>
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
+#include <wx/stockitem.h>
+
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/icons/IconSourceFixed.h"
+#include "zarn/gui/wx/icons/ImageWidget.h"
+#include "zarn/gui/wx/widgets/Button.h"
 #include "zarn/gui/wx/widgets/MenuItem.h"
+#include "zarn/gui/wx/widgets/TextEdit.h"
 
 namespace zarn::gui::wx {
 namespace {
 
 constexpr int kBorder = 5;
-// Long messages wrap at this width (96-DPI units).
-constexpr int kMessageWrapWidth = 440;
+constexpr int kButtonBarBorder = 12;
+// Messages wrap at this width (96-DPI units).
+constexpr int kMessageWrapWidth = 400;
+constexpr int kModernButtonWidth = 86;
+constexpr int kModernButtonBorder = 10;
+constexpr int kModernBodyBorder = 20;
 
-int rowOf(int placement)
+// The main-instruction font is the desktop's sans face; the program's
+// heading sits at 12 points.
+constexpr int kHeadingPoints = 12;
+
+// The look of the desktop's own dialogs, which the modern style copies, is
+// always available here.
+constexpr bool kDesktopHasModernDialogs = true;
+
+// Centred over the window, then moved inside the work area of the display
+// that holds most of it.
+void centreOverAndKeepOnScreen(wxWindow& window, const wxWindow* over)
 {
-    return (placement >> 8) & 0xff;
+    wxRect rect = window.GetRect();
+    if (over != nullptr) {
+        const wxRect target = over->GetScreenRect();
+        rect.x = target.x + (target.width - rect.width) / 2;
+        rect.y = target.y + (target.height - rect.height) / 2;
+    }
+    int display = wxDisplay::GetFromWindow(over != nullptr ? over : &window);
+    if (display == wxNOT_FOUND)
+        display = wxDisplay::GetFromPoint(rect.GetPosition());
+    if (display == wxNOT_FOUND)
+        display = 0;
+    const wxRect area = wxDisplay(unsigned(display)).GetClientArea();
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    window.Move(rect.GetPosition());
 }
 
 } // namespace
 
+wxFont headingFont(const wxWindow* window)
+{
+    wxFont font(wxFontInfo(kHeadingPoints).Family(wxFONTFAMILY_SWISS).FaceName("Sans"));
+    if (font.IsOk())
+        return font;
+    font = window != nullptr ? window->GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(kHeadingPoints);
+    return font;
+}
+
+wxColour headingColour()
+{
+    return isDarkTheme() ? wxColour(122, 192, 255) : wxColour(0, 51, 153);
+}
+
+MessageParts splitMessage(const String& message)
+{
+    const size_t lineBreak = message.find(u'\n');
+    if (lineBreak != String::npos && message.compare(lineBreak, 2, u"\n\n") == 0)
+        return {message.substr(0, lineBreak), message.substr(lineBreak + 2)};
+    return {{}, message};
+}
+
 CustomDialog::CustomDialog(wxWindow* parent, const wxString& title, long style)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style)
+    : Dialog(parent, fromWx(title), style, wxEmptyString)
 {
 }
 
 CustomDialog::CustomDialog(wxWindow* parent, const String& title, const String& message, long style)
-    : wxDialog(parent, wxID_ANY, toWx(title), wxDefaultPosition, wxDefaultSize, style)
+    : Dialog(parent, title, style, wxEmptyString)
 {
     build(message);
 }
 
+void CustomDialog::ensureBuilt()
+{
+    if (mainSizer_ == nullptr)
+        build({});
+}
+
 void CustomDialog::build(const String& message)
 {
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    content_ = new wxPanel(this);
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    iconColumn_ = new wxBoxSizer(wxVERTICAL);
-    rows_ = new wxBoxSizer(wxVERTICAL);
-    top->Add(iconColumn_, 0, wxALL, kBorder);
-    top->Add(rows_, 1, wxEXPAND | wxALL, kBorder);
-    content_->SetSizer(top);
-    if (!message.empty()) {
-        message_ = new wxStaticText(content_, wxID_ANY, toWx(message));
-        message_->Wrap(scaleByDpi(this, kMessageWrapWidth));
-        rows_->Add(message_, 0, wxEXPAND | wxALL, kBorder);
+    mainSizer_ = new wxBoxSizer(wxVERTICAL);
+    // The rows stand on a panel of their own so that they can take the
+    // window colour while the dialog keeps the button face.
+    bodyPanel_ = new Panel(this);
+    bodySizer_ = new wxBoxSizer(rowOrientation_ == wxHORIZONTAL ? wxVERTICAL : wxHORIZONTAL);
+    auto* bodyFrame = new wxBoxSizer(wxVERTICAL);
+    bodyFrame->Add(bodySizer_, 1, wxEXPAND | wxALL, kBorder);
+    bodyPanel_->SetSizer(bodyFrame);
+
+    buttonPanel_ = new Panel(this, wxTAB_TRAVERSAL | wxBORDER_NONE);
+    buttonPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    buttonRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
+    leftButtons_ = new wxBoxSizer(wxHORIZONTAL);
+    middleButtons_ = new wxBoxSizer(wxHORIZONTAL);
+    rightButtons_ = new wxBoxSizer(wxHORIZONTAL);
+    const int groupFlags = wxEXPAND | wxTOP | wxBOTTOM;
+    buttonRowSizer_->AddSpacer(10);
+    buttonRowSizer_->Add(leftButtons_, 0, groupFlags, kButtonBarBorder);
+    buttonRowSizer_->AddStretchSpacer(1);
+    buttonRowSizer_->Add(middleButtons_, 0, groupFlags, kButtonBarBorder);
+    buttonRowSizer_->AddStretchSpacer(1);
+    buttonRowSizer_->Add(rightButtons_, 0, groupFlags, kButtonBarBorder);
+    buttonPanel_->SetSizer(buttonRowSizer_);
+
+    mainSizer_->Add(bodyPanel_, 1, wxEXPAND);
+    mainSizer_->Add(buttonPanel_, 0, wxEXPAND | wxALL, 0);
+    SetSizer(mainSizer_);
+    if (!message.empty())
+        addMessage(message);
+}
+
+void CustomDialog::addMessage(const String& message)
+{
+    const MessageParts parts = splitMessage(message);
+    const int wrapWidth = scaleByDpi(this, kMessageWrapWidth);
+    messageRow_ = row();
+    body_ = new Label(bodyPanel_, parts.body);
+    body_->Wrap(wrapWidth);
+    if (parts.heading.empty()) {
+        row()->Add(body_, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+        return;
     }
-    buttonArea_ = new wxBoxSizer(wxVERTICAL);
-    outer->Add(content_, 1, wxEXPAND);
-    outer->Add(buttonArea_, 0, wxEXPAND | wxALL, kBorder);
-    SetSizer(outer);
+    heading_ = new Label(bodyPanel_, parts.heading);
+    heading_->SetFont(headingFont(this));
+    heading_->SetForegroundColour(headingColour());
+    heading_->Wrap(wrapWidth);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(heading_);
+    column->AddSpacer(standardSpacing());
+    column->Add(body_);
+    row()->Add(column, 1, wxALL, kBorder);
 }
 
-void CustomDialog::setContent(wxWindow* content)
+wxWindow* CustomDialog::contentParent()
 {
-    setFillSizer(this, standardSpacing(), new wxSizerItem(content));
+    ensureBuilt();
+    return bodyPanel_;
 }
 
-void CustomDialog::accept()
+wxBoxSizer* CustomDialog::newRow(int proportion, int flags)
 {
-    endDialog(wxID_OK);
-}
-
-void CustomDialog::cancel()
-{
-    endDialog(wxID_CANCEL);
-}
-
-wxWindow* CustomDialog::contentParent() const noexcept
-{
-    return content_ != nullptr ? static_cast<wxWindow*>(content_) : const_cast<CustomDialog*>(this);
-}
-
-wxBoxSizer* CustomDialog::addRow(int proportion, int flags)
-{
-    if (rows_ == nullptr)
-        build({});
-    currentRow_ = new wxBoxSizer(wxHORIZONTAL);
-    rows_->Add(currentRow_, proportion, flags);
+    ensureBuilt();
+    currentRow_ = new wxBoxSizer(rowOrientation_);
+    bodySizer_->Add(currentRow_, proportion, flags, 0);
     return currentRow_;
 }
 
-void CustomDialog::addControl(wxWindow* control, int proportion, int flags, int border)
+wxBoxSizer* CustomDialog::row()
 {
     if (currentRow_ == nullptr)
-        addRow();
-    currentRow_->Add(control, proportion, flags, border);
+        newRow(0, wxEXPAND | wxALL);
+    return currentRow_;
+}
+
+wxWindow* CustomDialog::addControl(wxWindow* control, int proportion, int flags, int border)
+{
+    row()->Add(control, proportion, flags, border);
+    return control;
 }
 
 void CustomDialog::addStretch()
 {
-    if (currentRow_ == nullptr)
-        addRow();
-    currentRow_->AddStretchSpacer();
+    row()->AddStretchSpacer(1);
 }
 
-void CustomDialog::addIcon(const Icon& icon)
+void CustomDialog::addImage(const Icon& icon)
 {
     if (icon.isEmpty())
         return;
-    if (rows_ == nullptr)
-        build({});
-    const wxBitmap bitmap = IconSource::bitmapForWindow(*icon.source(), this);
-    if (!bitmap.IsOk())
-        return;
-    icon_ = new wxStaticBitmap(content_, wxID_ANY, bitmap);
-    iconColumn_->Add(icon_, 0, wxALL, kBorder);
+    ensureBuilt();
+    icon_ = new ImageWidget(bodyPanel_, icon);
+    // The picture stands before the message, as in the desktop's own boxes.
+    if (currentRow_ != nullptr && currentRow_ == messageRow_)
+        currentRow_->Insert(0, icon_, 0, wxALL, kBorder);
+    else
+        row()->Add(icon_, 0, wxALL, kBorder);
 }
 
-wxBoxSizer* CustomDialog::buttonRow(int row)
+wxBoxSizer* CustomDialog::buttonGroup(int index) const
 {
-    auto at = std::find_if(buttonRows_.begin(), buttonRows_.end(), [&](const auto& r) { return r.first >= row; });
-    if (at != buttonRows_.end() && at->first == row)
-        return at->second;
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->AddStretchSpacer();
-    // Rows stand in the order of their placement byte.
-    buttonArea_->Insert(size_t(at - buttonRows_.begin()), sizer, 0, wxEXPAND);
-    buttonRows_.insert(at, {row, sizer});
-    return sizer;
+    switch (index) {
+    case 0: return leftButtons_;
+    case 1: return middleButtons_;
+    default: return rightButtons_;
+    }
+}
+
+wxControl* CustomDialog::addButton(int id, const String& label, int flags, int placement, const Icon& icon)
+{
+    ensureBuilt();
+    wxBoxSizer* group = middleButtons_;
+    if (modernLook_ && kDesktopHasModernDialogs)
+        group = rightButtons_;
+    else if ((placement & 0xf00) == kButtonGroupLeft)
+        group = leftButtons_;
+    else if ((placement & 0xf00) == kButtonGroupRight)
+        group = rightButtons_;
+
+    String text = label;
+    // The toolkit asserts on an id without a stock label.
+    if (text.empty() && wxIsStockID(id))
+        text = fromWx(wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC));
+    auto* button = new Button(buttonPanel_, id, text, icon);
+    int border = scaleByDpi(this, kBorder);
+    if (modernLook_ && kDesktopHasModernDialogs) {
+        button->SetMinSize(wxSize(std::max(button->GetBestSize().x, scaleByDpi(this, kModernButtonWidth)), -1));
+        border = scaleByDpi(this, kModernButtonBorder);
+    }
+    group->Add(button, 0, wxRIGHT, border);
+
+    if ((flags & kButtonKeepsOpen) == 0) {
+        // Ends the dialog without the base's OK and Cancel handling.
+        button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endOnce(id); });
+    }
+    if (flags == kButtonDefault) {
+        button->SetDefault();
+        button->SetFocus();
+        defaultButton_ = button;
+    }
+    buttons_.push_back(button);
+    return button;
 }
 
 void CustomDialog::addButtons(const ButtonList& buttons)
 {
-    if (rows_ == nullptr)
-        build({});
+    ensureBuilt();
     for (const ButtonDescription& description : buttons) {
-        wxButton* button = nullptr;
-        const wxString label = toWx(description.label);
-        if (rowOf(description.placement) == 0) {
-            // A command button: a large button with its note, among the content rows.
-            button = new wxCommandLinkButton(content_, description.id, label, toWx(description.note));
-            rows_->Add(button, 0, wxEXPAND | wxALL, kBorder);
-        } else {
-            button = new wxButton(this, description.id, label);
-            buttonRow(rowOf(description.placement))->Add(button, 0, wxLEFT, kBorder);
+        if (description.note.empty()) {
+            addButton(description.id, description.label, description.flags(), description.placement,
+                      description.icon);
+            continue;
         }
+        auto* link = new wxCommandLinkButton(bodyPanel_, description.id, toWx(description.label),
+                                             toWx(description.note));
         if (!description.icon.isEmpty())
-            button->SetBitmap(iconBitmapBundle(description.icon));
+            link->SetBitmap(iconBitmapBundle(description.icon));
+        bodySizer_->Add(link, 0, wxEXPAND | wxALL, kBorder);
         const int id = description.id;
-        button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endDialog(id); });
+        if (!description.keepsOpen)
+            link->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endOnce(id); });
         if (description.isDefault) {
-            button->SetDefault();
-            button->SetFocus();
-            defaultButton_ = button;
+            link->SetDefault();
+            link->SetFocus();
+            defaultButton_ = link;
         }
-        buttons_.push_back(button);
+        buttons_.push_back(link);
     }
-    // Escape answers as the window's close box does: Cancel when there is one.
-    const bool hasCancel =
-        std::any_of(buttons_.begin(), buttons_.end(), [](const wxButton* b) { return b->GetId() == wxID_CANCEL; });
-    if (!hasCancel && !buttons_.empty())
-        SetEscapeId(buttons_.back()->GetId());
+}
+
+void CustomDialog::setModernLook()
+{
+    modernLook_ = true;
+    if (!kDesktopHasModernDialogs)
+        return;
+    ensureBuilt();
+    SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
+    bodyPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
+    buttonPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    if (wxSizerItem* item = bodyPanel_->GetSizer()->GetItem(bodySizer_))
+        item->SetBorder(kModernBodyBorder);
 }
 
 void CustomDialog::applyMessageStyle()
 {
     if (!isDarkTheme())
         return;
-    SetBackgroundColour(systemColour(15));
-    if (content_ != nullptr)
-        content_->SetBackgroundColour(systemColour(5));
-    const wxColour text = systemColour(18);
-    SetForegroundColour(text);
-    if (message_ != nullptr)
-        message_->SetForegroundColour(systemColour(8));
+    ensureBuilt();
+    SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    SetForegroundColour(systemColour(wxSYS_COLOUR_BTNTEXT));
+    bodyPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
+    buttonPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    if (body_ != nullptr)
+        body_->SetForegroundColour(systemColour(wxSYS_COLOUR_WINDOWTEXT));
 }
 
-int CustomDialog::showModal()
+void CustomDialog::setContent(wxWindow* content)
 {
-    if (fitToContents_)
-        Fit();
-    if (GetParent() != nullptr)
-        CentreOnParent();
-    else
-        Centre();
-    return ShowModal();
-}
-
-void CustomDialog::endDialog(int code)
-{
-    if (IsModal()) {
-        EndModal(code);
-        return;
+    // The single window replaces the rows and the button bar.
+    if (mainSizer_ != nullptr) {
+        SetSizer(nullptr);
+        bodyPanel_->Destroy();
+        buttonPanel_->Destroy();
+        bodyPanel_ = buttonPanel_ = nullptr;
+        mainSizer_ = currentRow_ = bodySizer_ = buttonRowSizer_ = nullptr;
+        leftButtons_ = middleButtons_ = rightButtons_ = nullptr;
+        messageRow_ = nullptr;
+        heading_ = body_ = nullptr;
+        icon_ = nullptr;
+        defaultButton_ = nullptr;
+        buttons_.clear();
     }
-    SetReturnCode(code);
-    Hide();
+    setFillSizer(this, standardSpacing(), new wxSizerItem(content));
+}
+
+void CustomDialog::accept()
+{
+    endOnce(wxID_OK);
+}
+
+void CustomDialog::cancel()
+{
+    endOnce(wxID_CANCEL);
+}
+
+void CustomDialog::endOnce(int id)
+{
+    // A click that arrives while the modal loop unwinds must not replace the
+    // answer: the toolkit returns the last return code set.
+    if (ended_)
+        return;
+    ended_ = true;
+    endDialog(id);
+}
+
+int CustomDialog::ShowModal()
+{
+    ended_ = false;
+    if (fitOnShow_ && GetSizer() != nullptr)
+        GetSizer()->SetSizeHints(this);
+    if (GetParent() != nullptr)
+        CentreOnParent(wxBOTH);
+    else
+        centreOverAndKeepOnScreen(*this, wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+    return Dialog::ShowModal();
+}
+
+Icon CustomDialog::errorIcon()
+{
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX);
+    if (!bitmap.IsOk())
+        return {};
+    return Icon(std::make_shared<IconSourceFixed>(bitmap));
+}
+
+int promptForText(const String& message, String& text, const Icon& icon, const ButtonList& buttons)
+{
+    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    const String title = wxTheApp != nullptr ? fromWx(wxTheApp->GetAppDisplayName()) : String();
+    CustomDialog dialog(top, title, message);
+    dialog.addImage(icon);
+    dialog.newRow(0, wxEXPAND | wxALL);
+    auto* edit = new TextEdit(dialog.contentParent(), text, wxTE_PROCESS_ENTER);
+    edit->SetName("promptText");
+    edit->SelectAll();
+    dialog.addControl(edit, 1, wxEXPAND | wxALL, kBorder);
+    dialog.addButtons(buttons);
+    // Enter answers as the affirmative button does.
+    edit->Bind(wxEVT_TEXT_ENTER, [&dialog](wxCommandEvent& event) {
+        event.Skip();
+        dialog.onAffirmative();
+    });
+    // GTK gives the focus to a shown window only.
+    edit->SetFocus();
+    dialog.CallAfter([edit = wxWeakRef<TextEdit>(edit)] {
+        if (edit) {
+            edit->SetFocus();
+            edit->SelectAll();
+        }
+    });
+    const int result = dialog.ShowModal();
+    text = edit->text();
+    return result;
 }
 
 } // namespace zarn::gui::wx

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/richtext/richtextctrl.h>
@@ -19,7 +18,6 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
@@ -178,7 +176,7 @@ int appCustomMessageBox(const String& message, const Icon& icon, const ButtonLis
 
     CustomDialog dialog(parent, title, message);
     dialog.applyMessageStyle();
-    dialog.addIcon(icon);
+    dialog.addImage(icon);
     dialog.addButtons(withStockLabels(buttons));
     return runCustom(dialog);
 }
@@ -189,9 +187,9 @@ int showCustomMessage(const String& message, const String& details, const Icon& 
     wxWindow* parent = prepareDialog(nullptr);
     CustomDialog dialog(parent, applicationTitle(), message);
     dialog.applyMessageStyle();
-    dialog.addIcon(icon);
+    dialog.addImage(icon);
     if (!details.empty()) {
-        dialog.addRow(1, wxEXPAND);
+        dialog.newRow(1, wxEXPAND);
         auto* text = new wxRichTextCtrl(dialog.contentParent(), wxID_ANY, toWx(details), wxDefaultPosition,
                                         wxDefaultSize, wxRE_MULTILINE | wxRE_READONLY);
         dialog.addControl(text, 1, wxEXPAND | wxALL, kBorder);
@@ -204,11 +202,7 @@ int showCustomMessage(const String& message, const String& details, const Icon& 
 
 int AppMessageBoxWithDetails(const String& message, const String& details, const ButtonList& buttons)
 {
-    const wxBitmap error = wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX);
-    Icon icon;
-    if (error.IsOk())
-        icon = Icon(std::make_shared<IconSourceFixed>(error));
-    return showCustomMessage(message, details, icon, buttons);
+    return showCustomMessage(message, details, CustomDialog::errorIcon(), buttons);
 }
 
 namespace {
@@ -221,9 +215,9 @@ String promptTitle(const String& caption)
 
 void addPromptButtons(CustomDialog& dialog)
 {
-    dialog.addRow(1, wxEXPAND);
+    dialog.newRow(1, wxEXPAND);
     dialog.addStretch();
-    dialog.addRow(0, wxEXPAND);
+    dialog.newRow(0, wxEXPAND);
     dialog.addControl(new LabelDivider(dialog.contentParent(), String()), 1, wxEXPAND | wxALL, kBorder);
     ButtonList buttons(2);
     buttons[0].id = wxID_OK;
@@ -264,8 +258,8 @@ String AppGetTextFromUser(const String& message, const String& defaultValue, con
     logging::info("AppGetTextFromUser: ", message);
     parent = prepareDialog(parent);
     CustomDialog dialog(parent, promptTitle(caption), message);
-    dialog.addIcon(icon);
-    dialog.addRow(1, wxEXPAND | wxALL);
+    dialog.addImage(icon);
+    dialog.newRow(1, wxEXPAND | wxALL);
     wxTextCtrl* field = makeField(dialog, defaultValue, 0);
     field->SetName("promptText");
     dialog.addControl(field, 1, wxALL, kBorder);
@@ -282,8 +276,8 @@ String AppGetPasswordFromUser(wxWindow* parent, const String& message, const Ico
     logging::info("AppGetPasswordFromUser: ", message);
     parent = prepareDialog(parent);
     CustomDialog dialog(parent, promptTitle(caption), message);
-    dialog.addIcon(icon);
-    dialog.addRow(1, wxEXPAND | wxALL);
+    dialog.addImage(icon);
+    dialog.newRow(1, wxEXPAND | wxALL);
     // GTK cannot unmask a field in place: a plain twin takes over while "Show" is ticked.
     wxTextCtrl* masked = makeField(dialog, {}, wxTE_PASSWORD);
     wxTextCtrl* plain = makeField(dialog, {}, 0);
@@ -329,10 +323,10 @@ int askFileConflict(const FileConflictPrompt& prompt, wxWindow* parent, bool* ap
     parent = prepareDialog(parent);
     CustomDialog dialog(parent, prompt.title, prompt.instruction);
     dialog.applyMessageStyle();
-    if (wxStaticText* instruction = dialog.messageText())
+    if (auto* instruction = dialog.messageText())
         instruction->SetFont(instruction->GetFont().Larger().Bold());
-    dialog.addIcon(prompt.icon);
-    dialog.addRow(0, wxEXPAND);
+    dialog.addImage(prompt.icon);
+    dialog.newRow(0, wxEXPAND);
     dialog.addControl(new wxStaticText(dialog.contentParent(), wxID_ANY, toWx(prompt.content)), 1, wxALL, kBorder);
 
     ButtonList buttons;
@@ -349,7 +343,7 @@ int askFileConflict(const FileConflictPrompt& prompt, wxWindow* parent, bool* ap
     if (applyToAll != nullptr) {
         all = new wxCheckBox(dialog.contentParent(), wxID_ANY, toWx(translate(u"Apply to all conflicts")));
         all->SetName("applyToAll");
-        dialog.addRow(0, wxEXPAND);
+        dialog.newRow(0, wxEXPAND);
         dialog.addControl(all, 0, wxALL, kBorder);
     }
     const int result = runCustom(dialog);

@@ -4,29 +4,23 @@
 
 #include <wx/settings.h>
 
-#include "zarn/gui/wx/core/App.h"
-
 namespace zarn::gui::wx {
 
 WindowScrollBar::WindowScrollBar(wxWindow* parent, int orientation)
-    : wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                  (orientation == wxVERTICAL ? wxSB_VERTICAL : wxSB_HORIZONTAL) | wxCLIP_SIBLINGS,
-                  wxDefaultValidator, wxASCII_STR("scrollBar")),
+    : ScrollBar(parent, orientation, wxCLIP_SIBLINGS),
       orientation_(orientation == wxVERTICAL ? wxVERTICAL : wxHORIZONTAL)
 {
+    setParentScroll(true);
     // Asked once: the panel's client size needs it on every query.
     const wxSize best = GetBestSize();
     const int metric = wxSystemSettings::GetMetric(orientation_ == wxVERTICAL ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y, this);
-    thickness_ = std::max({orientation_ == wxVERTICAL ? best.x : best.y, metric, 1});
+    thickness_ = skin() != nullptr ? std::max(metric, 1)
+                                   : std::max({orientation_ == wxVERTICAL ? best.x : best.y, metric, 1});
     Bind(wxEVT_SIZE, &WindowScrollBar::onSizeOrMove, this);
     Bind(wxEVT_MOVE, &WindowScrollBar::onSizeOrMove, this);
 }
 
-WindowScrollBar::~WindowScrollBar()
-{
-    if (HasCapture())
-        ReleaseMouse();
-}
+WindowScrollBar::~WindowScrollBar() = default;
 
 void WindowScrollBar::freezeForScroll()
 {
@@ -62,7 +56,7 @@ void WindowScrollBar::onSizeOrMove(wxEvent& event)
 
 wxColour WindowScrollBar::trackColour()
 {
-    return isDarkTheme() ? wxColour(62, 62, 66) : wxColour(232, 232, 232);
+    return scrollBarPalette().background;
 }
 
 } // namespace zarn::gui::wx

@@ -1,26 +1,38 @@
 #pragma once
-// The program's own modal dialog: an icon area beside a message and rows of
-// content, then rows of buttons. Every button ends the modal loop with its id.
-// Message boxes under the dark theme, prompts and the file-conflict question
-// are built on it.
+// The program's own modal dialog: a message (with an optional bold heading
+// before its first blank line), rows of caller-made controls and a button bar
+// of three groups. Every button that does not keep the dialog open ends it,
+// once, with its id; Escape and the close box give Cancel (5101). Message
+// boxes under the dark theme, prompts and the file-conflict question are
+// built on it.
 
 #include <vector>
 
-#include <wx/dialog.h>
-
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/core/Dialog.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/icons/Icon.h"
 
 class wxBoxSizer;
-class wxButton;
-class wxPanel;
-class wxStaticText;
+class wxControl;
+class wxFont;
 
 namespace zarn::gui::wx {
 
-// One button of a custom dialog. The second byte of placement picks the row:
-// 512 the message-box row, 2304 the OK and Cancel row; 0 makes a command
-// button (a large button with its note) among the content rows.
+class Panel;
+
+// Button flags: the default button, and a button whose click leaves the
+// dialog open.
+inline constexpr int kButtonDefault = 1;
+inline constexpr int kButtonKeepsOpen = 2;
+
+// Placement bits 8-11 pick the group of the button bar: 0 left, 2 right, any
+// other middle. A description with a note is a command link (a large button
+// with its note) among the content rows instead.
+inline constexpr int kButtonGroupLeft = 0x000;
+inline constexpr int kButtonGroupRight = 0x200;
+inline constexpr int kButtonGroupMiddle = 0x100;
+
 struct ButtonDescription {
     int id = 0;
     String label;  // empty: the stock label of the id
@@ -28,61 +40,113 @@ struct ButtonDescription {
     int placement = 0;
     Icon icon;
     String note;
+    bool keepsOpen = false;
+
+    int flags() const noexcept { return (isDefault ? kButtonDefault : 0) | (keepsOpen ? kButtonKeepsOpen : 0); }
 };
 using ButtonList = std::vector<ButtonDescription>;
 
-class CustomDialog : public wxDialog {
-public:
-    CustomDialog(wxWindow* parent, const wxString& title, long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    // A dialog showing the message above its content rows.
-    CustomDialog(wxWindow* parent, const String& title, const String& message,
-                 long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+// The main-instruction look of the custom and task dialogs: 12-point sans
+// (the window's font at 12 points when there is none), dark blue, light blue
+// under the dark theme.
+wxFont headingFont(const wxWindow* window);
+wxColour headingColour();
 
-    // Makes the window the dialog's content, filling it with the standard border.
+// The message split at its first line break when that is a blank line:
+// heading before it, body after it; otherwise no heading.
+struct MessageParts {
+    String heading;
+    String body;
+};
+MessageParts splitMessage(const String& message);
+
+class CustomDialog : public Dialog {
+public:
+    // An empty dialog whose layout is made on first use.
+    CustomDialog(wxWindow* parent, const wxString& title, long style = kStyle);
+    CustomDialog(wxWindow* parent, const String& title, const String& message, long style = kStyle);
+
+    static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL;
+
+    // Rows and their controls: controls are made with contentParent() as parent.
+    wxWindow* contentParent();
+    wxBoxSizer* newRow(int proportion, int flags);
+    wxBoxSizer* row();
+    wxWindow* addControl(wxWindow* control, int proportion = 0, int flags = 0, int border = 0);
+    void addStretch();
+    // An ImageWidget with the icon, border 5; an empty icon adds nothing.
+    void addImage(const Icon& icon);
+
+    // The button, on the button bar (a command link among the rows when the
+    // description has a note).
+    wxControl* addButton(int id, const String& label, int flags, int placement, const Icon& icon);
+    void addButtons(const ButtonList& buttons);
+
+    // Window background with the buttons on a button-face bar, every button
+    // on the right and wider, a wider border round the rows.
+    void setModernLook();
+    bool modernLook() const noexcept { return modernLook_; }
+    // Window and button-face colours under the dark theme (no change in the light one).
+    void applyMessageStyle();
+
+    // The dialog takes this single window as its whole content.
     void setContent(wxWindow* content);
 
-    // End the dialog with OK (5100) or Cancel (5101).
+    // End with OK (5100) or Cancel (5101).
     void accept();
     void cancel();
 
-    // Where controls of the content rows are made.
-    wxWindow* contentParent() const noexcept;
-    // A new row that becomes the current one.
-    wxBoxSizer* addRow(int proportion = 0, int flags = wxEXPAND);
-    // Into the current row; a row is made when there is none.
-    void addControl(wxWindow* control, int proportion = 0, int flags = 0, int border = 0);
-    void addStretch();
-    // The picture beside the message, border 5 all round; an empty icon adds nothing.
-    void addIcon(const Icon& icon);
-    void addButtons(const ButtonList& buttons);
-    // Window and button-face colours under the dark theme.
-    void applyMessageStyle();
-    void setFitToContents(bool on) noexcept { fitToContents_ = on; }
-    bool fitToContents() const noexcept { return fitToContents_; }
-    // Fits when asked to, centres on the parent (or the top window) and runs modally.
-    int showModal();
+    void setFitToContents(bool on) noexcept { fitOnShow_ = on; }
+    bool fitToContents() const noexcept { return fitOnShow_; }
+    // Fits when asked to, centres on the parent (or over the top window, kept
+    // on its display) and runs modally.
+    int ShowModal() override;
+    int showModal() { return ShowModal(); }
 
-    wxStaticText* messageText() const noexcept { return message_; }
+    Label* headingText() const noexcept { return heading_; }
+    Label* messageText() const noexcept { return body_; }
     wxWindow* iconWindow() const noexcept { return icon_; }
-    const std::vector<wxButton*>& buttons() const noexcept { return buttons_; }
-    wxButton* defaultButton() const noexcept { return defaultButton_; }
+    const std::vector<wxControl*>& buttons() const noexcept { return buttons_; }
+    wxControl* defaultButton() const noexcept { return defaultButton_; }
+    Panel* buttonPanel() const noexcept { return buttonPanel_; }
+    // The group sizers in order left, middle, right.
+    wxBoxSizer* buttonGroup(int index) const;
+
+    // The message-box error picture.
+    static Icon errorIcon();
 
 private:
     void build(const String& message);
-    wxBoxSizer* buttonRow(int row);
-    void endDialog(int code);
+    void ensureBuilt();
+    void addMessage(const String& message);
+    void endOnce(int id);
 
-    wxPanel* content_ = nullptr;
-    wxBoxSizer* iconColumn_ = nullptr;
-    wxBoxSizer* rows_ = nullptr;
+    Panel* bodyPanel_ = nullptr;
+    wxBoxSizer* mainSizer_ = nullptr;
     wxBoxSizer* currentRow_ = nullptr;
-    wxBoxSizer* buttonArea_ = nullptr;
-    std::vector<std::pair<int, wxBoxSizer*>> buttonRows_;
-    wxStaticText* message_ = nullptr;
+    wxBoxSizer* bodySizer_ = nullptr;
+    Panel* buttonPanel_ = nullptr;
+    wxBoxSizer* buttonRowSizer_ = nullptr;
+    wxBoxSizer* leftButtons_ = nullptr;
+    wxBoxSizer* middleButtons_ = nullptr;
+    wxBoxSizer* rightButtons_ = nullptr;
+    int rowOrientation_ = wxHORIZONTAL;
+    bool modernLook_ = false;
+    bool fitOnShow_ = true;
+    bool ended_ = false;
+
+    wxBoxSizer* messageRow_ = nullptr;
+    Label* heading_ = nullptr;
+    Label* body_ = nullptr;
     wxWindow* icon_ = nullptr;
-    std::vector<wxButton*> buttons_;
-    wxButton* defaultButton_ = nullptr;
-    bool fitToContents_ = true;
+    std::vector<wxControl*> buttons_;
+    wxControl* defaultButton_ = nullptr;
 };
+
+// A text prompt over the top window titled with the application's name: the
+// icon and message, a one-line edit holding text (all selected, focused;
+// Enter answers as OK) and the buttons. The edit's value is copied back into
+// text whatever the answer; returns the id the dialog ended with.
+int promptForText(const String& message, String& text, const Icon& icon, const ButtonList& buttons);
 
 } // namespace zarn::gui::wx

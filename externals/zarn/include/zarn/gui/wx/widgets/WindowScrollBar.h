@@ -1,16 +1,14 @@
 #pragma once
 // A scroll bar that a scrolled panel places along its own edge in place of
-// the window system's bars. Until the own-drawn bar exists it is the native
-// control (the light look); its events reach the panel, which turns them
-// into window-scroll events.
+// the window system's bars: the library's ScrollBar (native in the light
+// theme, own-drawn in the dark one) that reports to its parent as the
+// window's own bars do, with window-scroll events.
 
-#include <wx/scrolbar.h>
-
-#include "zarn/base/GuardedObject.h"
+#include "zarn/gui/wx/widgets/ScrollBar.h"
 
 namespace zarn::gui::wx {
 
-class WindowScrollBar : public wxScrollBar, public GuardedObject {
+class WindowScrollBar : public ScrollBar {
 public:
     // orientation: wxHORIZONTAL (4) or wxVERTICAL (8).
     WindowScrollBar(wxWindow* parent, int orientation);
@@ -19,9 +17,6 @@ public:
     int orientation() const noexcept { return orientation_; }
     // It lies beside its panel's client area, as status bars do.
     bool CanBeOutsideClientArea() const override { return true; }
-    // The bar never takes the focus.
-    bool AcceptsFocus() const override { return false; }
-    bool AcceptsFocusFromKeyboard() const override { return false; }
 
     // While a scroll moves the panel's children: frozen once, thawed once.
     void freezeForScroll();
