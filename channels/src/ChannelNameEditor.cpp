@@ -1,7 +1,12 @@
 #include <channels/ChannelNameEditor.h>
 
+#include <channels/ChannelFilterModel.h>
 #include <channels/UnifiedChannelModel.h>
 
+#include <wx/settings.h>
+
+#include "zarn/gui/wx/core/VariantWx.h"
+#include "zarn/gui/wx/widgets/TabPainters.h"
 #include "zarn/gui/wx/widgets/TextEdit.h"
 
 namespace channels {
@@ -15,6 +20,20 @@ void installChannelNameEditor()
             edit->valueChanged.connect([commit = std::move(commit)](const zarn::String& text) { commit(text); });
             return edit;
         });
+}
+
+void installPredefinedChannelColour()
+{
+    ChannelFilterModel::setPredefinedColour([] {
+        return zarn::gui::wx::toVariant(
+            zarn::gui::wx::blendColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), *wxBLUE, 0.2));
+    });
+}
+
+void installChannelViews()
+{
+    installChannelNameEditor();
+    installPredefinedChannelColour();
 }
 
 } // namespace channels

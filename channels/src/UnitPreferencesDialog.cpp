@@ -5,7 +5,6 @@
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "qmr/units/UnitSelector.h"
 #include "zarn/base/Exception.h"
@@ -17,11 +16,13 @@
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/widgets/AbstractModelGrid.h"
 #include "zarn/gui/wx/widgets/Button.h"
-#include "zarn/gui/wx/widgets/CustomDialog.h"
-#include "zarn/gui/wx/widgets/HeaderView.h"
+#include "zarn/gui/wx/widgets/GridHeader.h"
+#include "zarn/gui/wx/widgets/HeaderViewGridAdapter.h"
 #include "zarn/gui/wx/widgets/HelpId.h"
 #include "zarn/gui/wx/widgets/HelpIdRegistry.h"
+#include "zarn/gui/wx/widgets/ModelGridAuto.h"
 #include "zarn/gui/wx/widgets/ModelTraitsRenderer.h"
+#include "zarn/gui/wx/widgets/TaskDialog.h"
 #include "zarn/model/GridAxis.h"
 
 #include <algorithm>
@@ -72,7 +73,8 @@ String columnsText(const zarn::gui::wx::AbstractModelGrid& grid)
 }
 
 // Widths beyond the grid's columns, and widths that no screen shows, are
-// ignored: the text comes from the user's settings file.
+// ignored: the text comes from the user's settings file. The columns share
+// the grid's width, so the widths are kept as their proportions.
 void applyColumnsText(zarn::gui::wx::AbstractModelGrid& grid, const String& text)
 {
     constexpr int kMaxWidth = 10000;
@@ -88,16 +90,11 @@ void applyColumnsText(zarn::gui::wx::AbstractModelGrid& grid, const String& text
         widths.push_back(std::clamp(std::stoi(field), 0, kMaxWidth));
         start = end + 1;
     }
-    if (static_cast<int>(widths.size()) != columns)
+    if (static_cast<int>(widths.size()) != columns || std::all_of(widths.begin(), widths.end(), [](int w) { return w == 0; }))
         return;
-    for (int column = 0; column < columns; ++column)
-        grid.setColWidth(column, static_cast<float>(widths[static_cast<size_t>(column)]));
+    grid.columnAxis().setItemSizes(widths);
+    grid.relayout();
 }
-
-class PreferencesGrid final : public zarn::gui::wx::AbstractModelGrid {
-public:
-    using AbstractModelGrid::AbstractModelGrid;
-};
 
 } // namespace
 
@@ -146,8 +143,7 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
         throw zarn::InternalException(String(u"UnitPreferencesDialog: no unit preferences"));
     const std::shared_ptr<UnitPreferencesModel>& model = preferences_->model();
 
-    header_ = new zarn::gui::wx::HeaderView(this);
-    grid_ = new PreferencesGrid(this, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
+    grid_ = new zarn::gui::wx::ModelGridAuto(this, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
     autoApply_ = new wxCheckBox(this, wxID_ANY, toWx(zarn::translate(u"Auto Apply to Channels").str()));
     presets_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Presets").str(), themedIcon(u"drop-down.png"));
 
@@ -157,22 +153,13 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
     grid_->setModel(model.get());
     grid_->setEditorFactory(model.get());
     grid_->setMinColumnWidth(static_cast<float>(zarn::gui::wx::scaleByDpi(this, 48)));
-    grid_->setStretchLastColumn(true);
     grid_->setSelectionMode(zarn::gui::wx::AbstractModelGrid::kSelectSingle);
-    header_->setModel(model.get());
-    header_->stretchLastColumn = true;
-    header_->columnResized.connect(this, [this](int column, int width) {
-        grid_->setColWidth(column, static_cast<float>(width));
-    });
-    grid_->columnResized().connect(this, [this](int column, int) {
-        header_->setColumnWidth(column, static_cast<int>(grid_->columnAxis().itemSize(column)));
-    });
+    // The column titles, following the grid's model and widths.
+    if (auto* adapter = dynamic_cast<zarn::gui::wx::HeaderViewGridAdapter*>(zarn::gui::wx::GridHeader::create(*grid_)))
+        header_ = adapter->header();
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* table = new wxBoxSizer(wxVERTICAL);
-    table->Add(header_, 0, wxEXPAND);
-    table->Add(grid_, 1, wxEXPAND);
-    top->Add(table, 1, wxEXPAND | wxALL, kBorder);
+    top->Add(grid_, 1, wxEXPAND | wxALL, kBorder);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(autoApply_, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(presets_, 0, wxALIGN_CENTER_VERTICAL);
@@ -187,17 +174,11 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
 
     SetSize(zarn::gui::wx::scaleSizeByDpi(this, wxSize(400, 350)));
     Layout();
-    for (int column = 0; column < grid_->columnAxis().count(); ++column)
-        header_->setColumnWidth(column, static_cast<int>(grid_->columnAxis().itemSize(column)));
     CentreOnParent(wxBOTH);
     settings_.add(zarn::gui::wx::GeometrySetting(kGeometryKey, this));
     settings_.addLambda(
         kColumnsKey, [this] { return zarn::Variant(columnsText(*grid_)); },
-        [this](const zarn::Variant& value) {
-            applyColumnsText(*grid_, value.toString());
-            for (int column = 0; column < grid_->columnAxis().count(); ++column)
-                header_->setColumnWidth(column, static_cast<int>(grid_->columnAxis().itemSize(column)));
-        });
+        [this](const zarn::Variant& value) { applyColumnsText(*grid_, value.toString()); });
     settings_.loadFromApp();
 
     preferences_->changed.connect(this, [this] { refresh(); });
@@ -281,24 +262,18 @@ void UnitPreferencesDialog::onAutoApplyToggled(bool on)
 
 bool UnitPreferencesDialog::confirmAutoApply()
 {
-    zarn::gui::wx::CustomDialog dialog(this, zarn::translate(u"Confirm").str(),
-                                       zarn::translate(u"Automatically apply units?").str());
-    dialog.applyMessageStyle();
-    if (wxStaticText* instruction = dialog.messageText())
-        instruction->SetFont(instruction->GetFont().Larger().Bold());
-    dialog.addIcon(themedIcon(u"units.48x48.png"));
-    dialog.addRow(0, wxEXPAND);
-    dialog.addControl(new wxStaticText(dialog.contentParent(), wxID_ANY,
-                                       toWx(zarn::translate(u"This will not update the scaling / range of any existing "
-                                                            u"gauges\nand they may not display as expected as a result.")
-                                                .str())),
-                      1, wxALL, kBorder);
-    zarn::gui::wx::ButtonList buttons;
-    buttons.push_back({kApplyId, zarn::translate(u"Apply").str(), true, 0, themedIcon(u"tick.png"),
-                       zarn::translate(u"Gauges will need to be manually updated.").str()});
-    buttons.push_back({kCancelId, zarn::translate(u"Cancel").str(), false, kCancelPlacement, {}, {}});
-    dialog.addButtons(buttons);
-    return dialog.showModal() != kCancelId;
+    zarn::gui::wx::TaskDialogDescription description;
+    description.title = zarn::translate(u"Confirm").str();
+    description.mainInstruction = zarn::translate(u"Automatically apply units?").str();
+    description.content = zarn::translate(u"This will not update the scaling / range of any existing gauges\nand they "
+                                          u"may not display as expected as a result.")
+                              .str();
+    description.icon = themedIcon(u"units.48x48.png");
+    description.commandLinks.push_back({kApplyId, zarn::translate(u"Apply").str(), false, 0, themedIcon(u"tick.png"),
+                                        zarn::translate(u"Gauges will need to be manually updated.").str()});
+    description.buttons.push_back({kCancelId, zarn::translate(u"Cancel").str(), false, kCancelPlacement, {}, {}});
+    zarn::gui::wx::TaskDialog dialog(this, description);
+    return dialog.ShowModal() != kCancelId;
 }
 
 } // namespace channels

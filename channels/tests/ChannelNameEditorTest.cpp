@@ -8,8 +8,12 @@
 #include <channels/ChannelNameEditor.h>
 
 #include <wx/frame.h>
+#include <wx/settings.h>
+
+#include <opalite5/Identifiers.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/widgets/AbstractModelGrid.h"
 #include "zarn/gui/wx/widgets/TextEdit.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -114,6 +118,60 @@ TEST_F(ChannelNameEditorTest, WithoutTheWindowLayerThereIsNoEditor)
     channels::ChannelFilterModel orphan(0x1);
     channels::installChannelNameEditor();
     EXPECT_EQ(channels->createEditor(frame_, orphan, zarn::ModelIndex(0, 0), zarn::Variant(), nullptr), nullptr);
+}
+
+void withPredefined(FileBuilder& f)
+{
+    f.output("Oil");
+    f.output("Fixed");
+    f.set("Fixed", VID_PREDEFINED, uint8_t{1});
+}
+
+class PredefinedChannelColourTest : public zarn::test::WxAppTest<channeltest::ChannelDocumentTest> {
+protected:
+    void TearDown() override
+    {
+        channels::ChannelFilterModel::setPredefinedColour({});
+        channels::UnifiedChannelModel::setNameEditor({});
+        ChannelDocumentTest::TearDown();
+    }
+};
+
+TEST_F(PredefinedChannelColourTest, PredefinedRowsAreDrawnInTheBlueTintedWindowText)
+{
+    open(withPredefined);
+    const auto numeric = channels->getFilterModel(0x400);
+    const int fixed = numeric->indexOf(zarn::GuardedPtr<Channel>(&unified(u"Fixed"))).row();
+    const int oil = numeric->indexOf(zarn::GuardedPtr<Channel>(&unified(u"Oil"))).row();
+    ASSERT_GE(fixed, 0);
+    ASSERT_GE(oil, 0);
+    EXPECT_TRUE(numeric->value(zarn::ModelIndex(fixed, 0), zarn::kTextColourRole).isNull())
+        << "without the window layer the grid's own colour is used";
+
+    channels::installChannelViews();
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    // A fifth of the way from the window text to blue.
+    const wxColour expected(text.Red() * 4 / 5, text.Green() * 4 / 5, text.Blue() + (255 - text.Blue()) / 5);
+    const wxColour got =
+        zarn::gui::wx::toColour(numeric->value(zarn::ModelIndex(fixed, 0), zarn::kTextColourRole));
+    ASSERT_TRUE(got.IsOk());
+    EXPECT_NEAR(got.Red(), expected.Red(), 1);
+    EXPECT_NEAR(got.Green(), expected.Green(), 1);
+    EXPECT_NEAR(got.Blue(), expected.Blue(), 1);
+    EXPECT_EQ(got.Alpha(), text.Alpha());
+    EXPECT_TRUE(numeric->value(zarn::ModelIndex(oil, 0), zarn::kTextColourRole).isNull());
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "predefined", wxDefaultPosition, wxSize(240, 120));
+    EXPECT_NE(channels->createEditor(frame, *channels, zarn::ModelIndex(0, 0), zarn::Variant(), nullptr), nullptr)
+        << "the name editor comes with it";
+    auto* grid = new zarn::gui::wx::AbstractModelGrid(frame);
+    grid->SetSize(0, 0, 220, 90);
+    grid->setModel(numeric.get());
+    frame->Show();
+    zarn::test::drainEvents();
+    zarn::test::saveControlPng(*grid, "PredefinedChannelColour");
+    frame->Destroy();
+    zarn::test::drainEvents();
 }
 
 } // namespace

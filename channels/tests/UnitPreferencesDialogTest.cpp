@@ -19,7 +19,11 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/AbstractModelGrid.h"
 #include "zarn/gui/wx/widgets/Button.h"
-#include "zarn/gui/wx/widgets/CustomDialog.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/widgets/ModelGridAuto.h"
+#include "zarn/gui/wx/widgets/GridViewport.h"
+#include "zarn/gui/wx/widgets/HeaderView.h"
+#include "zarn/gui/wx/widgets/TaskDialog.h"
 #include "zarn/gui/wx/widgets/HelpId.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/ISettings.h"
@@ -43,6 +47,9 @@ struct ConfirmAnswer {
     bool accept = false;
     int shown = 0;
     std::string instruction;
+    std::string content;
+    // The ids of its links and buttons, links first.
+    std::vector<int> elements;
 };
 
 class UnitPreferencesDialogTest : public zarn::test::WxAppTest<channeltest::ChannelDocumentTest> {
@@ -104,21 +111,32 @@ protected:
         event.SetEventObject(box);
         box->ProcessWindowEvent(event);
     }
-    // Posts the answer to the confirmation the next call shows.
+    // Posts the answer to the confirmation the next call shows: a click on
+    // its Apply link or its Cancel button.
     void answerNextConfirmation(ConfirmAnswer& answer)
     {
         frame_->CallAfter([&answer] {
             for (wxWindow* window : wxTopLevelWindows) {
-                auto* confirm = dynamic_cast<zarn::gui::wx::CustomDialog*>(window);
+                auto* confirm = dynamic_cast<zarn::gui::wx::TaskDialog*>(window);
                 if (!confirm || !confirm->IsModal())
                     continue;
                 ++answer.shown;
-                if (confirm->messageText())
-                    answer.instruction = zarn::toUtf8(zarn::gui::wx::fromWx(confirm->messageText()->GetLabel()));
-                if (answer.accept)
-                    confirm->accept();
-                else
-                    confirm->cancel();
+                if (confirm->instructionLabel())
+                    answer.instruction = zarn::toUtf8(confirm->instructionLabel()->unwrappedText());
+                if (confirm->contentLabel())
+                    answer.content = zarn::toUtf8(confirm->contentLabel()->unwrappedText());
+                for (wxControl* element : confirm->elements())
+                    answer.elements.push_back(element->GetId());
+                const int id = answer.accept ? 5100 : 5101;
+                for (wxControl* element : confirm->elements()) {
+                    if (element->GetId() != id)
+                        continue;
+                    wxCommandEvent click(wxEVT_BUTTON, id);
+                    click.SetEventObject(element);
+                    element->ProcessWindowEvent(click);
+                    return;
+                }
+                confirm->EndModal(id);
                 return;
             }
         });
@@ -153,6 +171,12 @@ TEST_F(UnitPreferencesDialogTest, ShowsThePreferencesWithItsKeys)
     EXPECT_FALSE(prefs().flags(zarn::ModelIndex(row, 0)) & zarn::ModelFlag::Editable);
     EXPECT_TRUE(prefs().flags(zarn::ModelIndex(row, 1)) & zarn::ModelFlag::Editable);
     EXPECT_EQ(dialog_->grid()->cellText(row, 0), prefs().item(row)->quantityText());
+    // The two columns share the grid's width and carry their titles.
+    EXPECT_TRUE(dialog_->grid()->ellipsize());
+    EXPECT_EQ(dialog_->grid()->columnAxis().count(), 2);
+    EXPECT_EQ(dialog_->grid()->columnAxis().totalSize(), dialog_->grid()->viewport()->GetClientSize().x);
+    ASSERT_TRUE(dialog_->header());
+    EXPECT_EQ(dialog_->header()->GetGrandParent(), dialog_->grid());
     zarn::test::saveControlPng(*dialog_, "UnitPreferencesDialog");
 }
 
@@ -164,6 +188,9 @@ TEST_F(UnitPreferencesDialogTest, CancellingTheConfirmationLeavesTheSwitchOffAnd
     toggleByUser(true);
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(answer.instruction, "Automatically apply units?");
+    EXPECT_EQ(answer.content, "This will not update the scaling / range of any existing gauges\nand they may not "
+                              "display as expected as a result.");
+    EXPECT_EQ(answer.elements, (std::vector<int>{5100, 5101})) << "Apply is a command link, Cancel a button";
     EXPECT_FALSE(dialog_->autoApplyBox()->GetValue());
     EXPECT_FALSE(model->unitPreferencesAutomatic());
     EXPECT_EQ(history.position(), position);

@@ -1,11 +1,19 @@
 #pragma once
-// The name cell editor of channel lists: a text edit whose committed text
-// renames the channel (refusals are shown and change nothing).
+// The window layer's hooks of channel lists: the name cell editor, a text
+// edit whose committed text renames the channel (refusals are shown and
+// change nothing), and the text colour of predefined channels.
 
 namespace channels {
 
 // Installs the editor for every unified channel model; done once by the
 // program's window layer.
 void installChannelNameEditor();
+
+// Predefined channels' rows in filter models are drawn in the window text
+// colour tinted towards blue; read at each paint, so it follows the theme.
+void installPredefinedChannelColour();
+
+// Both of the above.
+void installChannelViews();
 
 } // namespace channels

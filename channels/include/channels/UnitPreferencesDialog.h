@@ -16,9 +16,9 @@ class wxCheckBox;
 class wxMenu;
 
 namespace zarn::gui::wx {
-class AbstractModelGrid;
 class Button;
 class HeaderView;
+class ModelGridAuto;
 } // namespace zarn::gui::wx
 
 namespace channels {
@@ -36,11 +36,12 @@ public:
     // change from elsewhere (a preset, undo) made stale is opened again.
     void refresh();
     void onAutoApplyToggled(bool on);
-    // Asks before channels start following the preferences; false: cancelled.
+    // Asks before channels start following the preferences (a task dialog);
+    // false: cancelled.
     virtual bool confirmAutoApply();
 
     const std::shared_ptr<UnitPreferences>& preferences() const noexcept { return preferences_; }
-    zarn::gui::wx::AbstractModelGrid* grid() const noexcept { return grid_; }
+    zarn::gui::wx::ModelGridAuto* grid() const noexcept { return grid_; }
     zarn::gui::wx::HeaderView* header() const noexcept { return header_; }
     wxCheckBox* autoApplyBox() const noexcept { return autoApply_; }
     zarn::gui::wx::Button* presetButton() const noexcept { return presets_; }
@@ -50,7 +51,7 @@ private:
 
     std::shared_ptr<UnitPreferences> preferences_;
     zarn::gui::wx::HeaderView* header_ = nullptr;
-    zarn::gui::wx::AbstractModelGrid* grid_ = nullptr;
+    zarn::gui::wx::ModelGridAuto* grid_ = nullptr;
     wxCheckBox* autoApply_ = nullptr;
     zarn::gui::wx::Button* presets_ = nullptr;
     zarn::gui::wx::GridCellRendererPtr renderer_;
