@@ -4,6 +4,7 @@
 #include "AppLog.h"
 #include "AppMainFrame.h"
 #include "GuiEventPump.h"
+#include "channels/ChannelNameEditor.h"
 #include "devices/Job.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -76,6 +77,8 @@ bool App::OnInit()
     Job::setGuiEventPump(&pumpGuiEvents);
     loadSettings();
     documentParts_ = std::make_unique<DocumentParts>();
+    // Channel lists edit names in place and tint predefined channels.
+    channels::installChannelViews();
     // The theme is known now; no window may exist before this.
     applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
