@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/widgets/DragEventHandler.h"
 #include "zarn/gui/wx/widgets/MenuPopup.h"
 #include "zarn/gui/wx/widgets/SelectGroup.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -44,7 +45,13 @@ protected:
         bar_->tabInserted.connect(&log_, [this](TabKey k) { log_.seen.push_back("inserted " + name(k)); });
         bar_->tabRemoved.connect(&log_, [this](TabKey k) { log_.seen.push_back("removed " + name(k)); });
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        // Bars whose clocks read this fixture must be gone before it is: a
+        // destroyed window lives until idle time, and its animation ticks.
+        wxTheApp->ProcessIdle();
+    }
 
     static std::string name(const TabKey& k)
     {
@@ -187,11 +194,11 @@ TEST_F(TabBarTest, AButtonActsOnlyWhenReleasedInsideIt)
     const wxPoint inside = close.GetPosition() + wxPoint(3, 3);
     bar_->pointerPressed(inside, true);
     EXPECT_EQ(bar_->pressedButton(), int(TabBar::Button::Close));
-    bar_->dragEnd(bar_->ClientToScreen(wxPoint(5, 200)));
+    bar_->dragFinished(true, bar_->ClientToScreen(wxPoint(5, 200)));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(bar_->pressedButton(), 0);
     bar_->pointerPressed(inside, true);
-    bar_->dragEnd(bar_->ClientToScreen(inside));
+    bar_->dragFinished(true, bar_->ClientToScreen(inside));
     EXPECT_EQ(asked, 1);
 }
 
@@ -211,7 +218,7 @@ TEST_F(TabBarTest, ALongRowScrollsAndAHeldButtonRepeats)
     now_ += 2;
     bar_->onAnimationTick();
     EXPECT_EQ(bar_->firstVisible(), 2);
-    bar_->dragEnd(bar_->ClientToScreen(right));
+    bar_->dragFinished(true, bar_->ClientToScreen(right));
     now_ += 1000;
     bar_->onAnimationTick();
     EXPECT_EQ(bar_->firstVisible(), 2);
@@ -297,10 +304,15 @@ TEST_F(TabBarTest, DraggingReordersAndStopsAtTheEnds)
     const int step = bar_->groupTabs()[1]->width;
     wxUIActionSimulator sim;
     test::InputArrivals arrivals;
+    // The engine's start delay passes on this clock, not in real time.
+    double engineNow = 0;
+    DragEventHandler::instance().setClock([&] { return engineNow; });
     ASSERT_TRUE(test::movePointer(sim, start));
     sim.MouseDown();
-    ASSERT_TRUE(test::waitUntil([&] { return bar_->HasCapture(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return DragEventHandler::instance().isDragging(bar_); }));
+    engineNow += DragEventHandler::kStartDelayMs;
     ASSERT_TRUE(test::movePointer(sim, start + wxPoint(step / 2, 0)));
+    ASSERT_TRUE(test::waitUntil([&] { return DragEventHandler::instance().isStarted(); }));
     ASSERT_TRUE(test::movePointer(sim, start + wxPoint(step + 4, 0)));
     ASSERT_TRUE(test::waitUntil([&] { return bar_->groupTabs()[1]->info.key == keyOf(1); }));
     ASSERT_TRUE(test::movePointer(sim, start + wxPoint(2 * step + 4, 0)));
@@ -314,8 +326,10 @@ TEST_F(TabBarTest, DraggingReordersAndStopsAtTheEnds)
     ASSERT_TRUE(test::waitUntil([&] { return dragged.x == bar_->tabArea().left; }));
     EXPECT_EQ(bar_->groupTabs()[0], &dragged);
     ASSERT_TRUE(arrivals.release(sim));
+    EXPECT_FALSE(DragEventHandler::instance().isActive());
     EXPECT_FALSE(dragged.dragging);
     EXPECT_EQ(bar_->tabKeyAt(0), keyOf(1));
+    DragEventHandler::instance().setClock({});
     test::parkPointer();
 }
 

@@ -6,8 +6,10 @@
 #include <wx/frame.h>
 
 #include "zarn/gui/wx/core/EventTypeGroups.h"
+#include "zarn/gui/wx/widgets/DragEventHandler.h"
 #include "zarn/gui/wx/widgets/ZoomScrollBar2.h"
 
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -44,9 +46,11 @@ protected:
     }
     void drag(int fromX, int toX)
     {
-        ASSERT_TRUE(bar_->dragStart(wxPoint(fromX, 8)));
-        bar_->dragMove(wxPoint(toX, 8));
-        bar_->dragEnd(wxPoint(toX, 8));
+        // The frame is hidden: the engine runs no drag and the test plays it.
+        ASSERT_TRUE(bar_->beginDrag(wxPoint(fromX, 8)));
+        EXPECT_TRUE(bar_->startsImmediately(wxPoint(fromX, 8)));
+        bar_->dragMoved(bar_->ClientToScreen(wxPoint(toX, 8)));
+        bar_->dragFinished(!bar_->drop(false, bar_->ClientToScreen(wxPoint(toX, 8))), bar_->ClientToScreen(wxPoint(toX, 8)));
     }
 
     wxFrame* frame_ = nullptr;
@@ -131,7 +135,7 @@ TEST_F(ZoomScrollBar2Test, ZoomHandlesChangeTheVisibleLength)
     EXPECT_EQ(Range(bar_->position(), bar_->visible(), bar_->total()), Range(400, 600, 1000));
     ASSERT_FALSE(trailing_.seen.empty());
     EXPECT_EQ(trailing_.seen.back(), Range(400, 600, 1000));
-    EXPECT_FALSE(bar_->dragStart(wxPoint(10, 8))) << "outside the thumb no drag starts";
+    EXPECT_FALSE(bar_->beginDrag(wxPoint(10, 8))) << "outside the thumb no drag starts";
 }
 
 TEST_F(ZoomScrollBar2Test, RangeSignalsBlockAndLetSlotsLeave)
@@ -170,8 +174,8 @@ TEST_F(ZoomScrollBar2Test, ASlotThatDestroysTheBarEndsTheDragCleanly)
     bar_->thumbDragged().connectCallable(nullptr, [&](int64_t, int64_t, int64_t) { thumbCalled = true; });
     bar_->rangeChanged().connectCallable(nullptr, [&](int64_t, int64_t, int64_t) { delete bar_; });
     const int middle = bar_->thumbRect().GetLeft() + bar_->thumbRect().GetWidth() / 2;
-    ASSERT_TRUE(bar_->dragStart(wxPoint(middle, 8)));
-    bar_->dragMove(wxPoint(middle + 10, 8));
+    ASSERT_TRUE(bar_->beginDrag(wxPoint(middle, 8)));
+    bar_->dragMoved(bar_->ClientToScreen(wxPoint(middle + 10, 8)));
     EXPECT_EQ(watched.get(), nullptr);
     EXPECT_FALSE(thumbCalled);
     bar_ = nullptr;
@@ -179,7 +183,9 @@ TEST_F(ZoomScrollBar2Test, ASlotThatDestroysTheBarEndsTheDragCleanly)
 
 TEST_F(ZoomScrollBar2Test, MouseAndSizeEventsGoOnToDefaultHandling)
 {
-    // A drag captures the mouse, which needs a window on the screen.
+    // A drag captures the mouse, which needs a window on the screen, and
+    // holds the display's pointer meanwhile.
+    const zarn::test::UiInputLock lock;
     frame_->Show();
     ASSERT_TRUE(zarn::test::waitUntil([this] { return bar_->IsShownOnScreen(); }));
     bar_->setRange(1000, 200, 100);
@@ -198,12 +204,32 @@ TEST_F(ZoomScrollBar2Test, MouseAndSizeEventsGoOnToDefaultHandling)
 
     EXPECT_FALSE(send(wxEVT_LEFT_DOWN, onThumb));
     EXPECT_EQ(bar_->dragPart(), ZoomScrollBar2::Part::Thumb) << "the bar still acts on what it passes on";
-    EXPECT_FALSE(send(wxEVT_MOTION, onThumb + wxPoint(30, 0)));
-    EXPECT_FALSE(send(wxEVT_LEFT_UP, onThumb + wxPoint(30, 0)));
+    auto& engine = DragEventHandler::instance();
+    ASSERT_TRUE(engine.isDragging(bar_));
+    EXPECT_FALSE(engine.isTimerRunning()) << "the bar's drag starts at once";
+    // The engine holds the mouse on the top window: the drag's motion goes there.
+    wxWindow* top = engine.captureWindow();
+    ASSERT_NE(top, nullptr);
+    const auto sendTop = [top](wxEventType type, const wxPoint& screen) {
+        wxMouseEvent event(type);
+        event.SetPosition(top->ScreenToClient(screen));
+        event.SetEventObject(top);
+        if (type == wxEVT_LEFT_UP)
+            event.m_leftDown = false;
+        top->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxPoint screen = bar_->ClientToScreen(onThumb);
+    sendTop(wxEVT_MOTION, screen + wxPoint(10, 0));
+    EXPECT_TRUE(engine.isStarted()) << "the first motion starts the drag";
+    sendTop(wxEVT_MOTION, screen + wxPoint(30, 0));
+    sendTop(wxEVT_LEFT_UP, screen + wxPoint(30, 0));
+    EXPECT_FALSE(engine.isActive());
     EXPECT_GT(bar_->position(), 100) << "the thumb was dragged to the right";
     EXPECT_EQ(bar_->visible(), 200);
     EXPECT_EQ(bar_->dragPart(), ZoomScrollBar2::Part::None);
-    EXPECT_FALSE(bar_->HasCapture());
+    EXPECT_FALSE(top->HasCapture());
+    EXPECT_FALSE(send(wxEVT_MOTION, onThumb + wxPoint(30, 0)));
+    EXPECT_FALSE(send(wxEVT_LEFT_UP, onThumb + wxPoint(30, 0)));
     EXPECT_FALSE(send(wxEVT_RIGHT_DOWN, wxPoint(5, 6)));
     EXPECT_EQ(contextClicks, std::vector<wxPoint>{wxPoint(5, 6)});
 

@@ -10,6 +10,7 @@
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/widgets/SplitterLengths.h"
 #include "zarn/gui/wx/widgets/SplitterSash.h"
 #include "zarn/io/Archive.h"
 #include "zarn/settings/SettingsProperty.h"
@@ -130,24 +131,10 @@ void Splitter::layoutPanes()
         return;
     }
     available_ = std::max(2, along(client) - sashWidth_);
-
-    // The share in whole pixels, as r x available truncated, without
-    // dividing by a sum that may be 0 or adding requests that may overflow.
-    const int64_t available = available_;
-    int64_t first = 0;
-    if (firstRequest_ >= 0 && secondRequest_ >= 0) {
-        const int64_t sum = int64_t(firstRequest_) + secondRequest_;
-        first = sum > 0 ? available * firstRequest_ / sum : 0;
-    } else if (firstRequest_ >= 0) {
-        first = std::min<int64_t>(firstRequest_, available);
-    } else if (secondRequest_ >= 0) {
-        first = available - std::min<int64_t>(secondRequest_, available);
-    } else {
-        first = available / 2;
-    }
-    int firstLength = static_cast<int>(first);
-    int secondLength = available_ - firstLength;
-    clampLengths(firstLength, secondLength);
+    const SplitterLengths lengths =
+        splitterPaneLengths(available_, firstRequest_, secondRequest_, minLengthOf(first_), minLengthOf(second_));
+    const int firstLength = lengths.first;
+    const int secondLength = lengths.second;
 
     sash_->setPosition(firstLength);
     if (orientation_ != 0) {
@@ -166,22 +153,6 @@ void Splitter::layoutPanes()
 int Splitter::minLengthOf(const wxWindow* pane) const
 {
     return std::max(minPaneLength_, pane != nullptr ? along(pane->GetMinSize()) : 0);
-}
-
-void Splitter::clampLengths(int& first, int& second) const
-{
-    const int lo1 = minLengthOf(first_);
-    const int lo2 = minLengthOf(second_);
-    const int hi1 = available_ - lo2;
-    if (hi1 > lo1) {
-        first = std::clamp(first, lo1, hi1);
-        second = available_ - first;
-    } else {
-        // Too small for both: each pane keeps its least length and the
-        // second runs over the edge.
-        first = lo1;
-        second = lo2;
-    }
 }
 
 void Splitter::updateMinSize()
@@ -229,18 +200,7 @@ wxSize Splitter::DoGetBestSize() const
 
 void Splitter::onSashDragged(int& position)
 {
-    position = std::clamp(position, 0, available_);
-    int second = available_ - position;
-    clampLengths(position, second);
-    if (firstRequest_ < 0) {
-        if (secondRequest_ < 0)
-            firstRequest_ = position;
-        secondRequest_ = available_ - position;
-    } else {
-        firstRequest_ = position;
-        if (secondRequest_ >= 0)
-            secondRequest_ = available_ - position;
-    }
+    dragSplitterSash(position, available_, minLengthOf(first_), minLengthOf(second_), firstRequest_, secondRequest_);
 }
 
 void Splitter::onSize(wxSizeEvent& event)
@@ -289,13 +249,7 @@ void Splitter::setState(const String& text)
 
 std::shared_ptr<SettingsPropertyLambda> Splitter::stateSetting(const String& key)
 {
-    GuardedPtr<Splitter> self(this);
-    return std::make_shared<SettingsPropertyLambda>(
-        key, [self] { return self ? Variant(self->state()) : Variant(); },
-        [self](const Variant& value) {
-            if (self)
-                self->setState(value.toString());
-        });
+    return splitterStateSetting(this, key);
 }
 
 void Splitter::serializeState(Archive& archive)

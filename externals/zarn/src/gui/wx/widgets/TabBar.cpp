@@ -15,6 +15,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/AggCanvas.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
+#include "zarn/gui/wx/widgets/DragEventHandler.h"
 #include "zarn/gui/wx/widgets/MenuPopup.h"
 #include "zarn/gui/wx/widgets/SelectGroup.h"
 
@@ -108,11 +109,9 @@ TabBar::TabBar(wxWindow* parent) : Panel(parent, wxNO_BORDER | wxFULL_REPAINT_ON
     Bind(wxEVT_SIZE, &TabBar::onSize, this);
     Bind(wxEVT_LEFT_DOWN, &TabBar::onMouse, this);
     Bind(wxEVT_LEFT_DCLICK, &TabBar::onMouse, this);
-    Bind(wxEVT_LEFT_UP, &TabBar::onMouse, this);
     Bind(wxEVT_RIGHT_DOWN, &TabBar::onMouse, this);
     Bind(wxEVT_MOTION, &TabBar::onMouse, this);
     Bind(wxEVT_LEAVE_WINDOW, &TabBar::onMouse, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &TabBar::onCaptureLost, this);
     updateMetrics();
     setCurrentGroup(ungrouped_.get());
 }
@@ -121,8 +120,6 @@ TabBar::~TabBar()
 {
     // The timer may tick again before the bar's memory goes.
     timerConnection_.disconnect();
-    if (HasCapture())
-        ReleaseMouse();
 }
 
 void TabBar::applyStyleHeight()
@@ -823,8 +820,9 @@ void TabBar::pointerPressed(const wxPoint& point, bool left)
         }
         pressOnTab_ = hit.tab >= 0;
         pressPoint_ = ClientToScreen(point);
-        mouseDown_ = true;
-        dragging_ = false;
+        // The engine decides when the press becomes a drag; the release of a
+        // press that never did reaches dragFinished all the same.
+        startDrag(this, wxMOUSE_BTN_LEFT, pressPoint_);
     } else {
         // No release follows a right press: a held scroll stops here.
         autoScroll_ = 0;
@@ -832,17 +830,16 @@ void TabBar::pointerPressed(const wxPoint& point, bool left)
     updateHover(point);
 }
 
-bool TabBar::dragStart(const wxPoint&)
+void TabBar::dragStarted(const wxPoint&)
 {
     if (!allowTabDrag_ || current_ == nullptr)
-        return false;
+        return;
     dragStartX_ = current_->x;
     if (pressOnTab_)
         current_->dragging = true;
-    return true;
 }
 
-void TabBar::dragMove(const wxPoint& point)
+void TabBar::dragMoved(const wxPoint& point)
 {
     if (current_ == nullptr || !current_->dragging || currentGroup_ == nullptr)
         return;
@@ -857,7 +854,17 @@ void TabBar::dragMove(const wxPoint& point)
     Refresh();
 }
 
-void TabBar::dragEnd(const wxPoint& point)
+bool TabBar::drop(bool, const wxPoint&)
+{
+    autoScroll_ = 0;
+    if (current_ != nullptr)
+        current_->dragging = false;
+    layoutTabs(true);
+    updateTimer();
+    return true;
+}
+
+void TabBar::dragFinished(bool, const wxPoint& point)
 {
     autoScroll_ = 0;
     if (current_ != nullptr)
@@ -882,44 +889,15 @@ void TabBar::onMouse(wxMouseEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DOWN) {
         pointerPressed(point, type != wxEVT_RIGHT_DOWN);
-        if (type != wxEVT_RIGHT_DOWN && !HasCapture())
-            CaptureMouse();
     } else if (type == wxEVT_MOTION) {
-        if (mouseDown_ && event.LeftIsDown()) {
-            const wxPoint screen = ClientToScreen(point);
-            const int distance = std::max(4, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
-            if (!dragging_ && (std::abs(screen.x - pressPoint_.x) >= distance ||
-                               std::abs(screen.y - pressPoint_.y) >= distance))
-                dragging_ = dragStart(pressPoint_);
-            if (dragging_)
-                dragMove(screen);
-        }
         pointerMoved(point);
-    } else if (type == wxEVT_LEFT_UP) {
-        if (HasCapture())
-            ReleaseMouse();
-        if (mouseDown_) {
-            mouseDown_ = false;
-            dragging_ = false;
-            dragEnd(ClientToScreen(point));
-        }
     } else if (type == wxEVT_LEAVE_WINDOW) {
-        if (!mouseDown_) {
+        if (!DragEventHandler::instance().isDragging(this)) {
             layoutTabs(true);
             updateHover(wxPoint(-1, 0));
         }
     }
     event.Skip();
-}
-
-void TabBar::onCaptureLost(wxMouseCaptureLostEvent&)
-{
-    if (mouseDown_) {
-        mouseDown_ = false;
-        dragging_ = false;
-        // Ends outside every button: no click action runs.
-        dragEnd(wxPoint(-100000, -100000));
-    }
 }
 
 void TabBar::onSize(wxSizeEvent& event)

@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 
 #include "zarn/gui/wx/core/EventTypeGroups.h"
+#include "zarn/gui/wx/widgets/DragEventHandler.h"
 
 namespace zarn::gui::wx {
 
@@ -33,14 +34,9 @@ ZoomScrollBar2::ZoomScrollBar2(wxWindow* parent, wxWindowID id, const wxPoint& p
     Bind(wxEVT_PAINT, &ZoomScrollBar2::onPaint, this);
     bindAllMouseEvents(*this, &ZoomScrollBar2::onMouse, this);
     Bind(wxEVT_ERASE_BACKGROUND, &ZoomScrollBar2::onEraseBackground, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &ZoomScrollBar2::onCaptureLost, this);
 }
 
-ZoomScrollBar2::~ZoomScrollBar2()
-{
-    if (HasCapture())
-        ReleaseMouse();
-}
+ZoomScrollBar2::~ZoomScrollBar2() = default;
 
 wxSize ZoomScrollBar2::DoGetBestClientSize() const { return FromDIP(wxSize(100, 14)); }
 
@@ -100,17 +96,20 @@ ZoomScrollBar2::Part ZoomScrollBar2::hitTest(const wxPoint& point) const
     return Part::Thumb;
 }
 
-bool ZoomScrollBar2::dragStart(const wxPoint& point)
+bool ZoomScrollBar2::beginDrag(const wxPoint& point)
 {
     const Part part = hitTest(point);
     if (part == Part::None)
         return false;
-    drag_ = Drag{part, point, position_, visible_};
+    drag_ = Drag{part, ClientToScreen(point), position_, visible_};
     Refresh(false);
+    startDrag(this, wxMOUSE_BTN_LEFT, drag_.start);
     return true;
 }
 
-void ZoomScrollBar2::dragMove(const wxPoint& point)
+bool ZoomScrollBar2::startsImmediately(const wxPoint&) { return true; }
+
+void ZoomScrollBar2::dragMoved(const wxPoint& point)
 {
     if (drag_.part == Part::None)
         return;
@@ -133,9 +132,10 @@ void ZoomScrollBar2::dragMove(const wxPoint& point)
     }
 }
 
-void ZoomScrollBar2::dragEnd(const wxPoint& point)
+bool ZoomScrollBar2::drop(bool, const wxPoint&) { return true; }
+
+void ZoomScrollBar2::dragFinished(bool, const wxPoint&)
 {
-    dragMove(point);
     drag_ = Drag{};
     Refresh(false);
 }
@@ -164,21 +164,8 @@ void ZoomScrollBar2::onMouse(wxMouseEvent& event)
     const wxEventType type = event.GetEventType();
     const wxPoint point = event.GetPosition();
     if (type == wxEVT_LEFT_DOWN) {
-        if (dragStart(point)) {
-            if (!HasCapture())
-                CaptureMouse();
-        } else {
+        if (!beginDrag(point))
             trackClicked_->emit(point);
-        }
-    } else if (type == wxEVT_MOTION) {
-        if (drag_.part != Part::None)
-            dragMove(point);
-    } else if (type == wxEVT_LEFT_UP) {
-        if (drag_.part != Part::None) {
-            if (HasCapture())
-                ReleaseMouse();
-            dragEnd(point);
-        }
     } else if (type == wxEVT_RIGHT_DOWN) {
         contextClicked_->emit(point);
     }
@@ -195,12 +182,6 @@ void ZoomScrollBar2::onSize(wxSizeEvent& event)
 void ZoomScrollBar2::onEraseBackground(wxEraseEvent&)
 {
     // The paint handler fills every pixel.
-}
-
-void ZoomScrollBar2::onCaptureLost(wxMouseCaptureLostEvent&)
-{
-    drag_ = Drag{};
-    Refresh(false);
 }
 
 void ZoomScrollBar2::onPaint(wxPaintEvent&)

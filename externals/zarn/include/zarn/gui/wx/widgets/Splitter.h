@@ -14,9 +14,12 @@
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Panel.h"
 
+#include "zarn/base/GuardedObject.h"
+#include "zarn/settings/SettingsProperty.h"
+#include "zarn/value/Variant.h"
+
 namespace zarn {
 class Archive;
-class SettingsPropertyLambda;
 } // namespace zarn
 
 namespace zarn::gui::wx {
@@ -28,6 +31,20 @@ String splitterStateText(int first, int second);
 // Reads a state text as Splitter::setState does; false when it changes
 // nothing (empty, or both parts -1).
 bool parseSplitterState(const String& text, int& first, int& second);
+
+// A settings property of a splitter's state under key; it does nothing once
+// the splitter is gone.
+template <typename Owner>
+std::shared_ptr<SettingsPropertyLambda> splitterStateSetting(Owner* owner, const String& key)
+{
+    GuardedPtr<Owner> self(owner);
+    return std::make_shared<SettingsPropertyLambda>(
+        key, [self] { return self ? Variant(self->state()) : Variant(); },
+        [self](const Variant& value) {
+            if (self)
+                self->setState(value.toString());
+        });
+}
 
 class Splitter : public Panel {
 public:
@@ -83,9 +100,6 @@ private:
     void relayout();
     void layoutPanes();
     void updateMinSize();
-    // The least lengths of both panes along the split; first and second
-    // become lengths that respect them.
-    void clampLengths(int& first, int& second) const;
     int minLengthOf(const wxWindow* pane) const;
     int along(const wxSize& size) const noexcept { return orientation_ != 0 ? size.x : size.y; }
     void sendSettledSizes();

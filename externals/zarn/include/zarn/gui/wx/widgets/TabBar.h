@@ -130,10 +130,13 @@ public:
     void pointerMoved(const wxPoint& point);
     void pointerPressed(const wxPoint& point, bool left);
 
-    // IDragHandler, in screen coordinates.
-    bool dragStart(const wxPoint& point) override;
-    void dragMove(const wxPoint& point) override;
-    void dragEnd(const wxPoint& point) override;
+    // IDragHandler, in screen coordinates. The press starts a drag that
+    // waits for the delay and the drag distance; dragFinished runs the
+    // action of a button released inside it.
+    void dragStarted(const wxPoint& point) override;
+    void dragMoved(const wxPoint& point) override;
+    bool drop(bool cancelled, const wxPoint& point) override;
+    void dragFinished(bool failed, const wxPoint& point) override;
 
     void onEraseBackground(wxEraseEvent& event) override;
     void onPaint(wxPaintEvent& event) override;
@@ -166,7 +169,6 @@ private:
 
     void onSize(wxSizeEvent& event);
     void onMouse(wxMouseEvent& event);
-    void onCaptureLost(wxMouseCaptureLostEvent& event);
 
     std::vector<std::unique_ptr<TabItem>> items_;
     std::unique_ptr<TabGroup> ungrouped_;
@@ -194,8 +196,6 @@ private:
     bool pressOnTab_ = false;
     int dragStartX_ = 0;
     wxPoint pressPoint_;
-    bool mouseDown_ = false;
-    bool dragging_ = false;
     int autoScroll_ = 0;
     double autoScrollMs_ = 0;
 

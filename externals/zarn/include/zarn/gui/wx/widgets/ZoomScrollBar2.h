@@ -58,9 +58,15 @@ public:
     Part hitTest(const wxPoint& point) const;
     Part dragPart() const noexcept { return drag_.part; }
 
-    bool dragStart(const wxPoint& point) override;
-    void dragMove(const wxPoint& point) override;
-    void dragEnd(const wxPoint& point) override;
+    // A press at the client point: on the thumb or a handle it starts a drag
+    // through the drag engine and answers true.
+    bool beginDrag(const wxPoint& point);
+
+    // IDragHandler: the drag starts at once; points in screen coordinates.
+    bool startsImmediately(const wxPoint& point) override;
+    void dragMoved(const wxPoint& point) override;
+    bool drop(bool cancelled, const wxPoint& point) override;
+    void dragFinished(bool failed, const wxPoint& point) override;
 
 protected:
     wxSize DoGetBestClientSize() const override;
@@ -73,6 +79,7 @@ private:
     };
     struct Drag {
         Part part = Part::None;
+        // Screen coordinates.
         wxPoint start;
         int64_t position = 0;
         int64_t visible = 0;
@@ -80,7 +87,6 @@ private:
 
     void onSize(wxSizeEvent& event);
     void onMouse(wxMouseEvent& event);
-    void onCaptureLost(wxMouseCaptureLostEvent& event);
     int64_t valueForPixels(int pixels) const;
     int pixelFor(int64_t value) const;
     // Applies a drag step: the range signal, then the drag's own, then a repaint.
