@@ -1,6 +1,7 @@
 // The filtering and sorting proxies over 100,000 rows: refiltering, sorting
 // by a column, re-sorting by another, a block of rows inserted into the
-// source through both proxies, and mapping every row from the source.
+// source through both proxies, and mapping every row from the source, one
+// by one and as a selection of every row at growing sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "zarn/model/ModelProxyHide.h"
 #include "zarn/model/ModelProxySort.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/testing/TableModel.h"
 
 namespace {
@@ -113,6 +115,42 @@ void BM_MapEveryRowFromTheBase(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_MapEveryRowFromTheBase)->Unit(benchmark::kMillisecond);
+
+// A selection of every source row mapped up through the filter and the sort,
+// at growing sizes: the sort maps back through its inverse row map, so the
+// fitted complexity stays near N, not N squared.
+void BM_MapSelectionOfEveryRow(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    zarn::test::TableModel source(2, randomRows(rows, 6));
+    zarn::ModelProxyHide hide;
+    hide.setSource(&source);
+    hide.setFilter(&hideOdd);
+    hide.refilter();
+    zarn::ModelProxySort sort;
+    sort.setSource(&hide);
+    sort.setSort(1, zarn::ModelSortMode::Ascending);
+    // Sorted before the timing, which measures the mapping alone.
+    benchmark::DoNotOptimize(sort.order());
+    zarn::ModelSelection every;
+    for (int row = 0; row < rows; ++row)
+        every.add(zarn::ModelIndex(row, 0));
+    const int visible = hide.rowCount();
+    for (auto _ : state) {
+        const zarn::ModelSelection mapped = sort.mapSelectionFromBase(every);
+        if (static_cast<int>(mapped.indexes().size()) != visible) {
+            state.SkipWithError("rows lost in mapping");
+            return;
+        }
+    }
+    state.SetComplexityN(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_MapSelectionOfEveryRow)
+    ->RangeMultiplier(2)
+    ->Range(kRows / 8, kRows)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
