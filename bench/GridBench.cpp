@@ -449,38 +449,56 @@ void DataViewSelectAllByShiftRange(benchmark::State& state)
     }
 }
 
-// The grid over the filter and sort proxies re-sorted by the next column, as
-// a header click does, then its first page painted.
-void ProxyGridResortAndPaint(benchmark::State& state)
+// The grid over the filter and sort proxies re-sorted, as a header click
+// does, then its first page painted.
+void resortProxyGrid(Windows& w, int column)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    showPair(*w, Pair::Sorted);
-    ListGrid& grid = *w->sortedGrid;
-    int column = 0;
-    for (auto _ : state) {
-        column = (column + 1) % kColumns;
-        w->sort->setSort(column, zarn::ModelSortMode::Ascending);
-        grid.Scroll(0, 0);
-        grid.viewport()->Refresh();
-        grid.viewport()->Update();
-    }
-    // The first row shown must hold the smallest key of the last column sorted.
-    const zarn::ModelIndex top = w->sort->mapToBase(zarn::ModelIndex(0, column));
-    int smallest = 1000;
-    for (const auto& row : w->keys->rows())
-        smallest = std::min(smallest, row[static_cast<std::size_t>(column)]);
-    if (!top.isValid() || w->keys->cell(top.row(), column) != smallest)
-        state.SkipWithError("the proxies did not sort");
-    state.SetItemsProcessed(state.iterations() * kRows);
+    w.sort->setSort(column, zarn::ModelSortMode::Ascending);
+    w.sortedGrid->Scroll(0, 0);
+    w.sortedGrid->viewport()->Refresh();
+    w.sortedGrid->viewport()->Update();
+}
+
+int proxyGridTopRow(Windows& w)
+{
+    const zarn::ModelIndex top = w.sort->mapToBase(zarn::ModelIndex(0, 0));
+    return top.isValid() ? top.row() : -1;
 }
 
 // The tree view re-sorted as its header's click does: the sortable model
 // given the column, which has the view's model re-sort through Compare.
-void DataViewResortAndPaint(benchmark::State& state)
+void resortDataView(Windows& w, int column)
+{
+    wxDataViewCtrl& view = *w.sortedView;
+#if defined(ZARN_BENCH_HAVE_GTK)
+    GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
+    gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(gtk_tree_view_get_model(tree)), column,
+                                         GTK_SORT_ASCENDING);
+    gtk_adjustment_set_value(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree)), 0.0);
+    // The reorder asks for a new layout, which the frame clock would make
+    // before drawing; without one the view refuses to draw.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(GTK_WIDGET(tree), &allocation);
+    gtk_widget_size_allocate(GTK_WIDGET(tree), &allocation);
+#else
+    view.GetColumn(static_cast<unsigned>(column))->SetSortOrder(true);
+    view.GetModel()->Resort();
+#endif
+    paintDataView(&view);
+}
+
+int dataViewTopRow(Windows& w)
+{
+    const wxDataViewItem top = w.sortedView->GetTopItem();
+    if (!top.IsOk())
+        return -1;
+    return static_cast<int>(static_cast<const KeyList*>(w.sortedView->GetModel())->GetRow(top));
+}
+
+// Each pass sorts by the next column; afterwards the first row shown must
+// hold the smallest key of the last column sorted.
+template <void (*Resort)(Windows&, int), int (*TopRow)(Windows&)>
+void resortAndPaint(benchmark::State& state)
 {
     Windows* w = windows();
     if (w == nullptr) {
@@ -488,46 +506,22 @@ void DataViewResortAndPaint(benchmark::State& state)
         return;
     }
     showPair(*w, Pair::Sorted);
-    wxDataViewCtrl& view = *w->sortedView;
     int column = 0;
     for (auto _ : state) {
         column = (column + 1) % kColumns;
-#if defined(ZARN_BENCH_HAVE_GTK)
-        GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
-        gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(gtk_tree_view_get_model(tree)), column,
-                                             GTK_SORT_ASCENDING);
-        gtk_adjustment_set_value(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree)), 0.0);
-        // The reorder asks for a new layout, which the frame clock would make
-        // before drawing; without one the view refuses to draw.
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(GTK_WIDGET(tree), &allocation);
-        gtk_widget_size_allocate(GTK_WIDGET(tree), &allocation);
-#else
-        view.GetColumn(static_cast<unsigned>(column))->SetSortOrder(true);
-        view.GetModel()->Resort();
-#endif
-        paintDataView(&view);
+        Resort(*w, column);
     }
-#if defined(ZARN_BENCH_HAVE_GTK)
-    // The first row shown must hold the smallest key of the last column sorted.
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view.GtkGetTreeView()));
-    GtkTreeIter first;
-    if (!gtk_tree_model_get_iter_first(model, &first)) {
-        state.SkipWithError("the view has no rows");
-        return;
-    }
-    GtkTreePath* path = gtk_tree_model_get_path(model, &first);
-    const wxDataViewItem top = view.GTKPathToItem(path);
-    gtk_tree_path_free(path);
     int smallest = 1000;
     for (const auto& row : w->keys->rows())
         smallest = std::min(smallest, row[static_cast<std::size_t>(column)]);
-    const auto* keys = static_cast<const KeyList*>(view.GetModel());
-    if (w->keys->cell(static_cast<int>(keys->GetRow(top)), column) != smallest)
-        state.SkipWithError("the view did not sort");
-#endif
+    const int top = TopRow(*w);
+    if (top < 0 || w->keys->cell(top, column) != smallest)
+        state.SkipWithError("the first row shown is not the smallest");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void ProxyGridResortAndPaint(benchmark::State& state) { resortAndPaint<resortProxyGrid, proxyGridTopRow>(state); }
+void DataViewResortAndPaint(benchmark::State& state) { resortAndPaint<resortDataView, dataViewTopRow>(state); }
 
 BENCHMARK(OursByLine);
 BENCHMARK(WxGridByLine);
