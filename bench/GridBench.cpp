@@ -3,10 +3,14 @@
 // jumps, each scroll followed by a forced paint. The model-bound grid over a
 // 100,000-row model goes against wxDataViewCtrl over a virtual list model in
 // the same scrolls, and in selecting every row by a Shift range and clearing
-// it again. Needs a display (run it under xvfb-run -a -s "-screen 0 1920x1080x24").
+// it again. The model grid over a filter and a sort proxy goes against
+// wxDataViewCtrl sorting the same rows through its model's Compare: each
+// re-sorts by the next column and paints the first page. Needs a display
+// (run it under xvfb-run -a -s "-screen 0 1920x1080x24").
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -25,6 +29,8 @@
 #include "zarn/gui/wx/widgets/AbstractGrid.h"
 #include "zarn/gui/wx/widgets/ModelGrid.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
+#include "zarn/model/ModelProxyHide.h"
+#include "zarn/model/ModelProxySort.h"
 #include "zarn/testing/TableModel.h"
 
 namespace {
@@ -97,6 +103,56 @@ public:
     bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
 };
 
+// Random keys of 0..999, so that every column sorts differently and ties
+// are common, as in a real list.
+std::vector<zarn::test::TableModel::Row> keyRows()
+{
+    std::mt19937 random(27);
+    std::uniform_int_distribution<int> key(0, 999);
+    std::vector<zarn::test::TableModel::Row> rows(kRows, zarn::test::TableModel::Row(kColumns));
+    for (auto& row : rows)
+        for (int& cell : row)
+            cell = key(random);
+    return rows;
+}
+
+// The same keys as a stored list that the tree view sorts itself; ties go
+// by item, as the default Compare breaks them.
+class KeyList : public wxDataViewIndexListModel {
+public:
+    explicit KeyList(const std::vector<zarn::test::TableModel::Row>& rows)
+        : wxDataViewIndexListModel(static_cast<unsigned>(rows.size())), rows_(rows)
+    {
+    }
+    unsigned GetColumnCount() const override { return kColumns; }
+    wxString GetColumnType(unsigned) const override { return wxS("string"); }
+    void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override
+    {
+        value = wxString::Format("%d", rows_[row][column]);
+    }
+    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+    int Compare(const wxDataViewItem& first, const wxDataViewItem& second, unsigned column,
+                bool ascending) const override
+    {
+        const unsigned a = GetRow(first);
+        const unsigned b = GetRow(second);
+        const int left = rows_[a][column];
+        const int right = rows_[b][column];
+        if (left != right)
+            return (left < right) == ascending ? -1 : 1;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+
+private:
+    const std::vector<zarn::test::TableModel::Row>& rows_;
+};
+
+// Hides nothing, but asks the source for every row as a real filter does.
+bool hideNegative(const zarn::Model* source, int row)
+{
+    return source->value(zarn::ModelIndex(row, 0), zarn::kSortRole).toInt() < 0;
+}
+
 struct Windows {
     wxFrame* frame = nullptr;
     TextGrid* ours = nullptr;
@@ -104,6 +160,11 @@ struct Windows {
     zarn::test::TableModel* model = nullptr;
     ListGrid* modelGrid = nullptr;
     wxDataViewCtrl* dataView = nullptr;
+    zarn::test::TableModel* keys = nullptr;
+    zarn::ModelProxyHide* hide = nullptr;
+    zarn::ModelProxySort* sort = nullptr;
+    ListGrid* sortedGrid = nullptr;
+    wxDataViewCtrl* sortedView = nullptr;
 };
 
 Windows* windows()
@@ -144,6 +205,29 @@ Windows* windows()
         w->dataView->AssociateModel(list);
         list->DecRef();
         w->dataView->Hide();
+        w->keys = new zarn::test::TableModel(kColumns, keyRows());
+        w->hide = new zarn::ModelProxyHide;
+        w->hide->setSource(w->keys);
+        w->hide->setFilter(&hideNegative);
+        w->hide->refilter();
+        w->sort = new zarn::ModelProxySort;
+        w->sort->setSource(w->hide);
+        w->sort->setSort(0, zarn::ModelSortMode::Ascending);
+        w->sortedGrid = new ListGrid(w->frame);
+        w->sortedGrid->SetSize(0, 0, 880, 640);
+        w->sortedGrid->setModel(w->sort);
+        w->sortedGrid->setColumnWidths(widths);
+        w->sortedGrid->Hide();
+        w->sortedView = new wxDataViewCtrl(w->frame, wxID_ANY, wxPoint(900, 0), wxSize(880, 640),
+                                           wxDV_MULTIPLE | wxDV_NO_HEADER);
+        w->sortedView->SetRowHeight(kRowHeight);
+        for (unsigned c = 0; c < kColumns; ++c)
+            w->sortedView->AppendTextColumn(wxString::Format("c%u", c), c, wxDATAVIEW_CELL_INERT, kColumnWidth)
+                ->SetSortable(true);
+        auto* keyList = new KeyList(w->keys->rows());
+        w->sortedView->AssociateModel(keyList);
+        keyList->DecRef();
+        w->sortedView->Hide();
         w->frame->Show();
         for (int i = 0; i < 50; ++i) {
             wxYield();
@@ -167,16 +251,21 @@ void scrollTheirs(Windows& w, int row)
     w.theirs->GetGridWindow()->Update();
 }
 
+enum class Pair { Texts, Models, Sorted };
+
 // Each pair of views is shown alone while it is measured, so that one
-// pair's paints do not land in the other's time.
-void showPair(Windows& w, bool models)
+// pair's paints do not land in another's time.
+void showPair(Windows& w, Pair pair)
 {
-    if (w.modelGrid->IsShown() == models)
+    if (w.ours->IsShown() == (pair == Pair::Texts) && w.modelGrid->IsShown() == (pair == Pair::Models) &&
+        w.sortedGrid->IsShown() == (pair == Pair::Sorted))
         return;
-    w.ours->Show(!models);
-    w.theirs->Show(!models);
-    w.modelGrid->Show(models);
-    w.dataView->Show(models);
+    w.ours->Show(pair == Pair::Texts);
+    w.theirs->Show(pair == Pair::Texts);
+    w.modelGrid->Show(pair == Pair::Models);
+    w.dataView->Show(pair == Pair::Models);
+    w.sortedGrid->Show(pair == Pair::Sorted);
+    w.sortedView->Show(pair == Pair::Sorted);
     for (int i = 0; i < 20; ++i) {
         wxYield();
         wxMilliSleep(5);
@@ -192,10 +281,10 @@ void scrollModelGrid(Windows& w, int row)
 // GTK's tree view paints only when its frame clock ticks, so Update() alone
 // paints nothing: the view is drawn into an image of its size instead, which
 // costs it no less than drawing on the screen.
-void paintDataView(Windows& w)
+void paintDataView(wxDataViewCtrl* view)
 {
 #if defined(ZARN_BENCH_HAVE_GTK)
-    GtkWidget* tree = w.dataView->GtkGetTreeView();
+    GtkWidget* tree = view->GtkGetTreeView();
     const int width = gtk_widget_get_allocated_width(tree);
     const int height = gtk_widget_get_allocated_height(tree);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -204,8 +293,13 @@ void paintDataView(Windows& w)
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 #else
-    w.dataView->Update();
+    view->Update();
 #endif
+}
+
+void paintDataView(Windows& w)
+{
+    paintDataView(w.dataView);
 }
 
 // Scrolls the tree view's adjustment as its scroll bar does.
@@ -222,9 +316,9 @@ void scrollDataView(Windows& w, int row)
 }
 
 template <void (*Scroll)(Windows&, int)>
-constexpr bool isModelPair()
+constexpr Pair pairOf()
 {
-    return Scroll == scrollModelGrid || Scroll == scrollDataView;
+    return Scroll == scrollModelGrid || Scroll == scrollDataView ? Pair::Models : Pair::Texts;
 }
 
 int rowsPerPage(Windows& w)
@@ -240,7 +334,7 @@ void byLine(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    showPair(*w, isModelPair<Scroll>());
+    showPair(*w, pairOf<Scroll>());
     int row = 0;
     for (auto _ : state) {
         row = row + 1 < kRows - 100 ? row + 1 : 0;
@@ -256,7 +350,7 @@ void byPage(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    showPair(*w, isModelPair<Scroll>());
+    showPair(*w, pairOf<Scroll>());
     const int page = rowsPerPage(*w);
     int row = 0;
     for (auto _ : state) {
@@ -273,7 +367,7 @@ void randomJumps(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    showPair(*w, isModelPair<Scroll>());
+    showPair(*w, pairOf<Scroll>());
     std::mt19937 random(25);
     std::uniform_int_distribution<int> rows(0, kRows - 100);
     for (auto _ : state)
@@ -303,7 +397,7 @@ void ModelGridSelectAllByShiftRange(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    showPair(*w, true);
+    showPair(*w, Pair::Models);
     ListGrid& grid = *w->modelGrid;
     auto press = [&](int row, bool shift) {
         const wxRect cell = grid.cellRect(row, 0);
@@ -338,7 +432,7 @@ void DataViewSelectAllByShiftRange(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    showPair(*w, true);
+    showPair(*w, Pair::Models);
     auto* list = static_cast<wxDataViewVirtualListModel*>(w->dataView->GetModel());
     for (auto _ : state) {
         scrollDataView(*w, 0);
@@ -355,6 +449,80 @@ void DataViewSelectAllByShiftRange(benchmark::State& state)
     }
 }
 
+// The grid over the filter and sort proxies re-sorted, as a header click
+// does, then its first page painted.
+void resortProxyGrid(Windows& w, int column)
+{
+    w.sort->setSort(column, zarn::ModelSortMode::Ascending);
+    w.sortedGrid->Scroll(0, 0);
+    w.sortedGrid->viewport()->Refresh();
+    w.sortedGrid->viewport()->Update();
+}
+
+int proxyGridTopRow(Windows& w)
+{
+    const zarn::ModelIndex top = w.sort->mapToBase(zarn::ModelIndex(0, 0));
+    return top.isValid() ? top.row() : -1;
+}
+
+// The tree view re-sorted as its header's click does: the sortable model
+// given the column, which has the view's model re-sort through Compare.
+void resortDataView(Windows& w, int column)
+{
+    wxDataViewCtrl& view = *w.sortedView;
+#if defined(ZARN_BENCH_HAVE_GTK)
+    GtkTreeView* tree = GTK_TREE_VIEW(view.GtkGetTreeView());
+    gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(gtk_tree_view_get_model(tree)), column,
+                                         GTK_SORT_ASCENDING);
+    gtk_adjustment_set_value(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree)), 0.0);
+    // The reorder asks for a new layout, which the frame clock would make
+    // before drawing; without one the view refuses to draw.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(GTK_WIDGET(tree), &allocation);
+    gtk_widget_size_allocate(GTK_WIDGET(tree), &allocation);
+#else
+    view.GetColumn(static_cast<unsigned>(column))->SetSortOrder(true);
+    view.GetModel()->Resort();
+#endif
+    paintDataView(&view);
+}
+
+int dataViewTopRow(Windows& w)
+{
+    const wxDataViewItem top = w.sortedView->GetTopItem();
+    if (!top.IsOk())
+        return -1;
+    return static_cast<int>(static_cast<const KeyList*>(w.sortedView->GetModel())->GetRow(top));
+}
+
+// Each pass sorts by the next column; afterwards the first row shown must
+// hold the smallest key of the last column sorted.
+template <void (*Resort)(Windows&, int), int (*TopRow)(Windows&)>
+void resortAndPaint(benchmark::State& state)
+{
+    Windows* w = windows();
+    if (w == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    showPair(*w, Pair::Sorted);
+    int column = 0;
+    for (auto _ : state) {
+        column = (column + 1) % kColumns;
+        Resort(*w, column);
+    }
+    int smallest = 1000;
+    for (const auto& row : w->keys->rows())
+        smallest = std::min(smallest, row[static_cast<std::size_t>(column)]);
+    const int top = TopRow(*w);
+    if (top < 0 || w->keys->cell(top, column) != smallest)
+        state.SkipWithError("the first row shown is not the smallest");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void ProxyGridResortAndPaint(benchmark::State& state) { resortAndPaint<resortProxyGrid, proxyGridTopRow>(state); }
+void DataViewResortAndPaint(benchmark::State& state) { resortAndPaint<resortDataView, dataViewTopRow>(state); }
+
 BENCHMARK(OursByLine);
 BENCHMARK(WxGridByLine);
 BENCHMARK(OursByPage);
@@ -369,6 +537,8 @@ BENCHMARK(ModelGridRandomJumps);
 BENCHMARK(DataViewRandomJumps);
 BENCHMARK(ModelGridSelectAllByShiftRange);
 BENCHMARK(DataViewSelectAllByShiftRange);
+BENCHMARK(ProxyGridResortAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataViewResortAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The filtering and sorting proxies over 100,000 rows: refiltering, sorting
 // by a column, re-sorting by another, a block of rows inserted into the
-// source through both proxies, and mapping every row from the source.
+// source through both proxies, and mapping every row from the source, one
+// by one and as a selection of every row at growing sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "zarn/model/ModelProxyHide.h"
 #include "zarn/model/ModelProxySort.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/testing/TableModel.h"
 
 namespace {
@@ -31,6 +33,21 @@ bool hideOdd(const zarn::Model* source, int row)
 {
     return source->value(zarn::ModelIndex(row, 0), zarn::kSortRole).toInt() % 2 != 0;
 }
+
+// Random rows behind a filter that hides odd keys and a sort by one column.
+struct FilteredSort {
+    FilteredSort(int rows, unsigned seed, int column, zarn::ModelSortMode mode) : source(2, randomRows(rows, seed))
+    {
+        hide.setSource(&source);
+        hide.setFilter(&hideOdd);
+        hide.refilter();
+        sort.setSource(&hide);
+        sort.setSort(column, mode);
+    }
+    zarn::test::TableModel source;
+    zarn::ModelProxyHide hide;
+    zarn::ModelProxySort sort;
+};
 
 void BM_Refilter(benchmark::State& state)
 {
@@ -70,14 +87,9 @@ BENCHMARK(BM_SortByAnotherColumn)->Unit(benchmark::kMillisecond);
 // outside the timing.
 void BM_BlockInsertThroughFilterAndSort(benchmark::State& state)
 {
-    zarn::test::TableModel source(2, randomRows(kRows, 3));
-    zarn::ModelProxyHide hide;
-    hide.setSource(&source);
-    hide.setFilter(&hideOdd);
-    hide.refilter();
-    zarn::ModelProxySort sort;
-    sort.setSource(&hide);
-    sort.setSort(1, zarn::ModelSortMode::Descending);
+    FilteredSort chain(kRows, 3, 1, zarn::ModelSortMode::Descending);
+    zarn::test::TableModel& source = chain.source;
+    zarn::ModelProxySort& sort = chain.sort;
     benchmark::DoNotOptimize(sort.mapToSource(zarn::ModelIndex(0, 0)));
     const auto block = randomRows(kBlock, 4);
     for (auto _ : state) {
@@ -96,14 +108,8 @@ BENCHMARK(BM_BlockInsertThroughFilterAndSort)->Unit(benchmark::kMillisecond);
 // selection of every row is.
 void BM_MapEveryRowFromTheBase(benchmark::State& state)
 {
-    zarn::test::TableModel source(2, randomRows(kRows, 5));
-    zarn::ModelProxyHide hide;
-    hide.setSource(&source);
-    hide.setFilter(&hideOdd);
-    hide.refilter();
-    zarn::ModelProxySort sort;
-    sort.setSource(&hide);
-    sort.setSort(0, zarn::ModelSortMode::Ascending);
+    FilteredSort chain(kRows, 5, 0, zarn::ModelSortMode::Ascending);
+    zarn::ModelProxySort& sort = chain.sort;
     for (auto _ : state) {
         int found = 0;
         for (int row = 0; row < kRows; ++row)
@@ -113,6 +119,36 @@ void BM_MapEveryRowFromTheBase(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_MapEveryRowFromTheBase)->Unit(benchmark::kMillisecond);
+
+// A selection of every source row mapped up through the filter and the sort,
+// at growing sizes: the sort maps back through its inverse row map, so the
+// fitted complexity stays near N, not N squared.
+void BM_MapSelectionOfEveryRow(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    FilteredSort chain(rows, 6, 1, zarn::ModelSortMode::Ascending);
+    zarn::ModelProxySort& sort = chain.sort;
+    // Sorted before the timing, which measures the mapping alone.
+    benchmark::DoNotOptimize(sort.order());
+    zarn::ModelSelection every;
+    for (int row = 0; row < rows; ++row)
+        every.add(zarn::ModelIndex(row, 0));
+    const int visible = chain.hide.rowCount();
+    for (auto _ : state) {
+        const zarn::ModelSelection mapped = sort.mapSelectionFromBase(every);
+        if (static_cast<int>(mapped.indexes().size()) != visible) {
+            state.SkipWithError("rows lost in mapping");
+            return;
+        }
+    }
+    state.SetComplexityN(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_MapSelectionOfEveryRow)
+    ->RangeMultiplier(2)
+    ->Range(kRows / 8, kRows)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,25 +6,13 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "zarn/base/GuardedScopedFlag.h"
 #include "zarn/gui/wx/widgets/AbstractModelGrid.h"
 #include "zarn/gui/wx/widgets/ModelGrid.h"
 
 namespace zarn::gui::wx {
 
 namespace {
-
-// Restores a flag on every way out.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 int metric(wxSystemMetric which, const wxWindow* window)
 {
@@ -114,7 +102,7 @@ void GridAxisGridAdapterBase::setItemSize(int index, float size)
         return;
     {
         // The header grid reports the size back; the main grid has it already.
-        const FlagScope scope(syncing_);
+        const GuardedScopedFlag scope(*this, syncing_, true);
         copyResizable();
         if (isColumnHeader())
             header->setColWidth(index, size);
@@ -130,7 +118,7 @@ void GridAxisGridAdapterBase::setUniformSize(float size)
     if (header == nullptr)
         return;
     {
-        const FlagScope scope(syncing_);
+        const GuardedScopedFlag scope(*this, syncing_, true);
         copyResizable();
         gui::GridAxis& axis = headerAxis(*header);
         if (!isColumnHeader() && axis.isUniform()) {
@@ -153,7 +141,7 @@ void GridAxisGridAdapterBase::setScrollOffset(int offset)
     AbstractGrid* header = headerGrid_.get();
     if (header == nullptr)
         return;
-    const FlagScope scope(syncing_);
+    const GuardedScopedFlag scope(*this, syncing_, true);
     const wxSize unit = scrollUnit(*header);
     if (isColumnHeader())
         header->Scroll(offset / unit.x, 0);
