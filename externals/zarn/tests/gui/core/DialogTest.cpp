@@ -8,6 +8,7 @@
 #include "zarn/gui/wx/core/WindowStyle.h"
 
 #include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -58,6 +59,53 @@ TEST_F(DialogTest, OkEndsAModalDialogOnceEvenWhenASlotEndsItAgain)
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(rejected, 0);
     EXPECT_FALSE(dialog.isEnding());
+}
+
+TEST_F(DialogTest, TheFirstAnswerOfAShowStandsUntilItIsShownAgain)
+{
+    // A modal dialog may take the display's keyboard focus from a test driving input.
+    test::UiInputLock inputLock;
+    test::WxAssertCounter asserts;
+    for (const bool modal : {true, false}) {
+        Dialog dialog(frame_, u"Settings");
+        int accepted = 0, rejected = 0, closed = 0;
+        dialog.accepted().connect([&] { ++accepted; });
+        dialog.rejected().connect([&] { ++rejected; });
+        dialog.closed().connect([&] { ++closed; });
+        // OK, then more ends in the same burst: Cancel, the toolkit's own end and the close box.
+        const auto burst = [&] {
+            click(&dialog, wxID_OK);
+            EXPECT_TRUE(dialog.hasEnded());
+            click(&dialog, wxID_CANCEL);
+            dialog.endDialog(wxID_ABORT);
+            dialog.EndModal(wxID_NO);
+            dialog.Close();
+        };
+        if (modal) {
+            dialog.CallAfter(burst);
+            EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        } else {
+            dialog.Show();
+            burst();
+            EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+        }
+        EXPECT_EQ(accepted, 1) << modal;
+        EXPECT_EQ(rejected, 0) << modal;
+        EXPECT_EQ(closed, 0) << modal;
+
+        // Shown again, it answers again.
+        if (modal) {
+            dialog.CallAfter([&] { click(&dialog, wxID_CANCEL); });
+            EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        } else {
+            dialog.Show();
+            EXPECT_FALSE(dialog.hasEnded());
+            click(&dialog, wxID_CANCEL);
+            EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+        }
+        EXPECT_EQ(rejected, 1) << modal;
+    }
+    EXPECT_EQ(asserts.count(), 0);
 }
 
 TEST_F(DialogTest, CloseBoxCancelsAModalDialog)

@@ -223,6 +223,8 @@ TEST_F(CustomDialogTest, TextPromptCopiesTheEditBackAndEnterAnswersOk)
                 wxCommandEvent event(wxEVT_TEXT_ENTER, edit->GetId());
                 event.SetEventObject(edit);
                 edit->ProcessWindowEvent(event);
+                // Cancel in the same burst comes too late to change the answer.
+                static_cast<gw::CustomDialog*>(dialog)->cancel();
             } else {
                 static_cast<gw::CustomDialog*>(dialog)->cancel();
             }

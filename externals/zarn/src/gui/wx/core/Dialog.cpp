@@ -65,13 +65,16 @@ void Dialog::emitEndSignal(int code)
 
 void Dialog::endDialog(int code)
 {
-    if (ending_)
+    // The modal loop returns the last return code set, and it unwinds only
+    // after the current burst of events: the first end of a show is the answer.
+    if (ended_)
         return;
+    ended_ = true;
     const GuardedPtr<Dialog> self(this);
     const GuardedScopedFlag endingScope(*this, ending_, true);
     endNotified_ = true;
     if (IsModal()) {
-        EndModal(code);
+        wxDialog::EndModal(code);
         emitEndSignal(code);
         return;
     }
@@ -85,9 +88,18 @@ void Dialog::endDialog(int code)
         Destroy();
 }
 
+void Dialog::EndModal(int code)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    wxDialog::EndModal(code);
+}
+
 bool Dialog::Show(bool show)
 {
     if (show) {
+        ended_ = false;
         endNotified_ = false;
         return wxDialog::Show(true);
     }

@@ -239,7 +239,7 @@ wxControl* CustomDialog::addButton(int id, const String& label, int flags, int p
 
     if ((flags & kButtonKeepsOpen) == 0) {
         // Ends the dialog without the base's OK and Cancel handling.
-        button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endOnce(id); });
+        button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endDialog(id); });
     }
     if (flags == kButtonDefault) {
         button->SetDefault();
@@ -266,7 +266,7 @@ void CustomDialog::addButtons(const ButtonList& buttons)
         bodySizer_->Add(link, 0, wxEXPAND | wxALL, kBorder);
         const int id = description.id;
         if (!description.keepsOpen)
-            link->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endOnce(id); });
+            link->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { endDialog(id); });
         if (description.isDefault) {
             link->SetDefault();
             link->SetFocus();
@@ -323,27 +323,16 @@ void CustomDialog::setContent(wxWindow* content)
 
 void CustomDialog::accept()
 {
-    endOnce(wxID_OK);
+    endDialog(wxID_OK);
 }
 
 void CustomDialog::cancel()
 {
-    endOnce(wxID_CANCEL);
-}
-
-void CustomDialog::endOnce(int id)
-{
-    // A click that arrives while the modal loop unwinds must not replace the
-    // answer: the toolkit returns the last return code set.
-    if (ended_)
-        return;
-    ended_ = true;
-    endDialog(id);
+    endDialog(wxID_CANCEL);
 }
 
 int CustomDialog::ShowModal()
 {
-    ended_ = false;
     if (fitOnShow_ && GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
     if (GetParent() != nullptr)

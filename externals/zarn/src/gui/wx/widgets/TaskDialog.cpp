@@ -155,13 +155,10 @@ void TaskDialog::bindElement(Button* element, const ButtonDescription& descripti
 
 void TaskDialog::onElement(int id)
 {
-    // A click that arrives while the modal loop unwinds must not replace the
-    // answer: the toolkit returns the last return code set.
-    if (ended_)
+    // A click after the end of this show changes nothing.
+    if (hasEnded())
         return;
-    ended_ = true;
     const GuardedPtr<Dialog> self(this);
-    const bool wasModal = IsModal();
     // The base's answer first: OK runs the affirmative action, Apply
     // validates and transfers, Cancel runs the escape action.
     if (id == affirmativeId()) {
@@ -172,21 +169,9 @@ void TaskDialog::onElement(int id)
     } else if (id == escapeId() || (escapeId() == -1 && id == wxID_CANCEL)) {
         onEscape();
     }
-    if (!self)
-        return;
-    if (wasModal) {
-        // The base may have ended the loop already.
-        if (IsModal())
-            EndModal(id);
-        return;
-    }
-    endDialog(id);
-}
-
-int TaskDialog::ShowModal()
-{
-    ended_ = false;
-    return Dialog::ShowModal();
+    // Ends with the element's id unless the base has ended it already.
+    if (self)
+        endDialog(id);
 }
 
 bool TaskDialog::isVerificationChecked() const

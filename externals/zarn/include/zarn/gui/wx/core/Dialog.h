@@ -1,7 +1,8 @@
 #pragma once
 // The dialog base: OK, Cancel, Apply and Escape handling, a close box that
-// cancels, signals for the way the dialog ended, and ending exactly once even
-// when handlers re-enter.
+// cancels, signals for the way the dialog ended, and ending exactly once per
+// show even when handlers re-enter or more clicks arrive before the modal loop
+// returns.
 
 #include <wx/dialog.h>
 
@@ -24,6 +25,8 @@ public:
     bool destroyOnClose() const noexcept { return destroyOnClose_; }
     void setDestroyOnClose(bool on) noexcept { destroyOnClose_ = on; }
     bool isEnding() const noexcept { return ending_; }
+    // Ended since it was last shown; later ends keep the first answer.
+    bool hasEnded() const noexcept { return ended_; }
 
     // Ended with the affirmative id.
     const Signal0& accepted() const noexcept { return accepted_; }
@@ -40,8 +43,11 @@ public:
     virtual void onCloseWindow(wxCloseEvent& event);
 
     bool Show(bool show = true) override;
-    // Re-entry while ending does nothing.
+    // Does nothing once the dialog has ended in this show.
     void endDialog(int code);
+    // The toolkit's own end, held to the same once-per-show rule: it would
+    // otherwise replace the answer the loop returns.
+    void EndModal(int code) override;
 
 private:
     void onButton(wxCommandEvent& event);
@@ -55,6 +61,7 @@ private:
     bool destroyOnClose_ = false;
     bool endNotified_ = false;
     bool ending_ = false;
+    bool ended_ = false;
 };
 
 } // namespace zarn::gui::wx

@@ -119,7 +119,6 @@ private:
     void build(const String& message);
     void ensureBuilt();
     void addMessage(const String& message);
-    void endOnce(int id);
 
     Panel* bodyPanel_ = nullptr;
     wxBoxSizer* mainSizer_ = nullptr;
@@ -133,7 +132,6 @@ private:
     int rowOrientation_ = wxHORIZONTAL;
     bool modernLook_ = false;
     bool fitOnShow_ = true;
-    bool ended_ = false;
 
     wxBoxSizer* messageRow_ = nullptr;
     Label* heading_ = nullptr;

@@ -44,7 +44,6 @@ public:
     TaskDialog(wxWindow* parent, const TaskDialogDescription& description);
 
     bool isVerificationChecked() const;
-    int ShowModal() override;
 
     Label* instructionLabel() const noexcept { return instruction_; }
     Label* contentLabel() const noexcept { return content_; }
@@ -70,7 +69,6 @@ private:
     Panel* separator_ = nullptr;
     Panel* buttonPanel_ = nullptr;
     std::vector<wxControl*> elements_;
-    bool ended_ = false;
 };
 
 } // namespace zarn::gui::wx
