@@ -283,7 +283,7 @@ TEST_F(CodeEditorTest, AcceptEmitsTheCurrentRowOnceAndCloses)
 
 TEST_F(CodeEditorTest, WithoutACompletionListTheCompletionCallsDoNothing)
 {
-    auto* plain = new CodeEditor(frame_);
+    auto* plain = new CodeEditor(frame_, nullptr);
     frame_->GetSizer()->Add(plain);
     showFrame();
     int cancelled = 0;
