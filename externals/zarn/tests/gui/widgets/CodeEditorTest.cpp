@@ -11,9 +11,13 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/Action.h"
+#include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
 #include "zarn/gui/wx/widgets/CallTipPanel.h"
 #include "zarn/gui/wx/widgets/CodeEditor.h"
+
+#include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
 #include "zarn/gui/wx/widgets/Frame.h"
+#include "zarn/testing/NamesModel.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -281,9 +285,63 @@ TEST_F(CodeEditorTest, AcceptEmitsTheCurrentRowOnceAndCloses)
     EXPECT_EQ(cancelled, 2);
 }
 
+TEST_F(CodeEditorTest, ItsOwnListShowsEveryRowFollowsTheTypedTextAndAcceptsOnce)
+{
+    auto* own = new CodeEditor(frame_);
+    frame_->GetSizer()->Add(own);
+    showFrame();
+    AutoCompleteHandler* list = own->ownAutoComplete();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(own->autoCompleteHandler(), nullptr);
+    EXPECT_EQ(list->filterMode(), AutoCompleteHandler::kFilterNone);
+    test::NamesModel names({"abs", "acos", "sin"});
+    own->setAutoCompleteModel(&names);
+    EXPECT_EQ(own->autoCompleteModel(), &names);
+
+    own->SetText(wxS("y = a"));
+    own->setCaret(5);
+    own->startAutoComplete(4);
+    ASSERT_TRUE(own->isAutoCompleteShown());
+    EXPECT_EQ(list->lastText(), String(u"a"));
+    EXPECT_EQ(list->matches().size(), 3U);
+    ASSERT_NE(list->popupWindow(), nullptr);
+    ASSERT_TRUE(test::saveControlPng(*list->popupWindow(), wxS("CodeEditor-completion")));
+
+    own->AddText(wxS("c"));
+    ASSERT_TRUE(test::waitUntil([&] { return list->lastText() == String(u"ac"); }));
+    EXPECT_EQ(list->matches().size(), 3U);
+
+    std::vector<ModelIndex> accepted;
+    own->autoCompleteAccepted().connect([&](const ModelIndex& index) { accepted.push_back(index); });
+    own->acceptAutoComplete();
+    ASSERT_EQ(accepted.size(), 1U);
+    EXPECT_TRUE(accepted.front().isValid());
+    EXPECT_FALSE(own->isAutoCompleteShown());
+    own->acceptAutoComplete();
+    EXPECT_EQ(accepted.size(), 1U);
+    own->setAutoCompleteModel(nullptr);
+}
+
+TEST_F(CodeEditorTest, ACallTipClosesOnAClickElsewhere)
+{
+    showFrame();
+    editor_->SetText(wxS("y = sin(x)"));
+    editor_->setCaret(8);
+    editor_->showCallTip(u"sin(angle)", 4, true);
+    ASSERT_TRUE(editor_->isCallTipShown());
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(editor_);
+    click.SetPosition(wxPoint(1, 1));
+    editor_->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(editor_->isCallTipShown());
+    // Closing again after the pop-up closed itself is harmless.
+    editor_->hideCallTip();
+    EXPECT_EQ(editor_->callTipWindow(), nullptr);
+}
+
 TEST_F(CodeEditorTest, WithoutACompletionListTheCompletionCallsDoNothing)
 {
-    auto* plain = new CodeEditor(frame_);
+    auto* plain = new CodeEditor(frame_, nullptr);
     frame_->GetSizer()->Add(plain);
     showFrame();
     int cancelled = 0;

@@ -8,7 +8,9 @@
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
 #include "zarn/gui/wx/widgets/CallTipPanel.h"
+#include "zarn/gui/wx/widgets/TransientWindow.h"
 #include "zarn/gui/wx/widgets/TypedCharacter.h"
 
 namespace zarn::gui::wx {
@@ -51,7 +53,42 @@ const Signal<const ModelIndex&>& noAcceptance()
     return never;
 }
 
+// The editor's own list: every row shown, the editor filters.
+class OwnAutoComplete final : public IAutoCompleteHandler {
+public:
+    explicit OwnAutoComplete(wxWindow* text) : handler_(text)
+    {
+        handler_.setFilterMode(AutoCompleteHandler::kFilterNone);
+    }
+
+    void setModel(Model* model) override { handler_.setModel(model); }
+    Model* model() const override { return handler_.model(); }
+    void updateSuggestions(const String& text, const wxRect& anchor, void* data) override
+    {
+        handler_.updateSuggestions(text, anchor, data);
+    }
+    bool isPopupShown() const override { return handler_.isPopupShown(); }
+    void hidePopup() override { handler_.hidePopup(); }
+    void onKeyDown(wxKeyEvent& event) override { handler_.onKeyDown(event); }
+    ModelIndex currentIndex() const override { return handler_.currentIndex(); }
+    // The list re-sorts and lays out its rows on every update.
+    void forgetRowPositions() override {}
+    const Signal<const ModelIndex&>& accepted() const override { return handler_.accepted; }
+
+    AutoCompleteHandler& handler() noexcept { return handler_; }
+
+private:
+    AutoCompleteHandler handler_;
+};
+
 } // namespace
+
+CodeEditor::CodeEditor(wxWindow* parent) : CodeEditor(parent, nullptr)
+{
+    auto own = std::make_unique<OwnAutoComplete>(this);
+    ownCompletion_ = &own->handler();
+    completion_ = std::move(own);
+}
 
 CodeEditor::CodeEditor(wxWindow* parent, std::unique_ptr<IAutoCompleteHandler> completion)
     : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -86,6 +123,9 @@ CodeEditor::CodeEditor(wxWindow* parent, std::unique_ptr<IAutoCompleteHandler> c
 CodeEditor::~CodeEditor()
 {
     hideCallTip();
+    // The list's event filter and pop-up go while the editor is whole.
+    ownCompletion_ = nullptr;
+    completion_.reset();
 }
 
 void CodeEditor::setUpFont()
@@ -160,7 +200,9 @@ wxPoint CodeEditor::tipOrigin(int position, int line)
 void CodeEditor::showCallTip(const String& text, int position, bool usePosition)
 {
     hideCallTip();
-    auto* popup = new wxPopupWindow(this, wxBORDER_NONE);
+    // Keys that reach the tip go on to the editor.
+    auto* popup = new TransientWindow(this, this);
+    popup->setFocusRoot(this);
     auto* panel = new CallTipPanel(popup, text);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 1, wxEXPAND | wxALL, standardSpacing());
@@ -168,24 +210,22 @@ void CodeEditor::showCallTip(const String& text, int position, bool usePosition)
     popup->Fit();
     const int line = LineFromPosition(usePosition ? position : GetCurrentPos());
     popup->Move(tipOrigin(position, line));
-    callTip_ = popup;
+    callTip_.reset(popup);
     callTipPanel_ = panel;
-    popup->Show();
+    popup->popup();
 }
 
 void CodeEditor::hideCallTip()
 {
-    if (wxPopupWindow* popup = callTip_.get()) {
-        popup->Hide();
-        popup->Destroy();
-    }
-    callTip_ = nullptr;
+    if (TransientWindow* popup = callTip_.get())
+        popup->dismiss();
+    callTip_.reset();
     callTipPanel_ = nullptr;
 }
 
 bool CodeEditor::isCallTipShown() const
 {
-    return callTip_ && callTip_->IsShown();
+    return callTip_ && callTip_.get()->IsShown();
 }
 
 void CodeEditor::followCaret()
@@ -193,7 +233,7 @@ void CodeEditor::followCaret()
     if (!isCallTipShown())
         return;
     const wxPoint below = tipOrigin(GetCurrentPos(), GetCurrentLine());
-    callTip_->Move(callTip_->GetPosition().x, below.y);
+    callTip_.get()->Move(callTip_.get()->GetPosition().x, below.y);
 }
 
 wxRect CodeEditor::completionAnchor(int position)

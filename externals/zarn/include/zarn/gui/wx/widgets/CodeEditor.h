@@ -9,9 +9,7 @@
 
 #include <memory>
 
-#include <wx/popupwin.h>
 #include <wx/stc/stc.h>
-#include <wx/weakref.h>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
@@ -19,11 +17,13 @@
 #include "zarn/gui/wx/widgets/CodeEditorPalette.h"
 #include "zarn/gui/wx/widgets/IAutoCompleteHandler.h"
 #include "zarn/gui/wx/widgets/KeyCaptureSet.h"
+#include "zarn/gui/wx/widgets/TransientWindowOwner.h"
 
 class wxScrollBar;
 
 namespace zarn::gui::wx {
 
+class AutoCompleteHandler;
 class CallTipPanel;
 
 class CodeEditor : public wxStyledTextCtrl, public GuardedObject {
@@ -31,9 +31,12 @@ public:
     static constexpr int kFoldMargin = 2;
     static constexpr int kCallTipStyle = 38;
 
-    // completion: the suggestion list (filter mode "every row"; the owner
-    // filters through it); none leaves the completion operations idle.
-    explicit CodeEditor(wxWindow* parent, std::unique_ptr<IAutoCompleteHandler> completion = {});
+    // Creates its own suggestion list (filter mode "every row"; the owner
+    // filters through it).
+    explicit CodeEditor(wxWindow* parent);
+    // completion: the suggestion list; none leaves the completion operations
+    // idle.
+    CodeEditor(wxWindow* parent, std::unique_ptr<IAutoCompleteHandler> completion);
     ~CodeEditor() override;
 
     // Background, text, margin, caret, guide and error-mark colours from the
@@ -79,6 +82,8 @@ public:
     const Signal<const ModelIndex&>& autoCompleteAccepted() const;
     bool isAutoCompleteShown() const;
     IAutoCompleteHandler* autoCompleteHandler() const noexcept { return completion_.get(); }
+    // The list the editor made itself; null when the owner passed one.
+    AutoCompleteHandler* ownAutoComplete() const noexcept { return ownCompletion_; }
 
     // Own scroll bars in place of the editor's; null gives the editor's own
     // back. The bars belong to the caller's window tree.
@@ -104,7 +109,7 @@ private:
     KeyCaptureSet claimedKeys_;
     bool focusBorderEnabled_ = false;
     bool hadFocus_ = false;
-    wxWeakRef<wxPopupWindow> callTip_;
+    TransientWindowOwner callTip_;
     CallTipPanel* callTipPanel_ = nullptr;
     CodeEditorPalette light_;
     CodeEditorPalette dark_;
@@ -112,6 +117,7 @@ private:
     int lastModifiedCaret_ = -1;
     int lastUiCaret_ = -1;
     std::unique_ptr<IAutoCompleteHandler> completion_;
+    AutoCompleteHandler* ownCompletion_ = nullptr;
     int autoCompleteStart_ = 0;
     wxRect autoCompleteAnchor_;
     bool inModified_ = false;
