@@ -12,6 +12,8 @@
 
 #include "zarn/gui/wx/widgets/AbstractTreeGrid.h"
 #include "zarn/gui/wx/widgets/GridViewport.h"
+#include "zarn/gui/wx/widgets/TreeGridAuto.h"
+#include "zarn/model/GridAxisAutoVariable.h"
 #include "zarn/model/ModelProxyHide.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -240,6 +242,52 @@ TEST_F(AbstractTreeGridTest, LeavesAPictureOfATree)
     grid_->setBaseSelection(ModelSelection(model_.indexOf(model_.root()->children[0]->children[1].get())));
     zarn::test::drainEvents();
     EXPECT_TRUE(zarn::test::saveControlPng(*grid_->viewport(), "tree-grid"));
+}
+
+class TreeGridAutoTest : public zarn::test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        MessageDelegateServer::instance().setDispatcher(nullptr);
+        model_.root()->grow(2, 2);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tree grid auto", wxDefaultPosition, wxSize(420, 320));
+        grid_ = new TreeGridAuto(frame_, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
+        grid_->SetSize(0, 0, 400, 300);
+        frame_->Show();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->viewport()->IsShownOnScreen(); }));
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr)
+            frame_->Destroy();
+        for (int i = 0; i < 5; ++i)
+            wxYield();
+        MessageDelegateServer::instance().manualDispatcher().pump();
+    }
+
+    TextTree model_;
+    wxFrame* frame_ = nullptr;
+    TreeGridAuto* grid_ = nullptr;
+};
+
+TEST_F(TreeGridAutoTest, ColumnsShareTheWidthAndItemsStillOpen)
+{
+    auto* axis = dynamic_cast<gui::GridAxisAutoVariable*>(&grid_->columnAxis());
+    ASSERT_NE(axis, nullptr) << "the column axis is the proportional one";
+    grid_->setModel(&model_);
+    grid_->relayout();
+    ASSERT_EQ(axis->count(), 2);
+    const int width = grid_->viewport()->GetClientSize().x;
+    EXPECT_EQ(axis->totalSize(), width) << "the columns fill the window's width";
+    EXPECT_NEAR(axis->itemSize(0), width / 2.0, 1.0);
+
+    grid_->setExpanded(ModelIndex(0, 0), true);
+    EXPECT_EQ(grid_->tree().rowCount(), 4);
+    grid_->SetSize(0, 0, 260, 300);
+    grid_->relayout();
+    EXPECT_EQ(axis->totalSize(), grid_->viewport()->GetClientSize().x) << "and follow it";
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*grid_->viewport(), "tree-grid-auto"));
 }
 
 } // namespace
