@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
-
-#ifdef ZARN_TEST_HAVE_GTK
-#include <glib.h>
-#endif
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -18,6 +13,7 @@
 #include "zarn/gui/wx/widgets/ToolkitAssertion.h"
 #include "zarn/gui/wx/widgets/WindowScrollBar.h"
 
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -27,34 +23,6 @@ using namespace zarn;
 using namespace zarn::gui::wx;
 
 namespace {
-
-#ifdef ZARN_TEST_HAVE_GTK
-// Counts the toolkit's critical messages (its failed assertions). GTK logs
-// them structured, past g_log_set_handler: only a writer function sees them,
-// and a process may set one writer, once.
-class GtkCriticalCounter {
-public:
-    GtkCriticalCounter()
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { g_log_set_writer_func(&GtkCriticalCounter::writer, nullptr, nullptr); });
-        count() = 0;
-    }
-    static int& count()
-    {
-        static int n = 0;
-        return n;
-    }
-
-private:
-    static GLogWriterOutput writer(GLogLevelFlags level, const GLogField* fields, gsize n, gpointer data)
-    {
-        if ((level & G_LOG_LEVEL_CRITICAL) != 0)
-            ++count();
-        return g_log_writer_default(level, fields, n, data);
-    }
-};
-#endif
 
 class ScrolledWindowTest : public zarn::test::WxAppTest<> {
 protected:
@@ -436,7 +404,7 @@ TEST_F(ScrolledWindowTest, ScrollEventsOfOtherChildrenAreNotTurnedIntoWindowScro
 #ifdef ZARN_TEST_HAVE_GTK
 TEST_F(ScrolledWindowTest, BarsMadeBeforeTheFirstLayoutAreNeverShorterThanTheToolkitAllows)
 {
-    GtkCriticalCounter criticals;
+    test::GtkCriticalCounter criticals;
     // Inside a holder, so the frame does not stretch it: the window keeps the
     // toolkit's default size, as a panel does until its sizer first runs.
     auto* holder = new wxPanel(frame_);
@@ -451,7 +419,7 @@ TEST_F(ScrolledWindowTest, BarsMadeBeforeTheFirstLayoutAreNeverShorterThanTheToo
         const wxSize size = bar->GetSize();
         EXPECT_GE(bar->orientation() == wxVERTICAL ? size.y : size.x, bar->minLength());
     }
-    EXPECT_EQ(criticals.count(), 0);
+    EXPECT_EQ(criticals.count(), 0u) << criticals.text();
 
     // Once there is room the bars fill their edges exactly again.
     window->SetSize(0, 0, 200, 150);
@@ -460,6 +428,6 @@ TEST_F(ScrolledWindowTest, BarsMadeBeforeTheFirstLayoutAreNeverShorterThanTheToo
     const int a = window->horizontalBar()->thickness();
     EXPECT_EQ(window->verticalBar()->GetRect(), wxRect(200 - b, 0, b, 150 - a));
     EXPECT_EQ(window->horizontalBar()->GetRect(), wxRect(0, 150 - a, 200 - b, a));
-    EXPECT_EQ(criticals.count(), 0);
+    EXPECT_EQ(criticals.count(), 0u) << criticals.text();
 }
 #endif

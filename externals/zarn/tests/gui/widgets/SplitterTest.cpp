@@ -19,6 +19,7 @@
 #include "zarn/gui/wx/widgets/Splitter.h"
 #include "zarn/gui/wx/widgets/SplitterSash.h"
 #include "zarn/settings/SettingsProperty.h"
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -31,45 +32,19 @@ using namespace zarn::gui::wx;
 namespace {
 
 #ifdef ZARN_TEST_HAVE_GTK
-// Counts GTK's critical messages while alive and keeps their texts; a
-// critical is GTK refusing a call it was wrongly given, which no test sees
-// otherwise.
-class GtkCriticalCounter {
-public:
-    GtkCriticalCounter()
-        : id_(g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-                                &GtkCriticalCounter::handler, this))
-    {
-    }
-    ~GtkCriticalCounter() { g_log_remove_handler("Gtk", id_); }
-    GtkCriticalCounter(const GtkCriticalCounter&) = delete;
-    GtkCriticalCounter& operator=(const GtkCriticalCounter&) = delete;
-
-    const std::vector<std::string>& messages() const noexcept { return messages_; }
-
-private:
-    static void handler(const gchar*, GLogLevelFlags, const gchar* message, gpointer self)
-    {
-        static_cast<GtkCriticalCounter*>(self)->messages_.emplace_back(message != nullptr ? message : "");
-    }
-    guint id_;
-    std::vector<std::string> messages_;
-};
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    return all;
-}
-
 TEST(GtkCriticalCounter, CountsWhatGtkRefuses)
 {
-    GtkCriticalCounter criticals;
+    test::GtkCriticalCounter outer;
     EXPECT_EQ(gtk_widget_get_scale_factor(nullptr), 1);
-    ASSERT_EQ(criticals.messages().size(), 1u);
-    EXPECT_NE(criticals.messages()[0].find("GTK_IS_WIDGET"), std::string::npos) << criticals.messages()[0];
+    ASSERT_EQ(outer.count(), 1u);
+    EXPECT_NE(outer.messages()[0].find("GTK_IS_WIDGET"), std::string::npos) << outer.text();
+    {
+        // Each counter counts from its own start; the older one sees both.
+        test::GtkCriticalCounter inner;
+        EXPECT_EQ(gtk_widget_get_scale_factor(nullptr), 1);
+        EXPECT_EQ(inner.count(), 1u);
+    }
+    EXPECT_EQ(outer.count(), 2u);
 }
 #endif
 
@@ -439,6 +414,11 @@ TEST_F(SplitterTest, PanesHearTheirRectanglesOnceTheSplitterSettles)
 
 TEST_F(SplitterTest, DraggingTheSashMovesOnlyTheHintUntilRelease)
 {
+#ifdef ZARN_TEST_HAVE_GTK
+    // Neither showing the frame nor the hint window's coming and going makes
+    // GTK refuse anything.
+    test::GtkCriticalCounter criticals;
+#endif
     test::UiInputLock lock;
     splitter_->setPanes(first_, second_, 1);
     splitter_->setSizes(150, -1);
@@ -446,10 +426,6 @@ TEST_F(SplitterTest, DraggingTheSashMovesOnlyTheHintUntilRelease)
     resize(400, 200);
     moved_ = 0;
     test::InputArrivals arrivals;
-#ifdef ZARN_TEST_HAVE_GTK
-    // The hint window comes and goes without GTK refusing anything.
-    GtkCriticalCounter criticals;
-#endif
 
     SplitterSash* sash = splitter_->sash();
     const wxPoint grip = sash->GetScreenRect().GetPosition() + wxPoint(sash->GetSize().x / 2, 100);
@@ -480,7 +456,7 @@ TEST_F(SplitterTest, DraggingTheSashMovesOnlyTheHintUntilRelease)
     test::parkPointer();
 #ifdef ZARN_TEST_HAVE_GTK
     test::drainEvents();
-    EXPECT_TRUE(criticals.messages().empty()) << joined(criticals.messages());
+    EXPECT_EQ(criticals.count(), 0u) << criticals.text();
 #endif
 }
 

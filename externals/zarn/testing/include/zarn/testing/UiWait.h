@@ -16,6 +16,10 @@
 
 #include "zarn/testing/UiInputLock.h"
 
+#if defined(ZARN_TESTING_GTK)
+#include <gtk/gtk.h>
+#endif
+
 namespace zarn::test {
 
 inline constexpr std::chrono::milliseconds kUiWaitLimit{5000};
@@ -75,6 +79,13 @@ inline bool activate(wxTopLevelWindow& window, std::chrono::milliseconds limit =
     // Activating takes the keyboard focus of the display: never while another
     // test is typing.
     const UiInputLock lock;
+#if defined(ZARN_TESTING_GTK)
+    // GTK's simulated pointer move asks the scale of the first realized
+    // top-level window; with none yet it logs a critical. Realizing does not
+    // map the window, so the parked pointer still arrives before it shows.
+    if (GtkWidget* widget = window.GetHandle(); widget != nullptr)
+        gtk_widget_realize(widget);
+#endif
     if (!parkPointer())
         return false;
     window.Show();
