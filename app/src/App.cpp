@@ -22,6 +22,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"
 
+#include "vantic/resources/FileResources.h"
 #include "vantic/resources/helpResources.h"
 #include "vantic/resources/iconResources.h"
 
@@ -151,16 +152,11 @@ void App::closeOnSignal()
 
 void App::registerResources()
 {
-    std::vector<zarn::ResourceTableRow> rows;
-    for (const auto table : {vantic::resources::iconResources(), vantic::resources::helpResources()}) {
-        for (const auto& resource : table) {
-            zarn::registerRawResource(zarn::fromUtf8(resource.resourceName), resource.data, resource.size);
-            rows.push_back({resource.type, resource.name, resource.scale, resource.resourceName});
-        }
-    }
-    const size_t filed = zarn::addResourceTable(resourceProvider(), rows.data(), rows.size());
-    if (filed != rows.size())
-        zarn::logging::error("App: ", rows.size() - filed, " embedded resources could not be filed");
+    std::size_t given = 0;
+    const std::size_t filed = vantic::resources::fileResources(
+        resourceProvider(), {vantic::resources::iconResources(), vantic::resources::helpResources()}, &given);
+    if (filed != given)
+        zarn::logging::error("App: ", given - filed, " embedded resources could not be filed");
 }
 
 void App::loadHelpTables()

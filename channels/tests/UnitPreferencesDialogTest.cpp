@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 
 #include "qmr/units/UnitSelector.h"
+#include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -64,12 +65,7 @@ protected:
         if (registered)
             return;
         registered = true;
-        std::vector<zarn::ResourceTableRow> rows;
-        for (const auto& r : vantic::resources::iconResources()) {
-            zarn::registerRawResource(zarn::fromUtf8(r.resourceName), r.data, r.size);
-            rows.push_back(zarn::ResourceTableRow{r.type, r.name, r.scale, r.resourceName});
-        }
-        zarn::addResourceTable(zarn::gui::wx::App::instance()->resourceProvider(), rows.data(), rows.size());
+        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(), {vantic::resources::iconResources()});
     }
     void SetUp() override
     {

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "qmr/units/UnitSelector.h"
+#include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/resource/ResourceIndex.h"
@@ -61,12 +62,7 @@ protected:
         if (registered)
             return;
         registered = true;
-        std::vector<ResourceTableRow> rows;
-        for (const auto& r : vantic::resources::iconResources()) {
-            registerRawResource(fromUtf8(r.resourceName), r.data, r.size);
-            rows.push_back(ResourceTableRow{r.type, r.name, r.scale, r.resourceName});
-        }
-        addResourceTable(gui::wx::App::instance()->resourceProvider(), rows.data(), rows.size());
+        vantic::resources::fileResources(gui::wx::App::instance()->resourceProvider(), {vantic::resources::iconResources()});
     }
     void SetUp() override
     {

@@ -27,6 +27,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
@@ -131,12 +132,7 @@ protected:
         if (registered)
             return;
         registered = true;
-        std::vector<ResourceTableRow> rows;
-        for (const auto& r : vantic::resources::iconResources()) {
-            registerRawResource(fromUtf8(r.resourceName), r.data, r.size);
-            rows.push_back(ResourceTableRow{r.type, r.name, r.scale, r.resourceName});
-        }
-        addResourceTable(gw::App::instance()->resourceProvider(), rows.data(), rows.size());
+        vantic::resources::fileResources(gw::App::instance()->resourceProvider(), {vantic::resources::iconResources()});
     }
     void SetUp() override
     {
