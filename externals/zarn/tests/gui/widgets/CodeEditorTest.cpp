@@ -17,6 +17,7 @@
 
 #include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
 #include "zarn/gui/wx/widgets/Frame.h"
+#include "zarn/gui/wx/widgets/ScrollBar.h"
 #include "zarn/testing/NamesModel.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
@@ -477,6 +478,117 @@ TEST_F(CodeEditorTest, OwnScrollBarsTakeTheEditorsRanges)
     editor_->ScrollToLine(50);
     ASSERT_TRUE(test::waitUntil([&] { return vertical->GetThumbPosition() == 50; }));
     editor_->useScrollBars(nullptr, nullptr);
+}
+
+TEST_F(CodeEditorTest, TheLightEditorKeepsTheToolkitsBars)
+{
+    EXPECT_EQ(editor_->verticalBar(), nullptr);
+    EXPECT_EQ(editor_->horizontalBar(), nullptr);
+    EXPECT_EQ(editor_->GetRect(), wxRect(wxPoint(0, 0), frame_->GetClientSize()));
+}
+
+TEST_F(CodeEditorTest, ADarkEditorScrollsByItsOwnBarsBesideTheText)
+{
+    const auto mouse = [](ScrollBar* bar, wxEventType type, wxPoint point) {
+        wxMouseEvent event(type);
+        event.SetPosition(point);
+        event.SetEventObject(bar);
+        event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
+        bar->GetEventHandler()->ProcessEvent(event);
+    };
+    frame_->Destroy();
+    setSystemColourOverride(5, Rgba{30, 30, 30, 255});
+    setSystemColourOverride(8, Rgba{220, 220, 220, 255});
+    App::instance()->setDarkTheme(1);
+    makeEditor();
+    App::instance()->setDarkTheme(0); // the theme at construction counts
+    ScrollBar* vertical = editor_->verticalBar();
+    ScrollBar* horizontal = editor_->horizontalBar();
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical->skin(), nullptr);
+    ASSERT_NE(horizontal->skin(), nullptr);
+    int parentScrolls = 0;
+    frame_->Bind(wxEVT_SCROLL_CHANGED, [&](wxScrollEvent& event) {
+        ++parentScrolls;
+        event.Skip();
+    });
+    showFrame();
+
+    // The bars hold the right and bottom edges of the sizer's rectangle, and
+    // follow when it changes.
+    const auto expectLayout = [&] {
+        const wxSize client = frame_->GetClientSize();
+        const int across = vertical->GetBestSize().x;
+        const int down = horizontal->GetBestSize().y;
+        EXPECT_EQ(editor_->GetRect(), wxRect(0, 0, client.x - across, client.y - down));
+        EXPECT_EQ(vertical->GetRect(), wxRect(client.x - across, 0, across, client.y - down));
+        EXPECT_EQ(horizontal->GetRect(), wxRect(0, client.y - down, client.x - across, down));
+    };
+    expectLayout();
+    frame_->SetSize(wxSize(480, 300));
+    frame_->Layout();
+    expectLayout();
+
+    wxString lines;
+    for (int i = 0; i < 200; ++i)
+        lines << wxString::Format(wxS("%03d a line that is long enough to need a horizontal scroll bar somewhere\n"), i);
+    editor_->SetText(lines);
+    ASSERT_TRUE(test::waitUntil([&] { return vertical->GetRange() >= 200; }));
+    test::drainEvents();
+    EXPECT_EQ(vertical->GetPageSize(), editor_->LinesOnScreen());
+
+    // A click on the track below the thumb pages the text down.
+    const wxSize barSize = vertical->GetClientSize();
+    mouse(vertical, wxEVT_LEFT_DOWN, wxPoint(2, barSize.y - 30));
+    mouse(vertical, wxEVT_LEFT_UP, wxPoint(2, barSize.y - 30));
+    EXPECT_GT(editor_->GetFirstVisibleLine(), 0);
+    EXPECT_EQ(editor_->GetFirstVisibleLine(), vertical->GetThumbPosition());
+
+    // Dragging the thumb scrolls along; a lost capture ends the drag.
+    const wxRect thumb = vertical->skin()->thumb();
+    const wxPoint grip = thumb.GetPosition() + wxPoint(2, 2);
+    mouse(vertical, wxEVT_LEFT_DOWN, grip);
+    mouse(vertical, wxEVT_MOTION, grip + wxPoint(0, 40));
+    const int dragged = vertical->GetThumbPosition();
+    EXPECT_GT(dragged, editor_->LinesOnScreen());
+    EXPECT_EQ(editor_->GetFirstVisibleLine(), dragged);
+    wxMouseCaptureLostEvent lost(vertical->GetId());
+    vertical->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(vertical->skin()->tracking);
+    EXPECT_FALSE(vertical->HasCapture());
+    mouse(vertical, wxEVT_MOTION, grip + wxPoint(0, 80));
+    EXPECT_EQ(vertical->GetThumbPosition(), dragged);
+    EXPECT_EQ(editor_->GetFirstVisibleLine(), dragged);
+
+    // The horizontal bar moves the text sideways.
+    ASSERT_TRUE(horizontal->trackThumb(40));
+    EXPECT_EQ(editor_->GetXOffset(), 40);
+    EXPECT_EQ(parentScrolls, 0) << "the bars' events end at the editor";
+
+    // Typing past the end brings the bar along.
+    editor_->SetFocus();
+    editor_->DocumentEnd();
+    for (int i = 0; i < 5; ++i)
+        editor_->NewLine();
+    editor_->AddText(wxS("end"));
+    test::drainEvents();
+    EXPECT_EQ(editor_->GetFirstVisibleLine(), vertical->maxThumbPosition());
+    EXPECT_EQ(vertical->GetThumbPosition(), vertical->maxThumbPosition());
+    EXPECT_GE(vertical->GetRange(), 205);
+    editor_->Refresh();
+    editor_->Update();
+    ASSERT_TRUE(test::saveControlPng(*frame_, wxS("CodeEditor-dark-bars")));
+
+    // Hidden with the editor; gone with it.
+    editor_->Hide();
+    EXPECT_FALSE(vertical->IsShown());
+    EXPECT_FALSE(horizontal->IsShown());
+    const wxWeakRef<ScrollBar> alive(vertical);
+    editor_->Destroy();
+    editor_ = nullptr;
+    test::drainEvents();
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(CodeEditorTest, EditingKeysReachTheEditorBeforeTheFramesShortcuts)

@@ -1,5 +1,8 @@
 #include "zarn/gui/wx/widgets/CodeEditor.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
 
@@ -10,6 +13,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/widgets/AutoCompleteHandler.h"
 #include "zarn/gui/wx/widgets/CallTipPanel.h"
+#include "zarn/gui/wx/widgets/ScrollBar.h"
 #include "zarn/gui/wx/widgets/TransientWindow.h"
 #include "zarn/gui/wx/widgets/TypedCharacter.h"
 
@@ -118,10 +122,13 @@ CodeEditor::CodeEditor(wxWindow* parent, std::unique_ptr<IAutoCompleteHandler> c
     setUpMargins();
     SetMouseDwellTime(kDwellMilliseconds);
     focusBorderEnabled_ = true;
+    if (isDarkTheme())
+        makeOwnScrollBars();
 }
 
 CodeEditor::~CodeEditor()
 {
+    dropOwnScrollBars();
     hideCallTip();
     // The list's event filter and pop-up go while the editor is whole.
     ownCompletion_ = nullptr;
@@ -342,6 +349,109 @@ void CodeEditor::useScrollBars(wxScrollBar* vertical, wxScrollBar* horizontal)
 {
     SetVScrollBar(vertical);
     SetHScrollBar(horizontal);
+}
+
+namespace {
+
+const wxEventType kBarScrollTypes[] = {wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+                                       wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
+                                       wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
+
+} // namespace
+
+void CodeEditor::makeOwnScrollBars()
+{
+    wxWindow* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    verticalBar_ = new ScrollBar(parent, wxVERTICAL);
+    horizontalBar_ = new ScrollBar(parent, wxHORIZONTAL);
+    for (ScrollBar* bar : {verticalBar_, horizontalBar_}) {
+        // The bars are siblings: their events would climb to the parent.
+        for (const wxEventType type : kBarScrollTypes)
+            bar->Bind(wxEventTypeTag<wxScrollEvent>(type), &CodeEditor::onOwnBarScroll, this);
+        bar->Bind(wxEVT_DESTROY, &CodeEditor::onOwnBarDestroyed, this);
+    }
+    useScrollBars(verticalBar_, horizontalBar_);
+    const wxRect rect = GetRect();
+    DoSetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_ALLOW_MINUS_ONE);
+}
+
+void CodeEditor::unbindOwnBar(ScrollBar* bar)
+{
+    for (const wxEventType type : kBarScrollTypes)
+        bar->Unbind(wxEventTypeTag<wxScrollEvent>(type), &CodeEditor::onOwnBarScroll, this);
+    bar->Unbind(wxEVT_DESTROY, &CodeEditor::onOwnBarDestroyed, this);
+}
+
+void CodeEditor::dropOwnScrollBars()
+{
+    ScrollBar* vertical = std::exchange(verticalBar_, nullptr);
+    ScrollBar* horizontal = std::exchange(horizontalBar_, nullptr);
+    if (vertical == nullptr && horizontal == nullptr)
+        return;
+    useScrollBars(nullptr, nullptr);
+    // A bar destroyed from its own event goes later: it must not call back.
+    for (ScrollBar* bar : {vertical, horizontal})
+        if (bar != nullptr) {
+            unbindOwnBar(bar);
+            bar->Destroy();
+        }
+}
+
+void CodeEditor::onOwnBarDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // A bar torn down before the editor is no longer fed.
+    if (event.GetEventObject() == verticalBar_) {
+        unbindOwnBar(std::exchange(verticalBar_, nullptr));
+        SetVScrollBar(nullptr);
+    } else if (event.GetEventObject() == horizontalBar_) {
+        unbindOwnBar(std::exchange(horizontalBar_, nullptr));
+        SetHScrollBar(nullptr);
+    }
+}
+
+void CodeEditor::onOwnBarScroll(wxScrollEvent& event)
+{
+    OnScroll(event);
+}
+
+void CodeEditor::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    if (verticalBar_ == nullptr && horizontalBar_ == nullptr) {
+        wxStyledTextCtrl::DoSetSize(x, y, width, height, sizeFlags);
+        return;
+    }
+    const int across = verticalBar_ != nullptr ? verticalBar_->GetBestSize().x : 0;
+    const int down = horizontalBar_ != nullptr ? horizontalBar_->GetBestSize().y : 0;
+    // Unset parts keep the present rectangle, bars included.
+    const wxRect now = GetRect();
+    const bool allowMinusOne = (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
+    if (x == wxDefaultCoord && !allowMinusOne)
+        x = now.x;
+    if (y == wxDefaultCoord && !allowMinusOne)
+        y = now.y;
+    if (width == wxDefaultCoord)
+        width = now.width + across;
+    if (height == wxDefaultCoord)
+        height = now.height + down;
+    const int textWidth = std::max(0, width - across);
+    const int textHeight = std::max(0, height - down);
+    wxStyledTextCtrl::DoSetSize(x, y, textWidth, textHeight, sizeFlags | wxSIZE_ALLOW_MINUS_ONE);
+    if (verticalBar_ != nullptr)
+        verticalBar_->SetSize(x + textWidth, y, across, textHeight);
+    if (horizontalBar_ != nullptr)
+        horizontalBar_->SetSize(x, y + textHeight, textWidth, down);
+}
+
+bool CodeEditor::Show(bool show)
+{
+    const bool changed = wxStyledTextCtrl::Show(show);
+    for (ScrollBar* bar : {verticalBar_, horizontalBar_})
+        if (bar != nullptr)
+            bar->Show(show);
+    return changed;
 }
 
 void CodeEditor::onCharHook(wxKeyEvent& event)

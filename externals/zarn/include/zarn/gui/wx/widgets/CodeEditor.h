@@ -25,6 +25,7 @@ namespace zarn::gui::wx {
 
 class AutoCompleteHandler;
 class CallTipPanel;
+class ScrollBar;
 
 class CodeEditor : public wxStyledTextCtrl, public GuardedObject {
 public:
@@ -88,10 +89,26 @@ public:
     // Own scroll bars in place of the editor's; null gives the editor's own
     // back. The bars belong to the caller's window tree.
     void useScrollBars(wxScrollBar* vertical, wxScrollBar* horizontal);
+    // In the dark theme at construction the editor makes own-drawn bars
+    // beside itself (siblings at its right and bottom edges, moved with it);
+    // the toolkit's bars would stay light. Null in the light theme.
+    ScrollBar* verticalBar() const noexcept { return verticalBar_; }
+    ScrollBar* horizontalBar() const noexcept { return horizontalBar_; }
+
+    bool Show(bool show = true) override;
 
     const KeyCaptureSet& claimedKeys() const noexcept { return claimedKeys_; }
 
+protected:
+    // With own bars, the rectangle asked for holds the text and both bars.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
+    void makeOwnScrollBars();
+    void dropOwnScrollBars();
+    void unbindOwnBar(ScrollBar* bar);
+    void onOwnBarDestroyed(wxWindowDestroyEvent& event);
+    void onOwnBarScroll(wxScrollEvent& event);
     void setUpFont();
     void setUpMargins();
     void onCharHook(wxKeyEvent& event);
@@ -122,6 +139,8 @@ private:
     wxRect autoCompleteAnchor_;
     bool inModified_ = false;
     bool updatePending_ = false;
+    ScrollBar* verticalBar_ = nullptr;
+    ScrollBar* horizontalBar_ = nullptr;
 
 public:
     // Declared last: released before the palettes and the completion list.
