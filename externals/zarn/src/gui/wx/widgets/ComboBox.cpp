@@ -21,7 +21,6 @@ namespace zarn::gui::wx {
 
 namespace {
 constexpr int kWindowColour = 5;
-constexpr int kWindowTextColour = 8;
 
 // Wheel turns of all plain combos add up here, so that fine-grained wheels
 // step by whole notches.
@@ -51,15 +50,8 @@ ComboBox::~ComboBox() = default;
 void ComboBox::initialise()
 {
     textKeys_.add({'A', KeyCombination::kControl});
-    const bool dark = isDarkTheme();
-    if (dark) {
-        SetForegroundColour(systemColour(kWindowTextColour));
-        if (wxTextCtrl* entry = GetTextCtrl()) {
-            entry->SetBackgroundColour(systemColour(kWindowColour));
-            entry->SetForegroundColour(systemColour(kWindowTextColour));
-        }
+    if (applyDarkComboColours(*this))
         Bind(wxEVT_PAINT, &ComboBox::onPaint, this);
-    }
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
 
     popup_ = new ListViewComboPopup;

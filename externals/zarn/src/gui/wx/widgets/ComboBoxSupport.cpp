@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <wx/combo.h>
 #include <wx/event.h>
 #include <wx/renderer.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include <wx/textctrl.h>
 
 namespace zarn::gui::wx {
 
@@ -108,6 +112,21 @@ unsigned comboStateFlags(const wxWindow& combo, bool popupShown)
         }
     }
     return flags;
+}
+
+bool applyDarkComboColours(wxComboCtrl& combo)
+{
+    if (!isDarkTheme())
+        return false;
+    // Windows' system colour numbers, as the themes store them.
+    constexpr int kWindowColour = 5;
+    constexpr int kWindowTextColour = 8;
+    combo.SetForegroundColour(systemColour(kWindowTextColour));
+    if (wxTextCtrl* entry = combo.GetTextCtrl()) {
+        entry->SetBackgroundColour(systemColour(kWindowColour));
+        entry->SetForegroundColour(systemColour(kWindowTextColour));
+    }
+    return true;
 }
 
 } // namespace zarn::gui::wx

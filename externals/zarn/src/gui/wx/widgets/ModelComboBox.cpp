@@ -22,7 +22,6 @@ namespace zarn::gui::wx {
 
 namespace {
 constexpr int kWindowColour = 5;
-constexpr int kWindowTextColour = 8;
 // The face is the combo's own: the renderer adds decoration and text only.
 constexpr int kFaceParts = kPartDecoration | kPartText;
 
@@ -48,14 +47,8 @@ ModelComboBoxBase::ModelComboBoxBase(wxWindow* parent, long style)
     // own is the face the dark painter fills.
     SetBackgroundColour(systemColour(kWindowColour));
     wxControl::SetBackgroundColour(systemColour(kWindowColour));
-    if (isDarkTheme()) {
-        SetForegroundColour(systemColour(kWindowTextColour));
-        if (wxTextCtrl* entry = GetTextCtrl()) {
-            entry->SetBackgroundColour(systemColour(kWindowColour));
-            entry->SetForegroundColour(systemColour(kWindowTextColour));
-        }
+    if (applyDarkComboColours(*this))
         Bind(wxEVT_PAINT, &ModelComboBoxBase::onPaint, this);
-    }
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     Bind(wxEVT_TEXT, &ModelComboBoxBase::onText, this);
     Bind(wxEVT_TEXT_ENTER, &ModelComboBoxBase::onTextEnter, this);

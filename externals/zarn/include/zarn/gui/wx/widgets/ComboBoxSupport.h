@@ -13,6 +13,7 @@
 #include "zarn/base/String.h"
 #include "zarn/text/TextMatch.h"
 
+class wxComboCtrl;
 class wxKeyEvent;
 class wxWindow;
 
@@ -38,6 +39,11 @@ wxArrayString toWxArray(const std::vector<String>& texts);
 // over it, wxCONTROL_PRESSED while its list is open, wxCONTROL_FOCUSED while
 // it or a part of it has the keyboard.
 unsigned comboStateFlags(const wxWindow& combo, bool popupShown);
+
+// In the dark theme gives a generic combo and its text field the window
+// colours (the face is then the dark painter's) and answers true; in the
+// light theme changes nothing and answers false.
+bool applyDarkComboColours(wxComboCtrl& combo);
 
 // Enter where a text field ends editing: activated when someone listens,
 // otherwise the focus moves on.
