@@ -27,6 +27,15 @@ std::string bytes(std::initializer_list<int> list)
     return out;
 }
 
+// The raw bytes of one string as the plain string form writes it.
+std::string stringBytes(const String& text)
+{
+    std::ostringstream out;
+    Archive w(&out, archiveflags::kWrite);
+    w.writeString(text);
+    return out.str();
+}
+
 // Every value type, with values at the edges of what the forms must carry.
 struct Record {
     bool b = false;
@@ -243,12 +252,7 @@ TEST(Archive, TextReadersAcceptOlderForms)
         {u"0x1F", 31, 31}, {u"$1F", 31, 31}, {u"0b101", 5, 5}, {u"-12", -12, -12}, {u"", 0, 0},
     };
     for (const Case& c : cases) {
-        std::ostringstream out;
-        {
-            Archive w(&out, archiveflags::kWrite);
-            w.writeString(c.text);
-        }
-        std::istringstream in(out.str());
+        std::istringstream in(stringBytes(c.text));
         Archive ar(&in, archiveflags::kRead | archiveflags::kText);
         int value = 99;
         ar.read(value);
@@ -257,12 +261,7 @@ TEST(Archive, TextReadersAcceptOlderForms)
     const char16_t* doubles[] = {u"0.1000000000000000", u"1e-20", u"1.0", u"inf", u"-1.5E+300"};
     const double expected[] = {0.1, 1e-20, 1.0, std::numeric_limits<double>::infinity(), -1.5e300};
     for (size_t k = 0; k < std::size(doubles); ++k) {
-        std::ostringstream out;
-        {
-            Archive w(&out, archiveflags::kWrite);
-            w.writeString(doubles[k]);
-        }
-        std::istringstream in(out.str());
+        std::istringstream in(stringBytes(doubles[k]));
         Archive ar(&in, archiveflags::kRead | archiveflags::kText);
         double value = 0;
         ar.read(value);
@@ -307,12 +306,7 @@ TEST(Archive, TextNumbersBeyondTheTargetAreRefused)
         {u"32768", "short", true, 0}, {u"-32768", "short", false, -32768},
     };
     for (const Case& c : cases) {
-        std::ostringstream out;
-        {
-            Archive w(&out, archiveflags::kWrite);
-            w.writeString(c.text);
-        }
-        std::istringstream in(out.str());
+        std::istringstream in(stringBytes(c.text));
         Archive ar(&in, archiveflags::kRead | archiveflags::kText);
         long long got = 7;
         const auto readAs = [&]<typename T>(T value) {
