@@ -521,13 +521,13 @@ TEST(XmlNodeTableTest, WriterLayout)
 
     EXPECT_EQ(t.toString(compact()), kDecl + "<root version=\"2\"><a>1</a><b><c/><!-- note --><![CDATA[x]]></b>"
                                               "<empty></empty></root>");
-    // Default options: pretty, no indentation.
-    EXPECT_EQ(t.toString(), kDecl + "\n<root version=\"2\">\n<a>1</a>\n<b>\n<c/>\n<!-- note -->\n<![CDATA[x]]>\n"
-                                    "</b>\n<empty></empty>\n</root>\n");
-    XmlWriteOptions tabs;
-    tabs.indentCount = 1;
-    EXPECT_EQ(t.toString(tabs), kDecl + "\n<root version=\"2\">\n\t<a>1</a>\n\t<b>\n\t\t<c/>\n\t\t<!-- note -->\n"
-                                        "\t\t<![CDATA[x]]>\n\t</b>\n\t<empty></empty>\n</root>\n");
+    // Default options: pretty, one tab per level.
+    EXPECT_EQ(t.toString(), kDecl + "\n<root version=\"2\">\n\t<a>1</a>\n\t<b>\n\t\t<c/>\n\t\t<!-- note -->\n"
+                                    "\t\t<![CDATA[x]]>\n\t</b>\n\t<empty></empty>\n</root>\n");
+    XmlWriteOptions flat;
+    flat.indentCount = 0;
+    EXPECT_EQ(t.toString(flat), kDecl + "\n<root version=\"2\">\n<a>1</a>\n<b>\n<c/>\n<!-- note -->\n<![CDATA[x]]>\n"
+                                        "</b>\n<empty></empty>\n</root>\n");
     XmlWriteOptions noDecl = compact();
     noDecl.declaration = false;
     EXPECT_EQ(t.toString(noDecl).substr(0, 6), "<root ");

@@ -502,14 +502,18 @@ TEST(ArchiveXmlDoc, WrittenLayout)
         serializeElement(writer, L"emptyText", empty);
         ArchiveElementScope nothing(writer, L"nothing");
     }
+    // One tab per level unless told otherwise.
+    EXPECT_EQ(writer.indentChar(), '\t');
+    EXPECT_EQ(writer.indentCount(), 1);
     EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                                    "<root>\n<emptyText></emptyText>\n<nothing/>\n</root>\n");
+                                    "<root>\n\t<emptyText></emptyText>\n\t<nothing/>\n</root>\n");
     writer.setPrettyPrint(false);
     EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
                                     "<root><emptyText></emptyText><nothing/></root>");
     writer.setPrettyPrint(true);
-    writer.setIndent('\t', 1);
-    EXPECT_NE(documentText(writer).find("\n\t<nothing/>\n"), std::string::npos);
+    writer.setIndent(' ', 0);
+    EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                    "<root>\n<emptyText></emptyText>\n<nothing/>\n</root>\n");
 }
 
 TEST(ArchiveXmlDoc, Comments)
@@ -960,7 +964,7 @@ TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
         ArchiveElementScope copyHere(target, L"copy");
         source.copyTo(target);
     }
-    EXPECT_NE(documentText(target).find("<copy p=\"1\" q=\"2\">\n<e a=\"x\">t</e>\n<!--c-->\n<![CDATA[d]]>\n</copy>"),
+    EXPECT_NE(documentText(target).find("<copy p=\"1\" q=\"2\">\n\t<e a=\"x\">t</e>\n\t<!--c-->\n\t<![CDATA[d]]>\n</copy>"),
               std::string::npos)
         << documentText(target);
 
@@ -975,7 +979,7 @@ TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
         ArchiveElementScope inner(self, L"inner");
         here->copyTo(self);
     }
-    EXPECT_NE(documentText(self).find("<inner>\n<v>1</v>\n<inner/>\n</inner>"), std::string::npos) << documentText(self);
+    EXPECT_NE(documentText(self).find("<inner>\n\t\t<v>1</v>\n\t\t<inner/>\n\t</inner>"), std::string::npos) << documentText(self);
 }
 
 TEST(ArchiveXmlDoc, ChildrenOfAnyKind)

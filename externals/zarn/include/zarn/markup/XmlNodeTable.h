@@ -98,7 +98,7 @@ struct XmlWriteOptions {
     bool declaration = true;
     bool pretty = true;
     char indentChar = '\t';
-    int indentCount = 0;
+    int indentCount = 1;
     // Output is handed to the stream in blocks of this size; 0 writes through.
     size_t bufferSize = 32768;
 };
