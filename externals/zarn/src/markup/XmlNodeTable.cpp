@@ -66,7 +66,7 @@ const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& c
                 value = value * 10 + uint32_t(*q - '0');
             }
         }
-        if (q == end || digits == 0 || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        if (q == end || digits == 0 || !isXmlCharCodePoint(value))
             return nullptr;
         cp = value;
         return q + 1;
@@ -122,6 +122,25 @@ size_t findInvalidXmlChar(const char* data, size_t n) noexcept
         p += d.length;
     }
     return n;
+}
+
+const char* scanXmlName(const char* p, const char* end) noexcept
+{
+    const char* q = p;
+    while (q < end) {
+        const auto c = static_cast<uint8_t>(*q);
+        if (c < 0x80) {
+            if (kNames.cls[c] == 0 || (q == p && kNames.cls[c] != 1))
+                break;
+            ++q;
+            continue;
+        }
+        const utf8::Decoded d = utf8::decode(q, end);
+        if (d.status != utf8::Status::Ok || !(q == p ? isNameStartCodePoint(d.codePoint) : isNameCodePoint(d.codePoint)))
+            break;
+        q += d.length;
+    }
+    return q;
 }
 
 } // namespace xmlchars
@@ -225,12 +244,7 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
 
 bool isValidName(std::string_view name) noexcept
 {
-    if (name.empty() || kNames.cls[static_cast<uint8_t>(name[0])] != 1)
-        return false;
-    for (char c : name)
-        if (!isNameChar(c))
-            return false;
-    return findInvalidXmlChar(name.data(), name.size()) == name.size();
+    return !name.empty() && scanXmlName(name.data(), name.data() + name.size()) == name.data() + name.size();
 }
 
 } // namespace

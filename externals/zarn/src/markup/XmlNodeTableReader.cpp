@@ -85,13 +85,12 @@ private:
         while (p_ < end_ && isXmlSpace(*p_))
             ++p_;
     }
+    // A name starts with a start character: a name that does not is none
+    // (p_ stays), and a character outside the classes ends one.
     const char* scanName()
     {
         const char* start = p_;
-        if (p_ == end_ || kNames.cls[static_cast<uint8_t>(*p_)] == 0)
-            return start;
-        while (p_ < end_ && isNameChar(*p_))
-            ++p_;
+        p_ = scanXmlName(p_, end_);
         if (p_ - start > 0xFFFF)
             fail(start + 0xFFFF, start); // the byte that makes it longer than a name can be
         return start;
@@ -127,6 +126,7 @@ private:
     void parseEndTag();
     void parseMarkup();
     void parseProcessingInstruction();
+    static const char* badDeclaration(const char* p, const char* end) noexcept;
     void skipDoctype(const char* start);
 
     XmlNodeTable& t_;
@@ -134,8 +134,85 @@ private:
     const char* p_;
     const char* end_;
     XmlReaderDialect dialect_;
+    // Where the document proper starts, after a byte-order mark.
+    const char* docStart_ = nullptr;
     XmlTreeBuilder builder_{t_};
 };
+
+// The first byte of [p, end) that breaks the declaration's grammar: version,
+// then optionally encoding and standalone, in that order, each as name="value"
+// or name='value'. nullptr when it holds.
+const char* XmlTextReader::badDeclaration(const char* p, const char* end) noexcept
+{
+    auto space = [&] {
+        const char* from = p;
+        while (p < end && isXmlSpace(*p))
+            ++p;
+        return p != from;
+    };
+    // Reads name="value" after a space; false (p at the fault) when it is not.
+    std::string_view value;
+    auto pseudoAttribute = [&](std::string_view name) {
+        if (std::string_view(p, size_t(end - p)).substr(0, name.size()) != name)
+            return false;
+        p += name.size();
+        space();
+        if (p == end || *p != '=')
+            return false;
+        ++p;
+        space();
+        if (p == end || (*p != '"' && *p != '\''))
+            return false;
+        const char* close = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
+        if (!close)
+            return false;
+        value = std::string_view(p + 1, size_t(close - p - 1));
+        ++p;
+        return true;
+    };
+    auto checkValue = [&](auto&& ok) {
+        // p stands on the value's first byte; the fault is the first bad one.
+        for (size_t i = 0; i < value.size(); ++i)
+            if (!ok(value, i)) {
+                p += i;
+                return false;
+            }
+        if (value.empty())
+            return false;
+        p += value.size() + 1;
+        return true;
+    };
+    if (!space() || !pseudoAttribute("version"))
+        return p;
+    if (!checkValue([](std::string_view v, size_t i) {
+            return i < 2 ? v[i] == "1."[i] : (v[i] >= '0' && v[i] <= '9');
+        }))
+        return p;
+    if (value.size() < 3)
+        return p - 1; // the closing quote, where a digit belongs
+    bool spaced = space();
+    if (spaced && p < end && *p == 'e') {
+        if (!pseudoAttribute("encoding"))
+            return p;
+        const auto encodingChar = [](std::string_view v, size_t i) {
+            const char c = v[i];
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            return letter || (i > 0 && ((c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'));
+        };
+        if (!checkValue(encodingChar))
+            return p;
+        spaced = space();
+    }
+    if (spaced && p < end && *p == 's') {
+        if (!pseudoAttribute("standalone"))
+            return p;
+        if (value != "yes" && value != "no")
+            return p;
+        p += value.size() + 1;
+        space();
+    }
+    return p == end ? nullptr : p;
+}
 
 XmlParseResult XmlTextReader::run()
 {
@@ -146,6 +223,7 @@ XmlParseResult XmlTextReader::run()
             fail(begin_ + bad);
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
             p_ += 3;
+        docStart_ = p_;
         while (p_ < end_) {
             if (*p_ != '<')
                 parseText();
@@ -366,8 +444,13 @@ void XmlTextReader::parseProcessingInstruction()
     const char* close = find("?>", p_, start);
     if (p_ < close && !isXmlSpace(*p_))
         fail(p_);
-    if (target == "xml") {
-        // The declaration; the writer makes its own.
+    if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+        // The declaration, only at the very start and only as XML spells it;
+        // other spellings of the name are reserved. The writer makes its own.
+        if (target != "xml" || start != docStart_)
+            fail(start);
+        if (const char* bad = badDeclaration(p_, close))
+            fail(bad, start);
         p_ = close + 2;
         return;
     }
