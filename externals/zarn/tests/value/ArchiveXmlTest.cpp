@@ -224,6 +224,38 @@ TEST(ArchiveXml, WritesSevenBitValuesAndReadsOlderUtf8)
     }
 }
 
+// The text of an element is all its text and CDATA children, whatever other
+// nodes stand around them.
+TEST(ArchiveXml, ElementTextIsItsTextNodesOnly)
+{
+    struct Case {
+        const char* xml;
+        const char16_t* text;
+    } cases[] = {
+        {"<input><type/>Speed</input>", u"Speed"},
+        {"<input><type>161</type>Speed</input>", u"Speed"},
+        {"<input>Speed<type>161</type></input>", u"Speed"},
+        {"<input><!--note-->Speed</input>", u"Speed"},
+        {"<input>Sp<type>161</type>e&amp;ed</input>", u"Spe&ed"},
+        {"<input><type>161</type><![CDATA[a]]]]><![CDATA[>b]]></input>", u"a]]>b"},
+        {"<input/>", u""},
+        {"<input><type>161</type></input>", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        ArchiveXml reader(kRead);
+        reader.parse(fromUtf8(c.xml));
+        String text = u"unread";
+        serializeElement(reader, L"input", text);
+        EXPECT_EQ(text, c.text);
+    }
+    ArchiveXml reader(kRead | archiveflags::kTyped);
+    reader.parse(u"<input><type>161</type>12</input>");
+    int number = 0;
+    serializeElement(reader, L"input", number);
+    EXPECT_EQ(number, 12);
+}
+
 TEST(ArchiveXml, ValuesNestedObjectsAndSequencesRoundTrip)
 {
     for (const uint32_t typed : {0u, archiveflags::kTyped}) {
