@@ -6,11 +6,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/XmlDoc.h"
+#include "zarn/value/ArchiveXml.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/io/Stream.h"
 
@@ -63,7 +65,7 @@ std::vector<Setting> makeSettings(size_t count)
     return settings;
 }
 
-void writeArchive(zarn::ArchiveXmlDoc& ar, std::vector<Setting>& settings)
+void writeArchive(zarn::Archive& ar, std::vector<Setting>& settings)
 {
     zarn::ArchiveElementScope root(ar, L"settings");
     zarn::serializeVector(ar, settings);
@@ -120,6 +122,53 @@ void BM_Read_ArchiveXmlDoc(benchmark::State& state)
     for (auto _ : state) {
         zarn::ArchiveXmlDoc ar(zarn::archiveflags::kRead);
         ar.parse(text);
+        std::vector<Setting> settings;
+        zarn::ArchiveElementScope root(ar, L"settings");
+        zarn::serializeVector(ar, settings);
+        benchmark::DoNotOptimize(settings.data());
+        if (settings.size() != sampleSettings().size())
+            state.SkipWithError("record count differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The file archive over a stream: the same records, written and read back.
+const std::string& sampleTextArchiveXml()
+{
+    static const std::string text = [] {
+        std::vector<Setting> settings = sampleSettings();
+        std::ostringstream out;
+        {
+            zarn::ArchiveXml ar(&out, zarn::archiveflags::kWrite | zarn::archiveflags::kTyped);
+            writeArchive(ar, settings);
+            ar.close();
+        }
+        return out.str();
+    }();
+    return text;
+}
+
+void BM_Write_ArchiveXml(benchmark::State& state)
+{
+    std::vector<Setting> settings = sampleSettings();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        zarn::ArchiveXml ar(&out, zarn::archiveflags::kWrite | zarn::archiveflags::kTyped);
+        writeArchive(ar, settings);
+        ar.close();
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_Read_ArchiveXml(benchmark::State& state)
+{
+    const std::string& text = sampleTextArchiveXml();
+    for (auto _ : state) {
+        std::istringstream in(text);
+        zarn::ArchiveXml ar(&in, zarn::archiveflags::kRead | zarn::archiveflags::kTyped);
         std::vector<Setting> settings;
         zarn::ArchiveElementScope root(ar, L"settings");
         zarn::serializeVector(ar, settings);
@@ -324,6 +373,8 @@ BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_ArchiveXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_ArchiveXml)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond);

@@ -45,6 +45,12 @@ std::string shortestText(T value)
 template <typename T>
 T parseFloating(const String& text)
 {
+    // The whole text is the number: the String parser takes "1.5x" as 1.5.
+    double whole = 0;
+    if (!parseWholeFloating(toUtf8(text), whole))
+        throw BadStringConversion(translate(u"Converting: \"%1\" to type: %2")
+                                      .arg(text)
+                                      .arg(std::is_same_v<T, float> ? u"float" : u"double"));
     bool ok = false;
     T value{};
     if constexpr (std::is_same_v<T, float>)
