@@ -61,29 +61,34 @@ int sourceOf(int i)
     return i % 3 == 0 ? -2 : i;
 }
 
+// A setup of the given numbers of inputs and outputs, written once per size.
+zarn::String writeSetup(int inputs, int outputs)
+{
+    const zarn::String p = zarn::fromUtf8(
+        (folder() / ("channels-" + std::to_string(inputs) + "-" + std::to_string(outputs) + ".vx24.zvs")).string());
+    Opalite5::LegacySession session;
+    OP5_appendItems(session.root(), 23, 1);
+    OP5_ITEM setup = OP5_getItem(session.root(), 23, 0);
+    OP5_appendItems(setup, TID_SOURCE, inputs);
+    for (int i = 0; i < inputs; ++i)
+        OP5_setUtf8(OP5_getItem(setup, TID_SOURCE, i), VID_NAME, inputName(i).c_str());
+    OP5_appendItems(setup, TID_OUTPUT, outputs);
+    for (int i = 0; i < outputs; ++i) {
+        OP5_ITEM out = OP5_getItem(setup, TID_OUTPUT, i);
+        OP5_setUtf8(out, VID_NAME, outputName(i).c_str());
+        const int source = sourceOf(i);
+        OP5_ITEM target = source == -1   ? OP5_getItem(setup, TID_SOURCE, 0)
+                          : source == -2 ? OP5_getItem(setup, TID_OUTPUT, i - 1)
+                                         : OP5_getItem(setup, TID_SOURCE, source);
+        OP5_createReference(out, 1, VID_NAME, target);
+    }
+    session.saveToFile(p);
+    return p;
+}
+
 zarn::String setupPath()
 {
-    static const zarn::String path = [] {
-        const zarn::String p = zarn::fromUtf8((folder() / "channels.vx24.zvs").string());
-        Opalite5::LegacySession session;
-        OP5_appendItems(session.root(), 23, 1);
-        OP5_ITEM setup = OP5_getItem(session.root(), 23, 0);
-        OP5_appendItems(setup, TID_SOURCE, kInputs);
-        for (int i = 0; i < kInputs; ++i)
-            OP5_setUtf8(OP5_getItem(setup, TID_SOURCE, i), VID_NAME, inputName(i).c_str());
-        OP5_appendItems(setup, TID_OUTPUT, kOutputs);
-        for (int i = 0; i < kOutputs; ++i) {
-            OP5_ITEM out = OP5_getItem(setup, TID_OUTPUT, i);
-            OP5_setUtf8(out, VID_NAME, outputName(i).c_str());
-            const int source = sourceOf(i);
-            OP5_ITEM target = source == -1   ? OP5_getItem(setup, TID_SOURCE, 0)
-                              : source == -2 ? OP5_getItem(setup, TID_OUTPUT, i - 1)
-                                             : OP5_getItem(setup, TID_SOURCE, source);
-            OP5_createReference(out, 1, VID_NAME, target);
-        }
-        session.saveToFile(p);
-        return p;
-    }();
+    static const zarn::String path = writeSetup(kInputs, kOutputs);
     return path;
 }
 
@@ -120,6 +125,28 @@ void BM_DocumentAddAndCascade(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DocumentAddAndCascade)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One channel added to a setup of 100 or of 10,000 channels (an input and an
+// output each), one undo step each: the cost of an add must not grow with
+// the setup.
+void BM_DocumentAddOneChannel(benchmark::State& state)
+{
+    const int existing = static_cast<int>(state.range(0));
+    std::shared_ptr<SetupModel> model = SetupModel::create(writeSetup(existing, existing));
+    zarn::CommandHistory history;
+    model->setUndoHandler(&history);
+    int added = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->addChannelWithTID(TID_SCALAR, zarn::fromUtf8("added " + std::to_string(added++))));
+    model->setUndoHandler(nullptr);
+}
+BENCHMARK(BM_DocumentAddOneChannel)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void exec(sqlite3* db, const char* sql)
 {

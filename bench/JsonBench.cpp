@@ -25,37 +25,48 @@ namespace {
 // the figure to compare.
 double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
+// With emoji, the description carries escaped surrogate pairs as many
+// writers emit them.
+std::string makeChannelList(bool emoji)
+{
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> small(0, 999);
+    std::uniform_real_distribution<double> real(-1000.0, 1000.0);
+    static const char* const units[] = {"rpm", "kPa", "degC", "V", "km/h", "%", "bar", "lambda"};
+    static const char* const groups[] = {"engine", "chassis", "gearbox", "driver", "logger", "can"};
+    std::string out = "{\"version\": 3, \"model\": \"VX35\", \"channels\": [\n";
+    const int count = 16000;
+    for (int i = 0; i < count; ++i) {
+        out += "  {\"id\": " + std::to_string(i) + ", \"name\": \"Channel " + std::to_string(i) +
+               "\", \"unit\": \"" + units[i % 8] + "\", \"enabled\": " + (i % 3 ? "true" : "false") +
+               ", \"scale\": " + std::to_string(real(random)) + ", \"offset\": " +
+               std::to_string(small(random) - 500) + ", \"limits\": [" + std::to_string(-small(random)) + ", " +
+               std::to_string(small(random) * 10) + "], \"tags\": [\"" + groups[i % 6] + "\", \"" +
+               groups[(i / 6) % 6] + "\"], \"description\": \"Measured value " + std::to_string(i) +
+               " as sent by the \\\"ECU\\\" on its bus, filtered" +
+               (emoji ? " \\uD83C\\uDFC1 \\uD83D\\uDE97" : "") + "\", \"source\": {\"bus\": " +
+               std::to_string(i % 4) + ", \"canId\": \"0x" + std::to_string(100 + i % 700) +
+               "\", \"bit\": " + std::to_string(i % 64) + ", \"length\": 16, \"signed\": false, \"gain\": " +
+               std::to_string(real(random) / 7.0) + ", \"none\": null}}" + (i + 1 < count ? ",\n" : "\n");
+    }
+    out += "]}\n";
+    return out;
+}
+
 const std::string& channelList()
 {
-    static const std::string text = [] {
-        std::mt19937 random(20240611);
-        std::uniform_int_distribution<int> small(0, 999);
-        std::uniform_real_distribution<double> real(-1000.0, 1000.0);
-        static const char* const units[] = {"rpm", "kPa", "degC", "V", "km/h", "%", "bar", "lambda"};
-        static const char* const groups[] = {"engine", "chassis", "gearbox", "driver", "logger", "can"};
-        std::string out = "{\"version\": 3, \"model\": \"VX35\", \"channels\": [\n";
-        const int count = 16000;
-        for (int i = 0; i < count; ++i) {
-            out += "  {\"id\": " + std::to_string(i) + ", \"name\": \"Channel " + std::to_string(i) +
-                   "\", \"unit\": \"" + units[i % 8] + "\", \"enabled\": " + (i % 3 ? "true" : "false") +
-                   ", \"scale\": " + std::to_string(real(random)) + ", \"offset\": " +
-                   std::to_string(small(random) - 500) + ", \"limits\": [" + std::to_string(-small(random)) + ", " +
-                   std::to_string(small(random) * 10) + "], \"tags\": [\"" + groups[i % 6] + "\", \"" +
-                   groups[(i / 6) % 6] + "\"], \"description\": \"Measured value " + std::to_string(i) +
-                   " as sent by the \\\"ECU\\\" on its bus, filtered\", \"source\": {\"bus\": " +
-                   std::to_string(i % 4) + ", \"canId\": \"0x" + std::to_string(100 + i % 700) +
-                   "\", \"bit\": " + std::to_string(i % 64) + ", \"length\": 16, \"signed\": false, \"gain\": " +
-                   std::to_string(real(random) / 7.0) + ", \"none\": null}}" + (i + 1 < count ? ",\n" : "\n");
-        }
-        out += "]}\n";
-        return out;
-    }();
+    static const std::string text = makeChannelList(false);
     return text;
 }
 
-void JsonValueParse(benchmark::State& state)
+const std::string& emojiChannelList()
 {
-    const std::string& text = channelList();
+    static const std::string text = makeChannelList(true);
+    return text;
+}
+
+void parseWithZarn(benchmark::State& state, const std::string& text)
+{
     for (auto _ : state) {
         zarn::JsonValue value;
         const auto result = zarn::JsonValue::parse(text, value);
@@ -65,21 +76,38 @@ void JsonValueParse(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(JsonValueParse)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
 
-void RapidJsonDocumentParse(benchmark::State& state)
+template <unsigned Flags>
+void parseWithRapidJson(benchmark::State& state, const std::string& text)
 {
-    const std::string& text = channelList();
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
+        document.Parse<Flags>(text.data(), text.size());
         if (document.HasParseError())
             state.SkipWithError("RapidJSON parse error");
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+void JsonValueParse(benchmark::State& state) { parseWithZarn(state, channelList()); }
+BENCHMARK(JsonValueParse)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+
+void RapidJsonDocumentParse(benchmark::State& state)
+{
+    parseWithRapidJson<rapidjson::kParseDefaultFlags>(state, channelList());
+}
 BENCHMARK(RapidJsonDocumentParse)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+
+void JsonValueParseEmoji(benchmark::State& state) { parseWithZarn(state, emojiChannelList()); }
+BENCHMARK(JsonValueParseEmoji)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+
+// Full precision: our numbers are read exactly, so RapidJSON's must be too.
+void RapidJsonDocumentParseEmoji(benchmark::State& state)
+{
+    parseWithRapidJson<rapidjson::kParseFullPrecisionFlag>(state, emojiChannelList());
+}
+BENCHMARK(RapidJsonDocumentParseEmoji)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
 
 struct Counts {
     uint64_t events = 0;
