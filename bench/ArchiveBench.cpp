@@ -2,6 +2,8 @@
 // side by side with pugixml doing the same work on the same document shape.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -45,7 +47,7 @@ struct Setting {
     }
 };
 
-constexpr size_t kTargetBytes = 5 * 1024 * 1024;
+const size_t kTargetBytes = vantic::bench::scaled<size_t>(5 * 1024 * 1024, 64 * 1024);
 
 std::vector<Setting> makeSettings(size_t count)
 {
@@ -290,7 +292,7 @@ const std::string& exchangeText()
         zarn::DomElement* root = dom.root().addElement(u"exchange");
         root->setAttribute(u"version", u"3");
         zarn::DomElement* channels = root->addElement(u"channels");
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < vantic::bench::scaled(20000, 200); ++i) {
             zarn::DomElement* c = channels->addElement(u"channel");
             c->setAttribute(u"name", zarn::String(u"Channel ") + zarn::String::number(i));
             c->setAttribute(u"id", zarn::String::number(i * 7));
@@ -368,17 +370,22 @@ void BM_WriteWhole_Pugixml(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Write_ManyAttributes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_ArchiveXml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_ArchiveXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_ManyAttributes)->Arg(1000)->Arg(vantic::bench::scaled(20000, 2000))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_ArchiveXml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_ArchiveXml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteWhole_XmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteWhole_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_WriteWhole_XmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_WriteWhole_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("BM_Write_ArchiveXmlDoc", "BM_Write_Pugixml", "XML archive: write");
+VANTIC_BENCH_RATIO("BM_Read_ArchiveXmlDoc", "BM_Read_Pugixml", "XML archive: read");
+VANTIC_BENCH_RATIO("BM_Write_ArchiveXml", "BM_Write_Pugixml", "XML value archive: write");
+VANTIC_BENCH_RATIO("BM_Read_ArchiveXml", "BM_Read_Pugixml", "XML value archive: read");
+VANTIC_BENCH_RATIO("BM_ReadWhole_XmlDoc", "BM_ReadWhole_Pugixml", "XML document: read whole");
+VANTIC_BENCH_RATIO("BM_WriteWhole_XmlDoc", "BM_WriteWhole_Pugixml", "XML document: write whole");
