@@ -341,8 +341,8 @@ TEST_F(SQLiteTest, ClosingWithAnOpenStatementIsLogged)
 TEST_F(SQLiteTest, ExceptionsAreLoggedOnceAndCopyable)
 {
     zarn::test::ScopedMemoryLogger logger;
-    const Exception original(String("boom"), 11);
-    const Exception copy = original;
+    const zarn::SQLite::Exception original(String("boom"), 11);
+    const zarn::SQLite::Exception copy = original;
     EXPECT_EQ(copy.code(), 11);
     EXPECT_EQ(copy.extendedCode(), -1);
     EXPECT_EQ(copy.message(), String("boom"));
