@@ -28,8 +28,8 @@ namespace {
 
 const fs::path kData = fs::path(VANTIC_TEST_DATA_DIR) / "archive";
 
-constexpr uint32_t kRead = archiveflags::kRead;
-constexpr uint32_t kWrite = archiveflags::kWrite;
+using archiveflags::kRead;
+using archiveflags::kWrite;
 
 std::string documentText(const ArchiveXmlDoc& archive)
 {

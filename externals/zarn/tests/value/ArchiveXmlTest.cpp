@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kRead = archiveflags::kRead;
-constexpr uint32_t kWrite = archiveflags::kWrite;
+using archiveflags::kRead;
+using archiveflags::kWrite;
 
 std::string readFile(const String& path) { return test::readFile(toUtf8(path)); }
 
