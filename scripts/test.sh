@@ -120,6 +120,7 @@ if ! check_no_display_fails "$build"; then
 fi
 stop_test_displays
 trap - EXIT
+phase_done "no-display check"
 
 python3 "$root/scripts/test-report.py" "$reports" "$failed_entries" || status=1
 phase_done report
