@@ -161,8 +161,9 @@ TEST_F(SvgDrawingTest, AnEmptyDrawingHasAnEmptyBoxAndRendersNothing)
     EXPECT_EQ(b.y, 1);
     EXPECT_EQ(b.width, -1);
     EXPECT_EQ(b.height, -1);
-    // Its far corner lies before its origin: a union by corners leaves any other box as it was.
-    const SvgDrawing::Bounds other{-3, 2, 5, 7};
+    // Its far corner (0, 0) lies before its origin (1, 1): a union by corners
+    // leaves any box that covers the page's first unit as it was.
+    const SvgDrawing::Bounds other{-3, -2, 5, 7};
     EXPECT_EQ(std::min(b.x, other.x), other.x);
     EXPECT_EQ(std::max(b.x + b.width, other.x + other.width), other.x + other.width);
     EXPECT_EQ(std::min(b.y, other.y), other.y);
