@@ -522,23 +522,28 @@ void ZarnWxHeaderCtrl::drawDark(wxDC& dc, int index, const wxRect& itemRect)
     dc.DrawLine(itemRect.GetRight(), itemRect.GetTop(), itemRect.GetRight(), itemRect.GetBottom() + 1);
 
     if (entry.sort != ZARNWX_HEADER_SORT_NONE) {
-        dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNTEXT), 1));
-        const int cx = itemRect.x + itemRect.width / 2;
-        const int t = itemRect.height / 8;
-        const int top = itemRect.y;
-        wxPoint left, apex, right;
+        // A solid triangle at the right end, on the title's line and about
+        // half a letter high; the title keeps clear of it.
+        const int half = std::max(FromDIP(4), dc.GetCharHeight() / 3);
+        const int margin = FromDIP(4);
+        const int cx = itemRect.GetRight() - margin - half;
+        const int cy = itemRect.y + (itemRect.height + (pressed ? 2 : 1)) / 2;
+        const int up = half / 2;
+        const int down = half - up;
+        wxPoint arrow[3];
         if (entry.sort == ZARNWX_HEADER_SORT_ASCENDING) {
-            apex = wxPoint(cx, top + 1);
-            left = wxPoint(cx - t, top + t + 1);
-            right = wxPoint(cx + t, top + t + 1);
+            arrow[0] = wxPoint(cx, cy - up);
+            arrow[1] = wxPoint(cx + half, cy + down);
+            arrow[2] = wxPoint(cx - half, cy + down);
         } else {
-            apex = wxPoint(cx, top + t + 1);
-            left = wxPoint(cx - t, top + 1);
-            right = wxPoint(cx + t, top + 1);
+            arrow[0] = wxPoint(cx - half, cy - up);
+            arrow[1] = wxPoint(cx + half, cy - up);
+            arrow[2] = wxPoint(cx, cy + down);
         }
-        dc.DrawLine(left, apex);
-        dc.DrawLine(apex, right);
-        dc.DrawPoint(right);
+        dc.SetPen(wxPen(text, 1));
+        dc.SetBrush(wxBrush(text));
+        dc.DrawPolygon(3, arrow);
+        rect.width = std::max(0, rect.width - 2 * (half + margin));
     }
 
     rect.y += pressed ? 2 : 1;
