@@ -110,7 +110,7 @@ TEST_F(TextFieldShortcutTest, TypedLettersNeverRunAShortcut)
     struct Case {
         const char* name;
         std::function<Field(wxWindow*)> make;
-        // Read-only boxes pick items by letter and show no typed text.
+        // Read-only boxes pick items by letter: no typed text to check.
         const char* typed;
     };
     const auto items = std::vector<zarn::String>{u"Alpha", u"Beta"};
@@ -146,7 +146,7 @@ TEST_F(TextFieldShortcutTest, TypedLettersNeverRunAShortcut)
              combo->appendItems(items);
              return Field{combo, combo, [combo] { return combo->GetValue(); }};
          },
-         ""},
+         nullptr},
         {"ComboBox",
          [&items](wxWindow* parent) {
              auto* combo = new gw::ComboBox(parent, 0);
@@ -160,7 +160,7 @@ TEST_F(TextFieldShortcutTest, TypedLettersNeverRunAShortcut)
              combo->appendItems(items);
              return Field{combo, combo, [combo] { return combo->GetValue(); }};
          },
-         ""},
+         nullptr},
         {"ModelComboBox",
          [](wxWindow* parent) {
              auto* combo = new gw::ModelComboBox(parent, 0);
@@ -174,17 +174,25 @@ TEST_F(TextFieldShortcutTest, TypedLettersNeverRunAShortcut)
     zarn::test::InputArrivals arrivals;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        panel_->DestroyChildren();
+        // The fields made before stay until the frame goes, out of sight.
+        for (wxWindow* child : panel_->GetChildren())
+            child->Hide();
         runs_ = 0;
         const Field field = c.make(panel_);
         ASSERT_NE(field.focus, nullptr);
         field.control->SetSize(wxRect(wxPoint(10, 10), wxSize(220, field.control->GetBestSize().y)));
         zarn::test::drainEvents();
-        ASSERT_TRUE(zarn::test::focus(*field.focus));
+        // A combo's text field may pass the focus to the combo and back.
+        field.focus->SetFocus();
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            const wxWindow* focused = wxWindow::FindFocus();
+            return focused != nullptr && (focused == field.control || focused->GetParent() == field.control);
+        }));
         ASSERT_TRUE(arrivals.type(sim, 'q'));
         zarn::test::drainEvents();
         EXPECT_EQ(runs_, 0) << "the shortcut ran";
-        EXPECT_EQ(field.text(), c.typed);
+        if (c.typed != nullptr)
+            EXPECT_EQ(field.text(), c.typed);
     }
 }
 

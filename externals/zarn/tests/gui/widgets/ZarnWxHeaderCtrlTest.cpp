@@ -346,6 +346,9 @@ TEST_F(ZarnWxHeaderCtrlTest, PicturesInBothThemes)
     centred.text = L"A rather long centred caption";
     ASSERT_TRUE(header_->SetItem(3, centred));
     header_->SetItemWidth(3, 120);
+    // Room for the titles beside the arrows.
+    header_->SetItemWidth(1, 130);
+    header_->SetItemWidth(2, 130);
     const auto setTitle = [this](const wchar_t* text) {
         ZarnWxHeaderItem title;
         title.mask = ZARNWX_HEADER_MASK_TEXT;
@@ -360,10 +363,13 @@ TEST_F(ZarnWxHeaderCtrlTest, PicturesInBothThemes)
         header_->SetSortColumn(-1, ZARNWX_HEADER_SORT_NONE);
         ASSERT_TRUE(setTitle(L""));
         test::drainEvents();
-        const wxImage blank = test::controlBitmap(*header_).ConvertToImage();
-        ASSERT_TRUE(setTitle(L"Column 1"));
+        const wxImage plain = test::controlBitmap(*header_).ConvertToImage();
+        header_->SetSortColumn(1, ZARNWX_HEADER_SORT_ASCENDING);
+        header_->SetSortIndicator(2, ZARNWX_HEADER_SORT_DESCENDING);
         test::drainEvents();
-        const wxImage titled = test::controlBitmap(*header_).ConvertToImage();
+        const wxImage sorted = test::controlBitmap(*header_).ConvertToImage();
+        // A new title comes with its own sort mark.
+        ASSERT_TRUE(setTitle(L"Column 1"));
         header_->SetSortColumn(1, ZARNWX_HEADER_SORT_ASCENDING);
         header_->SetSortIndicator(2, ZARNWX_HEADER_SORT_DESCENDING);
         test::drainEvents();
@@ -373,8 +379,8 @@ TEST_F(ZarnWxHeaderCtrlTest, PicturesInBothThemes)
         // The arrow beside the title: as high as a good part of the letters,
         // and on their line.
         const wxRect item(header_->GetItemWidth(0), 0, header_->GetItemWidth(1) - 1, header_->GetClientSize().y);
-        const wxRect title = differingArea(blank, titled, item);
-        const wxRect arrow = differingArea(titled, picture.ConvertToImage(), item);
+        const wxRect title = differingArea(sorted, picture.ConvertToImage(), item);
+        const wxRect arrow = differingArea(plain, sorted, item);
         ASSERT_FALSE(title.IsEmpty());
         ASSERT_FALSE(arrow.IsEmpty());
         EXPECT_GE(arrow.height, header_->FromDIP(4)) << "the arrow is " << arrow.width << "x" << arrow.height;
