@@ -26,9 +26,9 @@
 #endif
 
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/widgets/AbstractGrid.h"
-#include "zarn/gui/wx/widgets/ModelGrid.h"
-#include "zarn/gui/wx/widgets/GridViewport.h"
+#include "zarn/gui/wx/grid/AbstractGrid.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/model/ModelProxyHide.h"
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/testing/TableModel.h"

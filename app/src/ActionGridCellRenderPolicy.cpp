@@ -7,7 +7,7 @@
 #include "ActionGroupModel.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/icons/IconSource.h"
-#include "zarn/gui/wx/widgets/Action.h"
+#include "zarn/gui/wx/menu/Action.h"
 
 using namespace zarn::gui::wx;
 

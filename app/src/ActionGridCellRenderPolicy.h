@@ -4,7 +4,7 @@
 // indented past it; other columns, and rows that are no action of the
 // group, are drawn plainly.
 
-#include "zarn/gui/wx/widgets/GridCellRenderer.h"
+#include "zarn/gui/wx/grid/GridCellRenderer.h"
 
 struct ActionGridCellRenderPolicy : zarn::gui::wx::BasicGridCellRenderPolicy {
     // The icon's side at 96 DPI.

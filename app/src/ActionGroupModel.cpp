@@ -9,7 +9,7 @@
 #include "ActionSchemeFile.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/widgets/Action.h"
+#include "zarn/gui/wx/menu/Action.h"
 #include "zarn/io/Archive.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"

@@ -17,8 +17,8 @@
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/thread/Thread.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
-#include "zarn/gui/wx/widgets/HelpIdRegistry.h"
-#include "zarn/gui/wx/widgets/MessageBox.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"
 

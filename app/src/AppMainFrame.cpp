@@ -5,7 +5,7 @@
 #include "zarn/base/Logger.h"
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
-#include "zarn/gui/wx/widgets/MessageBox.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
 
 AppMainFrame::AppMainFrame()

@@ -10,7 +10,7 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/IconSourceScaled.h"
-#include "zarn/gui/wx/widgets/Action.h"
+#include "zarn/gui/wx/menu/Action.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn::gui::wx;

@@ -12,7 +12,7 @@
 
 #include "ActionGroupModel.h"
 #include "ActionSchemeFile.h"
-#include "zarn/gui/wx/widgets/Action.h"
+#include "zarn/gui/wx/menu/Action.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/markup/Dom.h"
 #include "zarn/testing/TestSupport.h"

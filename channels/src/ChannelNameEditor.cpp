@@ -6,8 +6,8 @@
 #include <wx/settings.h>
 
 #include "zarn/gui/wx/core/VariantWx.h"
-#include "zarn/gui/wx/widgets/TabPainters.h"
-#include "zarn/gui/wx/widgets/TextEdit.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 
 namespace channels {
 

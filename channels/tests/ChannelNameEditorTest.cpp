@@ -14,8 +14,8 @@
 
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/VariantWx.h"
-#include "zarn/gui/wx/widgets/AbstractModelGrid.h"
-#include "zarn/gui/wx/widgets/TextEdit.h"
+#include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"

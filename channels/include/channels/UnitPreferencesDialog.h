@@ -7,7 +7,7 @@
 #include <channels/UnitPreferences.h>
 
 #include "zarn/gui/wx/core/Dialog.h"
-#include "zarn/gui/wx/widgets/GridCellRenderer.h"
+#include "zarn/gui/wx/grid/GridCellRenderer.h"
 #include "zarn/settings/SettingsProperty.h"
 
 #include <memory>

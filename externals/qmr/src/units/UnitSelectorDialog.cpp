@@ -9,14 +9,14 @@
 #include "qmr/units/UnitsOverview.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
-#include "zarn/gui/wx/widgets/Button.h"
-#include "zarn/gui/wx/widgets/Splitter.h"
+#include "zarn/gui/wx/splitter/Splitter.h"
 
 namespace qmr {
 

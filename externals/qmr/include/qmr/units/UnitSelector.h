@@ -9,7 +9,7 @@
 
 #include "qmr/units/UnitsAutoCompleteModel.h"
 #include "zarn/base/Signal.h"
-#include "zarn/gui/wx/widgets/ButtonEdit.h"
+#include "zarn/gui/wx/text/ButtonEdit.h"
 #include "zarn/units/UnitID.h"
 #include "zarn/units/UnitSystem.h"
 

@@ -9,7 +9,7 @@
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
-#include "zarn/gui/wx/widgets/CustomDialog.h"
+#include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/core/WindowClassRegistry.h"
 
 using zarn::String;

@@ -7,8 +7,8 @@
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
-#include "zarn/gui/wx/widgets/DockComponent.h"
-#include "zarn/gui/wx/widgets/EditorPanelGuard.h"
+#include "zarn/gui/wx/support/DockComponent.h"
+#include "zarn/gui/wx/support/EditorPanelGuard.h"
 #include "zarn/gui/wx/core/Sizers.h"
 
 #include "zarn/testing/WxTestApp.h"

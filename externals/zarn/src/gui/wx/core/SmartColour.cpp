@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 
+#include <algorithm>
+
 #include <wx/settings.h>
 
 #include "zarn/gui/wx/core/ColourGroup.h"
@@ -210,6 +212,21 @@ wxColour systemColour(int index)
         return wxColour();
     const Rgba v = source->value();
     return wxColour(v.red, v.green, v.blue, v.alpha);
+}
+
+wxColour blendColour(const wxColour& a, const wxColour& b, double fraction)
+{
+    auto mix = [fraction](int from, int to) {
+        return static_cast<unsigned char>(std::clamp(int(from + (to - from) * fraction), 0, 255));
+    };
+    return wxColour(mix(a.Red(), b.Red()), mix(a.Green(), b.Green()), mix(a.Blue(), b.Blue()),
+                    mix(a.Alpha(), b.Alpha()));
+}
+
+wxColour contrastingTextColour(const wxColour& background)
+{
+    const int luma = (299 * background.Red() + 587 * background.Green() + 114 * background.Blue()) / 1000;
+    return luma >= 128 ? *wxBLACK : *wxWHITE;
 }
 
 wxColour blendSystemColour(int index, double fraction)

@@ -76,6 +76,10 @@ private:
 // Current value of system colour n, overrides included; invalid for an
 // unknown index.
 wxColour systemColour(int index);
+// a moved towards b by fraction (0: a, 1: b), each channel truncated.
+wxColour blendColour(const wxColour& a, const wxColour& b, double fraction);
+// Black on light colours, white on dark ones.
+wxColour contrastingTextColour(const wxColour& background);
 // Button face moved towards system colour n by fraction (0: face, 1: colour).
 wxColour blendSystemColour(int index, double fraction);
 // out follows a new tint of a and b; the tint lives while it has followers.

@@ -1,0 +1,46 @@
+#pragma once
+// zarn::gui::wx::AbstractCustomModelGridPicker: a grid picker whose display
+// area is a text edit. Typing shows suggestions, confirming a text picks the
+// row with that text, and the picked row's text is shown in the edit.
+// AbstractModelGridPicker is that picker over a plain model grid.
+
+#include "zarn/gui/wx/combo/GridPicker.h"
+
+namespace zarn::gui::wx {
+
+class TextEdit;
+
+class AbstractCustomModelGridPicker : public GridPicker {
+public:
+    explicit AbstractCustomModelGridPicker(wxWindow* parent);
+    ~AbstractCustomModelGridPicker() override;
+
+    void notifyPicked(const ModelIndex& index) override;
+    void SetFocus() override;
+    void SetFocusFromKbd() override;
+
+    TextEdit* textEdit() const noexcept { return edit_; }
+    // The system GUI font's character height plus 8, measured once.
+    static int buttonSide();
+
+    // The shown text was replaced by a pick.
+    Signal<const String&> textChanged;
+    // Return was pressed in the edit.
+    Signal<const String&> textEntered;
+
+private:
+    void onEditKey(wxKeyEvent& event);
+    void onTyped(const String& text);
+    void onCommitted(const String& text);
+
+    TextEdit* edit_ = nullptr;
+};
+
+class AbstractModelGridPicker : public AbstractCustomModelGridPicker {
+public:
+    explicit AbstractModelGridPicker(wxWindow* parent);
+    // The grid's model; the suggestions search its bottom model.
+    void setModel(Model* model);
+};
+
+} // namespace zarn::gui::wx

@@ -1,0 +1,53 @@
+#include "zarn/gui/wx/button/ButtonBaseBase.h"
+
+#include <wx/toplevel.h>
+
+#include "zarn/gui/wx/support/ToolkitAssertion.h"
+
+namespace zarn::gui::wx {
+
+namespace {
+
+constexpr const char* kSource = "zarn_gui_wx_buttonbase";
+
+} // namespace
+
+ButtonBaseBase::~ButtonBaseBase() = default;
+
+void ButtonBaseBase::SetBitmap(const wxBitmapBundle& bitmap, wxDirection direction)
+{
+    DoSetBitmap(bitmap, wxAnyButtonBase::State_Normal);
+    if (bitmap.IsOk())
+        DoSetBitmapPosition(direction);
+}
+
+wxWindow* ButtonBaseBase::SetDefault()
+{
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+    if (tlw == nullptr) {
+        reportToolkitAssertion(kSource, "ButtonBaseBase::SetDefault", "tlw", "button without top level window?");
+        return nullptr;
+    }
+    return tlw->SetDefaultItem(this);
+}
+
+wxTopLevelWindow* GetTLWParentIfNotBeingDeleted(wxWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (;;) {
+        if (window->IsBeingDeleted())
+            return nullptr;
+        wxWindow* parent = window->GetParent();
+        if (parent == nullptr || window->IsTopLevel())
+            break;
+        window = parent;
+    }
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(window);
+    if (tlw == nullptr)
+        reportToolkitAssertion(kSource, "GetTLWParentIfNotBeingDeleted", "tlw",
+                               "logic error in GetTLWParentIfNotBeingDeleted()");
+    return tlw;
+}
+
+} // namespace zarn::gui::wx

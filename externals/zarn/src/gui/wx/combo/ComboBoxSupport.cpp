@@ -1,0 +1,132 @@
+#include "zarn/gui/wx/combo/ComboBoxSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <wx/combo.h>
+#include <wx/event.h>
+#include <wx/renderer.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include <wx/textctrl.h>
+
+namespace zarn::gui::wx {
+
+int findItemByFirstCharacter(const std::vector<String>& items, int current, wxChar32 c)
+{
+    const int n = int(items.size());
+    const auto startsWith = [&](int i) { return !items[size_t(i)].empty() && items[size_t(i)][0] == c; };
+    const int after = std::max(current, -1) + 1;
+    for (int i = after; i < n; ++i)
+        if (startsWith(i))
+            return i;
+    for (int i = 0; i < std::min(after, n); ++i)
+        if (startsWith(i))
+            return i;
+    // Characters beyond one UTF-16 unit never start an item here.
+    return c <= 0xFFFF ? closestItem(String(1, char16_t(c)), items) : closestItem(String(), items);
+}
+
+bool isTypeAheadKey(const wxKeyEvent& event)
+{
+    if (event.RawControlDown() || event.AltDown())
+        return false;
+    const int code = event.GetKeyCode();
+    return code >= 0x20 && code <= 0xFF && code != 0x7F && (code < 0x80 || code >= 0xA0);
+}
+
+int accumulateWheel(int& remainder, int rotation, int delta)
+{
+    if (delta <= 0)
+        return 0;
+    remainder += rotation;
+    if (std::abs(remainder) < delta)
+        return 0;
+    const int notches = remainder / delta;
+    remainder -= notches * delta;
+    return notches;
+}
+
+int steppedSelection(int current, int step, int count)
+{
+    if (count <= 0)
+        return -1;
+    return std::max(std::min(current + step, count - 1), 0);
+}
+
+wxArrayString toWxArray(const std::vector<String>& texts)
+{
+    wxArrayString out;
+    out.reserve(texts.size());
+    for (const String& text : texts)
+        out.push_back(toWx(text));
+    return out;
+}
+
+void activateOrMoveOn(const Signal0& activated, wxWindow& window)
+{
+    if (activated.impl()->liveSlotCount() > 0)
+        activated.emit();
+    else
+        navigateFrom(window, true);
+}
+
+void navigateFrom(wxWindow& window, bool forward)
+{
+    // GTK's own focus chain would stop on the inner parts of a combo (its
+    // drop button): step between the parent's children instead.
+    wxWindow* parent = window.GetParent();
+    if (parent == nullptr)
+        return;
+    const std::vector<wxWindow*> siblings(parent->GetChildren().begin(), parent->GetChildren().end());
+    const auto self = std::find(siblings.begin(), siblings.end(), &window);
+    if (self == siblings.end())
+        return;
+    const long n = long(siblings.size());
+    const long at = long(self - siblings.begin());
+    for (long step = 1; step < n; ++step) {
+        wxWindow* candidate = siblings[size_t(((at + (forward ? step : -step)) % n + n) % n)];
+        if (!candidate->IsTopLevel() && candidate->IsShown() && candidate->IsEnabled() &&
+            candidate->CanAcceptFocusFromKeyboard()) {
+            candidate->SetFocusFromKbd();
+            return;
+        }
+    }
+}
+
+unsigned comboStateFlags(const wxWindow& combo, bool popupShown)
+{
+    unsigned flags = 0;
+    if (combo.GetScreenRect().Contains(wxGetMousePosition()))
+        flags |= wxCONTROL_CURRENT;
+    if (popupShown)
+        flags |= wxCONTROL_PRESSED;
+    for (const wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
+        if (w == &combo) {
+            flags |= wxCONTROL_FOCUSED;
+            break;
+        }
+    }
+    return flags;
+}
+
+bool applyDarkComboColours(wxComboCtrl& combo)
+{
+    if (!isDarkTheme())
+        return false;
+    // Windows' system colour numbers, as the themes store them.
+    constexpr int kWindowColour = 5;
+    constexpr int kWindowTextColour = 8;
+    combo.SetForegroundColour(systemColour(kWindowTextColour));
+    if (wxTextCtrl* entry = combo.GetTextCtrl()) {
+        entry->SetBackgroundColour(systemColour(kWindowColour));
+        entry->SetForegroundColour(systemColour(kWindowTextColour));
+    }
+    return true;
+}
+
+} // namespace zarn::gui::wx

@@ -1,0 +1,294 @@
+#include "zarn/gui/wx/grid/GridCellRenderer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <wx/control.h>
+#include <wx/dcscreen.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/grid/AbstractBitmapGridCellRenderer.h"
+#include "zarn/gui/wx/grid/ColourGridCellRenderer.h"
+#include "zarn/gui/wx/grid/GradientGridCellRenderer.h"
+
+namespace zarn::gui::wx {
+
+namespace {
+
+// Removes width from the left of a rectangle, never below zero.
+void takeFromLeft(wxRect& rect, int amount)
+{
+    rect.x += amount;
+    rect.width = std::max(0, rect.width - amount);
+}
+
+int dpiFive(const wxWindow* window)
+{
+    return scaleByDpi(window, 5);
+}
+
+} // namespace
+
+wxRect IGridCellRenderer::editorRect(const wxRect& cellRect, const GridEditorPlacement& placement)
+{
+    wxRect rect = cellRect;
+    if (placement.mode != 1)
+        takeFromLeft(rect, dpiFive(placement.window));
+    if (placement.window != nullptr)
+        rect.Intersect(wxRect(placement.window->GetClientSize()));
+    return rect;
+}
+
+wxRect IGridCellRenderer::checkBoxRect(const wxRect& rect, const GridCellRenderInfo& info)
+{
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(info.window);
+    return wxRect(rect.x + dpiFive(info.window), rect.y + (rect.height - box.y) / 2, box.x, box.y);
+}
+
+void IGridCellRenderer::drawDefault(GridCellRenderInfo&)
+{
+    throw Exception(String(u"IGridCellRenderer::drawDefault not overridden"));
+}
+
+int defaultCharHeight()
+{
+    static const int height = [] {
+        wxScreenDC dc;
+        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        return dc.GetTextExtent(wxS("Tp")).y;
+    }();
+    return height;
+}
+
+int cellTextWidth(wxDC& dc, const String& text)
+{
+    return dc.GetTextExtent(toWx(text)).x;
+}
+
+wxFont boldFont(const wxFont& font)
+{
+    // Most recently used first; grids ask for the same one or two fonts per paint.
+    static std::vector<std::pair<wxFont, wxFont>> cache;
+    constexpr std::size_t kCacheSize = 8;
+    auto hit = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == font; });
+    if (hit != cache.end()) {
+        std::rotate(cache.begin(), hit, hit + 1);
+        return cache.front().second;
+    }
+    wxFont bold = font;
+    bold.SetNumericWeight(wxFONTWEIGHT_BOLD);
+    if (cache.size() == kCacheSize)
+        cache.pop_back();
+    cache.emplace(cache.begin(), font, bold);
+    return bold;
+}
+
+ScopedFontRestorer::ScopedFontRestorer(wxDC& dc) : font_(dc.GetFont()), dc_(dc) {}
+
+ScopedFontRestorer::~ScopedFontRestorer()
+{
+    if (restore_)
+        dc_.SetFont(font_);
+}
+
+void shrinkByMargins(GridCellRenderInfo& info, int hMargin, int vMargin)
+{
+    info.rect.Inflate(-hMargin, -vMargin);
+}
+
+void drawCellBackground(GridCellRenderInfo& info)
+{
+    wxDC& dc = *info.dc;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(info.background));
+    dc.DrawRectangle(info.cellRect);
+    if ((info.state & kCellCheckBox) == 0)
+        return;
+    const wxRect area = info.rect;
+    wxRendererNative& renderer = wxRendererNative::Get();
+    const wxSize box = renderer.GetCheckBoxSize(info.window);
+    takeFromLeft(info.rect, box.x + 2 * dpiFive(info.window));
+    const wxRect boxRect(area.x + dpiFive(info.window), area.y + (area.height - box.y) / 2, box.x, box.y);
+    int flags = 0;
+    if ((info.state & kCellChecked) != 0)
+        flags |= wxCONTROL_CHECKED;
+    else if ((info.state & kCellUndetermined) != 0)
+        flags |= wxCONTROL_UNDETERMINED;
+    if ((info.state & kCellDisabled) != 0)
+        flags |= wxCONTROL_DISABLED;
+    if (info.focused)
+        flags |= wxCONTROL_CURRENT;
+    // The native renderer needs a window to take its style from.
+    if (info.window != nullptr)
+        renderer.DrawCheckBox(info.window, dc, boxRect, flags);
+    else
+        wxRendererNative::GetGeneric().DrawCheckBox(nullptr, dc, boxRect, flags);
+}
+
+void drawCellText(GridCellRenderInfo& info)
+{
+    if (info.dc == nullptr || info.cellText.empty())
+        return;
+    wxDC& dc = *info.dc;
+    if (info.font.IsOk())
+        dc.SetFont(info.font);
+    // Bold only while this text is drawn; the cells after it keep the font.
+    ScopedFontRestorer restorer(dc);
+    if (info.bold)
+        dc.SetFont(boldFont(dc.GetFont()));
+    dc.SetTextBackground(info.background);
+    dc.SetTextForeground(info.text);
+
+    const IGridCellHost* grid = info.grid;
+    const int horizontal = grid != nullptr ? grid->columnAlignment(info.column) : kAlignStart;
+    const int vertical = grid != nullptr ? grid->verticalAlignment() : kAlignStart;
+    const bool ellipsize = grid != nullptr && grid->ellipsize();
+
+    wxString text = toWx(info.cellText);
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetTextExtent(text, &width, &height);
+    const bool tooWide = width > info.rect.width;
+    if (ellipsize && tooWide) {
+        text = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(0, info.rect.width));
+        width = dc.GetTextExtent(text).x;
+    }
+
+    int x = info.rect.x;
+    if (horizontal == kAlignCentre && !(ellipsize && tooWide))
+        x = info.rect.x + (info.rect.width - width) / 2;
+    else if (horizontal == kAlignEnd)
+        x = info.rect.x + info.rect.width - width - 1;
+    int y = info.rect.y;
+    if (vertical == kAlignCentre)
+        y = info.rect.y + (info.rect.height - height) / 2;
+    else if (vertical == kAlignEnd)
+        y = info.rect.y + info.rect.height - height - 1;
+
+    dc.DrawText(text, x, y);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+}
+
+// Bitmaps.
+
+void BitmapGridCellRenderPolicy::drawDecoration(GridCellRenderInfo& info)
+{
+    drawCellBackground(info);
+    placeBitmap(info);
+}
+
+void BitmapGridCellRenderPolicy::placeBitmap(GridCellRenderInfo& info)
+{
+    if (!bitmap.IsOk())
+        return;
+    const wxSize size = bitmap.GetLogicalSize();
+    const int top = info.rect.y + (info.rect.height - size.y) / 2;
+    int left = info.rect.x;
+    if (bitmapAtRight) {
+        info.rect.width = std::max(0, info.rect.width - (hMargin + size.x));
+        left = info.rect.x + info.rect.width - 1;
+    } else {
+        takeFromLeft(info.rect, hMargin + size.x);
+    }
+    if (info.dc != nullptr)
+        info.dc->DrawBitmap(bitmap, left, top, true);
+}
+
+wxSize BitmapGridCellRenderPolicy::decorationSize(GridCellRenderInfo&) const
+{
+    return bitmap.IsOk() ? bitmap.GetLogicalSize() : wxSize(0, 0);
+}
+
+void BitmapGridCellRenderPolicy::adjustContentRect(GridCellRenderInfo& info) const
+{
+    wxRect& rect = info.rect;
+    takeFromLeft(rect, extraIndent + insetLeft);
+    rect.y += insetTop;
+    rect.height = std::max(0, rect.height - insetTop - insetBottom);
+    rect.width = std::max(0, rect.width - insetRight);
+}
+
+void AbstractBitmapGridCellRenderer::setInsets(int left, int top, int right, int bottom)
+{
+    policy_.insetLeft = left;
+    policy_.insetTop = top;
+    policy_.insetRight = right;
+    policy_.insetBottom = bottom;
+}
+
+void BitmapGridCellRenderer::prepare(GridCellRenderInfo& info)
+{
+    AbstractBitmapGridCellRenderer::prepare(info);
+    policy_.bitmap = bitmapFn_ ? bitmapFn_(info) : wxBitmap();
+}
+
+// Colour swatches.
+
+int ColourGridCellRenderPolicy::swatchWidth(const wxDC& dc)
+{
+    return swatchWidthAt(dc.GetPPI().y);
+}
+
+int ColourGridCellRenderPolicy::swatchWidthAt(int dpi)
+{
+    return 20 * percentOfDpi(dpi) / 100;
+}
+
+void ColourGridCellRenderPolicy::drawDecoration(GridCellRenderInfo& info)
+{
+    drawCellBackground(info);
+    Rgba colour = defaultColour;
+    bool show = true;
+    if (colourFn)
+        colourFn(info, colour, show);
+    if (!show)
+        return;
+    wxDC& dc = *info.dc;
+    const int width = swatchWidth(dc);
+    dc.SetBrush(wxBrush(wxColour(colour.red, colour.green, colour.blue, colour.alpha)));
+    dc.SetPen(wxPen(*wxBLACK, 1));
+    dc.DrawRectangle(info.rect.x, info.rect.y, width, info.rect.height);
+    takeFromLeft(info.rect, hMargin + width);
+}
+
+wxSize ColourGridCellRenderPolicy::decorationSize(GridCellRenderInfo& info) const
+{
+    Rgba colour{0, 0, 0, 255};
+    bool show = true;
+    if (colourFn)
+        colourFn(info, colour, show);
+    if (!show)
+        return wxSize(0, 0);
+    return wxSize(info.dc != nullptr ? swatchWidth(*info.dc) : 20, 0);
+}
+
+// Gradient swatches.
+
+void GradientGridCellRenderPolicy::drawDecoration(GridCellRenderInfo& info)
+{
+    Gradient gradient;
+    bool show = false;
+    if (gradientFn)
+        gradientFn(info, gradient, &show);
+    drawCellBackground(info);
+    if (!show)
+        return;
+    const wxRect swatch(info.rect.x, info.rect.y, kSwatchWidth, info.rect.height);
+    Gradient::drawGradientSwatch(*info.dc, swatch, gradient, *wxBLACK);
+    takeFromLeft(info.rect, hMargin + kSwatchWidth);
+}
+
+wxSize GradientGridCellRenderPolicy::decorationSize(GridCellRenderInfo& info) const
+{
+    Gradient gradient;
+    bool show = false;
+    if (gradientFn)
+        gradientFn(info, gradient, &show);
+    return show ? wxSize(kSwatchWidth, 0) : wxSize(0, 0);
+}
+
+} // namespace zarn::gui::wx

@@ -1,0 +1,330 @@
+#include "zarn/gui/wx/text/TextEdit.h"
+
+#include <wx/app.h>
+#include <wx/uiaction.h>
+
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
+
+namespace zarn::gui::wx {
+
+TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
+    : wxTextCtrl(parent, wxID_ANY, toWx(text), wxDefaultPosition, wxDefaultSize, style | wxTE_PROCESS_ENTER,
+                 wxDefaultValidator, wxS("text")),
+      previousText_(text),
+      committedText_(text)
+{
+    SetInsertionPointEnd();
+    Bind(wxEVT_CLOSE_WINDOW, &TextEdit::onClose, this);
+    Bind(wxEVT_TEXT, &TextEdit::onText, this);
+    Bind(wxEVT_TEXT_ENTER, &TextEdit::onTextEnter, this);
+    Bind(wxEVT_KILL_FOCUS, &TextEdit::onKillFocus, this);
+    Bind(wxEVT_SET_FOCUS, &TextEdit::onSetFocus, this);
+    for (const wxEventTypeTag<wxMouseEvent>& type :
+         std::initializer_list<wxEventTypeTag<wxMouseEvent>>{wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK,
+          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_AUX1_DOWN, wxEVT_AUX1_UP, wxEVT_AUX1_DCLICK,
+          wxEVT_AUX2_DOWN, wxEVT_AUX2_UP, wxEVT_AUX2_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
+          wxEVT_MOUSEWHEEL, wxEVT_MAGNIFY})
+        Bind(type, &TextEdit::onMouse, this);
+    Bind(wxEVT_KEY_DOWN, &TextEdit::onKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &TextEdit::onCharHook, this);
+    // Once laid out at its final size, scroll the text afresh to the caret.
+    CallAfter(&TextEdit::fixCaret);
+}
+
+TextEdit::~TextEdit() = default;
+
+void TextEdit::setText(const wxString& text)
+{
+    SetValue(text);
+}
+
+void TextEdit::getText(String& out) const
+{
+    out = fromWx(GetValue());
+}
+
+String TextEdit::text() const
+{
+    return fromWx(GetValue());
+}
+
+void TextEdit::DoSetValue(const wxString& value, int flags)
+{
+    if ((flags & SetValue_SendEvent) == 0) {
+        // ChangeValue: no event, so the text states follow here.
+        wxTextCtrl::DoSetValue(value, flags);
+        committedText_ = previousText_ = fromWx(value);
+        return;
+    }
+    if (value == GetValue())
+        return;
+    committedText_ = fromWx(value);
+    writeText(value);
+}
+
+void TextEdit::writeText(const wxString& value)
+{
+    settingText_ = true;
+    wxTextCtrl::DoSetValue(value, SetValue_SendEvent);
+    // An unchanged text sends no event on GTK; the flag must not outlive the call.
+    settingText_ = false;
+}
+
+void TextEdit::clear()
+{
+    writeText(wxString());
+    SetHint(wxString());
+}
+
+void TextEdit::showMultiple()
+{
+    committedText_.clear();
+    writeText(wxString());
+    SetHint(toWx(translate(u"{Multiple}").str()));
+}
+
+void TextEdit::focusParent()
+{
+    wxWindow* target = GetParent();
+    if (target == nullptr && wxTheApp != nullptr)
+        target = wxTheApp->GetTopWindow();
+    if (target != nullptr)
+        target->SetFocus();
+}
+
+void TextEdit::setInsets(int left, int top, int right, int bottom)
+{
+    insets_[0] = left;
+    insets_[1] = top;
+    insets_[2] = right;
+    insets_[3] = bottom;
+    // GTK has a left margin only; the others stay with its own frame.
+    SetMargins(std::max(0, left), -1);
+    Refresh();
+}
+
+void TextEdit::updateInsets()
+{
+    if ((GetWindowStyleFlag() & wxBORDER_MASK) == wxBORDER_NONE)
+        setInsets(-3, 2, 0, 0);
+    else
+        setInsets(0, 0, 0, 0);
+}
+
+bool TextEdit::Destroy()
+{
+    GuardedPtr<TextEdit> self(this);
+    commit();
+    if (!self)
+        return true;
+    return wxTextCtrl::Destroy();
+}
+
+bool TextEdit::TransferDataFromWindow()
+{
+    GuardedPtr<TextEdit> self(this);
+    commit();
+    // A slot may have destroyed the edit: nothing is left to transfer.
+    return !self || wxTextCtrl::TransferDataFromWindow();
+}
+
+void TextEdit::onClose(wxCloseEvent& event)
+{
+    event.Skip();
+    GuardedPtr<TextEdit> self(this);
+    commit();
+    if (self)
+        CallAfter([self] {
+            if (self)
+                self->Destroy();
+        });
+}
+
+void TextEdit::onText(wxCommandEvent& event)
+{
+    event.Skip();
+    GuardedPtr<TextEdit> self(this);
+    const String shown = text();
+    previousText_ = shown;
+    textChanged.emit(shown);
+    if (!self)
+        return;
+    const bool changed = shown != committedText_;
+    if (settingText_) {
+        settingText_ = false;
+        if (changed)
+            valueChanged.emit(shown);
+    } else {
+        dirty_ = true;
+        textEdited.emit(shown);
+    }
+}
+
+void TextEdit::commit()
+{
+    const String shown = text();
+    const bool changed = shown != committedText_;
+    committedText_ = previousText_ = shown;
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    if (!changed)
+        return;
+    GuardedPtr<TextEdit> self(this);
+    editingFinished.emit(shown);
+    if (self)
+        valueChanged.emit(shown);
+}
+
+void TextEdit::onTextEnter(wxCommandEvent&)
+{
+    commitOnEnter();
+}
+
+void TextEdit::commitOnEnter()
+{
+    dirty_ = false;
+    const String shown = text();
+    const bool changed = shown != committedText_;
+    committedText_ = shown;
+    GuardedPtr<TextEdit> self(this);
+    focusParent();
+    if (!self)
+        return;
+    enterPressed.emit(shown);
+    if (!self)
+        return;
+    editingFinished.emit(shown);
+    if (self && changed)
+        valueChanged.emit(shown);
+}
+
+void TextEdit::onKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    GuardedPtr<TextEdit> self(this);
+    commit();
+    if (self)
+        focusLost.emit();
+}
+
+void TextEdit::onSetFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    focusGained.emit();
+}
+
+void TextEdit::onMouse(wxMouseEvent& event)
+{
+    postSelectionCheck();
+    if (event.GetEventType() != wxEVT_MOUSEWHEEL || !IsMultiLine()) {
+        event.Skip();
+        return;
+    }
+    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    wheelRemainder_ += event.GetWheelRotation();
+    const int lines = wheelRemainder_ / delta;
+    if (lines != 0) {
+        wheelRemainder_ %= delta;
+        ScrollLines(-lines);
+    }
+}
+
+void TextEdit::onKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) {
+        event.Skip();
+        GuardedPtr<TextEdit> self(this);
+        setText(toWx(committedText_));
+        dirty_ = false;
+        focusParent();
+        if (self)
+            escapePressed.emit();
+        return;
+    }
+    if (key == WXK_BACK && event.GetModifiers() == wxMOD_CONTROL) {
+        deleteWordBeforeCaret();
+        postSelectionCheck();
+        return;
+    }
+    event.Skip();
+    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER)
+        postSelectionCheck();
+}
+
+void TextEdit::onCharHook(wxKeyEvent& event)
+{
+    // Typing keys and Ctrl+A stay with the field: wxGTK asks the frame's
+    // accelerators right after this hook.
+    static const KeyCaptureSet textKeys{{'A', KeyCombination::kControl}};
+    if (event.GetEventObject() == this && keepTextKey(*this, textKeys, event))
+        return;
+    event.Skip();
+}
+
+// GTK's word motion differs from the native one this edit copies: the word
+// boundary is found here and the range removed as one user edit.
+void TextEdit::deleteWordBeforeCaret()
+{
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    if (from != to) {
+        Remove(from, to);
+        return;
+    }
+    const long caret = GetInsertionPoint();
+    const wxString value = GetRange(0, caret);
+    long start = static_cast<long>(value.length());
+    while (start > 0 && wxIsspace(value[static_cast<size_t>(start - 1)]))
+        --start;
+    while (start > 0 && !wxIsspace(value[static_cast<size_t>(start - 1)]))
+        --start;
+    if (start < caret)
+        Remove(start, caret);
+}
+
+void TextEdit::postSelectionCheck()
+{
+    CallAfter(&TextEdit::checkSelection);
+}
+
+void TextEdit::checkSelection()
+{
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    if (from == to)
+        from = to = -1;
+    GuardedPtr<TextEdit> self(this);
+    if (from != lastSelectionStart_ || to != lastSelectionEnd_) {
+        lastSelectionStart_ = static_cast<int>(from);
+        lastSelectionEnd_ = static_cast<int>(to);
+        selectionChanged.emit();
+        if (!self)
+            return;
+    }
+    const int length = static_cast<int>(GetLastPosition());
+    if (length != lastLength_) {
+        const int old = lastLength_;
+        lastLength_ = length;
+        lengthChanged.emit(old, length);
+    }
+}
+
+void TextEdit::fixCaret()
+{
+    const long caret = GetInsertionPoint();
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    SetInsertionPoint(0);
+    SetInsertionPoint(caret);
+    if (from != to)
+        SetSelection(from, to);
+}
+
+} // namespace zarn::gui::wx
