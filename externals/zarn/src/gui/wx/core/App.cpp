@@ -334,12 +334,18 @@ void App::applyDarkWindowClasses()
         return;
     DesktopAppearance& desktop = desktopAppearance();
     // A desktop that prefers dark draws our windows dark already.
-    const bool switched = desktop.prefersDark() == true || desktop.useDarkVariant(true);
+    const bool desktopDark = desktop.prefersDark() == true;
+    const bool switched = desktopDark || desktop.useDarkVariant(true);
     const wxColour face = systemColour(15);
     const bool painted =
-        face.IsOk() && desktop.setWindowBackground(Rgba{face.Red(), face.Green(), face.Blue(), 255});
-    if (!switched || !painted) {
+        switched && face.IsOk() && desktop.setWindowBackground(Rgba{face.Red(), face.Green(), face.Blue(), 255});
+    if (!painted) {
         logging::warning("App::applyDarkWindowClasses: the toolkit cannot draw dark windows");
+        // Dark colours on light windows read badly: the program stays light
+        // throughout, as the windows are.
+        if (switched && !desktopDark)
+            desktop.useDarkVariant(false);
+        setDarkTheme(0);
         return;
     }
     darkWindowsApplied_ = true;
