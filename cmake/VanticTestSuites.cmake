@@ -11,10 +11,9 @@
 
 if(NOT EXISTS "${VANTIC_TEST_PROGRAM}")
   # Not built: a test that fails says so instead of silently running nothing.
-  add_test("${VANTIC_TEST_NAME}_NOT_BUILT" "${VANTIC_CMAKE_COMMAND}" -E echo_append
+  add_test("${VANTIC_TEST_NAME}_NOT_BUILT" "${VANTIC_CMAKE_COMMAND}" -E echo
            "${VANTIC_TEST_PROGRAM} was not built")
-  set_tests_properties("${VANTIC_TEST_NAME}_NOT_BUILT" PROPERTIES WILL_FAIL FALSE
-                       FAIL_REGULAR_EXPRESSION "was not built")
+  set_tests_properties("${VANTIC_TEST_NAME}_NOT_BUILT" PROPERTIES FAIL_REGULAR_EXPRESSION "was not built")
   return()
 endif()
 

@@ -32,7 +32,6 @@ def main():
                 failed_entries.append(name)
 
     passed, failed, skipped = 0, [], []
-    failed_programs = set()
     for report in sorted(folder.glob("*.xml")):
         try:
             root = ET.parse(report).getroot()
@@ -45,7 +44,6 @@ def main():
             skip = case.find("skipped")
             if failure is not None:
                 failed.append((name, reason_of(failure)[0]))
-                failed_programs.add(report.stem.split("#")[0])
             elif skip is not None or case.get("result") == "skipped":
                 where, why = reason_of(skip) if skip is not None else ("", "")
                 if why:
