@@ -378,6 +378,39 @@ TEST_F(AbstractGridTest, CellColoursFollowRowSelectionFocusAndState)
     EXPECT_EQ(text, grid_->disabledTextColour().colour());
 }
 
+TEST_F(AbstractGridTest, ALookSetWholeActsAsItsPartsSetOneByOne)
+{
+    SmartColour theme(wxColour(10, 10, 10));
+    GridLook look = grid_->look();
+    look.text = SmartColour(static_cast<IColourSource*>(&theme));
+    look.background = SmartColour(wxColour(200, 200, 200));
+    look.alternateRow = SmartColour(wxColour(180, 190, 200));
+    look.alternateRows = true;
+    look.dimUnfocusedSelection = false;
+    grid_->setLook(look);
+    EXPECT_TRUE(grid_->alternateRows());
+    EXPECT_EQ(grid_->backgroundColour().colour(), wxColour(200, 200, 200));
+    EXPECT_EQ(grid_->viewport()->GetBackgroundColour(), wxColour(200, 200, 200));
+    GridCellRenderInfo info;
+    info.row = 1;
+    wxColour background;
+    wxColour text;
+    grid_->cellColours(info, background, text);
+    EXPECT_EQ(background, wxColour(180, 190, 200));
+    EXPECT_EQ(text, wxColour(10, 10, 10));
+    info.state = kCellSelected;
+    grid_->cellColours(info, background, text);
+    EXPECT_EQ(background, grid_->selectedBackgroundColour().colour());
+
+    // The grid follows the colours of the look it was given.
+    show();
+    paint();
+    ASSERT_FALSE(grid_->isDirty());
+    theme.setValue(Rgba{1, 2, 3, 255});
+    EXPECT_EQ(grid_->textColour().colour(), wxColour(1, 2, 3));
+    EXPECT_TRUE(grid_->isDirty());
+}
+
 TEST_F(AbstractGridTest, PaintsLinesAlternateRowsAndASelectedCell)
 {
     grid_->setColumnCount(3);

@@ -65,6 +65,32 @@ public:
     virtual void setAlignment(int index, int alignment) = 0;
 };
 
+// How a grid's cells look: its colours and the switches that choose among
+// them. Colours follow their sources, so a look taken from a grid keeps
+// following the theme.
+struct GridLook {
+    SmartColour line;
+    SmartColour alternateRow;
+    SmartColour background;
+    SmartColour text;
+    SmartColour selectedBackground;
+    SmartColour selectedText;
+    SmartColour disabledBackground;
+    SmartColour disabledText;
+    SmartColour inactiveSelectedBackground;
+    SmartColour inactiveSelectedText;
+    // Odd rows on the alternate-row colour.
+    bool alternateRows = false;
+    // A disabled or inactive grid paints in the disabled colours.
+    bool greyWhenDisabled = true;
+    // Looks disabled while enabled.
+    bool inactive = false;
+    // Without the focus, selected cells look unselected.
+    bool hideUnfocusedSelection = false;
+    // Without the focus, selected cells are painted halfway to the background.
+    bool dimUnfocusedSelection = true;
+};
+
 class AbstractGrid : public ScrolledWindow,
                      public Grids,
                      public IColourObserver,
@@ -180,8 +206,12 @@ public:
     void setColumnAlignment(int alignment, int column);
     void centreColumns();
     void centreVertically();
+    // The whole look at once: one repaint.
+    const GridLook& look() const noexcept { return look_; }
+    void setLook(const GridLook& look);
+    // Single parts of the look.
     void setAlternateRows(bool on);
-    bool alternateRows() const noexcept { return alternateRows_; }
+    bool alternateRows() const noexcept { return look_.alternateRows; }
     void setAlternateRowColour(const SmartColour& colour);
     void setTextColour(const SmartColour& colour);
     void setBackgroundColour(const SmartColour& colour);
@@ -195,8 +225,8 @@ public:
     void fitFirstColumn();
     void setEllipsize(bool on);
     void setHotTracking(bool on) { hotTracking_ = on; }
-    void setHideUnfocusedSelection(bool on) { hideUnfocusedSelection_ = on; }
-    void setDimUnfocusedSelection(bool on) { dimUnfocusedSelection_ = on; }
+    void setHideUnfocusedSelection(bool on) { look_.hideUnfocusedSelection = on; }
+    void setDimUnfocusedSelection(bool on) { look_.dimUnfocusedSelection = on; }
     void setInactiveLook(bool on);
     void setFocusFromTracking(bool on) { focusFromTracking_ = on; }
     void setEditorClosesOnFocusLoss(bool on) { editorClosesOnFocusLoss_ = on; }
@@ -251,16 +281,16 @@ public:
     int hotRow() const noexcept { return hotRow_; }
     int hotColumn() const noexcept { return hotColumn_; }
 
-    const SmartColour& lineColour() const noexcept { return lineColour_; }
-    const SmartColour& alternateRowColour() const noexcept { return alternateRowColour_; }
-    const SmartColour& backgroundColour() const noexcept { return backgroundColour_; }
-    const SmartColour& textColour() const noexcept { return textColour_; }
-    const SmartColour& selectedBackgroundColour() const noexcept { return selectedBackgroundColour_; }
-    const SmartColour& selectedTextColour() const noexcept { return selectedTextColour_; }
-    const SmartColour& disabledBackgroundColour() const noexcept { return disabledBackgroundColour_; }
-    const SmartColour& disabledTextColour() const noexcept { return disabledTextColour_; }
-    const SmartColour& inactiveSelectedBackgroundColour() const noexcept { return inactiveSelectedBackgroundColour_; }
-    const SmartColour& inactiveSelectedTextColour() const noexcept { return inactiveSelectedTextColour_; }
+    const SmartColour& lineColour() const noexcept { return look_.line; }
+    const SmartColour& alternateRowColour() const noexcept { return look_.alternateRow; }
+    const SmartColour& backgroundColour() const noexcept { return look_.background; }
+    const SmartColour& textColour() const noexcept { return look_.text; }
+    const SmartColour& selectedBackgroundColour() const noexcept { return look_.selectedBackground; }
+    const SmartColour& selectedTextColour() const noexcept { return look_.selectedText; }
+    const SmartColour& disabledBackgroundColour() const noexcept { return look_.disabledBackground; }
+    const SmartColour& disabledTextColour() const noexcept { return look_.disabledText; }
+    const SmartColour& inactiveSelectedBackgroundColour() const noexcept { return look_.inactiveSelectedBackground; }
+    const SmartColour& inactiveSelectedTextColour() const noexcept { return look_.inactiveSelectedText; }
 
     // Signals.
     const Signal2<int, int>& scrolled() const noexcept { return scrolled_; }
@@ -396,17 +426,7 @@ private:
     int hotUnit_ = 0;
     int selectionMode_ = 1;
     int editTriggers_ = kDefaultEditTriggers;
-    SmartColour lineColour_;
-    SmartColour alternateRowColour_;
-    SmartColour backgroundColour_;
-    SmartColour textColour_;
-    SmartColour selectedBackgroundColour_;
-    SmartColour selectedTextColour_;
-    SmartColour disabledBackgroundColour_;
-    SmartColour disabledTextColour_;
-    SmartColour inactiveSelectedBackgroundColour_;
-    SmartColour inactiveSelectedTextColour_;
-    bool alternateRows_ = false;
+    GridLook look_;
     int stretchColumn_ = kNoStretch;
     int updateLock_ = 0;
 
@@ -457,19 +477,15 @@ private:
     int usedHeight_ = 0;
     bool cellTooltips_ = true;
     bool rowHeightFromFont_ = false;
-    bool hideUnfocusedSelection_ = false;
     bool ellipsize_ = false;
     bool editorClosesOnFocusLoss_ = false;
     bool focusInside_ = false;
-    bool dimUnfocusedSelection_ = true;
     bool deleteKeys_ = true;
     int defaultAlignment_ = kAlignStart;
     std::vector<int> columnAlignments_;
     int verticalAlignment_ = kAlignStart;
     bool hotTracking_ = false;
     bool autoScrollEnabled_ = false;
-    bool inactiveLook_ = false;
-    bool greyWhenDisabled_ = true;
     bool hideNativeScrollbars_ = false;
     bool hideNativeHorizontalScrollbar_ = false;
     bool focusFromTracking_ = false;

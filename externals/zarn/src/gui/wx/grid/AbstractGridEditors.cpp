@@ -1,0 +1,125 @@
+// AbstractGrid: opening, placing and closing cell editors.
+#include "zarn/gui/wx/grid/AbstractGrid.h"
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/gui/wx/core/DestroyLater.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+
+namespace zarn::gui::wx {
+
+void AbstractGrid::startEditing(int)
+{
+    // The base grid knows only the cell of the last editor; derived grids
+    // edit their current index.
+    if (currentRow_ >= 0 && currentColumn_ >= 0)
+        editCell(currentRow_, currentColumn_, true);
+}
+
+// Cell editors.
+
+wxWindow* AbstractGrid::editCell(int row, int column, bool focus)
+{
+    if (editor_ != nullptr && row == currentRow_ && column == currentColumn_) {
+        if (focus)
+            editor_->SetFocus();
+        return editor_;
+    }
+    const GuardedPtr<AbstractGrid> alive(this);
+    if (!setEditor(nullptr, row, column, false) || !alive)
+        return alive ? editor_ : nullptr;
+    if (wxWindow* created = createEditor(row, column))
+        setEditor(created, row, column, focus);
+    return alive ? editor_ : nullptr;
+}
+
+bool AbstractGrid::setEditor(wxWindow* editor, int row, int column, bool focus)
+{
+    const GuardedPtr<AbstractGrid> alive(this);
+    const bool freeze = !viewport_->IsBeingDeleted();
+    if (freeze)
+        viewport_->Freeze();
+    closeEditor(CloseEditorAction::Commit);
+    if (!alive)
+        return false;
+    if (editor_ != nullptr) {
+        if (freeze)
+            viewport_->Thaw();
+        // A vetoed close keeps the editor; the new one is not wanted.
+        if (editor != nullptr)
+            destroyEditor(editor, row, column);
+        return false;
+    }
+    currentRow_ = row;
+    currentColumn_ = column;
+    editor_ = editor;
+    if (editor_ != nullptr) {
+        editor_->Bind(wxEVT_CLOSE_WINDOW, &AbstractGrid::onEditorClosed, this);
+        repositionEditor();
+        if (focus)
+            editor_->SetFocus();
+    }
+    viewport_->Refresh();
+    if (freeze)
+        viewport_->Thaw();
+    return true;
+}
+
+void AbstractGrid::closeEditor(CloseEditorAction action)
+{
+    if (editor_ == nullptr)
+        return;
+    const GuardedPtr<AbstractGrid> alive(this);
+    pendCell(currentRow_, currentColumn_);
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool inEditor = focus != nullptr && (focus == editor_ || editor_->IsDescendant(focus));
+    if (inEditor)
+        viewport_->SetFocus();
+    finishEditor(editor_, action);
+    if (!alive)
+        return;
+    viewport_->Refresh();
+}
+
+void AbstractGrid::finishEditor(wxWindow*& editor, CloseEditorAction action)
+{
+    const GuardedPtr<AbstractGrid> alive(this);
+    wxWeakRef<wxWindow> weak(editor);
+    if (action == CloseEditorAction::Commit)
+        editor->TransferDataFromWindow();
+    bool veto = false;
+    bool handled = false;
+    wxWindow* const closing = editor;
+    editorClosing_.emit(closing, action, veto, handled);
+    if (!alive)
+        return;
+    if (!weak) {
+        editor = nullptr;
+        return;
+    }
+    if (veto)
+        return;
+    weak->Unbind(wxEVT_CLOSE_WINDOW, &AbstractGrid::onEditorClosed, this);
+    if (!handled)
+        destroyEditor(weak.get(), currentRow_, currentColumn_);
+    editor = nullptr;
+}
+
+void AbstractGrid::destroyEditor(wxWindow* editor, int, int)
+{
+    // Its own handlers may still be running: it goes on a later pass.
+    editor->Hide();
+    destroyLater(editor);
+}
+
+void AbstractGrid::onEditorClosed(wxCloseEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != editor_)
+        return;
+    pendCell(currentRow_, currentColumn_);
+    editor_ = nullptr;
+    viewport_->SetFocus();
+    viewport_->Refresh();
+}
+
+} // namespace zarn::gui::wx
