@@ -50,6 +50,8 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/model/ModelProxyHide.h"
 #include "zarn/model/ModelProxySort.h"
+#include "zarn/model/ModelRowMap.h"
+#include "zarn/model/ModelSortPolicy.h"
 #include "zarn/testing/TableModel.h"
 
 namespace {
@@ -172,6 +174,18 @@ bool hideNegative(const zarn::Model* source, int row)
     return source->value(zarn::ModelIndex(row, 0), zarn::kSortRole).toInt() < 0;
 }
 
+// The proxy's own stable sort, counted, so that a pass can be checked to
+// have sorted rather than shown what an earlier pass sorted.
+class CountedSort : public zarn::ModelSortPolicy {
+public:
+    void sort(const zarn::Model* model, zarn::ModelSortRows rows, int column, zarn::ModelSortMode mode) override
+    {
+        ++sorts;
+        zarn::rowmap::stableSort(rows.rows, *model, column, mode);
+    }
+    int sorts = 0;
+};
+
 struct Windows {
     wxFrame* frame = nullptr;
     TextGrid* ours = nullptr;
@@ -182,6 +196,7 @@ struct Windows {
     zarn::test::TableModel* keys = nullptr;
     zarn::ModelProxyHide* hide = nullptr;
     zarn::ModelProxySort* sort = nullptr;
+    CountedSort* sorts = nullptr;
     ListGrid* sortedGrid = nullptr;
     wxDataViewCtrl* sortedView = nullptr;
 };
@@ -227,6 +242,8 @@ Windows* windows()
         w->hide->setFilter(&hideNegative);
         w->hide->refilter();
         w->sort = new zarn::ModelProxySort;
+        w->sorts = new CountedSort;
+        w->sort->setSorter(w->sorts);
         w->sort->setSource(w->hide);
         w->sort->setSort(0, zarn::ModelSortMode::Ascending);
         w->sortedGrid = new ListGrid(w->frame);
@@ -625,11 +642,15 @@ void WxGridSelectRange(benchmark::State& state)
 }
 
 // The grid over the filter and sort proxies re-sorted, as a header click
-// does, then its first page painted.
+// does, then its first page painted. The proxy sorts when it is next asked
+// for a row and tells its views nothing, so the grid is told to draw its
+// cells again, as the header's handler does; without that the paint only
+// copies the grid's back buffer and no sort is ever measured.
 void resortProxyGrid(Windows& w, int column)
 {
     w.sort->setSort(column, zarn::ModelSortMode::Ascending);
     w.sortedGrid->Scroll(0, 0);
+    w.sortedGrid->refreshAll();
     drawWidget(w.sortedGrid->viewport());
 }
 
@@ -688,7 +709,17 @@ void resortAndPaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void ProxyGridResortAndPaint(benchmark::State& state) { resortAndPaint<resortProxyGrid, proxyGridTopRow>(state); }
+void ProxyGridResortAndPaint(benchmark::State& state)
+{
+    Windows* w = windows();
+    const int before = w != nullptr ? w->sorts->sorts : 0;
+    resortAndPaint<resortProxyGrid, proxyGridTopRow>(state);
+    // The check above asks the model, which sorts when asked: the passes
+    // themselves must have sorted, once each.
+    if (w != nullptr)
+        vantic::bench::require(w->sorts->sorts - before >= static_cast<int>(state.iterations()),
+                               "a pass drew the grid without sorting");
+}
 void DataViewResortAndPaint(benchmark::State& state) { resortAndPaint<resortDataView, dataViewTopRow>(state); }
 
 #define GRID_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Apply(vantic::bench::fair)

@@ -111,12 +111,18 @@ ModelSelection::ModelSelection(const ModelIndex& a, const ModelIndex& b, const M
 }
 
 ModelSelection::ModelSelection(const ModelSelection& other)
-    : indexes_(other.indexes_), current_(other.current_), anchor_(other.anchor_)
+    : indexes_(other.indexes_),
+      block_(other.block_),
+      blockFirst_(other.blockFirst_),
+      current_(other.current_),
+      anchor_(other.anchor_)
 {
 }
 
 ModelSelection::ModelSelection(ModelSelection&& other) noexcept
     : indexes_(std::move(other.indexes_)),
+      block_(std::exchange(other.block_, std::nullopt)),
+      blockFirst_(std::exchange(other.blockFirst_, ModelIndex())),
       current_(std::exchange(other.current_, ModelIndex())),
       anchor_(std::exchange(other.anchor_, ModelIndex())),
       lookup_(std::move(other.lookup_))
@@ -147,14 +153,52 @@ ModelSelection::~ModelSelection() = default;
 void ModelSelection::swap(ModelSelection& other) noexcept
 {
     indexes_.swap(other.indexes_);
+    block_.swap(other.block_);
+    std::swap(blockFirst_, other.blockFirst_);
     std::swap(current_, other.current_);
     std::swap(anchor_, other.anchor_);
     lookup_.swap(other.lookup_);
 }
 
-const ModelIndex& ModelSelection::at(std::size_t n) const noexcept
+const ModelIndex& ModelSelection::at(std::size_t n) const
 {
-    return n < indexes_.size() ? indexes_[n] : ModelIndex::invalid();
+    if (n >= size())
+        return ModelIndex::invalid();
+    if (block_ && n == 0)
+        return blockFirst_;
+    expand();
+    return indexes_[n];
+}
+
+bool ModelSelection::Block::contains(const ModelIndex& index) const noexcept
+{
+    // The block's cells hold no node, and a cell without a node matches only
+    // an index without one.
+    if (index.hasNode())
+        return false;
+    const int row = index.row();
+    const bool rows = row == -1 || (firstRow <= row && row <= lastRow) || (firstRow <= -1 && -1 <= lastRow);
+    if (!rows)
+        return false;
+    const uint32_t column = static_cast<uint32_t>(index.column());
+    // Whole rows (-1) match every column; otherwise the columns are plain
+    // numbers below the sign bit of the column word.
+    if (firstColumn == -1 || column == kAll)
+        return true;
+    return static_cast<uint32_t>(firstColumn) <= column && column <= static_cast<uint32_t>(lastColumn);
+}
+
+void ModelSelection::expand() const
+{
+    if (!block_)
+        return;
+    std::deque<ModelIndex> listed;
+    block_->allOf([&](const ModelIndex& index) {
+        listed.push_back(index);
+        return true;
+    });
+    indexes_.swap(listed);
+    block_.reset();
 }
 
 void ModelSelection::dropLookup() noexcept
@@ -164,6 +208,7 @@ void ModelSelection::dropLookup() noexcept
 
 ModelSelection::Lookup* ModelSelection::lookup() const
 {
+    expand();
     if (!lookup_ && indexes_.size() >= kLookupThreshold) {
         auto built = std::make_unique<Lookup>();
         built->cells.reserve(indexes_.size());
@@ -178,6 +223,8 @@ ModelSelection::Lookup* ModelSelection::lookup() const
 
 bool ModelSelection::contains(const ModelIndex& index) const
 {
+    if (block_)
+        return block_->contains(index);
     const Lookup* found = lookup();
     const int row = index.row();
     const uint32_t column = static_cast<uint32_t>(index.column());
@@ -198,11 +245,12 @@ bool ModelSelection::contains(const ModelIndex& index) const
 std::vector<int> ModelSelection::rows() const
 {
     std::vector<int> result;
-    for (const ModelIndex& index : indexes_) {
+    allOf([&](const ModelIndex& index) {
         const int row = index.row();
         if (row >= 0 && (result.empty() || result.back() != row))
             result.push_back(row);
-    }
+        return true;
+    });
     return result;
 }
 
@@ -223,12 +271,12 @@ bool ModelSelection::isUnusable(const Model& model, const ModelIndex& index)
 
 bool ModelSelection::hasInvalid(const Model& model) const
 {
-    return std::any_of(indexes_.begin(), indexes_.end(),
-                       [&](const ModelIndex& index) { return isUnusable(model, index); });
+    return !allOf([&](const ModelIndex& index) { return !isUnusable(model, index); });
 }
 
 void ModelSelection::append(const ModelIndex& index)
 {
+    expand();
     indexes_.push_back(index);
     if (lookup_)
         lookup_->insert(index);
@@ -257,6 +305,8 @@ void ModelSelection::setRange(const ModelIndex& anchor, const ModelIndex& curren
 
 bool ModelSelection::remove(const ModelIndex& index)
 {
+    if (block_ && !block_->contains(index))
+        return false;
     if (const Lookup* found = lookup(); found != nullptr && !found->hasExact(index))
         return false;
     const auto it = std::find(indexes_.begin(), indexes_.end(), index);
@@ -278,6 +328,10 @@ void ModelSelection::toggle(const ModelIndex& index)
 
 bool ModelSelection::removeInvalid(const Model& model)
 {
+    // A block stays one unless a cell of it has to go.
+    if (block_ && !hasInvalid(model))
+        return false;
+    expand();
     const std::size_t erased =
         std::erase_if(indexes_, [&](const ModelIndex& index) { return isUnusable(model, index); });
     if (erased != 0)
@@ -287,12 +341,14 @@ bool ModelSelection::removeInvalid(const Model& model)
 
 void ModelSelection::removeRow(int row)
 {
+    expand();
     if (std::erase_if(indexes_, [row](const ModelIndex& index) { return index.row() == row; }) != 0)
         dropLookup();
 }
 
 void ModelSelection::removeWholeRows()
 {
+    expand();
     if (std::erase_if(indexes_, [](const ModelIndex& index) {
             return static_cast<uint32_t>(index.column()) == kAll;
         }) != 0)
@@ -304,6 +360,7 @@ void ModelSelection::widenEach(Widen&& widen)
 {
     // Widening makes cells of one row (column) equal; each is kept once, in
     // place of its first cell, or a later toggle would leave its twin behind.
+    expand();
     dropLookup();
     auto seen = std::make_unique<Lookup>();
     auto kept = indexes_.begin();
@@ -341,6 +398,12 @@ void ModelSelection::widenToColumns()
 
 void ModelSelection::selectWholeRows()
 {
+    // A block of whole rows has nothing to widen but its corners.
+    if (block_ && block_->firstColumn == -1) {
+        for (ModelIndex* corner : {&anchor_, &current_})
+            *corner = ModelIndex(corner->row(), -1, corner->node());
+        return;
+    }
     removeRow(-1);
     widenToRows();
 }
@@ -354,6 +417,8 @@ void ModelSelection::selectWholeColumns()
 void ModelSelection::clear() noexcept
 {
     indexes_.clear();
+    block_.reset();
+    blockFirst_ = ModelIndex();
     dropLookup();
     current_ = ModelIndex();
     anchor_ = ModelIndex();
@@ -395,8 +460,46 @@ bool ModelSelection::visitRectangle(const ModelIndex& a, const ModelIndex& b, Ma
     return changed;
 }
 
+bool ModelSelection::selectBlock(const ModelIndex& a, const ModelIndex& b, const Model* model)
+{
+    if (!isEmpty())
+        return false;
+    const long long rowMin = std::min(a.row(), b.row());
+    const long long rowMax = std::max(a.row(), b.row());
+    const long long colMin = std::min(a.signedColumn(), b.signedColumn());
+    const long long colMax = std::max(a.signedColumn(), b.signedColumn());
+    // Cells of a block are valid, distinct and no wildcard of each other:
+    // rows from 0 (or the one whole-column row -1 over real columns) and
+    // columns from 0 below the column word's sign bit (or whole rows).
+    constexpr long long kColumnLimit = 0x40000000LL;
+    Block block;
+    if (rowMin >= 0 && colMin == -1)
+        block = Block{static_cast<int>(rowMin), static_cast<int>(rowMax), -1, -1};
+    else if (rowMin >= -1 && (rowMin >= 0 || rowMax == -1) && colMin >= 0 && colMax < kColumnLimit)
+        block = Block{static_cast<int>(rowMin), static_cast<int>(rowMax), static_cast<int>(colMin),
+                      static_cast<int>(colMax)};
+    else
+        return false;
+    if (model != nullptr) {
+        const bool plain = block.allOf([&](const ModelIndex& cell) {
+            const ModelIndex made = model->index(cell.row(), cell.signedColumn(), ModelIndex::invalid());
+            return !made.hasNode() && made == cell;
+        });
+        if (!plain)
+            return false;
+    }
+    dropLookup();
+    block_ = block;
+    blockFirst_ = ModelIndex(block.firstRow, block.firstColumn);
+    anchor_ = a;
+    current_ = b;
+    return true;
+}
+
 bool ModelSelection::selectRectangle(const ModelIndex& a, const ModelIndex& b)
 {
+    if (selectBlock(a, b, nullptr))
+        return true;
     const bool added = visitRectangle(a, b, [this](int row, int column) { return add(ModelIndex(row, column)); });
     anchor_ = a;
     current_ = b;
@@ -407,6 +510,8 @@ bool ModelSelection::selectRange(const ModelIndex& a, const ModelIndex& b, const
 {
     if (model == nullptr)
         return selectRectangle(a, b);
+    if (selectBlock(a, b, model))
+        return true;
     const bool added = visitRectangle(
         a, b, [&](int row, int column) { return add(model->index(row, column, ModelIndex::invalid())); });
     anchor_ = a;
@@ -426,6 +531,7 @@ bool ModelSelection::offset(const Model* model, int columnDelta, int rowDelta)
     if (model == nullptr)
         return false;
     ModelSelection moved;
+    expand();
     for (const ModelIndex& entry : indexes_) {
         ModelIndex index = entry;
         if (!model->offsetIndex(index, columnDelta, rowDelta))
@@ -444,7 +550,17 @@ bool ModelSelection::offset(const Model* model, int columnDelta, int rowDelta)
 
 bool operator==(const ModelSelection& a, const ModelSelection& b)
 {
-    return a.indexes_ == b.indexes_;
+    if (a.block_ && b.block_)
+        return *a.block_ == *b.block_;
+    if (a.size() != b.size())
+        return false;
+    if (!a.block_ && !b.block_)
+        return a.indexes_ == b.indexes_;
+    // One kept block against listed entries: compare without listing it.
+    const ModelSelection& kept = a.block_ ? a : b;
+    const std::deque<ModelIndex>& listed = a.block_ ? b.indexes_ : a.indexes_;
+    std::size_t i = 0;
+    return kept.allOf([&](const ModelIndex& index) { return listed[i++] == index; });
 }
 
 // --- text form ---
@@ -643,17 +759,18 @@ std::string ModelSelection::toText(const Model* model) const
         out.push_back(']');
     }
     // A range without entries still says so: read alone, a range selects its cells.
-    if (!indexes_.empty() || hasRange()) {
+    if (!isEmpty() || hasRange()) {
         if (hasRange())
             out.push_back(',');
         out += "\"indices\":[";
         bool first = true;
-        for (const ModelIndex& index : indexes_) {
+        allOf([&](const ModelIndex& index) {
             if (!first)
                 out.push_back(',');
             first = false;
             appendIndex(out, index, model);
-        }
+            return true;
+        });
         out.push_back(']');
     }
     out.push_back('}');

@@ -534,3 +534,101 @@ TEST(ModelSelectionTest, ARejectedCharacterClearsTheSelection)
 }
 
 } // namespace
+
+// The same rectangle added cell by cell, so that nothing can keep it whole.
+ModelSelection listedRectangle(const ModelIndex& a, const ModelIndex& b)
+{
+    ModelSelection whole(a, b);
+    ModelSelection listed;
+    listed.add(cell(-7, 3)); // not empty: no rectangle is kept
+    listed.remove(cell(-7, 3));
+    for (const ModelIndex& index : entries(whole))
+        listed.add(index);
+    listed.setRange(a, b);
+    return listed;
+}
+
+TEST(ModelSelectionTest, RectanglesSelectedWholeAnswerAsListedOnes)
+{
+    struct Case {
+        ModelIndex a;
+        ModelIndex b;
+    };
+    const Case cases[] = {
+        {cell(0, kAll), cell(40, kAll)}, // whole rows
+        {cell(9, kAll), cell(2, 3)},     // whole rows, corners swapped
+        {cell(1, 1), cell(5, 3)},        // cells
+        {cell(6, 4), cell(6, 4)},        // one cell
+        {cell(-1, 0), cell(-1, 3)},      // whole columns
+        {cell(-1, 2), cell(4, 3)},       // whole columns from a row
+        {cell(-3, 1), cell(2, 2)},       // rows below -1
+        {cell(2, -4), cell(3, 1)},       // columns below -1
+    };
+    Table table(30, 5);
+    std::vector<ModelIndex> probes;
+    for (int row = -2; row <= 42; ++row)
+        for (int column = -2; column <= 5; ++column)
+            probes.push_back(ModelIndex(row, column));
+    probes.push_back(ModelIndex());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.row() << "," << c.a.signedColumn() << " " << c.b.row() << ","
+                                        << c.b.signedColumn());
+        const ModelSelection listed = listedRectangle(c.a, c.b);
+        ModelSelection whole(c.a, c.b);
+        EXPECT_EQ(whole.size(), listed.size());
+        EXPECT_TRUE(whole == listed);
+        EXPECT_TRUE(listed == whole);
+        EXPECT_EQ(whole.first(), listed.first());
+        EXPECT_EQ(whole.rows(), listed.rows());
+        EXPECT_EQ(whole.uniqueRows(), listed.uniqueRows());
+        EXPECT_EQ(whole.toText(nullptr), listed.toText(nullptr));
+        EXPECT_EQ(whole.hasInvalid(table), listed.hasInvalid(table));
+        for (const ModelIndex& probe : probes)
+            ASSERT_EQ(whole.contains(probe), listed.contains(probe)) << probe.row() << "," << probe.signedColumn();
+        // Copies and moves keep the answers.
+        ModelSelection copy = whole;
+        EXPECT_TRUE(copy == listed);
+        ModelSelection moved = std::move(copy);
+        EXPECT_TRUE(moved == listed);
+        EXPECT_TRUE(copy.isEmpty());
+        // The model's own indexes, kept whole or listed.
+        ModelSelection ranged;
+        ranged.selectRange(c.a, c.b, &table);
+        ModelSelection rangedListed;
+        rangedListed.add(cell(-7, 3));
+        rangedListed.remove(cell(-7, 3));
+        rangedListed.selectRange(c.a, c.b, &table);
+        EXPECT_TRUE(ranged == rangedListed);
+        // Edits list the entries first and then act as on the listed ones.
+        ModelSelection edited = whole;
+        ModelSelection editedListed = listed;
+        for (ModelSelection* s : {&edited, &editedListed}) {
+            s->toggle(cell(3, 2));
+            s->add(cell(50, 1));
+            s->removeInvalid(table);
+        }
+        EXPECT_EQ(entries(edited), entries(editedListed));
+        ModelSelection rows = whole;
+        ModelSelection rowsListed = listed;
+        rows.selectWholeRows();
+        rowsListed.selectWholeRows();
+        EXPECT_EQ(entries(rows), entries(rowsListed));
+        EXPECT_EQ(rows.anchor(), rowsListed.anchor());
+        EXPECT_EQ(rows.current(), rowsListed.current());
+    }
+}
+
+TEST(ModelSelectionTest, ATreeRangeIsListedWithItsNodes)
+{
+    Tree tree;
+    tree.root()->grow(1, 2);
+    ModelSelection selection;
+    selection.selectRange(cell(0, 0), cell(1, 0), &tree);
+    ASSERT_EQ(selection.size(), 2u);
+    for (const ModelIndex& index : selection) {
+        EXPECT_TRUE(index.hasNode());
+        EXPECT_EQ(index, tree.index(index.row(), index.column(), ModelIndex::invalid()));
+    }
+    EXPECT_TRUE(selection.contains(tree.index(1, 0, ModelIndex::invalid())));
+    EXPECT_FALSE(selection.contains(cell(1, 0)));
+}

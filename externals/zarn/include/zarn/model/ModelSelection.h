@@ -6,11 +6,16 @@
 // whole row, and both match any row or column when the selection is asked
 // whether it contains an index. The selection holds no reference to a model;
 // operations that need one take it.
+//
+// A rectangle or run of whole rows selected into an empty selection is kept
+// as its corners until something asks for the entries one by one, so that
+// selecting everything costs the same for ten rows as for a million.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +57,31 @@ public:
     ~ModelSelection();
     void swap(ModelSelection& other) noexcept;
 
-    std::size_t size() const noexcept { return indexes_.size(); }
-    bool isEmpty() const noexcept { return indexes_.empty(); }
+    std::size_t size() const noexcept { return block_ ? block_->size() : indexes_.size(); }
+    bool isEmpty() const noexcept { return !block_ && indexes_.empty(); }
     // The n-th selected index, or the invalid index when n is out of range.
-    const ModelIndex& at(std::size_t n) const noexcept;
-    const ModelIndex& first() const noexcept { return at(0); }
-    const std::deque<ModelIndex>& indexes() const noexcept { return indexes_; }
-    const_iterator begin() const noexcept { return indexes_.begin(); }
-    const_iterator end() const noexcept { return indexes_.end(); }
+    const ModelIndex& at(std::size_t n) const;
+    const ModelIndex& first() const { return at(0); }
+    // These list a kept rectangle's entries first.
+    const std::deque<ModelIndex>& indexes() const
+    {
+        expand();
+        return indexes_;
+    }
+    const_iterator begin() const { return indexes().begin(); }
+    const_iterator end() const { return indexes().end(); }
+    // Whether the test holds for every entry, in entry order; a kept
+    // rectangle is not listed for it.
+    template <typename Test>
+    bool allOf(Test&& test) const
+    {
+        if (block_)
+            return block_->allOf(test);
+        for (const ModelIndex& index : indexes_)
+            if (!test(index))
+                return false;
+        return true;
+    }
 
     const ModelIndex& current() const noexcept { return current_; }
     const ModelIndex& anchor() const noexcept { return anchor_; }
@@ -133,17 +155,54 @@ public:
 
 private:
     struct Lookup;
+    // Rows firstRow..lastRow by columns firstColumn..lastColumn, row by row,
+    // as selectRectangle adds them; columns -1..-1 make whole rows. Only
+    // rectangles whose cells are all distinct, valid and without a node.
+    struct Block {
+        int firstRow = 0;
+        int lastRow = 0;
+        int firstColumn = 0;
+        int lastColumn = 0;
+
+        std::size_t size() const noexcept
+        {
+            return static_cast<std::size_t>(static_cast<long long>(lastRow) - firstRow + 1) *
+                   static_cast<std::size_t>(static_cast<long long>(lastColumn) - firstColumn + 1);
+        }
+        template <typename Test>
+        bool allOf(Test&& test) const
+        {
+            for (long long r = firstRow; r <= lastRow; ++r)
+                for (long long c = firstColumn; c <= lastColumn; ++c)
+                    if (!test(ModelIndex(static_cast<int>(r), static_cast<int>(c))))
+                        return false;
+            return true;
+        }
+        bool contains(const ModelIndex& index) const noexcept;
+        friend bool operator==(const Block&, const Block&) = default;
+    };
 
     template <typename Widen>
     void widenEach(Widen&& widen);
     template <typename Make>
     bool visitRectangle(const ModelIndex& a, const ModelIndex& b, Make&& make);
     void append(const ModelIndex& index);
+    // Keeps the rectangle as a block when this selection is empty and the
+    // rectangle qualifies (with a model: when the model's index of every
+    // cell is the plain cell). Whether it did.
+    bool selectBlock(const ModelIndex& a, const ModelIndex& b, const Model* model);
+    // Lists a kept block's entries.
+    void expand() const;
     // The lookup, built on demand for larger selections; null for small ones.
     Lookup* lookup() const;
     void dropLookup() noexcept;
 
-    std::deque<ModelIndex> indexes_;
+    // Empty while a block is kept; both are mutable because listing the
+    // entries turns the block into them.
+    mutable std::deque<ModelIndex> indexes_;
+    mutable std::optional<Block> block_;
+    // The block's first entry, for at(0) without listing the block.
+    ModelIndex blockFirst_;
     ModelIndex current_;
     ModelIndex anchor_;
     // Beside the ordered entries so that contains and add need no scan; a

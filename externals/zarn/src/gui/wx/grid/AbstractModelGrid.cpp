@@ -414,10 +414,10 @@ void AbstractModelGrid::applyUnit(ModelSelection& selection) const
 {
     // Widening rebuilds the entries: a selection that already conforms is
     // left as it is.
-    const auto allRows = [&] { return std::all_of(selection.begin(), selection.end(), isWholeRow); };
+    const auto allRows = [&] { return selection.allOf(isWholeRow); };
     const auto allColumns = [&] {
-        return std::all_of(selection.begin(), selection.end(),
-                           [](const ModelIndex& index) { return index.row() == -1 && index.column() != kAllColumns; });
+        return selection.allOf(
+            [](const ModelIndex& index) { return index.row() == -1 && index.column() != kAllColumns; });
     };
     switch (hotUnit()) {
     case kUnitRows:
@@ -607,14 +607,13 @@ bool AbstractModelGrid::anySelectedVisible() const
     int firstVisible = 0;
     int lastVisible = -1;
     visibleRows(firstVisible, lastVisible);
-    for (const ModelIndex& index : selection_) {
+    // Asked without listing a kept rectangle of the selection.
+    return !selection_.allOf([&](const ModelIndex& index) {
         // Rows outside the visible band need no rectangle.
         if (index.row() >= 0 && (index.row() < firstVisible || index.row() > lastVisible))
-            continue;
-        if (isCellVisible(index.row(), index.signedColumn()))
             return true;
-    }
-    return false;
+        return !isCellVisible(index.row(), index.signedColumn());
+    });
 }
 
 void AbstractModelGrid::selectLastRowAndEdit()
