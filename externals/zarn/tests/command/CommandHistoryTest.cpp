@@ -334,7 +334,9 @@ TEST_F(CommandHistoryTest, AFailureAfterTheCommandIsTakenLeavesItRecorded)
     history.undo();
     history.addListener(&listener);
     int positions = 0;
-    history.positionChanged.connect([&](const zarn::ModelSelection&) {
+    // Disconnected at the end: the history outlives this body and emits
+    // again when the fixture clears it.
+    const auto connection = history.positionChanged.connect([&](const zarn::ModelSelection&) {
         ++positions;
         throw std::runtime_error("view gone");
     });
@@ -346,6 +348,7 @@ TEST_F(CommandHistoryTest, AFailureAfterTheCommandIsTakenLeavesItRecorded)
     EXPECT_EQ(history.position(), 2);
     EXPECT_EQ(rowText(2), "C");
     EXPECT_EQ(history.notifyScopeDepth(), 0);
+    history.positionChanged.disconnect(connection);
 }
 
 // Closing the outermost macro records it; when that fails the macro stays open
