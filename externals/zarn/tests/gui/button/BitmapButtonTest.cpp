@@ -71,8 +71,8 @@ TEST_F(BitmapButtonTest, BorderlessWithStateIconsInTheButtonColours)
     auto* button = new BitmapButton(panel_, wxID_ANY, normal, pressed);
     EXPECT_EQ(button->GetName(), "button");
     EXPECT_TRUE(button->HasFlag(wxBORDER_NONE));
-    EXPECT_EQ(button->GetBackgroundColour(), systemColour(15));
-    EXPECT_EQ(button->GetForegroundColour(), systemColour(18));
+    EXPECT_EQ(button->GetBackgroundColour(), systemColour(SystemColour::ButtonFace));
+    EXPECT_EQ(button->GetForegroundColour(), systemColour(SystemColour::ButtonText));
     EXPECT_EQ(centre(button->GetBitmapLabel()), *wxRED);
     EXPECT_EQ(centre(button->GetBitmapPressed()), *wxBLUE);
     EXPECT_EQ(button->normalIcon().source(), normal.source());

@@ -27,11 +27,6 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-constexpr int kButtonShadow = 16;
-constexpr int kGreyText = 17;
-constexpr int kHighlight = 13;
-constexpr int kButtonHighlight = 20;
-
 wxBitmap solidBitmap(int w, int h, const wxColour& colour)
 {
     wxImage image(w, h);
@@ -274,10 +269,11 @@ TEST_F(ButtonTest, DarkFrameShowsPressedDefaultAndNormal)
     struct Case {
         bool pushed;
         bool makeDefault;
-        int frameColour;
+        SystemColour frameColour;
     };
-    for (const Case& c : {Case{false, false, kButtonShadow}, Case{false, true, kButtonHighlight},
-                          Case{true, true, kHighlight}, Case{true, false, kHighlight}}) {
+    for (const Case& c :
+         {Case{false, false, SystemColour::ButtonShadow}, Case{false, true, SystemColour::ButtonHighlight},
+          Case{true, true, SystemColour::Highlight}, Case{true, false, SystemColour::Highlight}}) {
         button->pushed = c.pushed;
         if (c.makeDefault)
             button->SetDefault();
@@ -288,8 +284,8 @@ TEST_F(ButtonTest, DarkFrameShowsPressedDefaultAndNormal)
         EXPECT_EQ(px(image, image.GetWidth() - 1, image.GetHeight() - 1), hex(wxColour(systemColour(c.frameColour))));
         EXPECT_EQ(px(image, 1, 1), hex(wxColour(button->GetBackgroundColour()))) << "one-pixel frame";
     }
-    EXPECT_EQ(wxColour(button->GetBackgroundColour()), wxColour(systemColour(15)));
-    EXPECT_EQ(wxColour(button->GetForegroundColour()), wxColour(systemColour(18)));
+    EXPECT_EQ(wxColour(button->GetBackgroundColour()), wxColour(systemColour(SystemColour::ButtonFace)));
+    EXPECT_EQ(wxColour(button->GetForegroundColour()), wxColour(systemColour(SystemColour::ButtonText)));
 }
 
 TEST_F(ButtonTest, StateColoursInBothThemes)
@@ -310,7 +306,7 @@ TEST_F(ButtonTest, StateColoursInBothThemes)
         movePointerOnto(button);
         ASSERT_TRUE(test::waitUntil([&] { return button->isPointerOver(); }));
         if (dark) {
-            EXPECT_EQ(px(paint(*button, 0), 6, 6), hex(wxColour(systemColour(kButtonShadow))));
+            EXPECT_EQ(px(paint(*button, 0), 6, 6), hex(wxColour(systemColour(SystemColour::ButtonShadow))));
         }
         button->setHoverBackground(SmartColour(hover));
         button->setHoverPressedBackground(SmartColour(hoverPressed));
@@ -339,7 +335,7 @@ TEST_F(ButtonTest, DisabledLabelIsGreyTextUnlessADisabledColourIsSet)
         button->setNormalForeground(SmartColour(Rgba{200, 0, 0, 255}));
         show(button, wxSize(220, 60));
         const wxImage disabled = paint(*button, ButtonBase::kDisabled);
-        EXPECT_TRUE(containsColour(disabled, wxColour(systemColour(kGreyText)))) << "dark " << dark;
+        EXPECT_TRUE(containsColour(disabled, wxColour(systemColour(SystemColour::GreyText)))) << "dark " << dark;
         EXPECT_FALSE(containsColour(disabled, wxColour(200, 0, 0)));
         EXPECT_TRUE(containsColour(paint(*button, 0), wxColour(200, 0, 0)));
         button->setDisabledForeground(SmartColour(Rgba{0, 0, 200, 255}));
@@ -525,15 +521,16 @@ TEST_F(ButtonTest, SetDefaultWithoutATopLevelWindowIsAnAssertion)
 TEST_F(ButtonTest, SavesPicturesOfTheButtonsInBothThemes)
 {
     // The program sets the dark system colours at start-up; the pictures use a like set.
-    const std::pair<int, Rgba> darkColours[] = {{13, Rgba{51, 153, 255, 255}}, {15, Rgba{45, 45, 48, 255}},
-                                                {16, Rgba{70, 70, 76, 255}},   {17, Rgba{120, 120, 120, 255}},
-                                                {18, Rgba{241, 241, 241, 255}}, {20, Rgba{0, 122, 204, 255}}};
+    const std::pair<SystemColour, Rgba> darkColours[] = {
+        {SystemColour::Highlight, Rgba{51, 153, 255, 255}},   {SystemColour::ButtonFace, Rgba{45, 45, 48, 255}},
+        {SystemColour::ButtonShadow, Rgba{70, 70, 76, 255}},  {SystemColour::GreyText, Rgba{120, 120, 120, 255}},
+        {SystemColour::ButtonText, Rgba{241, 241, 241, 255}}, {SystemColour::ButtonHighlight, Rgba{0, 122, 204, 255}}};
     for (const bool dark : {false, true}) {
         setDark(dark);
         for (const auto& [index, value] : darkColours)
             setSystemColourOverride(index, dark ? value : Rgba{0, 0, 0, 0});
         auto* panel = new wxPanel(frame_, wxID_ANY, wxPoint(0, 0), wxSize(420, 300));
-        panel->SetBackgroundColour(dark ? wxColour(45, 45, 48) : systemColour(15));
+        panel->SetBackgroundColour(dark ? wxColour(45, 45, 48) : systemColour(SystemColour::ButtonFace));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         auto* plain = new Button(panel, u"&Apply");
         auto* withIcon = new Button(panel, wxID_ANY, u"With icon", solidIcon(16, wxColour(0, 150, 80)));

@@ -78,8 +78,8 @@ protected:
     void TearDown() override
     {
         App::instance()->setDarkTheme(0);
-        setSystemColourOverride(5, Rgba{0, 0, 0, 0});
-        setSystemColourOverride(8, Rgba{0, 0, 0, 0});
+        setSystemColourOverride(SystemColour::Window, Rgba{0, 0, 0, 0});
+        setSystemColourOverride(SystemColour::WindowText, Rgba{0, 0, 0, 0});
         ActionHandler::instance().unbindWindow(frame_);
         frame_->Destroy();
         test::drainEvents();
@@ -158,10 +158,10 @@ TEST_F(CodeEditorTest, PalettesFollowTheThemeAndColourTheEditor)
         EXPECT_EQ(editor_->darkPalette().colour(c.entry), rgb(c.dark)) << c.entry;
     }
     EXPECT_EQ(editor_->palette().colour(14), rgb(0xA9A9A9));
-    EXPECT_EQ(editor_->palette().colour(0), systemColour(5));
-    EXPECT_EQ(editor_->palette().colour(2), systemColour(8));
-    EXPECT_EQ(editor_->StyleGetBackground(wxSTC_STYLE_DEFAULT), systemColour(5));
-    EXPECT_EQ(editor_->StyleGetForeground(7), systemColour(8));
+    EXPECT_EQ(editor_->palette().colour(0), systemColour(SystemColour::Window));
+    EXPECT_EQ(editor_->palette().colour(2), systemColour(SystemColour::WindowText));
+    EXPECT_EQ(editor_->StyleGetBackground(wxSTC_STYLE_DEFAULT), systemColour(SystemColour::Window));
+    EXPECT_EQ(editor_->StyleGetForeground(7), systemColour(SystemColour::WindowText));
     EXPECT_EQ(editor_->IndicatorGetForeground(0), rgb(0xFF0000));
     EXPECT_EQ(editor_->StyleGetForeground(wxSTC_STYLE_INDENTGUIDE), rgb(0xA9A9A9));
     editor_->SetText(wxS("x := sin(t) * 2;\ny := x + 1;\n"));
@@ -173,9 +173,9 @@ TEST_F(CodeEditorTest, PalettesFollowTheThemeAndColourTheEditor)
     makeEditor();
     EXPECT_TRUE(editor_->HasFlag(wxBORDER_SIMPLE));
     EXPECT_EQ(editor_->palette().colour(3), rgb(0x66CDAA));
-    EXPECT_EQ(editor_->palette().colour(14), systemColour(15));
-    EXPECT_EQ(editor_->StyleGetBackground(wxSTC_STYLE_DEFAULT), systemColour(5));
-    EXPECT_EQ(editor_->StyleGetForeground(0), systemColour(8));
+    EXPECT_EQ(editor_->palette().colour(14), systemColour(SystemColour::ButtonFace));
+    EXPECT_EQ(editor_->StyleGetBackground(wxSTC_STYLE_DEFAULT), systemColour(SystemColour::Window));
+    EXPECT_EQ(editor_->StyleGetForeground(0), systemColour(SystemColour::WindowText));
     EXPECT_EQ(editor_->IndicatorGetForeground(0), rgb(0xF14C4C));
     editor_->SetText(wxS("x := sin(t) * 2;\ny := x + 1;\n"));
     showFrame();
@@ -496,8 +496,8 @@ TEST_F(CodeEditorTest, ADarkEditorScrollsByItsOwnBarsBesideTheText)
         bar->GetEventHandler()->ProcessEvent(event);
     };
     frame_->Destroy();
-    setSystemColourOverride(5, Rgba{30, 30, 30, 255});
-    setSystemColourOverride(8, Rgba{220, 220, 220, 255});
+    setSystemColourOverride(SystemColour::Window, Rgba{30, 30, 30, 255});
+    setSystemColourOverride(SystemColour::WindowText, Rgba{220, 220, 220, 255});
     App::instance()->setDarkTheme(1);
     makeEditor();
     App::instance()->setDarkTheme(0); // the theme at construction counts

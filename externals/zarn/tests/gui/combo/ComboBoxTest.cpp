@@ -552,16 +552,17 @@ TEST_F(ComboPainterTest, EmptyTextShowsTheHintInGreyText)
     };
     const auto hinted = colours(paint(*window, u"", 0, 20, u"Choose", false));
     const auto texted = colours(paint(*window, u"Value", 0, 20, u"Choose", false));
-    EXPECT_TRUE(hinted.contains(systemColour(17).GetRGB()));
+    EXPECT_TRUE(hinted.contains(systemColour(SystemColour::GreyText).GetRGB()));
     EXPECT_FALSE(hinted.contains(wxWHITE->GetRGB()));
     EXPECT_TRUE(texted.contains(wxWHITE->GetRGB()));
 }
 
 // The system colours a dark desktop gives (window, window text, highlight,
 // highlight text, button shadow, grey text).
-const std::pair<int, Rgba> kDarkColours[] = {{5, {32, 32, 32, 255}},    {8, {230, 230, 230, 255}},
-                                             {13, {0, 120, 215, 255}},  {14, {255, 255, 255, 255}},
-                                             {16, {70, 70, 70, 255}},   {17, {130, 130, 130, 255}}};
+const std::pair<SystemColour, Rgba> kDarkColours[] = {
+    {SystemColour::Window, {32, 32, 32, 255}},       {SystemColour::WindowText, {230, 230, 230, 255}},
+    {SystemColour::Highlight, {0, 120, 215, 255}},   {SystemColour::HighlightText, {255, 255, 255, 255}},
+    {SystemColour::ButtonShadow, {70, 70, 70, 255}}, {SystemColour::GreyText, {130, 130, 130, 255}}};
 
 TEST_F(ComboPainterTest, PicturesInBothThemes)
 {
@@ -603,13 +604,13 @@ TEST_F(ComboPainterTest, PicturesInBothThemes)
         // As the control paints itself on screen.
         EXPECT_TRUE(test::saveControlPng(*readOnly, "ComboBox-screen-" + theme));
         if (dark) {
-            EXPECT_EQ(readOnly->GetForegroundColour(), systemColour(8));
+            EXPECT_EQ(readOnly->GetForegroundColour(), systemColour(SystemColour::WindowText));
             // The dark face is the control's own painting.
             const wxImage screen = test::controlBitmap(*readOnly).ConvertToImage();
             ASSERT_TRUE(screen.IsOk());
             const ComboColours colours(*readOnly, readOnly->paintStateFlags());
             EXPECT_EQ(at(screen, {screen.GetWidth() / 2, 2}), colours.face);
-            EXPECT_EQ(readOnly->GetBackgroundColour(), systemColour(5));
+            EXPECT_EQ(readOnly->GetBackgroundColour(), systemColour(SystemColour::Window));
         }
         readOnly->Destroy();
         hinted->Destroy();

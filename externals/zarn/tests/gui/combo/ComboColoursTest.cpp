@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/renderer.h>
@@ -13,11 +15,6 @@ using namespace zarn;
 using namespace zarn::gui::wx;
 
 namespace {
-
-constexpr int kHighlight = 13;
-constexpr int kHighlightText = 14;
-constexpr int kButtonShadow = 16;
-constexpr int kGreyText = 17;
 
 class ComboColoursTest : public test::WxAppTest<> {
 protected:
@@ -37,24 +34,29 @@ protected:
 struct StateCase {
     const char* name;
     unsigned flags;
-    // Each entry: a system colour index, or -1 for the window background.
-    int face, edge, mark, markFace;
+    // Each entry: a system colour, or none for the window background.
+    std::optional<SystemColour> face, edge, mark, markFace;
 };
 
 TEST_F(ComboColoursTest, EachStateTakesItsColours)
 {
     const wxColour background(10, 20, 30);
-    const auto expected = [&](int index) { return index < 0 ? background : systemColour(index); };
+    const auto expected = [&](std::optional<SystemColour> colour) {
+        return colour ? systemColour(*colour) : background;
+    };
     const StateCase cases[] = {
-        {"plain", 0, -1, kButtonShadow, kButtonShadow, -1},
-        {"focused", wxCONTROL_FOCUSED, -1, kHighlight, kHighlight, -1},
-        {"current", wxCONTROL_CURRENT, kButtonShadow, kButtonShadow, kHighlight, -1},
-        {"pressed", wxCONTROL_PRESSED, kButtonShadow, kButtonShadow, kHighlightText, kHighlight},
-        {"pressed wins over current", wxCONTROL_PRESSED | wxCONTROL_CURRENT, kButtonShadow, kButtonShadow,
-         kHighlightText, kHighlight},
-        {"focused and pressed: face is the highlight edge", wxCONTROL_FOCUSED | wxCONTROL_PRESSED, kHighlight,
-         kHighlight, kHighlightText, kHighlight},
-        {"focused and current", wxCONTROL_FOCUSED | wxCONTROL_CURRENT, kHighlight, kHighlight, kHighlight, -1},
+        {"plain", 0, std::nullopt, SystemColour::ButtonShadow, SystemColour::ButtonShadow, std::nullopt},
+        {"focused", wxCONTROL_FOCUSED, std::nullopt, SystemColour::Highlight, SystemColour::Highlight, std::nullopt},
+        {"current", wxCONTROL_CURRENT, SystemColour::ButtonShadow, SystemColour::ButtonShadow, SystemColour::Highlight,
+         std::nullopt},
+        {"pressed", wxCONTROL_PRESSED, SystemColour::ButtonShadow, SystemColour::ButtonShadow,
+         SystemColour::HighlightText, SystemColour::Highlight},
+        {"pressed wins over current", wxCONTROL_PRESSED | wxCONTROL_CURRENT, SystemColour::ButtonShadow,
+         SystemColour::ButtonShadow, SystemColour::HighlightText, SystemColour::Highlight},
+        {"focused and pressed: face is the highlight edge", wxCONTROL_FOCUSED | wxCONTROL_PRESSED,
+         SystemColour::Highlight, SystemColour::Highlight, SystemColour::HighlightText, SystemColour::Highlight},
+        {"focused and current", wxCONTROL_FOCUSED | wxCONTROL_CURRENT, SystemColour::Highlight, SystemColour::Highlight,
+         SystemColour::Highlight, std::nullopt},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +72,8 @@ TEST_F(ComboColoursTest, EachStateTakesItsColours)
 TEST_F(ComboColoursTest, DisabledWindowDrawsGreyTextWhateverItsForeground)
 {
     window_->Disable();
-    EXPECT_EQ(ComboColours(*window_, 0).text, systemColour(kGreyText));
-    EXPECT_EQ(ComboColours(*window_, wxCONTROL_PRESSED).text, systemColour(kGreyText));
+    EXPECT_EQ(ComboColours(*window_, 0).text, systemColour(SystemColour::GreyText));
+    EXPECT_EQ(ComboColours(*window_, wxCONTROL_PRESSED).text, systemColour(SystemColour::GreyText));
 }
 
 } // namespace

@@ -293,9 +293,10 @@ TEST_F(ModelComboBoxTest, PictureOfTheOpenModelCombo)
     EXPECT_TRUE(zarn::test::saveControlPng(*combo, "model-combo-closed-light"));
     combo->HidePopup();
 
-    const std::pair<int, Rgba> darkColours[] = {{5, {32, 32, 32, 255}},   {8, {230, 230, 230, 255}},
-                                                {13, {0, 120, 215, 255}}, {14, {255, 255, 255, 255}},
-                                                {16, {70, 70, 70, 255}},  {17, {130, 130, 130, 255}}};
+    const std::pair<SystemColour, Rgba> darkColours[] = {
+        {SystemColour::Window, {32, 32, 32, 255}},       {SystemColour::WindowText, {230, 230, 230, 255}},
+        {SystemColour::Highlight, {0, 120, 215, 255}},   {SystemColour::HighlightText, {255, 255, 255, 255}},
+        {SystemColour::ButtonShadow, {70, 70, 70, 255}}, {SystemColour::GreyText, {130, 130, 130, 255}}};
     App::instance()->setDarkTheme(1);
     for (const auto& [index, colour] : darkColours)
         setSystemColourOverride(index, colour);

@@ -29,7 +29,7 @@ protected:
 
     static Rgba buttonFace()
     {
-        const wxColour face = systemColour(15);
+        const wxColour face = systemColour(SystemColour::ButtonFace);
         return Rgba{face.Red(), face.Green(), face.Blue(), 255};
     }
 

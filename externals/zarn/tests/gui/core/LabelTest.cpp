@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         App::instance()->setDarkTheme(0);
-        setSystemColourOverride(17, Rgba{0, 0, 0, 0});
+        setSystemColourOverride(SystemColour::GreyText, Rgba{0, 0, 0, 0});
         frame_->Destroy();
         wxTheApp->ProcessPendingEvents();
     }
@@ -182,7 +182,7 @@ TEST_F(LabelTest, DisabledLabelInTheDarkThemeDrawsInGreyText)
 {
     const wxColour grey(0, 0, 255);
     const wxColour text(255, 0, 0);
-    setSystemColourOverride(17, Rgba{0, 0, 255, 255});
+    setSystemColourOverride(SystemColour::GreyText, Rgba{0, 0, 255, 255});
     App::instance()->setDarkTheme(1);
     Label label(frame_, u"MMMM");
     label.SetFont(bigFont());
@@ -204,7 +204,7 @@ TEST_F(LabelTest, RenderCacheIsRedrawnWhenTheTextOrStateChanges)
 {
     const wxColour background(0, 128, 0);
     const wxColour text(255, 0, 0);
-    setSystemColourOverride(17, Rgba{0, 0, 255, 255});
+    setSystemColourOverride(SystemColour::GreyText, Rgba{0, 0, 255, 255});
     frame_->SetBackgroundColour(background);
     Label label(frame_, u"MMMM", wxST_NO_AUTORESIZE);
     label.SetFont(bigFont());

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { frame_ = new wxFrame(nullptr, wxID_ANY, "panels"); }
     void TearDown() override
     {
-        setSystemColourOverride(wxSYS_COLOUR_BTNFACE, Rgba{0, 0, 0, 0});
+        setSystemColourOverride(SystemColour::ButtonFace, Rgba{0, 0, 0, 0});
         frame_->Destroy();
         wxTheApp->ProcessIdle();
     }
@@ -45,13 +45,13 @@ TEST_F(PanelTest, FocusPolicyDecides)
 TEST_F(PanelTest, BackgroundFollowsTheThemeUntilSetFixed)
 {
     auto* panel = new Panel(frame_);
-    setSystemColourOverride(wxSYS_COLOUR_BTNFACE, Rgba{1, 2, 3, 255});
+    setSystemColourOverride(SystemColour::ButtonFace, Rgba{1, 2, 3, 255});
     systemColoursChanged().emit();
     EXPECT_EQ(panel->GetBackgroundColour(), wxColour(1, 2, 3));
     EXPECT_EQ(panel->backgroundColour(), wxColour(1, 2, 3));
 
     panel->SetBackgroundColour(wxColour(9, 9, 9));
-    setSystemColourOverride(wxSYS_COLOUR_BTNFACE, Rgba{4, 5, 6, 255});
+    setSystemColourOverride(SystemColour::ButtonFace, Rgba{4, 5, 6, 255});
     systemColoursChanged().emit();
     EXPECT_EQ(panel->GetBackgroundColour(), wxColour(9, 9, 9));
 }

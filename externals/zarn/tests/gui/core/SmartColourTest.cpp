@@ -18,7 +18,7 @@ protected:
     void TearDown() override
     {
         for (int i = 0; i < ColourGroupSystem::kCount; ++i)
-            setSystemColourOverride(i, Rgba{0, 0, 0, 0});
+            setSystemColourOverride(static_cast<SystemColour>(i), Rgba{0, 0, 0, 0});
         ColourGroupPreferences::instance().clear();
         zarn::test::WxAppTest<>::TearDown();
     }
@@ -158,24 +158,24 @@ TEST_F(SmartColourTest, NamedGroupTableAndLookups)
 
 TEST_F(SmartColourTest, SystemOverridesAndTheChangeSignal)
 {
-    SmartColour face(wxSYS_COLOUR_BTNFACE);
+    SmartColour face(SystemColour::ButtonFace);
     Recorder r;
     face.addObserver(&r);
-    setSystemColourOverride(wxSYS_COLOUR_BTNFACE, Rgba{10, 20, 30, 255});
+    setSystemColourOverride(SystemColour::ButtonFace, Rgba{10, 20, 30, 255});
     EXPECT_EQ(r.changes, 0); // the caller notifies afterwards
     systemColoursChanged().emit();
     EXPECT_EQ(face.rgba(), (Rgba{10, 20, 30, 255}));
     EXPECT_EQ(r.changes, 1);
-    EXPECT_EQ(systemColour(wxSYS_COLOUR_BTNFACE), wxColour(10, 20, 30));
+    EXPECT_EQ(systemColour(SystemColour::ButtonFace), wxColour(10, 20, 30));
 
-    setSystemColourOverride(wxSYS_COLOUR_HIGHLIGHT, Rgba{110, 220, 130, 255});
-    const wxColour half = blendSystemColour(wxSYS_COLOUR_HIGHLIGHT, 0.5);
+    setSystemColourOverride(SystemColour::Highlight, Rgba{110, 220, 130, 255});
+    const wxColour half = blendSystemColour(SystemColour::Highlight, 0.5);
     EXPECT_EQ(half, wxColour(60, 120, 80));
-    EXPECT_EQ(blendSystemColour(wxSYS_COLOUR_HIGHLIGHT, 0.0), wxColour(10, 20, 30));
+    EXPECT_EQ(blendSystemColour(SystemColour::Highlight, 0.0), wxColour(10, 20, 30));
 
-    setSystemColourOverride(wxSYS_COLOUR_BTNFACE, Rgba{10, 20, 30, 0});
+    setSystemColourOverride(SystemColour::ButtonFace, Rgba{10, 20, 30, 0});
     const wxColour desktop = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    EXPECT_EQ(systemColour(wxSYS_COLOUR_BTNFACE).GetRGB(), desktop.GetRGB());
+    EXPECT_EQ(systemColour(SystemColour::ButtonFace).GetRGB(), desktop.GetRGB());
     face.removeObserver(&r);
 }
 
@@ -208,11 +208,11 @@ TEST_F(SmartColourTest, TintMixesAndEndsWithItsLastFollower)
 
 TEST_F(SmartColourTest, HighlightTintFollowsTheSystemSources)
 {
-    setSystemColourOverride(wxSYS_COLOUR_WINDOW, Rgba{0, 0, 0, 255});
-    setSystemColourOverride(wxSYS_COLOUR_HIGHLIGHT, Rgba{100, 100, 100, 255});
+    setSystemColourOverride(SystemColour::Window, Rgba{0, 0, 0, 255});
+    setSystemColourOverride(SystemColour::Highlight, Rgba{100, 100, 100, 255});
     const SmartColour tint = highlightTint(0.5f);
     EXPECT_EQ(tint.rgba(), (Rgba{50, 50, 50, 255}));
-    setSystemColourOverride(wxSYS_COLOUR_HIGHLIGHT, Rgba{200, 200, 200, 255});
+    setSystemColourOverride(SystemColour::Highlight, Rgba{200, 200, 200, 255});
     systemColoursChanged().emit();
     EXPECT_EQ(tint.rgba(), (Rgba{100, 100, 100, 255}));
 }

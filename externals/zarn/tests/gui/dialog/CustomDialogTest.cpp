@@ -27,6 +27,7 @@ namespace zarn {
 namespace {
 
 namespace gw = gui::wx;
+using gw::SystemColour;
 
 struct SplitCase {
     const char16_t* message;
@@ -131,7 +132,7 @@ TEST_F(CustomDialogTest, PlacementBitsChooseTheGroupAndModernLookPutsAllOnTheRig
             EXPECT_EQ(button->GetParent(), dialog.buttonPanel());
         }
         if (modern) {
-            EXPECT_EQ(dialog.GetBackgroundColour(), gw::systemColour(wxSYS_COLOUR_WINDOW));
+            EXPECT_EQ(dialog.GetBackgroundColour(), gw::systemColour(SystemColour::Window));
         }
     }
 }
@@ -269,7 +270,7 @@ TEST_F(CustomDialogTest, TaskDialogLabelsSeparatorAndVerification)
     ASSERT_NE(dialog.separatorLine(), nullptr);
     EXPECT_EQ(dialog.separatorLine()->GetSize().y, 1);
     EXPECT_EQ(dialog.separatorLine()->GetBackgroundColour(),
-              gw::TaskDialog::separatorColour(gw::systemColour(wxSYS_COLOUR_BTNFACE)));
+              gw::TaskDialog::separatorColour(gw::systemColour(SystemColour::ButtonFace)));
     EXPECT_EQ(gw::TaskDialog::separatorColour(wxColour(200, 200, 200)), wxColour(160, 160, 160));
     EXPECT_EQ(dialog.contentPanel()->GetBackgroundColour(), *wxWHITE);
     ASSERT_NE(dialog.verificationCheckBox(), nullptr);

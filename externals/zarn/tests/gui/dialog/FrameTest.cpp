@@ -22,6 +22,7 @@ namespace zarn {
 namespace {
 
 namespace gw = gui::wx;
+using gw::SystemColour;
 
 
 class FrameTest : public test::WxAppTest<> {
@@ -63,8 +64,8 @@ TEST_F(FrameTest, ConstructorsSetStyleNameAndColours)
     EXPECT_TRUE(frame_->HasFlag(wxFRAME_FLOAT_ON_PARENT));
     EXPECT_TRUE(frame_->HasFlag(wxCAPTION));
     EXPECT_TRUE(frame_->GetName().empty());
-    EXPECT_EQ(frame_->GetBackgroundColour(), gw::systemColour(15));
-    EXPECT_EQ(frame_->GetForegroundColour(), gw::systemColour(18));
+    EXPECT_EQ(frame_->GetBackgroundColour(), gw::systemColour(SystemColour::ButtonFace));
+    EXPECT_EQ(frame_->GetForegroundColour(), gw::systemColour(SystemColour::ButtonText));
     EXPECT_TRUE(frame_->hideMenuBarLine);
     frame_->Destroy();
 
@@ -78,7 +79,7 @@ TEST_F(FrameTest, ConstructorsSetStyleNameAndColours)
     frame_ = new gw::Frame(nullptr, "main", wxDEFAULT_FRAME_STYLE);
     EXPECT_EQ(frame_->GetName(), "frame");
     EXPECT_FALSE(frame_->HasFlag(wxFRAME_TOOL_WINDOW));
-    EXPECT_EQ(frame_->GetBackgroundColour(), gw::systemColour(15));
+    EXPECT_EQ(frame_->GetBackgroundColour(), gw::systemColour(SystemColour::ButtonFace));
 }
 
 TEST_F(FrameTest, AShortcutKeyRunsItsActionAndStopsThere)

@@ -44,6 +44,7 @@ namespace zarn {
 namespace {
 
 namespace gw = gui::wx;
+using gw::SystemColour;
 namespace mb = gui::wx::msgbox;
 
 constexpr int kNoAnswer = wxID_NONE;
@@ -115,11 +116,11 @@ void saveWindowPicture(wxWindow& window, const std::string& name)
     picture.SaveFile(wxString::FromUTF8(std::string(ZARN_TEST_PICTURE_DIR) + "/" + name), wxBITMAP_TYPE_PNG);
 }
 
-constexpr std::pair<int, Rgba> kDarkColours[] = {
-    {wxSYS_COLOUR_WINDOW, Rgba{0x1e, 0x1e, 0x1e, 255}},
-    {wxSYS_COLOUR_WINDOWTEXT, Rgba{0xe8, 0xe8, 0xe8, 255}},
-    {wxSYS_COLOUR_BTNFACE, Rgba{0x2d, 0x2d, 0x30, 255}},
-    {wxSYS_COLOUR_BTNTEXT, Rgba{0xe0, 0xe0, 0xe0, 255}},
+constexpr std::pair<SystemColour, Rgba> kDarkColours[] = {
+    {SystemColour::Window, Rgba{0x1e, 0x1e, 0x1e, 255}},
+    {SystemColour::WindowText, Rgba{0xe8, 0xe8, 0xe8, 255}},
+    {SystemColour::ButtonFace, Rgba{0x2d, 0x2d, 0x30, 255}},
+    {SystemColour::ButtonText, Rgba{0xe0, 0xe0, 0xe0, 255}},
 };
 
 class MessageBoxTest : public test::WxAppTest<> {

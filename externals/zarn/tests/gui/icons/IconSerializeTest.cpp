@@ -149,7 +149,7 @@ TEST_F(IconSerializeTest, WrappersNestTheirSource)
 TEST_F(IconSerializeTest, AResourceInTheButtonTextColourStaysANamedResource)
 {
     const Icon tick = findThemedResource(u"tick.png");
-    const Icon coloured = IconSourceColourized::create(tick, systemColour(18));
+    const Icon coloured = IconSourceColourized::create(tick, systemColour(SystemColour::ButtonText));
     const Icon back = readDescription(describe(coloured));
     const auto* named = dynamic_cast<IconSourceResource*>(back.source().get());
     ASSERT_NE(named, nullptr);

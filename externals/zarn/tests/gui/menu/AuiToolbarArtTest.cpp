@@ -14,16 +14,17 @@ namespace zarn {
 namespace {
 
 namespace gw = gui::wx;
+using gw::SystemColour;
 
 class AuiToolbarArtTest : public test::WxAppTest<> {};
 
 TEST_F(AuiToolbarArtTest, ToolColoursFollowTheirState)
 {
     const gw::AuiToolbarArt art;
-    const wxColour highlight = gw::blendSystemColour(wxSYS_COLOUR_BTNTEXT, 0.2);
-    const wxColour checked = gw::blendSystemColour(wxSYS_COLOUR_HIGHLIGHT, 0.6);
+    const wxColour highlight = gw::blendSystemColour(SystemColour::ButtonText, 0.2);
+    const wxColour checked = gw::blendSystemColour(SystemColour::Highlight, 0.6);
     const wxColour hoverChecked =
-        gw::blendColour(gw::blendColour(highlight, checked, 0.7), gw::systemColour(wxSYS_COLOUR_BTNFACE), 0.2);
+        gw::blendColour(gw::blendColour(highlight, checked, 0.7), gw::systemColour(SystemColour::ButtonFace), 0.2);
     EXPECT_EQ(art.highlightColour(), highlight);
     EXPECT_EQ(art.checkedColour(), checked);
     const struct {
@@ -68,9 +69,11 @@ TEST_F(AuiToolbarArtTest, CheckedToolsAreFilledUnlessDisabledAndTheHighlightIsPu
     EXPECT_EQ(paintedAt(art, frame, item, wxPoint(2, 2), false).GetAsString(), art.checkedColour().GetAsString());
     EXPECT_EQ(art.highlightColour(), highlight);
     item.SetState(wxAUI_BUTTON_STATE_CHECKED | wxAUI_BUTTON_STATE_DISABLED);
-    EXPECT_EQ(paintedAt(art, frame, item, wxPoint(2, 2), false).GetAsString(), gw::systemColour(wxSYS_COLOUR_BTNFACE).GetAsString());
+    EXPECT_EQ(paintedAt(art, frame, item, wxPoint(2, 2), false).GetAsString(),
+              gw::systemColour(SystemColour::ButtonFace).GetAsString());
     item.SetState(0);
-    EXPECT_EQ(paintedAt(art, frame, item, wxPoint(2, 2), false).GetAsString(), gw::systemColour(wxSYS_COLOUR_BTNFACE).GetAsString());
+    EXPECT_EQ(paintedAt(art, frame, item, wxPoint(2, 2), false).GetAsString(),
+              gw::systemColour(SystemColour::ButtonFace).GetAsString());
     item.SetState(wxAUI_BUTTON_STATE_PRESSED);
     EXPECT_EQ(paintedAt(art, frame, item, wxPoint(2, 2), true).GetAsString(), highlight.GetAsString());
     // A sticky tool counts as hovered.

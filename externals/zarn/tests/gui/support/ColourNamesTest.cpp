@@ -12,6 +12,7 @@ namespace zarn {
 namespace {
 
 namespace gw = gui::wx;
+using gw::SystemColour;
 
 class ColourNamesTest : public test::WxAppTest<> {};
 
@@ -41,7 +42,7 @@ TEST_F(ColourNamesTest, SystemNamesFollowTheSystemColour)
     gw::SmartColour colour;
     EXPECT_TRUE(gw::setColourFromSystemName(colour, u"Highlight"));
     EXPECT_EQ(colour.source(), gw::ColourGroupSystem::instance().at(wxSYS_COLOUR_HIGHLIGHT));
-    EXPECT_EQ(colour.colour(), gw::systemColour(wxSYS_COLOUR_HIGHLIGHT));
+    EXPECT_EQ(colour.colour(), gw::systemColour(SystemColour::Highlight));
     EXPECT_FALSE(gw::setColourFromSystemName(colour, u"NoSuchColour"));
     EXPECT_EQ(colour.source(), gw::ColourGroupSystem::instance().at(wxSYS_COLOUR_HIGHLIGHT));
 }

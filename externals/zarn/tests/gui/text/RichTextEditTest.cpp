@@ -54,8 +54,8 @@ protected:
     void TearDown() override
     {
         App::instance()->setDarkTheme(0);
-        setSystemColourOverride(5, Rgba{0, 0, 0, 0});
-        setSystemColourOverride(8, Rgba{0, 0, 0, 0});
+        setSystemColourOverride(SystemColour::Window, Rgba{0, 0, 0, 0});
+        setSystemColourOverride(SystemColour::WindowText, Rgba{0, 0, 0, 0});
         ActionHandler::instance().unbindWindow(frame_);
         frame_->Destroy();
         test::drainEvents();
@@ -251,8 +251,8 @@ TEST_F(RichTextEditTest, DarkTextColourSurvivesClearingAndSetting)
 {
     const wxColour background(30, 30, 34);
     const wxColour foreground(230, 200, 40);
-    setSystemColourOverride(5, Rgba{30, 30, 34, 255});
-    setSystemColourOverride(8, Rgba{230, 200, 40, 255});
+    setSystemColourOverride(SystemColour::Window, Rgba{30, 30, 34, 255});
+    setSystemColourOverride(SystemColour::WindowText, Rgba{230, 200, 40, 255});
     App::instance()->setDarkTheme(1);
     auto* dark = new RichTextEdit(frame_, u"dark text", wxRE_MULTILINE);
     EXPECT_TRUE(dark->HasFlag(wxBORDER_SIMPLE));

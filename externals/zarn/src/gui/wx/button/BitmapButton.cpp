@@ -6,9 +6,6 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonFace = 15;
-constexpr int kButtonText = 18;
-
 wxBitmap render(const Icon& icon, const wxWindow* window)
 {
     return icon.isEmpty() ? wxBitmap() : IconSource::bitmapForWindow(*icon.source(), window);
@@ -21,8 +18,8 @@ BitmapButton::BitmapButton(wxWindow* parent, wxWindowID id, const Icon& normal, 
     : wxBitmapButton(parent, id, render(normal, parent), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
                      wxDefaultValidator, wxS("button"))
 {
-    SetBackgroundColour(systemColour(kButtonFace));
-    SetForegroundColour(systemColour(kButtonText));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
     setIcons(normal, pressed, hover, disabled);
     Bind(wxEVT_BUTTON, &BitmapButton::onButton, this);
 }

@@ -9,9 +9,6 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonFace = 15;
-constexpr int kButtonText = 18;
-
 struct StandardPicture {
     Icon icon;
     wxBitmap bitmap;
@@ -98,8 +95,8 @@ void Button::applyDefaultColours()
     if (hasImageData() && !GetLabel().empty())
         SetBitmapMargins(-3, -3);
     if (isDarkTheme()) {
-        SetForegroundColour(systemColour(kButtonText));
-        SetBackgroundColour(systemColour(kButtonFace));
+        SetForegroundColour(systemColour(SystemColour::ButtonText));
+        SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     }
 }
 

@@ -26,11 +26,6 @@ namespace {
 
 constexpr const char* kSource = "zarn_gui_wx_buttonbase";
 
-constexpr int kHighlight = 13;
-constexpr int kButtonShadow = 16;
-constexpr int kGreyText = 17;
-constexpr int kButtonHighlight = 20;
-
 // The native renderer's button keeps this much room inside its frame on
 // every side; the dark frame takes the same, so both looks size alike.
 constexpr int kContentMargin = 3;
@@ -423,10 +418,12 @@ ButtonBase::State ButtonBase::buttonState(unsigned flags) const
 
 void ButtonBase::drawFrame(wxDC& dc, wxRect& rect, bool isDefault, bool pushed) const
 {
-    const int index = pushed ? kHighlight : isDefault ? kButtonHighlight : kButtonShadow;
+    const SystemColour edge = pushed      ? SystemColour::Highlight
+                              : isDefault ? SystemColour::ButtonHighlight
+                                          : SystemColour::ButtonShadow;
     // Four filled edges: a stroked outline would be smoothed across pixel borders.
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(systemColour(index)));
+    dc.SetBrush(wxBrush(systemColour(edge)));
     dc.DrawRectangle(rect.x, rect.y, rect.width, 1);
     dc.DrawRectangle(rect.x, rect.GetBottom(), rect.width, 1);
     dc.DrawRectangle(rect.x, rect.y, 1, rect.height);
@@ -456,10 +453,10 @@ void ButtonBase::drawButton(wxDC& dc, const wxRect& area, unsigned flags)
     if ((flags & kDisabled) != 0) {
         pick(bg, kDisabledBackground);
         if (!pick(fg, kDisabledForeground))
-            fg = systemColour(kGreyText);
+            fg = systemColour(SystemColour::GreyText);
     } else if (isPointerOver()) {
         if (dark)
-            bg = systemColour(kButtonShadow);
+            bg = systemColour(SystemColour::ButtonShadow);
         if (pushed) {
             if (!pick(bg, kHoverPressedBackground))
                 pick(bg, kHoverBackground);

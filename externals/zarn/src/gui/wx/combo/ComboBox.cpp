@@ -21,7 +21,6 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kWindowColour = 5;
 
 // Wheel turns of all plain combos add up here, so that fine-grained wheels
 // step by whole notches.
@@ -62,8 +61,8 @@ void ComboBox::initialise()
     popup_->chosen().connect(this, &ComboBox::syncFromPopup);
     // wxComboCtrl keeps this colour for its text field only; the window's
     // own is the face the dark painter fills.
-    SetBackgroundColour(systemColour(kWindowColour));
-    wxControl::SetBackgroundColour(systemColour(kWindowColour));
+    SetBackgroundColour(systemColour(SystemColour::Window));
+    wxControl::SetBackgroundColour(systemColour(SystemColour::Window));
 
     Bind(wxEVT_TEXT, &ComboBox::onText, this);
     Bind(wxEVT_TEXT_ENTER, &ComboBox::onTextEnter, this);

@@ -119,12 +119,10 @@ bool applyDarkComboColours(wxComboCtrl& combo)
     if (!isDarkTheme())
         return false;
     // Windows' system colour numbers, as the themes store them.
-    constexpr int kWindowColour = 5;
-    constexpr int kWindowTextColour = 8;
-    combo.SetForegroundColour(systemColour(kWindowTextColour));
+    combo.SetForegroundColour(systemColour(SystemColour::WindowText));
     if (wxTextCtrl* entry = combo.GetTextCtrl()) {
-        entry->SetBackgroundColour(systemColour(kWindowColour));
-        entry->SetForegroundColour(systemColour(kWindowTextColour));
+        entry->SetBackgroundColour(systemColour(SystemColour::Window));
+        entry->SetForegroundColour(systemColour(SystemColour::WindowText));
     }
     return true;
 }

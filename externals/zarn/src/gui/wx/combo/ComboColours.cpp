@@ -10,10 +10,6 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kHighlight = 13;
-constexpr int kHighlightText = 14;
-constexpr int kButtonShadow = 16;
-constexpr int kGreyText = 17;
 // Below this difference in brightness (0-255) the drop-down arrow is lost on
 // its face.
 constexpr double kLeastMarkContrast = 64;
@@ -26,22 +22,22 @@ double brightness(const wxColour& c)
 
 ComboColours::ComboColours(const wxWindow& window, unsigned stateFlags)
     : face(window.GetBackgroundColour()),
-      text(window.IsEnabled() ? window.GetForegroundColour() : systemColour(kGreyText)),
-      edge(systemColour(kButtonShadow)),
+      text(window.IsEnabled() ? window.GetForegroundColour() : systemColour(SystemColour::GreyText)),
+      edge(systemColour(SystemColour::ButtonShadow)),
       mark(edge),
       markFace(face)
 {
     if ((stateFlags & wxCONTROL_FOCUSED) != 0) {
-        edge = systemColour(kHighlight);
+        edge = systemColour(SystemColour::Highlight);
         mark = edge;
     }
     if ((stateFlags & wxCONTROL_PRESSED) != 0) {
         face = edge;
-        markFace = systemColour(kHighlight);
-        mark = systemColour(kHighlightText);
+        markFace = systemColour(SystemColour::Highlight);
+        mark = systemColour(SystemColour::HighlightText);
     } else if ((stateFlags & wxCONTROL_CURRENT) != 0) {
         face = edge;
-        mark = systemColour(kHighlight);
+        mark = systemColour(SystemColour::Highlight);
     }
     // A dark desktop's button shadow hardly shows on a dark field: the arrow
     // then takes the text colour.

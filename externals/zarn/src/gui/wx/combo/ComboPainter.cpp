@@ -10,7 +10,6 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kGreyText = 17;
 }
 
 void paintCombo(wxDC& dc, const wxWindow& window, const String& text, unsigned stateFlags, int buttonWidth,
@@ -26,7 +25,7 @@ void paintCombo(wxDC& dc, const wxWindow& window, const String& text, unsigned s
     const bool showHint = text.empty();
     const wxString shown = toWx(showHint ? hint : text);
     if (!shown.empty()) {
-        dc.SetTextForeground(showHint ? systemColour(kGreyText) : colours.text);
+        dc.SetTextForeground(showHint ? systemColour(SystemColour::GreyText) : colours.text);
         const int textHeight = dc.GetTextExtent(shown).y;
         dc.DrawText(shown, dc.GetCharWidth(), (client.y - textHeight) / 2);
     }

@@ -17,16 +17,14 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kWindowColour = 5;
-
 } // namespace
 
 GridPicker::GridPicker(wxWindow* parent) : Panel(parent, wxBORDER_THEME | wxWANTS_CHARS)
 {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
-    setBackgroundColour(SmartColour(kWindowColour));
+    setBackgroundColour(SmartColour(SystemColour::Window));
     display_ = new Panel(this, wxNO_BORDER);
-    display_->setBackgroundColour(SmartColour(kWindowColour));
+    display_->setBackgroundColour(SmartColour(SystemColour::Window));
     button_ = new Button(this, u"...", wxBU_EXACTFIT | wxWANTS_CHARS);
     button_->SetMinSize(FromDIP(wxSize(18, 18)));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);

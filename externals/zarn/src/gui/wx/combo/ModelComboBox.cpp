@@ -22,7 +22,6 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kWindowColour = 5;
 // The face is the combo's own: the renderer adds decoration and text only.
 constexpr int kFaceParts = kPartDecoration | kPartText;
 
@@ -46,8 +45,8 @@ ModelComboBoxBase::ModelComboBoxBase(wxWindow* parent, long style)
 {
     // wxComboCtrl keeps this colour for its text field only; the window's
     // own is the face the dark painter fills.
-    SetBackgroundColour(systemColour(kWindowColour));
-    wxControl::SetBackgroundColour(systemColour(kWindowColour));
+    SetBackgroundColour(systemColour(SystemColour::Window));
+    wxControl::SetBackgroundColour(systemColour(SystemColour::Window));
     if (applyDarkComboColours(*this))
         Bind(wxEVT_PAINT, &ModelComboBoxBase::onPaint, this);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);

@@ -336,7 +336,7 @@ void App::applyDarkWindowClasses()
     // A desktop that prefers dark draws our windows dark already.
     const bool desktopDark = desktop.prefersDark() == true;
     const bool switched = desktopDark || desktop.useDarkVariant(true);
-    const wxColour face = systemColour(15);
+    const wxColour face = systemColour(SystemColour::ButtonFace);
     const bool painted =
         switched && face.IsOk() && desktop.setWindowBackground(Rgba{face.Red(), face.Green(), face.Blue(), 255});
     if (!painted) {

@@ -13,8 +13,8 @@ Dialog::Dialog(wxWindow* parent, const String& title, long style, const wxString
     Bind(wxEVT_CHAR_HOOK, &Dialog::onCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::onCloseWindow, this);
     Bind(wxEVT_BUTTON, &Dialog::onButton, this);
-    SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
-    SetForegroundColour(systemColour(wxSYS_COLOUR_BTNTEXT));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
 }
 
 void Dialog::onAffirmative()

@@ -13,8 +13,6 @@ namespace zarn::gui::wx {
 namespace {
 
 constexpr long kAlignmentBits = 0x0F00;
-constexpr int kGreyText = 17;
-constexpr int kButtonShadow = 16;
 
 } // namespace
 
@@ -204,7 +202,7 @@ void Label::paintTo(wxDC& dc)
 void Label::drawContent(wxDC& dc, const wxSize& size)
 {
     dc.SetFont(GetFont());
-    dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : systemColour(kGreyText));
+    dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : systemColour(SystemColour::GreyText));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.DrawLabel(GetLabelText(), wxNullBitmap, wxRect(wxPoint(0, 0), size),
                  static_cast<int>(GetWindowStyleFlag() & kAlignmentBits), -1);
@@ -222,7 +220,7 @@ void Label::drawDivider(wxDC& dc, const wxSize& size)
     // A one-pixel rule filled as a rectangle: a line's ends would be
     // antialiased into half-covered pixels on cairo.
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(systemColour(kButtonShadow), wxBRUSHSTYLE_SOLID));
+    dc.SetBrush(wxBrush(systemColour(SystemColour::ButtonShadow), wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(start, size.y / 2, size.x - start, 1);
 }
 

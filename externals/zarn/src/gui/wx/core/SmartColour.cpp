@@ -35,7 +35,10 @@ SmartColour::SmartColour(const wxColour& colour)
 {
 }
 
-SmartColour::SmartColour(int systemIndex) : SmartColour(ColourGroupSystem::instance().at(systemIndex)) {}
+SmartColour::SmartColour(SystemColour colour)
+    : SmartColour(ColourGroupSystem::instance().at(systemColourIndex(colour)))
+{
+}
 
 SmartColour::SmartColour(IColourSource* source)
 {
@@ -205,9 +208,9 @@ void SmartColour::sourceReplaced(IColourSource* old, IColourSource* replacement)
         setDefaultSource(replacement);
 }
 
-wxColour systemColour(int index)
+wxColour systemColour(SystemColour colour)
 {
-    ColourSourceSystem* source = ColourGroupSystem::instance().source(index);
+    ColourSourceSystem* source = ColourGroupSystem::instance().source(systemColourIndex(colour));
     if (source == nullptr)
         return wxColour();
     const Rgba v = source->value();
@@ -229,10 +232,10 @@ wxColour contrastingTextColour(const wxColour& background)
     return luma >= 128 ? *wxBLACK : *wxWHITE;
 }
 
-wxColour blendSystemColour(int index, double fraction)
+wxColour blendSystemColour(SystemColour colour, double fraction)
 {
-    const wxColour face = systemColour(wxSYS_COLOUR_BTNFACE);
-    const wxColour target = systemColour(index);
+    const wxColour face = systemColour(SystemColour::ButtonFace);
+    const wxColour target = systemColour(colour);
     if (!target.IsOk())
         return face;
     const auto mix = [fraction](int a, int b) {
@@ -253,8 +256,8 @@ void makeTint(SmartColour& out, IColourSource* a, IColourSource* b, float amount
 
 SmartColour highlightTint(float amount)
 {
-    SmartColour window(wxSYS_COLOUR_WINDOW);
-    SmartColour highlight(wxSYS_COLOUR_HIGHLIGHT);
+    SmartColour window(SystemColour::Window);
+    SmartColour highlight(SystemColour::Highlight);
     SmartColour result;
     makeTint(result, &window, &highlight, amount);
     return result;
@@ -305,8 +308,9 @@ IColourSource* namedSourceForValue(const Rgba& value)
     return index >= 0 ? named.at(index) : &InvalidColourSource::instance();
 }
 
-void setSystemColourOverride(int index, const Rgba& value)
+void setSystemColourOverride(SystemColour colour, const Rgba& value)
 {
+    const int index = systemColourIndex(colour);
     ColourSourceSystem* source = ColourGroupSystem::instance().source(index);
     if (source == nullptr)
         throw InternalException(format(u"No system colour %0").arg(index));

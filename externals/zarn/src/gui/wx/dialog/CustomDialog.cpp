@@ -117,7 +117,7 @@ void CustomDialog::build(const String& message)
     bodyPanel_->SetSizer(bodyFrame);
 
     buttonPanel_ = new Panel(this, wxTAB_TRAVERSAL | wxBORDER_NONE);
-    buttonPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    buttonPanel_->SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     buttonRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
     leftButtons_ = new wxBoxSizer(wxHORIZONTAL);
     middleButtons_ = new wxBoxSizer(wxHORIZONTAL);
@@ -282,9 +282,9 @@ void CustomDialog::setModernLook()
     if (!kDesktopHasModernDialogs)
         return;
     ensureBuilt();
-    SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
-    bodyPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
-    buttonPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    SetBackgroundColour(systemColour(SystemColour::Window));
+    bodyPanel_->SetBackgroundColour(systemColour(SystemColour::Window));
+    buttonPanel_->SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     if (wxSizerItem* item = bodyPanel_->GetSizer()->GetItem(bodySizer_))
         item->SetBorder(kModernBodyBorder);
 }
@@ -294,12 +294,12 @@ void CustomDialog::applyMessageStyle()
     if (!isDarkTheme())
         return;
     ensureBuilt();
-    SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
-    SetForegroundColour(systemColour(wxSYS_COLOUR_BTNTEXT));
-    bodyPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
-    buttonPanel_->SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
+    bodyPanel_->SetBackgroundColour(systemColour(SystemColour::Window));
+    buttonPanel_->SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     if (body_ != nullptr)
-        body_->SetForegroundColour(systemColour(wxSYS_COLOUR_WINDOWTEXT));
+        body_->SetForegroundColour(systemColour(SystemColour::WindowText));
 }
 
 void CustomDialog::setContent(wxWindow* content)

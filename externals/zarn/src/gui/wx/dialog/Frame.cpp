@@ -31,8 +31,8 @@ Frame::Frame(wxWindow* parent, const wxString& title, long style)
 
 void Frame::init()
 {
-    SetBackgroundColour(systemColour(15));
-    SetForegroundColour(systemColour(18));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
     hideMenuBarLine = true;
     trackNormalRect(this);
     Bind(wxEVT_CHAR_HOOK, &Frame::onCharHook, this);

@@ -59,7 +59,7 @@ HtmlPrintFrame::HtmlPrintFrame(wxWindow* parent, const wxString& title)
     : Frame(parent, title, wxDEFAULT_FRAME_STYLE)
 {
     SetSize(scaleSizeByDpi(parent, wxSize(800, 600)));
-    SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     Freeze();
     auto* outer = new wxBoxSizer(wxVERTICAL);
     viewSizer_ = new wxBoxSizer(wxVERTICAL);

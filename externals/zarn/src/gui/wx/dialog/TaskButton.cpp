@@ -61,8 +61,8 @@ TaskButton::TaskButton(wxWindow* parent, wxWindowID id, const TaskButtonParamete
     noteFont_ = atPoints(labelFont_, 9);
     thirdFont_ = atPoints(labelFont_, 9);
     labelColour_ = dark ? wxColour(122, 192, 255) : wxColour(0, 51, 153);
-    noteColour_ = dark ? systemColour(wxSYS_COLOUR_WINDOWTEXT) : wxColour(0, 51, 153);
-    thirdColour_ = dark ? systemColour(wxSYS_COLOUR_WINDOWTEXT) : wxColour(0, 0, 0);
+    noteColour_ = dark ? systemColour(SystemColour::WindowText) : wxColour(0, 51, 153);
+    thirdColour_ = dark ? systemColour(SystemColour::WindowText) : wxColour(0, 0, 0);
     if (!parameters_.note.empty()) {
         wxStringTokenizer lines(toWx(parameters_.note), wxS("\n"), wxTOKEN_RET_EMPTY_ALL);
         while (lines.HasMoreTokens())
@@ -145,13 +145,13 @@ void TaskButton::draw(wxDC& dc) const
 {
     const bool dark = isDarkTheme();
     const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(dark ? systemColour(wxSYS_COLOUR_APPWORKSPACE) : *wxWHITE));
+    dc.SetBackground(wxBrush(dark ? systemColour(SystemColour::AppWorkspace) : *wxWHITE));
     dc.Clear();
 
     if (hovered_ || focused_) {
         if (dark) {
-            dc.SetPen(wxPen(systemColour(focused_ ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_BTNSHADOW)));
-            dc.SetBrush(wxBrush(systemColour(hovered_ ? wxSYS_COLOUR_BTNSHADOW : wxSYS_COLOUR_BTNFACE)));
+            dc.SetPen(wxPen(systemColour(focused_ ? SystemColour::Highlight : SystemColour::ButtonShadow)));
+            dc.SetBrush(wxBrush(systemColour(hovered_ ? SystemColour::ButtonShadow : SystemColour::ButtonFace)));
             dc.DrawRectangle(0, 0, size.x, size.y);
         } else if (std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc)); gc) {
             const FrameColours c = lightFrame(hovered_, focused_);

@@ -52,8 +52,8 @@ wxColour TaskDialog::separatorColour(const wxColour& line)
 void TaskDialog::build(const TaskDialogDescription& description)
 {
     const bool dark = isDarkTheme();
-    const wxColour contentBackground = dark ? systemColour(wxSYS_COLOUR_APPWORKSPACE) : *wxWHITE;
-    const wxColour lineColour = systemColour(dark ? wxSYS_COLOUR_BTNSHADOW : wxSYS_COLOUR_BTNFACE);
+    const wxColour contentBackground = dark ? systemColour(SystemColour::AppWorkspace) : *wxWHITE;
+    const wxColour lineColour = systemColour(dark ? SystemColour::ButtonShadow : SystemColour::ButtonFace);
     SetBackgroundColour(contentBackground);
     const int e = scaleByDpi(this, 5);
 

@@ -23,12 +23,12 @@ namespace zarn::gui::wx {
 
 namespace {
 
-IColourSource* systemSource(int index)
+IColourSource* systemSource(SystemColour colour)
 {
-    return ColourGroupSystem::instance().at(index);
+    return ColourGroupSystem::instance().at(systemColourIndex(colour));
 }
 
-void tint(SmartColour& out, int a, int b, float amount)
+void tint(SmartColour& out, SystemColour a, SystemColour b, float amount)
 {
     makeTint(out, systemSource(a), systemSource(b), amount);
 }
@@ -63,16 +63,16 @@ AbstractGrid::AbstractGrid(wxWindow* parent, gui::GridAxis* columnAxis, gui::Gri
 
 void AbstractGrid::init(wxWindow* parent, long style)
 {
-    tint(look_.line, wxSYS_COLOUR_WINDOW, wxSYS_COLOUR_WINDOWTEXT, 0.1f);
-    tint(look_.alternateRow, wxSYS_COLOUR_WINDOW, wxSYS_COLOUR_HIGHLIGHT, 0.05f);
-    look_.background = SmartColour(wxSYS_COLOUR_WINDOW);
-    look_.text = SmartColour(wxSYS_COLOUR_WINDOWTEXT);
-    look_.selectedBackground = SmartColour(wxSYS_COLOUR_HIGHLIGHT);
-    look_.selectedText = SmartColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-    look_.disabledBackground = SmartColour(wxSYS_COLOUR_BTNFACE);
-    look_.disabledText = SmartColour(wxSYS_COLOUR_GRAYTEXT);
-    tint(look_.inactiveSelectedBackground, wxSYS_COLOUR_BTNFACE, wxSYS_COLOUR_HIGHLIGHT, 0.05f);
-    tint(look_.inactiveSelectedText, wxSYS_COLOUR_GRAYTEXT, wxSYS_COLOUR_HIGHLIGHTTEXT, 0.05f);
+    tint(look_.line, SystemColour::Window, SystemColour::WindowText, 0.1f);
+    tint(look_.alternateRow, SystemColour::Window, SystemColour::Highlight, 0.05f);
+    look_.background = SmartColour(SystemColour::Window);
+    look_.text = SmartColour(SystemColour::WindowText);
+    look_.selectedBackground = SmartColour(SystemColour::Highlight);
+    look_.selectedText = SmartColour(SystemColour::HighlightText);
+    look_.disabledBackground = SmartColour(SystemColour::ButtonFace);
+    look_.disabledText = SmartColour(SystemColour::GreyText);
+    tint(look_.inactiveSelectedBackground, SystemColour::ButtonFace, SystemColour::Highlight, 0.05f);
+    tint(look_.inactiveSelectedText, SystemColour::GreyText, SystemColour::HighlightText, 0.05f);
 
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxWANTS_CHARS, wxASCII_STR("panel"));
     SetMinSize(wxSize(128, 16));

@@ -282,7 +282,7 @@ GridAxisGridAdapter* GridAxisGridAdapter::create(AbstractGrid& mainGrid, int ori
     auto* adapter = new GridAxisGridAdapter(mainGrid, *headerGrid, orientation);
     ModelProxyHeader* proxy = adapter->createHeaderProxy(mainGrid.model());
     headerGrid->setModel(proxy);
-    headerGrid->setBackgroundColour(SmartColour(wxSYS_COLOUR_BTNFACE));
+    headerGrid->setBackgroundColour(SmartColour(SystemColour::ButtonFace));
     headerGrid->setGridLineWidth(mainGrid.columnAxis().lineWidth());
     if (columns) {
         const float height = mainGrid.rowAxis().defaultSize();

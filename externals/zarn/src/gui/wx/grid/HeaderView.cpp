@@ -46,8 +46,8 @@ HeaderView::HeaderView(wxWindow* parent, int, int)
     Bind(wxEVT_MOTION, &HeaderView::onMotion, this);
     if (isDarkTheme()) {
         applyExplorerTheme(this);
-        SetBackgroundColour(systemColour(wxSYS_COLOUR_WINDOW));
-        SetForegroundColour(systemColour(wxSYS_COLOUR_WINDOWTEXT));
+        SetBackgroundColour(systemColour(SystemColour::Window));
+        SetForegroundColour(systemColour(SystemColour::WindowText));
     }
 }
 

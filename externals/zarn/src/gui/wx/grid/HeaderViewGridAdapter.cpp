@@ -9,7 +9,6 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kButtonShadowColour = 16;
 } // namespace
 
 HeaderView* GridHeader::connectSort(ModelProxySort&)
@@ -43,7 +42,7 @@ HeaderViewGridAdapter::HeaderViewGridAdapter(AbstractGrid& grid, HeaderView& hea
     sizer->Add(&header, 1, wxEXPAND, 0);
     // The panel's colour shows through as a line under the header.
     sizer->AddSpacer(panel->FromDIP(2));
-    panel->setBackgroundColour(SmartColour(kButtonShadowColour));
+    panel->setBackgroundColour(SmartColour(SystemColour::ButtonShadow));
     panel->SetSizer(sizer);
     AbstractGrid* target = &grid;
     header.columnResized.connect(target, [target](int column, int width) {

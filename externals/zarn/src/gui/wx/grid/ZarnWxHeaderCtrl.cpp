@@ -10,6 +10,8 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 
+using zarn::gui::wx::SystemColour;
+
 wxDEFINE_EVENT(zarnwxEVT_HEADER_CLICK, ZarnWxHeaderEvent);
 wxDEFINE_EVENT(zarnwxEVT_HEADER_RIGHT_CLICK, ZarnWxHeaderEvent);
 wxDEFINE_EVENT(zarnwxEVT_HEADER_BEGIN_TRACK, ZarnWxHeaderEvent);
@@ -477,7 +479,7 @@ void ZarnWxHeaderCtrl::drawLight(wxDC& dc, int index, const wxRect& rect)
         return;
     }
     wxRendererNative::Get().DrawHeaderButton(this, dc, rect, flags, wxHDR_SORT_ICON_NONE, nullptr);
-    const wxColour text = zarn::gui::wx::systemColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+    const wxColour text = zarn::gui::wx::systemColour(IsEnabled() ? SystemColour::ButtonText : SystemColour::GreyText);
     const int arrowWidth = drawSortArrow(dc, rect, entry.sort, text, (flags & wxCONTROL_PRESSED) != 0);
     // The title beside it, centred on the same line.
     wxRect contents = rect;
@@ -530,20 +532,20 @@ void ZarnWxHeaderCtrl::drawDark(wxDC& dc, int index, const wxRect& itemRect)
     const Entry& entry = entries_[static_cast<size_t>(index)];
     const bool hot = index == hot_;
     const bool pressed = index == pressed_;
-    wxColour text = systemColour(wxSYS_COLOUR_WINDOWTEXT);
-    wxColour fill = systemColour(wxSYS_COLOUR_WINDOW);
+    wxColour text = systemColour(SystemColour::WindowText);
+    wxColour fill = systemColour(SystemColour::Window);
     if (hot) {
-        text = systemColour(wxSYS_COLOUR_BTNTEXT);
-        fill = systemColour(wxSYS_COLOUR_BTNFACE);
+        text = systemColour(SystemColour::ButtonText);
+        fill = systemColour(SystemColour::ButtonFace);
     }
     if (pressed) {
         const bool focus = HasFocus();
-        text = systemColour(focus ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_BTNTEXT);
-        fill = systemColour(focus ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_BTNSHADOW);
+        text = systemColour(focus ? SystemColour::HighlightText : SystemColour::ButtonText);
+        fill = systemColour(focus ? SystemColour::Highlight : SystemColour::ButtonShadow);
     }
     if (!IsEnabled()) {
-        text = systemColour(wxSYS_COLOUR_GRAYTEXT);
-        fill = systemColour(wxSYS_COLOUR_BTNFACE);
+        text = systemColour(SystemColour::GreyText);
+        fill = systemColour(SystemColour::ButtonFace);
     }
     wxRect rect = itemRect;
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -566,7 +568,7 @@ void ZarnWxHeaderCtrl::drawDark(wxDC& dc, int index, const wxRect& itemRect)
     }
 
     // The divider.
-    dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNSHADOW), 1));
+    dc.SetPen(wxPen(systemColour(SystemColour::ButtonShadow), 1));
     dc.DrawLine(itemRect.GetRight(), itemRect.GetTop(), itemRect.GetRight(), itemRect.GetBottom() + 1);
 
     rect.width = std::max(0, rect.width - drawSortArrow(dc, itemRect, entry.sort, text, pressed));

@@ -10,7 +10,7 @@ Icon Icon::disabled() const
     if (isEmpty())
         return {};
     // System colour 17: grey text.
-    return Icon(std::make_shared<IconSourceColourized>(source_, systemColour(17)));
+    return Icon(std::make_shared<IconSourceColourized>(source_, systemColour(SystemColour::GreyText)));
 }
 
 } // namespace zarn::gui::wx

@@ -98,7 +98,7 @@ void readIcon(Icon& icon, Archive& archive, int depth)
         const IconSourcePtr& source = inner.source();
         if (!source)
             return;
-        const bool buttonText = toRgba(systemColour(18)) == colour;
+        const bool buttonText = toRgba(systemColour(SystemColour::ButtonText)) == colour;
         if (const auto* c = dynamic_cast<const IconSourceColourized*>(source.get());
             c != nullptr && toRgba(c->colour()) == colour)
             icon.setSource(source);

@@ -98,7 +98,7 @@ Icon svgIcon(const std::string& pathData, const Rgba& colour)
 
 Icon svgIcon(const std::string& pathData)
 {
-    const wxColour text = systemColour(18);
+    const wxColour text = systemColour(SystemColour::ButtonText);
     return svgIcon(pathData, Rgba{text.Red(), text.Green(), text.Blue(), text.Alpha()});
 }
 

@@ -695,8 +695,9 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
         if (!action.checkedIcon().isEmpty())
             item.setCheckedIcon(action.checkedIcon());
         else if (!action.icon().isEmpty())
-            item.setCheckedIcon(Icon(std::make_shared<IconSourceBackground>(action.icon().source(), SmartColour(13),
-                                                                            SmartColour(13), 0)));
+            item.setCheckedIcon(Icon(std::make_shared<IconSourceBackground>(action.icon().source(),
+                                                                            SmartColour(SystemColour::Highlight),
+                                                                            SmartColour(SystemColour::Highlight), 0)));
         else
             item.setCheckedIcon(Icon());
     } else {

@@ -14,9 +14,9 @@ namespace {
 constexpr const char* kDropDownArrowPath = "m 5,7 3,3 3,-3 z";
 constexpr int kTextGap = 3;
 
-wxBitmap arrowBitmap(int systemIndex, int dpiPercent)
+wxBitmap arrowBitmap(SystemColour text, int dpiPercent)
 {
-    const wxColour colour = systemColour(systemIndex);
+    const wxColour colour = systemColour(text);
     const Icon icon = svgIcon(kDropDownArrowPath, Rgba{colour.Red(), colour.Green(), colour.Blue(), 255});
     return icon.source()->bitmap(dpiPercent);
 }
@@ -25,8 +25,8 @@ wxBitmap arrowBitmap(int systemIndex, int dpiPercent)
 
 AuiToolbarArt::AuiToolbarArt()
 {
-    m_highlightColour = blendSystemColour(wxSYS_COLOUR_BTNTEXT, 0.2);
-    checkedColour_ = blendSystemColour(wxSYS_COLOUR_HIGHLIGHT, 0.6);
+    m_highlightColour = blendSystemColour(SystemColour::ButtonText, 0.2);
+    checkedColour_ = blendSystemColour(SystemColour::Highlight, 0.6);
 }
 
 wxAuiToolBarArt* AuiToolbarArt::Clone()
@@ -37,7 +37,7 @@ wxAuiToolBarArt* AuiToolbarArt::Clone()
 void AuiToolbarArt::DrawPlainBackground(wxDC& dc, wxWindow*, const wxRect& rect)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(systemColour(wxSYS_COLOUR_BTNFACE)));
+    dc.SetBrush(wxBrush(systemColour(SystemColour::ButtonFace)));
     dc.DrawRectangle(rect.x - 1, rect.y - 1, rect.width + 2, rect.height + 2);
 }
 
@@ -49,7 +49,7 @@ wxColour AuiToolbarArt::stateColour(int state) const
     if ((state & wxAUI_BUTTON_STATE_HOVER) != 0) {
         if (!checked)
             return m_highlightColour;
-        return blendColour(blendColour(m_highlightColour, checkedColour_, 0.7), systemColour(wxSYS_COLOUR_BTNFACE),
+        return blendColour(blendColour(m_highlightColour, checkedColour_, 0.7), systemColour(SystemColour::ButtonFace),
                            0.2);
     }
     return checked ? checkedColour_ : m_highlightColour;
@@ -60,8 +60,8 @@ bool AuiToolbarArt::updateDropDownArrows(int dpiPercent)
     if (dpiPercent == dropDownDpiPercent_)
         return false;
     dropDownDpiPercent_ = dpiPercent;
-    m_buttonDropDownBmp = wxBitmapBundle(arrowBitmap(wxSYS_COLOUR_BTNTEXT, dpiPercent));
-    m_disabledButtonDropDownBmp = wxBitmapBundle(arrowBitmap(wxSYS_COLOUR_GRAYTEXT, dpiPercent));
+    m_buttonDropDownBmp = wxBitmapBundle(arrowBitmap(SystemColour::ButtonText, dpiPercent));
+    m_disabledButtonDropDownBmp = wxBitmapBundle(arrowBitmap(SystemColour::GreyText, dpiPercent));
     return true;
 }
 
@@ -123,7 +123,7 @@ void AuiToolbarArt::drawTool(wxDC& dc, wxWindow* window, const wxAuiToolBarItem&
     }
 
     // The frame pen is the background colour: frames stay invisible.
-    dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNFACE), 1, wxPENSTYLE_SOLID));
+    dc.SetPen(wxPen(systemColour(SystemColour::ButtonFace), 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(m_highlightColour));
     const bool active = (state & (wxAUI_BUTTON_STATE_PRESSED | wxAUI_BUTTON_STATE_HOVER |
                                   wxAUI_BUTTON_STATE_CHECKED)) != 0;

@@ -46,7 +46,7 @@ wxMenu* MenuBar::Replace(size_t pos, wxMenu* menu, const wxString& title)
 void MenuBar::refreshItems()
 {
     if (!brush_.IsOk())
-        brush_ = wxBrush(systemColour(15));
+        brush_ = wxBrush(systemColour(SystemColour::ButtonFace));
 }
 
 int MenuBar::findTopIndex(int commandId) const

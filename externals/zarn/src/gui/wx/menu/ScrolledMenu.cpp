@@ -12,9 +12,6 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonText = 18;
-constexpr int kDarkShadow = 21;
-
 } // namespace
 
 ScrolledMenu::ScrolledMenu(wxWindow* parent)
@@ -22,8 +19,8 @@ ScrolledMenu::ScrolledMenu(wxWindow* parent)
                                  (parent != nullptr ? wxFRAME_FLOAT_ON_PARENT : 0))
 {
     // The one-pixel edge around the panel shows the frame's colour.
-    SetBackgroundColour(systemColour(kDarkShadow));
-    SetForegroundColour(systemColour(kButtonText));
+    SetBackgroundColour(systemColour(SystemColour::DarkShadow));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
     panel_ = new ScrolledMenuPanel(this);
     auto* box = new wxBoxSizer(wxVERTICAL);
     box->Add(panel_, 1, wxEXPAND | wxALL, 1);

@@ -80,12 +80,6 @@ int scrollMove(int rowTop, int rowHeight, int offset, int clientHeight) noexcept
 namespace {
 
 // System colour indexes of the menu's look.
-constexpr int kMenu = 4;
-constexpr int kMenuText = 7;
-constexpr int kButtonFace = 15;
-constexpr int kButtonShadow = 16;
-constexpr int kButtonText = 18;
-constexpr int kButtonHighlight = 20;
 
 struct HighlightColours {
     wxColour top, bottom, innerTop, innerBottom, outer;
@@ -110,8 +104,8 @@ ScrolledMenuPanel::ScrolledMenuPanel(TransientFrame* owner)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(1, itemHeight_);
-    SetBackgroundColour(systemColour(kButtonFace));
-    SetForegroundColour(systemColour(kButtonText));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
     Bind(wxEVT_PAINT, &ScrolledMenuPanel::onPaint, this);
     Bind(wxEVT_SIZE, &ScrolledMenuPanel::onSize, this);
 }
@@ -291,10 +285,11 @@ const wxBitmap& ScrolledMenuPanel::highlight(int width, int height, const wxColo
 
 void ScrolledMenuPanel::paint(wxDC& dc)
 {
-    const wxColour background = systemColour(kMenu);
-    const wxColour text = systemColour(kMenuText);
-    const wxColour gutter = blendColour(systemColour(kMenu), systemColour(kButtonShadow), 0.25);
-    const wxColour gutterLight = systemColour(kButtonHighlight);
+    const wxColour background = systemColour(SystemColour::Menu);
+    const wxColour text = systemColour(SystemColour::MenuText);
+    const wxColour gutter =
+        blendColour(systemColour(SystemColour::Menu), systemColour(SystemColour::ButtonShadow), 0.25);
+    const wxColour gutterLight = systemColour(SystemColour::ButtonHighlight);
     const int gutterX = scaleByDpi(this, 30);
     const wxSize client = GetClientSize();
     const int count = int(items_.size());

@@ -343,7 +343,7 @@ void ScrolledWindowPanel::onEraseBackground(wxEraseEvent& event)
     wxColour colour = InheritsBackgroundColour() && GetParent() != nullptr ? GetParent()->GetBackgroundColour()
                                                                             : GetBackgroundColour();
     if (!colour.IsOk())
-        colour = systemColour(wxSYS_COLOUR_BTNFACE);
+        colour = systemColour(SystemColour::ButtonFace);
     std::optional<wxClientDC> fallback;
     if (event.GetDC() == nullptr)
         fallback.emplace(this);
@@ -354,7 +354,7 @@ void ScrolledWindowPanel::onEraseBackground(wxEraseEvent& event)
         int w = 0;
         int h = 0;
         GetClientSize(&w, &h);
-        dc.SetPen(wxPen(isDarkTheme() ? wxColour(62, 62, 66) : systemColour(wxSYS_COLOUR_BTNSHADOW)));
+        dc.SetPen(wxPen(isDarkTheme() ? wxColour(62, 62, 66) : systemColour(SystemColour::ButtonShadow)));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(0, 0, w + 2, h + 2);
     }

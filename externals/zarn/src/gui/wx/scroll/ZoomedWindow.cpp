@@ -31,8 +31,8 @@ ZoomedWindow::ZoomedWindow(wxWindow* parent, long style)
     : ScrolledWindow(parent, style | wxHSCROLL | wxVSCROLL, wxASCII_STR("panel"))
 {
     SetScrollRate(1, 1);
-    SetBackgroundColour(systemColour(wxSYS_COLOUR_BTNFACE));
-    SetForegroundColour(systemColour(wxSYS_COLOUR_BTNTEXT));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    SetForegroundColour(systemColour(SystemColour::ButtonText));
     if (isDarkTheme())
         applyExplorerTheme(this);
     Bind(wxEVT_SIZE, &ZoomedWindow::onSize, this);

@@ -76,7 +76,7 @@ TabBar::TabBar(wxWindow* parent) : Panel(parent, wxNO_BORDER | wxFULL_REPAINT_ON
     clock_ = steadyMs;
 
     const Rgba text = [] {
-        const wxColour c = systemColour(wxSYS_COLOUR_BTNTEXT);
+        const wxColour c = systemColour(SystemColour::ButtonText);
         return c.IsOk() ? Rgba{c.Red(), c.Green(), c.Blue(), 255} : Rgba{0, 0, 0, 255};
     }();
     auto& windowList = buttons_[Button::WindowList];
@@ -972,7 +972,7 @@ void TabBar::paintClassic(wxDC& dc)
             continue;
         colours.paintBarButton(dc, buttons_[size_t(b)], *this);
     }
-    dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetPen(wxPen(systemColour(SystemColour::ButtonShadow)));
     dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
     dc.SetPen(wxPen(wxColour(170, 170, 170)));
     if (current_ != nullptr && visible(current_)) {
@@ -1002,7 +1002,7 @@ void TabBar::paintFlat(wxDC& dc)
     for (int b = Button::WindowList; b <= Button::ScrollRight; ++b)
         if (isButtonShown(Button(b)))
             colours.paintBarButton(dc, buttons_[size_t(b)], *this);
-    dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetPen(wxPen(systemColour(SystemColour::ButtonShadow)));
     dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
 }
 

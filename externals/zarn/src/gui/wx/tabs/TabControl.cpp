@@ -14,8 +14,6 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonFace = 15;
-
 // Every window a sizer lays out, nested sizers included.
 std::vector<wxWindow*> windowsOf(wxSizer* sizer)
 {
@@ -40,11 +38,11 @@ TabControl::TabControl(wxWindow* parent, int flags)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
       flags_(flags)
 {
-    SetBackgroundColour(systemColour(kButtonFace));
+    SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     bar_ = new TabBar(this);
     pagePanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
                              wxS("panel"));
-    pagePanel_->SetBackgroundColour(systemColour(kButtonFace));
+    pagePanel_->SetBackgroundColour(systemColour(SystemColour::ButtonFace));
 
     pageSizer_ = new PageContainerSizer;
     auto* pageBox = new wxBoxSizer(wxVERTICAL);

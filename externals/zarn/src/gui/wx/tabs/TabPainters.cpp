@@ -77,7 +77,7 @@ void GradientTabColours::paintTab(wxDC& dc, const TabItem& item, const TabBar& b
     dc.SetClippingRegion(clip);
     const auto [bottom, top] = gradient(item.isButton, selected, item.hoverProgress);
     dc.SetTextForeground(item.enabled ? contrastingTextColour(blendColour(bottom, top, 0.5))
-                                      : systemColour(wxSYS_COLOUR_GRAYTEXT));
+                                      : systemColour(SystemColour::GreyText));
     // The top corners stay one pixel open.
     dc.GradientFillLinear(wxRect(r.x + 1, r.y, r.width - 2, r.height), bottom, top, wxNORTH);
     dc.GradientFillLinear(wxRect(r.x, r.y + 1, 1, r.height - 1), bottom, top, wxNORTH);
@@ -108,8 +108,8 @@ FlatTabColours::FlatTabColours(const wxColour& background, const wxColour& highl
 }
 
 FlatTabColours::FlatTabColours(const TabBar& bar)
-    : FlatTabColours(bar.GetBackgroundColour(), systemColour(wxSYS_COLOUR_HIGHLIGHT),
-                     systemColour(wxSYS_COLOUR_HIGHLIGHTTEXT))
+    : FlatTabColours(bar.GetBackgroundColour(), systemColour(SystemColour::Highlight),
+                     systemColour(SystemColour::HighlightText))
 {
 }
 
@@ -133,7 +133,7 @@ void FlatTabColours::paintTab(wxDC& dc, const TabItem& item, const TabBar& bar, 
     const wxColour base = fill(item.isButton, selected, item.hoverProgress, true);
     wxColour text = selected && !item.isButton ? colours_[3] : contrastingTextColour(base);
     if (!item.enabled)
-        text = systemColour(wxSYS_COLOUR_GRAYTEXT);
+        text = systemColour(SystemColour::GreyText);
     dc.SetTextForeground(text);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(fill(item.isButton, selected, item.hoverProgress, item.enabled)));

@@ -14,8 +14,6 @@ namespace zarn::gui::wx {
 namespace {
 
 // Windows' system colour numbers, as the themes store them.
-constexpr int kWindowColour = 5;
-constexpr int kWindowTextColour = 8;
 constexpr int kMinimumLines = 6;
 
 } // namespace
@@ -126,8 +124,8 @@ void RichTextEdit::applyColours()
     if (isDarkTheme()) {
         // Colour changes are no user edits: nothing goes on the undo list.
         BeginSuppressUndo();
-        const wxColour background = systemColour(kWindowColour);
-        const wxColour foreground = systemColour(kWindowTextColour);
+        const wxColour background = systemColour(SystemColour::Window);
+        const wxColour foreground = systemColour(SystemColour::WindowText);
         SetBackgroundColour(background);
         SetForegroundColour(foreground);
         wxRichTextAttr basic = GetBuffer().GetBasicStyle();

@@ -13,17 +13,17 @@
 
 namespace zarn::test {
 
-inline constexpr std::pair<int, Rgba> kDarkSystemColours[] = {
-    {wxSYS_COLOUR_WINDOW, Rgba{0x2d, 0x2d, 0x2d, 255}},
-    {wxSYS_COLOUR_WINDOWTEXT, Rgba{0xe8, 0xe8, 0xe8, 255}},
-    {wxSYS_COLOUR_APPWORKSPACE, Rgba{0x2d, 0x2d, 0x2d, 255}},
-    {wxSYS_COLOUR_HIGHLIGHT, Rgba{0x35, 0x84, 0xe4, 255}},
-    {wxSYS_COLOUR_HIGHLIGHTTEXT, Rgba{0xff, 0xff, 0xff, 255}},
-    {wxSYS_COLOUR_BTNFACE, Rgba{0x35, 0x35, 0x35, 255}},
-    {wxSYS_COLOUR_BTNSHADOW, Rgba{0x46, 0x46, 0x46, 255}},
-    {wxSYS_COLOUR_GRAYTEXT, Rgba{0x82, 0x82, 0x82, 255}},
-    {wxSYS_COLOUR_BTNTEXT, Rgba{0xe0, 0xe0, 0xe0, 255}},
-    {wxSYS_COLOUR_BTNHIGHLIGHT, Rgba{0x50, 0x50, 0x50, 255}},
+inline constexpr std::pair<gui::wx::SystemColour, Rgba> kDarkSystemColours[] = {
+    {gui::wx::SystemColour::Window, Rgba{0x2d, 0x2d, 0x2d, 255}},
+    {gui::wx::SystemColour::WindowText, Rgba{0xe8, 0xe8, 0xe8, 255}},
+    {gui::wx::SystemColour::AppWorkspace, Rgba{0x2d, 0x2d, 0x2d, 255}},
+    {gui::wx::SystemColour::Highlight, Rgba{0x35, 0x84, 0xe4, 255}},
+    {gui::wx::SystemColour::HighlightText, Rgba{0xff, 0xff, 0xff, 255}},
+    {gui::wx::SystemColour::ButtonFace, Rgba{0x35, 0x35, 0x35, 255}},
+    {gui::wx::SystemColour::ButtonShadow, Rgba{0x46, 0x46, 0x46, 255}},
+    {gui::wx::SystemColour::GreyText, Rgba{0x82, 0x82, 0x82, 255}},
+    {gui::wx::SystemColour::ButtonText, Rgba{0xe0, 0xe0, 0xe0, 255}},
+    {gui::wx::SystemColour::ButtonHighlight, Rgba{0x50, 0x50, 0x50, 255}},
 };
 
 class ScopedTheme {
@@ -42,8 +42,8 @@ private:
     {
         if (gui::wx::App* app = gui::wx::App::instance())
             app->setDarkTheme(dark ? 1 : 0);
-        for (const auto& [index, colour] : kDarkSystemColours)
-            gui::wx::setSystemColourOverride(index, dark ? colour : Rgba{0, 0, 0, 0});
+        for (const auto& [which, colour] : kDarkSystemColours)
+            gui::wx::setSystemColourOverride(which, dark ? colour : Rgba{0, 0, 0, 0});
     }
 };
 

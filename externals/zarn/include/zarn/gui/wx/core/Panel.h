@@ -62,8 +62,8 @@ private:
     void* paintObject_ = nullptr;
     PaintFn paintFunction_ = nullptr;
     bool inheritColours_ = false;
-    SmartColour background_{wxSYS_COLOUR_BTNFACE};
-    SmartColour foreground_{wxSYS_COLOUR_BTNTEXT};
+    SmartColour background_{SystemColour::ButtonFace};
+    SmartColour foreground_{SystemColour::ButtonText};
     int focusPolicy_ = -1;
     bool editBorder_ = false;
     bool hasFocusCached_ = false;

@@ -10,6 +10,7 @@
 
 #include "zarn/gui/wx/core/CircularReferenceError.h"
 #include "zarn/gui/wx/core/SmartColourBase.h"
+#include "zarn/gui/wx/core/SystemColour.h"
 
 namespace zarn::gui::wx {
 
@@ -20,8 +21,8 @@ public:
     SmartColour(const SmartColour& other);
     SmartColour(const Rgba& value);
     SmartColour(const wxColour& colour);
-    // Follows system colour n.
-    explicit SmartColour(int systemIndex);
+    // Follows the system colour.
+    explicit SmartColour(SystemColour colour);
     // Follows the source (null: the invalid source), which is also the default.
     explicit SmartColour(IColourSource* source);
     // A numeric text is a fixed value; any other goes through parseColourText.
@@ -73,15 +74,15 @@ private:
     IColourSource* defaultSource_ = nullptr;
 };
 
-// Current value of system colour n, overrides included; invalid for an
-// unknown index.
-wxColour systemColour(int index);
+// Current value of the system colour, overrides included; invalid for an
+// unknown one.
+wxColour systemColour(SystemColour colour);
 // a moved towards b by fraction (0: a, 1: b), each channel truncated.
 wxColour blendColour(const wxColour& a, const wxColour& b, double fraction);
 // Black on light colours, white on dark ones.
 wxColour contrastingTextColour(const wxColour& background);
-// Button face moved towards system colour n by fraction (0: face, 1: colour).
-wxColour blendSystemColour(int index, double fraction);
+// Button face moved towards the system colour by fraction (0: face, 1: colour).
+wxColour blendSystemColour(SystemColour colour, double fraction);
 // out follows a new tint of a and b; the tint lives while it has followers.
 void makeTint(SmartColour& out, IColourSource* a, IColourSource* b, float amount);
 // Tint between Window and Highlight.
@@ -92,7 +93,7 @@ SmartColour colourFromText(const String& text);
 // First Named colour with exactly this value, else the invalid source.
 IColourSource* namedSourceForValue(const Rgba& value);
 // An alpha of 0 removes the override. Followers are not told.
-void setSystemColourOverride(int index, const Rgba& value);
+void setSystemColourOverride(SystemColour colour, const Rgba& value);
 
 // Owned colours that one observer follows; clearing stops following them all.
 class SmartColourList {

@@ -15,8 +15,8 @@ public:
     // in pixels at that size, 0 for half the box height. The second colour
     // is not drawn; it tells two sources apart.
     IconSourceText(const wxSize& baseSize, String text, int fontSize = 0,
-                   const SmartColour& textColour = SmartColour(wxSYS_COLOUR_BTNTEXT),
-                   const SmartColour& secondColour = SmartColour(wxSYS_COLOUR_BTNFACE));
+                   const SmartColour& textColour = SmartColour(SystemColour::ButtonText),
+                   const SmartColour& secondColour = SmartColour(SystemColour::ButtonFace));
 
     wxBitmap bitmap(int scale) const override;
     // The text, grown with the box, centred in a transparent bitmap of the box's size.
