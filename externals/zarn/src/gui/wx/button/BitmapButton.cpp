@@ -6,8 +6,8 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonFace = 15;
-constexpr int kButtonText = 18;
+using syscolour::kButtonFace;
+using syscolour::kButtonText;
 
 wxBitmap render(const Icon& icon, const wxWindow* window)
 {

@@ -9,8 +9,8 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonFace = 15;
-constexpr int kButtonText = 18;
+using syscolour::kButtonFace;
+using syscolour::kButtonText;
 
 struct StandardPicture {
     Icon icon;

@@ -21,11 +21,11 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kWindowColour = 5;
+using syscolour::kWindowColour;
 
 // Wheel turns of all plain combos add up here, so that fine-grained wheels
 // step by whole notches.
-int& wheelRemainder()
+int& comboWheelRemainder()
 {
     static int remainder = 0;
     return remainder;
@@ -360,7 +360,7 @@ void ComboBox::onMouseWheel(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    const int steps = accumulateWheel(wheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
+    const int steps = accumulateWheel(comboWheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
     if (steps != 0)
         moveSelection(-steps);
 }

@@ -10,10 +10,10 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kHighlight = 13;
-constexpr int kHighlightText = 14;
-constexpr int kButtonShadow = 16;
-constexpr int kGreyText = 17;
+using syscolour::kHighlight;
+using syscolour::kHighlightText;
+using syscolour::kButtonShadow;
+using syscolour::kGreyText;
 // Below this difference in brightness (0-255) the drop-down arrow is lost on
 // its face.
 constexpr double kLeastMarkContrast = 64;

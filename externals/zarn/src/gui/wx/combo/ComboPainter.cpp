@@ -10,7 +10,7 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kGreyText = 17;
+using syscolour::kGreyText;
 }
 
 void paintCombo(wxDC& dc, const wxWindow& window, const String& text, unsigned stateFlags, int buttonWidth,

@@ -17,7 +17,7 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kWindowColour = 5;
+using syscolour::kWindowColour;
 
 } // namespace
 

@@ -22,12 +22,12 @@
 namespace zarn::gui::wx {
 
 namespace {
-constexpr int kWindowColour = 5;
+using syscolour::kWindowColour;
 // The face is the combo's own: the renderer adds decoration and text only.
 constexpr int kFaceParts = kPartDecoration | kPartText;
 
 // Wheel turns over every closed model combo add up here.
-int& wheelRemainder()
+int& modelComboWheelRemainder()
 {
     static int remainder = 0;
     return remainder;
@@ -310,7 +310,7 @@ void ModelComboBoxBase::onMouseWheel(wxMouseEvent& event)
             popupBase_->forwardWheel(event);
         return;
     }
-    const int steps = accumulateWheel(wheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
+    const int steps = accumulateWheel(modelComboWheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
     if (steps != 0)
         moveSelection(-steps);
 }

@@ -13,8 +13,8 @@ namespace zarn::gui::wx {
 namespace {
 
 constexpr long kAlignmentBits = 0x0F00;
-constexpr int kGreyText = 17;
-constexpr int kButtonShadow = 16;
+using syscolour::kGreyText;
+using syscolour::kButtonShadow;
 
 } // namespace
 

@@ -12,7 +12,7 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonText = 18;
+using syscolour::kButtonText;
 constexpr int kDarkShadow = 21;
 
 } // namespace

@@ -82,10 +82,10 @@ namespace {
 // System colour indexes of the menu's look.
 constexpr int kMenu = 4;
 constexpr int kMenuText = 7;
-constexpr int kButtonFace = 15;
-constexpr int kButtonShadow = 16;
-constexpr int kButtonText = 18;
-constexpr int kButtonHighlight = 20;
+using syscolour::kButtonFace;
+using syscolour::kButtonShadow;
+using syscolour::kButtonText;
+using syscolour::kButtonHighlight;
 
 struct HighlightColours {
     wxColour top, bottom, innerTop, innerBottom, outer;

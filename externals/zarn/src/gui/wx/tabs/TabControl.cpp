@@ -14,7 +14,7 @@ namespace zarn::gui::wx {
 
 namespace {
 
-constexpr int kButtonFace = 15;
+using syscolour::kButtonFace;
 
 // Every window a sizer lays out, nested sizers included.
 std::vector<wxWindow*> windowsOf(wxSizer* sizer)

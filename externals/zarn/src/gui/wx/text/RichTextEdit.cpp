@@ -14,8 +14,8 @@ namespace zarn::gui::wx {
 namespace {
 
 // Windows' system colour numbers, as the themes store them.
-constexpr int kWindowColour = 5;
-constexpr int kWindowTextColour = 8;
+using syscolour::kWindowColour;
+using syscolour::kWindowTextColour;
 constexpr int kMinimumLines = 6;
 
 } // namespace

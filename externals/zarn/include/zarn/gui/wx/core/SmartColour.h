@@ -73,6 +73,19 @@ private:
     IColourSource* defaultSource_ = nullptr;
 };
 
+// Indices of the system colours that the widgets draw with.
+namespace syscolour {
+inline constexpr int kWindowColour = 5;
+inline constexpr int kWindowTextColour = 8;
+inline constexpr int kHighlight = 13;
+inline constexpr int kHighlightText = 14;
+inline constexpr int kButtonFace = 15;
+inline constexpr int kButtonShadow = 16;
+inline constexpr int kGreyText = 17;
+inline constexpr int kButtonText = 18;
+inline constexpr int kButtonHighlight = 20;
+} // namespace syscolour
+
 // Current value of system colour n, overrides included; invalid for an
 // unknown index.
 wxColour systemColour(int index);
