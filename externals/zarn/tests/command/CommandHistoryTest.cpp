@@ -334,7 +334,9 @@ TEST_F(CommandHistoryTest, AFailureAfterTheCommandIsTakenLeavesItRecorded)
     history.undo();
     history.addListener(&listener);
     int positions = 0;
-    history.positionChanged.connect([&](const zarn::ModelSelection&) {
+    // Disconnected before positions goes: the fixture's history emits again
+    // when it is destroyed.
+    zarn::SignalConnection failing = history.positionChanged.connect([&](const zarn::ModelSelection&) {
         ++positions;
         throw std::runtime_error("view gone");
     });
@@ -346,6 +348,7 @@ TEST_F(CommandHistoryTest, AFailureAfterTheCommandIsTakenLeavesItRecorded)
     EXPECT_EQ(history.position(), 2);
     EXPECT_EQ(rowText(2), "C");
     EXPECT_EQ(history.notifyScopeDepth(), 0);
+    failing.disconnect();
 }
 
 // Closing the outermost macro records it; when that fails the macro stays open
