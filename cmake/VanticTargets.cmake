@@ -19,9 +19,6 @@ function(vantic_add_tests name)
   # costs each test file more to load than it saves in parsing.
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
-  # In a batch every test file but the first counts as a header to GCC, which
-  # then warns of each fixture kept in an unnamed namespace.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
   set(gui OFF)
   if("gui" IN_LIST ARG_LABELS)
@@ -43,3 +40,106 @@ include([==[${VANTIC_CMAKE_DIR}/VanticTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# Unity builds. Every target whose UNITY_BUILD property is on (the top-level
+# CMakeLists sets the default) is compiled in batches of UNITY_BUILD_BATCH_SIZE
+# sources, as CMake's own unity build would, with two differences: a batch
+# names its files by paths relative to itself, so that a clone in another
+# folder finds its batches in ccache (CMake's batches name them by absolute
+# path), and a target's sources are batched only when they compile alike.
+# Files that must compile alone set SKIP_UNITY_BUILD_INCLUSION.
+set(_vantic_unity_excluding_properties
+  SKIP_UNITY_BUILD_INCLUSION GENERATED HEADER_FILE_ONLY EXTERNAL_OBJECT SKIP_PRECOMPILE_HEADERS
+  COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+
+function(_vantic_unity_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    return()
+  endif()
+  # CMake must not batch them a second time.
+  set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
+  get_target_property(batch_size ${target} UNITY_BUILD_BATCH_SIZE)
+  if(NOT batch_size GREATER 0)
+    set(batch_size 8)
+  endif()
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(out_dir "${binary_dir}/unity/${target}")
+
+  set(kept "")
+  set(batched "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      list(APPEND kept "${source}")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+    set(alone OFF)
+    foreach(property IN LISTS _vantic_unity_excluding_properties)
+      get_source_file_property(value "${path}" DIRECTORY "${source_dir}" ${property})
+      if(value)
+        set(alone ON)
+        break()
+      endif()
+    endforeach()
+    if(alone)
+      list(APPEND kept "${source}")
+    else()
+      list(APPEND batched "${path}")
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+
+  set(batch_files "")
+  set(index 0)
+  set(content "")
+  set(in_batch 0)
+  foreach(path IN LISTS batched)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${out_dir}" OUTPUT_VARIABLE relative)
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL batch_size)
+      _vantic_unity_write("${out_dir}/batch_${index}.cxx" "${content}")
+      list(APPEND batch_files "${out_dir}/batch_${index}.cxx")
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    _vantic_unity_write("${out_dir}/batch_${index}.cxx" "${content}")
+    list(APPEND batch_files "${out_dir}/batch_${index}.cxx")
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
+  # In a batch every file but the first counts as a header to GCC, which then
+  # warns of each class that holds a type from an unnamed namespace.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# Rewritten only when it changes, so that a new configure rebuilds nothing.
+function(_vantic_unity_write file content)
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
+endfunction()
+
+function(_vantic_unity_directory dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    _vantic_unity_target(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _vantic_unity_directory("${subdir}")
+  endforeach()
+endfunction()
+
+# Once every target is declared: at the end of the top-level CMakeLists.
+cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")

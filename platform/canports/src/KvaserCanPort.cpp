@@ -12,7 +12,7 @@
 namespace zarn {
 namespace {
 
-constexpr CanBitRateRow kBitRates[] = {
+constexpr CanBitRateRow kKvaserBitRates[] = {
     {canBITRATE_1M, 1000000}, {canBITRATE_500K, 500000}, {canBITRATE_250K, 250000},
     {canBITRATE_125K, 125000}, {canBITRATE_100K, 100000}, {canBITRATE_83K, 83000},
     {canBITRATE_62K, 62000},   {canBITRATE_50K, 50000},   {canBITRATE_10K, 10000},
@@ -38,9 +38,9 @@ struct CanlibLoader {
     ~CanlibLoader() { unloadCanlib(); }
 } canlibLoader;
 
-uint32_t identifierWord(uint32_t identifier, bool extended, bool remote)
+uint32_t kvaserIdentifierWord(uint32_t identifier, bool extended, bool remote)
 {
-    uint32_t word = extended ? ((identifier & 0x1FFFFFFFu) | kMonitorExtendedBit) : (identifier & 0x7FFu);
+    const uint32_t word = monitorIdentifierWord(identifier, extended);
     return remote ? (word | kMonitorRemoteBit) : word;
 }
 
@@ -144,7 +144,7 @@ bool KvaserCanPort::isVirtualChannel(int index)
 
 std::span<const CanBitRateRow> KvaserCanPort::bitRateTable()
 {
-    return kBitRates;
+    return kKvaserBitRates;
 }
 
 KvaserCanPort::KvaserCanPort(int channel, const TimerClock& clock) : CanPort(clock), state_(std::make_unique<State>())
@@ -174,14 +174,14 @@ bool KvaserCanPort::isOpen() const
 
 uint64_t KvaserCanPort::nearestBitRate(uint64_t rate) const
 {
-    return nearestCanBitRateRow(kBitRates, rate).rate;
+    return nearestCanBitRateRow(kKvaserBitRates, rate).rate;
 }
 
 CanStatus KvaserCanPort::open(uint64_t rate)
 {
     if (!isCanlibPresent())
         return canstatus::kNoDriver;
-    const CanBitRateRow& row = nearestCanBitRateRow(kBitRates, rate);
+    const CanBitRateRow& row = nearestCanBitRateRow(kKvaserBitRates, rate);
     if (isOpen())
         close();
     if (state_->channel < 0)
@@ -313,7 +313,7 @@ CanStatus KvaserCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t t
     frame->identifier = static_cast<uint32_t>(id) & (extended ? 0x1FFFFFFFu : 0x7FFu);
     frame->type = (extended ? canframetype::kExtended : 0) | (remote ? canframetype::kRemote : 0);
     frame->length = static_cast<uint8_t>(dlc);
-    monitorFrame(portTag(), MonitorIdentifier::of(identifierWord(frame->identifier, extended, remote)), 1,
+    monitorFrame(portTag(), MonitorIdentifier::of(kvaserIdentifierWord(frame->identifier, extended, remote)), 1,
                  frame->data.data(), std::min<unsigned>(dlc, 8), 0);
     return canstatus::kOk;
 }
@@ -337,7 +337,7 @@ CanStatus KvaserCanPort::write(const CanFrame& frame)
         monitorStatus = 0x40000000;
     if (mapped != canstatus::kOk && state_->recovery)
         status();
-    monitorFrame(portTag(), MonitorIdentifier::of(identifierWord(frame.identifier, extended, remote)), 0,
+    monitorFrame(portTag(), MonitorIdentifier::of(kvaserIdentifierWord(frame.identifier, extended, remote)), 0,
                  frame.data.data(), std::min<uint8_t>(frame.length, 8), monitorStatus);
     return mapped;
 }

@@ -12,7 +12,7 @@
 namespace zarn {
 namespace {
 
-constexpr CanBitRateRow kBitRates[] = {
+constexpr CanBitRateRow kPCanBitRates[] = {
     {0x0014, 1000000}, {0x0016, 800000}, {0x001C, 500000}, {0x011C, 250000}, {0x031C, 125000},
     {0x432F, 100000},  {0xC34E, 95238},  {0x4B14, 83333},  {0x472F, 50000},  {0x1414, 47619},
     {0x1D14, 33333},   {0x532F, 20000},  {0x672F, 10000},  {0x7F7F, 5000},
@@ -44,11 +44,6 @@ constexpr NamedHandle kHandles[] = {
 std::string textOf(const char* buffer, size_t size)
 {
     return std::string(buffer, strnlen(buffer, size));
-}
-
-uint32_t identifierWord(uint32_t identifier, bool extended)
-{
-    return extended ? ((identifier & 0x1FFFFFFFu) | kMonitorExtendedBit) : (identifier & 0x7FFu);
 }
 
 } // namespace
@@ -90,7 +85,7 @@ String PCanPort::channelName(int handle)
 
 std::span<const CanBitRateRow> PCanPort::bitRateTable()
 {
-    return kBitRates;
+    return kPCanBitRates;
 }
 
 PCanPort::PCanPort(int channel, const TimerClock& clock) : CanPort(clock), state_(std::make_unique<State>())
@@ -110,12 +105,12 @@ bool PCanPort::isOpen() const
 
 uint64_t PCanPort::nearestBitRate(uint64_t rate) const
 {
-    return nearestCanBitRateRow(kBitRates, rate).rate;
+    return nearestCanBitRateRow(kPCanBitRates, rate).rate;
 }
 
 CanStatus PCanPort::open(uint64_t rate)
 {
-    const CanBitRateRow& row = nearestCanBitRateRow(kBitRates, rate);
+    const CanBitRateRow& row = nearestCanBitRateRow(kPCanBitRates, rate);
     char version[256] = {};
     if (CAN_GetValue(PCAN_NONEBUS, PCAN_API_VERSION, version, sizeof version) == PCAN_ERROR_OK) {
         std::string text = textOf(version, sizeof version);
@@ -192,7 +187,7 @@ CanStatus PCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t timeou
         uint8_t length = std::min<uint8_t>(message.LEN, 8);
         // Test the extended bit, so that an extended remote frame keeps its 29 bits here too.
         bool extended = (message.MSGTYPE & PCAN_MESSAGE_EXTENDED) != 0 && message.MSGTYPE != PCAN_MESSAGE_STATUS;
-        monitorFrame(portTag(), MonitorIdentifier::of(identifierWord(message.ID, extended)), 1, message.DATA,
+        monitorFrame(portTag(), MonitorIdentifier::of(monitorIdentifierWord(message.ID, extended)), 1, message.DATA,
                      length, 0);
         if (frame) {
             frame->identifier = message.ID;
@@ -229,7 +224,7 @@ CanStatus PCanPort::write(const CanFrame& frame)
         monitorStatus = 0x400 + ((result & 0x42) ? 0x2u : 0u) + ((result & 0x81) ? 0x100u : 0u) +
                         ((result & 0x1C00) ? 0x10000000u : 0u);
     }
-    monitorFrame(portTag(), MonitorIdentifier::of(identifierWord(frame.identifier, frame.isExtended())), 0,
+    monitorFrame(portTag(), MonitorIdentifier::of(monitorIdentifierWord(frame.identifier, frame.isExtended())), 0,
                  frame.data.data(), std::min<uint8_t>(frame.length, 8), monitorStatus);
     return result;
 }

@@ -11,7 +11,7 @@
 namespace zarn {
 namespace {
 
-constexpr CanBitRateRow kBitRates[] = {{3, 1000000}, {7, 500000}, {15, 250000}, {31, 125000}};
+constexpr CanBitRateRow kShiftecBitRates[] = {{3, 1000000}, {7, 500000}, {15, 250000}, {31, 125000}};
 
 constexpr uint8_t kConfigurationFrame = 0xCE;
 constexpr uint8_t kTransmitFrame = 0xCF;
@@ -77,11 +77,6 @@ bool checkOk(const uint8_t (&frame)[kIncomingLength])
     return sum(frame, kIncomingLength - 1) == frame[kIncomingLength - 1];
 }
 
-uint32_t identifierWord(uint32_t identifier, bool extended)
-{
-    return extended ? ((identifier & kIdentifierMask) | kMonitorExtendedBit) : (identifier & 0x7FFu);
-}
-
 // The bus state one error counter stands for.
 uint32_t counterBits(uint8_t counter)
 {
@@ -123,7 +118,7 @@ std::vector<ShiftecCanPort::Device> ShiftecCanPort::availableDevices()
 
 std::span<const CanBitRateRow> ShiftecCanPort::bitRateTable()
 {
-    return kBitRates;
+    return kShiftecBitRates;
 }
 
 ShiftecCanPort::ShiftecCanPort(int deviceIndex, const TimerClock& clock)
@@ -152,7 +147,7 @@ bool ShiftecCanPort::isAvailable()
 
 uint64_t ShiftecCanPort::nearestBitRate(uint64_t rate) const
 {
-    return nearestCanBitRateRow(kBitRates, rate).rate;
+    return nearestCanBitRateRow(kShiftecBitRates, rate).rate;
 }
 
 void ShiftecCanPort::closeLocked()
@@ -192,7 +187,7 @@ CanStatus ShiftecCanPort::open(uint64_t rate)
 {
     std::lock_guard guard(state_->lock);
     State& s = *state_;
-    const CanBitRateRow& row = nearestCanBitRateRow(kBitRates, rate);
+    const CanBitRateRow& row = nearestCanBitRateRow(kShiftecBitRates, rate);
     if (s.port)
         closeLocked();
     RefCountedGuardedPtr<FtdiPort> port(new FtdiPort(linkSettings()));
@@ -263,7 +258,7 @@ CanStatus ShiftecCanPort::write(const CanFrame& frame)
     std::lock_guard guard(state_->lock);
     State& s = *state_;
     bool extended = frame.isExtended();
-    MonitorIdentifier id = MonitorIdentifier::of(identifierWord(frame.identifier, extended));
+    MonitorIdentifier id = MonitorIdentifier::of(monitorIdentifierWord(frame.identifier, extended));
     if (!s.port) {
         monitorFrame(portTag(), id, 0, frame.data.data(), 0, commserror::kNotOpen);
         return canstatus::kHardwareNotUsable;
@@ -340,7 +335,7 @@ CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t 
                 uint32_t identifier = word & kIdentifierMask;
                 deliveredLength = buffer[1] & 0x0F;
                 std::memcpy(deliveredData, buffer + 6, 8);
-                deliveredWord = identifierWord(identifier, (type & canframetype::kExtended) && type != canframetype::kStatus);
+                deliveredWord = monitorIdentifierWord(identifier, (type & canframetype::kExtended) && type != canframetype::kStatus);
                 if (frame) {
                     frame->type = type;
                     frame->identifier = identifier;

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 
 #include "zarn/base/Exception.h"
+#include "LibcryptoCall.h"
 #include "EvpContextPool.h"
 
 namespace zarn {
@@ -26,12 +27,6 @@ const EVP_CIPHER* fetchedCipher(int mode)
 }
 
 size_t keyBytes(int mode) { return mode == Aes::kModeAes128 ? 16 : 32; }
-
-void check(int ok, const char* call)
-{
-    if (ok != 1)
-        throw InternalException(String("libcrypto call failed: ") + call);
-}
 
 using CipherContexts = detail::EvpContextPool<EVP_CIPHER_CTX, EVP_CIPHER_CTX_new, EVP_CIPHER_CTX_free>;
 
@@ -97,12 +92,12 @@ void Aes::prepareDecryptKeys()
 {
     if (state_ == State::Encrypting) {
         // Blocks were encrypted already: go on from the last one.
-        check(EVP_CIPHER_CTX_get_updated_iv(ctx_, iv_, sizeof iv_), "EVP_CIPHER_CTX_get_updated_iv");
+        detail::checkLibcryptoCall(EVP_CIPHER_CTX_get_updated_iv(ctx_, iv_, sizeof iv_), "EVP_CIPHER_CTX_get_updated_iv");
     } else if (state_ != State::Keyed) {
         throw InternalException(String("AES context has no encryption key to prepare"));
     }
-    check(EVP_DecryptInit_ex2(ctx_, fetchedCipher(mode_), key_, iv_, nullptr), "EVP_DecryptInit_ex2");
-    check(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
+    detail::checkLibcryptoCall(EVP_DecryptInit_ex2(ctx_, fetchedCipher(mode_), key_, iv_, nullptr), "EVP_DecryptInit_ex2");
+    detail::checkLibcryptoCall(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
     forgetKey();
     state_ = State::Decrypting;
 }
@@ -125,8 +120,8 @@ void Aes::run(bool encrypt, const uint8_t* in, uint8_t* out, uint64_t length)
     if (length == 0)
         return;
     if (state_ == State::Keyed) {
-        check(EVP_EncryptInit_ex2(ctx_, fetchedCipher(mode_), key_, iv_, nullptr), "EVP_EncryptInit_ex2");
-        check(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
+        detail::checkLibcryptoCall(EVP_EncryptInit_ex2(ctx_, fetchedCipher(mode_), key_, iv_, nullptr), "EVP_EncryptInit_ex2");
+        detail::checkLibcryptoCall(EVP_CIPHER_CTX_set_padding(ctx_, 0), "EVP_CIPHER_CTX_set_padding");
         state_ = State::Encrypting;
     }
     // libcrypto counts in int: feed at most 1 GiB at a time.
@@ -134,7 +129,7 @@ void Aes::run(bool encrypt, const uint8_t* in, uint8_t* out, uint64_t length)
     while (length != 0) {
         const uint64_t n = std::min(length, kChunk);
         int written = 0;
-        check(EVP_CipherUpdate(ctx_, out, &written, in, static_cast<int>(n)), "EVP_CipherUpdate");
+        detail::checkLibcryptoCall(EVP_CipherUpdate(ctx_, out, &written, in, static_cast<int>(n)), "EVP_CipherUpdate");
         in += n;
         out += n;
         length -= n;

@@ -8,6 +8,7 @@
 #include <openssl/provider.h>
 
 #include "zarn/base/Exception.h"
+#include "LibcryptoCall.h"
 
 namespace zarn {
 
@@ -30,18 +31,12 @@ const EVP_CIPHER* blowfishCipher()
     return legacy->cipher;
 }
 
-void check(int ok, const char* call)
-{
-    if (ok != 1)
-        throw InternalException(String("libcrypto call failed: ") + call);
-}
-
 void keyContext(EVP_CIPHER_CTX* ctx, const uint8_t* key, int encrypt)
 {
-    check(EVP_CipherInit_ex2(ctx, blowfishCipher(), nullptr, nullptr, encrypt, nullptr), "EVP_CipherInit_ex2");
-    check(EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(Blowfish::kKeySize)), "EVP_CIPHER_CTX_set_key_length");
-    check(EVP_CipherInit_ex2(ctx, nullptr, key, nullptr, encrypt, nullptr), "EVP_CipherInit_ex2");
-    check(EVP_CIPHER_CTX_set_padding(ctx, 0), "EVP_CIPHER_CTX_set_padding");
+    detail::checkLibcryptoCall(EVP_CipherInit_ex2(ctx, blowfishCipher(), nullptr, nullptr, encrypt, nullptr), "EVP_CipherInit_ex2");
+    detail::checkLibcryptoCall(EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(Blowfish::kKeySize)), "EVP_CIPHER_CTX_set_key_length");
+    detail::checkLibcryptoCall(EVP_CipherInit_ex2(ctx, nullptr, key, nullptr, encrypt, nullptr), "EVP_CipherInit_ex2");
+    detail::checkLibcryptoCall(EVP_CIPHER_CTX_set_padding(ctx, 0), "EVP_CIPHER_CTX_set_padding");
 }
 
 EVP_CIPHER_CTX* newContext()
@@ -71,8 +66,8 @@ Blowfish& Blowfish::operator=(const Blowfish& other)
 {
     if (this != &other) {
         if (other.keyed_) {
-            check(EVP_CIPHER_CTX_copy(encryptor_, other.encryptor_), "EVP_CIPHER_CTX_copy");
-            check(EVP_CIPHER_CTX_copy(decryptor_, other.decryptor_), "EVP_CIPHER_CTX_copy");
+            detail::checkLibcryptoCall(EVP_CIPHER_CTX_copy(encryptor_, other.encryptor_), "EVP_CIPHER_CTX_copy");
+            detail::checkLibcryptoCall(EVP_CIPHER_CTX_copy(decryptor_, other.decryptor_), "EVP_CIPHER_CTX_copy");
         }
         keyed_ = other.keyed_;
         vector_ = other.vector_;
@@ -110,7 +105,7 @@ void Blowfish::run(evp_cipher_ctx_st* ctx, uint8_t* data, size_t length)
     while (length != 0) {
         const size_t n = std::min(length, kChunk);
         int written = 0;
-        check(EVP_CipherUpdate(ctx, data, &written, data, static_cast<int>(n)), "EVP_CipherUpdate");
+        detail::checkLibcryptoCall(EVP_CipherUpdate(ctx, data, &written, data, static_cast<int>(n)), "EVP_CipherUpdate");
         data += n;
         length -= n;
     }

@@ -9,6 +9,7 @@
 #include <openssl/params.h>
 
 #include "zarn/base/Exception.h"
+#include "LibcryptoCall.h"
 #include "EvpContextPool.h"
 
 namespace zarn {
@@ -27,12 +28,6 @@ const EVP_MD* fetchedDigest(detail::DigestKind kind)
     if (!md)
         throw InternalException(String("libcrypto offers no such digest"));
     return md;
-}
-
-void check(int ok, const char* call)
-{
-    if (ok != 1)
-        throw InternalException(String("libcrypto call failed: ") + String(call));
 }
 
 } // namespace
@@ -66,7 +61,7 @@ EvpDigest& EvpDigest::operator=(const EvpDigest& other)
 {
     if (this != &other) {
         if (other.started_)
-            check(EVP_MD_CTX_copy_ex(ctx_, other.ctx_), "EVP_MD_CTX_copy_ex");
+            detail::checkLibcryptoCall(EVP_MD_CTX_copy_ex(ctx_, other.ctx_), "EVP_MD_CTX_copy_ex");
         kind_ = other.kind_;
         started_ = other.started_;
     }
@@ -85,7 +80,7 @@ EvpDigest::~EvpDigest()
 
 void EvpDigest::start()
 {
-    check(EVP_DigestInit_ex2(ctx_, fetchedDigest(kind_), nullptr), "EVP_DigestInit_ex2");
+    detail::checkLibcryptoCall(EVP_DigestInit_ex2(ctx_, fetchedDigest(kind_), nullptr), "EVP_DigestInit_ex2");
     started_ = true;
 }
 
@@ -102,7 +97,7 @@ void EvpDigest::update(const void* bytes, size_t length)
         return;
     if (!started_)
         start();
-    check(EVP_DigestUpdate(ctx_, bytes, length), "EVP_DigestUpdate");
+    detail::checkLibcryptoCall(EVP_DigestUpdate(ctx_, bytes, length), "EVP_DigestUpdate");
 }
 
 void EvpDigest::finish(uint8_t* out)
@@ -110,7 +105,7 @@ void EvpDigest::finish(uint8_t* out)
     if (!started_)
         start();
     started_ = false;
-    check(EVP_DigestFinal_ex(ctx_, out, nullptr), "EVP_DigestFinal_ex");
+    detail::checkLibcryptoCall(EVP_DigestFinal_ex(ctx_, out, nullptr), "EVP_DigestFinal_ex");
 }
 
 } // namespace detail
@@ -189,21 +184,21 @@ void HmacSha256::preparePads(const void* key, size_t keyLength)
     // A null key would mean "keep the old key"; an empty key is a valid key.
     static const unsigned char noKey = 0;
     const auto* keyBytes = keyLength != 0 ? static_cast<const unsigned char*>(key) : &noKey;
-    check(EVP_MAC_init(ctx_, keyBytes, keyLength, params), "EVP_MAC_init");
+    detail::checkLibcryptoCall(EVP_MAC_init(ctx_, keyBytes, keyLength, params), "EVP_MAC_init");
 }
 
-void HmacSha256::init() { check(EVP_MAC_init(ctx_, nullptr, 0, nullptr), "EVP_MAC_init"); }
+void HmacSha256::init() { detail::checkLibcryptoCall(EVP_MAC_init(ctx_, nullptr, 0, nullptr), "EVP_MAC_init"); }
 
 void HmacSha256::update(const void* bytes, size_t length)
 {
     if (length != 0)
-        check(EVP_MAC_update(ctx_, static_cast<const unsigned char*>(bytes), length), "EVP_MAC_update");
+        detail::checkLibcryptoCall(EVP_MAC_update(ctx_, static_cast<const unsigned char*>(bytes), length), "EVP_MAC_update");
 }
 
 void HmacSha256::finish(uint8_t out[kDigestSize])
 {
     size_t written = 0;
-    check(EVP_MAC_final(ctx_, out, &written, kDigestSize), "EVP_MAC_final");
+    detail::checkLibcryptoCall(EVP_MAC_final(ctx_, out, &written, kDigestSize), "EVP_MAC_final");
     init();
 }
 

@@ -5,6 +5,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/base/SystemPath.h"
+#include "ZipFlags.h"
 
 namespace zarn {
 
@@ -13,7 +14,6 @@ namespace {
 constexpr unsigned kReadChunk = 2048;
 constexpr uLong kStored = 0;
 constexpr uLong kEncryptedFlag = 1u << 0;
-constexpr uLong kUtf8NameFlag = 1u << 11;
 
 const char16_t* methodName(uLong method)
 {
@@ -104,7 +104,7 @@ bool ZipReader::extractFirst(std::ostream& out)
     if (unzGetCurrentFileInfo64(handle_, &info, rawName.data(), static_cast<uLong>(rawName.size()), nullptr, 0,
                                 nullptr, 0) != UNZ_OK)
         return fail(translate(u"The zip archive is damaged."));
-    const String name = fromCodePage(rawName, (info.flag & kUtf8NameFlag) != 0 ? kCodePageUtf8 : kCodePageOem);
+    const String name = fromCodePage(rawName, (info.flag & kZipUtf8NameFlag) != 0 ? kCodePageUtf8 : kCodePageOem);
 
     // minizip hands out the raw bytes of a method it cannot decode (bzip2
     // among them) as if they were the content; encrypted data would be read

@@ -8,13 +8,12 @@
 #include <optional>
 
 #include "zarn/base/SystemPath.h"
+#include "ZipFlags.h"
 
 namespace zarn {
 
 namespace {
 
-// General-purpose flag bit 11: the name is UTF-8 rather than code page 437.
-constexpr uLong kUtf8NameFlag = 1u << 11;
 // "Version made by": host 3 (Unix) and version 6.3 of the format, the one
 // that defines bit 11. Unzip tools read the names of an MS-DOS host (0) as
 // code page 437 whatever bit 11 says, and take the attributes below as Unix
@@ -80,7 +79,7 @@ bool ZipWriter::addEntry(const String& name, const void* bytes, size_t count)
     const int zip64 = count >= 0xFFFFFFFFu ? 1 : 0;
     if (zipOpenNewFileInZip4_64(handle_, narrowName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                kMadeByUnix, ascii ? 0 : kUtf8NameFlag, zip64) != ZIP_OK)
+                                kMadeByUnix, ascii ? 0 : kZipUtf8NameFlag, zip64) != ZIP_OK)
         return false;
     bool ok = true;
     const auto* p = static_cast<const char*>(bytes);

@@ -1,6 +1,7 @@
 #include "zarn/markup/JsonTokenizer.h"
 
 #include "zarn/base/Unicode.h"
+#include "zarn/markup/parsers/CharClasses.h"
 
 namespace zarn {
 
@@ -40,11 +41,8 @@ enum State : int32_t {
 enum CommentMode : uint8_t { kNoComment = 0, kSlash = 1, kLineComment = 2, kBlockComment = 3, kBlockStar = 4 };
 
 constexpr bool isBlank(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; }
-constexpr bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
-constexpr bool isHexDigit(unsigned char b)
-{
-    return isDigit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
-}
+using parsers::isDigit;
+using parsers::isHexDigit;
 constexpr bool isKeyStart(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_'; }
 constexpr bool isKeyByte(unsigned char b) { return isKeyStart(b) || isDigit(b); }
 // Worth of a \u digit; any other byte counts 0.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "zarn/os/FileHandle.h"
+#include "zarn/markup/parsers/CharClasses.h"
 
 namespace zarn {
 
@@ -43,15 +44,8 @@ private:
     std::string buffer_;
 };
 
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using parsers::isDigit;
+using parsers::isLetter;
 
 // Relaxed form: a letter, "_" or "$", then also digits, "-" and ".".
 bool isRelaxedIdentifier(std::string_view text)

@@ -14,10 +14,7 @@ bool isWordChar(int c) noexcept
            c == '.';
 }
 
-bool isDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
+using parsers::isDigit;
 
 // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
 bool isJsonNumber(std::string_view s) noexcept

@@ -23,11 +23,6 @@ const ModelSelection& emptySelection()
     return empty;
 }
 
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
 // The index's row with another column; the node stays.
 ModelIndex withColumn(const ModelIndex& index, int column)
 {
@@ -106,7 +101,7 @@ Variant Model::columnHeaderValue(const ModelIndex& index, int role) const
         return source->columnHeaderValue(mapped, role);
     }
     if (role == kDisplayRole)
-        return Variant(columnHeaderText(index.signedColumn(), root()));
+        return Variant(columnHeaderText(index.signedColumn(), modelRoot()));
     return Variant::null();
 }
 
@@ -125,7 +120,7 @@ Variant Model::rowHeaderValue(const ModelIndex& index, int role) const
     if (Model* source = sourceModel(index))
         return source->rowHeaderValue(withColumn(mapToSource(index), index.column()), role);
     if (role == kDisplayRole)
-        return Variant(rowHeaderText(index.row(), root()));
+        return Variant(rowHeaderText(index.row(), modelRoot()));
     return Variant::null();
 }
 
@@ -146,11 +141,11 @@ ModelIndex Model::findRow(const String& text, int role, bool caseSensitive) cons
 {
     // The source's row is one of its own: it is mapped back, so that the
     // caller selects the same item through a reordering proxy.
-    if (Model* source = sourceModel(root()))
+    if (Model* source = sourceModel(modelRoot()))
         return mapParentFromSource(source->findRow(text, role, caseSensitive));
-    const int rows = rowCount(root());
+    const int rows = rowCount(modelRoot());
     for (int row = 0; row < rows; ++row) {
-        ModelIndex candidate = index(row, 0, root());
+        ModelIndex candidate = index(row, 0, modelRoot());
         if (textsMatch(this->text(candidate, role), text, caseSensitive))
             return candidate;
     }
@@ -515,7 +510,7 @@ void Model::notifySourceChanged(Model* source)
 
 ModelIndex Model::baseIndex(int row, int column) const
 {
-    return mapToBase(index(row, column, root()));
+    return mapToBase(index(row, column, modelRoot()));
 }
 
 ModelIndex Model::mapParentFromSource(const ModelIndex& sourceIndex) const

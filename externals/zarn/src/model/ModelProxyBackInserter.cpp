@@ -2,15 +2,6 @@
 
 namespace zarn {
 
-namespace {
-
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
-} // namespace
-
 ModelProxyBackInserter::ModelProxyBackInserter() = default;
 
 ModelProxyBackInserter::~ModelProxyBackInserter() = default;
@@ -20,14 +11,14 @@ ModelIndex ModelProxyBackInserter::appendRowIndex() const
     Model* source = this->source();
     if (source == nullptr || !appendRowShown_)
         return ModelIndex::invalid();
-    return ModelIndex(source->rowCount(root()), 0);
+    return ModelIndex(source->rowCount(modelRoot()), 0);
 }
 
 bool ModelProxyBackInserter::isAppendRow(const ModelIndex& index) const
 {
     Model* source = this->source();
     return source != nullptr && appendRowShown_ && !index.hasNode() && index.row() >= 0 &&
-           index.row() == source->rowCount(root());
+           index.row() == source->rowCount(modelRoot());
 }
 
 int ModelProxyBackInserter::rowCount(const ModelIndex& parent) const
@@ -37,7 +28,7 @@ int ModelProxyBackInserter::rowCount(const ModelIndex& parent) const
         return 0;
     if (!parent.isRoot())
         return source->rowCount(parent);
-    return source->rowCount(root()) + (appendRowShown_ ? 1 : 0);
+    return source->rowCount(modelRoot()) + (appendRowShown_ ? 1 : 0);
 }
 
 ModelIndex ModelProxyBackInserter::index(int row, int column, const ModelIndex& parent) const
@@ -45,7 +36,7 @@ ModelIndex ModelProxyBackInserter::index(int row, int column, const ModelIndex& 
     Model* source = this->source();
     if (source == nullptr)
         return ModelIndex::invalid();
-    if (appendRowShown_ && parent.isRoot() && row == source->rowCount(root()))
+    if (appendRowShown_ && parent.isRoot() && row == source->rowCount(modelRoot()))
         return ModelIndex(row, column);
     return source->index(row, column, parent);
 }
@@ -60,11 +51,11 @@ ModelFlags ModelProxyBackInserter::flags(const ModelIndex& index) const
 ModelIndex ModelProxyBackInserter::appendSourceRow(const ModelIndex& index)
 {
     Model* source = this->source();
-    const int row = source->rowCount(root());
+    const int row = source->rowCount(modelRoot());
     const GuardedPtr<Model> alive(source);
-    if (!source->insertRow(-1, root()) || !alive || source->rowCount(root()) <= row)
+    if (!source->insertRow(-1, modelRoot()) || !alive || source->rowCount(modelRoot()) <= row)
         return ModelIndex::invalid();
-    return source->index(row, index.column(), root());
+    return source->index(row, index.column(), modelRoot());
 }
 
 bool ModelProxyBackInserter::setValue(const ModelIndex& index, int role, const Variant& value)

@@ -5,15 +5,6 @@
 
 namespace zarn {
 
-namespace {
-
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
-} // namespace
-
 ModelProxyHide::ModelProxyHide() = default;
 
 ModelProxyHide::~ModelProxyHide() = default;
@@ -48,7 +39,7 @@ bool ModelProxyHide::rebuild()
     previousRows_.clear();
     previousRows_.swap(visibleRows_);
     try {
-        rowmap::fill(visibleRows_, std::max(source->rowCount(root()), 0));
+        rowmap::fill(visibleRows_, std::max(source->rowCount(modelRoot()), 0));
         rowmap::applyHideFilter(visibleRows_, filter_, source);
     } catch (...) {
         // A failing filter leaves the rows it found before.
@@ -92,7 +83,7 @@ ModelIndex ModelProxyHide::mapToSource(const ModelIndex& index) const
         return ModelIndex(-1, index.column());
     if (static_cast<std::size_t>(index.row()) >= visibleRows_.size())
         return ModelIndex::invalid();
-    return source->index(visibleRows_[static_cast<std::size_t>(index.row())], index.column(), root());
+    return source->index(visibleRows_[static_cast<std::size_t>(index.row())], index.column(), modelRoot());
 }
 
 ModelIndex ModelProxyHide::mapFromSource(const ModelIndex& sourceIndex) const

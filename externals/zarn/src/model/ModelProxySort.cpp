@@ -8,15 +8,6 @@
 
 namespace zarn {
 
-namespace {
-
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
-} // namespace
-
 ModelProxySort::ModelProxySort() = default;
 
 ModelProxySort::ModelProxySort(const ModelProxySort& other)
@@ -71,7 +62,7 @@ void ModelProxySort::ensureSorted() const
         return;
     if (mode_ == ModelSortMode::None)
         return;
-    const int count = std::max(source->rowCount(root()), 0);
+    const int count = std::max(source->rowCount(modelRoot()), 0);
     const auto size = static_cast<std::size_t>(count);
     // Rows that still exist keep their places, new ones follow in source
     // order: the stable sort then breaks ties by the previous order.
@@ -120,7 +111,7 @@ ModelIndex ModelProxySort::mapToSource(const ModelIndex& index) const
     ensureSorted();
     if (static_cast<std::size_t>(index.row()) >= order_.size())
         return ModelIndex::invalid();
-    return source->index(order_[static_cast<std::size_t>(index.row())], index.column(), root());
+    return source->index(order_[static_cast<std::size_t>(index.row())], index.column(), modelRoot());
 }
 
 ModelIndex ModelProxySort::mapFromSource(const ModelIndex& sourceIndex) const
@@ -156,7 +147,7 @@ void ModelProxySort::onSourceRowsInserted(const ModelIndex& parent, int first, i
     const int count = last - first + 1;
     // Known rows keep their identity, so that ties keep the order shown.
     if (source != nullptr && parent.isRoot() && count > 0 &&
-        order_.size() + static_cast<std::size_t>(count) == static_cast<std::size_t>(source->rowCount(root())))
+        order_.size() + static_cast<std::size_t>(count) == static_cast<std::size_t>(source->rowCount(modelRoot())))
         rowmap::sourceRowsInserted(order_, first, count);
     if (!isSorting()) {
         notifyRowsInserted(parent, first, last);
@@ -171,7 +162,7 @@ void ModelProxySort::onSourceRowsRemoved(const ModelIndex& parent, int first, in
     Model* source = this->source();
     const int count = last - first + 1;
     if (source != nullptr && parent.isRoot() && count > 0 && first >= 0 &&
-        order_.size() == static_cast<std::size_t>(source->rowCount(root())) + static_cast<std::size_t>(count))
+        order_.size() == static_cast<std::size_t>(source->rowCount(modelRoot())) + static_cast<std::size_t>(count))
         rowmap::sourceRowsRemoved(order_, first, last);
     if (!isSorting()) {
         notifyRowsRemoved(parent, first, last);

@@ -7,11 +7,6 @@ namespace zarn {
 
 namespace {
 
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
 // The source ancestors of an index, the top-most first, without the root.
 std::vector<ModelIndex> ancestorsOf(const Model& source, const ModelIndex& index)
 {
@@ -324,11 +319,11 @@ void ModelProxyTree::expandAll(bool expanded)
     bool changed = false;
     if (expanded) {
         // The count grows as rows open: children are opened in their turn.
-        for (int row = 0; self && row < rowCount(root()); ++row)
+        for (int row = 0; self && row < rowCount(modelRoot()); ++row)
             changed |= canHaveChildren(ModelIndex(row, 0)) && setOpen(locate(row), 0, true);
     } else {
-        for (int row = rowCount(root()); self && row != 0;) {
-            row = std::min(row - 1, rowCount(root()) - 1);
+        for (int row = rowCount(modelRoot()); self && row != 0;) {
+            row = std::min(row - 1, rowCount(modelRoot()) - 1);
             if (row < 0)
                 break;
             changed |= canHaveChildren(ModelIndex(row, 0)) && setOpen(locate(row), 0, false);
@@ -401,10 +396,10 @@ void ModelProxyTree::rebuild()
     Model* source = this->source();
     if (source == nullptr)
         return;
-    const int rows = source->rowCount(root());
+    const int rows = source->rowCount(modelRoot());
     const GuardedPtr<Model> self(this);
     for (int row = 0; row < rows && self; ++row)
-        applyInitialExpansion(source->index(row, 0, root()));
+        applyInitialExpansion(source->index(row, 0, modelRoot()));
 }
 
 void ModelProxyTree::onSourceRowsInserted(const ModelIndex& parent, int first, int last)
@@ -426,12 +421,12 @@ void ModelProxyTree::onSourceRowsInserted(const ModelIndex& parent, int first, i
     if (from < 0 || to < 0)
         return;
     const GuardedPtr<Model> self(this);
-    notifyRowsInserted(root(), from, to);
+    notifyRowsInserted(modelRoot(), from, to);
     if (!self || node != &root_)
         return;
     bool changed = false;
     for (int row = last; row >= first && self; --row)
-        changed |= applyInitialExpansion(source->index(row, 0, root()));
+        changed |= applyInitialExpansion(source->index(row, 0, modelRoot()));
     if (changed && self)
         notifySelectionReset();
 }
@@ -463,17 +458,17 @@ void ModelProxyTree::onSourceRowsRemoved(const ModelIndex& parent, int first, in
     children.erase(out, children.end());
     recount();
     if (from >= 0 && to >= 0)
-        notifyRowsRemoved(root(), from, to);
+        notifyRowsRemoved(modelRoot(), from, to);
 }
 
 void ModelProxyTree::onSourceColumnsInserted(const ModelIndex&, int first, int last)
 {
-    notifyColumnsInserted(root(), first, last);
+    notifyColumnsInserted(modelRoot(), first, last);
 }
 
 void ModelProxyTree::onSourceColumnsRemoved(const ModelIndex&, int first, int last)
 {
-    notifyColumnsRemoved(root(), first, last);
+    notifyColumnsRemoved(modelRoot(), first, last);
 }
 
 void ModelProxyTree::onSourceReset()

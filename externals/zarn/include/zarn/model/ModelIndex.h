@@ -65,4 +65,7 @@ private:
     RCPtr<ModelPrivate> node_;
 };
 
+// The invisible root: the parent index of a model's top-level rows.
+inline const ModelIndex& modelRoot() noexcept { return ModelIndex::invalid(); }
+
 } // namespace zarn

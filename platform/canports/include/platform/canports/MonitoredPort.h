@@ -37,6 +37,12 @@ struct MonitorIdentifier {
 inline constexpr uint32_t kMonitorExtendedBit = 0x80000000u;
 inline constexpr uint32_t kMonitorRemoteBit = 0x40000000u;
 
+// The monitor's identifier word of a frame: 29 bits and the extended bit, or 11 bits.
+inline constexpr uint32_t monitorIdentifierWord(uint32_t identifier, bool extended)
+{
+    return extended ? ((identifier & 0x1FFFFFFFu) | kMonitorExtendedBit) : (identifier & 0x7FFu);
+}
+
 struct TrafficMonitorEntry {
     uint64_t timeUs = 0;  // the port's monitor clock
     uint32_t kind = 0;

@@ -1,3 +1,4 @@
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/button/ButtonBase.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "zarn/gui/wx/core/ColourSource.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/support/ToolkitAssertion.h"
+#include "ButtonAssertionSource.h"
 
 namespace zarn::gui::wx {
 
@@ -24,7 +26,6 @@ bool showKeyboardCues = false;
 
 namespace {
 
-constexpr const char* kSource = "zarn_gui_wx_buttonbase";
 
 // The native renderer's button keeps this much room inside its frame on
 // every side; the dark frame takes the same, so both looks size alike.
@@ -240,7 +241,8 @@ void ButtonBase::SetDefaultStyle(wxWindow* window, bool on)
     if (button == nullptr)
         return;
     if (on && wxGetTopLevelParent(button) == nullptr) {
-        reportToolkitAssertion(kSource, "ButtonBase::SetDefaultStyle", "tlw", "button without top level window?");
+        reportToolkitAssertion(kButtonAssertionSource, "ButtonBase::SetDefaultStyle", "tlw",
+                               "button without top level window?");
         return;
     }
     if (button->defaultStyle_ != on) {
@@ -318,7 +320,7 @@ wxSize ButtonBase::DoGetBitmapMargins() const
 void ButtonBase::DoSetBitmapMargins(wxCoord x, wxCoord y)
 {
     if (m_customImageData == nullptr) {
-        reportToolkitAssertion(kSource, "ButtonBase::DoSetBitmapMargins", "m_customImageData",
+        reportToolkitAssertion(kButtonAssertionSource, "ButtonBase::DoSetBitmapMargins", "m_customImageData",
                                "SetBitmap() must be called first");
         return;
     }
@@ -329,7 +331,7 @@ void ButtonBase::DoSetBitmapMargins(wxCoord x, wxCoord y)
 void ButtonBase::DoSetBitmapPosition(wxDirection direction)
 {
     if (m_customImageData == nullptr) {
-        reportToolkitAssertion(kSource, "ButtonBase::DoSetBitmapPosition", "m_customImageData",
+        reportToolkitAssertion(kButtonAssertionSource, "ButtonBase::DoSetBitmapPosition", "m_customImageData",
                                "SetBitmap() must be called first");
         return;
     }
@@ -557,7 +559,8 @@ void ButtonBase::drawButton(wxDC& dc, const wxRect& area, unsigned flags)
         }
         default: {
             if (position != wxLEFT)
-                reportToolkitAssertion(kSource, "ButtonBase::drawButton", "Assert failure", "invalid direction");
+                reportToolkitAssertion(kButtonAssertionSource, "ButtonBase::drawButton", "Assert failure",
+                                       "invalid direction");
             const int g = bw + gap + tw;
             const int gx = rect.x + (W - g) / 2;
             place = wxPoint(gx, rect.y + (H - bh) / 2);

@@ -3,14 +3,9 @@
 #include <wx/toplevel.h>
 
 #include "zarn/gui/wx/support/ToolkitAssertion.h"
+#include "ButtonAssertionSource.h"
 
 namespace zarn::gui::wx {
-
-namespace {
-
-constexpr const char* kSource = "zarn_gui_wx_buttonbase";
-
-} // namespace
 
 ButtonBaseBase::~ButtonBaseBase() = default;
 
@@ -25,7 +20,8 @@ wxWindow* ButtonBaseBase::SetDefault()
 {
     auto* tlw = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
     if (tlw == nullptr) {
-        reportToolkitAssertion(kSource, "ButtonBaseBase::SetDefault", "tlw", "button without top level window?");
+        reportToolkitAssertion(kButtonAssertionSource, "ButtonBaseBase::SetDefault", "tlw",
+                               "button without top level window?");
         return nullptr;
     }
     return tlw->SetDefaultItem(this);
@@ -45,7 +41,7 @@ wxTopLevelWindow* GetTLWParentIfNotBeingDeleted(wxWindow* window)
     }
     auto* tlw = dynamic_cast<wxTopLevelWindow*>(window);
     if (tlw == nullptr)
-        reportToolkitAssertion(kSource, "GetTLWParentIfNotBeingDeleted", "tlw",
+        reportToolkitAssertion(kButtonAssertionSource, "GetTLWParentIfNotBeingDeleted", "tlw",
                                "logic error in GetTLWParentIfNotBeingDeleted()");
     return tlw;
 }

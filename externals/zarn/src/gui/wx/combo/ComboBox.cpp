@@ -24,7 +24,7 @@ namespace {
 
 // Wheel turns of all plain combos add up here, so that fine-grained wheels
 // step by whole notches.
-int& wheelRemainder()
+int& comboWheelRemainder()
 {
     static int remainder = 0;
     return remainder;
@@ -359,7 +359,7 @@ void ComboBox::onMouseWheel(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    const int steps = accumulateWheel(wheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
+    const int steps = accumulateWheel(comboWheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
     if (steps != 0)
         moveSelection(-steps);
 }

@@ -26,7 +26,7 @@ namespace {
 constexpr int kFaceParts = kPartDecoration | kPartText;
 
 // Wheel turns over every closed model combo add up here.
-int& wheelRemainder()
+int& modelComboWheelRemainder()
 {
     static int remainder = 0;
     return remainder;
@@ -309,7 +309,7 @@ void ModelComboBoxBase::onMouseWheel(wxMouseEvent& event)
             popupBase_->forwardWheel(event);
         return;
     }
-    const int steps = accumulateWheel(wheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
+    const int steps = accumulateWheel(modelComboWheelRemainder(), event.GetWheelRotation(), event.GetWheelDelta());
     if (steps != 0)
         moveSelection(-steps);
 }

@@ -23,7 +23,7 @@
 namespace zarn::gui::wx {
 namespace {
 
-constexpr int kBorder = 5;
+constexpr int kPrintFrameBorder = 5;
 constexpr int kMarginMillimetres = 10;
 
 std::unique_ptr<wxHtmlEasyPrinting>& printerSlot()
@@ -64,8 +64,8 @@ HtmlPrintFrame::HtmlPrintFrame(wxWindow* parent, const wxString& title)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     viewSizer_ = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    outer->Add(viewSizer_, 1, wxALL | wxEXPAND, kBorder);
-    outer->Add(buttonRow, 0, wxALL | wxEXPAND, kBorder);
+    outer->Add(viewSizer_, 1, wxALL | wxEXPAND, kPrintFrameBorder);
+    outer->Add(buttonRow, 0, wxALL | wxEXPAND, kPrintFrameBorder);
 
     auto* setup = new Button(this, translate(u"Page &Setup..."));
     auto* preview = new Button(this, translate(u"Print Pre&view..."));
@@ -75,9 +75,9 @@ HtmlPrintFrame::HtmlPrintFrame(wxWindow* parent, const wxString& title)
     preview->SetName("printPreview");
     printButton->SetName("print");
     close->SetName("close");
-    buttonRow->Add(setup, 0, wxRIGHT | wxEXPAND, kBorder);
-    buttonRow->Add(preview, 0, wxRIGHT | wxEXPAND, kBorder);
-    buttonRow->Add(printButton, 0, wxRIGHT | wxEXPAND, kBorder);
+    buttonRow->Add(setup, 0, wxRIGHT | wxEXPAND, kPrintFrameBorder);
+    buttonRow->Add(preview, 0, wxRIGHT | wxEXPAND, kPrintFrameBorder);
+    buttonRow->Add(printButton, 0, wxRIGHT | wxEXPAND, kPrintFrameBorder);
     buttonRow->AddStretchSpacer();
     buttonRow->Add(close, 0, wxEXPAND, 0);
     setup->clicked().connect(this, &HtmlPrintFrame::pageSetup);

@@ -28,7 +28,7 @@ namespace {
 std::mutex g_lastErrorLock;
 String g_lastError;
 
-constexpr int kBorder = 5;
+constexpr int kMessageBorder = 5;
 // The details box keeps this size (96-DPI units) whatever its text.
 constexpr int kDetailsWidth = 540;
 constexpr int kDetailsHeight = 320;
@@ -192,7 +192,7 @@ int showCustomMessage(const String& message, const String& details, const Icon& 
         dialog.newRow(1, wxEXPAND);
         auto* text = new wxRichTextCtrl(dialog.contentParent(), wxID_ANY, toWx(details), wxDefaultPosition,
                                         wxDefaultSize, wxRE_MULTILINE | wxRE_READONLY);
-        dialog.addControl(text, 1, wxEXPAND | wxALL, kBorder);
+        dialog.addControl(text, 1, wxEXPAND | wxALL, kMessageBorder);
     }
     dialog.addButtons(withStockLabels(buttons));
     dialog.setFitToContents(false);
@@ -218,7 +218,7 @@ void addPromptButtons(CustomDialog& dialog)
     dialog.newRow(1, wxEXPAND);
     dialog.addStretch();
     dialog.newRow(0, wxEXPAND);
-    dialog.addControl(new LabelDivider(dialog.contentParent(), String()), 1, wxEXPAND | wxALL, kBorder);
+    dialog.addControl(new LabelDivider(dialog.contentParent(), String()), 1, wxEXPAND | wxALL, kMessageBorder);
     ButtonList buttons(2);
     buttons[0].id = wxID_OK;
     buttons[0].isDefault = true;
@@ -262,7 +262,7 @@ String AppGetTextFromUser(const String& message, const String& defaultValue, con
     dialog.newRow(1, wxEXPAND | wxALL);
     wxTextCtrl* field = makeField(dialog, defaultValue, 0);
     field->SetName("promptText");
-    dialog.addControl(field, 1, wxALL, kBorder);
+    dialog.addControl(field, 1, wxALL, kMessageBorder);
     addPromptButtons(dialog);
     focusLater(dialog, field);
     if (runCustom(dialog) != wxID_OK)
@@ -284,11 +284,11 @@ String AppGetPasswordFromUser(wxWindow* parent, const String& message, const Ico
     masked->SetName("promptPassword");
     plain->SetName("promptPasswordShown");
     plain->Hide();
-    dialog.addControl(masked, 1, wxALL, kBorder);
-    dialog.addControl(plain, 1, wxALL, kBorder);
+    dialog.addControl(masked, 1, wxALL, kMessageBorder);
+    dialog.addControl(plain, 1, wxALL, kMessageBorder);
     auto* show = new wxCheckBox(dialog.contentParent(), wxID_ANY, toWx(translate(u"Show")));
     show->SetName("promptShow");
-    dialog.addControl(show, 0, wxRIGHT | wxTOP | wxBOTTOM, kBorder);
+    dialog.addControl(show, 0, wxRIGHT | wxTOP | wxBOTTOM, kMessageBorder);
     show->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& event) {
         wxTextCtrl* from = event.IsChecked() ? masked : plain;
         wxTextCtrl* to = event.IsChecked() ? plain : masked;
@@ -327,7 +327,7 @@ int askFileConflict(const FileConflictPrompt& prompt, wxWindow* parent, bool* ap
         instruction->SetFont(instruction->GetFont().Larger().Bold());
     dialog.addImage(prompt.icon);
     dialog.newRow(0, wxEXPAND);
-    dialog.addControl(new wxStaticText(dialog.contentParent(), wxID_ANY, toWx(prompt.content)), 1, wxALL, kBorder);
+    dialog.addControl(new wxStaticText(dialog.contentParent(), wxID_ANY, toWx(prompt.content)), 1, wxALL, kMessageBorder);
 
     ButtonList buttons;
     buttons.push_back({kReplaceFile, translate(u"Replace the file in the destination"), true, 0, prompt.replaceIcon,
@@ -344,7 +344,7 @@ int askFileConflict(const FileConflictPrompt& prompt, wxWindow* parent, bool* ap
         all = new wxCheckBox(dialog.contentParent(), wxID_ANY, toWx(translate(u"Apply to all conflicts")));
         all->SetName("applyToAll");
         dialog.newRow(0, wxEXPAND);
-        dialog.addControl(all, 0, wxALL, kBorder);
+        dialog.addControl(all, 0, wxALL, kMessageBorder);
     }
     const int result = runCustom(dialog);
     if (applyToAll != nullptr)

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kAllColumns = static_cast<int>(ModelIndex::kNoColumn);
 
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
 bool isWholeRow(const ModelIndex& index)
 {
     return index.row() >= 0 && index.column() == kAllColumns;
@@ -145,15 +140,15 @@ void AbstractModelGrid::relayoutModel()
 void AbstractModelGrid::lineUpCounts()
 {
     if (Model* m = model_.get()) {
-        columnAxis().setCount(m->columnCount(root()));
-        rowAxis().setCount(m->rowCount(root()));
+        columnAxis().setCount(m->columnCount(modelRoot()));
+        rowAxis().setCount(m->rowCount(modelRoot()));
     }
 }
 
 void AbstractModelGrid::lineUpColumns()
 {
     if (Model* m = model_.get())
-        columnAxis().setCount(m->columnCount(root()));
+        columnAxis().setCount(m->columnCount(modelRoot()));
     syncColumnHeader();
     updateVirtualSize();
     layoutHeaders();
@@ -261,7 +256,7 @@ void AbstractModelGrid::refreshCells(const ModelSelection& cells)
     }
     const bool visible = anySelectedVisible();
     ModelSelection base = secondarySelection_;
-    base.removeInvalid(*m->baseModel(root()));
+    base.removeInvalid(*m->baseModel(modelRoot()));
     if (!(base == secondarySelection_)) {
         secondarySelection_ = base;
         closeEditor(CloseEditorAction::Cancel);
@@ -293,8 +288,8 @@ void AbstractModelGrid::syncBaseSelection()
 {
     ModelSelection base;
     if (Model* m = model_.get()) {
-        base = m->sourceModel(root()) == nullptr ? selection_ : m->mapSelectionToBase(selection_);
-        base.removeInvalid(*m->baseModel(root()));
+        base = m->sourceModel(modelRoot()) == nullptr ? selection_ : m->mapSelectionToBase(selection_);
+        base.removeInvalid(*m->baseModel(modelRoot()));
     }
     if (base == secondarySelection_) {
         secondarySelection_ = std::move(base);
@@ -310,13 +305,13 @@ void AbstractModelGrid::syncBaseSelection()
 String AbstractModelGrid::cellText(int row, int column) const
 {
     const Model* m = model_.get();
-    return m != nullptr ? m->text(m->index(row, column, root()), kDisplayRole) : String();
+    return m != nullptr ? m->text(m->index(row, column, modelRoot()), kDisplayRole) : String();
 }
 
 String AbstractModelGrid::tooltipText(int row, int column) const
 {
     const Model* m = model_.get();
-    return m != nullptr ? m->text(m->index(row, column, root()), kToolTipRole) : String();
+    return m != nullptr ? m->text(m->index(row, column, modelRoot()), kToolTipRole) : String();
 }
 
 int AbstractModelGrid::columnSpan(int row, int column) const
@@ -327,7 +322,7 @@ int AbstractModelGrid::columnSpan(int row, int column) const
     // Whole rows and columns span the grid, as in the base.
     if (row < 0 || column < 0)
         return AbstractGrid::columnSpan(row, column);
-    return m->columnSpan(m->index(row, column, root()));
+    return m->columnSpan(m->index(row, column, modelRoot()));
 }
 
 int AbstractModelGrid::rowSpan(int row, int column) const
@@ -337,7 +332,7 @@ int AbstractModelGrid::rowSpan(int row, int column) const
         return 0;
     if (row < 0 || column < 0)
         return AbstractGrid::rowSpan(row, column);
-    return m->rowSpan(m->index(row, column, root()));
+    return m->rowSpan(m->index(row, column, modelRoot()));
 }
 
 int AbstractModelGrid::cellDrawFlags(int row, int column) const
@@ -346,7 +341,7 @@ int AbstractModelGrid::cellDrawFlags(int row, int column) const
     const Model* m = model_.get();
     if (m == nullptr)
         return flags;
-    const ModelIndex cell = m->index(row, column, root());
+    const ModelIndex cell = m->index(row, column, modelRoot());
     const ModelFlags modelFlags = m->flags(cell);
     if (modelFlags.testFlag(ModelFlag::Checkable)) {
         flags |= kCellCheckBox;
@@ -382,13 +377,13 @@ ModelIndex AbstractModelGrid::indexAt(int x, int y) const
 ModelIndex AbstractModelGrid::index(int row, int column) const
 {
     const Model* m = model_.get();
-    return m != nullptr ? m->index(row, column, root()) : ModelIndex::invalid();
+    return m != nullptr ? m->index(row, column, modelRoot()) : ModelIndex::invalid();
 }
 
 ModelIndex AbstractModelGrid::baseIndex(int row, int column) const
 {
     const Model* m = model_.get();
-    return m != nullptr ? m->mapToBase(m->index(row, column, root())) : ModelIndex::invalid();
+    return m != nullptr ? m->mapToBase(m->index(row, column, modelRoot())) : ModelIndex::invalid();
 }
 
 ModelIndex AbstractModelGrid::mapToView(const ModelIndex& index) const
@@ -469,7 +464,7 @@ void AbstractModelGrid::select(ModelSelection&& selection)
     selection_.removeInvalid(*m);
 
     // A model without a source is its own base.
-    ModelSelection base = m->sourceModel(root()) == nullptr ? selection_ : m->mapSelectionToBase(selection_);
+    ModelSelection base = m->sourceModel(modelRoot()) == nullptr ? selection_ : m->mapSelectionToBase(selection_);
     const bool baseChanged = !(base == secondarySelection_);
     if (baseChanged) {
         secondarySelection_ = std::move(base);
@@ -525,7 +520,7 @@ void AbstractModelGrid::setBaseSelection(const ModelSelection& selection)
         return;
     secondarySelection_ = selection;
     applyUnit(secondarySelection_);
-    secondarySelection_.removeInvalid(*m->baseModel(root()));
+    secondarySelection_.removeInvalid(*m->baseModel(modelRoot()));
     addPendingCells(selection_);
     selection_ = m->mapSelectionFromBase(secondarySelection_);
     addPendingCells(selection_);
@@ -622,7 +617,7 @@ void AbstractModelGrid::selectLastRowAndEdit()
     if (m == nullptr)
         return;
     const GuardedPtr<AbstractModelGrid> alive(this);
-    select(ModelSelection(index(m->rowCount(root()) - 1, 0)));
+    select(ModelSelection(index(m->rowCount(modelRoot()) - 1, 0)));
     if (alive)
         startEditing(1);
 }
@@ -644,7 +639,7 @@ bool AbstractModelGrid::moveCursor(int columnDelta, int rowDelta)
             ensureCellVisible(moved.first().row(), moved.first().signedColumn());
         return true;
     }
-    const int rows = m->rowCount(root());
+    const int rows = m->rowCount(modelRoot());
     const GuardedPtr<AbstractModelGrid> alive(this);
     select(ModelSelection(rowDelta < 1 && rows > 0 ? index(rows - 1, 0) : index(0, 0)));
     if (alive)
@@ -903,7 +898,7 @@ void AbstractModelGrid::onCellClicked(GridCellEvent& event)
 {
     const GuardedPtr<AbstractModelGrid> alive(this);
     if (Model* m = model_.get()) {
-        const ModelIndex cell = m->index(event.row, event.column, root());
+        const ModelIndex cell = m->index(event.row, event.column, modelRoot());
         const ModelFlags flags = m->flags(cell);
         if (flags.testFlag(ModelFlag::Checkable) && !flags.testFlag(ModelFlag::CheckLocked)) {
             GridCellRenderInfo info(viewport(), nullptr);
@@ -924,7 +919,7 @@ void AbstractModelGrid::onCellDoubleClicked(GridCellEvent& event)
 {
     const GuardedPtr<AbstractModelGrid> alive(this);
     if (Model* m = model_.get()) {
-        const ModelIndex cell = m->index(event.row, event.column, root());
+        const ModelIndex cell = m->index(event.row, event.column, modelRoot());
         if (hasSlot(doubleClicked_))
             doubleClicked_.emit(cell);
         if (alive && hasSlot(activated_))
@@ -1122,7 +1117,7 @@ wxWindow* AbstractModelGrid::createEditor(int row, int column)
     Model* m = model_.get();
     if (row == -1 || column == -1 || editorFactory_ == nullptr || m == nullptr)
         return nullptr;
-    ModelIndex cell = m->index(row, column, root());
+    ModelIndex cell = m->index(row, column, modelRoot());
     if (!m->flags(cell).testFlag(ModelFlag::Editable))
         return nullptr;
     const wxWindowUpdateLocker frozen(viewport());
@@ -1130,7 +1125,7 @@ wxWindow* AbstractModelGrid::createEditor(int row, int column)
     Model* editModel = m;
     if (editorFactory_->editorOption()) {
         cell = m->mapToBase(cell);
-        editModel = m->baseModel(root());
+        editModel = m->baseModel(modelRoot());
     }
     return editorFactory_->createEditor(viewport(), *editModel, cell, current, this);
 }
@@ -1144,11 +1139,11 @@ void AbstractModelGrid::destroyEditor(wxWindow* editor, int row, int column)
     Model* m = model_.get();
     if (m == nullptr)
         throw Exception(String(u"Model must not be destroyed before the editor"));
-    ModelIndex cell = m->index(row, column, root());
+    ModelIndex cell = m->index(row, column, modelRoot());
     Model* editModel = m;
     if (editorFactory_->editorOption()) {
         cell = m->mapToBase(cell);
-        editModel = m->baseModel(root());
+        editModel = m->baseModel(modelRoot());
     }
     editor->Hide();
     editorFactory_->destroyEditor(editor, *editModel, cell);

@@ -12,15 +12,6 @@
 
 namespace zarn::gui::wx {
 
-namespace {
-
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
-} // namespace
-
 AbstractTreeGrid::AbstractTreeGrid(wxWindow* parent, long style) : AbstractModelGrid(parent, style)
 {
     init();
@@ -191,7 +182,7 @@ void AbstractTreeGrid::setBaseSelection(const ModelSelection& selection)
 
 void AbstractTreeGrid::setSelectionFrom(const ModelSelection& selection, const Model* source)
 {
-    if (source != nullptr && source == tree_.baseModel(root()))
+    if (source != nullptr && source == tree_.baseModel(modelRoot()))
         expandAncestors(selection);
     AbstractModelGrid::setSelectionFrom(selection, source);
 }

@@ -7,11 +7,6 @@ namespace zarn::gui::wx {
 
 namespace {
 
-const ModelIndex& root()
-{
-    return ModelIndex::invalid();
-}
-
 ModelIndex wholeRow(int row)
 {
     return ModelIndex(row, static_cast<int>(ModelIndex::kNoColumn));
@@ -62,7 +57,7 @@ Model* ModelGridDragDrop::dragModel() const
     Model* model = grid != nullptr ? grid->model() : nullptr;
     if (model == nullptr || !useRootModel_)
         return model;
-    return model->baseModel(root());
+    return model->baseModel(modelRoot());
 }
 
 ModelIndex ModelGridDragDrop::mapForDrag(const ModelIndex& gridIndex) const

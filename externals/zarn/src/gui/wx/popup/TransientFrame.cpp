@@ -15,7 +15,7 @@ bool isMouseType(wxEventType type)
            type == wxEVT_MOUSEWHEEL;
 }
 
-bool isPress(wxEventType type)
+bool isPressOrDoubleClick(wxEventType type)
 {
     return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK || type == wxEVT_MIDDLE_DOWN ||
            type == wxEVT_MIDDLE_DCLICK || type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_DCLICK;
@@ -123,7 +123,7 @@ int TransientFrame::filterEvent(wxEvent& event)
         wxPoint point = mouse.GetPosition();
         if (window != nullptr)
             point = window->ClientToScreen(point);
-        if (isPress(type) && !GetScreenRect().Contains(point)) {
+        if (isPressOrDoubleClick(type) && !GetScreenRect().Contains(point)) {
             // The click still reaches its window.
             dismiss();
             return -1;
