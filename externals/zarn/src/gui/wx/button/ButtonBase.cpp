@@ -26,7 +26,6 @@ bool showKeyboardCues = false;
 
 namespace {
 
-
 // The native renderer's button keeps this much room inside its frame on
 // every side; the dark frame takes the same, so both looks size alike.
 constexpr int kContentMargin = 3;
