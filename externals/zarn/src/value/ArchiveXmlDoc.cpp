@@ -568,10 +568,10 @@ void ArchiveXmlDoc::throwOutOfRange(std::string_view text) const
 
 void ArchiveXmlDoc::parseNumber(unsigned long long& value, int base)
 {
-    readString(scratch_);
-    // Nothing to read (a missing element) keeps the value, as the typed reads do.
-    if (scratch_.empty())
+    // A missing element keeps the value, as the typed reads do.
+    if (skipDepth_ > 0)
         return;
+    readString(scratch_);
     value = scratch_.toUInt64(nullptr, base);
 }
 
