@@ -884,6 +884,27 @@ void ArchiveXmlDoc::copyChildrenTo(XmlNodeId node, Archive& target)
     }
 }
 
+bool ArchiveXmlDoc::serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value)
+{
+    struct Release {
+        Archive& archive;
+        ~Release() { archive.endAttribute(); }
+    } release{archive};
+    if (!archive.beginAttribute(name))
+        return false;
+    auto* doc = dynamic_cast<ArchiveXmlDoc*>(&archive);
+    if (doc == nullptr) {
+        zarn::serialize(archive, value);
+    } else if (doc->isReading()) {
+        unsigned long long number = value;
+        doc->parseNumber(number);
+        value = number;
+    } else {
+        doc->writeNumber(value);
+    }
+    return true;
+}
+
 bool ArchiveXmlDoc::serializeColourAttribute(Archive& archive, const wchar_t* name, Rgba& colour)
 {
     struct Release {

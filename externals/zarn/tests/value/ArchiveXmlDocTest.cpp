@@ -1411,6 +1411,33 @@ TEST(ArchiveXmlDoc, SixtyFourBitSettingsReadAnyNotationAndWriteDecimal)
     EXPECT_NE(documentText(writer).find("<a>16</a>"), std::string::npos) << documentText(writer);
 }
 
+TEST(ArchiveXmlDoc, NumberAttributesReadAnyNotationAndWriteDecimal)
+{
+    ArchiveXmlDoc writer(kWrite);
+    writer.setPrettyPrint(false);
+    {
+        ArchiveElementScope root(writer, L"r");
+        uint64_t big = 18446744073709551615ull;
+        EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(writer, L"mask", big));
+    }
+    EXPECT_NE(documentText(writer).find("mask=\"18446744073709551615\""), std::string::npos) << documentText(writer);
+
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(std::string_view("<r a=\"0b110\" b=\"$ff\" c=\"-2\"/>"));
+    ASSERT_TRUE(reader.enterElement(L"r"));
+    uint64_t a = 0, b = 0, c = 9, missing = 4;
+    EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(reader, L"a", a));
+    EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(reader, L"b", b));
+    EXPECT_THROW(ArchiveXmlDoc::serializeAttribute(reader, L"c", c), BadStringConversion);
+    EXPECT_FALSE(ArchiveXmlDoc::serializeAttribute(reader, L"d", missing));
+    EXPECT_EQ(a, 6u);
+    EXPECT_EQ(b, 255u);
+    EXPECT_EQ(c, 9u);
+    EXPECT_EQ(missing, 4u);
+    // The attribute was released after the failure: the element's text reads.
+    EXPECT_FALSE(reader.inAttribute());
+}
+
 TEST(ArchiveXmlDoc, ColourAttributesAndByteElementsRoundTrip)
 {
     ArchiveXmlDoc writer(kWrite);

@@ -202,6 +202,10 @@ public:
     {
         return zarn::serializeElement(archive, name, value);
     }
+    // A 64-bit number as a named attribute: written as decimal text, read in
+    // any notation parseNumber takes (other archives: their own number form).
+    // The attribute is released in every case; false when it is absent.
+    static bool serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value);
     // A colour as the text of a named attribute ("#RRGGBB", or "#AARRGGBB"
     // when not opaque); a text that is no colour leaves it unchanged. The
     // attribute is released in every case; false when it is absent.
