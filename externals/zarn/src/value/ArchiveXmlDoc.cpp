@@ -884,25 +884,32 @@ void ArchiveXmlDoc::copyChildrenTo(XmlNodeId node, Archive& target)
     }
 }
 
+namespace {
+
+// A 64-bit number through the document archive's number parser.
+struct NumberInAnyNotation {
+    uint64_t& value;
+    void serialize(Archive& archive)
+    {
+        auto* doc = dynamic_cast<ArchiveXmlDoc*>(&archive);
+        if (doc == nullptr) {
+            zarn::serialize(archive, value);
+        } else if (doc->isReading()) {
+            unsigned long long number = value;
+            doc->parseNumber(number);
+            value = number;
+        } else {
+            doc->writeNumber(value);
+        }
+    }
+};
+
+} // namespace
+
 bool ArchiveXmlDoc::serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value)
 {
-    struct Release {
-        Archive& archive;
-        ~Release() { archive.endAttribute(); }
-    } release{archive};
-    if (!archive.beginAttribute(name))
-        return false;
-    auto* doc = dynamic_cast<ArchiveXmlDoc*>(&archive);
-    if (doc == nullptr) {
-        zarn::serialize(archive, value);
-    } else if (doc->isReading()) {
-        unsigned long long number = value;
-        doc->parseNumber(number);
-        value = number;
-    } else {
-        doc->writeNumber(value);
-    }
-    return true;
+    NumberInAnyNotation number{value};
+    return zarn::serializeAttribute(archive, name, number);
 }
 
 bool ArchiveXmlDoc::serializeColourAttribute(Archive& archive, const wchar_t* name, Rgba& colour)
