@@ -13,6 +13,8 @@
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
 #include "zarn/io/Stream.h"
+#include "zarn/domain/EnumNameTables.h"
+#include "zarn/domain/ScreenLibraryFilter.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/value/Variant.h"
 
@@ -44,6 +46,15 @@ void readValues(ArchiveXmlDoc& archive)
     attempt([&] { float v; archive.read(v); });
     attempt([&] { double v; archive.read(v); });
     attempt([&] { long double v; archive.read(v); });
+    attempt([&] { unsigned long long v = 0; archive.parseNumber(v); });
+    attempt([&] {
+        CanMultiplexMode v{};
+        ArchiveXmlDoc::serializeEnumName(archive, v, canMultiplexModeName());
+    });
+    attempt([&] {
+        ScreenLibraryFilter filter;
+        serializeScreenLibraryFilter(archive, filter);
+    });
     attempt([&] {
         TDynamicMemStream out;
         archive.readBase64(out);

@@ -350,6 +350,12 @@ void NotificationSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive
 
 void BitmapSelectorSensorProperties::serializeSensor(zarn::ArchiveXmlDoc&, SetupItem&) {}
 
+void BitmapSelectorSensorProperties::insertSelfTestIconIndex(SelfTestIconIndex& binding, ValueInterface& item,
+                                                             uint32_t valueRead)
+{
+    binding.insert(item, valueRead);
+}
+
 void BitmapSelectorSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive, SetupItem& item)
 {
     const RCPtr<SetupItem> sensor = item.getReference(kSensorRid);
@@ -361,7 +367,7 @@ void BitmapSelectorSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archi
         if (const RCPtr<SetupItem> first = entries->item(0)) {
             const SensorArchive f = a.on(*first);
             f.exchange(L"self_test_delay", VidProperty<VID_SELF_TEST_DELAY, double>(0.0));
-            f.exchange(L"self_test_icon_index", VidProperty<VID_SELF_TEST_ICON_INDEX, uint32_t>(0));
+            f.exchange(L"self_test_icon_index", SelfTestIconIndex(0));
         }
     };
     const auto exchangeEntry = [&](SetupItem& entry) {

@@ -771,6 +771,24 @@ TEST_F(SensorPropertiesTest, BitmapSelectorPicturesFollowTheEntryNumbers)
     EXPECT_EQ(save(selector, Level::Channel, *copy), xml);
 }
 
+TEST_F(SensorPropertiesTest, SelfTestIconIndexIsStoredThroughTheConversion)
+{
+    struct Shift : VidConverter<uint32_t> {
+        uint32_t convert(uint32_t value) const override { return value + 100; }
+    };
+    const RCPtr<SetupItem> sensor = newItem(TID_BITMAP_SEL, "Gear icon sensor");
+    const RCPtr<SetupItem> entry = sensor->group(TID_GROUP, 1)->append();
+    BitmapSelectorSensorProperties::SelfTestIconIndex converted(0, std::make_shared<Shift>());
+    BitmapSelectorSensorProperties::insertSelfTestIconIndex(converted, *entry, 4);
+    EXPECT_EQ(get<uint32_t>(*entry, VID_SELF_TEST_ICON_INDEX), 104u);
+    EXPECT_EQ(converted.value, 104u);
+
+    BitmapSelectorSensorProperties::SelfTestIconIndex plain(0);
+    BitmapSelectorSensorProperties::insertSelfTestIconIndex(plain, *entry, 4);
+    EXPECT_EQ(get<uint32_t>(*entry, VID_SELF_TEST_ICON_INDEX), 4u);
+    EXPECT_EQ(plain.value, 4u);
+}
+
 TEST_F(SensorPropertiesTest, ListsTooLongForTheirNumbersAreRefusedBeforeTheOldEntriesGo)
 {
     // A notification's inputs name their message by a 16-bit index; a

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -38,7 +39,11 @@ public:
         return true;
     }
     bool hasValue(uint16_t vid) const override { return bytes.count(vid) != 0 || texts.count(vid) != 0; }
-    uint32_t vidSize(uint16_t vid, uint32_t flags) const override { return OP5_vidSize(vid, flags); }
+    uint32_t vidSize(uint16_t vid, uint32_t flags) const override
+    {
+        const auto width = widths.find(vid);
+        return width != widths.end() ? width->second : OP5_vidSize(vid, flags);
+    }
     bool setUtf16(uint16_t vid, const char16_t* text) override
     {
         ++writes;
@@ -85,6 +90,8 @@ public:
 
     std::map<uint16_t, std::vector<uint8_t>> bytes;
     std::map<uint16_t, std::u16string> texts;
+    // Widths that differ from the store's table, as a damaged or newer VID table gives.
+    std::map<uint16_t, uint32_t> widths;
     int writes = 0;
 };
 
@@ -284,3 +291,47 @@ TEST(Utf8Element, RoundTripsAndReportsAbsence)
 }
 
 } // namespace
+
+namespace {
+
+class AddHundred : public VidConverter<uint32_t> {
+public:
+    uint32_t convert(uint32_t value) const override { return value + 100; }
+};
+
+} // namespace
+
+TEST_F(VidPropertyTest, ARefusedWriteLeavesTheFieldAsItWas)
+{
+    using Index = VidProperty<VID_SELF_TEST_ICON_INDEX, uint32_t>;
+    struct Case {
+        const char* what;
+        std::function<void(Index&, ItemValues&)> write;
+    } cases[] = {
+        {"apply", [](Index& field, ItemValues& item) { field.apply(item, 7); }},
+        {"insert", [](Index& field, ItemValues& item) { field.insert(item, 7); }},
+    };
+    for (const Case& c : cases) {
+        ItemValues item;
+        item.widths[VID_SELF_TEST_ICON_INDEX] = 2;
+        Index field(3, std::make_shared<AddHundred>());
+        try {
+            c.write(field, item);
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const zarn::InternalException& e) {
+            EXPECT_EQ(e.message(), u"ValueInterface::insertValueT: incorrect sizeof") << c.what;
+        }
+        EXPECT_EQ(field.value, 3u) << c.what;
+        EXPECT_EQ(item.writes, 0) << c.what;
+    }
+}
+
+TEST_F(VidPropertyTest, InsertStoresTheConvertedValueWithoutComparing)
+{
+    VidProperty<VID_SELF_TEST_ICON_INDEX, uint32_t> field(0, std::make_shared<AddHundred>());
+    values.put<uint32_t>(VID_SELF_TEST_ICON_INDEX, 105);
+    field.insert(values, 5);
+    EXPECT_EQ(values.stored<uint32_t>(VID_SELF_TEST_ICON_INDEX), 105u);
+    EXPECT_EQ(field.value, 105u);
+    EXPECT_EQ(values.writes, 1);
+}

@@ -5,6 +5,9 @@
 // its own copies, so two serialisations never see each other's values.
 
 #include <opalite/BitStringSet.h>
+#include <opalite/VidProperty.h>
+
+#include <opalite5/Identifiers.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -88,7 +91,23 @@ OPALITE_SENSOR_PROPERTIES_SERIALISING(LogicSensorProperties)
 OPALITE_SENSOR_PROPERTIES_SERIALISING(EcuTextSensorProperties)
 OPALITE_SENSOR_PROPERTIES_SERIALISING(NotificationSensorProperties)
 OPALITE_SENSOR_PROPERTIES(FunctionStringSensorProperties)
-OPALITE_SENSOR_PROPERTIES_SERIALISING(BitmapSelectorSensorProperties)
+class BitmapSelectorSensorProperties final : public SensorProperties {
+public:
+    using SelfTestIconIndex = VidProperty<VID_SELF_TEST_ICON_INDEX, uint32_t>;
+
+    static BitmapSelectorSensorProperties& instance();
+    void serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;
+    void serializeChannel(zarn::ArchiveXmlDoc& archive, SetupItem& item) override;
+
+    // Stores the self-test icon index read from an archive, through the
+    // binding's conversion; zarn::InternalException "ValueInterface::insertValueT:
+    // incorrect sizeof" when the item's VID is not 4 bytes wide, and the
+    // binding then keeps its earlier value.
+    static void insertSelfTestIconIndex(SelfTestIconIndex& binding, ValueInterface& item, uint32_t valueRead);
+
+private:
+    BitmapSelectorSensorProperties() = default;
+};
 OPALITE_SENSOR_PROPERTIES(ColourGradientSensorProperties)
 OPALITE_SENSOR_PROPERTIES_SERIALISING(LimitFilterSensorProperties)
 OPALITE_SENSOR_PROPERTIES_SERIALISING(RateRejectFilterSensorProperties)

@@ -61,18 +61,28 @@ public:
                 return;
             held = true;
         }
-        const T converted = converter ? converter->convert(v) : v;
+        const T converted = convert(v);
         if (held && converter && value == converted)
             return;
-        value = converted;
-        item.insertValueT<Storage>(Vid, toStorage(converted));
+        store(item, converted);
     }
+
+    // Writes v through the converter without comparing.
+    void insert(ValueInterface& item, T v) { store(item, convert(v)); }
 
     T value;
     T defaultValue;
     std::shared_ptr<const Converter> converter;
 
 private:
+    T convert(T v) const { return converter ? converter->convert(v) : v; }
+    // The field takes the value once the item holds it: a refused write (a
+    // VID of another width) leaves the field with the value it had.
+    void store(ValueInterface& item, T v)
+    {
+        item.insertValueT<Storage>(Vid, toStorage(v));
+        value = v;
+    }
     static T fromStorage(Storage stored)
     {
         if constexpr (std::is_same_v<T, bool>)

@@ -1,5 +1,7 @@
 #include "zarn/domain/EnumNameTables.h"
 
+#include <vector>
+
 namespace zarn {
 
 namespace {
@@ -49,7 +51,7 @@ const EnumNameMap<EID_cid_enum>& comparatorNames()
     return table.map;
 }
 
-const EnumNameMap<ColourMapPresetKind>& colourMapPresetNames()
+const EnumNameMap<ColourMapPresetKind>& colourMapPresetName()
 {
     using T = ColourMapPresetKind;
     static const Table<T> table(T::None,
@@ -72,7 +74,7 @@ const EnumNameMap<ColourMapPresetKind>& colourMapPresetNames()
     return table.map;
 }
 
-const EnumNameMap<DockState>& dockStateNames()
+const EnumNameMap<DockState>& dockStateName()
 {
     using T = DockState;
     static const Table<T> table(T::Docked,
@@ -93,13 +95,156 @@ const EnumNameMap<DockOrientation>& orientationName()
     return table.map;
 }
 
-const EnumNameMap<DockedWindowAttributes>& dockedWindowAttributesNames()
+const EnumNameMap<DockedWindowAttributes>& dockedWindowAttributeName()
 {
     using T = DockedWindowAttributes;
     static const Table<T> table(T::DockedWindowAttributesNone,
                                 {{T::DockedWindowAttributesNone, "DockedWindowAttributesNone"},
                                  {T::DockedWindowNonDestructiveClose, "DockedWindowNonDestructiveClose"}},
                                 false);
+    return table.map;
+}
+
+// The working lists are locals: two threads may format or parse at once.
+uint32_t parseDockedWindowAttributes(const String& text)
+{
+    std::vector<String> parts;
+    splitString(parts, text, u'|', false);
+    uint32_t flags = 0;
+    const auto& table = dockedWindowAttributeName();
+    for (const String& part : parts) {
+        DockedWindowAttributes value{};
+        if (table.lookup(trim(part), value))
+            flags |= static_cast<uint32_t>(value);
+    }
+    return flags;
+}
+
+String formatDockedWindowAttributes(uint32_t flags)
+{
+    const auto& table = dockedWindowAttributeName();
+    String text;
+    for (uint32_t bit = 1; flags != 0; bit <<= 1) {
+        if ((flags & bit) == 0)
+            continue;
+        flags &= ~bit;
+        const String word = table.textOf(static_cast<DockedWindowAttributes>(bit));
+        if (word.empty())
+            continue;
+        if (!text.empty())
+            text += u"|";
+        text += word;
+    }
+    return text;
+}
+
+const EnumNameMap<TagFilterMode>& tagFilterModeName()
+{
+    using T = TagFilterMode;
+    static const Table<T> table(T::Any, {{T::Any, "Any"}, {T::All, "All"}}, false);
+    return table.map;
+}
+
+const EnumNameMap<ScreenLibrarySortMode>& screenLibrarySortModeName()
+{
+    using T = ScreenLibrarySortMode;
+    static const Table<T> table(T::None,
+                                {{T::None, "None"},
+                                 {T::NameAsc, "NameAsc"},
+                                 {T::NameDesc, "NameDesc"},
+                                 {T::DateAsc, "DateAsc"},
+                                 {T::DateDesc, "DateDesc"},
+                                 {T::FileNameAsc, "FileNameAsc"},
+                                 {T::FileNameDesc, "FileNameDesc"}},
+                                false);
+    return table.map;
+}
+
+const EnumNameMap<ShapeGaugeThickness>& shapeGaugeThicknessName()
+{
+    using T = ShapeGaugeThickness;
+    static const Table<T> table(T::Thick, {{T::Thin, "Thin"}, {T::Thick, "Thick"}}, false);
+    return table.map;
+}
+
+const EnumNameMap<ShapeGaugeShape>& shapeGaugeShapeName()
+{
+    using T = ShapeGaugeShape;
+    static const Table<T> table(
+        T::Rectangle,
+        {{T::Rectangle, "Rectangle"}, {T::Ellipse, "Ellipse"}, {T::RoundedRectangle, "Rounded Rectangle"}}, false);
+    return table.map;
+}
+
+const EnumNameMap<CrossHairType>& crossHairTypeName()
+{
+    using T = CrossHairType;
+    static const Table<T> table(T::SquareBlock,
+                                {{T::SquareBlock, "Square Block"},
+                                 {T::RoundBlock, "Round Block"},
+                                 {T::Target, "Target"},
+                                 {T::Circle, "Circle"},
+                                 {T::Square, "Square"},
+                                 {T::Diamond, "Diamond"},
+                                 {T::Plus, "Plus"},
+                                 {T::OpenPlus, "Open Plus"},
+                                 {T::Times, "Times"},
+                                 {T::Corners, "Corners"}},
+                                false);
+    return table.map;
+}
+
+const EnumNameMap<FourWayPosition>& fourWayPositionName()
+{
+    using T = FourWayPosition;
+    static const Table<T> table(T::Left,
+                                {{T::Left, "Pos 0 Left"},
+                                 {T::Right, "Pos 0 Right"},
+                                 {T::Top, "Pos 0 Top"},
+                                 {T::Bottom, "Pos 0 Bottom"}},
+                                false);
+    return table.map;
+}
+
+const EnumNameMap<CanMultiplexMode>& canMultiplexModeName()
+{
+    using T = CanMultiplexMode;
+    static const Table<T> table(T::Off, {{T::Off, "Off"}, {T::Multiplexor, "Multiplexor"}, {T::Index, "Index"}},
+                                false);
+    return table.map;
+}
+
+const EnumNameMap<TextColourMode>& textColourModeName()
+{
+    using T = TextColourMode;
+    static const Table<T> table(T::Normal, {{T::Normal, "Normal"}, {T::Logic, "Logic"}, {T::Direct, "Direct"}},
+                                false);
+    return table.map;
+}
+
+String textColourModeName(TextColourMode value) { return textColourModeName().textOf(value); }
+
+const EnumNameMap<GaugeDirection>& gaugeDirectionName()
+{
+    using T = GaugeDirection;
+    static const Table<T> table(T::Right,
+                                {{T::Right, "Right"},
+                                 {T::Left, "Left"},
+                                 {T::Up, "Up"},
+                                 {T::Down, "Down"},
+                                 {T::FlipX, "Flip X"},
+                                 {T::FlipY, "Flip Y"},
+                                 {T::RotateCW, "Rotate CW"},
+                                 {T::RotateCCW, "Rotate CCW"},
+                                 {T::Rotate180, "Rotate 180"}},
+                                false);
+    return table.map;
+}
+
+const EnumNameMap<GaugeJustify>& justifyName()
+{
+    using T = GaugeJustify;
+    static const Table<T> table(T::Left, {{T::Left, "Left"}, {T::Centre, "Centre"}, {T::Right, "Right"}}, false);
     return table.map;
 }
 

@@ -9,9 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <new>
 #include <string_view>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Unicode.h"
 #include "zarn/markup/JsonReader.h"
@@ -33,7 +38,90 @@ bool isFilledContainer(const JsonValue& v) noexcept
            (v.kind() == JsonValue::Object && !v.asObject().empty());
 }
 
+template <typename T>
+constexpr const char* numberTypeName()
+{
+    if constexpr (std::is_same_v<T, uint16_t>)
+        return "unsigned short";
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return "unsigned int";
+    else if constexpr (std::is_same_v<T, double>)
+        return "double";
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return "__int64";
+    else
+        return "unsigned __int64";
+}
+
+template <typename To, typename From>
+[[noreturn]] void throwNarrowing()
+{
+    const std::string to = numberTypeName<To>();
+    const std::string from = numberTypeName<From>();
+    throw narrow_cast_error(to + " __cdecl zarn::narrow_cast<" + to + "," + from + ">(" + from + ") failed");
+}
+
+// The range is checked before any conversion: converting a double the target
+// cannot hold is undefined and may give a value that survives the round trip.
+template <typename To, typename From>
+bool convertExactly(From value, To& out) noexcept
+{
+    if constexpr (std::is_same_v<To, double>) {
+        if constexpr (std::is_same_v<From, double>) {
+            if (std::isnan(value))
+                return false;
+            out = value;
+            return true;
+        } else {
+            // 2^63 and 2^64 are exact doubles; a rounded value may reach them.
+            const double limit = std::is_signed_v<From> ? 9223372036854775808.0 : 18446744073709551616.0;
+            const double converted = static_cast<double>(value);
+            if (converted >= limit || static_cast<From>(converted) != value)
+                return false;
+            out = converted;
+            return true;
+        }
+    } else if constexpr (std::is_same_v<From, double>) {
+        if (!(value >= 0.0 && value <= static_cast<double>(std::numeric_limits<To>::max())))
+            return false;
+        const To converted = static_cast<To>(value);
+        if (static_cast<double>(converted) != value)
+            return false;
+        out = converted;
+        return true;
+    } else {
+        if (!std::in_range<To>(value))
+            return false;
+        out = static_cast<To>(value);
+        return true;
+    }
+}
+
+template <typename To>
+void convertNumber(const JsonNumber& number, To& out)
+{
+    switch (number.kind) {
+    case JsonNumber::Double:
+        if (!convertExactly(number.d, out))
+            throwNarrowing<To, double>();
+        return;
+    case JsonNumber::Signed:
+        if (!convertExactly(number.i, out))
+            throwNarrowing<To, int64_t>();
+        return;
+    case JsonNumber::Unsigned:
+        if (!convertExactly(number.u, out))
+            throwNarrowing<To, uint64_t>();
+        return;
+    }
+    throw std::logic_error("JsonNumber: Unhandled type");
+}
+
 } // namespace
+
+void JsonNumber::get(uint16_t& out) const { convertNumber(*this, out); }
+void JsonNumber::get(uint32_t& out) const { convertNumber(*this, out); }
+void JsonNumber::get(double& out) const { convertNumber(*this, out); }
 
 JsonValue::JsonValue(Kind kind) : kind_(Undefined), number_()
 {

@@ -79,6 +79,13 @@ int numberBase(const String& text)
     return base;
 }
 
+String formatInt16(int16_t value, int base)
+{
+    if (base == 2 || base == 8 || base == 16)
+        return intToString(static_cast<uint32_t>(static_cast<uint16_t>(value)), base);
+    return intToString(static_cast<int32_t>(value), base);
+}
+
 bool stringToBool(const String& text, bool* ok)
 {
     const String word = trim(toLower(text));

@@ -568,10 +568,10 @@ void ArchiveXmlDoc::throwOutOfRange(std::string_view text) const
 
 void ArchiveXmlDoc::parseNumber(unsigned long long& value, int base)
 {
-    readString(scratch_);
-    // Nothing to read (a missing element) keeps the value, as the typed reads do.
-    if (scratch_.empty())
+    // A missing element keeps the value, as the typed reads do.
+    if (skipDepth_ > 0)
         return;
+    readString(scratch_);
     value = scratch_.toUInt64(nullptr, base);
 }
 
@@ -882,6 +882,34 @@ void ArchiveXmlDoc::copyChildrenTo(XmlNodeId node, Archive& target)
             break;
         }
     }
+}
+
+namespace {
+
+// A 64-bit number through the document archive's number parser.
+struct NumberInAnyNotation {
+    uint64_t& value;
+    void serialize(Archive& archive)
+    {
+        auto* doc = dynamic_cast<ArchiveXmlDoc*>(&archive);
+        if (doc == nullptr) {
+            zarn::serialize(archive, value);
+        } else if (doc->isReading()) {
+            unsigned long long number = value;
+            doc->parseNumber(number);
+            value = number;
+        } else {
+            doc->writeNumber(value);
+        }
+    }
+};
+
+} // namespace
+
+bool ArchiveXmlDoc::serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value)
+{
+    NumberInAnyNotation number{value};
+    return zarn::serializeAttribute(archive, name, number);
 }
 
 bool ArchiveXmlDoc::serializeColourAttribute(Archive& archive, const wchar_t* name, Rgba& colour)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "zarn/base/Exception.h"
 #include "zarn/markup/JsonTextWriter.h"
 
 #include <gtest/gtest.h>
@@ -400,4 +401,82 @@ TEST(JsonValueParse, NearlyPlainTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(reread(c.text), c.value) << c.text;
+}
+
+TEST(JsonNumber, ConversionsKeepTheValueOrThrowItsSignature)
+{
+    enum Target { U16, U32, F64 };
+    struct Case {
+        JsonNumber number;
+        Target target;
+        double expected; // NaN: the conversion fails
+        const char* signature;
+    };
+    const double fail = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {JsonNumber(1.5), U16, fail, "unsigned short __cdecl zarn::narrow_cast<unsigned short,double>(double)"},
+        {JsonNumber(int64_t(65536)), U16, fail,
+         "unsigned short __cdecl zarn::narrow_cast<unsigned short,__int64>(__int64)"},
+        {JsonNumber(uint64_t(65536)), U16, fail,
+         "unsigned short __cdecl zarn::narrow_cast<unsigned short,unsigned __int64>(unsigned __int64)"},
+        {JsonNumber(65535.0), U16, 65535, nullptr},
+        // Far beyond the target: refused before it is converted.
+        {JsonNumber(1e300), U16, fail, "unsigned short __cdecl zarn::narrow_cast<unsigned short,double>(double)"},
+        {JsonNumber(-1.0), U32, fail, "unsigned int __cdecl zarn::narrow_cast<unsigned int,double>(double)"},
+        {JsonNumber(int64_t(-1)), U32, fail, "unsigned int __cdecl zarn::narrow_cast<unsigned int,__int64>(__int64)"},
+        {JsonNumber(uint64_t(1) << 32), U32, fail,
+         "unsigned int __cdecl zarn::narrow_cast<unsigned int,unsigned __int64>(unsigned __int64)"},
+        {JsonNumber(4294967295.0), U32, 4294967295.0, nullptr},
+        {JsonNumber(std::nan("")), U32, fail, "unsigned int __cdecl zarn::narrow_cast<unsigned int,double>(double)"},
+        {JsonNumber(3.0), F64, 3, nullptr},
+        {JsonNumber(int64_t(3)), F64, 3, nullptr},
+        {JsonNumber(uint64_t(3)), F64, 3, nullptr},
+        {JsonNumber(std::nan("")), F64, fail, "double __cdecl zarn::narrow_cast<double,double>(double)"},
+        {JsonNumber((uint64_t(1) << 63) + 1), F64, fail,
+         "double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64)"},
+        {JsonNumber(std::numeric_limits<uint64_t>::max()), F64, fail,
+         "double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64)"},
+        {JsonNumber(std::numeric_limits<int64_t>::max()), F64, fail,
+         "double __cdecl zarn::narrow_cast<double,__int64>(__int64)"},
+        {JsonNumber(std::numeric_limits<int64_t>::min()), F64, -9223372036854775808.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        double got = 7;
+        try {
+            switch (c.target) {
+            case U16: {
+                uint16_t out = 7;
+                c.number.get(out);
+                got = out;
+                break;
+            }
+            case U32: {
+                uint32_t out = 7;
+                c.number.get(out);
+                got = out;
+                break;
+            }
+            case F64: c.number.get(got); break;
+            }
+            EXPECT_EQ(c.signature, nullptr) << "converted: " << got;
+            EXPECT_EQ(got, c.expected);
+        } catch (const narrow_cast_error& e) {
+            ASSERT_NE(c.signature, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()), std::string(c.signature) + " failed");
+            EXPECT_EQ(got, 7); // the output is untouched
+        }
+    }
+}
+
+TEST(JsonNumber, UnknownKindIsALogicError)
+{
+    JsonNumber number(uint64_t(1));
+    number.kind = static_cast<JsonNumber::Kind>(5);
+    uint32_t out = 0;
+    try {
+        number.get(out);
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "JsonNumber: Unhandled type");
+    }
 }

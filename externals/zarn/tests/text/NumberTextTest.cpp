@@ -182,3 +182,20 @@ TEST(NumberText, FromStringForwardsToTheStringParsers)
     EXPECT_FALSE(ok);
     EXPECT_THROW(zarn::fromString<double>(u"x"), zarn::BadStringConversion);
 }
+
+TEST(NumberText, FormatInt16InEachBase)
+{
+    struct Case {
+        int16_t value;
+        int base;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {-5, 10, u"-5"},     {static_cast<int16_t>(0xFFFB), 16, u"FFFB"}, {0, 2, u"0"},
+        {5, 2, u"101"},      {-1, 2, u"1111111111111111"},               {-1, 8, u"177777"},
+        {8, 8, u"10"},       {0x1A, 16, u"1A"},                           {-32768, 10, u"-32768"},
+        {0, 16, u"0"},       {7, 3, u"???7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zarn::formatInt16(c.value, c.base), String(c.text)) << c.value << " base " << c.base;
+}

@@ -1304,7 +1304,7 @@ TEST(ArchiveXmlDoc, ParseNumberBases)
         const wchar_t* name;
         int base;
         unsigned long long expected;
-    } cases[] = {{L"a", -1, 31}, {L"b", 16, 31}, {L"c", 8, 15}, {L"d", 2, 5}, {L"e", 10, 12}, {L"f", 10, 99}};
+    } cases[] = {{L"a", -1, 31}, {L"b", 16, 31}, {L"c", 8, 15}, {L"d", 2, 5}, {L"e", 10, 12}, {L"f", 10, 0}};
     for (const Case& c : cases) {
         ArchiveElementScope scope(reader, c.name);
         unsigned long long value = 99;
@@ -1326,6 +1326,116 @@ TEST(ArchiveXmlDoc, ParseNumberBases)
     unsigned long long value = 99;
     EXPECT_THROW(reader.parseNumber(value, 10), BadStringConversion);
     EXPECT_EQ(value, 99u);
+}
+
+TEST(ArchiveXmlDoc, ParseNumberTakesEveryNotation)
+{
+    struct Case {
+        const char* text;
+        unsigned long long expected;
+        const char16_t* error; // null: the text reads as expected
+    } cases[] = {
+        {"0x1F", 31, nullptr},
+        {"$1F", 31, nullptr},
+        {"1Fh", 31, nullptr},
+        {"31", 31, nullptr},
+        {"b101", 5, nullptr},
+        {"0b101", 5, nullptr},
+        {"0b101 1", 5, nullptr},
+        {"", 0, nullptr},
+        {"18446744073709551615", 18446744073709551615ull, nullptr},
+        // 65 binary digits: the first 64 count.
+        {"0b11111111111111111111111111111111111111111111111111111111111111110", 0xFFFFFFFFFFFFFFFFull, nullptr},
+        {"0b12", 0, u"Converting: \"12\" to type: unsigned __int64"},
+        {"x12", 0, u"Unknown base (0) for conversion of \"\""},
+        {"18446744073709551616", 0, u"Converting: \"18446744073709551616\" to type: unsigned __int64"},
+        // A negative number is no unsigned one: never wrapped round.
+        {"-1", 0, u"Converting: \"-1\" to type: unsigned __int64"},
+        {"-1Fh", 0, u"Converting: \"-1F\" to type: unsigned __int64"},
+        // The stream reads the number at the start of the text.
+        {"12z", 12, nullptr},
+    };
+    for (const Case& c : cases) {
+        ArchiveXmlDoc reader(kRead);
+        reader.parse(std::string("<r>") + c.text + "</r>");
+        ArchiveElementScope scope(reader, L"r");
+        unsigned long long value = 99;
+        if (c.error == nullptr) {
+            reader.parseNumber(value);
+            EXPECT_EQ(value, c.expected) << c.text;
+            continue;
+        }
+        try {
+            reader.parseNumber(value);
+            ADD_FAILURE() << c.text << " read as " << value;
+        } catch (const BadStringConversion& e) {
+            EXPECT_EQ(e.message(), String(c.error)) << c.text;
+        }
+        EXPECT_EQ(value, 99u) << c.text;
+    }
+}
+
+TEST(ArchiveXmlDoc, SixtyFourBitSettingsReadAnyNotationAndWriteDecimal)
+{
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(std::string_view("<s><a>0x10</a><b>b11</b><c>-5</c></s>"));
+    ASSERT_TRUE(reader.enterElement(L"s"));
+    uint64_t a = 0, b = 0, c = 7, missing = 9;
+    {
+        ArchiveElementScope scope(reader, L"a");
+        reader.serialize(a);
+    }
+    {
+        ArchiveElementScope scope(reader, L"b");
+        reader.serialize(b);
+    }
+    {
+        ArchiveElementScope scope(reader, L"c");
+        EXPECT_THROW(reader.serialize(c), BadStringConversion);
+    }
+    {
+        ArchiveElementScope scope(reader, L"none");
+        reader.serialize(missing);
+    }
+    EXPECT_EQ(a, 16u);
+    EXPECT_EQ(b, 3u);
+    EXPECT_EQ(c, 7u);
+    EXPECT_EQ(missing, 9u);
+
+    ArchiveXmlDoc writer(kWrite);
+    writer.setPrettyPrint(false);
+    {
+        ArchiveElementScope scope(writer, L"a");
+        writer.serialize(a);
+    }
+    EXPECT_NE(documentText(writer).find("<a>16</a>"), std::string::npos) << documentText(writer);
+}
+
+TEST(ArchiveXmlDoc, NumberAttributesReadAnyNotationAndWriteDecimal)
+{
+    ArchiveXmlDoc writer(kWrite);
+    writer.setPrettyPrint(false);
+    {
+        ArchiveElementScope root(writer, L"r");
+        uint64_t big = 18446744073709551615ull;
+        EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(writer, L"mask", big));
+    }
+    EXPECT_NE(documentText(writer).find("mask=\"18446744073709551615\""), std::string::npos) << documentText(writer);
+
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(std::string_view("<r a=\"0b110\" b=\"$ff\" c=\"-2\"/>"));
+    ASSERT_TRUE(reader.enterElement(L"r"));
+    uint64_t a = 0, b = 0, c = 9, missing = 4;
+    EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(reader, L"a", a));
+    EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(reader, L"b", b));
+    EXPECT_THROW(ArchiveXmlDoc::serializeAttribute(reader, L"c", c), BadStringConversion);
+    EXPECT_FALSE(ArchiveXmlDoc::serializeAttribute(reader, L"d", missing));
+    EXPECT_EQ(a, 6u);
+    EXPECT_EQ(b, 255u);
+    EXPECT_EQ(c, 9u);
+    EXPECT_EQ(missing, 4u);
+    // The attribute was released after the failure: the element's text reads.
+    EXPECT_FALSE(reader.inAttribute());
 }
 
 TEST(ArchiveXmlDoc, ColourAttributesAndByteElementsRoundTrip)

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/base/Format.h"
+#include "zarn/model/PropertyPolicies.h"
 #include "zarn/testing/MemorySettings.h"
 
 using namespace zarn;
@@ -126,19 +128,19 @@ TEST(EnumNameTables, ComparatorTable)
 
 TEST(EnumNameTables, ContentsAndDefaults)
 {
-    EXPECT_EQ(colourMapPresetNames().byValue().size(), 15u);
-    EXPECT_EQ(colourMapPresetNames().nameOf(ColourMapPresetKind::SharedPreset), u"SharedPreset");
-    EXPECT_EQ(colourMapPresetNames().nameOf(static_cast<ColourMapPresetKind>(15)), u"");
-    EXPECT_EQ(dockStateNames().valueOf(u"autohide"), DockState::AutoHide);
-    EXPECT_EQ(dockStateNames().valueOf(u""), DockState::Docked);
+    EXPECT_EQ(colourMapPresetName().byValue().size(), 15u);
+    EXPECT_EQ(colourMapPresetName().nameOf(ColourMapPresetKind::SharedPreset), u"SharedPreset");
+    EXPECT_EQ(colourMapPresetName().nameOf(static_cast<ColourMapPresetKind>(15)), u"");
+    EXPECT_EQ(dockStateName().valueOf(u"autohide"), DockState::AutoHide);
+    EXPECT_EQ(dockStateName().valueOf(u""), DockState::Docked);
     EXPECT_EQ(orientationName().valueOf(u"HORIZONTAL"), DockOrientation::Horizontal);
-    EXPECT_EQ(dockedWindowAttributesNames().valueOf(u"DockedWindowNonDestructiveClose"),
+    EXPECT_EQ(dockedWindowAttributeName().valueOf(u"DockedWindowNonDestructiveClose"),
               DockedWindowAttributes::DockedWindowNonDestructiveClose);
     EXPECT_EQ(sortModeNames().nameOf(ModelSortMode::Descending), u"Descending");
     EXPECT_EQ(autoSaveLockedSetupNames().valueOf(u"onsave"), AutoSaveLockedSetup::OnSave);
     EXPECT_EQ(overwriteModeNames().valueOf(u"nonsense"), OverwriteAutoSave::AlwaysAsk);
     // One table per enumeration for the whole process.
-    EXPECT_EQ(&dockStateNames(), &dockStateNames());
+    EXPECT_EQ(&dockStateName(), &dockStateName());
 }
 
 TEST(EnumNameTables, ByNameThroughXmlArchive)
@@ -148,8 +150,8 @@ TEST(EnumNameTables, ByNameThroughXmlArchive)
     ColourMapPresetKind unknownPreset = static_cast<ColourMapPresetKind>(15);
     FilterResetTrigger trigger = FilterResetTrigger::AnyEdge;
     DockOrientation orientation = DockOrientation::Vertical;
-    serializeEnumElement(writer, L"state", state, dockStateNames());
-    serializeEnumElement(writer, L"preset", unknownPreset, colourMapPresetNames());
+    serializeEnumElement(writer, L"state", state, dockStateName());
+    serializeEnumElement(writer, L"preset", unknownPreset, colourMapPresetName());
     serializeEnumElement(writer, L"reset_type", trigger, triggerEdgeNames());
     {
         ArchiveElementScope splitter(writer, L"splitter");
@@ -167,8 +169,8 @@ TEST(EnumNameTables, ByNameThroughXmlArchive)
     ColourMapPresetKind presetBack = ColourMapPresetKind::Custom;
     FilterResetTrigger triggerBack = FilterResetTrigger::RisingEdge;
     DockOrientation orientationBack = DockOrientation::None;
-    EXPECT_TRUE(serializeEnumElement(reader, L"state", stateBack, dockStateNames()));
-    EXPECT_TRUE(serializeEnumElement(reader, L"preset", presetBack, colourMapPresetNames()));
+    EXPECT_TRUE(serializeEnumElement(reader, L"state", stateBack, dockStateName()));
+    EXPECT_TRUE(serializeEnumElement(reader, L"preset", presetBack, colourMapPresetName()));
     EXPECT_TRUE(serializeEnumElement(reader, L"reset_type", triggerBack, triggerEdgeNames()));
     {
         ArchiveElementScope splitter(reader, L"splitter");
@@ -198,7 +200,7 @@ TEST(EnumNameTables, ReadingNamesFromXml)
         ArchiveXmlDoc reader(archiveflags::kRead);
         reader.parse(std::string(c.xml));
         DockState state = DockState::Dragging;
-        EXPECT_EQ(serializeEnumElement(reader, L"state", state, dockStateNames()), c.found) << c.xml;
+        EXPECT_EQ(serializeEnumElement(reader, L"state", state, dockStateName()), c.found) << c.xml;
         EXPECT_EQ(state, c.expected) << c.xml;
     }
 }
@@ -210,7 +212,7 @@ TEST(EnumNameTables, RawArchivesCarryTheInteger)
         Archive writer(&out, archiveflags::kWrite);
         DockState state = DockState::Hidden;
         FilterResetTrigger trigger = FilterResetTrigger::LevelOff;
-        serializeEnumByName(writer, state, dockStateNames());
+        serializeEnumByName(writer, state, dockStateName());
         serializeEnumByName(writer, trigger, triggerEdgeNames());
     }
     const std::string bytes = out.str();
@@ -221,7 +223,7 @@ TEST(EnumNameTables, RawArchivesCarryTheInteger)
     Archive reader(&in, archiveflags::kRead);
     DockState state = DockState::Docked;
     FilterResetTrigger trigger = FilterResetTrigger::RisingEdge;
-    serializeEnumByName(reader, state, dockStateNames());
+    serializeEnumByName(reader, state, dockStateName());
     serializeEnumByName(reader, trigger, triggerEdgeNames());
     EXPECT_EQ(state, DockState::Hidden);
     EXPECT_EQ(static_cast<int>(trigger), 42);
@@ -260,4 +262,174 @@ TEST(EnumNameTables, AutoSaveSettingsAreStoredByName)
     EXPECT_EQ(autoSaveLockedSetup(settings), AutoSaveLockedSetup::OnSave);
     settings.setValue(u"auto_save_locked_setup", Variant(String(u"Sometimes")));
     EXPECT_EQ(autoSaveLockedSetup(settings), AutoSaveLockedSetup::Never);
+}
+
+TEST(EnumNameTables, WordsReadBackInAnyCase)
+{
+    struct Case {
+        int value;      // valueOf(word)
+        int expected;
+    } cases[] = {
+        {int(gaugeDirectionName().valueOf(u"rOTATE cw")), 6},
+        {int(gaugeDirectionName().valueOf(u"ROTATE 180")), 8},
+        {int(justifyName().valueOf(u"centre")), 1},
+        {int(justifyName().valueOf(u"Middle")), 0},
+        {int(tagFilterModeName().valueOf(u"ALL")), 1},
+        {int(tagFilterModeName().valueOf(u"Some")), 0},
+        {int(canMultiplexModeName().valueOf(u"index")), 2},
+        {int(canMultiplexModeName().valueOf(u"")), 0},
+        {int(colourMapPresetName().valueOf(u"sHAREDpRESET")), 14},
+        {int(colourMapPresetName().valueOf(u"Plasma")), 0},
+        {int(screenLibrarySortModeName().valueOf(u"filenamedesc")), 6},
+        {int(textColourModeName().valueOf(u"DIRECT")), 2},
+        {int(crossHairTypeName().valueOf(u"open plus")), 7},
+        {int(fourWayPositionName().valueOf(u"pos 0 bottom")), 3},
+        {int(orientationName().valueOf(u"vertical")), 1},
+        {int(orientationName().valueOf(u"diagonal")), 0},
+        // The tables whose default is not their first entry.
+        {int(shapeGaugeShapeName().valueOf(u"Triangle")), 1},
+        {int(shapeGaugeThicknessName().valueOf(u"Medium")), 1},
+        {int(shapeGaugeThicknessName().valueOf(u"thin")), 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].value, cases[i].expected) << "case " << i;
+}
+
+TEST(EnumNameTables, TextOfGivesTheWordOrNothing)
+{
+    EXPECT_EQ(justifyName().textOf(GaugeJustify::Right), u"Right");
+    EXPECT_EQ(justifyName().textOf(static_cast<GaugeJustify>(3)), u"");
+    EXPECT_EQ(tagFilterModeName().textOf(static_cast<TagFilterMode>(5)), u"");
+    EXPECT_EQ(tagFilterModeName().textOf(TagFilterMode::Any), u"Any");
+    EXPECT_EQ(textColourModeName(TextColourMode::Logic), u"Logic");
+    EXPECT_EQ(textColourModeName(static_cast<TextColourMode>(9)), u"");
+    EXPECT_EQ(shapeGaugeShapeName().textOf(ShapeGaugeShape::RoundedRectangle), u"Rounded Rectangle");
+    EXPECT_EQ(shapeGaugeShapeName().textOf(static_cast<ShapeGaugeShape>(0)), u"");
+    EXPECT_EQ(fourWayPositionName().textOf(FourWayPosition::Top), u"Pos 0 Top");
+    EXPECT_EQ(screenLibrarySortModeName().byValue().size(), 7u);
+    EXPECT_EQ(crossHairTypeName().byValue().size(), 10u);
+}
+
+TEST(EnumNameTables, ChoiceListsAreInWordOrder)
+{
+    EXPECT_EQ(listedNames(gaugeDirectionName()), (std::vector<std::string>{"Down", "Flip X", "Flip Y", "Left", "Right",
+                                                                           "Rotate 180", "Rotate CCW", "Rotate CW",
+                                                                           "Up"}));
+    EXPECT_EQ(listedNames(shapeGaugeShapeName()),
+              (std::vector<std::string>{"Ellipse", "Rectangle", "Rounded Rectangle"}));
+}
+
+TEST(EnumNameTables, FirstUseFromManyThreadsFillsOnce)
+{
+    // Only this test touches the table, so the threads race for its first fill.
+    std::vector<std::thread> threads;
+    std::vector<size_t> sizes(8);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        threads.emplace_back([&sizes, i] { sizes[i] = fourWayPositionName().entries().size(); });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t size : sizes)
+        EXPECT_EQ(size, 4u);
+}
+
+TEST(EnumNameTables, DockedWindowAttributeTexts)
+{
+    struct Parse {
+        const char16_t* text;
+        uint32_t flags;
+    } parses[] = {
+        {u"DockedWindowNonDestructiveClose | Unknown", 1},
+        {u"  dockedwindownondestructiveclose  ", 1},
+        {u" | ", 0},
+        {u"", 0},
+        {u"DockedWindowAttributesNone", 0},
+        {u"Unknown||DockedWindowNonDestructiveClose", 1},
+    };
+    for (const Parse& p : parses)
+        EXPECT_EQ(parseDockedWindowAttributes(p.text), p.flags) << toUtf8(String(p.text));
+
+    struct Format {
+        uint32_t flags;
+        const char16_t* text;
+    } formats[] = {
+        {1, u"DockedWindowNonDestructiveClose"},
+        {0, u""},
+        {2, u""},
+        {0x80000003u, u"DockedWindowNonDestructiveClose"},
+    };
+    for (const Format& f : formats)
+        EXPECT_EQ(formatDockedWindowAttributes(f.flags), String(f.text)) << f.flags;
+}
+
+TEST(EnumNameTables, FlagTextsFromManyThreads)
+{
+    // The conversions keep no shared working lists.
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (size_t i = 0; i < wrong.size(); ++i)
+        threads.emplace_back([&wrong, i] {
+            for (int n = 0; n < 2000; ++n) {
+                if (parseDockedWindowAttributes(u"DockedWindowNonDestructiveClose|x|y") != 1 ||
+                    formatDockedWindowAttributes(3) != u"DockedWindowNonDestructiveClose")
+                    ++wrong[i];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int w : wrong)
+        EXPECT_EQ(w, 0);
+}
+
+TEST(EnumNameTables, MultiplexModeArchiveForms)
+{
+    ArchiveXmlDoc writer(archiveflags::kWrite);
+    writer.setPrettyPrint(false);
+    CanMultiplexMode mode = CanMultiplexMode::Index;
+    CanMultiplexMode unnamed = static_cast<CanMultiplexMode>(7);
+    {
+        ArchiveElementScope scope(writer, L"mode");
+        ArchiveXmlDoc::serializeEnumName(writer, mode, canMultiplexModeName());
+    }
+    {
+        ArchiveElementScope scope(writer, L"other");
+        ArchiveXmlDoc::serializeEnumName(writer, unnamed, canMultiplexModeName());
+    }
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("<mode>Index</mode>"), std::string::npos) << text;
+    EXPECT_EQ(text.find('7'), std::string::npos) << text;
+
+    for (const char* xml : {"<mode>Index</mode>", "<mode>index</mode>", "<mode>Bogus</mode>", "<mode/>"}) {
+        ArchiveXmlDoc reader(archiveflags::kRead);
+        reader.parse(std::string(xml));
+        ArchiveElementScope scope(reader, L"mode");
+        CanMultiplexMode back = CanMultiplexMode::Multiplexor;
+        ArchiveXmlDoc::serializeEnumName(reader, back, canMultiplexModeName());
+        EXPECT_EQ(back, std::string(xml).find("ndex") != std::string::npos ? CanMultiplexMode::Index
+                                                                            : CanMultiplexMode::Off)
+            << xml;
+    }
+
+    // Raw archives keep the number, a number without a word included.
+    std::ostringstream out;
+    {
+        Archive raw(&out, archiveflags::kWrite);
+        ArchiveXmlDoc::serializeEnumName(raw, mode, canMultiplexModeName());
+        ArchiveXmlDoc::serializeEnumName(raw, unnamed, canMultiplexModeName());
+    }
+    EXPECT_EQ(out.str(), std::string("\x02\x00\x00\x00\x07\x00\x00\x00", 8));
+    std::istringstream in(out.str());
+    Archive raw(&in, archiveflags::kRead);
+    CanMultiplexMode first = CanMultiplexMode::Off, second = CanMultiplexMode::Off;
+    ArchiveXmlDoc::serializeEnumName(raw, first, canMultiplexModeName());
+    ArchiveXmlDoc::serializeEnumName(raw, second, canMultiplexModeName());
+    EXPECT_EQ(first, CanMultiplexMode::Index);
+    EXPECT_EQ(static_cast<int>(second), 7);
+}
+
+TEST(ChoicePolicy, TextOfTheFirstChoiceWithTheValue)
+{
+    ChoicePolicy<int32_t> policy{{{u"Normal", 0}, {u"Logic", 1}, {u"Also Logic", 1}}};
+    EXPECT_EQ(policy.textOf(1), u"Logic");
+    EXPECT_EQ(policy.textOf(2), u"");
+    EXPECT_EQ(ChoicePolicy<int32_t>{}.textOf(0), u"");
 }

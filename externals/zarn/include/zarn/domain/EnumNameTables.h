@@ -47,12 +47,12 @@ enum class ColourMapPresetKind : int32_t {
     Custom = 13,
     SharedPreset = 14,
 };
-const EnumNameMap<ColourMapPresetKind>& colourMapPresetNames();
+const EnumNameMap<ColourMapPresetKind>& colourMapPresetName();
 
 // State of a dock panel, splitter, docked window or dock document (archive key
 // "state"). Default Docked.
 enum class DockState : int32_t { Docked = 0, Dragging = 1, Floating = 2, Hidden = 3, AutoHide = 4 };
-const EnumNameMap<DockState>& dockStateNames();
+const EnumNameMap<DockState>& dockStateName();
 
 // Orientation of a dock splitter. Default None.
 enum class DockOrientation : int32_t { None = 0, Vertical = 1, Horizontal = 2 };
@@ -63,7 +63,85 @@ enum class DockedWindowAttributes : int32_t {
     DockedWindowAttributesNone = 0,
     DockedWindowNonDestructiveClose = 1,
 };
-const EnumNameMap<DockedWindowAttributes>& dockedWindowAttributesNames();
+const EnumNameMap<DockedWindowAttributes>& dockedWindowAttributeName();
+// The "attributes" text of a docked window: known words between "|" (blanks
+// around them ignored) OR their flags together; unknown words add nothing.
+uint32_t parseDockedWindowAttributes(const String& text);
+// The words of the known set bits, lowest first, joined by "|"; "" when none.
+String formatDockedWindowAttributes(uint32_t flags);
+
+// Match mode of a tag filter: items with any, or all, of the chosen tags.
+// Default Any.
+enum class TagFilterMode : int32_t { Any = 0, All = 1 };
+const EnumNameMap<TagFilterMode>& tagFilterModeName();
+
+// Order of the screen library (archive key "sort"). Default None.
+enum class ScreenLibrarySortMode : int32_t {
+    None = 0,
+    NameAsc = 1,
+    NameDesc = 2,
+    DateAsc = 3,
+    DateDesc = 4,
+    FileNameAsc = 5,
+    FileNameDesc = 6,
+};
+const EnumNameMap<ScreenLibrarySortMode>& screenLibrarySortModeName();
+
+// Line thickness of a shape gauge. Default Thick.
+enum class ShapeGaugeThickness : int32_t { Thin = 0, Thick = 1 };
+const EnumNameMap<ShapeGaugeThickness>& shapeGaugeThicknessName();
+
+// Outline of a shape gauge. Default Rectangle.
+enum class ShapeGaugeShape : int32_t { Rectangle = 1, Ellipse = 2, RoundedRectangle = 3 };
+const EnumNameMap<ShapeGaugeShape>& shapeGaugeShapeName();
+
+// Marker of a cross-hair gauge. Default SquareBlock.
+enum class CrossHairType : int32_t {
+    SquareBlock = 0,
+    RoundBlock = 1,
+    Target = 2,
+    Circle = 3,
+    Square = 4,
+    Diamond = 5,
+    Plus = 6,
+    OpenPlus = 7,
+    Times = 8,
+    Corners = 9,
+};
+const EnumNameMap<CrossHairType>& crossHairTypeName();
+
+// Side of a four-way position. Default Left.
+enum class FourWayPosition : int32_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+const EnumNameMap<FourWayPosition>& fourWayPositionName();
+
+// Multiplex mode of a received CAN signal (element "mode" of the XML setup
+// exchange). Default Off.
+enum class CanMultiplexMode : int32_t { Off = 0, Multiplexor = 1, Index = 2 };
+const EnumNameMap<CanMultiplexMode>& canMultiplexModeName();
+
+// Colour mode of a text gauge (property "colour_mode"). Default Normal.
+enum class TextColourMode : int32_t { Normal = 0, Logic = 1, Direct = 2 };
+const EnumNameMap<TextColourMode>& textColourModeName();
+// The word of a value; "" for an unknown one.
+String textColourModeName(TextColourMode value);
+
+// Direction of a gauge. Default Right.
+enum class GaugeDirection : int32_t {
+    Right = 0,
+    Left = 1,
+    Up = 2,
+    Down = 3,
+    FlipX = 4,
+    FlipY = 5,
+    RotateCW = 6,
+    RotateCCW = 7,
+    Rotate180 = 8,
+};
+const EnumNameMap<GaugeDirection>& gaugeDirectionName();
+
+// Justification of a gauge's text (store value VID_JUSTIFY). Default Left.
+enum class GaugeJustify : int32_t { Left = 0, Centre = 1, Right = 2 };
+const EnumNameMap<GaugeJustify>& justifyName();
 
 // Sort mode of sortable models and grids (zarn/model/ModelSortPolicy.h).
 // Default None.

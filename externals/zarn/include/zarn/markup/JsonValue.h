@@ -61,6 +61,16 @@ struct JsonNumber {
     explicit JsonNumber(double value) : kind(Double), d(value) {}
     explicit JsonNumber(int64_t value) : kind(Signed), i(value) {}
     explicit JsonNumber(uint64_t value) : kind(Unsigned), u(value) {}
+    // Exact conversions into out: a value that out cannot hold unchanged (a
+    // fraction, a negative number for an unsigned target, one out of range, a
+    // NaN, an integer a double cannot hold exactly) throws narrow_cast_error
+    // with the conversion's signature and " failed"; a kind other than the
+    // three throws std::logic_error "JsonNumber: Unhandled type". out is
+    // untouched on failure.
+    void get(uint16_t& out) const;
+    void get(uint32_t& out) const;
+    void get(double& out) const;
+
     // Same form and the same bits: 1 and 1.0 differ.
     friend bool operator==(const JsonNumber& a, const JsonNumber& b) noexcept
     {

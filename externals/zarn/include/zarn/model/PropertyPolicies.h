@@ -3,6 +3,8 @@
 // a grid cell.
 
 #include <concepts>
+#include <utility>
+#include <vector>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
@@ -23,6 +25,23 @@ struct RealPropertyPolicy {
     bool emptyForNaN = false;
 
     String text(double value) const;
+};
+
+// A property whose policy holds its own list of choices, each a text and the
+// value it stands for; the list's order is the order shown.
+template <typename T>
+struct ChoicePolicy {
+    std::vector<std::pair<String, T>> choices;
+
+    // The text of the first choice with the value; "" when none has it.
+    String textOf(const T& value) const
+    {
+        for (const auto& [text, choice] : choices)
+            if (choice == value)
+                return text;
+        return String();
+    }
+    String text(const T& value) const { return textOf(value); }
 };
 
 template <typename T>

@@ -20,6 +20,11 @@ namespace zarn {
 String detectNumberBase(const String& text, int& base);
 int numberBase(const String& text);
 
+// The text of a 16-bit property value: base 10 the signed decimal value,
+// bases 2, 8 and 16 the digits of the 16-bit pattern (hexadecimal in upper
+// case) without leading zeros; any other base "???" and the decimal value.
+String formatInt16(int16_t value, int base);
+
 // "true", "t", "yes", "y" / "false", "f", "no", "n" (any case, trimmed), else a
 // number (0 or 1, then any integer, non-zero being true). Without ok a text
 // that is neither throws BadStringConversion; with ok it gives false.

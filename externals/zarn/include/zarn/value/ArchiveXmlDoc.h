@@ -20,6 +20,7 @@
 #include "zarn/markup/XmlCursor.h"
 #include "zarn/markup/XmlNodeTable.h"
 #include "zarn/text/ColourText.h"
+#include "zarn/value/EnumNameMap.h"
 
 namespace zarn {
 
@@ -132,10 +133,11 @@ public:
     // --- one call for both directions: the loading flag alone picks the read
     // or the write form, so one serialise function saves and loads ---
     // 64-bit numbers in a base: 2, 8, 10 or 16 (hexadecimal written with
-    // "0x"), or -1 to read the base from the text's prefix and write decimal.
+    // "0x"), or -1, the default, to read the base from the text's prefix
+    // (files edited by hand may hold binary or hexadecimal) and write decimal.
     template <typename T>
         requires(std::is_unsigned_v<T> && sizeof(T) == 8)
-    void serialize(T& value, int base = 10)
+    void serialize(T& value, int base = -1)
     {
         if (isReading()) {
             unsigned long long number = value;
@@ -163,12 +165,14 @@ public:
         else
             writeUtf8(value);
     }
-    // The current value read as a number in the base (see serialize); an
-    // empty value leaves it unchanged. BadStringConversion "Unknown base (%1) for
-    // conversion of \"%2\"" for another base, or for a text that is not a
-    // number; the value is then unchanged.
-    void parseNumber(unsigned long long& value, int base);
-    void writeNumber(unsigned long long value, int base);
+    // The current value read as a number in the base (see serialize): "b",
+    // "0b", "$", "0x" or a trailing "h" pick the base when it is -1. An empty
+    // text reads as 0; a missing element leaves the value unchanged. A text
+    // that is not a number of the base (a negative one included) throws
+    // BadStringConversion "Converting: \"%1\" to type: %2", an unknown base
+    // "Unknown base (%1) for conversion of \"%2\""; the value is then unchanged.
+    void parseNumber(unsigned long long& value, int base = -1);
+    void writeNumber(unsigned long long value, int base = 10);
 
     // --- layouts generic code writes through any archive ---
     template <typename T>
@@ -181,6 +185,14 @@ public:
     {
         return zarn::serializeEnumAttribute(archive, name, value, table);
     }
+    // An enumeration as its word through the enumeration's name table; raw
+    // archives carry the 32-bit integer (serializeEnumByName).
+    template <typename E>
+    static Archive& serializeEnumName(Archive& archive, E& value, const EnumNameMap<E>& table)
+    {
+        serializeEnumByName(archive, value, table);
+        return archive;
+    }
     static bool serializeAttribute(Archive& archive, const wchar_t* name, String& value)
     {
         return zarn::serializeAttribute(archive, name, value);
@@ -190,6 +202,10 @@ public:
     {
         return zarn::serializeElement(archive, name, value);
     }
+    // A 64-bit number as a named attribute: written as decimal text, read in
+    // any notation parseNumber takes (other archives: their own number form).
+    // The attribute is released in every case; false when it is absent.
+    static bool serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value);
     // A colour as the text of a named attribute ("#RRGGBB", or "#AARRGGBB"
     // when not opaque); a text that is no colour leaves it unchanged. The
     // attribute is released in every case; false when it is absent.

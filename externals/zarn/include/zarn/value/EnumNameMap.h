@@ -53,11 +53,12 @@ public:
     }
 
     // The empty String for a value without a name.
-    String nameOf(E value) const
+    String textOf(E value) const
     {
         auto it = byValue_.find(static_cast<Key>(value));
         return it == byValue_.end() ? String() : it->second;
     }
+    String nameOf(E value) const { return textOf(value); }
     // The default value for an unknown or empty name.
     E valueOf(const String& name) const
     {
@@ -78,7 +79,7 @@ public:
     }
 
     // The names the generic archive layouts ask for.
-    String name(E value) const { return nameOf(value); }
+    String name(E value) const { return textOf(value); }
     E value(const String& name) const { return valueOf(name); }
 
     bool empty() const noexcept { return byName_.empty(); }
@@ -125,7 +126,7 @@ void serializeEnumByName(Archive& archive, E& value, const EnumNameMap<E>& table
         serialize(archive, text);
         value = table.valueOf(text);
     } else {
-        text = table.nameOf(value);
+        text = table.textOf(value);
         serialize(archive, text);
     }
 }
