@@ -49,6 +49,7 @@ void MasterChannelModel::clear()
     for (const zarn::RCPtr<SetupItem>& holder : holders_)
         holder->removeListener(this);
     channels_.clear();
+    touched_.clear();
     // Every channel holds only guarded links to the others, so the order in
     // which they die does not matter.
     std::vector<ChannelGroup> groups = std::move(groups_);
@@ -60,14 +61,33 @@ void MasterChannelModel::clear()
 
 void MasterChannelModel::drop(std::vector<std::shared_ptr<SetupChannel>>& dropped)
 {
-    for (const std::shared_ptr<SetupChannel>& channel : dropped)
+    for (const std::shared_ptr<SetupChannel>& channel : dropped) {
+        channel->setDirtyListener(nullptr);
         channel->removed.emit(*channel);
+    }
     dropped.clear();
 }
 
 std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<SetupItem>& item)
 {
-    return std::make_shared<SetupChannel>(item, 1);
+    auto channel = std::make_shared<SetupChannel>(item, 1);
+    channel->setDirtyListener(this);
+    // Not linked yet: the next re-link takes it in.
+    channelDirtied(*channel);
+    return channel;
+}
+
+void MasterChannelModel::channelDirtied(SetupChannel& channel)
+{
+    if (touchedOverflow_)
+        return;
+    // Past this many the next re-link looks at every channel anyway.
+    if (touched_.size() > 2 * channels_.size() + 64) {
+        touched_.clear();
+        touchedOverflow_ = true;
+        return;
+    }
+    touched_.emplace_back(&channel);
 }
 
 void MasterChannelModel::addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order)
@@ -319,14 +339,66 @@ MasterChannelModel::ChannelGroup* MasterChannelModel::groupOf(const SetupNode* n
     return nullptr;
 }
 
+size_t MasterChannelModel::offsetOf(const ChannelGroup& group) const
+{
+    size_t offset = 0;
+    for (const ChannelGroup& before : groups_) {
+        if (&before == &group)
+            break;
+        offset += before.entries.size();
+    }
+    return offset;
+}
+
+void MasterChannelModel::replaceSlice(const ChannelGroup& group, size_t count)
+{
+    const auto first = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group));
+    const auto kept = channels_.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    channels_.insert(kept, group.entries.begin(), group.entries.end());
+}
+
+bool MasterChannelModel::onlyAppended(ChannelGroup& group) const
+{
+    // Every entry's item is in the group (removals were dropped first) and
+    // carries its channel; the new items carry none. So when the items past
+    // the entries' count are all new, the entries hold the ones before them.
+    const size_t known = group.entries.size();
+    const int count = group.group->size();
+    if (count < 0 || static_cast<size_t>(count) < known)
+        return false;
+    if (known > 0 && group.entries.back()->item() != group.group->item(static_cast<int>(known) - 1))
+        return false;
+    for (int i = static_cast<int>(known); i < count; ++i) {
+        const zarn::RCPtr<SetupItem> item = group.group->item(i);
+        if (!item || item->channel())
+            return false;
+    }
+    return true;
+}
+
 void MasterChannelModel::synchronise(ChannelGroup& group)
 {
     std::vector<std::shared_ptr<SetupChannel>>& entries = group.entries;
+    const size_t known = entries.size();
+    // A new channel or an undone removal at the end: only the new rows join.
+    if (onlyAppended(group)) {
+        const int count = group.group->size();
+        if (static_cast<size_t>(count) == known)
+            return;
+        for (int i = static_cast<int>(known); i < count; ++i)
+            entries.push_back(makeChannel(group.group->item(i)));
+        const auto end = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group) + known);
+        channels_.insert(end, entries.begin() + static_cast<std::ptrdiff_t>(known), entries.end());
+        listDirty_ = true;
+        return;
+    }
+    bool changed = false;
     for (int i = 0, n = group.group->size(); i < n; ++i) {
         const zarn::RCPtr<SetupItem> item = group.group->item(i);
         const size_t at = static_cast<size_t>(i);
         if (at < entries.size() && entries[at]->item() == item)
             continue;
+        changed = true;
         const auto later = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(std::min(at, entries.size())),
                                          entries.end(), [&](const auto& entry) { return entry->item() == item; });
         if (later != entries.end()) {
@@ -336,27 +408,44 @@ void MasterChannelModel::synchronise(ChannelGroup& group)
         entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(std::min(at, entries.size())), makeChannel(item));
         listDirty_ = true;
     }
-    if (listDirty_)
-        rebuildList();
+    if (changed)
+        replaceSlice(group, known);
 }
 
-void MasterChannelModel::dropRemoved(ChannelGroup& group)
+void MasterChannelModel::dropRemoved(ChannelGroup& group, bool itemsCame)
 {
     const auto gone = [](const std::shared_ptr<SetupChannel>& channel) { return !channel->item()->isValid(); };
-    std::erase_if(channels_, gone);
+    std::vector<std::shared_ptr<SetupChannel>>& entries = group.entries;
+    // As many entries died as the group lost items, unless items came too.
+    // Removals are mostly at the end (undone adds), so look from there and
+    // stop at the last death; otherwise every entry is looked at.
+    size_t from = 0;
+    const int count = group.group->size();
+    if (!itemsCame && count >= 0 && static_cast<size_t>(count) <= entries.size()) {
+        size_t dead = entries.size() - static_cast<size_t>(count);
+        from = entries.size();
+        while (dead > 0 && from > 0)
+            if (gone(entries[--from]))
+                --dead;
+    }
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(from);
     // The list lets go first, so a channel dies with its group entry.
     std::vector<std::shared_ptr<SetupChannel>> removed;
-    for (auto& entry : group.entries)
-        if (gone(entry)) {
-            removed.push_back(entry);
+    for (auto entry = first; entry != entries.end(); ++entry)
+        if (gone(*entry)) {
+            removed.push_back(*entry);
             // Their inputs lose a user.
-            for (const zarn::GuardedPtr<Channel>& input : entry->inputs())
+            for (const zarn::GuardedPtr<Channel>& input : (*entry)->inputs())
                 if (Channel* live = input.get())
                     inputsOfRemoved_.emplace_back(live->setupChannel());
         }
-    std::erase_if(group.entries, gone);
-    if (!removed.empty())
-        listDirty_ = true;
+    if (removed.empty())
+        return;
+    const auto slice = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group) + from);
+    const auto sliceEnd = slice + static_cast<std::ptrdiff_t>(entries.size() - from);
+    channels_.erase(std::remove_if(slice, sliceEnd, gone), sliceEnd);
+    entries.erase(std::remove_if(first, entries.end(), gone), entries.end());
+    listDirty_ = true;
     drop(removed);
 }
 
@@ -370,8 +459,9 @@ void MasterChannelModel::reorder(ChannelGroup& group)
                 zarn::String(u"MasterChannelModel::updateGroupChannelOrder: Unexpected item ordering"));
         placed[static_cast<size_t>(index)] = std::move(entry);
     }
+    const size_t count = group.entries.size();
     group.entries = std::move(placed);
-    rebuildList();
+    replaceSlice(group, count);
     listDirty_ = true;
 }
 
@@ -391,7 +481,7 @@ void MasterChannelModel::onSetupNodeEvent(const SetupNodeEvent& event)
         return;
     }
     if (flags & SetupNodeEvent::Removed)
-        dropRemoved(*group);
+        dropRemoved(*group, (flags & SetupNodeEvent::Inserted) != 0);
     if (flags & SetupNodeEvent::Inserted)
         synchronise(*group);
     if (flags & SetupNodeEvent::Moved)
@@ -460,10 +550,25 @@ void MasterChannelModel::relink(uint64_t generation)
     for (const zarn::GuardedPtr<SetupChannel>& channel : inputsOfRemoved_)
         queue(channel.get());
     inputsOfRemoved_.clear();
-    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+    // The channels that may be dirty or unlinked: those touched since the
+    // last pass, or every channel after a large edit or a load.
+    std::vector<zarn::GuardedPtr<SetupChannel>> touched = std::move(touched_);
+    touched_.clear();
+    std::vector<SetupChannel*> candidates;
+    if (std::exchange(touchedOverflow_, false) || touched.size() * 4 >= channels_.size()) {
+        candidates.reserve(channels_.size());
+        for (const std::shared_ptr<SetupChannel>& channel : channels_)
+            candidates.push_back(channel.get());
+    } else {
+        std::unordered_set<SetupChannel*> seen;
+        for (const zarn::GuardedPtr<SetupChannel>& entry : touched)
+            if (SetupChannel* channel = entry.get(); channel && seen.insert(channel).second)
+                candidates.push_back(channel);
+    }
+    for (SetupChannel* channel : candidates) {
         if (!channel->isDirty() && channel->hasBeenLinked())
             continue;
-        queue(channel.get());
+        queue(channel);
         for (const zarn::GuardedPtr<Channel>& input : channel->inputs())
             queue(input.get());
         for (const zarn::GuardedPtr<Channel>& input : channel->inputChannels())
@@ -474,7 +579,7 @@ void MasterChannelModel::relink(uint64_t generation)
     // Every changed channel reloads and passes the change on to its users;
     // a user reached from two changed inputs reloads once per pass it is
     // marked in. Channels on a stored cycle are handled like any other.
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (SetupChannel* channel : candidates)
         if (channel->isDirty())
             channel->update();
 }
@@ -549,11 +654,19 @@ std::vector<std::weak_ptr<setupparts::Channel>> MasterChannelModel::channelsOfTy
 
 std::weak_ptr<setupparts::Channel> MasterChannelModel::channelForItem(const zarn::RCPtr<SetupItem>& item) const
 {
-    if (SetupChannel* channel = channelOfItem(item))
-        for (const std::shared_ptr<SetupChannel>& held : channels_)
-            if (held.get() == channel)
-                return held;
-    return {};
+    SetupChannel* channel = channelOfItem(item);
+    if (!channel)
+        return {};
+    // Its own group first, from the end, where new channels go.
+    const auto owns = [&](const std::shared_ptr<SetupChannel>& held) { return held.get() == channel; };
+    for (const ChannelGroup& group : groups_)
+        if (group.group == item->parentGroup()) {
+            const auto found = std::find_if(group.entries.rbegin(), group.entries.rend(), owns);
+            if (found != group.entries.rend())
+                return *found;
+        }
+    const auto found = std::find_if(channels_.begin(), channels_.end(), owns);
+    return found == channels_.end() ? std::weak_ptr<setupparts::Channel>() : *found;
 }
 
 // --- making channels ---

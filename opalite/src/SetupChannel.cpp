@@ -18,6 +18,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 using namespace channelvalues;
 
@@ -283,7 +284,15 @@ SetupModel* SetupChannel::setup() const
 
 void SetupChannel::onSetupNodeEvent(const SetupNodeEvent&)
 {
-    dirty_ = true;
+    markDirty();
+}
+
+void SetupChannel::markDirty()
+{
+    if (std::exchange(dirty_, true))
+        return;
+    if (dirtyListener_)
+        dirtyListener_->channelDirtied(*this);
 }
 
 void SetupChannel::reload()
@@ -355,7 +364,7 @@ void SetupChannel::update()
             // a channel already reloaded by it is not marked again.
             for (const zarn::GuardedPtr<Channel>& output : channel->outputs_)
                 if (SetupChannel* user = liveSetupChannel(output); user && !done.contains(user))
-                    user->dirty_ = true;
+                    user->markDirty();
         }
         for (auto output = channel->outputs_.rbegin(); output != channel->outputs_.rend(); ++output)
             if (SetupChannel* user = liveSetupChannel(*output); user && user != this)

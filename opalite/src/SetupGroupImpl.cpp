@@ -92,7 +92,10 @@ zarn::RCPtr<SetupItem> SetupGroupImpl::insertItem(int index)
     if (!owner_)
         throw zarn::InternalException(zarn::String(u"SetupGroupImpl::insertItem: the root group takes no items"));
     SetupModel& setup = model();
-    items_.reserve(items_.size() + 1);
+    // Room first, so the insert below cannot fail after the store took the
+    // item; grown by doubling, as a reserve of one more copies every time.
+    if (items_.size() == items_.capacity())
+        items_.reserve(2 * items_.size() + 1);
     OP5_ITEM handle = setup.appendItem(*owner_, tid_);
     if (!handle)
         return nullptr;

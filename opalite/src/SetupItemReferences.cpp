@@ -100,6 +100,8 @@ void SetupItemImpl::refreshNameEntry()
         return;
     }
     SetupNameEntry entry{OP5_getTid(handle_, nullptr), {}};
+    if (!index->tracks(entry.tid))
+        return;
     Opalite5::getUtf8(handle_, VID_NAME, entry.name);
     if (nameEntry_ && nameEntry_->tid == entry.tid && nameEntry_->name == entry.name)
         return;

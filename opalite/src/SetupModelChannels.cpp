@@ -8,6 +8,7 @@
 #include <opalite/ChannelTypeInfo.h>
 #include <opalite/SensorKinds.h>
 #include <opalite/SetupChannel.h>
+#include <opalite/SetupNameIndex.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -86,7 +87,10 @@ zarn::String flagsDescription(const SetupItem& sensor)
 zarn::RCPtr<SetupItem> SetupModel::createOutput(const zarn::String& name, uint16_t outputType)
 {
     const zarn::RCPtr<SetupItem> root = setupItemOf(*this, u"SetupModel::createOutput");
-    if (root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str()))
+    // The name index rules a name out without a look at every channel.
+    const SetupNameIndex* names = ensureNameIndex(TID_OUTPUT);
+    if ((!names || names->count(TID_OUTPUT, zarn::toUtf8(name)) > 0) &&
+        root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str()))
         throw zarn::Exception(zarn::translate(u"Duplicate channel name: ") + name);
     const zarn::RCPtr<SetupItem> item = root->insertItem(TID_OUTPUT, -1);
     if (!item || !item->setUtf16(VID_NAME, name.c_str()) || !write<uint16_t>(*item, VID_OUTPUT_TYPE, outputType))

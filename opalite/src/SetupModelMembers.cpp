@@ -408,7 +408,7 @@ zarn::String SetupModel::makeUniqueName(uint16_t tid, const zarn::String& baseNa
         if (rest.substr(end) == pattern.suffix)
             numbers.insert(numbers.end(), count, number);
     };
-    if (const SetupNameIndex* index = ensureNameIndex()) {
+    if (const SetupNameIndex* index = ensureNameIndex(tid)) {
         index->visit(tid, base, pattern.prefix, take);
     } else {
         ItemWalker walker{storeRoot(), tid, VID_NAME, 0xFFFF};
@@ -433,17 +433,21 @@ zarn::String SetupModel::makeUniqueName(uint16_t tid, const zarn::String& baseNa
     return pattern.nameFor(static_cast<uint32_t>(free - taken.begin()));
 }
 
-SetupNameIndex* SetupModel::ensureNameIndex() const
+SetupNameIndex* SetupModel::ensureNameIndex(uint16_t tid) const
 {
-    if (nameIndex_ || !storeRootNode_)
+    if (!storeRootNode_ || (nameIndex_ && nameIndex_->tracks(tid)))
         return nameIndex_.get();
-    // Filled once from the tree; the nodes keep it in step from then on.
-    nameIndex_ = std::make_unique<SetupNameIndex>();
+    if (!nameIndex_)
+        nameIndex_ = std::make_unique<SetupNameIndex>();
+    // Filled once per TID from the tree; the nodes keep it in step from then
+    // on. Reading every name of a large setup costs more than the walk.
+    nameIndex_->track(tid);
     std::vector<SetupItemImpl*> pending{storeRootNode_.get()};
     while (!pending.empty()) {
         SetupItemImpl* node = pending.back();
         pending.pop_back();
-        node->refreshNameEntry();
+        if (node->isValid() && node->tid() == tid)
+            node->refreshNameEntry();
         for (const zarn::RCPtr<SetupGroupImpl>& group : node->groups())
             for (const zarn::RCPtr<SetupItemImpl>& child : group->items())
                 if (child)

@@ -1,5 +1,6 @@
 // The document's channel list: repairs of older documents at load, removal
-// announced before a channel dies, and rows that follow the store's order.
+// announced before a channel dies, rows that follow the store's order, and a
+// list kept by single edits that equals one loaded afresh.
 
 #include "SetupFileBuilder.h"
 
@@ -191,5 +192,151 @@ TEST_F(MasterChannelModelTest, RemovalIsAnnouncedBeforeTheChannelDiesAndRowsFoll
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "C", "A", "B"}));
 }
+
+// The list follows each edit row by row; after any of these it must hold
+// what a fresh load of the same document holds, in the same order, with
+// every row's channel bound to its live item.
+struct ListEdit {
+    const char* name;
+    std::function<void(SetupModel&, MasterChannelModel&, zarn::CommandHistory&)> run;
+    std::vector<std::string> rows;
+    int resets;
+};
+
+void inScope(SetupModel& model, const std::function<void()>& edit)
+{
+    SetupUndoScope scope(model, String(u"Edit"));
+    edit();
+}
+
+void removeNamed(MasterChannelModel& list, const char16_t* name)
+{
+    list.findByName(String(name))->item()->remove();
+}
+
+void addOutput(SetupModel& model, const char16_t* name)
+{
+    ASSERT_FALSE(model.addChannelWithTID(TID_SCALAR, String(name)).expired());
+}
+
+const ListEdit kListEdits[] = {
+    {"Nothing", [](SetupModel&, MasterChannelModel&, zarn::CommandHistory&) {},
+     {"AN1", "AN2", "A", "B", "C"}, 0},
+    {"AddOne", [](SetupModel& m, MasterChannelModel&, zarn::CommandHistory&) { addOutput(m, u"N"); },
+     {"AN1", "AN2", "A", "B", "C", "N"}, 1},
+    {"AddTwoInOneStep",
+     [](SetupModel& m, MasterChannelModel&, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             addOutput(m, u"N");
+             addOutput(m, u"M");
+         });
+     },
+     {"AN1", "AN2", "A", "B", "C", "N", "M"}, 1},
+    {"AddSource", [](SetupModel& m, MasterChannelModel&, zarn::CommandHistory&) { m.addChannel(1, String(u"AN3")); },
+     {"AN1", "AN2", "AN3", "A", "B", "C"}, 1},
+    {"RemoveMiddle",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) { inScope(m, [&] { removeNamed(l, u"B"); }); },
+     {"AN1", "AN2", "A", "C"}, 1},
+    {"RemoveLast",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) { inScope(m, [&] { removeNamed(l, u"C"); }); },
+     {"AN1", "AN2", "A", "B"}, 1},
+    {"RemoveASourceAndAddAnOutput",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             removeNamed(l, u"AN1");
+             addOutput(m, u"N");
+         });
+     },
+     {"AN2", "A", "B", "C", "N"}, 1},
+    {"RemoveAndAddInOneGroup",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             removeNamed(l, u"A");
+             addOutput(m, u"N");
+         });
+     },
+     {"AN1", "AN2", "B", "C", "N"}, 1},
+    {"Rename",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] { l.findByName(String(u"B"))->setName(String(u"Boost"), 0); });
+     },
+     {"AN1", "AN2", "A", "Boost", "C"}, 0},
+    {"AddThenUndo",
+     [](SetupModel& m, MasterChannelModel&, zarn::CommandHistory& h) {
+         addOutput(m, u"N");
+         h.undo();
+     },
+     {"AN1", "AN2", "A", "B", "C"}, 2},
+    {"AddUndoRedo",
+     [](SetupModel& m, MasterChannelModel&, zarn::CommandHistory& h) {
+         addOutput(m, u"N");
+         h.undo();
+         h.redo();
+     },
+     {"AN1", "AN2", "A", "B", "C", "N"}, 3},
+    {"RemoveFirstThenUndo",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory& h) {
+         inScope(m, [&] { removeNamed(l, u"A"); });
+         h.undo();
+     },
+     {"AN1", "AN2", "A", "B", "C"}, 2},
+    {"RemoveUndoRedo",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory& h) {
+         inScope(m, [&] { removeNamed(l, u"B"); });
+         h.undo();
+         h.redo();
+     },
+     {"AN1", "AN2", "A", "C"}, 3},
+    {"MoveThenAdd",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] { ASSERT_TRUE(l.findByName(String(u"C"))->item()->moveTo(0)); });
+         addOutput(m, u"N");
+     },
+     {"AN1", "AN2", "C", "A", "B", "N"}, 2},
+    {"MoveAndAddInOneStep",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             addOutput(m, u"N");
+             ASSERT_TRUE(l.findByName(String(u"C"))->item()->moveTo(0));
+         });
+     },
+     {"AN1", "AN2", "C", "A", "B", "N"}, 1},
+};
+
+class MasterChannelListEditTest : public MasterChannelModelTest, public ::testing::WithParamInterface<ListEdit> {};
+
+TEST_P(MasterChannelListEditTest, TheListEqualsAFreshLoad)
+{
+    open([](FileBuilder& f) {
+        for (const char* name : {"A", "B", "C"})
+            f.output(name);
+    });
+    int resets = 0;
+    channels->reset.connect([&] { ++resets; });
+    GetParam().run(*model, *channels, history);
+    EXPECT_EQ(names(), GetParam().rows);
+    EXPECT_EQ(resets, GetParam().resets);
+    EXPECT_EQ(channels->rowCount(), static_cast<int>(GetParam().rows.size()));
+    for (size_t row = 0; row < channels->size(); ++row) {
+        SetupChannel* channel = channels->at(row);
+        ASSERT_TRUE(channel->item()->isValid()) << row;
+        EXPECT_EQ(channel->item()->channel(), channel) << row;
+        EXPECT_EQ(channels->indexOf(channel), static_cast<int>(row));
+        EXPECT_EQ(channels->findByName(channel->name()), channel);
+        EXPECT_FALSE(channels->channelForItem(channel->item()).expired()) << row;
+    }
+    ASSERT_TRUE(model->saveCopy(at("fresh.vx24.zvs")));
+    const std::shared_ptr<SetupModel> fresh = SetupModel::create(at("fresh.vx24.zvs"));
+    auto& freshList = dynamic_cast<MasterChannelModel&>(fresh->channelModel());
+    ASSERT_EQ(freshList.size(), channels->size());
+    for (size_t row = 0; row < channels->size(); ++row) {
+        EXPECT_EQ(freshList.at(row)->name(), channels->at(row)->name()) << row;
+        EXPECT_EQ(freshList.at(row)->tid(), channels->at(row)->tid()) << row;
+        EXPECT_EQ(freshList.at(row)->outputs().size(), channels->at(row)->outputs().size()) << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, MasterChannelListEditTest, ::testing::ValuesIn(kListEdits),
+                         [](const ::testing::TestParamInfo<ListEdit>& info) { return std::string(info.param.name); });
 
 } // namespace

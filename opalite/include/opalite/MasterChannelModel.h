@@ -21,7 +21,8 @@
 class MasterChannelModel final : public setupparts::UnifiedChannelModel,
                                  public zarn::Model,
                                  public SetupNodeListener,
-                                 public SetupUpdateListener {
+                                 public SetupUpdateListener,
+                                 public SetupChannelDirtyListener {
 public:
     explicit MasterChannelModel(SetupModel& setup);
     ~MasterChannelModel() override;
@@ -69,6 +70,8 @@ public:
     // SetupUpdateListener
     void updateBegun() override {}
     void updateEnded() override { endUpdate(); }
+    // SetupChannelDirtyListener
+    void channelDirtied(SetupChannel& channel) override;
 
     // The flat list changed in an update.
     zarn::Signal<> listChanged;
@@ -91,8 +94,15 @@ private:
     // Emits `removed` on each channel, then lets it go.
     static void drop(std::vector<std::shared_ptr<SetupChannel>>& dropped);
     void addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order);
+    // Where the group's entries start in the flat list.
+    size_t offsetOf(const ChannelGroup& group) const;
+    // The flat list takes the group's entries in place of its old `count`.
+    void replaceSlice(const ChannelGroup& group, size_t count);
+    // The store group holds the entries' items first and only new items after.
+    bool onlyAppended(ChannelGroup& group) const;
     void synchronise(ChannelGroup& group);
-    void dropRemoved(ChannelGroup& group);
+    // `itemsCame`: the same batch also inserted items into the group.
+    void dropRemoved(ChannelGroup& group, bool itemsCame);
     void reorder(ChannelGroup& group);
     void rebuildList();
     // Repairs of documents from older versions, run once at load.
@@ -120,5 +130,9 @@ private:
     uint64_t generation_ = 0;
     uint64_t pass_ = 0;
     std::vector<zarn::GuardedPtr<SetupChannel>> inputsOfRemoved_;
+    // Channels made or dirtied since the last re-link: after a small edit
+    // only these are looked at. Every dirty or unlinked channel is here.
+    std::vector<zarn::GuardedPtr<SetupChannel>> touched_;
+    bool touchedOverflow_ = false;
     bool stale_ = false;
 };

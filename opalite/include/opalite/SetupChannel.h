@@ -55,6 +55,17 @@ void markAuto(SetupItem& item);
 void markHidden(SetupItem& item);
 
 class ChannelScaling;
+class SetupChannel;
+
+// Hears a channel's cache turn stale, so the document's list looks again at
+// the channels that changed rather than at all of them.
+class SetupChannelDirtyListener {
+public:
+    virtual void channelDirtied(SetupChannel& channel) = 0;
+
+protected:
+    ~SetupChannelDirtyListener() = default;
+};
 
 class SetupChannel final : public Channel, public SetupNodeListener {
 public:
@@ -128,7 +139,9 @@ public:
     SetupChannel* owningChannel();
     uint8_t cachedType();
     bool isDirty() const noexcept { return dirty_; }
-    void markDirty() noexcept { dirty_ = true; }
+    void markDirty();
+    // One listener at most; null clears.
+    void setDirtyListener(SetupChannelDirtyListener* listener) noexcept { dirtyListener_ = listener; }
     // The live channels that use this one as an input, in the document's order.
     const std::vector<zarn::GuardedPtr<Channel>>& outputs() const noexcept { return outputs_; }
     // The input references seen at the last link refresh, one entry each
@@ -281,6 +294,7 @@ private:
     bool live_ = false;
     bool removing_ = false;
     uint64_t linkStamp_ = 0;
+    SetupChannelDirtyListener* dirtyListener_ = nullptr;
     std::vector<zarn::GuardedPtr<Channel>> outputs_;
     std::vector<zarn::GuardedPtr<Channel>> inputs_;
     zarn::GuardedPtr<UnifiedChannel> unified_;

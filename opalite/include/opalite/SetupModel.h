@@ -318,9 +318,9 @@ public:
     SetupReferenceIndex* referenceIndex() const noexcept { return referenceIndex_.get(); }
     // Null until a unique name is first asked for.
     SetupNameIndex* nameIndex() const noexcept { return nameIndex_.get(); }
-    // Builds the name index from the node tree when there is none yet; null
-    // without a tree.
-    SetupNameIndex* ensureNameIndex() const;
+    // The name index with the names of the TID, filled from the node tree
+    // when the TID is first asked for; null without a tree.
+    SetupNameIndex* ensureNameIndex(uint16_t tid) const;
 
     // The node layer's writes. Each makes one store command through the proxy
     // and answers false when the store or the proxy refused (nothing changed).

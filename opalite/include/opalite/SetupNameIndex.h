@@ -1,9 +1,9 @@
 #pragma once
 // The VID_NAME texts of the setup's items by TID, so that a unique name is
-// found without walking the whole store. Built on first use from the node
-// tree; the nodes keep it in step as they do the reference index: an item
-// enters when it is loaded or a value of it changes, and leaves when it is
-// detached.
+// found without walking the whole store. A TID's names are filled from the
+// node tree when that TID is first asked for; the nodes keep them in step as
+// they do the reference index: an item enters when it is loaded or a value of
+// it changes, and leaves when it is detached.
 
 #include <cstdint>
 #include <map>
@@ -18,8 +18,14 @@ struct SetupNameEntry {
 
 class SetupNameIndex {
 public:
+    // The TID's names are kept from now on (empty until filled).
+    void track(uint16_t tid) { byTid_.try_emplace(tid); }
+    bool tracks(uint16_t tid) const { return byTid_.contains(tid); }
+    // Names of an untracked TID are not kept.
     void insert(const SetupNameEntry& entry);
     void erase(const SetupNameEntry& entry);
+    // How many items of the TID carry the name.
+    uint32_t count(uint16_t tid, std::string_view name) const;
 
     // Calls visit(name, count, exact) for the indexed name of the TID equal
     // to base (exact true), then for every one that starts with prefix (a
