@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <opalite/MasterChannelModel.h>
-#include <opalite/SetupModel.h>
+#include <setup/channels/MasterChannelModel.h>
+#include <setup/document/SetupModel.h>
 #include <opalite/Session.h>
 
 #include <opalite5/Identifiers.h>

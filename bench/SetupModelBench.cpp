@@ -11,10 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <opalite/SetupGroupImpl.h>
-#include <opalite/SetupItemImpl.h>
-#include <opalite/SetupModel.h>
 #include <opalite/ValueAccessors.h>
+#include <setup/document/SetupGroupImpl.h>
+#include <setup/document/SetupItemImpl.h>
+#include <setup/document/SetupModel.h>
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <channels/UnifiedChannelModel.h>
 
-#include <opalite/Channel.h>
+#include <setup/channels/Channel.h>
 
 #include "zarn/base/Format.h"
 

@@ -2,14 +2,14 @@
 
 #include <channels/UnifiedChannelModel.h>
 
-#include <opalite/ChannelTypeInfo.h>
-#include <opalite/InputModifierChain.h>
-#include <opalite/SensorItems.h>
-#include <opalite/SetupChannel.h>
-#include <opalite/SetupCheckModel.h>
-#include <opalite/SetupLocation.h>
-#include <opalite/SetupModel.h>
-#include <opalite/SetupUndoScope.h>
+#include <setup/channels/ChannelTypeInfo.h>
+#include <setup/channels/InputModifierChain.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/document/SetupLocation.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
+#include <setup/sensors/SensorItems.h>
 
 #include <opalite5/Identifiers.h>
 

@@ -3,9 +3,9 @@
 #include <channels/ChannelFilterModel.h>
 
 #include <opalite/ErrorMessage.h>
-#include <opalite/SetupChannel.h>
-#include <opalite/SetupModel.h>
-#include <opalite/SetupUndoScope.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 

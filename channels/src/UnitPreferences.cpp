@@ -1,7 +1,7 @@
 #include <channels/UnitPreferences.h>
 
-#include <opalite/SetupModel.h>
-#include <opalite/SetupUndoScope.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 

@@ -1,6 +1,6 @@
 #include <channels/UnitPreferencesDialog.h>
 
-#include <opalite/SetupModel.h>
+#include <setup/document/SetupModel.h>
 
 #include <wx/checkbox.h>
 #include <wx/menu.h>
