@@ -84,8 +84,8 @@ public:
     // prefers dark already), and windows made afterwards erase in the button
     // face colour (system colour 15).
     void applyDarkWindowClasses();
-    // The desktop that applyDarkWindowClasses asks: the GTK desktop unless
-    // another was set.
+    // The desktop that applyDarkWindowClasses asks: the installed platform's
+    // (see AppPlatform.h) unless another was set.
     DesktopAppearance& desktopAppearance();
     void setDesktopAppearance(std::shared_ptr<DesktopAppearance> desktop);
 

@@ -5,8 +5,6 @@
 
 #include "platform/registry/RegistryKey.h"
 
-namespace zarn::gui::wx {
-
 class AppVersionKey {
 public:
     AppVersionKey() = default;
@@ -17,13 +15,11 @@ public:
     bool open();
     bool isOpen() const noexcept { return opened_; }
     // Empty when closed or the value is missing or unreadable.
-    String current() const;
+    zarn::String current() const;
     // Nothing when closed; failures are ignored.
-    void setCurrent(const String& version);
+    void setCurrent(const zarn::String& version);
 
 private:
     bool opened_ = false;
-    RegistryKey key_;
+    zarn::RegistryKey key_;
 };
-
-} // namespace zarn::gui::wx

@@ -1,9 +1,9 @@
-#include "zarn/gui/wx/core/AppVersionKey.h"
+#include "AppVersionKey.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryValue.h"
 
-namespace zarn::gui::wx {
+using namespace zarn;
 
 namespace {
 constexpr char16_t kVendor[] = u"ZARN";
@@ -55,5 +55,3 @@ void AppVersionKey::setCurrent(const String& version)
     } catch (const std::exception&) {
     }
 }
-
-} // namespace zarn::gui::wx
