@@ -2,15 +2,19 @@
 // side by side with pugixml doing the same work on the same document shape.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/XmlDoc.h"
+#include "zarn/value/ArchiveXml.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/io/Stream.h"
 
@@ -43,7 +47,7 @@ struct Setting {
     }
 };
 
-constexpr size_t kTargetBytes = 5 * 1024 * 1024;
+const size_t kTargetBytes = vantic::bench::scaled<size_t>(5 * 1024 * 1024, 64 * 1024);
 
 std::vector<Setting> makeSettings(size_t count)
 {
@@ -63,7 +67,7 @@ std::vector<Setting> makeSettings(size_t count)
     return settings;
 }
 
-void writeArchive(zarn::ArchiveXmlDoc& ar, std::vector<Setting>& settings)
+void writeArchive(zarn::Archive& ar, std::vector<Setting>& settings)
 {
     zarn::ArchiveElementScope root(ar, L"settings");
     zarn::serializeVector(ar, settings);
@@ -120,6 +124,53 @@ void BM_Read_ArchiveXmlDoc(benchmark::State& state)
     for (auto _ : state) {
         zarn::ArchiveXmlDoc ar(zarn::archiveflags::kRead);
         ar.parse(text);
+        std::vector<Setting> settings;
+        zarn::ArchiveElementScope root(ar, L"settings");
+        zarn::serializeVector(ar, settings);
+        benchmark::DoNotOptimize(settings.data());
+        if (settings.size() != sampleSettings().size())
+            state.SkipWithError("record count differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The file archive over a stream: the same records, written and read back.
+const std::string& sampleTextArchiveXml()
+{
+    static const std::string text = [] {
+        std::vector<Setting> settings = sampleSettings();
+        std::ostringstream out;
+        {
+            zarn::ArchiveXml ar(&out, zarn::archiveflags::kWrite | zarn::archiveflags::kTyped);
+            writeArchive(ar, settings);
+            ar.close();
+        }
+        return out.str();
+    }();
+    return text;
+}
+
+void BM_Write_ArchiveXml(benchmark::State& state)
+{
+    std::vector<Setting> settings = sampleSettings();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        zarn::ArchiveXml ar(&out, zarn::archiveflags::kWrite | zarn::archiveflags::kTyped);
+        writeArchive(ar, settings);
+        ar.close();
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_Read_ArchiveXml(benchmark::State& state)
+{
+    const std::string& text = sampleTextArchiveXml();
+    for (auto _ : state) {
+        std::istringstream in(text);
+        zarn::ArchiveXml ar(&in, zarn::archiveflags::kRead | zarn::archiveflags::kTyped);
         std::vector<Setting> settings;
         zarn::ArchiveElementScope root(ar, L"settings");
         zarn::serializeVector(ar, settings);
@@ -241,7 +292,7 @@ const std::string& exchangeText()
         zarn::DomElement* root = dom.root().addElement(u"exchange");
         root->setAttribute(u"version", u"3");
         zarn::DomElement* channels = root->addElement(u"channels");
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < vantic::bench::scaled(20000, 200); ++i) {
             zarn::DomElement* c = channels->addElement(u"channel");
             c->setAttribute(u"name", zarn::String(u"Channel ") + zarn::String::number(i));
             c->setAttribute(u"id", zarn::String::number(i * 7));
@@ -319,15 +370,22 @@ void BM_WriteWhole_Pugixml(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Write_ManyAttributes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_ManyAttributes)->Arg(1000)->Arg(vantic::bench::scaled(20000, 2000))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_ArchiveXmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_ArchiveXml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_ArchiveXml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteWhole_XmlDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteWhole_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_WriteWhole_XmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_WriteWhole_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("BM_Write_ArchiveXmlDoc", "BM_Write_Pugixml", "XML archive: write");
+VANTIC_BENCH_RATIO("BM_Read_ArchiveXmlDoc", "BM_Read_Pugixml", "XML archive: read");
+VANTIC_BENCH_RATIO("BM_Write_ArchiveXml", "BM_Write_Pugixml", "XML value archive: write");
+VANTIC_BENCH_RATIO("BM_Read_ArchiveXml", "BM_Read_Pugixml", "XML value archive: read");
+VANTIC_BENCH_RATIO("BM_ReadWhole_XmlDoc", "BM_ReadWhole_Pugixml", "XML document: read whole");
+VANTIC_BENCH_RATIO("BM_WriteWhole_XmlDoc", "BM_WriteWhole_Pugixml", "XML document: write whole");

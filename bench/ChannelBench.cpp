@@ -5,11 +5,19 @@
 // update cascade.
 //
 // The peer holds the same channels in SQLite (one table, indexed by name and
-// by source): the same name searches and inserts in one transaction, then
-// the rename and a walk over the users of the shared input. Goal: the
-// document within a small factor of SQLite; compare the medians.
+// by source) and does the same work:
+//   ours: uniqueName + addChannelWithTID per channel, each an undo step; the
+//         rename as one undo step; the re-link and update cascade
+//   SQLite: a name search and an insert per channel, each an undo step that
+//         triggers write to an undo log table; the rename, logged the same
+//         way; the cascade as one recursive SQL statement over the users
+//         of the shared input, marking each as updated
+// Both sides are checked for the same undo steps and the same users.
+// Goal: the document within a small factor of SQLite; compare the medians.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <sqlite3.h>
 
 #include <setup/channels/MasterChannelModel.h>
@@ -29,10 +37,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kInputs = 1000;
-constexpr int kOutputs = 1000;
-constexpr int kSharedUsers = 200;
-constexpr int kAdded = 500;
+const int kInputs = vantic::bench::scaled(1000, 50);
+const int kOutputs = vantic::bench::scaled(1000, 50);
+const int kSharedUsers = vantic::bench::scaled(200, 10);
+const int kAdded = vantic::bench::scaled(500, 20);
 
 fs::path folder()
 {
@@ -61,29 +69,34 @@ int sourceOf(int i)
     return i % 3 == 0 ? -2 : i;
 }
 
+// A setup of the given numbers of inputs and outputs, written once per size.
+zarn::String writeSetup(int inputs, int outputs)
+{
+    const zarn::String p = zarn::fromUtf8(
+        (folder() / ("channels-" + std::to_string(inputs) + "-" + std::to_string(outputs) + ".vx24.zvs")).string());
+    Opalite5::LegacySession session;
+    OP5_appendItems(session.root(), 23, 1);
+    OP5_ITEM setup = OP5_getItem(session.root(), 23, 0);
+    OP5_appendItems(setup, TID_SOURCE, inputs);
+    for (int i = 0; i < inputs; ++i)
+        OP5_setUtf8(OP5_getItem(setup, TID_SOURCE, i), VID_NAME, inputName(i).c_str());
+    OP5_appendItems(setup, TID_OUTPUT, outputs);
+    for (int i = 0; i < outputs; ++i) {
+        OP5_ITEM out = OP5_getItem(setup, TID_OUTPUT, i);
+        OP5_setUtf8(out, VID_NAME, outputName(i).c_str());
+        const int source = sourceOf(i);
+        OP5_ITEM target = source == -1   ? OP5_getItem(setup, TID_SOURCE, 0)
+                          : source == -2 ? OP5_getItem(setup, TID_OUTPUT, i - 1)
+                                         : OP5_getItem(setup, TID_SOURCE, source);
+        OP5_createReference(out, 1, VID_NAME, target);
+    }
+    session.saveToFile(p);
+    return p;
+}
+
 zarn::String setupPath()
 {
-    static const zarn::String path = [] {
-        const zarn::String p = zarn::fromUtf8((folder() / "channels.vx24.zvs").string());
-        Opalite5::LegacySession session;
-        OP5_appendItems(session.root(), 23, 1);
-        OP5_ITEM setup = OP5_getItem(session.root(), 23, 0);
-        OP5_appendItems(setup, TID_SOURCE, kInputs);
-        for (int i = 0; i < kInputs; ++i)
-            OP5_setUtf8(OP5_getItem(setup, TID_SOURCE, i), VID_NAME, inputName(i).c_str());
-        OP5_appendItems(setup, TID_OUTPUT, kOutputs);
-        for (int i = 0; i < kOutputs; ++i) {
-            OP5_ITEM out = OP5_getItem(setup, TID_OUTPUT, i);
-            OP5_setUtf8(out, VID_NAME, outputName(i).c_str());
-            const int source = sourceOf(i);
-            OP5_ITEM target = source == -1   ? OP5_getItem(setup, TID_SOURCE, 0)
-                              : source == -2 ? OP5_getItem(setup, TID_OUTPUT, i - 1)
-                                             : OP5_getItem(setup, TID_SOURCE, source);
-            OP5_createReference(out, 1, VID_NAME, target);
-        }
-        session.saveToFile(p);
-        return p;
-    }();
+    static const zarn::String path = writeSetup(kInputs, kOutputs);
     return path;
 }
 
@@ -112,14 +125,37 @@ void BM_DocumentAddAndCascade(benchmark::State& state)
         benchmark::DoNotOptimize(shared->outputs().size());
 
         state.PauseTiming();
-        if (history.position() != kAdded + 1 || shared->outputs().size() != kSharedUsers)
-            state.SkipWithError("unexpected document state");
+        vantic::bench::require(history.position() == kAdded + 1 &&
+                                   shared->outputs().size() == static_cast<size_t>(kSharedUsers),
+                               "the document holds other undo steps or users than expected");
         model->setUndoHandler(nullptr);
         model.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DocumentAddAndCascade)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DocumentAddAndCascade)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+// One channel added to a setup of 100 or of 10,000 channels (an input and an
+// output each), one undo step each: the cost of an add must not grow with
+// the setup.
+void BM_DocumentAddOneChannel(benchmark::State& state)
+{
+    const int existing = static_cast<int>(state.range(0));
+    std::shared_ptr<SetupModel> model = SetupModel::create(writeSetup(existing, existing));
+    zarn::CommandHistory history;
+    model->setUndoHandler(&history);
+    int added = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->addChannelWithTID(TID_SCALAR, zarn::fromUtf8("added " + std::to_string(added++))));
+    model->setUndoHandler(nullptr);
+}
+BENCHMARK(BM_DocumentAddOneChannel)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void exec(sqlite3* db, const char* sql)
 {
@@ -134,8 +170,18 @@ void BM_SqliteAddAndCascade(benchmark::State& state)
         fs::remove(file);
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
-        exec(db, "CREATE TABLE items(id INTEGER PRIMARY KEY, tid INTEGER, name TEXT, source INTEGER);"
+        exec(db, "CREATE TABLE items(id INTEGER PRIMARY KEY, tid INTEGER, name TEXT, source INTEGER,"
+                 " revision INTEGER DEFAULT 0);"
                  "CREATE UNIQUE INDEX items_name ON items(name); CREATE INDEX items_source ON items(source);");
+        // The undo log: every change writes the statement that takes it back,
+        // under the step that is open.
+        exec(db, "CREATE TABLE undo_step(current INTEGER); INSERT INTO undo_step VALUES(0);"
+                 "CREATE TABLE undo(step INTEGER, statement TEXT);"
+                 "CREATE TRIGGER items_added AFTER INSERT ON items BEGIN"
+                 " INSERT INTO undo SELECT current, 'DELETE FROM items WHERE id = ' || NEW.id FROM undo_step; END;"
+                 "CREATE TRIGGER items_renamed AFTER UPDATE OF name ON items BEGIN"
+                 " INSERT INTO undo SELECT current, 'UPDATE items SET name = ' || quote(OLD.name) ||"
+                 " ' WHERE id = ' || OLD.id FROM undo_step; END;");
         exec(db, "BEGIN");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO items(id, tid, name, source) VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
@@ -157,7 +203,14 @@ void BM_SqliteAddAndCascade(benchmark::State& state)
             add(kInputs + i, TID_OUTPUT, outputName(i), source == -1 ? 0 : source == -2 ? kInputs + i - 1 : source);
         }
         exec(db, "COMMIT");
+        exec(db, "DELETE FROM undo");
         sqlite3_stmt* find = nullptr;
+        sqlite3_stmt* nextStep = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE undo_step SET current = current + 1", -1, &nextStep, nullptr);
+        const auto openStep = [&] {
+            sqlite3_step(nextStep);
+            sqlite3_reset(nextStep);
+        };
         sqlite3_prepare_v2(db, "SELECT id FROM items WHERE name = ?", -1, &find, nullptr);
         state.ResumeTiming();
 
@@ -168,38 +221,38 @@ void BM_SqliteAddAndCascade(benchmark::State& state)
             sqlite3_bind_text(find, 1, name.c_str(), -1, SQLITE_TRANSIENT);
             const bool taken = sqlite3_step(find) == SQLITE_ROW;
             sqlite3_reset(find);
-            if (!taken)
+            if (!taken) {
+                openStep();
                 add(next++, TID_OUTPUT, name, -1);
+            }
         }
+        openStep();
         exec(db, "UPDATE items SET name = 'shared input' WHERE id = 0");
         // The cascade: every user of the shared input and, through chains, theirs.
-        sqlite3_stmt* users = nullptr;
-        sqlite3_prepare_v2(db, "SELECT id FROM items WHERE source = ?", -1, &users, nullptr);
-        std::vector<int> pending{0};
-        size_t reached = 0;
-        while (!pending.empty()) {
-            const int id = pending.back();
-            pending.pop_back();
-            sqlite3_bind_int(users, 1, id);
-            while (sqlite3_step(users) == SQLITE_ROW) {
-                pending.push_back(sqlite3_column_int(users, 0));
-                ++reached;
-            }
-            sqlite3_reset(users);
-        }
+        exec(db, "WITH RECURSIVE users(id) AS (SELECT id FROM items WHERE source = 0"
+                 " UNION SELECT items.id FROM items JOIN users ON items.source = users.id)"
+                 " UPDATE items SET revision = revision + 1 WHERE id IN users");
         exec(db, "COMMIT");
-        benchmark::DoNotOptimize(reached);
 
         state.PauseTiming();
-        sqlite3_finalize(users);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT (SELECT COUNT(DISTINCT step) FROM undo),"
+                           " (SELECT COUNT(*) FROM items WHERE source = 0 AND revision = 1)",
+                           -1, &check, nullptr);
+        sqlite3_step(check);
+        vantic::bench::require(sqlite3_column_int(check, 0) == kAdded + 1 && sqlite3_column_int(check, 1) == kSharedUsers,
+                               "SQLite holds other undo steps or users than expected");
+        sqlite3_finalize(check);
+        sqlite3_finalize(nextStep);
         sqlite3_finalize(find);
         sqlite3_finalize(insert);
         sqlite3_close(db);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SqliteAddAndCascade)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SqliteAddAndCascade)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("BM_DocumentAddAndCascade", "BM_SqliteAddAndCascade", "channels: add 500 + rename + cascade");

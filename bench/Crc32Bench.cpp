@@ -1,9 +1,11 @@
 // CRC-32 through zarn::Crc32 (zlib's crc32, fed in the simulator's block
 // size) against one zlib call and against the byte-by-byte table loop that
 // defines the checksum.
-//   zarn_crc32_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//   bench_core --benchmark_filter=Crc32Pieces\|ZlibOneCall\|ByteTable
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <zlib.h>
 
 #include <array>
@@ -25,7 +27,7 @@ std::vector<uint8_t> sampleBytes(size_t count)
     return bytes;
 }
 
-constexpr size_t kSize = 1 << 20;
+const size_t kSize = vantic::bench::scaled<size_t>(1 << 20, 64 << 10);
 constexpr int kBlock = 4096;
 
 void Crc32Pieces(benchmark::State& state)
@@ -39,7 +41,7 @@ void Crc32Pieces(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
-BENCHMARK(Crc32Pieces);
+BENCHMARK(Crc32Pieces)->Apply(vantic::bench::fair);
 
 void ZlibOneCall(benchmark::State& state)
 {
@@ -48,7 +50,7 @@ void ZlibOneCall(benchmark::State& state)
         benchmark::DoNotOptimize(::crc32(0, bytes.data(), uInt(bytes.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
-BENCHMARK(ZlibOneCall);
+BENCHMARK(ZlibOneCall)->Apply(vantic::bench::fair);
 
 void ByteTable(benchmark::State& state)
 {
@@ -68,8 +70,8 @@ void ByteTable(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
-BENCHMARK(ByteTable);
+BENCHMARK(ByteTable)->Apply(vantic::bench::fair);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("Crc32Pieces", "ZlibOneCall", "CRC-32, 1 MB");

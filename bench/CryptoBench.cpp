@@ -1,10 +1,11 @@
 // SHA-256, AES-256-CBC and xz through zarn's classes against the same work
 // done directly with libcrypto and liblzma; the zarn layer should cost less
-// than 5% over the direct call. Compare medians of an interleaved run:
-//   zarn_crypto_bench --benchmark_enable_random_interleaving=true
-//                     --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
+// than 5% over the direct call. The medians of an interleaved run end the
+// report of bench_core.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <lzma.h>
 #include <openssl/evp.h>
 
@@ -234,16 +235,22 @@ void BM_XzDecompress_Liblzma(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Sha256_Zarn)->Arg(64)->Arg(64 << 10);
-BENCHMARK(BM_Sha256_Libcrypto)->Arg(64)->Arg(64 << 10);
-BENCHMARK(BM_AesCbcEncrypt_Zarn)->Arg(64)->Arg(64 << 10);
-BENCHMARK(BM_AesCbcEncrypt_Libcrypto)->Arg(64)->Arg(64 << 10);
-BENCHMARK(BM_AesCbcDecrypt_Zarn)->Arg(64 << 10);
-BENCHMARK(BM_AesCbcDecrypt_Libcrypto)->Arg(64 << 10);
-BENCHMARK(BM_XzCompress_Zarn)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XzCompress_Liblzma)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XzDecompress_Zarn)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XzDecompress_Liblzma)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XzDecompress_ZarnGrowingStream)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sha256_Zarn)->Arg(64)->Arg(64 << 10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Sha256_Libcrypto)->Arg(64)->Arg(64 << 10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_AesCbcEncrypt_Zarn)->Arg(64)->Arg(64 << 10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_AesCbcEncrypt_Libcrypto)->Arg(64)->Arg(64 << 10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_AesCbcDecrypt_Zarn)->Arg(64 << 10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_AesCbcDecrypt_Libcrypto)->Arg(64 << 10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_XzCompress_Zarn)->Arg(vantic::bench::scaled(1 << 20, 16 << 10))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_XzCompress_Liblzma)->Arg(vantic::bench::scaled(1 << 20, 16 << 10))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_XzDecompress_Zarn)->Arg(vantic::bench::scaled(1 << 20, 16 << 10))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_XzDecompress_Liblzma)->Arg(vantic::bench::scaled(1 << 20, 16 << 10))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_XzDecompress_ZarnGrowingStream)->Arg(vantic::bench::scaled(1 << 20, 16 << 10))->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("BM_Sha256_Zarn/64", "BM_Sha256_Libcrypto/64", "SHA-256, 64 bytes");
+VANTIC_BENCH_RATIO("BM_Sha256_Zarn/65536", "BM_Sha256_Libcrypto/65536", "SHA-256, 64 KB");
+VANTIC_BENCH_RATIO("BM_AesCbcEncrypt_Zarn/64", "BM_AesCbcEncrypt_Libcrypto/64", "AES-CBC encrypt, 64 bytes");
+VANTIC_BENCH_RATIO("BM_AesCbcEncrypt_Zarn/65536", "BM_AesCbcEncrypt_Libcrypto/65536", "AES-CBC encrypt, 64 KB");
+VANTIC_BENCH_RATIO("BM_AesCbcDecrypt_Zarn/65536", "BM_AesCbcDecrypt_Libcrypto/65536", "AES-CBC decrypt, 64 KB");
+VANTIC_BENCH_RATIO("BM_XzCompress_Zarn/1048576", "BM_XzCompress_Liblzma/1048576", "xz compress, 1 MB");
+VANTIC_BENCH_RATIO("BM_XzDecompress_Zarn/1048576", "BM_XzDecompress_Liblzma/1048576", "xz decompress, 1 MB");

@@ -2,37 +2,40 @@
 // 10,000 small values (keys "screen/<n>/preview", values of 20 to 60 bytes)
 // and 200 blobs of about 50 KB of random bytes, keyed by their SHA-1 as the
 // cache keys its objects. Every operation goes through the cache's API one
-// call at a time; plain SQLite does the same one statement at a time (each its
-// own transaction) in WAL mode with synchronous=NORMAL, with its prepared
-// statements reused.
+// call at a time. Plain SQLite runs in WAL mode with synchronous=NORMAL, a
+// 64 MiB page cache and its prepared statements reused, and commits as the
+// cache does: a transaction per batch of 1,000 writes.
 //
 // Pairs, cache | plain SQLite:
-//   PutValues     setValue each, then flush         | INSERT OR REPLACE INTO kv
+//   PutValues     setValue each, then flush         | INSERT OR REPLACE INTO kv,
+//                 (commits every 1,000 writes)        COMMIT every 1,000
 //   GetValues     value                             | SELECT value FROM kv
-//   PutBlobs      write the prepared file, storeFile | INSERT OR REPLACE INTO blobs
-//                 each, then flush
+//   PutBlobs      write the prepared file, storeFile | INSERT OR REPLACE INTO blobs,
+//                 each, then flush                     COMMIT every 1,000
 //   GetBlobs      readObject                        | SELECT data FROM blobs
 //   GetBlobsCold  GetBlobs on a store opened just before (not timed): the
 //                 first read of each object in a session
-// The cache commits its writes in batches and keeps the clocks of reads in
-// memory for a while. Where that matters, these show the cost without it:
-//   PutValuesCommitEach  setValue and flush for each value | PutValues
+//   PutValuesCommitEach  setValue and flush for each | each INSERT its own
+//                        value                         transaction
+// The cache keeps the clocks of reads in memory for a while; these show the
+// cost without that:
 //   GetValuesThenFlush   value each, then flush (every read's clock
 //                        written)                          | GetValues
 //   GetBlobPaths         objectPath, read the file         | GetBlobs
-// Unless the command line says otherwise, each runs 5 repetitions, randomly
-// interleaved so that both sides of a pair see the same machine load; the
-// program ends with the ratio of the medians (cache / SQLite) for each pair.
+// Values and blobs read back are checked against what was written.
 //
 // The folders live under $TMPDIR (or /tmp); the figures depend on that file
 // system's fsync.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -52,8 +55,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kValueCount = 10000;
-constexpr int kBlobCount = 200;
+const int kValueCount = vantic::bench::scaled(10000, 200);
+const int kBlobCount = vantic::bench::scaled(200, 4);
+constexpr int kBatch = 1000;  // writes per commit, as the cache batches them
 constexpr size_t kBlobSize = 50 * 1024;
 
 struct Data {
@@ -174,6 +178,15 @@ void putBlobs(zarn::DiskCache& cache, int64_t& bytes)
     }
 }
 
+// Set while a side reads its blobs once before timing, to compare them.
+bool checkingBlobs = false;
+
+const std::string& blobOf(const std::string& key)
+{
+    const auto at = std::find(data().blobKeys.begin(), data().blobKeys.end(), key);
+    return data().blobs[static_cast<size_t>(at - data().blobKeys.begin())];
+}
+
 // Gets every blob's bytes, through readObject or through objectPath and the file.
 void getBlobs(zarn::DiskCache& cache, int64_t& bytes, bool byPath = false)
 {
@@ -185,8 +198,9 @@ void getBlobs(zarn::DiskCache& cache, int64_t& bytes, bool byPath = false)
         } else {
             cache.readObject(key, content);
         }
-        if (content.empty())
-            throw std::runtime_error("blob missing from the cache");
+        vantic::bench::require(!checkingBlobs || (content.size() == blobOf(key).size() &&
+                                                  std::memcmp(content.data(), blobOf(key).data(), content.size()) == 0),
+                               "a blob read back from the cache differs");
         bytes += static_cast<int64_t>(content.size());
         benchmark::DoNotOptimize(content.data());
     }
@@ -222,6 +236,8 @@ void getValues(benchmark::State& state, const char* name, bool flushEach)
     zarn::DiskCache cache(scratch.cacheFolder());
     putValues(cache);
     cache.flush();
+    for (const auto& [key, value] : data().values)
+        vantic::bench::require(cache.value(key) == value, "a value read back from the cache differs");
     for (auto _ : state) {
         for (const auto& [key, value] : data().values)
             benchmark::DoNotOptimize(cache.value(key));
@@ -255,6 +271,9 @@ void getBlobsWarm(benchmark::State& state, const char* name, bool byPath)
     int64_t bytes = 0;
     putBlobs(cache, bytes);
     cache.flush();
+    checkingBlobs = true;
+    getBlobs(cache, bytes, byPath);
+    checkingBlobs = false;
     bytes = 0;
     for (auto _ : state)
         getBlobs(cache, bytes, byPath);
@@ -298,6 +317,7 @@ public:
             throw std::runtime_error("cannot open " + path);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA cache_size=-65536");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT)");
         exec("CREATE TABLE IF NOT EXISTS blobs (key TEXT PRIMARY KEY, data BLOB)");
         putValue_ = prepare("INSERT OR REPLACE INTO kv(key, value) VALUES (?1, ?2)");
@@ -314,14 +334,22 @@ public:
     PlainDb(const PlainDb&) = delete;
     PlainDb& operator=(const PlainDb&) = delete;
 
-    void putValues()
+    // batch: writes per transaction (1 commits each statement).
+    void putValues(int batch = kBatch)
     {
+        int written = 0;
         for (const auto& [key, value] : data().values) {
+            if (written % batch == 0 && batch > 1)
+                exec("BEGIN");
             sqlite3_bind_text(putValue_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_text(putValue_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
             step(putValue_, SQLITE_DONE);
             sqlite3_reset(putValue_);
+            if (++written % batch == 0 && batch > 1)
+                exec("COMMIT");
         }
+        if (written % batch != 0 && batch > 1)
+            exec("COMMIT");
     }
     std::string getValue(const std::string& key)
     {
@@ -335,7 +363,12 @@ public:
     }
     void putBlobs(int64_t& bytes)
     {
+        exec("BEGIN");
         for (int i = 0; i < kBlobCount; ++i) {
+            if (i > 0 && i % kBatch == 0) {
+                exec("COMMIT");
+                exec("BEGIN");
+            }
             const std::string& key = data().blobKeys[i];
             const std::string& blob = data().blobs[i];
             sqlite3_bind_text(putBlob_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -344,6 +377,7 @@ public:
             sqlite3_reset(putBlob_);
             bytes += static_cast<int64_t>(blob.size());
         }
+        exec("COMMIT");
     }
     void getBlobs(int64_t& bytes)
     {
@@ -352,6 +386,7 @@ public:
             step(getBlob_, SQLITE_ROW);
             const auto* p = static_cast<const char*>(sqlite3_column_blob(getBlob_, 0));
             const std::string content(p, static_cast<size_t>(sqlite3_column_bytes(getBlob_, 0)));
+            vantic::bench::require(!checkingBlobs || content == blobOf(key), "a blob read back from SQLite differs");
             sqlite3_reset(getBlob_);
             bytes += static_cast<int64_t>(content.size());
             benchmark::DoNotOptimize(content.data());
@@ -393,11 +428,22 @@ void BM_SQLitePutValues(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
+void BM_SQLitePutValuesCommitEach(benchmark::State& state)
+{
+    Scratch scratch("sqlite-put-values-commit-each");
+    PlainDb db(scratch.file("plain.db"));
+    for (auto _ : state)
+        db.putValues(1);
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+
 void BM_SQLiteGetValues(benchmark::State& state)
 {
     Scratch scratch("sqlite-get-values");
     PlainDb db(scratch.file("plain.db"));
     db.putValues();
+    for (const auto& [key, value] : data().values)
+        vantic::bench::require(db.getValue(key) == value, "a value read back from SQLite differs");
     for (auto _ : state)
         for (const auto& [key, value] : data().values)
             benchmark::DoNotOptimize(db.getValue(key));
@@ -421,6 +467,9 @@ void BM_SQLiteGetBlobs(benchmark::State& state)
     PlainDb db(scratch.file("plain.db"));
     int64_t bytes = 0;
     db.putBlobs(bytes);
+    checkingBlobs = true;
+    db.getBlobs(bytes);
+    checkingBlobs = false;
     bytes = 0;
     for (auto _ : state)
         db.getBlobs(bytes);
@@ -447,84 +496,30 @@ void BM_SQLiteGetBlobsCold(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
-// Prints the ratio of the medians (cache / plain SQLite) per pair at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                medians_.emplace(name, run.GetAdjustedRealTime());
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::ostream& out = GetOutputStream();
-        out << "\nmedian time, disk cache / plain SQLite (WAL, synchronous=NORMAL):\n";
-        const std::pair<const char*, const char*> pairs[] = {
-            {"PutValues", "PutValues"},
-            {"GetValues", "GetValues"},
-            {"PutBlobs", "PutBlobs"},
-            {"GetBlobs", "GetBlobs"},
-            {"GetBlobsCold", "GetBlobsCold"},
-            {"PutValuesCommitEach", "PutValues"},
-            {"GetValuesThenFlush", "GetValues"},
-            {"GetBlobPaths", "GetBlobs"},
-        };
-        for (const auto& [cacheSide, plainSide] : pairs) {
-            const auto cache = medians_.find(std::string("BM_DiskCache") + cacheSide);
-            const auto plain = medians_.find(std::string("BM_SQLite") + plainSide);
-            if (cache == medians_.end() || plain == medians_.end() || plain->second <= 0)
-                continue;
-            out << "  " << std::left << std::setw(20) << cacheSide << std::right << std::fixed
-                << std::setprecision(2) << cache->second / plain->second << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 } // namespace
 
-BENCHMARK(BM_DiskCachePutValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLitePutValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCacheGetValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLiteGetValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCachePutBlobs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLitePutBlobs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCacheGetBlobs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLiteGetBlobs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCacheGetBlobsCold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLiteGetBlobsCold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCachePutValuesCommitEach)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCacheGetValuesThenFlush)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCacheGetBlobPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCachePutValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLitePutValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCacheGetValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLiteGetValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCachePutBlobs)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLitePutBlobs)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCacheGetBlobs)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLiteGetBlobs)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCacheGetBlobsCold)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLiteGetBlobsCold)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCachePutValuesCommitEach)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLitePutValuesCommitEach)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCacheGetValuesThenFlush)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCacheGetBlobPaths)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-int main(int argc, char** argv)
-{
-    // Defaults first: flags given on the command line come later and win.
-    std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_display_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleave, aggregates});
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    data();
-    folder();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+VANTIC_BENCH_RATIO("BM_DiskCachePutValues", "BM_SQLitePutValues", "disk cache: put values (batches of 1,000)");
+VANTIC_BENCH_RATIO("BM_DiskCacheGetValues", "BM_SQLiteGetValues", "disk cache: get values");
+VANTIC_BENCH_RATIO("BM_DiskCachePutBlobs", "BM_SQLitePutBlobs", "disk cache: put blobs");
+VANTIC_BENCH_RATIO("BM_DiskCacheGetBlobs", "BM_SQLiteGetBlobs", "disk cache: get blobs");
+VANTIC_BENCH_RATIO("BM_DiskCacheGetBlobsCold", "BM_SQLiteGetBlobsCold", "disk cache: get blobs, cold");
+VANTIC_BENCH_RATIO("BM_DiskCachePutValuesCommitEach", "BM_SQLitePutValuesCommitEach",
+                   "disk cache: put values, commit each");
+VANTIC_BENCH_RATIO("BM_DiskCacheGetValuesThenFlush", "BM_SQLiteGetValues", "disk cache: get values + clocks");
+VANTIC_BENCH_RATIO("BM_DiskCacheGetBlobPaths", "BM_SQLiteGetBlobs", "disk cache: get blobs by path");
+

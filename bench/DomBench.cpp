@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int kAttributes = 100000;
+const int kAttributes = vantic::bench::scaled(100000, 1000);
 
 const std::string& manyAttributesXml()
 {
@@ -124,9 +126,8 @@ void BM_ArchiveReadElementWith100kAttributes(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DomReadElementWith100kAttributes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DomSetAttribute100kNames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DomWriteElementWith100kAttributes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveWriteElementWith100kAttributes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveReadElementWith100kAttributes)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_DomReadElementWith100kAttributes)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DomSetAttribute100kNames)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DomWriteElementWith100kAttributes)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_ArchiveWriteElementWith100kAttributes)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_ArchiveReadElementWith100kAttributes)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);

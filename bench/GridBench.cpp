@@ -1,14 +1,33 @@
 // The owner-drawn grid against wxGrid over a table of the same texts:
 // 100,000 rows of 8 columns, scrolled by a line, by a page and by random
-// jumps, each scroll followed by a forced paint. The model-bound grid over a
-// 100,000-row model goes against wxDataViewCtrl over a virtual list model in
-// the same scrolls, and in selecting every row by a Shift range and clearing
-// it again. The model grid over a filter and a sort proxy goes against
-// wxDataViewCtrl sorting the same rows through its model's Compare: each
-// re-sorts by the next column and paints the first page. Needs a display
-// (run it under xvfb-run -a -s "-screen 0 1920x1080x24").
+// jumps. The model-bound grid over a 100,000-row model goes against
+// wxDataViewCtrl over a virtual list model in the same scrolls. The model
+// grid over a filter and a sort proxy goes against wxDataViewCtrl sorting the
+// same rows through its model's Compare. Needs a display (run it under
+// xvfb-run -a -s "-screen 0 1920x1080x24").
+//
+// Every view draws the same way after every step: the whole view into an
+// image of its size through GTK (drawWidget), since GTK's tree view paints
+// only on its frame clock and so cannot be asked to repaint what a scroll
+// exposed. The cases, ours | peer:
+//   ByLine, ByPage, RandomJumps  Scroll, draw | the same (wxGrid: Scroll;
+//                                tree view: its scroll bar's adjustment)
+//   FirstPaint     a fresh row count or model, first page drawn | a fresh
+//                  table (SetTable) or model (AssociateModel), drawn
+//   SelectAll      every row selected through the selection call, drawn,
+//                  cleared, drawn | wxGrid SelectAll, tree view SelectAll,
+//                  the same steps
+//   SelectRange    row 0 pressed, the last row Shift-pressed, drawn,
+//                  cleared, drawn | wxGrid the same mouse events; the tree
+//                  view takes no made-up clicks and is left out
+//   ResortAndPaint re-sort by the next column, first page drawn | the same
+// After each case the first row shown (or the rows selected) are checked
+// against what the step asked for.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "GuiSupport.h"
 
 #include <algorithm>
 #include <random>
@@ -35,7 +54,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = vantic::bench::scaled(100000, 2000);
 constexpr int kColumns = 8;
 constexpr int kRowHeight = 20;
 constexpr int kColumnWidth = 110;
@@ -170,11 +189,7 @@ struct Windows {
 Windows* windows()
 {
     static Windows* made = [] () -> Windows* {
-        static int argc = 1;
-        static char name[] = "zarn_grid_bench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv))
+        if (!vantic::bench::startWx())
             return nullptr;
         auto* w = new Windows;
         w->frame = new wxFrame(nullptr, wxID_ANY, "grids", wxPoint(0, 0), wxSize(1800, 700));
@@ -188,6 +203,7 @@ Windows* windows()
         w->theirs->SetDefaultRowSize(kRowHeight, true);
         w->theirs->SetScrollLineY(kRowHeight);
         w->theirs->EnableEditing(false);
+        w->theirs->SetSelectionMode(wxGrid::wxGridSelectRows);
         w->model = new zarn::test::TableModel(kColumns, numberRows());
         w->modelGrid = new ListGrid(w->frame);
         w->modelGrid->SetSize(0, 0, 880, 640);
@@ -238,17 +254,57 @@ Windows* windows()
     return made;
 }
 
-// Scrolls a window to a row and paints what the scroll exposed.
+// Draws the whole widget into an image of its size, as a paint of the
+// whole view on the screen would draw it.
+void drawWidget(wxWindow* window, GtkWidget* widget = nullptr)
+{
+#if defined(ZARN_BENCH_HAVE_GTK)
+    if (widget == nullptr)
+        widget = window->GetHandle();
+    // The layout that the frame clock makes before it draws, where one is
+    // due (a scrolled tree view asks for one); nothing when none is.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    gtk_widget_size_allocate(widget, &allocation);
+    const int width = std::max(1, gtk_widget_get_allocated_width(widget));
+    const int height = std::max(1, gtk_widget_get_allocated_height(widget));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+#else
+    (void)widget;
+    window->Refresh();
+    window->Update();
+#endif
+}
+
+void drawOurs(Windows& w) { drawWidget(w.ours->viewport()); }
+void drawTheirs(Windows& w) { drawWidget(w.theirs->GetGridWindow()); }
+void drawModelGrid(Windows& w) { drawWidget(w.modelGrid->viewport()); }
+
+void drawDataView(wxDataViewCtrl* view)
+{
+#if defined(ZARN_BENCH_HAVE_GTK)
+    drawWidget(view, view->GtkGetTreeView());
+#else
+    drawWidget(view);
+#endif
+}
+
+void drawDataView(Windows& w) { drawDataView(w.dataView); }
+
 void scrollOurs(Windows& w, int row)
 {
     w.ours->Scroll(0, row);
-    w.ours->viewport()->Update();
+    drawOurs(w);
 }
 
 void scrollTheirs(Windows& w, int row)
 {
     w.theirs->Scroll(0, row);
-    w.theirs->GetGridWindow()->Update();
+    drawTheirs(w);
 }
 
 enum class Pair { Texts, Models, Sorted };
@@ -275,31 +331,7 @@ void showPair(Windows& w, Pair pair)
 void scrollModelGrid(Windows& w, int row)
 {
     w.modelGrid->Scroll(0, row);
-    w.modelGrid->viewport()->Update();
-}
-
-// GTK's tree view paints only when its frame clock ticks, so Update() alone
-// paints nothing: the view is drawn into an image of its size instead, which
-// costs it no less than drawing on the screen.
-void paintDataView(wxDataViewCtrl* view)
-{
-#if defined(ZARN_BENCH_HAVE_GTK)
-    GtkWidget* tree = view->GtkGetTreeView();
-    const int width = gtk_widget_get_allocated_width(tree);
-    const int height = gtk_widget_get_allocated_height(tree);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(tree, cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-#else
-    view->Update();
-#endif
-}
-
-void paintDataView(Windows& w)
-{
-    paintDataView(w.dataView);
+    drawModelGrid(w);
 }
 
 // Scrolls the tree view's adjustment as its scroll bar does.
@@ -312,7 +344,35 @@ void scrollDataView(Windows& w, int row)
     auto* list = static_cast<wxDataViewVirtualListModel*>(w.dataView->GetModel());
     w.dataView->EnsureVisible(list->GetItem(static_cast<unsigned>(row)));
 #endif
-    paintDataView(w);
+    drawDataView(w);
+}
+
+// The first row each view shows.
+int topOurs(Windows& w)
+{
+    int first = -1, last = -1;
+    w.ours->visibleRows(first, last);
+    return first;
+}
+int topTheirs(Windows& w) { return w.theirs->GetFirstFullyVisibleRow(); }
+int topModelGrid(Windows& w)
+{
+    int first = -1, last = -1;
+    w.modelGrid->visibleRows(first, last);
+    return first;
+}
+// The tree view moves its rows on its next layout: its scroll bar's value
+// tells the row it was scrolled to.
+int topDataView(Windows& w)
+{
+#if defined(ZARN_BENCH_HAVE_GTK)
+    GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(w.dataView->GtkGetTreeView()));
+    return static_cast<int>(gtk_adjustment_get_value(adjustment)) / kRowHeight;
+#else
+    const wxDataViewItem top = w.dataView->GetTopItem();
+    return top.IsOk() ? static_cast<int>(static_cast<wxDataViewVirtualListModel*>(w.dataView->GetModel())->GetRow(top))
+                      : -1;
+#endif
 }
 
 template <void (*Scroll)(Windows&, int)>
@@ -321,57 +381,77 @@ constexpr Pair pairOf()
     return Scroll == scrollModelGrid || Scroll == scrollDataView ? Pair::Models : Pair::Texts;
 }
 
+template <void (*Scroll)(Windows&, int)>
+int topOf(Windows& w)
+{
+    if constexpr (Scroll == scrollOurs)
+        return topOurs(w);
+    else if constexpr (Scroll == scrollTheirs)
+        return topTheirs(w);
+    else if constexpr (Scroll == scrollModelGrid)
+        return topModelGrid(w);
+    else
+        return topDataView(w);
+}
+
 int rowsPerPage(Windows& w)
 {
     return w.ours->viewport()->GetClientSize().y / kRowHeight;
 }
 
+Windows* shown(benchmark::State&, Pair pair)
+{
+    Windows* w = windows();
+    vantic::bench::require(w != nullptr, "no display");
+    showPair(*w, pair);
+    return w;
+}
+
+// After the steps, the view shows the row the last step asked for.
+template <void (*Scroll)(Windows&, int)>
+void checkTop(int row)
+{
+    Windows& w = *windows();
+    vantic::bench::require(topOf<Scroll>(w) == row, "a view does not show the row it was scrolled to");
+}
+
 template <void (*Scroll)(Windows&, int)>
 void byLine(benchmark::State& state)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    showPair(*w, pairOf<Scroll>());
+    Windows* w = shown(state, pairOf<Scroll>());
     int row = 0;
     for (auto _ : state) {
         row = row + 1 < kRows - 100 ? row + 1 : 0;
         Scroll(*w, row);
     }
+    checkTop<Scroll>(row);
 }
 
 template <void (*Scroll)(Windows&, int)>
 void byPage(benchmark::State& state)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    showPair(*w, pairOf<Scroll>());
+    Windows* w = shown(state, pairOf<Scroll>());
     const int page = rowsPerPage(*w);
     int row = 0;
     for (auto _ : state) {
         row = row + page < kRows - 100 ? row + page : 0;
         Scroll(*w, row);
     }
+    checkTop<Scroll>(row);
 }
 
 template <void (*Scroll)(Windows&, int)>
 void randomJumps(benchmark::State& state)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    showPair(*w, pairOf<Scroll>());
+    Windows* w = shown(state, pairOf<Scroll>());
     std::mt19937 random(25);
     std::uniform_int_distribution<int> rows(0, kRows - 100);
-    for (auto _ : state)
-        Scroll(*w, rows(random));
+    int row = 0;
+    for (auto _ : state) {
+        row = rows(random);
+        Scroll(*w, row);
+    }
+    checkTop<Scroll>(row);
 }
 
 void OursByLine(benchmark::State& state) { byLine<scrollOurs>(state); }
@@ -388,64 +468,159 @@ void DataViewByPage(benchmark::State& state) { byPage<scrollDataView>(state); }
 void ModelGridRandomJumps(benchmark::State& state) { randomJumps<scrollModelGrid>(state); }
 void DataViewRandomJumps(benchmark::State& state) { randomJumps<scrollDataView>(state); }
 
-// Row 0 pressed, the last row Shift-pressed (as a user does after scrolling
-// there), then the selection cleared; painted after each step.
-void ModelGridSelectAllByShiftRange(benchmark::State& state)
+// A fresh row count or model, then the first page drawn.
+void OursFirstPaint(benchmark::State& state)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    showPair(*w, Pair::Models);
-    ListGrid& grid = *w->modelGrid;
-    auto press = [&](int row, bool shift) {
-        const wxRect cell = grid.cellRect(row, 0);
-        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-            wxMouseEvent event(type);
-            event.SetPosition(cell.GetPosition() + wxPoint(4, cell.height / 2));
-            event.SetShiftDown(shift);
-            event.SetEventObject(grid.viewport());
-            grid.onMouse(event);
-        }
-    };
+    Windows* w = shown(state, Pair::Texts);
     for (auto _ : state) {
+        w->ours->setRowCount(0);
+        w->ours->setRowCount(kRows);
+        scrollOurs(*w, 0);
+    }
+    vantic::bench::require(topOurs(*w) == 0, "the grid does not show its first row");
+}
+
+void WxGridFirstPaint(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Texts);
+    for (auto _ : state) {
+        w->theirs->SetTable(new TextTable, true);
+        scrollTheirs(*w, 0);
+    }
+    vantic::bench::require(topTheirs(*w) == 0, "wxGrid does not show its first row");
+}
+
+void ModelGridFirstPaint(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Models);
+    for (auto _ : state) {
+        w->modelGrid->setModel(nullptr);
+        w->modelGrid->setModel(w->model);
         scrollModelGrid(*w, 0);
-        press(0, false);
-        scrollModelGrid(*w, kRows);
-        press(kRows - 1, true);
-        grid.viewport()->Update();
-        if (static_cast<int>(grid.selection().size()) != kRows) {
-            state.SkipWithError("the range did not select every row");
-            return;
-        }
-        grid.clearSelection();
-        grid.viewport()->Update();
+    }
+    vantic::bench::require(topModelGrid(*w) == 0, "the model grid does not show its first row");
+}
+
+void DataViewFirstPaint(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Models);
+    for (auto _ : state) {
+        auto* list = new NumberList;
+        w->dataView->AssociateModel(list);
+        list->DecRef();
+        scrollDataView(*w, 0);
+    }
+    checkTop<scrollDataView>(0);
+}
+
+// Presses a row of the model grid as the mouse does.
+void pressModelGrid(ListGrid& grid, int row, bool shift)
+{
+    const wxRect cell = grid.cellRect(row, 0);
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(cell.GetPosition() + wxPoint(4, cell.height / 2));
+        event.SetShiftDown(shift);
+        event.SetEventObject(grid.viewport());
+        grid.onMouse(event);
     }
 }
 
-// GTK's tree view selects a Shift range through the same call as select-all.
-void DataViewSelectAllByShiftRange(benchmark::State& state)
+// Presses a row of wxGrid as the mouse does.
+void pressWxGrid(wxGrid& grid, int row, bool shift)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
+    wxWindow* window = grid.GetGridWindow();
+    const wxRect cell = grid.CellToRect(row, 0);
+    const wxPoint at = grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(4, cell.height / 2));
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetShiftDown(shift);
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
     }
-    showPair(*w, Pair::Models);
-    auto* list = static_cast<wxDataViewVirtualListModel*>(w->dataView->GetModel());
+}
+
+bool everyRowSelected(wxGrid& grid)
+{
+    const wxGridBlocks blocks = grid.GetSelectedBlocks();
+    int rows = 0;
+    for (const wxGridBlockCoords& block : blocks)
+        rows += block.GetBottomRow() - block.GetTopRow() + 1;
+    return rows == kRows;
+}
+
+void ModelGridSelectAll(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Models);
+    ListGrid& grid = *w->modelGrid;
+    scrollModelGrid(*w, 0);
     for (auto _ : state) {
-        scrollDataView(*w, 0);
-        w->dataView->Select(list->GetItem(0));
-        scrollDataView(*w, kRows);
+        grid.select(zarn::ModelSelection(zarn::ModelIndex(0, -1), zarn::ModelIndex(kRows - 1, -1)));
+        drawModelGrid(*w);
+        vantic::bench::require(static_cast<int>(grid.selection().size()) == kRows, "not every row selected");
+        grid.clearSelection();
+        drawModelGrid(*w);
+    }
+}
+
+void WxGridSelectAll(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Texts);
+    scrollTheirs(*w, 0);
+    for (auto _ : state) {
+        w->theirs->SelectAll();
+        drawTheirs(*w);
+        vantic::bench::require(everyRowSelected(*w->theirs), "not every row selected");
+        w->theirs->ClearSelection();
+        drawTheirs(*w);
+    }
+}
+
+void DataViewSelectAll(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Models);
+    scrollDataView(*w, 0);
+    for (auto _ : state) {
         w->dataView->SelectAll();
-        paintDataView(*w);
-        if (w->dataView->GetSelectedItemsCount() != kRows) {
-            state.SkipWithError("not every row selected");
-            return;
-        }
+        drawDataView(*w);
+        vantic::bench::require(w->dataView->GetSelectedItemsCount() == kRows, "not every row selected");
         w->dataView->UnselectAll();
-        paintDataView(*w);
+        drawDataView(*w);
+    }
+}
+
+void ModelGridSelectRange(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Models);
+    ListGrid& grid = *w->modelGrid;
+    for (auto _ : state) {
+        scrollModelGrid(*w, 0);
+        pressModelGrid(grid, 0, false);
+        scrollModelGrid(*w, kRows);
+        pressModelGrid(grid, kRows - 1, true);
+        drawModelGrid(*w);
+        vantic::bench::require(static_cast<int>(grid.selection().size()) == kRows,
+                               "the range did not select every row");
+        grid.clearSelection();
+        drawModelGrid(*w);
+    }
+}
+
+void WxGridSelectRange(benchmark::State& state)
+{
+    Windows* w = shown(state, Pair::Texts);
+    wxGrid& grid = *w->theirs;
+    for (auto _ : state) {
+        scrollTheirs(*w, 0);
+        pressWxGrid(grid, 0, false);
+        scrollTheirs(*w, kRows);
+        pressWxGrid(grid, kRows - 1, true);
+        drawTheirs(*w);
+        vantic::bench::require(everyRowSelected(grid), "the range did not select every row");
+        grid.ClearSelection();
+        drawTheirs(*w);
     }
 }
 
@@ -455,8 +630,7 @@ void resortProxyGrid(Windows& w, int column)
 {
     w.sort->setSort(column, zarn::ModelSortMode::Ascending);
     w.sortedGrid->Scroll(0, 0);
-    w.sortedGrid->viewport()->Refresh();
-    w.sortedGrid->viewport()->Update();
+    drawWidget(w.sortedGrid->viewport());
 }
 
 int proxyGridTopRow(Windows& w)
@@ -484,7 +658,7 @@ void resortDataView(Windows& w, int column)
     view.GetColumn(static_cast<unsigned>(column))->SetSortOrder(true);
     view.GetModel()->Resort();
 #endif
-    paintDataView(&view);
+    drawDataView(&view);
 }
 
 int dataViewTopRow(Windows& w)
@@ -500,12 +674,7 @@ int dataViewTopRow(Windows& w)
 template <void (*Resort)(Windows&, int), int (*TopRow)(Windows&)>
 void resortAndPaint(benchmark::State& state)
 {
-    Windows* w = windows();
-    if (w == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    showPair(*w, Pair::Sorted);
+    Windows* w = shown(state, Pair::Sorted);
     int column = 0;
     for (auto _ : state) {
         column = (column + 1) % kColumns;
@@ -515,31 +684,49 @@ void resortAndPaint(benchmark::State& state)
     for (const auto& row : w->keys->rows())
         smallest = std::min(smallest, row[static_cast<std::size_t>(column)]);
     const int top = TopRow(*w);
-    if (top < 0 || w->keys->cell(top, column) != smallest)
-        state.SkipWithError("the first row shown is not the smallest");
+    vantic::bench::require(top >= 0 && w->keys->cell(top, column) == smallest, "the first row shown is not the smallest");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void ProxyGridResortAndPaint(benchmark::State& state) { resortAndPaint<resortProxyGrid, proxyGridTopRow>(state); }
 void DataViewResortAndPaint(benchmark::State& state) { resortAndPaint<resortDataView, dataViewTopRow>(state); }
 
-BENCHMARK(OursByLine);
-BENCHMARK(WxGridByLine);
-BENCHMARK(OursByPage);
-BENCHMARK(WxGridByPage);
-BENCHMARK(OursRandomJumps);
-BENCHMARK(WxGridRandomJumps);
-BENCHMARK(ModelGridByLine);
-BENCHMARK(DataViewByLine);
-BENCHMARK(ModelGridByPage);
-BENCHMARK(DataViewByPage);
-BENCHMARK(ModelGridRandomJumps);
-BENCHMARK(DataViewRandomJumps);
-BENCHMARK(ModelGridSelectAllByShiftRange);
-BENCHMARK(DataViewSelectAllByShiftRange);
-BENCHMARK(ProxyGridResortAndPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(DataViewResortAndPaint)->Unit(benchmark::kMillisecond);
+#define GRID_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Apply(vantic::bench::fair)
+GRID_BENCHMARK(OursByLine);
+GRID_BENCHMARK(WxGridByLine);
+GRID_BENCHMARK(OursByPage);
+GRID_BENCHMARK(WxGridByPage);
+GRID_BENCHMARK(OursRandomJumps);
+GRID_BENCHMARK(WxGridRandomJumps);
+GRID_BENCHMARK(OursFirstPaint);
+GRID_BENCHMARK(WxGridFirstPaint);
+GRID_BENCHMARK(ModelGridByLine);
+GRID_BENCHMARK(DataViewByLine);
+GRID_BENCHMARK(ModelGridByPage);
+GRID_BENCHMARK(DataViewByPage);
+GRID_BENCHMARK(ModelGridRandomJumps);
+GRID_BENCHMARK(DataViewRandomJumps);
+GRID_BENCHMARK(ModelGridFirstPaint);
+GRID_BENCHMARK(DataViewFirstPaint);
+GRID_BENCHMARK(ModelGridSelectAll);
+GRID_BENCHMARK(WxGridSelectAll);
+GRID_BENCHMARK(DataViewSelectAll);
+GRID_BENCHMARK(ModelGridSelectRange);
+GRID_BENCHMARK(WxGridSelectRange);
+BENCHMARK(ProxyGridResortAndPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(DataViewResortAndPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+VANTIC_BENCH_RATIO("OursByLine", "WxGridByLine", "grid / wxGrid: by line");
+VANTIC_BENCH_RATIO("OursByPage", "WxGridByPage", "grid / wxGrid: by page");
+VANTIC_BENCH_RATIO("OursRandomJumps", "WxGridRandomJumps", "grid / wxGrid: random jumps");
+VANTIC_BENCH_RATIO("OursFirstPaint", "WxGridFirstPaint", "grid / wxGrid: first paint");
+VANTIC_BENCH_RATIO("ModelGridByLine", "DataViewByLine", "model grid / data view: by line");
+VANTIC_BENCH_RATIO("ModelGridByPage", "DataViewByPage", "model grid / data view: by page");
+VANTIC_BENCH_RATIO("ModelGridRandomJumps", "DataViewRandomJumps", "model grid / data view: random jumps");
+VANTIC_BENCH_RATIO("ModelGridFirstPaint", "DataViewFirstPaint", "model grid / data view: first paint");
+VANTIC_BENCH_RATIO("ModelGridSelectAll", "WxGridSelectAll", "model grid / wxGrid: select all");
+VANTIC_BENCH_RATIO("ModelGridSelectAll", "DataViewSelectAll", "model grid / data view: select all");
+VANTIC_BENCH_RATIO("ModelGridSelectRange", "WxGridSelectRange", "model grid / wxGrid: Shift range");
+VANTIC_BENCH_RATIO("ProxyGridResortAndPaint", "DataViewResortAndPaint", "proxy grid / data view: re-sort");
 
 } // namespace
-
-BENCHMARK_MAIN();

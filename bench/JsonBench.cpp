@@ -1,11 +1,19 @@
 // Reading a few MB of JSON: zarn::JsonValue::parse against RapidJSON's
 // Document::Parse, and the push tokenizer zarn::JsonTokenizer against
 // RapidJSON's SAX Reader. RapidJSON is used by this benchmark alone.
+//   JsonValueParse          ours: the whole value tree | RapidJSON: Document,
+//                           full-precision numbers (ours reads them exactly)
+//   JsonTokenizerParseText  ours: every event and its text length | RapidJSON:
+//                           Reader with a handler doing the same, full precision
+// Both trees are checked equal on the numbers and the decoded texts first.
 //
 // The text is a channel list as a setup might export it: objects with names,
-// units, numbers of every kind, flags, small arrays and a nested source.
+// units, numbers of every kind, flags, small arrays, a nested source and
+// escaped text (quotes and an emoji as a surrogate pair).
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +29,6 @@
 
 namespace {
 
-// The machine that runs this is often busy: the fastest of several runs is
-// the figure to compare.
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
 const std::string& channelList()
 {
     static const std::string text = [] {
@@ -34,7 +38,7 @@ const std::string& channelList()
         static const char* const units[] = {"rpm", "kPa", "degC", "V", "km/h", "%", "bar", "lambda"};
         static const char* const groups[] = {"engine", "chassis", "gearbox", "driver", "logger", "can"};
         std::string out = "{\"version\": 3, \"model\": \"VX35\", \"channels\": [\n";
-        const int count = 16000;
+        const int count = vantic::bench::scaled(16000, 100);
         for (int i = 0; i < count; ++i) {
             out += "  {\"id\": " + std::to_string(i) + ", \"name\": \"Channel " + std::to_string(i) +
                    "\", \"unit\": \"" + units[i % 8] + "\", \"enabled\": " + (i % 3 ? "true" : "false") +
@@ -42,7 +46,7 @@ const std::string& channelList()
                    std::to_string(small(random) - 500) + ", \"limits\": [" + std::to_string(-small(random)) + ", " +
                    std::to_string(small(random) * 10) + "], \"tags\": [\"" + groups[i % 6] + "\", \"" +
                    groups[(i / 6) % 6] + "\"], \"description\": \"Measured value " + std::to_string(i) +
-                   " as sent by the \\\"ECU\\\" on its bus, filtered\", \"source\": {\"bus\": " +
+                   " as sent by the \\\"ECU\\\" on its bus, filtered \\uD83D\\uDE00\", \"source\": {\"bus\": " +
                    std::to_string(i % 4) + ", \"canId\": \"0x" + std::to_string(100 + i % 700) +
                    "\", \"bit\": " + std::to_string(i % 64) + ", \"length\": 16, \"signed\": false, \"gain\": " +
                    std::to_string(real(random) / 7.0) + ", \"none\": null}}" + (i + 1 < count ? ",\n" : "\n");
@@ -53,8 +57,39 @@ const std::string& channelList()
     return text;
 }
 
+constexpr unsigned kRapidFlags = rapidjson::kParseFullPrecisionFlag;
+
+// Every channel's numbers and decoded description, read by both parsers.
+void checkEqual()
+{
+    static const bool checked = [] {
+        const std::string& text = channelList();
+        zarn::JsonValue ours;
+        vantic::bench::require(zarn::JsonValue::parse(text, ours).ok(), "our parser refused the text");
+        rapidjson::Document theirs;
+        theirs.Parse<kRapidFlags>(text.data(), text.size());
+        vantic::bench::require(!theirs.HasParseError(), "RapidJSON refused the text");
+        const zarn::JsonArray& a = ours.asObject().findMember("channels")->asArray();
+        const auto& b = theirs["channels"].GetArray();
+        vantic::bench::require(a.size() == b.Size(), "the parsers read different channel counts");
+        for (rapidjson::SizeType i = 0; i < b.Size(); ++i) {
+            const zarn::JsonObject& x = a[i].asObject();
+            const auto& y = b[i];
+            const double scale = x.findMember("scale")->asNumber().d;
+            const double gain = x.findMember("source")->asObject().findMember("gain")->asNumber().d;
+            vantic::bench::require(scale == y["scale"].GetDouble() && gain == y["source"]["gain"].GetDouble(),
+                                   "the parsers read different numbers");
+            vantic::bench::require(x.findMember("description")->asString() == y["description"].GetString(),
+                                   "the parsers decoded a text differently");
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(checked);
+}
+
 void JsonValueParse(benchmark::State& state)
 {
+    checkEqual();
     const std::string& text = channelList();
     for (auto _ : state) {
         zarn::JsonValue value;
@@ -65,21 +100,21 @@ void JsonValueParse(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(JsonValueParse)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+BENCHMARK(JsonValueParse)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void RapidJsonDocumentParse(benchmark::State& state)
 {
     const std::string& text = channelList();
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
+        document.Parse<kRapidFlags>(text.data(), text.size());
         if (document.HasParseError())
             state.SkipWithError("RapidJSON parse error");
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(RapidJsonDocumentParse)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+BENCHMARK(RapidJsonDocumentParse)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 struct Counts {
     uint64_t events = 0;
@@ -95,6 +130,7 @@ void countEvent(zarn::JsonEventKind, const zarn::JsonTokenizer& tokenizer, void*
 
 void JsonTokenizerParseText(benchmark::State& state)
 {
+    checkEqual();
     const std::string& text = channelList();
     for (auto _ : state) {
         Counts counts;
@@ -106,7 +142,7 @@ void JsonTokenizerParseText(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(JsonTokenizerParseText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+BENCHMARK(JsonTokenizerParseText)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 // Takes what the tokenizer's callback takes: every event and the length of
 // its text.
@@ -136,14 +172,15 @@ void RapidJsonReaderParse(benchmark::State& state)
         CountingHandler handler;
         rapidjson::Reader reader;
         rapidjson::StringStream stream(text.c_str());
-        if (reader.Parse(stream, handler).IsError())
+        if (reader.Parse<kRapidFlags>(stream, handler).IsError())
             state.SkipWithError("RapidJSON reader error");
         benchmark::DoNotOptimize(handler.counts);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(RapidJsonReaderParse)->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", fastest);
+BENCHMARK(RapidJsonReaderParse)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("JsonValueParse", "RapidJsonDocumentParse", "json: value tree");
+VANTIC_BENCH_RATIO("JsonTokenizerParseText", "RapidJsonReaderParse", "json: tokenizer / SAX reader");

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <random>
 #include <vector>
 
@@ -15,8 +17,8 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kBlock = 1000;
+const int kRows = vantic::bench::scaled(100000, 1000);
+const int kBlock = vantic::bench::scaled(1000, 10);
 
 std::vector<zarn::test::TableModel::Row> randomRows(int count, unsigned seed)
 {
@@ -65,7 +67,7 @@ void BM_Refilter(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Refilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refilter)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void BM_SortByAnotherColumn(benchmark::State& state)
 {
@@ -80,7 +82,7 @@ void BM_SortByAnotherColumn(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_SortByAnotherColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByAnotherColumn)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 // A block inserted into the source of a filter under a sort, then the first
 // row asked for (which brings both up to date); the block is removed again
@@ -102,7 +104,7 @@ void BM_BlockInsertThroughFilterAndSort(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_BlockInsertThroughFilterAndSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockInsertThroughFilterAndSort)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 // Every source row mapped up through the filter and the sort, as a
 // selection of every row is.
@@ -118,7 +120,7 @@ void BM_MapEveryRowFromTheBase(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_MapEveryRowFromTheBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapEveryRowFromTheBase)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 // A selection of every source row mapped up through the filter and the sort,
 // at growing sizes: the sort maps back through its inverse row map, so the
@@ -148,8 +150,6 @@ BENCHMARK(BM_MapSelectionOfEveryRow)
     ->RangeMultiplier(2)
     ->Range(kRows / 8, kRows)
     ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <deque>
 #include <random>
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = vantic::bench::scaled(100000, 1000);
 
 void BM_SelectEveryRowAsWholeRows(benchmark::State& state)
 {
@@ -28,7 +30,7 @@ void BM_SelectEveryRowAsWholeRows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_SelectEveryRowAsWholeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectEveryRowAsWholeRows)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void BM_SelectEveryRowByAdd(benchmark::State& state)
 {
@@ -40,7 +42,7 @@ void BM_SelectEveryRowByAdd(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_SelectEveryRowByAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectEveryRowByAdd)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 // The same adds answered by a scan of the entries, on a tenth of the rows:
 // quadratic, so the full count would take minutes.
@@ -58,7 +60,7 @@ void BM_SelectRowsByScan(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_SelectRowsByScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRowsByScan)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void BM_ContainsInEveryRowSelection(benchmark::State& state)
 {
@@ -71,7 +73,7 @@ void BM_ContainsInEveryRowSelection(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(selection.contains(probes[i++ % probes.size()]));
 }
-BENCHMARK(BM_ContainsInEveryRowSelection);
+BENCHMARK(BM_ContainsInEveryRowSelection)->Apply(vantic::bench::fair);
 
 template <typename Axis>
 void indexAtOver(benchmark::State& state, Axis& axis)
@@ -92,14 +94,14 @@ void BM_IndexAtVariable(benchmark::State& state)
     axis.setDefaultSize(17.0f);
     indexAtOver(state, axis);
 }
-BENCHMARK(BM_IndexAtVariable);
+BENCHMARK(BM_IndexAtVariable)->Apply(vantic::bench::fair);
 
 void BM_IndexAtFixed(benchmark::State& state)
 {
     zarn::gui::GridAxisFixed axis;
     indexAtOver(state, axis);
 }
-BENCHMARK(BM_IndexAtFixed);
+BENCHMARK(BM_IndexAtFixed)->Apply(vantic::bench::fair);
 
 // Proportional axes hold a grid's few columns; 100,000 shows the scan's cost.
 void BM_IndexAtProportional(benchmark::State& state)
@@ -108,8 +110,6 @@ void BM_IndexAtProportional(benchmark::State& state)
     axis.setAvailableExtent(1 << 30);
     indexAtOver(state, axis);
 }
-BENCHMARK(BM_IndexAtProportional);
+BENCHMARK(BM_IndexAtProportional)->Apply(vantic::bench::fair);
 
 } // namespace
-
-BENCHMARK_MAIN();

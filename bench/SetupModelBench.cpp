@@ -9,6 +9,8 @@
 // document no slower than SQLite on each job; compare the medians.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <sqlite3.h>
 
 #include <opalite/ValueAccessors.h>
@@ -27,10 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPages = 50;
-constexpr int kGaugesPerPage = 40;
-constexpr int kChannels = 2000;
-constexpr int kRepetitions = 5;
+const int kPages = vantic::bench::scaled(50, 5);
+const int kGaugesPerPage = vantic::bench::scaled(40, 4);
+const int kChannels = vantic::bench::scaled(2000, 100);
 constexpr uint16_t kSetupTid = 23, kPageTid = 105, kGaugeTid = 109, kChannelTid = 107, kSensorTid = 100;
 constexpr uint16_t kNameVid = 2100, kIdVid = 1029, kLongVid = 10100, kShortVid = 8100;
 
@@ -162,14 +163,18 @@ size_t walkCounted(const SetupItemImpl& top)
     });
 }
 
+void prepare();
+
 void BM_Document_Open(benchmark::State& state)
 {
+    prepare();
     for (auto _ : state)
         benchmark::DoNotOptimize(SetupModel::create(storePath()));
 }
 
 void BM_Document_Walk(benchmark::State& state)
 {
+    prepare();
     auto model = SetupModel::create(storePath());
     const auto& top = static_cast<const SetupItemImpl&>(*model->storeRootItem());
     if (walk(top) != walkCounted(top))
@@ -180,6 +185,7 @@ void BM_Document_Walk(benchmark::State& state)
 
 void BM_Document_WalkCounted(benchmark::State& state)
 {
+    prepare();
     auto model = SetupModel::create(storePath());
     for (auto _ : state)
         benchmark::DoNotOptimize(walkCounted(static_cast<const SetupItemImpl&>(*model->storeRootItem())));
@@ -187,6 +193,7 @@ void BM_Document_WalkCounted(benchmark::State& state)
 
 void BM_Document_Save(benchmark::State& state)
 {
+    prepare();
     auto model = SetupModel::create(storePath());
     for (auto _ : state)
         benchmark::DoNotOptimize(model->save());
@@ -305,12 +312,14 @@ std::vector<Node> rowsOfStore()
 
 void BM_SQLite_Open(benchmark::State& state)
 {
+    prepare();
     for (auto _ : state)
         benchmark::DoNotOptimize(loadSql(sqlPath()));
 }
 
 void BM_SQLite_Walk(benchmark::State& state)
 {
+    prepare();
     const std::vector<Node> nodes = loadSql(sqlPath());
     for (auto _ : state) {
         size_t bytes = 0;
@@ -330,6 +339,7 @@ void BM_SQLite_Walk(benchmark::State& state)
 
 void BM_SQLite_Save(benchmark::State& state)
 {
+    prepare();
     const std::vector<Node> nodes = loadSql(sqlPath());
     const std::string target = (folder() / "saved.sqlite").string();
     for (auto _ : state) {
@@ -342,13 +352,37 @@ void BM_SQLite_Save(benchmark::State& state)
     }
 }
 
+// Both files, written once for the whole run; the folder goes at exit.
+void prepare()
+{
+    static const bool written = [] {
+        writeSetup();
+        std::remove(sqlPath().c_str());
+        const std::vector<Node> rows = rowsOfStore();
+        writeSql(rows, sqlPath());
+        vantic::bench::require(loadSql(sqlPath()).size() == rows.size(), "SQLite holds other items than the store");
+        return true;
+    }();
+    struct Cleanup {
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder(), ignored);
+        }
+    };
+    static const Cleanup cleanup;
+    benchmark::DoNotOptimize(written);
+}
+
 } // namespace
 
-int main(int argc, char** argv)
+static void registerSetupBenchmarks(benchmark::internal::Benchmark* bench)
 {
-    writeSetup();
-    std::remove(sqlPath().c_str());
-    writeSql(rowsOfStore(), sqlPath());
+    bench->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+}
+
+// Registered by name, as "<side>/<job>".
+static const bool setupBenchmarksRegistered = [] {
     for (auto* bench : {benchmark::RegisterBenchmark("Document/Open", BM_Document_Open),
                         benchmark::RegisterBenchmark("SQLite/Open", BM_SQLite_Open),
                         benchmark::RegisterBenchmark("Document/Walk", BM_Document_Walk),
@@ -356,10 +390,10 @@ int main(int argc, char** argv)
                         benchmark::RegisterBenchmark("SQLite/Walk", BM_SQLite_Walk),
                         benchmark::RegisterBenchmark("Document/Save", BM_Document_Save),
                         benchmark::RegisterBenchmark("SQLite/Save", BM_SQLite_Save)})
-        bench->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(folder());
-    return 0;
-}
+        registerSetupBenchmarks(bench);
+    return true;
+}();
+
+VANTIC_BENCH_RATIO("Document/Open", "SQLite/Open", "setup: open");
+VANTIC_BENCH_RATIO("Document/Walk", "SQLite/Walk", "setup: walk");
+VANTIC_BENCH_RATIO("Document/Save", "SQLite/Save", "setup: save");

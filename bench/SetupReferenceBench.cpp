@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,9 +38,9 @@ struct Document {
                 OP5_setUtf8(output, VID_NAME, ("output " + std::to_string(i)).c_str());
                 OP5_createReference(output, 65, VID_NAME, sensor);
             }
-            session.saveToFile(dir.at("bench.zvs"));
+            session.saveToFile(dir.at("bench.vx24.zvs"));
         }
-        model = SetupModel::create(dir.at("bench.zvs"));
+        model = SetupModel::create(dir.at("bench.vx24.zvs"));
         target = model->rootItem()->item(TID_FUNCTION, kItems / 2);
     }
 
@@ -65,7 +67,7 @@ void BM_ReferrersThroughTheIndex(benchmark::State& state)
     if (list.size() != 1)
         state.SkipWithError("expected one referrer");
 }
-BENCHMARK(BM_ReferrersThroughTheIndex);
+BENCHMARK(BM_ReferrersThroughTheIndex)->Apply(vantic::bench::fair);
 
 void BM_ReferrersThroughTheStoreWalk(benchmark::State& state)
 {
@@ -79,8 +81,6 @@ void BM_ReferrersThroughTheStoreWalk(benchmark::State& state)
     if (found != 1)
         state.SkipWithError("expected one referrer");
 }
-BENCHMARK(BM_ReferrersThroughTheStoreWalk);
+BENCHMARK(BM_ReferrersThroughTheStoreWalk)->Apply(vantic::bench::fair);
 
 } // namespace
-
-BENCHMARK_MAIN();

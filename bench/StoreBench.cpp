@@ -14,12 +14,14 @@
 // after its save (which syncs the file and its folder). FULL would add syncs of
 // the WAL at each commit that the store's single save does not pay for.
 //
-// Every benchmark runs five or more repetitions, interleaved in random order
-// so that a change of machine load falls on all of them alike; the ratios are
-// taken from the medians (goal: the store at least twice as fast as the
-// fastest SQLite layout on both jobs).
+// Every benchmark runs five repetitions, interleaved in random order so that
+// a change of machine load falls on all of them alike; the ratios are taken
+// from the medians (goal: the store at least twice as fast as the fastest
+// SQLite layout on both jobs, a ratio of 0.5 or less).
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -37,11 +39,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGroups = 1000;
+const int kGroups = vantic::bench::scaled(1000, 20);
 constexpr int kPerGroup = 99; // with the group items: 100,000 items
-constexpr int kDataBlocks = 4;
-constexpr size_t kDataSize = 1 << 20;
-constexpr int kRepetitions = 7;
+const int kDataBlocks = vantic::bench::scaled(4, 1);
+const size_t kDataSize = vantic::bench::scaled<size_t>(1 << 20, 4 << 10);
 
 struct Value {
     uint16_t vid;
@@ -122,6 +123,15 @@ fs::path workFolder()
         fs::create_directories(p);
         return p;
     }();
+    // Removed at exit, before the path itself goes.
+    struct Cleanup {
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    };
+    static const Cleanup cleanup;
     return folder;
 }
 
@@ -392,7 +402,7 @@ void BM_SqlitePackedOpenWalk(benchmark::State& state) { sqliteOpenWalk(state, La
 
 void setUp(benchmark::internal::Benchmark* b, int iterations)
 {
-    b->Unit(benchmark::kMillisecond)->Iterations(iterations)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->Iterations(vantic::bench::smoke() ? 1 : iterations)->Apply(vantic::bench::fair);
 }
 
 BENCHMARK(BM_StoreBuildSave)->Apply([](auto* b) { setUp(b, 3); });
@@ -402,56 +412,9 @@ BENCHMARK(BM_StoreOpenWalk)->Apply([](auto* b) { setUp(b, 5); });
 BENCHMARK(BM_SqliteValueRowsOpenWalk)->Apply([](auto* b) { setUp(b, 3); });
 BENCHMARK(BM_SqlitePackedOpenWalk)->Apply([](auto* b) { setUp(b, 3); });
 
-// Keeps the medians of the run to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const std::string& sqlite, const std::string& store) {
-            const auto a = medians_.find(sqlite);
-            const auto b = medians_.find(store);
-            return a != medians_.end() && b != medians_.end() && b->second > 0 ? a->second / b->second : 0.0;
-        };
-        std::cout << "\nSQLite median time / store median time (goal >= 2 against each layout):\n"
-                  << "  build + save, one row per value: " << ratio("BM_SqliteValueRowsBuildSave", "BM_StoreBuildSave")
-                  << "\n"
-                  << "  build + save, one row per item:  " << ratio("BM_SqlitePackedBuildSave", "BM_StoreBuildSave")
-                  << "\n"
-                  << "  open + walk, one row per value:  " << ratio("BM_SqliteValueRowsOpenWalk", "BM_StoreOpenWalk")
-                  << "\n"
-                  << "  open + walk, one row per item:   " << ratio("BM_SqlitePackedOpenWalk", "BM_StoreOpenWalk")
-                  << "\n";
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Repetitions in random order unless the caller says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
-            return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
-        }))
-        args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(workFolder(), ignored);
-    return 0;
-}
+VANTIC_BENCH_RATIO("BM_StoreBuildSave", "BM_SqliteValueRowsBuildSave", "store: build + save / SQLite row per value");
+VANTIC_BENCH_RATIO("BM_StoreBuildSave", "BM_SqlitePackedBuildSave", "store: build + save / SQLite row per item");
+VANTIC_BENCH_RATIO("BM_StoreOpenWalk", "BM_SqliteValueRowsOpenWalk", "store: open + walk / SQLite row per value");
+VANTIC_BENCH_RATIO("BM_StoreOpenWalk", "BM_SqlitePackedOpenWalk", "store: open + walk / SQLite row per item");

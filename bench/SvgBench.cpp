@@ -2,10 +2,13 @@
 // bitmaps of several sizes through zarn's SvgDrawing, against wxWidgets'
 // own SVG rendering (wxBitmapBundle::FromSVG) of the same document. The
 // drawing benchmarks need a display (run under xvfb-run); without one they
-// report an error and the reading benchmark still runs.
-//   xvfb-run -a zarn_svg_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// report an error.
+//   xvfb-run -a bench_gui --benchmark_filter=ReadDocument\|Svg
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "GuiSupport.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -33,17 +36,7 @@ const std::string kIcon = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1
   </g>
 </svg>)svg";
 
-bool startWx()
-{
-    static const bool started = [] {
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "zarn_svg_bench";
-        static char* argv[] = {name, nullptr};
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
+using vantic::bench::startWx;
 
 wxBitmap clearBitmap(int size)
 {
@@ -62,7 +55,7 @@ void ReadDocument(benchmark::State& state)
         benchmark::DoNotOptimize(reader.viewBox());
     }
 }
-BENCHMARK(ReadDocument);
+BENCHMARK(ReadDocument)->Apply(vantic::bench::fair);
 
 void SvgDrawingLoadAndRender(benchmark::State& state)
 {
@@ -79,7 +72,7 @@ void SvgDrawingLoadAndRender(benchmark::State& state)
         benchmark::DoNotOptimize(bitmap.GetWidth());
     }
 }
-BENCHMARK(SvgDrawingLoadAndRender)->Arg(16)->Arg(48)->Arg(256);
+BENCHMARK(SvgDrawingLoadAndRender)->Arg(16)->Arg(48)->Arg(256)->Apply(vantic::bench::fair);
 
 void WxFromSvg(benchmark::State& state)
 {
@@ -94,8 +87,10 @@ void WxFromSvg(benchmark::State& state)
         benchmark::DoNotOptimize(bitmap.GetWidth());
     }
 }
-BENCHMARK(WxFromSvg)->Arg(16)->Arg(48)->Arg(256);
+BENCHMARK(WxFromSvg)->Arg(16)->Arg(48)->Arg(256)->Apply(vantic::bench::fair);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("SvgDrawingLoadAndRender/16", "WxFromSvg/16", "SVG icon at 16 px");
+VANTIC_BENCH_RATIO("SvgDrawingLoadAndRender/48", "WxFromSvg/48", "SVG icon at 48 px");
+VANTIC_BENCH_RATIO("SvgDrawingLoadAndRender/256", "WxFromSvg/256", "SVG icon at 256 px");

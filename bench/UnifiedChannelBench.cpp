@@ -5,13 +5,19 @@
 // alive, then rename one text channel (one undo step, its twin renamed too)
 // and let every view rebuild.
 //
-// The peer holds the same channels in SQLite: a channel table and a reference
-// table, read in store order with the companion joins into one list per
-// filter word, then the rename of the channel and its twin in one transaction
-// and the lists read again. Goal: within a small factor of SQLite; compare
-// the medians.
+// The peer holds the same channels in SQLite and does the same work:
+//   ours: open, the channel layer loaded, ten filtered views; the rename
+//         of a text channel and its twin as one undo step; the views rebuilt
+//   SQLite: open, a channel table and a reference table read in store order
+//         with the companion joins into one list per filter word; the rename
+//         of the channel and its twin in one transaction, logged as one undo
+//         step by triggers into an undo table; the lists read again
+// Both sides are checked for the same channels and the undo step.
+// Goal: within a small factor of SQLite; compare the medians.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <sqlite3.h>
 
 #include <channels/ChannelFilterModel.h>
@@ -35,9 +41,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kInputs = 500;
-constexpr int kNumeric = 1000;
-constexpr int kText = 250;
+const int kInputs = vantic::bench::scaled(500, 20);
+const int kNumeric = vantic::bench::scaled(1000, 40);
+const int kText = vantic::bench::scaled(250, 10);
 constexpr std::array<uint32_t, 10> kFilters{0x400, 0x800, 0x1, 0x2, 0x3, 0x404, 0x408, 0x1400, 0x10000, 0x500};
 
 fs::path folder()
@@ -123,9 +129,10 @@ void BM_UnifiedLoadAndRename(benchmark::State& state)
         benchmark::DoNotOptimize(views.front()->rowCount());
 
         state.PauseTiming();
-        if (unified.size() != static_cast<size_t>(kInputs + kNumeric + kText) || history.position() != 1 ||
-            !unified.master().findByName(zarn::String(u"renamed:Value")))
-            state.SkipWithError("unexpected document state");
+        vantic::bench::require(unified.size() == static_cast<size_t>(kInputs + kNumeric + kText) &&
+                                   history.position() == 1 &&
+                                   unified.master().findByName(zarn::String(u"renamed:Value")) != nullptr,
+                               "the document holds other channels or undo steps than expected");
         views.clear();
         model->setUndoHandler(nullptr);
         model.reset();
@@ -133,7 +140,7 @@ void BM_UnifiedLoadAndRename(benchmark::State& state)
     }
     setupparts::SetupPartsFactory::install(nullptr);
 }
-BENCHMARK(BM_UnifiedLoadAndRename)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnifiedLoadAndRename)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 // The same open with the document's plain channel list: what the channel
 // layer adds is the difference.
@@ -148,7 +155,7 @@ void BM_PlainDocumentOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlainDocumentOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainDocumentOpen)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void exec(sqlite3* db, const char* sql)
 {
@@ -172,7 +179,12 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
         exec(db, "CREATE TABLE channels(id INTEGER PRIMARY KEY, tid INTEGER, name TEXT, flags INTEGER);"
                  "CREATE UNIQUE INDEX channels_name ON channels(name);"
                  "CREATE TABLE refs(owner INTEGER, rid INTEGER, target INTEGER, PRIMARY KEY(owner, rid));"
-                 "CREATE INDEX refs_target ON refs(target, rid);");
+                 "CREATE INDEX refs_target ON refs(target, rid);"
+                 "CREATE TABLE undo_step(current INTEGER); INSERT INTO undo_step VALUES(0);"
+                 "CREATE TABLE undo(step INTEGER, statement TEXT);"
+                 "CREATE TRIGGER channels_renamed AFTER UPDATE OF name ON channels BEGIN"
+                 " INSERT INTO undo SELECT current, 'UPDATE channels SET name = ' || quote(OLD.name) ||"
+                 " ' WHERE id = ' || OLD.id FROM undo_step; END;");
         exec(db, "BEGIN");
         sqlite3_stmt* channel = nullptr;
         sqlite3_stmt* ref = nullptr;
@@ -244,23 +256,30 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
         };
         auto loaded = load();
         exec(db, "BEGIN");
+        exec(db, "UPDATE undo_step SET current = current + 1");
         exec(db, "UPDATE channels SET name = 'renamed' || substr(name, 7) WHERE name = 'text 7' OR name = 'text 7:Value'");
         exec(db, "COMMIT");
         auto reloaded = load();
         benchmark::DoNotOptimize(reloaded.second.front().size());
 
         state.PauseTiming();
-        if (loaded.first.size() != static_cast<size_t>(kInputs + kNumeric + kText))
-            state.SkipWithError("unexpected table state");
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(DISTINCT step) FROM undo", -1, &check, nullptr);
+        sqlite3_step(check);
+        vantic::bench::require(loaded.first.size() == static_cast<size_t>(kInputs + kNumeric + kText) &&
+                                   sqlite3_column_int(check, 0) == 2 && sqlite3_column_int(check, 1) == 1,
+                               "SQLite holds other channels or undo steps than expected");
+        sqlite3_finalize(check);
         sqlite3_finalize(read);
         // The rename is put back for the next round.
         exec(db, "UPDATE channels SET name = 'text 7' || substr(name, 8) WHERE name LIKE 'renamed%'");
+        exec(db, "DELETE FROM undo");
         sqlite3_close(db);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SqliteLoadAndRename)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SqliteLoadAndRename)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTIC_BENCH_RATIO("BM_UnifiedLoadAndRename", "BM_SqliteLoadAndRename", "unified channels: open + views + rename");

@@ -2,9 +2,11 @@
 // factors alone; a unit defined against another one goes through the unit
 // graph, rebuilt per conversion. Also what a new unit system (a copy of the
 // built-in table) and the units text of that table cost.
-//   zarn_units_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//   bench_core --benchmark_filter=BM_Conversion\|BM_NewUnitSystem\|BM_BuiltIn
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 
 #include "zarn/units/UnitSystem.h"
 #include "zarn/units/UnitsDocument.h"
@@ -26,7 +28,7 @@ void BM_ConversionFromFactors(benchmark::State& state)
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_ConversionFromFactors);
+BENCHMARK(BM_ConversionFromFactors)->Apply(vantic::bench::fair);
 
 void BM_ConversionThroughTheGraph(benchmark::State& state)
 {
@@ -51,7 +53,7 @@ void BM_ConversionThroughTheGraph(benchmark::State& state)
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_ConversionThroughTheGraph)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_ConversionThroughTheGraph)->Arg(1)->Arg(8)->Arg(64)->Apply(vantic::bench::fair);
 
 void BM_NewUnitSystem(benchmark::State& state)
 {
@@ -59,7 +61,7 @@ void BM_NewUnitSystem(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(UnitSystem::create());
 }
-BENCHMARK(BM_NewUnitSystem);
+BENCHMARK(BM_NewUnitSystem)->Apply(vantic::bench::fair);
 
 void BM_BuiltInTableThroughTheText(benchmark::State& state)
 {
@@ -71,8 +73,6 @@ void BM_BuiltInTableThroughTheText(benchmark::State& state)
         benchmark::DoNotOptimize(back.rowCount());
     }
 }
-BENCHMARK(BM_BuiltInTableThroughTheText);
+BENCHMARK(BM_BuiltInTableThroughTheText)->Apply(vantic::bench::fair);
 
 } // namespace
-
-BENCHMARK_MAIN();

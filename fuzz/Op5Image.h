@@ -27,7 +27,7 @@ inline std::vector<uint8_t> op5ImageWithHeader(const uint8_t* data, size_t size)
     at(20, uint32_t(1));
     at(32, uint64_t(payloadSize));
     at(40, uint64_t(structureSize));
-    at(48, uint64_t(XXH64(structure, structureSize, 0)));
+    at(48, uint64_t(XXH3_64bits(structure, structureSize))); // the structure's checksum in 1.1
     at(88, uint64_t(XXH64(out.data(), 88, 0)));
     out.insert(out.end(), payload, payload + payloadSize + structureSize);
     return out;

@@ -8,6 +8,8 @@
 // structure parser instead of stopping at the checksum. Bit 1 set, the image
 // is opened as a file (an anonymous one, through its descriptor), so values
 // are read from the file when asked for instead of from the image in memory.
+// A file may open and find a damaged block only when it is read: then its
+// save must fail as well, and the same bytes must not open from memory.
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +37,8 @@ std::vector<uint8_t> saved(OP5_SESSION session)
     return image;
 }
 
-void walk(OP5_ITEM item, std::vector<uint8_t>& buffer)
+// False when a value could not be read because the file is damaged.
+bool walk(OP5_SESSION session, OP5_ITEM item, std::vector<uint8_t>& buffer)
 {
     std::vector<OP5_ITEM> pending{item};
     while (!pending.empty()) {
@@ -46,8 +49,11 @@ void walk(OP5_ITEM item, std::vector<uint8_t>& buffer)
             const uint16_t vid = OP5_getValueListItem(current, v);
             const uint32_t size = OP5_getValueSize(current, vid);
             buffer.resize(size);
-            if (OP5_getValue(current, vid, buffer.data(), size) != size)
-                std::abort();
+            if (OP5_getValue(current, vid, buffer.data(), size) != size) {
+                if (OP5_lastError(session) != static_cast<int32_t>(OP5_E_CORRUPT))
+                    std::abort();
+                return false;
+            }
             char16_t text[64];
             OP5_getUtf16(current, vid, text, 64);
         }
@@ -59,6 +65,23 @@ void walk(OP5_ITEM item, std::vector<uint8_t>& buffer)
                 pending.push_back(OP5_getItem(current, tid, static_cast<int32_t>(i)));
         }
     }
+    return true;
+}
+
+// What a damaged value found on reading a file implies.
+void checkDamagedFile(OP5_SESSION session, const uint8_t* data, size_t size)
+{
+    const OP5_PARAMS none{};
+    std::vector<uint8_t> image(OP5_saveSize(session, &none));
+    OP5_PARAMS save{OP5_KIND_MEMORY, 0, image.size(), reinterpret_cast<uintptr_t>(image.data())};
+    if (OP5_save(session, &save) != OP5_E_CORRUPT)
+        std::abort();
+    OP5_SESSION fromMemory = OP5_newSession();
+    OP5_addRefCount(fromMemory);
+    OP5_PARAMS open{OP5_KIND_MEMORY, 0, size, reinterpret_cast<uintptr_t>(data)};
+    if (OP5_open(fromMemory, &open) != OP5_E_CORRUPT)
+        std::abort();
+    OP5_remRefCount(fromMemory);
 }
 
 } // namespace
@@ -87,7 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
     }
     if (OP5_open(session, &params) == OP5_OK) {
         std::vector<uint8_t> buffer;
-        walk(OP5_getRoot(session), buffer);
+        if (!walk(session, OP5_getRoot(session), buffer)) {
+            if (file < 0)
+                std::abort(); // a memory image is checked whole when it opens
+            checkDamagedFile(session, data, size);
+            OP5_remRefCount(session);
+            ::close(file);
+            return 0;
+        }
         const std::vector<uint8_t> image = saved(session);
         // A document that opened is canonical: it saves to the bytes it came
         // from. One of an older format version saves as the current one, and

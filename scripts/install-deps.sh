@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev rapidjson-dev
   xvfb xauth xdg-utils x11-utils
+  unzip
 )
 
 missing=()

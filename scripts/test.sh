@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite
-# under a virtual X server. Exits non-zero on any failure.
+# Installs what is missing, builds everything and runs the whole test suite:
+# the headless tests, then the window tests on virtual X servers. Exits
+# non-zero on any failure; prints the time of each phase, every failed and
+# every skipped test case with its reason.
 #
 #   scripts/test.sh              optimised build in build/release, beside
 #                                the program that scripts/run.sh builds
@@ -24,7 +26,7 @@ if [ "$sanitize" -eq 1 ]; then
   # file and line numbers at little compile cost.
   flags="-O1 -g1 -DNDEBUG"
   sanitize_option=ON
-  timeout=900
+  export VANTIC_TEST_TIMEOUT_SCALE=3
 else
   # The run command's folder and flags: the libraries are compiled once for
   # both commands, and the tests run against the program as it ships.
@@ -33,14 +35,30 @@ else
   # never reads it.
   flags="-O2 -DNDEBUG"
   sanitize_option=OFF
-  timeout=300
+  export VANTIC_TEST_TIMEOUT_SCALE=1
 fi
 
+phases=()
+phase_started=$SECONDS
+phase_done() {
+  phases+=("$(printf '%-16s %5d s' "$1" $((SECONDS - phase_started)))")
+  phase_started=$SECONDS
+}
+print_phases() {
+  echo "test: time per phase"
+  local p
+  for p in "${phases[@]}"; do echo "  $p"; done
+}
+
 bash "$root/scripts/install-deps.sh"
+phase_done install
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
   -DVANTIC_BUILD_TESTS=ON -DVANTIC_BUILD_BENCH=ON -DVANTIC_SANITIZE="$sanitize_option"
+phase_done configure
 cmake --build "$build" --parallel "$jobs"
+phase_done build
+
 cd "$build"
 # Tests never read the user's real home or settings.
 export HOME="$build/test-home"
@@ -49,31 +67,62 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 # No accessibility bus or dconf: GTK would look for them over D-Bus, which a
 # test machine may not run, and a start-up waiting on it can hang a test.
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+reports="$build/test-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
 
-run_ctest() {
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "$jobs" --timeout "$timeout" "$@"
-}
-
-if [ "$sanitize" -eq 0 ]; then
-  status=0
-  run_ctest --label-exclude gui || status=1
-  # Window tests running at once share the display's pointer and keyboard; a
-  # test whose input another test's window took gets one more run. A real
-  # fault fails both.
-  run_ctest --label-regex gui --repeat until-pass:2 || status=1
-  exit "$status"
+if [ "$sanitize" -eq 1 ]; then
+  # Any finding fails its test; the reports go to the test's output.
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # Only libraries' own caches are left out of the leak check.
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
+  # Leaks are checked where only our code runs; GTK, GLib and fontconfig keep
+  # caches for the life of the process that LeakSanitizer cannot tell from leaks.
+  headless_asan="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+  gui_asan="detect_leaks=0:strict_string_checks=1:check_initialization_order=1"
+else
+  headless_asan="${ASAN_OPTIONS-}"
+  gui_asan="${ASAN_OPTIONS-}"
 fi
 
-# Any finding fails its test; the reports go to the test's output.
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Only libraries' own caches are left out of the leak check.
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
+failed_entries="$build/test-failed-entries.txt"
+: >"$failed_entries"
+# run_ctest <ctest arguments…>: also notes the entries that failed.
+run_ctest() {
+  local result=0
+  rm -f Testing/Temporary/LastTestsFailed.log
+  ctest --output-on-failure --parallel "$jobs" "$@" || result=1
+  if [ -f Testing/Temporary/LastTestsFailed.log ]; then
+    cat Testing/Temporary/LastTestsFailed.log >>"$failed_entries"
+  fi
+  return "$result"
+}
+
 status=0
-# Leaks are checked where only our code runs; GTK, GLib and fontconfig keep
-# caches for the life of the process that LeakSanitizer cannot tell from leaks.
-ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
-  run_ctest --label-exclude gui || status=1
-ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1:check_initialization_order=1" \
-  run_ctest --label-regex gui || status=1
+# Headless tests see no display at all: one that needs a window is mislabelled.
+DISPLAY="" WAYLAND_DISPLAY="" ASAN_OPTIONS="$headless_asan" run_ctest --label-exclude gui || status=1
+phase_done "headless tests"
+
+# One virtual X server per parallel slot; ctest hands each window test one of
+# them for its whole run, so tests that move the pointer or type never share
+# a display (cmake/with-test-display.sh).
+# shellcheck source=scripts/test-displays.sh
+source "$root/scripts/test-displays.sh"
+start_test_displays "$jobs" "$build/test-displays.json"
+trap stop_test_displays EXIT
+ASAN_OPTIONS="$gui_asan" run_ctest --label-regex gui \
+  --resource-spec-file "$build/test-displays.json" || status=1
+phase_done "window tests"
+
+# A window test program that cannot reach a display must fail, never skip.
+if ! check_no_display_fails "$build"; then
+  status=1
+fi
+stop_test_displays
+trap - EXIT
+phase_done "no-display check"
+
+python3 "$root/scripts/test-report.py" "$reports" "$failed_entries" || status=1
+phase_done report
+print_phases
 exit "$status"

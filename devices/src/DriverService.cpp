@@ -64,8 +64,11 @@ void DriverService::runOne()
     CommandPtr command;
     {
         std::unique_lock lock(mutex_);
-        if (commands_.items.empty())
-            commands_.wake.wait(lock);
+        // A stop that came after the loop's check but before this wait has
+        // already broadcast: the predicate sees it instead of sleeping on.
+        commands_.wake.wait(lock, [this] {
+            return !commands_.items.empty() || !running_.load(std::memory_order_relaxed);
+        });
         if (!commands_.items.empty()) {
             command = std::move(commands_.items.front());
             commands_.spare.splice(commands_.spare.begin(), commands_.items, commands_.items.begin());
@@ -83,10 +86,12 @@ void DriverService::execute(CommandPtr command)
 
 void DriverService::stop()
 {
-    running_.exchange(false, std::memory_order_acq_rel);
     bool aborted = false;
     {
+        // Cleared under the lock that the loop's wait checks it under, so the
+        // broadcast below cannot fall between that check and the wait.
         std::lock_guard guard(mutex_);
+        running_.store(false, std::memory_order_release);
         while (!commands_.items.empty()) {
             CommandPtr command = std::move(commands_.items.front());
             commands_.spare.splice(commands_.spare.begin(), commands_.items, commands_.items.begin());

@@ -112,6 +112,13 @@ void Task::finish(const Error& error)
     ended_ = true;
     running_.store(false, std::memory_order_release);
     result_ = error;
+    // A throwing slot must not keep the task from ending: every signal is
+    // still emitted and the first exception goes on to the caller afterwards.
+    std::exception_ptr thrown;
+    auto keepFirst = [&thrown] {
+        if (!thrown)
+            thrown = std::current_exception();
+    };
     int32_t next = Succeeded;
     if (!error.ok()) {
         const zarn::String text = error.displayText();
@@ -120,20 +127,28 @@ void Task::finish(const Error& error)
             errorText_ = text;
         }
         next = error.code == Error::Aborted ? Aborted : Failed;
-        // The task ends even when a slot throws.
         try {
             postMessage(Level::Error, text);
+        } catch (...) {
+            keepFirst();
+        }
+        try {
             failed.emit(error);
         } catch (...) {
-            setState(next);
-            throw;
+            keepFirst();
         }
     } else {
         std::lock_guard guard(sharedLock_);
         errorText_.clear();
     }
     setState(next);
-    finished.emit();
+    try {
+        finished.emit();
+    } catch (...) {
+        keepFirst();
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 void Task::logStart()

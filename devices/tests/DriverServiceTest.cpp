@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -186,6 +189,27 @@ TEST_F(DriverServiceTest, StopWakesAnIdleThread)
     thread.stop();
     EXPECT_FALSE(thread.hasThread());
     EXPECT_FALSE(service.isRunning());
+}
+
+// The loop checks running, then waits: a stop that lands between the two has
+// broadcast to nobody. Entering the wait after the stop is that interleaving.
+TEST_F(DriverServiceTest, AStopBeforeTheWaitEndsIt)
+{
+    auto service = std::make_shared<DriverService>();
+    service->stop();
+    auto returned = std::make_shared<std::promise<void>>();
+    std::future<void> done = returned->get_future();
+    std::thread waiter([service, returned] {
+        service->runOne();
+        returned->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Left asleep for good: let it go with its service rather than hang.
+        waiter.detach();
+        FAIL() << "runOne slept through a stop that came before its wait";
+    }
+    waiter.join();
+    EXPECT_FALSE(service->isRunning());
 }
 
 TEST_F(DriverServiceTest, CompletionsReachTheGuiThreadThroughTheDispatcher)

@@ -212,6 +212,68 @@ TEST_F(TaskTest, FinishSetsStateAndTextForEachCode)
     }
 }
 
+// Whichever slot throws, the task still ends with one `finished`, and the
+// exception reaches the caller of finish.
+TEST_F(TaskTest, AThrowingSlotStillEndsTheTaskWithFinishedOnce)
+{
+    enum Thrower { Message, Failed, Finished };
+    const struct {
+        const char* name;
+        Thrower thrower;
+        int32_t code;
+        int32_t state;
+    } cases[] = {
+        {"failed slot", Failed, Error::Failed, 4},
+        {"failed slot, aborted", Failed, Error::Aborted, 5},
+        {"message slot", Message, Error::Failed, 4},
+        {"finished slot", Finished, Error::Failed, 4},
+        {"finished slot, success", Finished, 0, 3},
+    };
+    for (const auto& c : cases) {
+        auto task = makeTask();
+        int finishedCount = 0;
+        int failedCount = 0;
+        task->message.connect([&c](Level, const zarn::String&) {
+            if (c.thrower == Message)
+                throw std::runtime_error("message slot");
+        });
+        task->failed.connect([&](const Error&) {
+            ++failedCount;
+            if (c.thrower == Failed)
+                throw std::runtime_error("failed slot");
+        });
+        task->finished.connect([&] {
+            ++finishedCount;
+            if (c.thrower == Finished)
+                throw std::runtime_error("finished slot");
+        });
+        EXPECT_THROW(task->finish(Error(c.code)), std::runtime_error) << c.name;
+        EXPECT_EQ(finishedCount, 1) << c.name;
+        EXPECT_EQ(failedCount, c.code == 0 ? 0 : 1) << c.name;
+        EXPECT_EQ(task->state().load(), c.state) << c.name;
+        EXPECT_FALSE(task->isRunning()) << c.name;
+        // Ended: a second finish does nothing, and throws nothing.
+        EXPECT_NO_THROW(task->finish(Error(Error::Failed))) << c.name;
+        EXPECT_EQ(finishedCount, 1) << c.name;
+    }
+}
+
+// A continuation's finish whose failed slot throws: the task ends, and a wait
+// on it returns instead of polling for ever.
+TEST_F(TaskTest, AThrowingFailedSlotInAChainStillEndsTheTask)
+{
+    script->errors["logRunCount"] = Error(Error::Failed, u"no log");
+    auto task = makeTask();
+    eraseLogChain(*task);
+    int finishedCount = 0;
+    task->failed.connect([](const Error&) { throw std::runtime_error("failed slot"); });
+    task->finished.connect([&finishedCount] { ++finishedCount; });
+    EXPECT_FALSE(run(*task));
+    EXPECT_EQ(finishedCount, 1);
+    EXPECT_EQ(task->state().load(), 4);
+    EXPECT_EQ(task->errorText(), zarn::String(u"no log"));
+}
+
 TEST_F(TaskTest, EraseChainOnAnEmptyLogAsksNothing)
 {
     auto task = makeTask();

@@ -60,7 +60,7 @@ public:
     // Channel
     SetupModel* setup() const override;
     SetupChannel* setupChannel() override { return nullptr; }
-    const zarn::String name() const override { return name_; }
+    const zarn::String& name() const override { return name_; }
     zarn::String label() override { return name_; }
     // Renames every member, keeping each one's suffix.
     void setName(const zarn::String& name, int option) override;

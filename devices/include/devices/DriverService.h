@@ -34,7 +34,8 @@ public:
 
     // The service thread's body: runOne while the service runs.
     void runLoop();
-    // Waits once for a command, takes the first one and executes it.
+    // Waits until a command is queued or the service stops; takes the first
+    // command, if any, and executes it.
     void runOne();
     // Runs a taken command and queues its completion.
     void execute(CommandPtr command);
@@ -63,6 +64,7 @@ private:
     static void enqueue(Queue& queue, CommandPtr&& command);
     void callNotify();
 
+    // Written under mutex_ (the wait checks it there); read anywhere.
     std::atomic<bool> running_{true};
     mutable std::mutex mutex_;
     Queue commands_;

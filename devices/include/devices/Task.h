@@ -172,7 +172,9 @@ protected:
     // Writes the line to the application log, then emits `message`.
     void postMessage(zarn::logging::Level level, const zarn::String& text);
     // Ends the task: result, error text, state; `failed` (not for success),
-    // then `finished`. Only the first call counts.
+    // then `finished`. Only the first call counts. A throwing slot does not
+    // stop the rest: `finished` is still emitted, then the first exception
+    // is rethrown to the caller.
     void finish(const Error& error);
     // "Starting task: %0" with the title; the first action of every start.
     void logStart();

@@ -180,7 +180,10 @@ Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* 
         corrupt("header checksum mismatch");
     const uint32_t major = getAt<uint32_t>(bytes, 16);
     const uint32_t minor = getAt<uint32_t>(bytes, 20);
-    if (major > Codec::kFormatMajor)
+    // A newer minor version is refused as a newer major is: this version
+    // cannot know what the new one changed, so reading it could misread, and
+    // saving it back as this version would silently drop what it added.
+    if (major > Codec::kFormatMajor || (major == Codec::kFormatMajor && minor > Codec::kFormatMinor))
         fail(OP5_E_NEWER, "The file was written by a newer version of the store (format " + std::to_string(major) +
                               "." + std::to_string(minor) + ")");
     if (major != Codec::kFormatMajor)
@@ -193,23 +196,13 @@ Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* 
     header.structureHash = getAt<uint64_t>(bytes, 48);
     std::memcpy(header.digest.data(), bytes + 56, header.digest.size());
     const bool isProtected = header.flags & kFlagProtected;
-    // What this version cannot keep is refused: opening it and saving it back
-    // as this version would silently drop it. A newer minor version that uses
-    // nothing unknown reads (and saves) as this one.
     const std::string version = std::to_string(major) + "." + std::to_string(minor);
-    const bool newerMinor = minor > Codec::kFormatMinor;
-    auto cannotKeep = [&](const std::string& what) {
-        if (newerMinor)
-            fail(OP5_E_NEWER, "The file was written by a newer version of the store (format " + version + ") with " +
-                                  what + " that this version cannot keep");
-        corrupt(what + " in a format " + version + " header");
-    };
     if ((header.flags & ~kFlagProtected) != 0)
-        cannotKeep("unknown header flags");
+        corrupt("unknown header flags in a format " + version + " header");
     if (std::any_of(bytes + 72, bytes + 88, [](uint8_t b) { return b != 0; }))
-        cannotKeep("unknown header fields");
+        corrupt("unknown header fields in a format " + version + " header");
     if (fileType != (isProtected ? OP5_FILE_TYPE_PROTECTED : OP5_FILE_TYPE_PLAIN))
-        cannotKeep("an unknown file type");
+        corrupt("an unknown file type in a format " + version + " header");
     if (!isProtected && std::any_of(header.digest.begin(), header.digest.end(), [](uint8_t b) { return b != 0; }))
         corrupt("a plain file carries a key digest");
     header.minor = minor;
@@ -391,20 +384,32 @@ void Codec::write(Encoded& encoded, Sink& sink)
         }
         // Copied from its file in chunks, and checked on the way: a damaged
         // source must not be saved under a fresh checksum.
+        // The block checksums are saved as they are, so they are checked too.
+        const FileRef* ref = value->fileRef();
+        auto damaged = [&](const std::string& where) {
+            fail(OP5_E_CORRUPT,
+                 "Value " + std::to_string(value->vid()) + " is damaged in file '" + ref->file()->name() + "'" + where);
+        };
+        const std::vector<uint64_t>* blocks = hasBlockHashes(value->size()) ? &ref->blockHashes() : nullptr;
+        static_assert(kCopyChunk % FileRef::kBlockSize == 0, "chunks hold whole blocks");
         chunk.resize(std::min<size_t>(kCopyChunk, value->size()));
         XXH64_state_t state;
         XXH64_reset(&state, 0);
         for (uint64_t done = 0; done < value->size();) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), value->size() - done));
-            const FileRef* ref = value->fileRef();
             ref->file()->readAt(ref->offset() + done, chunk.data(), n);
             XXH64_update(&state, chunk.data(), n);
+            for (size_t at = 0; blocks && at < n; at += FileRef::kBlockSize) {
+                const uint64_t block = (done + at) / FileRef::kBlockSize;
+                if (FileRef::blockHash(chunk.data() + at, std::min<size_t>(FileRef::kBlockSize, n - at)) !=
+                    (*blocks)[static_cast<size_t>(block)])
+                    damaged(" (block " + std::to_string(block) + ")");
+            }
             sink.write(chunk.data(), n);
             done += n;
         }
         if (XXH64_digest(&state) != encoded.payloadHashes[i])
-            fail(OP5_E_CORRUPT, "Value " + std::to_string(value->vid()) + " is damaged in file '" +
-                                    value->fileRef()->file()->name() + "'");
+            damaged("");
     }
     StreamWriter out(sink);
     writeStructure(*encoded.session, out);
@@ -591,6 +596,11 @@ private:
             } else if (storage == kStoragePayload || (storage == kStorageBlocks && minor_ >= 1)) {
                 if (size < Codec::kInlineLimit)
                     corrupt("a payload value is too small");
+                // From format 1.1 on a value carries block checksums exactly
+                // when it is large enough to stay on disk: a reader relies on
+                // them being there, and a save writes them that way.
+                if (minor_ >= 1 && (storage == kStorageBlocks) != hasBlockHashes(size))
+                    corrupt("value " + std::to_string(vid) + " has the wrong storage for its size");
                 const uint64_t hash = reader_.get<uint64_t>();
                 const uint8_t* blockHashes = nullptr;
                 if (storage == kStorageBlocks)
@@ -601,9 +611,6 @@ private:
                 payloadUsed_ += size;
                 loadPayload(item.appendLoadedValue(vid), offset, size, hash, blockHashes);
             } else {
-                if (minor_ > Codec::kFormatMinor)
-                    fail(OP5_E_NEWER, "The file was written by a newer version of the store (format 1." +
-                                          std::to_string(minor_) + ") with a kind of value this version cannot keep");
                 corrupt("unknown value storage " + std::to_string(storage));
             }
         }
@@ -617,6 +624,15 @@ private:
             const uint8_t* bytes = source_.memory + offset;
             if (XXH64(bytes, size, 0) != hash)
                 corrupt("checksum mismatch in value " + std::to_string(value.vid()));
+            // Every byte is at hand: each block is checked now, as a read from
+            // a file checks it, so the image cannot save under fresh ones.
+            for (uint64_t block = 0; blockHashes && block < FileRef::blockCount(size); ++block) {
+                const uint64_t start = block * FileRef::kBlockSize;
+                const size_t length = static_cast<size_t>(std::min<uint64_t>(FileRef::kBlockSize, size - start));
+                if (FileRef::blockHash(bytes + start, length) != getAt<uint64_t>(blockHashes, block * 8))
+                    corrupt("checksum mismatch in value " + std::to_string(value.vid()) + " (block " +
+                            std::to_string(block) + ")");
+            }
             value.assignShared(session_, nullptr, bytes, size);
             return;
         }

@@ -26,10 +26,19 @@
 // and value order are kept as they are.
 //
 // Values of kStreamThreshold bytes or more stay on disk when a file is opened
-// and are read in ranges, so they are written with storage 2: each ranged read
-// checks the blocks it touches. Format 1.0 had storage 0 and 1 only; its files
-// still open, their large values get their block checksums from one checked
-// pass on first read, and any save writes the current format.
+// and are read in ranges, so they are written with storage 2 (and smaller ones
+// never are): each ranged read checks the blocks it touches. Format 1.0 had
+// storage 0 and 1 only; its files still open, their large values get their
+// block checksums from one checked pass on first read, and any save writes
+// the current format. A newer format, major or minor, is refused: a minor
+// step may change what existing fields mean (1.1 changed the structure's
+// checksum), so this version cannot tell that it would read or keep it right.
+//
+// Every block checksum is checked before the bytes it covers are used or
+// saved. An image in memory has all its bytes at hand and is checked whole
+// when it opens; a file's large values stay on disk, so each read checks the
+// blocks it touches and a save checks every block it copies. Either way a
+// damaged block is OP5_E_CORRUPT and is never saved under a fresh checksum.
 
 #include <array>
 #include <cstddef>

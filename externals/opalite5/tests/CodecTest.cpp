@@ -59,18 +59,21 @@ struct Crafted {
         return *this;
     }
 
-    std::vector<uint8_t> document(uint32_t major = 1, uint32_t flags = 0, uint32_t fileType = 0) const
+    std::vector<uint8_t> document(uint32_t major = 1, uint32_t flags = 0, uint32_t fileType = 0,
+                                  uint32_t minor = 0) const
     {
         std::vector<uint8_t> out(96, 0);
         std::memcpy(out.data(), "OPALITE v5.0", 12);
         auto at = [&](size_t offset, auto value) { std::memcpy(out.data() + offset, &value, sizeof value); };
         at(16, major);
-        at(20, uint32_t(0));
+        at(20, minor);
         at(24, flags);
         at(28, fileType);
         at(32, uint64_t(payload.size()));
         at(40, uint64_t(structure.size()));
-        at(48, uint64_t(XXH64(structure.data(), structure.size(), 0)));
+        // The structure's checksum is XXH3-64 from format 1.1 on.
+        at(48, uint64_t(minor >= 1 ? XXH3_64bits(structure.data(), structure.size())
+                                   : XXH64(structure.data(), structure.size(), 0)));
         at(88, uint64_t(XXH64(out.data(), 88, 0)));
         out.insert(out.end(), payload.begin(), payload.end());
         out.insert(out.end(), structure.begin(), structure.end());
@@ -372,7 +375,7 @@ TEST(Op5CodecTest, DamagedFilesGiveAnErrorWithText)
     header("last reserved byte", OP5_E_CORRUPT, 87, 0x80, 1);
     header("key digest in a plain file", OP5_E_CORRUPT, 60, 0x5A, 1);
     header("key digest in a plain 1.0 file", OP5_E_CORRUPT, 56, 1, 0);
-    header("newer minor, key digest in a plain file", OP5_E_CORRUPT, 71, 1, 9);
+    header("newer minor, key digest in a plain file", OP5_E_NEWER, 71, 1, 9);
 
     for (const Case& c : cases) {
         Session s;
@@ -385,16 +388,116 @@ TEST(Op5CodecTest, DamagedFilesGiveAnErrorWithText)
     }
 }
 
-// A newer minor version that uses nothing unknown keeps all it holds.
-TEST(Op5CodecTest, ANewerMinorVersionWithNothingUnknownOpens)
+// A newer minor version is refused even when it looks like this one: a minor
+// step may change what a field means, and saving it back would downgrade it.
+TEST(Op5CodecTest, ANewerMinorVersionIsRefusedFromMemoryAndFromAFile)
 {
-    std::vector<uint8_t> bytes = sampleImage();
-    bytes[20] = 9;
-    const uint64_t hash = XXH64(bytes.data(), 88, 0);
-    std::memcpy(bytes.data() + 88, &hash, 8);
-    Session s;
-    ASSERT_EQ(openImage(s.handle(), bytes), OP5_OK) << s.error();
-    EXPECT_EQ(image(s.handle()), sampleImage());
+    TempDir dir;
+    for (uint32_t minor : {2u, 9u, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> bytes = sampleImage();
+        std::memcpy(bytes.data() + 20, &minor, 4);
+        const uint64_t hash = XXH64(bytes.data(), 88, 0);
+        std::memcpy(bytes.data() + 88, &hash, 8);
+        Session fromMemory;
+        EXPECT_EQ(openImage(fromMemory.handle(), bytes), OP5_E_NEWER) << minor;
+        EXPECT_NE(fromMemory.error().find("newer version"), std::string::npos) << fromMemory.error();
+        EXPECT_EQ(OP5_getTypeList(fromMemory.root(), nullptr, 0), 0u) << minor;
+        writeFile(dir / "newer.op5", bytes);
+        const std::u16string path = widen((dir / "newer.op5").string());
+        const OP5_PARAMS open = pathParams(path);
+        Session fromFile;
+        EXPECT_EQ(OP5_open(fromFile.handle(), &open), OP5_E_NEWER) << minor;
+    }
+}
+
+// One large value (two blocks) in format 1.1, its checksums as a save makes
+// them; blockHashes may be given instead.
+Crafted largeValueDocument(const std::vector<uint8_t>& payload, std::vector<uint64_t> blockHashes = {},
+                           uint8_t storage = 2)
+{
+    Crafted c;
+    c.payload = payload;
+    if (blockHashes.empty() && storage == 2)
+        for (size_t at = 0; at < payload.size(); at += 65536)
+            blockHashes.push_back(XXH3_64bits(payload.data() + at, std::min<size_t>(65536, payload.size() - at)));
+    c.put<uint32_t>(1).put<uint16_t>(OP5_VID_DATA).put<uint8_t>(storage).put<uint32_t>(static_cast<uint32_t>(payload.size()));
+    c.put<uint64_t>(XXH64(payload.data(), payload.size(), 0));
+    for (uint64_t hash : blockHashes)
+        c.put<uint64_t>(hash);
+    c.put<uint32_t>(0);
+    return c;
+}
+
+// A block checksum that does not match its block, under a whole-value digest
+// and a structure checksum that do: the same bytes are damaged whether opened
+// from memory (at once) or from a file (on reading that block), and neither
+// way saves them under a fresh checksum.
+TEST(Op5CodecTest, ADamagedBlockChecksumIsDamagedFromMemoryAndFromAFile)
+{
+    const std::vector<uint8_t> payload = pattern(70000, 3);
+    const std::vector<uint8_t> good = largeValueDocument(payload).document(1, 0, 0, 1);
+    {
+        Session s;
+        ASSERT_EQ(openImage(s.handle(), good), OP5_OK) << s.error();
+        EXPECT_EQ(image(s.handle()), good); // the crafted image is what a save makes
+    }
+    std::vector<uint64_t> blocks{XXH3_64bits(payload.data(), 65536),
+                                 XXH3_64bits(payload.data() + 65536, payload.size() - 65536) ^ 1};
+    const std::vector<uint8_t> damaged = largeValueDocument(payload, blocks).document(1, 0, 0, 1);
+
+    Session fromMemory;
+    EXPECT_EQ(openImage(fromMemory.handle(), damaged), OP5_E_CORRUPT);
+    EXPECT_NE(fromMemory.error().find("value 1063 (block 1)"), std::string::npos) << fromMemory.error();
+    EXPECT_EQ(OP5_getValueList(fromMemory.root(), nullptr, 0), 0u);
+
+    TempDir dir;
+    writeFile(dir / "damaged.op5", damaged);
+    const std::u16string path = widen((dir / "damaged.op5").string());
+    const OP5_PARAMS open = pathParams(path);
+    Session fromFile;
+    ASSERT_EQ(OP5_open(fromFile.handle(), &open), OP5_OK) << fromFile.error();
+    const OP5_VALUE value = OP5_valueHandle(fromFile.root(), OP5_VID_DATA);
+    std::vector<uint8_t> part(100);
+    EXPECT_EQ(OP5_readValue(fromFile.handle(), value, 100, part.data(), 100), OP5_OK); // block 0 is sound
+    EXPECT_EQ(OP5_readValue(fromFile.handle(), value, 66000, part.data(), 100), OP5_E_CORRUPT);
+    std::vector<uint8_t> whole(payload.size());
+    EXPECT_EQ(OP5_getValue(fromFile.root(), OP5_VID_DATA, whole.data(), static_cast<uint32_t>(whole.size())), 0u);
+    EXPECT_EQ(OP5_lastError(fromFile.handle()), static_cast<int32_t>(OP5_E_CORRUPT));
+    EXPECT_NE(fromFile.error().find("(block 1)"), std::string::npos) << fromFile.error();
+    const std::u16string copy = widen((dir / "copy.op5").string());
+    const OP5_PARAMS saveCopy = pathParams(copy);
+    EXPECT_EQ(OP5_save(fromFile.handle(), &saveCopy), OP5_E_CORRUPT);
+    EXPECT_NE(fromFile.error().find("(block 1)"), std::string::npos) << fromFile.error();
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.op5"));
+    std::vector<uint8_t> out(good.size());
+    OP5_PARAMS toMemory{OP5_KIND_MEMORY, 0, out.size(), reinterpret_cast<uintptr_t>(out.data())};
+    EXPECT_EQ(OP5_save(fromFile.handle(), &toMemory), OP5_E_CORRUPT);
+    EXPECT_EQ(readFile(dir / "damaged.op5"), damaged);
+}
+
+// From format 1.1 on, block checksums come exactly with the values that stay
+// on disk; either other way the file could not save to its own bytes.
+TEST(Op5CodecTest, AFormat11ValueWithTheWrongStorageIsDamaged)
+{
+    const struct {
+        const char* name;
+        size_t size;
+        uint8_t storage;
+    } cases[] = {
+        {"large value without block checksums", 70000, 1},
+        {"small value with block checksums", 5000, 2},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> payload = pattern(c.size, 1);
+        std::vector<uint64_t> blocks;
+        if (c.storage == 2)
+            blocks.push_back(XXH3_64bits(payload.data(), payload.size()));
+        Session s;
+        EXPECT_EQ(openImage(s.handle(), largeValueDocument(payload, blocks, c.storage).document(1, 0, 0, 1)),
+                  OP5_E_CORRUPT)
+            << c.name;
+        EXPECT_NE(s.error().find("wrong storage"), std::string::npos) << c.name << ": " << s.error();
+    }
 }
 
 // Whatever a user can pick that is not a regular file fails at once.

@@ -4,12 +4,13 @@
 
 #include "SampleDocument.h"
 #include "StoreTestSupport.h"
+#include "TestValueIds.h"
 
 namespace {
 
 using namespace op5test;
 
-constexpr uint16_t kName = 1002;
+using op5test::kName;
 
 TEST(Op5CopierTest, CopyItemAcrossSessionsIsDeepAndIndependent)
 {

@@ -4,12 +4,13 @@
 
 #include "Item.h"
 #include "StoreTestSupport.h"
+#include "TestValueIds.h"
 
 namespace {
 
 using namespace op5test;
 
-constexpr uint16_t kName = 1002;
+using op5test::kName;
 constexpr uint16_t kIdNum = 1029;
 constexpr uint16_t kConnection = 1091; // one byte
 

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "TestValueIds.h"
 
 namespace {
 
 using namespace op5test;
 
-constexpr uint16_t kName = 1002;
+using op5test::kName;
 
 std::vector<OP5_ITEM> children(OP5_ITEM parent, uint16_t tid)
 {

@@ -4,14 +4,15 @@
 
 #include "Item.h"
 #include "StoreTestSupport.h"
+#include "TestValueIds.h"
 
 namespace {
 
 using namespace op5test;
 
-constexpr uint16_t kName = 1002;
+using op5test::kName;
 constexpr uint16_t kFileName = 1064;
-constexpr uint16_t kUuid = 2005;
+using op5test::kUuid;
 constexpr uint16_t kTidSource = 100;
 constexpr uint16_t kTidOutput = 107;
 constexpr uint16_t kTidExternal = 3;

@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "TestValueIds.h"
 
 namespace {
 
 using namespace op5test;
 
-constexpr uint16_t kName = 1002;
+using op5test::kName;
 constexpr uint16_t kLongText = 1135;
-constexpr uint16_t kUuid = 2005;
+using op5test::kUuid;
 
 TEST(Op5TextTest, StoredFormHasTheMarkerOnlyForNonAscii)
 {

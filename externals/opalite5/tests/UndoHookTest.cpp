@@ -3,132 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "opalite5/testing/RecordingUndoHook.h"
 
 namespace {
 
 using namespace op5test;
-
-// Records each callback; performs the real call with the undo flag off when
-// asked to, as the program's hook does.
-class RecordingHook : public Opalite5::IUndoHook {
-public:
-    explicit RecordingHook(OP5_SESSION session) : session_(session) {}
-
-    std::vector<std::string> calls;
-    bool perform = false;
-    uint32_t answer = OP5_OK;
-
-    uint32_t setValue(OP5_ITEM item, uint16_t vid, const void* bytes, uint32_t size) override
-    {
-        return run("setValue", [&] { return OP5_setValue(item, vid, bytes, size); });
-    }
-    uint32_t setValueAt(OP5_ITEM item, uint16_t vid, uint32_t index, const void* bytes, uint32_t size) override
-    {
-        return run("setValueAt", [&] { return OP5_setValueAt(item, vid, index, bytes, size); });
-    }
-    uint32_t deleteValue(OP5_ITEM item, uint16_t vid) override
-    {
-        return run("deleteValue", [&] { return OP5_deleteValue(item, vid); });
-    }
-    uint32_t allocData(OP5_ITEM item, uint32_t size) override
-    {
-        return run("allocData", [&] { return OP5_allocData(item, size); });
-    }
-    uint32_t insertData(OP5_ITEM item, const OP5_PARAMS* source, uint32_t flags) override
-    {
-        return run("insertData", [&] { return OP5_insertData(item, source, flags); });
-    }
-    uint32_t writeValue(OP5_ITEM item, uint16_t vid, uint32_t offset, const void* bytes, uint32_t size) override
-    {
-        return run("writeValue", [&] { return OP5_writeValue(item, vid, offset, bytes, size); });
-    }
-    uint32_t setUtf8(OP5_ITEM item, uint16_t vid, const char* text) override
-    {
-        return run("setUtf8", [&] { return OP5_setUtf8(item, vid, text); });
-    }
-    uint32_t setUtf16(OP5_ITEM item, uint16_t vid, const char16_t* text) override
-    {
-        return run("setUtf16", [&] { return OP5_setUtf16(item, vid, text); });
-    }
-    uint32_t appendItems(OP5_ITEM parent, uint16_t tid, uint32_t count) override
-    {
-        return run("appendItems", [&] { return OP5_appendItems(parent, tid, count); });
-    }
-    OP5_ITEM copyItem(OP5_ITEM source, OP5_ITEM parent) override
-    {
-        OP5_ITEM made = nullptr;
-        run("copyItem", [&] {
-            made = OP5_copyItem(source, parent);
-            return made ? OP5_OK : OP5_E_GENERAL;
-        });
-        return made;
-    }
-    uint32_t copyValue(uint16_t vid, OP5_ITEM source, OP5_ITEM target) override
-    {
-        return run("copyValue", [&] { return OP5_copyValue(vid, source, target); });
-    }
-    uint32_t copyValues(OP5_ITEM source, OP5_ITEM target) override
-    {
-        return run("copyValues", [&] { return OP5_copyValues(source, target); });
-    }
-    uint32_t copyContents(OP5_ITEM source, OP5_ITEM target) override
-    {
-        return run("copyContents", [&] { return OP5_copyContents(source, target); });
-    }
-    uint32_t changeTid(OP5_ITEM item, uint16_t tid) override
-    {
-        return run("changeTid", [&] { return OP5_changeTid(item, tid); });
-    }
-    OP5_ITEM createReference(OP5_ITEM item, uint16_t rid, uint16_t keyVid, OP5_ITEM target) override
-    {
-        OP5_ITEM made = nullptr;
-        run("createReference", [&] {
-            made = OP5_createReference(item, rid, keyVid, target);
-            return made ? OP5_OK : OP5_E_GENERAL;
-        });
-        return made;
-    }
-    uint32_t removeReference(OP5_ITEM item, uint16_t rid) override
-    {
-        return run("removeReference", [&] { return OP5_removeReference(item, rid); });
-    }
-    uint32_t deleteItem(OP5_ITEM item) override
-    {
-        return run("deleteItem", [&] { return OP5_deleteItem(item); });
-    }
-    uint32_t detachItem(OP5_ITEM item) override
-    {
-        return run("detachItem", [&] { return OP5_detachItem(item); });
-    }
-    uint32_t deleteItems(OP5_ITEM parent, uint16_t tid) override
-    {
-        return run("deleteItems", [&] { return OP5_deleteItems(parent, tid); });
-    }
-    uint32_t restoreItem(OP5_ITEM item) override
-    {
-        return run("restoreItem", [&] { return OP5_restoreItem(item); });
-    }
-    uint32_t moveItem(OP5_ITEM item, int32_t index) override
-    {
-        return run("moveItem", [&] { return OP5_moveItem(item, index); });
-    }
-
-private:
-    template <class Call>
-    uint32_t run(const char* name, Call&& call)
-    {
-        calls.push_back(name);
-        if (!perform)
-            return answer;
-        const bool was = OP5_isUndoEnabled(session_);
-        OP5_enableUndo(session_, false);
-        const uint32_t result = call();
-        OP5_enableUndo(session_, was);
-        return result;
-    }
-
-    OP5_SESSION session_;
-};
 
 TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
 {
@@ -139,7 +18,7 @@ TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
     OP5_setUtf8(other, 1002, "other");
     const std::vector<uint8_t> before = image(s.handle());
 
-    RecordingHook hook(s.handle());
+    RecordingUndoHook hook(s.handle());
     hook.answer = 77;
     OP5_setUndoHook(s.handle(), &hook);
     const uint32_t four = 4;
@@ -166,8 +45,9 @@ TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
     EXPECT_EQ(OP5_restoreItem(item), 77u);
     EXPECT_EQ(OP5_moveItem(item, 1), 77u);
     EXPECT_EQ(hook.calls,
-              (std::vector<std::string>{"setValue", "setValueAt", "deleteValue", "allocData", "insertData", "writeValue", "setUtf8",
-                                        "setUtf16", "appendItems", "copyItem", "copyValue", "copyValues",
+              (std::vector<std::string>{"setValue 10000", "setValueAt 10000", "deleteValue 10000", "allocData",
+                                        "insertData", "writeValue 10000", "setUtf8 1002", "setUtf16 1002",
+                                        "appendItems", "copyItem", "copyValue 1002", "copyValues",
                                         "copyContents", "changeTid", "createReference", "removeReference",
                                         "deleteItem", "detachItem", "deleteItems", "restoreItem", "moveItem"}));
     // The store itself did nothing.
@@ -178,7 +58,7 @@ TEST(Op5UndoHookTest, EveryMutationCallsItsCallbackInstead)
 TEST(Op5UndoHookTest, NoCallbackWithTheFlagOffOrNoHook)
 {
     Session s;
-    RecordingHook hook(s.handle());
+    RecordingUndoHook hook(s.handle());
     OP5_setUndoHook(s.handle(), &hook);
     OP5_enableUndo(s.handle(), false);
     EXPECT_EQ(OP5_appendItems(s.root(), 5, 1), OP5_OK);
@@ -192,7 +72,7 @@ TEST(Op5UndoHookTest, NoCallbackWithTheFlagOffOrNoHook)
 TEST(Op5UndoHookTest, TheHookMayCallBackIn)
 {
     Session s;
-    RecordingHook hook(s.handle());
+    RecordingUndoHook hook(s.handle());
     hook.perform = true;
     OP5_setUndoHook(s.handle(), &hook);
     EXPECT_EQ(OP5_appendItems(s.root(), 5, 2), OP5_OK);
@@ -200,15 +80,15 @@ TEST(Op5UndoHookTest, TheHookMayCallBackIn)
     EXPECT_EQ(OP5_setUtf8(item, 1002, "made by the hook"), OP5_OK);
     EXPECT_EQ(OP5_moveItem(item, 5), OP5_E_RANGE); // the real status comes back
     EXPECT_EQ(utf8(item, 1002), "made by the hook");
-    EXPECT_EQ(hook.calls, (std::vector<std::string>{"appendItems", "setUtf8", "moveItem"}));
+    EXPECT_EQ(hook.calls, (std::vector<std::string>{"appendItems", "setUtf8 1002", "moveItem"}));
     EXPECT_TRUE(OP5_isUndoEnabled(s.handle()));
     OP5_setUndoHook(s.handle(), nullptr);
 }
 
 // A hook that throws, as the program's hook does for writeValue.
-class ThrowingHook : public RecordingHook {
+class ThrowingHook : public RecordingUndoHook {
 public:
-    using RecordingHook::RecordingHook;
+    using RecordingUndoHook::RecordingUndoHook;
     uint32_t writeValue(OP5_ITEM, uint16_t, uint32_t, const void*, uint32_t) override
     {
         throw std::runtime_error("writeValue command not supported by opalite undo system");

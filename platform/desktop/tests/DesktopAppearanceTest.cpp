@@ -48,8 +48,10 @@ protected:
     }
     void SetUp() override
     {
+        // A test that cannot reach its display has not run its subject: fail.
         if (!started_)
-            GTEST_SKIP() << "GTK could not open a display";
+            FAIL() << "GTK could not open the test display (DISPLAY='"
+                   << (getenv("DISPLAY") ? getenv("DISPLAY") : "") << "')";
         g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme",
                      FALSE, nullptr);
     }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -254,18 +255,32 @@ void SetupConverter::convertBitmaps()
                 report(2, zarn::translate(u"Bitmap '%0' copied without rescaling: no image scaler")
                               .arg(Opalite5::getStringValue(bitmap, VID_FILE_NAME)));
             } else if (const auto size = data.empty() ? std::nullopt : scaler_->imageSize(data)) {
-                const SetupImageScaler::Size scaled{static_cast<int32_t>(size->width * scale_),
-                                                    static_cast<int32_t>(size->height * scale_)};
-                const std::vector<uint8_t> image =
-                    scaled.width > 0 && scaled.height > 0 ? scaler_->scale(data, scaled) : std::vector<uint8_t>();
-                if (!image.empty()) {
-                    check(Opalite5::insertData(copy, static_cast<uint32_t>(image.size()), image.data()), copy);
-                    OP5_copyValue(VID_FILE_NAME, bitmap, copy);
-                    const uint16_t width = static_cast<uint16_t>(scaled.width);
-                    const uint16_t height = static_cast<uint16_t>(scaled.height);
-                    check(OP5_setValue(copy, VID_SIZEX, &width, sizeof width), copy);
-                    check(OP5_setValue(copy, VID_SIZEY, &height, sizeof height), copy);
-                    continue;
+                // The picture's size comes from the file: its scaled size must
+                // be a picture at all and fit the item's 16-bit size values.
+                const double width = std::trunc(size->width * scale_);
+                const double height = std::trunc(size->height * scale_);
+                const auto fits = [](double extent) { return extent >= 1.0 && extent <= double(UINT16_MAX); };
+                const zarn::String name = Opalite5::getStringValue(bitmap, VID_FILE_NAME);
+                if (!fits(width) || !fits(height)) {
+                    report(2, zarn::translate(u"Bitmap '%0' copied without rescaling: %1 x %2 pixels cannot be "
+                                              u"scaled to a valid size")
+                                  .arg(name)
+                                  .arg(int64_t(size->width))
+                                  .arg(int64_t(size->height)));
+                } else {
+                    const SetupImageScaler::Size scaled{static_cast<int32_t>(width), static_cast<int32_t>(height)};
+                    const std::vector<uint8_t> image = scaler_->scale(data, scaled);
+                    if (!image.empty()) {
+                        check(Opalite5::insertData(copy, static_cast<uint32_t>(image.size()), image.data()), copy);
+                        OP5_copyValue(VID_FILE_NAME, bitmap, copy);
+                        const uint16_t sizeX = static_cast<uint16_t>(scaled.width);
+                        const uint16_t sizeY = static_cast<uint16_t>(scaled.height);
+                        check(OP5_setValue(copy, VID_SIZEX, &sizeX, sizeof sizeX), copy);
+                        check(OP5_setValue(copy, VID_SIZEY, &sizeY, sizeof sizeY), copy);
+                        continue;
+                    }
+                    report(2, zarn::translate(u"Bitmap '%0' copied without rescaling: the picture could not be scaled")
+                                  .arg(name));
                 }
             }
         }

@@ -28,6 +28,7 @@ SetupItemImpl::SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle) : parent_(
 SetupItemImpl::~SetupItemImpl()
 {
     dropReferenceEntry(true);
+    dropNameEntry(true);
     if (handle_ && OP5_getClientPtr(handle_) == this)
         OP5_setClientPtr(handle_, nullptr);
 }
@@ -464,6 +465,7 @@ void SetupItemImpl::load(std::vector<uint16_t>& scratch)
     if (!isValid())
         return;
     refreshReferenceEntry();
+    refreshNameEntry();
     Opalite5::getTypeList(handle_, scratch);
     std::sort(scratch.begin(), scratch.end());
     scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
@@ -485,6 +487,7 @@ void SetupItemImpl::detach()
         if (!item->handle_)
             continue;
         item->dropReferenceEntry(true);
+        item->dropNameEntry(true);
         if (OP5_getClientPtr(item->handle_) == item)
             OP5_setClientPtr(item->handle_, nullptr);
         item->handle_ = nullptr;
@@ -503,6 +506,7 @@ void SetupItemImpl::detachTree()
         pending.pop_back();
         // The index dies with the document: entries are freed, not erased.
         item->dropReferenceEntry(false);
+        item->dropNameEntry(false);
         if (item->handle_ && OP5_getClientPtr(item->handle_) == item)
             OP5_setClientPtr(item->handle_, nullptr);
         item->handle_ = nullptr;

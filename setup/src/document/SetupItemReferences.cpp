@@ -89,6 +89,35 @@ void SetupItemImpl::dropReferenceEntry(bool erase) noexcept
     referenceEntry_.reset();
 }
 
+void SetupItemImpl::refreshNameEntry()
+{
+    SetupModel* model = parent_->setupPointer();
+    SetupNameIndex* index = model ? model->nameIndex() : nullptr;
+    if (!index)
+        return;
+    if (!isValid() || !OP5_hasValue(handle_, VID_NAME)) {
+        dropNameEntry(true);
+        return;
+    }
+    SetupNameEntry entry{OP5_getTid(handle_, nullptr), {}};
+    Opalite5::getUtf8(handle_, VID_NAME, entry.name);
+    if (nameEntry_ && nameEntry_->tid == entry.tid && nameEntry_->name == entry.name)
+        return;
+    dropNameEntry(true);
+    index->insert(entry);
+    nameEntry_ = std::make_unique<SetupNameEntry>(std::move(entry));
+}
+
+void SetupItemImpl::dropNameEntry(bool erase) noexcept
+{
+    if (!nameEntry_)
+        return;
+    if (erase)
+        if (const SetupModel* model = parent_->setupPointer(); model && model->nameIndex())
+            model->nameIndex()->erase(*nameEntry_);
+    nameEntry_.reset();
+}
+
 // --- finding and writing records ---
 
 zarn::RCPtr<SetupItem> SetupItem::findReferenceEntry(SetupItem& item, uint16_t rid)

@@ -343,6 +343,7 @@ void SetupModel::loadNodeStructure()
         storeRootNode_->detach();
     rootNode_.reset();
     referenceIndex_ = std::make_unique<SetupReferenceIndex>();
+    nameIndex_.reset();
     rootGroup_ = new SetupGroupImpl(this, nullptr, 0);
     storeRootNode_ = new SetupItemImpl(rootGroup_.get(), proxy_.root());
     rootGroup_->adopt(storeRootNode_);
@@ -591,7 +592,11 @@ void SetupModel::postNodeEvent(const SetupNodeEvent& event)
     // A record's changed values may make it point elsewhere.
     if ((event.flags() & (SetupNodeEvent::Item | SetupNodeEvent::ValueChanged)) ==
         (SetupNodeEvent::Item | SetupNodeEvent::ValueChanged))
-        static_cast<SetupItemImpl*>(event.node().get())->refreshReferenceEntry();
+    {
+        auto* node = static_cast<SetupItemImpl*>(event.node().get());
+        node->refreshReferenceEntry();
+        node->refreshNameEntry();
+    }
     if (insertDepth_ > 0) {
         checkNotificationDepth();
         queue_.add(event);

@@ -5,6 +5,7 @@
 #include <setup/document/SetupModel.h>
 
 #include <opalite/ValueAccessors.h>
+#include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
 #include <setup/document/SetupUndoScope.h>
 
@@ -396,20 +397,30 @@ zarn::String SetupModel::makeUniqueName(uint16_t tid, const zarn::String& baseNa
 {
     const std::string base = utf8(baseName);
     std::vector<uint32_t> numbers;
-    ItemWalker walker{storeRoot(), tid, VID_NAME, 0xFFFF};
-    std::string name;
-    walker.walk([&](OP5_ITEM item) {
-        Opalite5::getUtf8(item, VID_NAME, name);
-        if (name == base)
-            numbers.push_back(0);
-        if (!name.starts_with(pattern.prefix))
+    const auto take = [&](std::string_view name, uint32_t count, bool exact) {
+        if (exact) {
+            numbers.insert(numbers.end(), count, 0);
             return;
-        const std::string_view rest = std::string_view(name).substr(pattern.prefix.size());
+        }
+        const std::string_view rest = name.substr(pattern.prefix.size());
         size_t end = 0;
         const uint32_t number = readNumber(rest, end);
         if (rest.substr(end) == pattern.suffix)
-            numbers.push_back(number);
-    });
+            numbers.insert(numbers.end(), count, number);
+    };
+    if (const SetupNameIndex* index = ensureNameIndex()) {
+        index->visit(tid, base, pattern.prefix, take);
+    } else {
+        ItemWalker walker{storeRoot(), tid, VID_NAME, 0xFFFF};
+        std::string name;
+        walker.walk([&](OP5_ITEM item) {
+            Opalite5::getUtf8(item, VID_NAME, name);
+            if (name == base)
+                take(name, 1, true);
+            if (name.starts_with(pattern.prefix))
+                take(name, 1, false);
+        });
+    }
     if (numbers.empty())
         return baseName;
     numbers.push_back(0);
@@ -420,6 +431,25 @@ zarn::String SetupModel::makeUniqueName(uint16_t tid, const zarn::String& baseNa
             taken[number] = true;
     const auto free = std::find(taken.begin(), taken.end(), false);
     return pattern.nameFor(static_cast<uint32_t>(free - taken.begin()));
+}
+
+SetupNameIndex* SetupModel::ensureNameIndex() const
+{
+    if (nameIndex_ || !storeRootNode_)
+        return nameIndex_.get();
+    // Filled once from the tree; the nodes keep it in step from then on.
+    nameIndex_ = std::make_unique<SetupNameIndex>();
+    std::vector<SetupItemImpl*> pending{storeRootNode_.get()};
+    while (!pending.empty()) {
+        SetupItemImpl* node = pending.back();
+        pending.pop_back();
+        node->refreshNameEntry();
+        for (const zarn::RCPtr<SetupGroupImpl>& group : node->groups())
+            for (const zarn::RCPtr<SetupItemImpl>& child : group->items())
+                if (child)
+                    pending.push_back(child.get());
+    }
+    return nameIndex_.get();
 }
 
 zarn::String SetupModel::uniqueItemName(uint16_t tid, const UniqueNamePattern& pattern) const

@@ -1,6 +1,6 @@
 // CAN identifiers in items: the standard/extended pair and the source form.
 
-#include "StoreWriteCounter.h"
+#include "opalite5/testing/StoreWriteCounter.h"
 
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
@@ -68,7 +68,7 @@ TEST_F(CanIdPairTest, StandardWinsAndNothingReadsAsNotFound)
 TEST_F(CanIdPairTest, WritingAnEqualIdentifierTouchesNothing)
 {
     ASSERT_TRUE(writeCanIdPair(item, 0x555 | canid::kExtendedFlag, VID_CANCODE, VID_EXT_CAN_CODE));
-    StoreWriteCounter writes(session.handle());
+    op5test::StoreWriteCounter writes(session.handle());
     EXPECT_TRUE(writeCanIdPair(item, 0x555 | canid::kExtendedFlag, VID_CANCODE, VID_EXT_CAN_CODE));
     EXPECT_TRUE(writeItemCanId(item, 0x10));
     EXPECT_EQ(writes.calls.size(), 1u); // the source form only: set, nothing to delete

@@ -1,5 +1,8 @@
 // New channel items: unique names, the automatic mark and each kind's
 // starting values; fixes that checks make with them are one undo step.
+
+#include "SetupTestDocument.h"
+
 #include <setup/channels/ChannelTypeInfo.h>
 #include <setup/checks/SetupCheckAlgorithm.h>
 #include <setup/checks/SetupCheckModel.h>
@@ -22,7 +25,7 @@ using zarn::RCPtr;
 
 namespace {
 
-constexpr uint16_t kSetupTid = 23;
+using setuptest::kSetupTid;
 
 class ChannelItemTest : public zarn::test::TempDirTest {
 protected:

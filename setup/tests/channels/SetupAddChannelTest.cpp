@@ -35,7 +35,7 @@ std::optional<T> read(const SetupItem& item, uint16_t vid)
     return item.getValueTP(vid, &value) ? std::optional<T>(value) : std::nullopt;
 }
 
-std::string utf8(const SetupItem& item, uint16_t vid = VID_NAME)
+std::string textOf(const SetupItem& item, uint16_t vid = VID_NAME)
 {
     std::string text;
     item.getUtf8(vid, text);
@@ -135,7 +135,7 @@ TEST_F(SetupAddChannelTest, EachSensorKindMakesItsChannelInOneStep)
         EXPECT_EQ(item->tid(), TID_OUTPUT);
         EXPECT_EQ(item->parentItem().get(), setup.get());
         EXPECT_EQ(item->index(), setup->itemCount(TID_OUTPUT) - 1);
-        EXPECT_EQ(utf8(*item), zarn::toUtf8(std::u16string_view(name)));
+        EXPECT_EQ(textOf(*item), zarn::toUtf8(std::u16string_view(name)));
         EXPECT_EQ(read<uint16_t>(*item, VID_OUTPUT_TYPE), c.outputType) << c.kind;
         const RCPtr<SetupItem> sensor = item->getReference(ChannelRid::Sensor);
         ASSERT_TRUE(sensor) << c.kind;
@@ -176,9 +176,9 @@ TEST_F(SetupAddChannelTest, AnAlarmGetsOneConditionAndANotificationItsFirstStrin
     ASSERT_EQ(strings->itemCount(TID_GROUP), 1);
     const RCPtr<SetupItem> entry = strings->item(TID_GROUP, 0);
     EXPECT_TRUE(entry->hasValue(VID_VARSTR));
-    EXPECT_EQ(utf8(*entry, VID_VARSTR), "");
+    EXPECT_EQ(textOf(*entry, VID_VARSTR), "");
     EXPECT_TRUE(entry->hasValue(VID_FORMAT));
-    EXPECT_EQ(utf8(*entry, VID_FORMAT), "");
+    EXPECT_EQ(textOf(*entry, VID_FORMAT), "");
     ASSERT_EQ(channel->itemCount(TID_GROUP), 1);
     EXPECT_EQ(read<uint16_t>(*channel->item(TID_GROUP, 0), VID_IDNUM), 0);
 
@@ -196,7 +196,7 @@ TEST_F(SetupAddChannelTest, SourcesGoToTheSetupOrTheirEquipment)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->tid(), TID_SOURCE);
     EXPECT_EQ(plain->parentItem().get(), setup.get());
-    EXPECT_EQ(utf8(*plain), "Ölstand");
+    EXPECT_EQ(textOf(*plain), "Ölstand");
     EXPECT_EQ(lastLabel(), String(u"Add Channel Ölstand"));
 
     for (const int kind : {2, 3}) {
@@ -206,7 +206,7 @@ TEST_F(SetupAddChannelTest, SourcesGoToTheSetupOrTheirEquipment)
         EXPECT_EQ(source->tid(), TID_SOURCE);
         EXPECT_EQ(source->parentItem().get(), model->externalEquipmentItem(kind - 2).get());
         EXPECT_EQ(model->canPortOfSource(source), kind - 2);
-        EXPECT_EQ(utf8(*source), zarn::toUtf8(std::u16string_view(name)));
+        EXPECT_EQ(textOf(*source), zarn::toUtf8(std::u16string_view(name)));
         EXPECT_EQ(read<uint16_t>(*source, VID_CAN_OUTPUT), 0);
         EXPECT_EQ(lastLabel(), String(u"Add Channel ") + name);
     }

@@ -22,6 +22,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 using zarn::RCPtr;
@@ -872,6 +874,19 @@ TEST_F(SetupChannelTest, ValuesOverAStoredCycleEnd)
     EXPECT_FALSE(ch("C1").canSimulate());
 }
 
+// A channel's name is its own String: a view of it stays valid as long as
+// the channel, where a copy returned by value would die at the end of the
+// statement that made the view.
+TEST_F(SetupChannelTest, NameIsTheChannelsOwnString)
+{
+    static_assert(std::is_same_v<decltype(std::declval<const Channel&>().name()), const String&>);
+    static_assert(std::is_same_v<decltype(std::declval<const SetupChannel&>().name()), const String&>);
+    open();
+    const std::u16string_view view = ch("C1").name();
+    EXPECT_EQ(view, std::u16string_view(u"C1"));
+    EXPECT_EQ(view.data(), ch("C1").name().data());
+}
+
 // --- the unified channel link ---
 
 namespace {
@@ -881,6 +896,7 @@ class FakeUnifiedChannel final : public UnifiedChannel {
 public:
     std::vector<const SetupChannel*> parts;
     int pending = 0;
+    String name_;
 
     bool contains(const SetupChannel& channel) const override
     {
@@ -899,7 +915,7 @@ public:
 
     SetupModel* setup() const override { return nullptr; }
     SetupChannel* setupChannel() override { return nullptr; }
-    const String name() const override { return {}; }
+    const String& name() const override { return name_; }
     String label() override { return {}; }
     void setName(const String&, int) override {}
     void setName(const String&) override {}

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,18 +29,27 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-// Pictures whose bytes start with "IMG", then width and height as bytes.
+// Pictures whose bytes start with "IMG", then width and height as bytes, or
+// (11 bytes in all) as 32-bit numbers. A sixth byte '!' makes scaling fail.
 class FakeScaler : public SetupImageScaler {
 public:
     std::optional<Size> imageSize(std::span<const uint8_t> data) const override
     {
         if (data.size() < 5 || data[0] != 'I' || data[1] != 'M' || data[2] != 'G')
             return std::nullopt;
+        if (data.size() == 11) {
+            Size size;
+            std::memcpy(&size.width, data.data() + 3, 4);
+            std::memcpy(&size.height, data.data() + 7, 4);
+            return size;
+        }
         return Size{data[3], data[4]};
     }
-    std::vector<uint8_t> scale(std::span<const uint8_t>, Size size) const override
+    std::vector<uint8_t> scale(std::span<const uint8_t> data, Size size) const override
     {
         ++calls;
+        if (data.size() > 5 && data[5] == '!')
+            return {};
         return {'I', 'M', 'G', uint8_t(size.width), uint8_t(size.height), 'S'};
     }
     mutable int calls = 0;
@@ -235,6 +245,54 @@ TEST_F(SetupConverterTest, PicturesRescaleThroughTheScalerAndBadOnesAreCopiedWho
     EXPECT_EQ(read<int16_t>(copy, VID_SIZE), 22);
     EXPECT_EQ(read<int16_t>(copy, VID_FONT_POINT_SIZE), 18);
     EXPECT_EQ(read<int16_t>(OP5_getItem(copy, TID_GROUP, 0), VID_FONT_POINT_SIZE), 10);
+}
+
+// A picture whose scaled size is no picture, or does not fit the item's
+// 16-bit size, is copied whole and reported, as one the scaler fails on.
+TEST_F(SetupConverterTest, PicturesThatCannotBeScaledAreCopiedWholeAndReported)
+{
+    auto large = [](int32_t width, int32_t height) {
+        std::vector<uint8_t> bytes{'I', 'M', 'G'};
+        bytes.resize(11);
+        std::memcpy(bytes.data() + 3, &width, 4);
+        std::memcpy(bytes.data() + 7, &height, 4);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+        const char* message;
+    } cases[] = {
+        {"wide.png", large(40000, 10),
+         "Bitmap 'wide.png' copied without rescaling: 40000 x 10 pixels cannot be scaled to a valid size"},
+        {"huge.png", large(2000000000, 2000000000),
+         "Bitmap 'huge.png' copied without rescaling: 2000000000 x 2000000000 pixels cannot be scaled to a valid size"},
+        {"flat.png", {'I', 'M', 'G', 10, 0},
+         "Bitmap 'flat.png' copied without rescaling: 10 x 0 pixels cannot be scaled to a valid size"},
+        {"odd.png", {'I', 'M', 'G', 10, 7, '!'},
+         "Bitmap 'odd.png' copied without rescaling: the picture could not be scaled"},
+    };
+    // 320 x 240 to 640 x 480: everything doubles.
+    auto made = SetupModel::createNew(2);
+    for (const auto& c : cases) {
+        OP5_ITEM bitmap = append(display(*made), TID_BITMAP, c.name);
+        ASSERT_EQ(Opalite5::insertData(bitmap, uint32_t(c.image.size()), c.image.data()), OP5_OK);
+        ASSERT_EQ(OP5_setUtf8(bitmap, VID_FILE_NAME, c.name), OP5_OK);
+    }
+    auto source = saved(*made, "pictures");
+
+    FakeScaler scaler;
+    auto target = convert(source, 1, true, &scaler);
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        OP5_ITEM copy = OP5_getItem(display(*target), TID_BITMAP, int32_t(i));
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_EQ(Opalite5::getData(copy, VID_DATA), c.image) << c.name;
+        EXPECT_EQ(OP5_getValueSize(copy, VID_SIZEX), 0u) << c.name;
+        EXPECT_EQ(count({2, c.message}), 1u) << c.name;
+    }
+    EXPECT_EQ(scaler.calls, 1); // only the one whose size could be scaled
 }
 
 TEST_F(SetupConverterTest, OutputsTakeTheirSensorsAndSkipsAreReported)

@@ -1,6 +1,8 @@
 // The new-setup dialog's display list: its rows, its columns and their order
 // by resolution.
 
+#include "SetupTestDocument.h"
+
 #include <setup/document/NewSetupItem.h>
 
 #include "zarn/model/ModelIndex.h"
@@ -16,10 +18,7 @@ using zarn::String;
 
 namespace {
 
-std::string u8(const String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
+using setuptest::u8;
 
 void append(NewSetupItemModel& model, const NewSetupItem& row)
 {

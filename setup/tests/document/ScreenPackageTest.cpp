@@ -65,7 +65,7 @@ private:
     mutable std::map<const SetupItem*, std::shared_ptr<setupparts::Channel>> made_;
 };
 
-class Factory : public setupparts::SetupPartsFactory {
+class PackagePartsFactory : public setupparts::SetupPartsFactory {
 public:
     std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& model) override
     {
@@ -143,7 +143,7 @@ protected:
         setupparts::SetupPartsFactory::install(nullptr);
     }
 
-    Factory factory;
+    PackagePartsFactory factory;
     std::shared_ptr<SetupModel> model;
 };
 

@@ -111,7 +111,7 @@ private:
     SetupModel& model_;
 };
 
-class Factory : public setupparts::SetupPartsFactory {
+class FontPartsFactory : public setupparts::SetupPartsFactory {
 public:
     std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& model) override
     {
@@ -174,7 +174,7 @@ protected:
         return "embedded";
     }
 
-    Factory factory;
+    FontPartsFactory factory;
     zarn::CommandHistory history;
     std::shared_ptr<SetupModel> model;
 };

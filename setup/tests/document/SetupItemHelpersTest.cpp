@@ -1,3 +1,5 @@
+#include "SetupTestDocument.h"
+
 #include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
 #include <setup/document/SetupModel.h>
@@ -20,7 +22,7 @@ using zarn::Variant;
 
 namespace {
 
-constexpr uint16_t kSetupTid = 23;
+using setuptest::kSetupTid;
 
 // Writes down the events a node's listeners hear: "<tid>:<index>:<flags>".
 class Events : public SetupNodeListener {

@@ -25,11 +25,6 @@ using zarn::String;
 
 namespace {
 
-std::string u8(const String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
-
 // Pages are the display item's page items by number; the font page can be
 // hidden from it, as from a screen that does not list it.
 class StoreScreen : public setupparts::Screen {
@@ -537,6 +532,17 @@ TEST_F(SetupMembersTest, UniqueNamesAcrossTheStore)
         {{"Temp (x)"}, "Temp", {"Temp (", ")", {}}, "Temp"},
         // A number read as the C library does: blanks, a sign, no overflow.
         {{"Ch  +1", "Ch -1", "Ch 99999999999"}, "Ch 1", {"Ch ", "", {}}, "Ch 2"},
+        // Names compare byte for byte: other cases are other names.
+        {{"gear 1", "GEAR 2", "gear"}, "Gear", {"Gear ", "", {}}, "Gear"},
+        // Every item counts, twins too.
+        {{"Out.1", "Out.1"}, "Out.1", {"Out.", "", {}}, "Out.2"},
+        {{"Out.2", "Out.2", "Out.2"}, "Out.1", {"Out.", "", {}}, "Out.1"},
+        // A numbered name taken makes the base numbered, even when the base is free.
+        {{"Name 2"}, "Name", {"Name ", "", {}}, "Name 1"},
+        {{"Out.1", "Out.2", "Out.4"}, "Out.1", {"Out.", "", {}}, "Out.3"},
+        // An empty prefix reads every name.
+        {{"5", "x"}, "A", {"", "", {}}, "1"},
+        {{"1", "A", "2"}, "A", {"", "", {}}, "3"},
     };
     for (const Case& c : cases) {
         open();
@@ -548,6 +554,49 @@ TEST_F(SetupMembersTest, UniqueNamesAcrossTheStore)
         }
         EXPECT_EQ(u8(model->makeUniqueName(TID_OUTPUT, zarn::fromUtf8(c.base), c.pattern)), c.result) << c.base;
     }
+}
+
+// Names made after the document changed: renamed, removed and undone items.
+TEST_F(SetupMembersTest, UniqueNamesFollowTheDocumentsChanges)
+{
+    open();
+    const UniqueNamePattern pattern{"Out.", "", {}};
+    const auto next = [&] { return u8(model->makeUniqueName(TID_OUTPUT, u"Out.1", pattern)); };
+    RCPtr<SetupItem> first;
+    RCPtr<SetupItem> second;
+    {
+        SetupUndoScope scope(*model, String(u"add"));
+        first = model->displayItem()->insertItem(TID_OUTPUT, -1);
+        first->setUtf8(VID_NAME, "Out.1");
+        second = source(EQUIP_EXTERNAL, 0)->insertItem(TID_OUTPUT, -1);
+        second->setUtf8(VID_NAME, "Out.2");
+    }
+    EXPECT_EQ(next(), "Out.3");
+    {
+        SetupUndoScope scope(*model, String(u"rename"));
+        second->setUtf8(VID_NAME, "Out.7");
+    }
+    EXPECT_EQ(next(), "Out.2");
+    {
+        SetupUndoScope scope(*model, String(u"remove"));
+        first->remove();
+    }
+    EXPECT_EQ(next(), "Out.1");
+    history.undo(); // the removal
+    EXPECT_EQ(next(), "Out.2");
+    history.undo(); // the rename
+    EXPECT_EQ(next(), "Out.3");
+    history.undo(); // the two items
+    EXPECT_EQ(next(), "Out.1");
+    history.redo();
+    EXPECT_EQ(next(), "Out.3");
+    {
+        SetupUndoScope scope(*model, String(u"unname"));
+        const RCPtr<SetupItem> item = model->findOutputNamed("Out.1");
+        ASSERT_TRUE(item);
+        item->deleteValue(VID_NAME);
+    }
+    EXPECT_EQ(next(), "Out.1");
 }
 
 TEST_F(SetupMembersTest, UniqueOutputNameStartsFromThePreferredName)

@@ -32,11 +32,6 @@ constexpr uint16_t kCompatibilityVid = 10057;
 constexpr uint16_t kEditorVersionVid = 2008;
 constexpr uint16_t kLegacyNameVid = 1002;
 
-std::string u8(const String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
-
 std::string bytesOf(const String& path)
 {
     std::ifstream in(u8(path), std::ios::binary);

@@ -1,3 +1,5 @@
+#include "SetupTestDocument.h"
+
 #include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
 #include <setup/document/SetupModel.h>
@@ -23,7 +25,7 @@ using zarn::RCPtr;
 
 namespace {
 
-constexpr uint16_t kSetupTid = 23;
+using setuptest::kSetupTid;
 constexpr uint16_t kOutputTid = TID_OUTPUT;     // 107
 constexpr uint16_t kSensorTid = TID_FUNCTION;   // 102
 constexpr uint16_t kSensorRid = 65;

@@ -35,6 +35,11 @@ inline OP5_ITEM append(OP5_ITEM parent, uint16_t tid)
     return OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
 }
 
+inline std::string u8(const zarn::String& text)
+{
+    return zarn::toUtf8(std::u16string_view(text));
+}
+
 inline std::string utf8(const SetupItem& item, uint16_t vid = kNameVid)
 {
     std::string text;

@@ -1,7 +1,7 @@
 // The built-in items of a setup: made for a new setup from the display's
 // description, repaired and upgraded on open, and left alone the second time.
 
-#include "StoreWriteCounter.h"
+#include "opalite5/testing/StoreWriteCounter.h"
 
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
@@ -133,7 +133,7 @@ protected:
     void expectSecondPassWritesNothing(const DisplayTypeInfo& info, uint16_t tid = kDisplayTid)
     {
         const size_t before = itemCount(session.root());
-        StoreWriteCounter writes(session.handle());
+        op5test::StoreWriteCounter writes(session.handle());
         builder(info, tid).ensurePredefinedItems();
         EXPECT_EQ(writes.calls, std::vector<std::string>{});
         EXPECT_EQ(itemCount(session.root()), before);

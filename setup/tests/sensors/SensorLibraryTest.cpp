@@ -25,11 +25,6 @@ namespace {
 
 const fs::path kData(VANTIC_TEST_DATA_DIR);
 
-std::string u8(const String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
-
 std::vector<std::string> namesOf(const SensorCategoriesModel& model)
 {
     std::vector<std::string> out;

@@ -190,8 +190,9 @@ TEST_F(UnitSelectorTest, TypedUnits)
         {u"length:furlong", true, u"length:furlong", u"length:furlong"},
         {u"", false, u"", u""},
         {u"speed:mph", false, u"speed:mph", u"Miles per hour [mph]"},
-        // A symbol is no key: refused.
-        {u"speed:km/h", false, u"speed:mph", u"Miles per hour [mph]"},
+        // A symbol is taken as the table resolves it.
+        {u"speed:km/h", false, u"speed:kph", u"Kilometres per hour [km/h]"},
+        {u"speed:mph", false, u"speed:mph", u"Miles per hour [mph]"},
         // A key alone finds its quantity.
         {u"kph", false, u"speed:kph", u"Kilometres per hour [km/h]"},
     };
@@ -202,7 +203,8 @@ TEST_F(UnitSelectorTest, TypedUnits)
         EXPECT_EQ(selector_->selection().toString(), String(c.selection)) << label;
         EXPECT_EQ(selector_->edit().GetValue(), gui::wx::toWx(c.shown)) << label;
     }
-    EXPECT_EQ(changes_, (std::vector<String>{u"speed:mph", u"length:furlong", u"", u"speed:mph", u"speed:kph"}));
+    EXPECT_EQ(changes_, (std::vector<String>{u"speed:mph", u"length:furlong", u"", u"speed:mph", u"speed:kph",
+                                             u"speed:mph", u"speed:kph"}));
 }
 
 TEST_F(UnitSelectorTest, TypingShowsSuggestionsAndTabMovesOn)

@@ -383,6 +383,7 @@ size_t path_arity(char command)
 // - after a close the current point is the subpath's start, while AGG takes
 //   a relative command there as absolute. A relative move there is written
 //   absolute, and any other command gets a move to that start first.
+// - an arc's flags are single characters, also when packed with what follows;
 // - numbers are cut by SVG's grammar, while AGG's tokenizer takes any run of
 //   signs, digits, points and 'e' as one number: "1e-5" would be 1 and -5,
 //   "1.5.5" 1.5 alone. Each number is checked to be in range and written so
@@ -405,7 +406,10 @@ void spell_out_path(std::string_view data, std::string& out)
     while (i < data.size()) {
         const char c = data[i];
         if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'e' || c == 'E') {
-            const size_t length = path_number_length(data, i);
+            // An arc's two flags are one character each and need no separator:
+            // "0110" after the radii and rotation is 0, 1 and then 10.
+            const bool arc_flag = (command == 'A' || command == 'a') && (numbers % 7 == 3 || numbers % 7 == 4);
+            const size_t length = arc_flag && (c == '0' || c == '1') ? 1 : path_number_length(data, i);
             if (length == 0)
                 fail("parse_path: Invalid number");
             const std::string_view text = data.substr(i, length);

@@ -280,6 +280,34 @@ TEST(SvgReaderTest, RelativeCommandsAfterACloseStartFromTheSubpathsStart)
     EXPECT_FALSE(drawn.painted(7, 7));
 }
 
+TEST(SvgReaderTest, ArcFlagsNeedNoSeparator)
+{
+    // Each packed form against the same arc spelt out; all sweep over the top
+    // half of the circle around (8, 8), except the one with the other sweep.
+    struct Case {
+        const char* packed;
+        const char* spelt;
+    } cases[] = {
+        {"M2 8a6 6 0 0112 0z", "M 2 8 a 6 6 0 0 1 12 0 z"},
+        {"M2 8a6,6,0,0,112,0z", "M 2 8 a 6 6 0 0 1 12 0 z"},
+        {"M2 8a6 6 0 01.5 0z", "M 2 8 a 6 6 0 0 1 0.5 0 z"},
+        {"M2 8A6 6 0 0114 8z", "M 2 8 A 6 6 0 0 1 14 8 z"},
+        {"M2 8a6 6 0 1012 0z", "M 2 8 a 6 6 0 1 0 12 0 z"},
+        {"M2 8a6 6 0 0112 0 6 6 0 0112 0z", "M 2 8 a 6 6 0 0 1 12 0 a 6 6 0 0 1 12 0 z"},
+    };
+    for (const Case& c : cases) {
+        Drawn packed(svg(std::string("<path d='") + c.packed + "'/>"));
+        Drawn spelt(svg(std::string("<path d='") + c.spelt + "'/>"));
+        const agg::svg::view_box a = packed.bounds(), b = spelt.bounds();
+        EXPECT_NEAR(a.x, b.x, 1e-9) << c.packed;
+        EXPECT_NEAR(a.y, b.y, 1e-9) << c.packed;
+        EXPECT_NEAR(a.width, b.width, 1e-9) << c.packed;
+        EXPECT_NEAR(a.height, b.height, 1e-9) << c.packed;
+    }
+    EXPECT_TRUE(Drawn(svg("<path d='M2 8a6 6 0 0112 0z'/>")).painted(8, 4));
+    EXPECT_FALSE(Drawn(svg("<path d='M2 8a6 6 0 0012 0z'/>")).painted(8, 4));
+}
+
 TEST(SvgReaderTest, ShapesAndTheirBounds)
 {
     struct Case {

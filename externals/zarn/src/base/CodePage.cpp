@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "zarn/base/EncodeString.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 #include "zarn/base/Unicode.h"
@@ -71,29 +72,42 @@ void singleByteToUtf16(const std::array<char16_t, 128>* table, const unsigned ch
         out[i] = s[i] < 0x80 ? s[i] : (table ? (*table)[s[i] - 0x80] : char16_t(s[i]));
 }
 
-void utf16ToSingleByte(const std::array<char16_t, 128>* table, const char16_t* s, size_t n, std::string& out)
+// Characters the code page lacks become "?", as the platform converter writes
+// them. Returns how many characters do not read back as themselves: those
+// replaced, and for Latin-1 the C1 controls, whose bytes the readers of
+// ISO-8859-1 text take as Windows-1252 characters.
+size_t utf16ToSingleByte(const std::array<char16_t, 128>* table, const char16_t* s, size_t n, std::string& out)
 {
     out.clear();
     out.reserve(n);
+    size_t lost = 0;
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = s[i];
         char b = '?';
+        bool exact = false;
         if (c < 0x80) {
             b = static_cast<char>(c);
+            exact = true;
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             ++i;  // a surrogate pair is one character the code page cannot hold
         } else if (!table) {
-            if (c <= 0xFF)
+            if (c <= 0xFF) {
                 b = static_cast<char>(c);
+                exact = c >= 0xA0;
+            }
         } else {
             for (size_t k = 0; k < 128; ++k)
                 if ((*table)[k] == c) {
                     b = static_cast<char>(0x80 + k);
+                    exact = true;
                     break;
                 }
         }
+        if (!exact)
+            ++lost;
         out.push_back(b);
     }
+    return lost;
 }
 
 std::string iconvName(unsigned cp)
@@ -170,31 +184,29 @@ void toUtf16(unsigned cp, const char* bytes, size_t n, std::u16string& out)
                                        (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
 }
 
-void fromUtf16(unsigned cp, const char16_t* text, size_t n, std::string& out)
+size_t fromUtf16(unsigned cp, const char16_t* text, size_t n, std::string& out)
 {
     out.clear();
     if (!text || n == 0)
-        return;
+        return 0;
     switch (cp) {
     case kCodePageUtf8:
         utf16ToUtf8(text, n, out);
-        return;
+        return 0;
     case kCodePageLatin1:
-        utf16ToSingleByte(nullptr, text, n, out);
-        return;
+        return utf16ToSingleByte(nullptr, text, n, out);
     case kCodePageUtf16Le:
         out.resize(2 * n);
         for (size_t i = 0; i < n; ++i) {
             out[2 * i] = static_cast<char>(text[i] & 0xFF);
             out[2 * i + 1] = static_cast<char>(text[i] >> 8);
         }
-        return;
+        return 0;
     default:
         break;
     }
     if (const auto* table = singleByteTable(cp)) {
-        utf16ToSingleByte(table, text, n, out);
-        return;
+        return utf16ToSingleByte(table, text, n, out);
     }
     std::string le(2 * n, '\0');
     for (size_t i = 0; i < n; ++i) {
@@ -203,6 +215,7 @@ void fromUtf16(unsigned cp, const char16_t* text, size_t n, std::string& out)
     }
     if (!iconvConvert(iconvName(cp).c_str(), "UTF-16LE", le.data(), le.size(), out))
         out.clear();
+    return 0;
 }
 
 size_t length16(const char16_t* s)
@@ -353,9 +366,10 @@ String fromStdWString(const std::wstring& s)
     return out;
 }
 
-void EncodeString(const String& text, std::vector<uint8_t>& out, unsigned codePage)
+void EncodeString(const String& text, std::vector<uint8_t>& out, unsigned codePage, size_t& unencodable)
 {
     out.clear();
+    unencodable = 0;
     if (text.empty())
         return;
     switch (codePage) {
@@ -369,7 +383,7 @@ void EncodeString(const String& text, std::vector<uint8_t>& out, unsigned codePa
     case kCodePageLatin1:
     case kCodePageUtf8: {
         std::string bytes;
-        fromUtf16(codePage, text.data(), text.size(), bytes);
+        unencodable = fromUtf16(codePage, text.data(), text.size(), bytes);
         out.assign(bytes.begin(), bytes.end());
         out.push_back(0);
         return;
@@ -378,6 +392,12 @@ void EncodeString(const String& text, std::vector<uint8_t>& out, unsigned codePa
         break;
     }
     throw Exception(String(u"Unsupported character encoding in 'EncodeString' function"));
+}
+
+void EncodeString(const String& text, std::vector<uint8_t>& out, unsigned codePage)
+{
+    size_t unencodable = 0;
+    EncodeString(text, out, codePage, unencodable);
 }
 
 void DecodeString(const uint8_t* bytes, size_t count, unsigned codePage, String& out)

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 
 #include "zarn/base/Exception.h"
+#include "EvpContextPool.h"
 
 namespace zarn {
 
@@ -32,15 +33,17 @@ void check(int ok, const char* call)
         throw InternalException(String("libcrypto call failed: ") + call);
 }
 
+using CipherContexts = detail::EvpContextPool<EVP_CIPHER_CTX, EVP_CIPHER_CTX_new, EVP_CIPHER_CTX_free>;
+
 } // namespace
 
-Aes::Aes() : ctx_(EVP_CIPHER_CTX_new())
+Aes::Aes() : ctx_(CipherContexts::take())
 {
     if (!ctx_)
         throw std::bad_alloc();
 }
 
-Aes::Aes(const Aes& other) : ctx_(EVP_CIPHER_CTX_new()), state_(other.state_), mode_(other.mode_)
+Aes::Aes(const Aes& other) : ctx_(CipherContexts::take()), state_(other.state_), mode_(other.mode_)
 {
     if (!ctx_)
         throw std::bad_alloc();
@@ -70,7 +73,9 @@ Aes::~Aes()
 {
     if (state_ != State::NoKey && state_ != State::Decrypting)
         forgetKey();
-    EVP_CIPHER_CTX_free(ctx_);
+    // Reset wipes the key schedule; the context itself is kept for reuse.
+    EVP_CIPHER_CTX_reset(ctx_);
+    CipherContexts::give(ctx_);
 }
 
 // explicit_bzero: a wipe the compiler may not drop, at the cost of a memset.

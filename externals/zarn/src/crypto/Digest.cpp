@@ -9,6 +9,7 @@
 #include <openssl/params.h>
 
 #include "zarn/base/Exception.h"
+#include "EvpContextPool.h"
 
 namespace zarn {
 
@@ -38,13 +39,19 @@ void check(int ok, const char* call)
 
 namespace detail {
 
-EvpDigest::EvpDigest(DigestKind kind) : ctx_(EVP_MD_CTX_new()), kind_(kind)
+namespace {
+
+using DigestContexts = EvpContextPool<EVP_MD_CTX, EVP_MD_CTX_new, EVP_MD_CTX_free>;
+
+} // namespace
+
+EvpDigest::EvpDigest(DigestKind kind) : ctx_(DigestContexts::take()), kind_(kind)
 {
     if (!ctx_)
         throw std::bad_alloc();
 }
 
-EvpDigest::EvpDigest(const EvpDigest& other) : ctx_(EVP_MD_CTX_new()), kind_(other.kind_)
+EvpDigest::EvpDigest(const EvpDigest& other) : ctx_(DigestContexts::take()), kind_(other.kind_)
 {
     if (!ctx_)
         throw std::bad_alloc();
@@ -66,7 +73,15 @@ EvpDigest& EvpDigest::operator=(const EvpDigest& other)
     return *this;
 }
 
-EvpDigest::~EvpDigest() { EVP_MD_CTX_free(ctx_); }
+EvpDigest::~EvpDigest()
+{
+    // A finished context holds nothing of the message (libcrypto wipes it);
+    // one left half-way is dropped rather than kept with its data.
+    if (started_)
+        EVP_MD_CTX_free(ctx_);
+    else
+        DigestContexts::give(ctx_);
+}
 
 void EvpDigest::start()
 {
@@ -74,7 +89,12 @@ void EvpDigest::start()
     started_ = true;
 }
 
-void EvpDigest::init() { started_ = false; }
+void EvpDigest::init()
+{
+    // Restarted rather than left with the abandoned message in it.
+    if (started_)
+        start();
+}
 
 void EvpDigest::update(const void* bytes, size_t length)
 {

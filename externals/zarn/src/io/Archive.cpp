@@ -8,8 +8,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <utility>
 
 #include "zarn/base/BadStringConversion.h"
+#include "zarn/base/EncodeString.h"
+#include "zarn/base/SystemPath.h"
 #include "zarn/base/Format.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/io/Stream.h"
@@ -42,6 +45,12 @@ std::string shortestText(T value)
 template <typename T>
 T parseFloating(const String& text)
 {
+    // The whole text is the number: the String parser takes "1.5x" as 1.5.
+    double whole = 0;
+    if (!parseWholeFloating(toUtf8(text), whole))
+        throw BadStringConversion(translate(u"Converting: \"%1\" to type: %2")
+                                      .arg(text)
+                                      .arg(std::is_same_v<T, float> ? u"float" : u"double"));
     bool ok = false;
     T value{};
     if constexpr (std::is_same_v<T, float>)
@@ -64,6 +73,15 @@ T parseFloating(const String& text)
         return text.toFloat();
     else
         return text.toDouble();
+}
+
+// A number the target cannot hold is refused, never cut to another number.
+template <typename Narrow, typename Wide>
+Narrow narrowedOrRefused(Wide wide, const String& text, const String& owner)
+{
+    if (!std::in_range<Narrow>(wide))
+        throw ArchiveException(translate(u"Value \"%0\" of \"%1\" is out of range").arg(trim(text)).arg(owner));
+    return static_cast<Narrow>(wide);
 }
 
 } // namespace
@@ -125,8 +143,11 @@ void Archive::openOutputFile(const String& path)
     input_ = nullptr;
     output_ = nullptr;
     ownedStream_.reset();
-    auto stream = std::make_unique<std::ofstream>(toUtf8(path), std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!stream->good()) {
+    const std::optional<std::string> utf8 = systemPath(path);
+    auto stream = std::make_unique<std::ofstream>();
+    if (utf8)
+        stream->open(*utf8, std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!utf8 || !stream->is_open() || !stream->good()) {
         const uint32_t error = lastWinError();
         throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for writing. Win32 last error: %2")
                                               .arg(path)
@@ -141,8 +162,11 @@ void Archive::openInputFile(const String& path)
     input_ = nullptr;
     output_ = nullptr;
     ownedStream_.reset();
-    auto stream = std::make_unique<std::ifstream>(toUtf8(path), std::ios::binary | std::ios::in);
-    if (!stream->good())
+    const std::optional<std::string> utf8 = systemPath(path);
+    auto stream = std::make_unique<std::ifstream>();
+    if (utf8)
+        stream->open(*utf8, std::ios::binary | std::ios::in);
+    if (!utf8 || !stream->is_open() || !stream->good())
         throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for reading").arg(path));
     input_ = stream.get();
     ownedStream_ = std::move(stream);
@@ -286,7 +310,14 @@ void Archive::readPlainString(String& value)
 void Archive::writeEncodedString(const String& value)
 {
     writeBuffer_.clear();
-    EncodeString(value, writeBuffer_, static_cast<unsigned>(codePage_));
+    size_t lost = 0;
+    EncodeString(value, writeBuffer_, static_cast<unsigned>(codePage_), lost);
+    // Saving goes on (the text stays readable), but the change is the caller's to show.
+    if (lost != 0)
+        warning(translate(u"%0 characters of \"%1\" cannot be stored in code page %2")
+                    .arg(static_cast<unsigned long long>(lost))
+                    .arg(value)
+                    .arg(codePage_));
     if (writeBuffer_.size() > kArchiveStringLimit)
         throw ArchiveException(translate(u"Text too long for the archive"));
     writeRawValue<uint32_t>(static_cast<uint32_t>(writeBuffer_.size()));
@@ -578,25 +609,25 @@ void Archive::readValueFromText(long double& value)
 void Archive::readTextValue(signed char& value)
 {
     readString(textValue_);
-    value = textValue_.empty() ? 0 : static_cast<signed char>(textValue_.toInt(nullptr, -1));
+    value = textValue_.empty() ? 0 : narrowedOrRefused<signed char>(textValue_.toInt(nullptr, -1), textValue_, elementName());
 }
 
 void Archive::readTextValue(unsigned char& value)
 {
     readString(textValue_);
-    value = textValue_.empty() ? 0 : static_cast<unsigned char>(textValue_.toUInt(nullptr, -1));
+    value = textValue_.empty() ? 0 : narrowedOrRefused<unsigned char>(textValue_.toUInt(nullptr, -1), textValue_, elementName());
 }
 
 void Archive::readTextValue(short& value)
 {
     readString(textValue_);
-    value = textValue_.empty() ? 0 : static_cast<short>(textValue_.toInt(nullptr, -1));
+    value = textValue_.empty() ? 0 : narrowedOrRefused<short>(textValue_.toInt(nullptr, -1), textValue_, elementName());
 }
 
 void Archive::readTextValue(unsigned short& value)
 {
     readString(textValue_);
-    value = textValue_.empty() ? 0 : static_cast<unsigned short>(textValue_.toUInt(nullptr, -1));
+    value = textValue_.empty() ? 0 : narrowedOrRefused<unsigned short>(textValue_.toUInt(nullptr, -1), textValue_, elementName());
 }
 
 void Archive::readTextValue(int& value)

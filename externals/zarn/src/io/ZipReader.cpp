@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/SystemPath.h"
 
 namespace zarn {
 
@@ -46,8 +47,10 @@ bool ZipReader::open(const String& path)
     close();
     if (path.empty())
         return false;
-    const std::string narrow = toAnsi(path);
-    handle_ = unzOpen64(narrow.c_str());
+    const std::optional<std::string> narrow = systemPath(path);
+    if (!narrow)
+        return false;
+    handle_ = unzOpen64(narrow->c_str());
     return handle_ != nullptr;
 }
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
+
+#include "zarn/base/SystemPath.h"
 
 namespace zarn {
 
@@ -12,6 +15,15 @@ namespace {
 
 // General-purpose flag bit 11: the name is UTF-8 rather than code page 437.
 constexpr uLong kUtf8NameFlag = 1u << 11;
+// "Version made by": host 3 (Unix) and version 6.3 of the format, the one
+// that defines bit 11. Unzip tools read the names of an MS-DOS host (0) as
+// code page 437 whatever bit 11 says, and take the attributes below as Unix
+// modes only from a Unix host.
+constexpr uLong kMadeByUnix = (3u << 8) | 63u;
+// External attributes: the Unix mode in the high word; a folder also carries
+// the MS-DOS directory bit.
+constexpr uLong kFileAttributes = 0100644u << 16;
+constexpr uLong kFolderAttributes = (040755u << 16) | 0x10u;
 
 std::tm dayTime(int year, int month, int day, int hour, int minute, int second)
 {
@@ -47,8 +59,10 @@ bool ZipWriter::open(const String& path)
     close();
     if (path.empty())
         return false;
-    const std::string narrow = toAnsi(path);
-    handle_ = zipOpen64(narrow.c_str(), APPEND_STATUS_CREATE);
+    const std::optional<std::string> narrow = systemPath(path);
+    if (!narrow)
+        return false;
+    handle_ = zipOpen64(narrow->c_str(), APPEND_STATUS_CREATE);
     return handle_ != nullptr;
 }
 
@@ -62,10 +76,11 @@ bool ZipWriter::addEntry(const String& name, const void* bytes, size_t count)
     zip_fileinfo info{};
     // Without a date minizip writes day 0 of January 1980, which is no date.
     info.dosDate = dosDateTime(std::time(nullptr));
+    info.external_fa = !narrowName.empty() && narrowName.back() == '/' ? kFolderAttributes : kFileAttributes;
     const int zip64 = count >= 0xFFFFFFFFu ? 1 : 0;
     if (zipOpenNewFileInZip4_64(handle_, narrowName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                0, ascii ? 0 : kUtf8NameFlag, zip64) != ZIP_OK)
+                                kMadeByUnix, ascii ? 0 : kUtf8NameFlag, zip64) != ZIP_OK)
         return false;
     bool ok = true;
     const auto* p = static_cast<const char*>(bytes);

@@ -560,6 +560,14 @@ bool PlainJsonBuilder::readText(std::string& out)
         }
         if (*q != '\\' || end_ - q < 2)
             return false; // a control character, or a backslash at the end
+        if (out.empty()) {
+            // The first escape: the text is no longer than its raw bytes,
+            // so one allocation holds it.
+            const char* last = q;
+            while (last < end_ && *last != '"')
+                last += *last == '\\' ? 2 : 1;
+            out.reserve(static_cast<size_t>(std::min(last, end_) - first));
+        }
         out.append(first, q);
         char simple = 0;
         switch (q[1]) {
@@ -576,17 +584,37 @@ bool PlainJsonBuilder::readText(std::string& out)
         case 'x': {
             if (end_ - q < 6)
                 return false;
-            char32_t value = 0;
-            for (int i = 2; i < 6; ++i) {
-                const int digit = hexDigitValue(static_cast<unsigned char>(q[i]));
-                if (digit < 0)
-                    return false;
-                value = value * 16 + static_cast<char32_t>(digit);
+            const auto unit = [](const char* digits) -> int32_t {
+                int32_t value = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexDigitValue(static_cast<unsigned char>(digits[i]));
+                    if (digit < 0)
+                        return -1;
+                    value = value * 16 + digit;
+                }
+                return value;
+            };
+            const int32_t value = unit(q + 2);
+            if (value < 0)
+                return false;
+            if (value < 0xD800 || value > 0xDFFF) {
+                utf8::appendCodePoint(static_cast<char32_t>(value), out);
+                q += 6;
+                first = q;
+                continue;
             }
-            if (value >= 0xD800 && value <= 0xDFFF)
-                return false; // surrogate halves pair up in the full reader
-            utf8::appendCodePoint(value, out);
-            q += 6;
+            // A leading half escaped right before its trailing half is one
+            // character. A half alone, or a pair split by anything, is left
+            // to the full reader, which rules on it.
+            if (value > 0xDBFF || end_ - q < 12 || q[6] != '\\' || (q[7] != 'u' && q[7] != 'x'))
+                return false;
+            const int32_t low = unit(q + 8);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            utf8::appendCodePoint(0x10000 + ((static_cast<char32_t>(value) - 0xD800) << 10) +
+                                      (static_cast<char32_t>(low) - 0xDC00),
+                                  out);
+            q += 12;
             first = q;
             continue;
         }

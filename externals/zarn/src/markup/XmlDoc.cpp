@@ -380,6 +380,8 @@ public:
         bool escapeTexts = true;
         // Characters Windows-1252 lacks become references in values.
         bool windows1252 = false;
+        // Every character past ASCII becomes a reference in values.
+        bool asciiOnly = false;
     };
 
     explicit DomTextWriter(const Options& options) : options_(options) {}
@@ -505,7 +507,7 @@ private:
             } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
                 escapeFailed();
             }
-            if (options_.windows1252 && windows1252Byte(cp) < 0) {
+            if (options_.asciiOnly || (options_.windows1252 && windows1252Byte(cp) < 0)) {
                 w += std::snprintf(w, 11, "&#x%X;", static_cast<unsigned>(cp));
             } else if (cp < 0x800) {
                 *w++ = static_cast<char>(0xC0 | (cp >> 6));
@@ -656,6 +658,7 @@ std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childr
     options.indentCount = indentWithTabs_ ? 1 : std::max(indentStep_, 0);
     options.escapeTexts = entityHandling_;
     options.windows1252 = codePage == 28591;
+    options.asciiOnly = asciiOnly_;
     const int depth = indentStep_ > 0 ? currentIndent_ / indentStep_ : 0;
     DomTextWriter writer(options);
     const DomComposite* composite = node.asComposite();

@@ -1,5 +1,7 @@
 #include "zarn/markup/XmlNodeTable.h"
 
+#include "XmlChars.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,58 +14,12 @@
 #include "zarn/base/Unicode.h"
 #include "zarn/io/Archive.h"
 #include "zarn/io/Stream.h"
-#include "zarn/os/FileStream.h"
 
 namespace zarn {
 
+namespace xmlchars {
+
 namespace {
-
-[[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
-[[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
-
-inline bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Character classes for names: 1 may start a name, 2 may only continue one.
-struct NameTable {
-    uint8_t cls[256];
-    constexpr NameTable() : cls{}
-    {
-        for (int c = 'A'; c <= 'Z'; ++c)
-            cls[c] = 1;
-        for (int c = 'a'; c <= 'z'; ++c)
-            cls[c] = 1;
-        cls[int('_')] = 1;
-        cls[int(':')] = 1;
-        for (int c = '0'; c <= '9'; ++c)
-            cls[c] = 2;
-        cls[int('-')] = 2;
-        cls[int('.')] = 2;
-        for (int c = 0x80; c < 0x100; ++c)
-            cls[c] = 1;
-    }
-};
-constexpr NameTable kNames;
-
-inline bool isNameChar(char c) noexcept { return kNames.cls[static_cast<uint8_t>(c)] != 0; }
-
-inline void appendUtf8(uint32_t cp, std::string& out) { utf8::appendCodePoint(out, cp); }
-
-// Strict UTF-16 to UTF-8; false for an unpaired surrogate.
-bool utf16ToUtf8(const String& text, std::string& out)
-{
-    out.clear();
-    return utf8::appendUtf8(out, text) == 0;
-}
-
-// Strict UTF-8 to UTF-16, appended to out.
-void utf8ToString(const char* data, size_t n, String& out)
-{
-    const size_t start = out.size();
-    if (utf8::appendUtf16(out, std::string_view(data, n), utf8::OnInvalid::Stop) != n) {
-        out.resize(start);
-        throwMessage(u"Failed to read token (invalid UTF-8)");
-    }
-}
 
 bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
 {
@@ -77,15 +33,7 @@ bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
     return lower[n] == 0;
 }
 
-// Turns one reference back into its character. Named references are the XML
-// five plus those that older files hold: nbsp (a space), cr, lf and tab, in
-// any case; numeric ones must name a character XML can carry.
-class XmlEntityDecoder {
-public:
-    // Reads the reference starting at p (on '&'); on success sets cp and
-    // returns the position after ';', else nullptr.
-    static const char* decode(const char* p, const char* end, uint32_t& cp) noexcept;
-};
+} // namespace
 
 const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& cp) noexcept
 {
@@ -118,7 +66,7 @@ const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& c
                 value = value * 10 + uint32_t(*q - '0');
             }
         }
-        if (q == end || digits == 0 || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        if (q == end || digits == 0 || !isXmlCharCodePoint(value))
             return nullptr;
         cp = value;
         return q + 1;
@@ -141,6 +89,86 @@ const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& c
         }
     }
     return nullptr;
+}
+
+size_t findInvalidXmlChar(const char* data, size_t n) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* begin = p;
+    const auto* end = p + n;
+    while (p < end) {
+        // Eight plain ASCII bytes at a time.
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t high = w & 0x8080808080808080ull;
+            const uint64_t low = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
+            if (high | low)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return size_t(p - begin);
+            ++p;
+            continue;
+        }
+        const utf8::Decoded d = utf8::decode(p, end);
+        if (d.status != utf8::Status::Ok || d.codePoint == 0xFFFE || d.codePoint == 0xFFFF)
+            return size_t(p - begin);
+        p += d.length;
+    }
+    return n;
+}
+
+const char* scanXmlName(const char* p, const char* end) noexcept
+{
+    const char* q = p;
+    while (q < end) {
+        const auto c = static_cast<uint8_t>(*q);
+        if (c < 0x80) {
+            if (kNames.cls[c] == 0 || (q == p && kNames.cls[c] != 1))
+                break;
+            ++q;
+            continue;
+        }
+        const utf8::Decoded d = utf8::decode(q, end);
+        if (d.status != utf8::Status::Ok || !(q == p ? isNameStartCodePoint(d.codePoint) : isNameCodePoint(d.codePoint)))
+            break;
+        q += d.length;
+    }
+    return q;
+}
+
+} // namespace xmlchars
+
+using namespace xmlchars;
+
+namespace {
+
+[[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
+[[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
+
+inline void appendUtf8(uint32_t cp, std::string& out) { utf8::appendCodePoint(out, cp); }
+
+// Strict UTF-16 to UTF-8; false for an unpaired surrogate.
+bool utf16ToUtf8(const String& text, std::string& out)
+{
+    out.clear();
+    return utf8::appendUtf8(out, text) == 0;
+}
+
+// Strict UTF-8 to UTF-16, appended to out.
+void utf8ToString(const char* data, size_t n, String& out)
+{
+    const size_t start = out.size();
+    if (utf8::appendUtf16(out, std::string_view(data, n), utf8::OnInvalid::Stop) != n) {
+        out.resize(start);
+        throwMessage(u"Failed to read token (invalid UTF-8)");
+    }
 }
 
 constexpr std::string_view kCDataSplit = "]]><![CDATA[";
@@ -214,49 +242,9 @@ void unescapeInto(const char* p, size_t n, XmlNodeKind kind, bool preserveWhites
     unescapeRun(p, n, false, preserveWhitespace || kind == XmlNodeKind::Text, out);
 }
 
-// Checks that bytes are UTF-8 holding only characters XML can carry.
-// Returns the offset of the first fault, or n.
-size_t findInvalidXmlChar(const char* data, size_t n) noexcept
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const auto* begin = p;
-    const auto* end = p + n;
-    while (p < end) {
-        // Eight plain ASCII bytes at a time.
-        while (end - p >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            const uint64_t high = w & 0x8080808080808080ull;
-            const uint64_t low = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
-            if (high | low)
-                break;
-            p += 8;
-        }
-        if (p == end)
-            break;
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                return size_t(p - begin);
-            ++p;
-            continue;
-        }
-        const utf8::Decoded d = utf8::decode(p, end);
-        if (d.status != utf8::Status::Ok || d.codePoint == 0xFFFE || d.codePoint == 0xFFFF)
-            return size_t(p - begin);
-        p += d.length;
-    }
-    return n;
-}
-
 bool isValidName(std::string_view name) noexcept
 {
-    if (name.empty() || kNames.cls[static_cast<uint8_t>(name[0])] != 1)
-        return false;
-    for (char c : name)
-        if (!isNameChar(c))
-            return false;
-    return findInvalidXmlChar(name.data(), name.size()) == name.size();
+    return !name.empty() && scanXmlName(name.data(), name.data() + name.size()) == name.data() + name.size();
 }
 
 } // namespace
@@ -345,19 +333,6 @@ bool XmlNodeTable::contiguous(XmlTextRange range) const noexcept
     if (range.length == 0)
         return true;
     return size_t(range.offset) + range.length <= poolRunEnd_[range.offset >> kPoolShift];
-}
-
-template <typename Fn>
-void XmlNodeTable::forEachPiece(XmlTextRange range, Fn&& fn) const
-{
-    size_t offset = range.offset;
-    size_t left = range.length;
-    while (left > 0) {
-        const size_t n = std::min(left, poolRunEnd_[offset >> kPoolShift] - offset);
-        fn(poolPtr(offset), n);
-        offset += n;
-        left -= n;
-    }
 }
 
 void XmlNodeTable::copyRange(XmlTextRange range, std::string& out) const
@@ -1215,997 +1190,6 @@ void XmlNodeTable::copySubtree(XmlNodeId targetParent, const XmlNodeTable& sourc
         }
         }
     }
-}
-
-// ---------------------------------------------------------------------------
-// Parser: one pass over the UTF-8 bytes, in place in the pool.
-
-// The element stack of one parse: nodes go in as the last child of the
-// innermost open element, linked in O(1) through its last-child slot.
-class XmlTreeBuilder {
-public:
-    explicit XmlTreeBuilder(XmlNodeTable& table) : t_(table) {}
-
-    XmlNodeId top() const noexcept { return top_; }
-    XmlNodeId append(XmlNodeKind kind)
-    {
-        const XmlNodeId id = t_.newNode(kind);
-        XmlNodeTable::Node& parent = t_.at(top_);
-        // Text inside "pre" keeps its whitespace.
-        if (kind == XmlNodeKind::Text)
-            t_.at(id).flags |= static_cast<uint8_t>(parent.flags & XmlNodeTable::kFlagPreserveSpace);
-        if (parent.child == 0)
-            parent.child = id;
-        else
-            t_.at(parent.last).next = id;
-        parent.last = id;
-        return id;
-    }
-    void open(XmlNodeId element)
-    {
-        stack_.push_back(top_);
-        top_ = element;
-    }
-    void close()
-    {
-        top_ = stack_.back();
-        stack_.pop_back();
-    }
-
-private:
-    XmlNodeTable& t_;
-    XmlNodeId top_ = 0;
-    std::vector<XmlNodeId> stack_;
-};
-
-class XmlTextReader {
-public:
-    XmlTextReader(XmlNodeTable& table, const char* begin, size_t n, XmlReaderDialect dialect)
-        : t_(table), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect)
-    {
-    }
-
-    XmlParseResult run();
-
-private:
-    // Every refused byte is a "Parse Failure" at that byte; a document that
-    // ends early fails at its end. The DOM's dialect places a fault at the
-    // start of the markup that holds it instead (domAt). A mismatched end
-    // tag names itself and gives the line and column of the byte after its
-    // name (lineAt).
-    [[noreturn]] void fail(const char* at) { fail(at, at); }
-    [[noreturn]] void fail(const char* at, const char* domAt) { throw XmlDocException(fault(at, at, domAt, {})); }
-    XmlParseResult fault(const char* at, const char* lineAt, const char* domAt, std::string_view endTag) const;
-    bool dom() const noexcept { return dialect_ == XmlReaderDialect::Dom; }
-
-    uint32_t off(const char* p) const noexcept { return static_cast<uint32_t>(p - begin_); }
-    XmlNodeId append(XmlNodeKind kind) { return builder_.append(kind); }
-    void skipSpace() noexcept
-    {
-        while (p_ < end_ && isXmlSpace(*p_))
-            ++p_;
-    }
-    const char* scanName()
-    {
-        const char* start = p_;
-        if (p_ == end_ || kNames.cls[static_cast<uint8_t>(*p_)] == 0)
-            return start;
-        while (p_ < end_ && isNameChar(*p_))
-            ++p_;
-        if (p_ - start > 0xFFFF)
-            fail(start + 0xFFFF, start); // the byte that makes it longer than a name can be
-        return start;
-    }
-    const char* find(std::string_view what, const char* from, const char* domAt)
-    {
-        const std::string_view rest(from, size_t(end_ - from));
-        const size_t at = rest.find(what);
-        if (at == std::string_view::npos)
-            fail(end_, domAt);
-        return from + at;
-    }
-    // True when [p, q) holds a reference. What it names is checked when the
-    // value is read, so a bad one fails that read only; the DOM's dialect
-    // checks it here.
-    bool hasReference(const char* p, const char* q)
-    {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(q - p)));
-        if (!amp)
-            return false;
-        while (dom() && amp) {
-            uint32_t cp = 0;
-            const char* after = XmlEntityDecoder::decode(amp, q, cp);
-            if (!after)
-                fail(amp);
-            amp = static_cast<const char*>(std::memchr(after, '&', size_t(q - after)));
-        }
-        return true;
-    }
-
-    void parseText();
-    void parseStartTag();
-    void parseEndTag();
-    void parseMarkup();
-    void parseProcessingInstruction();
-    void skipDoctype(const char* start);
-
-    XmlNodeTable& t_;
-    const char* begin_;
-    const char* p_;
-    const char* end_;
-    XmlReaderDialect dialect_;
-    XmlTreeBuilder builder_{t_};
-};
-
-XmlParseResult XmlTextReader::run()
-{
-    XmlParseResult result;
-    try {
-        const size_t bad = findInvalidXmlChar(begin_, size_t(end_ - begin_));
-        if (bad != size_t(end_ - begin_))
-            fail(begin_ + bad);
-        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
-            p_ += 3;
-        while (p_ < end_) {
-            if (*p_ != '<')
-                parseText();
-            else if (end_ - p_ < 2)
-                fail(end_, p_);
-            else if (p_[1] == '/')
-                parseEndTag();
-            else if (p_[1] == '?')
-                parseProcessingInstruction();
-            else if (p_[1] == '!')
-                parseMarkup();
-            else
-                parseStartTag();
-        }
-        if (builder_.top() != 0)
-            fail(end_);
-    } catch (const XmlDocException& e) {
-        result = e.result();
-    } catch (const narrow_cast_error&) {
-        result.success = false;
-        result.message = String(u"Document too large");
-    } catch (const std::bad_alloc&) {
-        result.success = false;
-        result.message = String(u"Out of memory");
-    }
-    return result;
-}
-
-XmlParseResult XmlTextReader::fault(const char* at, const char* lineAt, const char* domAt,
-                                    std::string_view endTag) const
-{
-    XmlParseResult result;
-    result.success = false;
-    result.message = endTag.empty() ? translate(u"Parse Failure")
-                                    : translate(u"End tag does not match start tag (%0)").arg(fromUtf8(endTag));
-    {
-        int32_t line = 1;
-        int32_t column = 0;
-        if (dom()) {
-            // Lines and columns in characters, both from 1.
-            const char* lineStart = begin_;
-            for (const char* q = begin_; q < domAt; ++q)
-                if (*q == '\n') {
-                    ++line;
-                    lineStart = q + 1;
-                }
-            column = 1;
-            for (const char* q = lineStart; q < domAt; ++q)
-                if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
-                    ++column;
-        } else {
-            // Lines from 1, columns in bytes from 0; a carriage return takes
-            // no column.
-            for (const char* q = begin_; q < lineAt; ++q) {
-                if (*q == '\n') {
-                    ++line;
-                    column = 0;
-                } else if (*q != '\r') {
-                    ++column;
-                }
-            }
-        }
-        result.line = line;
-        result.column = column;
-        result.position = static_cast<int32_t>(std::min<ptrdiff_t>((dom() ? domAt : at) - begin_, INT32_MAX));
-    }
-    return result;
-}
-
-void XmlTextReader::parseText()
-{
-    const char* start = p_;
-    const char* q = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
-    if (!q)
-        q = end_;
-    p_ = q;
-    const char* s = start;
-    while (s < q && isXmlSpace(*s))
-        ++s;
-    bool escaped;
-    if (s == q) {
-        // Whitespace between markup is layout. It is a value only when it is the
-        // whole content of an element; then it reads as empty unless whitespace
-        // is preserved.
-        // Inside "pre" every run of it is kept.
-        const XmlNodeTable::Node& parent = t_.at(builder_.top());
-        const bool keep = parent.flags & XmlNodeTable::kFlagPreserveSpace;
-        if (!keep && (builder_.top() == 0 || parent.child != 0 || end_ - q < 2 || q[1] != '/'))
-            return;
-        escaped = true;
-    } else {
-        if (builder_.top() == 0) {
-            // Outside the elements: refused before the first one, read
-            // through and dropped after.
-            if (t_.firstChildOfKind(0, XmlNodeKind::Element) == 0)
-                fail(s, start);
-            return;
-        }
-        escaped = hasReference(s, q);
-    }
-    const XmlNodeId id = append(XmlNodeKind::Text);
-    XmlNodeTable::Node& n = t_.at(id);
-    n.offset = off(start);
-    n.child = static_cast<uint32_t>(q - start);
-    if (escaped)
-        n.flags |= XmlNodeTable::kFlagNeedsDecoding;
-}
-
-void XmlTextReader::parseStartTag()
-{
-    const char* tagStart = p_;
-    ++p_;
-    const char* name = scanName();
-    if (p_ == name)
-        fail(p_);
-    const XmlNodeId element = append(XmlNodeKind::Element);
-    {
-        XmlNodeTable::Node& n = t_.at(element);
-        n.offset = off(name);
-        n.nameLength = static_cast<uint16_t>(p_ - name);
-        if (std::string_view(name, size_t(p_ - name)) == "pre")
-            n.flags |= XmlNodeTable::kFlagPreserveSpace;
-    }
-    for (;;) {
-        skipSpace();
-        if (p_ == end_)
-            fail(end_, tagStart);
-        if (*p_ == '>') {
-            ++p_;
-            builder_.open(element);
-            return;
-        }
-        if (*p_ == '/') {
-            if (end_ - p_ < 2 || p_[1] != '>')
-                fail(p_);
-            p_ += 2;
-            return;
-        }
-        const char* attrName = scanName();
-        if (p_ == attrName)
-            fail(p_);
-        const char* attrNameEnd = p_;
-        skipSpace();
-        if (p_ == end_)
-            continue; // reported above as the end of the document
-        if (*p_ != '=') {
-            // Older files hold attributes without a value: <e name>.
-            if (*p_ != '>' && *p_ != '/' && kNames.cls[static_cast<uint8_t>(*p_)] != 1)
-                fail(p_);
-            const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
-            XmlNodeTable::Node& a = t_.at(attr);
-            a.offset = off(attrName);
-            a.nameLength = static_cast<uint16_t>(attrNameEnd - attrName);
-            a.last = element;
-            XmlNodeTable::Node& owner = t_.at(element);
-            a.next = owner.attribute;
-            owner.attribute = attr;
-            continue;
-        }
-        ++p_;
-        skipSpace();
-        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
-            fail(p_);
-        const char quote = *p_++;
-        const char* value = p_;
-        const char* close = static_cast<const char*>(std::memchr(p_, quote, size_t(end_ - p_)));
-        if (!close)
-            fail(end_, value - 1);
-        if (const void* lt = std::memchr(value, '<', size_t(close - value)))
-            fail(static_cast<const char*>(lt));
-        const bool escaped = hasReference(value, close);
-        p_ = close + 1;
-        const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
-        XmlNodeTable::Node& a = t_.at(attr);
-        a.offset = off(attrName);
-        a.nameLength = static_cast<uint16_t>(attrNameEnd - attrName);
-        a.child = off(value);
-        a.attribute = static_cast<uint32_t>(close - value);
-        if (a.attribute != 0)
-            a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
-        if (escaped)
-            a.flags |= XmlNodeTable::kFlagNeedsDecoding;
-        if (quote == '\'')
-            a.flags |= XmlNodeTable::kFlagApostropheQuoted;
-        a.last = element;
-        XmlNodeTable::Node& owner = t_.at(element);
-        a.next = owner.attribute;
-        owner.attribute = attr;
-    }
-}
-
-void XmlTextReader::parseEndTag()
-{
-    const char* tagStart = p_;
-    p_ += 2;
-    const char* name = scanName();
-    if (p_ == name)
-        fail(p_, tagStart);
-    const std::string_view n(name, size_t(p_ - name));
-    // With no element open the document's empty name is the one to match.
-    if (t_.name(builder_.top()) != n)
-        throw XmlDocException(fault(name, p_, tagStart, n));
-    skipSpace();
-    if (p_ == end_ || *p_ != '>')
-        fail(p_);
-    ++p_;
-    builder_.close();
-}
-
-void XmlTextReader::parseProcessingInstruction()
-{
-    const char* start = p_;
-    p_ += 2;
-    const char* name = scanName();
-    if (p_ == name)
-        fail(p_);
-    const std::string_view target(name, size_t(p_ - name));
-    const char* close = find("?>", p_, start);
-    if (p_ < close && !isXmlSpace(*p_))
-        fail(p_);
-    if (target == "xml") {
-        // The declaration; the writer makes its own.
-        p_ = close + 2;
-        return;
-    }
-    skipSpace();
-    const char* content = p_;
-    const char* contentEnd = close;
-    while (contentEnd > content && isXmlSpace(contentEnd[-1]))
-        --contentEnd;
-    p_ = close + 2;
-    const XmlNodeId pi = append(XmlNodeKind::ProcessingInstruction);
-    {
-        XmlNodeTable::Node& n = t_.at(pi);
-        n.offset = off(name);
-        n.nameLength = static_cast<uint16_t>(target.size());
-    }
-    if (contentEnd > content) {
-        // The content is kept whole, as a nameless attribute.
-        const XmlNodeId attr = t_.newNode(XmlNodeKind::Attribute);
-        XmlNodeTable::Node& a = t_.at(attr);
-        a.child = off(content);
-        a.attribute = static_cast<uint32_t>(contentEnd - content);
-        a.flags &= static_cast<uint8_t>(~XmlNodeTable::kFlagNoValue);
-        a.last = pi;
-        t_.at(pi).attribute = attr;
-    }
-}
-
-// Skips a document type declaration, internal subset included. Outside the
-// subset only quoted literals can hide a ">" or "["; inside it comments,
-// processing instructions and the literals of markup declarations are
-// skipped whole, so nothing in them (an apostrophe in a comment, a "]" in an
-// entity value) is taken for syntax.
-void XmlTextReader::skipDoctype(const char* start)
-{
-    auto unterminated = [&] { fail(end_, start); };
-    auto skipLiteral = [&] {
-        const char quote = *p_;
-        const void* close = std::memchr(p_ + 1, quote, size_t(end_ - p_ - 1));
-        if (!close)
-            unterminated();
-        p_ = static_cast<const char*>(close) + 1;
-    };
-    p_ += 9;
-    for (;;) {
-        if (p_ == end_)
-            unterminated();
-        const char c = *p_;
-        if (c == '"' || c == '\'') {
-            skipLiteral();
-        } else if (c == '>') {
-            ++p_;
-            return;
-        } else if (c == '[') {
-            ++p_;
-            break;
-        } else {
-            ++p_;
-        }
-    }
-    // The internal subset: declarations, comments, instructions, parameter
-    // entity references and whitespace, up to "]".
-    for (;;) {
-        if (p_ == end_)
-            unterminated();
-        const std::string_view rest(p_, size_t(end_ - p_));
-        if (rest.starts_with("<!--")) {
-            p_ = find("-->", p_ + 4, p_) + 3;
-        } else if (rest.starts_with("<?")) {
-            p_ = find("?>", p_ + 2, p_) + 2;
-        } else if (rest[0] == '<') {
-            for (++p_; p_ < end_ && *p_ != '>';) {
-                if (*p_ == '"' || *p_ == '\'')
-                    skipLiteral();
-                else if (*p_ == '<')
-                    fail(p_);
-                else
-                    ++p_;
-            }
-            if (p_ == end_)
-                unterminated();
-            ++p_;
-        } else if (rest[0] == ']') {
-            ++p_;
-            skipSpace();
-            if (p_ == end_ || *p_ != '>')
-                fail(p_, p_ == end_ ? start : p_);
-            ++p_;
-            return;
-        } else {
-            ++p_;
-        }
-    }
-}
-
-void XmlTextReader::parseMarkup()
-{
-    const char* start = p_;
-    const std::string_view rest(p_, size_t(end_ - p_));
-    if (rest.starts_with("<!--")) {
-        const char* value = p_ + 4;
-        const char* close = find("-->", value, start);
-        const XmlNodeId id = append(XmlNodeKind::Comment);
-        XmlNodeTable::Node& n = t_.at(id);
-        n.offset = off(value);
-        n.child = static_cast<uint32_t>(close - value);
-        p_ = close + 3;
-        return;
-    }
-    if (rest.starts_with("<![CDATA[")) {
-        const char* value = p_ + 9;
-        const char* close = find("]]>", value, start);
-        const XmlNodeId id = append(XmlNodeKind::CData);
-        XmlNodeTable::Node& n = t_.at(id);
-        n.offset = off(value);
-        n.child = static_cast<uint32_t>(close - value);
-        p_ = close + 3;
-        return;
-    }
-    if (rest.starts_with("<!DOCTYPE")) {
-        if (builder_.top() != 0)
-            fail(start + 2, start);
-        skipDoctype(start);
-        return;
-    }
-    fail(start + 2, start);
-}
-
-namespace {
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// The value of the encoding pseudo-attribute of a leading declaration, or "".
-std::string_view declaredEncoding(std::string_view bytes) noexcept
-{
-    if (!bytes.starts_with("<?xml"))
-        return {};
-    const size_t close = bytes.find("?>");
-    if (close == std::string_view::npos)
-        return {};
-    const std::string_view declaration = bytes.substr(5, close - 5);
-    size_t at = 0;
-    while ((at = declaration.find("encoding", at)) != std::string_view::npos) {
-        size_t p = at + 8;
-        at = p;
-        while (p < declaration.size() && isXmlSpace(declaration[p]))
-            ++p;
-        if (p == declaration.size() || declaration[p] != '=')
-            continue;
-        ++p;
-        while (p < declaration.size() && isXmlSpace(declaration[p]))
-            ++p;
-        if (p == declaration.size() || (declaration[p] != '"' && declaration[p] != '\''))
-            continue;
-        const size_t end = declaration.find(declaration[p], p + 1);
-        if (end == std::string_view::npos)
-            return {};
-        return declaration.substr(p + 1, end - p - 1);
-    }
-    return {};
-}
-
-} // namespace
-
-unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return kCodePageUtf8;
-    const std::string_view declared = declaredEncoding(bytes);
-    for (const std::string_view latin : {"ISO-8859-1", "ISO8859-1", "latin1", "windows-1252", "cp1252"})
-        if (equalsIgnoringAsciiCase(declared, latin))
-            return kCodePageLatin1;
-    return utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
-}
-
-XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding, XmlReaderDialect dialect)
-{
-    const std::string_view bytes(poolBlocks_.front(), size);
-    if (detectEncoding && documentCodePage(bytes) == kCodePageLatin1) {
-        // Read as the code page stored texts without a mark are decoded in.
-        const std::string utf8 = toUtf8(decodeText(std::string(bytes), kCodePageLatin1));
-        char* base = preparePoolForDocument(utf8.size());
-        if (!utf8.empty())
-            std::memcpy(base, utf8.data(), utf8.size());
-        size = utf8.size();
-    }
-    return XmlTextReader(*this, poolBlocks_.front(), size, dialect).run();
-}
-
-XmlParseResult XmlNodeTable::parse(const void* data, size_t size)
-{
-    return parseBytes(data, size, true, XmlReaderDialect::Archive);
-}
-
-XmlParseResult XmlNodeTable::parseUtf8(std::string_view text, XmlReaderDialect dialect)
-{
-    return parseBytes(text.data(), text.size(), false, dialect);
-}
-
-XmlParseResult XmlNodeTable::parseBytes(const void* data, size_t size, bool detectEncoding, XmlReaderDialect dialect)
-{
-    clear();
-    XmlParseResult r;
-    try {
-        char* base = preparePoolForDocument(size);
-        if (size > 0)
-            std::memcpy(base, data, size);
-        r = parseDocument(size, detectEncoding, dialect);
-    } catch (const narrow_cast_error&) {
-        r = XmlParseResult::failure(String(u"Document too large"));
-    } catch (const std::bad_alloc&) {
-        r = XmlParseResult::failure(String(u"Out of memory"));
-    }
-    if (!r.success)
-        clear(); // never half a document
-    return r;
-}
-
-XmlParseResult XmlNodeTable::parseStream(TStream& stream)
-{
-    reset();
-    XmlParseResult r;
-    try {
-        const int64_t left = std::max<int64_t>(0, stream.size() - stream.position());
-        if (uint64_t(left) > std::numeric_limits<uint32_t>::max())
-            throw narrow_cast_error("document too large");
-        const size_t size = static_cast<size_t>(left);
-        char* base = preparePoolForDocument(size);
-        // Block by block, so a stream that fails part way has not been asked
-        // for the whole document in one call.
-        for (size_t done = 0; done < size;) {
-            const size_t n = std::min<size_t>(size - done, kPoolBlockSize);
-            stream.read(base + done, n);
-            done += n;
-        }
-        r = parseDocument(static_cast<size_t>(left), true, XmlReaderDialect::Archive);
-    } catch (const Exception& e) {
-        r = XmlParseResult::failure(e.message());
-    } catch (const narrow_cast_error&) {
-        r = XmlParseResult::failure(String(u"Document too large"));
-    } catch (const std::bad_alloc&) {
-        r = XmlParseResult::failure(String(u"Out of memory"));
-    }
-    if (!r.success)
-        clear();
-    return r;
-}
-
-XmlParseResult XmlNodeTable::loadFile(const String& path)
-{
-    clear();
-    try {
-        TFileStream stream(path, openmode::kReadShared);
-        unsigned char mark[4] = {0, 0, 0, 0};
-        const int64_t size = stream.size();
-        const size_t got = static_cast<size_t>(std::min<int64_t>(size, 4));
-        if (got > 0)
-            stream.read(mark, got);
-        unsigned codePage = kCodePageLatin1;
-        auto starts = [&](std::initializer_list<unsigned char> bytes) {
-            if (bytes.size() > got)
-                return false;
-            return std::equal(bytes.begin(), bytes.end(), mark);
-        };
-        if (starts({0xFF, 0xFE, 0x00, 0x00}))
-            codePage = 12000;
-        else if (starts({0x00, 0x00, 0xFE, 0xFF}))
-            codePage = 12001;
-        else if (starts({0xEF, 0xBB, 0xBF}))
-            codePage = kCodePageUtf8;
-        else if (starts({0xFF, 0xFE}))
-            codePage = 1200;
-        else if (starts({0xFE, 0xFF}))
-            codePage = 1201;
-        if (codePage != kCodePageLatin1 && codePage != kCodePageUtf8)
-            throw Exception(translate(u"Unsupported character encoding in file \"%0\"").arg(path));
-        // From the start: the parser skips a UTF-8 mark and takes what follows
-        // it as UTF-8 whatever the bytes are.
-        stream.seek(0, 0);
-        return parse(stream);
-    } catch (const Exception& e) {
-        clear();
-        return XmlParseResult::failure(e.message());
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Writer
-
-class XmlWriter {
-public:
-    XmlWriter(const XmlNodeTable& table, TStream& out, const XmlWriteOptions& options)
-        : t_(table), out_(out), options_(options)
-    {
-        if (options_.bufferSize > 0)
-            buffer_.reserve(options_.bufferSize);
-    }
-
-    void put(const char* p, size_t n)
-    {
-        if (options_.bufferSize == 0) {
-            out_.write(p, n);
-            return;
-        }
-        while (n > 0) {
-            const size_t room = options_.bufferSize - buffer_.size();
-            const size_t take = std::min(room, n);
-            buffer_.append(p, take);
-            p += take;
-            n -= take;
-            if (buffer_.size() == options_.bufferSize)
-                flush();
-        }
-    }
-    void put(std::string_view s) { put(s.data(), s.size()); }
-    void put(char c) { put(&c, 1); }
-    void putRange(XmlTextRange r)
-    {
-        t_.forEachPiece(r, [this](const char* p, size_t n) { put(p, n); });
-    }
-    // A stored value; escaped ones may hold reference forms of older files
-    // ("&nbsp;", "&cr;", "&Amp;"...) that XML readers reject: those are
-    // written as the character references they stand for.
-    // Bytes of a value; in an attribute a raw '"' becomes "&quot;".
-    void putValueBytes(const char* p, size_t n, bool attribute)
-    {
-        while (attribute && n > 0) {
-            const char* q = static_cast<const char*>(std::memchr(p, '"', n));
-            if (!q)
-                break;
-            put(p, size_t(q - p));
-            put("&quot;");
-            n -= size_t(q - p) + 1;
-            p = q + 1;
-        }
-        put(p, n);
-    }
-    void putValue(XmlNodeId node, XmlTextRange r, bool attribute = false)
-    {
-        if (!(t_.flags(node) & XmlNodeTable::kFlagNeedsDecoding) || t_.kind(node) == XmlNodeKind::CData) {
-            t_.forEachPiece(r, [&](const char* p, size_t n) { putValueBytes(p, n, attribute); });
-            return;
-        }
-        std::string_view v;
-        std::string joined;
-        if (t_.contiguous(r)) {
-            v = std::string_view(r.length ? t_.poolPtr(r.offset) : "", r.length);
-        } else {
-            t_.copyRange(r, joined);
-            v = joined;
-        }
-        size_t from = 0;
-        for (size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&', amp + 1)) {
-            uint32_t cp = 0;
-            const char* after = XmlEntityDecoder::decode(v.data() + amp, v.data() + v.size(), cp);
-            const std::string_view name =
-                after ? v.substr(amp + 1, size_t(after - v.data()) - amp - 2) : std::string_view();
-            if (after && (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" ||
-                          name == "quot" || name == "apos"))
-                continue;
-            putValueBytes(v.data() + from, amp - from, attribute);
-            if (after) {
-                char ref[16];
-                const int n = std::snprintf(ref, sizeof ref, "&#x%X;", cp);
-                put(ref, size_t(n));
-                from = size_t(after - v.data());
-            } else {
-                // Not a reference this reader knows: a plain ampersand, so
-                // that the output stays XML.
-                put("&amp;");
-                from = amp + 1;
-            }
-        }
-        putValueBytes(v.data() + from, v.size() - from, attribute);
-    }
-    void flush()
-    {
-        if (!buffer_.empty())
-            out_.write(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-
-    void declaration(bool newline)
-    {
-        put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>");
-        if (newline)
-            put('\n');
-    }
-    bool hasTextChild(XmlNodeId node) const
-    {
-        for (XmlNodeId c = t_.firstChild(node); c != 0; c = t_.nextSibling(c))
-            if (t_.kind(c) == XmlNodeKind::Text)
-                return true;
-        return false;
-    }
-    // Writes node at depth; compact: no layout whitespace may be added here.
-    void node(XmlNodeId id, int depth, bool compact);
-
-private:
-    struct Frame {
-        XmlNodeId element;
-        XmlNodeId next;
-        int depth;      // the element's own depth
-        bool compact;   // layout allowed around the element itself
-        bool inner;     // no layout inside
-    };
-    void indent(int depth, bool compact)
-    {
-        if (!options_.pretty || compact || options_.indentCount <= 0 || depth <= 0)
-            return;
-        size_t n = size_t(depth) * size_t(options_.indentCount);
-        char chunk[64];
-        std::memset(chunk, options_.indentChar, sizeof chunk);
-        while (n > 0) {
-            const size_t take = std::min(n, sizeof chunk);
-            put(chunk, take);
-            n -= take;
-        }
-    }
-    void newline(bool compact)
-    {
-        if (options_.pretty && !compact)
-            put('\n');
-    }
-    void attributes(XmlNodeId owner, bool isPi);
-    // Writes the start of an element; returns true when a frame was pushed.
-    void openElement(XmlNodeId id, int depth, bool compact);
-    void leaf(XmlNodeId id, int depth, bool compact);
-
-    const XmlNodeTable& t_;
-    TStream& out_;
-    XmlWriteOptions options_;
-    std::string buffer_;
-    static constexpr size_t kFewAttributes = 16;
-
-    std::vector<Frame> stack_;
-    std::vector<XmlNodeId> attrs_;
-    std::unordered_set<std::string_view> seenNames_;
-};
-
-void XmlWriter::attributes(XmlNodeId owner, bool isPi)
-{
-    // Newest first in the table; a name is written once, with the value that a
-    // lookup finds (the newest), in the order the names were first added.
-    attrs_.clear();
-    seenNames_.clear();
-    size_t count = 0;
-    for (XmlNodeId a = t_.at(owner).attribute; a != 0 && count < kFewAttributes; a = t_.at(a).next)
-        ++count;
-    // Few attributes are compared with each other; many go through a set of
-    // the names seen, so that an element of thousands is written in linear time.
-    const bool many = count == kFewAttributes;
-    for (XmlNodeId a = t_.at(owner).attribute; a != 0; a = t_.at(a).next) {
-        const std::string_view name = t_.name(a);
-        if (name.empty() && !isPi)
-            continue; // a nameless attribute cannot be written on an element
-        bool seen = false;
-        if (many) {
-            seen = !seenNames_.insert(name).second;
-        } else {
-            for (XmlNodeId kept : attrs_)
-                if (t_.name(kept) == name) {
-                    seen = true;
-                    break;
-                }
-        }
-        if (!seen)
-            attrs_.push_back(a);
-    }
-    for (auto it = attrs_.rbegin(); it != attrs_.rend(); ++it) {
-        const XmlNodeId a = *it;
-        const std::string_view name = t_.name(a);
-        const XmlTextRange value = t_.attributeValue(a);
-        put(' ');
-        if (name.empty()) {
-            putRange(value); // processing-instruction content
-            continue;
-        }
-        put(name);
-        // Always in double quotes: a value read in apostrophes may hold one raw.
-        put("=\"");
-        putValue(a, value, true);
-        put('"');
-    }
-}
-
-void XmlWriter::leaf(XmlNodeId id, int depth, bool compact)
-{
-    switch (t_.kind(id)) {
-    case XmlNodeKind::Text:
-        putValue(id, t_.valueRange(id));
-        break;
-    case XmlNodeKind::CData:
-        indent(depth, compact);
-        put("<![CDATA[");
-        putRange(t_.valueRange(id));
-        put("]]>");
-        newline(compact);
-        break;
-    case XmlNodeKind::Comment:
-        indent(depth, compact);
-        put("<!--");
-        putRange(t_.valueRange(id));
-        put("-->");
-        newline(compact);
-        break;
-    case XmlNodeKind::ProcessingInstruction:
-        indent(depth, compact);
-        put("<?");
-        put(t_.name(id));
-        attributes(id, true);
-        put("?>");
-        newline(compact);
-        break;
-    default:
-        break;
-    }
-}
-
-void XmlWriter::openElement(XmlNodeId id, int depth, bool compact)
-{
-    indent(depth, compact);
-    put('<');
-    const std::string_view name = t_.name(id);
-    put(name);
-    attributes(id, false);
-    const XmlNodeId first = t_.firstChild(id);
-    if (first == 0) {
-        put("/>");
-        newline(compact);
-        return;
-    }
-    if (t_.nextSibling(first) == 0 && t_.kind(first) == XmlNodeKind::Text) {
-        put('>');
-        putValue(first, t_.valueRange(first));
-        put("</");
-        put(name);
-        put('>');
-        newline(compact);
-        return;
-    }
-    put('>');
-    // Layout whitespace beside a text would become part of it: mixed content
-    // is written without any.
-    const bool inner = compact || hasTextChild(id);
-    newline(inner);
-    stack_.push_back(Frame{id, first, depth, compact, inner});
-}
-
-void XmlWriter::node(XmlNodeId id, int depth, bool compact)
-{
-    if (t_.kind(id) == XmlNodeKind::Element)
-        openElement(id, depth, compact);
-    else
-        leaf(id, depth, compact);
-    while (!stack_.empty()) {
-        Frame& f = stack_.back();
-        if (f.next == 0) {
-            const Frame done = f;
-            stack_.pop_back();
-            indent(done.depth, done.inner);
-            put("</");
-            put(t_.name(done.element));
-            put('>');
-            newline(done.compact);
-            continue;
-        }
-        const XmlNodeId child = f.next;
-        f.next = t_.nextSibling(child);
-        const int childDepth = f.depth + 1;
-        const bool childCompact = f.inner;
-        if (t_.kind(child) == XmlNodeKind::Element)
-            openElement(child, childDepth, childCompact);
-        else
-            leaf(child, childDepth, childCompact);
-    }
-}
-
-void XmlNodeTable::write(TStream& out, const XmlWriteOptions& options) const
-{
-    XmlWriter w(*this, out, options);
-    const bool compact = w.hasTextChild(root());
-    if (options.declaration)
-        w.declaration(options.pretty && !compact);
-    for (XmlNodeId c = firstChild(root()); c != 0; c = nextSibling(c))
-        w.node(c, 0, compact);
-    w.flush();
-}
-
-void XmlNodeTable::writeNode(TStream& out, XmlNodeId node, const XmlWriteOptions& options, int depth) const
-{
-    checkNode(node);
-    XmlWriter w(*this, out, options);
-    if (node == root()) {
-        const bool compact = w.hasTextChild(root());
-        for (XmlNodeId c = firstChild(root()); c != 0; c = nextSibling(c))
-            w.node(c, depth, compact);
-    } else {
-        w.node(node, depth, false);
-    }
-    w.flush();
-}
-
-namespace {
-// Appends to a string, without the size cap of the memory streams.
-class StringSink : public TStream {
-public:
-    std::string text;
-    bool seek(int64_t, int) override { return false; }
-    void read(void*, size_t) override { throw EReadError(String(u"Failed to read from stream"), winerror::kHandleEof); }
-    void write(const void* buffer, size_t count) override { text.append(static_cast<const char*>(buffer), count); }
-    int64_t size() const override { return static_cast<int64_t>(text.size()); }
-    int64_t position() const override { return static_cast<int64_t>(text.size()); }
-    void flush() override {}
-    bool isOpen() const override { return true; }
-    void close() override {}
-};
-} // namespace
-
-std::string XmlNodeTable::toString(const XmlWriteOptions& options) const
-{
-    StringSink sink;
-    write(sink, options);
-    return std::move(sink.text);
 }
 
 } // namespace zarn

@@ -491,6 +491,13 @@ public:
     SelectionReader(TextParser& parser, const Model* model) : parser_(parser), model_(model) {}
 
     ModelSelection& selection() { return selection_; }
+    // What an object gave: the entries of "indices" as written, and the
+    // corners of "range".
+    const std::vector<ModelIndex>& entries() const { return entries_; }
+    bool hasIndices() const { return hasIndices_; }
+    bool hasRange() const { return hasRange_; }
+    const ModelIndex& rangeAnchor() const { return rangeAnchor_; }
+    const ModelIndex& rangeCurrent() const { return rangeCurrent_; }
 
     void readBareList()
     {
@@ -511,16 +518,17 @@ public:
                     const ModelIndex a = current_;
                     if (readIndex()) {
                         spend(a, current_);
-                        // With a model its own indexes, so that a tree's
-                        // range reads back as it was written.
-                        selection_.selectRange(a, current_, model_);
+                        rangeAnchor_ = a;
+                        rangeCurrent_ = current_;
+                        hasRange_ = true;
                     }
                 }
                 parser_.expect(Symbol::ArrayEnd);
             } else if (key == "indices") {
                 parser_.expect(Symbol::ArrayBegin);
+                hasIndices_ = true;
                 while (readIndex())
-                    selection_.select(current_);
+                    entries_.push_back(current_);
                 parser_.expect(Symbol::ArrayEnd);
             } else {
                 parser_.skipValue();
@@ -615,6 +623,11 @@ private:
     ModelIndex current_;
     bool lost_ = false;
     uint64_t spent_ = 0;
+    std::vector<ModelIndex> entries_;
+    bool hasIndices_ = false;
+    bool hasRange_ = false;
+    ModelIndex rangeAnchor_;
+    ModelIndex rangeCurrent_;
 };
 
 } // namespace
@@ -629,7 +642,8 @@ std::string ModelSelection::toText(const Model* model) const
         appendIndex(out, current_, model);
         out.push_back(']');
     }
-    if (!indexes_.empty()) {
+    // A range without entries still says so: read alone, a range selects its cells.
+    if (!indexes_.empty() || hasRange()) {
         if (hasRange())
             out.push_back(',');
         out += "\"indices\":[";
@@ -657,6 +671,29 @@ ModelSelection::TextResult ModelSelection::fromText(std::string_view text, const
     // Symbols left over mean the reader lost its place in the text.
     parser.expect(TextParser::Symbol::End);
     parser.finish();
+
+    // The entries are taken as written, so that the text covers the same
+    // cells: added one by one, a cell and its whole row would swallow each
+    // other through the wildcards. The range then only marks the corners;
+    // a range read alone selects its cells.
+    if (reader.hasIndices()) {
+        ModelSelection& built = reader.selection();
+        for (const ModelIndex& index : reader.entries()) {
+            const Lookup* found = built.lookup();
+            const bool present = found != nullptr ? found->hasExact(index)
+                                                  : std::find(built.indexes_.begin(), built.indexes_.end(), index) !=
+                                                        built.indexes_.end();
+            if (index.isValid() && !present)
+                built.append(index);
+        }
+        if (reader.hasRange())
+            built.setRange(reader.rangeAnchor(), reader.rangeCurrent());
+        else if (!reader.entries().empty())
+            built.setRange(reader.entries().back(), reader.entries().back());
+    } else if (reader.hasRange()) {
+        // With a model its own indexes, so that a tree's range reads back as it was written.
+        reader.selection().selectRange(reader.rangeAnchor(), reader.rangeCurrent(), model);
+    }
 
     TextResult result;
     result.success = !parser.characterError();

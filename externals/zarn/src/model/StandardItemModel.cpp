@@ -125,7 +125,11 @@ Variant StandardItemModel::value(const ModelIndex& index, int role) const
 
 ModelFlags StandardItemModel::flags(const ModelIndex& index) const
 {
+    // A whole row answers with its item's flags, so that a row selection
+    // stays usable.
     const StandardModelItem* item = cellItem(index);
+    if (item == nullptr && static_cast<uint32_t>(index.column()) == ModelIndex::kNoColumn && contains(index.row()))
+        item = rows_[position(index.row())].get();
     return item != nullptr ? ModelFlags(static_cast<unsigned>(item->flags)) : ModelFlags();
 }
 

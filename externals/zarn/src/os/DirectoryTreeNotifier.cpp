@@ -1,4 +1,5 @@
 #include "zarn/os/DirectoryTreeNotifier.h"
+#include "zarn/base/SystemPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,7 +160,7 @@ std::size_t DirectoryTreeNotifier::folderCount(uint64_t owner) const
 
 DirectoryTreeNotifier::AddResult DirectoryTreeNotifier::addTree(uint64_t owner, const std::string& path)
 {
-    if (fd_ < 0 || path.empty() || owners_.count(owner) != 0)
+    if (fd_ < 0 || path.empty() || !isSystemPath(path) || owners_.count(owner) != 0)
         return AddResult::CannotWatch;
     const std::string root = rootPathOf(path);
     // The root may be a link to a folder: that folder is what the caller named.

@@ -1,6 +1,9 @@
 #include "zarn/os/DllHandler.h"
+#include "zarn/base/SystemPath.h"
 
 #include <dlfcn.h>
+
+#include "zarn/base/Exception.h"
 
 namespace zarn {
 
@@ -14,7 +17,14 @@ bool DllHandler::load(const String& fileName)
     unload();
     lastError_.clear();
     // Symbols stay private to the library so that two of them cannot clash.
-    module_ = dlopen(toUtf8(fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string path;
+    try {
+        path = checkedSystemPath(fileName);
+    } catch (const Exception& e) {
+        lastError_ = e.message();
+        return false;
+    }
+    module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) {
         const char* reason = dlerror();
         lastError_ = fromUtf8(reason ? reason : "");

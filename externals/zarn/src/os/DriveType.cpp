@@ -1,4 +1,5 @@
 #include "zarn/os/DriveType.h"
+#include "zarn/base/SystemPath.h"
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -77,8 +78,11 @@ int driveType(const String& path, const DriveProbe& probe)
     if (path.size() >= 2 && path[1] == u':' && path[0] < 0x80 && std::isalpha(static_cast<int>(path[0])) != 0)
         return kDriveNoRootDir;
 
+    const std::optional<std::string> utf8 = systemPath(path);
+    if (!utf8)
+        return kDriveUnknown;
     std::error_code ec;
-    fs::path where = fs::absolute(fs::path(toUtf8(path)), ec);
+    fs::path where = fs::absolute(fs::path(*utf8), ec);
     if (ec)
         return kDriveUnknown;
     where = where.lexically_normal();

@@ -1,4 +1,5 @@
 #include "zarn/os/FileHandle.h"
+#include "zarn/base/SystemPath.h"
 
 #include <cerrno>
 #include <climits>
@@ -115,6 +116,8 @@ void FileHandle::openUtf8(const std::string& utf8Path, const String& shownPath, 
     const bool read = (mode & (openmode::kRead | openmode::kReadToo)) != 0;
     const bool write = !read || (mode & (openmode::kWrite | openmode::kCreate)) != 0;
     const bool createAlways = (mode & openmode::kCreate) != 0;
+    if (!isSystemPath(utf8Path))
+        throwOpenError(shownPath, winerror::kInvalidName);
     // A reopened file is someone else's: it is neither emptied nor deleted here.
     const bool deleteOnClose = (mode & openmode::kDeleteOnClose) != 0 && !reopen;
 

@@ -1,4 +1,5 @@
 #include "zarn/os/Files.h"
+#include "zarn/base/SystemPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +31,7 @@ namespace {
 
 fs::path toFs(const String& s)
 {
-    return fs::path(toUtf8(s));
+    return fs::path(checkedSystemPath(s));
 }
 
 // Deletes a file when the scope ends, whatever happened in between.
@@ -206,12 +207,16 @@ String formatFileTime(uint64_t fileTime)
 void touchFile(const String& path)
 {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-    ::utimensat(AT_FDCWD, toUtf8(path).c_str(), times, 0);
+    if (const auto p = systemPath(path))
+        ::utimensat(AT_FDCWD, p->c_str(), times, 0);
 }
 
 bool setReadOnly(const String& path, bool on)
 {
-    const std::string p = toUtf8(path);
+    const std::optional<std::string> utf8 = systemPath(path);
+    if (!utf8)
+        return false;
+    const std::string& p = *utf8;
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0)
         return false;
@@ -231,7 +236,10 @@ void readFileBytes(const String& path, std::vector<uint8_t>& bytes)
 
 bool writeFileBytes(const String& path, const void* bytes, size_t count)
 {
-    std::ofstream out(toFs(path), std::ios::binary | std::ios::trunc);
+    const std::optional<std::string> p = systemPath(path);
+    if (!p)
+        return false;
+    std::ofstream out(*p, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
     out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
@@ -241,7 +249,10 @@ bool writeFileBytes(const String& path, const void* bytes, size_t count)
 
 std::string readFileText(const String& path)
 {
-    std::ifstream in(toFs(path), std::ios::binary);
+    const std::optional<std::string> p = systemPath(path);
+    if (!p)
+        return {};
+    std::ifstream in(*p, std::ios::binary);
     if (!in)
         return {};
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -330,8 +341,8 @@ void writeFileAtomically(const String& path, const std::function<void(TStream&)>
         }
         // The new file takes the permissions of the one it replaces.
         struct stat st {};
-        if (::stat(toUtf8(target).c_str(), &st) == 0)
-            ::chmod(toUtf8(temp).c_str(), st.st_mode & 07777);
+        if (::stat(checkedSystemPath(target).c_str(), &st) == 0)
+            ::chmod(checkedSystemPath(temp).c_str(), st.st_mode & 07777);
         else
             resetPermissions(temp);
         if (!moveFile(temp, target))
@@ -350,28 +361,35 @@ void writeFileAtomically(const String& path, const std::function<void(TStream&)>
 
 bool deleteFile(const String& path)
 {
-    return ::unlink(toUtf8(path).c_str()) == 0;
+    const std::optional<std::string> p = systemPath(path);
+    return p && ::unlink(p->c_str()) == 0;
 }
 
 bool copyFile(const String& from, const String& to, bool overwrite)
 {
     std::error_code ec;
     const fs::copy_options options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    if (!fs::copy_file(toFs(from), toFs(to), options, ec) || ec)
+    const std::optional<std::string> source = systemPath(from), target = systemPath(to);
+    if (!source || !target)
+        return false;
+    if (!fs::copy_file(fs::path(*source), fs::path(*target), options, ec) || ec)
         return false;
     // The copy keeps the original's last-write time.
     struct stat st {};
-    if (::stat(toUtf8(from).c_str(), &st) == 0) {
+    if (::stat(source->c_str(), &st) == 0) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-        ::utimensat(AT_FDCWD, toUtf8(to).c_str(), times, 0);
+        ::utimensat(AT_FDCWD, target->c_str(), times, 0);
     }
     return true;
 }
 
 bool moveFile(const String& from, const String& to, uint32_t options)
 {
-    const std::string source = toUtf8(from);
-    const std::string target = toUtf8(to);
+    const std::optional<std::string> sourcePath = systemPath(from), targetPath = systemPath(to);
+    if (!sourcePath || !targetPath)
+        return false;
+    const std::string& source = *sourcePath;
+    const std::string& target = *targetPath;
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0)
         return false;
@@ -404,7 +422,10 @@ bool moveFile(const String& from, const String& to, uint32_t options)
 
 bool resetPermissions(const String& path)
 {
-    const std::string p = toUtf8(path);
+    const std::optional<std::string> utf8 = systemPath(path);
+    if (!utf8)
+        return false;
+    const std::string& p = *utf8;
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0)
         return false;
@@ -414,11 +435,12 @@ bool resetPermissions(const String& path)
 
 bool createDirectories(const String& path)
 {
-    if (path.empty())
+    const std::optional<std::string> p = systemPath(path);
+    if (path.empty() || !p)
         return false;
     std::error_code ec;
-    fs::create_directories(toFs(path), ec);
-    return !ec && fs::is_directory(toFs(path), ec);
+    fs::create_directories(fs::path(*p), ec);
+    return !ec && fs::is_directory(fs::path(*p), ec);
 }
 
 // --- unique names and temporary files -------------------------------------------------
@@ -443,7 +465,7 @@ String GenerateTemporaryFileName(const String& prefix, const String& folder)
         head.resize(2); // never split a surrogate pair
     std::replace(head.begin(), head.end(), u'/', u'_');
     const String dir = folder.empty() ? getTempPath() : folder;
-    std::string name = toUtf8(joinPath(dir, head)) + "XXXXXX.tmp";
+    std::string name = checkedSystemPath(joinPath(dir, head)) + "XXXXXX.tmp";
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0)
         throw WinApiException(translate(u"GenerateTemporaryFileName()"), winErrorFromErrno(errno));
@@ -503,7 +525,8 @@ String uniqueSequencePath(const String& path)
 bool getDiskFreeSpace(const String& folder, DiskSpace& space)
 {
     struct statvfs sv {};
-    if (::statvfs(toUtf8(folder).c_str(), &sv) != 0)
+    const std::optional<std::string> p = systemPath(folder);
+    if (!p || ::statvfs(p->c_str(), &sv) != 0)
         return false;
     space.freeBytesForCaller = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
     space.totalBytes = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;

@@ -1,4 +1,5 @@
 #include "zarn/os/FindFiles.h"
+#include "zarn/base/SystemPath.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -80,9 +81,10 @@ private:
 bool findFiles(const String& folder, const String& patterns, std::vector<String>& out, bool recurse,
                const std::atomic<bool>* keepGoing, const FindFilesError& onError, const FindFilesProgress& onProgress)
 {
-    if (folder.empty())
+    const std::optional<std::string> utf8 = systemPath(folder);
+    if (folder.empty() || !utf8)
         return false;
-    std::string root = toUtf8(folder);
+    std::string root = *utf8;
     if (root.back() != '/')
         root += '/';
 

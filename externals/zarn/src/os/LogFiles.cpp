@@ -1,4 +1,5 @@
 #include "zarn/os/LogFiles.h"
+#include "zarn/base/SystemPath.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +29,7 @@ String makeLogFileName(const String& folder)
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
         const String path = joinPath(folder, String(std::string(stamp) + "-" + std::to_string(r) + ".log"));
-        const int fd = ::open(toUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(checkedSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             return path;

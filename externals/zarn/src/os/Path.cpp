@@ -1,4 +1,5 @@
 #include "zarn/os/Path.h"
+#include "zarn/base/SystemPath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -339,7 +340,10 @@ bool findFileInfo(const String& path, FileFindInfo& info)
 {
     if (path.empty())
         return false;
-    std::string p = toUtf8(path);
+    std::optional<std::string> utf8 = systemPath(path);
+    if (!utf8)
+        return false;
+    std::string& p = *utf8;
     if (p.size() > 1 && p.back() == '/')
         p.pop_back();
 
@@ -353,7 +357,7 @@ bool pathExists(const String& path)
         FileFindInfo info;
         if (findFileInfo(path, info))
             return true;
-        return isRootPath(path) && fs::exists(toFs(path));
+        return isRootPath(path) && systemPath(path) && fs::exists(toFs(path));
     } catch (...) {
         return false;
     }
@@ -364,17 +368,19 @@ bool directoryExists(const String& path)
     FileFindInfo info;
     if (findFileInfo(path, info))
         return (info.attributes & fileattr::kDirectory) != 0;
-    return isRootPath(path) && fs::is_directory(toFs(path));
+    return isRootPath(path) && systemPath(path) && fs::is_directory(toFs(path));
 }
 
 bool isRegularFile(const String& path)
 {
-    return fs::is_regular_file(toFs(path));
+    const std::optional<std::string> p = systemPath(path);
+    return p && fs::is_regular_file(*p);
 }
 
 bool isDirectory(const String& path)
 {
-    return fs::is_directory(toFs(path));
+    const std::optional<std::string> p = systemPath(path);
+    return p && fs::is_directory(*p);
 }
 
 bool parentIsDirectory(const String& path)
@@ -397,10 +403,11 @@ uint32_t getDriveType(const String& path)
 {
     if (rootPath(path).empty())
         return drivetype::kUnknown;
-    const std::string p = toUtf8(path);
+    const std::optional<std::string> utf8 = systemPath(path);
     struct statfs sf {};
-    if (::statfs(p.c_str(), &sf) != 0)
+    if (!utf8 || ::statfs(utf8->c_str(), &sf) != 0)
         return drivetype::kNoRootDir;
+    const std::string& p = *utf8;
     std::error_code ec;
     fs::path canonical = fs::canonical(fs::path(p), ec);
     return classifyFileSystem(ec ? p : canonical.native(), static_cast<long>(sf.f_type));
@@ -409,13 +416,14 @@ uint32_t getDriveType(const String& path)
 bool isSameFile(const String& a, const String& b)
 {
     struct stat sa {}, sb {};
-    return ::stat(toUtf8(a).c_str(), &sa) == 0 && ::stat(toUtf8(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    const std::optional<std::string> first = systemPath(a), second = systemPath(b);
+    return first && second && ::stat(first->c_str(), &sa) == 0 && ::stat(second->c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 bool equivalentPaths(const String& a, const String& b)
 {
-    return fs::equivalent(toFs(a), toFs(b));
+    return fs::equivalent(fs::path(checkedSystemPath(a)), fs::path(checkedSystemPath(b)));
 }
 
 bool isSameOrParentOf(const String& path, const String& other)

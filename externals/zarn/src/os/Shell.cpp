@@ -1,4 +1,5 @@
 #include "zarn/os/Shell.h"
+#include "zarn/base/SystemPath.h"
 
 #include <cerrno>
 #include <ctime>
@@ -197,7 +198,10 @@ bool showInExplorer(const String& path)
 
 bool moveToTrash(const String& path)
 {
-    fs::path source = fs::path(toUtf8(absolutePath(path)));
+    const std::optional<std::string> utf8 = systemPath(absolutePath(path));
+    if (!utf8)
+        return false;
+    fs::path source = fs::path(*utf8);
     while (source.has_relative_path() && source.filename().empty())
         source = source.parent_path();
     if (!source.has_relative_path() || !entryExists(source))
@@ -244,7 +248,10 @@ bool moveToTrash(const String& path)
 
 bool deletePath(const String& path, bool toRecycleBin)
 {
-    const fs::path p(toUtf8(path));
+    const std::optional<std::string> utf8 = systemPath(path);
+    if (!utf8)
+        return false;
+    const fs::path p(*utf8);
     if (path.empty() || !entryExists(p))
         return false;
     if (toRecycleBin)
@@ -270,8 +277,15 @@ bool shellTransfer(int kind, const std::vector<String>& sources, const std::vect
 
     bool ok = true;
     for (size_t i = 0; i < sources.size(); ++i) {
-        const fs::path source(toUtf8(sources[i]));
-        const fs::path destination(toUtf8(onePerSource ? destinations[i] : destinations.front()));
+        const std::optional<std::string> sourcePath = systemPath(sources[i]);
+        const std::optional<std::string> destinationPath =
+            systemPath(onePerSource ? destinations[i] : destinations.front());
+        if (!sourcePath || !destinationPath) {
+            ok = false;
+            continue;
+        }
+        const fs::path source(*sourcePath);
+        const fs::path destination(*destinationPath);
         std::error_code ec;
         if (!entryExists(source)) {
             ok = false;

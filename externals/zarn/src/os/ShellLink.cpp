@@ -1,4 +1,5 @@
 #include "zarn/os/ShellLink.h"
+#include "zarn/base/SystemPath.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,14 +111,21 @@ bool readDesktopEntry(const String& file, LinkData& data)
     const String target = isFileUrl(fromUtf8(url)) ? pathFromFileUrl(fromUtf8(url)) : fromUtf8(url);
     if (target.empty() || target.front() != u'/')
         return false;
-    data.target = toUtf8(target);
+    // "%00" in the URL would make a target that names another file.
+    const std::optional<std::string> utf8Target = systemPath(target);
+    if (!utf8Target)
+        return false;
+    data.target = *utf8Target;
     data.description = fromUtf8(comment);
     return true;
 }
 
 bool readLinkData(const String& file, LinkData& data)
 {
-    const std::string path = toUtf8(file);
+    const std::optional<std::string> utf8 = systemPath(file);
+    if (!utf8)
+        return false;
+    const std::string& path = *utf8;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return false;
@@ -143,8 +151,11 @@ bool writeDesktopEntry(const String& file, const ShellPath& target, const String
         text += "Comment=" + escapeValue(toUtf8(description)) + "\n";
     text += "URL=" + toUtf8(fileUrlFromPath(target.fileSystemPath())) + "\n";
     // The atomic write would go through a link to its target: replace the link itself.
+    const std::optional<std::string> path = systemPath(file);
+    if (!path)
+        return false;
     struct stat st {};
-    if (::lstat(toUtf8(file).c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(toUtf8(file).c_str()) != 0)
+    if (::lstat(path->c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path->c_str()) != 0)
         return false;
     try {
         writeFileAtomically(
@@ -160,11 +171,14 @@ bool writeDesktopEntry(const String& file, const ShellPath& target, const String
 // the new link is there.
 bool writeSymlink(const String& file, const String& target)
 {
-    const std::string path = toUtf8(file);
+    const std::optional<std::string> utf8 = systemPath(file), utf8Target = systemPath(target);
+    if (!utf8 || !utf8Target)
+        return false;
+    const std::string& path = *utf8;
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string temporary = path + ".tmp" + std::to_string(random() % 1000000);
-        if (::symlink(toUtf8(target).c_str(), temporary.c_str()) != 0) {
+        if (::symlink(utf8Target->c_str(), temporary.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;
             return false;

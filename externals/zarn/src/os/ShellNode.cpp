@@ -1,4 +1,5 @@
 #include "zarn/os/ShellNode.h"
+#include "zarn/base/SystemPath.h"
 
 #include <sys/stat.h>
 
@@ -195,7 +196,8 @@ bool ShellNode::isFile() const
     if (path.empty())
         return false;
     struct stat st {};
-    return ::stat(toUtf8(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    const std::optional<std::string> p = systemPath(path);
+    return p && ::stat(p->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int ShellNode::compareIds(const ShellNode& other) const noexcept

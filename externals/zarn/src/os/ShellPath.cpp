@@ -1,4 +1,5 @@
 #include "zarn/os/ShellPath.h"
+#include "zarn/base/SystemPath.h"
 
 #include <sys/stat.h>
 
@@ -18,7 +19,8 @@ bool equalNoCase(const String& a, const String& b) { return a.size() == b.size()
 bool exists(const String& path)
 {
     struct stat st {};
-    return ::lstat(toUtf8(path).c_str(), &st) == 0;
+    const std::optional<std::string> p = systemPath(path);
+    return p && ::lstat(p->c_str(), &st) == 0;
 }
 
 // Two path texts naming one folder. The names of this file system differ by

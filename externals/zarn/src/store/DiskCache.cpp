@@ -177,8 +177,12 @@ DiskCache::FileState checkObjectFile(const String& path, const std::string& key,
 
 } // namespace
 
-DiskCache::DiskCache(const String& folder)
-    : folder_(folder), objects_(joinPath(folder, u"objects")), temp_(joinPath(folder, u"temp"))
+DiskCache::DiskCache(const String& folder) : DiskCache(folder, [] { return std::chrono::steady_clock::now(); })
+{
+}
+
+DiskCache::DiskCache(const String& folder, Clock clock)
+    : now_(std::move(clock)), folder_(folder), objects_(joinPath(folder, u"objects")), temp_(joinPath(folder, u"temp"))
 {
     if (directoryExists(folder_)) {
         unsigned version = 0;
@@ -335,7 +339,7 @@ void DiskCache::write(F&& statement)
     if (!connection.inTransaction()) {
         SQLite::Statement::acquire(begin_, connection, kBeginSql)->exec();
         batchWrites_ = 0;
-        batchStarted_ = std::chrono::steady_clock::now();
+        batchStarted_ = now_();
     }
     statement();
     ++batchWrites_;
@@ -371,7 +375,7 @@ void DiskCache::readLargestClock()
 void DiskCache::giveClock(const std::string& key, const Row& row)
 {
     if (pendingClocks_.empty())
-        firstPendingClock_ = std::chrono::steady_clock::now();
+        firstPendingClock_ = now_();
     pendingClocks_.insert_or_assign(key, PendingClock{++clock_, row.rowid});
 }
 
@@ -423,7 +427,7 @@ void DiskCache::flushIfDue()
 {
     if (!db_)
         return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = now_();
     if (!pendingClocks_.empty() &&
         (pendingClocks_.size() >= kMaxPendingClocks || now - firstPendingClock_ >= kClockFlushInterval))
         writePendingClocks();

@@ -7,9 +7,11 @@
 #include <string>
 #include <typeinfo>
 
-#include <boost/date_time/gregorian/gregorian.hpp>
-#include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/regex.hpp>
+// The types and the ISO parser only: the stream facets and a regular
+// expression engine made this the slowest file of the library to compile.
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/date_time/posix_time/time_parsers.hpp>
 
 #include "zarn/base/Format.h"
 
@@ -118,31 +120,95 @@ DateTime fail(bool* ok)
     return DateTime{};
 }
 
-int groupNumber(const boost::wssub_match& group)
+// The date texts people type: "5 Jan 2024", "January 5, 2024 9:05:07".
+// Character classes are those of the "C" locale, as the readers always had.
+bool isSpaceChar(char16_t c)
 {
-    if (!group.matched)
-        return 0;
-    return fromStdWString(group.str()).toInt(nullptr, 10);
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-// Shared by the day-first and month-first readers: the groups of day, month
-// name and year, then optional hours, minutes and seconds.
-DateTime parseWithExpression(const String& text, const boost::wregex& expression, int dayGroup, int monthGroup,
-                             bool* ok)
+bool isDigitChar(char16_t c)
 {
-    const std::wstring wide = toStdWString(text);
-    boost::wsmatch match;
-    if (!boost::regex_match(wide, match, expression))
-        return fail(ok);
-    const int month = monthFromName(fromStdWString(match[monthGroup].str()));
+    return c >= u'0' && c <= u'9';
+}
+
+bool isWordChar(char16_t c)
+{
+    return isDigitChar(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+// Between the date's parts: one of , - . / \ or white space.
+bool isDateSeparator(char16_t c)
+{
+    return c == u',' || c == u'-' || c == u'.' || c == u'/' || c == u'\\' || isSpaceChar(c);
+}
+
+// Between the parts of the time: a colon or white space.
+bool isTimeSeparator(char16_t c)
+{
+    return c == u':' || isSpaceChar(c);
+}
+
+class DateScanner {
+public:
+    explicit DateScanner(const String& text) : text_(text) {}
+
+    bool atEnd() const { return position_ == text_.size(); }
+
+    // The longest run of characters of the class, within the given length.
+    bool take(bool (*is)(char16_t), size_t least, size_t most, String* run = nullptr)
+    {
+        size_t end = position_;
+        while (end < text_.size() && is(text_[end]))
+            ++end;
+        const size_t length = end - position_;
+        // The classes never overlap their neighbours, so a longer run can
+        // never be cut short to let the next part match.
+        if (length < least || length > most)
+            return false;
+        if (run)
+            *run = text_.mid(position_, length);
+        position_ = end;
+        return true;
+    }
+
+private:
+    const String& text_;
+    size_t position_ = 0;
+};
+
+constexpr size_t kAny = static_cast<size_t>(-1);
+
+// Reads "[sep hh sep mm [sep ss]]" to the end of the text; fields not given
+// stay empty.
+bool readTime(DateScanner& scan, String& hours, String& minutes, String& seconds)
+{
+    if (scan.atEnd())
+        return true;
+    if (!scan.take(isDateSeparator, 1, kAny) || !scan.take(isDigitChar, 1, 2, &hours) ||
+        !scan.take(isTimeSeparator, 1, kAny) || !scan.take(isDigitChar, 1, 2, &minutes))
+        return false;
+    if (scan.atEnd())
+        return true;
+    return scan.take(isTimeSeparator, 1, kAny) && scan.take(isDigitChar, 1, 2, &seconds) && scan.atEnd();
+}
+
+int fieldNumber(const String& field)
+{
+    return field.empty() ? 0 : field.toInt(nullptr, 10);
+}
+
+DateTime makeParsed(const String& day, const String& monthName, const String& year, const String& hours,
+                    const String& minutes, const String& seconds, bool* ok)
+{
+    const int month = monthFromName(monthName);
     if (month == 0)
         return fail(ok);
     try {
-        const bg::date date(static_cast<unsigned short>(groupNumber(match[3])),
-                            static_cast<unsigned short>(month),
-                            static_cast<unsigned short>(groupNumber(match[dayGroup])));
-        const bpt::ptime time(date, bpt::hours(groupNumber(match[4])) + bpt::minutes(groupNumber(match[5])) +
-                                        bpt::seconds(groupNumber(match[6])));
+        const bg::date date(static_cast<unsigned short>(fieldNumber(year)), static_cast<unsigned short>(month),
+                            static_cast<unsigned short>(fieldNumber(day)));
+        const bpt::ptime time(date, bpt::hours(fieldNumber(hours)) + bpt::minutes(fieldNumber(minutes)) +
+                                        bpt::seconds(fieldNumber(seconds)));
         DateTime result = fromPtime(time);
         if (ok)
             *ok = true;
@@ -270,16 +336,24 @@ int monthFromName(const String& name)
 
 DateTime parseDayMonthYear(const String& text, bool* ok)
 {
-    static const boost::wregex expression(
-        LR"((\d{1,2})[,-\/\\\s]+(\w+)[,-\/\\\s]+(\d{4})(?:[,-\/\\\s]+(\d{1,2})[:\s]+(\d{1,2})(?:[:\s]+(\d{1,2}))?)?)");
-    return parseWithExpression(text, expression, 1, 2, ok);
+    DateScanner scan(text);
+    String day, month, year, hours, minutes, seconds;
+    if (!scan.take(isDigitChar, 1, 2, &day) || !scan.take(isDateSeparator, 1, kAny) ||
+        !scan.take(isWordChar, 1, kAny, &month) || !scan.take(isDateSeparator, 1, kAny) ||
+        !scan.take(isDigitChar, 4, 4, &year) || !readTime(scan, hours, minutes, seconds))
+        return fail(ok);
+    return makeParsed(day, month, year, hours, minutes, seconds, ok);
 }
 
 DateTime parseMonthDayYear(const String& text, bool* ok)
 {
-    static const boost::wregex expression(
-        LR"((\w+)[,-\/\\\s]+(\d{1,2})[,-\/\\\s]+(\d{4})(?:[,-\/\\\s]+(\d{1,2})[:\s]+(\d{1,2})(?:[:\s]+(\d{1,2}))?)?)");
-    return parseWithExpression(text, expression, 2, 1, ok);
+    DateScanner scan(text);
+    String day, month, year, hours, minutes, seconds;
+    if (!scan.take(isWordChar, 1, kAny, &month) || !scan.take(isDateSeparator, 1, kAny) ||
+        !scan.take(isDigitChar, 1, 2, &day) || !scan.take(isDateSeparator, 1, kAny) ||
+        !scan.take(isDigitChar, 4, 4, &year) || !readTime(scan, hours, minutes, seconds))
+        return fail(ok);
+    return makeParsed(day, month, year, hours, minutes, seconds, ok);
 }
 
 DateTime parseIsoDateTime(const String& text, bool* ok)

@@ -1,8 +1,11 @@
 #include "zarn/text/NumberText.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <locale>
+
+#include <locale.h>
 
 #include "zarn/base/BadStringConversion.h"
 #include "zarn/base/Format.h"
@@ -213,6 +216,24 @@ std::string toOem(const String& text)
     if (length == 0)
         return std::string();
     return wideToMultiByte(kCodePageOem, text.data(), length);
+}
+
+bool parseWholeFloating(std::string_view text, double& value)
+{
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string copy(text); // strtod needs the terminator
+    const char* begin = copy.c_str();
+    char* end = nullptr;
+    const double parsed = ::strtod_l(begin, &end, cLocale);
+    if (end == begin)
+        return false;
+    for (const char* p = end; *p != '\0'; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+            return false;
+    if (end != begin + copy.size() && std::memchr(begin, '\0', copy.size()) != nullptr)
+        return false;
+    value = parsed;
+    return true;
 }
 
 } // namespace zarn

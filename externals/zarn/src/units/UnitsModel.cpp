@@ -276,13 +276,21 @@ const Unit* UnitsModel::findInEvery(UnitFinder finder, const UnitID& id) const
 
 const Unit* UnitsModel::findUnit(const UnitID& id) const
 {
+    // Symbols come last, so that a key or name finds what it always found,
+    // and whatever resolveUnit takes is found here too.
     if (!id.prefix.empty()) {
         const UnitQuantity* quantity = findQuantity(id.prefix);
-        return quantity != nullptr ? quantity->findUnitById(id) : nullptr;
+        if (quantity == nullptr)
+            return nullptr;
+        if (const Unit* unit = quantity->findUnitById(id))
+            return unit;
+        return quantity->findUnitBySymbol(id);
     }
-    if (const Unit* unit = findInEvery(&UnitQuantity::findUnitById, id))
-        return unit;
-    return findInEvery(&UnitQuantity::findUnitByName, id);
+    for (UnitFinder finder : {static_cast<UnitFinder>(&UnitQuantity::findUnitById), &UnitQuantity::findUnitByName,
+                              &UnitQuantity::findUnitBySymbol})
+        if (const Unit* unit = findInEvery(finder, id))
+            return unit;
+    return nullptr;
 }
 
 const Unit* UnitsModel::resolveUnit(const UnitID& id) const

@@ -228,6 +228,7 @@ void ArchiveXml::write(String* target, bool withFormatting) const
     codec.setPretty(withFormatting && pretty_);
     codec.setIndentStep(indentStep_);
     codec.setIndentWithTabs(indentWithTabs_);
+    codec.setAsciiOnly(true);
     codec.writeToString(*document(), *target);
 }
 
@@ -247,6 +248,9 @@ void ArchiveXml::writeDocument()
     codec.setPretty(pretty_);
     codec.setIndentStep(indentStep_);
     codec.setIndentWithTabs(indentWithTabs_);
+    // 7-bit output, as the files have always been: readers that take the
+    // bytes in another code page still get every character back.
+    codec.setAsciiOnly(true);
     if (fileName().empty()) {
         std::ostream* out = nullptr;
         try {

@@ -23,6 +23,7 @@
 #include "zarn/base/Unicode.h"
 #include "zarn/os/Path.h"
 #include "zarn/io/Stream.h"
+#include "zarn/text/NumberText.h"
 
 namespace zarn {
 
@@ -30,12 +31,6 @@ namespace {
 
 constexpr uint32_t kDocFlags = archiveflags::kText | archiveflags::kTyped;
 
-// Numbers are read with the C rules whatever the process locale says.
-locale_t cLocale()
-{
-    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 // At most the first 63 bytes take part in a number.
 struct NumberText {
@@ -594,14 +589,18 @@ void ArchiveXmlDoc::writeNumber(unsigned long long value, int base)
     storeNumber(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
 }
 
+// A floating value is its whole text: one that is not a number, or has more
+// after it ("1.5x"), is refused rather than read as something else. Nothing
+// to read (a missing element, an empty text) keeps the value.
 bool ArchiveXmlDoc::readFloating(double& value)
 {
-    const NumberText number(valueUtf8());
-    char* end = nullptr;
-    const double parsed = ::strtod_l(number.text, &end, cLocale());
-    if (end == number.text)
+    const std::string_view text = valueUtf8();
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return false;
-    value = parsed;
+    if (!parseWholeFloating(text, value))
+        throw ArchiveException(translate(u"Value \"%0\" of \"%1\" is not a number")
+                                   .arg(fromUtf8(text.substr(0, 63)))
+                                   .arg(valueOwnerName()));
     return true;
 }
 

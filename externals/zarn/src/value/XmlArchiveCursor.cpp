@@ -210,21 +210,25 @@ bool XmlArchiveCursor::readString(String& out) const
     const DomComposite* composite = node->asComposite();
     if (composite == nullptr)
         return false;
-    const DomNode* first = composite->firstChild();
-    if (first == nullptr) {
-        // An empty text is written as an element without content.
-        out.clear();
-        return true;
+    // The element's text is its text and CDATA children in order, wherever
+    // child elements, comments or instructions stand between them.
+    String text;
+    bool found = false;
+    for (const auto& child : composite->children()) {
+        if (const DomText* part = child->asText()) {
+            text += part->text();
+            found = true;
+        } else if (const DomCDATA* section = child->asCDATA()) {
+            text += section->text();
+            found = true;
+        }
     }
-    if (const DomText* text = first->asText()) {
-        out = text->text();
-        return true;
-    }
-    if (const DomCDATA* section = first->asCDATA()) {
-        out = section->text();
-        return true;
-    }
-    return false;
+    // An empty text is written as an element without content; an element
+    // with only other children holds no value.
+    if (!found && composite->firstChild() != nullptr)
+        return false;
+    out = std::move(text);
+    return true;
 }
 
 bool XmlArchiveCursor::readUtf8(std::string& out) const

@@ -1,16 +1,16 @@
-// Counted pointers: taking another object, and the one already held.
+// CountedObject pointers: taking another object, and the one already held.
 #include "zarn/base/RCPtr.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Counted : zarn::thread::RCObjectBase {
-    explicit Counted(int* destroyed) : destroyed(destroyed) {}
-    ~Counted() override { ++*destroyed; }
+struct CountedObject : zarn::thread::RCObjectBase {
+    explicit CountedObject(int* destroyed) : destroyed(destroyed) {}
+    ~CountedObject() override { ++*destroyed; }
     int* destroyed;
     // An object that the counted one owns, released with it.
-    zarn::RCPtr<Counted> owned;
+    zarn::RCPtr<CountedObject> owned;
 };
 
 } // namespace
@@ -18,15 +18,15 @@ struct Counted : zarn::thread::RCObjectBase {
 TEST(RCPtrTest, ResetTakesTheNewObjectBeforeLettingTheOldGo)
 {
     int destroyed = 0;
-    zarn::RCPtr<Counted> held(new Counted(&destroyed));
-    Counted* first = held.get();
+    zarn::RCPtr<CountedObject> held(new CountedObject(&destroyed));
+    CountedObject* first = held.get();
     held.reset(first);
     EXPECT_EQ(first->referenceCount(), 1);
     EXPECT_EQ(destroyed, 0);
 
     // The new object is reached only through the old one: it must survive
     // the old one's release.
-    Counted* inner = new Counted(&destroyed);
+    CountedObject* inner = new CountedObject(&destroyed);
     first->owned = inner;
     held.reset(inner);
     EXPECT_EQ(destroyed, 1);

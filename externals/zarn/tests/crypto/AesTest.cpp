@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zarn/crypto/Aes.h"
@@ -196,4 +197,38 @@ TEST(AesTest, ZeroLengthLeavesTheChainingBlock)
     std::vector<uint8_t> out(64);
     copy.encryptCbc(kPlain.data(), out.data(), 64);
     EXPECT_EQ(out, bytesOf(c.cipher));
+}
+
+// Contexts are kept for reuse when an object goes: whatever key, mode and
+// direction a context served before, the next object computes afresh.
+TEST(AesTest, ReusedContextsForgetTheirFormerKeyModeAndDirection)
+{
+    const auto round = [] {
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            for (const auto& c : kCbcCases) {
+                const auto key = bytesOf(c.key);
+                const auto cipher = bytesOf(c.cipher);
+                std::vector<uint8_t> back(64);
+                {
+                    zarn::Aes dec;
+                    dec.setKey(key.data(), kIncreasingIv.data(), c.mode);
+                    dec.prepareDecryptKeys();
+                    dec.decryptCbc(cipher.data(), back.data(), back.size());
+                }
+                EXPECT_EQ(back, kPlain) << c.name;
+                std::vector<uint8_t> out(64);
+                {
+                    zarn::Aes unused; // keyed never
+                    zarn::Aes enc;
+                    enc.setKey(key.data(), kIncreasingIv.data(), c.mode);
+                    enc.encryptCbc(kPlain.data(), out.data(), out.size());
+                    zarn::Aes copy(enc);
+                }
+                EXPECT_EQ(out, cipher) << c.name;
+            }
+        }
+    };
+    round();
+    std::thread other(round);
+    other.join();
 }

@@ -253,3 +253,28 @@ TEST(DigestTest, OuterPadHmacSha256)
         EXPECT_NE(hexOf(out, 32), hmacHex(c.key, c.data));
     }
 }
+
+// Contexts are kept for reuse when an object goes: one that served another
+// digest kind, or was dropped half-way, gives no trace in the next message.
+TEST(DigestTest, ReusedContextsStartClean)
+{
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        {
+            zarn::Md5 md5;
+            md5.update("junk", 4);
+            zarn::Sha1 sha1;
+            sha1.update("junk", 4);
+        }
+        {
+            zarn::Sha1 sha1;
+            sha1.update("junk", 4);
+            zarn::Sha1Digest digest;
+            sha1.finish(digest.data());
+        }
+        uint8_t out[32];
+        zarn::sha256("abc", 3, out);
+        EXPECT_EQ(hexOf(out, 32), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        const zarn::Sha1Digest sha1 = zarn::sha1Digest("abc", 3);
+        EXPECT_EQ(hexOf(sha1), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    }
+}

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "zarn/base/BadStringConversion.h"
+#include "zarn/base/EncodeString.h"
 #include "zarn/io/Stream.h"
+#include "zarn/testing/TestSupport.h"
 
 using namespace zarn;
 
@@ -23,6 +25,15 @@ std::string bytes(std::initializer_list<int> list)
     for (int b : list)
         out.push_back(static_cast<char>(b));
     return out;
+}
+
+// The raw bytes of one string as the plain string form writes it.
+std::string stringBytes(const String& text)
+{
+    std::ostringstream out;
+    Archive w(&out, archiveflags::kWrite);
+    w.writeString(text);
+    return out.str();
 }
 
 // Every value type, with values at the edges of what the forms must carry.
@@ -241,12 +252,7 @@ TEST(Archive, TextReadersAcceptOlderForms)
         {u"0x1F", 31, 31}, {u"$1F", 31, 31}, {u"0b101", 5, 5}, {u"-12", -12, -12}, {u"", 0, 0},
     };
     for (const Case& c : cases) {
-        std::ostringstream out;
-        {
-            Archive w(&out, archiveflags::kWrite);
-            w.writeString(c.text);
-        }
-        std::istringstream in(out.str());
+        std::istringstream in(stringBytes(c.text));
         Archive ar(&in, archiveflags::kRead | archiveflags::kText);
         int value = 99;
         ar.read(value);
@@ -255,12 +261,7 @@ TEST(Archive, TextReadersAcceptOlderForms)
     const char16_t* doubles[] = {u"0.1000000000000000", u"1e-20", u"1.0", u"inf", u"-1.5E+300"};
     const double expected[] = {0.1, 1e-20, 1.0, std::numeric_limits<double>::infinity(), -1.5e300};
     for (size_t k = 0; k < std::size(doubles); ++k) {
-        std::ostringstream out;
-        {
-            Archive w(&out, archiveflags::kWrite);
-            w.writeString(doubles[k]);
-        }
-        std::istringstream in(out.str());
+        std::istringstream in(stringBytes(doubles[k]));
         Archive ar(&in, archiveflags::kRead | archiveflags::kText);
         double value = 0;
         ar.read(value);
@@ -288,6 +289,78 @@ TEST(Archive, BadNumberTextThrowsAndLeavesTheValue)
     bool flag = true;
     EXPECT_THROW(ar.read(flag), BadStringConversion);
     EXPECT_TRUE(flag);
+}
+
+TEST(Archive, TextNumbersBeyondTheTargetAreRefused)
+{
+    // Each text read into the type named; refused ones leave the value at 7.
+    struct Case {
+        const char16_t* text;
+        const char* type;
+        bool refused;
+        long long expect;
+    } cases[] = {
+        {u"300", "uchar", true, 0},   {u"255", "uchar", false, 255},  {u"0xFF", "uchar", false, 255},
+        {u"128", "schar", true, 0},   {u"-128", "schar", false, -128}, {u"-129", "schar", true, 0},
+        {u"0xFF", "schar", true, 0},  {u"65536", "ushort", true, 0},  {u"65535", "ushort", false, 65535},
+        {u"32768", "short", true, 0}, {u"-32768", "short", false, -32768},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(stringBytes(c.text));
+        Archive ar(&in, archiveflags::kRead | archiveflags::kText);
+        long long got = 7;
+        const auto readAs = [&]<typename T>(T value) {
+            value = 7;
+            if (c.refused) {
+                EXPECT_THROW(ar.read(value), ArchiveException) << toUtf8(String(c.text)) << " " << c.type;
+            } else {
+                ar.read(value);
+            }
+            got = value;
+        };
+        const std::string type = c.type;
+        if (type == "uchar")
+            readAs.operator()<unsigned char>(0);
+        else if (type == "schar")
+            readAs.operator()<signed char>(0);
+        else if (type == "ushort")
+            readAs.operator()<unsigned short>(0);
+        else
+            readAs.operator()<short>(0);
+        EXPECT_EQ(got, c.refused ? 7 : c.expect) << toUtf8(String(c.text)) << " " << c.type;
+    }
+}
+
+TEST(Archive, EncodedTextTheCodePageLacksIsReported)
+{
+    struct Case {
+        const char16_t* text;
+        std::string bytes;  // as stored, terminator included
+        size_t warnings;
+    } cases[] = {
+        {u"caf\u00E9", std::string("caf\xE9", 4) + '\0', 0},
+        {u"5\u20AC", std::string("5?") + '\0', 1},              // not in ISO-8859-1
+        {u"a\u0085b", std::string("a\x85" "b", 3) + '\0', 1},  // readers take the byte as Windows-1252
+        {u"\U0001F600", std::string("?") + '\0', 1},            // one character, one "?"
+    };
+    test::TempDir dir("zarn-archive");
+    for (const Case& c : cases) {
+        std::vector<String> warnings;
+        {
+            Archive ar(archiveflags::kWrite, 1);
+            ar.warningSignal.connect([&](const String& text) { warnings.push_back(text); });
+            ar.openOutputFile(dir.at("encoded.bin"));
+            ar.writeString(c.text);
+        }
+        EXPECT_EQ(dir.get("encoded.bin").substr(4), c.bytes) << toUtf8(String(c.text));
+        EXPECT_EQ(warnings.size(), c.warnings) << toUtf8(String(c.text));
+    }
+    std::vector<uint8_t> out;
+    size_t lost = 9;
+    EncodeString(u"\u20AC\u0080\u00A0x", out, kCodePageLatin1, lost);
+    EXPECT_EQ(lost, 2u);
+    EncodeString(u"\u20AC", out, kCodePageUtf8, lost);
+    EXPECT_EQ(lost, 0u);
 }
 
 TEST(Archive, DamagedStringLengthIsRefused)

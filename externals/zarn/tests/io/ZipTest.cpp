@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -234,6 +235,65 @@ TEST_F(ZipTest, WrittenArchiveReadsBack)
     std::ostringstream out;
     EXPECT_TRUE(reader.extractFirst(out));
     EXPECT_EQ(out.str(), big);
+}
+
+// Unzip tools take names as UTF-8 and attributes as Unix modes only from a
+// Unix host; an MS-DOS host makes them read bit-11 names as code page 437.
+TEST_F(ZipTest, EntriesAreMadeOnAUnixHost)
+{
+    const fs::path path = dir() / "h\xC3\xB4te.zip"; // a non-ASCII archive name opens too
+    const std::string name = "r\xC3\xA9sum\xC3\xA9.txt";
+    zarn::ZipWriter writer;
+    ASSERT_TRUE(writer.open(zarn::fromUtf8(path.native())));
+    ASSERT_TRUE(writer.addEntry(zarn::fromUtf8(name), "b", 1));
+    ASSERT_TRUE(writer.addEntry(u"folder/", nullptr, 0));
+    ASSERT_TRUE(writer.close());
+
+    const std::string bytes = readFile(path);
+    const size_t end = bytes.size() - 22;
+    ASSERT_EQ(le(bytes, end, 4), 0x06054b50u);
+    struct Expected {
+        std::string name;
+        uint32_t attributes;
+    } expected[] = {{name, 0100644u << 16}, {"folder/", (040755u << 16) | 0x10u}};
+    size_t at = le(bytes, end + 16, 4);
+    for (const Expected& e : expected) {
+        ASSERT_EQ(le(bytes, at, 4), 0x02014b50u);
+        const size_t nameLength = le(bytes, at + 28, 2);
+        EXPECT_EQ(bytes.substr(at + 46, nameLength), e.name);
+        EXPECT_EQ(le(bytes, at + 4, 2) >> 8, 3u) << e.name << ": version made by";
+        EXPECT_EQ(le(bytes, at + 38, 4), e.attributes) << e.name;
+        at += 46 + nameLength + le(bytes, at + 30, 2) + le(bytes, at + 32, 2);
+    }
+
+    // The tools themselves (unzip is installed by scripts/install-deps.sh).
+    const auto run = [](const std::string& command) {
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                out.append(buffer, n);
+            EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
+        } else {
+            ADD_FAILURE() << "cannot run " << command;
+        }
+        return out;
+    };
+    const std::string quoted = "'" + path.native() + "'";
+    const std::string listed = run("LC_ALL=C.UTF-8 unzip -l " + quoted + " 2>&1");
+    EXPECT_NE(listed.find(name), std::string::npos) << listed;
+    const std::string python = run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                   "[print(i.create_system, oct(i.external_attr >> 16), i.filename.encode().hex()) "
+                                   "for i in z.infolist()]\" " +
+                                   quoted + " 2>&1");
+    std::string nameHex;
+    for (unsigned char c : name) {
+        static const char digits[] = "0123456789abcdef";
+        nameHex += digits[c >> 4];
+        nameHex += digits[c & 15];
+    }
+    EXPECT_EQ(python, "3 0o100644 " + nameHex + "\n3 0o40755 " + std::string("666f6c6465722f") + "\n");
 }
 
 } // namespace

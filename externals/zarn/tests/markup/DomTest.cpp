@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string utf8(const String& s) { return toUtf8(s); }
 
 // Every node of a subtree, the top included.
 void collect(const DomNode& node, std::vector<const DomNode*>& out)
@@ -36,18 +35,18 @@ void describe(const DomNode& node, std::string& out, int depth = 0)
         out += "root";
         break;
     case DomNodeKind::Element:
-        out += "element " + utf8(node.asElement()->name());
+        out += "element " + toUtf8(node.asElement()->name());
         for (const auto& [name, value] : node.asElement()->attributes())
-            out += " " + utf8(name) + "=[" + utf8(value) + "]";
+            out += " " + toUtf8(name) + "=[" + toUtf8(value) + "]";
         break;
     case DomNodeKind::Text:
-        out += "text [" + utf8(node.asText()->text()) + "]";
+        out += "text [" + toUtf8(node.asText()->text()) + "]";
         break;
     case DomNodeKind::CDATA:
-        out += "cdata [" + utf8(node.asCDATA()->text()) + "]";
+        out += "cdata [" + toUtf8(node.asCDATA()->text()) + "]";
         break;
     case DomNodeKind::Comment:
-        out += "comment [" + utf8(node.asComment()->text()) + "]";
+        out += "comment [" + toUtf8(node.asComment()->text()) + "]";
         break;
     }
     out += "\n";
@@ -96,11 +95,11 @@ public:
     std::vector<std::string> calls;
     bool enterElements = true;
 
-    void writeString(const String& value) override { calls.push_back("writeString " + utf8(value)); }
-    void comment(const String& text) override { calls.push_back("comment " + utf8(text)); }
+    void writeString(const String& value) override { calls.push_back("writeString " + toUtf8(value)); }
+    void comment(const String& text) override { calls.push_back("comment " + toUtf8(text)); }
     bool beginElement(const wchar_t* name) override
     {
-        calls.push_back("beginElement " + utf8(fromStdWString(name)));
+        calls.push_back("beginElement " + toUtf8(fromStdWString(name)));
         return enterElements;
     }
     void endElement() override { calls.push_back("endElement"); }
@@ -112,7 +111,7 @@ public:
     void endCData() override { calls.push_back("endCData"); }
     bool beginAttribute(const wchar_t* name) override
     {
-        calls.push_back("beginAttribute " + utf8(fromStdWString(name)));
+        calls.push_back("beginAttribute " + toUtf8(fromStdWString(name)));
         return true;
     }
     void endAttribute() override { calls.push_back("endAttribute"); }
@@ -340,10 +339,10 @@ std::string childNames(const DomComposite& composite)
 {
     std::string forwards;
     for (auto it = composite.children().begin(); it != composite.children().end(); ++it)
-        forwards += utf8((*it)->asElement()->name());
+        forwards += toUtf8((*it)->asElement()->name());
     std::string backwards;
     for (auto it = composite.children().end(); it != composite.children().begin();)
-        backwards.insert(0, utf8((*--it)->asElement()->name()));
+        backwards.insert(0, toUtf8((*--it)->asElement()->name()));
     EXPECT_EQ(forwards, backwards);
     EXPECT_EQ(forwards.size(), composite.childCount());
     return forwards;
@@ -635,7 +634,7 @@ TEST(Dom, TextsRoundTripThroughTheDomAndTheNodeTable)
     };
     for (bool pretty : {false, true}) {
         for (const char16_t* value : texts) {
-            SCOPED_TRACE(utf8(value) + (pretty ? " (pretty)" : ""));
+            SCOPED_TRACE(toUtf8(String(value)) + (pretty ? " (pretty)" : ""));
             Dom dom;
             DomElement* list = dom.root().addElement(u"list");
             DomElement* t = list->addElement(u"t");
@@ -721,7 +720,7 @@ TEST(Dom, NamesThatAreNoXmlNamesFailToWrite)
     for (const char16_t* name : {u"", u"1a", u"a b", u"a<"}) {
         Dom dom;
         dom.root().addElement(name);
-        EXPECT_EQ(test::thrownText([&] { writeText(dom); }), "Failed to escape string") << utf8(name);
+        EXPECT_EQ(test::thrownText([&] { writeText(dom); }), "Failed to escape string") << toUtf8(String(name));
     }
 }
 
@@ -758,7 +757,7 @@ TEST(Dom, ParseErrorsGiveLineAndColumn)
             codec.read(*dom, in);
             ADD_FAILURE() << "nothing thrown";
         } catch (const DomXmlException& e) {
-            EXPECT_EQ(utf8(e.message()), "Parse failed at line: " + std::to_string(c.line) +
+            EXPECT_EQ(toUtf8(e.message()), "Parse failed at line: " + std::to_string(c.line) +
                                              ", column: " + std::to_string(c.column));
             EXPECT_EQ(e.line(), c.line);
             EXPECT_EQ(e.column(), c.column);
@@ -860,7 +859,7 @@ TEST_F(DomFileTest, DocumentsLargerThan16MiBAreWritten)
     dom.writeFile(at("large.xml"));
     const size_t expectedSize = std::string(kDeclaration).size() + std::string("<rows></rows>").size() +
                                 count * (std::string("<r></r>").size() + line.size());
-    EXPECT_EQ(fs::file_size(fs::path(utf8(at("large.xml")))), expectedSize);
+    EXPECT_EQ(fs::file_size(fs::path(toUtf8(at("large.xml")))), expectedSize);
     EXPECT_GT(expectedSize, size_t(16) << 20);
 
     Dom back;
@@ -879,11 +878,11 @@ TEST_F(DomFileTest, FilesThatCannotBeOpened)
     Dom dom;
     const String missing = at("missing.xml");
     EXPECT_EQ(test::thrownText([&] { dom.readFile(missing); }),
-              "Could not open file for reading: " + utf8(missing));
-    EXPECT_EQ(test::thrownText([&] { dom.readFile(root()); }), "Could not open file for reading: " + utf8(root()));
+              "Could not open file for reading: " + toUtf8(missing));
+    EXPECT_EQ(test::thrownText([&] { dom.readFile(root()); }), "Could not open file for reading: " + toUtf8(root()));
     const String nowhere = at("no/such/folder/x.xml");
     EXPECT_EQ(test::thrownText([&] { dom.writeFile(nowhere); }),
-              "Could not open file for writing: " + utf8(nowhere));
+              "Could not open file for writing: " + toUtf8(nowhere));
 }
 
 TEST_F(DomFileTest, ParseFailureInAFileThrows)
@@ -894,7 +893,7 @@ TEST_F(DomFileTest, ParseFailureInAFileThrows)
         dom.readFile(path);
         FAIL() << "nothing thrown";
     } catch (const DomXmlException& e) {
-        EXPECT_EQ(utf8(e.message()), "Parse failed at line: 3, column: 1");
+        EXPECT_EQ(toUtf8(e.message()), "Parse failed at line: 3, column: 1");
         EXPECT_EQ(e.line(), 3);
         EXPECT_EQ(e.column(), 1);
     }

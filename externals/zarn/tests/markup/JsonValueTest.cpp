@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,8 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         "[18446744073709551615, -9223372036854775808, 9223372036854775808]",
         R"(["\"\\\/\b\f\n\r\t\`", "\u00e9\u0000\x0041\uFFFF", "a\"b", "plain"])",
         "[\"caf\xC3\xA9 \xF0\x9F\x98\x80\", \"\x7F\"]",
+        R"(["\uD83D\uDE00 \ud83d\ude00 \xD83D\xDE00 \uD83D\xDE00", "a\uDBFF\uDFFFb\uD800\uDC00", "\uD83C\uDFC1"])",
+        R"({"\uD83D\uDE97": "\uD83D\uDE97\uD83D\uDE97 \u00e9"})",
         R"({"k": 1, "k": 2, "": "", "long key that goes out of line": "a long text that goes out of line too"})",
         "[{\"x\": [1, {\"y\": [2]}]}, [[{}]], 3]",
         // Long texts are scanned several bytes at a time: stops at every place.
@@ -333,6 +336,35 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         collectOffsets(full, fullOffsets);
         EXPECT_EQ(plainOffsets, fullOffsets) << text;
     }
+}
+
+// Surrogate halves that do not make a pair, next to the pairs read quickly:
+// the same value or the same error as the full reader gives.
+TEST(JsonValueParse, SurrogateHalvesReadAsWithComments)
+{
+    const char* const texts[] = {
+        "[\"\\uD83D\"]",
+        "[\"\\uDE00\"]",
+        "[\"\\uDE00\\uD83D\"]",
+        "[\"\\uD83Dx\"]",
+        "[\"\\uD83D\\n\"]",
+        "[\"\\uD83D\\uD83D\\uDE00\"]",
+        "[\"\\uD83D\\u0041\"]",
+        "[\"\\uD83D\\uDE0\"]",
+        "[\"\\uD83D\\uZZZZ\"]",
+        "[\"\\uD83D\\\n\\uDE00\"]",
+        "[\"\\uD83D\\uDE00\\uDE00\"]",
+    };
+    // A half alone is thrown out as the encoder refuses it.
+    const auto outcome = [](const std::string& text) {
+        try {
+            return reread(text);
+        } catch (const std::exception& e) {
+            return std::string("throws ") + e.what();
+        }
+    };
+    for (const char* text : texts)
+        EXPECT_EQ(outcome(text), outcome(std::string(text) + "\n// the end")) << text;
 }
 
 // Texts that are nearly plain JSON: each is refused as the full reader

@@ -15,6 +15,8 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/io/Stream.h"
+#include "zarn/markup/Dom.h"
+#include "zarn/markup/XmlDoc.h"
 
 using namespace zarn;
 
@@ -521,13 +523,13 @@ TEST(XmlNodeTableTest, WriterLayout)
 
     EXPECT_EQ(t.toString(compact()), kDecl + "<root version=\"2\"><a>1</a><b><c/><!-- note --><![CDATA[x]]></b>"
                                               "<empty></empty></root>");
-    // Default options: pretty, no indentation.
-    EXPECT_EQ(t.toString(), kDecl + "\n<root version=\"2\">\n<a>1</a>\n<b>\n<c/>\n<!-- note -->\n<![CDATA[x]]>\n"
-                                    "</b>\n<empty></empty>\n</root>\n");
-    XmlWriteOptions tabs;
-    tabs.indentCount = 1;
-    EXPECT_EQ(t.toString(tabs), kDecl + "\n<root version=\"2\">\n\t<a>1</a>\n\t<b>\n\t\t<c/>\n\t\t<!-- note -->\n"
-                                        "\t\t<![CDATA[x]]>\n\t</b>\n\t<empty></empty>\n</root>\n");
+    // Default options: pretty, one tab per level.
+    EXPECT_EQ(t.toString(), kDecl + "\n<root version=\"2\">\n\t<a>1</a>\n\t<b>\n\t\t<c/>\n\t\t<!-- note -->\n"
+                                    "\t\t<![CDATA[x]]>\n\t</b>\n\t<empty></empty>\n</root>\n");
+    XmlWriteOptions flat;
+    flat.indentCount = 0;
+    EXPECT_EQ(t.toString(flat), kDecl + "\n<root version=\"2\">\n<a>1</a>\n<b>\n<c/>\n<!-- note -->\n<![CDATA[x]]>\n"
+                                        "</b>\n<empty></empty>\n</root>\n");
     XmlWriteOptions noDecl = compact();
     noDecl.declaration = false;
     EXPECT_EQ(t.toString(noDecl).substr(0, 6), "<root ");
@@ -648,6 +650,104 @@ TEST(XmlNodeTableTest, DamagedDocumentsGiveLineAndColumn)
         EXPECT_EQ(r.column, c.column) << c.xml;
         // Nothing of a failed document stays.
         EXPECT_EQ(t.nodeCount(), 1u) << c.xml;
+    }
+}
+
+// Documents that are not well-formed XML are refused by both readers, at the
+// byte that breaks the rule (the DOM reports the start of the markup that
+// holds it). The declaration, its place, reserved instruction names and the
+// name classes; -1 marks a document both take.
+TEST(XmlNodeTableTest, NotWellFormedDocumentsAreRefusedByBothReaders)
+{
+    struct Case {
+        const char* xml;
+        int position;
+    };
+    const Case cases[] = {
+        // declarations
+        {"<?xml version=\"1.0\"?><a/>", -1},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><a/>", -1},
+        {"\xEF\xBB\xBF<?xml version='1.1' encoding='ISO-8859-1'?>\n<a/>", -1},
+        {"<?xml version=\"1.0\" standalone='no'?><a/>", -1},
+        {"<?xml?><a/>", 5},
+        {"<?xml ?><a/>", 6},
+        {"<?xml version=\"2.0\"?><a/>", 15},
+        {"<?xml version=\"1.\"?><a/>", 17},
+        {"<?xml encoding=\"UTF-8\"?><a/>", 6},
+        {"<?xml version=1.0?><a/>", 14},
+        {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", 19},
+        {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", 30},
+        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", 32},
+        {"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>", 37},
+        {"<?xml version=\"1.0\" other=\"x\"?><a/>", 20},
+        // the declaration anywhere else, and other spellings of its name
+        {" <?xml version=\"1.0\"?><a/>", 1},
+        {"<!-- c --><?xml version=\"1.0\"?><a/>", 10},
+        {"<a/><?xml version=\"1.0\"?>", 4},
+        {"<a><?xml version=\"1.0\"?></a>", 3},
+        {"<?XML version=\"1.0\"?><a/>", 0},
+        {"<a><?xMl data?></a>", 3},
+        {"<a><?xml-stylesheet href=\"s\"?></a>", -1},
+        // names
+        {"<caf\xC3\xA9 \xE4\xB8\xAD=\"1\"/>", -1},
+        {"<a\xCC\x80 b\xC2\xB7" "c=\"1\"/>", -1},
+        {"<1a/>", 1},
+        {"<-a/>", 1},
+        {"<\xCC\x80" "a/>", 1},
+        {"<a\xC3\x97/>", 2},
+        {"<a b\xE2\x80\x80" "c=\"1\"/>", 4},
+        {"<a \xC2\xB7" "b=\"1\"/>", 3},
+        {"<a></a\xC3\x97>", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlNodeTable t;
+        const XmlParseResult r = t.parse(c.xml);
+        EXPECT_EQ(r.success, c.position < 0) << toUtf8(r.message);
+        if (c.position >= 0) {
+            EXPECT_EQ(r.position, c.position);
+            EXPECT_EQ(toUtf8(r.message), "Parse Failure");
+        }
+        Dom dom;
+        XmlDoc doc;
+        doc.setThrowOnParseError(false);
+        const XmlParseResult d = doc.read(dom, std::string_view(c.xml));
+        EXPECT_EQ(d.success, c.position < 0) << toUtf8(d.message);
+        if (c.position >= 0) {
+            EXPECT_GE(d.line, 1);
+            EXPECT_GE(d.column, 1);
+        }
+    }
+}
+
+// A reference to a character XML cannot carry fails the DOM's parse where it
+// stands; the node table takes the document and fails the read of that value.
+TEST(XmlNodeTableTest, ReferencesToForbiddenCharactersAreRefused)
+{
+    for (const char* ref : {"&#0;", "&#x0;", "&#1;", "&#x1F;", "&#xFFFE;", "&#xFFFF;", "&#x110000;"}) {
+        SCOPED_TRACE(ref);
+        const std::string xml = std::string("<a>\n<b>x") + ref + "</b></a>";
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(xml).success);
+        const XmlNodeId b = t.firstChild(t.firstChild(0));
+        EXPECT_EQ(exceptionText([&] { t.text(t.firstChild(b)); }), "Failed to unescape token");
+        Dom dom;
+        XmlDoc doc;
+        doc.setThrowOnParseError(false);
+        const XmlParseResult d = doc.read(dom, std::string_view(xml));
+        EXPECT_FALSE(d.success);
+        EXPECT_EQ(d.position, 8);
+        EXPECT_EQ(d.line, 2);
+        EXPECT_EQ(d.column, 5);
+    }
+    for (const char* ref : {"&#9;", "&#xA;", "&#xD;", "&#x20;", "&#xFFFD;", "&#x10000;", "&#x10FFFF;"}) {
+        SCOPED_TRACE(ref);
+        const std::string xml = std::string("<a>x") + ref + "</a>";
+        XmlNodeTable t;
+        ASSERT_TRUE(t.parse(xml).success);
+        EXPECT_NO_THROW(t.text(t.firstChild(t.firstChild(0))));
+        Dom dom;
+        EXPECT_TRUE(XmlDoc().read(dom, std::string_view(xml)).success);
     }
 }
 

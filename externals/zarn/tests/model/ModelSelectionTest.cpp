@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -396,19 +397,68 @@ TEST(ModelSelectionTest, TreeTextFindsOnlyExistingPaths)
     EXPECT_EQ(again, range);
 }
 
-TEST(ModelSelectionTest, FlatTextReadsBackWithTheRangeFilledIn)
+// A selection read back from its text covers exactly the cells it covered,
+// in the same entries, with the same corners.
+TEST(ModelSelectionTest, FlatTextReadsBackTheSameCells)
 {
-    Table table(10, 3);
-    ModelSelection selection;
-    selection.add(cell(7, 0));
-    selection.add(cell(0, 0));
-    selection.setRange(cell(0, 0), cell(1, 1));
-    ModelSelection read;
-    const auto result = read.fromText(selection.toText(&table), &table);
-    ASSERT_TRUE(result.success);
-    EXPECT_EQ(entries(read), (std::vector<ModelIndex>{cell(0, 0), cell(0, 1), cell(1, 0), cell(1, 1), cell(7, 0)}));
-    EXPECT_EQ(read.anchor(), cell(0, 0));
-    EXPECT_EQ(read.current(), cell(0, 0));
+    Table table(60, 8);
+    struct Case {
+        const char* name;
+        std::function<void(ModelSelection&)> make;
+    };
+    const auto wholeRows = [&](ModelSelection& s, int first, int last) {
+        s.selectRange(cell(first, kAll), cell(last, kAll), &table);
+    };
+    const Case cases[] = {
+        {"a cell, then whole rows through its row",
+         [&](ModelSelection& s) {
+             s.select(cell(33, 4));
+             wholeRows(s, 33, 52);
+         }},
+        {"whole rows, then a cell in them", [&](ModelSelection& s) {
+             wholeRows(s, 10, 12);
+             s.select(cell(11, 2));
+         }},
+        {"a block with a cell taken out", [&](ModelSelection& s) {
+             s.selectRange(cell(0, 0), cell(3, 3), &table);
+             s.remove(cell(2, 2));
+         }},
+        {"cells, then a corner range not selected", [&](ModelSelection& s) {
+             s.add(cell(7, 0));
+             s.add(cell(0, 0));
+             s.setRange(cell(0, 0), cell(1, 1));
+         }},
+        {"a whole column beside a cell", [&](ModelSelection& s) {
+             s.select(cell(5, 5));
+             s.selectRange(cell(-1, 5), cell(-1, 6), &table);
+         }},
+        {"a cell and its row widened", [&](ModelSelection& s) {
+             s.select(cell(20, 1));
+             s.widenToRows();
+             s.add(cell(21, 3));
+             s.setRange(cell(20, kAll), cell(21, 3));
+         }},
+        {"a range whose cells were all taken out", [&](ModelSelection& s) {
+             s.selectRange(cell(4, 0), cell(4, 1), &table);
+             s.remove(cell(4, 0));
+             s.remove(cell(4, 1));
+         }},
+    };
+    for (const Case& c : cases) {
+        ModelSelection original;
+        c.make(original);
+        const std::string text = original.toText(&table);
+        ModelSelection read(cell(9, 9));
+        const auto result = read.fromText(text, &table);
+        ASSERT_TRUE(result.success) << c.name;
+        EXPECT_EQ(entries(read), entries(original)) << c.name << ": " << text;
+        EXPECT_EQ(read.anchor(), original.anchor()) << c.name;
+        EXPECT_EQ(read.current(), original.current()) << c.name;
+        for (int row = -1; row < 60; ++row)
+            for (int column = -1; column < 8; ++column)
+                ASSERT_EQ(read.contains(cell(row, column)), original.contains(cell(row, column)))
+                    << c.name << " at " << row << "," << column << ": " << text;
+    }
 }
 
 struct TextCase {

@@ -10,6 +10,7 @@
 
 #include "zarn/value/EnumNameMap.h"
 #include "zarn/base/Exception.h"
+#include "zarn/model/ModelProxySort.h"
 #include "zarn/model/VectorModel.h"
 
 using zarn::String;
@@ -157,6 +158,30 @@ class ColumnModel : public zarn::VectorModel<Named, ColumnTraits> {};
 
 } // namespace
 
+// As a grid sets it up: the model is the sorting proxy's source and its policy.
+TEST(RandomAccessModelSortTest, ASortingProxyShowsTheOrderAskedFor)
+{
+    struct Case {
+        int mode;
+        std::vector<String> shown;
+    } cases[] = {
+        {1, {u"a", u"B", u"c", u"D"}},
+        {2, {u"D", u"c", u"B", u"a"}},
+    };
+    for (const Case& c : cases) {
+        NamedModel model;
+        model.rows() = {{u"c"}, {u"D"}, {u"a"}, {u"B"}};
+        zarn::ModelProxySort proxy;
+        proxy.setSorter(&model);
+        proxy.setSource(&model);
+        proxy.setSort(0, sortMode(c.mode));
+        std::vector<String> shown;
+        for (int row : proxy.order())
+            shown.push_back(model.rows()[static_cast<size_t>(row)].name);
+        EXPECT_EQ(shown, c.shown) << c.mode;
+    }
+}
+
 TEST(RandomAccessModelSortTest, DisplayTextsIgnoringCase)
 {
     NamedModel model;
@@ -171,10 +196,10 @@ TEST(RandomAccessModelSortTest, DisplayTextsIgnoringCase)
     std::deque<int> rows = identity(3);
     policy.sort(&model, {rows, 0, 3}, 0, sortMode(1));
     EXPECT_EQ(names(rows), (std::vector<String>{u"A", u"b", u"c"}));
-    // Descending sorts the same way; the sorting proxy shows it reversed.
-    std::deque<int> reversed{2, 1, 0};
+    // The sorting proxy shows the rows as the policy leaves them.
+    std::deque<int> reversed = identity(3);
     policy.sort(&model, {reversed, 0, 3}, 0, sortMode(2));
-    EXPECT_EQ(names(reversed), (std::vector<String>{u"A", u"b", u"c"}));
+    EXPECT_EQ(names(reversed), (std::vector<String>{u"c", u"b", u"A"}));
     std::deque<int> untouched{2, 1, 0};
     policy.sort(&model, {untouched, 0, 3}, 0, sortMode(0));
     EXPECT_EQ(untouched, (std::deque<int>{2, 1, 0}));

@@ -1,6 +1,7 @@
 #include "zarn/model/StandardItemModel.h"
 
 #include "zarn/model/ModelProxySort.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/testing/ModelSignalRecorder.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,8 @@ TEST(StandardItemModelTest, CellsAnswerThroughTheirItems)
         {ModelIndex(0, 2), u"", 0u, 1}, // beyond the columns
         {ModelIndex(1, 0), u"", 0u, 1}, // beyond the rows
         {ModelIndex(-1, 0), u"", 0u, 1},
+        {ModelIndex(0, -1), u"", 3u, 1}, // the whole row: its item's flags
+        {ModelIndex(1, -1), u"", 0u, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(zarn::test::ModelSignalRecorder::describe(c.index));
@@ -212,4 +215,33 @@ TEST(StandardItemModelTest, SortsAProxyByColumnValues)
     // Equal sizes keep the order they had.
     sort.setSort(1, zarn::ModelSortMode::Ascending);
     EXPECT_EQ(shown(0), u"dacb");
+}
+
+// Rows of items made with the default flags can be selected, cell by cell and
+// as whole rows, directly and through the sorting proxy a grid shows.
+TEST(StandardItemModelTest, ItemsWithDefaultFlagsCanBeSelected)
+{
+    zarn::StandardItemModel model;
+    model.setColumnNames({String(u"A"), String(u"B")});
+    for (const char16_t* text : {u"one", u"two", u"three"})
+        model.appendRow(RCPtr<StandardModelItem>(new StandardModelItem(String(text))));
+    RCPtr<StandardModelItem> plain(new StandardModelItem());
+    model.appendRow(plain);
+    EXPECT_TRUE(model.flags(ModelIndex(3, 0)).testFlag(zarn::ModelFlag::Selectable));
+    EXPECT_FALSE(model.flags(ModelIndex(3, 0)).testFlag(zarn::ModelFlag::Editable));
+
+    zarn::ModelProxySort sort;
+    sort.setSorter(&model);
+    sort.setSource(&model);
+    for (const zarn::Model* view : {static_cast<const zarn::Model*>(&model), static_cast<const zarn::Model*>(&sort)}) {
+        zarn::ModelSelection selection;
+        for (const ModelIndex& index : {ModelIndex(1, -1), ModelIndex(2, 1), ModelIndex(3, -1)})
+            EXPECT_FALSE(zarn::ModelSelection::isUnusable(*view, index)) << index.row() << "," << index.signedColumn();
+        selection.add(ModelIndex(1, -1));
+        selection.add(ModelIndex(2, 1));
+        selection.add(ModelIndex(3, -1));
+        EXPECT_FALSE(selection.removeInvalid(*view));
+        EXPECT_EQ(selection.size(), 3u);
+        EXPECT_TRUE(zarn::ModelSelection::isUnusable(*view, ModelIndex(4, -1)));
+    }
 }

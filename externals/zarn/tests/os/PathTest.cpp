@@ -1,6 +1,8 @@
 #include "zarn/os/Path.h"
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/SystemPath.h"
+#include "zarn/os/FileStream.h"
 #include "zarn/os/Files.h"
 
 #include "zarn/testing/TestSupport.h"
@@ -301,4 +303,43 @@ TEST_F(PathTest, SameFileThroughAnotherSpelling)
     EXPECT_TRUE(isSameOrParentOf(at("sub"), at("sub/deeper/not-yet")));
     EXPECT_FALSE(isSameOrParentOf(at("sub/deeper"), at("sub")));
     EXPECT_FALSE(isSameOrParentOf(at("one.txt"), at("two.txt")));
+}
+
+// A NUL would end the name the system sees: "keep\0junk" must never reach "keep".
+TEST_F(PathTest, APathHoldingANulNamesNoFile)
+{
+    put("keep", "kept");
+    fs::create_directory(dir() / "folder");
+    const String cut = at("keep") + String(u"\0junk", 5);
+    const String cutFolder = at("folder") + String(u"\0junk", 5);
+    FileFindInfo info;
+    EXPECT_FALSE(findFileInfo(cut, info));
+    EXPECT_FALSE(pathExists(cut));
+    EXPECT_FALSE(isRegularFile(cut));
+    EXPECT_FALSE(directoryExists(cutFolder));
+    EXPECT_FALSE(isDirectory(cutFolder));
+    EXPECT_FALSE(isSameFile(cut, at("keep")));
+    EXPECT_FALSE(setReadOnly(cut, true));
+    EXPECT_FALSE(copyFile(at("keep"), cut, true));
+    EXPECT_FALSE(moveFile(cut, at("moved")));
+    EXPECT_FALSE(deleteFile(cut));
+    EXPECT_FALSE(writeFileBytes(cut, "x", 1));
+    try {
+        TFileStream stream(cut, openmode::kReadShared);
+        ADD_FAILURE() << "opened";
+    } catch (const WinApiException& e) {
+        EXPECT_EQ(e.errorCode(), winerror::kInvalidName);
+    }
+    EXPECT_EQ(get("keep"), "kept");
+    EXPECT_TRUE(fs::is_directory(dir() / "folder"));
+    EXPECT_FALSE(fs::exists(dir() / "moved"));
+    try {
+        checkedSystemPath(cut);
+        ADD_FAILURE() << "accepted";
+    } catch (const WinApiException& e) {
+        EXPECT_EQ(e.errorCode(), winerror::kInvalidName);
+        const std::string message = toUtf8(e.message());
+        EXPECT_EQ(message.rfind(toUtf8(u"The path '" + at("keep") + u"\\0junk' holds a NUL character"), 0), 0u)
+            << message;
+    }
 }

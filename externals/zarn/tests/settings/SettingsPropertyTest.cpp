@@ -78,10 +78,6 @@ public:
     ~ScopedAppSettings() { setAppUserSettingsSource({}); }
 };
 
-std::string utf8(const String& s)
-{
-    return toUtf8(s);
-}
 
 } // namespace
 
@@ -181,7 +177,7 @@ TEST(SettingsProperty, XmlPropertyPassesStateThroughItsText)
 
     const Variant stored = settings.value(u"MainFrame/panel", Variant());
     ASSERT_EQ(stored.type(), Variant::TypeString);
-    const std::string text = utf8(stored.toString());
+    const std::string text = toUtf8(stored.toString());
     EXPECT_NE(text.find("<width>321</width>"), std::string::npos) << text;
 
     // The text is the XML archive document of the state.

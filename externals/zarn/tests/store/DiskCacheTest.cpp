@@ -494,14 +494,11 @@ TEST_F(DiskCacheTest, ManyWaitingClocksAreWrittenWithoutBeingAskedTo)
                           std::to_string(count) +
                           ") INSERT INTO kv(key, value, size, clock) SELECT 'k' || i, 'v', 1, 1 FROM n");
 
-    DiskCache cache(folder());
-    const auto started = std::chrono::steady_clock::now();
+    // Time stands still, so only the count rule can write the clocks.
+    const auto frozen = std::chrono::steady_clock::now();
+    DiskCache cache(folder(), [frozen] { return frozen; });
     for (int i = 1; i < count; ++i)
         ASSERT_EQ(cache.value("k" + std::to_string(i)), "v");
-    // On a machine so loaded that the reads outlast the time rule, that rule
-    // has written the clocks already and the count rule cannot be seen.
-    if (std::chrono::steady_clock::now() - started >= DiskCache::kClockFlushInterval)
-        GTEST_SKIP() << "the reads took longer than the clock flush interval";
     EXPECT_EQ(cache.pendingClockCount(), static_cast<size_t>(count - 1));
     EXPECT_EQ(cache.value("k" + std::to_string(count)), "v");
     EXPECT_EQ(cache.pendingClockCount(), 0u);

@@ -167,7 +167,7 @@ TEST_F(SQLiteTest, FailuresCarryTheirCodesAndTexts)
         try {
             c.action(*this);
             ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
+        } catch (const zarn::SQLite::Exception& e) {
             EXPECT_EQ(e.code(), c.code);
             EXPECT_EQ(e.extendedCode(), c.extendedCode);
             EXPECT_EQ(e.message(), String(c.text));
@@ -203,7 +203,7 @@ TEST_F(SQLiteTest, DamagedPagesReportACorruptDatabase)
     try {
         select->step();
         ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const zarn::SQLite::Exception& e) {
         EXPECT_EQ(e.code(), SQLITE_CORRUPT);
         EXPECT_EQ(e.message(), String("database disk image is malformed"));
     }
@@ -216,7 +216,7 @@ TEST_F(SQLiteTest, ExecRefusesRowsAndSecondRuns)
     try {
         db->exec("SELECT * FROM t");
         ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const zarn::SQLite::Exception& e) {
         EXPECT_EQ(e.message(), String("exec() should not be used for queries that return a result set."));
         EXPECT_EQ(e.code(), -1);
         EXPECT_EQ(e.extendedCode(), -1);
@@ -227,12 +227,12 @@ TEST_F(SQLiteTest, ExecRefusesRowsAndSecondRuns)
     try {
         insert->exec();
         ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const zarn::SQLite::Exception& e) {
         EXPECT_EQ(e.code(), SQLITE_MISUSE);
         EXPECT_EQ(e.message(), String("bad parameter or other API misuse"));
     }
     insert->reset();
-    EXPECT_THROW(insert->exec(), Exception);  // now a genuine constraint failure
+    EXPECT_THROW(insert->exec(), zarn::SQLite::Exception);  // now a genuine constraint failure
 
     EXPECT_EQ(db->exec("UPDATE t SET v = 7"), 2);
     EXPECT_EQ(db->exec(""), 0);
@@ -308,15 +308,15 @@ TEST_F(SQLiteTest, ReadingOutsideARowThrows)
 {
     auto db = openWithTable();
     auto select = db->prepare("SELECT k FROM t");
-    EXPECT_THROW(select->columnInt64(0), Exception);
+    EXPECT_THROW(select->columnInt64(0), zarn::SQLite::Exception);
     EXPECT_FALSE(select->step());
-    EXPECT_THROW(select->columnText(0), Exception);
+    EXPECT_THROW(select->columnText(0), zarn::SQLite::Exception);
     auto one = db->prepare("SELECT 1");
     ASSERT_TRUE(one->step());
     try {
         one->columnInt64(1);
         ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const zarn::SQLite::Exception& e) {
         EXPECT_EQ(e.code(), SQLITE_RANGE);
     }
 }
@@ -341,8 +341,8 @@ TEST_F(SQLiteTest, ClosingWithAnOpenStatementIsLogged)
 TEST_F(SQLiteTest, ExceptionsAreLoggedOnceAndCopyable)
 {
     zarn::test::ScopedMemoryLogger logger;
-    const Exception original(String("boom"), 11);
-    const Exception copy = original;
+    const zarn::SQLite::Exception original(String("boom"), 11);
+    const zarn::SQLite::Exception copy = original;
     EXPECT_EQ(copy.code(), 11);
     EXPECT_EQ(copy.extendedCode(), -1);
     EXPECT_EQ(copy.message(), String("boom"));

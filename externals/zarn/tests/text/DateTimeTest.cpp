@@ -19,7 +19,7 @@ DateTime sample()
     return makeDateTime(2024, 1, 5, 9, 5, 7, 120000);
 }
 
-std::string utf8(const String& s)
+std::string utf8Text(const String& s)
 {
     return toUtf8(s);
 }
@@ -47,16 +47,16 @@ TEST(DateTime, MakeDateTimeUsesJulianDayNumbers)
 
 TEST(DateTime, DefaultFormat)
 {
-    EXPECT_EQ(utf8(formatDateTime(sample())), "5 Jan 2024, 9:05");
-    EXPECT_EQ(utf8(formatDateTime(makeDateTime(2023, 12, 31, 23, 59, 59))), "31 Dec 2023, 23:59");
+    EXPECT_EQ(utf8Text(formatDateTime(sample())), "5 Jan 2024, 9:05");
+    EXPECT_EQ(utf8Text(formatDateTime(makeDateTime(2023, 12, 31, 23, 59, 59))), "31 Dec 2023, 23:59");
     // No date stands for 1 January 2000.
-    EXPECT_EQ(utf8(formatDateTime(DateTime{0, 0})), "1 Jan 2000, 0:00");
+    EXPECT_EQ(utf8Text(formatDateTime(DateTime{0, 0})), "1 Jan 2000, 0:00");
 }
 
 TEST(DateTime, IsoStamp)
 {
-    EXPECT_EQ(utf8(isoStamp(sample())), "20240105T090507");
-    EXPECT_EQ(utf8(isoStamp(makeDateTime(1999, 11, 30, 23, 0, 1))), "19991130T230001");
+    EXPECT_EQ(utf8Text(isoStamp(sample())), "20240105T090507");
+    EXPECT_EQ(utf8Text(isoStamp(makeDateTime(1999, 11, 30, 23, 0, 1))), "19991130T230001");
 }
 
 TEST(DateTime, Patterns)
@@ -85,7 +85,7 @@ TEST(DateTime, Patterns)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(utf8(formatDateTime(sample(), c.pattern)), c.expected) << c.pattern;
+        EXPECT_EQ(utf8Text(formatDateTime(sample(), c.pattern)), c.expected) << c.pattern;
 
     // Bytes above 127 are Latin-1 characters.
     EXPECT_EQ(formatDateTime(sample(), "h\xB0"), String(u"9\u00B0"));
@@ -93,10 +93,10 @@ TEST(DateTime, Patterns)
 
 TEST(DateTime, FractionKeepsOneDigit)
 {
-    EXPECT_EQ(utf8(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 0), "f")), "0");
-    EXPECT_EQ(utf8(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 5), "f")), "000005");
-    EXPECT_EQ(utf8(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 5), "ff")), "000005");
-    EXPECT_EQ(utf8(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 500000), "f")), "5");
+    EXPECT_EQ(utf8Text(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 0), "f")), "0");
+    EXPECT_EQ(utf8Text(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 5), "f")), "000005");
+    EXPECT_EQ(utf8Text(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 5), "ff")), "000005");
+    EXPECT_EQ(utf8Text(formatDateTime(makeDateTime(2024, 1, 5, 0, 0, 0, 500000), "f")), "5");
 }
 
 TEST(DateTime, DateThatCannotBeFormedGivesEmptyText)
@@ -117,7 +117,7 @@ TEST(DateTime, MonthFromName)
         {u"08", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(monthFromName(c.name), c.month) << utf8(c.name);
+        EXPECT_EQ(monthFromName(c.name), c.month) << utf8Text(c.name);
 }
 
 TEST(DateTime, ParseDayMonthYear)
@@ -151,10 +151,10 @@ TEST(DateTime, ParseDayMonthYear)
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;
-        EXPECT_EQ(parseDayMonthYear(c.text, &ok), c.expected) << utf8(c.text);
-        EXPECT_EQ(ok, c.ok) << utf8(c.text);
+        EXPECT_EQ(parseDayMonthYear(c.text, &ok), c.expected) << utf8Text(c.text);
+        EXPECT_EQ(ok, c.ok) << utf8Text(c.text);
         // Never throws, with or without a flag.
-        EXPECT_EQ(parseDayMonthYear(c.text), c.expected) << utf8(c.text);
+        EXPECT_EQ(parseDayMonthYear(c.text), c.expected) << utf8Text(c.text);
     }
 }
 
@@ -174,9 +174,52 @@ TEST(DateTime, ParseMonthDayYear)
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;
-        EXPECT_EQ(parseMonthDayYear(c.text, &ok), c.expected) << utf8(c.text);
-        EXPECT_EQ(ok, c.ok) << utf8(c.text);
+        EXPECT_EQ(parseMonthDayYear(c.text, &ok), c.expected) << utf8Text(c.text);
+        EXPECT_EQ(ok, c.ok) << utf8Text(c.text);
     }
+}
+
+// Where each part may start and end: separators and digits never run into
+// each other, and nothing may follow the last field.
+TEST(DateTime, TypedTextsMatchOnlyWhole)
+{
+    struct Case {
+        const char16_t* text;
+        bool read;
+        DateTime expected;
+    };
+    const Case cases[] = {
+        {u"1.Jan.2024", true, makeDateTime(2024, 1, 1)},
+        {u"5,,Jan--2024", true, makeDateTime(2024, 1, 5)},
+        {u"5\\Jan/2024", true, makeDateTime(2024, 1, 5)},
+        {u"5\tJan\n2024 9 05", true, makeDateTime(2024, 1, 5, 9, 5)},
+        {u"5 Jan 2024 9:05:07", true, makeDateTime(2024, 1, 5, 9, 5, 7)},
+        {u"5 Jan 2024, 9::05 : 7", true, makeDateTime(2024, 1, 5, 9, 5, 7)},
+        {u"123 Jan 2024", false, {}},
+        {u"5 Jan 20245", false, {}},
+        {u"5 Jan 202", false, {}},
+        {u"5 Jan 2024 ", false, {}},
+        {u"5 Jan 2024 9", false, {}},
+        {u"5 Jan 2024 9:05:", false, {}},
+        {u"5 Jan 2024 9:05:07:01", false, {}},
+        {u"5 Jan 2024 123:05", false, {}},
+        {u"5 Jan_ 2024", false, {}},
+        {u" 5 Jan 2024", false, {}},
+        {u"5 Jan 2024T9:05", false, {}},
+        {u"5\u00a0Jan 2024", false, {}},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.read;
+        EXPECT_EQ(parseDayMonthYear(c.text, &ok), c.expected) << utf8Text(c.text);
+        EXPECT_EQ(ok, c.read) << utf8Text(c.text);
+    }
+    bool ok = false;
+    EXPECT_EQ(parseMonthDayYear(u"Jan.5.2024 23:59:59", &ok), makeDateTime(2024, 1, 5, 23, 59, 59));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(parseMonthDayYear(u"Jan 123 2024", &ok), DateTime{});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(parseMonthDayYear(u"5 5 2024", &ok), DateTime{});
+    EXPECT_FALSE(ok);
 }
 
 TEST(DateTime, ParseIsoDateTime)
@@ -190,8 +233,8 @@ TEST(DateTime, ParseIsoDateTime)
     for (const char16_t* bad : {u"", u"garbage", u"20241305T000000", u"20230229T000000", u"2024-01-05T09:05:07",
                                 u"20240105", u"not-a-date-time"}) {
         ok = true;
-        EXPECT_EQ(parseIsoDateTime(bad, &ok), DateTime{}) << utf8(bad);
-        EXPECT_FALSE(ok) << utf8(bad);
+        EXPECT_EQ(parseIsoDateTime(bad, &ok), DateTime{}) << utf8Text(bad);
+        EXPECT_FALSE(ok) << utf8Text(bad);
     }
     // Without a flag the reader's error reaches the caller.
     EXPECT_THROW(parseIsoDateTime(u"20241305T000000"), std::out_of_range);
@@ -223,7 +266,7 @@ TEST(DateTime, TextsRoundTrip)
         makeDateTime(9999, 12, 31, 0, 0, 1),
     };
     for (const DateTime& value : values) {
-        SCOPED_TRACE(utf8(isoStamp(value)));
+        SCOPED_TRACE(utf8Text(isoStamp(value)));
         bool ok = false;
         EXPECT_EQ(parseIsoDateTime(isoStamp(value), &ok), value);
         EXPECT_TRUE(ok);

@@ -302,3 +302,37 @@ TEST(UnitsModelTest, SortMapsRowsThroughTheProxy)
     model.sort(&proxy, ModelSortRows{rows, 0, rows.size()}, 0, sortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{1, 2, 0}));
 }
+
+TEST(UnitsModelTest, FindUnitTakesWhatResolveUnitTakes)
+{
+    UnitsModel model;
+    UnitQuantity& speed = model.addQuantity(u"speed", u"Speed");
+    Unit kph(u"Kilometres per hour", u"km/h", u"kph", 1, 0);
+    kph.aliases.push_back(u"kmh");
+    speed.addUnit(kph);
+    speed.addUnit(Unit(u"Miles per hour", u"mph", u"mph", 0.621371, 0));
+    model.addQuantity(u"length", u"Length").addUnit(Unit(u"Metre", u"m", u"m", 1, 0));
+    struct Case {
+        const char16_t* id;
+        const char16_t* key;  // of the unit both find; null: neither finds one
+    } cases[] = {
+        {u"speed:kph", u"kph"},   {u"speed:km/h", u"kph"}, {u"speed:kmh", u"kph"},
+        {u"km/h", u"kph"},        {u"kph", u"kph"},        {u"Miles per hour", u"mph"},
+        {u"length:km/h", nullptr}, {u"area:kph", nullptr}, {u"speed:furlong", nullptr},
+    };
+    for (const Case& c : cases) {
+        const UnitID id{String(c.id)};
+        const Unit* found = model.findUnit(id);
+        const Unit* resolved = model.resolveUnit(id);
+        const std::string label = toUtf8(String(c.id));
+        if (c.key == nullptr) {
+            EXPECT_EQ(found, nullptr) << label;
+            EXPECT_EQ(resolved, nullptr) << label;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << label;
+        ASSERT_NE(resolved, nullptr) << label;
+        EXPECT_EQ(found->id.mainPart, String(c.key)) << label;
+        EXPECT_EQ(found, resolved) << label;
+    }
+}

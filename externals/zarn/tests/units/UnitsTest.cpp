@@ -424,7 +424,9 @@ TEST(UnitsModelLookupTest, FindResolveAndNormalise)
     const UnitsModel& table = UnitsModel::builtIn();
     // Hz without a quantity: the first quantity in row order that has it.
     EXPECT_EQ(table.resolveUnit(UnitID(String(u"Hz")))->id.toString(), u"angular_speed:Hz");
-    EXPECT_EQ(table.findUnit(UnitID(String(u"speed:kph"))), nullptr);
+    // A symbol or alias inside the quantity is found as resolveUnit finds it.
+    ASSERT_NE(table.findUnit(UnitID(String(u"speed:kph"))), nullptr);
+    EXPECT_EQ(table.findUnit(UnitID(String(u"speed:kph"))), table.resolveUnit(UnitID(String(u"speed:kph"))));
     EXPECT_EQ(table.findUnit(UnitID(String(u"speed:mph")))->name, u"Miles / Hour");
     EXPECT_EQ(table.findUnit(UnitID(String(u"Knots")))->id.toString(), u"speed:kt");
     EXPECT_EQ(table.findUnit(UnitID(String(u"nowhere:m"))), nullptr);

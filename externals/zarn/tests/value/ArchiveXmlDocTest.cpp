@@ -16,6 +16,7 @@
 #include "zarn/io/Base64.h"
 #include "zarn/io/Stream.h"
 #include "zarn/markup/Dom.h"
+#include "zarn/value/ArchiveXml.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
@@ -27,8 +28,8 @@ namespace {
 
 const fs::path kData = fs::path(VANTIC_TEST_DATA_DIR) / "archive";
 
-constexpr uint32_t kRead = archiveflags::kRead;
-constexpr uint32_t kWrite = archiveflags::kWrite;
+using archiveflags::kRead;
+using archiveflags::kWrite;
 
 std::string documentText(const ArchiveXmlDoc& archive)
 {
@@ -251,7 +252,7 @@ TEST(ArchiveXmlDoc, NumberReadingRules)
         EXPECT_EQ(value, c.expected) << c.text;
     }
     ArchiveXmlDoc reader(kRead);
-    reader.parse("<a>255</a><b>-0</b><c>0.1000000000000000</c><d>x</d><e>1e-20</e><f>nan</f>");
+    reader.parse("<a>255</a><b>-0</b><c>0.1000000000000000</c><d></d><e>1e-20</e><f>nan</f>");
     unsigned char small = 0;
     unsigned int wide = 7;
     double older = 0;
@@ -270,6 +271,49 @@ TEST(ArchiveXmlDoc, NumberReadingRules)
     EXPECT_EQ(unchanged, 2.5);
     EXPECT_EQ(tiny, 1e-20);
     EXPECT_TRUE(std::isnan(nan));
+}
+
+// A floating value is its whole text: a text that is not a number, or one
+// with more after the number, is refused naming the element; blanks around
+// the number are fine. The typed archive base refuses the same texts.
+TEST(ArchiveXmlDoc, FloatingTextsThatAreNotNumbersAreRefused)
+{
+    for (const char* text : {"x", "1.5x", "1.5 x", "1,5", "--1", "0x", "1e", ".", "nan(", "1.5\u00b0"}) {
+        SCOPED_TRACE(text);
+        ArchiveXmlDoc reader(kRead);
+        reader.parse(std::string("<v>") + text + "</v>");
+        double value = 2.5;
+        String message;
+        try {
+            serializeElement(reader, L"v", value);
+        } catch (const ArchiveException& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, String(u"Value \"") + fromUtf8(text) + u"\" of \"v\" is not a number");
+        EXPECT_EQ(value, 2.5);
+        float single = 2.5f;
+        ArchiveXmlDoc again(kRead);
+        again.parse(std::string("<v>") + text + "</v>");
+        EXPECT_THROW(serializeElement(again, L"v", single), ArchiveException);
+
+        ArchiveXml typed(kRead | archiveflags::kTyped);
+        typed.parse(fromUtf8(std::string("<v>") + text + "</v>"));
+        EXPECT_THROW(serializeElement(typed, L"v", value), Exception);
+        EXPECT_EQ(value, 2.5);
+    }
+    for (const char* text : {" 1.5", "1.5 ", "\n1.5\n", "+1.5", "15e-1"}) {
+        SCOPED_TRACE(text);
+        ArchiveXmlDoc reader(kRead);
+        reader.parse(std::string("<v>") + text + "</v>");
+        double value = 0;
+        serializeElement(reader, L"v", value);
+        EXPECT_EQ(value, 1.5);
+        ArchiveXml typed(kRead | archiveflags::kTyped);
+        typed.parse(fromUtf8(std::string("<v>") + text + "</v>"));
+        value = 0;
+        serializeElement(typed, L"v", value);
+        EXPECT_EQ(value, 1.5);
+    }
 }
 
 TEST(ArchiveXmlDoc, IntegersBeyondTheirTypeAreRefusedNamingTheElement)
@@ -502,14 +546,18 @@ TEST(ArchiveXmlDoc, WrittenLayout)
         serializeElement(writer, L"emptyText", empty);
         ArchiveElementScope nothing(writer, L"nothing");
     }
+    // One tab per level unless told otherwise.
+    EXPECT_EQ(writer.indentChar(), '\t');
+    EXPECT_EQ(writer.indentCount(), 1);
     EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                                    "<root>\n<emptyText></emptyText>\n<nothing/>\n</root>\n");
+                                    "<root>\n\t<emptyText></emptyText>\n\t<nothing/>\n</root>\n");
     writer.setPrettyPrint(false);
     EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
                                     "<root><emptyText></emptyText><nothing/></root>");
     writer.setPrettyPrint(true);
-    writer.setIndent('\t', 1);
-    EXPECT_NE(documentText(writer).find("\n\t<nothing/>\n"), std::string::npos);
+    writer.setIndent(' ', 0);
+    EXPECT_EQ(documentText(writer), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                    "<root>\n<emptyText></emptyText>\n<nothing/>\n</root>\n");
 }
 
 TEST(ArchiveXmlDoc, Comments)
@@ -960,7 +1008,7 @@ TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
         ArchiveElementScope copyHere(target, L"copy");
         source.copyTo(target);
     }
-    EXPECT_NE(documentText(target).find("<copy p=\"1\" q=\"2\">\n<e a=\"x\">t</e>\n<!--c-->\n<![CDATA[d]]>\n</copy>"),
+    EXPECT_NE(documentText(target).find("<copy p=\"1\" q=\"2\">\n\t<e a=\"x\">t</e>\n\t<!--c-->\n\t<![CDATA[d]]>\n</copy>"),
               std::string::npos)
         << documentText(target);
 
@@ -975,7 +1023,7 @@ TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
         ArchiveElementScope inner(self, L"inner");
         here->copyTo(self);
     }
-    EXPECT_NE(documentText(self).find("<inner>\n<v>1</v>\n<inner/>\n</inner>"), std::string::npos) << documentText(self);
+    EXPECT_NE(documentText(self).find("<inner>\n\t\t<v>1</v>\n\t\t<inner/>\n\t</inner>"), std::string::npos) << documentText(self);
 }
 
 TEST(ArchiveXmlDoc, ChildrenOfAnyKind)

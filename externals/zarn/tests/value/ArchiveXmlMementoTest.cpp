@@ -8,8 +8,8 @@ using namespace zarn;
 
 namespace {
 
-constexpr uint32_t kRead = archiveflags::kRead;
-constexpr uint32_t kWrite = archiveflags::kWrite;
+using archiveflags::kRead;
+using archiveflags::kWrite;
 
 const char16_t* const kDocument = u"<root><a><x>1</x><y>2</y></a><b>3</b></root>";
 

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kRead = archiveflags::kRead;
-constexpr uint32_t kWrite = archiveflags::kWrite;
+using archiveflags::kRead;
+using archiveflags::kWrite;
 
 std::string readFile(const String& path) { return test::readFile(toUtf8(path)); }
 
@@ -136,8 +136,8 @@ TEST(ArchiveXml, TextsAndAttributesReadBackExactly)
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find('\t'), std::string::npos);
     EXPECT_EQ(text.find("&nbsp;"), std::string::npos) << "no entity XML readers reject";
-    // One character beyond the BMP is one UTF-8 sequence, not two surrogate halves.
-    EXPECT_NE(text.find("\xF0\x9F\x98\x80"), std::string::npos);
+    // One character beyond the BMP is one reference, not two surrogate halves.
+    EXPECT_NE(text.find("&#x1F600;"), std::string::npos);
     EXPECT_EQ(text.find("&#xD83D;"), std::string::npos);
 
     ArchiveXml reader(path, kRead);
@@ -164,6 +164,96 @@ TEST(ArchiveXml, TextsAndAttributesReadBackExactly)
         serialize(doc, value);
         EXPECT_EQ(value, expected);
     }
+}
+
+// Files are 7-bit: every character past ASCII in a value is a numeric
+// reference, so a reader that takes the bytes in another code page still gets
+// the text. Files written raw in UTF-8 by earlier versions still read.
+TEST(ArchiveXml, WritesSevenBitValuesAndReadsOlderUtf8)
+{
+    struct Case {
+        String value;
+        std::string written;
+    };
+    const Case cases[] = {
+        {u"caf\u00e9", "caf&#xE9;"},
+        {u"\u00b0C", "&#xB0;C"},
+        {u"\u20ac 5", "&#x20AC; 5"},
+        {u"\U0001F600", "&#x1F600;"},
+        {u"plain", "plain"},
+    };
+    test::TempDir folder("zarn-archivexml");
+    const String path = folder.at("seven.xml");
+    {
+        ArchiveXml writer(path, kWrite);
+        ArchiveElementScope root(writer, L"values");
+        for (const Case& c : cases) {
+            String value = c.value;
+            ArchiveElementScope item(writer, L"item");
+            serializeAttribute(writer, L"a", value);
+            serialize(writer, value);
+        }
+    }
+    const std::string text = readFile(path);
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_NE(text.find("a=\"" + c.written + "\">" + c.written + "</item>"), std::string::npos);
+    }
+    // The same values, in the file as written and as an older file holds them.
+    std::string older = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><values>";
+    for (const Case& c : cases)
+        older += "<item a=\"" + toUtf8(c.value) + "\">" + toUtf8(c.value) + "</item>";
+    older += "</values>";
+    const String olderPath = folder.at("older.xml");
+    writeFile(olderPath, older);
+    for (const String& file : {path, olderPath}) {
+        SCOPED_TRACE(toUtf8(file));
+        ArchiveXml reader(file, kRead);
+        ASSERT_TRUE(reader.beginElement(L"values"));
+        for (const Case& c : cases) {
+            ArchiveElementScope item(reader, L"item");
+            ASSERT_TRUE(item);
+            String attribute;
+            String value;
+            serializeAttribute(reader, L"a", attribute);
+            serialize(reader, value);
+            EXPECT_EQ(attribute, c.value);
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+// The text of an element is all its text and CDATA children, whatever other
+// nodes stand around them.
+TEST(ArchiveXml, ElementTextIsItsTextNodesOnly)
+{
+    struct Case {
+        const char* xml;
+        const char16_t* text;
+    } cases[] = {
+        {"<input><type/>Speed</input>", u"Speed"},
+        {"<input><type>161</type>Speed</input>", u"Speed"},
+        {"<input>Speed<type>161</type></input>", u"Speed"},
+        {"<input><!--note-->Speed</input>", u"Speed"},
+        {"<input>Sp<type>161</type>e&amp;ed</input>", u"Spe&ed"},
+        {"<input><type>161</type><![CDATA[a]]]]><![CDATA[>b]]></input>", u"a]]>b"},
+        {"<input/>", u""},
+        {"<input><type>161</type></input>", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        ArchiveXml reader(kRead);
+        reader.parse(fromUtf8(c.xml));
+        String text = u"unread";
+        serializeElement(reader, L"input", text);
+        EXPECT_EQ(text, c.text);
+    }
+    ArchiveXml reader(kRead | archiveflags::kTyped);
+    reader.parse(u"<input><type>161</type>12</input>");
+    int number = 0;
+    serializeElement(reader, L"input", number);
+    EXPECT_EQ(number, 12);
 }
 
 TEST(ArchiveXml, ValuesNestedObjectsAndSequencesRoundTrip)
@@ -566,7 +656,7 @@ TEST(ArchiveXml, CursorValuesUnderTheOtherNames)
     writer.leaveElement();
     String text;
     writer.write(&text, false);
-    EXPECT_NE(text.find(u"<r a=\"attr\">text<d><![CDATA[only]]></d><n>\u00e9t\u00e9 \u20ac</n></r>"),
+    EXPECT_NE(text.find(u"<r a=\"attr\">text<d><![CDATA[only]]></d><n>&#xE9;t&#xE9; &#x20AC;</n></r>"),
               String::npos)
         << toUtf8(text);
 

@@ -16,10 +16,6 @@ namespace {
 
 enum class Fruit : int32_t { Apple = 1, Banana = 2, Cherry = 3 };
 
-std::string utf8(const String& s)
-{
-    return toUtf8(s);
-}
 
 std::string documentText(const ArchiveXmlDoc& archive)
 {
@@ -33,7 +29,7 @@ std::vector<std::string> listedNames(const EnumNameMap<E>& table)
 {
     std::vector<std::string> names;
     for (const auto& [name, value] : table.byName())
-        names.push_back(utf8(name));
+        names.push_back(toUtf8(name));
     return names;
 }
 
@@ -62,7 +58,7 @@ TEST(EnumNameMap, NameOrderIgnoresCase)
     };
     for (const Case& c : cases) {
         const int result = compareNamesNoCase(c.a, c.b);
-        EXPECT_EQ((result > 0) - (result < 0), c.sign) << utf8(String(c.a)) << " / " << utf8(String(c.b));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << toUtf8(String(c.a)) << " / " << toUtf8(String(c.b));
         const int reverse = compareNamesNoCase(c.b, c.a);
         EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
     }

@@ -74,7 +74,8 @@ public:
 
     virtual SetupModel* setup() const = 0;
     virtual SetupChannel* setupChannel() = 0;
-    virtual const zarn::String name() const = 0;
+    // A reference to the channel's own name, so that views of it stay valid.
+    virtual const zarn::String& name() const = 0;
     virtual zarn::String label() = 0;
     // Renames; `option` is handed on to the rename of a CAN-received source.
     virtual void setName(const zarn::String& name, int option) = 0;

@@ -69,7 +69,7 @@ public:
     // Channel
     SetupModel* setup() const override;
     SetupChannel* setupChannel() override { return this; }
-    const zarn::String name() const override { return name_; }
+    const zarn::String& name() const override { return name_; }
     zarn::String label() override;
     void setName(const zarn::String& name, int option) override;
     // The one-argument rename belongs to unified channels.

@@ -4,6 +4,7 @@
 #include <opalite/ListenerList.h>
 #include <setup/document/SetupNode.h>
 
+#include <setup/document/SetupNameIndex.h>
 #include <setup/document/SetupReferenceIndex.h>
 
 #include "zarn/base/GuardedObject.h"
@@ -104,6 +105,10 @@ public:
     void refreshReferenceEntry();
     // The record leaves the index (when `erase`) and its entry is freed.
     void dropReferenceEntry(bool erase) noexcept;
+    // The item (re)enters the setup's name index, when there is one, with
+    // its current VID_NAME; an item without a name leaves it.
+    void refreshNameEntry();
+    void dropNameEntry(bool erase) noexcept;
     // The child group object of the TID, or null.
     SetupGroupImpl* findGroup(uint16_t tid) const noexcept;
     // The child group objects, sorted by TID; for walks inside the document,
@@ -125,5 +130,6 @@ private:
     std::vector<zarn::RCPtr<SetupGroupImpl>> groups_;
     Opalite5::ListenerList<SetupNodeListener> listeners_;
     std::unique_ptr<SetupReferenceEntry> referenceEntry_;
+    std::unique_ptr<SetupNameEntry> nameEntry_;
     zarn::GuardedPtr<SetupChannel> channel_;
 };

@@ -12,6 +12,7 @@
 #include <opalite/OpaliteUndoProxy.h>
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNodeEvent.h>
+#include <setup/document/SetupNameIndex.h>
 #include <setup/document/SetupReferenceIndex.h>
 #include <setup/document/SetupParts.h>
 #include <setup/document/SetupUndoScope.h>
@@ -315,6 +316,11 @@ public:
     zarn::String unitLabel(const zarn::units::UnitID& unit) const;
     // Null before the tree is built.
     SetupReferenceIndex* referenceIndex() const noexcept { return referenceIndex_.get(); }
+    // Null until a unique name is first asked for.
+    SetupNameIndex* nameIndex() const noexcept { return nameIndex_.get(); }
+    // Builds the name index from the node tree when there is none yet; null
+    // without a tree.
+    SetupNameIndex* ensureNameIndex() const;
 
     // The node layer's writes. Each makes one store command through the proxy
     // and answers false when the store or the proxy refused (nothing changed).
@@ -392,6 +398,7 @@ private:
     // a refused item or a command that throws gives false.
 
     std::unique_ptr<SetupReferenceIndex> referenceIndex_;
+    mutable std::unique_ptr<SetupNameIndex> nameIndex_;
     zarn::RCPtr<SetupGroupImpl> rootGroup_;
     zarn::RCPtr<SetupItemImpl> storeRootNode_;
     zarn::RCPtr<SetupItemImpl> rootNode_;

@@ -68,6 +68,12 @@ public:
     // way, so that they read back as written.
     void setEntityHandling(bool on) noexcept { entityHandling_ = on; }
     bool entityHandling() const noexcept { return entityHandling_; }
+    // On: every character past ASCII in an escaped text or attribute value is
+    // written as a numeric character reference, so the output is 7-bit
+    // wherever XML allows (names and CDATA sections stay UTF-8). Off by
+    // default.
+    void setAsciiOnly(bool on) noexcept { asciiOnly_ = on; }
+    bool asciiOnly() const noexcept { return asciiOnly_; }
     // Columns of indentation before the first node written (0 by default).
     void setCurrentIndent(int columns) noexcept { currentIndent_ = columns; }
     int currentIndent() const noexcept { return currentIndent_; }
@@ -160,6 +166,7 @@ private:
     bool entityHandling_ = true;
     int codePage_ = 65001;
     int currentIndent_ = 0;
+    bool asciiOnly_ = false;
 };
 
 } // namespace zarn

@@ -8,6 +8,7 @@
 // pool's memory start small and double up to the full block size, so a small
 // document costs little and a large one is laid out as in full blocks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,7 +98,7 @@ struct XmlWriteOptions {
     bool declaration = true;
     bool pretty = true;
     char indentChar = '\t';
-    int indentCount = 0;
+    int indentCount = 1;
     // Output is handed to the stream in blocks of this size; 0 writes through.
     size_t bufferSize = 32768;
 };
@@ -441,5 +442,18 @@ private:
     bool preserveWhitespace_ = false;
     bool markNewNodes_ = false;
 };
+
+template <typename Fn>
+inline void XmlNodeTable::forEachPiece(XmlTextRange range, Fn&& fn) const
+{
+    size_t offset = range.offset;
+    size_t left = range.length;
+    while (left > 0) {
+        const size_t n = std::min(left, poolRunEnd_[offset >> kPoolShift] - offset);
+        fn(poolPtr(offset), n);
+        offset += n;
+        left -= n;
+    }
+}
 
 } // namespace zarn

@@ -18,10 +18,9 @@ public:
     bool insertRow(int, const ModelIndex&) override { return false; }
 
     // Orders rows of `model` (a view whose source chain leads here) by the
-    // traits' display texts, ignoring case. Both modes sort ascending: showing
-    // a descending order reversed is the sorting proxy's part, and reversing
-    // here too would undo it. Traits without display texts throw from their
-    // getDisplayText.
+    // traits' display texts, ignoring case, in the direction asked for: the
+    // sorting proxy shows the rows as the policy leaves them. Traits without
+    // display texts throw from their getDisplayText.
     void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) override
     {
         if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
@@ -34,8 +33,11 @@ public:
                 return String();
             return this->traits_.getDisplayText(this->item(index.row()), column);
         };
-        std::sort(rows.begin(), rows.end(),
-                  [&](int a, int b) { return compareNamesNoCase(displayText(a), displayText(b)) < 0; });
+        const bool descending = mode == ModelSortMode::Descending;
+        std::sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int order = compareNamesNoCase(displayText(a), displayText(b));
+            return descending ? order > 0 : order < 0;
+        });
     }
 };
 

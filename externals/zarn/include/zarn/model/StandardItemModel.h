@@ -16,9 +16,12 @@ namespace zarn {
 
 class StandardModelItem : public thread::RCObjectBase {
 public:
-    explicit StandardModelItem(int flags = 0) : flags(flags) {}
+    // Rows of texts and icons: there and selectable, not editable.
+    static constexpr int kDefaultFlags = static_cast<int>(ModelFlag::Enabled) | static_cast<int>(ModelFlag::Selectable);
+
+    explicit StandardModelItem(int flags = kDefaultFlags) : flags(flags) {}
     // Also stores the text as the display text (role 5).
-    StandardModelItem(const String& text, int flags = 0);
+    StandardModelItem(const String& text, int flags = kDefaultFlags);
     ~StandardModelItem() override;
 
     // Does nothing; kept for items that hook it.
@@ -43,7 +46,7 @@ public:
     void appendColumnItem(RCPtr<StandardModelItem> item) { columnItems.push_back(std::move(item)); }
     int columnSpanFor(int column) const;
 
-    int flags = 0;
+    int flags = kDefaultFlags;
     std::map<int, Variant> values;
     std::vector<RCPtr<StandardModelItem>> columnItems;
     int columnSpan = 1;

@@ -27,6 +27,7 @@
 // disk mutex around them).
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ public:
     // Creates the folder when missing; wipes it when its version is not ours;
     // opens (or recreates) the database and writes the version.
     explicit DiskCache(const String& folder);
+    // The same, reading time from the given clock (tests hold time still).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    DiskCache(const String& folder, Clock clock);
     // Commits, writes waiting clocks and closes the database; never throws.
     ~DiskCache();
     DiskCache(const DiskCache&) = delete;
@@ -157,6 +161,7 @@ private:
     void commit();
     void readLargestClock();
 
+    Clock now_;
     String folder_;
     String objects_;
     String temp_;

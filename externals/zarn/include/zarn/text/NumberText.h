@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "zarn/base/String.h"
@@ -51,6 +52,13 @@ uint8_t hexPairToByte(char32_t high, char32_t low);
 String fromOem(const char* text);
 String fromOem(const std::string& text);
 std::string toOem(const String& text);
+
+// The whole text as one floating number with the C library's rules in the C
+// locale (decimal, scientific, hexadecimal, infinities, NaN); blanks around it
+// are allowed. False, leaving value alone, for an empty text or any other
+// character: String::toDouble reads the number at the start of "1.5x", which
+// its callers rely on; archives must not.
+bool parseWholeFloating(std::string_view text, double& value);
 
 // Forwards to the String parser of T (int, unsigned int, 64-bit ints, float,
 // double); the base is ignored by the floating types.

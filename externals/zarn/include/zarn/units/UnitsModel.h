@@ -92,8 +92,9 @@ public:
     int quantityIndex(const String& id) const;
     // Appends a new, empty quantity even when one of that id exists.
     UnitQuantity& addQuantity(const String& id, const String& name);
-    // With a prefix: by key in that quantity. Without: by key in every
-    // quantity, then by name in every quantity.
+    // With a prefix: key, then symbol or alias in that quantity. Without: key,
+    // then name, then symbol or alias, each over every quantity. Finds a unit
+    // whenever resolveUnit does.
     const Unit* findUnit(const UnitID& id) const;
     // With a prefix: key, then symbol or alias in that quantity. Without: symbol
     // or alias, then key, then name, each over every quantity.

@@ -235,7 +235,7 @@ private:
     int skipDepth_ = 0;
     bool pretty_ = true;
     char indentChar_ = '\t';
-    int indentCount_ = 0;
+    int indentCount_ = 1;
     // Only the archive made on the file name saves it when it ends.
     bool ownsFile_ = false;
     // Exceptions in flight when the archive was made: one more at its end

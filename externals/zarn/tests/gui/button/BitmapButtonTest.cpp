@@ -21,7 +21,7 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-Icon solidIcon(int side, const wxColour& colour)
+Icon solidImageIcon(int side, const wxColour& colour)
 {
     wxImage image(side, side);
     image.SetRGB(wxRect(0, 0, side, side), colour.Red(), colour.Green(), colour.Blue());
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(BitmapButtonTest, BorderlessWithStateIconsInTheButtonColours)
 {
-    const Icon normal = solidIcon(16, *wxRED);
-    const Icon pressed = solidIcon(16, *wxBLUE);
+    const Icon normal = solidImageIcon(16, *wxRED);
+    const Icon pressed = solidImageIcon(16, *wxBLUE);
     auto* button = new BitmapButton(panel_, wxID_ANY, normal, pressed);
     EXPECT_EQ(button->GetName(), "button");
     EXPECT_TRUE(button->HasFlag(wxBORDER_NONE));
@@ -81,7 +81,7 @@ TEST_F(BitmapButtonTest, BorderlessWithStateIconsInTheButtonColours)
 
 TEST_F(BitmapButtonTest, ClickGoesToTheSignalOrOnToTheParent)
 {
-    auto* button = new BitmapButton(panel_, wxID_ANY, solidIcon(16, *wxRED));
+    auto* button = new BitmapButton(panel_, wxID_ANY, solidImageIcon(16, *wxRED));
     int parentSaw = 0;
     panel_->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++parentSaw; });
     click(button);
@@ -95,7 +95,7 @@ TEST_F(BitmapButtonTest, ClickGoesToTheSignalOrOnToTheParent)
 
 TEST_F(BitmapButtonTest, MomentaryButtonReportsChangesOnlyAndStillClicks)
 {
-    auto* button = new MomentaryBitmapButton(panel_, wxID_ANY, solidIcon(24, *wxRED));
+    auto* button = new MomentaryBitmapButton(panel_, wxID_ANY, solidImageIcon(24, *wxRED));
     std::vector<bool> seen;
     button->pressedChanged().connect([&](bool on) { seen.push_back(on); });
     for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_UP}) {
@@ -134,14 +134,14 @@ TEST_F(BitmapButtonTest, ToggleCyclesThroughItsItems)
     EXPECT_TRUE(values.empty()) << "without items only the click goes on";
     EXPECT_EQ(parentSaw, 1);
 
-    button->addItem(10, solidIcon(16, *wxRED));
+    button->addItem(10, solidImageIcon(16, *wxRED));
     EXPECT_EQ(centre(button->GetBitmapLabel()), *wxRED) << "the first item shows at once";
     click(button);
     click(button);
     EXPECT_EQ(values, (std::vector<int>{10, 10})) << "one item: stays and still reports";
 
-    button->addItem(20, solidIcon(16, *wxBLUE), Icon(), solidIcon(16, *wxGREEN));
-    button->addItem(30, solidIcon(16, *wxCYAN));
+    button->addItem(20, solidImageIcon(16, *wxBLUE), Icon(), solidImageIcon(16, *wxGREEN));
+    button->addItem(30, solidImageIcon(16, *wxCYAN));
     values.clear();
     for (int i = 0; i < 4; ++i)
         click(button);
@@ -156,7 +156,7 @@ TEST_F(BitmapButtonTest, ToggleCyclesThroughItsItems)
 TEST_F(BitmapButtonTest, ItemsOutliveTheButtonWhileHeld)
 {
     auto* button = new BitmapToggleButton(panel_);
-    RCPtr<BitmapToggleButton::Item> item = button->addItem(5, solidIcon(16, *wxRED));
+    RCPtr<BitmapToggleButton::Item> item = button->addItem(5, solidImageIcon(16, *wxRED));
     EXPECT_EQ(item->referenceCount(), 2);
     button->Destroy();
     wxTheApp->ProcessIdle();
@@ -167,9 +167,9 @@ TEST_F(BitmapButtonTest, ItemsOutliveTheButtonWhileHeld)
 
 TEST_F(BitmapButtonTest, SavesPicturesTakenFromTheScreen)
 {
-    auto* button = new BitmapButton(panel_, wxID_ANY, solidIcon(24, wxColour(200, 30, 30)));
+    auto* button = new BitmapButton(panel_, wxID_ANY, solidImageIcon(24, wxColour(200, 30, 30)));
     auto* toggle = new BitmapToggleButton(panel_);
-    toggle->addItem(1, solidIcon(24, wxColour(30, 30, 200)));
+    toggle->addItem(1, solidImageIcon(24, wxColour(30, 30, 200)));
     button->SetSize(wxRect(20, 20, 40, 40));
     toggle->SetSize(wxRect(80, 20, 40, 40));
     ASSERT_TRUE(test::activate(*frame_));

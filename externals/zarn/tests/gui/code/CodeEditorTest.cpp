@@ -19,6 +19,7 @@
 #include "zarn/gui/wx/dialog/Frame.h"
 #include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/testing/NamesModel.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -168,15 +169,13 @@ TEST_F(CodeEditorTest, PalettesFollowTheThemeAndColourTheEditor)
     ASSERT_TRUE(test::saveControlPng(*editor_, wxS("CodeEditor")));
     frame_->Destroy();
 
-    setSystemColourOverride(5, Rgba{30, 30, 30, 255});
-    setSystemColourOverride(8, Rgba{220, 220, 220, 255});
-    App::instance()->setDarkTheme(1);
+    test::ScopedTheme dark(true);
     makeEditor();
     EXPECT_TRUE(editor_->HasFlag(wxBORDER_SIMPLE));
     EXPECT_EQ(editor_->palette().colour(3), rgb(0x66CDAA));
     EXPECT_EQ(editor_->palette().colour(14), systemColour(15));
-    EXPECT_EQ(editor_->StyleGetBackground(wxSTC_STYLE_DEFAULT), wxColour(30, 30, 30));
-    EXPECT_EQ(editor_->StyleGetForeground(0), wxColour(220, 220, 220));
+    EXPECT_EQ(editor_->StyleGetBackground(wxSTC_STYLE_DEFAULT), systemColour(5));
+    EXPECT_EQ(editor_->StyleGetForeground(0), systemColour(8));
     EXPECT_EQ(editor_->IndicatorGetForeground(0), rgb(0xF14C4C));
     editor_->SetText(wxS("x := sin(t) * 2;\ny := x + 1;\n"));
     showFrame();

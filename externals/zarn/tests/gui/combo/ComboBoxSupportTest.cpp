@@ -9,7 +9,7 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-std::vector<String> items(std::initializer_list<const char16_t*> texts)
+std::vector<String> itemTexts(std::initializer_list<const char16_t*> texts)
 {
     std::vector<String> out;
     for (const char16_t* t : texts)
@@ -19,7 +19,7 @@ std::vector<String> items(std::initializer_list<const char16_t*> texts)
 
 TEST(ComboBoxSupportTest, FirstCharacterSearchStartsAfterTheCurrentItemAndWraps)
 {
-    const auto list = items({u"Alpha", u"Beta", u"", u"Apple", u"Bravo"});
+    const auto list = itemTexts({u"Alpha", u"Beta", u"", u"Apple", u"Bravo"});
     struct Case {
         const char* name;
         int current;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <set>
@@ -585,6 +586,20 @@ TEST_F(ComboPainterTest, PicturesInBothThemes)
             paintCombo(dc, *hinted, hinted->text(), wxCONTROL_CURRENT, hinted->GetButtonSize().x,
                        hinted->hint(), true);
         }));
+        // The drop-down arrow stands out from its button in both themes.
+        {
+            const int buttonWidth = readOnly->GetButtonSize().x;
+            const wxImage painted = paint(*readOnly, readOnly->text(), 0, buttonWidth, readOnly->hint(), true);
+            const int j = buttonWidth / 4;
+            const int buttonX = painted.GetWidth() - buttonWidth;
+            const auto brightness = [](const wxColour& c) {
+                return 0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue();
+            };
+            const wxColour arrow = at(painted, {buttonX + 2 * j, (painted.GetHeight() - j) / 2 + j / 3});
+            const wxColour button = at(painted, {buttonX + 2, 3});
+            EXPECT_GE(std::abs(brightness(arrow) - brightness(button)), 64.0)
+                << "arrow " << arrow.GetAsString(wxC2S_HTML_SYNTAX) << " on " << button.GetAsString(wxC2S_HTML_SYNTAX);
+        }
         // As the control paints itself on screen.
         EXPECT_TRUE(test::saveControlPng(*readOnly, "ComboBox-screen-" + theme));
         if (dark) {

@@ -69,19 +69,43 @@ TEST_F(AppDarkWindowsTest, DarkDesktopKeepsItsThemeAndGetsTheBackground)
     EXPECT_EQ(desktop_->backgrounds, std::vector<Rgba>{buttonFace()});
 }
 
-TEST_F(AppDarkWindowsTest, NoToolkitIsLoggedAndTriedAgainLater)
+TEST_F(AppDarkWindowsTest, DarkThemeFollowsWhatWasApplied)
 {
-    zarn::test::ScopedMemoryLogger log(4);
-    desktop_->answers = false;
-    app_->setDarkTheme(1);
-    app_->applyDarkWindowClasses();
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("App::applyDarkWindowClasses: the toolkit cannot draw dark windows"),
-              std::string::npos);
-    desktop_->answers = true;
-    app_->applyDarkWindowClasses();
-    EXPECT_EQ(desktop_->variants, std::vector<bool>{true});
-    EXPECT_EQ(desktop_->questions, 2);
+    struct Case {
+        const char* name;
+        std::optional<bool> preference;
+        bool answers;
+        bool paints;
+        bool dark;
+        std::vector<bool> variants;
+    };
+    const Case cases[] = {
+        {"applied", false, true, true, true, {true}},
+        {"no toolkit", false, false, true, false, {}},
+        {"no background: the variant goes back", false, true, false, false, {true, false}},
+        {"dark desktop without background keeps its theme", true, true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        zarn::test::ScopedMemoryLogger log(4);
+        desktop_->darkPreference = c.preference;
+        desktop_->answers = c.answers;
+        desktop_->paints = c.paints;
+        app_->setDarkTheme(1);
+        app_->applyDarkWindowClasses();
+        EXPECT_EQ(isDarkTheme(), c.dark);
+        EXPECT_EQ(app_->darkTheme(), c.dark ? 1 : 0);
+        EXPECT_EQ(desktop_->variants, c.variants);
+        ASSERT_EQ(log.lines().size(), c.dark ? 0u : 1u);
+        if (!c.dark)
+            EXPECT_NE(log.lines()[0].find("App::applyDarkWindowClasses: the toolkit cannot draw dark windows"),
+                      std::string::npos);
+        // Nothing is tried again: the windows already made stay as they are.
+        app_->applyDarkWindowClasses();
+        EXPECT_EQ(desktop_->variants, c.variants);
+        EXPECT_EQ(desktop_->questions, 1);
+    }
 }
 
 } // namespace

@@ -102,8 +102,7 @@ TEST_F(BufferedPaintDCTest, APaintDrawsIntoTheWindowsBuffer)
         painted->Update();
         return painted->paints > 0;
     });
-    if (painted->paints == 0)
-        GTEST_SKIP() << "the X server delivered no paint event";
+    ASSERT_GT(painted->paints, 0) << "the X server delivered no paint event";
     ASSERT_TRUE(painted->buffer.IsOk());
     EXPECT_EQ(painted->buffer.GetDIPSize(), wxSize(60, 40));
     const wxImage image = painted->buffer.ConvertToImage();

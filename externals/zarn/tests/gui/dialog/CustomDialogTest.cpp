@@ -261,7 +261,10 @@ TEST_F(CustomDialogTest, TaskDialogLabelsSeparatorAndVerification)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->parameters().note, u"The copy gets a new name.");
     EXPECT_EQ(dialog.elements()[2]->GetLabel(), wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
-    EXPECT_EQ(dialog.elements()[4]->GetLabel(), "_");
+    EXPECT_EQ(dialog.elements()[4]->GetLabel(), "") << "a button without label shows none";
+    const wxSize blank = dialog.elements()[4]->GetSize();
+    EXPECT_EQ(blank.y, dialog.elements()[3]->GetSize().y) << "as high as Cancel";
+    EXPECT_GE(blank.x, 2 * blank.y) << "and a button's width";
     EXPECT_EQ(dialog.instructionLabel()->GetForegroundColour(), wxColour(0, 51, 153));
     ASSERT_NE(dialog.separatorLine(), nullptr);
     EXPECT_EQ(dialog.separatorLine()->GetSize().y, 1);

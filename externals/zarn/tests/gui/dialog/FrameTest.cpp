@@ -23,11 +23,6 @@ namespace {
 
 namespace gw = gui::wx;
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->ProcessPendingEvents();
-}
 
 class FrameTest : public test::WxAppTest<> {
 protected:
@@ -35,7 +30,7 @@ protected:
     {
         gw::ActionHandler::instance().unbindWindow(frame_);
         frame_->Destroy();
-        pump();
+        zarn::test::processPendingEvents();
     }
     // A frame that hosts actions, with a shortcut 'Q' that a text control
     // would otherwise type.
@@ -51,7 +46,7 @@ protected:
             args.handled = accept_;
         });
         gw::ActionHandler::instance().refresh();
-        pump();
+        zarn::test::processPendingEvents();
     }
 
     gw::Frame* frame_ = nullptr;
@@ -115,7 +110,7 @@ TEST_F(FrameTest, ADeclinedOrUnknownKeyGoesOnAndIsNotRunTwice)
     EXPECT_FALSE(frame_->ProcessWindowEvent(again));
     EXPECT_EQ(runs_, 1);
     // After the key press, the command works again.
-    pump();
+    zarn::test::processPendingEvents();
     frame_->ProcessWindowEvent(again);
     EXPECT_EQ(runs_, 2);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 
@@ -7,6 +10,7 @@
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/icons/Icon.h"
 
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -99,17 +103,37 @@ TEST_F(TaskButtonTest, ThePointerAndTheFocusRepaintItThroughItsCanvas)
 
 TEST_F(TaskButtonTest, PicturesInBothThemes)
 {
+    const auto brightness = [](const wxImage& image, int x, int y) {
+        return 0.299 * image.GetRed(x, y) + 0.587 * image.GetGreen(x, y) + 0.114 * image.GetBlue(x, y);
+    };
     for (const bool dark : {false, true}) {
-        App::instance()->setDarkTheme(dark ? 1 : 0);
+        SCOPED_TRACE(dark ? "dark" : "light");
+        zarn::test::ScopedTheme theme(dark);
         const TaskButtonParameters parameters{svgIcon("M 2,8 8,2 14,8 8,14 Z", Rgba{40, 140, 60, 255}),
-                                              u"Connect to the display", u"Sends the setup over the network\nand restarts it", u""};
+                                              u"Connect to the display", u"Sends the setup over the network\nand restarts it", u"Third line"};
         for (const int state : {0, 1, 2, 3}) {
             auto* button = new TaskButton(frame_, wxID_ANY, parameters);
             button->setHovered((state & 1) != 0);
             button->setFocused((state & 2) != 0);
             const wxString name = wxString::Format("TaskButton-%s-%s", dark ? "dark" : "light",
                                                    state == 0 ? "normal" : state == 1 ? "hovered" : state == 2 ? "focused" : "hovered-focused");
-            EXPECT_TRUE(zarn::test::saveControlPng(*button, name, [button](wxDC& dc) { button->draw(dc); })) << name;
+            const auto paint = [button](wxDC& dc) { button->draw(dc); };
+            EXPECT_TRUE(zarn::test::saveControlPng(*button, name, paint)) << name;
+            if (state == 0) {
+                // The theme's page colour, and body text that reads on it.
+                const wxImage image = zarn::test::controlBitmap(*button, paint).ConvertToImage();
+                ASSERT_TRUE(image.IsOk());
+                const double page = brightness(image, 1, 1);
+                if (dark)
+                    EXPECT_LT(page, 80.0);
+                else
+                    EXPECT_GT(page, 200.0);
+                double contrast = 0;
+                for (int y = image.GetHeight() / 2; y < image.GetHeight(); ++y)
+                    for (int x = 0; x < image.GetWidth(); ++x)
+                        contrast = std::max(contrast, std::abs(brightness(image, x, y) - page));
+                EXPECT_GT(contrast, 120.0) << "the note and third line stand out";
+            }
             button->Destroy();
         }
     }

@@ -19,7 +19,7 @@ using zarn::gui::wx::HeaderView;
 
 namespace {
 
-struct Receiver : GuardedObject {
+struct HeaderReceiver : GuardedObject {
     std::vector<std::string> seen;
 };
 
@@ -74,7 +74,7 @@ protected:
     wxFrame* frame_ = nullptr;
     HeaderView* view_ = nullptr;
     StandardItemModel model_;
-    Receiver log_;
+    HeaderReceiver log_;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/support/ExplorerTheme.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -325,6 +326,18 @@ TEST_F(ZarnWxHeaderCtrlTest, DividerDragsResizeWithoutClicking)
     test::parkPointer();
 }
 
+// The rows and columns where two pictures of one size differ, inside area.
+static wxRect differingArea(const wxImage& a, const wxImage& b, const wxRect& area)
+{
+    wxRect found;
+    for (int y = area.y; y < area.GetBottom() + 1 && y < a.GetHeight(); ++y)
+        for (int x = area.x; x < area.GetRight() + 1 && x < a.GetWidth(); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y))
+                found = found.IsEmpty() ? wxRect(x, y, 1, 1) : found.Union(wxRect(x, y, 1, 1));
+    return found;
+}
+
 TEST_F(ZarnWxHeaderCtrlTest, PicturesInBothThemes)
 {
     fill(4);
@@ -333,17 +346,51 @@ TEST_F(ZarnWxHeaderCtrlTest, PicturesInBothThemes)
     centred.text = L"A rather long centred caption";
     ASSERT_TRUE(header_->SetItem(3, centred));
     header_->SetItemWidth(3, 120);
-    header_->SetSortColumn(1, ZARNWX_HEADER_SORT_ASCENDING);
-    header_->SetSortIndicator(2, ZARNWX_HEADER_SORT_DESCENDING);
+    // Room for the titles beside the arrows.
+    header_->SetItemWidth(1, 130);
+    header_->SetItemWidth(2, 130);
+    const auto setTitle = [this](const wchar_t* text) {
+        ZarnWxHeaderItem title;
+        title.mask = ZARNWX_HEADER_MASK_TEXT;
+        title.text = text;
+        return header_->SetItem(1, title);
+    };
     frame_->Show();
     ASSERT_TRUE(test::waitUntil([&] { return header_->IsShownOnScreen(); }));
-    test::drainEvents();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        test::ScopedTheme theme(dark);
+        header_->SetSortColumn(-1, ZARNWX_HEADER_SORT_NONE);
+        ASSERT_TRUE(setTitle(L""));
+        test::drainEvents();
+        const wxImage plain = test::controlBitmap(*header_).ConvertToImage();
+        header_->SetSortColumn(1, ZARNWX_HEADER_SORT_ASCENDING);
+        header_->SetSortIndicator(2, ZARNWX_HEADER_SORT_DESCENDING);
+        test::drainEvents();
+        const wxImage sorted = test::controlBitmap(*header_).ConvertToImage();
+        // A new title comes with its own sort mark.
+        ASSERT_TRUE(setTitle(L"Column 1"));
+        header_->SetSortColumn(1, ZARNWX_HEADER_SORT_ASCENDING);
+        header_->SetSortIndicator(2, ZARNWX_HEADER_SORT_DESCENDING);
+        test::drainEvents();
+        const wxBitmap picture = test::controlBitmap(*header_);
+        EXPECT_TRUE(test::saveBitmapPng(picture, dark ? "header-dark" : "header-light"));
 
-    EXPECT_TRUE(test::saveControlPng(*header_, "header-light"));
-    auto* app = dynamic_cast<gui::wx::App*>(wxTheApp);
-    ASSERT_NE(app, nullptr);
-    app->setDarkTheme(1);
-    EXPECT_TRUE(test::saveControlPng(*header_, "header-dark"));
+        // The arrow beside the title: as high as a good part of the letters,
+        // and on their line.
+        const wxRect item(header_->GetItemWidth(0), 0, header_->GetItemWidth(1) - 1, header_->GetClientSize().y);
+        const wxRect title = differingArea(sorted, picture.ConvertToImage(), item);
+        const wxRect arrow = differingArea(plain, sorted, item);
+        ASSERT_FALSE(title.IsEmpty());
+        ASSERT_FALSE(arrow.IsEmpty());
+        EXPECT_GE(arrow.height, header_->FromDIP(4)) << "the arrow is " << arrow.width << "x" << arrow.height;
+        EXPECT_GE(arrow.width, header_->FromDIP(7));
+        const double titleMiddle = title.y + title.height / 2.0;
+        const double arrowMiddle = arrow.y + arrow.height / 2.0;
+        EXPECT_NEAR(arrowMiddle, titleMiddle, 2.5) << "title rows " << title.y << "-" << title.GetBottom()
+                                                    << ", arrow rows " << arrow.y << "-" << arrow.GetBottom();
+        EXPECT_GT(arrow.x, title.GetRight()) << "the arrow keeps clear of the title";
+    }
 }
 
 TEST_F(ZarnWxHeaderCtrlTest, TreeGlyphHasASizeAndDraws)

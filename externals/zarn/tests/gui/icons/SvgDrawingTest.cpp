@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
@@ -151,12 +153,21 @@ TEST_F(SvgDrawingTest, PathsAloneAreFittedToTheirBoundingBox)
     EXPECT_FALSE(unscaled[20]);
 }
 
-TEST_F(SvgDrawingTest, AnEmptyDrawingRendersNothing)
+TEST_F(SvgDrawingTest, AnEmptyDrawingHasAnEmptyBoxAndRendersNothing)
 {
     auto drawing = SvgDrawing::create();
     const SvgDrawing::Bounds b = drawing->bounds();
-    EXPECT_EQ(b.width, 0);
-    EXPECT_EQ(b.height, 0);
+    EXPECT_EQ(b.x, 1);
+    EXPECT_EQ(b.y, 1);
+    EXPECT_EQ(b.width, -1);
+    EXPECT_EQ(b.height, -1);
+    // Its far corner (0, 0) lies before its origin (1, 1): a union by corners
+    // leaves any box that covers the page's first unit as it was.
+    const SvgDrawing::Bounds other{-3, -2, 5, 7};
+    EXPECT_EQ(std::min(b.x, other.x), other.x);
+    EXPECT_EQ(std::max(b.x + b.width, other.x + other.width), other.x + other.width);
+    EXPECT_EQ(std::min(b.y, other.y), other.y);
+    EXPECT_EQ(std::max(b.y + b.height, other.y + other.height), other.y + other.height);
     wxBitmap bitmap = clearBitmap(8, 8);
     drawing->render(bitmap, wxRect(0, 0, 8, 8), 1.0);
     for (bool painted : paintedRows(bitmap.ConvertToImage()))
@@ -223,7 +234,7 @@ TEST_F(SvgDrawingTest, HoldersResetAndHandOver)
     EXPECT_EQ(taken.get(), first);
     EXPECT_EQ(holder, nullptr);
     SvgDrawing::reset(taken);
-    EXPECT_EQ(taken->bounds().width, 0);
+    EXPECT_EQ(taken->bounds().width, -1);
 }
 
 TEST_F(SvgDrawingTest, TheProgramsIconsLoadAndDraw)

@@ -10,8 +10,10 @@
 #include "zarn/gui/wx/icons/IconSourcePngResource.h"
 #include "zarn/gui/wx/icons/IconSourceResource.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/core/StringWx.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/WxTestApp.h"
 
 #include "IconTestSupport.h"
@@ -159,6 +161,35 @@ TEST_F(ThemedResourceTest, ThemedImagesAreInvertedWithoutVariant)
 
     app_.setDarkTheme(0);
     EXPECT_EQ(findThemedImage(u"plain.png").source()->name(), u"plain.png");
+}
+
+// Pictures that windows of the program ask for by name: each is drawn in
+// both themes, so no button or message shows an empty space.
+TEST_F(ThemedResourceTest, PicturesTheWindowsAskForAreDrawn)
+{
+    struct Case {
+        const char16_t* name;
+        int side;
+    };
+    const Case cases[] = {
+        {u"drop-down.png", 16},
+        {u"units.48x48.png", 48},
+    };
+    for (const Case& c : cases) {
+        for (int dark : {0, 1}) {
+            SCOPED_TRACE(toUtf8(String(c.name)) + (dark != 0 ? " dark" : " light"));
+            app_.setDarkTheme(dark);
+            const IconSourceRef icon = findThemedResource(c.name);
+            ASSERT_FALSE(icon.isEmpty());
+            EXPECT_EQ(icon.source()->name(), String(dark != 0 ? u"dark-" : u"") + String(c.name));
+            const wxBitmap bitmap = icon.source()->bitmap(100);
+            ASSERT_TRUE(bitmap.IsOk());
+            EXPECT_EQ(bitmap.GetSize(), wxSize(c.side, c.side));
+            EXPECT_GT(opaquePixels(bitmap), c.side);
+            test::saveBitmapPng(bitmap, wxString("icon-") + (dark != 0 ? "dark-" : "") + toWx(String(c.name)).BeforeLast('.'));
+        }
+    }
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(ThemedResourceTest, MissingNamesGiveEmptyReferencesAndOneWarningEach)

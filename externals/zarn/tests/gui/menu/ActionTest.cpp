@@ -37,11 +37,6 @@ gw::Icon solidIcon(unsigned char r, unsigned char g, unsigned char b, int size =
     return gw::Icon(std::make_shared<gw::IconSourceFixed>(wxBitmap(image)));
 }
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->ProcessPendingEvents();
-}
 
 struct LabelCase {
     const char16_t* label;
@@ -98,7 +93,7 @@ protected:
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "actions", wxDefaultPosition, wxSize(400, 300));
         wxTheApp->SetTopWindow(frame_);
-        pump();
+        zarn::test::processPendingEvents();
     }
     void TearDown() override
     {
@@ -109,7 +104,7 @@ protected:
             delete bar;
         }
         frame_->Destroy();
-        pump();
+        zarn::test::processPendingEvents();
     }
     static gw::ActionHandler& handler() { return gw::ActionHandler::instance(); }
     // A menu of the frame's menu bar.
@@ -191,7 +186,7 @@ TEST_F(ActionTest, IconsComeWithTheirDisabledFormAndAskForARefresh)
 {
     const gw::Icon icon = solidIcon(200, 0, 0, 8);
     gw::Action action(1, u"Red");
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_FALSE(handler().refreshPosted());
     action.clearChanged();
 
@@ -207,7 +202,7 @@ TEST_F(ActionTest, IconsComeWithTheirDisabledFormAndAskForARefresh)
 
     action.assignIcon(gw::Icon());
     EXPECT_TRUE(action.disabledIcon().isEmpty());
-    pump();
+    zarn::test::processPendingEvents();
     EXPECT_EQ(action.flags() & 0x30, 0u);
 }
 
@@ -232,7 +227,7 @@ TEST_F(ActionTest, ABurstOfChangesIsOneRefreshThatTouchesOnlyTheChangedActions)
         actions.back()->set(frame_, u"Item");
         actions.back()->bindMenu(menu);
     }
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_FALSE(handler().refreshPosted());
 
     const unsigned before = handler().refreshCount();
@@ -241,7 +236,7 @@ TEST_F(ActionTest, ABurstOfChangesIsOneRefreshThatTouchesOnlyTheChangedActions)
     EXPECT_TRUE(handler().refreshPosted());
     EXPECT_FALSE(handler().fullRefreshNeeded());
     EXPECT_EQ(actions[10]->flags() & 0x20, 0u);
-    pump();
+    zarn::test::processPendingEvents();
     EXPECT_EQ(handler().refreshCount(), before + 1);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(menu->FindItem(actions[i]->id())->IsEnabled(), i >= 10) << i;
@@ -265,7 +260,7 @@ TEST_F(ActionTest, MenuItemsShowTheLabelShortcutAndState)
 
     action.setLabel(u"&Duplicate\tCtrl+D");
     action.setEnabled(false);
-    pump();
+    zarn::test::processPendingEvents();
     wxMenuItem* shown = menu->FindItem(action.id());
     ASSERT_EQ(shown, item);
     EXPECT_EQ(item->GetItemLabelText(), "Duplicate");
@@ -280,7 +275,7 @@ TEST_F(ActionTest, CheckableMenuItemWithoutCheckedIconShowsItsIconOnTheHighlight
     action.setCheckable();
     gw::MenuItem* item = action.bindMenu(menu);
     action.setChecked(true);
-    pump();
+    zarn::test::processPendingEvents();
     EXPECT_TRUE(item->IsCheckable());
     EXPECT_TRUE(item->IsChecked());
     ASSERT_FALSE(item->checkedIcon().isEmpty());
@@ -288,7 +283,7 @@ TEST_F(ActionTest, CheckableMenuItemWithoutCheckedIconShowsItsIconOnTheHighlight
 
     const gw::Icon own = solidIcon(150, 150, 0);
     action.setCheckedIcon(own);
-    pump();
+    zarn::test::processPendingEvents();
     EXPECT_EQ(item->checkedIcon().source(), own.source());
 }
 
@@ -317,7 +312,7 @@ TEST_F(ActionTest, AMenuChoiceRunsTheActionOnceAndToggles)
     action.set(frame_, u"Ruler");
     action.setCheckable();
     action.bindMenu(menu);
-    pump();
+    zarn::test::processPendingEvents();
     int runs = 0;
     bool handledBySlot = true;
     action.triggered().connect([&](bool, gw::ActionEventArgs& args) {
@@ -411,7 +406,7 @@ TEST_F(AuiActionTest, DropDownToolsRunFromTheirDropDownEventOnly)
     action.set(frame_, u"Zoom", {}, solidIcon(0, 0, 0));
     action.setHasDropDown(true);
     ASSERT_TRUE(action.addToAuiToolBar(bar_));
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_NE(bar_->FindTool(action.id()), nullptr);
     EXPECT_TRUE(bar_->FindTool(action.id())->HasDropDown());
     std::vector<int> reasons;
@@ -447,7 +442,7 @@ TEST_F(AuiActionTest, AClickOnANormalToolRunsItOnce)
     bar_->SetSize(bar_->GetBestSize());
     frame_->Move(test::kInputArea);
     ASSERT_TRUE(test::activate(*frame_));
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_TRUE(test::waitUntil([&] { return bar_->IsShownOnScreen(); }));
     const wxRect tool = bar_->GetToolRect(action.id());
     ASSERT_FALSE(tool.IsEmpty());
@@ -469,7 +464,7 @@ TEST_F(AuiActionTest, AuiToolsFollowTheActionsState)
     ASSERT_TRUE(action.addToAuiToolBar(bar_));
     action.setChecked(true);
     action.setEnabled(false);
-    pump();
+    zarn::test::processPendingEvents();
     wxAuiToolBarItem* tool = bar_->FindTool(action.id());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetLabel(), "Snap (Ctrl+J)");
@@ -481,7 +476,7 @@ TEST_F(AuiActionTest, AuiToolsFollowTheActionsState)
 
     // A checkable tool keeps its kind; wxWidgets allows drop-downs on normal tools only.
     action.setHasDropDown(true);
-    pump();
+    zarn::test::processPendingEvents();
     EXPECT_FALSE(tool->HasDropDown());
 }
 
@@ -502,7 +497,7 @@ TEST_F(ActionTest, ToolBarToolsFollowTheAction)
     handler().registerToolBar(bar, frame_);
     action.setEnabled(false);
     action.setCustomToolTip(u"Print the page");
-    pump();
+    zarn::test::processPendingEvents();
     wxToolBarToolBase* tool = bar->FindById(action.id());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetLabel(), "Print (Ctrl+P)");
@@ -516,11 +511,11 @@ TEST_F(ActionTest, OwnersCarryTheirActionsAcceleratorsAndLoseThemWithTheLastOne)
 {
     gw::Action action;
     action.set(frame_, u"Mark\tCtrl+K");
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_NE(frame_->GetAcceleratorTable(), nullptr);
     EXPECT_TRUE(frame_->GetAcceleratorTable()->IsOk());
     action.setAccelerator(0, 0);
-    pump();
+    zarn::test::processPendingEvents();
     EXPECT_FALSE(frame_->GetAcceleratorTable()->IsOk());
 }
 
@@ -536,7 +531,7 @@ TEST_F(ActionTest, AcceleratorKeysRunTheActionOnce)
     int runs = 0;
     action.triggered().connect([&] { ++runs; });
     ASSERT_TRUE(test::activate(*frame_));
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_TRUE(test::focus(*panel));
     wxUIActionSimulator sim;
     ASSERT_TRUE(test::movePointer(sim, frame_->GetScreenRect().GetPosition() + wxPoint(50, 50)));

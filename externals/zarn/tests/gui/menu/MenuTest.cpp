@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -27,11 +28,6 @@ gw::Icon solidIcon(unsigned char r, unsigned char g, unsigned char b)
     return gw::Icon(std::make_shared<gw::IconSourceFixed>(wxBitmap(image)));
 }
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->ProcessPendingEvents();
-}
 
 // --- the mnemonic position and the grey steps need no toolkit ---
 
@@ -113,12 +109,12 @@ protected:
     void SetUp() override
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "menus", wxDefaultPosition, wxSize(300, 200));
-        pump();
+        zarn::test::processPendingEvents();
     }
     void TearDown() override
     {
         frame_->Destroy();
-        pump();
+        zarn::test::processPendingEvents();
     }
     // The pop-up as the only menu of the frame's bar, so that commands it
     // lets go on reach the frame.
@@ -272,7 +268,7 @@ TEST_F(MenuTest, ActionsAppendedToAPopupRunOnce)
     frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { reachedFrame = true; });
     action.triggered().connect([&] { ++runs; });
     gw::MenuItem* item = action.bindMenu(popup);
-    pump();
+    zarn::test::processPendingEvents();
     ASSERT_EQ(popup->FindItem(action.id()), item);
     EXPECT_TRUE(item->IsCheckable());
     EXPECT_EQ(item->GetHelp(), "Loops");

@@ -78,7 +78,7 @@ TEST(PopupPlacement, BelowAboveAndInsideTheDisplay)
 
 // The menu ---------------------------------------------------------------------
 
-struct Receiver : GuardedObject {
+struct MenuReceiver : GuardedObject {
     int dismissed = 0;
 };
 
@@ -135,7 +135,7 @@ protected:
     wxFrame* main_ = nullptr;
     ScrolledMenu* menu_ = nullptr;
     wxWeakRef<wxWindow> watch_{nullptr};
-    Receiver log_;
+    MenuReceiver log_;
 
     void watchMenu() { watch_ = menu_; }
 };

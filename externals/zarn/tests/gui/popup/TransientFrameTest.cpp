@@ -17,7 +17,7 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-struct Receiver : GuardedObject {
+struct DismissReceiver : GuardedObject {
     int dismissed = 0;
 };
 
@@ -54,7 +54,7 @@ protected:
     test::WxAssertCounter asserts_;
     wxFrame* main_ = nullptr;
     TransientFrame* frame_ = nullptr;
-    Receiver log_;
+    DismissReceiver log_;
 };
 
 TEST_F(TransientFrameTest, TheFilterIsInstalledOnlyWhileShown)

@@ -23,7 +23,7 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-struct Receiver : GuardedObject {
+struct TabReceiver : GuardedObject {
     std::vector<std::string> seen;
 };
 
@@ -72,7 +72,7 @@ protected:
     wxFrame* frame_ = nullptr;
     TabBar* bar_ = nullptr;
     double now_ = 1000;
-    Receiver log_;
+    TabReceiver log_;
 };
 
 TEST_F(TabBarTest, ANewTabGrowsFromThePreviousTabsEdge)
@@ -170,7 +170,7 @@ TEST_F(TabBarTest, CloseAsksTheFirstListenedSignalOnly)
     bar_->setSelection(0);
     bar_->requestClose(); // nobody listens: nothing happens
     std::vector<std::string> asked;
-    Receiver r;
+    TabReceiver r;
     bar_->pageCloseRequested.connect(&r, [&](wxWindow*) { asked.push_back("page"); });
     bar_->requestClose();
     bar_->closeRequested.connect(&r, [&](TabKey) { asked.push_back("key"); });
@@ -184,7 +184,7 @@ TEST_F(TabBarTest, AButtonActsOnlyWhenReleasedInsideIt)
     add(1);
     bar_->setSelection(0);
     int asked = 0;
-    Receiver r;
+    TabReceiver r;
     bar_->closeRequested.connect(&r, [&](TabKey) { ++asked; });
     const wxRect close = bar_->tabRect(bar_->button(TabBar::Button::Close));
     const wxPoint inside = close.GetPosition() + wxPoint(3, 3);
@@ -262,7 +262,7 @@ TEST_F(TabBarTest, GroupsSwitchAndTheMenuListsThem)
     EXPECT_NE(a->id, b->id);
     EXPECT_EQ(bar_->groupCount(), 3);
     int asked = 0;
-    Receiver r;
+    TabReceiver r;
     bar_->newGroupRequested.connect(&r, [&] { ++asked; });
     bar_->selectGroup(bar_->newGroupEntry().id);
     EXPECT_EQ(asked, 1);

@@ -23,9 +23,9 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-void pumpDelegates() { MessageDelegateServer::instance().manualDispatcher().pump(); }
+void pumpControlDelegates() { MessageDelegateServer::instance().manualDispatcher().pump(); }
 
-struct Receiver : GuardedObject {
+struct ControlReceiver : GuardedObject {
     std::vector<std::string> seen;
 };
 
@@ -33,7 +33,7 @@ class TabControlTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        pumpDelegates();
+        pumpControlDelegates();
         frame_ = new wxFrame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(500, 300));
         control_ = new TabControl(frame_, TabControl::kPlainBar | TabControl::kFlat);
         control_->SetSize(0, 0, 480, 260);
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         frame_->Destroy();
-        pumpDelegates();
+        pumpControlDelegates();
         EXPECT_EQ(asserts_.count(), 0);
     }
 
@@ -70,7 +70,7 @@ protected:
     test::WxAssertCounter asserts_;
     wxFrame* frame_ = nullptr;
     TabControl* control_ = nullptr;
-    Receiver log_;
+    ControlReceiver log_;
 };
 
 TEST_F(TabControlTest, ThePageShownIsThePageOfTheSelectedTab)
@@ -159,7 +159,7 @@ TEST_P(TabControlCloseTest, TheCloseButtonClosesOnlyWhatItMay)
     control_->appendPage(b, info);
     control_->selectPage(b);
     wxWeakRef<wxWindow> watchB(b);
-    Receiver listener;
+    ControlReceiver listener;
     if (c.keyListener)
         control_->closeRequested.connect(&listener, [&](TabKey k) { listener.seen.push_back("asked " + name(k)); });
     if (c.windowListener)
@@ -168,7 +168,7 @@ TEST_P(TabControlCloseTest, TheCloseButtonClosesOnlyWhatItMay)
     log_.seen.clear();
 
     control_->tabBar()->requestClose();
-    pumpDelegates();
+    pumpControlDelegates();
 
     EXPECT_EQ(watchB.get() == nullptr, c.closed);
     EXPECT_EQ(control_->pageCount(), c.closed ? 1 : 2);
@@ -201,7 +201,7 @@ TEST_F(TabControlTest, ClosingTheLastPageLeavesNoPageShown)
     EXPECT_FALSE(a->IsShown());
     EXPECT_EQ(control_->pageSizer()->GetItemCount(), 0u);
     EXPECT_EQ(control_->pageCount(), 0);
-    pumpDelegates();
+    pumpControlDelegates();
     EXPECT_EQ(watchA.get(), nullptr);
     // A key the control does not hold is ignored.
     log_.seen.clear();
@@ -216,14 +216,14 @@ TEST_F(TabControlTest, AClosedListenerMayDestroyTheControl)
         auto* p = new wxPanel(frame_);
         control->appendPage(p, ClientTabInfo(String(u"p")));
         wxWeakRef<wxWindow> watchControl(control);
-        Receiver killer;
+        ControlReceiver killer;
         if (onWindowSignal)
             control->pageClosed.connect(&killer, [control](wxWindow*) { control->Destroy(); });
         else
             control->tabClosed.connect(&killer, [control](TabKey) { control->Destroy(); });
         control->tabBar()->requestClose();
         EXPECT_EQ(watchControl.get(), nullptr);
-        pumpDelegates();
+        pumpControlDelegates();
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(TabControlTest, HidingAPageIsAnnounced)
 {
     wxPanel* a = page("a");
     int changes = 0;
-    Receiver r;
+    ControlReceiver r;
     control_->tabVisibilityChanged.connect(&r, [&changes] { ++changes; });
     control_->setPageHidden(TabKey::window(a), true);
     EXPECT_TRUE(control_->isPageHidden(TabKey::window(a)));
@@ -270,7 +270,7 @@ TEST_F(TabControlTest, GroupRequestsAreForwarded)
     auto* control = new TabControl(frame_, 0);
     int newGroup = 0;
     int manage = 0;
-    Receiver r;
+    ControlReceiver r;
     control->newGroupRequested.connect(&r, [&newGroup] { ++newGroup; });
     control->manageGroupsRequested.connect(&r, [&manage] { ++manage; });
     control->tabBar()->selectGroup(control->tabBar()->newGroupEntry().id);

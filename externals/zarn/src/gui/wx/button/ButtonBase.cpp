@@ -375,6 +375,9 @@ wxSize ButtonBase::DoGetBestSize() const
             }
         }
     }
+    // Neither text nor picture: still the size of a standard button.
+    if (!showsLabel() && m_customImageData == nullptr && !HasFlag(wxBU_EXACTFIT))
+        size = standardButtonSize();
     CacheBestSize(size);
     return size;
 }

@@ -16,6 +16,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
@@ -304,6 +305,10 @@ void ComboBox::onCharHook(wxKeyEvent& event)
         const int found = findItemByFirstCharacter(itemTexts(), selection(), wxChar32(code));
         if (found >= 0)
             setSelection(found);
+        // A character typed into the box picks an item and is no shortcut;
+        // Space keeps its own meaning.
+        if (code != WXK_SPACE)
+            return;
     }
     switch (code) {
     case WXK_TAB:
@@ -334,11 +339,10 @@ void ComboBox::onCharHook(wxKeyEvent& event)
     default:
         break;
     }
-    // Keys the text field edits with reach it before the frame's accelerators.
-    if (GetTextCtrl() != nullptr && textKeys_.wantsKey(event)) {
-        passToTextField(event);
+    // wxGTK asks the frame's accelerators right after this hook, so the text
+    // field takes its typing keys now.
+    if (wxTextCtrl* field = GetTextCtrl(); field != nullptr && keepTextKey(*field, textKeys_, event))
         return;
-    }
     event.Skip();
 }
 

@@ -5,6 +5,7 @@
 #include "zarn/gui/wx/combo/ComboBoxSupport.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
@@ -143,6 +144,10 @@ void ComboBoxNative::onCharHook(wxKeyEvent& event)
         const int found = findItemByFirstCharacter(items, selection(), wxChar32(code));
         if (found >= 0)
             setSelection(found);
+        // A character typed into the box picks an item and is no shortcut;
+        // Space keeps its own meaning.
+        if (code != WXK_SPACE)
+            return;
     }
     switch (code) {
     case WXK_TAB:
@@ -169,13 +174,10 @@ void ComboBoxNative::onCharHook(wxKeyEvent& event)
     default:
         break;
     }
-    if (!HasFlag(wxCB_READONLY) && textKeys_.wantsKey(event)) {
-        // Not handled, so the text field gets it; not passed up, so no
-        // accelerator of the frame takes it first.
-        event.StopPropagation();
-        event.Skip();
+    // wxGTK asks the frame's accelerators right after this hook, so the text
+    // field takes its typing keys now.
+    if (!HasFlag(wxCB_READONLY) && keepTextKey(*this, textKeys_, event))
         return;
-    }
     event.Skip();
 }
 

@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/combo/ComboColours.h"
 
+#include <cmath>
+
 #include <wx/renderer.h>
 #include <wx/window.h>
 
@@ -12,6 +14,14 @@ constexpr int kHighlight = 13;
 constexpr int kHighlightText = 14;
 constexpr int kButtonShadow = 16;
 constexpr int kGreyText = 17;
+// Below this difference in brightness (0-255) the drop-down arrow is lost on
+// its face.
+constexpr double kLeastMarkContrast = 64;
+
+double brightness(const wxColour& c)
+{
+    return 0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue();
+}
 } // namespace
 
 ComboColours::ComboColours(const wxWindow& window, unsigned stateFlags)
@@ -33,6 +43,10 @@ ComboColours::ComboColours(const wxWindow& window, unsigned stateFlags)
         face = edge;
         mark = systemColour(kHighlight);
     }
+    // A dark desktop's button shadow hardly shows on a dark field: the arrow
+    // then takes the text colour.
+    if (std::abs(brightness(mark) - brightness(markFace)) < kLeastMarkContrast)
+        mark = text;
 }
 
 } // namespace zarn::gui::wx

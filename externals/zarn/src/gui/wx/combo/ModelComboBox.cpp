@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
@@ -290,6 +291,11 @@ void ModelComboBoxBase::onCharHook(wxKeyEvent& event)
     default:
         break;
     }
+    // wxGTK asks the frame's accelerators right after this hook, so the text
+    // field takes its typing keys now.
+    static const KeyCaptureSet textKeys{{'A', KeyCombination::kControl}};
+    if (wxTextCtrl* field = GetTextCtrl(); field != nullptr && !IsPopupShown() && keepTextKey(*field, textKeys, event))
+        return;
     event.Skip();
 }
 

@@ -9,7 +9,6 @@
 
 #include <boost/core/demangle.hpp>
 #include <wx/msgdlg.h>
-#include <wx/platinfo.h>
 #include <wx/utils.h>
 
 #include "zarn/base/Exception.h"
@@ -21,6 +20,7 @@
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/DesktopAppearance.h"
+#include "zarn/os/SystemInfo.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/os/VersionNumber.h"
 
@@ -345,12 +345,18 @@ void App::applyDarkWindowClasses()
         return;
     DesktopAppearance& desktop = desktopAppearance();
     // A desktop that prefers dark draws our windows dark already.
-    const bool switched = desktop.prefersDark() == true || desktop.useDarkVariant(true);
+    const bool desktopDark = desktop.prefersDark() == true;
+    const bool switched = desktopDark || desktop.useDarkVariant(true);
     const wxColour face = systemColour(15);
     const bool painted =
-        face.IsOk() && desktop.setWindowBackground(Rgba{face.Red(), face.Green(), face.Blue(), 255});
-    if (!switched || !painted) {
+        switched && face.IsOk() && desktop.setWindowBackground(Rgba{face.Red(), face.Green(), face.Blue(), 255});
+    if (!painted) {
         logging::warning("App::applyDarkWindowClasses: the toolkit cannot draw dark windows");
+        // Dark colours on light windows read badly: the program stays light
+        // throughout, as the windows are.
+        if (switched && !desktopDark)
+            desktop.useDarkVariant(false);
+        setDarkTheme(0);
         return;
     }
     darkWindowsApplied_ = true;
@@ -371,10 +377,11 @@ void App::logStartupInfo()
     const String version = runningVersion_.empty() ? String(u"0.0.0.0") : runningVersion_;
     logger->info(String(u"ZARN Vantic Studio"), " Version: ", version,
                  sizeof(void*) == 8 ? " (64 Bit)" : " (32 Bit)");
-    const wxPlatformInfo& platform = wxPlatformInfo::Get();
-    logger->info(fromWx(platform.GetOperatingSystemIdName()), " ", platform.GetOSMajorVersion(), ".",
-                 platform.GetOSMinorVersion(), ".", platform.GetOSMicroVersion());
-    logger->info(fromWx(wxGetOsDescription()));
+    // wxPlatformInfo asks lsb_release and uname in child processes, seconds
+    // of start-up; the kernel and os-release answer the same directly.
+    const OperatingSystemInfo system = operatingSystemInfo();
+    logger->info(system.idName, " ", system.major, ".", system.minor, ".", system.micro);
+    logger->info(system.description());
     __builtin_cpu_init();
     logger->info("SSE Supported: ", __builtin_cpu_supports("sse") ? "Yes" : "No");
     logger->info("SSE2 Supported: ", __builtin_cpu_supports("sse2") ? "Yes" : "No");

@@ -25,11 +25,9 @@ constexpr int kButtonGap = 5;
 
 String taskButtonLabel(const ButtonDescription& description)
 {
-    if (!description.label.empty())
+    // An empty label of a non-stock id stays empty: the button draws itself.
+    if (!description.label.empty() || !wxIsStockID(description.id))
         return description.label;
-    // The toolkit asserts on an id without a stock label.
-    if (!wxIsStockID(description.id))
-        return u"_";
     return fromWx(wxGetStockLabel(description.id, wxSTOCK_NOFLAGS));
 }
 

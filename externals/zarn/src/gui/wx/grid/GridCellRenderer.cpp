@@ -91,7 +91,8 @@ ScopedFontRestorer::ScopedFontRestorer(wxDC& dc) : font_(dc.GetFont()), dc_(dc) 
 
 ScopedFontRestorer::~ScopedFontRestorer()
 {
-    if (restore_)
+    // Setting a font builds its text layout again: skip it when unchanged.
+    if (restore_ && !dc_.GetFont().IsSameAs(font_))
         dc_.SetFont(font_);
 }
 
@@ -134,7 +135,7 @@ void drawCellText(GridCellRenderInfo& info)
     if (info.dc == nullptr || info.cellText.empty())
         return;
     wxDC& dc = *info.dc;
-    if (info.font.IsOk())
+    if (info.font.IsOk() && !dc.GetFont().IsSameAs(info.font))
         dc.SetFont(info.font);
     // Bold only while this text is drawn; the cells after it keep the font.
     ScopedFontRestorer restorer(dc);

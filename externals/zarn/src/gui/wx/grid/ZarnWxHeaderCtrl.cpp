@@ -470,10 +470,58 @@ void ZarnWxHeaderCtrl::drawLight(wxDC& dc, int index, const wxRect& rect)
                                                                              : wxALIGN_LEFT;
     if (images_ != nullptr && entry.showsImage && entry.image >= 0 && entry.image < images_->GetImageCount())
         params.m_labelBitmap = images_->GetBitmap(entry.image);
-    const wxHeaderSortIconType arrow = entry.sort == ZARNWX_HEADER_SORT_ASCENDING    ? wxHDR_SORT_ICON_UP
-                                       : entry.sort == ZARNWX_HEADER_SORT_DESCENDING ? wxHDR_SORT_ICON_DOWN
-                                                                                     : wxHDR_SORT_ICON_NONE;
-    wxRendererNative::Get().DrawHeaderButton(this, dc, rect, flags, arrow, &params);
+    // GTK's own arrow is small and sits below the title: the header draws
+    // its own, as in the dark theme.
+    if (entry.sort == ZARNWX_HEADER_SORT_NONE) {
+        wxRendererNative::Get().DrawHeaderButton(this, dc, rect, flags, wxHDR_SORT_ICON_NONE, &params);
+        return;
+    }
+    wxRendererNative::Get().DrawHeaderButton(this, dc, rect, flags, wxHDR_SORT_ICON_NONE, nullptr);
+    const wxColour text = zarn::gui::wx::systemColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+    const int arrowWidth = drawSortArrow(dc, rect, entry.sort, text, (flags & wxCONTROL_PRESSED) != 0);
+    // The title beside it, centred on the same line.
+    wxRect contents = rect;
+    contents.width = std::max(0, contents.width - arrowWidth);
+    contents.Deflate(FromDIP(4), 0);
+    if (params.m_labelBitmap.IsOk()) {
+        dc.DrawBitmap(params.m_labelBitmap, contents.x, rect.y + (rect.height - params.m_labelBitmap.GetHeight()) / 2,
+                      true);
+        contents.x += params.m_labelBitmap.GetWidth() + 2;
+        contents.width -= params.m_labelBitmap.GetWidth() + 2;
+    }
+    dc.SetFont(params.m_labelFont);
+    dc.SetTextForeground(text);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.DrawLabel(wxControl::Ellipsize(params.m_labelText, dc, wxELLIPSIZE_END, std::max(contents.width, 0)),
+                 contents, params.m_labelAlignment | wxALIGN_CENTER_VERTICAL);
+}
+
+int ZarnWxHeaderCtrl::drawSortArrow(wxDC& dc, const wxRect& itemRect, ZarnWxHeaderSort sort, const wxColour& colour,
+                                    bool pressed)
+{
+    if (sort == ZARNWX_HEADER_SORT_NONE)
+        return 0;
+    // About half a letter high.
+    const int half = std::max(FromDIP(4), dc.GetCharHeight() / 3);
+    const int margin = FromDIP(4);
+    const int cx = itemRect.GetRight() - margin - half;
+    const int cy = itemRect.y + (itemRect.height + (pressed ? 2 : 1)) / 2;
+    const int up = half / 2;
+    const int down = half - up;
+    wxPoint arrow[3];
+    if (sort == ZARNWX_HEADER_SORT_ASCENDING) {
+        arrow[0] = wxPoint(cx, cy - up);
+        arrow[1] = wxPoint(cx + half, cy + down);
+        arrow[2] = wxPoint(cx - half, cy + down);
+    } else {
+        arrow[0] = wxPoint(cx - half, cy - up);
+        arrow[1] = wxPoint(cx + half, cy - up);
+        arrow[2] = wxPoint(cx, cy + down);
+    }
+    dc.SetPen(wxPen(colour, 1));
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawPolygon(3, arrow);
+    return 2 * (half + margin);
 }
 
 void ZarnWxHeaderCtrl::drawDark(wxDC& dc, int index, const wxRect& itemRect)
@@ -521,25 +569,7 @@ void ZarnWxHeaderCtrl::drawDark(wxDC& dc, int index, const wxRect& itemRect)
     dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNSHADOW), 1));
     dc.DrawLine(itemRect.GetRight(), itemRect.GetTop(), itemRect.GetRight(), itemRect.GetBottom() + 1);
 
-    if (entry.sort != ZARNWX_HEADER_SORT_NONE) {
-        dc.SetPen(wxPen(systemColour(wxSYS_COLOUR_BTNTEXT), 1));
-        const int cx = itemRect.x + itemRect.width / 2;
-        const int t = itemRect.height / 8;
-        const int top = itemRect.y;
-        wxPoint left, apex, right;
-        if (entry.sort == ZARNWX_HEADER_SORT_ASCENDING) {
-            apex = wxPoint(cx, top + 1);
-            left = wxPoint(cx - t, top + t + 1);
-            right = wxPoint(cx + t, top + t + 1);
-        } else {
-            apex = wxPoint(cx, top + t + 1);
-            left = wxPoint(cx - t, top + 1);
-            right = wxPoint(cx + t, top + 1);
-        }
-        dc.DrawLine(left, apex);
-        dc.DrawLine(apex, right);
-        dc.DrawPoint(right);
-    }
+    rect.width = std::max(0, rect.width - drawSortArrow(dc, itemRect, entry.sort, text, pressed));
 
     rect.y += pressed ? 2 : 1;
     rect.height -= pressed ? 2 : 1;

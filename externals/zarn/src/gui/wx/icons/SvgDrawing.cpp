@@ -81,8 +81,10 @@ SvgDrawing::Bounds SvgDrawing::bounds() const
     if (impl_->bounds.width != 0 && impl_->bounds.height != 0)
         return impl_->bounds;
     agg::svg::view_box box;
+    // Without paths: an empty box (its far corner before its origin), which a
+    // union with any other box leaves unchanged.
     if (!agg::svg::path_bounds(impl_->paths, box))
-        return {};
+        return Bounds{1, 1, -1, -1};
     return Bounds{box.x, box.y, box.width, box.height};
 }
 

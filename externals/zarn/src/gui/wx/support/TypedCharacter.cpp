@@ -1,6 +1,9 @@
 #include "zarn/gui/wx/support/TypedCharacter.h"
 
+#include <wx/weakref.h>
 #include <wx/window.h>
+
+#include "zarn/gui/wx/core/NativeKeyPress.h"
 
 namespace zarn::gui::wx {
 
@@ -52,22 +55,55 @@ char32_t typedCharacter(const wxKeyEvent& keyPress)
     return isPrintable(c) ? c : 0;
 }
 
-void deliverKeyPress(wxWindow& window, const wxKeyEvent& keyPress)
+namespace {
+
+// The key-down, then the character event; true when one was handled.
+bool sendKeyEvents(wxWindow& window, const wxKeyEvent& keyPress)
 {
     wxKeyEvent keyDown(keyPress);
     keyDown.SetEventType(wxEVT_KEY_DOWN);
     keyDown.SetEventObject(&window);
     if (window.HandleWindowEvent(keyDown))
-        return;
+        return true;
     const char32_t c = typedCharacter(keyPress);
     if (c == 0)
-        return;
+        return false;
     wxKeyEvent character(keyPress);
     character.SetEventType(wxEVT_CHAR);
     character.m_uniChar = static_cast<wxChar>(c);
     character.m_keyCode = c <= 0xFF ? static_cast<int>(c) : WXK_NONE;
     character.SetEventObject(&window);
-    window.HandleWindowEvent(character);
+    return window.HandleWindowEvent(character);
+}
+
+} // namespace
+
+void deliverKeyPress(wxWindow& window, const wxKeyEvent& keyPress)
+{
+    sendKeyEvents(window, keyPress);
+}
+
+bool typeIntoTextField(wxWindow& field, const wxKeyEvent& keyPress)
+{
+    if (!nativeKeyPressPending())
+        return false;
+    const wxWeakRef<wxWindow> alive(&field);
+    if (!sendKeyEvents(field, keyPress) && alive)
+        handNativeKeyPressTo(field);
+    return true;
+}
+
+bool keepTextKey(wxWindow& field, const KeyCaptureSet& textKeys, wxKeyEvent& charHook)
+{
+    if (!textKeys.wantsKey(charHook))
+        return false;
+    if (!typeIntoTextField(field, charHook)) {
+        // A key made by the program: the field gets it on the usual way,
+        // and nothing above this window sees the hook.
+        charHook.StopPropagation();
+        charHook.Skip();
+    }
+    return true;
 }
 
 } // namespace zarn::gui::wx

@@ -5,6 +5,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
@@ -27,6 +28,7 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
           wxEVT_MOUSEWHEEL, wxEVT_MAGNIFY})
         Bind(type, &TextEdit::onMouse, this);
     Bind(wxEVT_KEY_DOWN, &TextEdit::onKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &TextEdit::onCharHook, this);
     // Once laid out at its final size, scroll the text afresh to the caret.
     CallAfter(&TextEdit::fixCaret);
 }
@@ -251,6 +253,16 @@ void TextEdit::onKeyDown(wxKeyEvent& event)
     event.Skip();
     if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER)
         postSelectionCheck();
+}
+
+void TextEdit::onCharHook(wxKeyEvent& event)
+{
+    // Typing keys and Ctrl+A stay with the field: wxGTK asks the frame's
+    // accelerators right after this hook.
+    static const KeyCaptureSet textKeys{{'A', KeyCombination::kControl}};
+    if (event.GetEventObject() == this && keepTextKey(*this, textKeys, event))
+        return;
+    event.Skip();
 }
 
 // GTK's word motion differs from the native one this edit copies: the word

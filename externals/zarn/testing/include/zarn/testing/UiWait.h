@@ -55,6 +55,13 @@ inline void drainEvents()
     }
 }
 
+// Handles the events already posted to the application, a few rounds deep.
+inline void processPendingEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        wxTheApp->ProcessPendingEvents();
+}
+
 // Moves the pointer and waits until the server has it there.
 inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono::milliseconds limit = kUiWaitLimit)
 {

@@ -12,6 +12,8 @@ public:
     std::optional<bool> darkPreference;
     // False: behave as with no toolkit to ask.
     bool answers = true;
+    // False: the theme variant switches but the window background cannot be set.
+    bool paints = true;
     int questions = 0;
     std::vector<bool> variants;
     std::vector<Rgba> backgrounds;
@@ -29,9 +31,9 @@ public:
     }
     bool setWindowBackground(const Rgba& colour) override
     {
-        if (answers)
+        if (answers && paints)
             backgrounds.push_back(colour);
-        return answers;
+        return answers && paints;
     }
 };
 

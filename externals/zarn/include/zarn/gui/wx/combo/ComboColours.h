@@ -1,6 +1,7 @@
 #pragma once
 // The colours a combo face is drawn in, for a window and its control state
-// (wxCONTROL_FOCUSED, wxCONTROL_PRESSED, wxCONTROL_CURRENT).
+// (wxCONTROL_FOCUSED, wxCONTROL_PRESSED, wxCONTROL_CURRENT). The arrow mark
+// always stands out from the face it is drawn on.
 
 #include <wx/colour.h>
 

@@ -82,7 +82,9 @@ public:
     // Dark theme only, once, at start-up before the main window: GTK draws
     // this program's windows in its theme's dark variant (unless the desktop
     // prefers dark already), and windows made afterwards erase in the button
-    // face colour (system colour 15).
+    // face colour (system colour 15). When the toolkit cannot do that, the
+    // dark theme is turned off for this run, so that isDarkTheme() answers
+    // what the windows show.
     void applyDarkWindowClasses();
     // The desktop that applyDarkWindowClasses asks: the installed platform's
     // (see AppPlatform.h) unless another was set.

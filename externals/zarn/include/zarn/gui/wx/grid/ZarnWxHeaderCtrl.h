@@ -92,6 +92,9 @@ private:
 
     void drawLight(wxDC& dc, int index, const wxRect& rect);
     void drawDark(wxDC& dc, int index, const wxRect& rect);
+    // A solid sort arrow at the right end of the item, on the title's line;
+    // returns the width it takes from the title.
+    int drawSortArrow(wxDC& dc, const wxRect& itemRect, ZarnWxHeaderSort sort, const wxColour& colour, bool pressed);
 
     std::vector<Entry> entries_;
     int itemCount_ = 0;

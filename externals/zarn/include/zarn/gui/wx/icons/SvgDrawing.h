@@ -45,7 +45,8 @@ public:
 
     void setBounds(double x, double y, double width, double height);
     // The bounds set or loaded when both sizes are non-zero, else the
-    // rectangle around all paths (zeros for an empty drawing).
+    // rectangle around all paths; without paths the empty box x 1, y 1,
+    // width -1, height -1.
     Bounds bounds() const;
 
     // A path from SVG path data, filled with the colour; throws

@@ -68,6 +68,7 @@ protected:
 
 private:
     void DoSetValue(const wxString& value, int flags) override;
+    void onCharHook(wxKeyEvent& event);
     void writeText(const wxString& value);
     void postSelectionCheck();
     void fixCaret();

@@ -1,0 +1,207 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vantic::bench {
+
+namespace {
+
+struct RatioEntry {
+    std::string ours;
+    std::string peer;
+    std::string label;
+};
+
+std::vector<RatioEntry>& ratios()
+{
+    static std::vector<RatioEntry> list;
+    return list;
+}
+
+double smallest(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+double largest(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+std::string caseName(const benchmark::BenchmarkReporter::Run& run)
+{
+    std::string name = run.run_name.function_name;
+    if (!run.run_name.args.empty())
+        name += "/" + run.run_name.args;
+    return name;
+}
+
+// The console report, the ratios of the paired cases at its end, and
+// whether any case failed.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    Reporter() : ConsoleReporter(OO_Defaults) {}
+
+    bool failed() const { return failed_; }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                failed_ = true;
+                continue;
+            }
+            // CPU time in seconds: the measure of every ratio.
+            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            Figures& figures = figures_[caseName(run)];
+            if (run.run_type == Run::RT_Iteration) {
+                figures.single.push_back(seconds);
+            } else if (run.aggregate_name == "median") {
+                figures.median = seconds;
+            } else if (run.aggregate_name == "min") {
+                figures.min = seconds;
+            } else if (run.aggregate_name == "max") {
+                figures.max = seconds;
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        bool first = true;
+        for (const RatioEntry& ratio : ratios()) {
+            const auto ours = figures_.find(ratio.ours);
+            const auto peer = figures_.find(ratio.peer);
+            if (ours == figures_.end() || peer == figures_.end())
+                continue;
+            const Figures a = ours->second.settled();
+            const Figures b = peer->second.settled();
+            if (b.median <= 0)
+                continue;
+            if (first) {
+                out << "\nCPU time, ours / peer (medians; each side's min-max):\n";
+                first = false;
+            }
+            out << "  " << std::left << std::setw(44) << ratio.label << std::right << std::fixed
+                << std::setprecision(2) << a.median / b.median << "   (" << describe(a) << " / " << describe(b)
+                << ")\n";
+        }
+        out.flush();
+    }
+
+private:
+    struct Figures {
+        double median = -1;
+        double min = -1;
+        double max = -1;
+        std::vector<double> single;
+
+        // With one repetition there are no aggregates: the one figure is all.
+        Figures settled() const
+        {
+            Figures f = *this;
+            if (f.median < 0 && !single.empty()) {
+                std::vector<double> sorted = single;
+                std::sort(sorted.begin(), sorted.end());
+                f.median = sorted[sorted.size() / 2];
+                f.min = sorted.front();
+                f.max = sorted.back();
+            }
+            return f;
+        }
+    };
+
+    static std::string describe(const Figures& f)
+    {
+        const auto format = [](double seconds) {
+            std::ostringstream text;
+            text << std::setprecision(3);
+            if (seconds >= 1)
+                text << seconds << " s";
+            else if (seconds >= 1e-3)
+                text << seconds * 1e3 << " ms";
+            else if (seconds >= 1e-6)
+                text << seconds * 1e6 << " us";
+            else
+                text << seconds * 1e9 << " ns";
+            return text.str();
+        };
+        return format(f.median) + " [" + format(f.min) + "-" + format(f.max) + "]";
+    }
+
+    std::map<std::string, Figures> figures_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+bool smoke()
+{
+    static const bool on = [] {
+        const char* value = std::getenv("VANTIC_BENCH_SMOKE");
+        return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+    }();
+    return on;
+}
+
+void fair(benchmark::internal::Benchmark* bench)
+{
+    bench->Repetitions(smoke() ? 1 : 5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", smallest)
+        ->ComputeStatistics("max", largest);
+}
+
+Ratio::Ratio(const char* ours, const char* peer, const char* label)
+{
+    ratios().push_back({ours, peer, label});
+}
+
+} // namespace vantic::bench
+
+int main(int argc, char** argv)
+{
+    using vantic::bench::smoke;
+    // Defaults first: flags given on the command line come later and win.
+    std::vector<std::string> defaults{"--benchmark_enable_random_interleaving=true"};
+    if (smoke()) {
+        // One iteration of each case: the smallest time the installed
+        // library (1.7) takes, in seconds.
+        defaults.emplace_back("--benchmark_min_time=0");
+        defaults.emplace_back("--benchmark_enable_random_interleaving=false");
+    }
+    std::vector<char*> args{argv[0]};
+    for (std::string& flag : defaults)
+        args.push_back(flag.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    vantic::bench::Reporter reporter;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception& error) {
+        reporter.Finalize();
+        std::cerr << "benchmark failed: " << error.what() << "\n";
+        benchmark::Shutdown();
+        return 1;
+    }
+    benchmark::Shutdown();
+    if (reporter.failed()) {
+        std::cerr << "a benchmark reported an error\n";
+        return 1;
+    }
+    return 0;
+}

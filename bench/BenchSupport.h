@@ -1,0 +1,59 @@
+// What every benchmark program shares: the repetitions and statistics of a
+// fair comparison, a smoke mode that runs each case once on tiny inputs, the
+// ratios of paired cases, and a failed run when a check finds a fault.
+//
+// A smoke run (VANTIC_BENCH_SMOKE=1 in the environment) is a test, not a
+// measurement: each case runs one iteration on the small sizes given to
+// scaled(), and the program exits non-zero when a case reports an error or
+// require() finds unequal results.
+
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace vantic::bench {
+
+// True when the environment asks for the smoke run.
+bool smoke();
+
+// The full size for a measurement, the tiny one for a smoke run.
+template <typename T>
+T scaled(T full, T tiny)
+{
+    return smoke() ? tiny : full;
+}
+
+// Five repetitions (one in a smoke run) reported as mean, median, min and
+// max; the program interleaves the repetitions of all cases at random.
+void fair(benchmark::internal::Benchmark* bench);
+
+// A case's result differs from its peer's, or a side is broken: the program
+// stops with an error.
+class Mismatch : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline void require(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw Mismatch(what);
+}
+
+// Names two cases (function name, with "/arg" when the case has arguments)
+// whose ratio of CPU-time medians, ours over the peer's, ends the report.
+struct Ratio {
+    Ratio(const char* ours, const char* peer, const char* label);
+};
+
+} // namespace vantic::bench
+
+#define VANTIC_BENCHMARK_CONCAT2(a, b) a##b
+#define VANTIC_BENCHMARK_CONCAT(a, b) VANTIC_BENCHMARK_CONCAT2(a, b)
+// Registers a ratio at namespace scope.
+#define VANTIC_BENCH_RATIO(ours, peer, label)                                                                    \
+    static const ::vantic::bench::Ratio VANTIC_BENCHMARK_CONCAT(vanticBenchRatio, __LINE__)(ours, peer, label)

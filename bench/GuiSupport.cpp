@@ -1,0 +1,20 @@
+#include "GuiSupport.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace vantic::bench {
+
+bool startWx()
+{
+    static const bool started = [] {
+        wxApp::SetInstance(new wxApp);
+        static int argc = 1;
+        static char name[] = "bench_gui";
+        static char* argv[] = {name, nullptr};
+        return wxEntryStart(argc, argv);
+    }();
+    return started;
+}
+
+} // namespace vantic::bench

@@ -1,0 +1,74 @@
+#pragma once
+// Character classes and references of the XML reader and writer of
+// XmlNodeTable; private to src/markup.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarn::xmlchars {
+
+inline bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Character classes for names: 1 may start a name, 2 may only continue one.
+struct NameTable {
+    uint8_t cls[256];
+    constexpr NameTable() : cls{}
+    {
+        for (int c = 'A'; c <= 'Z'; ++c)
+            cls[c] = 1;
+        for (int c = 'a'; c <= 'z'; ++c)
+            cls[c] = 1;
+        cls[int('_')] = 1;
+        cls[int(':')] = 1;
+        for (int c = '0'; c <= '9'; ++c)
+            cls[c] = 2;
+        cls[int('-')] = 2;
+        cls[int('.')] = 2;
+        for (int c = 0x80; c < 0x100; ++c)
+            cls[c] = 1;
+    }
+};
+inline constexpr NameTable kNames;
+
+inline bool isNameChar(char c) noexcept { return kNames.cls[static_cast<uint8_t>(c)] != 0; }
+
+// The name classes of XML 1.0 beyond ASCII.
+constexpr bool isNameStartCodePoint(uint32_t c) noexcept
+{
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+constexpr bool isNameCodePoint(uint32_t c) noexcept
+{
+    return isNameStartCodePoint(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The end of the name that starts at p (p itself when none does): ASCII by
+// the table, other characters by the XML classes. Bytes that do not decode
+// end the name.
+const char* scanXmlName(const char* p, const char* end) noexcept;
+
+// A character XML can carry: what a character reference may name.
+constexpr bool isXmlCharCodePoint(uint32_t c) noexcept
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Turns one reference back into its character. Named references are the XML
+// five plus those that older files hold: nbsp (a space), cr, lf and tab, in
+// any case; numeric ones must name a character XML can carry.
+class XmlEntityDecoder {
+public:
+    // Reads the reference starting at p (on '&'); on success sets cp and
+    // returns the position after ';', else nullptr.
+    static const char* decode(const char* p, const char* end, uint32_t& cp) noexcept;
+};
+
+// Checks that bytes are UTF-8 holding only characters XML can carry.
+// Returns the offset of the first fault, or n.
+size_t findInvalidXmlChar(const char* data, size_t n) noexcept;
+
+} // namespace zarn::xmlchars
