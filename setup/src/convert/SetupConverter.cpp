@@ -525,11 +525,13 @@ std::vector<double> SetupConverter::colourStopPositions(std::span<const double> 
     std::vector<double> positions(inputs.size(), 0.0);
     if (inputs.empty())
         return positions;
-    const auto [low, high] = std::minmax_element(inputs.begin(), inputs.end());
-    const double range = *high - *low;
+    const auto [lowest, highest] = std::minmax_element(inputs.begin(), inputs.end());
+    // A plain copy: clang before 16 cannot capture a structured binding.
+    const double low = *lowest;
+    const double range = *highest - low;
     if (range > 0.0)
         std::transform(inputs.begin(), inputs.end(), positions.begin(),
-                       [&](double input) { return (input - *low) / range; });
+                       [low, range](double input) { return (input - low) / range; });
     return positions;
 }
 
