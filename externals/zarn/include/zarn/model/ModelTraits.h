@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "zarn/base/Exception.h"
@@ -54,6 +55,10 @@ struct FieldTraitsEditorParams {
 template <typename T>
 struct FieldTraitsColumn {
     using GetDataRoleFunction = std::function<Variant(const T&)>;
+
+    FieldTraitsColumn() = default;
+    // Everything else as declared below: no sample, no width, no functions.
+    explicit FieldTraitsColumn(String header) : headerText(std::move(header)) {}
 
     String headerText;
     String headerToolTip;
@@ -115,6 +120,15 @@ public:
     }
 
     int columnCount() const { return narrow_cast<int>(columns.size()); }
+
+    // Gives a grid its first column widths from the declarations (width
+    // sample or default width). Core cannot name the grid: the call resolves
+    // where the GUI library's DefaultColumnWidths.h is included.
+    template <typename Grid>
+    void setDefaultColumnWidths(Grid& grid) const
+    {
+        applyDefaultColumnWidths(grid, *this);
+    }
 
     // The declared column of an index, or null when bit 30 of its column word
     // is set or it lies beyond the declarations.

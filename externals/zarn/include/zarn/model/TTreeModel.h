@@ -345,6 +345,15 @@ public:
     const Traits& traits() const noexcept { return traits_; }
     Traits& traits() noexcept { return traits_; }
 
+    // A new grid renderer that draws the tree's cells from its columns, with
+    // one reference for the caller; Self names a subclass that answers
+    // cellIcon. Resolves where the GUI library's ModelTraitsRenderer.h is included.
+    template <typename Self = TTreeModel>
+    auto createRenderer()
+    {
+        return createModelTraitsRenderer(static_cast<Self&>(*this));
+    }
+
 protected:
     Traits traits_;
 
