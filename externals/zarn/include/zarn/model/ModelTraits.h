@@ -52,6 +52,14 @@ struct FieldTraitsEditorParams {
     int editorKind = -1;
 };
 
+// An editor window that its column shows again for the next cell: when the
+// grid is done with it, it is hidden rather than destroyed. Core code cannot
+// hide a window itself, so the record brings the means.
+struct FieldTraitsReusableEditor {
+    wxWindow* window = nullptr;
+    std::function<void(wxWindow*)> hide;
+};
+
 template <typename T>
 struct FieldTraitsColumn {
     using GetDataRoleFunction = std::function<Variant(const T&)>;
@@ -111,6 +119,18 @@ public:
     std::vector<Column> columns;
     // The editor kind of columns that leave theirs at -1.
     int defaultEditorKind = 0;
+    // Editor windows kept for reuse; every other editor is destroyed after use.
+    std::vector<FieldTraitsReusableEditor> reusableEditors;
+
+    // The kept record of an editor window, or null.
+    const FieldTraitsReusableEditor* reusableEditor(const wxWindow* window) const
+    {
+        for (const FieldTraitsReusableEditor& kept : reusableEditors) {
+            if (kept.window != nullptr && kept.window == window)
+                return &kept;
+        }
+        return nullptr;
+    }
 
     // Column tables give their texts through the columns; sorting by display
     // text is for traits that answer it themselves.
