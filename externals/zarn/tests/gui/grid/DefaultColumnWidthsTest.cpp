@@ -12,6 +12,7 @@
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/model/VectorModel.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 using namespace zarn;
 using namespace zarn::gui::wx;
@@ -36,10 +37,16 @@ class DefaultColumnWidthsTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
+        zarn::MessageDelegateServer::instance().setDispatcher(nullptr);
         frame_ = new wxFrame(nullptr, wxID_ANY, "widths");
         grid_ = new ModelGrid(frame_);
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        wxYield();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    }
 
     int textWidth(const String& text) const
     {
@@ -79,15 +86,15 @@ TEST_F(DefaultColumnWidthsTest, AColumnFromAHeaderTextStartsEmpty)
 
 TEST_F(DefaultColumnWidthsTest, SamplesAreMeasuredWithFourSpacesAndWinOverFixedWidths)
 {
-    Traits traits;
+    VectorModel<Item, Traits> model;
+    Traits& traits = model.traits();
     traits.columns = {column(u"Longish Channel Name", -1), column(u"", 0), column(u"", 75),
                       column(u"9999 Hz", 300)};
-    VectorModel<Item, Traits> model;
     grid_->setModel(&model);
     traits.setDefaultColumnWidths(*grid_);
     const float sample = static_cast<float>(textWidth(u"Longish Channel Name    "));
     EXPECT_GT(sample, static_cast<float>(textWidth(u"Longish Channel Name")));
-    EXPECT_EQ(widths(4), (std::vector<float>{sample, grid_->columnAxis().itemSize(1), 75.0f,
+    EXPECT_EQ(widths(4), (std::vector<float>{sample, 0.0f, 75.0f,
                                              static_cast<float>(textWidth(u"9999 Hz    "))}));
 }
 
@@ -104,9 +111,9 @@ TEST_F(DefaultColumnWidthsTest, ZeroWidthIsAWidth)
 
 TEST_F(DefaultColumnWidthsTest, AColumnWithoutSampleOrWidthIsRefusedAndNothingIsApplied)
 {
-    Traits traits;
-    traits.columns = {column(u"", 30), column(u"", 40)};
     VectorModel<Item, Traits> model;
+    Traits& traits = model.traits();
+    traits.columns = {column(u"", 30), column(u"", 40)};
     grid_->setModel(&model);
     traits.setDefaultColumnWidths(*grid_);
     EXPECT_EQ(widths(2), (std::vector<float>{30, 40}));

@@ -15,6 +15,7 @@
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TableModel.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 using namespace zarn;
@@ -26,12 +27,18 @@ class GridColumnsSettingTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
+        zarn::MessageDelegateServer::instance().setDispatcher(nullptr);
         frame_ = new wxFrame(nullptr, wxID_ANY, "columns", wxDefaultPosition, wxSize(640, 200));
         grid_ = new ModelGrid(frame_);
         grid_->SetSize(0, 0, 600, 160);
         setColumns(3);
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        wxYield();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    }
 
     void setColumns(int count)
     {
@@ -108,7 +115,7 @@ TEST_F(GridColumnsSettingTest, ReadCases)
         {"extra widths are ignored", u"<cols widths=\"1;2;3;4;5\" widths_dp=\"61;62;63;64;65\"/>", {61, 62, 63}},
         {"no section", u"<other widths=\"1;2;3\"/>", {50, 50, 50}},
         {"not XML", u"<cols widths=", {50, 50, 50}},
-        {"a bad total", u"<cols total=\"many\" widths=\"70;80;90\"/>", {50, 50, 50}},
+        {"a bad DIP total", u"<cols total_dp=\"many\" widths_dp=\"70;80;90\"/>", {50, 50, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,47 +14,48 @@
 #include "zarn/model/TTreeModel.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 using namespace zarn;
 using namespace zarn::gui::wx;
 
 namespace {
 
-struct Entry {
+struct KindEntry {
     String name;
     int kind = 0;
 };
-using Node = TTreeModelValueNode<Entry>;
-using NodePtr = RCPtr<Node>;
+using KindNode = TTreeModelValueNode<KindEntry>;
+using KindNodePtr = RCPtr<KindNode>;
 
-struct EntryTraits : ModelTraits<Entry> {
-    EntryTraits()
+struct KindTraits : ModelTraits<KindEntry> {
+    KindTraits()
     {
         Column name(u"Name");
         name.hasIcon = true;
-        name.textFn = [](const Entry& entry) { return entry.name; };
+        name.textFn = [](const KindEntry& entry) { return entry.name; };
         columns.push_back(name);
         Column plain(u"Kind");
-        plain.textFn = [](const Entry& entry) { return String::number(static_cast<long long>(entry.kind)); };
+        plain.textFn = [](const KindEntry& entry) { return String::number(static_cast<long long>(entry.kind)); };
         columns.push_back(plain);
     }
 };
 
-const wxColour kIconColour(0, 160, 0);
+const wxColour kKindIconColour(0, 160, 0);
 
 // Kind 1 nodes show a green square; every node is shown expanded.
-class KindTree : public TTreeModel<Node, EntryTraits> {
+class KindTree : public TTreeModel<KindNode, KindTraits> {
 public:
     KindTree()
     {
         wxImage image(12, 12);
-        image.SetRGB(wxRect(0, 0, 12, 12), kIconColour.Red(), kIconColour.Green(), kIconColour.Blue());
+        image.SetRGB(wxRect(0, 0, 12, 12), kKindIconColour.Red(), kKindIconColour.Green(), kKindIconColour.Blue());
         icon_ = Icon(std::make_shared<IconSourceFixed>(wxBitmap(image)));
     }
     bool isExpanded(const ModelIndex&) const override { return true; }
     Icon cellIcon(const ModelIndex& index, int) const
     {
-        const Node* node = nodeForIndex(index);
+        const KindNode* node = nodeFromIndex(index);
         return node != nullptr && node->value.kind == 1 ? icon_ : Icon();
     }
 
@@ -66,11 +67,12 @@ class TreeModelRendererTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
+        zarn::MessageDelegateServer::instance().setDispatcher(nullptr);
         frame_ = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(360, 220));
-        Node* bus = tree_.appendNode(NodePtr(new Node(Entry{u"CAN 1", 1})), nullptr);
-        Node* message = tree_.appendNode(NodePtr(new Node(Entry{u"Engine", 2})), bus);
-        tree_.appendNode(NodePtr(new Node(Entry{u"RPM", 1})), message);
-        tree_.appendNode(NodePtr(new Node(Entry{u"Oil", 3})), message);
+        KindNode* bus = tree_.appendNode(KindNodePtr(new KindNode(KindEntry{u"CAN 1", 1})), nullptr);
+        KindNode* message = tree_.appendNode(KindNodePtr(new KindNode(KindEntry{u"Engine", 2})), bus);
+        tree_.appendNode(KindNodePtr(new KindNode(KindEntry{u"RPM", 1})), message);
+        tree_.appendNode(KindNodePtr(new KindNode(KindEntry{u"Oil", 3})), message);
         grid_ = new TreeGridAuto(frame_);
         grid_->SetSize(0, 0, 340, 200);
         grid_->setModel(&tree_);
@@ -78,7 +80,12 @@ protected:
         frame_->Show();
         grid_->relayout();
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        wxYield();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    }
 
     // One cell drawn by the tree's renderer on a white picture.
     wxImage drawCell(int row, int column)
@@ -137,8 +144,8 @@ TEST_F(TreeModelRendererTest, CellsShowTheirNodesTextAndTheirKindsIcon)
         SCOPED_TRACE(c.row * 10 + c.column);
         const wxImage image = drawCell(c.row, c.column);
         EXPECT_EQ(lastText_, String(c.text));
-        EXPECT_EQ(pixelsOf(image, kIconColour) >= 100, c.icon);
-        EXPECT_GT(ink(image), pixelsOf(image, kIconColour)) << "the text is drawn too";
+        EXPECT_EQ(pixelsOf(image, kKindIconColour) >= 100, c.icon);
+        EXPECT_GT(ink(image), pixelsOf(image, kKindIconColour)) << "the text is drawn too";
     }
 }
 
@@ -146,20 +153,20 @@ TEST_F(TreeModelRendererTest, CellsWithoutANodeOrColumnAreText)
 {
     for (const auto& cell : {std::pair{9, 0}, std::pair{0, 5}}) {
         const wxImage image = drawCell(cell.first, cell.second);
-        EXPECT_EQ(pixelsOf(image, kIconColour), 0);
+        EXPECT_EQ(pixelsOf(image, kKindIconColour), 0);
     }
 }
 
 TEST_F(TreeModelRendererTest, AGoneTreeLeavesTheGridsText)
 {
     auto* tree = new KindTree();
-    tree->appendNode(NodePtr(new Node(Entry{u"Only", 1})), nullptr);
+    tree->appendNode(KindNodePtr(new KindNode(KindEntry{u"Only", 1})), nullptr);
     grid_->setModel(tree);
     renderer_ = tree->createRenderer<KindTree>();
-    EXPECT_GT(pixelsOf(drawCell(0, 0), kIconColour), 0);
+    EXPECT_GT(pixelsOf(drawCell(0, 0), kKindIconColour), 0);
     delete tree;
     const wxImage image = drawCell(0, 0);
-    EXPECT_EQ(pixelsOf(image, kIconColour), 0);
+    EXPECT_EQ(pixelsOf(image, kKindIconColour), 0);
 }
 
 TEST_F(TreeModelRendererTest, SavesAPictureOfTheTree)

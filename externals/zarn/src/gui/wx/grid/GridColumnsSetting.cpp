@@ -63,16 +63,21 @@ void serializeGridColumns(const wchar_t* section, AbstractGrid& grid, Archive& a
         }
         widths = String::join(pixels, u";");
         widthsDp = String::join(dips, u";");
+        String totalDpText = doubleText(totalDp);
         serializeAttribute(archive, L"total", total);
-        serializeAttribute(archive, L"total_dp", totalDp);
+        serializeAttribute(archive, L"total_dp", totalDpText);
         serializeAttribute(archive, L"widths", widths);
         serializeAttribute(archive, L"widths_dp", widthsDp);
         return;
     }
+    String totalDpText;
     serializeAttribute(archive, L"total", total);
-    serializeAttribute(archive, L"total_dp", totalDp);
+    serializeAttribute(archive, L"total_dp", totalDpText);
     serializeAttribute(archive, L"widths", widths);
     serializeAttribute(archive, L"widths_dp", widthsDp);
+    // Six digits, as a stream writes them; a text that is no number throws.
+    if (!totalDpText.empty())
+        totalDp = totalDpText.toDouble();
     // Everything is parsed before anything is applied.
     const std::vector<double> dips = parseList(widthsDp);
     std::vector<float> sizes;

@@ -37,7 +37,7 @@ public:
                 FieldTraitsDrawParams params{model.get(), index, &info, this};
                 bool drawn = false;
                 if constexpr (kTree)
-                    drawn = column->drawFn(model->nodeForIndex(index)->value, params);
+                    drawn = column->drawFn(model->nodeFromIndex(index)->value, params);
                 else
                     drawn = column->drawFn(model->item(index.row()), params);
                 if (drawn)
@@ -81,9 +81,14 @@ public:
 
 private:
     using Column = typename std::remove_cvref_t<decltype(std::declval<M&>().traits())>::Column;
-    static constexpr bool kTree = requires(M& m, const ModelIndex& i) { m.nodeForIndex(i); };
+    static constexpr bool kTree = requires(M& m, const ModelIndex& i) { m.nodeFromIndex(i); };
 
-    void plainDraw(gui::wx::GridCellRenderInfo& info) { Base::draw(info); }
+    // No icon of a cell drawn before the model went.
+    void plainDraw(gui::wx::GridCellRenderInfo& info)
+    {
+        policy_.bitmap = wxBitmap();
+        Base::draw(info);
+    }
 
     // The model's column of the cell when the grid's index reaches a cell of the model.
     const Column* reach(const gui::wx::GridCellRenderInfo& info, ModelIndex& index) const
@@ -95,7 +100,7 @@ private:
             return nullptr;
         index = gridModel->mapTo(info.grid->cellIndex(info.row, info.column), model.get());
         if constexpr (kTree) {
-            if (model->nodeForIndex(index) == nullptr)
+            if (model->nodeFromIndex(index) == nullptr)
                 return nullptr;
         } else if (!model->isValidIndex(index)) {
             return nullptr;
