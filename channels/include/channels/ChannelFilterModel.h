@@ -41,6 +41,9 @@ public:
     void rebuild();
 
     Channel* get(int row) const;
+    // The channel of a row for a proxy's columns: empty for a row the list
+    // lacks or a channel that died.
+    zarn::GuardedPtr<Channel> item(int row) const;
     zarn::ModelIndex indexOf(const zarn::GuardedPtr<Channel>& channel) const;
     bool contains(const zarn::GuardedPtr<Channel>& channel) const { return indexOf(channel).isValid(); }
     Channel* findByItem(const zarn::RCPtr<SetupItem>& item) const;

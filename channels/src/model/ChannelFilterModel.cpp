@@ -83,6 +83,12 @@ Channel* ChannelFilterModel::get(int row) const
     return row >= 0 && static_cast<size_t>(row) < rows_.size() ? rows_[static_cast<size_t>(row)].get() : nullptr;
 }
 
+zarn::GuardedPtr<Channel> ChannelFilterModel::item(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < rows_.size() ? rows_[static_cast<size_t>(row)]
+                                                                : zarn::GuardedPtr<Channel>();
+}
+
 zarn::ModelIndex ChannelFilterModel::indexOf(const zarn::GuardedPtr<Channel>& channel) const
 {
     const Channel* wanted = channel.get();

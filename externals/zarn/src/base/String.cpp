@@ -11,6 +11,8 @@
 #include <clocale>
 #include <cwctype>
 #include <iterator>
+#include <locale>
+#include <sstream>
 #include <bit>
 
 namespace zarn {
@@ -64,6 +66,26 @@ String& String::prepend(const String& text)
 }
 
 String String::number(long long value) { return intToString(static_cast<int64_t>(value), 10); }
+
+String String::floatText(float value)
+{
+    // The classic locale: stored texts never take the user's decimal comma.
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return String(out.str());
+}
+
+String String::join(const std::vector<String>& parts, const String& separator)
+{
+    String out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += parts[i];
+    }
+    return out;
+}
 
 void String::formatDouble(double value, char kind, int precision, String& out)
 {

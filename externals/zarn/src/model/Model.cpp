@@ -332,6 +332,12 @@ bool Model::moveRows(const ModelSelection& selection, int offset)
     return false;
 }
 
+void Model::addRow(const ModelSelection& selection)
+{
+    if (Model* source = sourceModel(selection.first()))
+        source->addRow(mapSelectionToSource(selection));
+}
+
 bool Model::insertSelection(int mode, const ModelIndex& target, const ModelSelection& selection,
                             ModelSelection* result)
 {

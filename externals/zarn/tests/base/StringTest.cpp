@@ -307,3 +307,21 @@ TEST(StringTest, SplitCommaList)
         EXPECT_EQ(std::vector<String>(out.begin() + 1, out.end()), c.pieces) << zarn::toUtf8(String(c.text));
     }
 }
+
+TEST(StringTest, FloatTextAsADefaultStreamWritesIt)
+{
+    const std::pair<float, const char*> cases[] = {{120.0f, "120"},       {53.333333f, "53.3333"}, {0.0f, "0"},
+                                                   {-2.5f, "-2.5"},       {1234567.0f, "1.23457e+06"},
+                                                   {0.0001f, "0.0001"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(zarn::toUtf8(String::number(value)), text) << value;
+    // Integers keep the integer overload.
+    EXPECT_EQ(zarn::toUtf8(String::number(7)), "7");
+}
+
+TEST(StringTest, Join)
+{
+    EXPECT_EQ(zarn::toUtf8(String::join({}, u";")), "");
+    EXPECT_EQ(zarn::toUtf8(String::join({String(u"a")}, u";")), "a");
+    EXPECT_EQ(zarn::toUtf8(String::join({String(u"120"), String(), String(u"80")}, u";")), "120;;80");
+}

@@ -425,3 +425,73 @@ TEST(ModelProxyTraitsTest, EditorsOnlyForTheSourcesRows)
     EXPECT_EQ(proxy.traits_.edited, (std::vector<String>{u"ab"}));
     EXPECT_FALSE(proxy.editorOption());
 }
+
+// The proxy's own columns decide which indexes exist: a column beyond them is
+// not valid here, though the source has a row there.
+TEST(ModelProxyTraitsTest, ValidityCountsTheProxysColumns)
+{
+    ItemModel source({u"ab", u"cd"});
+    ShoutProxy proxy;
+    proxy.setSource(&source);
+    EXPECT_TRUE(proxy.isValidIndex(ModelIndex(1, 1)));
+    EXPECT_FALSE(proxy.isValidIndex(ModelIndex(1, 2)));
+    EXPECT_FALSE(proxy.isValidIndex(ModelIndex(2, 0)));
+    EXPECT_FALSE(proxy.isValidIndex(ModelIndex(0, 0x40000000)));
+    EXPECT_EQ(proxy.text(ModelIndex(1, 2), 5), u"");
+    EXPECT_FALSE(proxy.setValue(ModelIndex(1, 2), 13, Variant(3)));
+    EXPECT_EQ(proxy.columnSpan(ModelIndex(0, 0)), 1);
+    EXPECT_EQ(proxy.rowSpan(ModelIndex(0, 0)), 1);
+}
+
+namespace {
+
+// Collects what deferred destruction is handed, in place of the GUI's loop.
+struct DisposedWindows {
+    DisposedWindows()
+    {
+        windows().clear();
+        zarn::setWindowDisposer([](wxWindow* window) { windows().push_back(window); });
+    }
+    ~DisposedWindows() { zarn::setWindowDisposer(nullptr); }
+    static std::vector<wxWindow*>& windows()
+    {
+        static std::vector<wxWindow*> list;
+        return list;
+    }
+};
+
+// Stand-ins for editor windows: only compared, never used as windows.
+wxWindow* fakeWindow(int& slot)
+{
+    return reinterpret_cast<wxWindow*>(&slot);
+}
+
+} // namespace
+
+// An editor whose row is gone is still destroyed; an editor the traits keep
+// for reuse is hidden while its row is there, destroyed (and forgotten) once
+// it is not.
+TEST(ModelProxyTraitsTest, EditorsAreDisposedOrHiddenForReuse)
+{
+    DisposedWindows disposed;
+    ItemModel source({u"ab", u"cd"});
+    ShoutProxy proxy;
+    proxy.setSource(&source);
+    int slots[3] = {};
+    wxWindow* plain = fakeWindow(slots[0]);
+    wxWindow* kept = fakeWindow(slots[1]);
+    std::vector<wxWindow*> hidden;
+    proxy.traits_.reusableEditors.push_back({kept, [&hidden](wxWindow* window) { hidden.push_back(window); }});
+
+    proxy.destroyEditor(plain, proxy, ModelIndex(1, 1));
+    proxy.destroyEditor(kept, proxy, ModelIndex(1, 1));
+    EXPECT_EQ(disposed.windows(), (std::vector<wxWindow*>{plain}));
+    EXPECT_EQ(hidden, (std::vector<wxWindow*>{kept}));
+
+    source.eraseRow(1);
+    proxy.destroyEditor(plain, proxy, ModelIndex(1, 1));
+    proxy.destroyEditor(kept, proxy, ModelIndex(1, 1));
+    EXPECT_EQ(disposed.windows(), (std::vector<wxWindow*>{plain, plain, kept}));
+    EXPECT_EQ(hidden.size(), 1u);
+    EXPECT_TRUE(proxy.traits_.reusableEditors.empty());
+}

@@ -152,8 +152,15 @@ struct NamedTraits : zarn::ModelTraits<Named> {
 };
 class NamedModel : public zarn::VectorModel<Named, NamedTraits> {};
 
-// Column-table traits: no display texts of their own.
-struct ColumnTraits : zarn::ModelTraits<Named> {};
+// Column-table traits: no display texts of their own, only a column's text.
+struct ColumnTraits : zarn::ModelTraits<Named> {
+    ColumnTraits()
+    {
+        Column name;
+        name.textFn = [](const Named& row) { return row.name; };
+        columns.push_back(name);
+    }
+};
 class ColumnModel : public zarn::VectorModel<Named, ColumnTraits> {};
 
 } // namespace
@@ -204,9 +211,28 @@ TEST(RandomAccessModelSortTest, DisplayTextsIgnoringCase)
     policy.sort(&model, {untouched, 0, 3}, 0, sortMode(0));
     EXPECT_EQ(untouched, (std::deque<int>{2, 1, 0}));
 
-    ColumnModel columns;
-    columns.rows() = {{u"b"}, {u"a"}};
-    std::deque<int> two = identity(2);
-    EXPECT_THROW(static_cast<zarn::ModelSortPolicy&>(columns).sort(&columns, {two, 0, 2}, 0, sortMode(1)),
-                 zarn::InternalException);
+}
+
+// Traits without display texts of their own sort by the column's cell text
+// rather than throwing out of a header click; a shorter text that begins the
+// other comes first, and descending compares higher.
+TEST(RandomAccessModelSortTest, ColumnTraitsSortByTheCellText)
+{
+    struct Case {
+        int mode;
+        std::vector<String> shown;
+    } cases[] = {
+        {1, {u"alp", u"Alpha", u"beta"}},
+        {2, {u"beta", u"Alpha", u"alp"}},
+    };
+    for (const Case& c : cases) {
+        ColumnModel model;
+        model.rows() = {{u"beta"}, {u"Alpha"}, {u"alp"}};
+        std::deque<int> rows = identity(3);
+        static_cast<zarn::ModelSortPolicy&>(model).sort(&model, {rows, 0, 3}, 0, sortMode(c.mode));
+        std::vector<String> shown;
+        for (int row : rows)
+            shown.push_back(model.rows()[static_cast<size_t>(row)].name);
+        EXPECT_EQ(shown, c.shown) << c.mode;
+    }
 }

@@ -102,7 +102,10 @@ TEST(RandomAccessModelTest, MoveRowsByOne)
         const char16_t* order;
     };
     const Case cases[] = {
-        {{2}, -1, false, u"01234"},       // one row is not moved
+        {{2}, -1, true, u"02134"},        // one selected row moves: Up in a list editor
+        {{2}, 1, true, u"01324"},         // and Down
+        {{0}, -1, false, u"01234"},
+        {{4}, 1, false, u"01234"},
         {{0, 1}, -1, false, u"01234"},    // touches the top
         {{2, 3}, -1, true, u"02314"},
         {{0, 2}, -1, false, u"01234"},    // fails at its first row, before any swap
@@ -324,15 +327,83 @@ TEST(RandomAccessModelTest, MoveOnlyRows)
     model.rows().push_back(std::make_unique<Row>(Row{u"a"}));
     model.rows().push_back(std::make_unique<Row>(Row{u"b"}));
     EXPECT_EQ(model.text(ModelIndex(1, 0), 5), u"b");
-    // No copy of a template can be made: setting the row past the end fails.
-    EXPECT_FALSE(model.setValue(ModelIndex(2, 0), 5, Variant(u"c")));
+    // No copy of a template can be made: the row past the end is a virtual
+    // item, which has no element to set; further rows are simply not there.
+    try {
+        model.setValue(ModelIndex(2, 0), 5, Variant(u"c"));
+        ADD_FAILURE() << "no exception";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_EQ(e.message(), u"Virtual item not supported");
+    }
+    EXPECT_FALSE(model.setValue(ModelIndex(3, 0), 5, Variant(u"c")));
     EXPECT_EQ(model.rowCount(), 2);
     // The editor of the row being added gets an empty row.
     model.createEditor(nullptr, model, ModelIndex(2, 0), Variant(), nullptr);
     EXPECT_EQ(model.traits_.edited, (std::vector<bool>{true}));
-    EXPECT_TRUE(model.moveRows(rowsOf({0, 1}), 1) == false);
+    EXPECT_FALSE(model.moveRows(rowsOf({0, 1}), 1));
     EXPECT_EQ(model.moveRowsTo(rowsOf({1}), 0), 0);
     EXPECT_EQ(model.text(ModelIndex(0, 0), 5), u"b");
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+namespace {
+
+struct Shared {
+    int id;
+};
+
+struct SharedTraits : zarn::ModelTraits<std::shared_ptr<Shared>> {};
+class SharedRows : public zarn::DequeModel<std::shared_ptr<Shared>, SharedTraits> {};
+
+} // namespace
+
+TEST(RandomAccessModelTest, AppendAndInsertAnnounceTheOneNewRow)
+{
+    struct Case {
+        int at;
+        const char16_t* order;
+        Events events;
+    };
+    const Case cases[] = {
+        {0, u"x012", {"inserted(root,0,0)", "selection()"}},
+        {2, u"01x2", {"inserted(root,2,2)", "selection()"}},
+        {3, u"012x", {"inserted(root,3,3)", "selection()"}},  // at the count: appends
+        {5, u"012x", {"inserted(root,3,3)", "selection()"}},  // past it: appends as row 3
+        {-1, u"012x", {"inserted(root,3,3)", "selection()"}},
+    };
+    for (const Case& c : cases) {
+        VectorRows vector(3);
+        DequeRows deque(3);
+        ModelSignalRecorder vectorEvents(vector);
+        ModelSignalRecorder dequeEvents(deque);
+        vector.insert(c.at, Row{u"x"});
+        deque.insert(c.at, Row{u"x"});
+        EXPECT_EQ(vector.names(), c.order) << c.at;
+        EXPECT_EQ(deque.names(), c.order) << c.at;
+        EXPECT_EQ(vectorEvents.take(), c.events) << c.at;
+        EXPECT_EQ(dequeEvents.take(), c.events) << c.at;
+    }
+    VectorRows model(1);
+    ModelSignalRecorder events(model);
+    model.append(Row{u"y"});
+    EXPECT_EQ(model.names(), u"0y");
+    EXPECT_EQ(events.take(), (Events{"inserted(root,1,1)", "selection()"}));
+}
+
+TEST(RandomAccessModelTest, RemovingAPointerTakesEveryRowThatHoldsIt)
+{
+    SharedRows model;
+    const auto twice = std::make_shared<Shared>(Shared{9});
+    for (int i = 0; i < 5; ++i)
+        model.rows().push_back(i == 1 || i == 3 ? twice : std::make_shared<Shared>(Shared{i}));
+    ModelSignalRecorder events(model);
+    EXPECT_TRUE(model.remove(twice));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.rows()[0]->id, 0);
+    EXPECT_EQ(model.rows()[1]->id, 2);
+    EXPECT_EQ(model.rows()[2]->id, 4);
+    EXPECT_EQ(events.take(), (Events{"removed(root,3,4)", "selection()"}));
+    EXPECT_FALSE(model.remove(twice));
+    EXPECT_TRUE(events.events.empty());
 }

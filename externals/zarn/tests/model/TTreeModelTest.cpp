@@ -85,7 +85,7 @@ struct Fixture {
         e = tree.appendChild(b, Entry{u"e"});
         f = tree.appendChild(nullptr, Entry{u"f"});
     }
-    ModelIndex indexOf(const Node* node) const { return tree.parent(node); }
+    ModelIndex indexOf(const Node* node) const { return tree.indexOfNode(node); }
 
     Tree tree;
     Node* a;
@@ -118,14 +118,14 @@ TEST(TTreeModelTest, IndexesNameNodesThroughTheirParent)
 
     const ModelIndex top = tree.index(1, 0, ModelIndex::invalid());
     EXPECT_FALSE(top.hasNode());
-    EXPECT_EQ(tree.nodeForIndex(top), second);
+    EXPECT_EQ(tree.nodeFromIndex(top), second);
     EXPECT_EQ(tree.text(top, 5), u"second");
 
     Node* child = tree.appendChild(first, Entry{u"child"});
     const ModelIndex firstIndex = tree.index(0, 0, ModelIndex::invalid());
     const ModelIndex childIndex = tree.index(0, 1, firstIndex);
     EXPECT_EQ(childIndex.node(), first);
-    EXPECT_EQ(tree.nodeForIndex(childIndex), child);
+    EXPECT_EQ(tree.nodeFromIndex(childIndex), child);
     EXPECT_EQ(tree.rowCount(firstIndex), 1);
     EXPECT_TRUE(tree.hasChildren(firstIndex));
     EXPECT_TRUE(tree.canHaveChildren(firstIndex));
@@ -137,25 +137,25 @@ TEST(TTreeModelTest, IndexesNameNodesThroughTheirParent)
     EXPECT_FALSE(tree.isValidIndex(tree.index(1, 0, firstIndex)));
 
     // Indexes that name nothing.
-    EXPECT_EQ(tree.nodeForIndex(ModelIndex::invalid()), nullptr);
-    EXPECT_EQ(tree.nodeForIndex(ModelIndex(2, 0)), nullptr);
-    EXPECT_EQ(tree.nodeForIndex(tree.index(3, 0, firstIndex)), nullptr);
+    EXPECT_EQ(tree.nodeFromIndex(ModelIndex::invalid()), nullptr);
+    EXPECT_EQ(tree.nodeFromIndex(ModelIndex(2, 0)), nullptr);
+    EXPECT_EQ(tree.nodeFromIndex(tree.index(3, 0, firstIndex)), nullptr);
     EXPECT_EQ(tree.rowCount(ModelIndex(7, 0)), 0);
     EXPECT_TRUE(tree.parent(ModelIndex(7, 0)).isRoot());
     // A node of another kind counts as none: the row is read under the root.
     const ModelIndex foreign(1, 0, new zarn::TTreeModelValueNode<int>(3));
-    EXPECT_EQ(tree.nodeForIndex(foreign), second);
+    EXPECT_EQ(tree.nodeFromIndex(foreign), second);
 }
 
 TEST(TTreeModelTest, TheIndexOfANode)
 {
     Fixture fx;
-    EXPECT_TRUE(fx.tree.parent(fx.tree.root()).isRoot());
+    EXPECT_TRUE(fx.tree.indexOfNode(fx.tree.root()).isRoot());
     EXPECT_EQ(fx.indexOf(fx.f), ModelIndex(1, 0));
     EXPECT_EQ(fx.indexOf(fx.c), ModelIndex(1, 0, fx.a));
     EXPECT_EQ(fx.indexOf(fx.e), ModelIndex(1, 0, fx.b));
     NodePtr loose = makeNode(u"loose");
-    EXPECT_TRUE(fx.tree.parent(loose.get()).isRoot());
+    EXPECT_TRUE(fx.tree.indexOfNode(loose.get()).isRoot());
 }
 
 TEST(TTreeModelTest, CellsFlagsAndEdits)
@@ -202,7 +202,7 @@ TEST(TTreeModelTest, InsertingASubtreeAnnouncesEveryBranchDepthFirst)
     ModelSignalRecorder events(tree);
     std::vector<const Node*> parents;
     tree.rowsInserted.connect([&](const ModelIndex& parent, int, int) {
-        parents.push_back(parent.isRoot() ? tree.root() : tree.nodeForIndex(parent));
+        parents.push_back(parent.isRoot() ? tree.root() : tree.nodeFromIndex(parent));
     });
     tree.insertNode(nullptr, 0, top);
     EXPECT_EQ(events.take(), (Events{"inserted(root,0,0)", "inserted(0:0,0,1)", "inserted(1:0,0,0)"}));
@@ -223,7 +223,7 @@ TEST(TTreeModelTest, NodesThatWouldBreakTheTreeAreRefused)
     // Already in the tree, the root itself, or its own descendant as parent.
     EXPECT_THROW(fx.tree.insertNode(fx.f, 0, b), zarn::InternalException);
     EXPECT_THROW(fx.tree.insertNode(fx.f, 0, NodePtr(fx.tree.root())), zarn::InternalException);
-    Tree::detachNode(&fx.tree, fx.b);
+    fx.tree.removeNode(fx.b);
     EXPECT_THROW(fx.tree.insertNode(fx.d, 0, b), zarn::InternalException);
     EXPECT_THROW(fx.tree.insertNode(fx.f, 0, NodePtr()), zarn::InternalException);
     EXPECT_EQ(events.take(), (Events{"removed(0:0,0,0)"}));
@@ -234,18 +234,18 @@ TEST(TTreeModelTest, DetachingANode)
     Fixture fx;
     ModelSignalRecorder events(fx.tree);
     NodePtr e(fx.e);
-    Tree::detachNode(&fx.tree, fx.e);
+    fx.tree.removeNode(fx.e);
     EXPECT_EQ(e->parentNode(), nullptr);
     EXPECT_EQ(fx.tree.childNames(fx.b), u"d");
     EXPECT_EQ(events.take(), (Events{"removed(0:0,1,1)"}));
     // Not in a tree, or not among its parent's children: nothing.
-    Tree::detachNode(&fx.tree, e.get());
-    Tree::detachNode(&fx.tree, nullptr);
+    fx.tree.removeNode(e.get());
+    fx.tree.removeNode(nullptr);
     EXPECT_TRUE(events.events.empty());
-    // Without a model nothing is announced.
-    Tree::detachNode(nullptr, fx.f);
+    // A top-level node: removed under the root.
+    fx.tree.removeNode(fx.f);
     EXPECT_EQ(fx.tree.childNames(), u"a");
-    EXPECT_TRUE(events.events.empty());
+    EXPECT_EQ(events.take(), (Events{"removed(root,1,1)"}));
 }
 
 TEST(TTreeModelTest, RemoveRowsAcrossParents)
@@ -289,24 +289,24 @@ TEST(TTreeModelTest, MoveIntoAndAfter)
     ModelSelection result;
     // Into a node inside a dragged subtree: refused, nothing changes.
     ModelSignalRecorder events(fx.tree);
-    EXPECT_FALSE(fx.tree.insertSelection(2, fx.indexOf(fx.d), select({fx.indexOf(fx.a)}), &result));
-    EXPECT_FALSE(fx.tree.insertSelection(2, fx.indexOf(fx.a), select({fx.indexOf(fx.a)}), &result));
-    EXPECT_FALSE(fx.tree.insertSelection(2, ModelIndex(9, 0), select({fx.indexOf(fx.a)}), &result));
+    EXPECT_FALSE(fx.tree.dropRows(2, fx.indexOf(fx.d), select({fx.indexOf(fx.a)}), &result));
+    EXPECT_FALSE(fx.tree.dropRows(2, fx.indexOf(fx.a), select({fx.indexOf(fx.a)}), &result));
+    EXPECT_FALSE(fx.tree.dropRows(2, ModelIndex(9, 0), select({fx.indexOf(fx.a)}), &result));
     EXPECT_TRUE(events.events.empty());
 
     // After the last child of a parent: the moved nodes become its last
     // children, in selection order.
-    EXPECT_TRUE(fx.tree.insertSelection(1, fx.indexOf(fx.c), select({fx.indexOf(fx.f), fx.indexOf(fx.d)}), &result));
+    EXPECT_TRUE(fx.tree.dropRows(1, fx.indexOf(fx.c), select({fx.indexOf(fx.f), fx.indexOf(fx.d)}), &result));
     EXPECT_EQ(fx.tree.childNames(), u"a");
     EXPECT_EQ(fx.tree.childNames(fx.a), u"bcfd");
     EXPECT_EQ(fx.tree.childNames(fx.b), u"e");
     ASSERT_EQ(result.size(), 2u);
-    EXPECT_EQ(fx.tree.nodeForIndex(result.at(0)), fx.f);
-    EXPECT_EQ(fx.tree.nodeForIndex(result.at(1)), fx.d);
+    EXPECT_EQ(fx.tree.nodeFromIndex(result.at(0)), fx.f);
+    EXPECT_EQ(fx.tree.nodeFromIndex(result.at(1)), fx.d);
     EXPECT_EQ(result.current(), result.at(1));
 
     // Into: appended as the target's last children.
-    EXPECT_TRUE(fx.tree.insertSelection(2, fx.indexOf(fx.e), select({fx.indexOf(fx.c)}), nullptr));
+    EXPECT_TRUE(fx.tree.dropRows(2, fx.indexOf(fx.e), select({fx.indexOf(fx.c)}), nullptr));
     EXPECT_EQ(fx.tree.childNames(fx.e), u"c");
 }
 
@@ -316,7 +316,7 @@ TEST(TTreeModelTest, MoveBeforeAndANodeWithItsOwnChild)
     ModelSelection result;
     ModelSignalRecorder events(fx.tree);
     // b and its child d: only b moves, d inside it.
-    EXPECT_TRUE(fx.tree.insertSelection(0, fx.indexOf(fx.f), select({fx.indexOf(fx.d), fx.indexOf(fx.b)}), &result));
+    EXPECT_TRUE(fx.tree.dropRows(0, fx.indexOf(fx.f), select({fx.indexOf(fx.d), fx.indexOf(fx.b)}), &result));
     EXPECT_EQ(fx.tree.childNames(), u"abf");
     EXPECT_EQ(fx.tree.childNames(fx.b), u"de");
     ASSERT_EQ(result.size(), 1u);
@@ -324,7 +324,7 @@ TEST(TTreeModelTest, MoveBeforeAndANodeWithItsOwnChild)
     EXPECT_EQ(events.take(), (Events{"removed(0:0,0,0)", "inserted(root,1,1)", "inserted(1:0,0,1)", "selection()"}));
 
     // After a node that has a next sibling: placed before that sibling.
-    EXPECT_TRUE(fx.tree.insertSelection(1, fx.indexOf(fx.a), select({fx.indexOf(fx.f)}), nullptr));
+    EXPECT_TRUE(fx.tree.dropRows(1, fx.indexOf(fx.a), select({fx.indexOf(fx.f)}), nullptr));
     EXPECT_EQ(fx.tree.childNames(), u"afb");
 }
 
@@ -395,4 +395,62 @@ TEST(TTreeModelTest, ThroughIdentityProxiesTheSameBranches)
     EXPECT_EQ(outline(outer, ModelIndex::invalid()), u"a(b(d))f(E)");
     EXPECT_EQ(events.take(), (Events{"selection(1:0)", "removed(0:0,1,1)", "removed(0:0,1,1)",
                                      "inserted(1:0,0,0)", "selection()"}));
+}
+
+// A drop whose target or dragged rows were taken out of the tree meanwhile
+// (indexes kept from before) changes nothing: moving nodes under a detached
+// branch would lose them from the view.
+TEST(TTreeModelTest, ADropOntoABranchNoLongerInTheTreeIsRefused)
+{
+    Fixture fx;
+    NodePtr b(fx.b);
+    const ModelIndex staleTarget = fx.indexOf(fx.d); // carries b
+    const ModelIndex staleDragged = fx.indexOf(fx.e);
+    fx.tree.removeNode(fx.b);
+    ModelSignalRecorder events(fx.tree);
+    for (int kind : {0, 1, 2})
+        EXPECT_FALSE(fx.tree.dropRows(kind, staleTarget, select({fx.indexOf(fx.f)}), nullptr)) << kind;
+    EXPECT_EQ(fx.tree.childNames(), u"af");
+    EXPECT_EQ(fx.tree.childNames(b.get()), u"de");
+    // Dragged rows outside the tree stay where they are; the others move.
+    ModelSelection result;
+    EXPECT_TRUE(fx.tree.dropRows(2, fx.indexOf(fx.f), select({staleDragged, fx.indexOf(fx.c)}), &result));
+    EXPECT_EQ(fx.tree.childNames(b.get()), u"de");
+    EXPECT_EQ(fx.tree.childNames(fx.f), u"c");
+    EXPECT_EQ(result.size(), 1u);
+    EXPECT_TRUE(events.events.size() > 0);
+}
+
+// The editor of a cell is always handed to deferred destruction, also when
+// its row has gone meanwhile: a window left alive would stay on the grid.
+TEST(TTreeModelTest, EditorsAreDestroyedAlsoWhenTheirRowIsGone)
+{
+    static std::vector<wxWindow*> disposed;
+    disposed.clear();
+    zarn::setWindowDisposer([](wxWindow* window) { disposed.push_back(window); });
+    Fixture fx;
+    int dummy[2];
+    auto* live = reinterpret_cast<wxWindow*>(&dummy[0]);
+    auto* orphan = reinterpret_cast<wxWindow*>(&dummy[1]);
+    const ModelIndex c = fx.indexOf(fx.c);
+    fx.tree.destroyEditor(live, fx.tree, c);
+    fx.tree.removeNode(fx.c);
+    fx.tree.destroyEditor(orphan, fx.tree, c);
+    zarn::setWindowDisposer(nullptr);
+    EXPECT_EQ(disposed, (std::vector<wxWindow*>{live, orphan}));
+}
+
+TEST(TTreeModelTest, APositionOutsideTheChildrenAppends)
+{
+    for (int position : {-1, 99, 3}) {
+        Tree tree;
+        Node* parent = tree.appendChild(nullptr, Entry{u"p"});
+        for (const char16_t* name : {u"x", u"y", u"z"})
+            tree.appendChild(parent, Entry{name});
+        ModelSignalRecorder events(tree);
+        Node* added = tree.insertNode(parent, position, makeNode(u"n"));
+        EXPECT_EQ(added->value.name, u"n");
+        EXPECT_EQ(tree.childNames(parent), u"xyzn") << position;
+        EXPECT_EQ(events.take(), (Events{"inserted(0:0,3,3)"})) << position;
+    }
 }

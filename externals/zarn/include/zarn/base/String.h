@@ -7,6 +7,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zarn {
@@ -61,6 +62,18 @@ public:
     static String number(long long value);
     // A double through formatDouble (kind 'f', 'e', 'E', 'g' or 'G').
     static String number(double value, char kind, int precision);
+    // A float as a default output stream writes it: six significant digits,
+    // no trailing zeros. A template so that integer arguments keep choosing
+    // the integer overload.
+    template <typename F>
+        requires std::is_same_v<F, float>
+    static String number(F value)
+    {
+        return floatText(value);
+    }
+    static String floatText(float value);
+    // The parts with the separator between each two.
+    static String join(const std::vector<String>& parts, const String& separator);
     // Notation by kind: 'f' fixed, 'e'/'E' scientific, 'G' general upper case,
     // anything else general. A negative precision writes 10 digits and trims
     // trailing zeros (and a lone decimal point); otherwise at most 128.

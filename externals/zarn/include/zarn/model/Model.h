@@ -131,6 +131,9 @@ public:
     virtual void viewSelectionChanged(const ModelSelection& selection);
     virtual bool removeRows(const ModelSelection& selection);
     virtual bool moveRows(const ModelSelection& selection, int offset);
+    // Adds a row for the selection (a list editor's Add): passed down the
+    // proxy chain; a model that cannot add rows does nothing.
+    virtual void addRow(const ModelSelection& selection);
     // Inserts the items of a selection at a target (drag and drop), filling
     // result with the inserted items.
     virtual bool insertSelection(int mode, const ModelIndex& target, const ModelSelection& selection,

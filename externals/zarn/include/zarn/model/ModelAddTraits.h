@@ -5,6 +5,7 @@
 // proxy's source holds), asked only for rows that exist.
 
 #include <cstddef>
+#include <vector>
 #include <type_traits>
 
 #include "zarn/base/GuardedObject.h"
@@ -83,6 +84,12 @@ public:
     {
         if (!this->isValidIndex(index)) {
             if constexpr (requires(Base& base) { base.appendFromTemplate(index); }) {
+                // No copy of a template can stand for the row being added
+                // when the rows can only be moved.
+                if constexpr (!std::is_copy_constructible_v<Element>) {
+                    if (index.row() == this->rowCount(ModelIndex::invalid()))
+                        throwVirtualItemNotSupported();
+                }
                 // The row just past the end of a list with a new-row template.
                 GuardedPtr<Model> self(this);
                 if (this->appendFromTemplate(index))
@@ -164,6 +171,26 @@ public:
             return nullptr;
         }
     }
+
+    // An editor the traits keep for reuse is hidden while its row is still
+    // there; any other editor, and every editor of a row that is gone, is
+    // destroyed once the current event has been handled.
+    void destroyEditor(wxWindow* editor, Model& gridModel, const ModelIndex& gridIndex) override
+    {
+        const ModelIndex index = gridModel.mapTo(gridIndex, this);
+        const FieldTraitsReusableEditor* kept = traits_.reusableEditor(editor);
+        if (kept != nullptr && kept->hide && this->isValidIndex(index)) {
+            kept->hide(editor);
+            return;
+        }
+        // A kept editor that goes is no longer there to be shown again.
+        std::erase_if(traits_.reusableEditors,
+                      [editor](const FieldTraitsReusableEditor& record) { return record.window == editor; });
+        disposeWindowLater(editor);
+    }
+
+    int columnSpan(const ModelIndex&) const override { return 1; }
+    int rowSpan(const ModelIndex&) const override { return 1; }
 
     const Traits& traits() const noexcept { return traits_; }
     Traits& traits() noexcept { return traits_; }

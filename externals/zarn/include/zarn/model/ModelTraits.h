@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "zarn/base/Exception.h"
@@ -51,9 +52,21 @@ struct FieldTraitsEditorParams {
     int editorKind = -1;
 };
 
+// An editor window that its column shows again for the next cell: when the
+// grid is done with it, it is hidden rather than destroyed. Core code cannot
+// hide a window itself, so the record brings the means.
+struct FieldTraitsReusableEditor {
+    wxWindow* window = nullptr;
+    std::function<void(wxWindow*)> hide;
+};
+
 template <typename T>
 struct FieldTraitsColumn {
     using GetDataRoleFunction = std::function<Variant(const T&)>;
+
+    FieldTraitsColumn() = default;
+    // Everything else as declared below: no sample, no width, no functions.
+    explicit FieldTraitsColumn(String header) : headerText(std::move(header)) {}
 
     String headerText;
     String headerToolTip;
@@ -106,6 +119,18 @@ public:
     std::vector<Column> columns;
     // The editor kind of columns that leave theirs at -1.
     int defaultEditorKind = 0;
+    // Editor windows kept for reuse; every other editor is destroyed after use.
+    std::vector<FieldTraitsReusableEditor> reusableEditors;
+
+    // The kept record of an editor window, or null.
+    const FieldTraitsReusableEditor* reusableEditor(const wxWindow* window) const
+    {
+        for (const FieldTraitsReusableEditor& kept : reusableEditors) {
+            if (kept.window != nullptr && kept.window == window)
+                return &kept;
+        }
+        return nullptr;
+    }
 
     // Column tables give their texts through the columns; sorting by display
     // text is for traits that answer it themselves.
@@ -115,6 +140,15 @@ public:
     }
 
     int columnCount() const { return narrow_cast<int>(columns.size()); }
+
+    // Gives a grid its first column widths from the declarations (width
+    // sample or default width). Core cannot name the grid: the call resolves
+    // where the GUI library's DefaultColumnWidths.h is included.
+    template <typename Grid>
+    void setDefaultColumnWidths(Grid& grid) const
+    {
+        applyDefaultColumnWidths(grid, *this);
+    }
 
     // The declared column of an index, or null when bit 30 of its column word
     // is set or it lies beyond the declarations.

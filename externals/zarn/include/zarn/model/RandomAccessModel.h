@@ -3,6 +3,7 @@
 // policy that a sorting proxy uses to order its rows by display text.
 
 #include <algorithm>
+#include <type_traits>
 
 #include "zarn/model/ModelAddTraits.h"
 #include "zarn/model/ModelSortPolicy.h"
@@ -14,13 +15,19 @@ namespace zarn {
 template <typename T, typename Container, typename Traits>
 class RandomAccessModel : public ModelAddTraits<RandomAccessModelBase<T, Container>, Traits>,
                           public ModelSortPolicy {
+    // Whether the traits answer getDisplayText themselves rather than through
+    // the base's refusal.
+    static constexpr bool hasOwnDisplayText =
+        !std::is_same_v<decltype(&Traits::getDisplayText), decltype(&ModelTraits<T>::getDisplayText)>;
+
 public:
     bool insertRow(int, const ModelIndex&) override { return false; }
 
     // Orders rows of `model` (a view whose source chain leads here) by the
     // traits' display texts, ignoring case, in the direction asked for: the
-    // sorting proxy shows the rows as the policy leaves them. Traits without
-    // display texts throw from their getDisplayText.
+    // sorting proxy shows the rows as the policy leaves them. Traits that give
+    // no display text of their own sort by the column's cell text, so that a
+    // header click never ends in an exception.
     void sort(const Model* model, ModelSortRows rows, int column, ModelSortMode mode) override
     {
         if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
@@ -31,7 +38,10 @@ public:
                                          : ModelIndex(row, column);
             if (!this->isValidIndex(index))
                 return String();
-            return this->traits_.getDisplayText(this->item(index.row()), column);
+            if constexpr (hasOwnDisplayText)
+                return this->traits_.getDisplayText(this->item(index.row()), column);
+            else
+                return this->traits_.cellText(this->item(index.row()), index, kDisplayRole);
         };
         const bool descending = mode == ModelSortMode::Descending;
         std::sort(rows.begin(), rows.end(), [&](int a, int b) {

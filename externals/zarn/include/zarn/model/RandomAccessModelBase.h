@@ -3,6 +3,7 @@
 // (std::vector or std::deque); row r is element r, under the root.
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -65,14 +66,15 @@ public:
         return true;
     }
 
-    // Moves at least two selected rows one place up (offset < 0) or down. The
-    // row nearest the edge is visited first, so a block that touches the edge
-    // fails before anything moves. Announces nothing: the caller selects.
+    // Moves the selected rows one place up (offset < 0) or down; one selected
+    // row moves too, as Up and Down in a list editor expect. The row nearest
+    // the edge is visited first, so a block that touches the edge fails before
+    // anything moves. Announces nothing: the caller selects.
     bool moveRows(const ModelSelection& selection, int offset) override
     {
         std::vector<int> rows = selection.uniqueRows();
         std::erase_if(rows, [this](int row) { return !contains(row); });
-        if (rows.size() < 2)
+        if (rows.empty())
             return false;
         using std::swap;
         if (offset < 0) {
@@ -89,6 +91,41 @@ public:
                 swap(rows_[position(*it)], rows_[position(*it + 1)]);
             }
         }
+        return true;
+    }
+
+    // Adds a row at the end: rows-inserted (root, row, row), then the
+    // selection reset.
+    void append(T value) { insert(-1, std::move(value)); }
+
+    // Adds a row before an existing one; any other row (negative, or at or
+    // past the end) appends. Rows-inserted names the new row, then the
+    // selection reset.
+    void insert(int row, T value)
+    {
+        if (!contains(row))
+            row = narrow_cast<int>(rows_.size());
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::move(value));
+        GuardedPtr<Model> self(this);
+        notifyRowsInserted(ModelIndex::invalid(), row, row);
+        if (self)
+            notifySelectionReset();
+    }
+
+    // Removes every row equal to the value, the others keeping their order:
+    // rows-removed (root, new count, old count - 1), then the selection reset.
+    // False, and nothing sent, when no row was equal.
+    bool remove(const T& value)
+        requires std::equality_comparable<T>
+    {
+        const std::size_t before = rows_.size();
+        rows_.erase(std::remove(rows_.begin(), rows_.end(), value), rows_.end());
+        if (rows_.size() == before)
+            return false;
+        GuardedPtr<Model> self(this);
+        notifyRowsRemoved(ModelIndex::invalid(), narrow_cast<int>(rows_.size()), narrow_cast<int>(before - 1));
+        if (self)
+            notifySelectionReset();
         return true;
     }
 

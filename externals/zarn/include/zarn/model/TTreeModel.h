@@ -37,17 +37,16 @@ public:
 
     // The node an index names, or null: a negative row, a row past the
     // parent's children. A carried node of another kind counts as none.
-    Node* nodeForIndex(const ModelIndex& index) const
+    Node* nodeFromIndex(const ModelIndex& index) const
     {
         if (index.row() < 0)
             return nullptr;
         return parentOf(index)->child(index.row());
     }
 
-    using Model::parent;
-    // The index that names a node: the root's is the root index; a detached
-    // node has none (the invalid index, the same value).
-    ModelIndex parent(const Node* node) const
+    // The index that names a node, in column 0: the root's is the root index;
+    // a detached node has none (the invalid index, the same value).
+    ModelIndex indexOfNode(const Node* node) const
     {
         if (node == nullptr || node == root_.get())
             return ModelIndex::invalid();
@@ -69,10 +68,10 @@ public:
         return appended;
     }
 
-    // Takes a node out of its parent's children. With a model, rows-removed
-    // (index of the parent, row, row) follows. A node without a parent, or
-    // one its parent does not hold, is left alone.
-    static void detachNode(TTreeModel* model, Node* node)
+    // Takes a node out of its parent's children; rows-removed (index of the
+    // parent, row, row) follows. A node without a parent, or one its parent
+    // does not hold, is left alone.
+    void removeNode(Node* node)
     {
         if (node == nullptr || node->parentNode() == nullptr)
             return;
@@ -85,8 +84,7 @@ public:
         link.parent_ = nullptr;
         TTreeModelNode<Node>& upLink = *up;
         upLink.children_.erase(upLink.children_.begin() + row);
-        if (model != nullptr)
-            model->notifyRowsRemoved(model->parent(up), row, row);
+        notifyRowsRemoved(indexOfNode(up), row, row);
     }
 
     // Inserts a node among a parent's children (the root for null) at a
@@ -95,7 +93,8 @@ public:
     // subtree, depth first; a detached branch has no rows to announce. A node
     // that is already in a tree, or the parent's own ancestor, is refused
     // (InternalException): it would end with two parents or in a loop.
-    void insertNode(Node* parentNode, int position, NodePtr node)
+    // Returns the node.
+    Node* insertNode(Node* parentNode, int position, NodePtr node)
     {
         Node* up = parentNode != nullptr ? parentNode : root_.get();
         if (!node || node->parentNode() != nullptr || node.get() == root_.get() || node->contains(up))
@@ -110,9 +109,9 @@ public:
         NodePtr inserted = node;
         upLink.children_.insert(upLink.children_.begin() + position, std::move(node));
         if (!inTree)
-            return;
+            return inserted.get();
         GuardedPtr<Model> self(this);
-        notifyRowsInserted(parent(up), position, position);
+        notifyRowsInserted(indexOfNode(up), position, position);
         std::vector<NodePtr> pending{inserted};
         while (self && !pending.empty()) {
             NodePtr branch = std::move(pending.back());
@@ -120,21 +119,19 @@ public:
             // A slot may have taken the branch out meanwhile.
             if (branch->childCount() == 0 || branch->parentNode() == nullptr)
                 continue;
-            notifyRowsInserted(indexOf(branch.get()), 0, branch->childCount() - 1);
+            notifyRowsInserted(indexOfNode(branch.get()), 0, branch->childCount() - 1);
             const auto& children = branch->children();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
                 pending.push_back(*it);
         }
+        return inserted.get();
     }
 
     // A new node holding a copy of the value, inserted at the end of a parent
     // (the root for null).
     Node* appendChild(Node* parentNode, const Element& value)
     {
-        NodePtr node(new Node(value));
-        Node* appended = node.get();
-        insertNode(parentNode, -1, std::move(node));
-        return appended;
+        return insertNode(parentNode, -1, NodePtr(new Node(value)));
     }
 
     // Releases every top-level node: rows-removed (root, 0, n - 1) and the
@@ -160,7 +157,7 @@ public:
     {
         if (parentIndex.isRoot())
             return root_->childCount();
-        const Node* node = nodeForIndex(parentIndex);
+        const Node* node = nodeFromIndex(parentIndex);
         return node != nullptr ? node->childCount() : 0;
     }
     int columnCount(const ModelIndex&) const override { return traits_.columnCount(); }
@@ -168,33 +165,33 @@ public:
 
     String text(const ModelIndex& index, int role) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         return node != nullptr ? traits_.cellText(node->value, index, role) : String();
     }
     Variant value(const ModelIndex& index, int role) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         return node != nullptr ? traits_.cellValue(node->value, index, role) : Variant();
     }
     Variant columnValue(const ModelIndex& index, int role) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         return node != nullptr ? traits_.cellValue(node->value, ModelIndex(0, index.column()), role) : Variant();
     }
     bool roleData(const ModelIndex& index, int role, Variant* out) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         return node != nullptr && traits_.roleData(node->value, index, role, out);
     }
     ModelFlags flags(const ModelIndex& index) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         return node != nullptr ? traits_.flags(node->value, index) : ModelFlags();
     }
     // The column's setter; an accepted value selects the cell in every view.
     bool setValue(const ModelIndex& index, int role, const Variant& value) override
     {
-        NodePtr node(nodeForIndex(index));
+        NodePtr node(nodeFromIndex(index));
         if (!node)
             return false;
         GuardedPtr<Model> self(this);
@@ -207,7 +204,7 @@ public:
 
     bool hasChildren(const ModelIndex& index) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         return node != nullptr && node->childCount() > 0;
     }
     bool canHaveChildren(const ModelIndex& index) const override { return hasChildren(index); }
@@ -217,7 +214,7 @@ public:
     // Row and column are not checked; the parent's node is carried.
     ModelIndex index(int row, int column, const ModelIndex& parentIndex) const override
     {
-        Node* node = nodeForIndex(parentIndex);
+        Node* node = nodeFromIndex(parentIndex);
         return ModelIndex(row, column, node);
     }
 
@@ -225,13 +222,13 @@ public:
     // for top-level rows and for indexes that name nothing.
     ModelIndex parent(const ModelIndex& index) const override
     {
-        const Node* node = nodeForIndex(index);
+        const Node* node = nodeFromIndex(index);
         if (node == nullptr)
             return ModelIndex::invalid();
         const Node* up = node->parentNode();
         if (up == nullptr || up == root_.get())
             return ModelIndex::invalid();
-        const ModelIndex upIndex = parent(up);
+        const ModelIndex upIndex = indexOfNode(up);
         return ModelIndex(upIndex.row(), index.column(), upIndex.node());
     }
 
@@ -241,7 +238,7 @@ public:
     bool isValidIndex(const ModelIndex& index) const override
     {
         const int column = index.signedColumn();
-        return nodeForIndex(index) != nullptr && column >= 0 && column < traits_.columnCount();
+        return nodeFromIndex(index) != nullptr && column >= 0 && column < traits_.columnCount();
     }
 
     // Detaches every selected node, each with its own rows-removed. Nodes
@@ -254,22 +251,31 @@ public:
             if (!self)
                 break;
             if (node->parentNode() != nullptr)
-                detachNode(this, node.get());
+                removeNode(node.get());
         }
         return true;
+    }
+
+    // A grid's drop: the tree's own dropRows.
+    bool insertSelection(int mode, const ModelIndex& target, const ModelSelection& selection,
+                         ModelSelection* result) override
+    {
+        return dropRows(mode, target, selection, result);
     }
 
     // Moves the selected nodes (each with its subtree) before, after or into
     // the target's node; result, when given, then selects the moved rows.
     // False, with the tree unchanged, for a target that names no node or lies
-    // inside a moved subtree.
-    bool insertSelection(int mode, const ModelIndex& target, const ModelSelection& selection,
-                         ModelSelection* result) override
+    // inside a moved subtree: a drop never loses, duplicates or loops a node.
+    bool dropRows(int mode, const ModelIndex& target, const ModelSelection& selection, ModelSelection* result)
     {
-        NodePtr targetNode(nodeForIndex(target));
-        if (!targetNode)
+        NodePtr targetNode(nodeFromIndex(target));
+        // An index kept from before its branch was taken out names a node
+        // outside the tree: whatever moved there would be gone from the view.
+        if (!targetNode || !root_->contains(targetNode.get()))
             return false;
-        const std::vector<NodePtr> nodes = topmostNodes(selection);
+        std::vector<NodePtr> nodes = topmostNodes(selection);
+        std::erase_if(nodes, [this](const NodePtr& node) { return !root_->contains(node.get()); });
         for (const NodePtr& node : nodes) {
             if (node->contains(targetNode.get()))
                 return false;
@@ -278,7 +284,7 @@ public:
         for (const NodePtr& node : nodes) {
             if (!self)
                 return true;
-            detachNode(this, node.get());
+            removeNode(node.get());
         }
         if (mode == InsertInto) {
             for (const NodePtr& node : nodes) {
@@ -315,7 +321,7 @@ public:
         if (self && result != nullptr) {
             result->clear();
             for (const NodePtr& node : nodes) {
-                const ModelIndex moved = indexOf(node.get());
+                const ModelIndex moved = indexOfNode(node.get());
                 result->add(moved);
                 result->setCurrentIndex(moved);
                 result->setAnchorIndex(moved);
@@ -336,7 +342,7 @@ public:
         params.currentValue = currentValue;
         params.host = host;
         params.editorKind = traits_.editorKindOf(params.index);
-        NodePtr node(nodeForIndex(params.index));
+        NodePtr node(nodeFromIndex(params.index));
         if (!node)
             return nullptr;
         return traits_.createEditor(node->value, params);
@@ -344,6 +350,15 @@ public:
 
     const Traits& traits() const noexcept { return traits_; }
     Traits& traits() noexcept { return traits_; }
+
+    // A new grid renderer that draws the tree's cells from its columns, with
+    // one reference for the caller; Self names a subclass that answers
+    // cellIcon. Resolves where the GUI library's ModelTraitsRenderer.h is included.
+    template <typename Self = TTreeModel>
+    auto createRenderer()
+    {
+        return createModelTraitsRenderer(static_cast<Self&>(*this));
+    }
 
 protected:
     Traits traits_;
@@ -360,16 +375,13 @@ private:
         return root_.get();
     }
 
-    // The index of a node in column 0; the invalid index for the root.
-    ModelIndex indexOf(const Node* node) const { return parent(node); }
-
     // The distinct nodes of a selection in its order, without those that lie
     // inside another one's subtree.
     std::vector<NodePtr> topmostNodes(const ModelSelection& selection) const
     {
         std::vector<NodePtr> nodes;
         for (const ModelIndex& index : selection.indexes()) {
-            NodePtr node(nodeForIndex(index));
+            NodePtr node(nodeFromIndex(index));
             if (node && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
                 nodes.push_back(std::move(node));
         }

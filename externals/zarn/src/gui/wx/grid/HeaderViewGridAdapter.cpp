@@ -131,6 +131,15 @@ HeaderView* HeaderViewGridAdapter::connectSort(ModelProxySort& sortProxy)
                              mode == ModelSortMode::Ascending || mode == ModelSortMode::Descending
                                  ? mode
                                  : ModelSortMode::None);
+    return tieSort(sortProxy);
+}
+
+HeaderView* HeaderViewGridAdapter::tieSort(ModelProxySort& sortProxy)
+{
+    HeaderView* header = header_.get();
+    if (header == nullptr)
+        return nullptr;
+    header->enableClickSorting();
     // The open editor closes with its value kept before the proxy takes the
     // new order: committed afterwards, the edited row would map through the
     // new order to another source row.

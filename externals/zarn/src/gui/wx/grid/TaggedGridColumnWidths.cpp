@@ -82,16 +82,34 @@ void TaggedGridColumnWidths::apply(gui::wx::AbstractGrid& grid) const
 
 void TaggedGridColumnWidths::serialize(const wchar_t* section, gui::wx::AbstractGrid& grid, Archive& archive)
 {
+    transfer(section, grid, archive, false);
+}
+
+void TaggedGridColumnWidths::serializeAttributes(const wchar_t* section, gui::wx::AbstractGrid& grid,
+                                                 Archive& archive)
+{
+    transfer(section, grid, archive, true);
+}
+
+void TaggedGridColumnWidths::transfer(const wchar_t* section, gui::wx::AbstractGrid& grid, Archive& archive,
+                                      bool attributes)
+{
     if (!archive.isReading() && widths_.empty())
         return;
     ArchiveElementScope scope(archive, section);
     if (!scope)
         return;
+    auto value = [&](const wchar_t* name, auto& target) {
+        if (attributes)
+            serializeAttribute(archive, name, target);
+        else
+            serializeElement(archive, name, target);
+    };
     int total = grid.columnAxis().totalSize();
     std::string list;
     if (archive.isReading()) {
-        serializeElement(archive, L"total", total);
-        serializeElement(archive, L"w", list);
+        value(L"total", total);
+        value(L"w", list);
         std::string_view rest(list);
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
@@ -105,11 +123,13 @@ void TaggedGridColumnWidths::serialize(const wchar_t* section, gui::wx::Abstract
             if (parseInt(entry.substr(0, colon), tag) && parseFloat(entry.substr(colon + 1), width))
                 widths_[tag] = width;
         }
+        if (attributes)
+            grid.columnAxis().setAvailableExtent(total);
         apply(grid);
     } else {
         list = joinWidths(widths_);
-        serializeElement(archive, L"total", total);
-        serializeElement(archive, L"w", list);
+        value(L"total", total);
+        value(L"w", list);
     }
 }
 

@@ -36,6 +36,8 @@ public:
     // The grid's codes: bit 0 centred, else bit 1 right, else left.
     void setAlignment(int column, int alignment) override;
     HeaderView* connectSort(ModelProxySort& sortProxy) override;
+    // connectSort without showing the proxy's state on the header.
+    HeaderView* tieSort(ModelProxySort& sortProxy);
 
     HeaderView* header() const { return header_.get(); }
     HeaderViewGridAdapterPanel* panel() const { return panel_.get(); }

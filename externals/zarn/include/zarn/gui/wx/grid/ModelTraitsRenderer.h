@@ -1,7 +1,11 @@
 #pragma once
 // The renderer a trait-driven model hands its grids: draws a cell from the
 // model's column declarations and falls back to the grid's text once the
-// model is gone, so a grid may outlive its model.
+// model is gone, so a grid may outlive its model. A tree model's cells are
+// its nodes' values; a list model's its rows' items.
+
+#include <type_traits>
+#include <utility>
 
 #include <wx/window.h>
 
@@ -31,7 +35,12 @@ public:
         if (const auto* column = reach(info, index)) {
             if (column->drawFn) {
                 FieldTraitsDrawParams params{model.get(), index, &info, this};
-                if (column->drawFn(model->item(index.row()), params))
+                bool drawn = false;
+                if constexpr (kTree)
+                    drawn = column->drawFn(model->nodeFromIndex(index)->value, params);
+                else
+                    drawn = column->drawFn(model->item(index.row()), params);
+                if (drawn)
                     return;
             }
         }
@@ -71,9 +80,15 @@ public:
     GuardedPtr<M> model;
 
 private:
-    using Column = typename M::Column;
+    using Column = typename std::remove_cvref_t<decltype(std::declval<M&>().traits())>::Column;
+    static constexpr bool kTree = requires(M& m, const ModelIndex& i) { m.nodeFromIndex(i); };
 
-    void plainDraw(gui::wx::GridCellRenderInfo& info) { Base::draw(info); }
+    // No icon of a cell drawn before the model went.
+    void plainDraw(gui::wx::GridCellRenderInfo& info)
+    {
+        policy_.bitmap = wxBitmap();
+        Base::draw(info);
+    }
 
     // The model's column of the cell when the grid's index reaches a cell of the model.
     const Column* reach(const gui::wx::GridCellRenderInfo& info, ModelIndex& index) const
@@ -84,8 +99,12 @@ private:
         if (gridModel == nullptr)
             return nullptr;
         index = gridModel->mapTo(info.grid->cellIndex(info.row, info.column), model.get());
-        if (!model->isValidIndex(index))
+        if constexpr (kTree) {
+            if (model->nodeFromIndex(index) == nullptr)
+                return nullptr;
+        } else if (!model->isValidIndex(index)) {
             return nullptr;
+        }
         return model->traits().column(index);
     }
 

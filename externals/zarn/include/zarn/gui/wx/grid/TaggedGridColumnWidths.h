@@ -38,6 +38,10 @@ public:
     // Reads (then applies) or writes the widths in a section of the archive.
     // Writing nothing writes no section.
     void serialize(const wchar_t* section, gui::wx::AbstractGrid& grid, Archive& archive);
+    // The same with "total" and "w" as attributes of the section, the form
+    // the generic model editor's state keeps; reading also makes "total" the
+    // column axis's available extent.
+    void serializeAttributes(const wchar_t* section, gui::wx::AbstractGrid& grid, Archive& archive);
 
     // The settings text of the grid's widths; empty when it cannot be made.
     static String settingsText(gui::wx::AbstractGrid& grid);
@@ -48,6 +52,8 @@ public:
     const std::map<int, float>& widths() const noexcept { return widths_; }
 
 private:
+    void transfer(const wchar_t* section, gui::wx::AbstractGrid& grid, Archive& archive, bool attributes);
+
     std::map<int, float> widths_;
 };
 
