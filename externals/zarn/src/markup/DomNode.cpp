@@ -179,49 +179,6 @@ void DomNode::remove()
 }
 
 // ---------------------------------------------------------------------------
-// DomArena
-
-DomArena::~DomArena() = default;
-
-void* DomArena::allocate(size_t size)
-{
-    size = rounded(size);
-    const size_t cls = size / kAlign - 1;
-    if (cls < kClasses && free_[cls] != nullptr) {
-        FreeSlot* slot = free_[cls];
-        free_[cls] = slot->next;
-        return slot;
-    }
-    if (static_cast<size_t>(end_ - cursor_) < size) {
-        const size_t grown = kFirstBlockSize << std::min<size_t>(blocks_.size(), 6);
-        const size_t blockSize = std::max(std::min(grown, kBlockSize), size);
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-        cursor_ = blocks_.back().get();
-        end_ = cursor_ + blockSize;
-    }
-    void* memory = cursor_;
-    cursor_ += size;
-    return memory;
-}
-
-void DomArena::recycle(void* memory, size_t size) noexcept
-{
-    // Sizes past the free lists stay unused until the arena goes: no node is
-    // that large.
-    const size_t cls = rounded(size) / kAlign - 1;
-    if (cls >= kClasses)
-        return;
-    free_[cls] = ::new (memory) FreeSlot{free_[cls]};
-}
-
-void DomArena::adopt(DomNode& node, size_t size) noexcept
-{
-    node.arena_ = this;
-    node.arenaSize_ = static_cast<uint32_t>(size);
-    ++holds_;
-}
-
-// ---------------------------------------------------------------------------
 // DomChildren
 
 DomChildren::~DomChildren()

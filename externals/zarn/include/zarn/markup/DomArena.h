@@ -7,7 +7,8 @@
 // The arena lives as long as its document holds it or any node made in it is
 // alive, so a node moved into another document never outlives its memory. A
 // deleted node's memory is kept for the next node of its size. Like the tree
-// it serves, an arena is used by one thread at a time.
+// it serves, an arena is used by one thread at a time. Full-size blocks of an
+// arena that is gone are kept (up to a bound) for the next documents.
 
 #include <cstddef>
 #include <memory>
@@ -80,7 +81,11 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct Block {
+        std::unique_ptr<std::byte[]> data;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
     std::byte* cursor_ = nullptr;
     std::byte* end_ = nullptr;
     FreeSlot* free_[kClasses] = {};
