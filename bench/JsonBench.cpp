@@ -9,7 +9,8 @@
 //
 // The text is a channel list as a setup might export it: objects with names,
 // units, numbers of every kind, flags, small arrays, a nested source and
-// escaped text (quotes and an emoji as a surrogate pair).
+// escaped text (quotes and an emoji as a surrogate pair); the value tree is
+// also read from the same list with plain descriptions (argument 0).
 
 #include <benchmark/benchmark.h>
 
@@ -29,41 +30,50 @@
 
 namespace {
 
-const std::string& channelList()
+std::string makeChannelList(bool escaped)
 {
-    static const std::string text = [] {
-        std::mt19937 random(20240611);
-        std::uniform_int_distribution<int> small(0, 999);
-        std::uniform_real_distribution<double> real(-1000.0, 1000.0);
-        static const char* const units[] = {"rpm", "kPa", "degC", "V", "km/h", "%", "bar", "lambda"};
-        static const char* const groups[] = {"engine", "chassis", "gearbox", "driver", "logger", "can"};
-        std::string out = "{\"version\": 3, \"model\": \"VX35\", \"channels\": [\n";
-        const int count = vantic::bench::scaled(16000, 100);
-        for (int i = 0; i < count; ++i) {
-            out += "  {\"id\": " + std::to_string(i) + ", \"name\": \"Channel " + std::to_string(i) +
-                   "\", \"unit\": \"" + units[i % 8] + "\", \"enabled\": " + (i % 3 ? "true" : "false") +
-                   ", \"scale\": " + std::to_string(real(random)) + ", \"offset\": " +
-                   std::to_string(small(random) - 500) + ", \"limits\": [" + std::to_string(-small(random)) + ", " +
-                   std::to_string(small(random) * 10) + "], \"tags\": [\"" + groups[i % 6] + "\", \"" +
-                   groups[(i / 6) % 6] + "\"], \"description\": \"Measured value " + std::to_string(i) +
-                   " as sent by the \\\"ECU\\\" on its bus, filtered \\uD83D\\uDE00\", \"source\": {\"bus\": " +
-                   std::to_string(i % 4) + ", \"canId\": \"0x" + std::to_string(100 + i % 700) +
-                   "\", \"bit\": " + std::to_string(i % 64) + ", \"length\": 16, \"signed\": false, \"gain\": " +
-                   std::to_string(real(random) / 7.0) + ", \"none\": null}}" + (i + 1 < count ? ",\n" : "\n");
-        }
-        out += "]}\n";
-        return out;
-    }();
-    return text;
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> small(0, 999);
+    std::uniform_real_distribution<double> real(-1000.0, 1000.0);
+    static const char* const units[] = {"rpm", "kPa", "degC", "V", "km/h", "%", "bar", "lambda"};
+    static const char* const groups[] = {"engine", "chassis", "gearbox", "driver", "logger", "can"};
+    std::string out = "{\"version\": 3, \"model\": \"VX35\", \"channels\": [\n";
+    const int count = vantic::bench::scaled(16000, 100);
+    for (int i = 0; i < count; ++i) {
+        out += "  {\"id\": " + std::to_string(i) + ", \"name\": \"Channel " + std::to_string(i) +
+               "\", \"unit\": \"" + units[i % 8] + "\", \"enabled\": " + (i % 3 ? "true" : "false") +
+               ", \"scale\": " + std::to_string(real(random)) + ", \"offset\": " +
+               std::to_string(small(random) - 500) + ", \"limits\": [" + std::to_string(-small(random)) + ", " +
+               std::to_string(small(random) * 10) + "], \"tags\": [\"" + groups[i % 6] + "\", \"" +
+               groups[(i / 6) % 6] + "\"], \"description\": \"Measured value " + std::to_string(i) +
+               (escaped ? " as sent by the \\\"ECU\\\" on its bus, filtered \\uD83D\\uDE00\""
+                        : " as sent by the ECU on its bus, filtered and scaled\"") +
+               ", \"source\": {\"bus\": " +
+               std::to_string(i % 4) + ", \"canId\": \"0x" + std::to_string(100 + i % 700) +
+               "\", \"bit\": " + std::to_string(i % 64) + ", \"length\": 16, \"signed\": false, \"gain\": " +
+               std::to_string(real(random) / 7.0) + ", \"none\": null}}" + (i + 1 < count ? ",\n" : "\n");
+    }
+    out += "]}\n";
+    return out;
+}
+
+const std::string& channelList(bool escaped = true)
+{
+    static const std::string withEscapes = makeChannelList(true);
+    static const std::string plain = makeChannelList(false);
+    return escaped ? withEscapes : plain;
 }
 
 constexpr unsigned kRapidFlags = rapidjson::kParseFullPrecisionFlag;
 
 // Every channel's numbers and decoded description, read by both parsers.
-void checkEqual()
+void checkEqual(bool escaped)
 {
-    static const bool checked = [] {
-        const std::string& text = channelList();
+    static bool checked[2] = {false, false};
+    if (checked[escaped])
+        return;
+    checked[escaped] = [escaped] {
+        const std::string& text = channelList(escaped);
         zarn::JsonValue ours;
         vantic::bench::require(zarn::JsonValue::parse(text, ours).ok(), "our parser refused the text");
         rapidjson::Document theirs;
@@ -84,13 +94,12 @@ void checkEqual()
         }
         return true;
     }();
-    benchmark::DoNotOptimize(checked);
 }
 
 void JsonValueParse(benchmark::State& state)
 {
-    checkEqual();
-    const std::string& text = channelList();
+    checkEqual(state.range(0) != 0);
+    const std::string& text = channelList(state.range(0) != 0);
     for (auto _ : state) {
         zarn::JsonValue value;
         const auto result = zarn::JsonValue::parse(text, value);
@@ -100,11 +109,11 @@ void JsonValueParse(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(JsonValueParse)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(JsonValueParse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void RapidJsonDocumentParse(benchmark::State& state)
 {
-    const std::string& text = channelList();
+    const std::string& text = channelList(state.range(0) != 0);
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse<kRapidFlags>(text.data(), text.size());
@@ -114,7 +123,7 @@ void RapidJsonDocumentParse(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(RapidJsonDocumentParse)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(RapidJsonDocumentParse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 struct Counts {
     uint64_t events = 0;
@@ -130,7 +139,7 @@ void countEvent(zarn::JsonEventKind, const zarn::JsonTokenizer& tokenizer, void*
 
 void JsonTokenizerParseText(benchmark::State& state)
 {
-    checkEqual();
+    checkEqual(true);
     const std::string& text = channelList();
     for (auto _ : state) {
         Counts counts;
@@ -182,5 +191,6 @@ BENCHMARK(RapidJsonReaderParse)->Unit(benchmark::kMillisecond)->Apply(vantic::be
 
 } // namespace
 
-VANTIC_BENCH_RATIO("JsonValueParse", "RapidJsonDocumentParse", "json: value tree");
+VANTIC_BENCH_RATIO("JsonValueParse/1", "RapidJsonDocumentParse/1", "json: value tree");
+VANTIC_BENCH_RATIO("JsonValueParse/0", "RapidJsonDocumentParse/0", "json: value tree, plain texts");
 VANTIC_BENCH_RATIO("JsonTokenizerParseText", "RapidJsonReaderParse", "json: tokenizer / SAX reader");

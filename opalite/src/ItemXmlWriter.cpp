@@ -112,7 +112,7 @@ void writeDataElement(OP5_ITEM item, uint16_t vid, DomElement& element)
         return;
     String text;
     base64Encode(bytes.data(), bytes.size(), text);
-    data->appendChild(std::make_unique<DomCDATA>(std::move(text)));
+    data->appendNew<DomCDATA>(std::move(text));
 }
 
 // One element's own values and the list of its child groups; the children are

@@ -56,51 +56,48 @@ size_t appendUtf16(std::u16string& out, std::string_view bytes, OnInvalid onInva
     const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = begin + bytes.size();
     const auto* p = begin;
-    out.reserve(out.size() + bytes.size());
-    Chunk<char16_t, 1024> chunk(out);
+    // No byte gives more than one unit (four give two), so the text's own
+    // length is room enough: written in place, then cut to what was made.
+    const size_t start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* const first = out.data() + start;
+    char16_t* w = first;
     while (p < end) {
-        char16_t* w = chunk.room(64);
-        // Room for eight units at every step.
-        char16_t* const last = w + 64 - 8;
-        while (p < end && w <= last) {
-            const unsigned char c = *p;
-            if (c < 0x80) {
-                // Runs of ASCII, eight bytes at a time.
-                if (end - p >= 8) {
-                    uint64_t word;
-                    std::memcpy(&word, p, 8);
-                    if ((word & kHighBits8) == 0) {
-                        for (int k = 0; k < 8; ++k)
-                            w[k] = p[k];
-                        w += 8;
-                        p += 8;
-                        continue;
-                    }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            // Runs of ASCII, eight bytes at a time.
+            if (end - p >= 8) {
+                uint64_t word;
+                std::memcpy(&word, p, 8);
+                if ((word & kHighBits8) == 0) {
+                    for (int k = 0; k < 8; ++k)
+                        w[k] = p[k];
+                    w += 8;
+                    p += 8;
+                    continue;
                 }
-                *w++ = c;
-                ++p;
-                continue;
             }
-            const Decoded d = decode(p, end);
-            if (d.status != Status::Ok) {
-                if (onInvalid == OnInvalid::Stop) {
-                    chunk.used = static_cast<size_t>(w - chunk.data);
-                    chunk.flush();
-                    return static_cast<size_t>(p - begin);
-                }
-                *w++ = static_cast<char16_t>(kReplacement);
-            } else if (d.codePoint < 0x10000) {
-                *w++ = static_cast<char16_t>(d.codePoint);
-            } else {
-                const char32_t v = d.codePoint - 0x10000;
-                *w++ = static_cast<char16_t>(0xD800 + (v >> 10));
-                *w++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-            }
-            p += d.length;
+            *w++ = c;
+            ++p;
+            continue;
         }
-        chunk.used = static_cast<size_t>(w - chunk.data);
+        const Decoded d = decode(p, end);
+        if (d.status != Status::Ok) {
+            if (onInvalid == OnInvalid::Stop) {
+                out.resize(start + static_cast<size_t>(w - first));
+                return static_cast<size_t>(p - begin);
+            }
+            *w++ = static_cast<char16_t>(kReplacement);
+        } else if (d.codePoint < 0x10000) {
+            *w++ = static_cast<char16_t>(d.codePoint);
+        } else {
+            const char32_t v = d.codePoint - 0x10000;
+            *w++ = static_cast<char16_t>(0xD800 + (v >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        }
+        p += d.length;
     }
-    chunk.flush();
+    out.resize(start + static_cast<size_t>(w - first));
     return bytes.size();
 }
 

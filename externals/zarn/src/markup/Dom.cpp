@@ -21,12 +21,27 @@ Dom::Dom(const Dom& other) : thread::RCObjectBase(other)
     root_->copyChildren(*other.root_);
 }
 
-Dom::~Dom() = default;
+Dom::~Dom()
+{
+    holder_.clear();
+    arena_->release();
+}
 
 void Dom::clear()
 {
+    // A fresh arena: the old one's blocks go with its last node.
+    replaceRoot(DomRoot::makeInNewArena());
+}
+
+void Dom::replaceRoot(std::unique_ptr<DomRoot> root) noexcept
+{
     holder_.clear();
-    root_ = holder_.appendChild(std::make_unique<DomRoot>());
+    DomArena* arena = root->arena();
+    arena->retain();
+    if (arena_ != nullptr)
+        arena_->release();
+    arena_ = arena;
+    root_ = holder_.appendChild(std::move(root));
 }
 
 XmlParseResult Dom::readXml(const String& text)

@@ -1,5 +1,6 @@
 #include "zarn/markup/DomNode.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -105,9 +106,22 @@ void replay(const DomNode& top, Archive& archive, bool contentOnly)
 
 DomNode::~DomNode() = default;
 
+void DomNode::operator delete(DomNode* node, std::destroying_delete_t) noexcept
+{
+    DomArena* arena = node->arena_;
+    const size_t size = node->arenaSize_;
+    node->~DomNode();
+    if (arena == nullptr) {
+        ::operator delete(static_cast<void*>(node));
+        return;
+    }
+    arena->recycle(node, size);
+    arena->release();
+}
+
 std::unique_ptr<DomNode> DomNode::clone() const
 {
-    std::unique_ptr<DomNode> copy = cloneShallow();
+    std::unique_ptr<DomNode> copy = cloneShallow(nullptr);
     if (const DomComposite* source = asComposite())
         copy->asComposite()->copyChildren(*source);
     return copy;
@@ -304,7 +318,7 @@ DomElement* DomComposite::appendElement(std::unique_ptr<DomElement>&& element)
     return appendChild(std::move(element));
 }
 
-DomElement* DomComposite::addElement(const String& name) { return appendChild(std::make_unique<DomElement>(name)); }
+DomElement* DomComposite::addElement(const String& name) { return appendNew<DomElement>(name); }
 
 const DomElement* DomComposite::findChildElement(const String& name) const noexcept
 {
@@ -384,7 +398,7 @@ void DomComposite::copyChildren(const DomComposite& other)
     };
     std::vector<Frame> stack;
     for (const auto& child : other.children_) {
-        copies.pushBack(child->cloneShallow());
+        copies.pushBack(child->cloneShallow(arena()));
         const DomComposite* source = child->asComposite();
         if (source == nullptr || !source->hasChildren())
             continue;
@@ -397,7 +411,7 @@ void DomComposite::copyChildren(const DomComposite& other)
             }
             const DomNode& node = **frame.next;
             ++frame.next;
-            DomNode* copy = frame.target->appendChild(node.cloneShallow());
+            DomNode* copy = frame.target->appendChild(node.cloneShallow(arena()));
             if (const DomComposite* inner = node.asComposite(); inner != nullptr && inner->hasChildren())
                 stack.push_back(Frame{inner, inner->children_.begin(), copy->asComposite()});
         }
@@ -423,7 +437,22 @@ void DomComposite::swapChildren(DomComposite& other)
 
 DomRoot::DomRoot(const DomRoot& other) : DomComposite() { copyChildren(other); }
 
-std::unique_ptr<DomNode> DomRoot::cloneShallow() const { return std::make_unique<DomRoot>(); }
+std::unique_ptr<DomRoot> DomRoot::makeInNewArena()
+{
+    DomArena* arena = DomArena::create();
+    std::unique_ptr<DomRoot> root;
+    try {
+        root = DomArena::make<DomRoot>(arena);
+    } catch (...) {
+        arena->release();
+        throw;
+    }
+    // The node holds the arena now.
+    arena->release();
+    return root;
+}
+
+std::unique_ptr<DomNode> DomRoot::cloneShallow(DomArena* arena) const { return DomArena::make<DomRoot>(arena); }
 
 // ---------------------------------------------------------------------------
 // DomElement
@@ -508,9 +537,9 @@ void DomElement::setAttribute(String name, String value)
         indexPosition(attributes_.size() - 1);
 }
 
-std::unique_ptr<DomNode> DomElement::cloneShallow() const
+std::unique_ptr<DomNode> DomElement::cloneShallow(DomArena* arena) const
 {
-    auto copy = std::make_unique<DomElement>(name_);
+    auto copy = DomArena::make<DomElement>(arena, name_);
     copy->attributes_ = attributes_;
     copy->index_ = index_;
     return copy;
@@ -519,16 +548,22 @@ std::unique_ptr<DomNode> DomElement::cloneShallow() const
 // ---------------------------------------------------------------------------
 // leaves
 
-std::unique_ptr<DomNode> DomText::cloneShallow() const
+std::unique_ptr<DomNode> DomText::cloneShallow(DomArena* arena) const
 {
-    auto copy = std::make_unique<DomText>(text_);
+    auto copy = DomArena::make<DomText>(arena, text_);
     copy->raw_ = raw_;
     copy->protectSpaces_ = protectSpaces_;
     return copy;
 }
 
-std::unique_ptr<DomNode> DomCDATA::cloneShallow() const { return std::make_unique<DomCDATA>(text_); }
+std::unique_ptr<DomNode> DomCDATA::cloneShallow(DomArena* arena) const
+{
+    return DomArena::make<DomCDATA>(arena, text_);
+}
 
-std::unique_ptr<DomNode> DomComment::cloneShallow() const { return std::make_unique<DomComment>(text_); }
+std::unique_ptr<DomNode> DomComment::cloneShallow(DomArena* arena) const
+{
+    return DomArena::make<DomComment>(arena, text_);
+}
 
 } // namespace zarn

@@ -652,9 +652,23 @@ bool PlainJsonBuilder::readText(std::string& out)
             // The first escape: the text is no longer than its raw bytes,
             // so one allocation holds it.
             const char* last = q;
-            while (last < end_ && *last != '"')
-                last += *last == '\\' ? 2 : 1;
-            out.reserve(static_cast<size_t>(std::min(last, end_) - first));
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(last, '"', static_cast<size_t>(end_ - last)));
+                if (quote == nullptr) {
+                    last = end_;
+                    break;
+                }
+                // Escaped when an odd run of backslashes stands before it;
+                // q starts an escape, so the run never reaches past it.
+                const char* run = quote;
+                while (run > q && run[-1] == '\\')
+                    --run;
+                last = quote;
+                if ((quote - run) % 2 == 0)
+                    break;
+                last = quote + 1;
+            }
+            out.reserve(static_cast<size_t>(last - first));
         }
         out.append(first, q);
         char simple = 0;

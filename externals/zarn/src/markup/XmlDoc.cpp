@@ -104,7 +104,7 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
         frame.afterCData = kind == XmlNodeKind::CData;
         switch (kind) {
         case XmlNodeKind::Element: {
-            DomElement* element = parent->appendChild(std::make_unique<DomElement>(table.nameString(id)));
+            DomElement* element = parent->appendNew<DomElement>(table.nameString(id));
             // The table keeps the newest attribute first.
             attributes.clear();
             for (XmlNodeId a = table.firstAttribute(id); a != 0; a = table.nextSibling(a))
@@ -124,7 +124,7 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
             else if (!isLayout(table, id))
                 table.storedText(id, text);
             if (!text.empty())
-                parent->appendChild(std::make_unique<DomText>(std::move(text)));
+                parent->appendNew<DomText>(std::move(text));
             break;
         }
         case XmlNodeKind::CData: {
@@ -135,12 +135,12 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
                 DomCDATA* section = last->asCDATA();
                 section->setText(section->text() + text);
             } else {
-                parent->appendChild(std::make_unique<DomCDATA>(std::move(text)));
+                parent->appendNew<DomCDATA>(std::move(text));
             }
             break;
         }
         case XmlNodeKind::Comment:
-            parent->appendChild(std::make_unique<DomComment>(table.text(id)));
+            parent->appendNew<DomComment>(table.text(id));
             break;
         default:
             // Processing instructions have no place in the DOM.
@@ -160,15 +160,15 @@ XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
     XmlParseResult result = table.parseUtf8(utf8, XmlReaderDialect::Dom);
     if (!result)
         return result;
-    // Built aside, so a failure leaves the document as it was.
-    DomRoot fresh;
+    // Built aside in an arena of its own, so a failure leaves the document as
+    // it was and the old content's memory goes with it.
+    std::unique_ptr<DomRoot> fresh = DomRoot::makeInNewArena();
     try {
-        appendFromTable(table, fresh, XmlNodeTable::root(), entityHandling_);
+        appendFromTable(table, *fresh, XmlNodeTable::root(), entityHandling_);
     } catch (const Exception& e) {
         return XmlParseResult::failure(e.message());
     }
-    dom.clear();
-    dom.root().swapChildren(fresh);
+    dom.replaceRoot(std::move(fresh));
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -96,16 +97,29 @@ bool rewriteOlderReferences(std::string_view text, std::string& out)
     };
     const char* p = begin;
     while (p < end) {
-        const char c = *p;
-        if (c == '<') {
-            const char* after = skipVerbatim(p, end);
-            p = after != nullptr ? after : p + 1;
+        // Only '&' starts a reference, and only "<!" or "<?" a region to skip:
+        // the bytes between are passed over with memchr.
+        const auto* amp = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
+        if (amp == nullptr)
+            break;
+        const char* verbatim = nullptr;
+        for (const char* lt = p; lt < amp;) {
+            lt = static_cast<const char*>(std::memchr(lt, '<', size_t(amp - lt)));
+            if (lt == nullptr)
+                break;
+            if (lt + 1 < end && (lt[1] == '!' || lt[1] == '?')) {
+                if (const char* after = skipVerbatim(lt, end)) {
+                    verbatim = after;
+                    break;
+                }
+            }
+            ++lt;
+        }
+        if (verbatim != nullptr) {
+            p = verbatim;
             continue;
         }
-        if (c != '&') {
-            ++p;
-            continue;
-        }
+        p = amp;
         uint32_t code = 0;
         if (const char* after = numericReference(p, end, code)) {
             if (code >= 0xD800 && code <= 0xDBFF) {

@@ -1,6 +1,8 @@
 // The number parsers of zarn::String.
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <locale>
 #include <sstream>
 #include <type_traits>
@@ -24,12 +26,65 @@ bool isSpace(char16_t c)
     throw BadStringConversion(translate(u"Converting: \"%1\" to type: %2").arg(digits).arg(typeName));
 }
 
+// The plain forms that nearly every stored number has: an optional '-' and
+// ASCII digits, and for floating types a fraction and an exponent. from_chars
+// gives the value the stream extraction would, without a stream and a locale
+// per number; every other text, and every value at the edge of its type's
+// range, is left to the stream (false).
+template <typename T>
+bool readPlain(const String& digits, int base, T& value)
+{
+    constexpr size_t kMaxPlain = 64;
+    char narrow[kMaxPlain];
+    const size_t n = digits.size();
+    if (n == 0 || n > kMaxPlain)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = digits[i];
+        const bool digit = (c >= u'0' && c <= u'9') ||
+                           (base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+        const bool sign = c == u'-' && (i == 0 || (std::is_floating_point_v<T> && (digits[i - 1] | 0x20) == u'e'));
+        const bool floating = std::is_floating_point_v<T> &&
+                              (c == u'.' || ((c | 0x20) == u'e' && i > 0) || (c == u'+' && i > 0 && (digits[i - 1] | 0x20) == u'e'));
+        if (!digit && !sign && !floating)
+            return false;
+        narrow[i] = static_cast<char>(c);
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        if (n != 1)
+            return false;
+        value = narrow[0] == '1';
+        return narrow[0] == '0' || narrow[0] == '1';
+    } else {
+        if constexpr (std::is_unsigned_v<T>)
+            if (narrow[0] == '-')
+                return false;
+        T parsed{};
+        std::from_chars_result result;
+        if constexpr (std::is_floating_point_v<T>)
+            result = std::from_chars(narrow, narrow + n, parsed, std::chars_format::general);
+        else
+            result = std::from_chars(narrow, narrow + n, parsed, base);
+        if (result.ec != std::errc() || result.ptr != narrow + n)
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            // Zero may be an underflow, which the stream reports its own way.
+            if (!std::isnormal(parsed))
+                return false;
+        value = parsed;
+        return true;
+    }
+}
+
 // Reads one value with the standard extraction in the classic locale. The
 // extraction of unsigned types takes "-1" and wraps it; a negative text is out
 // of range for them, so that is refused (a negative zero is still zero).
 template <typename T>
 bool readWithStream(const String& digits, std::ios_base& (*baseField)(std::ios_base&), T& value)
 {
+    const int base = baseField == std::hex ? 16 : baseField == std::oct ? 8 : 10;
+    if (readPlain(digits, base, value))
+        return true;
     std::istringstream in(toAnsi(digits));
     in.imbue(std::locale::classic());
     in >> baseField >> value;

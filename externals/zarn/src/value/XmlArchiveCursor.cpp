@@ -175,17 +175,17 @@ void XmlArchiveCursor::writeString(const String& text, bool raw)
         if (DomCDATA* section = last != nullptr ? last->asCDATA() : nullptr)
             section->setText(section->text() + text);
         else
-            parent->appendChild(std::make_unique<DomCDATA>(text));
+            parent->appendNew<DomCDATA>(text);
         return;
     }
-    DomText* node = parent->appendChild(std::make_unique<DomText>(text));
+    DomText* node = parent->appendNew<DomText>(text);
     node->setRaw(raw);
 }
 
 void XmlArchiveCursor::writeComment(const String& text)
 {
     if (DomComposite* parent = topComposite())
-        parent->appendChild(std::make_unique<DomComment>(text));
+        parent->appendNew<DomComment>(text);
 }
 
 bool XmlArchiveCursor::readString(String& out) const

@@ -1,13 +1,28 @@
 #include "zarn/value/XmlCursorArchive.h"
 
+#include <cwchar>
+
 #include "zarn/base/Format.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/io/ArchiveException.h"
 
 namespace zarn {
 
 namespace {
 
-String nameOf(const wchar_t* name) { return name != nullptr ? fromStdWString(name) : String(); }
+// As fromStdWString, without a wide string made first: every element and
+// attribute of an archive comes by name.
+String nameOf(const wchar_t* name)
+{
+    String out;
+    if (name == nullptr)
+        return out;
+    const size_t n = std::wcslen(name);
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        utf16::appendCodePoint(out, static_cast<char32_t>(name[i]));
+    return out;
+}
 
 } // namespace
 

@@ -420,6 +420,84 @@ TEST(Dom, SwapChildrenMovesParents)
 }
 
 // ---------------------------------------------------------------------------
+// the document's arena
+
+TEST(Dom, NodesOfADocumentAreMadeInItsArenaAndFreeNodesOnTheHeap)
+{
+    DomPtr dom = new Dom;
+    ASSERT_NE(dom->root().arena(), nullptr);
+    DomElement* made = dom->root().addElement(u"a");
+    EXPECT_EQ(made->arena(), dom->root().arena());
+    ASSERT_TRUE(dom->readXml(u"<r><x a='1'>t<![CDATA[c]]><!--n--></x></r>").success);
+    std::vector<const DomNode*> nodes;
+    collect(dom->root(), nodes);
+    for (const DomNode* node : nodes)
+        EXPECT_EQ(node->arena(), dom->root().arena());
+
+    // A clone is free and outlives the document it was copied from.
+    std::unique_ptr<DomNode> copy = dom->root().firstChild()->clone();
+    EXPECT_EQ(copy->arena(), nullptr);
+    EXPECT_EQ(DomElement(u"e").addElement(u"f")->arena(), nullptr);
+    const std::string before = describe(*copy);
+    dom = nullptr;
+    EXPECT_EQ(before, describe(*copy));
+}
+
+TEST(Dom, RemovedNodesGiveTheirMemoryToTheNextNodes)
+{
+    DomPtr dom = new Dom;
+    DomElement* top = dom->root().addElement(u"top");
+    for (int i = 0; i < 1000; ++i)
+        top->addElement(u"e")->appendNew<DomText>(u"some text");
+    const size_t blocks = dom->root().arena()->blockCount();
+    for (int round = 0; round < 20; ++round) {
+        top->clear();
+        for (int i = 0; i < 1000; ++i)
+            top->addElement(u"e")->appendNew<DomText>(u"some text");
+        while (top->childCount() > 500)
+            top->firstChild()->remove();
+    }
+    EXPECT_EQ(dom->root().arena()->blockCount(), blocks);
+    EXPECT_EQ(top->childCount(), 500u);
+}
+
+TEST(Dom, NodesMovedToAnotherDocumentOutliveTheirFirstOne)
+{
+    // The archive and the settings read into a document of their own and
+    // swap its content in: the nodes keep their memory after it is gone.
+    DomPtr target = new Dom;
+    target->root().addElement(u"old");
+    {
+        DomPtr source = new Dom;
+        ASSERT_TRUE(source->readXml(u"<r><x a='1'>text that is long enough</x><y/></r>").success);
+        target->root().swapChildren(source->root());
+        EXPECT_EQ(describe(source->root()), "root\n  element old\n");
+    }
+    EXPECT_EQ(describe(target->root()),
+              "root\n  element r\n    element x a=[1]\n      text [text that is long enough]\n    element y\n");
+    target->root().findElement(u"r/x")->addElement(u"z");
+    target->root().findElement(u"r/y")->remove();
+    EXPECT_TRUE(parentsAreConsistent(target->root()));
+    target->clear();
+    EXPECT_FALSE(target->root().hasChildren());
+}
+
+TEST(Dom, AFailedReadKeepsTheContentAndItsArena)
+{
+    DomPtr dom = new Dom;
+    ASSERT_TRUE(dom->readXml(u"<r><x>t</x></r>").success);
+    DomArena* arena = dom->root().arena();
+    EXPECT_FALSE(dom->readXml(u"<r><x>t</r>").success);
+    EXPECT_EQ(dom->root().arena(), arena);
+    EXPECT_EQ(describe(dom->root()), "root\n  element r\n    element x\n      text [t]\n");
+    // A successful read brings the new content in an arena of its own.
+    ASSERT_TRUE(dom->readXml(u"<s/>").success);
+    EXPECT_EQ(describe(dom->root()), "root\n  element s\n");
+    dom->root().firstChild()->asElement()->addElement(u"t");
+    EXPECT_EQ(dom->root().firstChild()->asElement()->firstChild()->arena(), dom->root().arena());
+}
+
+// ---------------------------------------------------------------------------
 // copies
 
 TEST(Dom, CloneIsDeepAndIndependent)

@@ -323,6 +323,9 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         "[{\"x\": [1, {\"y\": [2]}]}, [[{}]], 3]",
         // Long texts are scanned several bytes at a time: stops at every place.
         "[\"0123456789abcdef\\\"0123456\xC3\xA9" "x\", \"abcdefgh\", \"abcdefghi\", \"abcdefg\\n\", \"\xE2\x82\xAC" "1234567\"]",
+        // Runs of backslashes before quotes: escaped quotes, and escaped
+        // backslashes right before the closing one.
+        R"(["a\\", "b\\\\", "c\\\"d", "\\\\\"e\"", "f\n\\"])",
     };
     for (const char* text : texts) {
         JsonValue plain;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <limits>
+#include <locale>
+#include <sstream>
 
 #include "zarn/base/BadStringConversion.h"
 #include "zarn/base/String.h"
@@ -175,5 +179,65 @@ TEST(StringNumber, FloatingAndBool)
         ok = true;
         String(text).toBool(&ok);
         EXPECT_FALSE(ok) << zarn::toUtf8(String(text));
+    }
+}
+
+namespace {
+
+// What the classic stream extraction reads from the text, as the parsers
+// always did; unsigned types refuse a negative text.
+template <typename T>
+std::pair<bool, T> streamRead(const std::string& text, std::ios_base& (*baseField)(std::ios_base&))
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T value{};
+    in >> baseField >> value;
+    bool ok = !in.fail();
+    if constexpr (std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+        if (ok && value != 0 && text.find_first_not_of(" \t") != std::string::npos &&
+            text[text.find_first_not_of(" \t")] == '-')
+            ok = false;
+    return {ok, value};
+}
+
+template <typename T, typename Parse>
+void expectAsTheStream(const std::string& text, std::ios_base& (*baseField)(std::ios_base&), Parse parse)
+{
+    SCOPED_TRACE(text);
+    const auto [ok, value] = streamRead<T>(text, baseField);
+    bool parsedOk = false;
+    const T parsed = parse(String(text), &parsedOk);
+    EXPECT_EQ(parsedOk, ok);
+    if (ok) {
+        if constexpr (std::is_floating_point_v<T>)
+            EXPECT_EQ(std::memcmp(&parsed, &value, sizeof(T)), 0) << parsed << " " << value;
+        else
+            EXPECT_EQ(parsed, value);
+    }
+}
+
+} // namespace
+
+TEST(StringNumber, PlainAndOtherTextsReadAsTheStreamReadsThem)
+{
+    const std::string texts[] = {"0", "1", "-1", "-0", "7", "42", "+42", " 42", "42 ", "42x", "-", "--1", "1-",
+                                 "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
+                                 "4294967296", "9223372036854775807", "9223372036854775808", "18446744073709551615",
+                                 "18446744073709551616", "00012", "1.5", ".5", "-.5", "5.", "1e5", "1E-5", "1e+5",
+                                 "-1.25e-3", "1e", "1e+", "e5", "1.2.3", "1e5e5", "inf", "nan", "-inf", "1e400",
+                                 "1e-400", "4.9e-324", "2.2250738585072014e-308", "3.4028236e38", "1e-40",
+                                 "0.1", "0.30000000000000004", "123456789012345678901234567890", "0.0", "-0.0",
+                                 "ff", "FF", "-ff", "1f", "2", "10", "11"};
+    for (const std::string& text : texts) {
+        expectAsTheStream<int>(text, std::dec, [](const String& t, bool* ok) { return t.toInt(ok, 10); });
+        expectAsTheStream<int>(text, std::hex, [](const String& t, bool* ok) { return t.toInt(ok, 16); });
+        expectAsTheStream<unsigned int>(text, std::dec, [](const String& t, bool* ok) { return t.toUInt(ok, 10); });
+        expectAsTheStream<long long>(text, std::dec, [](const String& t, bool* ok) { return t.toInt64(ok, 10); });
+        expectAsTheStream<unsigned long long>(text, std::dec,
+                                              [](const String& t, bool* ok) { return t.toUInt64(ok, 10); });
+        expectAsTheStream<double>(text, std::dec, [](const String& t, bool* ok) { return t.toDouble(ok); });
+        expectAsTheStream<float>(text, std::dec, [](const String& t, bool* ok) { return t.toFloat(ok); });
+        expectAsTheStream<bool>(text, std::dec, [](const String& t, bool* ok) { return t.toBool(ok); });
     }
 }

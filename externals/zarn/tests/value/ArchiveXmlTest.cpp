@@ -392,6 +392,11 @@ TEST(ArchiveXml, OlderReferenceRewriting)
         {"<!-- &eacute; -->", ""},
         {"<?pi &eacute;?>", ""},
         {"<![CDATA[&eacute;", ""},
+        // Regions between references, and tags that start none.
+        {"<a>&eacute;<b/><!-- x --><c>&eacute;</c><?p &eacute;?><!x>&eacute;</a>",
+         "<a>&#xE9;<b/><!-- x --><c>&#xE9;</c><?p &eacute;?><!x>&#xE9;</a>"},
+        {"<a>&eacute;<", "<a>&#xE9;<"},
+        {"<!-- &eacute; --><!-- &eacute; -->&eacute;<!", "<!-- &eacute; --><!-- &eacute; -->&#xE9;<!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.in));

@@ -58,6 +58,13 @@ public:
     void writeTo(Archive& archive) const { root_->writeTo(archive); }
 
 private:
+    friend class XmlDoc;
+    // Deletes the content and makes the given node, made in an arena, the
+    // document node.
+    void replaceRoot(std::unique_ptr<DomRoot> root) noexcept;
+
+    // Where the document's nodes are made; held while the document lives.
+    DomArena* arena_ = nullptr;
     // The document node's own parent, so that every node in the tree has one.
     DomRoot holder_;
     DomRoot* root_ = nullptr;

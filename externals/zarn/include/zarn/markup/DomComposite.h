@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "zarn/markup/DomArena.h"
 #include "zarn/markup/DomNode.h"
 
 namespace zarn {
@@ -118,6 +119,13 @@ public:
         return raw;
     }
     DomElement* appendElement(std::unique_ptr<DomElement>&& element);
+    // Makes a node where this composite was made (its document's arena, or
+    // the heap) and appends it.
+    template <std::derived_from<DomNode> T, typename... Args>
+    T* appendNew(Args&&... args)
+    {
+        return appendChild(DomArena::make<T>(arena(), std::forward<Args>(args)...));
+    }
     // Makes an element of that name and appends it.
     DomElement* addElement(const String& name);
 
@@ -173,9 +181,12 @@ public:
     // A deep copy of the other's children.
     DomRoot(const DomRoot& other);
     DomNodeKind kind() const noexcept override { return DomNodeKind::Root; }
+    // A document node made in a new arena, which lives as long as the node
+    // or any node made in it.
+    static std::unique_ptr<DomRoot> makeInNewArena();
 
 protected:
-    std::unique_ptr<DomNode> cloneShallow() const override;
+    std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 };
 
 } // namespace zarn

@@ -35,7 +35,7 @@ public:
     bool hasAttribute(const String& name) const noexcept;
 
 protected:
-    std::unique_ptr<DomNode> cloneShallow() const override;
+    std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
     // Elements with few attributes are searched in order; from this many on a

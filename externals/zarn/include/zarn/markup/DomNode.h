@@ -1,16 +1,19 @@
 #pragma once
 // zarn::DomNode: one node of the object-based XML tree (zarn::Dom). Every node
-// is a heap object owned by the composite that holds it; a node is made free
-// (no parent) and attached by appending it.
+// is owned by the composite that holds it; a node is made free (no parent)
+// and attached by appending it. Nodes of a document are made in its arena
+// (zarn::DomArena), free ones on the heap; delete frees either kind.
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "zarn/base/String.h"
 
 namespace zarn {
 
 class Archive;
+class DomArena;
 class DomCDATA;
 class DomChildren;
 class DomComment;
@@ -33,11 +36,16 @@ public:
     DomNode(const DomNode&) = delete;
     DomNode& operator=(const DomNode&) = delete;
     virtual ~DomNode();
+    // Runs the destructor, then gives the memory back to the heap or to the
+    // arena the node was made in.
+    static void operator delete(DomNode* node, std::destroying_delete_t) noexcept;
 
     virtual DomNodeKind kind() const noexcept = 0;
 
     // A new, free, deep copy of the node and its subtree (text flags included).
     [[nodiscard]] virtual std::unique_ptr<DomNode> clone() const;
+    // The arena the node was made in; null for a node on the heap.
+    DomArena* arena() const noexcept { return arena_; }
     // Composites delete their children (elements keep name and attributes);
     // text, CDATA and comment nodes empty their text.
     virtual void clear() = 0;
@@ -83,13 +91,17 @@ public:
     void remove();
 
 protected:
-    // A copy of the node alone: no children, no parent.
-    virtual std::unique_ptr<DomNode> cloneShallow() const = 0;
+    // A copy of the node alone (no children, no parent), made in the arena
+    // given, or on the heap for none.
+    virtual std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const = 0;
 
 private:
+    friend class DomArena;
     friend class DomChildren;
     friend class DomComposite;
     DomComposite* parent_ = nullptr;
+    DomArena* arena_ = nullptr;
+    uint32_t arenaSize_ = 0;
     // The sibling links of the child list that holds the node: the list owns
     // its first node and every node its successor.
     std::unique_ptr<DomNode> next_;

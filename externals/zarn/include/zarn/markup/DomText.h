@@ -29,7 +29,7 @@ public:
     void setProtectSpaces(bool on) noexcept { protectSpaces_ = on; }
 
 protected:
-    std::unique_ptr<DomNode> cloneShallow() const override;
+    std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
     String text_;
@@ -48,7 +48,7 @@ public:
     void setText(String text) { text_ = std::move(text); }
 
 protected:
-    std::unique_ptr<DomNode> cloneShallow() const override;
+    std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
     String text_;
@@ -65,7 +65,7 @@ public:
     void setText(String text) { text_ = std::move(text); }
 
 protected:
-    std::unique_ptr<DomNode> cloneShallow() const override;
+    std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
     String text_;

@@ -1,0 +1,95 @@
+#pragma once
+// zarn::DomArena: the memory the nodes of one document are made in. Reading a
+// large file makes hundreds of thousands of small nodes; taking them from a
+// few large blocks instead of one heap allocation each is what keeps reading
+// fast, and deleting the document gives the blocks back at once.
+//
+// The arena lives as long as its document holds it or any node made in it is
+// alive, so a node moved into another document never outlives its memory. A
+// deleted node's memory is kept for the next node of its size. Like the tree
+// it serves, an arena is used by one thread at a time. Full-size blocks of an
+// arena that is gone are kept (up to a bound) for the next documents.
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace zarn {
+
+class DomNode;
+
+class DomArena {
+public:
+    DomArena(const DomArena&) = delete;
+    DomArena& operator=(const DomArena&) = delete;
+
+    // A new arena held by the caller; drop it with release().
+    static DomArena* create() { return new DomArena(); }
+    // One more hold on the arena.
+    void retain() noexcept { ++holds_; }
+    // Gives up one hold (the creator's or a node's); the last frees every block.
+    void release() noexcept
+    {
+        if (--holds_ == 0)
+            delete this;
+    }
+
+    // A node made in the arena when there is one, on the heap otherwise.
+    // Either way the usual delete (as through unique_ptr) frees it rightly.
+    template <typename T, typename... Args>
+    static std::unique_ptr<T> make(DomArena* arena, Args&&... args)
+    {
+        if (arena == nullptr)
+            return std::make_unique<T>(std::forward<Args>(args)...);
+        void* memory = arena->allocate(sizeof(T));
+        T* node;
+        try {
+            node = ::new (memory) T(std::forward<Args>(args)...);
+        } catch (...) {
+            arena->recycle(memory, sizeof(T));
+            throw;
+        }
+        arena->adopt(*node, sizeof(T));
+        return std::unique_ptr<T>(node);
+    }
+
+    // The blocks held, for tests of reuse.
+    size_t blockCount() const noexcept { return blocks_.size(); }
+
+private:
+    friend class DomNode;
+
+    // Blocks grow from small (a settings document is a few nodes) to this.
+    static constexpr size_t kFirstBlockSize = 1024;
+    static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    static constexpr size_t kClasses = 32; // free lists for sizes up to 32 * kAlign
+
+    DomArena() = default;
+    ~DomArena();
+
+    static constexpr size_t rounded(size_t size) noexcept { return (size + kAlign - 1) / kAlign * kAlign; }
+
+    void* allocate(size_t size);
+    // Keeps the memory of a node of that size for the next one.
+    void recycle(void* memory, size_t size) noexcept;
+    // Marks the node as the arena's and holds the arena for it.
+    void adopt(DomNode& node, size_t size) noexcept;
+
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    struct Block {
+        std::unique_ptr<std::byte[]> data;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    std::byte* cursor_ = nullptr;
+    std::byte* end_ = nullptr;
+    FreeSlot* free_[kClasses] = {};
+    size_t holds_ = 1;
+};
+
+} // namespace zarn
