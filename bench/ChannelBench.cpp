@@ -20,8 +20,8 @@
 #include "BenchSupport.h"
 #include <sqlite3.h>
 
-#include <opalite/MasterChannelModel.h>
-#include <opalite/SetupModel.h>
+#include <setup/channels/MasterChannelModel.h>
+#include <setup/document/SetupModel.h>
 #include <opalite/Session.h>
 
 #include <opalite5/Identifiers.h>

@@ -13,10 +13,10 @@
 #include "BenchSupport.h"
 #include <sqlite3.h>
 
-#include <opalite/SetupGroupImpl.h>
-#include <opalite/SetupItemImpl.h>
-#include <opalite/SetupModel.h>
 #include <opalite/ValueAccessors.h>
+#include <setup/document/SetupGroupImpl.h>
+#include <setup/document/SetupItemImpl.h>
+#include <setup/document/SetupModel.h>
 
 #include <cstdio>
 #include <cstring>

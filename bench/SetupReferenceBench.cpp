@@ -3,7 +3,7 @@
 // of 4,000 outputs that each refer to one of 4,000 sensors by name.
 
 #include <opalite/Session.h>
-#include <opalite/SetupModel.h>
+#include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
 

@@ -24,7 +24,7 @@
 #include <channels/ChannelPartsFactory.h>
 #include <channels/UnifiedChannelModel.h>
 
-#include <opalite/SetupModel.h>
+#include <setup/document/SetupModel.h>
 #include <opalite/Session.h>
 
 #include <opalite5/Identifiers.h>

@@ -1,8 +1,9 @@
 # cmake -DZARN_DIR=<externals/zarn> -DCORE_CONCERNS=a,b,... -DGUI_CONCERNS=c,d,... -P CheckIncludeOrder.cmake
 #
 # Fails when a zarn concern includes a concern that comes after it, when the
-# headless core includes the wx layer or a wxWidgets header, or when a file
-# sits in a folder that is not a concern.
+# headless core includes the wx layer or a wxWidgets header, when zarn includes
+# a platform layer (platform/ builds on zarn, never the other way), or when a
+# file sits in a folder that is not a concern.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -40,6 +41,10 @@ function(check_tree root prefix isGui)
     endif()
     file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
+      if(line MATCHES "[<\"]platform/")
+        list(APPEND failures "${root}/${file}: zarn includes a platform layer: ${line}")
+        continue()
+      endif()
       if(NOT isGui AND line MATCHES "[<\"](zarn/gui/|wx/)")
         list(APPEND failures "${root}/${file}: the core includes the wx layer: ${line}")
         continue()

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "opalite/ChannelTypeInfo.h"
-#include "opalite/SetupModel.h"
-#include "opalite/SetupNode.h"
+#include "setup/channels/ChannelTypeInfo.h"
+#include "setup/document/SetupModel.h"
+#include "setup/document/SetupNode.h"
 #include "opalite5/Identifiers.h"
 #include "zarn/base/Exception.h"
 #include "zarn/value/ArchiveXmlDoc.h"

@@ -19,7 +19,7 @@
 
 #include "FuzzSupport.h"
 #include "Op5Image.h"
-#include "opalite/SensorLibrary.h"
+#include "setup/sensors/SensorLibrary.h"
 #include "zarn/base/Exception.h"
 
 namespace {

@@ -21,8 +21,8 @@
 
 #include "FuzzSupport.h"
 #include "Op5Image.h"
-#include "opalite/SetupModel.h"
-#include "opalite/SetupNode.h"
+#include "setup/document/SetupModel.h"
+#include "setup/document/SetupNode.h"
 #include "opalite5/op5.h"
 #include "zarn/base/Exception.h"
 

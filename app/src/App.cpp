@@ -4,6 +4,7 @@
 #include "AppLog.h"
 #include "AppMainFrame.h"
 #include "GuiEventPump.h"
+#include "ProgramPlatform.h"
 #include "channels/ChannelNameEditor.h"
 #include "devices/Job.h"
 #include "zarn/base/Exception.h"
@@ -33,6 +34,15 @@
 #include <vector>
 
 wxIMPLEMENT_APP(App);
+
+namespace {
+// The application object reads the version marker while it is made, so the
+// platform it asks is installed before wxWidgets makes it.
+const bool kPlatformInstalled = [] {
+    zarn::gui::wx::installAppPlatform(std::make_shared<ProgramPlatform>());
+    return true;
+}();
+} // namespace
 
 App::App()
 {

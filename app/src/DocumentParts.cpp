@@ -1,6 +1,6 @@
 #include "DocumentParts.h"
 
-#include <opalite/ProgramSetupParts.h>
+#include <setup/document/ProgramSetupParts.h>
 
 std::unique_ptr<setupparts::StructureBuilder> ProgramDocumentParts::makeStructureBuilder()
 {

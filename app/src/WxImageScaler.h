@@ -2,7 +2,7 @@
 // Pictures of a converted setup rescaled with wxImage: any format wx reads,
 // written back in the format it came in (PNG when wx cannot write that one).
 
-#include <opalite/SetupConverter.h>
+#include <setup/convert/SetupConverter.h>
 
 class WxImageScaler : public SetupImageScaler {
 public:

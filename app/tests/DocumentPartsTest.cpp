@@ -4,8 +4,8 @@
 #include "DocumentParts.h"
 
 #include <opalite/Session.h>
-#include <opalite/SetupNode.h>
-#include <opalite/SetupModel.h>
+#include <setup/document/SetupNode.h>
+#include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
 

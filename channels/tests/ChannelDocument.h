@@ -9,8 +9,8 @@
 #include <channels/UnifiedChannelModel.h>
 
 #include <opalite/ErrorMessage.h>
-#include <opalite/SetupChannel.h>
-#include <opalite/SetupModel.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/testing/TestSupport.h"

@@ -4,8 +4,8 @@
 
 #include "ChannelDocument.h"
 
-#include <opalite/SetupNode.h>
-#include <opalite/SetupNodeEvent.h>
+#include <setup/document/SetupNode.h>
+#include <setup/document/SetupNodeEvent.h>
 
 #include <opalite5/Identifiers.h>
 

@@ -4,7 +4,7 @@
 
 #include "ChannelDocument.h"
 
-#include <opalite/SetupUndoScope.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 

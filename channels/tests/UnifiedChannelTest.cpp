@@ -4,8 +4,8 @@
 
 #include "ChannelDocument.h"
 
-#include <opalite/InputModifierChain.h>
-#include <opalite/SetupUndoScope.h>
+#include <setup/channels/InputModifierChain.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 

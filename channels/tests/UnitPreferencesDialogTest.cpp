@@ -6,7 +6,7 @@
 
 #include <channels/UnitPreferencesDialog.h>
 
-#include <opalite/SetupUndoScope.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>

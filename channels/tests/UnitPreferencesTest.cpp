@@ -6,7 +6,7 @@
 
 #include <channels/UnitPreferences.h>
 
-#include <opalite/SetupUndoScope.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 

@@ -1,6 +1,6 @@
 #include "devices/Task.h"
 
-#include <opalite/SetupModel.h>
+#include <setup/document/SetupModel.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <opalite/SetupModel.h>
+#include <setup/document/SetupModel.h>
 
 #include <atomic>
 #include <functional>

@@ -2,7 +2,7 @@
 // The parts factory of the channel layer: documents opened while it is
 // installed get the unified channel model in place of the plain channel list.
 
-#include <opalite/SetupParts.h>
+#include <setup/document/SetupParts.h>
 
 namespace channels {
 

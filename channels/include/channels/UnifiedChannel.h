@@ -6,7 +6,7 @@
 // and one set of units, forwards the channel edits to its setup channel and
 // makes, repairs and removes the companions as the sensor and units change.
 
-#include <opalite/UnifiedChannel.h>
+#include <setup/channels/UnifiedChannel.h>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"

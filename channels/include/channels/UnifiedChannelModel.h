@@ -7,9 +7,9 @@
 
 #include <channels/UnifiedChannel.h>
 
-#include <opalite/MasterChannelModel.h>
-#include <opalite/Setup.h>
-#include <opalite/SetupParts.h>
+#include <setup/channels/MasterChannelModel.h>
+#include <setup/document/Setup.h>
+#include <setup/document/SetupParts.h>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"

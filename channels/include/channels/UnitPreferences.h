@@ -4,10 +4,10 @@
 // setup item (one container item, one child item per preference), so undo and
 // redo of any change are the store's own; the model's rows follow the store.
 
-#include <opalite/Setup.h>
-#include <opalite/SetupNode.h>
-#include <opalite/SetupNodeEvent.h>
-#include <opalite/SetupParts.h>
+#include <setup/document/Setup.h>
+#include <setup/document/SetupNode.h>
+#include <setup/document/SetupNodeEvent.h>
+#include <setup/document/SetupParts.h>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"

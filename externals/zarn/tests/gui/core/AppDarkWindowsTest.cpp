@@ -98,9 +98,10 @@ TEST_F(AppDarkWindowsTest, DarkThemeFollowsWhatWasApplied)
         EXPECT_EQ(app_->darkTheme(), c.dark ? 1 : 0);
         EXPECT_EQ(desktop_->variants, c.variants);
         ASSERT_EQ(log.lines().size(), c.dark ? 0u : 1u);
-        if (!c.dark)
+        if (!c.dark) {
             EXPECT_NE(log.lines()[0].find("App::applyDarkWindowClasses: the toolkit cannot draw dark windows"),
                       std::string::npos);
+        }
         // Nothing is tried again: the windows already made stay as they are.
         app_->applyDarkWindowClasses();
         EXPECT_EQ(desktop_->variants, c.variants);

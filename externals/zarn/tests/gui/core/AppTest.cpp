@@ -8,13 +8,11 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "platform/registry/MemoryRegistryStore.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/ScopedRegistryStore.h"
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/core/App.h"
-#include "zarn/gui/wx/core/AppVersionKey.h"
+#include "zarn/gui/wx/core/AppPlatform.h"
 #include "zarn/gui/wx/core/CircularReferenceError.h"
+#include "zarn/os/DesktopAppearance.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/UiInputLock.h"
@@ -179,35 +177,72 @@ public:
 
 } // namespace
 
+namespace {
+
+// Keeps the marker in memory and counts the writes.
+class MemoryAppPlatform : public AppPlatform {
+public:
+    String stored;
+    int writes = 0;
+
+    String storedVersion() override { return stored; }
+    void storeVersion(const String& version) override
+    {
+        stored = version;
+        ++writes;
+    }
+    std::unique_ptr<DesktopAppearance> makeDesktopAppearance() override { return nullptr; }
+};
+
+// One test's platform; the one before comes back after it.
+class InstalledPlatform {
+public:
+    explicit InstalledPlatform(std::shared_ptr<AppPlatform> platform) : previous_(appPlatform())
+    {
+        installAppPlatform(std::move(platform));
+    }
+    ~InstalledPlatform() { installAppPlatform(previous_); }
+
+private:
+    std::shared_ptr<AppPlatform> previous_;
+};
+
+} // namespace
+
 TEST(AppVersionMarkerTest, FirstRunWritesTheVersionAndAnUnchangedOneIsNotWritten)
 {
-    const auto store = std::make_shared<MemoryRegistryStore>();
-    const ScopedRegistryStore scoped(HKEY_CURRENT_USER, store);
+    const auto platform = std::make_shared<MemoryAppPlatform>();
+    const InstalledPlatform installed(platform);
     String running;
     {
-        App* outer = App::instance();
         ReportingApp first;
-        EXPECT_EQ(App::instance(), &first);
-        (void)outer;
         EXPECT_EQ(first.storedVersion(), u"");
         running = first.runningVersion();
         EXPECT_FALSE(running.empty());
     }
-    {
-        AppVersionKey key;
-        ASSERT_TRUE(key.open());
-        EXPECT_EQ(key.current(), running);
-        key.setCurrent(u"9.9.9.9");
-    }
+    EXPECT_EQ(platform->stored, running);
+    EXPECT_EQ(platform->writes, 1);
+    platform->stored = u"9.9.9.9";
     {
         ReportingApp second;
         EXPECT_EQ(second.storedVersion(), u"9.9.9.9");
     }
+    EXPECT_EQ(platform->stored, running);
+    EXPECT_EQ(platform->writes, 2);
     {
-        AppVersionKey key;
-        ASSERT_TRUE(key.open());
-        EXPECT_EQ(key.current(), running);
+        ReportingApp third;
+        EXPECT_EQ(third.storedVersion(), running);
     }
+    EXPECT_EQ(platform->writes, 2);
+}
+
+TEST(AppVersionMarkerTest, WithoutAPlatformNothingIsRememberedAndTheDesktopAnswersNothing)
+{
+    const InstalledPlatform none(nullptr);
+    ReportingApp app;
+    EXPECT_EQ(app.storedVersion(), u"");
+    EXPECT_FALSE(app.desktopAppearance().prefersDark().has_value());
+    EXPECT_FALSE(app.desktopAppearance().useDarkVariant(true));
 }
 
 TEST_F(AppTest, AFailingHandlerIsReportedAndTheLoopGoesOn)

@@ -1,7 +1,6 @@
 #pragma once
-// The desktop's light or dark preference, and the means to draw this
-// program's windows dark: GTK's dark theme variant and a window background of
-// our own. The real one reads the settings portal (org.freedesktop.appearance
+// The desktop of zarn/os/DesktopAppearance.h on GTK: GTK's dark theme variant
+// and a window background of our own. It reads the settings portal (org.freedesktop.appearance
 // "color-scheme") over the session bus when it answers, else GTK's settings;
 // tests use a fake.
 
@@ -11,23 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "zarn/os/DesktopAppearance.h"
 #include "zarn/text/ColourText.h"
 
 namespace zarn {
-
-class DesktopAppearance {
-public:
-    virtual ~DesktopAppearance() = default;
-
-    // True for dark, false for light; none when the desktop cannot be asked.
-    virtual std::optional<bool> prefersDark() = 0;
-    // Asks the toolkit for the dark (or the normal) variant of its theme for
-    // this program's windows. False when there is no toolkit to ask.
-    virtual bool useDarkVariant(bool dark) = 0;
-    // Windows and dialogs made from now on erase in this colour. False when
-    // there is no toolkit to ask.
-    virtual bool setWindowBackground(const Rgba& colour) = 0;
-};
 
 struct GtkDesktopOptions {
     // The bus the settings portal is asked on: empty for the session bus

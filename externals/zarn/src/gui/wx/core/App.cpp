@@ -14,15 +14,15 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
-#include "zarn/gui/wx/core/AppVersionKey.h"
+#include "zarn/gui/wx/core/AppPlatform.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
 #include "zarn/io/ArchiveException.h"
+#include "zarn/os/DesktopAppearance.h"
 #include "zarn/os/SystemInfo.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/os/VersionNumber.h"
-#include "platform/desktop/DesktopAppearance.h"
 
 extern char** environ;
 
@@ -60,6 +60,14 @@ void relaunch(int argc, wxChar** argv)
     if (rc != 0)
         logging::error("Relaunch failed: ", formatWinApiError(winErrorFromErrno(rc)));
 }
+
+// No platform installed: the desktop cannot be asked and nothing is drawn dark.
+class SilentDesktop : public DesktopAppearance {
+public:
+    std::optional<bool> prefersDark() override { return std::nullopt; }
+    bool useDarkVariant(bool) override { return false; }
+    bool setWindowBackground(const Rgba&) override { return false; }
+};
 
 } // namespace
 
@@ -269,17 +277,16 @@ void App::loadVersionMarker()
         const auto n = info->versionNumbers();
         runningVersion_ = VersionNumber{n[0], n[1], n[2], n[3]}.toString();
     }
-    AppVersionKey key;
-    storedVersion_ = key.open() ? key.current() : String();
+    const auto platform = appPlatform();
+    storedVersion_ = platform ? platform->storedVersion() : String();
 }
 
 void App::saveVersionMarker()
 {
     if (runningVersion_.empty() || runningVersion_ == storedVersion_)
         return;
-    AppVersionKey key;
-    if (key.open())
-        key.setCurrent(runningVersion_);
+    if (const auto platform = appPlatform())
+        platform->storeVersion(runningVersion_);
 }
 
 int App::showMessage(const String& title, const String& text, long style)
@@ -318,8 +325,12 @@ void App::handleCurrentException()
 
 DesktopAppearance& App::desktopAppearance()
 {
-    if (!desktop_)
-        desktop_ = makeGtkDesktopAppearance();
+    if (!desktop_) {
+        if (const auto platform = appPlatform())
+            desktop_ = platform->makeDesktopAppearance();
+        if (!desktop_)
+            desktop_ = std::make_shared<SilentDesktop>();
+    }
     return *desktop_;
 }
 

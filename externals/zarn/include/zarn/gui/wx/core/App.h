@@ -86,8 +86,8 @@ public:
     // dark theme is turned off for this run, so that isDarkTheme() answers
     // what the windows show.
     void applyDarkWindowClasses();
-    // The desktop that applyDarkWindowClasses asks: the GTK desktop unless
-    // another was set.
+    // The desktop that applyDarkWindowClasses asks: the installed platform's
+    // (see AppPlatform.h) unless another was set.
     DesktopAppearance& desktopAppearance();
     void setDesktopAppearance(std::shared_ptr<DesktopAppearance> desktop);
 

@@ -1,0 +1,212 @@
+#include <channels/ChannelFilterModel.h>
+
+#include <channels/UnifiedChannelModel.h>
+
+#include <setup/channels/Channel.h>
+
+#include "zarn/base/Format.h"
+
+#include <utility>
+
+namespace channels {
+
+namespace {
+
+ChannelFilterModel::PredefinedColour& predefinedColour()
+{
+    static ChannelFilterModel::PredefinedColour colour;
+    return colour;
+}
+
+} // namespace
+
+bool channelFilterRejects(uint32_t filter, uint32_t flags) noexcept
+{
+    if (!(filter & 0x4) && (flags & 0x4))
+        return true;
+    if ((filter & 0x8) && (flags & 0x100))
+        return true;
+    if ((filter & 0x10) && !(flags & 0x200))
+        return true;
+    if (!(filter & 0x2)) {
+        if (!(flags & 0x1))
+            return true;
+    } else if (!(filter & 0x1)) {
+        if (!(flags & 0x2))
+            return true;
+    }
+    const uint32_t kinds = filter & ~uint32_t{0xff};
+    return kinds != 0 && (kinds & flags) == 0;
+}
+
+ChannelFilterModel::ChannelFilterModel(uint32_t flags) : flags_(flags) {}
+
+ChannelFilterModel::~ChannelFilterModel()
+{
+    connection_.disconnect();
+}
+
+void ChannelFilterModel::setPredefinedColour(PredefinedColour colour)
+{
+    predefinedColour() = std::move(colour);
+}
+
+void ChannelFilterModel::setSource(UnifiedChannelModel* source)
+{
+    connection_.disconnect();
+    source_ = source;
+    if (source)
+        connection_ = source->reset.connect(this, &ChannelFilterModel::onSourceReset);
+    rebuild();
+}
+
+void ChannelFilterModel::onSourceReset()
+{
+    rebuild();
+    notifyReset();
+}
+
+void ChannelFilterModel::rebuild()
+{
+    rows_.clear();
+    UnifiedChannelModel* source = source_.get();
+    if (!source)
+        return;
+    rows_.reserve(source->size());
+    for (size_t i = 0, n = source->size(); i < n; ++i)
+        if (UnifiedChannel* channel = source->at(i); channel && !channelFilterRejects(flags_, channel->kindFlags()))
+            rows_.emplace_back(channel);
+}
+
+Channel* ChannelFilterModel::get(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < rows_.size() ? rows_[static_cast<size_t>(row)].get() : nullptr;
+}
+
+zarn::GuardedPtr<Channel> ChannelFilterModel::item(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < rows_.size() ? rows_[static_cast<size_t>(row)]
+                                                                : zarn::GuardedPtr<Channel>();
+}
+
+zarn::ModelIndex ChannelFilterModel::indexOf(const zarn::GuardedPtr<Channel>& channel) const
+{
+    const Channel* wanted = channel.get();
+    if (!wanted)
+        return zarn::ModelIndex::invalid();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].get() == wanted)
+            return zarn::ModelIndex(static_cast<int>(i), 0);
+    return zarn::ModelIndex::invalid();
+}
+
+Channel* ChannelFilterModel::findByItem(const zarn::RCPtr<SetupItem>& item) const
+{
+    if (!item)
+        return nullptr;
+    for (const zarn::GuardedPtr<Channel>& row : rows_)
+        if (Channel* channel = row.get(); channel && channel->channelForItem(item))
+            return channel;
+    return nullptr;
+}
+
+Channel* ChannelFilterModel::findByName(const zarn::String& name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (const zarn::GuardedPtr<Channel>& row : rows_)
+        if (Channel* channel = row.get(); channel && channel->name() == name)
+            return channel;
+    return nullptr;
+}
+
+int ChannelFilterModel::rowCount(const zarn::ModelIndex&) const
+{
+    return static_cast<int>(rows_.size());
+}
+
+int ChannelFilterModel::columnCount(const zarn::ModelIndex&) const
+{
+    return 1;
+}
+
+zarn::String ChannelFilterModel::text(const zarn::ModelIndex& index, int) const
+{
+    Channel* channel = get(index.row());
+    return channel ? channel->label() : zarn::String();
+}
+
+zarn::Variant ChannelFilterModel::value(const zarn::ModelIndex& index, int role) const
+{
+    if (role == zarn::kTextColourRole && predefinedColour())
+        if (Channel* channel = get(index.row()); channel && (channel->kindFlags() & ChannelKind::FixedInput))
+            return predefinedColour()();
+    return zarn::Model::value(index, role);
+}
+
+zarn::String ChannelFilterModel::columnHeaderText(int, const zarn::ModelIndex&) const
+{
+    return zarn::translate(u"Channel").str();
+}
+
+bool ChannelFilterModel::isValidIndex(const zarn::ModelIndex& index) const
+{
+    return index.row() >= 0 && static_cast<size_t>(index.row()) < rows_.size();
+}
+
+bool ChannelFilterModel::removeRows(const zarn::ModelSelection& selection)
+{
+    UnifiedChannelModel* source = source_.get();
+    return source && source->removeRows(mapSelectionToSource(selection));
+}
+
+zarn::ModelIndex ChannelFilterModel::mapToSource(const zarn::ModelIndex& index) const
+{
+    UnifiedChannelModel* source = source_.get();
+    Channel* channel = get(index.row());
+    if (!source || !channel)
+        return zarn::ModelIndex::invalid();
+    const int row = source->rowOf(*channel);
+    return row < 0 ? zarn::ModelIndex::invalid() : zarn::ModelIndex(row, 0);
+}
+
+zarn::ModelIndex ChannelFilterModel::indexForKind(int kind)
+{
+    UnifiedChannelModel* source = source_.get();
+    if (!source)
+        return zarn::ModelIndex::invalid();
+    // Making the channel resets this model: the index is mapped afterwards.
+    zarn::GuardedPtr<ChannelFilterModel> self(this);
+    const zarn::ModelIndex made = source->createChannelIndex(kind);
+    return self && made.isValid() ? mapFromSource(made) : zarn::ModelIndex::invalid();
+}
+
+zarn::ModelIndex ChannelFilterModel::mapFromSource(const zarn::ModelIndex& sourceIndex) const
+{
+    UnifiedChannelModel* source = source_.get();
+    if (!source || sourceIndex.row() < 0)
+        return zarn::ModelIndex::invalid();
+    UnifiedChannel* channel = source->at(static_cast<size_t>(sourceIndex.row()));
+    return channel ? indexOf(zarn::GuardedPtr<Channel>(channel)) : zarn::ModelIndex::invalid();
+}
+
+zarn::ModelSelection ChannelFilterModel::mapSelectionToSource(const zarn::ModelSelection& selection) const
+{
+    return mapEach(selection, &ChannelFilterModel::mapToSource);
+}
+
+zarn::ModelSelection ChannelFilterModel::mapSelectionFromSource(const zarn::ModelSelection& sourceSelection) const
+{
+    return mapEach(sourceSelection, &ChannelFilterModel::mapFromSource);
+}
+
+zarn::ModelSelection ChannelFilterModel::mapEach(const zarn::ModelSelection& selection, MapIndex map) const
+{
+    zarn::ModelSelection mapped;
+    for (const zarn::ModelIndex& index : selection)
+        if (const zarn::ModelIndex at = (this->*map)(index); at.isValid())
+            mapped.add(at);
+    return mapped;
+}
+
+} // namespace channels

@@ -1,0 +1,673 @@
+#include <channels/UnifiedChannelModel.h>
+
+#include <channels/ChannelFilterModel.h>
+
+#include <opalite/ErrorMessage.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Signal.h"
+#include "zarn/command/MacroCommand.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace channels {
+
+namespace {
+
+// Companion links of a document made by hand can loop; no real chain is deeper.
+constexpr int kMaxLinkDepth = 64;
+
+// Undo steps that refresh the model after their children ran, either way.
+// The history may outlive the setup, so the model is held guarded.
+template <void (UnifiedChannelModel::*Refresh)()>
+class RefreshingUndoMacro final : public zarn::MacroCommand {
+public:
+    RefreshingUndoMacro(UnifiedChannelModel& model, zarn::String name)
+        : zarn::MacroCommand(std::move(name)), model_(&model)
+    {
+    }
+    void redo() override
+    {
+        zarn::MacroCommand::redo();
+        refresh();
+    }
+    void undo() override
+    {
+        zarn::MacroCommand::undo();
+        refresh();
+    }
+
+private:
+    void refresh()
+    {
+        if (UnifiedChannelModel* model = model_.get())
+            (model->*Refresh)();
+    }
+
+    zarn::GuardedPtr<UnifiedChannelModel> model_;
+};
+
+using RenameChannelUndoMacro = RefreshingUndoMacro<&UnifiedChannelModel::refreshAllNames>;
+using SetPrimarySourceUndoMacro = RefreshingUndoMacro<&UnifiedChannelModel::markChanged>;
+
+// Sets the flag for its lifetime.
+struct Raise {
+    bool& flag;
+    bool before;
+    explicit Raise(bool& f) : flag(f), before(f) { flag = true; }
+    ~Raise() { flag = before; }
+};
+
+} // namespace
+
+UnifiedChannelModel::UnifiedChannelModel(SetupModel& setup) : setup_(setup), master_(setup)
+{
+    master_.listChanged.connect(this, &UnifiedChannelModel::rebuild);
+    master_.changed.connect(this, [this] { changed.emit(); });
+    setup_.addUpdateListener(this);
+}
+
+UnifiedChannelModel::~UnifiedChannelModel()
+{
+    detachFilterModels();
+    clear();
+}
+
+void UnifiedChannelModel::detachFilterModels()
+{
+    // Pickers may hold a filter model longer than the setup lives: it empties.
+    for (auto& [flags, model] : filterModels_)
+        if (ChannelFilterModel* live = model.get()) {
+            live->setSource(nullptr);
+            live->notifyReset();
+        }
+    filterModels_.clear();
+}
+
+void UnifiedChannelModel::clear()
+{
+    // Called by the setup as it closes: nothing may write to it any more.
+    if (std::exchange(listening_, false))
+        setup_.removeUpdateListener(this);
+    std::vector<std::shared_ptr<UnifiedChannel>> gone = std::move(channels_);
+    channels_.clear();
+    gone.clear();
+    master_.clear();
+}
+
+// --- loading ---
+
+void UnifiedChannelModel::load(bool preview)
+{
+    if (preview)
+        loadFlat();
+    else
+        loadAll();
+}
+
+void UnifiedChannelModel::loadAll()
+{
+    Raise bulk(bulkLoad_);
+    channels_.clear();
+    master_.load(false);
+    rebuild();
+    master_.endUpdate();
+}
+
+void UnifiedChannelModel::loadFlat()
+{
+    Raise bulk(bulkLoad_);
+    flat_ = true;
+    channels_.clear();
+    master_.load(true);
+    for (size_t i = 0; i < master_.size(); ++i)
+        if (SetupChannel* channel = master_.at(i))
+            createUnified(*channel);
+    refreshDirty();
+    master_.endUpdate();
+}
+
+void UnifiedChannelModel::rebuild()
+{
+    const zarn::SignalBlocker selection(selectionChanged);
+    const zarn::SignalBlocker inserted(rowsInserted);
+    const zarn::SignalBlocker removedRows(rowsRemoved);
+    if (flat_) {
+        for (size_t i = 0; i < master_.size(); ++i)
+            if (SetupChannel* channel = master_.at(i); channel && !findUnified(*channel))
+                createUnified(*channel);
+        refreshDirty();
+        markChanged();
+        return;
+    }
+    {
+        SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+        std::vector<zarn::GuardedPtr<SetupChannel>> list;
+        list.reserve(master_.size());
+        for (size_t i = 0; i < master_.size(); ++i)
+            list.emplace_back(master_.at(i));
+        for (const zarn::GuardedPtr<SetupChannel>& channel : list)
+            if (SetupChannel* live = channel.get(); live && !live->isDetached())
+                ensureUnified(*live);
+    }
+    refreshDirty();
+    {
+        SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+        const std::vector<zarn::GuardedPtr<UnifiedChannel>> list = guardedChannels();
+        for (const zarn::GuardedPtr<UnifiedChannel>& channel : list)
+            if (UnifiedChannel* live = channel.get())
+                live->updateHelpers(scope);
+    }
+    markChanged();
+}
+
+void UnifiedChannelModel::markChanged()
+{
+    if (changed_)
+        return;
+    setup_.beginInsert();
+    changed_ = true;
+    setup_.endInsert();
+}
+
+void UnifiedChannelModel::refreshDirty()
+{
+    // A refresh may write, and the writes end updates that land here again:
+    // the loop below picks up what they dirtied.
+    if (refreshing_)
+        return;
+    Raise running(refreshing_);
+    // A stored loop of companions could dirty itself for ever.
+    for (size_t pass = 0; pass <= channels_.size() + 1; ++pass) {
+        std::vector<zarn::GuardedPtr<UnifiedChannel>> dirty;
+        for (const std::shared_ptr<UnifiedChannel>& channel : channels_)
+            if (channel->isDirty())
+                dirty.emplace_back(channel.get());
+        if (dirty.empty())
+            return;
+        SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+        for (const zarn::GuardedPtr<UnifiedChannel>& channel : dirty)
+            if (UnifiedChannel* live = channel.get())
+                live->update();
+        changed_ = true;
+    }
+}
+
+void UnifiedChannelModel::refreshAllNames()
+{
+    bool renamed = false;
+    const std::vector<zarn::GuardedPtr<UnifiedChannel>> list = guardedChannels();
+    for (const zarn::GuardedPtr<UnifiedChannel>& channel : list)
+        if (UnifiedChannel* live = channel.get())
+            renamed = live->refreshAll() || renamed;
+    if (renamed)
+        markChanged();
+}
+
+void UnifiedChannelModel::refreshDependants(UnifiedChannel& channel)
+{
+    if (dependantDepth_ >= kMaxLinkDepth)
+        return;
+    ++dependantDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{dependantDepth_};
+    const zarn::GuardedPtr<SetupChannel> output = channel.partChannel();
+    if (!output || output->isDetached())
+        return;
+    std::vector<zarn::GuardedPtr<UnifiedChannel>> users;
+    for (const zarn::RCPtr<SetupItem>& record : output->item()->getReferrers()) {
+        const zarn::RCPtr<SetupItem> owner = record->parentItem();
+        if (!owner || owner->tid() != TID_OUTPUT)
+            continue;
+        if (SetupChannel* user = owner->channel())
+            if (UnifiedChannel* unified = findUnified(*user); unified && unified != &channel)
+                users.emplace_back(unified);
+    }
+    if (users.empty())
+        return;
+    SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+    for (const zarn::GuardedPtr<UnifiedChannel>& user : users)
+        if (UnifiedChannel* live = user.get())
+            live->updateHelpers(scope);
+}
+
+void UnifiedChannelModel::applyUnitPreferences()
+{
+    const std::vector<zarn::GuardedPtr<UnifiedChannel>> list = guardedChannels();
+    for (const zarn::GuardedPtr<UnifiedChannel>& channel : list)
+        if (UnifiedChannel* live = channel.get())
+            live->updateDisplayUnitsChain();
+}
+
+void UnifiedChannelModel::updateEnded()
+{
+    const bool outermost = updateDepth_ <= 1;
+    if (outermost)
+        refreshDirty();
+    updateDepth_ = std::max(0, updateDepth_ - 1);
+    if (!outermost)
+        return;
+    refreshDirty();
+    if (std::exchange(changed_, false))
+        notifyReset();
+}
+
+void UnifiedChannelModel::refresh()
+{
+    master_.refresh();
+    refreshDirty();
+}
+
+std::vector<zarn::GuardedPtr<UnifiedChannel>> UnifiedChannelModel::guardedChannels() const
+{
+    std::vector<zarn::GuardedPtr<UnifiedChannel>> list;
+    list.reserve(channels_.size());
+    for (const std::shared_ptr<UnifiedChannel>& channel : channels_)
+        list.emplace_back(channel.get());
+    return list;
+}
+
+// --- making unified channels ---
+
+UnifiedChannel* UnifiedChannelModel::ensureUnified(SetupChannel& channel, int depth)
+{
+    if (channel.cachedType() != 0)
+        return nullptr;
+    if (UnifiedChannel* found = findUnified(channel))
+        return found;
+    if (const zarn::RCPtr<SetupItem> primaryItem = channel.crossReference(ChannelRid::SensorOutput);
+        primaryItem && depth < kMaxLinkDepth) {
+        SetupChannel* primary = master_.channelOfItem(primaryItem);
+        if (!primary)
+            throw zarn::InternalException(zarn::String(u"Invalid reference in file (RID_SENSOR_OUTPUT)"));
+        if (UnifiedChannel* owner = ensureUnified(*primary, depth + 1)) {
+            owner->insert(zarn::GuardedPtr<SetupChannel>(&channel));
+            return owner;
+        }
+    }
+    return createUnified(channel);
+}
+
+UnifiedChannel* UnifiedChannelModel::createUnified(SetupChannel& channel)
+{
+    if (channel.cachedType() != 0)
+        return nullptr;
+    auto unified = std::make_shared<UnifiedChannel>(*this, zarn::GuardedPtr<SetupChannel>(&channel));
+    UnifiedChannel* made = unified.get();
+    place(std::move(unified), channel);
+    made->removed.connect(this, &UnifiedChannelModel::onUnifiedRemoved);
+    markChanged();
+    return made;
+}
+
+void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const SetupChannel& first)
+{
+    // A load takes the setup channels in order: no search for the place.
+    if (bulkLoad_ || channels_.empty()) {
+        channels_.push_back(std::move(channel));
+        return;
+    }
+    const int k = master_.indexOf(&first);
+    if (k < 0 || static_cast<size_t>(k) + 1 == master_.size()) {
+        channels_.push_back(std::move(channel));
+        return;
+    }
+    // Rows follow the setup channels' order: find the neighbours of `first`.
+    for (size_t i = channels_.size(); i-- > 0;) {
+        int lowest = -1;
+        for (const UnifiedChannel::Slot slot :
+             {UnifiedChannel::UnitsSlot, UnifiedChannel::SetupSlot, UnifiedChannel::RawSlot, UnifiedChannel::RevertSlot})
+            if (const SetupChannel* member = channels_[i]->member(slot)) {
+                const int at = master_.indexOf(member);
+                if (at >= 0 && (lowest < 0 || at < lowest))
+                    lowest = at;
+            }
+        if (lowest == k + 1) {
+            channels_.insert(channels_.begin() + static_cast<std::ptrdiff_t>(i), std::move(channel));
+            return;
+        }
+        if (k >= lowest) {
+            channels_.insert(channels_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(channel));
+            return;
+        }
+    }
+    channels_.push_back(std::move(channel));
+}
+
+void UnifiedChannelModel::onUnifiedRemoved(Channel& channel)
+{
+    const auto at = std::find_if(channels_.begin(), channels_.end(),
+                                 [&](const std::shared_ptr<UnifiedChannel>& held) { return held.get() == &channel; });
+    if (at == channels_.end())
+        return;
+    // Kept until the erase is done: the channel dies as this slot returns.
+    const std::shared_ptr<UnifiedChannel> dying = *at;
+    channels_.erase(at);
+    markChanged();
+}
+
+// --- channel operations ---
+
+zarn::String UnifiedChannelModel::defaultName(int kind) const
+{
+    const char16_t* pattern = u"Channel %1";
+    switch (kind) {
+    case 2: pattern = u"CAN1 %1"; break;
+    case 3: pattern = u"CAN2 %1"; break;
+    case 5: pattern = u"Text %1"; break;
+    case 8: pattern = u"Logic %1"; break;
+    case 9: pattern = u"Notification %1"; break;
+    case 10: pattern = u"Selector %1"; break;
+    case 11: pattern = u"Gradient %1"; break;
+    case 12: pattern = u"Filter %1"; break;
+    case 13:
+    case 14: pattern = u"Timer %1"; break;
+    default: break;
+    }
+    for (int n = 1;; ++n) {
+        zarn::String name = zarn::translate(pattern).arg(n).str();
+        if (!findByName(name))
+            return name;
+    }
+}
+
+UnifiedChannel* UnifiedChannelModel::createChannel(int kind)
+{
+    return createChannel(kind, defaultName(kind));
+}
+
+UnifiedChannel* UnifiedChannelModel::createChannel(int kind, const zarn::String& name)
+{
+    const std::shared_ptr<setupparts::Channel> made = setup_.addChannel(kind, name).lock();
+    auto* unified = dynamic_cast<UnifiedChannel*>(made.get());
+    return unified;
+}
+
+zarn::ModelIndex UnifiedChannelModel::createChannelIndex(int kind)
+{
+    const UnifiedChannel* made = createChannel(kind);
+    const int row = made ? rowOf(*made) : -1;
+    return row >= 0 ? zarn::ModelIndex(row, 0) : zarn::ModelIndex::invalid();
+}
+
+std::weak_ptr<setupparts::Channel> UnifiedChannelModel::addChannel(int kind, uint16_t tid, const zarn::String& name)
+{
+    const std::weak_ptr<setupparts::Channel> made = master_.addChannel(kind, tid, name);
+    const std::shared_ptr<setupparts::Channel> channel = made.lock();
+    auto* setupChannel = dynamic_cast<SetupChannel*>(channel.get());
+    if (!setupChannel)
+        return made;
+    UnifiedChannel* unified = ensureUnified(*setupChannel);
+    if (!unified)
+        return made;
+    {
+        SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+        unified->updateHelpers(scope);
+    }
+    return sharedOf(unified);
+}
+
+void UnifiedChannelModel::renameChannel(const zarn::GuardedPtr<UnifiedChannel>& channel, const zarn::String& requested)
+{
+    UnifiedChannel* target = channel.get();
+    if (!target)
+        return;
+    const size_t cut = std::u16string_view(requested).find(u"_raw");
+    const zarn::String name =
+        cut == std::u16string_view::npos ? requested : zarn::String(std::u16string(std::u16string_view(requested).substr(0, cut)));
+    if (name == target->name())
+        return;
+    if (setup_.isPredefinedName(name)) {
+        showErrorMessage(zarn::translate(u"Can't set channel to reserved name \"%0\"").arg(name).str());
+        return;
+    }
+    if (name.empty()) {
+        showErrorMessage(zarn::translate(u"Can't set a blank channel name").str());
+        return;
+    }
+    if (findByName(name) || master_.findByName(name)) {
+        showErrorMessage(zarn::translate(u"A channel already exists called \"%0\"").arg(name).str());
+        return;
+    }
+    {
+        SetupUndoScope scope(setup_, std::make_unique<RenameChannelUndoMacro>(
+                                         *this, zarn::translate(u"Rename channel '%0' to '%1'")
+                                                    .arg(target->name())
+                                                    .arg(name)
+                                                    .str()));
+        target->setName(name, 0);
+        // Inside the step, so that views reload once, when it ends.
+        markChanged();
+    }
+}
+
+void UnifiedChannelModel::setPrimarySource(const zarn::GuardedPtr<Channel>& channel,
+                                           const zarn::GuardedPtr<Channel>& source)
+{
+    Channel* target = channel.get();
+    if (!target)
+        return;
+    Channel* current = target->source(ChannelRid::Source).get();
+    Channel* wanted = source.get();
+    // A unified source stands for the setup channel it resolves to.
+    const bool same = current == wanted || (current && wanted && wanted->channelForItem(current->item()).isValid());
+    if (same)
+        return;
+    {
+        SetupUndoScope scope(setup_, std::make_unique<SetPrimarySourceUndoMacro>(
+                                         *this, zarn::translate(u"Set primary source on channel '%0'")
+                                                    .arg(target->label())
+                                                    .str()));
+        target->setSource(ChannelRid::Source, source);
+        // A text channel that gains a source gains its raw twin in the same step.
+        if (auto* unified = dynamic_cast<UnifiedChannel*>(target))
+            unified->updateHelpers(scope);
+        markChanged();
+    }
+}
+
+bool UnifiedChannelModel::removeRows(const zarn::ModelSelection& selection)
+{
+    const std::vector<int> rows = selection.uniqueRows();
+    std::vector<zarn::GuardedPtr<UnifiedChannel>> doomed;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        UnifiedChannel* channel = *row >= 0 ? at(static_cast<size_t>(*row)) : nullptr;
+        if (!channel)
+            continue;
+        if (channel->kindFlags() & ChannelKind::FixedInput)
+            throw zarn::Exception(zarn::translate(u"Can't delete predefined channel \"%0\"").arg(channel->name()).str());
+        doomed.emplace_back(channel);
+    }
+    if (doomed.empty())
+        return true;
+    const zarn::String label = doomed.size() >= 2
+                                   ? zarn::translate(u"Remove Channels").str()
+                                   : zarn::translate(u"Remove Channel: %0").arg(doomed.front()->name()).str();
+    SetupUndoScope scope(setup_, label);
+    for (const zarn::GuardedPtr<UnifiedChannel>& channel : doomed)
+        if (UnifiedChannel* live = channel.get())
+            live->remove();
+    return true;
+}
+
+zarn::String UnifiedChannelModel::labelOf(const zarn::String& name) const
+{
+    if (UnifiedChannel* unified = findByName(name))
+        return unified->label();
+    if (SetupChannel* channel = master_.findByName(name)) {
+        if (UnifiedChannel* unified = findUnified(*channel))
+            return unified->label();
+        return channel->label();
+    }
+    return {};
+}
+
+zarn::String UnifiedChannelModel::labelForName(const zarn::String& name) const
+{
+    return labelOf(name);
+}
+
+// --- lookups ---
+
+UnifiedChannel* UnifiedChannelModel::findUnified(const SetupChannel& channel) const
+{
+    SetupChannel* owner = const_cast<SetupChannel&>(channel).owningChannel();
+    if (!owner)
+        return nullptr;
+    if (auto* unified = dynamic_cast<UnifiedChannel*>(owner->unifiedChannel().get()))
+        return unified;
+    // Every unified channel of a load was made by it and binds its members as
+    // it takes them: an unbound channel belongs to none of them, and the scan
+    // would make the load quadratic.
+    if (bulkLoad_)
+        return nullptr;
+    for (const std::shared_ptr<UnifiedChannel>& unified : channels_)
+        if (unified->contains(*owner))
+            return unified.get();
+    return nullptr;
+}
+
+UnifiedChannel* UnifiedChannelModel::findByName(const zarn::String& name) const
+{
+    for (const std::shared_ptr<UnifiedChannel>& channel : channels_)
+        if (channel->name() == name)
+            return channel.get();
+    return nullptr;
+}
+
+int UnifiedChannelModel::rowOf(const Channel& channel) const
+{
+    const auto* setupChannel = dynamic_cast<const SetupChannel*>(&channel);
+    for (size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].get() == &channel || (setupChannel && channels_[i]->contains(*setupChannel)))
+            return static_cast<int>(i);
+    return -1;
+}
+
+UnifiedChannel* UnifiedChannelModel::unifiedOfItem(const zarn::RCPtr<SetupItem>& item) const
+{
+    SetupChannel* channel = master_.channelOfItem(item);
+    return channel ? findUnified(*channel) : nullptr;
+}
+
+std::shared_ptr<UnifiedChannel> UnifiedChannelModel::sharedOf(const ::UnifiedChannel* channel) const
+{
+    for (const std::shared_ptr<UnifiedChannel>& held : channels_)
+        if (held.get() == channel)
+            return held;
+    return nullptr;
+}
+
+zarn::RefCountedGuardedPtr<ChannelFilterModel> UnifiedChannelModel::getFilterModel(uint32_t flags)
+{
+    zarn::RefCountedGuardedPtr<ChannelFilterModel>& held = filterModels_[flags];
+    if (!held) {
+        held = new ChannelFilterModel(flags);
+        held->setSource(this);
+    }
+    return held;
+}
+
+Channel* UnifiedChannelModel::findFilteredByName(const zarn::String& name, uint32_t flags)
+{
+    return getFilterModel(flags)->findByName(name);
+}
+
+std::weak_ptr<setupparts::Channel> UnifiedChannelModel::channelByName(const zarn::String& name) const
+{
+    if (UnifiedChannel* unified = findByName(name))
+        return sharedOf(unified);
+    return master_.channelByName(name);
+}
+
+std::vector<std::weak_ptr<setupparts::Channel>> UnifiedChannelModel::channelsOfType(uint32_t filter) const
+{
+    // The document's callers ask by its own rule, which also offers the
+    // CAN-received inputs under 0x10000.
+    std::vector<std::weak_ptr<setupparts::Channel>> kept;
+    for (const std::shared_ptr<UnifiedChannel>& channel : channels_)
+        if (!::channelFilterRejects(filter, channel->kindFlags()))
+            kept.push_back(channel);
+    return kept;
+}
+
+std::weak_ptr<setupparts::Channel> UnifiedChannelModel::channelForItem(const zarn::RCPtr<SetupItem>& item) const
+{
+    if (UnifiedChannel* unified = unifiedOfItem(item))
+        return sharedOf(unified);
+    return master_.channelForItem(item);
+}
+
+// --- zarn::Model ---
+
+int UnifiedChannelModel::rowCount(const zarn::ModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(channels_.size());
+}
+
+int UnifiedChannelModel::columnCount(const zarn::ModelIndex&) const
+{
+    return 1;
+}
+
+zarn::String UnifiedChannelModel::text(const zarn::ModelIndex& index, int) const
+{
+    UnifiedChannel* channel = index.row() >= 0 ? at(static_cast<size_t>(index.row())) : nullptr;
+    return channel ? channel->name() : zarn::String();
+}
+
+namespace {
+
+UnifiedChannelModel::NameEditor& nameEditor()
+{
+    static UnifiedChannelModel::NameEditor editor;
+    return editor;
+}
+
+} // namespace
+
+void UnifiedChannelModel::setNameEditor(NameEditor editor)
+{
+    nameEditor() = std::move(editor);
+}
+
+wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                                            const zarn::Variant&, zarn::ModelEditorHost*)
+{
+    const NameEditor& make = nameEditor();
+    if (!make)
+        return nullptr;
+    zarn::ModelIndex own = index;
+    if (&gridModel != this) {
+        const auto* filtered = dynamic_cast<const ChannelFilterModel*>(&gridModel);
+        if (!filtered || filtered->source() != this)
+            return nullptr;
+        own = filtered->mapToSource(index);
+    }
+    UnifiedChannel* channel = own.row() >= 0 ? at(static_cast<size_t>(own.row())) : nullptr;
+    if (!channel)
+        return nullptr;
+    // The editor may outlive the row, and the model.
+    const zarn::GuardedPtr<UnifiedChannelModel> self(this);
+    const zarn::GuardedPtr<UnifiedChannel> target(channel);
+    return make(parent, channel->name(), [self, target](const zarn::String& text) {
+        if (self && target)
+            self->renameChannel(target, text);
+    });
+}
+
+zarn::String UnifiedChannelModel::columnHeaderText(int, const zarn::ModelIndex&) const
+{
+    return zarn::translate(u"Channel").str();
+}
+
+} // namespace channels

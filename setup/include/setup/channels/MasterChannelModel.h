@@ -1,0 +1,124 @@
+#pragma once
+// The document's channel list: one live SetupChannel for every channel item,
+// in store order, kept in step with the store as items come, go and move.
+// After each document revision it re-links every channel and runs the update
+// cascade from the channels without inputs. It owns the SetupChannels; the
+// rest of the program holds weak references.
+
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupNodeEvent.h>
+#include <setup/document/SetupParts.h>
+#include <setup/document/Setup.h>
+
+#include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
+#include "zarn/model/Model.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MasterChannelModel final : public setupparts::UnifiedChannelModel,
+                                 public zarn::Model,
+                                 public SetupNodeListener,
+                                 public SetupUpdateListener {
+public:
+    explicit MasterChannelModel(SetupModel& setup);
+    ~MasterChannelModel() override;
+    MasterChannelModel(const MasterChannelModel&) = delete;
+    MasterChannelModel& operator=(const MasterChannelModel&) = delete;
+
+    // setupparts::UnifiedChannelModel
+    // zarn::InternalException "MasterChannelModel can only be loaded once".
+    void load(bool preview) override;
+    // Re-links the channels once per document revision and updates them.
+    void refresh() override;
+    void clear() override;
+    std::weak_ptr<setupparts::Channel> channelByName(const zarn::String& name) const override;
+    // The channels the filter rule keeps for the filter word.
+    std::vector<std::weak_ptr<setupparts::Channel>> channelsOfType(uint32_t filter) const override;
+    std::weak_ptr<setupparts::Channel> channelForItem(const zarn::RCPtr<SetupItem>& item) const override;
+    // kind -1: a channel with the sensor of `tid`; otherwise an add-channel kind
+    // (1 a source, 2 and 3 CAN sources, 4 a plain output, 5 to 17 with sensors).
+    std::weak_ptr<setupparts::Channel> addChannel(int kind, uint16_t tid, const zarn::String& name) override;
+
+    // A channel of the sensor kind made through the document; null when none
+    // was made.
+    SetupChannel* createChannel(uint16_t tid, const zarn::String& name);
+    // The base text when no channel has that name, else the pattern ("%0"
+    // the number) with 1, 2, ... until one is free.
+    zarn::String uniqueName(const zarn::String& base, const zarn::String& pattern) const;
+    SetupChannel* findByName(const zarn::String& name) const;
+    SetupChannel* findByNameAndTid(const zarn::String& name, uint16_t tid) const;
+    int indexOf(const SetupChannel* channel) const;
+    zarn::String labelOf(const zarn::String& name) const;
+    SetupChannel* channelOfItem(const zarn::RCPtr<SetupItem>& item) const;
+    size_t size() const noexcept { return channels_.size(); }
+    SetupChannel* at(size_t row) const;
+    void endUpdate();
+
+    // zarn::Model: one column, a row per setup channel; views reload after
+    // each update that moved the store's channel items.
+    using zarn::Model::rowCount;
+    int rowCount(const zarn::ModelIndex& parent) const override;
+    int columnCount(const zarn::ModelIndex& parent) const override;
+    zarn::String text(const zarn::ModelIndex& index, int role) const override;
+
+    // SetupNodeListener
+    void onSetupNodeEvent(const SetupNodeEvent& event) override;
+    // SetupUpdateListener
+    void updateBegun() override {}
+    void updateEnded() override { endUpdate(); }
+
+    // The flat list changed in an update.
+    zarn::Signal<> listChanged;
+
+private:
+    struct ChannelGroup {
+        zarn::RCPtr<SetupGroup> group;
+        // Where the group sits in the list: by channel TID, then by holder.
+        size_t order = 0;
+        size_t tidIndex = 0;
+        std::vector<std::shared_ptr<SetupChannel>> entries;
+    };
+
+    // Takes in the channel groups the holders have and the list lacks; groups
+    // are not made before their first item, so the store keeps no empty ones.
+    bool adoptGroups();
+    // The holders in list order: equipment items in store order, then the
+    // setup's main item and its siblings. Equipment added after opening joins.
+    void collectHolders();
+    // Emits `removed` on each channel, then lets it go.
+    static void drop(std::vector<std::shared_ptr<SetupChannel>>& dropped);
+    void addGroup(const zarn::RCPtr<SetupGroup>& group, size_t order);
+    void synchronise(ChannelGroup& group);
+    void dropRemoved(ChannelGroup& group);
+    void reorder(ChannelGroup& group);
+    void rebuildList();
+    // Repairs of documents from older versions, run once at load.
+    void fixAssociations();
+    void fixRawAssociation(SetupChannel& channel);
+    void fixRevertAssociation(SetupChannel& channel);
+    void fixStringChannelNames();
+    void reportFix(const zarn::String& text, const SetupChannel& channel);
+    // Refreshes every channel's links for the revision and runs the cascade.
+    void relink(uint64_t generation);
+    ChannelGroup* groupOf(const SetupNode* node);
+    std::shared_ptr<SetupChannel> makeChannel(const zarn::RCPtr<SetupItem>& item);
+
+    SetupModel& setup_;
+    // The items that hold channel items: the equipment items, then the setup's
+    // main item and its siblings.
+    std::vector<zarn::RCPtr<SetupItem>> holders_;
+    std::vector<ChannelGroup> groups_;
+    std::vector<std::shared_ptr<SetupChannel>> channels_;
+    bool loaded_ = false;
+    bool listening_ = true;
+    bool listDirty_ = false;
+    bool resetPending_ = false;
+    bool updating_ = false;
+    uint64_t generation_ = 0;
+    uint64_t pass_ = 0;
+    std::vector<zarn::GuardedPtr<SetupChannel>> inputsOfRemoved_;
+    bool stale_ = false;
+};

@@ -1,0 +1,135 @@
+#pragma once
+// The store-backed setup item: a node for one item of the document's session.
+
+#include <opalite/ListenerList.h>
+#include <setup/document/SetupNode.h>
+
+#include <setup/document/SetupNameIndex.h>
+#include <setup/document/SetupReferenceIndex.h>
+
+#include "zarn/base/GuardedObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SetupGroupImpl;
+
+class SetupItemImpl final : public SetupItem {
+public:
+    // `parent` must not be null ("SetupItemImpl must have a parent.").
+    SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle);
+    ~SetupItemImpl() override;
+
+    // SetupNode
+    SetupModel* setup() const override;
+    zarn::RCPtr<SetupItem> parentItem() const override;
+    void addListener(SetupNodeListener* listener) override { listeners_.add(listener); }
+    void removeListener(SetupNodeListener* listener) override { listeners_.remove(listener); }
+    void notify(const SetupNodeEvent& event) override;
+
+    // SetupItem
+    zarn::RCPtr<SetupGroup> parentGroup() const override;
+    bool isValid() const override { return handle_ != nullptr; }
+    uint16_t tid() const override;
+    int index() const override;
+    bool moveTo(int index) override;
+    zarn::RCPtr<SetupItem> getReference(uint16_t rid) const override;
+    bool setReference(uint16_t rid, uint16_t keyVid, const zarn::RCPtr<SetupItem>& target) override;
+    void removeReference(uint16_t rid) override;
+    uint16_t getReferenceVid(uint16_t rid) const override;
+    zarn::RCPtr<SetupGroup> group(uint16_t tid, int create) override;
+    int groupCount() const override { return static_cast<int>(groups_.size()); }
+    zarn::RCPtr<SetupGroup> groupAt(int index) const override;
+    void remove() override;
+    zarn::RCPtr<SetupItem> findLocalUInt8(uint16_t tid, uint16_t vid, uint8_t value) override;
+    zarn::RCPtr<SetupItem> findLocalUInt16(uint16_t tid, uint16_t vid, uint16_t value) override;
+    zarn::RCPtr<SetupItem> findShallowUtf8(uint16_t tid, uint16_t vid, const char* text) override;
+    zarn::RCPtr<SetupItem> findShallowUtf16(uint16_t tid, uint16_t vid, const char16_t* text) override;
+    zarn::RCPtr<SetupItem> findUtf8(uint16_t tid, uint16_t vid, const char* text) override;
+    zarn::RCPtr<SetupItem> findUtf16(uint16_t tid, uint16_t vid, const char16_t* text) override;
+    zarn::RCPtr<SetupItem> appendCopyOf(OP5_ITEM storeItem) override;
+    void copyFromStoreItem(OP5_ITEM storeItem) override;
+    OP5_ITEM copyStoreItemTo(OP5_ITEM storeParent) override;
+    void copyValuesFrom(const SetupItem& other) override;
+    void copyFrom(const SetupItem& other) override;
+    using SetupItem::typeIds;
+    void typeIds(std::vector<uint16_t>& tids) const override;
+    void referrers(std::vector<zarn::RCPtr<SetupItem>>& list) const override;
+    bool isValueEqual(uint16_t vid, const SetupItem& other) const override;
+    bool areValuesEqual(const SetupItem& other) const override;
+    bool isEqual(const SetupItem& other) const override;
+    bool itemsEqual(const SetupItem& other) const override;
+    int64_t valueHash(uint16_t vid) const override;
+    int itemCount(uint16_t tid) const override;
+    zarn::RCPtr<SetupItem> item(uint16_t tid, int index) const override;
+    zarn::RCPtr<SetupItem> insertItem(uint16_t tid, int index) override;
+    void removeItem(uint16_t tid, int index) override;
+    OP5_ITEM storeItem() const override { return handle_; }
+    SetupChannel* channel() const override { return channel_.get(); }
+    void setChannel(SetupChannel* channel) override;
+
+    // ValueInterface
+    bool getValue(uint16_t vid, void* buffer, uint32_t size) const override;
+    bool setValue(uint16_t vid, const void* buffer, uint32_t size) override;
+    bool hasValue(uint16_t vid) const override;
+    bool valueList(std::vector<uint16_t>& vids) const override;
+    uint32_t vidSize(uint16_t vid, uint32_t flags) const override;
+    uint32_t valueSize(uint16_t vid) const override;
+    bool isTextVid(uint16_t vid) const override;
+    bool isLongTextVid(uint16_t vid) const override;
+    bool deleteValue(uint16_t vid) override;
+    bool setText(uint16_t vid, const char* text) override;
+    bool setUtf8(uint16_t vid, const char* text) override;
+    bool setUtf16(uint16_t vid, const char16_t* text) override;
+    bool insertData(uint32_t size, const void* bytes) override;
+    // Store-backed items take no data from files: "notimpl" (std::runtime_error).
+    bool insertDataFromFile(const zarn::String& path) override;
+    bool getRawString(uint16_t vid, std::string& text) const override;
+    bool getUtf8(uint16_t vid, std::string& text) const override;
+    bool getUtf16(uint16_t vid, std::u16string& text) const override;
+    uint32_t getUtf8Buffer(uint16_t vid, char* buffer, uint32_t size) const override;
+    uint32_t getUtf16Buffer(uint16_t vid, char16_t* buffer, uint32_t size) const override;
+
+    // Builds the child groups and their items from the store; the item must
+    // have no child groups yet.
+    void load(std::vector<uint16_t>& scratch);
+    // The store item is gone: drops the handles of the whole subtree.
+    void detach();
+    // The document is closing: drops every handle and the groups' document pointers.
+    void detachTree();
+    SetupGroupImpl* parentGroupImpl() const noexcept { return parent_; }
+    // A reference record (re)enters the setup's reference index with its
+    // current values; other items are ignored.
+    void refreshReferenceEntry();
+    // The record leaves the index (when `erase`) and its entry is freed.
+    void dropReferenceEntry(bool erase) noexcept;
+    // The item (re)enters the setup's name index, when there is one, with
+    // its current VID_NAME; an item without a name leaves it.
+    void refreshNameEntry();
+    void dropNameEntry(bool erase) noexcept;
+    // The child group object of the TID, or null.
+    SetupGroupImpl* findGroup(uint16_t tid) const noexcept;
+    // The child group objects, sorted by TID; for walks inside the document,
+    // which hold the tree and need no counted reference per node.
+    const std::vector<zarn::RCPtr<SetupGroupImpl>>& groups() const noexcept { return groups_; }
+
+private:
+    // Throws zarn::ObjectExpiredException when detached.
+    void ensureValid() const;
+    SetupModel& model() const;
+    zarn::RCPtr<SetupItem> nodeFor(OP5_ITEM handle) const;
+    // Runs the document's write; when it changed the store, the item's
+    // listeners (and the tree above) hear that a value changed.
+    template <class Write>
+    bool write(Write&& store);
+
+    SetupGroupImpl* parent_;
+    OP5_ITEM handle_;
+    std::vector<zarn::RCPtr<SetupGroupImpl>> groups_;
+    Opalite5::ListenerList<SetupNodeListener> listeners_;
+    std::unique_ptr<SetupReferenceEntry> referenceEntry_;
+    std::unique_ptr<SetupNameEntry> nameEntry_;
+    zarn::GuardedPtr<SetupChannel> channel_;
+};

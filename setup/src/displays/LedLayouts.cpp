@@ -1,0 +1,240 @@
+// The LED and shift-light layouts of the display models.
+#include "setup/displays/DisplayTypeInfo.h"
+
+#include <string>
+
+#include "zarn/base/Format.h"
+
+namespace {
+
+zarn::String tr(const std::string& text)
+{
+    return zarn::translate(text.c_str()).str();
+}
+
+uint32_t rgb(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | 0xFF000000u;
+}
+
+// Colours 0-8 of every list; the partner list names colour 0 "Off".
+void setColours(LedDescription& leds, const char* offName, int count)
+{
+    struct Entry {
+        const char* name;
+        uint32_t colour;
+    };
+    const Entry entries[] = {{offName, rgb(0, 0, 0)},         {"Red", rgb(255, 0, 0)},
+                             {"Green", rgb(0, 255, 0)},       {"Blue", rgb(0, 0, 255)},
+                             {"Orange", rgb(255, 127, 0)},    {"Magenta", rgb(255, 0, 255)},
+                             {"Yellow", rgb(255, 255, 0)},    {"Cyan", rgb(0, 255, 255)},
+                             {"White", rgb(255, 255, 255)},   {"Channel", rgb(0, 0, 0)},
+                             {"Channel RGB111", rgb(0, 0, 0)}};
+    leds.colours.clear();
+    for (int i = 0; i < count; ++i)
+        leds.colours.push_back({uint32_t(i), tr(entries[i].name), entries[i].colour});
+}
+
+LedItem& addItem(LedDescription& leds, const std::string& name, const std::string& description, uint16_t number = 0)
+{
+    LedItem item;
+    item.index = uint16_t(leds.items.size());
+    item.name = tr(name);
+    item.number = number;
+    item.description = description.empty() ? zarn::String() : tr(description);
+    leds.items.push_back(std::move(item));
+    return leds.items.back();
+}
+
+void setFixed(LedItem& item, uint8_t red, uint8_t green, uint8_t blue, uint16_t colourIndex)
+{
+    item.fixedColour = true;
+    item.fixedRed = red;
+    item.fixedGreen = green;
+    item.fixedBlue = blue;
+    item.fixedColourIndex = colourIndex;
+}
+
+void addShiftLeds(LedDescription& leds, int count, uint32_t flags = 0)
+{
+    for (int i = 1; i <= count; ++i)
+        addItem(leds, "S" + std::to_string(i), "Shift LED " + std::to_string(i)).flags = flags;
+}
+
+std::vector<uint8_t> range(uint8_t first, uint8_t last)
+{
+    std::vector<uint8_t> list;
+    for (unsigned i = first; i <= last; ++i)
+        list.push_back(uint8_t(i));
+    return list;
+}
+
+void addCommandItems(LedDescription& leds)
+{
+    addItem(leds, "Flash All", "Flash All").flags = 2;
+    addItem(leds, "All ON", "All On").flags = 2;
+}
+
+std::shared_ptr<LedDescription> vx35LedGauge()
+{
+    auto leds = std::make_shared<LedDescription>();
+    leds->layoutName = "VX35_LED_GAUGE";
+    leds->primaryLedGaugeType = 32;
+    leds->secondaryLedGaugeType = 41;
+    leds->hasBrightness = true;
+    leds->directDriveColour = 9;
+    leds->hasDirectDriveColour = true;
+    leds->rgbDriveColour = 10;
+    leds->hasRgbDriveColour = true;
+    leds->supportsLedRules = true;
+    leds->extraSettingId = 1067; // VID_MILLISECS
+    leds->extraSettingDefault = 500;
+    leds->flashReferenceBase = 1000;
+    setColours(*leds, "OFF", 11);
+    return leds;
+}
+
+} // namespace
+
+void DisplayTypeInfo::setLedsTwb510()
+{
+    auto layout = std::make_shared<LedDescription>();
+    layout->primaryLedGaugeType = 0;
+    layout->secondaryLedGaugeType = 41;
+    layout->hasBrightness = true;
+    layout->directDriveColour = 9;
+    layout->hasDirectDriveColour = true;
+    layout->supportsLedRules = true;
+    setColours(*layout, "OFF", 10);
+    addShiftLeds(*layout, 15);
+    for (int i = 1; i <= 3; ++i) {
+        addItem(*layout, "M" + std::to_string(i) + "L", "Marshalling LED " + std::to_string(i) + " Left");
+        addItem(*layout, "M" + std::to_string(i) + "R", "Marshalling LED " + std::to_string(i) + " Right");
+    }
+    layout->ruleEditable = range(0, 20);
+    leds = std::move(layout);
+}
+
+void DisplayTypeInfo::setLedsVx643()
+{
+    auto layout = vx35LedGauge();
+    addShiftLeds(*layout, 10);
+    addCommandItems(*layout);
+    layout->ruleEditable = range(0, 9);
+    layout->gridEditable = range(0, 11);
+    leds = std::move(layout);
+}
+
+void DisplayTypeInfo::setLedsTwb700E()
+{
+    auto layout = vx35LedGauge();
+    setColours(*layout, "OFF", 11);
+    addShiftLeds(*layout, 15);
+    const struct {
+        int number;
+        uint8_t red, green, blue;
+        uint16_t index;
+    } sides[] = {{1, 255, 255, 0, 6}, {2, 255, 0, 0, 1}, {3, 0, 0, 255, 3}};
+    for (const auto& side : sides) {
+        const std::string n = std::to_string(side.number);
+        setFixed(addItem(*layout, "L" + n, "Left LED " + n), side.red, side.green, side.blue, side.index);
+        setFixed(addItem(*layout, "R" + n, "Right LED " + n), side.red, side.green, side.blue, side.index);
+    }
+    addItem(*layout, "Flash All", "Flash All").flags = 2;
+    addItem(*layout, "All ON", "All ON").flags = 2;
+    layout->ruleEditable = {15, 17, 19, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20};
+    layout->gridEditable = layout->ruleEditable;
+    layout->gridEditable.push_back(21);
+    layout->gridEditable.push_back(22);
+    leds = std::move(layout);
+}
+
+void DisplayTypeInfo::setLedsTwb700()
+{
+    auto layout = vx35LedGauge();
+    layout->secondaryLedGaugeType = 0;
+    layout->supportsLedRules = false;
+    layout->removedGaugeTypes = {41};
+    layout->hasCanDrive = true;
+    layout->defaultColourIndex = 10;
+    addShiftLeds(*layout, 15, 1);
+    setFixed(addItem(*layout, "M1", "Marshalling LED 1"), 255, 255, 0, 6);
+    setFixed(addItem(*layout, "M2", "Marshalling LED 2"), 255, 0, 0, 1);
+    setFixed(addItem(*layout, "M3", "Marshalling LED 3"), 0, 0, 255, 3);
+    layout->ruleEditable = range(0, 14);
+    layout->gridEditable = range(0, 17);
+    for (uint16_t i = 0; i < 15; ++i) {
+        layout->driveSignals[i] = {1040, uint16_t(4 * i), 3};
+        layout->flashSignals[i] = {1040, uint16_t(4 * i + 3), 1};
+    }
+    for (uint16_t i = 15; i < 18; ++i)
+        layout->driveSignals[i] = {1040, uint16_t(60 + i - 15), 1};
+    layout->brightnessSignal = {1033, 48, 8};
+    layout->hasCanBrightness = true;
+    leds = std::move(layout);
+}
+
+void DisplayTypeInfo::setLedsZcw43()
+{
+    auto layout = std::make_shared<LedDescription>();
+    layout->layoutName = "ZCWLED";
+    layout->primaryLedGaugeType = 32;
+    layout->secondaryLedGaugeType = 41;
+    layout->hasBrightness = true;
+    layout->directDriveColour = 9;
+    layout->hasDirectDriveColour = true;
+    layout->supportsLedRules = true;
+    setColours(*layout, "OFF", 10);
+    uint16_t number = 1;
+    auto add = [&](const std::string& name, const std::string& description) {
+        addItem(*layout, name, description, number++).driveChannel = "LED." + name;
+    };
+    add("L1", "Left LED 1");
+    add("L2", "Left LED 2");
+    for (int i = 1; i <= 9; ++i)
+        add("C" + std::to_string(i), "Central LED " + std::to_string(i));
+    add("R1", "Right LED 1");
+    add("R2", "Right LED 2");
+    layout->ruleEditable = range(0, 12);
+    layout->gridEditable = range(0, 12);
+    layout->shiftLights = range(2, 10);
+    leds = std::move(layout);
+}
+
+void DisplayTypeInfo::setLedsHmr1()
+{
+    auto layout = std::make_shared<LedDescription>();
+    layout->layoutName = "HMR1LED";
+    layout->primaryLedGaugeType = 32;
+    layout->hasBrightness = true;
+    layout->directDriveColour = 9;
+    layout->hasDirectDriveColour = true;
+    setColours(*layout, "OFF", 10);
+    uint16_t number = 1;
+    for (const char* name : {"1 - Top Left", "2", "3", "4 - Bottom Left", "5 - TopRight", "6", "7", "8 - Bottom Right"})
+        addItem(*layout, name, "", number++);
+    layout->gridEditable = range(0, 7);
+    leds = std::move(layout);
+}
+
+void DisplayTypeInfo::setLedsOvkVx7()
+{
+    auto layout = std::make_shared<LedDescription>();
+    layout->layoutName = "MONOCHROMELED";
+    layout->primaryLedGaugeType = 33;
+    layout->monochrome = true;
+    setColours(*layout, "Off", 9);
+    const std::pair<const char*, const char*> entries[] = {
+        {"1 - Green", "Auto_Shift_Light_1"},  {"2 - Green", "Auto_Shift_Light_2"},
+        {"3 - Yellow", "Auto_Shift_Light_3"}, {"4 - Yellow", "Auto_Shift_Light_4"},
+        {"5 - Blue", "Auto_Shift_Light_5"},   {"6 - Blue", "Auto_Shift_Light_6"},
+        {"7 - Blue", "Auto_Shift_Light_7"},   {"All Flash", "Auto_Shift_Light_Flash"},
+        {"Left: Yellow", "Alarm LED Left"},   {"Right: Red", "Alarm LED Right"}};
+    uint16_t number = 1;
+    for (const auto& [name, channel] : entries)
+        addItem(*layout, name, "", number++).driveChannel = channel;
+    layout->gridEditable = range(0, 7);
+    layout->shiftLights = range(0, 7);
+    layout->triggerItems = {8, 9};
+    leds = std::move(layout);
+}

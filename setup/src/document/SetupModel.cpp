@@ -1,0 +1,825 @@
+#include <setup/document/SetupModel.h>
+
+#include <opalite/OpaliteLocation.h>
+#include <opalite/OpaliteUndoCmd.h>
+#include <setup/document/SetupGroupImpl.h>
+#include <setup/document/SetupItemImpl.h>
+
+#include "document/CurrentFailure.h"
+#include "document/SetupIds.h"
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/domain/SetupFileException.h"
+
+#include <opalite/ValueAccessors.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/document/BuildVersion.h>
+
+#include "zarn/units/UnitSystem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <string>
+#include <utility>
+
+SetupUpdateListener::~SetupUpdateListener() = default;
+
+Setup::~Setup() = default;
+
+namespace {
+
+// Runs the action when the scope ends, also while an exception passes.
+template <class Action>
+class OnExit {
+public:
+    explicit OnExit(Action action) : action_(std::move(action)) {}
+    ~OnExit() { action_(); }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    Action action_;
+};
+
+} // namespace
+
+// --- construction ---
+
+namespace {
+
+using namespace setupids;
+
+uint64_t millisecondTimer()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Only the display modules keep their device font tables, and the model table
+// does not describe them yet.
+bool keepsFontTables(const DisplayTypeInfo&)
+{
+    return false;
+}
+
+// "2.20.1.0": up to four decimal numbers; missing or unreadable parts stay 0.
+std::array<int32_t, 4> parseVersion(const std::string& text)
+{
+    std::array<int32_t, 4> version{};
+    size_t at = 0;
+    for (int32_t& part : version) {
+        if (at > text.size())
+            break;
+        const size_t end = std::min(text.find('.', at), text.size());
+        int32_t value = 0;
+        std::from_chars(text.data() + at, text.data() + end, value);
+        part = value;
+        at = end + 1;
+    }
+    return version;
+}
+
+} // namespace
+
+
+SetupModel::SetupModel(const zarn::String& path, int mode)
+    : unitSystem_(std::make_shared<zarn::units::UnitSystem>()), parts_(std::make_unique<Parts>()),
+      creationStamp_(millisecondTimer() * 1000)
+{
+    mode_ = mode;
+    zarn::logging::info("SetupModel: open file");
+    if (!proxy_.openFile(path)) {
+        zarn::logging::error("last error: ", proxy_.session().lastError());
+        throw InvalidSetupFileException(zarn::translate(u"Could not open setup file\n%0\n\n%1")
+                                            .arg(path)
+                                            .arg(proxy_.lastErrorString()));
+    }
+    path_ = path;
+    initSetupChecker();
+    validate();
+}
+
+SetupModel::SetupModel(const SetupModel& source, int mode)
+    : unitSystem_(std::make_shared<zarn::units::UnitSystem>()), parts_(std::make_unique<Parts>()),
+      creationStamp_(millisecondTimer() * 1000)
+{
+    mode_ = mode;
+    zarn::logging::info("SetupModel: clone");
+    if (!OP5_copyItem(source.storeRoot(), storeRoot()))
+        throw zarn::InternalException(zarn::String(u"SetupModel: the setup could not be copied"));
+    initSetupChecker();
+    validate();
+}
+
+SetupModel::SetupModel(int mode, uint16_t displayType)
+    : unitSystem_(std::make_shared<zarn::units::UnitSystem>()), parts_(std::make_unique<Parts>()),
+      creationStamp_(millisecondTimer() * 1000)
+{
+    mode_ = mode;
+    editorVersion_ = {buildversion::major, buildversion::minor, buildversion::build, buildversion::revision};
+    displayType_.setType(displayType);
+    initSetupChecker();
+    auto builder = setupparts::SetupPartsFactory::instance().makeStructureBuilder();
+    builder->create(*this, setupKindTid_, displayType_, nullptr, mode == ModeNew);
+    builder->ensure(*this, setupKindTid_, displayType_, nullptr, mode == ModeNew);
+}
+
+std::shared_ptr<SetupModel> SetupModel::create(const zarn::String& path)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(path, ModeDocument));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createPreview(const zarn::String& path)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(path, ModePreview));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createNew(uint16_t displayType)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(ModeNew, displayType));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createDefault(uint16_t displayType)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(ModeDefault, displayType));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createClone(const SetupModel& source)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(source, ModeDocument));
+    model->init();
+    return model;
+}
+
+SetupModel::~SetupModel()
+{
+    if (history_)
+        logFailures("SetupModel: leaving the undo history", [this] { history_->removeListener(this); });
+    proxy_.removeListener(this);
+    if (parts_) {
+        parts_->screen.reset();
+        logFailures("SetupModel: clearing the models", [this] {
+            if (parts_->channels)
+                parts_->channels->clear();
+            if (parts_->graphics)
+                parts_->graphics->clear();
+        });
+    }
+    unitPreferences_.reset();
+    // Nodes held elsewhere outlive the session: they must read as detached.
+    if (storeRootNode_)
+        storeRootNode_->detachTree();
+    if (rootGroup_)
+        rootGroup_->forgetSetup();
+}
+
+void SetupModel::initSetupChecker()
+{
+    zarn::logging::info("SetupModel: initSetupChecker");
+    checkModel_ = std::make_unique<SetupCheckModel>(this);
+    checkModel_->setEnabled(mode_ != ModePreview && setupKind() != 1);
+}
+
+int SetupModel::setupKind() const
+{
+    if (setupKindTid_ == kTidScreenPages)
+        return 1;
+    return setupKindTid_ == kTidLockedSetup ? 2 : 0;
+}
+
+void SetupModel::reportAdhoc(const zarn::String& text)
+{
+    if (checkModel_)
+        checkModel_->reportAdhoc(text, SetupLocation());
+}
+
+void SetupModel::init()
+{
+    zarn::logging::info("SetupModel: init");
+    setupparts::SetupPartsFactory& factory = setupparts::SetupPartsFactory::instance();
+    screenGraphics_ = factory.makeScreenGraphics(*this);
+    const bool preview = mode_ == ModePreview;
+    // Everything made while opening is one batch that nobody can undo.
+    ++insertDepth_;
+    suspendRecording();
+    {
+        OnExit leave([this] {
+            --insertDepth_;
+            resumeRecording();
+        });
+        if (preview) {
+            if (const OP5_ITEM item = Opalite5::childAt(storeRoot(), setupKindTid_, 0)) {
+                uint32_t compatibility = 0;
+                if (OP5_getValueSize(item, kVidCompatibilityVersion) == sizeof compatibility)
+                    OP5_getValue(item, kVidCompatibilityVersion, &compatibility, sizeof compatibility);
+                if (compatibility > 1)
+                    throw IncompatibleSetupFileException(
+                        zarn::translate(u"Setup not compatible with this version of %0").arg(buildversion::productName));
+            }
+        } else if (upgradeVersion()) {
+            automaticFixes_ = true;
+        }
+        zarn::logging::info("SetupModel: loadNodeStructure");
+        loadNodeStructure();
+        zarn::logging::info("SetupModel: loadVersion");
+        loadVersion();
+        if (!preview) {
+            removeFontTables();
+            zarn::logging::info("SetupModel: Fix gauge group references");
+            fixGaugeGroupReferences();
+            zarn::logging::info("SetupModel: create unit preferences");
+            unitPreferences_ = factory.makeUnitPreferences(*this);
+            // A new setup and the default comparison setup follow the preferences.
+            if ((mode_ == ModeDefault || mode_ == ModeNew) && rootNode_ && !unitPreferences_->setAutoApply(true)) {
+                const uint8_t on = 1;
+                storeRootNode_->setValue(kVidAuto, &on, sizeof on);
+            }
+        }
+        zarn::logging::info("SetupModel: create channel model");
+        parts_->channels = factory.makeChannelModel(*this);
+        parts_->channels->changed.connect([this] { changedDuringInsert_ = true; });
+        zarn::logging::info("SetupModel: create graphic model");
+        parts_->graphics = factory.makeGraphicModel(*this);
+        zarn::logging::info("SetupModel: create screen model");
+        parts_->screen = factory.makeScreen(*this);
+        zarn::logging::info("SetupModel: load channels");
+        parts_->channels->load(preview);
+        zarn::logging::info("SetupModel: load graphic inputs");
+        parts_->graphicInputs = factory.makeGraphicInputModel(*this);
+        zarn::logging::info("SetupModel: Load Fonts");
+        loadFonts();
+        parts_->fonts = factory.makeEmbeddedFonts(*this);
+        parts_->fonts->load();
+        zarn::logging::info("SetupModel: load screens");
+        parts_->screen->loadPages();
+        zarn::logging::info("SetupModel: applyUnitPreferences");
+        if (!preview)
+            applyUnitPreferences();
+        parts_->leds = factory.makeLedSetup(*this);
+        parts_->alarms = factory.makeAlarmTriggerModel(*this);
+        if (!parts_->tools)
+            parts_->tools = factory.makeDocumentTools(*this);
+        if (!preview) {
+            if (displayType_.hasLapTime)
+                factory.makeLapTiming(*this)->ensureDataCollator();
+            parts_->tags = factory.makeTagDefinitionsModel(*this);
+        }
+        if (checkModel_->isEnabled()) {
+            zarn::logging::info("SetupModel: Run startup setup checks");
+            checkModel_->runStartupChecks();
+            const uint64_t before = proxy_.revision();
+            lastSeen_ = before;
+            zarn::logging::info("SetupModel: Run orphan checks");
+            checkModel_->checkOrphaned();
+            zarn::logging::info("SetupModel: Run gauge checks");
+            checkModel_->checkGauges();
+            lastSeen_ = proxy_.revision();
+            if (before != lastSeen_)
+                automaticFixes_ = true;
+        }
+    }
+    if (mode_ == ModeDefault)
+        automaticFixes_ = false;
+    flushNodeNotifications();
+    lastSeen_ = proxy_.revision();
+    // Fixes written straight into the store move no counter, so a fixed
+    // document is marked modified by a saved count the counter never has.
+    saved_ = automaticFixes_ ? 0 : lastSeen_;
+    if (!preview) {
+        proxy_.beginChange.connect([] {});
+        proxy_.endChange.connect([this] { lastSeen_ = proxy_.revision(); });
+        proxy_.addListener(this);
+    }
+    initialised_ = true;
+    zarn::logging::info("SetupModel: initialized");
+}
+
+void SetupModel::loadVersion()
+{
+    if (!rootNode_)
+        return;
+    std::u16string text;
+    if (rootNode_->getUtf16(kVidEditorVersion, text) && !text.empty())
+        editorVersion_ = parseVersion(zarn::toUtf8(zarn::String(text)));
+}
+
+void SetupModel::removeFontTables()
+{
+    if (keepsFontTables(displayType_) || !rootNode_ || OP5_getItemCount(rootNode_->storeItem(), kTidFontTable) == 0)
+        return;
+    zarn::logging::info("SetupModel: Remove font tables");
+    deleteItems(*rootNode_, kTidFontTable);
+    automaticFixes_ = true;
+    if (checkModel_->isEnabled())
+        reportAdhoc(zarn::translate(u"Removed unneccessary font tables to reduce file size."));
+}
+
+void SetupModel::fixGaugeGroupReferences()
+{
+    // Files saved before 2.20 keep the gauges' group references on the gauge.
+    constexpr std::array<int32_t, 4> fixed{2, 20, 0, 0};
+    if (editorVersion_ >= fixed)
+        return;
+    parts_->tools = setupparts::SetupPartsFactory::instance().makeDocumentTools(*this);
+    parts_->tools->fixGaugeGroupReferences();
+}
+
+void SetupModel::loadNodeStructure()
+{
+    if (storeRootNode_)
+        storeRootNode_->detach();
+    rootNode_.reset();
+    referenceIndex_ = std::make_unique<SetupReferenceIndex>();
+    nameIndex_.reset();
+    rootGroup_ = new SetupGroupImpl(this, nullptr, 0);
+    storeRootNode_ = new SetupItemImpl(rootGroup_.get(), proxy_.root());
+    rootGroup_->adopt(storeRootNode_);
+    storeRootNode_->load(scratch_);
+    if (SetupGroupImpl* kind = storeRootNode_->findGroup(setupKindTid_); kind && kind->size() > 0)
+        rootNode_ = static_cast<SetupItemImpl*>(kind->item(0).get());
+}
+
+zarn::RCPtr<SetupGroup> SetupModel::storeRootGroup(uint16_t tid)
+{
+    return storeRootNode_ ? storeRootNode_->group(tid, 1) : nullptr;
+}
+
+zarn::RCPtr<SetupItem> SetupModel::storeRootItem() const
+{
+    return zarn::RCPtr<SetupItem>(storeRootNode_.get());
+}
+
+zarn::RCPtr<SetupItem> SetupModel::rootItem() const
+{
+    return zarn::RCPtr<SetupItem>(rootNode_.get());
+}
+
+// --- undo ---
+
+void SetupModel::setUndoHandler(zarn::UndoHandler* handler)
+{
+    if (history_)
+        history_->removeListener(this);
+    history_ = handler;
+    proxy_.setUndoHandler(handler);
+    if (history_)
+        history_->addListener(this);
+    applyAutomaticFixesLabel();
+}
+
+void SetupModel::applyAutomaticFixesLabel()
+{
+    if (!automaticFixes_ || mode_ == ModeDefault)
+        return;
+    if (auto* history = dynamic_cast<zarn::CommandHistory*>(history_))
+        history->setBaseRowText(zarn::translate(u"Automatic Fixes Applied"));
+}
+
+template <class Open>
+void SetupModel::openMacro(Open&& open)
+{
+    if (isUndoExecuting())
+        throw zarn::InternalException(
+            zarn::translate(u"Undo is currently executing commands - cannot begin an undo macro"));
+    beginInsert();
+    if (!history_)
+        return;
+    try {
+        open(*history_);
+    } catch (...) {
+        // The history's refusal is what the caller must hear.
+        logFailures("SetupModel: closing the batch of a refused macro", [this] { endInsert(); });
+        throw;
+    }
+}
+
+void SetupModel::beginUndoMacro(std::unique_ptr<zarn::MacroCommand> macro)
+{
+    openMacro([&](zarn::UndoHandler& history) { history.beginUndoMacro(std::move(macro)); });
+}
+
+void SetupModel::beginUndoMacro(const zarn::String& name)
+{
+    openMacro([&](zarn::UndoHandler& history) { history.beginUndoMacro(name); });
+}
+
+void SetupModel::endUndoMacro(const zarn::String& name)
+{
+    // A listener failing on the batch's events must not leave the macro open.
+    std::exception_ptr failure;
+    try {
+        endInsert();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (history_) {
+        if (isUndoExecuting())
+            throw zarn::InternalException(
+                zarn::translate(u"Undo is currently executing commands - cannot end an undo macro"));
+        if (name.empty())
+            history_->endUndoMacro();
+        else
+            history_->endUndoMacro(name);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool SetupModel::reopenUndoMacro()
+{
+    if (isUndoExecuting())
+        throw zarn::InternalException(
+            zarn::translate(u"Undo is currently executing commands - cannot begin an undo macro"));
+    if (!history_ || !history_->openPriorUndoMacro())
+        return false;
+    beginInsert();
+    return true;
+}
+
+void SetupModel::suspendRecording()
+{
+    ++inhibit_;
+    if (++recordingOff_ == 1)
+        proxy_.setRecording(false);
+}
+
+void SetupModel::resumeRecording()
+{
+    // An unmatched resume must not turn recording on under someone's suspension.
+    if (recordingOff_ == 0)
+        return;
+    --inhibit_;
+    if (--recordingOff_ == 0)
+        proxy_.setRecording(true);
+}
+
+bool SetupModel::isUndoExecuting() const
+{
+    return inhibit_ != 0 || (history_ && history_->isExecuting());
+}
+
+uint32_t SetupModel::undoIndex() const
+{
+    return history_ ? static_cast<uint32_t>(history_->position()) : 0xFFFFFFFFu;
+}
+
+void SetupModel::setUndoIndex(int index)
+{
+    if (index < 0 || !history_ || index == history_->position())
+        return;
+    history_->setPosition(index);
+    history_->discardRedo();
+}
+
+void SetupModel::combineUndo(int start, const zarn::String& name)
+{
+    if (start < 0 || !history_ || start == history_->position())
+        return;
+    history_->combineUndo(static_cast<unsigned>(start), name);
+}
+
+void SetupModel::clearUndoHistory()
+{
+    if (!history_)
+        return;
+    if (history_->position() == 1)
+        automaticFixes_ = true;
+    history_->clear();
+    applyAutomaticFixesLabel();
+}
+
+void SetupModel::beginAdjustValue()
+{
+    if (!history_)
+        return;
+    auto macro = std::make_unique<zarn::MacroCommand>(zarn::translate(u"Adjust Value"));
+    zarn::MacroCommand* opened = history_->beginUndoMacro(std::move(macro));
+    if (!opened)
+        return;
+    adjustMacro_ = opened;
+    SetupUndoScope::forceNewMacroFlag() = true;
+}
+
+void SetupModel::endAdjustValue()
+{
+    SetupUndoScope::forceNewMacroFlag() = false;
+    if (!history_)
+        return;
+    zarn::MacroCommand* macro = std::exchange(adjustMacro_, nullptr);
+    if (!macro || !history_->isUndoMacroOpen())
+        return;
+    zarn::String label;
+    if (!macro->isEmpty())
+        label = macro->children().front()->text();
+    // Closing merges the steps of the drag into one.
+    if (label.empty())
+        history_->endUndoMacro();
+    else
+        history_->endUndoMacro(label);
+}
+
+// --- batches and node events ---
+
+void SetupModel::beginInsert()
+{
+    if (++insertDepth_ == 1)
+        updateListeners_.forEach([](SetupUpdateListener& l) { l.updateBegun(); });
+}
+
+void SetupModel::endInsert()
+{
+    if (insertDepth_ == 0)
+        throw zarn::InternalException(zarn::String(u"SetupModel beginInsert/endInsert mismatch"));
+    // Items removed or inserted may leave references dangling.
+    if (insertDepth_ == 1 && checkModel_ && checkModel_->isEnabled() && queue_.hasItemRemoval())
+        checkModel_->checkReferences();
+    if (--insertDepth_ > 0)
+        return;
+    {
+        ++endInsertNotificationDepth_;
+        OnExit leave([this] { --endInsertNotificationDepth_; });
+        flushNodeNotifications();
+    }
+    if (endInsertNotificationDepth_ > 0) {
+        updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
+        return;
+    }
+    const bool changed = std::exchange(changedDuringInsert_, false);
+    updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
+    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_) {
+        SetupUndoScope scope(*this, SetupUndoScope::Unnamed);
+        checkModel_->checkGauges();
+    }
+}
+
+void SetupModel::flushNodeNotifications()
+{
+    ++notificationDepth_;
+    OnExit leave([this] { --notificationDepth_; });
+    if (queue_.empty())
+        return;
+    ++inhibit_;
+    OnExit uninhibit([this] { --inhibit_; });
+    changedDuringInsert_ = true;
+    beginInsert();
+    try {
+        queue_.flush();
+    } catch (...) {
+        logFailures("SetupModel::flushNodeNotifications", [this] { endInsert(); });
+        throw;
+    }
+    endInsert();
+    lastSeen_ = proxy_.revision();
+    if (parts_ && parts_->channels)
+        parts_->channels->refresh();
+}
+
+void SetupModel::postNodeEvent(const SetupNodeEvent& event)
+{
+    // A record's changed values may make it point elsewhere.
+    if ((event.flags() & (SetupNodeEvent::Item | SetupNodeEvent::ValueChanged)) ==
+        (SetupNodeEvent::Item | SetupNodeEvent::ValueChanged))
+    {
+        auto* node = static_cast<SetupItemImpl*>(event.node().get());
+        node->refreshReferenceEntry();
+        node->refreshNameEntry();
+    }
+    if (insertDepth_ > 0) {
+        checkNotificationDepth();
+        queue_.add(event);
+    } else {
+        event.node()->notify(event);
+    }
+}
+
+// --- the node layer's writes ---
+
+void SetupModel::warnWithoutMacro() const
+{
+    if (history_ && inhibit_ == 0 && recordingOff_ == 0 && !history_->isUndoMacroOpen())
+        zarn::logging::warning("Active undo macro expected");
+}
+
+template <class Op>
+bool SetupModel::forward(const char* what, Op&& op)
+{
+    // The proxy refuses null, detached and foreign items by throwing; to the
+    // node layer that is a write that did not happen.
+    try {
+        return op();
+    } catch (...) {
+        logCurrentFailure(what);
+        return false;
+    }
+}
+
+OP5_ITEM SetupModel::appendItem(SetupItemImpl& node, uint16_t tid)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    OP5_ITEM parent = node.storeItem();
+    if (!parent || OP5_isItemDetached(parent) || OP5_getItemSession(parent) != proxy_.session().handle())
+        return nullptr;
+    // A store refusal (OpaliteError) reaches the caller.
+    return proxy_.appendItem(parent, tid);
+}
+
+zarn::RCPtr<SetupItem> SetupModel::appendCopyOf(SetupItemImpl& node, OP5_ITEM source)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    OP5_ITEM parent = node.storeItem();
+    if (!source || !parent || OP5_isItemDetached(source))
+        throw zarn::InternalException(zarn::String(u"SetupModel::appendCopyOf failed"));
+    const uint16_t tid = OP5_getTid(source, nullptr);
+    const auto before = static_cast<int>(OP5_getItemCount(parent, tid));
+    if (!forward("SetupModel::appendCopyOf", [&] { return proxy_.appendCopyOf(parent, source); }))
+        throw zarn::InternalException(zarn::String(u"SetupModel::appendCopyOf failed"));
+    auto* group = static_cast<SetupGroupImpl*>(node.group(tid, 1).get());
+    group->insertLocal(before, before, scratch_);
+    return group->item(before);
+}
+
+bool SetupModel::deleteItems(SetupItemImpl& node, uint16_t tid)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::deleteItems", [&] { return proxy_.deleteAllItems(node.storeItem(), tid); });
+}
+
+bool SetupModel::deleteItem(SetupItemImpl& node, uint16_t tid, int index)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::deleteItem", [&] { return proxy_.deleteItem(node.storeItem(), tid, index); });
+}
+
+bool SetupModel::moveItem(OP5_ITEM item, int index)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    OP5_ITEM parent = item && !OP5_isItemDetached(item) ? OP5_getParent(item) : nullptr;
+    int32_t from = -1;
+    const uint16_t tid = parent ? OP5_getTid(item, &from) : 0;
+    if (!parent || tid == 0 || from < 0) {
+        zarn::logging::error("SetupModel::moveItem: Could not get parent TID/index");
+        return false;
+    }
+    return forward("SetupModel::moveItem", [&] { return proxy_.moveItem(parent, tid, from, index); });
+}
+
+bool SetupModel::deleteValue(SetupItemImpl& node, uint16_t vid)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::deleteValue", [&] { return proxy_.deleteValue(node.storeItem(), vid); });
+}
+
+bool SetupModel::setValue(SetupItemImpl& node, uint16_t vid, const void* bytes, uint32_t size)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::setValue", [&] { return proxy_.setValue(node.storeItem(), vid, bytes, size); });
+}
+
+bool SetupModel::setData(SetupItemImpl& node, uint32_t size, const void* bytes)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    if (size != 0 && !bytes)
+        return false;
+    return forward("SetupModel::setData", [&] { return proxy_.insertData(node.storeItem(), size, bytes); });
+}
+
+bool SetupModel::setUtf16(SetupItemImpl& node, uint16_t vid, const char16_t* text)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::setUtf16",
+                   [&] { return proxy_.setUtf16(node.storeItem(), vid, std::u16string(text ? text : u"")); });
+}
+
+bool SetupModel::setUtf8(SetupItemImpl& node, uint16_t vid, const char* text)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::setUtf8",
+                   [&] { return proxy_.setUtf8(node.storeItem(), vid, std::string(text ? text : "")); });
+}
+
+bool SetupModel::setRawString(SetupItemImpl& node, uint16_t vid, const char* text)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    return forward("SetupModel::setRawString",
+                   [&] { return proxy_.setRawString(node.storeItem(), vid, std::string(text ? text : "")); });
+}
+
+// --- following undo and redo ---
+
+SetupItemImpl* SetupModel::nodeAt(const OpaliteLocationPtr& location) const
+{
+    SetupItemImpl* node = storeRootNode_.get();
+    if (!node || !location)
+        return nullptr;
+    for (const Opalite5::TidIndex& step : location->steps()) {
+        SetupGroupImpl* group = node->findGroup(step.tid);
+        if (!group)
+            return nullptr;
+        const zarn::RCPtr<SetupItem> child = group->item(step.index);
+        if (!child)
+            return nullptr;
+        node = static_cast<SetupItemImpl*>(child.get());
+    }
+    return node;
+}
+
+SetupGroupImpl* SetupModel::childGroupAt(const OpaliteLocationPtr& location, uint32_t tid)
+{
+    SetupItemImpl* node = nodeAt(location);
+    if (!node || tid > 0xFFFF) {
+        zarn::logging::error("SetupModel: undo reached an item that the node tree does not hold");
+        return nullptr;
+    }
+    return static_cast<SetupGroupImpl*>(node->group(static_cast<uint16_t>(tid), 1).get());
+}
+
+// The store has changed already; a mirror that cannot follow is logged, since
+// failing here would make the history believe the step did not happen.
+void SetupModel::valueChanged(const OpaliteLocationPtr& location, uint16_t)
+{
+    logFailures("SetupModel::valueChanged", [&] {
+        if (SetupItemImpl* node = nodeAt(location))
+            postNodeEvent(SetupNodeEvent(zarn::RCPtr<SetupItem>(node), SetupNodeEvent::ValueChanged));
+    });
+}
+
+void SetupModel::itemsRemoved(const OpaliteLocationPtr& location, const TidSpan& span)
+{
+    logFailures("SetupModel::itemsRemoved", [&] {
+        if (SetupGroupImpl* group = childGroupAt(location, span.tid))
+            group->detachAndRemoveLocal(span.first, span.last);
+    });
+}
+
+void SetupModel::itemsInserted(const OpaliteLocationPtr& location, const TidSpan& span)
+{
+    logFailures("SetupModel::itemsInserted", [&] {
+        if (SetupGroupImpl* group = childGroupAt(location, span.tid))
+            group->insertLocal(span.first, span.last, scratch_);
+    });
+}
+
+void SetupModel::itemMoved(const OpaliteLocationPtr& location, const TidSpan& span)
+{
+    logFailures("SetupModel::itemMoved", [&] {
+        if (SetupGroupImpl* group = childGroupAt(location, span.tid))
+            group->moveLocal(span.first, span.last);
+    });
+}
+
+zarn::RCPtr<SetupItem> SetupModel::itemForHandle(OP5_ITEM handle) const
+{
+    if (!handle || OP5_isItemDetached(handle) || OP5_getItemSession(handle) != proxy_.session().handle())
+        return nullptr;
+    Opalite5::TidPath steps;
+    Opalite5::tidPath(handle, steps);
+    SetupItemImpl* node = storeRootNode_.get();
+    for (const Opalite5::TidIndex& step : steps) {
+        SetupGroupImpl* group = node ? node->findGroup(step.tid) : nullptr;
+        if (!group)
+            return nullptr;
+        const zarn::RCPtr<SetupItem> child = group->item(step.index);
+        node = static_cast<SetupItemImpl*>(child.get());
+    }
+    return zarn::RCPtr<SetupItem>(node);
+}
+
+// --- labelled openers ---
+
+SetupUndoScope SetupModel::UndoScope(Setup& setup, const char* label)
+{
+    SetupUndoScope scope(setup, SetupUndoScope::Inert);
+    scope.openLabelled(zarn::translate(label).str());
+    return scope;
+}
+
+SetupUndoScope SetupModel::UndoScope(const zarn::RCPtr<SetupItem>& item, const char* label)
+{
+    if (!item)
+        throw zarn::InternalException(zarn::String(u"No setup object for undo scope."));
+    return UndoScope(*item->setup(), label);
+}

@@ -1,0 +1,138 @@
+#include <setup/document/SetupReferenceIndex.h>
+
+#include <setup/document/SetupNode.h>
+
+#include <opalite5/Identifiers.h>
+#include <opalite5/VidTable.h>
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kBucketMask = SetupReferenceIndex::kBuckets - 1;
+
+uint32_t bucketOf(int32_t hash)
+{
+    return static_cast<uint32_t>(hash) & kBucketMask;
+}
+
+} // namespace
+
+int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
+{
+    const int kind = op5::vidDataType(vid);
+    if (kind == op5::vidkind::kUtf8Text || kind == op5::vidkind::kUtf16Text) {
+        std::string text;
+        if (!item.getUtf8(vid, text))
+            text.clear();
+        return static_cast<int32_t>(XXH32(text.data(), text.size(), 0));
+    }
+    const uint32_t size = item.valueSize(vid);
+    if (size == 0)
+        return 0;
+    std::vector<uint8_t> bytes(size);
+    if (!item.getValue(vid, bytes.data(), size))
+        return 0;
+    return static_cast<int32_t>(XXH32(bytes.data(), bytes.size(), 0));
+}
+
+bool SetupReferenceIndex::fill(SetupItem& record, SetupReferenceEntry& entry)
+{
+    entry.record = &record;
+    entry.rid = 0;
+    entry.ref = 0;
+    entry.keyVid = 0;
+    entry.hash = 0;
+    std::vector<uint16_t> vids;
+    record.valueList(vids);
+    for (const uint16_t vid : vids) {
+        if (vid == VID_RID) {
+            uint16_t rid = 0;
+            entry.rid = record.getValue(VID_RID, &rid, sizeof rid) ? rid : 0;
+        } else if (vid == VID_REF) {
+            uint16_t ref = 0;
+            entry.ref = record.getValue(VID_REF, &ref, sizeof ref) ? ref : 0;
+        } else if (entry.keyVid == 0) {
+            entry.keyVid = vid;
+        }
+    }
+    if (entry.rid == 0 || entry.ref == 0 || entry.keyVid == 0)
+        return false;
+    entry.hash = hashValue(record, entry.keyVid);
+    return true;
+}
+
+std::unique_ptr<SetupReferenceEntry> SetupReferenceIndex::entryFor(SetupItem& record)
+{
+    auto entry = std::make_unique<SetupReferenceEntry>();
+    if (!fill(record, *entry))
+        return nullptr;
+    insert(entry.get());
+    return entry;
+}
+
+void SetupReferenceIndex::insert(SetupReferenceEntry* entry)
+{
+    if (!entry)
+        return;
+    buckets_[bucketOf(entry->hash)].push_back(entry);
+    if (std::find(keyVids_.begin(), keyVids_.end(), entry->keyVid) == keyVids_.end())
+        keyVids_.push_back(entry->keyVid);
+}
+
+void SetupReferenceIndex::erase(SetupReferenceEntry* entry)
+{
+    if (!entry)
+        return;
+    // Only fill() changes the hash, and update() erases before it refills.
+    std::erase(buckets_[bucketOf(entry->hash)], entry);
+}
+
+bool SetupReferenceIndex::update(SetupReferenceEntry* entry)
+{
+    if (!entry || !entry->record)
+        return false;
+    erase(entry);
+    if (!fill(*entry->record, *entry))
+        return false;
+    insert(entry);
+    return true;
+}
+
+void SetupReferenceIndex::findReferrers(const SetupItem& target, std::vector<zarn::RCPtr<SetupItem>>& list) const
+{
+    if (!target.isValid())
+        return;
+    // Resolving may load nodes; a copy of the list keeps the walk stable.
+    const std::vector<uint16_t> vids = keyVids_;
+    for (const uint16_t vid : vids)
+        if (target.hasValue(vid))
+            collectForVid(vid, target, list);
+}
+
+void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
+                                        std::vector<zarn::RCPtr<SetupItem>>& list) const
+{
+    const int32_t hash = hashValue(target, vid);
+    // Resolving goes through the store and the tree, which may index records
+    // meanwhile: the candidates are taken out of the bucket first.
+    std::vector<zarn::RCPtr<SetupItem>> candidates;
+    std::vector<uint16_t> rids;
+    for (const SetupReferenceEntry* entry : buckets_[bucketOf(hash)]) {
+        if (entry->hash != hash || entry->keyVid != vid || !entry->record)
+            continue;
+        candidates.emplace_back(entry->record);
+        rids.push_back(entry->rid);
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const zarn::RCPtr<SetupItem> owner = candidates[i]->parentItem();
+        if (!owner)
+            continue;
+        const zarn::RCPtr<SetupItem> resolved = owner->getReference(rids[i]);
+        if (resolved.get() == &target)
+            list.push_back(candidates[i]);
+    }
+}
