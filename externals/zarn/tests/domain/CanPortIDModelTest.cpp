@@ -140,11 +140,12 @@ TEST(CanPortIDModelTest, RemovalsAndMoves)
     {
         CanPortIDModel model;
         fill(model, 4);
-        EXPECT_FALSE(model.moveRows(rowsOf({1}), 1)) << "one row never moves";
+        EXPECT_TRUE(model.moveRows(rowsOf({1}), 1)) << "one selected row moves too";
+        EXPECT_FALSE(model.moveRows(rowsOf({3}), 1));
         EXPECT_FALSE(model.moveRows(rowsOf({0, 2}), -1));
-        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p1", u"p2", u"p3"}));
+        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p2", u"p1", u"p3"}));
         EXPECT_TRUE(model.moveRows(rowsOf({1, 2}), 1));
-        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p3", u"p1", u"p2"}));
+        EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p3", u"p2", u"p1"}));
     }
     {
         CanPortIDModel model;

@@ -246,6 +246,12 @@ TEST(TTreeModelTest, DetachingANode)
     fx.tree.removeNode(fx.f);
     EXPECT_EQ(fx.tree.childNames(), u"a");
     EXPECT_EQ(events.take(), (Events{"removed(root,1,1)"}));
+    // The older names: without a model nothing is announced.
+    Tree::detachNode(nullptr, fx.c);
+    EXPECT_EQ(fx.tree.childNames(fx.a), u"b");
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_EQ(fx.tree.nodeForIndex(fx.indexOf(fx.d)), fx.d);
+    EXPECT_EQ(fx.tree.parent(fx.d), fx.indexOf(fx.d));
 }
 
 TEST(TTreeModelTest, RemoveRowsAcrossParents)

@@ -71,7 +71,14 @@ public:
     // Takes a node out of its parent's children; rows-removed (index of the
     // parent, row, row) follows. A node without a parent, or one its parent
     // does not hold, is left alone.
-    void removeNode(Node* node)
+    void removeNode(Node* node) { detachNode(this, node); }
+
+    // The older names of nodeFromIndex, indexOfNode and removeNode; without a
+    // model detachNode announces nothing.
+    Node* nodeForIndex(const ModelIndex& index) const { return nodeFromIndex(index); }
+    using Model::parent;
+    ModelIndex parent(const Node* node) const { return indexOfNode(node); }
+    static void detachNode(TTreeModel* model, Node* node)
     {
         if (node == nullptr || node->parentNode() == nullptr)
             return;
@@ -84,7 +91,8 @@ public:
         link.parent_ = nullptr;
         TTreeModelNode<Node>& upLink = *up;
         upLink.children_.erase(upLink.children_.begin() + row);
-        notifyRowsRemoved(indexOfNode(up), row, row);
+        if (model != nullptr)
+            model->notifyRowsRemoved(model->indexOfNode(up), row, row);
     }
 
     // Inserts a node among a parent's children (the root for null) at a

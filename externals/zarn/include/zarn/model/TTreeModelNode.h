@@ -33,9 +33,12 @@ public:
         return row >= 0 && static_cast<std::size_t>(row) < children_.size() ? children_[static_cast<std::size_t>(row)].get()
                                                                              : nullptr;
     }
-    // The row of a child, or -1 when it is not one of ours.
+    // The row of a child, or -1 when it is not one of ours. The last child is
+    // tried first: a tree being filled asks for the node it just appended.
     int rowOf(const Node* node) const noexcept
     {
+        if (!children_.empty() && children_.back().get() == node)
+            return static_cast<int>(children_.size() - 1);
         for (std::size_t row = 0; row < children_.size(); ++row) {
             if (children_[row].get() == node)
                 return static_cast<int>(row);
