@@ -20,6 +20,8 @@
 #include "zarn/io/Stream.h"
 #include "zarn/markup/CharacterEntities.h"
 
+#include "XmlChars.h"
+
 namespace zarn {
 
 namespace {
@@ -47,8 +49,6 @@ private:
 
 // A declaration longer than this is none.
 constexpr size_t kMaxDeclaration = 512;
-
-bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
 {
@@ -231,7 +231,7 @@ bool XmlDoc::readDeclaration(XmlDeclaration& declaration, std::istream& in) cons
         text.push_back(static_cast<char>(c));
         if (text.size() <= 5 && text != std::string_view("<?xml").substr(0, text.size()))
             return none();
-        if (text.size() == 6 && !isXmlSpace(text[5]))
+        if (text.size() == 6 && !xmlchars::isXmlSpace(text[5]))
             return none(); // "<?xml-stylesheet" and the like
         if (text.size() > 6 && text.ends_with("?>"))
             break;
@@ -245,13 +245,13 @@ bool XmlDoc::readDeclaration(XmlDeclaration& declaration, std::istream& in) cons
     // thing that is none.
     std::string_view rest = std::string_view(text).substr(5, text.size() - 7);
     auto skipSpace = [&] {
-        while (!rest.empty() && isXmlSpace(rest.front()))
+        while (!rest.empty() && xmlchars::isXmlSpace(rest.front()))
             rest.remove_prefix(1);
     };
     for (;;) {
         skipSpace();
         size_t n = 0;
-        while (n < rest.size() && !isXmlSpace(rest[n]) && rest[n] != '=')
+        while (n < rest.size() && !xmlchars::isXmlSpace(rest[n]) && rest[n] != '=')
             ++n;
         if (n == 0)
             break;
