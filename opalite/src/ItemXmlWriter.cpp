@@ -4,6 +4,8 @@
 #include <opalite/ItemIterator.h>
 #include <opalite/ValueAccessors.h>
 
+#include "ItemXmlNames.h"
+
 #include "zarn/io/Base64.h"
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/DomText.h"
@@ -21,7 +23,6 @@ namespace zarn {
 namespace {
 
 const String kDataName = u"v:data";
-const String kRootName = u"opalite";
 
 constexpr int kTypeFlag = 1;
 constexpr int kTypeUInt8 = 2;
@@ -193,7 +194,7 @@ void itemToXmlText(OP5_ITEM item, zarn::String& text)
 {
     zarn::Dom dom;
     const uint16_t tid = OP5_getTid(item, nullptr);
-    zarn::DomElement* root = dom.root().addElement(tid == 0 ? zarn::kRootName : tidNameText(tid));
+    zarn::DomElement* root = dom.root().addElement(tid == 0 ? zarn::itemxml::kRootName : tidNameText(tid));
     zarn::writeItemXml(item, *root);
     zarn::XmlDoc codec;
     codec.setPretty(true);

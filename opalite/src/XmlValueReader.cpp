@@ -6,6 +6,8 @@
 
 #include <opalite5/IdentifierNames.h>
 
+#include "ItemXmlNames.h"
+
 #include "zarn/io/Base64.h"
 #include "zarn/base/Exception.h"
 #include "zarn/text/NumberText.h"
@@ -19,8 +21,6 @@
 namespace zarn {
 
 namespace {
-
-const String kRootName = u"opalite";
 
 [[noreturn]] void conversionError()
 {
@@ -108,7 +108,7 @@ void XmlValueReader::readDocument()
         const DomElement* element = node->asElement();
         if (!element)
             continue;
-        if (element->name() == kRootName) {
+        if (element->name() == itemxml::kRootName) {
             readElement(target_, *element);
         } else if (OP5_ITEM child = readChildElement(target_, *element)) {
             readElement(child, *element);

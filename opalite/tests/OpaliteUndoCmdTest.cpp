@@ -19,11 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
-constexpr uint16_t kUtf16Vid = 4000;
+using storetestids::kUtf16Vid;
 
 // Writes down what the listeners hear, one line per notification.
 class RecordingListener : public OpaliteUndoListener {

@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
-constexpr uint16_t kUtf16Vid = 4000;
+using storetestids::kUtf16Vid;
 
 class OpaliteUndoProxyTest : public ::testing::Test {
 protected:

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
-constexpr uint16_t kTid = 150;
+using storetestids::kTid;
+using storetestids::kNameVid;
 constexpr uint16_t kU8Vid = 6000;
 constexpr uint16_t kU16Vid = 8000;
 constexpr uint16_t kI32Vid = 10000;
 constexpr uint16_t kDoubleVid = 12000;
-constexpr uint16_t kNameVid = 1002;
 constexpr uint16_t kOtherTextVid = 2001;
 
 // A value interface straight over a store item that counts the writes.

@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "StoreTestIds.h"
+
 using Opalite5::LegacySession;
 using Opalite5::Session;
 
 namespace {
 
-constexpr uint16_t kTid = 150;
-constexpr uint16_t kNameVid = 1002;
+using storetestids::kTid;
+using storetestids::kNameVid;
 
 // Counts references through the store's own counter: one more add and one
 // release give the current count.

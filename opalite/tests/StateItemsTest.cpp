@@ -6,13 +6,15 @@
 
 #include <memory>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
+using storetestids::kNameVid;
 constexpr uint16_t kLedTid = 150;
 constexpr uint16_t kColourVid = 10000;
-constexpr uint16_t kNameVid = 1002;
 constexpr uint16_t kExtraVid = 6000;
 
 // A stand-in for the document's node, straight over a store item.

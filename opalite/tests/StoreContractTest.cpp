@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
-constexpr uint16_t kTid = 150;
-constexpr uint16_t kNameVid = 1002;
+using storetestids::kTid;
+using storetestids::kNameVid;
 constexpr uint16_t kLongTextVid = 4000;
 
 TEST(StoreContractTest, UuidTextFormsReadBackThroughEitherSetter)

@@ -21,15 +21,17 @@
 #include <utility>
 #include <vector>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
+using storetestids::kU32Vid;
 constexpr uint16_t kTidA = 150;
 constexpr uint16_t kTidB = 151;
 constexpr uint16_t kTidC = 152;
 constexpr uint16_t kTextVid = 2000;  // short UTF-8 text
-constexpr uint16_t kU32Vid = 10000;  // fixed 4 bytes
 
 class CountingListener : public UndoListener {
 public:

@@ -10,15 +10,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "StoreTestIds.h"
+
 using namespace Opalite5;
 
 namespace {
 
-constexpr uint16_t kTid = 150;
+using storetestids::kTid;
+using storetestids::kNameVid;
+using storetestids::kU32Vid;
 constexpr uint16_t kChildTid = 151;
-constexpr uint16_t kNameVid = 1002;  // short text
 constexpr uint16_t kRawVid = 20000;  // unknown: raw bytes
-constexpr uint16_t kU32Vid = 10000;
 
 class ValueAccessorsTest : public ::testing::Test {
 protected:

@@ -8,6 +8,8 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "document/SetupIds.h"
+
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -25,7 +27,6 @@
 namespace {
 
 constexpr uint16_t kSensorReference = 65;
-constexpr uint16_t kGaugeSourceReference = 66;
 constexpr uint16_t kFirstInputReference = 1;
 constexpr uint16_t kStoredScreenId = 0x7fff;
 constexpr uint32_t kColourGaugeKind = 12;
@@ -436,7 +437,7 @@ void SetupConverter::convertScreenZero(OP5_ITEM source, OP5_ITEM target)
             OP5_ITEM copy = appendChild(target, TID_GAUGE);
             check(OP5_copyContents(gauge, copy), copy);
             // A watcher of a channel the target did not take watches nothing.
-            if (!OP5_getReference(copy, kGaugeSourceReference))
+            if (!OP5_getReference(copy, setupids::kGaugeSourceReference))
                 check(OP5_deleteItem(copy), target);
         } else if (kind == kScreenZeroSingleGauge) {
             const uint16_t wanted = static_cast<uint16_t>(kind);

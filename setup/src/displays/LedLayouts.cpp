@@ -7,12 +7,12 @@
 
 namespace {
 
-zarn::String tr(const std::string& text)
+zarn::String translated(const std::string& text)
 {
     return zarn::translate(text.c_str()).str();
 }
 
-uint32_t rgb(uint8_t red, uint8_t green, uint8_t blue)
+uint32_t opaqueRgb(uint8_t red, uint8_t green, uint8_t blue)
 {
     return uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | 0xFF000000u;
 }
@@ -24,24 +24,24 @@ void setColours(LedDescription& leds, const char* offName, int count)
         const char* name;
         uint32_t colour;
     };
-    const Entry entries[] = {{offName, rgb(0, 0, 0)},         {"Red", rgb(255, 0, 0)},
-                             {"Green", rgb(0, 255, 0)},       {"Blue", rgb(0, 0, 255)},
-                             {"Orange", rgb(255, 127, 0)},    {"Magenta", rgb(255, 0, 255)},
-                             {"Yellow", rgb(255, 255, 0)},    {"Cyan", rgb(0, 255, 255)},
-                             {"White", rgb(255, 255, 255)},   {"Channel", rgb(0, 0, 0)},
-                             {"Channel RGB111", rgb(0, 0, 0)}};
+    const Entry entries[] = {{offName, opaqueRgb(0, 0, 0)},         {"Red", opaqueRgb(255, 0, 0)},
+                             {"Green", opaqueRgb(0, 255, 0)},       {"Blue", opaqueRgb(0, 0, 255)},
+                             {"Orange", opaqueRgb(255, 127, 0)},    {"Magenta", opaqueRgb(255, 0, 255)},
+                             {"Yellow", opaqueRgb(255, 255, 0)},    {"Cyan", opaqueRgb(0, 255, 255)},
+                             {"White", opaqueRgb(255, 255, 255)},   {"Channel", opaqueRgb(0, 0, 0)},
+                             {"Channel RGB111", opaqueRgb(0, 0, 0)}};
     leds.colours.clear();
     for (int i = 0; i < count; ++i)
-        leds.colours.push_back({uint32_t(i), tr(entries[i].name), entries[i].colour});
+        leds.colours.push_back({uint32_t(i), translated(entries[i].name), entries[i].colour});
 }
 
 LedItem& addItem(LedDescription& leds, const std::string& name, const std::string& description, uint16_t number = 0)
 {
     LedItem item;
     item.index = uint16_t(leds.items.size());
-    item.name = tr(name);
+    item.name = translated(name);
     item.number = number;
-    item.description = description.empty() ? zarn::String() : tr(description);
+    item.description = description.empty() ? zarn::String() : translated(description);
     leds.items.push_back(std::move(item));
     return leds.items.back();
 }

@@ -45,15 +45,10 @@ SetupModel::RunawayHandler& runawayHandler()
     return handler;
 }
 
-std::string utf8(const zarn::String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
-
 // Flushes a file or folder to disk; false when it could not.
 bool syncPath(const zarn::String& path, bool folder)
 {
-    const int fd = ::open(utf8(path).c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    const int fd = ::open(zarn::toUtf8(path).c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -96,7 +91,7 @@ bool SetupFileSteps::verify(const zarn::String& path)
 bool SetupFileSteps::replace(const zarn::String& from, const zarn::String& to)
 {
     // The new file is on disk before its name is, and the name before we answer.
-    if (!syncPath(from, false) || std::rename(utf8(from).c_str(), utf8(to).c_str()) != 0)
+    if (!syncPath(from, false) || std::rename(zarn::toUtf8(from).c_str(), zarn::toUtf8(to).c_str()) != 0)
         return false;
     const zarn::String folder = zarn::parentPath(to);
     return syncPath(folder.empty() ? zarn::String(u".") : folder, true);
@@ -268,9 +263,9 @@ void SetupModel::checkNotificationDepth()
         zarn::String backup;
         logFailures("SetupModel: backup", [&] { backup = saveBackup(); });
         zarn::logging::error(
-            utf8(zarn::translate(u"An internal error occurred.\n\nA backup of your setup was saved to:\n%0")
-                     .arg(backup)
-                     .str()));
+            zarn::toUtf8(zarn::translate(u"An internal error occurred.\n\nA backup of your setup was saved to:\n%0")
+                             .arg(backup)
+                             .str()));
         if (zarn::logging::Logger* logger = zarn::logging::getLogger())
             logger->flush();
         std::abort();
@@ -336,7 +331,7 @@ bool SetupModel::writeTo(const zarn::String& path)
         parts_->leds->rebuildDerivedData();
     }
     if (steps.write(proxy_.session(), temp) != 0) {
-        zarn::logging::error("SetupModel: could not write ", utf8(temp), ": ", proxy_.lastErrorString());
+        zarn::logging::error("SetupModel: could not write ", zarn::toUtf8(temp), ": ", proxy_.lastErrorString());
         return false;
     }
     bool verified = false;

@@ -12,6 +12,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "document/CurrentFailure.h"
+#include "document/SetupIds.h"
 #include "document/WholeStep.h"
 
 #include "zarn/base/Exception.h"
@@ -25,16 +26,9 @@
 
 namespace {
 
-constexpr uint16_t kFontPage = 0x7FFF;
 constexpr uint32_t kCanReceivedFilter = 0x10000;
 constexpr uint32_t kFixedInput = 0x100;
 constexpr uint16_t kMonitorGauge = 10;
-constexpr uint16_t kGaugeSourceReference = 66;
-
-std::string utf8(const zarn::String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
 
 std::string nameOf(const SetupItem& item)
 {
@@ -147,10 +141,10 @@ std::string SetupModel::versionText() const
 
 zarn::RCPtr<SetupItem> SetupModel::findFontPage() const
 {
-    if (zarn::RCPtr<SetupItem> page = pageItem(kFontPage))
+    if (zarn::RCPtr<SetupItem> page = pageItem(setupids::kFontPage))
         return page;
     const zarn::RCPtr<SetupItem> display = displayItem();
-    return display ? display->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, kFontPage) : nullptr;
+    return display ? display->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, setupids::kFontPage) : nullptr;
 }
 
 zarn::RCPtr<SetupItem> SetupModel::ensureFontPage()
@@ -158,8 +152,8 @@ zarn::RCPtr<SetupItem> SetupModel::ensureFontPage()
     if (zarn::RCPtr<SetupItem> page = findFontPage())
         return page;
     SetupUndoScope scope(*this, SetupUndoScope::Inert);
-    scope.openLabelled(zarn::translate(u"Create Screen %0").arg(kFontPage).str());
-    return screen().createPage(kFontPage);
+    scope.openLabelled(zarn::translate(u"Create Screen %0").arg(setupids::kFontPage).str());
+    return screen().createPage(setupids::kFontPage);
 }
 
 EmbeddedFontData SetupModel::embeddedFontData(const std::string& fontName, int variantIndex) const
@@ -324,7 +318,7 @@ zarn::RCPtr<SetupItem> SetupModel::findItemNamed(uint16_t tid, const std::string
 
 zarn::RCPtr<SetupItem> SetupModel::findItemNamed(uint16_t tid, const zarn::String& name) const
 {
-    return findItemNamed(tid, utf8(name));
+    return findItemNamed(tid, zarn::toUtf8(name));
 }
 
 bool SetupModel::hasOutputNamed(const zarn::String& name) const
@@ -384,9 +378,9 @@ void SetupModel::addMonitorChannel(const zarn::RCPtr<SetupItem>& source)
             !gauge->setUtf8(VID_NAME, name.c_str()))
             throw zarn::InternalException(zarn::String(u"The monitor gauge could not be made"));
         if (source)
-            gauge->setReference(kGaugeSourceReference, VID_NAME, source);
+            gauge->setReference(setupids::kGaugeSourceReference, VID_NAME, source);
         else
-            gauge->removeReference(kGaugeSourceReference);
+            gauge->removeReference(setupids::kGaugeSourceReference);
     });
 }
 
@@ -395,7 +389,7 @@ void SetupModel::addMonitorChannel(const zarn::RCPtr<SetupItem>& source)
 zarn::String SetupModel::makeUniqueName(uint16_t tid, const zarn::String& baseName,
                                         const UniqueNamePattern& pattern) const
 {
-    const std::string base = utf8(baseName);
+    const std::string base = zarn::toUtf8(baseName);
     std::vector<uint32_t> numbers;
     const auto take = [&](std::string_view name, uint32_t count, bool exact) {
         if (exact) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kFontPage = 0x7FFF;
 constexpr uint32_t kPredefined = 0x100;
 constexpr uint32_t kDisplayPredefined = 0x8000;
 constexpr uint32_t kMathsChannelType = 10;
@@ -93,7 +92,7 @@ void SetupModel::reduceToScreenPackage(uint16_t page)
         for (int i = 0, count = display->itemCount(TID_SCREEN_PAGES); i < count; ++i) {
             const zarn::RCPtr<SetupItem> item = display->item(TID_SCREEN_PAGES, i);
             const uint16_t id = pageId(*item);
-            if ((id != 0 && id != page) || (id == kFontPage && page != kFontPage))
+            if ((id != 0 && id != page) || (id == setupids::kFontPage && page != setupids::kFontPage))
                 drop.push_back(item);
         }
         removeAll(drop);

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Row {
+struct ChannelTypeRow {
     uint16_t tid;
     const char16_t* name;
     uint16_t outputType;
@@ -18,7 +18,7 @@ struct Row {
 };
 
 // The table as the setup files and the XML exchange know it.
-const Row kRows[] = {
+const ChannelTypeRow kRows[] = {
     {0, u"None", 0, u""},
     {192, u"EventManager", 0, u""},
     {101, u"Scalar", 1, u"channel-linear"},

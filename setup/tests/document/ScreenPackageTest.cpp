@@ -21,9 +21,9 @@ using zarn::String;
 
 namespace {
 
-class FakeChannel : public setupparts::Channel {
+class PackageChannel : public setupparts::Channel {
 public:
-    FakeChannel(RCPtr<SetupItem> item, uint32_t flags) : item_(std::move(item)), flags_(flags) {}
+    PackageChannel(RCPtr<SetupItem> item, uint32_t flags) : item_(std::move(item)), flags_(flags) {}
     RCPtr<SetupItem> item() const override { return item_; }
     uint32_t kindFlags() const override { return flags_; }
 
@@ -33,9 +33,9 @@ private:
 };
 
 // Outputs named "Predef" are predefined; every other output is a maths channel.
-class FakeChannels : public setupparts::UnifiedChannelModel {
+class PackageChannels : public setupparts::UnifiedChannelModel {
 public:
-    explicit FakeChannels(SetupModel& model) : model_(model) {}
+    explicit PackageChannels(SetupModel& model) : model_(model) {}
     std::weak_ptr<setupparts::Channel> channelForItem(const RCPtr<SetupItem>& item) const override
     {
         return make(item);
@@ -58,7 +58,7 @@ private:
         item->getUtf8(VID_NAME, name);
         auto& slot = made_[item.get()];
         if (!slot)
-            slot = std::make_shared<FakeChannel>(item, name == "Predef" ? 0x100u : 0u);
+            slot = std::make_shared<PackageChannel>(item, name == "Predef" ? 0x100u : 0u);
         return slot;
     }
     SetupModel& model_;
@@ -69,7 +69,7 @@ class PackagePartsFactory : public setupparts::SetupPartsFactory {
 public:
     std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& model) override
     {
-        return std::make_unique<FakeChannels>(model);
+        return std::make_unique<PackageChannels>(model);
     }
 };
 

@@ -92,9 +92,9 @@ std::string makeCollection(const std::vector<std::string>& fonts)
     return out;
 }
 
-class StoreScreen : public setupparts::Screen {
+class FontPageScreen : public setupparts::Screen {
 public:
-    explicit StoreScreen(SetupModel& model) : model_(model) {}
+    explicit FontPageScreen(SetupModel& model) : model_(model) {}
     RCPtr<SetupItem> pageItem(uint16_t id) const override
     {
         const RCPtr<SetupItem> display = model_.rootItem();
@@ -115,7 +115,7 @@ class FontPartsFactory : public setupparts::SetupPartsFactory {
 public:
     std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& model) override
     {
-        return std::make_unique<StoreScreen>(model);
+        return std::make_unique<FontPageScreen>(model);
     }
 };
 
