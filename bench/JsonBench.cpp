@@ -60,7 +60,7 @@ const std::string& channelList()
 constexpr unsigned kRapidFlags = rapidjson::kParseFullPrecisionFlag;
 
 // Every channel's numbers and decoded description, read by both parsers.
-void checkEqual()
+void checkParsersAgree()
 {
     static const bool checked = [] {
         const std::string& text = channelList();
@@ -89,7 +89,7 @@ void checkEqual()
 
 void JsonValueParse(benchmark::State& state)
 {
-    checkEqual();
+    checkParsersAgree();
     const std::string& text = channelList();
     for (auto _ : state) {
         zarn::JsonValue value;
@@ -130,7 +130,7 @@ void countEvent(zarn::JsonEventKind, const zarn::JsonTokenizer& tokenizer, void*
 
 void JsonTokenizerParseText(benchmark::State& state)
 {
-    checkEqual();
+    checkParsersAgree();
     const std::string& text = channelList();
     for (auto _ : state) {
         Counts counts;
