@@ -56,4 +56,4 @@ struct Ratio {
 #define VANTIC_BENCHMARK_CONCAT(a, b) VANTIC_BENCHMARK_CONCAT2(a, b)
 // Registers a ratio at namespace scope.
 #define VANTIC_BENCH_RATIO(ours, peer, label)                                                                    \
-    static const ::vantic::bench::Ratio VANTIC_BENCHMARK_CONCAT(vanticBenchRatio, __LINE__)(ours, peer, label)
+    static const ::vantic::bench::Ratio VANTIC_BENCHMARK_CONCAT(vanticBenchRatio, __COUNTER__)(ours, peer, label)

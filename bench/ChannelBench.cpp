@@ -34,6 +34,8 @@
 #include <vector>
 
 namespace {
+// Its own names: the other channel benchmark uses the same short ones.
+namespace documentchannels {
 
 namespace fs = std::filesystem;
 
@@ -253,6 +255,7 @@ void BM_SqliteAddAndCascade(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteAddAndCascade)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
+} // namespace documentchannels
 } // namespace
 
 VANTIC_BENCH_RATIO("BM_DocumentAddAndCascade", "BM_SqliteAddAndCascade", "channels: add 500 + rename + cascade");

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<uint8_t> sampleBytes(size_t count)
+std::vector<uint8_t> randomBytes(size_t count)
 {
     std::vector<uint8_t> bytes(count);
     uint32_t state = 12345;
@@ -28,15 +28,15 @@ std::vector<uint8_t> sampleBytes(size_t count)
 }
 
 const size_t kSize = vantic::bench::scaled<size_t>(1 << 20, 64 << 10);
-constexpr int kBlock = 4096;
+constexpr int kCrcBlock = 4096;
 
 void Crc32Pieces(benchmark::State& state)
 {
-    const auto bytes = sampleBytes(kSize);
+    const auto bytes = randomBytes(kSize);
     for (auto _ : state) {
         zarn::Crc32 crc;
-        for (size_t at = 0; at < bytes.size(); at += kBlock)
-            crc.update(bytes.data() + at, kBlock);
+        for (size_t at = 0; at < bytes.size(); at += kCrcBlock)
+            crc.update(bytes.data() + at, kCrcBlock);
         benchmark::DoNotOptimize(crc.value());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
@@ -45,7 +45,7 @@ BENCHMARK(Crc32Pieces)->Apply(vantic::bench::fair);
 
 void ZlibOneCall(benchmark::State& state)
 {
-    const auto bytes = sampleBytes(kSize);
+    const auto bytes = randomBytes(kSize);
     for (auto _ : state)
         benchmark::DoNotOptimize(::crc32(0, bytes.data(), uInt(bytes.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
@@ -61,7 +61,7 @@ void ByteTable(benchmark::State& state)
             c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         table[i] = c;
     }
-    const auto bytes = sampleBytes(kSize);
+    const auto bytes = randomBytes(kSize);
     for (auto _ : state) {
         uint32_t crc = 0xFFFFFFFF;
         for (uint8_t b : bytes)

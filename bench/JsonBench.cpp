@@ -67,7 +67,7 @@ const std::string& channelList(bool escaped = true)
 constexpr unsigned kRapidFlags = rapidjson::kParseFullPrecisionFlag;
 
 // Every channel's numbers and decoded description, read by both parsers.
-void checkEqual(bool escaped)
+void checkParsersAgree(bool escaped)
 {
     static bool checked[2] = {false, false};
     if (checked[escaped])
@@ -98,7 +98,7 @@ void checkEqual(bool escaped)
 
 void JsonValueParse(benchmark::State& state)
 {
-    checkEqual(state.range(0) != 0);
+    checkParsersAgree(state.range(0) != 0);
     const std::string& text = channelList(state.range(0) != 0);
     for (auto _ : state) {
         zarn::JsonValue value;
@@ -139,7 +139,7 @@ void countEvent(zarn::JsonEventKind, const zarn::JsonTokenizer& tokenizer, void*
 
 void JsonTokenizerParseText(benchmark::State& state)
 {
-    checkEqual(true);
+    checkParsersAgree(true);
     const std::string& text = channelList();
     for (auto _ : state) {
         Counts counts;

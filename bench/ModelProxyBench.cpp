@@ -17,8 +17,8 @@
 
 namespace {
 
-const int kRows = vantic::bench::scaled(100000, 1000);
-const int kBlock = vantic::bench::scaled(1000, 10);
+const int kSourceRows = vantic::bench::scaled(100000, 1000);
+const int kBlockRows = vantic::bench::scaled(1000, 10);
 
 std::vector<zarn::test::TableModel::Row> randomRows(int count, unsigned seed)
 {
@@ -53,7 +53,7 @@ struct FilteredSort {
 
 void BM_Refilter(benchmark::State& state)
 {
-    zarn::test::TableModel source(2, randomRows(kRows, 1));
+    zarn::test::TableModel source(2, randomRows(kSourceRows, 1));
     zarn::ModelProxyHide hide;
     hide.setSource(&source);
     bool odd = true;
@@ -65,13 +65,13 @@ void BM_Refilter(benchmark::State& state)
         hide.refilter();
         benchmark::DoNotOptimize(hide.rowCount());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * kSourceRows);
 }
 BENCHMARK(BM_Refilter)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void BM_SortByAnotherColumn(benchmark::State& state)
 {
-    zarn::test::TableModel source(2, randomRows(kRows, 2));
+    zarn::test::TableModel source(2, randomRows(kSourceRows, 2));
     zarn::ModelProxySort sort;
     sort.setSource(&source);
     int column = 0;
@@ -80,7 +80,7 @@ void BM_SortByAnotherColumn(benchmark::State& state)
         sort.setSort(column, zarn::ModelSortMode::Ascending);
         benchmark::DoNotOptimize(sort.mapToSource(zarn::ModelIndex(0, 0)));
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * kSourceRows);
 }
 BENCHMARK(BM_SortByAnotherColumn)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
@@ -89,20 +89,20 @@ BENCHMARK(BM_SortByAnotherColumn)->Unit(benchmark::kMillisecond)->Apply(vantic::
 // outside the timing.
 void BM_BlockInsertThroughFilterAndSort(benchmark::State& state)
 {
-    FilteredSort chain(kRows, 3, 1, zarn::ModelSortMode::Descending);
+    FilteredSort chain(kSourceRows, 3, 1, zarn::ModelSortMode::Descending);
     zarn::test::TableModel& source = chain.source;
     zarn::ModelProxySort& sort = chain.sort;
     benchmark::DoNotOptimize(sort.mapToSource(zarn::ModelIndex(0, 0)));
-    const auto block = randomRows(kBlock, 4);
+    const auto block = randomRows(kBlockRows, 4);
     for (auto _ : state) {
-        source.insertRows(kRows / 2, block);
+        source.insertRows(kSourceRows / 2, block);
         benchmark::DoNotOptimize(sort.mapToBase(zarn::ModelIndex(0, 0)));
         state.PauseTiming();
-        source.eraseRows(kRows / 2, kRows / 2 + kBlock - 1);
+        source.eraseRows(kSourceRows / 2, kSourceRows / 2 + kBlockRows - 1);
         benchmark::DoNotOptimize(sort.mapToBase(zarn::ModelIndex(0, 0)));
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed(state.iterations() * kBlockRows);
 }
 BENCHMARK(BM_BlockInsertThroughFilterAndSort)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
@@ -110,15 +110,15 @@ BENCHMARK(BM_BlockInsertThroughFilterAndSort)->Unit(benchmark::kMillisecond)->Ap
 // selection of every row is.
 void BM_MapEveryRowFromTheBase(benchmark::State& state)
 {
-    FilteredSort chain(kRows, 5, 0, zarn::ModelSortMode::Ascending);
+    FilteredSort chain(kSourceRows, 5, 0, zarn::ModelSortMode::Ascending);
     zarn::ModelProxySort& sort = chain.sort;
     for (auto _ : state) {
         int found = 0;
-        for (int row = 0; row < kRows; ++row)
+        for (int row = 0; row < kSourceRows; ++row)
             found += sort.mapFromBase(zarn::ModelIndex(row, 0)).isValid() ? 1 : 0;
         benchmark::DoNotOptimize(found);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * kSourceRows);
 }
 BENCHMARK(BM_MapEveryRowFromTheBase)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
@@ -148,7 +148,7 @@ void BM_MapSelectionOfEveryRow(benchmark::State& state)
 }
 BENCHMARK(BM_MapSelectionOfEveryRow)
     ->RangeMultiplier(2)
-    ->Range(kRows / 8, kRows)
+    ->Range(kSourceRows / 8, kSourceRows)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 

@@ -73,7 +73,7 @@ boost::signals2::connection connectBoost(SignalT& signal, const std::shared_ptr<
 }
 
 // Emits a few times on both sides and compares what the receivers got.
-void checkEqual(int64_t count, Tracking tracking)
+void checkSignalsAgree(int64_t count, Tracking tracking)
 {
     Receivers ours(count), theirs(count);
     zarn::Signal1<int> ourSignal;
@@ -92,7 +92,7 @@ void checkEqual(int64_t count, Tracking tracking)
 
 void emitOurs(benchmark::State& state, Tracking tracking)
 {
-    checkEqual(state.range(0), tracking);
+    checkSignalsAgree(state.range(0), tracking);
     Receivers receivers(state.range(0));
     zarn::Signal1<int> signal;
     for (const auto& receiver : receivers.list)

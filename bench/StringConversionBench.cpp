@@ -58,7 +58,7 @@ Converted iconvRun(iconv_t cd, const char* in, size_t inBytes, size_t outCapacit
     return out;
 }
 
-void checkEqual()
+void checkConvertersAgree()
 {
     static const bool checked = [] {
         const std::string& utf8 = sampleUtf8();
@@ -82,7 +82,7 @@ void checkEqual()
 
 void BM_Utf8ToUtf16_Zarn(benchmark::State& state)
 {
-    checkEqual();
+    checkConvertersAgree();
     const auto& in = sampleUtf8();
     for (auto _ : state)
         benchmark::DoNotOptimize(zarn::fromUtf8N(in.data(), in.size()));
@@ -91,7 +91,7 @@ void BM_Utf8ToUtf16_Zarn(benchmark::State& state)
 
 void BM_Utf8ToUtf16_Iconv(benchmark::State& state)
 {
-    checkEqual();
+    checkConvertersAgree();
     const auto& in = sampleUtf8();
     iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
     for (auto _ : state)
@@ -102,7 +102,7 @@ void BM_Utf8ToUtf16_Iconv(benchmark::State& state)
 
 void BM_Utf16ToUtf8_Zarn(benchmark::State& state)
 {
-    checkEqual();
+    checkConvertersAgree();
     const zarn::String& in = sampleUtf16();
     for (auto _ : state)
         benchmark::DoNotOptimize(zarn::toUtf8(in));
@@ -111,7 +111,7 @@ void BM_Utf16ToUtf8_Zarn(benchmark::State& state)
 
 void BM_Utf16ToUtf8_Iconv(benchmark::State& state)
 {
-    checkEqual();
+    checkConvertersAgree();
     const zarn::String& in = sampleUtf16();
     iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
     for (auto _ : state)

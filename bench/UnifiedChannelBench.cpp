@@ -38,6 +38,8 @@
 #include <vector>
 
 namespace {
+// Its own names: the other channel benchmark uses the same short ones.
+namespace unifiedchannels {
 
 namespace fs = std::filesystem;
 
@@ -280,6 +282,7 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteLoadAndRename)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
+} // namespace unifiedchannels
 } // namespace
 
 VANTIC_BENCH_RATIO("BM_UnifiedLoadAndRename", "BM_SqliteLoadAndRename", "unified channels: open + views + rename");
