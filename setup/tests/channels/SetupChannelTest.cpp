@@ -1,3 +1,6 @@
+// One file for the setup channel: its cases share the built setups of
+// SetupFileBuilder and the update cascade they exercise runs across them.
+
 #include "SetupFileBuilder.h"
 
 #include <setup/channels/InputModifierChain.h>

@@ -1,3 +1,6 @@
+// The SVG reader stays whole: its element handlers share the parse state and
+// the attribute table, and splitting them would widen that state to a header.
+
 #include "agg_svg_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// One file for the node table: the reader, the writer and the table are
+// checked against each other on the same documents.
+
 #include "zarn/markup/XmlNodeTable.h"
 
 #include <gtest/gtest.h>

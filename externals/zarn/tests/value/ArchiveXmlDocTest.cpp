@@ -1,3 +1,6 @@
+// One file for the document archive: its text forms, numbers and errors share
+// the round-trip helpers at the top, and a reader looks for a form here.
+
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <gtest/gtest.h>

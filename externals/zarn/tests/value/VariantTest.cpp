@@ -1,3 +1,6 @@
+// One file for Variant: every kind is checked against every conversion in
+// tables that need the same helpers.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
