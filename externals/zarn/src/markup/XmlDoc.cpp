@@ -20,6 +20,8 @@
 #include "zarn/io/Stream.h"
 #include "zarn/markup/CharacterEntities.h"
 
+#include "XmlChars.h"
+
 namespace zarn {
 
 namespace {
@@ -48,7 +50,7 @@ private:
 // A declaration longer than this is none.
 constexpr size_t kMaxDeclaration = 512;
 
-bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using xmlchars::isXmlSpace;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
 {
