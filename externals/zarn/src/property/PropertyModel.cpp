@@ -218,9 +218,51 @@ void PropertyModel::destroyEditor(wxWindow* editor, Model&, const ModelIndex& in
         disposeWindowLater(editor);
 }
 
+class PropertyModel::ReadBatch {
+public:
+    ReadBatch(PropertyModel& model, bool reading)
+    {
+        if (!reading)
+            return;
+        model_ = &model;
+        if (model.readDepth_++ == 0)
+            model.readChanged_ = false;
+    }
+    ReadBatch(const ReadBatch&) = delete;
+    ReadBatch& operator=(const ReadBatch&) = delete;
+    // Left by an exception: the values read so far still reach the views.
+    ~ReadBatch()
+    {
+        try {
+            finish();
+        } catch (...) {
+        }
+    }
+
+    void finish()
+    {
+        PropertyModel* model = model_.get();
+        model_.reset();
+        if (model == nullptr || --model->readDepth_ > 0 || !model->readChanged_)
+            return;
+        GuardedPtr<Model> self(model);
+        model->updateAllEnabled();
+        if (self)
+            model->notifySelectionReset();
+    }
+
+private:
+    GuardedPtr<PropertyModel> model_;
+};
+
 void PropertyModel::propertyChanged(Property* property)
 {
     GuardedPtr<Model> self(this);
+    if (readDepth_ > 0) {
+        readChanged_ = true;
+        propertyChangedSignal.emit(property);
+        return;
+    }
     updateAllEnabled();
     if (!self)
         return;
@@ -336,19 +378,25 @@ void PropertyModel::clear()
 
 void PropertyModel::serialize(ArchiveXmlDoc& doc)
 {
+    ReadBatch batch(*this, doc.isReading());
+    GuardedPtr<Model> self(this);
     for (const RCPtr<PropertyNode>& child : std::vector<RCPtr<PropertyNode>>(root_->children)) {
         Property* property = child->property.get();
         if (property == nullptr)
             continue;
         if (property->isCategory()) {
             serializeNode(doc, child.get());
-            continue;
+        } else {
+            const std::wstring name = toStdWString(property->key());
+            ArchiveElementScope scope(doc, name.c_str());
+            if (scope)
+                property->serialize(doc);
         }
-        const std::wstring name = toStdWString(property->key());
-        ArchiveElementScope scope(doc, name.c_str());
-        if (scope)
-            property->serialize(doc);
+        // A slot told of the change may have destroyed the model.
+        if (!self)
+            return;
     }
+    batch.finish();
 }
 
 void PropertyModel::serializeAll(ArchiveXmlDoc& doc)
@@ -360,6 +408,8 @@ void PropertyModel::serializeNode(ArchiveXmlDoc& doc, PropertyNode* node)
 {
     if (node == nullptr)
         return;
+    ReadBatch batch(*this, doc.isReading());
+    GuardedPtr<Model> self(this);
     // A copy: a property's setter may change the model while it is read.
     for (const RCPtr<PropertyNode>& child : std::vector<RCPtr<PropertyNode>>(node->children)) {
         Property* property = child->property.get();
@@ -372,8 +422,13 @@ void PropertyModel::serializeNode(ArchiveXmlDoc& doc, PropertyNode* node)
         if (!scope)
             continue;
         property->serialize(doc);
+        if (!self)
+            return;
         serializeNode(doc, child.get());
+        if (!self)
+            return;
     }
+    batch.finish();
 }
 
 void PropertyModel::updateAllEnabled()

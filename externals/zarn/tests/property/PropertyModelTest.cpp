@@ -253,6 +253,50 @@ TEST(PropertyModelTest, ASavedListReadsBackEqualAndMissingEntriesLeaveValues)
     EXPECT_EQ(partial.name, u"Kept");
 }
 
+TEST(PropertyModelTest, ReadingAListRefreshesEnabledStatesAndViewsOnceAtTheEnd)
+{
+    Example example;
+    example.heightProperty->setEnabledCondition([&] { return example.width > 0; });
+    ModelSignalRecorder events(example.model);
+    std::vector<Property*> announced;
+    example.model.propertyChangedSignal.connect([&](Property* p) { announced.push_back(p); });
+    // The flat form reads a category's properties at the list's own level.
+    auto doc = proptest::reader("<properties><width value=\"0\"/><name value=\"New\"/></properties>");
+    {
+        zarn::ArchiveElementScope scope(*doc, L"properties");
+        example.model.serialize(*doc);
+    }
+    EXPECT_EQ(announced, (std::vector<Property*>{example.widthProperty.get(), example.nameProperty.get()}));
+    EXPECT_FALSE(example.heightProperty->isEnabled());
+    EXPECT_EQ(events.take(), (Events{"selection()"}));
+
+    announced.clear();
+    auto all = proptest::reader("<properties><display><width value=\"5\"/></display><name value=\"New\"/></properties>");
+    {
+        zarn::ArchiveElementScope scope(*all, L"properties");
+        example.model.serializeAll(*all);
+    }
+    EXPECT_EQ(announced, (std::vector<Property*>{example.widthProperty.get()}));  // name already held it
+    EXPECT_TRUE(example.heightProperty->isEnabled());
+    EXPECT_EQ(events.take(), (Events{"selection()"}));
+
+    auto same = proptest::reader("<properties><name value=\"New\"/></properties>");
+    zarn::ArchiveElementScope scope(*same, L"properties");
+    example.model.serializeAll(*same);
+    EXPECT_TRUE(events.take().empty());  // nothing changed, nothing refreshed
+}
+
+TEST(PropertyModelTest, ASlotMayDestroyTheModelWhileAListIsRead)
+{
+    auto example = std::make_unique<Example>();
+    example->model.propertyChangedSignal.connect([&](Property*) { example.reset(); });
+    PropertyPtr keepWidth = example->widthProperty;
+    auto doc = proptest::reader("<properties><display><width value=\"1\"/><height value=\"2\"/></display></properties>");
+    zarn::ArchiveElementScope scope(*doc, L"properties");
+    example->model.serializeAll(*doc);
+    EXPECT_FALSE(example);
+}
+
 TEST(PropertyModelTest, NodeSearchPrefersDirectChildrenThenChildOrder)
 {
     PropertyModel model;

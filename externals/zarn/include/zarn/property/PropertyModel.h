@@ -83,9 +83,14 @@ public:
     Signal<Property*> propertyChangedSignal;
 
 private:
+    class ReadBatch;
     void append(PropertyNode* parent, const PropertyPtr& property);
 
     RCPtr<PropertyNode> root_;
+    // While an archive is read, changes re-evaluate the enabled conditions
+    // and refresh the views once at the end instead of once per property.
+    int readDepth_ = 0;
+    bool readChanged_ = false;
 };
 
 // Core code cannot reach the toolkit's system colours; the GUI installs the
