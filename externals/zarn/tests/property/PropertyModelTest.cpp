@@ -297,6 +297,17 @@ TEST(PropertyModelTest, ASlotMayDestroyTheModelWhileAListIsRead)
     EXPECT_FALSE(example);
 }
 
+TEST(PropertyModelTest, AddingUnderAPropertyOfAnotherModelIsRefused)
+{
+    PropertyModel model;
+    int a = 0;
+    PropertyPtr stranger = over(a, info("stranger"));
+    PropertyPtr property = over(a, info("p"));
+    EXPECT_THROW(model.addProperty(property, stranger.get()), zarn::InternalException);
+    EXPECT_EQ(model.rowCount(ModelIndex::invalid()), 0);
+    EXPECT_EQ(property->listenerNodeCount(), 0u);
+}
+
 TEST(PropertyModelTest, NodeSearchPrefersDirectChildrenThenChildOrder)
 {
     PropertyModel model;
