@@ -9,7 +9,7 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/base/Format.h"
-#include "zarn/model/PropertyPolicies.h"
+#include "zarn/property/PropertyPolicies.h"
 #include "zarn/testing/MemorySettings.h"
 
 using namespace zarn;

@@ -1,4 +1,4 @@
-#include "zarn/model/PropertyPolicies.h"
+#include "zarn/property/PropertyPolicies.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,70 @@
+#pragma once
+// The property set of an editable object: every registered property in a
+// flat list in registration order, and in a PropertyModel tree grouped by
+// category (categories in order of first use).
+
+#include <cstdint>
+#include <memory>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/String.h"
+#include "zarn/model/DequeModel.h"
+#include "zarn/model/ModelTraits.h"
+#include "zarn/property/PropInfo.h"
+#include "zarn/property/Property.h"
+#include "zarn/property/PropertyModel.h"
+
+namespace zarn {
+
+// The document whose undo history records the edits made through the set's
+// properties; the setup document implements it.
+class PropertyUndoHost {
+public:
+    virtual ~PropertyUndoHost() = default;
+    // Every store change until the matching close is one undoable step (an
+    // enclosing scope absorbs it).
+    virtual void openPropertyUndoScope(const String& label) = 0;
+    virtual void closePropertyUndoScope() = 0;
+};
+
+struct FlatProperty : std::enable_shared_from_this<FlatProperty> {
+    FlatProperty(PropInfoPtr description, PropertyPtr property)
+        : description(std::move(description)), property(std::move(property))
+    {
+    }
+
+    PropInfoPtr description;
+    PropertyPtr property;
+};
+
+struct FlatPropertyTraits : ModelTraits<std::shared_ptr<FlatProperty>> {};
+
+using FlatPropertyList = DequeModel<std::shared_ptr<FlatProperty>, FlatPropertyTraits>;
+
+class Properties : public GuardedObject {
+public:
+    explicit Properties(PropertyUndoHost* setup = nullptr);
+    // Expires every registered property: one still held elsewhere answers
+    // its description but refuses value access.
+    ~Properties() override;
+
+    // Files the property in the flat list and under its category in the tree.
+    PropertyPtr addProperty(const PropertyPtr& property, const PropInfoPtr& description);
+    // Every property re-reads its value and tells its editors and listeners.
+    void refresh();
+
+    PropertyModel& tree() noexcept { return tree_; }
+    const PropertyModel& tree() const noexcept { return tree_; }
+    FlatPropertyList& flatList() noexcept { return flat_; }
+    const FlatPropertyList& flatList() const noexcept { return flat_; }
+    uint32_t editorStyle() const noexcept { return editorStyle_; }
+    PropertyUndoHost* setup() const noexcept { return setup_; }
+
+private:
+    PropertyModel tree_;
+    FlatPropertyList flat_;
+    uint32_t editorStyle_ = static_cast<uint32_t>(kEditorBorderTheme);
+    PropertyUndoHost* setup_ = nullptr;
+};
+
+} // namespace zarn

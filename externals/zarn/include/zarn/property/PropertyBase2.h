@@ -1,0 +1,446 @@
+#pragma once
+// Typed properties. PropertyBase2<IntToType<N>, T, Policy> fixes the value
+// type and mixes in the value policy (N is 1 for editable value types, 0 for
+// read-only ones); Property2 adds the accessor that reads and writes the
+// owner; MultiProperty stands for the same property of several objects.
+//
+// A policy offers `saveMode` (0 never, 1 always, 2 only when not default),
+// `editorStyle`, `String text(const T&) const` and
+// `bool parse(const String&, T&) const`; optionally `defaultValue()`,
+// `toVariant`/`fromVariant` and `createEditor(Model*, P*, wxWindow*, const T&, long)`.
+
+#include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Signal.h"
+#include "zarn/property/Property.h"
+#include "zarn/property/PropertyDescription.h"
+#include "zarn/property/PropertyError.h"
+
+namespace zarn {
+
+template <int N>
+struct IntToType {
+    static constexpr int value = N;
+};
+
+// The two words every value policy begins with.
+struct PropertyPolicyBase {
+    int saveMode = 1;
+    long editorStyle = kEditorBorderTheme;
+};
+
+template <typename Base>
+class MultiProperty;
+
+namespace detail {
+
+template <typename P, typename T>
+concept HasDefaultValue = requires(const P& p) {
+    { p.defaultValue() } -> std::convertible_to<T>;
+};
+template <typename P, typename T>
+concept HasToVariant = requires(const P& p, const T& v) {
+    { p.toVariant(v) } -> std::convertible_to<Variant>;
+};
+template <typename P, typename T>
+concept HasFromVariant = requires(const P& p, const Variant& v) {
+    { p.fromVariant(v) } -> std::convertible_to<T>;
+};
+template <typename P, typename Self, typename T>
+concept HasEditor = requires(P& p, Model* m, Self* s, wxWindow* w, const T& v, long style) {
+    { p.createEditor(m, s, w, v, style) } -> std::convertible_to<wxWindow*>;
+};
+
+// A NaN never equals anything, itself included.
+template <typename T>
+bool sameValue(const T& a, const T& b)
+{
+    return a == b;
+}
+
+} // namespace detail
+
+template <typename Mode, typename T, typename Policy>
+class PropertyBase2 : public Property, public Policy {
+public:
+    using ValueType = T;
+    using PolicyType = Policy;
+    static constexpr bool kEditableType = Mode::value == 1;
+
+    PropertyBase2(std::shared_ptr<const PropertyDescription> info, const Policy& policy)
+        : Policy(policy), info_(std::move(info))
+    {
+    }
+
+    const Policy& policy() const noexcept { return *this; }
+    Policy& policy() noexcept { return *this; }
+    const std::shared_ptr<const PropertyDescription>& info() const noexcept { return info_; }
+
+    const String& key() const override { return info_->key; }
+    const String& label() const override { return info_->label; }
+    const String& description() const override { return info_->description; }
+
+    // An expired property shows no text.
+    String valueText() const override { return isExpired() ? String() : policy().text(value()); }
+    void setValueText(const String& text) override
+    {
+        if (isExpired())
+            return;
+        T parsed{};
+        if (!policy().parse(text, parsed))
+            return;
+        assign(parsed);
+    }
+    Variant variant() const override
+    {
+        if (isExpired())
+            return Variant();
+        if constexpr (detail::HasToVariant<Policy, T>)
+            return policy().toVariant(value());
+        else if constexpr (std::is_constructible_v<Variant, const T&>)
+            return Variant(value());
+        else
+            throw PropertyError(label(), PropertyError::ToVariant);
+    }
+    void setVariant(const Variant& v) override
+    {
+        if constexpr (detail::HasFromVariant<Policy, T>)
+            assign(policy().fromVariant(v));
+        else
+            throw PropertyError(label(), PropertyError::FromVariant);
+    }
+    wxWindow* createEditor(Model* model, wxWindow* parent) override
+    {
+        return buildEditor(model, parent, policy().editorStyle);
+    }
+    wxWindow* createEditor(const EditorContext& context) override
+    {
+        return buildEditor(context.model, context.parent, context.inGrid ? kEditorBorderNone : kEditorBorderTheme);
+    }
+    bool isDefault() const override
+    {
+        if (isInherited())
+            return true;
+        if constexpr (detail::HasDefaultValue<Policy, T>) {
+            if (isExpired())
+                return true;
+            return detail::sameValue<T>(value(), policy().defaultValue());
+        } else {
+            return false;
+        }
+    }
+    bool isPersistent() const override
+    {
+        switch (policy().saveMode) {
+        case 1:
+            return true;
+        case 2:
+            return !isDefault();
+        default:
+            return false;
+        }
+    }
+    bool isEditable() const override { return kEditableType; }
+    void emitChanged() override
+    {
+        GuardedPtr<Property> self(this);
+        if (!isExpired())
+            valueChanged.emit(value());
+        if (self)
+            notifyListeners();
+    }
+    bool isExpired() const override { return expired_; }
+    void expire() override { expired_ = true; }
+    void serialize(ArchiveXmlDoc& doc) override;
+    bool equals(const Property& other) const override
+    {
+        const auto* same = dynamic_cast<const PropertyBase2*>(&other);
+        if (same == nullptr || isExpired() || same->isExpired())
+            return false;
+        return detail::sameValue<T>(value(), same->value());
+    }
+    PropertyPtr makeMulti(Property* const* properties, std::size_t count) override;
+    void refreshValue() override
+    {
+        if (!isExpired())
+            emitChanged();
+    }
+
+    virtual void setValue(const T& value) = 0;
+    // Throws ObjectExpiredException once the property is expired.
+    virtual T value() const = 0;
+
+    // Sets the value when it differs and then tells editors and listeners;
+    // false, and nobody told, when there was nothing to change.
+    bool assign(const T& newValue)
+    {
+        if (isExpired())
+            throw ObjectExpiredException();
+        if (!differsFrom(newValue))
+            return false;
+        const PropertyPtr keep = keepAlive();
+        GuardedPtr<Property> self(this);
+        setValue(newValue);
+        if (self)
+            emitChanged();
+        return true;
+    }
+
+    Signal<T> valueChanged;
+
+protected:
+    // Whether setting the value would change anything.
+    virtual bool differsFrom(const T& newValue) const { return !detail::sameValue<T>(value(), newValue); }
+
+private:
+    wxWindow* buildEditor(Model* model, wxWindow* parent, long style)
+    {
+        if constexpr (detail::HasEditor<Policy, PropertyBase2, T>)
+            return isExpired() ? nullptr : policy().createEditor(model, this, parent, value(), style);
+        else
+            return nullptr;
+    }
+
+    std::shared_ptr<const PropertyDescription> info_;
+    bool expired_ = false;
+};
+
+// --- accessors: how Property2 reaches the owner ---
+
+template <typename Getter, typename Setter>
+struct PropertyAccessor {
+    static constexpr bool kWritable = true;
+    Getter getter;
+    Setter setter;
+    bool ownerGone() const noexcept { return false; }
+    decltype(auto) read() const { return getter(); }
+    template <typename T>
+    void write(const T& value) { setter(value); }
+};
+
+template <typename Owner, typename Getter, typename Setter>
+struct PropertyAccessorMfn {
+    static constexpr bool kWritable = true;
+    GuardedPtr<Owner> owner;
+    Getter getter;
+    Setter setter;
+    bool ownerGone() const noexcept { return owner.get() == nullptr; }
+    decltype(auto) read() const { return (checkedOwner()->*getter)(); }
+    template <typename T>
+    void write(const T& value) { (checkedOwner()->*setter)(value); }
+
+private:
+    Owner* checkedOwner() const
+    {
+        Owner* object = owner.get();
+        if (object == nullptr)
+            throw ObjectExpiredException();
+        return object;
+    }
+};
+
+template <typename Owner, typename Getter>
+struct PropertyAccessorMfnReadOnly {
+    static constexpr bool kWritable = false;
+    GuardedPtr<Owner> owner;
+    Getter getter;
+    bool ownerGone() const noexcept { return owner.get() == nullptr; }
+    decltype(auto) read() const
+    {
+        Owner* object = owner.get();
+        if (object == nullptr)
+            throw ObjectExpiredException();
+        return (object->*getter)();
+    }
+    template <typename T>
+    void write(const T&) {}
+};
+
+template <typename Getter>
+struct PropertyAccessorReadOnly {
+    static constexpr bool kWritable = false;
+    Getter getter;
+    bool ownerGone() const noexcept { return false; }
+    decltype(auto) read() const { return getter(); }
+    template <typename T>
+    void write(const T&) {}
+};
+
+template <typename T>
+struct PropertyAccessorValueReadOnly {
+    static constexpr bool kWritable = false;
+    T stored;
+    bool ownerGone() const noexcept { return false; }
+    const T& read() const { return stored; }
+    void write(const T&) {}
+};
+
+// A typed property bound to its owner through an accessor.
+template <typename Base, typename Accessor>
+class Property2 : public Base {
+public:
+    using T = typename Base::ValueType;
+
+    Property2(std::shared_ptr<const PropertyDescription> info, const typename Base::PolicyType& policy,
+              Accessor accessor)
+        : Base(std::move(info), policy), accessor_(std::move(accessor))
+    {
+    }
+
+    T value() const override
+    {
+        if (isExpired())
+            throw ObjectExpiredException();
+        return static_cast<T>(accessor_.read());
+    }
+    void setValue(const T& newValue) override
+    {
+        if constexpr (Accessor::kWritable) {
+            if (Base::isExpired())
+                throw ObjectExpiredException();
+            accessor_.write(newValue);
+        }
+    }
+    bool isExpired() const override { return Base::isExpired() || accessor_.ownerGone(); }
+    bool isEditable() const override { return Accessor::kWritable && Base::isEditable(); }
+
+    const Accessor& accessor() const noexcept { return accessor_; }
+
+private:
+    Accessor accessor_;
+};
+
+// One property over the same property of several objects; all members are of
+// the one PropertyBase2 class `Base`.
+template <typename Base>
+class MultiProperty : public Base {
+public:
+    using T = typename Base::ValueType;
+
+    MultiProperty(std::shared_ptr<const PropertyDescription> info, const typename Base::PolicyType& policy)
+        : Base(std::move(info), policy)
+    {
+    }
+
+    // A multi-property of the same class adds its members instead.
+    void add(Base* member)
+    {
+        if (member == nullptr)
+            return;
+        if (auto* multi = dynamic_cast<MultiProperty*>(member)) {
+            for (const auto& inner : multi->members_)
+                add(inner.get());
+            return;
+        }
+        members_.emplace_back(member);
+    }
+    const std::vector<RefCountedGuardedPtr<Base>>& members() const noexcept { return members_; }
+
+    T value() const override
+    {
+        if (isExpired())
+            throw ObjectExpiredException();
+        return members_.front()->value();
+    }
+    // Sets each live member that does not already hold the value.
+    void setValue(const T& newValue) override
+    {
+        if (Base::isExpired())
+            return;
+        for (const auto& member : std::vector<RefCountedGuardedPtr<Base>>(members_)) {
+            Base* m = member.get();
+            if (m == nullptr || m->isExpired() || detail::sameValue<T>(m->value(), newValue))
+                continue;
+            m->assign(newValue);
+        }
+    }
+    bool isExpired() const override
+    {
+        return Base::isExpired() || members_.empty() || !members_.front() || members_.front()->isExpired();
+    }
+    bool isMulti() const override { return true; }
+    bool hasSingleValue() const override
+    {
+        if (isExpired())
+            return true;
+        const T first = members_.front()->value();
+        for (const auto& member : members_) {
+            if (member && !member->isExpired() && !detail::sameValue<T>(member->value(), first))
+                return false;
+        }
+        return true;
+    }
+    bool isEnabled() const override
+    {
+        for (const auto& member : members_) {
+            if (member && !member->isEnabled())
+                return false;
+        }
+        return true;
+    }
+    bool isEditable() const override
+    {
+        for (const auto& member : members_) {
+            if (!member || !member->isEditable())
+                return false;
+        }
+        return !members_.empty();
+    }
+
+protected:
+    bool differsFrom(const T& newValue) const override
+    {
+        for (const auto& member : members_) {
+            if (member && !member->isExpired() && !detail::sameValue<T>(member->value(), newValue))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<RefCountedGuardedPtr<Base>> members_;
+};
+
+template <typename Mode, typename T, typename Policy>
+PropertyPtr PropertyBase2<Mode, T, Policy>::makeMulti(Property* const* properties, std::size_t count)
+{
+    if ((info_->flags & PropertyDescription::kNoMulti) != 0 || properties == nullptr || count == 0)
+        return PropertyPtr();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (dynamic_cast<PropertyBase2*>(properties[i]) == nullptr)
+            return PropertyPtr();
+    }
+    auto* first = static_cast<PropertyBase2*>(properties[0]);
+    PropertyPtr result(new MultiProperty<PropertyBase2>(first->info_, first->policy()));
+    auto* multi = static_cast<MultiProperty<PropertyBase2>*>(result.get());
+    for (std::size_t i = 0; i < count; ++i)
+        multi->add(static_cast<PropertyBase2*>(properties[i]));
+    return result;
+}
+
+} // namespace zarn
+
+#include "zarn/value/ArchiveXmlDoc.h"
+
+namespace zarn {
+
+template <typename Mode, typename T, typename Policy>
+void PropertyBase2<Mode, T, Policy>::serialize(ArchiveXmlDoc& doc)
+{
+    if (!doc.isReading()) {
+        writeValueText(doc, valueText());
+        return;
+    }
+    String text;
+    if (readValueText(doc, text))
+        setValueText(text);
+}
+
+} // namespace zarn
