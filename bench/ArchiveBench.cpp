@@ -6,6 +6,8 @@
 #include "BenchSupport.h"
 #include <pugixml.hpp>
 
+#include "PugiStringWriter.h"
+
 #include <charconv>
 #include <cstdio>
 #include <sstream>
@@ -183,11 +185,6 @@ void BM_Read_ArchiveXml(benchmark::State& state)
 
 // --- pugixml: the same document shape, texts converted the same way ---
 
-struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
 void appendNumber(pugi::xml_node node, double value)
 {
     char buffer[64];
@@ -225,7 +222,7 @@ void BM_Write_Pugixml(benchmark::State& state)
             for (int h : s.history)
                 history.append_child("item").text().set(h);
         }
-        StringWriter out;
+        vantic::bench::PugiStringWriter out;
         doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
         std::string text = std::move(out.text);
         bytes = text.size();
@@ -360,7 +357,7 @@ void BM_WriteWhole_Pugixml(benchmark::State& state)
     doc.load_buffer(exchangeText().data(), exchangeText().size());
     size_t bytes = 0;
     for (auto _ : state) {
-        StringWriter out;
+        vantic::bench::PugiStringWriter out;
         doc.save(out, "", pugi::format_raw);
         bytes = out.text.size();
         benchmark::DoNotOptimize(out.text.data());

@@ -8,6 +8,8 @@
 #include "BenchSupport.h"
 #include <pugixml.hpp>
 
+#include "PugiStringWriter.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -136,11 +138,6 @@ void BM_Properties_Read(benchmark::State& state)
 
 // --- pugixml: the same tree, the same UTF-16 texts converted the same way ---
 
-struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
 std::string writePugi(const std::vector<String>& values)
 {
     const Definitions& d = definitions();
@@ -156,7 +153,7 @@ std::string writePugi(const std::vector<String>& values)
         pugi::xml_node node = categories[i % kCategories].append_child(zarn::toUtf8(d.infos[i]->key).c_str());
         node.append_attribute("value").set_value(zarn::toUtf8(values[i]).c_str());
     }
-    StringWriter out;
+    vantic::bench::PugiStringWriter out;
     doc.save(out, "\t");
     return out.text;
 }
