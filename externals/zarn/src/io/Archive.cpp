@@ -33,11 +33,12 @@ namespace {
 // Shortest text that reads back as the same value: fixed-digit forms lose
 // small values and overflow their buffer with large ones.
 template <typename T>
-std::string shortestText(T value)
+void shortestText(T value, String& out)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    // ASCII only: widened as it stands.
+    out.assign(buffer, result.ptr);
 }
 
 // Floating text as the String parser reads it, then the forms the stream
@@ -417,13 +418,13 @@ void Archive::writeValueAsText(unsigned long value) { writeValueAsText(static_ca
 
 void Archive::writeValueAsText(float value)
 {
-    textValue_ = String(shortestText(value));
+    shortestText(value, textValue_);
     writeString(textValue_);
 }
 
 void Archive::writeValueAsText(double value)
 {
-    textValue_ = String(shortestText(value));
+    shortestText(value, textValue_);
     writeString(textValue_);
 }
 

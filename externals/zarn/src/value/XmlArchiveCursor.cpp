@@ -62,7 +62,7 @@ void XmlArchiveCursor::push(ChildIterator child)
     levels_.emplace_back(child->get());
 }
 
-bool XmlArchiveCursor::enterElement(const String& name)
+bool XmlArchiveCursor::enterElement(String name)
 {
     if (!attribute_.empty())
         throw ArchiveException(translate(u"Attribute '%1' may not have children").arg(attribute_));
@@ -72,7 +72,7 @@ bool XmlArchiveCursor::enterElement(const String& name)
             ++missingDepth_;
             return false;
         }
-        parent->addElement(name);
+        parent->appendNew<DomElement>(std::move(name));
         push(std::prev(parent->children().end()));
         return true;
     }
@@ -99,7 +99,7 @@ bool XmlArchiveCursor::enterElement(const String& name)
     if (memory != level.lastByName.end())
         memory->second = it;
     else
-        level.lastByName.emplace_back(name, it);
+        level.lastByName.emplace_back(std::move(name), it);
     push(it);
     return true;
 }

@@ -37,7 +37,7 @@ public:
     // Reading: enters the next child element of that name after the one last
     // found under that name at this level; false (a missing level counted)
     // when there is none.
-    bool enterElement(const String& name);
+    bool enterElement(String name);
     void leaveElement();
     // Reading only (writing counts a missing level and answers false): the
     // first child of any kind, and the child after the one last entered from
