@@ -41,11 +41,38 @@ void shortestText(T value, String& out)
     out.assign(buffer, result.ptr);
 }
 
+// The plain decimal form nearly every stored number has, read once: what
+// from_chars takes whole is a number the full checks below accept with the
+// same value. Zero and normal values only; the rest goes the long way.
+template <typename T>
+bool readPlainFloating(const String& text, T& value) noexcept
+{
+    constexpr size_t kMaxPlain = 64;
+    const size_t n = text.size();
+    if (n == 0 || n > kMaxPlain)
+        return false;
+    char narrow[kMaxPlain];
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+        narrow[i] = static_cast<char>(c);
+    }
+    T parsed{};
+    const auto result = std::from_chars(narrow, narrow + n, parsed, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != narrow + n || !(parsed == 0 || std::isnormal(parsed)))
+        return false;
+    value = parsed;
+    return true;
+}
+
 // Floating text as the String parser reads it, then the forms the stream
 // extraction refuses (infinities, NaN, values below the normal range).
 template <typename T>
 T parseFloating(const String& text)
 {
+    if (T plain{}; readPlainFloating(text, plain))
+        return plain;
     // The whole text is the number: the String parser takes "1.5x" as 1.5.
     double whole = 0;
     if (!parseWholeFloating(toUtf8(text), whole))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -370,6 +371,32 @@ TEST(ArchiveXml, StreamFileAndTextGetTheSameBytes)
                                        : "</item></deeper></deep></item></settings>";
         EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
     }
+}
+
+// Floating values in the forms files hold, plain or not, read to the
+// nearest value; a text that is no number leaves the value alone.
+TEST(ArchiveXml, FloatingFormsReadBack)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : {Case{"0", 0.0}, Case{"-0", -0.0}, Case{"333.3333333333333", 333.3333333333333},
+                          Case{" 1.5 ", 1.5}, Case{"+2.5", 2.5}, Case{"1E3", 1000.0}, Case{"1e+3", 1000.0},
+                          Case{"-7.25e-2", -0.0725}, Case{"1e-310", 1e-310}, Case{"1.", 1.0}, Case{".5", 0.5}}) {
+        SCOPED_TRACE(c.text);
+        ArchiveXml reader(kRead | archiveflags::kTyped);
+        reader.parse(fromUtf8(std::string("<v>") + c.text + "</v>"));
+        double value = 99;
+        serializeElement(reader, L"v", value);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    }
+    ArchiveXml reader(kRead | archiveflags::kTyped);
+    reader.parse(u"<v>1e39</v>");
+    float single = 2.5f;
+    EXPECT_THROW(serializeElement(reader, L"v", single), Exception);
+    EXPECT_EQ(single, 2.5f);
 }
 
 TEST(ArchiveXml, MissingElementsKeepTheDefaultAndStayBalanced)
