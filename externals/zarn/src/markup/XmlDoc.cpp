@@ -90,6 +90,19 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
     };
     std::vector<Frame> stack;
     std::vector<XmlNodeId> attributes;
+    // A document repeats a few names many times: each is decoded once.
+    constexpr size_t kNamesKept = 32;
+    std::vector<std::pair<std::string_view, String>> names;
+    const auto nameOf = [&table, &names](XmlNodeId id) -> const String& {
+        const std::string_view bytes = table.name(id);
+        for (const auto& [known, text] : names)
+            if (known == bytes)
+                return text;
+        if (names.size() == kNamesKept)
+            names.pop_back();
+        names.emplace_back(bytes, table.nameString(id));
+        return names.back().second;
+    };
     stack.push_back(Frame{table.firstChild(from), &target, false});
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -105,14 +118,14 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
         frame.afterCData = kind == XmlNodeKind::CData;
         switch (kind) {
         case XmlNodeKind::Element: {
-            DomElement* element = parent->appendNew<DomElement>(table.nameString(id));
+            DomElement* element = parent->appendNew<DomElement>(nameOf(id));
             // The table keeps the newest attribute first.
             attributes.clear();
             for (XmlNodeId a = table.firstAttribute(id); a != 0; a = table.nextSibling(a))
                 attributes.push_back(a);
             element->reserveAttributes(attributes.size());
             for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
-                element->setAttribute(table.nameString(*it), table.text(*it));
+                element->setAttribute(nameOf(*it), table.text(*it));
             if (const XmlNodeId first = table.firstChild(id); first != 0)
                 stack.push_back(Frame{first, element, false});
             break;
