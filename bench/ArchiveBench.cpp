@@ -161,8 +161,10 @@ void BM_Write_ArchiveXml(benchmark::State& state)
         zarn::ArchiveXml ar(&out, zarn::archiveflags::kWrite | zarn::archiveflags::kTyped);
         writeArchive(ar, settings);
         ar.close();
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
+        // Taken out as pugixml's side takes its text: moved, not copied.
+        std::string text = std::move(out).str();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }

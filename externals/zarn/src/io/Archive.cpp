@@ -33,11 +33,37 @@ namespace {
 // Shortest text that reads back as the same value: fixed-digit forms lose
 // small values and overflow their buffer with large ones.
 template <typename T>
-std::string shortestText(T value)
+void shortestText(T value, String& out)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    // ASCII only: widened as it stands.
+    out.assign(buffer, result.ptr);
+}
+
+// The plain decimal form nearly every stored number has, read once: what
+// from_chars takes whole is a number the full checks below accept with the
+// same value. Zero and normal values only; the rest goes the long way.
+template <typename T>
+bool readPlainFloating(const String& text, T& value) noexcept
+{
+    constexpr size_t kMaxPlain = 64;
+    const size_t n = text.size();
+    if (n == 0 || n > kMaxPlain)
+        return false;
+    char narrow[kMaxPlain];
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+        narrow[i] = static_cast<char>(c);
+    }
+    T parsed{};
+    const auto result = std::from_chars(narrow, narrow + n, parsed, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != narrow + n || !(parsed == 0 || std::isnormal(parsed)))
+        return false;
+    value = parsed;
+    return true;
 }
 
 // Floating text as the String parser reads it, then the forms the stream
@@ -45,6 +71,8 @@ std::string shortestText(T value)
 template <typename T>
 T parseFloating(const String& text)
 {
+    if (T plain{}; readPlainFloating(text, plain))
+        return plain;
     // The whole text is the number: the String parser takes "1.5x" as 1.5.
     double whole = 0;
     if (!parseWholeFloating(toUtf8(text), whole))
@@ -417,13 +445,13 @@ void Archive::writeValueAsText(unsigned long value) { writeValueAsText(static_ca
 
 void Archive::writeValueAsText(float value)
 {
-    textValue_ = String(shortestText(value));
+    shortestText(value, textValue_);
     writeString(textValue_);
 }
 
 void Archive::writeValueAsText(double value)
 {
-    textValue_ = String(shortestText(value));
+    shortestText(value, textValue_);
     writeString(textValue_);
 }
 

@@ -528,6 +528,9 @@ void DomElement::setAttribute(String name, String value)
     }
     if (attributes_.size() >= std::numeric_limits<uint32_t>::max() - 1)
         throw Exception(translate(u"Too many attributes"));
+    // Elements mostly carry a few attributes: one allocation, not three.
+    if (attributes_.capacity() == 0)
+        attributes_.reserve(4);
     attributes_.emplace_back(std::move(name), std::move(value));
     if (attributes_.size() < kIndexFrom)
         return;

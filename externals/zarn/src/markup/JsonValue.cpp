@@ -523,10 +523,8 @@ using parsers::hexDigitValue;
 using parsers::isDigit;
 using parsers::isLetter;
 using parsers::isSign;
-using parsers::lang_jsonx::DoubleLiteral;
 using parsers::lang_jsonx::isNumberByte;
 using parsers::lang_jsonx::isWordByte;
-using parsers::lang_jsonx::numberSymbol;
 
 // Plain JSON, by far the common case, is read here in one pass over the
 // bytes: blanks, double-quoted texts, numbers, true, false, null, optional and
@@ -564,6 +562,24 @@ private:
             table[b] = b == '"' || b == '\\' ? 0 : 1;
         for (size_t b = 0x80; b < 0x100; ++b)
             table[b] = 2;
+        return table;
+    }();
+
+    // The bytes that go on a number: any (1), also a point or an exponent
+    // letter (2), also a base letter (4).
+    static constexpr uint8_t kFraction = 2;
+    static constexpr uint8_t kBase = 4;
+    static constexpr std::array<uint8_t, 256> kNumberBytes = [] {
+        std::array<uint8_t, 256> table{};
+        for (size_t b = 0; b < 256; ++b) {
+            if (!isNumberByte(static_cast<unsigned char>(b)))
+                continue;
+            table[b] = 1;
+            if (b == '.' || b == 'e' || b == 'E')
+                table[b] |= kFraction;
+            if (b == 'x' || b == 'X' || b == 'b' || b == 'B' || b == 'o' || b == 'O')
+                table[b] |= kBase;
+        }
         return table;
     }();
 
@@ -731,10 +747,17 @@ bool PlainJsonBuilder::readText(std::string& out)
 // The number word as the lexer takes it, read by the same rules.
 bool PlainJsonBuilder::readNumber(JsonValue& slot)
 {
+    // One pass finds the word's end and its kind, as numberSymbol rules.
     const char* q = p_ + 1;
+    uint8_t seen = 0;
     for (;;) {
-        while (q < end_ && isNumberByte(static_cast<unsigned char>(*q)))
+        while (q < end_) {
+            const uint8_t k = kNumberBytes[static_cast<unsigned char>(*q)];
+            if (k == 0)
+                break;
+            seen |= k;
             ++q;
+        }
         if (q < end_ && isSign(static_cast<unsigned char>(*q)) && (q[-1] == 'e' || q[-1] == 'E')) {
             ++q;
             continue;
@@ -742,7 +765,7 @@ bool PlainJsonBuilder::readNumber(JsonValue& slot)
         break;
     }
     const std::string_view word(p_, static_cast<size_t>(q - p_));
-    if (numberSymbol(word) == DoubleLiteral) {
+    if ((seen & (kFraction | kBase)) == kFraction) {
         double number = 0.0;
         if (!readDouble(word, number))
             return false;

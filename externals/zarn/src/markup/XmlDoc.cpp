@@ -89,6 +89,19 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
     };
     std::vector<Frame> stack;
     std::vector<XmlNodeId> attributes;
+    // A document repeats a few names many times: each is decoded once.
+    constexpr size_t kNamesKept = 32;
+    std::vector<std::pair<std::string_view, String>> names;
+    const auto nameOf = [&table, &names](XmlNodeId id) -> const String& {
+        const std::string_view bytes = table.name(id);
+        for (const auto& [known, text] : names)
+            if (known == bytes)
+                return text;
+        if (names.size() == kNamesKept)
+            names.pop_back();
+        names.emplace_back(bytes, table.nameString(id));
+        return names.back().second;
+    };
     stack.push_back(Frame{table.firstChild(from), &target, false});
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -104,14 +117,14 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
         frame.afterCData = kind == XmlNodeKind::CData;
         switch (kind) {
         case XmlNodeKind::Element: {
-            DomElement* element = parent->appendNew<DomElement>(table.nameString(id));
+            DomElement* element = parent->appendNew<DomElement>(nameOf(id));
             // The table keeps the newest attribute first.
             attributes.clear();
             for (XmlNodeId a = table.firstAttribute(id); a != 0; a = table.nextSibling(a))
                 attributes.push_back(a);
             element->reserveAttributes(attributes.size());
             for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
-                element->setAttribute(table.nameString(*it), table.text(*it));
+                element->setAttribute(nameOf(*it), table.text(*it));
             if (const XmlNodeId first = table.firstChild(id); first != 0)
                 stack.push_back(Frame{first, element, false});
             break;
@@ -352,6 +365,13 @@ public:
     }
     std::string_view view(size_t at, size_t n) const noexcept { return std::string_view(data_.get() + at, n); }
     std::string take() const { return std::string(data_.get(), size_); }
+    // Hands the bytes to the stream and starts over in the same memory.
+    void drainTo(std::ostream& out)
+    {
+        out.write(data_.get(), static_cast<std::streamsize>(size_));
+        checkStream(out);
+        size_ = 0;
+    }
 
 private:
     void grow(size_t n)
@@ -386,6 +406,14 @@ public:
 
     explicit DomTextWriter(const Options& options) : options_(options) {}
     std::string take() const { return out_.take(); }
+    // Output goes to the stream in pieces as it is made, so that a large
+    // document is never held whole a second time.
+    void setSink(std::ostream* sink) noexcept { sink_ = sink; }
+    void finish()
+    {
+        if (sink_ != nullptr)
+            out_.drainTo(*sink_);
+    }
 
     void declaration(const char* encoding, bool newline)
     {
@@ -416,7 +444,7 @@ private:
     struct Frame {
         const DomElement* element;
         Position next;
-        // Where the name stands in the output, checked and encoded once.
+        // Where the name stands in names_, checked and encoded once.
         size_t nameAt;
         size_t nameLength;
         int depth;
@@ -469,11 +497,21 @@ private:
         (void)narrow_cast<uint16_t>(out_.size() - start);
         return start;
     }
-    void putEndTag(size_t nameAt, size_t nameLength)
+    void putEndTag(std::string_view name)
     {
-        out_.put("</");
-        out_.repeat(nameAt, nameLength);
-        out_.put('>');
+        char* w = out_.room(name.size() + 3);
+        *w++ = '<';
+        *w++ = '/';
+        std::memcpy(w, name.data(), name.size());
+        w += name.size();
+        *w++ = '>';
+        out_.commit(w);
+    }
+    // Between nodes only: no position into the output is held then.
+    void drainIfFull()
+    {
+        if (sink_ != nullptr && out_.size() >= kDrainAt)
+            out_.drainTo(*sink_);
     }
     // Escapes and encodes in one pass: the node table's rules for each ASCII
     // character, UTF-8 (or a reference, for Windows-1252) for the others.
@@ -550,9 +588,14 @@ private:
 
     [[noreturn]] static void escapeFailed() { throw Exception(String(u"Failed to escape string")); }
 
+    static constexpr size_t kDrainAt = 256 * 1024;
+
     const Options& options_;
     OutputBuffer out_;
+    std::ostream* sink_ = nullptr;
     std::string scratch_;
+    // The encoded names of the open elements, for their end tags.
+    std::string names_;
     std::vector<Frame> stack_;
 };
 
@@ -579,16 +622,20 @@ void DomTextWriter::openElement(const DomElement& element, int depth, bool compa
     if ((*first)->kind() == DomNodeKind::Text && skipComments(std::next(first), end) == end) {
         out_.put('>');
         putText(*(*first)->asText());
-        putEndTag(nameAt, nameLength);
+        out_.put("</");
+        out_.repeat(nameAt, nameLength);
+        out_.put('>');
         newline(compact);
         return;
     }
+    const size_t namesAt = names_.size();
+    names_.append(out_.view(nameAt, nameLength));
     out_.put('>');
     // Layout whitespace beside a text would become part of it: mixed content
     // is written without any.
     const bool inner = compact || hasTextChild(element);
     newline(inner);
-    stack_.push_back(Frame{&element, first, nameAt, nameLength, depth, compact, inner});
+    stack_.push_back(Frame{&element, first, namesAt, nameLength, depth, compact, inner});
 }
 
 void DomTextWriter::node(const DomNode& start, int depth, bool compact)
@@ -625,13 +672,16 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
             const Frame done = f;
             stack_.pop_back();
             indent(done.depth, done.inner);
-            putEndTag(done.nameAt, done.nameLength);
+            putEndTag(std::string_view(names_).substr(done.nameAt, done.nameLength));
+            names_.resize(done.nameAt);
             newline(done.compact);
+            drainIfFull();
             continue;
         }
         const DomNode& child = **f.next;
         ++f.next;
         one(child, f.depth + 1, f.inner);
+        drainIfFull();
     }
 }
 
@@ -650,7 +700,8 @@ const char* encodingName(int codePage) noexcept
 
 } // namespace
 
-std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childrenOnly, int codePage) const
+std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childrenOnly, int codePage,
+                              std::ostream* sink) const
 {
     DomTextWriter::Options options;
     options.pretty = pretty_;
@@ -661,6 +712,7 @@ std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childr
     options.asciiOnly = asciiOnly_;
     const int depth = indentStep_ > 0 ? currentIndent_ / indentStep_ : 0;
     DomTextWriter writer(options);
+    writer.setSink(sink);
     const DomComposite* composite = node.asComposite();
     if (declaration) {
         const bool compact = composite != nullptr && DomTextWriter::hasTextChild(*composite);
@@ -675,7 +727,10 @@ std::string XmlDoc::writeText(const DomNode& node, bool declaration, bool childr
     } else {
         writer.node(node, depth, false);
     }
-    return writer.take();
+    if (sink == nullptr)
+        return writer.take();
+    writer.finish();
+    return {};
 }
 
 std::string XmlDoc::encodeBytes(std::string&& utf8) const
@@ -729,7 +784,17 @@ void XmlDoc::putBytes(const std::string& bytes, std::ostream& out) const
     checkStream(out);
 }
 
-void XmlDoc::write(const Dom& dom, std::ostream& out) const { putBytes(writeBytes(dom), out); }
+void XmlDoc::write(const Dom& dom, std::ostream& out) const
+{
+    if (codePage_ != 65001) {
+        putBytes(writeBytes(dom), out);
+        return;
+    }
+    // UTF-8 needs no second pass: straight to the stream.
+    writeText(dom.root(), writeDeclaration_, false, codePage_, &out);
+    out.flush();
+    checkStream(out);
+}
 
 std::string XmlDoc::writeBytes(const Dom& dom) const
 {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <istream>
@@ -179,6 +180,10 @@ void ArchiveXml::readDocument(std::istream& in)
     try {
         // Read in pieces and bounded as it grows: the input's own size is not trusted.
         std::string bytes;
+        // What the stream already holds in memory is there for certain: room
+        // for it up front spares the copies of growing.
+        if (const std::streamsize held = in.rdbuf() != nullptr ? in.rdbuf()->in_avail() : 0; held > 0)
+            bytes.reserve(static_cast<size_t>(std::min<std::streamoff>(held, kMaxInputBytes)));
         char piece[65536];
         while (in.read(piece, sizeof piece) || in.gcount() > 0) {
             if (static_cast<std::streamoff>(bytes.size()) + in.gcount() > kMaxInputBytes)

@@ -16,6 +16,7 @@ void XmlArchiveCursor::reset()
 {
     levels_.clear();
     levels_.emplace_back(&document_->root());
+    depth_ = 1;
     attribute_.clear();
     missingDepth_ = 0;
     cdataOpen_ = false;
@@ -23,7 +24,7 @@ void XmlArchiveCursor::reset()
 
 DomNode* XmlArchiveCursor::currentNode() const noexcept
 {
-    return missingDepth_ > 0 ? nullptr : levels_.back().node;
+    return missingDepth_ > 0 ? nullptr : top().node;
 }
 
 DomComposite* XmlArchiveCursor::topComposite() const noexcept
@@ -56,13 +57,22 @@ bool XmlArchiveCursor::hasAttribute(const String& name) const
 
 void XmlArchiveCursor::push(ChildIterator child)
 {
-    Level& top = levels_.back();
-    top.lastEntered = child;
-    top.entered = true;
-    levels_.emplace_back(child->get());
+    Level& parent = top();
+    parent.lastEntered = child;
+    parent.entered = true;
+    if (depth_ < levels_.size()) {
+        Level& next = levels_[depth_];
+        next.node = child->get();
+        next.lastEntered = {};
+        next.entered = false;
+        next.lastByName.clear();
+    } else {
+        levels_.emplace_back(child->get());
+    }
+    ++depth_;
 }
 
-bool XmlArchiveCursor::enterElement(const String& name)
+bool XmlArchiveCursor::enterElement(String name)
 {
     if (!attribute_.empty())
         throw ArchiveException(translate(u"Attribute '%1' may not have children").arg(attribute_));
@@ -72,7 +82,7 @@ bool XmlArchiveCursor::enterElement(const String& name)
             ++missingDepth_;
             return false;
         }
-        parent->addElement(name);
+        parent->appendNew<DomElement>(std::move(name));
         push(std::prev(parent->children().end()));
         return true;
     }
@@ -81,9 +91,9 @@ bool XmlArchiveCursor::enterElement(const String& name)
         ++missingDepth_;
         return false;
     }
-    Level& level = levels_.back();
+    Level& level = top();
     auto memory = level.lastByName.begin();
-    while (memory != level.lastByName.end() && memory->first != name)
+    while (memory != level.lastByName.end() && *memory->first != name)
         ++memory;
     const auto end = parent->children().end();
     auto it = memory != level.lastByName.end() ? std::next(memory->second) : parent->children().begin();
@@ -99,7 +109,7 @@ bool XmlArchiveCursor::enterElement(const String& name)
     if (memory != level.lastByName.end())
         memory->second = it;
     else
-        level.lastByName.emplace_back(name, it);
+        level.lastByName.emplace_back(&(*it)->asElement()->name(), it);
     push(it);
     return true;
 }
@@ -111,8 +121,8 @@ void XmlArchiveCursor::leaveElement()
         return;
     }
     // The document node is never left: an unbalanced leave does no harm.
-    if (levels_.size() > 1)
-        levels_.pop_back();
+    if (depth_ > 1)
+        --depth_;
 }
 
 bool XmlArchiveCursor::enterFirstChild()
@@ -133,7 +143,7 @@ bool XmlArchiveCursor::enterNextChild()
         ++missingDepth_;
         return false;
     }
-    const Level& level = levels_.back();
+    const Level& level = top();
     const auto next = level.entered ? std::next(level.lastEntered) : parent->children().begin();
     if (next == parent->children().end()) {
         ++missingDepth_;
@@ -210,6 +220,13 @@ bool XmlArchiveCursor::readString(String& out) const
     const DomComposite* composite = node->asComposite();
     if (composite == nullptr)
         return false;
+    // Mostly one text child: copied straight into the caller's text.
+    if (composite->childCount() == 1) {
+        if (const DomText* only = composite->firstChild()->asText()) {
+            out.assign(only->text());
+            return true;
+        }
+    }
     // The element's text is its text and CDATA children in order, wherever
     // child elements, comments or instructions stand between them.
     String text;

@@ -18,9 +18,17 @@ String nameOf(const wchar_t* name)
     if (name == nullptr)
         return out;
     const size_t n = std::wcslen(name);
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        utf16::appendCodePoint(out, static_cast<char32_t>(name[i]));
+    // Names are nearly always ASCII: one pass, no growth.
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (static_cast<uint32_t>(name[i]) >= 0x80) {
+            out.resize(i);
+            for (; i < n; ++i)
+                utf16::appendCodePoint(out, static_cast<char32_t>(name[i]));
+            break;
+        }
+        out[i] = static_cast<char16_t>(name[i]);
+    }
     return out;
 }
 
@@ -49,6 +57,8 @@ void checkXmlText(const String& text)
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
+        if (c >= 0x20 && c < 0xD800)
+            continue;
         bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
@@ -101,10 +111,10 @@ void XmlCursorArchive<Base>::comment(const String& text)
 template <std::derived_from<Archive> Base>
 bool XmlCursorArchive<Base>::beginElement(const wchar_t* name)
 {
-    const String text = nameOf(name);
+    String text = nameOf(name);
     if (!this->isReading() && !cursor_.isAttributeSelected())
         checkXmlName(text);
-    return cursor_.enterElement(text);
+    return cursor_.enterElement(std::move(text));
 }
 
 template <std::derived_from<Archive> Base>

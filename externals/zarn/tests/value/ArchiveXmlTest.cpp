@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -299,6 +300,103 @@ TEST(ArchiveXml, ValuesNestedObjectsAndSequencesRoundTrip)
         EXPECT_EQ(read[1].id, -7);
         EXPECT_EQ(read[1].name, u"second\nline");
     }
+}
+
+// A mixed archive large enough to leave the writer's buffer several times:
+// the stream, the file and the text in memory get the same bytes, and the
+// start is the known text.
+TEST(ArchiveXml, StreamFileAndTextGetTheSameBytes)
+{
+    const auto writeMixed = [](Archive& ar) {
+        ArchiveElementScope root(ar, L"settings");
+        for (int i = 0; i < 6000; ++i) {
+            ArchiveElementScope item(ar, L"item");
+            String name = u"channel " + String::number(i);
+            serializeAttribute(ar, L"name", name);
+            serializeAttribute(ar, L"id", i);
+            double value = 1000.0 / (i + 3);
+            serializeElement(ar, L"value", value);
+            String note = (i % 3 == 0) ? String(u"Oil & <temp> \u00b0C \U0001F600") : String(u"  two  blanks ");
+            serializeElement(ar, L"description", note);
+            String empty;
+            serializeElement(ar, L"empty", empty);
+            ArchiveElementScope deep(ar, L"deep");
+            ArchiveElementScope deeper(ar, L"deeper");
+            std::vector<int> history{i, -i, 2 * i};
+            serializeVector(ar, history);
+        }
+    };
+    for (const bool pretty : {false, true}) {
+        SCOPED_TRACE(pretty);
+        std::ostringstream stream;
+        {
+            ArchiveXml writer(static_cast<std::ostream*>(&stream), kWrite | archiveflags::kTyped);
+            if (pretty)
+                writer.setPretty();
+            writeMixed(writer);
+            writer.close();
+        }
+        test::TempDir folder("zarn-archivexml");
+        const String path = folder.at("mixed.xml");
+        {
+            ArchiveXml writer(path, kWrite | archiveflags::kTyped);
+            if (pretty)
+                writer.setPretty();
+            writeMixed(writer);
+            writer.close();
+        }
+        ArchiveXml memory(kWrite | archiveflags::kTyped);
+        if (pretty)
+            memory.setPretty();
+        writeMixed(memory);
+        String text;
+        memory.write(&text, true);
+
+        const std::string bytes = stream.str();
+        ASSERT_GT(bytes.size(), 1024u * 1024u);
+        EXPECT_TRUE(bytes == readFile(path));
+        EXPECT_TRUE(bytes == toUtf8(text));
+        const std::string start = pretty ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                           "<settings>\n\t<item name=\"channel 0\" id=\"0\">\n"
+                                           "\t\t<value>333.3333333333333</value>\n"
+                                           "\t\t<description>Oil &amp; &lt;temp&gt; &#xB0;C &#x1F600;</description>\n"
+                                           "\t\t<empty></empty>\n\t\t<deep>\n\t\t\t<deeper length=\"3\">\n"
+                                           "\t\t\t\t<item>0</item>"
+                                         : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
+                                           "<settings><item name=\"channel 0\" id=\"0\"><value>333.3333333333333</value>"
+                                           "<description>Oil &amp; &lt;temp&gt; &#xB0;C &#x1F600;</description>"
+                                           "<empty></empty><deep><deeper length=\"3\"><item>0</item>";
+        EXPECT_EQ(bytes.substr(0, start.size()), start);
+        const std::string end = pretty ? "</item>\n\t\t\t</deeper>\n\t\t</deep>\n\t</item>\n</settings>\n"
+                                       : "</item></deeper></deep></item></settings>";
+        EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+    }
+}
+
+// Floating values in the forms files hold, plain or not, read to the
+// nearest value; a text that is no number leaves the value alone.
+TEST(ArchiveXml, FloatingFormsReadBack)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : {Case{"0", 0.0}, Case{"-0", -0.0}, Case{"333.3333333333333", 333.3333333333333},
+                          Case{" 1.5 ", 1.5}, Case{"+2.5", 2.5}, Case{"1E3", 1000.0}, Case{"1e+3", 1000.0},
+                          Case{"-7.25e-2", -0.0725}, Case{"1e-310", 1e-310}, Case{"1.", 1.0}, Case{".5", 0.5}}) {
+        SCOPED_TRACE(c.text);
+        ArchiveXml reader(kRead | archiveflags::kTyped);
+        reader.parse(fromUtf8(std::string("<v>") + c.text + "</v>"));
+        double value = 99;
+        serializeElement(reader, L"v", value);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    }
+    ArchiveXml reader(kRead | archiveflags::kTyped);
+    reader.parse(u"<v>1e39</v>");
+    float single = 2.5f;
+    EXPECT_THROW(serializeElement(reader, L"v", single), Exception);
+    EXPECT_EQ(single, 2.5f);
 }
 
 TEST(ArchiveXml, MissingElementsKeepTheDefaultAndStayBalanced)

@@ -153,7 +153,9 @@ private:
     XmlParseResult parseInto(Dom& dom, std::string_view utf8);
     // The UTF-8 text of a node (the document node: the declaration when asked
     // and its children), or of a composite's children.
-    std::string writeText(const DomNode& node, bool declaration, bool childrenOnly, int codePage) const;
+    // With a sink the text goes there as it is made and nothing is returned.
+    std::string writeText(const DomNode& node, bool declaration, bool childrenOnly, int codePage,
+                          std::ostream* sink = nullptr) const;
     // UTF-8 text to bytes in the code page.
     std::string encodeBytes(std::string&& utf8) const;
     void putBytes(const std::string& bytes, std::ostream& out) const;

@@ -37,7 +37,7 @@ public:
     // Reading: enters the next child element of that name after the one last
     // found under that name at this level; false (a missing level counted)
     // when there is none.
-    bool enterElement(const String& name);
+    bool enterElement(String name);
     void leaveElement();
     // Reading only (writing counts a missing level and answers false): the
     // first child of any kind, and the child after the one last entered from
@@ -86,16 +86,22 @@ private:
         // The child last entered from this level (valid when entered).
         ChildIterator lastEntered{};
         bool entered = false;
-        // The last element found under each name, one entry per name.
-        std::vector<std::pair<String, ChildIterator>> lastByName;
+        // The last element found under each name, one entry per name; the
+        // name is that element's own.
+        std::vector<std::pair<const String*, ChildIterator>> lastByName;
     };
 
+    Level& top() noexcept { return levels_[depth_ - 1]; }
+    const Level& top() const noexcept { return levels_[depth_ - 1]; }
     DomComposite* topComposite() const noexcept;
     DomElement* topElement() const noexcept;
     void push(ChildIterator child);
 
     DomPtr document_;
+    // The first depth_ levels are the path; those past it are kept for
+    // their memory, so that walking a document allocates once per depth.
     std::vector<Level> levels_;
+    size_t depth_ = 1;
     String attribute_;
     int32_t missingDepth_ = 0;
     bool loading_;
