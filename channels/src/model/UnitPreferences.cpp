@@ -268,7 +268,7 @@ void UnitPreferencesModel::syncRows()
     // Rows whose item left the group go, from the bottom up.
     for (int row = static_cast<int>(rows_.size()) - 1; row >= 0 && self; --row)
         if (std::find(items.begin(), items.end(), rows_[static_cast<size_t>(row)]->item()) == items.end())
-            eraseRow(row);
+            erase(row);
     if (!self)
         return;
     // Rows that stayed take the group's order; items that came get rows in place.

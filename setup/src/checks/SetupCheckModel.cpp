@@ -231,7 +231,7 @@ void SetupCheckModel::removeStaleItems()
         if (at == rows_.end())
             continue;
         from = static_cast<std::size_t>(at - rows_.begin());
-        eraseRow(zarn::narrow_cast<int>(from));
+        erase(zarn::narrow_cast<int>(from));
         if (!self)
             return;
         notifySelectionReset();
@@ -240,7 +240,7 @@ void SetupCheckModel::removeStaleItems()
     }
 }
 
-void SetupCheckModel::eraseRow(int row)
+void SetupCheckModel::erase(int row)
 {
     if (!contains(row))
         return;
@@ -248,7 +248,7 @@ void SetupCheckModel::eraseRow(int row)
         if (auto found = index_.find(item->key()); found != index_.end() && found->second == item.get())
             index_.erase(found);
     }
-    VectorModel::eraseRow(row);
+    VectorModel::erase(row);
 }
 
 void SetupCheckModel::clear()

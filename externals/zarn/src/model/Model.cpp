@@ -131,6 +131,12 @@ bool Model::setRowHeaderValue(const ModelIndex& index, int role, const Variant& 
     return false;
 }
 
+void Model::refreshRow(const ModelIndex& index)
+{
+    if (Model* source = sourceModel(index))
+        source->refreshRow(mapToSource(index));
+}
+
 void Model::setText(const ModelIndex& index, int role, const String& text)
 {
     if (Model* source = sourceModel(index))

@@ -196,7 +196,7 @@ bool StandardItemModel::removeRow(int row)
 {
     if (!contains(row))
         return false;
-    eraseRow(row);
+    erase(row);
     return true;
 }
 

@@ -150,13 +150,13 @@ TEST(CanPortIDModelTest, RemovalsAndMoves)
     {
         CanPortIDModel model;
         fill(model, 5);
-        EXPECT_EQ(model.moveRowsTo(rowsOf({1, 3}), 0), 0);
+        EXPECT_EQ(model.dropRows(rowsOf({1, 3}), 0), 0);
         EXPECT_EQ(names(model), (std::vector<String>{u"p1", u"p3", u"p0", u"p2", u"p4"}));
     }
     {
         CanPortIDModel model;
         fill(model, 5);
-        EXPECT_EQ(model.moveRowsTo(rowsOf({0, 1}), -1), 3);
+        EXPECT_EQ(model.dropRows(rowsOf({0, 1}), -1), 3);
         EXPECT_EQ(names(model), (std::vector<String>{u"p2", u"p3", u"p4", u"p0", u"p1"}));
     }
     {

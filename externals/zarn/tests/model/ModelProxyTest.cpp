@@ -102,6 +102,23 @@ ModelSelection rowsSelection(std::initializer_list<int> rows)
 
 } // namespace
 
+TEST(ModelProxyTest, RefreshRowIsPassedToTheSource)
+{
+    ItemModel source({u"a", u"b"});
+    ForwardingModelProxy proxy;
+    proxy.setSource(&source);
+    ModelSignalRecorder sourceEvents(source);
+    proxy.refreshRow(ModelIndex(1, 0));
+    EXPECT_EQ(sourceEvents.take(), (Events{"selection()"}));
+    proxy.refreshRow(ModelIndex(2, 0));
+    EXPECT_TRUE(sourceEvents.events.empty());
+
+    ForwardingModelProxy alone;
+    ModelSignalRecorder aloneEvents(alone);
+    alone.refreshRow(ModelIndex(0, 0));
+    EXPECT_TRUE(aloneEvents.events.empty());
+}
+
 TEST(ModelProxyTest, AttachingASourceConnectsSevenSignalsAndAnnouncesIt)
 {
     ItemModel source({u"a", u"b"});
@@ -488,7 +505,7 @@ TEST(ModelProxyTraitsTest, EditorsAreDisposedOrHiddenForReuse)
     EXPECT_EQ(disposed.windows(), (std::vector<wxWindow*>{plain}));
     EXPECT_EQ(hidden, (std::vector<wxWindow*>{kept}));
 
-    source.eraseRow(1);
+    source.erase(1);
     proxy.destroyEditor(plain, proxy, ModelIndex(1, 1));
     proxy.destroyEditor(kept, proxy, ModelIndex(1, 1));
     EXPECT_EQ(disposed.windows(), (std::vector<wxWindow*>{plain, plain, kept}));

@@ -137,33 +137,116 @@ TEST(RandomAccessModelTest, MoveRowsByOne)
 TEST(RandomAccessModelTest, MoveRowsToADestination)
 {
     struct Case {
+        int count;
         std::vector<int> rows;
         int destination;
         int result;
         const char16_t* order;
     };
     const Case cases[] = {
-        {{1, 3}, 0, 0, u"13024"},
-        {{0, 1}, 3, 1, u"20134"},
-        {{0, 1}, -1, 3, u"23401"},
-        {{4, 0}, 2, 1, u"10423"},
-        {{2}, 2, 2, u"01234"},
-        {{1, 7}, 40, 4, u"02341"}, // past the end is the end; rows the list lacks are left out
+        {5, {1, 3}, 0, 0, u"13024"},
+        {5, {0, 1}, 3, 1, u"20134"},
+        {5, {0, 1}, -1, 3, u"23401"},
+        {5, {4, 0}, 2, 1, u"10423"},
+        {5, {2}, 2, 2, u"01234"},
+        {5, {1, 7}, 40, 4, u"02341"}, // past the end is the end; rows the list lacks are left out
+        {5, {4}, 0, 0, u"40123"},     // the last row to the top
+        {5, {0}, 5, 4, u"12340"},     // the first row to the end
+        {8, {5, 7}, 1, 1, u"05712346"},
+        {6, {1, 2}, 5, 3, u"034125"},
     };
     for (const Case& c : cases) {
         ModelSelection selection;
         for (int row : c.rows)
             selection.add(ModelIndex(row, 0));
-        VectorRows model(5);
-        ModelSignalRecorder events(model);
-        EXPECT_EQ(model.moveRowsTo(selection, c.destination), c.result);
-        EXPECT_EQ(model.names(), c.order);
-        EXPECT_EQ(events.take(), (Events{"selection()"}));
+        VectorRows vector(c.count);
+        DequeRows deque(c.count);
+        ModelSignalRecorder vectorEvents(vector);
+        ModelSignalRecorder dequeEvents(deque);
+        EXPECT_EQ(vector.dropRows(selection, c.destination), c.result);
+        EXPECT_EQ(deque.dropRows(selection, c.destination), c.result);
+        EXPECT_EQ(vector.names(), c.order);
+        EXPECT_EQ(deque.names(), c.order);
+        EXPECT_EQ(vectorEvents.take(), (Events{"selection()"}));
+        EXPECT_EQ(dequeEvents.take(), (Events{"selection()"}));
     }
     VectorRows model(3);
     ModelSignalRecorder events(model);
-    EXPECT_EQ(model.moveRowsTo(ModelSelection(), 1), -1);
+    EXPECT_EQ(model.dropRows(ModelSelection(), 1), -1);
     EXPECT_TRUE(events.events.empty());
+    // The older name does the same.
+    EXPECT_EQ(model.moveRowsTo(rowsOf({2}), 0), 0);
+    EXPECT_EQ(model.names(), u"201");
+    EXPECT_EQ(events.take(), (Events{"selection()"}));
+}
+
+TEST(RandomAccessModelTest, EraseOneRow)
+{
+    struct Case {
+        int row;
+        bool erased;
+        const char16_t* order;
+    };
+    const Case cases[] = {
+        {0, true, u"12"}, // first
+        {1, true, u"02"},
+        {2, true, u"01"}, // last
+        {3, false, u"012"},
+        {-1, false, u"012"},
+    };
+    for (const Case& c : cases) {
+        VectorRows vector(3);
+        DequeRows deque(3);
+        ModelSignalRecorder vectorEvents(vector);
+        ModelSignalRecorder dequeEvents(deque);
+        EXPECT_EQ(vector.eraseRow(c.row), c.erased) << c.row;
+        EXPECT_EQ(deque.eraseRow(c.row), c.erased) << c.row;
+        EXPECT_EQ(vector.names(), c.order) << c.row;
+        EXPECT_EQ(deque.names(), c.order) << c.row;
+        const std::string removed = "removed(root," + std::to_string(c.row) + "," + std::to_string(c.row) + ")";
+        const Events announced = c.erased ? Events{removed, "selection()"} : Events{};
+        EXPECT_EQ(vectorEvents.take(), announced) << c.row;
+        EXPECT_EQ(dequeEvents.take(), announced) << c.row;
+
+        // erase: the same removal, the selection reset left to the caller.
+        VectorRows plain(3);
+        ModelSignalRecorder plainEvents(plain);
+        plain.erase(c.row);
+        EXPECT_EQ(plain.names(), c.order) << c.row;
+        EXPECT_EQ(plainEvents.take(), c.erased ? Events{removed} : Events{}) << c.row;
+
+        // removeRow answers as eraseRow.
+        VectorRows viaRemove(3);
+        EXPECT_EQ(viaRemove.removeRow(c.row, ModelIndex::invalid()), c.erased) << c.row;
+        EXPECT_EQ(viaRemove.names(), c.order) << c.row;
+    }
+}
+
+TEST(RandomAccessModelTest, RefreshRowTellsTheViewsOfAnExistingRow)
+{
+    struct Case {
+        ModelIndex index;
+        bool told;
+    };
+    const Case cases[] = {
+        {ModelIndex(0, 0), true}, // first
+        {ModelIndex(2, 1), true}, // last, another column
+        {ModelIndex(3, 0), false},
+        {ModelIndex(-1, 0), false},
+        {ModelIndex::invalid(), false},
+    };
+    for (const Case& c : cases) {
+        VectorRows vector(3);
+        DequeRows deque(3);
+        ModelSignalRecorder vectorEvents(vector);
+        ModelSignalRecorder dequeEvents(deque);
+        vector.refreshRow(c.index);
+        deque.refreshRow(c.index);
+        const Events told = c.told ? Events{"selection()"} : Events{};
+        EXPECT_EQ(vectorEvents.take(), told) << c.index.row();
+        EXPECT_EQ(dequeEvents.take(), told) << c.index.row();
+        EXPECT_EQ(vector.names(), u"012");
+    }
 }
 
 TEST(RandomAccessModelTest, RemoveRowsFromTheHighestDown)
@@ -341,7 +424,7 @@ TEST(RandomAccessModelTest, MoveOnlyRows)
     model.createEditor(nullptr, model, ModelIndex(2, 0), Variant(), nullptr);
     EXPECT_EQ(model.traits_.edited, (std::vector<bool>{true}));
     EXPECT_FALSE(model.moveRows(rowsOf({0, 1}), 1));
-    EXPECT_EQ(model.moveRowsTo(rowsOf({1}), 0), 0);
+    EXPECT_EQ(model.dropRows(rowsOf({1}), 0), 0);
     EXPECT_EQ(model.text(ModelIndex(0, 0), 5), u"b");
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);

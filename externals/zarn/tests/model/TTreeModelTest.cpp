@@ -158,6 +158,18 @@ TEST(TTreeModelTest, TheIndexOfANode)
     EXPECT_TRUE(fx.tree.indexOfNode(loose.get()).isRoot());
 }
 
+TEST(TTreeModelTest, RefreshRowTellsTheViewsOfANode)
+{
+    Fixture fx;
+    ModelSignalRecorder events(fx.tree);
+    fx.tree.refreshRow(fx.indexOf(fx.e));
+    fx.tree.refreshRow(fx.indexOf(fx.f));
+    EXPECT_EQ(events.take(), (Events{"selection()", "selection()"}));
+    fx.tree.refreshRow(ModelIndex::invalid());
+    fx.tree.refreshRow(ModelIndex(2, 0, fx.b));
+    EXPECT_TRUE(events.events.empty());
+}
+
 TEST(TTreeModelTest, CellsFlagsAndEdits)
 {
     Fixture fx;

@@ -128,7 +128,7 @@ public:
 
 protected:
     // Keeps the index in step with every removal, whoever asks for it.
-    void eraseRow(int row) override;
+    void erase(int row) override;
 
 private:
     SetupCheckItem& file(int32_t level, const zarn::String& text, const SetupLocation& location, bool sticky);

@@ -89,6 +89,9 @@ public:
     virtual Variant rowHeaderValue(const ModelIndex& index, int role) const;
     virtual bool setRowHeaderValue(const ModelIndex& index, int role, const Variant& value);
     virtual void setText(const ModelIndex& index, int role, const String& text);
+    // The row's cells may show something new: a model that holds the row tells
+    // its views (the selection reset); a proxy passes the call to its source.
+    virtual void refreshRow(const ModelIndex& index);
     // The first top-level row whose text for the role matches in column 0; the
     // invalid index when none does.
     virtual ModelIndex findRow(const String& text, int role, bool caseSensitive) const;

@@ -114,6 +114,20 @@ public:
         return alive && Base::setValue(index, role, value);
     }
 
+    // An existing row: its item is fetched (a proxy's source may drop the
+    // model meanwhile), then the views are told.
+    void refreshRow(const ModelIndex& index) override
+    {
+        if (!this->isValidIndex(index))
+            return;
+        GuardedPtr<Model> self(this);
+        {
+            [[maybe_unused]] decltype(auto) row = this->item(index.row());
+        }
+        if (self)
+            this->notifySelectionReset();
+    }
+
     bool editorOption() const override { return false; }
 
     // A new grid renderer over this model, with one reference for the caller.

@@ -32,34 +32,24 @@ public:
 
     bool insertRow(int row, const ModelIndex& parent) override = 0;
 
-    // Erases an existing row, then the selection reset; false for a row the
-    // list does not have.
-    bool removeRow(int row, const ModelIndex&) override
-    {
-        if (!contains(row))
-            return false;
-        GuardedPtr<Model> self(this);
-        eraseRow(row);
-        if (self)
-            notifySelectionReset();
-        return true;
-    }
+    // As eraseRow; the parent is ignored.
+    bool removeRow(int row, const ModelIndex&) override { return eraseRow(row); }
 
-    // One index: as removeRow. Several: their rows from the highest down, each
+    // One index: as eraseRow. Several: their rows from the highest down, each
     // with its own rows-removed, then one selection reset. Always true.
     bool removeRows(const ModelSelection& selection) override
     {
         if (selection.isEmpty())
             return true;
         if (selection.size() == 1) {
-            removeRow(selection.first().row(), ModelIndex::invalid());
+            eraseRow(selection.first().row());
             return true;
         }
         const std::vector<int> rows = selection.uniqueRows();
         GuardedPtr<Model> self(this);
         for (auto it = rows.rbegin(); it != rows.rend() && self; ++it) {
             if (contains(*it))
-                eraseRow(*it);
+                erase(*it);
         }
         if (self)
             notifySelectionReset();
@@ -139,29 +129,47 @@ public:
     }
 
     // Removes an existing row; rows-removed (root, row, row). The caller adds
-    // the selection reset.
-    virtual void eraseRow(int row)
+    // the selection reset. A row the list does not have is left alone.
+    virtual void erase(int row)
     {
+        if (!contains(row))
+            return;
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
         notifyRowsRemoved(ModelIndex::invalid(), row, row);
     }
 
+    // Erases an existing row, then the selection reset; false for a row the
+    // list does not have.
+    bool eraseRow(int row)
+    {
+        if (!contains(row))
+            return false;
+        GuardedPtr<Model> self(this);
+        erase(row);
+        if (self)
+            notifySelectionReset();
+        return true;
+    }
+
     // Moves the selected rows, as one block in their order, before the row at
-    // destination (a negative one, or one past the end, means the end). The new
-    // row of the block's first item, or -1 for an empty selection.
-    virtual int moveRowsTo(const ModelSelection& selection, int destination)
+    // target (a negative one, or one past the end, means the end), then the
+    // selection reset. The new row of the block's first item, or -1 for an
+    // empty selection.
+    virtual int dropRows(const ModelSelection& selection, int target)
     {
         if (selection.isEmpty())
             return -1;
         const int count = rowCount(ModelIndex::invalid());
-        if (destination < 0 || destination > count)
-            destination = count;
+        if (target < 0 || target > count)
+            target = count;
         std::vector<int> rows = selection.uniqueRows();
         std::erase_if(rows, [this](int row) { return !contains(row); });
-        const int result = moveRowsBefore(rows, destination, [this](int from, int to) { moveItem(from, to); });
+        const int result = moveRowsBefore(rows, target, [this](int from, int to) { moveItem(from, to); });
         notifySelectionReset();
         return result;
     }
+    // The older name of dropRows.
+    int moveRowsTo(const ModelSelection& selection, int destination) { return dropRows(selection, destination); }
 
     // The item of an existing row; a row beyond the list is a virtual item,
     // which has none (InternalException).

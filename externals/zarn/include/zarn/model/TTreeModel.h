@@ -196,6 +196,12 @@ public:
         const Node* node = nodeFromIndex(index);
         return node != nullptr ? traits_.flags(node->value, index) : ModelFlags();
     }
+    // A node the index names: the views are told.
+    void refreshRow(const ModelIndex& index) override
+    {
+        if (nodeFromIndex(index) != nullptr)
+            notifySelectionReset();
+    }
     // The column's setter; an accepted value selects the cell in every view.
     bool setValue(const ModelIndex& index, int role, const Variant& value) override
     {
