@@ -574,6 +574,30 @@ private:
         }
         putEscaped(text.text(), false, !text.protectSpaces());
     }
+    // Comments are not written, so texts that only a comment parts read back
+    // as one text: write them as that one, or a second write would differ
+    // (each text's edge spaces are written as references).
+    Position putTextRun(const DomText& first, Position next, Position end)
+    {
+        const auto joins = [&first, this](const DomNode& n) {
+            const DomText* t = n.asText();
+            return t != nullptr && options_.escapeTexts && !first.isRaw() && !t->isRaw() &&
+                   t->protectSpaces() == first.protectSpaces();
+        };
+        Position after = skipComments(next, end);
+        if (after == end || !joins(**after)) {
+            putText(first);
+            return next;
+        }
+        String joined = first.text();
+        while (after != end && joins(**after)) {
+            joined += (*after)->asText()->text();
+            next = std::next(after);
+            after = skipComments(next, end);
+        }
+        putEscaped(joined, false, !first.protectSpaces());
+        return next;
+    }
     void putCData(const DomCDATA& cdata)
     {
         scratch_.clear();
@@ -680,7 +704,10 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
         }
         const DomNode& child = **f.next;
         ++f.next;
-        one(child, f.depth + 1, f.inner);
+        if (child.kind() == DomNodeKind::Text)
+            f.next = putTextRun(*child.asText(), f.next, end);
+        else
+            one(child, f.depth + 1, f.inner);
         drainIfFull();
     }
 }

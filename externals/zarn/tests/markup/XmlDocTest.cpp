@@ -281,3 +281,21 @@ TEST(XmlDoc, WidenBytesIsWindows1252WhateverTheLocale)
         std::setlocale(LC_CTYPE, saved.c_str());
     }
 }
+
+// Comments are not written, so texts around one read back as a single text;
+// the first write must already be that text, or writing again differs.
+TEST(XmlDoc, TextsPartedOnlyByACommentWriteAsTheOneTextTheyReadBackAs)
+{
+    XmlDoc doc;
+    doc.setWriteDeclaration(false);
+    for (const std::string_view text : {std::string_view("<r>a<!-- c --> b</r>"), std::string_view("<r>a <!-- c -->b</r>"),
+                                        std::string_view("<r>a<!-- c --> <!-- d --> b<e/> </r>")}) {
+        SCOPED_TRACE(std::string(text));
+        Dom once;
+        ASSERT_TRUE(doc.read(once, text).success);
+        const std::string first = doc.writeUtf8(once);
+        Dom twice;
+        ASSERT_TRUE(doc.read(twice, std::string_view(first)).success);
+        EXPECT_EQ(doc.writeUtf8(twice), first);
+    }
+}
