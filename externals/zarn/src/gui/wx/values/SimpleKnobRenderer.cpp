@@ -19,7 +19,7 @@
 #include "agg_renderer_base.h"
 #include "agg_renderer_scanline.h"
 #include "agg_rendering_buffer.h"
-#include "agg_scanline_u.h"
+#include "agg_scanline_p.h"
 
 #include "zarn/gui/wx/support/Canvas.h"
 #include "zarn/gui/wx/values/Knob.h"
@@ -31,7 +31,7 @@ struct SimpleKnobRenderer::Pipeline {
 
     agg::rendering_buffer buffer;
     agg::rasterizer_scanline_aa<> rasterizer;
-    agg::scanline_u8 scanline;
+    agg::scanline_p8 scanline;
     agg::path_storage path;
     // The picture handed to the DC, kept between paints.
     std::vector<uint8_t> pixels;
