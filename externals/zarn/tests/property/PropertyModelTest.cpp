@@ -322,6 +322,19 @@ TEST(PropertyModelTest, NodeSearchPrefersDirectChildrenThenChildOrder)
     EXPECT_EQ(model.root()->find(shared.get()), model.root()->children[2].get());
     EXPECT_EQ(model.root()->find(deep.get()), model.root()->children[1]->children[0].get());
     EXPECT_EQ(shared->listenerNodeCount(), 1u);
+
+    // The first child's whole subtree comes before the second child, even
+    // where the second holds the property nearer the top.
+    PropertyModel nested;
+    PropertyPtr parent = over(a, info("parent"));
+    PropertyPtr wanted = over(a, info("wanted"));
+    PropertyCategory* left = nested.category(u"left", u"Left");
+    PropertyCategory* right = nested.category(u"right", u"Right");
+    nested.addProperty(parent, left);
+    nested.addProperty(wanted, parent.get());
+    nested.addProperty(wanted, right);
+    EXPECT_EQ(nested.root()->find(wanted.get()), nested.root()->children[0]->children[0]->children[0].get());
+    EXPECT_EQ(nested.parent(nested.indexForProperty(wanted.get())), nested.indexForProperty(parent.get()));
 }
 
 } // namespace

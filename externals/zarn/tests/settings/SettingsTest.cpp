@@ -91,6 +91,25 @@ TEST_F(SettingsTest, SettingTheSameValueSchedulesNoSave)
     EXPECT_FALSE(store.settings.isModified());
 }
 
+// The store's own save request: nothing while unmodified, else one save and
+// one changed.
+TEST_F(SettingsTest, ASaveRequestSavesOnlyAModifiedStore)
+{
+    const String path = folder.at("request.xml");
+    Counted store(path);
+    store.settings.saveRequested.emit();
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_FALSE(test::fs::exists(toUtf8(path)));
+
+    store.settings.setValueForKey(u"k", Variant(1));
+    store.settings.saveRequested.emit();
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_TRUE(test::fs::exists(toUtf8(path)));
+    // The request the change posted finds nothing left to save.
+    pump();
+    EXPECT_EQ(store.saves, 1);
+}
+
 TEST_F(SettingsTest, BurstOfChangesIsSavedOnceOnThePumpedThread)
 {
     const String path = folder.at("burst.xml");
