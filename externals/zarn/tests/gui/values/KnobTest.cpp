@@ -329,4 +329,28 @@ TEST_F(KnobTest, ItPaintsItsPositionAndSavesPictures)
     }
 }
 
+TEST_F(KnobTest, KnobsSharingARendererEachPaintTheirOwnPosition)
+{
+    zarn::gui::gfx::KnobRendererPtr shared(new zarn::gui::gfx::SimpleKnobRenderer);
+    auto* first = new Knob(panel_, shared);
+    auto* second = new Knob(panel_, shared);
+    first->SetSize(wxRect(100, 20, 64, 64));
+    second->SetSize(wxRect(180, 20, 64, 64));
+    first->setPosition(1.0);
+    second->setPosition(0.0);
+    show();
+    const zarn::gui::gfx::KnobGeometry g = zarn::gui::gfx::KnobGeometry::forSize(64, 64);
+    double topX = 0, topY = 0;
+    g.point(std::numbers::pi, g.arcRadius, topX, topY);
+    const auto paintedRedAtTop = [&](Knob* knob) {
+        knob->refresh();
+        knob->Update();
+        return redAt(knob->canvas().sceneBuffer().ConvertToImage(), topX, topY);
+    };
+    EXPECT_TRUE(paintedRedAtTop(first));
+    EXPECT_FALSE(paintedRedAtTop(second));
+    second->Destroy();
+    EXPECT_TRUE(paintedRedAtTop(first));
+}
+
 } // namespace

@@ -94,7 +94,7 @@ agg::rgba8 knobAggColour(const KnobColour& c)
 void SimpleKnobRenderer::attach(wx::Canvas& canvas, wxWindow& knob)
 {
     knob_ = &knob;
-    canvas.attach(&knob, [this](wxDC& dc) { paint(dc); });
+    canvas.attach(&knob, [this, target = &knob](wxDC& dc) { paint(dc, *target); });
     updateColours(knob);
 }
 
@@ -106,16 +106,14 @@ void SimpleKnobRenderer::updateColours(wxWindow& knob)
     arcColour_ = KnobColour{1.0, 0.2, 0.2, 1.0};
 }
 
-void SimpleKnobRenderer::paint(wxDC& dc)
+void SimpleKnobRenderer::paint(wxDC& dc, wxWindow& knobWindow)
 {
-    if (knob_ == nullptr)
-        return;
     const wxSize size = dc.GetSize();
     if (size.x <= 0 || size.y <= 0)
         return;
     // The knob blends into whatever its parent shows behind it.
-    background_ = knobColourOf(knob_->GetBackgroundColour());
-    const auto* knob = dynamic_cast<const wx::Knob*>(knob_);
+    background_ = knobColourOf(knobWindow.GetBackgroundColour());
+    const auto* knob = dynamic_cast<const wx::Knob*>(&knobWindow);
     const double position = knob != nullptr ? knob->position() : 0.0;
     std::vector<uint8_t>& pixels = pipeline_->pixels;
     pixels.resize(size_t(size.x) * size_t(size.y) * 3);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 #include "zarn/gui/wx/values/KnobRenderer.h"
 
 class wxDC;
@@ -50,8 +53,9 @@ public:
     void updateColours(wxWindow& knob) override;
 
     // The canvas's painter: the knob's picture on a memory DC over the
-    // canvas buffer. Draws nothing without an attached knob.
-    void paint(wxDC& dc);
+    // canvas buffer. Each knob's canvas paints its own knob, so that one
+    // renderer can serve several.
+    void paint(wxDC& dc, wxWindow& knob);
 
     // Fills width x height pixels of 24-bit RGB (rows top-down, stride bytes
     // apart) with the background and draws the knob at the position.
@@ -62,7 +66,8 @@ public:
     const KnobColour& trackColour() const noexcept { return trackColour_; }
     const KnobColour& arcColour() const noexcept { return arcColour_; }
     void setBackground(const KnobColour& colour) noexcept { background_ = colour; }
-    wxWindow* knob() const noexcept { return knob_; }
+    // The knob attached last; null once it is gone.
+    wxWindow* knob() const noexcept { return knob_.get(); }
 
     // A colour channel as a byte: floor(c * 255 + 0.5), clamped.
     static uint8_t channelByte(double channel) noexcept;
@@ -74,7 +79,7 @@ private:
     KnobColour pointerColour_{0.0, 0.0, 0.0, 1.0};
     KnobColour trackColour_{0.3, 0.3, 0.3, 1.0};
     KnobColour arcColour_{1.0, 0.2, 0.2, 1.0};
-    wxWindow* knob_ = nullptr;
+    wxWeakRef<wxWindow> knob_;
     std::unique_ptr<Pipeline> pipeline_;
 };
 
