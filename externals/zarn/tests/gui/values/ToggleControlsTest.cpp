@@ -109,6 +109,17 @@ TEST_F(ToggleControlsTest, CheckBoxUserClickIsClickedOnly)
     EXPECT_EQ(take(), Events{"clicked true"});
     EXPECT_TRUE(box->GetValue());
     EXPECT_TRUE(test::saveControlPng(*box, "check-box-checked"));
+
+    // A three-state box the user may set to the third state cycles through it.
+    auto* three = new CheckBox(panel_, u"Three states", wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
+    three->SetSize(wxRect(20, 70, 160, 30));
+    three->clicked.connect([this](bool on) { record("three clicked " + yesNo(on)); });
+    three->changed.connect([this](bool on) { record("three changed " + yesNo(on)); });
+    test::drainEvents();
+    click(*three);
+    ASSERT_TRUE(test::waitUntil([&] { return !events_.empty(); }));
+    EXPECT_EQ(take(), Events{"three clicked true"});
+    EXPECT_EQ(three->Get3StateValue(), wxCHK_CHECKED);
 }
 
 TEST_F(ToggleControlsTest, RadioButtonsKeepUserAndProgramApart)
