@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/canports/CanFrame.h"
-#include "platform/canports/MonitoredPort.h"
+#include "platform/ports/MonitoredPort.h"
 
 namespace zarn {
 
