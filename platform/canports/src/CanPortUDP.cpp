@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/canports/CanDatagram.h"
-#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/net/Socket.h"
 
@@ -87,12 +86,7 @@ bool CanPortUDP::receiveOne(int waitMs)
 {
     if (!queue_.empty())
         return true;
-    try {
-        poller_.wait(waitMs);
-    } catch (const Exception&) {
-        // The poller gave up after failing again and again: a failed receive.
-        return false;
-    }
+    poller_.wait(waitMs);
     uint8_t buffer[kReceiveBufferSize];
     SocketResult result = socket_->receiveFrom(buffer, sizeof buffer);
     if (!result.ok())
