@@ -111,6 +111,22 @@ void renderOutline(PixelFormat& pixels, const TrackOutline& outline, int w, int 
     }
 }
 
+// Calls fn with each pixel of a 32-bit bitmap and its four bytes in buffer, rows top-down.
+template <typename Fn>
+void visitAlphaPixels(wxBitmap& bitmap, std::vector<agg::int8u>& buffer, Fn fn)
+{
+    wxAlphaPixelData data(bitmap);
+    if (!data)
+        return;
+    wxAlphaPixelData::Iterator row(data);
+    size_t i = 0;
+    for (int y = 0; y < bitmap.GetHeight(); ++y, row.OffsetY(data, 1)) {
+        wxAlphaPixelData::Iterator p = row;
+        for (int x = 0; x < bitmap.GetWidth(); ++x, ++p, i += 4)
+            fn(p, &buffer[i]);
+    }
+}
+
 bool outlineDrawable(const TrackOutline* outline)
 {
     if (outline == nullptr || outline->width() == 0 || outline->height() == 0)
@@ -205,35 +221,21 @@ void TrackOutlineIconSource::draw(const TrackOutline* outline, wxBitmap& bitmap)
     if (bitmap.HasAlpha()) {
         // AGG draws straight RGBA into a copy; wx takes it back pixel by pixel.
         std::vector<agg::int8u> buffer(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        {
-            wxAlphaPixelData data(bitmap);
-            wxAlphaPixelData::Iterator row(data);
-            size_t i = 0;
-            for (int y = 0; y < h; ++y, row.OffsetY(data, 1)) {
-                wxAlphaPixelData::Iterator p = row;
-                for (int x = 0; x < w; ++x, ++p, i += 4) {
-                    buffer[i] = p.Red();
-                    buffer[i + 1] = p.Green();
-                    buffer[i + 2] = p.Blue();
-                    buffer[i + 3] = p.Alpha();
-                }
-            }
-        }
+        visitAlphaPixels(bitmap, buffer, [](wxAlphaPixelData::Iterator& p, agg::int8u* rgba) {
+            rgba[0] = p.Red();
+            rgba[1] = p.Green();
+            rgba[2] = p.Blue();
+            rgba[3] = p.Alpha();
+        });
         agg::rendering_buffer rows(buffer.data(), static_cast<unsigned>(w), static_cast<unsigned>(h), w * 4);
         agg::pixfmt_rgba32_plain pixels(rows);
         renderOutline(pixels, *outline, w, h);
-        wxAlphaPixelData data(bitmap);
-        wxAlphaPixelData::Iterator row(data);
-        size_t i = 0;
-        for (int y = 0; y < h; ++y, row.OffsetY(data, 1)) {
-            wxAlphaPixelData::Iterator p = row;
-            for (int x = 0; x < w; ++x, ++p, i += 4) {
-                p.Red() = buffer[i];
-                p.Green() = buffer[i + 1];
-                p.Blue() = buffer[i + 2];
-                p.Alpha() = buffer[i + 3];
-            }
-        }
+        visitAlphaPixels(bitmap, buffer, [](wxAlphaPixelData::Iterator& p, const agg::int8u* rgba) {
+            p.Red() = rgba[0];
+            p.Green() = rgba[1];
+            p.Blue() = rgba[2];
+            p.Alpha() = rgba[3];
+        });
         return;
     }
     wxImage image = bitmap.ConvertToImage();
