@@ -161,12 +161,12 @@ void KmlParser::text(std::string_view range)
     }
 }
 
-void KmlParser::readTrack(const KmlPlacemark& placemark)
+void KmlParser::readTrack(KmlPlacemark& placemark)
 {
     if (placemark.coordinates.empty())
         return;
     if (placemark.name == "Track") {
-        track_.outlinePoints = placemark.coordinates;
+        track_.outlinePoints = std::move(placemark.coordinates);
         if (zarn::toUtf8(track_.name).size() > TrackDefinition::kMaxNameBytes)
             throw zarn::Exception(zarn::translate(u"Track name is too long (max %0 Utf-8 encoded length).")
                                       .arg(static_cast<int>(TrackDefinition::kMaxNameBytes)));

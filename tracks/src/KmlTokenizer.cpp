@@ -1,5 +1,7 @@
 #include "tracks/KmlTokenizer.h"
 
+#include <cstring>
+
 #include "zarn/markup/XmlName.h"
 
 namespace tracks {
@@ -15,9 +17,18 @@ bool kmlIsName(int c) { return kmlIsNameStart(c) || (c >= '0' && c <= '9') || c 
 
 bool KmlTokenizer::feedAll(std::string_view bytes)
 {
-    for (const char& byte : bytes) {
-        if (feed(&byte) != 0)
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        // Inside text every byte but '<' only stays: skip to the next '<'.
+        if (state_ == Text) {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+            if (at == nullptr)
+                return true;
+        }
+        if (feed(at) != 0)
             return false;
+        ++at;
     }
     return true;
 }

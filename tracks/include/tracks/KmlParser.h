@@ -34,8 +34,9 @@ public:
     void text(std::string_view range) override;
 
     // A finished placemark: the "Track" one gives the outline, two-point
-    // timing lines become splits, the rest is dropped.
-    void readTrack(const KmlPlacemark& placemark);
+    // timing lines become splits, the rest is dropped. The outline's points
+    // are moved out of the placemark, which is done with.
+    void readTrack(KmlPlacemark& placemark);
     // A placemark is open and the innermost elements are LineString/coordinates.
     bool isLineString() const;
 
