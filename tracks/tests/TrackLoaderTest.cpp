@@ -42,13 +42,17 @@ bool pumpUntil(const std::function<bool()>& done)
     return false;
 }
 
-// Rewrites a file and moves its time on, so that the change shows whatever the
-// file system's time resolution.
+// Rewrites a file as editors save: the whole text under another name, then
+// renamed over it, so that the loader never reads it half written. Its time
+// moves on whatever the file system's time resolution.
 void rewrite(const fs::path& path, const std::string& content)
 {
     const auto before = fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type::clock::now();
-    zarn::test::writeFile(path, content);
-    fs::last_write_time(path, before + std::chrono::seconds(2));
+    fs::path part = path;
+    part += ".part";
+    zarn::test::writeFile(part, content);
+    fs::last_write_time(part, before + std::chrono::seconds(2));
+    fs::rename(part, path);
 }
 
 class TrackLoaderTest : public ::testing::Test {
