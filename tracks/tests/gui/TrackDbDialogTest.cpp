@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         zarn::test::writeFile(dir_.dir() / "oval.kml", dialogKml("Oval", 10));
-        zarn::test::writeFile(dir_.dir() / "alpha.kml", dialogKml("Alpha", 11));
+        zarn::test::writeFile(dir_.dir() / "zulu.kml", dialogKml("Alpha", 11));
         zarn::test::writeFile(dir_.dir() / "broken.kml", "<kml><Folder>");
         frame_ = new wxFrame(nullptr, wxID_ANY, "tracks");
         dialog_ = new tracks::TrackDbDialog(frame_, nullptr, zarn::fromUtf8(dir_.dir().native()));
