@@ -40,10 +40,15 @@ void AppMainFrame::buildMenus()
 tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
 {
     if (!trackDbDialog_) {
-        // No display driver is attached to the frame yet.
-        auto* dialog = new tracks::TrackDbDialog(this, nullptr);
-        dialog->setDestroyOnClose(true);
-        trackDbDialog_ = dialog;
+        try {
+            // No display driver is attached to the frame yet.
+            auto* dialog = new tracks::TrackDbDialog(this, nullptr);
+            dialog->setDestroyOnClose(true);
+            trackDbDialog_ = dialog;
+        } catch (const std::exception& e) {
+            zarn::gui::wx::AppMessageBox(zarn::fromUtf8(e.what()), wxOK | wxICON_ERROR, this);
+            return nullptr;
+        }
     }
     trackDbDialog_->Show();
     trackDbDialog_->Raise();

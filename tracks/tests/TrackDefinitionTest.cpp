@@ -93,6 +93,14 @@ TEST_F(TrackDefinitionTest, StartChecks)
     }
 }
 
+TEST_F(TrackDefinitionTest, OversizedKmlIsRefusedUnread)
+{
+    zarn::test::writeFile(dir_.dir() / "huge.kml", trackKml("", lineKml("Start", "10,50 10,50.001")));
+    // Sparse: no disk is spent on the size.
+    fs::resize_file(dir_.dir() / "huge.kml", TrackDefinition::kMaxKmlBytes + 1);
+    EXPECT_EQ(loadError(dir_.at("huge.kml")), "Failed to parse kml file.");
+}
+
 TEST_F(TrackDefinitionTest, TimingLineGeometry)
 {
     struct Case {
