@@ -53,6 +53,8 @@ protected:
     static void SetUpTestSuite()
     {
         WxAppTest::SetUpTestSuite();
+        if (wxTheApp == nullptr)
+            return;
         wxInitAllImageHandlers();
         static bool registered = false;
         if (registered)
@@ -63,6 +65,7 @@ protected:
     }
     void SetUp() override
     {
+        ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
         zarn::test::writeFile(dir_.dir() / "oval.kml", dialogKml("Oval", 10));
         zarn::test::writeFile(dir_.dir() / "zulu.kml", dialogKml("Alpha", 11));
         zarn::test::writeFile(dir_.dir() / "broken.kml", "<kml><Folder>");
@@ -72,6 +75,8 @@ protected:
     }
     void TearDown() override
     {
+        if (frame_ == nullptr)
+            return;
         dialog_->Destroy();
         frame_->Destroy();
         zarn::test::drainEvents();

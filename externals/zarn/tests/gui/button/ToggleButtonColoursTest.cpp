@@ -22,6 +22,8 @@ protected:
     static void SetUpTestSuite()
     {
         WxAppTest::SetUpTestSuite();
+        if (wxTheApp == nullptr)
+            return;
         static bool registered = false;
         if (registered)
             return;
@@ -29,6 +31,7 @@ protected:
         vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
                                          {vantic::resources::iconResources()});
     }
+    void SetUp() override { ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start"; }
 };
 
 TEST_F(ToggleButtonColoursTest, TwoItemsWithHoverAndPressedFields)
