@@ -8,6 +8,10 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
 
+#include <tracks/view/TrackDbDialog.h>
+
+#include <wx/menu.h>
+
 AppMainFrame::AppMainFrame()
     : wxFrame(nullptr, wxID_ANY, zarn::gui::wx::toWx(App::productName()), wxDefaultPosition, wxSize(1280, 800))
 {
@@ -19,6 +23,36 @@ AppMainFrame::AppMainFrame()
         // Screens work without the cache, only slower.
         zarn::logging::error("AppMainFrame::AppMainFrame: cache not available: ", e.what());
     }
+    buildMenus();
+}
+
+void AppMainFrame::buildMenus()
+{
+    auto* bar = new wxMenuBar;
+    auto* tools = new wxMenu;
+    const wxMenuItem* trackDb =
+        tools->Append(wxID_ANY, zarn::gui::wx::toWx(zarn::translate(u"Track Database...").str()));
+    bar->Append(tools, zarn::gui::wx::toWx(zarn::translate(u"&Tools").str()));
+    SetMenuBar(bar);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { showTrackDatabase(); }, trackDb->GetId());
+}
+
+tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
+{
+    if (!trackDbDialog_) {
+        try {
+            // No display driver is attached to the frame yet.
+            auto* dialog = new tracks::TrackDbDialog(this, nullptr);
+            dialog->setDestroyOnClose(true);
+            trackDbDialog_ = dialog;
+        } catch (const std::exception& e) {
+            zarn::gui::wx::AppMessageBox(zarn::fromUtf8(e.what()), wxOK | wxICON_ERROR, this);
+            return nullptr;
+        }
+    }
+    trackDbDialog_->Show();
+    trackDbDialog_->Raise();
+    return trackDbDialog_.get();
 }
 
 AppMainFrame::~AppMainFrame()

@@ -37,6 +37,7 @@ public:
     RCPtr<Item> addItem(int value, const Icon& normal, const Icon& hover = Icon(), const Icon& pressed = Icon());
     int selectedIndex() const noexcept { return selected_; }
     size_t itemCount() const noexcept { return items_.size(); }
+    const RCPtr<Item>& item(size_t index) const { return items_.at(index); }
     // The value of the item shown; 0 without items.
     int value() const;
 

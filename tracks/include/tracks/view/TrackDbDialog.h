@@ -1,0 +1,81 @@
+#pragma once
+// The modeless "Track Database" dialog: the tracks of the user's tracks
+// folder, each with its drawing and start-line summary and a tick for the
+// tracks a display shall know, kept current while the dialog is open.
+
+#include <memory>
+
+#include <wx/timer.h>
+
+#include "tracks/TrackDbModel.h"
+#include "zarn/base/GuardedObject.h"
+#include "zarn/gui/wx/core/Dialog.h"
+#include "zarn/gui/wx/grid/GridCellRenderer.h"
+#include "zarn/model/ModelProxySort.h"
+#include "zarn/settings/SettingsProperty.h"
+
+class wxCheckBox;
+class wxInfoBar;
+
+namespace Display {
+class DriverController;
+}
+
+namespace zarn::gui::wx {
+class Button;
+class ModelGridAuto;
+} // namespace zarn::gui::wx
+
+namespace tracks {
+
+class TrackDbDialog : public zarn::gui::wx::Dialog {
+public:
+    // controller: the display driver, possibly none; the display buttons stay
+    // disabled until the display tasks are there. folder: the tracks folder,
+    // the user's one when empty.
+    TrackDbDialog(wxWindow* parent, Display::DriverController* controller, const zarn::String& folder = {});
+    ~TrackDbDialog() override;
+
+    // Opens the current row's file with the desktop's program for it.
+    void openFile();
+    // Shows the tracks folder in the file manager.
+    void explore();
+    void checkAll(bool checked);
+    // The check box follows the model's check state.
+    void refreshCheckBox();
+    // A load error, shown until it is replaced or 10 s have passed.
+    void showError(const zarn::String& text);
+
+    const std::shared_ptr<TrackDbModel>& model() const noexcept { return model_; }
+    zarn::ModelProxySort& proxy() noexcept { return sort_; }
+    zarn::gui::wx::ModelGridAuto* grid() const noexcept { return grid_; }
+    wxCheckBox* checkBox() const noexcept { return checkAll_; }
+    zarn::gui::wx::Button* openFileButton() const noexcept { return openFile_; }
+    zarn::gui::wx::Button* exploreButton() const noexcept { return explore_; }
+    zarn::gui::wx::Button* readDisplayButton() const noexcept { return readDisplay_; }
+    zarn::gui::wx::Button* programDisplayButton() const noexcept { return programDisplay_; }
+    wxInfoBar* errorBar() const noexcept { return errors_; }
+    // The error text last shown.
+    const zarn::String& errorText() const noexcept { return errorText_; }
+
+private:
+    void saveSettings();
+
+    Display::DriverController* controller_ = nullptr;
+    std::shared_ptr<TrackDbModel> model_;
+    zarn::ModelProxySort sort_;
+    zarn::gui::wx::ModelGridAuto* grid_ = nullptr;
+    wxCheckBox* checkAll_ = nullptr;
+    zarn::gui::wx::Button* openFile_ = nullptr;
+    zarn::gui::wx::Button* explore_ = nullptr;
+    zarn::gui::wx::Button* readDisplay_ = nullptr;
+    zarn::gui::wx::Button* programDisplay_ = nullptr;
+    wxInfoBar* errors_ = nullptr;
+    wxTimer errorTimer_;
+    zarn::String errorText_;
+    zarn::gui::wx::GridCellRendererPtr renderer_;
+    zarn::SettingsPropertyList settings_;
+    bool settingsSaved_ = false;
+};
+
+} // namespace tracks

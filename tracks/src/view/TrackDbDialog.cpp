@@ -1,0 +1,239 @@
+#include "tracks/view/TrackDbDialog.h"
+
+#include <utility>
+
+#include <wx/checkbox.h>
+#include <wx/infobar.h>
+#include <wx/mimetype.h>
+#include <wx/sizer.h>
+#include <wx/wrapsizer.h>
+
+#include "tracks/TrackLoader.h"
+#include "tracks/view/TrackOutlineIconSource.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Geometry.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/AbstractBitmapGridCellRenderer.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/IconSourceFixed.h"
+#include "zarn/gui/wx/icons/IconSourceRef.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/os/Shell.h"
+
+namespace tracks {
+
+namespace {
+
+using zarn::String;
+using zarn::gui::wx::toWx;
+
+constexpr int kTrackDbBorder = 5;
+const String kTrackDbGeometryKey = u"TrackDbDialog/geometry";
+
+zarn::gui::wx::Icon trackDbThemedIcon(const char16_t* name)
+{
+    return zarn::gui::wx::Icon(zarn::findThemedResource(String(name)).source());
+}
+
+// The desktop's icon for KML files, when it has one.
+zarn::gui::wx::Icon kmlFileTypeIcon()
+{
+    std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension("kml"));
+    wxIconLocation location;
+    if (!type || !type->GetIcon(&location) || !location.IsOk())
+        return {};
+    wxIcon icon(location);
+    if (!icon.IsOk())
+        return {};
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(icon);
+    if (!bitmap.IsOk())
+        return {};
+    // Desktop themes hand out large pictures; the button shows a small one.
+    return zarn::gui::wx::Icon(
+        zarn::gui::wx::IconSourceFixed::create(zarn::gui::wx::scaleBitmapInside(bitmap, wxSize(16, 16))));
+}
+
+void trackDbDeclareHelp(const std::string& name, const char16_t* tip, wxWindow* window)
+{
+    zarn::HelpIdData& record = zarn::gui::wx::helpId(name);
+    if (record.tip.empty())
+        record.tip = zarn::translate(tip).str();
+    zarn::AssignHelpId(record, window);
+}
+
+// Draws each row's track picture beside its summary (role 10 of the model).
+class TrackDbRowRenderer : public zarn::gui::wx::AbstractBitmapGridCellRenderer {
+public:
+    explicit TrackDbRowRenderer(TrackDbModel* model) : model_(model) {}
+
+    void drawDefault(zarn::gui::wx::GridCellRenderInfo& info) override
+    {
+        const wxBitmap bitmap = rowBitmap(info);
+        prepare(info);
+        policy_.bitmap = bitmap;
+        drawParts(info, zarn::gui::wx::kPartMargins | zarn::gui::wx::kPartDecoration | zarn::gui::wx::kPartText);
+    }
+    void draw(zarn::gui::wx::GridCellRenderInfo& info) override { drawDefault(info); }
+
+private:
+    wxBitmap rowBitmap(const zarn::gui::wx::GridCellRenderInfo& info) const
+    {
+        TrackDbModel* model = model_.get();
+        if (model == nullptr || info.grid == nullptr || info.grid->cellModel() == nullptr)
+            return {};
+        const zarn::ModelIndex index = info.grid->cellModel()->mapTo(info.grid->cellIndex(info.row, info.column), model);
+        if (!model->isValidIndex(index))
+            return {};
+        zarn::gui::wx::Icon icon;
+        if (!zarn::gui::wx::getIconSourceRef(model->value(index, zarn::kIconRole), icon) || icon.isEmpty())
+            return {};
+        return zarn::gui::wx::IconSource::bitmapForWindow(*icon.source(), info.window);
+    }
+
+    zarn::GuardedPtr<TrackDbModel> model_;
+};
+
+} // namespace
+
+TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* controller, const zarn::String& folder)
+    : Dialog(parent, zarn::translate(u"Track Database").str(), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
+             wxS("TrackDbDialog")),
+      controller_(controller), model_(std::make_shared<TrackDbModel>())
+{
+    model_->setIconMaker(&makeTrackOutlineIcon);
+    model_->setFolder(folder);
+    sort_.setSource(model_.get());
+    sort_.setSort(0, zarn::ModelSortMode::Ascending);
+
+    errors_ = new wxInfoBar(this);
+    grid_ = new zarn::gui::wx::ModelGridAuto(this, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
+    renderer_ = zarn::gui::wx::GridCellRendererPtr(new TrackDbRowRenderer(model_.get()));
+    grid_->setCellRenderer(renderer_);
+    grid_->setModel(&sort_);
+    grid_->setSelectionMode(zarn::gui::wx::AbstractModelGrid::kSelectSingle);
+    grid_->setRowHeight(static_cast<float>(zarn::gui::wx::scaleByDpi(this, 64)));
+
+    checkAll_ = new wxCheckBox(this, wxID_ANY, toWx(zarn::translate(u"Check All / None").str()), wxDefaultPosition,
+                               wxDefaultSize, wxCHK_3STATE);
+    openFile_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Open File").str(), kmlFileTypeIcon());
+    explore_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Explore").str(),
+                                         trackDbThemedIcon(u"folder-open.png"));
+    readDisplay_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Read Display").str(),
+                                             trackDbThemedIcon(u"download.png"));
+    programDisplay_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Program Display").str(),
+                                                trackDbThemedIcon(u"upload-go.png"));
+    // The display tasks are not there yet: nothing to read from or program.
+    readDisplay_->Enable(false);
+    programDisplay_->Enable(false);
+
+    trackDbDeclareHelp("TrackDbDialog/grid", u"The tracks in your tracks folder. Tick the ones a display shall know.",
+                       grid_);
+    trackDbDeclareHelp("TrackDbDialog/checkAll", u"Ticks every track, or none.", checkAll_);
+    trackDbDeclareHelp("TrackDbDialog/openFile", u"Opens the selected track's file.", openFile_);
+    trackDbDeclareHelp("TrackDbDialog/explore", u"Shows the tracks folder.", explore_);
+    trackDbDeclareHelp("TrackDbDialog/readDisplay", u"Reads the tracks a display holds and ticks them.", readDisplay_);
+    trackDbDeclareHelp("TrackDbDialog/programDisplay", u"Writes the ticked tracks into a display.", programDisplay_);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(errors_, 0, wxEXPAND);
+    top->Add(grid_, 1, wxEXPAND | wxALL, kTrackDbBorder);
+    // Wraps on narrow screens rather than cutting buttons off.
+    auto* row = new wxWrapSizer(wxHORIZONTAL);
+    row->Add(checkAll_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kTrackDbBorder);
+    for (wxWindow* button : {static_cast<wxWindow*>(openFile_), static_cast<wxWindow*>(explore_),
+                             static_cast<wxWindow*>(readDisplay_), static_cast<wxWindow*>(programDisplay_)})
+        row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP, kTrackDbBorder);
+    top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kTrackDbBorder);
+    SetSizer(top);
+
+    SetSize(zarn::gui::wx::scaleSizeByDpi(this, wxSize(480, 640)));
+    Layout();
+    CentreOnParent(wxBOTH);
+    settings_.add(zarn::gui::wx::GeometrySetting(kTrackDbGeometryKey, this));
+    settings_.loadFromApp();
+
+    explore_->clicked().connect(this, [this] { explore(); });
+    openFile_->clicked().connect(this, [this] { openFile(); });
+    checkAll_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        // A click on a mixed box ticks everything.
+        const bool on = checkAll_->Get3StateValue() != wxCHK_UNCHECKED;
+        checkAll(on);
+    });
+    model_->selectionChanged.connect(this, [this] { refreshCheckBox(); });
+    model_->errorReported.connect(this, [this](const zarn::String& text) { showError(text); });
+    errorTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { errors_->Dismiss(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        saveSettings();
+        event.Skip();
+    });
+    refreshCheckBox();
+
+    model_->startLoader();
+}
+
+TrackDbDialog::~TrackDbDialog()
+{
+    saveSettings();
+    errorTimer_.Stop();
+    // The loader stops before the grid and the proxy let go of the model.
+    model_->selectionChanged.disconnectReceiver(this);
+    grid_->setModel(nullptr);
+    sort_.setSource(nullptr);
+}
+
+void TrackDbDialog::saveSettings()
+{
+    if (std::exchange(settingsSaved_, true))
+        return;
+    settings_.saveToApp();
+}
+
+void TrackDbDialog::openFile()
+{
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= sort_.rowCount())
+        return;
+    const zarn::ModelIndex index = sort_.mapToSource(sort_.index(row, 0, zarn::ModelIndex::invalid()));
+    if (!model_->isValidIndex(index))
+        return;
+    const TrackPtr& track = model_->rows()[static_cast<size_t>(index.row())].track;
+    // A track read from a display has no file.
+    if (!track || track->sourcePath.empty())
+        return;
+    if (!zarn::openWithShell(track->sourcePath))
+        zarn::gui::wx::AppMessageBox(zarn::translate(u"Failed to open file: %0").arg(track->sourcePath).str(),
+                                     wxOK | wxICON_ERROR, this);
+}
+
+void TrackDbDialog::explore()
+{
+    if (TrackLoader* loader = model_->loader())
+        zarn::exploreFolder(loader->folder());
+}
+
+void TrackDbDialog::checkAll(bool checked)
+{
+    model_->setAllChecked(checked);
+}
+
+void TrackDbDialog::refreshCheckBox()
+{
+    static constexpr wxCheckBoxState kStates[] = {wxCHK_UNCHECKED, wxCHK_CHECKED, wxCHK_UNDETERMINED};
+    checkAll_->Set3StateValue(kStates[model_->checkState()]);
+}
+
+void TrackDbDialog::showError(const zarn::String& text)
+{
+    // One message at a time: a newer error replaces the text still showing.
+    errorText_ = text;
+    errors_->ShowMessage(toWx(text), wxICON_ERROR);
+    errorTimer_.StartOnce(TrackDbModel::kErrorDisplayMs);
+}
+
+} // namespace tracks

@@ -1,0 +1,167 @@
+// The track database dialog over a temporary tracks folder: its widgets and
+// keys, rows arriving from the loader with their drawings, the check box
+// both ways, load errors shown and replaced, and files added while it is open.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/infobar.h>
+#include <wx/stattext.h>
+
+#include "tracks/TrackLoader.h"
+#include "tracks/view/TrackDbDialog.h"
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/IconSourceRef.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
+
+namespace {
+
+std::string dialogKml(const std::string& name, double lon)
+{
+    const std::string a = std::to_string(lon);
+    const std::string b = std::to_string(lon + 0.01);
+    return "<kml><Folder><name>" + name + "</name><Placemark><name>Track</name><LineString><coordinates>" + a +
+           ",50 " + b + ",50 " + b + ",50.005 " + a + ",50.01 " + a + ",50</coordinates></LineString></Placemark>"
+           "<Placemark><name>Start/Finish</name><LineString><coordinates>" + a + ",50.004 " + std::to_string(lon + 0.001) +
+           ",50.004</coordinates></LineString></Placemark></Folder></kml>";
+}
+
+// The loader's reports come through the manual dispatcher in these tests.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    return zarn::test::waitUntil(
+        [&] {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            return done();
+        },
+        std::chrono::milliseconds(20000));
+}
+
+class TrackDbDialogTest : public zarn::test::WxAppTest<> {
+protected:
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        if (wxTheApp == nullptr)
+            return;
+        wxInitAllImageHandlers();
+        static bool registered = false;
+        if (registered)
+            return;
+        registered = true;
+        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
+                                         {vantic::resources::iconResources()});
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
+        zarn::test::writeFile(dir_.dir() / "oval.kml", dialogKml("Oval", 10));
+        zarn::test::writeFile(dir_.dir() / "zulu.kml", dialogKml("Alpha", 11));
+        zarn::test::writeFile(dir_.dir() / "broken.kml", "<kml><Folder>");
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tracks");
+        dialog_ = new tracks::TrackDbDialog(frame_, nullptr, zarn::fromUtf8(dir_.dir().native()));
+        dialog_->Show();
+    }
+    void TearDown() override
+    {
+        if (frame_ == nullptr)
+            return;
+        dialog_->Destroy();
+        frame_->Destroy();
+        zarn::test::drainEvents();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    }
+
+    int rows() const { return dialog_->model()->rowCount(); }
+
+    zarn::test::TempDir dir_{"tracks-dialog"};
+    wxFrame* frame_ = nullptr;
+    tracks::TrackDbDialog* dialog_ = nullptr;
+};
+
+TEST_F(TrackDbDialogTest, WidgetsAndKeys)
+{
+    EXPECT_EQ(dialog_->GetTitle(), "Track Database");
+    EXPECT_EQ(dialog_->GetName(), "TrackDbDialog");
+    EXPECT_TRUE(dialog_->HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(dialog_->checkBox()->GetLabel(), "Check All / None");
+    EXPECT_TRUE(dialog_->checkBox()->Is3State());
+    EXPECT_EQ(dialog_->openFileButton()->GetLabel(), "Open File");
+    EXPECT_EQ(dialog_->exploreButton()->GetLabel(), "Explore");
+    EXPECT_EQ(dialog_->readDisplayButton()->GetLabel(), "Read Display");
+    EXPECT_EQ(dialog_->programDisplayButton()->GetLabel(), "Program Display");
+    EXPECT_FALSE(dialog_->readDisplayButton()->IsEnabled());
+    EXPECT_FALSE(dialog_->programDisplayButton()->IsEnabled());
+    EXPECT_TRUE(dialog_->exploreButton()->IsEnabled());
+    for (const char* key : {"TrackDbDialog/grid", "TrackDbDialog/checkAll", "TrackDbDialog/openFile",
+                            "TrackDbDialog/explore", "TrackDbDialog/readDisplay", "TrackDbDialog/programDisplay"})
+        EXPECT_FALSE(zarn::gui::wx::helpId(key).tip.empty()) << key;
+    EXPECT_EQ(dialog_->model()->loader()->folder(), zarn::fromUtf8(dir_.dir().native()));
+}
+
+TEST_F(TrackDbDialogTest, RowsArriveSortedWithDrawingsAndErrorsShow)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2 && dialog_->errorBar()->IsShown(); }));
+    // Shown sorted by name whatever order the folder listed them in.
+    zarn::ModelProxySort& proxy = dialog_->proxy();
+    EXPECT_EQ(proxy.value(proxy.index(0, 0, zarn::ModelIndex::invalid()), zarn::kSortRole).toString(), u"Alpha");
+    EXPECT_EQ(proxy.value(proxy.index(1, 0, zarn::ModelIndex::invalid()), zarn::kSortRole).toString(), u"Oval");
+    const zarn::String text = proxy.text(proxy.index(1, 0, zarn::ModelIndex::invalid()), zarn::kDisplayRole);
+    EXPECT_EQ(text.substr(0, 5), u"Oval\n");
+    EXPECT_NE(text.find(u"Course: 180\u00b0"), zarn::String::npos);
+    for (const auto& node : dialog_->model()->rows())
+        EXPECT_FALSE(zarn::gui::wx::toIconSourceRef(node.track->icon).isEmpty());
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_UNCHECKED);
+    dialog_->Refresh();
+    dialog_->Update();
+    zarn::test::drainEvents();
+    zarn::test::saveBitmapPng(zarn::test::controlBitmap(*dialog_), "TrackDbDialog");
+
+    // A broken file is named with its reason; a newer error replaces the text.
+    EXPECT_EQ(zarn::toUtf8(dialog_->errorText()),
+              dir_.file("broken.kml") + ": Track must have a start or start/finish split.");
+    dialog_->showError(u"second: reason");
+    EXPECT_TRUE(dialog_->errorBar()->IsShown());
+    EXPECT_EQ(dialog_->errorText(), u"second: reason");
+}
+
+TEST_F(TrackDbDialogTest, CheckBoxBothWays)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    wxCommandEvent click(wxEVT_CHECKBOX, dialog_->checkBox()->GetId());
+    dialog_->checkBox()->Set3StateValue(wxCHK_CHECKED);
+    click.SetEventObject(dialog_->checkBox());
+    dialog_->checkBox()->ProcessWindowEvent(click);
+    EXPECT_EQ(dialog_->model()->checkState(), 1);
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_CHECKED);
+
+    tracks::TrackDbModel& model = *dialog_->model();
+    ASSERT_TRUE(model.setValue(zarn::ModelIndex(0, 0), zarn::kCheckStateRole, zarn::Variant(false)));
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    dialog_->checkAll(false);
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_UNCHECKED);
+}
+
+TEST_F(TrackDbDialogTest, FilesDroppedInWhileOpenAppearAndGo)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    dialog_->model()->rows()[0].checked = true;
+    zarn::test::writeFile(dir_.dir() / "new.kml", dialogKml("New", 12));
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 3; }));
+    std::filesystem::remove(dir_.dir() / "new.kml");
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    EXPECT_TRUE(dialog_->model()->rows()[0].checked);
+}
+
+} // namespace
