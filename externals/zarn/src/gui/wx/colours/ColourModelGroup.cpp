@@ -5,8 +5,14 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/colours/RecentColours.h"
 #include "zarn/gui/wx/core/ColourGroup.h"
+#include "zarn/gui/wx/core/ColourSource.h"
 
 namespace zarn::gui::wx {
+
+bool isColourSet(const SmartColour& colour)
+{
+    return colour.source() != &InvalidColourSource::instance();
+}
 
 ColourModelGroup::~ColourModelGroup() = default;
 

@@ -305,7 +305,7 @@ void ColourPicker::showDialog()
     const wxSize remembered = colourPickerRememberedSize();
     if (remembered.x != -1 && remembered.y != -1) {
         dialog->SetSize(remembered);
-        dialog->Centre(wxBOTH);
+        dialog->CentreOnScreen(wxBOTH);
     }
     GuardedPtr<ColourPicker> self(this);
     const int result = dialog->ShowModal();

@@ -7,11 +7,6 @@
 
 namespace zarn::gui::wx {
 
-bool isColourSet(const SmartColour& colour)
-{
-    return colour.source() != &InvalidColourSource::instance();
-}
-
 bool colourSwatchLess(const IColourSource* a, const IColourSource* b)
 {
     Rgba first;

@@ -13,8 +13,6 @@ RecentColours& RecentColours::instance()
 void RecentColours::add(const SmartColour& colour)
 {
     const auto found = std::find(colours_.begin(), colours_.end(), colour);
-    if (found == colours_.begin())
-        return;
     if (found != colours_.end()) {
         // Rotating keeps the entries followed by the same objects.
         std::rotate(colours_.begin(), found, found + 1);

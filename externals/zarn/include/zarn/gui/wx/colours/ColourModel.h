@@ -17,6 +17,7 @@ public:
     ~ColourModel() override;
 
     String text(const ModelIndex& index, int role) const override;
+    using Model::rowCount;
     int rowCount(const ModelIndex& parent) const override;
     bool hasChildren(const ModelIndex& index) const override;
     ModelIndex index(int row, int column, const ModelIndex& parent) const override;

@@ -15,6 +15,7 @@ public:
     ~ColourModelAutoComplete() override;
 
     String text(const ModelIndex& index, int role) const override;
+    using Model::rowCount;
     int rowCount(const ModelIndex& parent) const override;
     ModelFlags flags(const ModelIndex& index) const override;
 

@@ -15,6 +15,10 @@ namespace zarn::gui::wx {
 
 class ColourGroup;
 
+// Whether a colour stands for a colour at all: the unset colour follows the
+// invalid source.
+bool isColourSet(const SmartColour& colour);
+
 class ColourModelGroup : public ModelPrivate {
 public:
     ~ColourModelGroup() override;

@@ -13,6 +13,7 @@ public:
     ~ColourModelGroupModel() override;
 
     String text(const ModelIndex& index, int role) const override;
+    using Model::rowCount;
     int rowCount(const ModelIndex& parent) const override;
 
     ColourModelGroup& group() const noexcept { return *group_; }

@@ -4,14 +4,10 @@
 
 #include <vector>
 
-#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/colours/ColourModelGroup.h"
 #include "zarn/model/Model.h"
 
 namespace zarn::gui::wx {
-
-// Whether a colour stands for a colour at all: the unset colour follows the
-// invalid source.
-bool isColourSet(const SmartColour& colour);
 
 // The swatch order of two sources by their current values.
 bool colourSwatchLess(const IColourSource* a, const IColourSource* b);
@@ -25,6 +21,7 @@ public:
     ~ColourSwatchModel() override;
 
     String text(const ModelIndex& index, int role) const override;
+    using Model::rowCount;
     int rowCount(const ModelIndex& parent) const override;
     int columnCount(const ModelIndex& parent) const override;
     // The cell's four bytes packed as 0xAABBGGRR, whatever the role.
