@@ -175,6 +175,8 @@ TEST_F(ColourPropertyEditorTest, TheEditorShowsTheValueAndWritesPicksBack)
     EXPECT_EQ(stored, (Rgba{0, 0, 255, 255}));
     frame_->Show();
     picker->SetSize(wxSize(200, picker->GetBestSize().y));
+    picker->Layout();
+    test::drainEvents();
     EXPECT_TRUE(test::saveControlPng(*picker, wxS("colour-property-editor")));
     property->destroyEditor(&model, picker);
 }

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
 #include "zarn/gui/wx/colours/ColourCellColours.h"
 #include "zarn/gui/wx/colours/ColourModelGroupModel.h"
 #include "zarn/gui/wx/core/ColourGroup.h"
 #include "zarn/gui/wx/core/ColourSource.h"
 #include "zarn/model/ModelProxySort.h"
+#include "zarn/gui/wx/grid/ColourGridCellRenderer.h"
+#include "zarn/testing/WxTestApp.h"
 #include "zarn/text/ColourHsv.h"
 
 using namespace zarn;
@@ -116,6 +121,39 @@ TEST(ColourSwatchModelTest, CellColoursComeFromTheModelBehindTheGridsProxy)
     show = true;
     colourSwatchCellColour(info, colour, show);
     EXPECT_FALSE(show);
+}
+
+} // namespace
+
+namespace {
+
+class ColourCellRendererTest : public zarn::test::WxAppTest<> {};
+
+TEST_F(ColourCellRendererTest, ACallbackSetLaterDecidesTheSwatchAndItsRoom)
+{
+    wxBitmap bitmap(120, 24, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    ColourGridCellRenderer renderer;
+    GridCellRenderInfo info(nullptr, &dc);
+    info.cellText = u"Gold";
+    info.font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const int swatch = ColourGridCellRenderPolicy::swatchWidth(dc);
+    const int withSwatch = renderer.contentSize(info).x;
+
+    renderer.setCallback([](const GridCellRenderInfo&, Rgba&, bool& show) { show = false; });
+    const int without = renderer.contentSize(info).x;
+    EXPECT_EQ(withSwatch - without, swatch + renderer.policy().hMargin) << "no swatch, no extra width";
+
+    renderer.setCallback([](const GridCellRenderInfo&, Rgba& colour, bool&) { colour = Rgba{0, 0, 255, 255}; });
+    info.cellRect = info.rect = wxRect(0, 0, 120, 24);
+    renderer.drawParts(info, kPartDecoration);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(wxColour(image.GetRed(swatch / 2, 12), image.GetGreen(swatch / 2, 12), image.GetBlue(swatch / 2, 12)),
+              wxColour(0, 0, 255));
+    EXPECT_EQ(info.rect.x, swatch + renderer.policy().hMargin) << "the text starts after the swatch";
 }
 
 } // namespace
