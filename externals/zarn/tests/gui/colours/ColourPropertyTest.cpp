@@ -197,7 +197,34 @@ TEST_F(ColourPropertyEditorTest, SeveralValuesShowTheUnsetColourWithTheMultipleH
     picker->applyColour(SmartColour(findByName(ColourGroupStatic::named(), u"Lime")));
     EXPECT_EQ(a, (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(b, (Rgba{0, 255, 0, 255}));
-    picker->Destroy();
+    multi->destroyEditor(nullptr, picker);
+    test::processPendingEvents();
+}
+
+TEST_F(ColourPropertyEditorTest, TheSharedPickerIsFreeAgainOnceDestroyedAndMultiEditorsReleaseIt)
+{
+    Rgba a{255, 0, 0, 255};
+    Rgba b{0, 0, 255, 255};
+    auto first = colourPropertyOver(a, true);
+    auto second = colourPropertyOver(b, true);
+    wxWindow* taken = first->createEditor(nullptr, frame_);
+    ASSERT_EQ(taken, sharedColourPicker());
+    // Its parent goes while the editor is in use.
+    taken->Destroy();
+    EXPECT_EQ(sharedColourPicker(), nullptr);
+    wxWindow* fresh = second->createEditor(nullptr, frame_);
+    EXPECT_EQ(fresh, sharedColourPicker()) << "a new shared picker, not a private one";
+
+    Property* both[] = {first.get(), second.get()};
+    PropertyPtr multi = first->makeMulti(both, 2);
+    ASSERT_TRUE(multi);
+    second->destroyEditor(nullptr, fresh);
+    wxWindow* multiEditor = multi->createEditor(nullptr, frame_);
+    EXPECT_EQ(multiEditor, fresh);
+    multi->destroyEditor(nullptr, multiEditor);
+    test::processPendingEvents();
+    EXPECT_EQ(sharedColourPicker(), fresh) << "released, not destroyed";
+    EXPECT_FALSE(isSharedColourPickerInUse());
 }
 
 TEST_F(ColourPropertyEditorTest, TheSharedPickerServesOneEditorAtATimeAndOnlyTheLastProperty)

@@ -65,7 +65,8 @@ wxWindow* ColourPropertyPolicy::createEditor(Model* model, ColourPropertyBase* p
     ColourPicker* picker = nullptr;
     bool isShared = false;
     try {
-        if (sharedPicker && !shared.inUse) {
+        // A shared picker destroyed by its parent while in use is free again.
+        if (sharedPicker && (!shared.inUse || shared.picker.get() == nullptr)) {
             picker = shared.picker.get();
             if (picker == nullptr) {
                 picker = new ColourPicker(parent, style);
@@ -111,6 +112,21 @@ wxWindow* ColourPropertyPolicy::createEditor(Model* model, ColourPropertyBase* p
             picker->Destroy();
         throw;
     }
+}
+
+PropertyPtr makeColourMultiProperty(const ColourPropertyBase& first, Property* const* properties,
+                                    std::size_t count)
+{
+    if ((first.info()->flags & PropertyDescription::kNoMulti) != 0 || properties == nullptr || count == 0)
+        return PropertyPtr();
+    for (std::size_t i = 0; i < count; ++i)
+        if (dynamic_cast<ColourPropertyBase*>(properties[i]) == nullptr)
+            return PropertyPtr();
+    auto* multi = new ColourMultiProperty(first.info(), first.policy());
+    PropertyPtr result(multi);
+    for (std::size_t i = 0; i < count; ++i)
+        multi->add(static_cast<ColourPropertyBase*>(properties[i]));
+    return result;
 }
 
 SetSmartColour::SetSmartColour(ColourPropertyBase* property) : property_(property) {}

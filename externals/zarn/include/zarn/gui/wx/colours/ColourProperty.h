@@ -50,12 +50,28 @@ bool isSharedColourPickerInUse();
 // top window and disconnected from its property and model.
 void releaseColourEditor(wxWindow* editor);
 
+// One colour property over several objects; its editors are released as
+// colour editors.
+class ColourMultiProperty : public MultiProperty<ColourPropertyBase> {
+public:
+    using MultiProperty<ColourPropertyBase>::MultiProperty;
+    void destroyEditor(Model*, wxWindow* editor) override { releaseColourEditor(editor); }
+};
+
+// The multi-property of colour properties; null when they cannot be combined.
+PropertyPtr makeColourMultiProperty(const ColourPropertyBase& first, Property* const* properties,
+                                    std::size_t count);
+
 // A colour property whose editors are released as colour editors.
 template <typename Accessor>
 class ColourProperty : public Property2<ColourPropertyBase, Accessor> {
 public:
     using Property2<ColourPropertyBase, Accessor>::Property2;
     void destroyEditor(Model*, wxWindow* editor) override { releaseColourEditor(editor); }
+    PropertyPtr makeMulti(Property* const* properties, std::size_t count) override
+    {
+        return makeColourMultiProperty(*this, properties, count);
+    }
 };
 
 } // namespace zarn::gui::wx
