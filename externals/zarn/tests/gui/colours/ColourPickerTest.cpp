@@ -133,6 +133,19 @@ TEST_F(ColourPickerTest, CommittedTextsResolveAsTheDialogDoes)
     removeExtraColourGroup(&extra);
 }
 
+TEST_F(ColourPickerTest, CommittingTheTextItShowsKeepsAColourWhoseNameDoesNotReadBack)
+{
+    // A tint's name is no colour text: read back it would unset the picker.
+    const SmartColour tint = highlightTint(0.5f);
+    picker_->setColour(tint);
+    changes_.clear();
+    String name;
+    tint.name(name);
+    picker_->textEdit()->editingFinished.emit(name);
+    EXPECT_TRUE(changes_.empty());
+    EXPECT_EQ(picker_->colour(), tint);
+}
+
 TEST_F(ColourPickerTest, TypingANameAndEnterPicksItAndEscapeRestoresTheText)
 {
     const test::UiInputLock lock;
