@@ -9,6 +9,7 @@
 #include "zarn/gui/wx/core/ColourGroup.h"
 #include "zarn/gui/wx/core/ColourSource.h"
 #include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
 
 using namespace zarn;
 using namespace zarn::gui::wx;
@@ -127,6 +128,8 @@ TEST_F(ColourModelTest, DefaultAlwaysReportsAChangeAndCustomReportsNoneWhenCance
     EXPECT_EQ(colour.source(), nullptr);
     EXPECT_EQ(colour.rgba(), (Rgba{10, 20, 30, 255}));
     frame->Destroy();
+    // The answers go once the toolkit has run again.
+    test::processPendingEvents();
 }
 
 } // namespace
