@@ -240,6 +240,8 @@ protected:
     // Shows the picker's dialog and answers it with the call, made once it is up.
     void showAnswered(std::function<void(ColourPickerDialog&)> answer)
     {
+        // A modal dialog may take the display's keyboard from a test that types.
+        const test::UiInputLock lock;
         test::ModalGuard guard;
         test::answerWhenShown<ColourPickerDialog>(std::move(answer));
         picker_->showDialog();
