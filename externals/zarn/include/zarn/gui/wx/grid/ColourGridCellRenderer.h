@@ -29,6 +29,8 @@ public:
     {
         policy_.colourFn = std::move(colourFn);
     }
+    // Replaces the callback; an empty one shows the default colour.
+    void setCallback(ColourGridCellRenderPolicy::ColourFunction colourFn) { policy_.colourFn = std::move(colourFn); }
     void drawDefault(GridCellRenderInfo& info) override { draw(info); }
 };
 

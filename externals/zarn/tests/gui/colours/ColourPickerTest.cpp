@@ -1,0 +1,415 @@
+#include "zarn/gui/wx/colours/ColourPicker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "ColourTestSupport.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/colours/ColourModelAutoComplete.h"
+#include "zarn/gui/wx/colours/ColourPickerDialog.h"
+#include "zarn/gui/wx/colours/ColourSwatchModel.h"
+#include "zarn/gui/wx/colours/RecentColours.h"
+#include "zarn/gui/wx/combo/AutoCompleteHandler.h"
+#include "zarn/gui/wx/core/ColourGroup.h"
+#include "zarn/gui/wx/core/ColourSource.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/popup/TransientWindow.h"
+#include "zarn/gui/wx/tabs/TabControl.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+SmartColour pickerNamed(const char16_t* name)
+{
+    return SmartColour(findByName(ColourGroupStatic::named(), name));
+}
+
+class ColourPickerTest : public test::ColourFrameTest {
+protected:
+    void SetUp() override
+    {
+        ColourFrameTest::SetUp();
+        RecentColours::instance().clear();
+        setColourPickerDialogSize(wxSize(-1, -1));
+        picker_ = new ColourPicker(frame_);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(picker_, 0, wxEXPAND | wxALL, 8);
+        frame_->SetSizer(sizer);
+        frame_->Layout();
+        picker_->colourChanged().connect([this](const SmartColour& c) { changes_.push_back(c); });
+    }
+    void TearDown() override
+    {
+        RecentColours::instance().clear();
+        setColourPickerDialogSize(wxSize(-1, -1));
+        ColourFrameTest::TearDown();
+    }
+    String shownText() const { return fromWx(picker_->textEdit()->GetValue()); }
+
+    ColourPicker* picker_ = nullptr;
+    std::vector<SmartColour> changes_;
+};
+
+TEST_F(ColourPickerTest, ApplyingTheColourItHasReportsNothingAndRecordsNothing)
+{
+    picker_->applyColour(pickerNamed(u"Red"));
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(RecentColours::instance().size(), 1u);
+    picker_->applyColour(pickerNamed(u"Red"));
+    picker_->applyColour(SmartColour(Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(changes_.size(), 1u) << "the same source, or bytes of the named colour it follows";
+    EXPECT_EQ(RecentColours::instance().size(), 1u);
+    EXPECT_EQ(shownText(), u"Red");
+}
+
+TEST_F(ColourPickerTest, FixedBytesOfANamedColourFollowItAndOtherBytesShowTheirHexText)
+{
+    picker_->applyColour(SmartColour(Rgba{0, 0, 128, 255}));
+    EXPECT_EQ(picker_->colour().source(), findByName(ColourGroupStatic::named(), u"Navy"));
+    EXPECT_EQ(shownText(), u"Navy");
+    picker_->applyColour(SmartColour(Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(picker_->colour().source(), nullptr);
+    EXPECT_EQ(shownText(), u"#010203");
+    picker_->applyColour(SmartColour(Rgba{1, 2, 3, 128}));
+    EXPECT_EQ(shownText(), u"#80010203");
+    picker_->applyColour(pickerNamed(u"Navy"));
+    picker_->setShowHex();
+    EXPECT_EQ(shownText(), u"#000080");
+    EXPECT_EQ(changes_.size(), 4u);
+}
+
+TEST_F(ColourPickerTest, CommittedTextsResolveAsTheDialogDoes)
+{
+    // An extra group holding a name the Named group also has, and one of its own.
+    ColourGroupCustomBase extra(String(u"Extra"));
+    extra.add(std::make_unique<ColourSourcePreference>(u"Gold", nullptr));
+    extra.add(std::make_unique<ColourSourcePreference>(u"Signal", nullptr));
+    addExtraColourGroup(&extra);
+
+    struct Case {
+        const char16_t* text;
+        IColourSource* source;
+        bool fixed;
+        Rgba value;
+    };
+    IColourSource* invalid = &InvalidColourSource::instance();
+    const Case cases[] = {
+        {u"Gold", findByName(ColourGroupStatic::named(), u"Gold"), false, {}},
+        {u"Extra/Gold", extra.at(0), false, {}},
+        {u"Signal", extra.at(1), false, {}},
+        {u"Window", findByName(ColourGroupSystem::instance(), u"Window"), false, {}},
+        {u"#102030", nullptr, true, {16, 32, 48, 255}},
+        {u"1, 2, 3", nullptr, true, {1, 2, 3, 255}},
+        {u"Named/NoSuchColour", invalid, false, {}},
+        {u"no colour", invalid, false, {}},
+    };
+    for (const Case& c : cases) {
+        picker_->applyColour(pickerNamed(u"Black"));
+        picker_->textEdit()->editingFinished.emit(String(c.text));
+        const SmartColour colour = picker_->colour();
+        if (c.fixed) {
+            EXPECT_EQ(colour.source(), nullptr) << toUtf8(String(c.text));
+            EXPECT_EQ(colour.rgba(), c.value) << toUtf8(String(c.text));
+        } else {
+            EXPECT_EQ(colour.source(), c.source) << toUtf8(String(c.text));
+        }
+    }
+    EXPECT_FALSE(isColourSet(changes_.back())) << "text that is no colour unsets the picker";
+    EXPECT_EQ(shownText(), u"");
+    removeExtraColourGroup(&extra);
+}
+
+TEST_F(ColourPickerTest, CommittingTheTextItShowsKeepsAColourWhoseNameDoesNotReadBack)
+{
+    // A tint's name is no colour text: read back it would unset the picker.
+    const SmartColour tint = highlightTint(0.5f);
+    picker_->setColour(tint);
+    changes_.clear();
+    String name;
+    tint.name(name);
+    picker_->textEdit()->editingFinished.emit(name);
+    EXPECT_TRUE(changes_.empty());
+    EXPECT_EQ(picker_->colour(), tint);
+}
+
+TEST_F(ColourPickerTest, TypingANameAndEnterPicksItAndEscapeRestoresTheText)
+{
+    const test::UiInputLock lock;
+    picker_->setColour(pickerNamed(u"Red"));
+    changes_.clear();
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*picker_->textEdit()));
+    picker_->textEdit()->SelectAll();
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    for (const char c : std::string("Teal"))
+        ASSERT_TRUE(arrivals.type(sim, c, c >= 'A' && c <= 'Z' ? wxMOD_SHIFT : wxMOD_NONE));
+    EXPECT_EQ(shownText(), u"Teal");
+    picker_->suggestions().hidePopup();
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    ASSERT_TRUE(test::waitUntil([&] { return !changes_.empty(); }));
+    EXPECT_EQ(picker_->colour(), pickerNamed(u"Teal"));
+    EXPECT_EQ(changes_.size(), 1u);
+
+    ASSERT_TRUE(test::focus(*picker_->textEdit()));
+    picker_->textEdit()->SelectAll();
+    ASSERT_TRUE(arrivals.type(sim, 'x'));
+    EXPECT_EQ(shownText(), u"x");
+    ASSERT_TRUE(arrivals.type(sim, WXK_ESCAPE));
+    EXPECT_EQ(shownText(), u"Teal");
+    EXPECT_EQ(picker_->colour(), pickerNamed(u"Teal"));
+    EXPECT_EQ(changes_.size(), 1u);
+    EXPECT_TRUE(test::saveControlPng(*picker_, wxS("colour-picker")));
+}
+
+TEST_F(ColourPickerTest, SuggestionsListTheMatchingColoursWithSwatchesAndPickTheChosenOne)
+{
+    const test::UiInputLock lock;
+    addRecentColour(pickerNamed(u"Gold"));
+    picker_->applyColour(pickerNamed(u"Red"));
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*picker_->textEdit()));
+    picker_->textEdit()->SelectAll();
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, 'G', wxMOD_SHIFT));
+    ASSERT_TRUE(arrivals.type(sim, 'o'));
+    ASSERT_TRUE(arrivals.type(sim, 'l'));
+    ASSERT_TRUE(test::waitUntil([&] { return picker_->suggestions().isPopupShown(); }));
+    const std::vector<ModelIndex>& matches = picker_->suggestions().matches();
+    ASSERT_FALSE(matches.empty());
+    std::vector<String> names;
+    for (const ModelIndex& index : matches)
+        names.push_back(picker_->suggestionModel().text(index, kDisplayRole));
+    EXPECT_EQ(names.front(), u"Gold") << "the recent colours come first";
+    for (const String& name : names)
+        EXPECT_NE(toUtf8(name).find("ol"), std::string::npos) << toUtf8(name);
+    EXPECT_EQ(shownText(), u"Gol") << "the field keeps the typing";
+    test::drainEvents();
+    if (picker_->suggestions().popupWindow() != nullptr) {
+        EXPECT_TRUE(test::saveControlPng(*picker_->suggestions().grid(), wxS("colour-picker-suggestions")));
+    }
+
+    changes_.clear();
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    ASSERT_TRUE(test::waitUntil([&] { return !changes_.empty(); }));
+    EXPECT_TRUE(isColourSet(picker_->colour()));
+    String picked;
+    picker_->colour().name(picked);
+    EXPECT_NE(toUtf8(picked).find("ol"), std::string::npos) << toUtf8(picked);
+}
+
+TEST_F(ColourPickerTest, TheSwatchOfNoColourIsAnEmptyOutlinedSquare)
+{
+    frame_->Show();
+    picker_->applyColour(pickerNamed(u"Red"));
+    test::drainEvents();
+    wxBitmap red = test::controlBitmap(*picker_->swatch());
+    picker_->applyColour(SmartColour());
+    test::drainEvents();
+    wxBitmap empty = test::controlBitmap(*picker_->swatch());
+    ASSERT_TRUE(red.IsOk() && empty.IsOk());
+    EXPECT_TRUE(test::saveBitmapPng(empty, wxS("colour-picker-unset-swatch")));
+    const wxImage redImage = red.ConvertToImage();
+    const wxImage emptyImage = empty.ConvertToImage();
+    const int cx = redImage.GetWidth() / 2;
+    const int cy = redImage.GetHeight() / 2;
+    EXPECT_EQ(wxColour(redImage.GetRed(cx, cy), redImage.GetGreen(cx, cy), redImage.GetBlue(cx, cy)), *wxRED);
+    EXPECT_NE(wxColour(emptyImage.GetRed(cx, cy), emptyImage.GetGreen(cx, cy), emptyImage.GetBlue(cx, cy)), *wxRED);
+    EXPECT_EQ(wxColour(emptyImage.GetRed(0, cy), emptyImage.GetGreen(0, cy), emptyImage.GetBlue(0, cy)), *wxBLACK);
+}
+
+// --- the dialog ---
+
+class ColourPickerDialogTest : public ColourPickerTest {
+protected:
+    // Shows the picker's dialog and answers it with the call, made once it is up.
+    void showAnswered(std::function<void(ColourPickerDialog&)> answer)
+    {
+        // A modal dialog may take the display's keyboard from a test that types.
+        const test::UiInputLock lock;
+        test::ModalGuard guard;
+        test::answerWhenShown<ColourPickerDialog>(std::move(answer));
+        picker_->showDialog();
+    }
+};
+
+TEST_F(ColourPickerDialogTest, CancelChangesNothingAndRemembersNoSize)
+{
+    picker_->setColour(pickerNamed(u"Red"));
+    changes_.clear();
+    wxString title;
+    showAnswered([&](ColourPickerDialog& dialog) {
+        title = dialog.GetTitle();
+        test::clickButton(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(title, wxS("Pick Colour"));
+    EXPECT_EQ(changes_.size(), 0u);
+    EXPECT_EQ(picker_->colour(), pickerNamed(u"Red"));
+    EXPECT_EQ(colourPickerDialogSize(), wxSize(-1, -1));
+}
+
+TEST_F(ColourPickerDialogTest, EveryActionEndsTheDialogWithOk)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ColourPickerDialog&)> act;
+        std::function<void(const SmartColour&)> check;
+    };
+    const Case cases[] = {
+        {"Unset", [](ColourPickerDialog& d) { test::clickButton(d.unsetButton()); },
+         [](const SmartColour& c) { EXPECT_FALSE(isColourSet(c)); }},
+        {"Reset to Default", [](ColourPickerDialog& d) { test::clickButton(d.defaultButton()); },
+         [](const SmartColour& c) { EXPECT_EQ(c, pickerNamed(u"Navy")); }},
+        {"Custom",
+         [](ColourPickerDialog& d) {
+             test::answerSystemColourDialog(true, wxColour(12, 34, 56));
+             test::clickButton(d.customButton());
+         },
+         [](const SmartColour& c) {
+             EXPECT_EQ(c.source(), nullptr);
+             EXPECT_EQ(c.rgba(), (Rgba{12, 34, 56, 255}));
+         }},
+        {"swatch",
+         [](ColourPickerDialog& d) {
+             const ModelIndex cell = d.swatchModel().indexOfColour(pickerNamed(u"Orange"));
+             d.onSwatchActivated(cell);
+         },
+         [](const SmartColour& c) { EXPECT_EQ(c, pickerNamed(u"Orange")); }},
+        {"row",
+         [](ColourPickerDialog& d) {
+             ModelGridAuto* grid = d.pageGrid(2);
+             d.tabs()->setSelection(2);
+             const ModelIndex source = d.pageModel(2).indexOfColour(pickerNamed(u"Plum"));
+             const ModelIndex view = grid->model()->mapFromSource(source);
+             grid->select(ModelSelection(view));
+             grid->activated().emit(view);
+         },
+         [](const SmartColour& c) { EXPECT_EQ(c, pickerNamed(u"Plum")); }},
+    };
+    for (const Case& c : cases) {
+        picker_->setColour(pickerNamed(u"Navy"));
+        picker_->applyColour(pickerNamed(u"Red"));
+        changes_.clear();
+        showAnswered(c.act);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(changes_.size(), 1u);
+        c.check(picker_->colour());
+        EXPECT_NE(colourPickerDialogSize(), wxSize(-1, -1));
+        setColourPickerDialogSize(wxSize(-1, -1));
+    }
+}
+
+TEST_F(ColourPickerDialogTest, CancellingTheSystemColourDialogKeepsThePickerDialogOpen)
+{
+    picker_->setColour(pickerNamed(u"Red"));
+    changes_.clear();
+    bool stillOpen = false;
+    showAnswered([&](ColourPickerDialog& dialog) {
+        test::answerSystemColourDialog(false);
+        test::clickButton(dialog.customButton());
+        stillOpen = dialog.IsModal() && !dialog.hasEnded();
+        test::clickButton(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(changes_.empty());
+}
+
+TEST_F(ColourPickerDialogTest, ANamedColourOpensOnItsTabWithItsRowSelected)
+{
+    picker_->setColour(pickerNamed(u"Tomato"));
+    addRecentColour(SmartColour(Rgba{1, 2, 3, 255}));
+    int namedTab = -1;
+    String selected;
+    showAnswered([&](ColourPickerDialog& dialog) {
+        namedTab = dialog.tabs()->selection();
+        const ModelSelection& selection = dialog.pageGrid(namedTab)->selection();
+        if (!selection.isEmpty())
+            selected = dialog.pageGrid(namedTab)->model()->text(selection.first(), kDisplayRole);
+        dialog.SetSize(wxSize(520, 640));
+        test::drainEvents();
+        EXPECT_TRUE(test::saveControlPng(dialog, wxS("colour-picker-dialog")));
+        test::clickButton(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(namedTab, 2);
+    EXPECT_EQ(selected, u"Tomato");
+}
+
+TEST_F(ColourPickerDialogTest, AColourOnlyTheRecentColoursHoldLeavesTheFirstTabWithoutSelection)
+{
+    picker_->setColour(SmartColour(Rgba{1, 2, 3, 255}));
+    ASSERT_EQ(RecentColours::instance().size(), 1u);
+    int tab = -1;
+    bool anySelected = true;
+    showAnswered([&](ColourPickerDialog& dialog) {
+        tab = dialog.tabs()->selection();
+        anySelected = false;
+        for (int page = 0; page < dialog.pageCount(); ++page)
+            anySelected = anySelected || !dialog.pageGrid(page)->selection().isEmpty();
+        test::clickButton(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(tab, 0);
+    EXPECT_FALSE(anySelected);
+}
+
+TEST_F(ColourPickerDialogTest, TheSizeOfADialogEndedWithOkIsTakenNextTimeCentred)
+{
+    picker_->setColour(pickerNamed(u"Red"));
+    showAnswered([&](ColourPickerDialog& dialog) {
+        dialog.SetSize(wxSize(500, 610));
+        test::clickButton(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(colourPickerDialogSize(), wxSize(500, 610));
+    wxSize opened;
+    wxPoint centre;
+    showAnswered([&](ColourPickerDialog& dialog) {
+        opened = dialog.GetSize();
+        centre = dialog.GetPosition() + wxPoint(opened.x / 2, opened.y / 2);
+        test::clickButton(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(opened, wxSize(500, 610));
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_NEAR(centre.x, screen.x / 2, 2);
+}
+
+TEST_F(ColourPickerDialogTest, ClickingASwatchChoosesItAndOkAppliesIt)
+{
+    const test::UiInputLock lock;
+    picker_->setColour(pickerNamed(u"Red"));
+    changes_.clear();
+    bool clicked = false;
+    showAnswered([&](ColourPickerDialog& dialog) {
+        ModelGridAuto* grid = dialog.swatchGrid();
+        const ModelIndex cell = dialog.swatchModel().indexOfColour(pickerNamed(u"Gold"));
+        grid->ensureCellVisible(cell.row(), cell.column());
+        grid->Update();
+        const wxRect rect = grid->cellRect(cell.row(), cell.column());
+        const wxPoint at = grid->viewport()->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        wxUIActionSimulator sim;
+        test::InputArrivals arrivals;
+        test::movePointer(sim, at);
+        sim.MouseClick();
+        clicked = test::waitUntil([&] { return dialog.colour() == pickerNamed(u"Gold"); });
+        EXPECT_EQ(dialog.tabs()->selection(), 2) << "the Named tab shows the swatch's colour";
+        test::clickButton(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(clicked);
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(picker_->colour(), pickerNamed(u"Gold"));
+}
+
+} // namespace
