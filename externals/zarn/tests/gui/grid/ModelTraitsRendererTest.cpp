@@ -440,7 +440,7 @@ TEST_F(ModelTraitsRendererTest, ARowThatCannotBeReadIsDrawnEmpty)
     for (const int column : {0, 1, 3}) {
         SCOPED_TRACE(column);
         LampCell cell;
-        EXPECT_NO_THROW(cell = drawLamp(*renderer, host, 1, column));
+        ASSERT_NO_THROW(cell = drawLamp(*renderer, host, 1, column));
         EXPECT_EQ(cell.text, String());
         EXPECT_EQ(test::countPixels(cell.image, kLampBackground), 190 * 24) << "the cell's background alone";
         EXPECT_FALSE(typedRenderer.bitmap().IsOk()) << "no icon of an earlier cell";
