@@ -274,8 +274,9 @@ TEST_F(BitmapGridCellRendererTest, DefaultProviderReadsTheIconOfTheGridsModel)
         renderer.draw(canvas.info);
         const wxImage image = canvas.image();
         EXPECT_EQ(test::countPixels(image, c.colour), c.pixels);
-        if (c.colour == kSwatchRed)
+        if (c.colour == kSwatchRed) {
             EXPECT_EQ(test::countPixels(image, kSwatchBlue), 0);
+        }
     }
     SwatchHost modelless;
     SwatchCanvas canvas(&modelless);

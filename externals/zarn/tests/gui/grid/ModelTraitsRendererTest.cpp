@@ -250,10 +250,12 @@ TEST_F(ModelTraitsRendererTest, IconsComeFromTheColumnsRoles)
         SCOPED_TRACE(c.what);
         const LampCell cell = drawLamp(*renderer_, host_, c.row, c.column, c.state);
         EXPECT_EQ(test::countPixels(cell.image, c.colour), c.pixels);
-        if (c.colour == kLampIcon && c.pixels == 100)
+        if (c.colour == kLampIcon && c.pixels == 100) {
             EXPECT_EQ(test::countPixels(cell.image, kLampOpenIcon), 0);
-        if (c.row < 3 && c.column < 4)
+        }
+        if (c.row < 3 && c.column < 4) {
             EXPECT_TRUE(lampInkLeft(cell.image)) << "the text is drawn beside it";
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
