@@ -124,6 +124,23 @@ struct LampVoidRowTraits : LampRowTraits {
     }
 };
 
+// A row function given the cell's render record alone.
+struct LampInfoRowTraits : ModelTraits<Lamp> {
+    LampInfoRowTraits()
+    {
+        Column name(u"Name");
+        name.textFn = [](const Lamp& lamp) { return lamp.name; };
+        columns.push_back(name);
+    }
+    bool drawRow(const Lamp& lamp, GridCellRenderInfo& info) const
+    {
+        info.dc->SetPen(wxPen(kLampOwnPaint));
+        info.dc->SetBrush(wxBrush(kLampOwnPaint));
+        info.dc->DrawRectangle(info.cellRect);
+        return lamp.lit;
+    }
+};
+
 // An icon in every cell, given by the row.
 struct LampRowIconTraits : ModelTraits<Lamp> {
     LampRowIconTraits()
@@ -313,18 +330,24 @@ TEST_F(ModelTraitsRendererTest, RowDrawingOfTheTraits)
 {
     using RowModel = VectorModel<Lamp, LampRowTraits>;
     using VoidRowModel = VectorModel<Lamp, LampVoidRowTraits>;
+    using InfoRowModel = VectorModel<Lamp, LampInfoRowTraits>;
     RowModel rows;
     VoidRowModel voidRows;
+    InfoRowModel infoRows;
     for (const Lamp& lamp : {Lamp{u"Oil", true, 0}, Lamp{u"Fuel", false, 0}}) {
         rows.rows().push_back(lamp);
         voidRows.rows().push_back(lamp);
+        infoRows.rows().push_back(lamp);
     }
     GridCellRendererPtr rowRenderer = rows.createRenderer();
     GridCellRendererPtr voidRenderer = voidRows.createRenderer();
+    GridCellRendererPtr infoRenderer = infoRows.createRenderer();
     LampHost rowHost;
     rowHost.shown = &rows;
     LampHost voidHost;
     voidHost.shown = &voidRows;
+    LampHost infoHost;
+    infoHost.shown = &infoRows;
     const struct {
         const char* what;
         IGridCellRenderer* renderer;
@@ -335,6 +358,8 @@ TEST_F(ModelTraitsRendererTest, RowDrawingOfTheTraits)
         {"true ends the cell", rowRenderer.get(), &rowHost, 0, true},
         {"false: the default cell over it", rowRenderer.get(), &rowHost, 1, false},
         {"no answer ends the cell", voidRenderer.get(), &voidHost, 1, true},
+        {"given the render record: true ends the cell", infoRenderer.get(), &infoHost, 0, true},
+        {"given the render record: false, the default cell", infoRenderer.get(), &infoHost, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
