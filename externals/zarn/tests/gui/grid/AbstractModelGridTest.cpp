@@ -657,7 +657,7 @@ TEST_F(AbstractModelGridTest, DrawFlagsAndColoursComeFromTheModel)
     EXPECT_EQ(grid_->cellDrawFlags(0, 2), kCellCheckBox | kCellChecked);
     EXPECT_EQ(grid_->cellDrawFlags(3, 2), kCellCheckBox | kCellUndetermined);
     EXPECT_EQ(grid_->cellDrawFlags(1, 2), kCellCheckBox);
-    EXPECT_EQ(grid_->cellDrawFlags(2, 0), kCellSelected);
+    EXPECT_EQ(grid_->cellDrawFlags(2, 0), kCellSelected | kCellAlternateIcon);
     EXPECT_EQ(grid_->cellDrawFlags(1, 0), 0);
 
     GridCellRenderInfo info;

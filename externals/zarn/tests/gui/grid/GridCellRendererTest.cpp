@@ -21,6 +21,7 @@
 #include "zarn/model/VectorModel.h"
 #include <memory>
 
+#include "zarn/testing/CellPictures.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -52,37 +53,14 @@ struct FakeGrid : IGridCellHost {
 };
 
 // A memory canvas cleared to white with one cell's context over it.
-struct Canvas {
-    explicit Canvas(const IGridCellHost* grid, wxRect cell = wxRect(10, 10, 160, 24))
-        : bitmap(200, 50, 24)
+struct Canvas : test::CellCanvas {
+    explicit Canvas(const IGridCellHost* grid, const wxRect& cell = wxRect(10, 10, 160, 24))
+        : CellCanvas(grid, cell, wxSize(200, 50))
     {
-        dc.SelectObject(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-        info.grid = grid;
-        info.dc = &dc;
-        info.cellRect = cell;
-        info.rect = cell;
-        info.row = 0;
-        info.column = 0;
-        info.font = dc.GetFont();
     }
-    wxImage image()
-    {
-        dc.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    }
-
-    wxBitmap bitmap;
-    wxMemoryDC dc;
-    GridCellRenderInfo info;
 };
 
-wxColour pixel(const wxImage& image, int x, int y)
-{
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using zarn::test::pixelAt;
 
 // Smallest rectangle holding pixels of the given colour family (dark ink).
 std::optional<wxRect> inkBounds(const wxImage& image, const wxRect& area)
@@ -175,9 +153,9 @@ TEST_F(GridCellRendererTest, DefaultRendererFillsTheCellAndDrawsTheGridText)
     EXPECT_EQ(canvas.info.cellText, grid.text);
     EXPECT_EQ(canvas.info.rect, wxRect(12, 12, 156, 20));
     const wxImage image = canvas.image();
-    EXPECT_EQ(pixel(image, 10, 10), kBackground);
-    EXPECT_EQ(pixel(image, 169, 33), kBackground);
-    EXPECT_EQ(pixel(image, 9, 9), *wxWHITE);
+    EXPECT_EQ(pixelAt(image, 10, 10), kBackground);
+    EXPECT_EQ(pixelAt(image, 169, 33), kBackground);
+    EXPECT_EQ(pixelAt(image, 9, 9), *wxWHITE);
     auto ink = inkBounds(image, wxRect(10, 10, 160, 24));
     ASSERT_TRUE(ink);
     EXPECT_GE(ink->x, 12);
@@ -246,11 +224,11 @@ TEST_F(GridCellRendererTest, ColourSwatchSitsAtTheLeftWithABlackOutline)
     const int width = ColourGridCellRenderPolicy::swatchWidth(canvas.dc);
     EXPECT_EQ(canvas.info.rect, wxRect(12 + 2 + width, 12, 156 - 2 - width, 20));
     const wxImage image = canvas.image();
-    EXPECT_EQ(pixel(image, 12, 20), *wxBLACK);
-    EXPECT_EQ(pixel(image, 12 + width - 1, 20), *wxBLACK);
-    EXPECT_EQ(pixel(image, 20, 12), *wxBLACK);
-    EXPECT_EQ(pixel(image, 20, 20), wxColour(0, 200, 0));
-    EXPECT_EQ(pixel(image, 12 + width, 20), kBackground);
+    EXPECT_EQ(pixelAt(image, 12, 20), *wxBLACK);
+    EXPECT_EQ(pixelAt(image, 12 + width - 1, 20), *wxBLACK);
+    EXPECT_EQ(pixelAt(image, 20, 12), *wxBLACK);
+    EXPECT_EQ(pixelAt(image, 20, 20), wxColour(0, 200, 0));
+    EXPECT_EQ(pixelAt(image, 12 + width, 20), kBackground);
 }
 
 TEST_F(GridCellRendererTest, HiddenColourSwatchLooksLikeAPlainTextCell)
@@ -276,7 +254,7 @@ TEST_F(GridCellRendererTest, ColourRendererWithoutCallbackShowsItsDefaultColour)
     ColourGridCellRenderer renderer;
     renderer.draw(canvas.info);
     const wxImage image = canvas.image();
-    EXPECT_EQ(pixel(image, 20, 20), *wxBLACK);
+    EXPECT_EQ(pixelAt(image, 20, 20), *wxBLACK);
 }
 
 TEST_F(GridCellRendererTest, NarrowCellCollapsesButTheSwatchKeepsItsWidth)
@@ -291,8 +269,8 @@ TEST_F(GridCellRendererTest, NarrowCellCollapsesButTheSwatchKeepsItsWidth)
     const int width = ColourGridCellRenderPolicy::swatchWidth(canvas.dc);
     const wxImage image = canvas.image();
     // The swatch starts at the cell's centre and runs its full width.
-    EXPECT_EQ(pixel(image, 11, 20), *wxBLACK);
-    EXPECT_EQ(pixel(image, 11 + width / 2, 20), wxColour(0, 0, 255));
+    EXPECT_EQ(pixelAt(image, 11, 20), *wxBLACK);
+    EXPECT_EQ(pixelAt(image, 11 + width / 2, 20), wxColour(0, 0, 255));
 }
 
 TEST_F(GridCellRendererTest, GradientSwatchIsTwentyPixelsAndOptional)
@@ -311,10 +289,10 @@ TEST_F(GridCellRendererTest, GradientSwatchIsTwentyPixelsAndOptional)
         const wxImage image = canvas.image();
         if (show) {
             EXPECT_EQ(canvas.info.rect, wxRect(12 + 22, 12, 156 - 22, 20));
-            EXPECT_EQ(pixel(image, 12, 20), *wxBLACK);
-            EXPECT_EQ(pixel(image, 31, 20), *wxBLACK);
-            EXPECT_NE(pixel(image, 20, 20), kBackground);
-            EXPECT_EQ(pixel(image, 32, 20), kBackground);
+            EXPECT_EQ(pixelAt(image, 12, 20), *wxBLACK);
+            EXPECT_EQ(pixelAt(image, 31, 20), *wxBLACK);
+            EXPECT_NE(pixelAt(image, 20, 20), kBackground);
+            EXPECT_EQ(pixelAt(image, 32, 20), kBackground);
         } else {
             EXPECT_EQ(canvas.info.rect, wxRect(12, 12, 156, 20));
         }
@@ -335,7 +313,7 @@ TEST_F(GridCellRendererTest, DrawPartsTextAloneUsesTheUnshrunkRectangle)
     ASSERT_TRUE(ink);
     EXPECT_LT(ink->x, 12);
     // No background step was asked for.
-    EXPECT_EQ(pixel(image, 169, 33), *wxWHITE);
+    EXPECT_EQ(pixelAt(image, 169, 33), *wxWHITE);
 }
 
 TEST_F(GridCellRendererTest, BitmapIsPlacedBeforeOrAfterTheText)
@@ -357,11 +335,11 @@ TEST_F(GridCellRendererTest, BitmapIsPlacedBeforeOrAfterTheText)
         const int top = 12 + (20 - 8) / 2;
         if (!atRight) {
             EXPECT_EQ(canvas.info.rect, wxRect(12 + 10, 12, 146, 20));
-            EXPECT_EQ(pixel(image, 12, top), *wxRED);
-            EXPECT_EQ(pixel(image, 12, top - 1), kBackground);
+            EXPECT_EQ(pixelAt(image, 12, top), *wxRED);
+            EXPECT_EQ(pixelAt(image, 12, top - 1), kBackground);
         } else {
             EXPECT_EQ(canvas.info.rect, wxRect(12, 12, 146, 20));
-            EXPECT_EQ(pixel(image, 12 + 146 - 1, top), *wxRED);
+            EXPECT_EQ(pixelAt(image, 12 + 146 - 1, top), *wxRED);
         }
         EXPECT_EQ(size, wxSize(text.x + 4 + 10, std::max(text.y + 4, 8)));
     }
@@ -408,7 +386,7 @@ TEST_F(GridCellRendererTest, CheckBoxTakesRoomAtTheLeft)
     int changed = 0;
     for (int y = boxRect.y; y < boxRect.GetBottom(); ++y)
         for (int x = boxRect.x; x < boxRect.GetRight(); ++x)
-            changed += pixel(image, x, y) != kBackground ? 1 : 0;
+            changed += pixelAt(image, x, y) != kBackground ? 1 : 0;
     EXPECT_GT(changed, 0);
     frame->Destroy();
 }
@@ -532,14 +510,14 @@ TEST_F(GridCellRendererTest, AColumnsDrawingFunctionDrawsOrDeclines)
     Canvas own(&grid);
     renderer->draw(own.info);
     const wxImage ownImage = own.image();
-    EXPECT_EQ(pixel(ownImage, 20, 20), *wxRED);
+    EXPECT_EQ(pixelAt(ownImage, 20, 20), *wxRED);
     EXPECT_FALSE(inkBounds(ownImage, wxRect(10, 10, 160, 24))) << "nothing drawn after it";
 
     Canvas declined(&grid);
     declined.info.row = 1;
     renderer->draw(declined.info);
     const wxImage declinedImage = declined.image();
-    EXPECT_EQ(pixel(declinedImage, 11, 11), kBackground);
+    EXPECT_EQ(pixelAt(declinedImage, 11, 11), kBackground);
     EXPECT_TRUE(inkBounds(declinedImage, wxRect(10, 10, 160, 24))) << "the renderer's own text";
 }
 

@@ -2,6 +2,7 @@
 #include "zarn/gui/wx/grid/AbstractGrid.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -313,7 +314,15 @@ void AbstractGrid::drawCells(wxDC& dc, const wxRect& rect)
             clip.Intersect(rect);
             dc.DestroyClippingRegion();
             dc.SetClippingRegion(clip);
-            drawCell(info);
+            try {
+                drawCell(info);
+            } catch (const std::exception&) {
+                // A model row that cannot be read: the cell stays empty and
+                // the other cells are still drawn.
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(look_.background.colour()));
+                dc.DrawRectangle(info.cellRect);
+            }
             if (!all) {
                 pendingCells_.remove(cell);
                 if (pendingCells_.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include <wx/dc.h>
@@ -342,19 +343,26 @@ int AbstractModelGrid::cellDrawFlags(int row, int column) const
     if (m == nullptr)
         return flags;
     const ModelIndex cell = m->index(row, column, modelRoot());
-    const ModelFlags modelFlags = m->flags(cell);
-    if (modelFlags.testFlag(ModelFlag::Checkable)) {
-        flags |= kCellCheckBox;
-        const int state = m->value(cell, kCheckStateRole).toInt();
-        if (state == 1)
-            flags |= kCellChecked;
-        else if (state == 2)
-            flags |= kCellUndetermined;
+    // Painting asks for the flags: a row lookup that throws leaves the cell
+    // without the model's flags rather than failing the paint handler.
+    try {
+        const ModelFlags modelFlags = m->flags(cell);
+        if (modelFlags.testFlag(ModelFlag::Checkable)) {
+            flags |= kCellCheckBox;
+            const int state = m->value(cell, kCheckStateRole).toInt();
+            if (state == 1)
+                flags |= kCellChecked;
+            else if (state == 2)
+                flags |= kCellUndetermined;
+        }
+        if (modelFlags.testFlag(ModelFlag::Coloured))
+            flags |= kCellDisabled;
+    } catch (const std::exception&) {
+        flags &= ~static_cast<int>(kCellCheckBox | kCellChecked | kCellUndetermined | kCellDisabled);
     }
-    if (modelFlags.testFlag(ModelFlag::Coloured))
-        flags |= kCellDisabled;
+    // A selected row shows its alternate icon where the model has one.
     if (isCellSelected(row, column))
-        flags |= kCellSelected;
+        flags |= kCellSelected | kCellAlternateIcon;
     return flags;
 }
 

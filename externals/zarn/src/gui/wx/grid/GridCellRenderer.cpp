@@ -1,6 +1,7 @@
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,13 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/grid/AbstractBitmapGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ColourGridCellRenderer.h"
 #include "zarn/gui/wx/grid/GradientGridCellRenderer.h"
+#include "zarn/gui/wx/icons/IconSourceRef.h"
+#include "zarn/gui/wx/icons/IconSourceScaled.h"
+#include "zarn/model/Model.h"
 
 namespace zarn::gui::wx {
 
@@ -184,18 +189,21 @@ void BitmapGridCellRenderPolicy::drawDecoration(GridCellRenderInfo& info)
 
 void BitmapGridCellRenderPolicy::placeBitmap(GridCellRenderInfo& info)
 {
-    if (!bitmap.IsOk())
+    const wxSize size = bitmap.IsOk() ? bitmap.GetLogicalSize() : wxSize(0, 0);
+    // The reserved room is taken with or without a bitmap, so that the texts
+    // of a column line up.
+    const int room = std::max(size.x, reservedBitmapWidth);
+    if (room <= 0)
         return;
-    const wxSize size = bitmap.GetLogicalSize();
     const int top = info.rect.y + (info.rect.height - size.y) / 2;
     int left = info.rect.x;
-    if (bitmapAtRight) {
-        info.rect.width = std::max(0, info.rect.width - (hMargin + size.x));
+    if (alignBitmapRight) {
+        info.rect.width = std::max(0, info.rect.width - (hMargin + room));
         left = info.rect.x + info.rect.width - 1;
     } else {
-        takeFromLeft(info.rect, hMargin + size.x);
+        takeFromLeft(info.rect, hMargin + room);
     }
-    if (info.dc != nullptr)
+    if (bitmap.IsOk() && info.dc != nullptr)
         info.dc->DrawBitmap(bitmap, left, top, true);
 }
 
@@ -207,24 +215,136 @@ wxSize BitmapGridCellRenderPolicy::decorationSize(GridCellRenderInfo&) const
 void BitmapGridCellRenderPolicy::adjustContentRect(GridCellRenderInfo& info) const
 {
     wxRect& rect = info.rect;
-    takeFromLeft(rect, extraIndent + insetLeft);
-    rect.y += insetTop;
-    rect.height = std::max(0, rect.height - insetTop - insetBottom);
-    rect.width = std::max(0, rect.width - insetRight);
+    takeFromLeft(rect, reservedBitmapWidth + marginLeft);
+    rect.y += marginTop;
+    rect.height = std::max(0, rect.height - marginTop - marginBottom);
+    rect.width = std::max(0, rect.width - marginRight);
 }
 
-void AbstractBitmapGridCellRenderer::setInsets(int left, int top, int right, int bottom)
+Icon iconFromVariant(const Variant& value)
 {
-    policy_.insetLeft = left;
-    policy_.insetTop = top;
-    policy_.insetRight = right;
-    policy_.insetBottom = bottom;
+    Icon icon;
+    if (getIconSourceRef(value, icon))
+        return icon;
+    return IconSourceScaled::create(toBitmap(value));
 }
 
-void BitmapGridCellRenderer::prepare(GridCellRenderInfo& info)
+wxBitmap iconBitmap(const Icon& icon, const wxWindow* window)
 {
-    AbstractBitmapGridCellRenderer::prepare(info);
-    policy_.bitmap = bitmapFn_ ? bitmapFn_(info) : wxBitmap();
+    return icon.isEmpty() ? wxBitmap() : IconSource::bitmapForWindow(*icon.source(), window);
+}
+
+wxBitmap bitmapFromVariant(const Variant& value, const wxWindow* window)
+{
+    Icon icon;
+    if (getIconSourceRef(value, icon))
+        return iconBitmap(icon, window);
+    return toBitmap(value);
+}
+
+void AbstractBitmapGridCellRenderer::setMargins(int left, int top, int right, int bottom)
+{
+    policy_.marginLeft = left;
+    policy_.marginTop = top;
+    policy_.marginRight = right;
+    policy_.marginBottom = bottom;
+}
+
+void AbstractBitmapGridCellRenderer::drawWithBitmap(GridCellRenderInfo& info, const wxBitmap& bitmap)
+{
+    policy_.bitmap = bitmap;
+    drawParts(info, kPartMargins | kPartDecoration | kPartText);
+}
+
+void AbstractBitmapGridCellRenderer::drawWithIcon(GridCellRenderInfo& info, const Icon& icon)
+{
+    drawWithBitmap(info, iconBitmap(icon, info.window));
+}
+
+void AbstractBitmapGridCellRenderer::drawEmpty(GridCellRenderInfo& info)
+{
+    policy_.bitmap = wxBitmap();
+    info.cellText.clear();
+    info.rect = info.cellRect;
+    if (info.grid != nullptr) {
+        try {
+            info.grid->cellColours(info, info.background, info.text);
+        } catch (const std::exception&) {
+            // The colours the grid filled in stay.
+        }
+    }
+    if (info.dc == nullptr)
+        return;
+    info.dc->SetPen(*wxTRANSPARENT_PEN);
+    info.dc->SetBrush(wxBrush(info.background));
+    info.dc->DrawRectangle(info.cellRect);
+}
+
+BitmapGridCellRenderer::BitmapGridCellRenderer() : provider_(&BitmapGridCellRenderer::defaultProvider), context_(this)
+{
+}
+
+BitmapGridCellRenderer::BitmapGridCellRenderer(Provider provider, void* context)
+    : provider_(std::move(provider)), context_(context)
+{
+}
+
+BitmapGridCellRenderer::BitmapGridCellRenderer(BitmapFunction bitmapFn)
+{
+    if (bitmapFn)
+        provider_ = [fn = std::move(bitmapFn)](void*, const GridCellRenderInfo& info, wxBitmap& out) { out = fn(info); };
+}
+
+wxBitmap BitmapGridCellRenderer::cellBitmap(const GridCellRenderInfo& info) const
+{
+    wxBitmap bitmap;
+    if (provider_)
+        provider_(context_, info, bitmap);
+    return bitmap;
+}
+
+void BitmapGridCellRenderer::draw(GridCellRenderInfo& info)
+{
+    // Text and icon come from the grid's model; a model that throws while
+    // asked must not take the paint handler with it.
+    wxBitmap bitmap;
+    try {
+        prepare(info);
+        bitmap = cellBitmap(info);
+    } catch (const std::exception&) {
+        drawEmpty(info);
+        return;
+    }
+    drawWithBitmap(info, bitmap);
+}
+
+int BitmapGridCellRenderer::bestWidth(GridCellRenderInfo& info)
+{
+    const int width = AbstractBitmapGridCellRenderer::bestWidth(info);
+    wxBitmap bitmap;
+    try {
+        bitmap = cellBitmap(info);
+    } catch (const std::exception&) {
+        return width;
+    }
+    if (!bitmap.IsOk())
+        return width;
+    return width + std::max(0, static_cast<int>(bitmap.GetLogicalWidth()) - policy_.reservedBitmapWidth);
+}
+
+void BitmapGridCellRenderer::defaultProvider(void*, const GridCellRenderInfo& info, wxBitmap& out)
+{
+    out = wxBitmap();
+    Model* model = info.grid != nullptr ? info.grid->cellModel() : nullptr;
+    if (model == nullptr)
+        return;
+    const ModelIndex index = info.grid->cellIndex(info.row, info.column);
+    Variant value;
+    if (model->isOpen(index))
+        value = model->value(index, zarn::kOpenIconRole);
+    if (value.isEmpty() || value.isNull())
+        value = model->value(index, zarn::kIconRole);
+    out = bitmapFromVariant(value, info.window);
 }
 
 // Colour swatches.

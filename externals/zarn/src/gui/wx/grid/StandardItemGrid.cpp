@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "zarn/gui/wx/core/VariantWx.h"
-#include "zarn/gui/wx/icons/IconSource.h"
-#include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/model/GridAxisAutoVariable.h"
 
 namespace zarn::gui::wx {
@@ -24,13 +21,7 @@ wxBitmap StandardItemRenderer::cellBitmap(const GridCellRenderInfo& info) const
     const ModelIndex index = info.grid->cellModel()->mapTo(info.grid->cellIndex(info.row, info.column), model);
     if (!model->isValidIndex(index))
         return wxBitmap();
-    const Variant value = model->value(index, kIconRole);
-    if (value.isNull() || value.isEmpty())
-        return wxBitmap();
-    Icon icon;
-    if (getIconSourceRef(value, icon))
-        return icon.isEmpty() ? wxBitmap() : IconSource::bitmapForWindow(*icon.source(), info.window);
-    return toBitmap(value);
+    return bitmapFromVariant(model->value(index, kIconRole), info.window);
 }
 
 void StandardItemRenderer::drawDefault(GridCellRenderInfo& info)
@@ -43,7 +34,7 @@ void StandardItemRenderer::drawDefault(GridCellRenderInfo& info)
 
 int StandardItemRenderer::bestWidth(GridCellRenderInfo& info)
 {
-    const int padding = policy_.extraIndent;
+    const int padding = policy_.reservedBitmapWidth;
     const int text = AbstractBitmapGridCellRenderer::bestWidth(info);
     const wxBitmap bitmap = cellBitmap(info);
     if (!bitmap.IsOk())

@@ -25,6 +25,8 @@ struct GridCellRenderInfo;
 
 // Draw flags of a cell (GridCellRenderInfo::state).
 enum GridCellDrawFlags : unsigned {
+    // Renderers ask a cell's alternate icon (role 11) first.
+    kCellAlternateIcon = 0x01,
     kCellCheckBox = 0x04,
     kCellChecked = 0x08,
     kCellUndetermined = 0x10,
