@@ -1,5 +1,9 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 
+#include <algorithm>
+
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
@@ -30,7 +34,7 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
     Bind(wxEVT_KEY_DOWN, &TextEdit::onKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &TextEdit::onCharHook, this);
     // Once laid out at its final size, scroll the text afresh to the caret.
-    CallAfter(&TextEdit::fixCaret);
+    CallAfter(&TextEdit::resetScroll);
 }
 
 TextEdit::~TextEdit() = default;
@@ -60,8 +64,76 @@ void TextEdit::DoSetValue(const wxString& value, int flags)
     }
     if (value == GetValue())
         return;
-    committedText_ = fromWx(value);
-    writeText(value);
+    String result = fromWx(value);
+    if (validator_) {
+        if (validator_->validate(result, 0) != Validator::Acceptable) {
+            validator_->fixup(result);
+            if (validator_->validate(result, 0) != Validator::Acceptable)
+                result = committedText_;
+        }
+        if (result == text())
+            return;
+    }
+    committedText_ = result;
+    writeText(toWx(result));
+}
+
+void TextEdit::setValidator(RCPtr<Validator> validator)
+{
+    validator_ = std::move(validator);
+    GuardedPtr<TextEdit> self(this);
+    validate(true);
+    // A text the program gave that the validator fixed up is what counts as committed.
+    if (self && !dirty_)
+        committedText_ = previousText_ = text();
+}
+
+bool TextEdit::validate(bool fix)
+{
+    if (!validator_)
+        return false;
+    const String shown = text();
+    const long caret = GetInsertionPoint();
+    const Validator::State state = validator_->validate(shown, static_cast<int>(caret));
+    String result = shown;
+    if (fix) {
+        if (state != Validator::Acceptable) {
+            validator_->fixup(result);
+            if (validator_->validate(result, static_cast<int>(caret)) != Validator::Acceptable)
+                result = committedText_;
+        }
+    } else if (state == Validator::Invalid) {
+        result = previousText_;
+    }
+    if (result == shown)
+        return false;
+    showWithoutEvent(result, caret);
+    return true;
+}
+
+// A correction by the validator: neither a new user edit nor a new
+// committed text, so it bypasses the text event.
+void TextEdit::showWithoutEvent(const String& value, long caret)
+{
+    const bool changed = value != previousText_;
+    previousText_ = value;
+    wxTextCtrl::DoSetValue(toWx(value), 0);
+    SetInsertionPoint(std::min(caret, GetLastPosition()));
+    // The caret and length moved without a key or click to report them.
+    postSelectionCheck();
+    if (changed)
+        textChanged.emit(value);
+}
+
+void TextEdit::setPasswordMode(bool on)
+{
+    if (on == HasFlag(wxTE_PASSWORD))
+        return;
+    SetWindowStyleFlag(on ? GetWindowStyleFlag() | wxTE_PASSWORD : GetWindowStyleFlag() & ~wxTE_PASSWORD);
+    // wxGTK applies the style at creation only; a single-line control is a GtkEntry.
+    if (!IsMultiLine() && m_widget != nullptr && GTK_IS_ENTRY(m_widget))
+        gtk_entry_set_visibility(GTK_ENTRY(m_widget), on ? FALSE : TRUE);
+    Refresh();
 }
 
 void TextEdit::writeText(const wxString& value)
@@ -96,10 +168,7 @@ void TextEdit::focusParent()
 
 void TextEdit::setInsets(int left, int top, int right, int bottom)
 {
-    insets_[0] = left;
-    insets_[1] = top;
-    insets_[2] = right;
-    insets_[3] = bottom;
+    insets_ = TextEditMargins{left, top, right, bottom};
     // GTK has a left margin only; the others stay with its own frame.
     SetMargins(std::max(0, left), -1);
     Refresh();
@@ -145,6 +214,9 @@ void TextEdit::onClose(wxCloseEvent& event)
 void TextEdit::onText(wxCommandEvent& event)
 {
     event.Skip();
+    // An invalid keystroke is undone before anyone hears of it.
+    if (!settingText_ && validate(false))
+        return;
     GuardedPtr<TextEdit> self(this);
     const String shown = text();
     previousText_ = shown;
@@ -164,6 +236,10 @@ void TextEdit::onText(wxCommandEvent& event)
 
 void TextEdit::commit()
 {
+    GuardedPtr<TextEdit> self(this);
+    validate(true);
+    if (!self)
+        return;
     const String shown = text();
     const bool changed = shown != committedText_;
     committedText_ = previousText_ = shown;
@@ -172,7 +248,6 @@ void TextEdit::commit()
     dirty_ = false;
     if (!changed)
         return;
-    GuardedPtr<TextEdit> self(this);
     editingFinished.emit(shown);
     if (self)
         valueChanged.emit(shown);
@@ -186,10 +261,13 @@ void TextEdit::onTextEnter(wxCommandEvent&)
 void TextEdit::commitOnEnter()
 {
     dirty_ = false;
+    GuardedPtr<TextEdit> self(this);
+    validate(true);
+    if (!self)
+        return;
     const String shown = text();
     const bool changed = shown != committedText_;
-    committedText_ = shown;
-    GuardedPtr<TextEdit> self(this);
+    committedText_ = previousText_ = shown;
     focusParent();
     if (!self)
         return;
@@ -292,13 +370,14 @@ void TextEdit::postSelectionCheck()
     CallAfter(&TextEdit::checkSelection);
 }
 
-void TextEdit::checkSelection()
+void TextEdit::trackSelection()
 {
     long from = 0;
     long to = 0;
     GetSelection(&from, &to);
     if (from == to)
         from = to = -1;
+    const int caret = static_cast<int>(GetInsertionPoint());
     GuardedPtr<TextEdit> self(this);
     if (from != lastSelectionStart_ || to != lastSelectionEnd_) {
         lastSelectionStart_ = static_cast<int>(from);
@@ -307,6 +386,19 @@ void TextEdit::checkSelection()
         if (!self)
             return;
     }
+    if (caret != lastInsertionPoint_) {
+        const int old = lastInsertionPoint_;
+        lastInsertionPoint_ = caret;
+        insertionPointChanged.emit(old, caret);
+    }
+}
+
+void TextEdit::checkSelection()
+{
+    GuardedPtr<TextEdit> self(this);
+    trackSelection();
+    if (!self)
+        return;
     const int length = static_cast<int>(GetLastPosition());
     if (length != lastLength_) {
         const int old = lastLength_;
@@ -315,7 +407,7 @@ void TextEdit::checkSelection()
     }
 }
 
-void TextEdit::fixCaret()
+void TextEdit::resetScroll()
 {
     const long caret = GetInsertionPoint();
     long from = 0;
