@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/LabelSelectable.h"
@@ -494,6 +495,55 @@ TEST_F(NumberEditTest, PasswordModeMasksAndUnmasks)
     EXPECT_FALSE(edit->passwordMode());
     EXPECT_EQ(edit->GetValue(), wxS("secret"));
     EXPECT_EQ(texts, 0);
+}
+
+TEST_F(NumberEditTest, AMultiLineEditScrollsWithItsOwnBar)
+{
+    wxString lines;
+    for (int i = 0; i < 80; ++i)
+        lines << wxString::Format("line %d\n", i);
+    auto* edit = new TextEdit(panel_, fromWx(lines), wxTE_MULTILINE);
+    sizer_->Insert(0, edit, 1, wxEXPAND | wxALL, 4);
+    auto* single = add(new TextEdit(panel_, u"one line"));
+    single->attachScrollBars();
+    EXPECT_EQ(single->ownScrollBar(), nullptr);
+    edit->attachScrollBars();
+    ScrollBar* bar = edit->ownScrollBar();
+    ASSERT_NE(bar, nullptr);
+    frame_->Layout();
+    panel_->Layout();
+    ASSERT_TRUE(show());
+    // The bar stands beside the text, inside the rectangle the sizer gave.
+    ASSERT_TRUE(test::waitUntil([&] { return bar->GetRange() > bar->GetPageSize(); }));
+    EXPECT_EQ(bar->GetPosition().x, edit->GetRect().GetRight() + 1);
+    EXPECT_EQ(bar->GetSize().y, edit->GetSize().y);
+    // The caret stands at the end: the text shows its end, and the bar follows.
+    EXPECT_GT(bar->GetThumbPosition(), bar->maxThumbPosition() / 2);
+    // The text moves the bar...
+    edit->SetInsertionPoint(0);
+    edit->ShowPosition(0);
+    ASSERT_TRUE(test::waitUntil([&] { return bar->GetThumbPosition() == 0; }));
+    // ...and the bar moves the text.
+    test::drainEvents();
+    const int topBefore = edit->PositionToCoords(0).y;
+    bar->SetThumbPosition(bar->maxThumbPosition());
+    bar->sendChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return edit->PositionToCoords(0).y < topBefore; }));
+    ASSERT_TRUE(test::saveControlPng(*panel_, wxS("TextEditOwnScrollBar")));
+
+    // Detached, the toolkit's bars come back and the text takes the room again.
+    const int fullWidth = edit->GetSize().x + bar->GetSize().x;
+    edit->detachScrollBars();
+    EXPECT_EQ(edit->ownScrollBar(), nullptr);
+    EXPECT_EQ(edit->GetSize().x, fullWidth);
+    test::drainEvents();
+    // Attached again, the bar goes with the edit.
+    edit->attachScrollBars();
+    wxWeakRef<wxWindow> again(edit->ownScrollBar());
+    ASSERT_TRUE(again);
+    edit->Destroy();
+    test::drainEvents();
+    EXPECT_FALSE(again);
 }
 
 // --- cell editors over a model ---

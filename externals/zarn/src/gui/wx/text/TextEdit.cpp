@@ -1,6 +1,8 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include <gtk/gtk.h>
 
@@ -9,6 +11,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
@@ -37,7 +40,13 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
     CallAfter(&TextEdit::resetScroll);
 }
 
-TextEdit::~TextEdit() = default;
+TextEdit::~TextEdit()
+{
+    if (ScrollBar* bar = scrollBar_) {
+        unbindOwnBar(false);
+        bar->Destroy();
+    }
+}
 
 void TextEdit::setText(const wxString& text)
 {
@@ -180,6 +189,141 @@ void TextEdit::updateInsets()
         setInsets(-3, 2, 0, 0);
     else
         setInsets(0, 0, 0, 0);
+}
+
+namespace {
+
+const wxEventType kTextEditBarScrollTypes[] = {
+    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,       wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
+    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
+
+// A multi-line wxTextCtrl on GTK is a scrolled window around a text view.
+GtkScrolledWindow* textEditScrolledWindow(GtkWidget* widget)
+{
+    return widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget) ? GTK_SCROLLED_WINDOW(widget) : nullptr;
+}
+
+} // namespace
+
+void TextEdit::attachScrollBars()
+{
+    GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget);
+    if (scrollBar_ != nullptr || !IsMultiLine() || scrolled == nullptr || GetParent() == nullptr)
+        return;
+    scrollBar_ = new ScrollBar(GetParent(), wxVERTICAL);
+    // The bar is a sibling: its events would climb to the parent.
+    for (const wxEventType type : kTextEditBarScrollTypes)
+        scrollBar_->Bind(wxEventTypeTag<wxScrollEvent>(type), &TextEdit::onOwnBarScroll, this);
+    scrollBar_->Bind(wxEVT_DESTROY, &TextEdit::onOwnBarDestroyed, this);
+    scrollBar_->Show(IsShown());
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(scrolled);
+    g_signal_connect(adjustment, "changed", G_CALLBACK(&TextEdit::onAdjustmentChanged), this);
+    g_signal_connect(adjustment, "value-changed", G_CALLBACK(&TextEdit::onAdjustmentChanged), this);
+    setNativeBars(false);
+    const wxRect rect = GetRect();
+    DoSetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_ALLOW_MINUS_ONE);
+    onAdjustmentChanged(adjustment, this);
+}
+
+void TextEdit::detachScrollBars()
+{
+    if (scrollBar_ == nullptr)
+        return;
+    const int across = scrollBar_->GetSize().x;
+    ScrollBar* bar = scrollBar_;
+    unbindOwnBar(true);
+    // A bar destroyed from its own event goes later: it must not call back.
+    bar->Destroy();
+    const wxRect rect = GetRect();
+    wxTextCtrl::DoSetSize(rect.x, rect.y, rect.width + across, rect.height, wxSIZE_ALLOW_MINUS_ONE);
+}
+
+void TextEdit::unbindOwnBar(bool restoreNativeBars)
+{
+    ScrollBar* bar = std::exchange(scrollBar_, nullptr);
+    if (bar == nullptr)
+        return;
+    for (const wxEventType type : kTextEditBarScrollTypes)
+        bar->Unbind(wxEventTypeTag<wxScrollEvent>(type), &TextEdit::onOwnBarScroll, this);
+    bar->Unbind(wxEVT_DESTROY, &TextEdit::onOwnBarDestroyed, this);
+    if (GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget)) {
+        g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_vadjustment(scrolled), this);
+        if (restoreNativeBars)
+            setNativeBars(true);
+    }
+}
+
+void TextEdit::setNativeBars(bool shown)
+{
+    GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget);
+    if (scrolled == nullptr)
+        return;
+    GtkPolicyType horizontal = GTK_POLICY_AUTOMATIC;
+    gtk_scrolled_window_get_policy(scrolled, &horizontal, nullptr);
+    // External: the text still scrolls, the toolkit draws no bar.
+    gtk_scrolled_window_set_policy(scrolled, horizontal, shown ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL);
+}
+
+void TextEdit::onAdjustmentChanged(void* adjustment, void* self)
+{
+    auto* edit = static_cast<TextEdit*>(self);
+    auto* adj = static_cast<GtkAdjustment*>(adjustment);
+    if (edit->scrollBar_ == nullptr)
+        return;
+    const double lower = gtk_adjustment_get_lower(adj);
+    const int range = static_cast<int>(std::lround(gtk_adjustment_get_upper(adj) - lower));
+    const int page = std::max(1, static_cast<int>(std::lround(gtk_adjustment_get_page_size(adj))));
+    const int position = static_cast<int>(std::lround(gtk_adjustment_get_value(adj) - lower));
+    edit->scrollBar_->SetScrollbar(position, page, std::max(range, page), page);
+}
+
+void TextEdit::onOwnBarScroll(wxScrollEvent& event)
+{
+    GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget);
+    if (scrolled == nullptr || scrollBar_ == nullptr)
+        return;
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(scrolled);
+    gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment) + scrollBar_->GetThumbPosition());
+    event.Skip(false);
+}
+
+void TextEdit::onOwnBarDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // A bar torn down before the edit is no longer fed.
+    if (event.GetEventObject() == scrollBar_)
+        unbindOwnBar(true);
+}
+
+void TextEdit::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    if (scrollBar_ == nullptr) {
+        wxTextCtrl::DoSetSize(x, y, width, height, sizeFlags);
+        return;
+    }
+    const int across = scrollBar_->GetBestSize().x;
+    // Unset parts keep the present rectangle, bar included.
+    const wxRect now = GetRect();
+    const bool allowMinusOne = (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
+    if (x == wxDefaultCoord && !allowMinusOne)
+        x = now.x;
+    if (y == wxDefaultCoord && !allowMinusOne)
+        y = now.y;
+    if (width == wxDefaultCoord)
+        width = now.width + across;
+    if (height == wxDefaultCoord)
+        height = now.height;
+    const int textWidth = std::max(0, width - across);
+    wxTextCtrl::DoSetSize(x, y, textWidth, height, sizeFlags | wxSIZE_ALLOW_MINUS_ONE);
+    scrollBar_->SetSize(x + textWidth, y, across, height);
+}
+
+bool TextEdit::Show(bool show)
+{
+    const bool changed = wxTextCtrl::Show(show);
+    if (scrollBar_ != nullptr)
+        scrollBar_->Show(show);
+    return changed;
 }
 
 bool TextEdit::Destroy()

@@ -16,6 +16,8 @@
 
 namespace zarn::gui::wx {
 
+class ScrollBar;
+
 class TextEdit : public wxTextCtrl, public GuardedObject {
 public:
     TextEdit(wxWindow* parent, const String& text, long style = 0);
@@ -52,7 +54,15 @@ public:
     const String& committedText() const noexcept { return committedText_; }
     bool isDirty() const noexcept { return dirty_; }
 
+    // A multi-line edit scrolls with a bar of the program's own look beside
+    // its text (dark in the dark theme) instead of the toolkit's; nothing for
+    // a single-line edit. The bar is a sibling and goes with the edit.
+    void attachScrollBars();
+    void detachScrollBars();
+    ScrollBar* ownScrollBar() const noexcept { return scrollBar_; }
+
     bool Destroy() override;
+    bool Show(bool show = true) override;
     bool TransferDataFromWindow() override;
 
     Signal<int, int> lengthChanged;
@@ -91,8 +101,15 @@ protected:
     // differently.
     bool validate(bool fix);
 
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
     void DoSetValue(const wxString& value, int flags) override;
+    void onOwnBarScroll(wxScrollEvent& event);
+    void onOwnBarDestroyed(wxWindowDestroyEvent& event);
+    void unbindOwnBar(bool restoreNativeBars);
+    void setNativeBars(bool shown);
+    static void onAdjustmentChanged(void* adjustment, void* self);
     void onCharHook(wxKeyEvent& event);
     void writeText(const wxString& value);
     void showWithoutEvent(const String& value, long caret);
@@ -110,6 +127,7 @@ private:
     int wheelRemainder_ = 0;
     TextEditMargins insets_;
     RCPtr<Validator> validator_;
+    ScrollBar* scrollBar_ = nullptr;
 };
 
 } // namespace zarn::gui::wx
