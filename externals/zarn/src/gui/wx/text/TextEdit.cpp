@@ -11,6 +11,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/scroll/RectWithBars.h"
 #include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/gui/wx/support/TypedCharacter.h"
 
@@ -303,19 +304,10 @@ void TextEdit::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     }
     const int across = scrollBar_->GetBestSize().x;
     // Unset parts keep the present rectangle, bar included.
-    const wxRect now = GetRect();
-    const bool allowMinusOne = (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
-    if (x == wxDefaultCoord && !allowMinusOne)
-        x = now.x;
-    if (y == wxDefaultCoord && !allowMinusOne)
-        y = now.y;
-    if (width == wxDefaultCoord)
-        width = now.width + across;
-    if (height == wxDefaultCoord)
-        height = now.height;
-    const int textWidth = std::max(0, width - across);
-    wxTextCtrl::DoSetSize(x, y, textWidth, height, sizeFlags | wxSIZE_ALLOW_MINUS_ONE);
-    scrollBar_->SetSize(x + textWidth, y, across, height);
+    const wxRect asked = rectWithBars(GetRect(), x, y, width, height, sizeFlags, across, 0);
+    const int textWidth = std::max(0, asked.width - across);
+    wxTextCtrl::DoSetSize(asked.x, asked.y, textWidth, asked.height, sizeFlags | wxSIZE_ALLOW_MINUS_ONE);
+    scrollBar_->SetSize(asked.x + textWidth, asked.y, across, asked.height);
 }
 
 bool TextEdit::Show(bool show)
