@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -405,6 +406,46 @@ TEST_F(NumberEditTest, TypedLettersInAnIntEditAreRefusedOnEnter)
     EXPECT_EQ(values, std::vector<int64_t>{8});
     ASSERT_FALSE(carets.empty());
     EXPECT_EQ(carets.back().second, static_cast<int>(edit->GetInsertionPoint()));
+}
+
+TEST_F(NumberEditTest, ClosingTheDialogCommitsTheTypedValue)
+{
+    test::UiInputLock lock;
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "dialog", test::kInputArea, wxSize(240, 120));
+    auto* edit = new DoubleEdit(dialog, 1.0);
+    std::vector<double> values;
+    edit->valueChanged.connect([&](double v) { values.push_back(v); });
+    ASSERT_TRUE(test::activate(*dialog));
+    ASSERT_TRUE(test::focus(*edit));
+    edit->SetInsertionPointEnd();
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, '5'));
+    ASSERT_EQ(edit->GetValue(), wxS("15"));
+    dialog->Close();
+    dialog->Destroy();
+    test::drainEvents();
+    EXPECT_EQ(values, std::vector<double>{15.0});
+}
+
+TEST_F(NumberEditTest, DestroyingTheParentCommitsTheTypedValue)
+{
+    test::UiInputLock lock;
+    auto* host = new wxWindow(panel_, wxID_ANY);
+    sizer_->Insert(0, host, 1, wxEXPAND);
+    auto* edit = new IntEdit(host, 4);
+    std::vector<int64_t> values;
+    edit->valueChanged.connect([&](int64_t v) { values.push_back(v); });
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*edit));
+    edit->SetInsertionPointEnd();
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, '2'));
+    ASSERT_EQ(edit->GetValue(), wxS("42"));
+    host->Destroy();
+    test::drainEvents();
+    EXPECT_EQ(values, std::vector<int64_t>{42});
 }
 
 // --- the hex option ---

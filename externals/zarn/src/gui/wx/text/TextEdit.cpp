@@ -37,12 +37,15 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
         Bind(type, &TextEdit::onMouse, this);
     Bind(wxEVT_KEY_DOWN, &TextEdit::onKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &TextEdit::onCharHook, this);
+    Bind(wxEVT_DESTROY, &TextEdit::onDestroy, this);
     // Once laid out at its final size, scroll the text afresh to the caret.
     CallAfter(&TextEdit::resetScroll);
 }
 
 TextEdit::~TextEdit()
 {
+    // From here on the subclasses are gone: a late destroy event commits nothing.
+    destructing_ = true;
     if (ScrollBar* bar = scrollBar_) {
         unbindOwnBar(false);
         bar->Destroy();
@@ -320,6 +323,9 @@ bool TextEdit::Show(bool show)
 
 bool TextEdit::Destroy()
 {
+    // Already on its way out (a slot of the last commit, or the parent going).
+    if (IsBeingDeleted())
+        return true;
     GuardedPtr<TextEdit> self(this);
     commit();
     if (!self)
@@ -333,6 +339,16 @@ bool TextEdit::TransferDataFromWindow()
     commit();
     // A slot may have destroyed the edit: nothing is left to transfer.
     return !self || wxTextCtrl::TransferDataFromWindow();
+}
+
+// A parent going deletes its children without their own Destroy; each is
+// told first, while it is still whole, so the typed value is not lost.
+void TextEdit::onDestroy(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != this || destructing_)
+        return;
+    commit();
 }
 
 void TextEdit::onClose(wxCloseEvent& event)

@@ -111,6 +111,7 @@ private:
     void setNativeBars(bool shown);
     static void onAdjustmentChanged(void* adjustment, void* self);
     void onCharHook(wxKeyEvent& event);
+    void onDestroy(wxWindowDestroyEvent& event);
     void writeText(const wxString& value);
     void showWithoutEvent(const String& value, long caret);
     void postSelectionCheck();
@@ -118,6 +119,7 @@ private:
 
     bool settingText_ = false;
     bool dirty_ = false;
+    bool destructing_ = false;
     int lastSelectionStart_ = -1;
     int lastSelectionEnd_ = -1;
     int lastLength_ = -1;
