@@ -44,8 +44,9 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
 
 TextEdit::~TextEdit()
 {
-    // From here on the subclasses are gone: a late destroy event commits nothing.
-    destructing_ = true;
+    // From here on the subclasses are gone: the destroy event that the base
+    // destructor sends for a plain delete must not reach this edit.
+    Unbind(wxEVT_DESTROY, &TextEdit::onDestroy, this);
     if (ScrollBar* bar = scrollBar_) {
         unbindOwnBar(false);
         bar->Destroy();
@@ -346,7 +347,7 @@ bool TextEdit::TransferDataFromWindow()
 void TextEdit::onDestroy(wxWindowDestroyEvent& event)
 {
     event.Skip();
-    if (event.GetEventObject() != this || destructing_)
+    if (event.GetEventObject() != this)
         return;
     commit();
 }

@@ -119,7 +119,6 @@ private:
 
     bool settingText_ = false;
     bool dirty_ = false;
-    bool destructing_ = false;
     int lastSelectionStart_ = -1;
     int lastSelectionEnd_ = -1;
     int lastLength_ = -1;
