@@ -14,6 +14,7 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/popup/TransientWindow.h"
+#include "zarn/gui/wx/scroll/RectWithBars.h"
 #include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/gui/wx/support/TypedCharacter.h"
 
@@ -426,16 +427,11 @@ void CodeEditor::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     const int across = verticalBar_ != nullptr ? verticalBar_->GetBestSize().x : 0;
     const int down = horizontalBar_ != nullptr ? horizontalBar_->GetBestSize().y : 0;
     // Unset parts keep the present rectangle, bars included.
-    const wxRect now = GetRect();
-    const bool allowMinusOne = (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
-    if (x == wxDefaultCoord && !allowMinusOne)
-        x = now.x;
-    if (y == wxDefaultCoord && !allowMinusOne)
-        y = now.y;
-    if (width == wxDefaultCoord)
-        width = now.width + across;
-    if (height == wxDefaultCoord)
-        height = now.height + down;
+    const wxRect asked = rectWithBars(GetRect(), x, y, width, height, sizeFlags, across, down);
+    x = asked.x;
+    y = asked.y;
+    width = asked.width;
+    height = asked.height;
     const int textWidth = std::max(0, width - across);
     const int textHeight = std::max(0, height - down);
     wxStyledTextCtrl::DoSetSize(x, y, textWidth, textHeight, sizeFlags | wxSIZE_ALLOW_MINUS_ONE);

@@ -1,10 +1,18 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/scroll/RectWithBars.h"
+#include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
@@ -29,11 +37,21 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
         Bind(type, &TextEdit::onMouse, this);
     Bind(wxEVT_KEY_DOWN, &TextEdit::onKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &TextEdit::onCharHook, this);
+    Bind(wxEVT_DESTROY, &TextEdit::onDestroy, this);
     // Once laid out at its final size, scroll the text afresh to the caret.
-    CallAfter(&TextEdit::fixCaret);
+    CallAfter(&TextEdit::resetScroll);
 }
 
-TextEdit::~TextEdit() = default;
+TextEdit::~TextEdit()
+{
+    // From here on the subclasses are gone: the destroy event that the base
+    // destructor sends for a plain delete must not reach this edit.
+    Unbind(wxEVT_DESTROY, &TextEdit::onDestroy, this);
+    if (ScrollBar* bar = scrollBar_) {
+        unbindOwnBar(false);
+        bar->Destroy();
+    }
+}
 
 void TextEdit::setText(const wxString& text)
 {
@@ -60,8 +78,76 @@ void TextEdit::DoSetValue(const wxString& value, int flags)
     }
     if (value == GetValue())
         return;
-    committedText_ = fromWx(value);
-    writeText(value);
+    String result = fromWx(value);
+    if (validator_) {
+        if (validator_->validate(result, 0) != Validator::Acceptable) {
+            validator_->fixup(result);
+            if (validator_->validate(result, 0) != Validator::Acceptable)
+                result = committedText_;
+        }
+        if (result == text())
+            return;
+    }
+    committedText_ = result;
+    writeText(toWx(result));
+}
+
+void TextEdit::setValidator(RCPtr<Validator> validator)
+{
+    validator_ = std::move(validator);
+    GuardedPtr<TextEdit> self(this);
+    validate(true);
+    // A text the program gave that the validator fixed up is what counts as committed.
+    if (self && !dirty_)
+        committedText_ = previousText_ = text();
+}
+
+bool TextEdit::validate(bool fix)
+{
+    if (!validator_)
+        return false;
+    const String shown = text();
+    const long caret = GetInsertionPoint();
+    const Validator::State state = validator_->validate(shown, static_cast<int>(caret));
+    String result = shown;
+    if (fix) {
+        if (state != Validator::Acceptable) {
+            validator_->fixup(result);
+            if (validator_->validate(result, static_cast<int>(caret)) != Validator::Acceptable)
+                result = committedText_;
+        }
+    } else if (state == Validator::Invalid) {
+        result = previousText_;
+    }
+    if (result == shown)
+        return false;
+    showWithoutEvent(result, caret);
+    return true;
+}
+
+// A correction by the validator: neither a new user edit nor a new
+// committed text, so it bypasses the text event.
+void TextEdit::showWithoutEvent(const String& value, long caret)
+{
+    const bool changed = value != previousText_;
+    previousText_ = value;
+    wxTextCtrl::DoSetValue(toWx(value), 0);
+    SetInsertionPoint(std::min(caret, GetLastPosition()));
+    // The caret and length moved without a key or click to report them.
+    postSelectionCheck();
+    if (changed)
+        textChanged.emit(value);
+}
+
+void TextEdit::setPasswordMode(bool on)
+{
+    if (on == HasFlag(wxTE_PASSWORD))
+        return;
+    SetWindowStyleFlag(on ? GetWindowStyleFlag() | wxTE_PASSWORD : GetWindowStyleFlag() & ~wxTE_PASSWORD);
+    // wxGTK applies the style at creation only; a single-line control is a GtkEntry.
+    if (!IsMultiLine() && m_widget != nullptr && GTK_IS_ENTRY(m_widget))
+        gtk_entry_set_visibility(GTK_ENTRY(m_widget), on ? FALSE : TRUE);
+    Refresh();
 }
 
 void TextEdit::writeText(const wxString& value)
@@ -96,10 +182,7 @@ void TextEdit::focusParent()
 
 void TextEdit::setInsets(int left, int top, int right, int bottom)
 {
-    insets_[0] = left;
-    insets_[1] = top;
-    insets_[2] = right;
-    insets_[3] = bottom;
+    insets_ = TextEditMargins{left, top, right, bottom};
     // GTK has a left margin only; the others stay with its own frame.
     SetMargins(std::max(0, left), -1);
     Refresh();
@@ -113,8 +196,137 @@ void TextEdit::updateInsets()
         setInsets(0, 0, 0, 0);
 }
 
+namespace {
+
+const wxEventType kTextEditBarScrollTypes[] = {
+    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,       wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
+    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
+
+// A multi-line wxTextCtrl on GTK is a scrolled window around a text view.
+GtkScrolledWindow* textEditScrolledWindow(GtkWidget* widget)
+{
+    return widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget) ? GTK_SCROLLED_WINDOW(widget) : nullptr;
+}
+
+} // namespace
+
+void TextEdit::attachScrollBars()
+{
+    GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget);
+    if (scrollBar_ != nullptr || !IsMultiLine() || scrolled == nullptr || GetParent() == nullptr)
+        return;
+    scrollBar_ = new ScrollBar(GetParent(), wxVERTICAL);
+    // The bar is a sibling: its events would climb to the parent.
+    for (const wxEventType type : kTextEditBarScrollTypes)
+        scrollBar_->Bind(wxEventTypeTag<wxScrollEvent>(type), &TextEdit::onOwnBarScroll, this);
+    scrollBar_->Bind(wxEVT_DESTROY, &TextEdit::onOwnBarDestroyed, this);
+    scrollBar_->Show(IsShown());
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(scrolled);
+    g_signal_connect(adjustment, "changed", G_CALLBACK(&TextEdit::onAdjustmentChanged), this);
+    g_signal_connect(adjustment, "value-changed", G_CALLBACK(&TextEdit::onAdjustmentChanged), this);
+    setNativeBars(false);
+    const wxRect rect = GetRect();
+    DoSetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_ALLOW_MINUS_ONE);
+    onAdjustmentChanged(adjustment, this);
+}
+
+void TextEdit::detachScrollBars()
+{
+    if (scrollBar_ == nullptr)
+        return;
+    const int across = scrollBar_->GetSize().x;
+    ScrollBar* bar = scrollBar_;
+    unbindOwnBar(true);
+    // A bar destroyed from its own event goes later: it must not call back.
+    bar->Destroy();
+    const wxRect rect = GetRect();
+    wxTextCtrl::DoSetSize(rect.x, rect.y, rect.width + across, rect.height, wxSIZE_ALLOW_MINUS_ONE);
+}
+
+void TextEdit::unbindOwnBar(bool restoreNativeBars)
+{
+    ScrollBar* bar = std::exchange(scrollBar_, nullptr);
+    if (bar == nullptr)
+        return;
+    for (const wxEventType type : kTextEditBarScrollTypes)
+        bar->Unbind(wxEventTypeTag<wxScrollEvent>(type), &TextEdit::onOwnBarScroll, this);
+    bar->Unbind(wxEVT_DESTROY, &TextEdit::onOwnBarDestroyed, this);
+    if (GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget)) {
+        g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_vadjustment(scrolled), this);
+        if (restoreNativeBars)
+            setNativeBars(true);
+    }
+}
+
+void TextEdit::setNativeBars(bool shown)
+{
+    GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget);
+    if (scrolled == nullptr)
+        return;
+    GtkPolicyType horizontal = GTK_POLICY_AUTOMATIC;
+    gtk_scrolled_window_get_policy(scrolled, &horizontal, nullptr);
+    // External: the text still scrolls, the toolkit draws no bar.
+    gtk_scrolled_window_set_policy(scrolled, horizontal, shown ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL);
+}
+
+void TextEdit::onAdjustmentChanged(void* adjustment, void* self)
+{
+    auto* edit = static_cast<TextEdit*>(self);
+    auto* adj = static_cast<GtkAdjustment*>(adjustment);
+    if (edit->scrollBar_ == nullptr)
+        return;
+    const double lower = gtk_adjustment_get_lower(adj);
+    const int range = static_cast<int>(std::lround(gtk_adjustment_get_upper(adj) - lower));
+    const int page = std::max(1, static_cast<int>(std::lround(gtk_adjustment_get_page_size(adj))));
+    const int position = static_cast<int>(std::lround(gtk_adjustment_get_value(adj) - lower));
+    edit->scrollBar_->SetScrollbar(position, page, std::max(range, page), page);
+}
+
+void TextEdit::onOwnBarScroll(wxScrollEvent& event)
+{
+    GtkScrolledWindow* scrolled = textEditScrolledWindow(m_widget);
+    if (scrolled == nullptr || scrollBar_ == nullptr)
+        return;
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(scrolled);
+    gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment) + scrollBar_->GetThumbPosition());
+    event.Skip(false);
+}
+
+void TextEdit::onOwnBarDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // A bar torn down before the edit is no longer fed.
+    if (event.GetEventObject() == scrollBar_)
+        unbindOwnBar(true);
+}
+
+void TextEdit::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    if (scrollBar_ == nullptr) {
+        wxTextCtrl::DoSetSize(x, y, width, height, sizeFlags);
+        return;
+    }
+    const int across = scrollBar_->GetBestSize().x;
+    // Unset parts keep the present rectangle, bar included.
+    const wxRect asked = rectWithBars(GetRect(), x, y, width, height, sizeFlags, across, 0);
+    const int textWidth = std::max(0, asked.width - across);
+    wxTextCtrl::DoSetSize(asked.x, asked.y, textWidth, asked.height, sizeFlags | wxSIZE_ALLOW_MINUS_ONE);
+    scrollBar_->SetSize(asked.x + textWidth, asked.y, across, asked.height);
+}
+
+bool TextEdit::Show(bool show)
+{
+    const bool changed = wxTextCtrl::Show(show);
+    if (scrollBar_ != nullptr)
+        scrollBar_->Show(show);
+    return changed;
+}
+
 bool TextEdit::Destroy()
 {
+    // Already on its way out (a slot of the last commit, or the parent going).
+    if (IsBeingDeleted())
+        return true;
     GuardedPtr<TextEdit> self(this);
     commit();
     if (!self)
@@ -128,6 +340,16 @@ bool TextEdit::TransferDataFromWindow()
     commit();
     // A slot may have destroyed the edit: nothing is left to transfer.
     return !self || wxTextCtrl::TransferDataFromWindow();
+}
+
+// A parent going deletes its children without their own Destroy; each is
+// told first, while it is still whole, so the typed value is not lost.
+void TextEdit::onDestroy(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != this)
+        return;
+    commit();
 }
 
 void TextEdit::onClose(wxCloseEvent& event)
@@ -145,6 +367,9 @@ void TextEdit::onClose(wxCloseEvent& event)
 void TextEdit::onText(wxCommandEvent& event)
 {
     event.Skip();
+    // An invalid keystroke is undone before anyone hears of it.
+    if (!settingText_ && validate(false))
+        return;
     GuardedPtr<TextEdit> self(this);
     const String shown = text();
     previousText_ = shown;
@@ -164,6 +389,10 @@ void TextEdit::onText(wxCommandEvent& event)
 
 void TextEdit::commit()
 {
+    GuardedPtr<TextEdit> self(this);
+    validate(true);
+    if (!self)
+        return;
     const String shown = text();
     const bool changed = shown != committedText_;
     committedText_ = previousText_ = shown;
@@ -172,7 +401,6 @@ void TextEdit::commit()
     dirty_ = false;
     if (!changed)
         return;
-    GuardedPtr<TextEdit> self(this);
     editingFinished.emit(shown);
     if (self)
         valueChanged.emit(shown);
@@ -186,10 +414,13 @@ void TextEdit::onTextEnter(wxCommandEvent&)
 void TextEdit::commitOnEnter()
 {
     dirty_ = false;
+    GuardedPtr<TextEdit> self(this);
+    validate(true);
+    if (!self)
+        return;
     const String shown = text();
     const bool changed = shown != committedText_;
-    committedText_ = shown;
-    GuardedPtr<TextEdit> self(this);
+    committedText_ = previousText_ = shown;
     focusParent();
     if (!self)
         return;
@@ -292,13 +523,14 @@ void TextEdit::postSelectionCheck()
     CallAfter(&TextEdit::checkSelection);
 }
 
-void TextEdit::checkSelection()
+void TextEdit::trackSelection()
 {
     long from = 0;
     long to = 0;
     GetSelection(&from, &to);
     if (from == to)
         from = to = -1;
+    const int caret = static_cast<int>(GetInsertionPoint());
     GuardedPtr<TextEdit> self(this);
     if (from != lastSelectionStart_ || to != lastSelectionEnd_) {
         lastSelectionStart_ = static_cast<int>(from);
@@ -307,6 +539,19 @@ void TextEdit::checkSelection()
         if (!self)
             return;
     }
+    if (caret != lastInsertionPoint_) {
+        const int old = lastInsertionPoint_;
+        lastInsertionPoint_ = caret;
+        insertionPointChanged.emit(old, caret);
+    }
+}
+
+void TextEdit::checkSelection()
+{
+    GuardedPtr<TextEdit> self(this);
+    trackSelection();
+    if (!self)
+        return;
     const int length = static_cast<int>(GetLastPosition());
     if (length != lastLength_) {
         const int old = lastLength_;
@@ -315,7 +560,7 @@ void TextEdit::checkSelection()
     }
 }
 
-void TextEdit::fixCaret()
+void TextEdit::resetScroll()
 {
     const long caret = GetInsertionPoint();
     long from = 0;

@@ -8,10 +8,15 @@
 #include <wx/textctrl.h>
 
 #include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/text/TextEditMargins.h"
+#include "zarn/gui/wx/text/Validator.h"
 
 namespace zarn::gui::wx {
+
+class ScrollBar;
 
 class TextEdit : public wxTextCtrl, public GuardedObject {
 public:
@@ -29,17 +34,35 @@ public:
     // Gives the keyboard focus to the parent, else to the top window.
     virtual void focusParent();
 
+    // Checks every keystroke and every commit; null removes it. The shown
+    // text is brought into line at once.
+    void setValidator(RCPtr<Validator> validator);
+    const RCPtr<Validator>& validator() const noexcept { return validator_; }
+
+    // Masks the text (on) or shows it (off).
+    void setPasswordMode(bool on);
+    bool passwordMode() const noexcept { return HasFlag(wxTE_PASSWORD); }
+
     // Space between the window edge and the text: GTK draws its own frame,
     // so the insets go to the native text margins.
     void setInsets(int left, int top, int right, int bottom);
     void updateInsets();
-    int insetLeft() const noexcept { return insets_[0]; }
-    int insetTop() const noexcept { return insets_[1]; }
+    const TextEditMargins& insets() const noexcept { return insets_; }
+    int insetLeft() const noexcept { return insets_.left; }
+    int insetTop() const noexcept { return insets_.top; }
 
     const String& committedText() const noexcept { return committedText_; }
     bool isDirty() const noexcept { return dirty_; }
 
+    // A multi-line edit scrolls with a bar of the program's own look beside
+    // its text (dark in the dark theme) instead of the toolkit's; nothing for
+    // a single-line edit. The bar is a sibling and goes with the edit.
+    void attachScrollBars();
+    void detachScrollBars();
+    ScrollBar* ownScrollBar() const noexcept { return scrollBar_; }
+
     bool Destroy() override;
+    bool Show(bool show = true) override;
     bool TransferDataFromWindow() override;
 
     Signal<int, int> lengthChanged;
@@ -52,6 +75,13 @@ public:
     Signal0 escapePressed;
     Signal0 focusGained;
     Signal0 focusLost;
+    // The caret moved: old and new insertion point.
+    Signal<int, int> insertionPointChanged;
+
+    // Reports a changed selection and caret (run after keys and clicks).
+    virtual void trackSelection();
+    // Shows the text from its start again, keeping caret and selection.
+    void resetScroll();
 
 protected:
     virtual void onClose(wxCloseEvent& event);
@@ -65,13 +95,26 @@ protected:
     virtual void commitOnEnter();
 
     void commit();
+    // Brings the shown text into line with the validator: with fix, a text
+    // that is not acceptable is fixed up or replaced by the committed text;
+    // without, an invalid keystroke is undone. False when nothing was shown
+    // differently.
+    bool validate(bool fix);
+
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
 private:
     void DoSetValue(const wxString& value, int flags) override;
+    void onOwnBarScroll(wxScrollEvent& event);
+    void onOwnBarDestroyed(wxWindowDestroyEvent& event);
+    void unbindOwnBar(bool restoreNativeBars);
+    void setNativeBars(bool shown);
+    static void onAdjustmentChanged(void* adjustment, void* self);
     void onCharHook(wxKeyEvent& event);
+    void onDestroy(wxWindowDestroyEvent& event);
     void writeText(const wxString& value);
+    void showWithoutEvent(const String& value, long caret);
     void postSelectionCheck();
-    void fixCaret();
     void deleteWordBeforeCaret();
 
     bool settingText_ = false;
@@ -79,10 +122,13 @@ private:
     int lastSelectionStart_ = -1;
     int lastSelectionEnd_ = -1;
     int lastLength_ = -1;
+    int lastInsertionPoint_ = -1;
     String previousText_;
     String committedText_;
     int wheelRemainder_ = 0;
-    int insets_[4] = {0, 0, 0, 0};
+    TextEditMargins insets_;
+    RCPtr<Validator> validator_;
+    ScrollBar* scrollBar_ = nullptr;
 };
 
 } // namespace zarn::gui::wx

@@ -49,10 +49,10 @@ public:
     Canvas& canvas() noexcept { return canvas_; }
 
     // --- Buddyable ---
-    double buddyValue() override { return value(); }
+    double buddyValue() const override { return value(); }
     // Always emits valueChanged, even for the current value.
     void setBuddyValue(double value) override;
-    Range buddyRange() override { return Range{offset_, offset_ + span_, step_}; }
+    Range buddyRange() const override { return Range{offset_, offset_ + span_, step_}; }
 
     Signal<double> valueChanged;
     Signal<> dragStarted;
