@@ -438,7 +438,7 @@ TEST_F(GridCellRendererTest, BoldTextLeavesTheDcFontAsItWas)
 }
 
 // A grid showing a model: its text is the grid's own, not the model's.
-struct ModelGrid : FakeGrid {
+struct ProviderModelGrid : FakeGrid {
     Model* shown = nullptr;
     Model* cellModel() const override { return shown; }
 };
@@ -455,7 +455,7 @@ TEST_F(GridCellRendererTest, ModelRendererDrawsPortNamesAndOutlivesItsModel)
     EXPECT_EQ(fromModel->referenceCount(), 1);
     EXPECT_NE(fromModel.get(), renderer.get());
 
-    ModelGrid grid;
+    ProviderModelGrid grid;
     grid.text = String(u"CAN 1");
     grid.shown = model.get();
     {
@@ -503,7 +503,7 @@ TEST_F(GridCellRendererTest, AColumnsDrawingFunctionDrawsOrDeclines)
     model.rows().push_back(Swatch{true});
     model.rows().push_back(Swatch{false});
     GridCellRendererPtr renderer = createModelTraitsRenderer(model);
-    ModelGrid grid;
+    ProviderModelGrid grid;
     grid.text = String(u"text");
     grid.shown = &model;
 
