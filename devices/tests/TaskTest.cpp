@@ -27,7 +27,7 @@ using Display::Driver;
 using Display::Error;
 using Display::TaskArgs;
 using Display::testing::DriverScript;
-using Display::testing::FakeDriverFactory;
+using Display::testing::ScriptedDriverFactory;
 using Display::testing::FakeDriverInfo;
 using Display::testing::FakeTaskCallback;
 using Display::testing::Gate;
@@ -158,7 +158,7 @@ protected:
     Display::DriverServiceThread thread{service};
     std::shared_ptr<DriverScript> script = std::make_shared<DriverScript>();
     std::shared_ptr<FakeDriverInfo> model = std::make_shared<FakeDriverInfo>(1);
-    std::shared_ptr<FakeDriverFactory> factory = std::make_shared<FakeDriverFactory>(model, script);
+    std::shared_ptr<ScriptedDriverFactory> factory = std::make_shared<ScriptedDriverFactory>(model, script);
     FakeTaskCallback callback;
     std::vector<std::pair<Level, std::string>> lines;
 };
@@ -389,7 +389,7 @@ TEST_F(TaskTest, DeviceInfoIsStoredAndItsIdentityLogged)
 
 TEST_F(TaskTest, FamilyCheck)
 {
-    auto nullModelFactory = std::make_shared<FakeDriverFactory>(nullptr, script);
+    auto nullModelFactory = std::make_shared<ScriptedDriverFactory>(nullptr, script);
     const struct {
         std::set<int> families;
         bool withModel;
@@ -650,7 +650,7 @@ TEST_F(TaskTest, SimulatedFlagIsCopiedFromTheOpenedDriver)
 TEST_F(TaskTest, VectorFontAnswer)
 {
     auto fontModel = std::make_shared<FakeDriverInfo>(1, true);
-    callback.factory = std::make_shared<FakeDriverFactory>(fontModel, script);
+    callback.factory = std::make_shared<ScriptedDriverFactory>(fontModel, script);
     auto task = makeTask();
     task->onStart = [](TestTask& t) { t.asyncOpenDriver([&t] { t.finish(Error()); }); };
     ASSERT_TRUE(run(*task));
@@ -669,7 +669,7 @@ TEST_F(TaskTest, VectorFontAnswer)
 TEST_F(TaskTest, VectorFontAnswerFollowsTheSetupsDisplayType)
 {
     auto fontModel = std::make_shared<FakeDriverInfo>(1, true);
-    callback.factory = std::make_shared<FakeDriverFactory>(fontModel, script);
+    callback.factory = std::make_shared<ScriptedDriverFactory>(fontModel, script);
     for (const auto& [displayType, expected] : {std::pair<uint16_t, bool>{4, true}, {1, false}}) {
         TaskArgs args;
         args.service = &service;
