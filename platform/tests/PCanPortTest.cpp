@@ -144,7 +144,7 @@ TEST_F(PCanPortTest, FramesTravelBothWaysAndReachTheMonitor)
 {
     auto probe = VirtualCanBus::attachProbe();
     PCanPort port(0x51);
-    port.setPortTag(5);
+    port.setChannel(5);
     ASSERT_EQ(port.open(500000), 0u);
     auto monitor = monitorOn(port);
 

@@ -196,7 +196,7 @@ CanStatus KvaserCanPort::open(uint64_t rate)
                               : -1;
     // SocketCAN takes its bit timing from the system, which may differ.
     if (canSetBusParams(handle, static_cast<long>(row.code), 0, 0, 0, 0, 0) == canERR_NOT_SUPPORTED) {
-        monitorMessage(translate(u"CAUTION: Channel has been initialized but at a different bit rate to the "
+        logText(translate(u"CAUTION: Channel has been initialized but at a different bit rate to the "
                                  u"requested rate."),
                        1);
     }
@@ -301,7 +301,7 @@ CanStatus KvaserCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t t
             monitorStatus = 0x40000000;
         if (state_->recovery)
             status();
-        monitorFrame(portTag(), MonitorIdentifier::none(), 1, nullptr, 0, monitorStatus);
+        logFrame(channel(), MonitorIdentifier::none(), 1, nullptr, 0, monitorStatus);
         return mapped;
     }
 
@@ -313,7 +313,7 @@ CanStatus KvaserCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t t
     frame->identifier = static_cast<uint32_t>(id) & (extended ? 0x1FFFFFFFu : 0x7FFu);
     frame->type = (extended ? canframetype::kExtended : 0) | (remote ? canframetype::kRemote : 0);
     frame->length = static_cast<uint8_t>(dlc);
-    monitorFrame(portTag(), MonitorIdentifier::of(kvaserIdentifierWord(frame->identifier, extended, remote)), 1,
+    logFrame(channel(), MonitorIdentifier::of(kvaserIdentifierWord(frame->identifier, extended, remote)), 1,
                  frame->data.data(), std::min<unsigned>(dlc, 8), 0);
     return canstatus::kOk;
 }
@@ -337,7 +337,7 @@ CanStatus KvaserCanPort::write(const CanFrame& frame)
         monitorStatus = 0x40000000;
     if (mapped != canstatus::kOk && state_->recovery)
         status();
-    monitorFrame(portTag(), MonitorIdentifier::of(kvaserIdentifierWord(frame.identifier, extended, remote)), 0,
+    logFrame(channel(), MonitorIdentifier::of(kvaserIdentifierWord(frame.identifier, extended, remote)), 0,
                  frame.data.data(), std::min<uint8_t>(frame.length, 8), monitorStatus);
     return mapped;
 }

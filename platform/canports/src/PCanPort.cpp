@@ -115,7 +115,7 @@ CanStatus PCanPort::open(uint64_t rate)
     if (CAN_GetValue(PCAN_NONEBUS, PCAN_API_VERSION, version, sizeof version) == PCAN_ERROR_OK) {
         std::string text = textOf(version, sizeof version);
         logging::info("PCAN API Version: ", text);
-        monitorMessage(translate(u"API: %0").arg(fromUtf8(text)), 0);
+        logText(translate(u"API: %0").arg(fromUtf8(text)), 0);
     }
     if (isOpen())
         close();
@@ -127,7 +127,7 @@ CanStatus PCanPort::open(uint64_t rate)
     TPCANStatus result = CAN_Initialize(handle, static_cast<TPCANBaudrate>(row.code), 0, 0, 0);
     logging::info("CAN_Initialize result: ", result);
     if (result == PCAN_ERROR_CAUTION) {
-        monitorMessage(translate(u"CAUTION: Channel has been initialized but at a different bit rate to the "
+        logText(translate(u"CAUTION: Channel has been initialized but at a different bit rate to the "
                                  u"requested rate."),
                        1);
     } else if (result != PCAN_ERROR_OK) {
@@ -140,7 +140,7 @@ CanStatus PCanPort::open(uint64_t rate)
     if (versionResult == PCAN_ERROR_OK) {
         std::string text = textOf(driver, sizeof driver);
         logging::info("PCAN Driver Version: ", text);
-        monitorMessage(translate(u"Driver: %0").arg(fromUtf8(text.substr(0, text.find('\n')))), 0);
+        logText(translate(u"Driver: %0").arg(fromUtf8(text.substr(0, text.find('\n')))), 0);
     } else {
         logging::info("CAN_GetValue(PCAN_CHANNEL_VERSION) failed with code: ", versionResult);
     }
@@ -187,7 +187,7 @@ CanStatus PCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t timeou
         uint8_t length = std::min<uint8_t>(message.LEN, 8);
         // Test the extended bit, so that an extended remote frame keeps its 29 bits here too.
         bool extended = (message.MSGTYPE & PCAN_MESSAGE_EXTENDED) != 0 && message.MSGTYPE != PCAN_MESSAGE_STATUS;
-        monitorFrame(portTag(), MonitorIdentifier::of(monitorIdentifierWord(message.ID, extended)), 1, message.DATA,
+        logFrame(channel(), MonitorIdentifier::of(monitorIdentifierWord(message.ID, extended)), 1, message.DATA,
                      length, 0);
         if (frame) {
             frame->identifier = message.ID;
@@ -207,7 +207,7 @@ CanStatus PCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t timeou
             return result;
         monitorStatus = 0x1000000;
     }
-    monitorFrame(portTag(), MonitorIdentifier::none(), 1, nullptr, 0, monitorStatus);
+    logFrame(channel(), MonitorIdentifier::none(), 1, nullptr, 0, monitorStatus);
     return result;
 }
 
@@ -224,7 +224,7 @@ CanStatus PCanPort::write(const CanFrame& frame)
         monitorStatus = 0x400 + ((result & 0x42) ? 0x2u : 0u) + ((result & 0x81) ? 0x100u : 0u) +
                         ((result & 0x1C00) ? 0x10000000u : 0u);
     }
-    monitorFrame(portTag(), MonitorIdentifier::of(monitorIdentifierWord(frame.identifier, frame.isExtended())), 0,
+    logFrame(channel(), MonitorIdentifier::of(monitorIdentifierWord(frame.identifier, frame.isExtended())), 0,
                  frame.data.data(), std::min<uint8_t>(frame.length, 8), monitorStatus);
     return result;
 }

@@ -39,7 +39,7 @@ SerialPortSettings linkSettings()
     s.readTimeoutPerByteMs = 3;
     s.writeTimeoutMs = 40;
     s.writeTimeoutPerByteMs = 3;
-    s.pulseRtsAfterWrite = 0;
+    s.pulseRtsAfterWrite = false;
     return s;
 }
 
@@ -106,9 +106,9 @@ struct ShiftecCanPort::State {
 std::vector<ShiftecCanPort::Device> ShiftecCanPort::availableDevices()
 {
     std::vector<Device> devices;
-    if (!isFtdiLibraryPresent())
+    if (!FtdiPort::isLibraryInstalled())
         return devices;
-    for (FtdiDeviceInfo& info : enumerateFtdiDevices()) {
+    for (FtdiDeviceInfo& info : FtdiPort::listDevices()) {
         if (info.description.find(u"Shiftec") == String::npos || info.description.find(u"CAN") == String::npos)
             continue;
         devices.push_back(Device{info.index, std::move(info.description), std::move(info.serialNumber)});
@@ -174,7 +174,7 @@ uint32_t ShiftecCanPort::sendConfigurationLocked(bool storeCheck)
     State& s = *state_;
     keepAliveLocked();
     if (!s.port)
-        return commserror::kNotOpen;
+        return CommsError::NotOpen;
     uint8_t frame[kOutgoingLength];
     std::memcpy(frame, s.configuration, sizeof frame);
     frame[kConfigurationCheckByte] = configurationCheck(frame);
@@ -222,12 +222,12 @@ CanStatus ShiftecCanPort::reset()
     if (!s.port)
         return canstatus::kHardwareNotUsable;
     PortCanRunCheckerAlways always;
-    uint32_t waiting = s.port->bytesWaiting();
+    uint32_t waiting = s.port->bytesAvailable();
     uint8_t buffer[64];
     while (waiting > 0) {
         size_t piece = std::min<uint32_t>(waiting, sizeof buffer);
         size_t got = 0;
-        s.port->transfer(buffer, piece, got, always);
+        s.port->readLocked(buffer, piece, got, always);
         // Whatever did not come within the time-out is not waiting any more.
         if (got < piece)
             break;
@@ -260,7 +260,7 @@ CanStatus ShiftecCanPort::write(const CanFrame& frame)
     bool extended = frame.isExtended();
     MonitorIdentifier id = MonitorIdentifier::of(monitorIdentifierWord(frame.identifier, extended));
     if (!s.port) {
-        monitorFrame(portTag(), id, 0, frame.data.data(), 0, commserror::kNotOpen);
+        logFrame(channel(), id, 0, frame.data.data(), 0, CommsError::NotOpen);
         return canstatus::kHardwareNotUsable;
     }
     uint8_t bytes[kOutgoingLength] = {kTransmitFrame};
@@ -272,16 +272,16 @@ CanStatus ShiftecCanPort::write(const CanFrame& frame)
     uint32_t written = s.port->writeFrameLocked(bytes);
     size_t length = std::min<uint8_t>(frame.length, 8);
     if (written == 0) {
-        monitorFrame(portTag(), id, 0, frame.data.data(), length, 0);
+        logFrame(channel(), id, 0, frame.data.data(), length, 0);
         return canstatus::kOk;
     }
     // A link that did not take the frame in time is a full queue; a link that
     // failed or closed is not usable. Neither is reported as sent.
-    if ((written & 0x100) || (written & (commserror::kTimeout | commserror::kPartial))) {
-        monitorFrame(portTag(), id, 0, frame.data.data(), length, 0x100);
+    if ((written & 0x100) || (written & (CommsError::Timeout | CommsError::Partial))) {
+        logFrame(channel(), id, 0, frame.data.data(), length, 0x100);
         return canstatus::kTransmitQueueFull;
     }
-    monitorFrame(portTag(), id, 0, frame.data.data(), length, 0x10000000);
+    logFrame(channel(), id, 0, frame.data.data(), length, 0x10000000);
     return canstatus::kHardwareNotUsable;
 }
 
@@ -306,14 +306,14 @@ CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t 
 
     do {
         size_t got = 0;
-        uint32_t transferStatus = s.port->transfer(buffer + carried, kIncomingLength - carried, got, always);
+        uint32_t transferStatus = s.port->readLocked(buffer + carried, kIncomingLength - carried, got, always);
         if (transferStatus != 0) {
             if (transferStatus & 0x100)
                 errorBits |= 0x81;
             if (transferStatus & 0x3)
                 errorBits |= 0x42;
             // A link that failed or closed is not a quiet bus.
-            if (transferStatus & (commserror::kIoFailure | commserror::kNotOpen))
+            if (transferStatus & (CommsError::IoFailure | CommsError::NotOpen))
                 errorBits |= canstatus::kHardwareNotUsable;
             carried = 0;
             continue;
@@ -356,7 +356,7 @@ CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t 
             // An echo is 19 bytes long.
             uint8_t rest[kOutgoingLength - kIncomingLength];
             size_t restGot = 0;
-            s.port->transfer(rest, sizeof rest, restGot, always);
+            s.port->readLocked(rest, sizeof rest, restGot, always);
         } else {
             // Out of step: keep what may start the next frame and read only
             // the bytes that complete it.
@@ -373,13 +373,13 @@ CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t 
     keepAliveLocked();
     // A frame that came is handed over; the bus state stays in the status word.
     if (delivered) {
-        monitorFrame(portTag(), MonitorIdentifier::of(deliveredWord), 1, deliveredData,
+        logFrame(channel(), MonitorIdentifier::of(deliveredWord), 1, deliveredData,
                      std::min<size_t>(deliveredLength, 8), 0);
         return canstatus::kOk;
     }
     errorBits |= canstatus::kReceiveEmpty;
     uint32_t monitorStatus = ((errorBits & 0x42) ? 1u : 0u) + ((errorBits & 0x1C00) ? 0x10000000u : 0u) + 0x1000000u;
-    monitorFrame(portTag(), MonitorIdentifier::none(), 1, nullptr, 0, monitorStatus);
+    logFrame(channel(), MonitorIdentifier::none(), 1, nullptr, 0, monitorStatus);
     return errorBits;
 }
 

@@ -62,7 +62,12 @@ public:
         int r = ftdi_set_line_property(ctx_, static_cast<ftdi_bits_type>(wordLength),
                                        static_cast<ftdi_stopbits_type>(stopBits),
                                        static_cast<ftdi_parity_type>(parity));
-        return r < 0 ? FT_IO_ERROR : FT_OK;
+        if (r < 0)
+            return FT_IO_ERROR;
+        bits_ = static_cast<ftdi_bits_type>(wordLength);
+        stop_ = static_cast<ftdi_stopbits_type>(stopBits);
+        parity_ = static_cast<ftdi_parity_type>(parity);
+        return FT_OK;
     }
 
     FT_STATUS setFlowControl(uint16_t flow) override
@@ -133,8 +138,42 @@ public:
         return FT_OK;
     }
 
+    FT_STATUS setDtr(bool on) override { return ftdi_setdtr(ctx_, on ? 1 : 0) < 0 ? FT_IO_ERROR : FT_OK; }
+    FT_STATUS setRts(bool on) override { return ftdi_setrts(ctx_, on ? 1 : 0) < 0 ? FT_IO_ERROR : FT_OK; }
+
+    FT_STATUS setBreak(bool on) override
+    {
+        // libftdi sets the break with the line properties, so it keeps the last ones.
+        int r = ftdi_set_line_property2(ctx_, bits_, stop_, parity_,
+                                        on ? BREAK_ON : BREAK_OFF);
+        return r < 0 ? FT_IO_ERROR : FT_OK;
+    }
+
+    FT_STATUS modemStatus(uint32_t& status) override
+    {
+        unsigned short bits = 0;
+        if (ftdi_poll_modem_status(ctx_, &bits) < 0)
+            return FT_IO_ERROR;
+        // The first byte carries CTS, DSR, RI and DCD in the bits D2XX uses.
+        status = bits & 0xFFu;
+        return FT_OK;
+    }
+
+    FT_STATUS setLatencyTimer(uint8_t ms) override
+    {
+        return ftdi_set_latency_timer(ctx_, ms) < 0 ? FT_IO_ERROR : FT_OK;
+    }
+
+    FT_STATUS setUsbParameters(uint32_t inSize, uint32_t) override
+    {
+        return ftdi_read_data_set_chunksize(ctx_, inSize) < 0 ? FT_IO_ERROR : FT_OK;
+    }
+
 private:
     ftdi_context* ctx_;
+    ftdi_bits_type bits_ = BITS_8;
+    ftdi_stopbits_type stop_ = STOP_BIT_1;
+    ftdi_parity_type parity_ = NONE;
     uint32_t readTimeoutMs_ = 0;
     std::vector<uint8_t> pending_;
 };

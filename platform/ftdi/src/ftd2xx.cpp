@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/ftdi/FtdiBackend.h"
 
@@ -189,6 +191,91 @@ FT_STATUS FT_Purge(FT_HANDLE handle, uint32_t mask)
 {
     auto d = find(handle);
     return d ? d->device->purge(mask) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_OpenEx(const void* arg, uint32_t flags, FT_HANDLE* handle)
+{
+    if (handle == nullptr || arg == nullptr)
+        return FT_INVALID_PARAMETER;
+    *handle = nullptr;
+    if (flags != FT_OPEN_BY_SERIAL_NUMBER)
+        return FT_NOT_SUPPORTED;
+    std::vector<ftdi::DeviceInfo> list;
+    if (FT_STATUS s = backend()->list(list); s != FT_OK)
+        return s;
+    const std::string serial(static_cast<const char*>(arg));
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].serialNumber == serial)
+            return FT_Open(static_cast<int>(i), handle);
+    }
+    return FT_DEVICE_NOT_FOUND;
+}
+
+FT_STATUS FT_GetStatus(FT_HANDLE handle, uint32_t* rxBytes, uint32_t* txBytes, uint32_t* eventStatus)
+{
+    if (rxBytes == nullptr || txBytes == nullptr || eventStatus == nullptr)
+        return FT_INVALID_PARAMETER;
+    *rxBytes = *txBytes = *eventStatus = 0;
+    auto d = find(handle);
+    // Writes complete before they return here, so nothing waits to go out.
+    return d ? d->device->queueStatus(*rxBytes) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_SetDtr(FT_HANDLE handle)
+{
+    auto d = find(handle);
+    return d ? d->device->setDtr(true) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_ClrDtr(FT_HANDLE handle)
+{
+    auto d = find(handle);
+    return d ? d->device->setDtr(false) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_SetRts(FT_HANDLE handle)
+{
+    auto d = find(handle);
+    return d ? d->device->setRts(true) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_ClrRts(FT_HANDLE handle)
+{
+    auto d = find(handle);
+    return d ? d->device->setRts(false) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_GetModemStatus(FT_HANDLE handle, uint32_t* modemStatus)
+{
+    if (modemStatus == nullptr)
+        return FT_INVALID_PARAMETER;
+    *modemStatus = 0;
+    auto d = find(handle);
+    return d ? d->device->modemStatus(*modemStatus) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_SetBreakOn(FT_HANDLE handle)
+{
+    auto d = find(handle);
+    return d ? d->device->setBreak(true) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_SetBreakOff(FT_HANDLE handle)
+{
+    auto d = find(handle);
+    return d ? d->device->setBreak(false) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, uint8_t timerMs)
+{
+    auto d = find(handle);
+    return d ? d->device->setLatencyTimer(timerMs) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, uint32_t inTransferSize, uint32_t outTransferSize)
+{
+    auto d = find(handle);
+    return d ? d->device->setUsbParameters(inTransferSize, outTransferSize) : FT_INVALID_HANDLE;
 }
 
 bool ftd2xxLibraryPresent()

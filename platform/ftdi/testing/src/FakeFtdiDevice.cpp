@@ -72,6 +72,83 @@ FakeFtdiDevice::Settings FakeFtdiDevice::settings() const
     return settings_;
 }
 
+FakeFtdiDevice::Lines FakeFtdiDevice::lines() const
+{
+    std::lock_guard guard(lock_);
+    return lines_;
+}
+
+void FakeFtdiDevice::setBaudRateStatus(FT_STATUS status)
+{
+    std::lock_guard guard(lock_);
+    baudRateStatus_ = status;
+}
+
+void FakeFtdiDevice::setLineStatus(FT_STATUS status)
+{
+    std::lock_guard guard(lock_);
+    lineStatus_ = status;
+}
+
+void FakeFtdiDevice::setModemStatus(uint32_t bits, FT_STATUS status)
+{
+    std::lock_guard guard(lock_);
+    modemBits_ = bits;
+    modemCallStatus_ = status;
+}
+
+void FakeFtdiDevice::setDeviceStatus(FT_STATUS status)
+{
+    std::lock_guard guard(lock_);
+    deviceStatus_ = status;
+}
+
+FT_STATUS FakeFtdiDevice::lineCall(const char* name, bool& line, bool on)
+{
+    std::lock_guard guard(lock_);
+    if (lineStatus_ != FT_OK)
+        return lineStatus_;
+    line = on;
+    lines_.calls.push_back(std::string(name) + (on ? "+" : "-"));
+    return FT_OK;
+}
+
+FT_STATUS FakeFtdiDevice::setDtr(bool on)
+{
+    return lineCall("dtr", lines_.dtr, on);
+}
+
+FT_STATUS FakeFtdiDevice::setRts(bool on)
+{
+    return lineCall("rts", lines_.rts, on);
+}
+
+FT_STATUS FakeFtdiDevice::setBreak(bool on)
+{
+    return lineCall("break", lines_.breakOn, on);
+}
+
+FT_STATUS FakeFtdiDevice::modemStatus(uint32_t& bits)
+{
+    std::lock_guard guard(lock_);
+    bits = modemCallStatus_ == FT_OK ? modemBits_ : 0;
+    return modemCallStatus_;
+}
+
+FT_STATUS FakeFtdiDevice::setLatencyTimer(uint8_t ms)
+{
+    std::lock_guard guard(lock_);
+    settings_.latencyMs = ms;
+    return FT_OK;
+}
+
+FT_STATUS FakeFtdiDevice::setUsbParameters(uint32_t inSize, uint32_t)
+{
+    std::lock_guard guard(lock_);
+    settings_.usbInSize = inSize;
+    return FT_OK;
+}
+
 FT_STATUS FakeFtdiDevice::open()
 {
     std::lock_guard guard(lock_);
@@ -81,6 +158,7 @@ FT_STATUS FakeFtdiDevice::open()
         return FT_DEVICE_NOT_OPENED;
     settings_ = Settings{};
     settings_.open = true;
+    lines_ = Lines{};
     return FT_OK;
 }
 
@@ -93,6 +171,8 @@ void FakeFtdiDevice::close()
 FT_STATUS FakeFtdiDevice::setBaudRate(uint32_t rate)
 {
     std::lock_guard guard(lock_);
+    if (baudRateStatus_ != FT_OK)
+        return baudRateStatus_;
     settings_.baudRate = rate;
     return FT_OK;
 }
@@ -128,11 +208,14 @@ FT_STATUS FakeFtdiDevice::read(uint8_t* buffer, uint32_t count, uint32_t& receiv
     if (readStatus_ != FT_OK)
         return readStatus_;
     // No waiting: what is not fed yet counts as not arrived within the time-out.
+    lastReadHitGap_ = false;
     while (received < count && !incoming_.empty()) {
         int b = incoming_.front();
         incoming_.pop_front();
-        if (b == kGap)
+        if (b == kGap) {
+            lastReadHitGap_ = true;
             break;
+        }
         buffer[received++] = static_cast<uint8_t>(b);
     }
     return FT_OK;
@@ -158,6 +241,11 @@ FT_STATUS FakeFtdiDevice::write(const uint8_t* bytes, uint32_t count, uint32_t& 
 
 FT_STATUS FakeFtdiDevice::queueStatus(uint32_t& waiting)
 {
+    {
+        std::lock_guard guard(lock_);
+        if (deviceStatus_ != FT_OK)
+            return deviceStatus_;
+    }
     waiting = static_cast<uint32_t>(pendingBytes());
     return FT_OK;
 }
@@ -165,8 +253,15 @@ FT_STATUS FakeFtdiDevice::queueStatus(uint32_t& waiting)
 FT_STATUS FakeFtdiDevice::purge(uint32_t mask)
 {
     std::lock_guard guard(lock_);
-    if (mask & FT_PURGE_RX)
-        incoming_.clear();
+    if (mask & FT_PURGE_RX) {
+        // Only what has arrived goes: after a read that ran out of time the
+        // bytes queued behind its gap come later; otherwise up to the next gap.
+        if (!lastReadHitGap_) {
+            while (!incoming_.empty() && incoming_.front() != kGap)
+                incoming_.pop_front();
+        }
+        lastReadHitGap_ = false;
+    }
     return FT_OK;
 }
 
@@ -188,6 +283,12 @@ public:
     FT_STATUS write(const uint8_t* b, uint32_t n, uint32_t& put) override { return device_->write(b, n, put); }
     FT_STATUS queueStatus(uint32_t& waiting) override { return device_->queueStatus(waiting); }
     FT_STATUS purge(uint32_t mask) override { return device_->purge(mask); }
+    FT_STATUS setDtr(bool on) override { return device_->setDtr(on); }
+    FT_STATUS setRts(bool on) override { return device_->setRts(on); }
+    FT_STATUS setBreak(bool on) override { return device_->setBreak(on); }
+    FT_STATUS modemStatus(uint32_t& bits) override { return device_->modemStatus(bits); }
+    FT_STATUS setLatencyTimer(uint8_t ms) override { return device_->setLatencyTimer(ms); }
+    FT_STATUS setUsbParameters(uint32_t in, uint32_t out) override { return device_->setUsbParameters(in, out); }
 
 private:
     std::shared_ptr<FakeFtdiDevice> device_;

@@ -18,7 +18,8 @@ inline constexpr int32_t kStatus = 128;
 struct CanFrame {
     uint32_t identifier = 0;  // 11 or 29 significant bits
     int32_t type = canframetype::kStandard;
-    uint8_t length = 0;
+    uint8_t flags = 0;   // CAN FD flags; 0 for classic frames
+    uint8_t length = 0;  // 0 to 64
     std::array<uint8_t, 64> data{};  // the desktop adapters use the first 8 bytes
 
     bool isExtended() const { return (type & canframetype::kExtended) != 0 && type != canframetype::kStatus; }

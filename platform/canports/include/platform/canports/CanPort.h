@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/canports/CanFrame.h"
-#include "platform/canports/MonitoredPort.h"
+#include "platform/ports/MonitoredPort.h"
 
 namespace zarn {
 
@@ -24,7 +24,9 @@ inline constexpr CanStatus kReceiveOverrun = 0x40;
 inline constexpr CanStatus kTransmitQueueFull = 0x80;
 inline constexpr CanStatus kNoDriver = 0x200;
 inline constexpr CanStatus kHardwareInUse = 0x400;
+inline constexpr CanStatus kNetworkInUse = 0x800;
 inline constexpr CanStatus kHardwareNotUsable = 0x1400;
+inline constexpr CanStatus kNetworkNotUsable = 0x1800;
 inline constexpr CanStatus kNoResources = 0x2000;
 inline constexpr CanStatus kInvalidParameter = 0x8000;
 inline constexpr CanStatus kUnknown = 0x10000;

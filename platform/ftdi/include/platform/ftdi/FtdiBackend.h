@@ -31,6 +31,12 @@ public:
     virtual FT_STATUS write(const uint8_t* bytes, uint32_t count, uint32_t& written) = 0;
     virtual FT_STATUS queueStatus(uint32_t& waiting) = 0;
     virtual FT_STATUS purge(uint32_t mask) = 0;
+    virtual FT_STATUS setDtr(bool on) = 0;
+    virtual FT_STATUS setRts(bool on) = 0;
+    virtual FT_STATUS setBreak(bool on) = 0;
+    virtual FT_STATUS modemStatus(uint32_t& status) = 0;
+    virtual FT_STATUS setLatencyTimer(uint8_t ms) = 0;
+    virtual FT_STATUS setUsbParameters(uint32_t inSize, uint32_t outSize) = 0;
 };
 
 class Backend {

@@ -28,6 +28,9 @@ inline constexpr uint8_t FT_STOP_BITS_2 = 2;
 inline constexpr uint8_t FT_PARITY_NONE = 0;
 inline constexpr uint8_t FT_PARITY_ODD = 1;
 inline constexpr uint8_t FT_PARITY_EVEN = 2;
+inline constexpr uint8_t FT_PARITY_MARK = 3;
+inline constexpr uint8_t FT_PARITY_SPACE = 4;
+inline constexpr uint32_t FT_OPEN_BY_SERIAL_NUMBER = 1;
 inline constexpr uint16_t FT_FLOW_NONE = 0x0000;
 inline constexpr uint16_t FT_FLOW_RTS_CTS = 0x0100;
 inline constexpr uint32_t FT_PURGE_RX = 1;
@@ -47,6 +50,8 @@ struct FT_DEVICE_LIST_INFO_NODE {
 FT_STATUS FT_CreateDeviceInfoList(uint32_t* numDevs);
 FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* list, uint32_t* numDevs);
 FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle);
+// Opens by serial number only (FT_OPEN_BY_SERIAL_NUMBER with a text).
+FT_STATUS FT_OpenEx(const void* arg, uint32_t flags, FT_HANDLE* handle);
 FT_STATUS FT_Close(FT_HANDLE handle);
 FT_STATUS FT_SetBaudRate(FT_HANDLE handle, uint32_t baudRate);
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, uint8_t wordLength, uint8_t stopBits, uint8_t parity);
@@ -57,6 +62,17 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, uint32_t bytesToRead, uint32_t
 FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, uint32_t bytesToWrite, uint32_t* bytesWritten);
 FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, uint32_t* rxBytes);
 FT_STATUS FT_Purge(FT_HANDLE handle, uint32_t mask);
+FT_STATUS FT_GetStatus(FT_HANDLE handle, uint32_t* rxBytes, uint32_t* txBytes, uint32_t* eventStatus);
+FT_STATUS FT_SetDtr(FT_HANDLE handle);
+FT_STATUS FT_ClrDtr(FT_HANDLE handle);
+FT_STATUS FT_SetRts(FT_HANDLE handle);
+FT_STATUS FT_ClrRts(FT_HANDLE handle);
+// CTS 0x10, DSR 0x20, RI 0x40, DCD 0x80 in the low byte.
+FT_STATUS FT_GetModemStatus(FT_HANDLE handle, uint32_t* modemStatus);
+FT_STATUS FT_SetBreakOn(FT_HANDLE handle);
+FT_STATUS FT_SetBreakOff(FT_HANDLE handle);
+FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, uint8_t timerMs);
+FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, uint32_t inTransferSize, uint32_t outTransferSize);
 
 // Linux side: what stands for "ftd2xx.dll can be loaded": USB access works
 // (or fake devices are installed).

@@ -25,6 +25,15 @@ public:
         uint16_t flowControl = 0xFFFF;
         uint32_t readTimeoutMs = 0;
         uint32_t writeTimeoutMs = 0;
+        uint8_t latencyMs = 16;
+        uint32_t usbInSize = 0;
+    };
+    // Line calls in order: "dtr+", "dtr-", "rts+", "rts-", "break+", "break-".
+    struct Lines {
+        bool dtr = false;
+        bool rts = false;
+        bool breakOn = false;
+        std::vector<std::string> calls;
     };
     using WriteHandler = std::function<void(FakeFtdiDevice& device, const std::vector<uint8_t>& bytes)>;
 
@@ -35,7 +44,8 @@ public:
 
     // Bytes the device will send.
     void feed(const std::vector<uint8_t>& bytes);
-    // A read that reaches this point returns what it has, as if its time ran out.
+    // A read that reaches this point returns what it has, as if its time ran
+    // out; the bytes behind it arrive later, so a purge right then keeps them.
     void feedGap();
     size_t pendingBytes() const;
 
@@ -49,6 +59,13 @@ public:
     void setWriteStatus(FT_STATUS status);
     void setReadStatus(FT_STATUS status);
     Settings settings() const;
+    Lines lines() const;
+    // Refuse every later call of their kind.
+    void setBaudRateStatus(FT_STATUS status);
+    void setLineStatus(FT_STATUS status);
+    void setModemStatus(uint32_t bits, FT_STATUS status = FT_OK);
+    // Refuses the queue and device status queries.
+    void setDeviceStatus(FT_STATUS status);
 
     // Used by the fake backend.
     FT_STATUS open();
@@ -61,8 +78,16 @@ public:
     FT_STATUS write(const uint8_t* bytes, uint32_t count, uint32_t& written);
     FT_STATUS queueStatus(uint32_t& waiting);
     FT_STATUS purge(uint32_t mask);
+    FT_STATUS setDtr(bool on);
+    FT_STATUS setRts(bool on);
+    FT_STATUS setBreak(bool on);
+    FT_STATUS modemStatus(uint32_t& bits);
+    FT_STATUS setLatencyTimer(uint8_t ms);
+    FT_STATUS setUsbParameters(uint32_t inSize, uint32_t outSize);
 
 private:
+    FT_STATUS lineCall(const char* name, bool& line, bool on);
+
     static constexpr int kGap = -1;
 
     std::string description_;
@@ -74,7 +99,14 @@ private:
     FT_STATUS openStatus_ = FT_OK;
     FT_STATUS writeStatus_ = FT_OK;
     FT_STATUS readStatus_ = FT_OK;
+    FT_STATUS baudRateStatus_ = FT_OK;
+    FT_STATUS lineStatus_ = FT_OK;
+    FT_STATUS modemCallStatus_ = FT_OK;
+    FT_STATUS deviceStatus_ = FT_OK;
+    uint32_t modemBits_ = 0;
     Settings settings_;
+    Lines lines_;
+    bool lastReadHitGap_ = false;
 };
 
 // Makes the D2XX calls see exactly these devices, in this order.

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "CanTestSupport.h"
-#include "platform/canports/MonitoredPort.h"
+#include "platform/ports/MonitoredPort.h"
+#include "platform/ports/RecordingMonitor.h"
 
 using platform_test::RecordingMonitor;
 using namespace zarn;
@@ -22,8 +22,8 @@ TEST(MonitoredPortTest, WithoutMonitorNothingIsRecordedAndNothingThrows)
 {
     MonitoredPort port;
     uint8_t data[2] = {1, 2};
-    EXPECT_NO_THROW(port.monitorFrame(0, MonitorIdentifier::of(5), 0, data, 2, 0));
-    EXPECT_NO_THROW(port.monitorMessage(u"text", 0));
+    EXPECT_NO_THROW(port.logFrame(0, MonitorIdentifier::of(5), 0, data, 2, 0));
+    EXPECT_NO_THROW(port.logText(u"text", 0));
     EXPECT_EQ(port.monitor(), nullptr);
 }
 
@@ -47,7 +47,7 @@ TEST(MonitoredPortTest, FrameEntriesCarryKindTagIdentifierAndData)
         auto monitor = std::make_shared<RecordingMonitor>();
         port.setMonitor(monitor);
         uint8_t data[2] = {1, 2};
-        port.monitorFrame(7, MonitorIdentifier::of(0x80000123), c.direction, data, 2, c.status);
+        port.logFrame(7, MonitorIdentifier::of(0x80000123), c.direction, data, 2, c.status);
         auto entries = monitor->entries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].kind, c.kind);
@@ -64,9 +64,9 @@ TEST(MonitoredPortTest, TrafficUsesThePortTagAndNoIdentifier)
     MonitoredPort port;
     auto monitor = std::make_shared<RecordingMonitor>();
     port.setMonitor(monitor);
-    port.setPortTag(42);
+    port.setChannel(42);
     uint8_t byte = 9;
-    port.monitorTraffic(1, &byte, 1, 0);
+    port.logTraffic(1, &byte, 1, 0);
     auto entries = monitor->entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].portTag, 42);
@@ -79,8 +79,8 @@ TEST(MonitoredPortTest, MessagesAreUtf8InformationOrWarning)
     MonitoredPort port;
     auto monitor = std::make_shared<RecordingMonitor>();
     port.setMonitor(monitor);
-    port.monitorMessage(u"Caf\u00e9", 0);
-    port.monitorMessage(u"careful", 1);
+    port.logText(u"Caf\u00e9", 0);
+    port.logText(u"careful", 1);
     auto entries = monitor->entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].kind, monitorkind::kInformation);

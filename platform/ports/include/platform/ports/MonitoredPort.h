@@ -68,16 +68,16 @@ public:
     void setMonitor(std::shared_ptr<TrafficMonitor> monitor);
     std::shared_ptr<TrafficMonitor> monitor() const;
 
-    uint16_t portTag() const;
-    void setPortTag(uint16_t tag);
+    uint16_t channel() const;
+    void setChannel(uint16_t tag);
 
     // direction 0 transmit, 1 receive; a non-zero status makes an error entry.
-    void monitorFrame(uint16_t portTag, MonitorIdentifier identifier, int direction, const uint8_t* data,
+    void logFrame(uint16_t portTag, MonitorIdentifier identifier, int direction, const uint8_t* data,
                       size_t length, uint32_t status);
     // A frame entry with this port's tag and no identifier.
-    void monitorTraffic(int direction, const uint8_t* data, size_t length, uint32_t status);
+    void logTraffic(int direction, const uint8_t* data, size_t length, uint32_t status);
     // A warning when flag is non-zero, otherwise information.
-    void monitorMessage(const String& text, uint32_t flag);
+    void logText(const String& text, uint32_t flag);
 
 private:
     void take(std::shared_ptr<TrafficMonitor>& monitor, uint64_t& timeUs);
@@ -85,7 +85,7 @@ private:
     mutable std::recursive_mutex monitorLock_;
     PerformanceTimer timer_;
     std::shared_ptr<TrafficMonitor> monitor_;
-    uint16_t portTag_ = 0;
+    uint16_t channel_ = 0;
 };
 
 } // namespace zarn

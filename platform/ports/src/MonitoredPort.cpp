@@ -1,4 +1,4 @@
-#include "platform/canports/MonitoredPort.h"
+#include "platform/ports/MonitoredPort.h"
 
 namespace zarn {
 
@@ -18,16 +18,16 @@ std::shared_ptr<TrafficMonitor> MonitoredPort::monitor() const
     return monitor_;
 }
 
-uint16_t MonitoredPort::portTag() const
+uint16_t MonitoredPort::channel() const
 {
     std::lock_guard guard(monitorLock_);
-    return portTag_;
+    return channel_;
 }
 
-void MonitoredPort::setPortTag(uint16_t tag)
+void MonitoredPort::setChannel(uint16_t tag)
 {
     std::lock_guard guard(monitorLock_);
-    portTag_ = tag;
+    channel_ = tag;
 }
 
 void MonitoredPort::take(std::shared_ptr<TrafficMonitor>& monitor, uint64_t& timeUs)
@@ -38,7 +38,7 @@ void MonitoredPort::take(std::shared_ptr<TrafficMonitor>& monitor, uint64_t& tim
         timeUs = timer_.update();
 }
 
-void MonitoredPort::monitorFrame(uint16_t portTag, MonitorIdentifier identifier, int direction, const uint8_t* data,
+void MonitoredPort::logFrame(uint16_t portTag, MonitorIdentifier identifier, int direction, const uint8_t* data,
                                  size_t length, uint32_t status)
 {
     std::shared_ptr<TrafficMonitor> monitor;
@@ -63,12 +63,12 @@ void MonitoredPort::monitorFrame(uint16_t portTag, MonitorIdentifier identifier,
     monitor->record(entry);
 }
 
-void MonitoredPort::monitorTraffic(int direction, const uint8_t* data, size_t length, uint32_t status)
+void MonitoredPort::logTraffic(int direction, const uint8_t* data, size_t length, uint32_t status)
 {
-    monitorFrame(portTag(), MonitorIdentifier::none(), direction, data, length, status);
+    logFrame(channel(), MonitorIdentifier::none(), direction, data, length, status);
 }
 
-void MonitoredPort::monitorMessage(const String& text, uint32_t flag)
+void MonitoredPort::logText(const String& text, uint32_t flag)
 {
     std::shared_ptr<TrafficMonitor> monitor;
     TrafficMonitorEntry entry;
