@@ -88,13 +88,13 @@ void eraseLogChain(TestTask& task)
     task.onAfterEraseLog = [](TestTask& t) { t.waitForDeviceReady([&t](const Error& e) { t.finish(e); }); };
 }
 
-void pumpGui() { zarn::MessageDelegateServer::instance().manualDispatcher().pump(); }
+void pumpTaskGui() { zarn::MessageDelegateServer::instance().manualDispatcher().pump(); }
 
 // The steps before the gate go on through completions on this thread.
 void pumpUntilOpen(Gate& gate)
 {
     while (!gate.isOpen())
-        pumpGui();
+        pumpTaskGui();
 }
 
 class TaskTest : public zarn::test::TempDirTest {
@@ -110,7 +110,7 @@ protected:
     void TearDown() override
     {
         thread.stop();
-        pumpGui();
+        pumpTaskGui();
         zarn::Thread::clearMainThread();
     }
 
@@ -620,7 +620,7 @@ TEST_F(TaskTest, WaitOnAnotherThreadBlocksWhileTheGuiThreadDelivers)
         waited = true;
     });
     while (!task->isFinished())
-        pumpGui();
+        pumpTaskGui();
     waiter.join();
     EXPECT_TRUE(waited);
     EXPECT_TRUE(result);
