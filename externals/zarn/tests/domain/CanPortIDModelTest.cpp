@@ -125,6 +125,31 @@ TEST(CanPortIDModelTest, OneReadOnlyColumnOfNames)
     EXPECT_EQ(model.rows()[0].name, u"p0");
 }
 
+TEST(CanPortIDModelTest, SwitchesStartOffAndKeepWhatIsSet)
+{
+    CanPortIDModel model;
+    EXPECT_FALSE(model.excludePcanIsa());
+    EXPECT_FALSE(model.excludeKvaserVirtual());
+    model.setExcludePcanIsa(true);
+    EXPECT_TRUE(model.excludePcanIsa());
+    EXPECT_FALSE(model.excludeKvaserVirtual());
+    model.setExcludeKvaserVirtual(true);
+    model.setExcludePcanIsa(false);
+    EXPECT_FALSE(model.excludePcanIsa());
+    EXPECT_TRUE(model.excludeKvaserVirtual());
+    // Plain flags: the rows wait for the next refresh.
+    EXPECT_EQ(model.rowCount(ModelIndex::invalid()), 0);
+}
+
+TEST(CanPortIDModelTest, SameNamesOfDifferentKindsShowAsTheyAre)
+{
+    CanPortIDModel model;
+    model.rows().emplace_back(String(u"Channel 1"), 6, 0x51);
+    model.rows().emplace_back(String(u"Channel 1"), 11, 0);
+    EXPECT_EQ(model.text(ModelIndex(0, 0), 5), u"Channel 1");
+    EXPECT_EQ(model.text(ModelIndex(1, 0), 5), u"Channel 1");
+}
+
 TEST(CanPortIDModelTest, RemovalsAndMoves)
 {
     {
