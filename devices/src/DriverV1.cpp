@@ -10,6 +10,7 @@
 #include "devices/LogRunList.h"
 #include "devices/Stream.h"
 #include "zarn/base/Format.h"
+#include "platform/usb/LibUsbPort.h"
 #include "zarn/net/EthernetPresenceInfo.h"
 
 namespace Display {
@@ -82,6 +83,18 @@ DriverV1::DriverV1(PortPtr port, std::shared_ptr<const DriverInfo> driverInfo)
 }
 
 DriverV1::~DriverV1() = default;
+
+OpenResult DriverV1::openUsb(const zarn::LibUsbDevice& device, std::shared_ptr<const DriverInfo> driverInfo)
+{
+    auto* usb = new zarn::LibUsbPort();
+    PortPtr port(usb);
+    usb->setReadEndpoint(0x82);
+    usb->setWriteEndpoint(0x01);
+    usb->setTimeout(kUsbTimeoutMs);
+    if (usb->open(device.device) != 0)
+        return makeOpenResult(Error(Error::Failed, zarn::translate(u"Failed to open libusb port").str()), nullptr);
+    return makeOpenResult(Error(), std::make_shared<DriverV1>(std::move(port), std::move(driverInfo)));
+}
 
 OpenResult DriverV1::openEthernet(const zarn::EthernetPresenceInfo& display, std::shared_ptr<const DriverInfo> driverInfo)
 {

@@ -12,6 +12,8 @@
 #include "devices/ClockStamp.h"
 #include "devices/DriverInfoImpl.h"
 #include "devices/FakeDisplayPort.h"
+#include "platform/usb/FakeUsbDevice.h"
+#include "platform/usb/LibUsbPort.h"
 #include "devices/Stream.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
@@ -409,6 +411,37 @@ TEST_P(DriverV1Test, AnAbortedUploadStopsAtTheNextBlock)
     early->abort();
     EXPECT_EQ(quiet.uploadTrackDb(early).code, Error::Aborted);
     EXPECT_EQ(memory->bytesWritten(), 0u);
+}
+
+TEST(DriverV1UsbTest, AUsbDisplayIsReachedOnItsEndpoints)
+{
+    const auto model = std::make_shared<V1TestModel>();
+    auto fake = std::make_shared<platform::usb::FakeUsbDevice>(model->usbVendorId, model->usbProductId);
+    fake->setString(fake->manufacturerIndex, u"ZARN Ltd.");
+    fake->setString(fake->productIndex, u"Display");
+    fake->queueRead({'0', '2', 'B', '0', '7'});
+    platform::usb::ScopedFakeUsbDevices usb({fake});
+    const auto devices = zarn::LibUsbPort::listDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    auto [error, driver] = DriverV1::openUsb(devices.front(), model);
+    ASSERT_TRUE(error.ok());
+    auto v1 = std::dynamic_pointer_cast<DriverV1>(driver);
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->port()->timeoutLocked(), DriverV1::kUsbTimeoutMs);
+    const auto [bootError, boot] = v1->getBootCodeVersion();
+    ASSERT_TRUE(bootError.ok());
+    EXPECT_EQ(boot, "02B07");
+    ASSERT_EQ(fake->writes().size(), 1u);
+    EXPECT_EQ(fake->writes().front()[0], 19);
+    const auto endpoints = fake->endpointsUsed();
+    EXPECT_NE(std::find(endpoints.begin(), endpoints.end(), 0x01), endpoints.end());
+    EXPECT_NE(std::find(endpoints.begin(), endpoints.end(), 0x82), endpoints.end());
+
+    fake->openResult = -3;  // access denied
+    auto [failed, none] = DriverV1::openUsb(devices.front(), model);
+    EXPECT_EQ(failed.code, Error::Failed);
+    EXPECT_EQ(failed.text, u"Failed to open libusb port");
+    EXPECT_FALSE(none);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DriverV1Test, ::testing::Values("tcp", "pty"),

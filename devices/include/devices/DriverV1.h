@@ -15,6 +15,7 @@
 
 namespace zarn {
 class EthernetPresenceInfo;
+struct LibUsbDevice;
 } // namespace zarn
 
 namespace Display {
@@ -32,6 +33,8 @@ public:
     DriverV1(PortPtr port, std::shared_ptr<const DriverInfo> driverInfo);
     ~DriverV1() override;
 
+    // A USB display: read endpoint 0x82, write endpoint 0x01, 15 s time-out.
+    static OpenResult openUsb(const zarn::LibUsbDevice& device, std::shared_ptr<const DriverInfo> driverInfo);
     // An Ethernet display at the address and TCP port of its presence reply.
     static OpenResult openEthernet(const zarn::EthernetPresenceInfo& display,
                                    std::shared_ptr<const DriverInfo> driverInfo);
