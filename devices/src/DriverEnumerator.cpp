@@ -31,6 +31,16 @@ DriverEnumerator::~DriverEnumerator() = default;
 
 DefaultDriverEnumerator::DefaultDriverEnumerator(Sources sources) : sources_(std::move(sources)) {}
 
+DefaultDriverEnumerator::Sources DefaultDriverEnumerator::programSources(
+    std::function<std::vector<zarn::EthernetPresenceInfo>()> ethernetDisplays)
+{
+    Sources sources;
+    sources.usbDevices = &zarn::LibUsbPort::listDevices;
+    sources.mountFolders = &DriverFactoryMedia::mountFolders;
+    sources.ethernetDisplays = std::move(ethernetDisplays);
+    return sources;
+}
+
 DriverEnumerator::Result DefaultDriverEnumerator::enumerate()
 {
     Result result;

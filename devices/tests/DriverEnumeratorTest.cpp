@@ -207,9 +207,13 @@ TEST_F(DriverEnumeratorTest, ThePlaceholderStandsForNothing)
 
 TEST_F(DriverEnumeratorTest, TheProgramsEnumeratorIsInstalledOnce)
 {
-    auto enumerator = std::make_shared<DefaultDriverEnumerator>(emptySources());
+    platform::usb::ScopedFakeUsbDevices noLibrary({}, false);
+    auto enumerator = std::make_shared<DefaultDriverEnumerator>(DefaultDriverEnumerator::programSources());
     Display::setDriverEnumerator(enumerator);
     EXPECT_EQ(Display::driverEnumerator(), enumerator);
+    // The program's sources: the USB library (missing here), the mount folders.
+    const auto result = Display::driverEnumerator()->enumerate();
+    EXPECT_EQ(result.errors, std::vector<zarn::String>{u"Libusb driver is not installed"});
     Display::setDriverEnumerator(nullptr);
     EXPECT_FALSE(Display::driverEnumerator());
 }

@@ -44,6 +44,10 @@ public:
 
     explicit DefaultDriverEnumerator(Sources sources);
 
+    // The program's: the USB library and the removable-media mount folders,
+    // with the discovery service's displays when one runs.
+    static Sources programSources(std::function<std::vector<zarn::EthernetPresenceInfo>()> ethernetDisplays = {});
+
     Result enumerate() override;
 
 private:
