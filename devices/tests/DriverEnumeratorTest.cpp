@@ -12,6 +12,7 @@
 #include "devices/DriverMedia.h"
 #include "devices/FakeDriverFactory.h"
 #include "devices/NoDriverFactory.h"
+#include "devices/simdisplay/SimDisplayMedium.h"
 #include "platform/usb/FakeUsbDevice.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
@@ -92,7 +93,8 @@ TEST_F(DriverEnumeratorTest, EachTransportInOrderAndUnknownModelsLeftOut)
     auto display = fakeUsbDisplay(vx34->usbVendorId, vx34->usbProductId, u"A1");
     platform::usb::ScopedFakeUsbDevices usb({stranger, display});
     sources.usbDevices = &zarn::LibUsbPort::listDevices;
-    put("mounts/CARD/zvs.nfo", "VX34\nversion: 16x02\nserial: 55\n");
+    const Display::simdisplay::SimDisplayMedium medium("VX34", "55");
+    sources.mountFolders = [&] { return std::vector<zarn::String>{medium.mountFolder()}; };
     sources.ethernetDisplays = [] {
         return std::vector<zarn::EthernetPresenceInfo>{enumeratorPresence("vx6-43", 1, "10.0.0.2"),
                                                        enumeratorPresence("VX6-43", 2, "10.0.0.3")};
@@ -104,6 +106,12 @@ TEST_F(DriverEnumeratorTest, EachTransportInOrderAndUnknownModelsLeftOut)
     EXPECT_NE(dynamic_cast<Display::DriverFactoryMedia*>(list[1].get()), nullptr);
     ASSERT_NE(dynamic_cast<Display::DriverFactoryEthernet*>(list[2].get()), nullptr);
     EXPECT_EQ(list[0]->serialNumber(), u"A1");
+    EXPECT_EQ(list[1]->serialNumber(), u"55");
+    // The medium's driver writes where the display will look.
+    auto [opened, media] = list[1]->open();
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(media->programLocalTime().ok());
+    EXPECT_EQ(medium.file("zvstime.bin").size(), 6u);
     EXPECT_EQ(list[2]->serialNumber(), u"2");
     EXPECT_EQ(list[2]->driverInfo(), vx643);
 }
