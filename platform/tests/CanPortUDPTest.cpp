@@ -215,3 +215,17 @@ TEST_F(CanPortUDPTest, QueuedFramesSurviveClosing)
     ASSERT_EQ(port->read(&frame, nullptr, 0), canstatus::kOk);
     EXPECT_EQ(frame.identifier, 0x2u);
 }
+
+TEST_F(CanPortUDPTest, ABindThatFailsKeepsThePreviousSocket)
+{
+    auto port = openPort();
+    const uint16_t bound = port->boundPort();
+    port->setLocalPort(peer_.localPort());  // taken by the peer
+    EXPECT_EQ(port->open(0), canstatus::kNetworkInUse);
+    EXPECT_TRUE(port->isOpen());
+    EXPECT_EQ(port->boundPort(), bound);
+    bool said = false;
+    for (const std::string& text : monitor_->texts())
+        said = said || text.rfind("Bind failed - error ", 0) == 0;
+    EXPECT_TRUE(said);
+}

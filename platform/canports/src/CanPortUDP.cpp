@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/canports/CanDatagram.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/net/Socket.h"
 
@@ -101,6 +102,15 @@ bool CanPortUDP::receiveOne(int waitMs)
     return parsed;
 }
 
+bool CanPortUDP::receiveChecked(int waitMs)
+{
+    try {
+        return receiveOne(waitMs);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 CanStatus CanPortUDP::reset()
 {
     if (!isOpen())
@@ -120,7 +130,7 @@ CanStatus CanPortUDP::status()
     if (!isOpen())
         return canstatus::kNoDriver;
     CanStatus status = canstatus::kOk;
-    if (queue_.empty() && !receiveOne(0))
+    if (queue_.empty() && !receiveChecked(0))
         status = canstatus::kUnknown;
     else if (queue_.empty())
         status = canstatus::kReceiveEmpty;
@@ -135,7 +145,7 @@ CanStatus CanPortUDP::read(CanFrame* frame, uint64_t*, uint32_t timeoutMs)
 {
     if (!isOpen())
         return canstatus::kNoDriver;
-    if (queue_.empty() && !receiveOne(static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))))
+    if (queue_.empty() && !receiveChecked(static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))))
         return canstatus::kUnknown;
     if (queue_.empty())
         return canstatus::kReceiveEmpty;

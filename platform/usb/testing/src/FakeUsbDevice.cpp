@@ -162,7 +162,8 @@ int FakeUsbDevice::stringDescriptor(uint8_t index, uint16_t, uint8_t* buffer, in
     if (it == strings_.end())
         return kFakeUsbNotFound;
     int n = std::min<int>(size, static_cast<int>(it->second.size()));
-    std::memcpy(buffer, it->second.data(), static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(buffer, it->second.data(), static_cast<size_t>(n));
     return n;
 }
 
@@ -176,6 +177,7 @@ int FakeUsbDevice::bulkTransfer(uint8_t endpoint, uint8_t* buffer, int size, int
             return kFakeUsbTimeout;
         ReadStep& step = reads_.front();
         int n = std::min<int>(size, static_cast<int>(step.bytes.size()));
+        if (n > 0)
         std::memcpy(buffer, step.bytes.data(), static_cast<size_t>(n));
         moved = n;
         step.bytes.erase(step.bytes.begin(), step.bytes.begin() + n);

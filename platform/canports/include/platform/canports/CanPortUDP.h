@@ -54,6 +54,8 @@ public:
 private:
     // false when receiving or reading the datagram failed.
     bool receiveOne(int waitMs);
+    // receiveOne, with a socket set that gave up polling as a failed receive.
+    bool receiveChecked(int waitMs);
     void enqueue(const CanFrame& frame);
 
     std::string remoteHost_;
