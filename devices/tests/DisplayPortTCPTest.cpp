@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,22 @@ TEST(DisplayPortTCPTest, AFailedConnectIsLoggedAndReported)
     // A bad address text connects to 0.0.0.0, which fails the same way.
     DisplayPortTCP nowhere(presenceAt("10.0.0", unused.localPort()));
     EXPECT_EQ(nowhere.status(), commserror::IoFailure);
+}
+
+TEST(DisplayPortTCPTest, AnUnansweredConnectFailsWithinTheTimeout)
+{
+    zarn::test::ScopedMemoryLogger log;
+    // A display whose queue is full leaves new handshakes unanswered.
+    zarn::TcpSocket listener;
+    ASSERT_TRUE(listener.open().ok());
+    ASSERT_TRUE(listener.listen(kPortTestLoopback, 0, 0).ok());
+    std::vector<std::unique_ptr<DisplayPortTCP>> ports;
+    for (int i = 0; i < 8; ++i) {
+        ports.push_back(std::make_unique<DisplayPortTCP>(presenceAt("127.0.0.1", listener.localPort()), 300));
+        if (ports.back()->status() != 0)
+            break;
+    }
+    EXPECT_EQ(ports.back()->status(), commserror::IoFailure);
 }
 
 TEST(DisplayPortTCPTest, OpeningAnEthernetDisplay)

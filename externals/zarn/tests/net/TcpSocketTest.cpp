@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "zarn/base/Exception.h"
@@ -106,4 +107,21 @@ TEST(TcpSocketTest, AcceptWithoutAClientDoesNotWait)
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(none.systemError, EAGAIN);
     EXPECT_FALSE(client.isOpen());
+}
+
+TEST(TcpSocketTest, AConnectThatIsNotAnsweredEndsWithTheTimeout)
+{
+    // A listener whose queue is full lets new handshakes go unanswered.
+    TcpSocket listener;
+    ASSERT_TRUE(listener.open().ok());
+    ASSERT_TRUE(listener.listen(kTcpLoopback, 0, 0).ok());
+    std::vector<std::unique_ptr<TcpSocket>> queued;
+    SocketResult result;
+    for (int i = 0; i < 8 && result.ok(); ++i) {
+        queued.push_back(std::make_unique<TcpSocket>());
+        ASSERT_TRUE(queued.back()->open().ok());
+        result = queued.back()->connect(kTcpLoopback, listener.localPort(), 300);
+    }
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.systemError, ETIMEDOUT);
 }
