@@ -444,7 +444,7 @@ TEST(DriverV1UsbTest, AUsbDisplayIsReachedOnItsEndpoints)
     EXPECT_FALSE(none);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, DriverV1Test, ::testing::Values("tcp", "pty"),
+INSTANTIATE_TEST_SUITE_P(Links, DriverV1Test, ::testing::Values("tcp", "pty", "usb"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

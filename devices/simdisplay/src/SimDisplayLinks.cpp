@@ -4,8 +4,10 @@
 
 #include "devices/DisplayPortTCP.h"
 #include "devices/simdisplay/SimDisplayPty.h"
+#include "devices/simdisplay/SimDisplayUsb.h"
 #include "devices/simdisplay/TcpAcceptor.h"
 #include "platform/ports/SerialPort.h"
+#include "platform/usb/LibUsbPort.h"
 
 namespace Display::simdisplay {
 
@@ -62,6 +64,33 @@ private:
     SimDisplayPty pty_;
 };
 
+// The maker's vendor id and a product id of no model: the driver's test
+// models answer to any identity.
+class SimUsbLink final : public SimDisplayLink {
+public:
+    explicit SimUsbLink(std::shared_ptr<SimDisplay> display) : usb_(std::move(display), zarn::kLibUsbMakerVendorId, 0x7F01)
+    {
+    }
+
+    std::shared_ptr<DriverV1> open(std::shared_ptr<const DriverInfo> driverInfo) override
+    {
+        const auto devices = zarn::LibUsbPort::listDevices();
+        if (devices.empty())
+            return nullptr;
+        auto [error, driver] = DriverV1::openUsb(devices.front(), std::move(driverInfo));
+        return std::dynamic_pointer_cast<DriverV1>(driver);
+    }
+
+    zarn::RefCountedGuardedPtr<zarn::PortBase> openRaw() override
+    {
+        auto driver = open(nullptr);
+        return driver ? driver->port() : nullptr;
+    }
+
+private:
+    SimDisplayUsb usb_;
+};
+
 } // namespace
 
 std::unique_ptr<SimDisplayLink> makeLink(const std::string& name, std::shared_ptr<SimDisplay> display)
@@ -70,6 +99,8 @@ std::unique_ptr<SimDisplayLink> makeLink(const std::string& name, std::shared_pt
         return std::make_unique<SimTcpLink>(std::move(display));
     if (name == "pty")
         return std::make_unique<SimPtyLink>(std::move(display));
+    if (name == "usb")
+        return std::make_unique<SimUsbLink>(std::move(display));
     throw std::runtime_error("no simulated display link named " + name);
 }
 

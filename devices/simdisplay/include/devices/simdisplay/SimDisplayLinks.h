@@ -1,7 +1,8 @@
 #pragma once
 // The ways a test reaches a simulated display with a version-1 driver: "tcp"
 // (TcpAcceptor on 127.0.0.1, opened as an Ethernet display) and "pty" (a
-// pseudo-terminal pair, opened as a serial line).
+// pseudo-terminal pair, opened as a serial line) and "usb" (the USB layer's
+// only device while the link lives).
 
 #include <memory>
 #include <string>
