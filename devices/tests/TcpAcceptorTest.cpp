@@ -21,7 +21,7 @@ constexpr uint32_t kAcceptorTestLoopback = 0x7F000001u;
 
 TEST(TcpAcceptorTest, TheDisplayIsFoundByDiscoveryAndReachedOnItsTcpPort)
 {
-    TcpAcceptor acceptor(std::make_shared<SimDisplay>());
+    TcpAcceptor acceptor(std::make_shared<SimDisplay>(), 0);
     acceptor.start();
 
     zarn::SocketSet set;

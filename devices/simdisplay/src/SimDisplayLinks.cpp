@@ -15,7 +15,7 @@ namespace {
 
 class SimTcpLink final : public SimDisplayLink {
 public:
-    explicit SimTcpLink(std::shared_ptr<SimDisplay> display) : acceptor_(std::move(display)) { acceptor_.start(); }
+    explicit SimTcpLink(std::shared_ptr<SimDisplay> display) : acceptor_(std::move(display), 0) { acceptor_.start(); }
 
     std::shared_ptr<DriverV1> open(std::shared_ptr<const DriverInfo> driverInfo) override
     {

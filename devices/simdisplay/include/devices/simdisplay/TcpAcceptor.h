@@ -11,14 +11,16 @@
 #include <thread>
 
 #include "devices/simdisplay/SimDisplay.h"
+#include "zarn/net/EthernetDiscoveryService.h"
 #include "zarn/net/EthernetPresenceInfo.h"
 
 namespace Display::simdisplay {
 
 class TcpAcceptor {
 public:
-    // discoveryPort 0 lets the system choose (the displays' own is 37372).
-    explicit TcpAcceptor(std::shared_ptr<SimDisplay> display, uint16_t discoveryPort = 0);
+    // The displays' own discovery port by default; 0 lets the system choose,
+    // so that tests running side by side do not meet.
+    explicit TcpAcceptor(std::shared_ptr<SimDisplay> display, uint16_t discoveryPort = zarn::kEthernetDiscoveryPort);
     ~TcpAcceptor();
     TcpAcceptor(const TcpAcceptor&) = delete;
     TcpAcceptor& operator=(const TcpAcceptor&) = delete;
