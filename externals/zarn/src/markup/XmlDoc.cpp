@@ -21,6 +21,7 @@
 #include "zarn/markup/CharacterEntities.h"
 
 #include "XmlChars.h"
+#include "XmlTextReader.h"
 
 namespace zarn {
 
@@ -74,6 +75,141 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
     return std::equal(prefix.begin(), prefix.end(), bytes.begin(),
                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
 }
+
+// The DOM's sink of the text reader: nodes are made in the document's arena
+// as the reader meets them, with the texts the node table would give them
+// (see appendFromTable): references decoded, attribute values with
+// references folded as XML folds them, adjacent CDATA sections joined.
+class XmlDocDomSink {
+public:
+    XmlDocDomSink(DomRoot& root, bool decodeTexts) : decodeTexts_(decodeTexts)
+    {
+        stack_.push_back(Open{&root, {}, false, false, false});
+    }
+
+    bool inElement() const noexcept { return stack_.size() > 1; }
+    bool topPreservesSpace() const noexcept { return stack_.back().pre; }
+    bool topHasChildren() const noexcept { return stack_.back().hasChildren; }
+    bool hasTopLevelElement() const noexcept { return topLevelElement_; }
+    std::string_view topName() const noexcept { return stack_.back().name; }
+
+    void startElement(std::string_view name)
+    {
+        Open& top = added();
+        if (stack_.size() == 1)
+            topLevelElement_ = true;
+        element_ = top.node->appendNew<DomElement>(nameOf(name));
+        elementName_ = name;
+    }
+    void attribute(std::string_view name, const char* value, const char* valueEnd, bool escaped, char)
+    {
+        String text;
+        if (value != nullptr && value != valueEnd) {
+            if (escaped) {
+                bytes_.clear();
+                unescapeRun(value, size_t(valueEnd - value), false, false, bytes_);
+                widen(bytes_, text);
+            } else {
+                widen(std::string_view(value, size_t(valueEnd - value)), text);
+            }
+        }
+        element_->setAttribute(nameOf(name), std::move(text));
+    }
+    void openElement() { stack_.push_back(Open{element_, elementName_, elementName_ == "pre", false, false}); }
+    void closeElement() { stack_.pop_back(); }
+    void text(const char* begin, const char* end, bool escaped)
+    {
+        Open& top = added();
+        const std::string_view bytes(begin, size_t(end - begin));
+        const bool layout = std::all_of(begin, end, isXmlSpace);
+        String text;
+        if (!decodeTexts_) {
+            if (!layout)
+                widen(bytes, text);
+        } else if (!escaped) {
+            widen(bytes, text);
+        } else if (top.pre || !layout) {
+            bytes_.clear();
+            unescapeRun(bytes.data(), bytes.size(), false, true, bytes_);
+            widen(bytes_, text);
+        }
+        if (!text.empty())
+            top.node->appendNew<DomText>(std::move(text));
+    }
+    void comment(const char* begin, const char* end)
+    {
+        Open& top = added();
+        top.node->appendNew<DomComment>(widened(begin, end));
+    }
+    void cdata(const char* begin, const char* end)
+    {
+        const bool join = stack_.back().afterCData;
+        Open& top = added();
+        top.afterCData = true;
+        // Sections the writer split around "]]>" come back as one.
+        DomNode* last = join ? top.node->children().back().get() : nullptr;
+        if (last != nullptr && last->asCDATA() != nullptr) {
+            DomCDATA* section = last->asCDATA();
+            section->setText(section->text() + widened(begin, end));
+        } else {
+            top.node->appendNew<DomCDATA>(widened(begin, end));
+        }
+    }
+    // Processing instructions have no place in the DOM, but they part texts
+    // and sections as the table's nodes do.
+    void processingInstruction(std::string_view, const char*, const char*) { added(); }
+
+private:
+    struct Open {
+        DomComposite* node;
+        std::string_view name;
+        bool pre;
+        bool hasChildren;
+        bool afterCData; // the last node read into it was a CDATA section
+    };
+
+    // The open composite, marked as holding one more node.
+    Open& added() noexcept
+    {
+        Open& top = stack_.back();
+        top.hasChildren = true;
+        top.afterCData = false;
+        return top;
+    }
+    static void widen(std::string_view bytes, String& out)
+    {
+        if (utf8::appendUtf16(out, bytes, utf8::OnInvalid::Stop) != bytes.size())
+            throw Exception(String(u"Failed to read token (invalid UTF-8)"));
+    }
+    static String widened(const char* begin, const char* end)
+    {
+        String out;
+        widen(std::string_view(begin, size_t(end - begin)), out);
+        return out;
+    }
+    // A document repeats a few names many times: each is decoded once.
+    const String& nameOf(std::string_view bytes)
+    {
+        for (const auto& [known, text] : names_)
+            if (known == bytes)
+                return text;
+        if (names_.size() == kNamesKept)
+            names_.pop_back();
+        String text;
+        widen(bytes, text);
+        names_.emplace_back(bytes, std::move(text));
+        return names_.back().second;
+    }
+
+    static constexpr size_t kNamesKept = 32;
+    bool decodeTexts_;
+    bool topLevelElement_ = false;
+    std::vector<Open> stack_;
+    DomElement* element_ = nullptr;
+    std::string_view elementName_;
+    std::vector<std::pair<std::string_view, String>> names_;
+    std::string bytes_;
+};
 
 } // namespace
 
@@ -169,18 +305,18 @@ XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
     std::string upgraded;
     if (rewriteOlderReferences(utf8, upgraded))
         utf8 = upgraded;
-    XmlNodeTable table;
-    XmlParseResult result = table.parseUtf8(utf8, XmlReaderDialect::Dom);
-    if (!result)
-        return result;
     // Built aside in an arena of its own, so a failure leaves the document as
     // it was and the old content's memory goes with it.
     std::unique_ptr<DomRoot> fresh = DomRoot::makeInNewArena();
+    XmlParseResult result;
     try {
-        appendFromTable(table, *fresh, XmlNodeTable::root(), entityHandling_);
+        XmlDocDomSink sink(*fresh, entityHandling_);
+        result = XmlTextReader<XmlDocDomSink>(sink, utf8.data(), utf8.size(), XmlReaderDialect::Dom).run();
     } catch (const Exception& e) {
         return XmlParseResult::failure(e.message());
     }
+    if (!result)
+        return result;
     dom.replaceRoot(std::move(fresh));
     return result;
 }
