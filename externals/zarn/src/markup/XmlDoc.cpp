@@ -79,10 +79,11 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
 // The DOM's sink of the text reader: nodes are made in the document's arena
 // as the reader meets them, with the texts the node table would give them
 // (see appendFromTable): references decoded, attribute values with
-// references folded as XML folds them, adjacent CDATA sections joined.
+// references folded as XML folds them, adjacent CDATA sections joined. Texts
+// and attribute values wait in the arena as UTF-8 until they are asked for.
 class XmlDocDomSink {
 public:
-    XmlDocDomSink(DomRoot& root, bool decodeTexts) : decodeTexts_(decodeTexts)
+    XmlDocDomSink(DomRoot& root, bool decodeTexts) : arena_(*root.arena()), decodeTexts_(decodeTexts)
     {
         stack_.push_back(Open{&root, {}, false, false, false});
     }
@@ -100,59 +101,67 @@ public:
             topLevelElement_ = true;
         element_ = top.node->appendNew<DomElement>(nameOf(name));
         elementName_ = name;
+        attributes_.clear();
     }
     void attribute(std::string_view name, const char* value, const char* valueEnd, bool escaped, char)
     {
-        String text;
+        std::string_view bytes;
         if (value != nullptr && value != valueEnd) {
+            bytes = std::string_view(value, size_t(valueEnd - value));
             if (escaped) {
                 bytes_.clear();
-                unescapeRun(value, size_t(valueEnd - value), false, false, bytes_);
-                widen(bytes_, text);
-            } else {
-                widen(std::string_view(value, size_t(valueEnd - value)), text);
+                unescapeRun(bytes.data(), bytes.size(), false, false, bytes_);
+                bytes = bytes_;
             }
         }
-        element_->setAttribute(nameOf(name), std::move(text));
+        attributes_.push_back(DomElement::Utf8Attribute{arena_.copyBytes(name), arena_.copyBytes(bytes)});
     }
-    void openElement() { stack_.push_back(Open{element_, elementName_, elementName_ == "pre", false, false}); }
+    void openElement()
+    {
+        closeEmptyElement();
+        stack_.push_back(Open{element_, elementName_, elementName_ == "pre", false, false});
+    }
+    void closeEmptyElement()
+    {
+        if (!attributes_.empty())
+            element_->setAttributesUtf8InArena(arena_.copyItems(attributes_.data(), attributes_.size()),
+                                               attributes_.size());
+    }
     void closeElement() { stack_.pop_back(); }
     void text(const char* begin, const char* end, bool escaped)
     {
         Open& top = added();
-        const std::string_view bytes(begin, size_t(end - begin));
+        std::string_view bytes(begin, size_t(end - begin));
         const bool layout = std::all_of(begin, end, isXmlSpace);
-        String text;
-        if (!decodeTexts_) {
-            if (!layout)
-                widen(bytes, text);
-        } else if (!escaped) {
-            widen(bytes, text);
-        } else if (top.pre || !layout) {
+        if (decodeTexts_ && escaped && (top.pre || !layout)) {
             bytes_.clear();
             unescapeRun(bytes.data(), bytes.size(), false, true, bytes_);
-            widen(bytes_, text);
+            bytes = bytes_;
+        } else if (layout && (!decodeTexts_ || escaped)) {
+            // Layout between markup reads as no text.
+            return;
         }
-        if (!text.empty())
-            top.node->appendNew<DomText>(std::move(text));
+        if (!bytes.empty())
+            top.node->appendNew<DomText>()->setTextUtf8InArena(arena_.copyBytes(bytes));
     }
     void comment(const char* begin, const char* end)
     {
         Open& top = added();
-        top.node->appendNew<DomComment>(widened(begin, end));
+        top.node->appendNew<DomComment>()->setTextUtf8InArena(arena_.copyBytes(std::string_view(begin, size_t(end - begin))));
     }
     void cdata(const char* begin, const char* end)
     {
         const bool join = stack_.back().afterCData;
         Open& top = added();
         top.afterCData = true;
+        const std::string_view bytes(begin, size_t(end - begin));
         // Sections the writer split around "]]>" come back as one.
         DomNode* last = join ? top.node->children().back().get() : nullptr;
         if (last != nullptr && last->asCDATA() != nullptr) {
             DomCDATA* section = last->asCDATA();
-            section->setText(section->text() + widened(begin, end));
+            section->setText(section->text() + fromUtf8(bytes));
         } else {
-            top.node->appendNew<DomCDATA>(widened(begin, end));
+            top.node->appendNew<DomCDATA>()->setTextUtf8InArena(arena_.copyBytes(bytes));
         }
     }
     // Processing instructions have no place in the DOM, but they part texts
@@ -176,38 +185,33 @@ private:
         top.afterCData = false;
         return top;
     }
-    static void widen(std::string_view bytes, String& out)
-    {
-        if (utf8::appendUtf16(out, bytes, utf8::OnInvalid::Stop) != bytes.size())
-            throw Exception(String(u"Failed to read token (invalid UTF-8)"));
-    }
-    static String widened(const char* begin, const char* end)
-    {
-        String out;
-        widen(std::string_view(begin, size_t(end - begin)), out);
-        return out;
-    }
-    // A document repeats a few names many times: each is decoded once.
+    // A document repeats a few names many times: each is decoded once, and
+    // looked up by its length and last byte before its bytes are compared.
     const String& nameOf(std::string_view bytes)
     {
-        for (const auto& [known, text] : names_)
-            if (known == bytes)
-                return text;
-        if (names_.size() == kNamesKept)
-            names_.pop_back();
-        String text;
-        widen(bytes, text);
-        names_.emplace_back(bytes, std::move(text));
-        return names_.back().second;
+        Name& slot = names_[(bytes.size() * 31 + static_cast<unsigned char>(bytes.back())) % kNameSlots];
+        if (slot.bytes != bytes) {
+            slot.text.clear();
+            if (utf8::appendUtf16(slot.text, bytes, utf8::OnInvalid::Stop) != bytes.size())
+                throw Exception(String(u"Failed to read token (invalid UTF-8)"));
+            slot.bytes = bytes;
+        }
+        return slot.text;
     }
 
-    static constexpr size_t kNamesKept = 32;
+    struct Name {
+        std::string_view bytes;
+        String text;
+    };
+    static constexpr size_t kNameSlots = 64;
+    DomArena& arena_;
     bool decodeTexts_;
     bool topLevelElement_ = false;
     std::vector<Open> stack_;
     DomElement* element_ = nullptr;
     std::string_view elementName_;
-    std::vector<std::pair<std::string_view, String>> names_;
+    std::vector<DomElement::Utf8Attribute> attributes_;
+    std::array<Name, kNameSlots> names_;
     std::string bytes_;
 };
 

@@ -70,6 +70,7 @@ public:
         stack_.push_back(top_);
         top_ = element_;
     }
+    void closeEmptyElement() noexcept {}
     void closeElement()
     {
         top_ = stack_.back();

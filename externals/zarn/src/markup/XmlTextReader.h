@@ -12,6 +12,7 @@
 //   std::string_view topName()    the open element's name ("" for none)
 //   startElement(name), attribute(name, value, valueEnd, escaped, quote)
 //     (value null: written without one), openElement() after ">",
+//   closeEmptyElement() after "/>",
 //   closeElement(), text(begin, end, escaped), comment(begin, end),
 //   cdata(begin, end), processingInstruction(target, begin, end).
 
@@ -322,6 +323,7 @@ void XmlTextReader<Sink>::parseStartTag()
             if (end_ - p_ < 2 || p_[1] != '>')
                 fail(p_);
             p_ += 2;
+            sink_.closeEmptyElement();
             return;
         }
         const char* attrName = scanName();
