@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zarn/base/Unicode.h"
 #include "zarn/io/Archive.h"
 #include "zarn/markup/DomComposite.h"
 #include "zarn/markup/DomElement.h"
@@ -522,15 +523,59 @@ void DomElement::rebuildIndex()
         indexPosition(i);
 }
 
+namespace {
+
+// Whether the UTF-16 name is the UTF-8 one.
+bool domSameName(const String& name, std::string_view utf8) noexcept
+{
+    if (name.size() == utf8.size()) {
+        size_t i = 0;
+        while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80 && name[i] == char16_t(utf8[i]))
+            ++i;
+        if (i == utf8.size())
+            return true;
+        if (static_cast<unsigned char>(utf8[i]) < 0x80)
+            return false;
+    } else if (name.size() > utf8.size()) {
+        return false; // no character takes more units than bytes
+    }
+    String converted;
+    utf8::appendUtf16(converted, utf8);
+    return converted == name;
+}
+
+} // namespace
+
+size_t DomElement::findPending(const String& name) const noexcept
+{
+    // The last of a repeated name holds the value.
+    for (size_t i = pendingCount_; i-- > 0;)
+        if (domSameName(name, pending_[i].name))
+            return i;
+    return pendingCount_;
+}
+
 String DomElement::attribute(const String& name, bool* found) const
 {
+    if (pendingCount_ != 0 && pendingCount_ < kIndexFrom) {
+        // Looked up where the reader left it: nothing converted but the value.
+        const size_t at = findPending(name);
+        if (found != nullptr)
+            *found = at < pendingCount_;
+        return at < pendingCount_ ? fromUtf8(pending_[at].value) : String();
+    }
     const size_t at = findAttribute(name);
     if (found != nullptr)
         *found = at < attributes_.size();
     return at < attributes_.size() ? attributes_[at].second : String();
 }
 
-bool DomElement::hasAttribute(const String& name) const { return findAttribute(name) < attributes_.size(); }
+bool DomElement::hasAttribute(const String& name) const
+{
+    if (pendingCount_ != 0 && pendingCount_ < kIndexFrom)
+        return findPending(name) < pendingCount_;
+    return findAttribute(name) < attributes_.size();
+}
 
 void DomElement::setAttribute(String name, String value)
 {
@@ -597,6 +642,16 @@ std::unique_ptr<DomNode> DomElement::cloneShallow(DomArena* arena) const
 
 // ---------------------------------------------------------------------------
 // leaves
+
+void DomNodeText::copyTo(String& out) const
+{
+    if (pending_ == nullptr) {
+        out = text_;
+        return;
+    }
+    out.clear();
+    utf8::appendUtf16(out, std::string_view(pending_, pendingLength_));
+}
 
 void DomNodeText::convertPending() const
 {

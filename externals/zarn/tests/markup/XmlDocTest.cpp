@@ -465,6 +465,24 @@ TEST(XmlDoc, ReadElementsChangeLikeBuiltOnes)
     a->firstChild()->asText()->setText(u"y");
     EXPECT_EQ(xmlDocDescribe(*a), "element a one=[1] two=[zwei] three=[3]\n  text [y]\n");
 
+    // Looked up before anything converts them: the last of a repeated name
+    // holds the value, names match whatever their characters.
+    Dom looked;
+    XmlDoc().read(looked, std::string_view("<a n=\"1\" \xC3\xA9t\xC3\xA9=\"\xE2\x82\xAC\" n=\"2\">some text</a>"));
+    const DomElement* e = looked.root().findElement(u"a");
+    ASSERT_NE(e, nullptr);
+    bool found = false;
+    EXPECT_EQ(e->attribute(u"n", &found), u"2");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(e->attribute(u"\u00e9t\u00e9"), u"\u20ac");
+    EXPECT_FALSE(e->hasAttribute(u"\u00e9t"));
+    EXPECT_EQ(e->attribute(u"m", &found), u"");
+    EXPECT_FALSE(found);
+    String copied = u"old";
+    e->firstChild()->asText()->copyText(copied);
+    EXPECT_EQ(copied, u"some text");
+    EXPECT_EQ(xmlDocDescribe(*e), "element a n=[2] \xC3\xA9t\xC3\xA9=[\xE2\x82\xAC]\n  text [some text]\n");
+
     Dom other;
     XmlDoc().read(other, std::string_view("<a one=\"1\">x</a>"));
     other.root().findElement(u"a")->firstChild()->clear();

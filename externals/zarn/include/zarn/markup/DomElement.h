@@ -70,6 +70,8 @@ private:
             convertPending();
     }
     void convertPending() const;
+    // Position of the pending attribute of that name, or pendingCount_.
+    size_t findPending(const String& name) const noexcept;
     void indexPosition(size_t position) noexcept;
     void rebuildIndex();
 

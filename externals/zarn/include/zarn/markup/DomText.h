@@ -38,6 +38,8 @@ public:
         pendingLength_ = bytes.size();
     }
     void clear() noexcept { set(String()); }
+    // The text into out, without keeping a converted copy.
+    void copyTo(String& out) const;
 
 private:
     void convertPending() const;
@@ -59,6 +61,8 @@ public:
     // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
     // converted when first asked for: how the reader fills its nodes.
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
+    // The text into out; a text not asked for yet is not kept converted.
+    void copyText(String& out) const { text_.copyTo(out); }
 
     // Raw: written into XML text exactly as stored (the text is markup of its
     // own). Off at construction.
@@ -91,6 +95,8 @@ public:
     // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
     // converted when first asked for: how the reader fills its nodes.
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
+    // The text into out; a text not asked for yet is not kept converted.
+    void copyText(String& out) const { text_.copyTo(out); }
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
@@ -111,6 +117,8 @@ public:
     // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
     // converted when first asked for: how the reader fills its nodes.
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
+    // The text into out; a text not asked for yet is not kept converted.
+    void copyText(String& out) const { text_.copyTo(out); }
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
