@@ -116,6 +116,16 @@ std::string_view DomArena::copyBytes(std::string_view bytes)
     return std::string_view(out, n);
 }
 
+const String* DomArena::shareName(std::string_view utf8)
+{
+    if (const auto it = names_.find(utf8); it != names_.end())
+        return it->second.get();
+    auto name = std::make_unique<String>(fromUtf8(utf8));
+    const String* shared = name.get();
+    names_.emplace(copyBytes(utf8), std::move(name));
+    return shared;
+}
+
 void DomArena::recycle(void* memory, size_t size) noexcept
 {
     // Sizes past the free lists stay unused until the arena goes: no node is

@@ -473,7 +473,7 @@ std::unique_ptr<DomNode> DomRoot::cloneShallow(DomArena* arena) const { return D
 DomElement::DomElement(const DomElement& other) : DomComposite()
 {
     copyChildren(other);
-    name_ = other.name_;
+    name_ = other.name();
     attributes_ = other.attributes();
     index_ = other.index_;
 }
@@ -634,7 +634,7 @@ void DomElement::convertPending() const
 
 std::unique_ptr<DomNode> DomElement::cloneShallow(DomArena* arena) const
 {
-    auto copy = DomArena::make<DomElement>(arena, name_);
+    auto copy = DomArena::make<DomElement>(arena, name());
     copy->attributes_ = attributes();
     copy->index_ = index_;
     return copy;

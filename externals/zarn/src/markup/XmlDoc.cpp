@@ -99,7 +99,8 @@ public:
         Open& top = added();
         if (stack_.size() == 1)
             topLevelElement_ = true;
-        element_ = top.node->appendNew<DomElement>(nameOf(name));
+        element_ = top.node->appendNew<DomElement>(String());
+        element_->setSharedName(nameOf(name));
         elementName_ = name;
         attributes_.clear();
     }
@@ -187,13 +188,13 @@ private:
     }
     // A document repeats a few names many times: each is decoded once, and
     // looked up by its length and last byte before its bytes are compared.
-    const String& nameOf(std::string_view bytes)
+    const String* nameOf(std::string_view bytes)
     {
         Name& slot = names_[(bytes.size() * 31 + static_cast<unsigned char>(bytes.back())) % kNameSlots];
         if (slot.bytes != bytes) {
-            slot.text.clear();
-            if (utf8::appendUtf16(slot.text, bytes, utf8::OnInvalid::Stop) != bytes.size())
+            if (!utf8::isValid(bytes))
                 throw Exception(String(u"Failed to read token (invalid UTF-8)"));
+            slot.text = arena_.shareName(bytes);
             slot.bytes = bytes;
         }
         return slot.text;
@@ -201,7 +202,7 @@ private:
 
     struct Name {
         std::string_view bytes;
-        String text;
+        const String* text = nullptr;
     };
     static constexpr size_t kNameSlots = 64;
     DomArena& arena_;

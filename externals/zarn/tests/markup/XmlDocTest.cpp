@@ -483,6 +483,14 @@ TEST(XmlDoc, ReadElementsChangeLikeBuiltOnes)
     EXPECT_EQ(copied, u"some text");
     EXPECT_EQ(xmlDocDescribe(*e), "element a n=[2] \xC3\xA9t\xC3\xA9=[\xE2\x82\xAC]\n  text [some text]\n");
 
+    // Elements of one name share it; renaming one leaves the others.
+    Dom named;
+    XmlDoc().read(named, std::string_view("<description><description/><description/></description>"));
+    DomElement* outer = named.root().findElement(u"description");
+    ASSERT_NE(outer, nullptr);
+    outer->firstChild()->asElement()->setName(u"renamed");
+    EXPECT_EQ(xmlDocDescribe(named.root()), "root\n  element description\n    element renamed\n    element description\n");
+
     Dom other;
     XmlDoc().read(other, std::string_view("<a one=\"1\">x</a>"));
     other.root().findElement(u"a")->firstChild()->clear();

@@ -16,8 +16,11 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "zarn/base/String.h"
 
 namespace zarn {
 
@@ -61,6 +64,9 @@ public:
     // A copy of the bytes that lives as long as the arena: texts read into
     // the document wait here until they are first asked for.
     std::string_view copyBytes(std::string_view bytes);
+    // One String per name for the whole arena, made from UTF-8 bytes the
+    // caller has checked; it lives as long as the arena.
+    const String* shareName(std::string_view utf8);
     // The same for a list of plain records.
     template <typename T>
         requires std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>
@@ -106,6 +112,8 @@ private:
         std::unique_ptr<std::byte[]> data;
         size_t size;
     };
+    // The names shareName made, by their bytes.
+    std::unordered_map<std::string_view, std::unique_ptr<String>> names_;
     // Byte copies too large to share a block.
     std::vector<std::unique_ptr<char[]>> largeBytes_;
     std::vector<Block> blocks_;

@@ -23,8 +23,19 @@ public:
     DomNodeKind kind() const noexcept override { return DomNodeKind::Element; }
     String attribute(const String& name, bool* found = nullptr) const override;
 
-    const String& name() const noexcept { return name_; }
-    void setName(String name) { name_ = std::move(name); }
+    const String& name() const noexcept { return sharedName_ != nullptr ? *sharedName_ : name_; }
+    void setName(String name)
+    {
+        name_ = std::move(name);
+        sharedName_ = nullptr;
+    }
+    // The name as one the element's arena holds for every element of that
+    // name (DomArena::shareName): how the reader names its elements.
+    void setSharedName(const String* name) noexcept
+    {
+        name_.clear();
+        sharedName_ = name;
+    }
 
     const Attributes& attributes() const
     {
@@ -76,6 +87,7 @@ private:
     void rebuildIndex();
 
     String name_;
+    const String* sharedName_ = nullptr;
     mutable Attributes attributes_;
     // Open addressing over attributes_ by name hash: each slot holds a
     // position + 1, 0 when free. Empty below kIndexFrom attributes.
