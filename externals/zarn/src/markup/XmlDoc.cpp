@@ -567,9 +567,7 @@ public:
     // The top-level nodes of a composite; compact when one is a text.
     void children(const DomComposite& composite, int depth)
     {
-        const bool compact = hasTextChild(composite);
-        for (const auto& child : composite.children())
-            node(*child, depth, compact);
+        siblings(composite, depth, hasTextChild(composite));
     }
     static bool hasTextChild(const DomComposite& composite) noexcept
     {
@@ -739,10 +737,43 @@ private:
         putEscaped(joined, false, !first.protectSpaces());
         return next;
     }
-    void putCData(const DomCDATA& cdata)
+    // Sections that meet (comments are not written) read back as one: they
+    // are written as that one, or a second write would differ.
+    Position putCDataRun(const DomCDATA& first, Position next, Position end, int depth, bool compact)
+    {
+        indent(depth, compact);
+        Position after = skipComments(next, end);
+        if (after == end || (*after)->kind() != DomNodeKind::CDATA) {
+            putCData(first.text());
+        } else {
+            String joined = first.text();
+            while (after != end && (*after)->kind() == DomNodeKind::CDATA) {
+                joined += (*after)->asCDATA()->text();
+                next = std::next(after);
+                after = skipComments(next, end);
+            }
+            putCData(joined);
+        }
+        newline(compact);
+        return next;
+    }
+    // The children of a document node, in order.
+    void siblings(const DomComposite& composite, int depth, bool compact)
+    {
+        const auto end = composite.children().end();
+        for (auto it = composite.children().begin(); it != end;) {
+            const DomNode& child = **it;
+            ++it;
+            if (child.kind() == DomNodeKind::CDATA)
+                it = putCDataRun(*child.asCDATA(), it, end, depth, compact);
+            else
+                node(child, depth, compact);
+        }
+    }
+    void putCData(const String& text)
     {
         scratch_.clear();
-        if (utf8::appendUtf8(scratch_, cdata.text()) != 0 || !XmlNodeTable::isXmlText(scratch_))
+        if (utf8::appendUtf8(scratch_, text) != 0 || !XmlNodeTable::isXmlText(scratch_))
             escapeFailed();
         std::string section = "<![CDATA[";
         XmlNodeTable::appendCDataSplit(scratch_, section);
@@ -815,13 +846,12 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
             break;
         case DomNodeKind::CDATA:
             indent(d, c);
-            putCData(*n.asCDATA());
+            putCData(n.asCDATA()->text());
             newline(c);
             break;
         case DomNodeKind::Root:
             // A document node stands for its children.
-            for (const auto& child : n.asComposite()->children())
-                node(*child, d, c);
+            siblings(*n.asComposite(), d, c);
             break;
         case DomNodeKind::Comment:
             break;
@@ -847,6 +877,8 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
         ++f.next;
         if (child.kind() == DomNodeKind::Text)
             f.next = putTextRun(*child.asText(), f.next, end);
+        else if (child.kind() == DomNodeKind::CDATA)
+            f.next = putCDataRun(*child.asCDATA(), f.next, end, f.depth + 1, f.inner);
         else
             one(child, f.depth + 1, f.inner);
         drainIfFull();

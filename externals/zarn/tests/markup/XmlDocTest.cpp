@@ -282,6 +282,22 @@ TEST(XmlDoc, WidenBytesIsWindows1252WhateverTheLocale)
     }
 }
 
+namespace {
+
+// The text read and written, read and written again, writes the same.
+void expectWritesBackTheSame(XmlDoc& doc, std::string_view text)
+{
+    SCOPED_TRACE(std::string(text));
+    Dom once;
+    ASSERT_TRUE(doc.read(once, text).success);
+    const std::string first = doc.writeUtf8(once);
+    Dom twice;
+    ASSERT_TRUE(doc.read(twice, std::string_view(first)).success);
+    EXPECT_EQ(doc.writeUtf8(twice), first);
+}
+
+} // namespace
+
 // Comments are not written, so texts around one read back as a single text;
 // the first write must already be that text, or writing again differs.
 TEST(XmlDoc, TextsPartedOnlyByACommentWriteAsTheOneTextTheyReadBackAs)
@@ -289,15 +305,31 @@ TEST(XmlDoc, TextsPartedOnlyByACommentWriteAsTheOneTextTheyReadBackAs)
     XmlDoc doc;
     doc.setWriteDeclaration(false);
     for (const std::string_view text : {std::string_view("<r>a<!-- c --> b</r>"), std::string_view("<r>a <!-- c -->b</r>"),
-                                        std::string_view("<r>a<!-- c --> <!-- d --> b<e/> </r>")}) {
-        SCOPED_TRACE(std::string(text));
-        Dom once;
-        ASSERT_TRUE(doc.read(once, text).success);
-        const std::string first = doc.writeUtf8(once);
-        Dom twice;
-        ASSERT_TRUE(doc.read(twice, std::string_view(first)).success);
-        EXPECT_EQ(doc.writeUtf8(twice), first);
+                                        std::string_view("<r>a<!-- c --> <!-- d --> b<e/> </r>")})
+        expectWritesBackTheSame(doc, text);
+}
+
+// The same for CDATA sections, in an element and at the top level, pretty or
+// not: sections only comments part meet when written and read back as one.
+TEST(XmlDoc, SectionsPartedOnlyByCommentsWriteAsTheOneSectionTheyReadBackAs)
+{
+    const std::string_view texts[] = {
+        "<r><![CDATA[a]]><!-- c --><![CDATA[b]]></r>",
+        "<r><![CDATA[a]]><!-- c --> <!-- d --><![CDATA[ b]]><e/><![CDATA[c]]></r>",
+        "<r/><![CDATA[a]]><!-- c --><![CDATA[b]]>",
+    };
+    for (const bool pretty : {false, true}) {
+        XmlDoc doc;
+        doc.setWriteDeclaration(false);
+        doc.setPretty(pretty);
+        for (const std::string_view text : texts)
+            expectWritesBackTheSame(doc, text);
     }
+    XmlDoc doc;
+    doc.setWriteDeclaration(false);
+    Dom dom;
+    doc.read(dom, std::string_view("<r><![CDATA[a]]><!-- c --><![CDATA[]]]]><![CDATA[>b]]></r>"));
+    EXPECT_EQ(doc.writeUtf8(dom), "<r><![CDATA[a]]]]><![CDATA[>b]]></r>");
 }
 
 // ---------------------------------------------------------------------------
