@@ -13,19 +13,9 @@
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyModel.h"
+#include "zarn/property/PropertyUndoHost.h"
 
 namespace zarn {
-
-// The document whose undo history records the edits made through the set's
-// properties; the setup document implements it.
-class PropertyUndoHost {
-public:
-    virtual ~PropertyUndoHost() = default;
-    // Every store change until the matching close is one undoable step (an
-    // enclosing scope absorbs it).
-    virtual void openPropertyUndoScope(const String& label) = 0;
-    virtual void closePropertyUndoScope() = 0;
-};
 
 struct FlatProperty : std::enable_shared_from_this<FlatProperty> {
     FlatProperty(PropInfoPtr description, PropertyPtr property)
