@@ -436,6 +436,25 @@ TEST(PropertyBase2Test, NaNAppliesEveryTime)
     EXPECT_TRUE(property->equals(*second));
 }
 
+TEST(PropertyBase2Test, ASlotThatDestroysThePropertyEndsTheNotification)
+{
+    int stored = 7;
+    PropertyPtr property = over(stored, info("n"));
+    CountingListener listener;
+    property->addListener(&listener);
+    std::vector<int> later;
+    typed(property)->valueChanged.connect([&](int v) {
+        EXPECT_EQ(v, 7);  // the value read just before the emission
+        property.reset();  // the last reference, and with it the signal
+    });
+    typed(property)->valueChanged.connect([&](int v) { later.push_back(v); });
+    zarn::GuardedPtr<Property> watch(property.get());
+    property->notifyChanged();
+    EXPECT_FALSE(watch);
+    EXPECT_TRUE(later.empty());
+    EXPECT_TRUE(listener.seen.empty());
+}
+
 TEST(PropertyBase2Test, AMultiPropertyIsMadeOnlyOverOneInstanceType)
 {
     int a = 1, b = 1;
