@@ -68,7 +68,8 @@ void Knob::setPosition(double position)
 
 void Knob::setSpan(double span) noexcept
 {
-    if (span != 0.0)
+    // NaN would turn every later position into NaN.
+    if (span != 0.0 && !std::isnan(span))
         span_ = span;
 }
 
