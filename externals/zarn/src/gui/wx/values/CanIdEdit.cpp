@@ -55,7 +55,6 @@ CanIdEdit::CanIdEdit(wxWindow* parent, CanId id, const Options& options, long st
         clearIcon = findThemedResource(u"delete.png");
     clearButton_ = new Button(this, wxID_ANY, String(), clearIcon);
     clearButton_->SetToolTip(toWx(translate(u"Clear").str()));
-    clearButton_->clicked().connect([this] { setValueAndNotify(kCanIdNone); });
 
     const wxSize buttonSize(kindButton_->GetTextExtent(kindButton_->GetLabel()).x + 8, GetCharHeight() + 8);
     for (Button* button : {kindButton_, clearButton_}) {
@@ -77,6 +76,7 @@ CanIdEdit::CanIdEdit(wxWindow* parent, CanId id, const Options& options, long st
         kindButton_->Disable();
     } else {
         kindButton_->clicked().connect([this] { onKindClicked(); });
+        clearButton_->clicked().connect([this] { setValueAndNotify(kCanIdNone); });
         edit_->editingFinished.connect([this](const String& text) { onEditingFinished(text); });
         edit_->enterPressed.connect([this](const String&) { onEnterPressed(); });
     }
@@ -122,8 +122,7 @@ bool CanIdEdit::setValue(CanId id)
 
 void CanIdEdit::setValueAndNotify(CanId id)
 {
-    // A read-only edit never reports.
-    if (setValue(id) && !readOnly_)
+    if (setValue(id))
         valueChanged.emit(id_);
 }
 
