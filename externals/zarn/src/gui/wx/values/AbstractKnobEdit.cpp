@@ -188,7 +188,19 @@ void AbstractKnobEdit::onChildKey(wxKeyEvent& event)
     copy.SetId(GetId());
     if (GetEventHandler()->ProcessEventLocally(copy))
         return;
+    offeredKeyType_ = event.GetEventType();
+    offeredKeyTime_ = event.GetTimestamp();
+    offeredKeyCode_ = event.GetKeyCode();
     event.Skip();
+}
+
+bool AbstractKnobEdit::TryBefore(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) && type == offeredKeyType_ && event.GetTimestamp() == offeredKeyTime_ &&
+        static_cast<wxKeyEvent&>(event).GetKeyCode() == offeredKeyCode_)
+        return true;
+    return Panel::TryBefore(event);
 }
 
 void AbstractKnobEdit::onSize(wxSizeEvent& event)

@@ -62,6 +62,9 @@ protected:
     void setKnobPositionQuietly(double position);
     String numberText(double value) const;
     void reportIfChanged(double before);
+    // Drops the copy of a child's key that the toolkit passes up to the
+    // composite after the composite was already offered it.
+    bool TryBefore(wxEvent& event) override;
 
 private:
     void onTextCommitted();
@@ -72,6 +75,10 @@ private:
     TextEdit* edit_ = nullptr;
     Knob* knob_ = nullptr;
     RCPtr<EditValue> target_;
+    // The last child key offered to the composite.
+    wxEventType offeredKeyType_ = wxEVT_NULL;
+    long offeredKeyTime_ = 0;
+    int offeredKeyCode_ = 0;
 };
 
 class KnobEdit : public AbstractKnobEdit {
