@@ -185,4 +185,18 @@ TEST_F(DataBoundComboBoxTest, TheUsersChoiceReportsItsValueOnce)
     EXPECT_TRUE(test::saveControlPng(*combo, "data-bound-combo-left"));
 }
 
+TEST_F(DataBoundComboBoxTest, TheNativeComboReportsAsTheOwnDrawnOne)
+{
+    auto* combo = new DataBoundComboBoxNative<ScreenLibrarySortMode>(panel_, wxCB_READONLY);
+    for (const auto& [text, value] : screenLibrarySortModeName().entries())
+        combo->append(text, value);
+    combo->valueChanged.connect([this](const ScreenLibrarySortMode& value) { reports_.push_back(int(value)); });
+    EXPECT_TRUE(combo->setValue(ScreenLibrarySortMode::DateAsc));
+    EXPECT_TRUE(combo->setValue(ScreenLibrarySortMode::DateAsc));
+    EXPECT_EQ(reports_, std::vector<int>{int(ScreenLibrarySortMode::DateAsc)});
+    combo->setSelection(-1);
+    EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_FALSE(combo->value().has_value());
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// zarn::gui::wx::DataBoundComboBox<E>: a drop-down list whose entries each
+// zarn::gui::wx::DataBoundComboBox<E> (and DataBoundComboBoxNative<E>): a drop-down list whose entries each
 // stand for one value of E, so that an editor reads and writes values, never
 // texts. A new selection, by the user or the program, reports its value once;
 // selecting the entry already selected, or clearing the selection, reports
@@ -16,6 +16,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/combo/ComboBoxNative.h"
 #include "zarn/value/EnumNameMap.h"
 
 namespace zarn::gui::wx {
@@ -142,6 +143,16 @@ public:
         requires requires { EnumComboNames<T>::get(); }
     DataBoundComboBox(wxWindow* parent, const E& value, long style = 0)
         : DataBoundComboBox(parent, EnumComboNames<E>::get(), value, style)
+    {
+    }
+};
+
+// The same over the toolkit's own combo box; its owner appends the entries.
+template <typename E>
+class DataBoundComboBoxNative : public DataBoundComboBoxBase<E, ComboBoxNative> {
+public:
+    explicit DataBoundComboBoxNative(wxWindow* parent, long style = 0)
+        : DataBoundComboBoxBase<E, ComboBoxNative>(parent, style)
     {
     }
 };
