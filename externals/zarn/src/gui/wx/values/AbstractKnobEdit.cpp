@@ -203,9 +203,9 @@ bool AbstractKnobEdit::TryBefore(wxEvent& event)
     return Panel::TryBefore(event);
 }
 
-void AbstractKnobEdit::onSize(wxSizeEvent& event)
+void AbstractKnobEdit::onSize(wxSizeEvent&)
 {
-    const int height = event.GetSize().y;
+    const int height = GetClientSize().y;
     if (height > 0) {
         knob_->SetMinSize(wxSize(height, height));
         knob_->SetSize(wxSize(height, height));
