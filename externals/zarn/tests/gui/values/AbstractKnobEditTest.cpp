@@ -54,7 +54,7 @@ protected:
         frame_ = new wxFrame(nullptr, wxID_ANY, "knob edit", test::kInputArea, wxSize(320, 200));
         panel_ = new wxPanel(frame_);
         edit_ = new KnobEdit(panel_);
-        edit_->SetSize(wxRect(10, 10, 160, 32));
+        edit_->SetSize(wxRect(10, 10, 240, 32));
         edit_->setRange(10.0);
         edit_->valueChanged.connect([this](double v) { reports_.push_back(v); });
     }
