@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (info->key().empty())
         fuzz::fail("a reply without a key");
     static_cast<void>(info->serialNumber());
+    static_cast<void>(info->tcpPort());
     static_cast<void>(info->description());
     return 0;
 }

@@ -2,25 +2,95 @@
 // and a Latin-1 declaration decide the encoding). A document that reads is
 // copied, replayed into an archive and written; the written text must read
 // back and write the same, also when written in Latin-1 or UTF-16, and when
-// read and written without entity handling.
+// read and written without entity handling. The reader builds its nodes
+// straight from the text: the node table's reading of the same text is the
+// reference for its tree and its faults.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "zarn/base/Exception.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/io/Archive.h"
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/XmlDoc.h"
+#include "zarn/markup/XmlOlderReferences.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 using namespace zarn;
 
+namespace {
+
+// Kind, name, attributes and text of every node in document order, with
+// the depth of each; walked without recursion.
+std::string domFuzzOutline(const DomNode& top)
+{
+    std::string out;
+    std::vector<std::pair<const DomNode*, size_t>> stack{{&top, 0}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        out += std::to_string(depth) + ":" + std::to_string(int(node->kind()));
+        if (const DomElement* e = node->asElement()) {
+            out += toUtf8(e->name());
+            for (const auto& [name, value] : e->attributes())
+                out += " " + toUtf8(name) + "=" + toUtf8(value);
+        } else if (const DomText* t = node->asText()) {
+            out += toUtf8(t->text());
+        } else if (const DomCDATA* d = node->asCDATA()) {
+            out += toUtf8(d->text());
+        } else if (const DomComment* m = node->asComment()) {
+            out += toUtf8(m->text());
+        }
+        out += "\n";
+        if (const DomComposite* c = node->asComposite()) {
+            std::vector<const DomNode*> children;
+            for (const auto& child : c->children())
+                children.push_back(child.get());
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.emplace_back(*it, depth + 1);
+        }
+    }
+    return out;
+}
+
+// The node table's reading of UTF-8 text, as the DOM's reader must give it.
+void domFuzzCompareWithTable(std::string_view utf8, bool decode)
+{
+    // References older files wrote are rewritten before either reads.
+    std::string upgraded;
+    const std::string_view text = rewriteOlderReferences(utf8, upgraded) ? std::string_view(upgraded) : utf8;
+    XmlNodeTable table;
+    const XmlParseResult expected = table.parseUtf8(text, XmlReaderDialect::Dom);
+    Dom reference;
+    if (expected)
+        XmlDoc::appendFromTable(table, reference.root(), XmlNodeTable::root(), decode);
+    Dom dom;
+    XmlDoc codec;
+    codec.setThrowOnParseError(false);
+    codec.setEntityHandling(decode);
+    const XmlParseResult got = codec.readText(dom, fromUtf8(utf8));
+    if (got.success != expected.success || got.line != expected.line || got.column != expected.column ||
+        got.message != expected.message)
+        fuzz::fail("the reader and the node table fault differently");
+    if (got && domFuzzOutline(dom.root()) != domFuzzOutline(reference.root()))
+        fuzz::fail("the reader and the node table read different trees");
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (utf8::isValid(bytes)) {
+        domFuzzCompareWithTable(bytes, true);
+        domFuzzCompareWithTable(bytes, false);
+    }
     DomPtr dom(new Dom);
     XmlDoc codec;
     codec.setThrowOnParseError(false);

@@ -6,6 +6,7 @@
 #include "GuiEventPump.h"
 #include "ProgramPlatform.h"
 #include "channels/ChannelNameEditor.h"
+#include "devices/DriverEnumerator.h"
 #include "devices/Job.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -86,6 +87,9 @@ bool App::OnInit()
     // A device job waited for on this thread gets its completions through
     // the dispatcher's events.
     Job::setGuiEventPump(&pumpGuiEvents);
+    // The device list and the automation server find displays through it.
+    Display::setDriverEnumerator(
+        std::make_shared<Display::DefaultDriverEnumerator>(Display::DefaultDriverEnumerator::programSources()));
     loadSettings();
     documentParts_ = std::make_unique<DocumentParts>();
     // Channel lists edit names in place and tint predefined channels.
@@ -115,6 +119,7 @@ int App::OnExit()
     zarn::logging::info("App::OnExit");
     flushSettings();
     Job::setGuiEventPump(nullptr);
+    Display::setDriverEnumerator(nullptr);
     dispatcher_.reset();
     documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())

@@ -71,6 +71,28 @@ std::shared_ptr<const DriverInfo> findDriverInfoByName(const zarn::String& name)
     return *found;
 }
 
+std::shared_ptr<const DriverInfo> findDriverInfoByUsbId(uint32_t key)
+{
+    const auto vendor = static_cast<uint16_t>(key & 0xFFFFu);
+    const auto product = static_cast<uint16_t>(key >> 16);
+    const auto& list = driverInfoList();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& info) {
+        return info->usbVendorId == vendor && info->usbProductId == product;
+    });
+    if (found == list.end())
+        return {};
+    return *found;
+}
+
+std::shared_ptr<const DriverInfo> findDriverInfoByType(uint16_t type)
+{
+    const auto& list = driverInfoList();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& info) { return info->type() == type; });
+    if (found == list.end())
+        return {};
+    return *found;
+}
+
 } // namespace Display
 
 namespace Display::DriverInfoImpl {

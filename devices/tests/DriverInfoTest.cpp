@@ -291,10 +291,10 @@ TEST(NoDriverInfo, IsThePlaceholder)
     EXPECT_EQ(none.icon(), u"warning.48x48.png");
 }
 
-class SerialFactory : public Display::testing::FakeDriverFactory {
+class SerialFactory : public Display::testing::ScriptedDriverFactory {
 public:
     SerialFactory(std::shared_ptr<const DriverInfo> info, zarn::String serial)
-        : FakeDriverFactory(std::move(info), std::make_shared<Display::testing::DriverScript>()), serial_(std::move(serial))
+        : ScriptedDriverFactory(std::move(info), std::make_shared<Display::testing::DriverScript>()), serial_(std::move(serial))
     {
     }
     zarn::String serialNumber() const override { return serial_; }
@@ -314,3 +314,23 @@ TEST(DriverFactoryText, DescriptionAddsTheSerialNumber)
 }
 
 } // namespace
+
+TEST(DriverInfoLookupTest, ModelsAreFoundByUsbIdentityAndByType)
+{
+    const auto vx34 = Display::findDriverInfoByName(u"VX34");
+    ASSERT_TRUE(vx34);
+    const uint32_t key = static_cast<uint32_t>(vx34->usbProductId) << 16 | vx34->usbVendorId;
+    EXPECT_EQ(Display::findDriverInfoByUsbId(key), vx34);
+    // The vendor alone is not enough.
+    EXPECT_FALSE(Display::findDriverInfoByUsbId(0xFFFF0000u | vx34->usbVendorId));
+    // The first model of a type in list order.
+    const auto byType = Display::findDriverInfoByType(vx34->type());
+    ASSERT_TRUE(byType);
+    EXPECT_EQ(byType->type(), vx34->type());
+    for (const auto& info : Display::driverInfoList()) {
+        if (info == byType)
+            break;
+        EXPECT_NE(info->type(), vx34->type());
+    }
+    EXPECT_FALSE(Display::findDriverInfoByType(0xFFFF));
+}

@@ -27,7 +27,7 @@ using Display::Driver;
 using Display::Error;
 using Display::TaskArgs;
 using Display::testing::DriverScript;
-using Display::testing::FakeDriverFactory;
+using Display::testing::ScriptedDriverFactory;
 using Display::testing::FakeDriverInfo;
 using Display::testing::FakeTaskCallback;
 using Display::testing::Gate;
@@ -88,13 +88,13 @@ void eraseLogChain(TestTask& task)
     task.onAfterEraseLog = [](TestTask& t) { t.waitForDeviceReady([&t](const Error& e) { t.finish(e); }); };
 }
 
-void pumpGui() { zarn::MessageDelegateServer::instance().manualDispatcher().pump(); }
+void pumpTaskGui() { zarn::MessageDelegateServer::instance().manualDispatcher().pump(); }
 
 // The steps before the gate go on through completions on this thread.
 void pumpUntilOpen(Gate& gate)
 {
     while (!gate.isOpen())
-        pumpGui();
+        pumpTaskGui();
 }
 
 class TaskTest : public zarn::test::TempDirTest {
@@ -110,7 +110,7 @@ protected:
     void TearDown() override
     {
         thread.stop();
-        pumpGui();
+        pumpTaskGui();
         zarn::Thread::clearMainThread();
     }
 
@@ -158,7 +158,7 @@ protected:
     Display::DriverServiceThread thread{service};
     std::shared_ptr<DriverScript> script = std::make_shared<DriverScript>();
     std::shared_ptr<FakeDriverInfo> model = std::make_shared<FakeDriverInfo>(1);
-    std::shared_ptr<FakeDriverFactory> factory = std::make_shared<FakeDriverFactory>(model, script);
+    std::shared_ptr<ScriptedDriverFactory> factory = std::make_shared<ScriptedDriverFactory>(model, script);
     FakeTaskCallback callback;
     std::vector<std::pair<Level, std::string>> lines;
 };
@@ -389,7 +389,7 @@ TEST_F(TaskTest, DeviceInfoIsStoredAndItsIdentityLogged)
 
 TEST_F(TaskTest, FamilyCheck)
 {
-    auto nullModelFactory = std::make_shared<FakeDriverFactory>(nullptr, script);
+    auto nullModelFactory = std::make_shared<ScriptedDriverFactory>(nullptr, script);
     const struct {
         std::set<int> families;
         bool withModel;
@@ -620,7 +620,7 @@ TEST_F(TaskTest, WaitOnAnotherThreadBlocksWhileTheGuiThreadDelivers)
         waited = true;
     });
     while (!task->isFinished())
-        pumpGui();
+        pumpTaskGui();
     waiter.join();
     EXPECT_TRUE(waited);
     EXPECT_TRUE(result);
@@ -650,7 +650,7 @@ TEST_F(TaskTest, SimulatedFlagIsCopiedFromTheOpenedDriver)
 TEST_F(TaskTest, VectorFontAnswer)
 {
     auto fontModel = std::make_shared<FakeDriverInfo>(1, true);
-    callback.factory = std::make_shared<FakeDriverFactory>(fontModel, script);
+    callback.factory = std::make_shared<ScriptedDriverFactory>(fontModel, script);
     auto task = makeTask();
     task->onStart = [](TestTask& t) { t.asyncOpenDriver([&t] { t.finish(Error()); }); };
     ASSERT_TRUE(run(*task));
@@ -669,7 +669,7 @@ TEST_F(TaskTest, VectorFontAnswer)
 TEST_F(TaskTest, VectorFontAnswerFollowsTheSetupsDisplayType)
 {
     auto fontModel = std::make_shared<FakeDriverInfo>(1, true);
-    callback.factory = std::make_shared<FakeDriverFactory>(fontModel, script);
+    callback.factory = std::make_shared<ScriptedDriverFactory>(fontModel, script);
     for (const auto& [displayType, expected] : {std::pair<uint16_t, bool>{4, true}, {1, false}}) {
         TaskArgs args;
         args.service = &service;

@@ -6,7 +6,7 @@
 #include "CanTestSupport.h"
 #include "platform/canports/CanDatagram.h"
 #include "platform/canports/CanPortUDP.h"
-#include "zarn/net/SocketPoller.h"
+#include "zarn/net/SocketSet.h"
 #include "zarn/net/UdpSocket.h"
 
 using namespace zarn;
@@ -42,7 +42,7 @@ protected:
 
     Bytes peerReceives()
     {
-        EXPECT_TRUE(poller_.wait(5000));
+        EXPECT_TRUE(sockets_.poll(5000));
         uint8_t buffer[600];
         SocketResult r = peer_.receiveFrom(buffer, sizeof buffer);
         EXPECT_TRUE(r.ok());
@@ -59,8 +59,8 @@ protected:
         return d;
     }
 
-    SocketPoller poller_;
-    UdpSocket peer_{&poller_};
+    SocketSet sockets_;
+    UdpSocket peer_{&sockets_};
     std::shared_ptr<platform_test::RecordingMonitor> monitor_ = std::make_shared<platform_test::RecordingMonitor>();
 };
 

@@ -34,6 +34,14 @@ struct DeviceInfo {
     // the 5-character firmware version when that part has no separator.
     // Returned whether valid or not.
     NumberPair effectiveFirmwareVersion() const;
+    // The first 8 characters of the identity text (all of it when shorter),
+    // white space and NULs trimmed from both ends.
+    std::string modelCode() const;
+    // The identity still carries the 'N' the version-1 driver writes before
+    // the display answers: an old boot loader reported no identity.
+    bool lacksIdentity() const;
+    // The display type code of driverInfo; 0 without one.
+    uint16_t modelType() const;
 };
 
 } // namespace Display

@@ -4,6 +4,7 @@
 // display type code; the name is what a medium's information file and a
 // discovery reply carry.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,13 @@ const std::vector<std::shared_ptr<DriverInfo>>& driverInfoList();
 // The first model whose name equals name exactly (case and spaces included);
 // empty when none does.
 std::shared_ptr<const DriverInfo> findDriverInfoByName(const zarn::String& name);
+
+// The first model whose USB identity matches key: the vendor id in the low 16
+// bits and the product id in the high 16 bits, both equal; empty when none does.
+std::shared_ptr<const DriverInfo> findDriverInfoByUsbId(uint32_t key);
+
+// The first model of the display type code; empty when none has it.
+std::shared_ptr<const DriverInfo> findDriverInfoByType(uint16_t type);
 
 } // namespace Display
 

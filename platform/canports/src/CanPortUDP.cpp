@@ -47,7 +47,7 @@ CanStatus CanPortUDP::open(uint64_t)
                     .arg(static_cast<int>(address & 0xFF)),
                 0);
     }
-    auto socket = std::make_unique<UdpSocket>(&poller_);
+    auto socket = std::make_unique<UdpSocket>(&sockets_);
     SocketResult result = socket->open();
     if (!result.ok()) {
         logText(translate(u"Open socket failed - %0").arg(fromUtf8(formatSocketError(result.systemError))), 1);
@@ -87,7 +87,7 @@ bool CanPortUDP::receiveOne(int waitMs)
 {
     if (!queue_.empty())
         return true;
-    poller_.wait(waitMs);
+    sockets_.poll(waitMs);
     uint8_t buffer[kReceiveBufferSize];
     SocketResult result = socket_->receiveFrom(buffer, sizeof buffer);
     if (!result.ok())

@@ -1,6 +1,8 @@
 #include "zarn/markup/DomArena.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "zarn/markup/DomNode.h"
@@ -60,6 +62,19 @@ DomArena::~DomArena()
             pool.give(block.data);
 }
 
+void DomArena::addBlock(size_t size)
+{
+    const size_t grown = kFirstBlockSize << std::min<size_t>(blocks_.size(), 6);
+    const size_t blockSize = std::max(std::min(grown, kBlockSize), size);
+    blocks_.reserve(blocks_.size() + 1);
+    std::unique_ptr<std::byte[]> data = blockSize == kBlockSize ? blockPool().take() : nullptr;
+    if (data == nullptr)
+        data = std::make_unique_for_overwrite<std::byte[]>(blockSize);
+    blocks_.push_back(Block{std::move(data), blockSize});
+    cursor_ = blocks_.back().data.get();
+    end_ = cursor_ + blockSize;
+}
+
 void* DomArena::allocate(size_t size)
 {
     size = rounded(size);
@@ -69,19 +84,46 @@ void* DomArena::allocate(size_t size)
         free_[cls] = slot->next;
         return slot;
     }
-    if (static_cast<size_t>(end_ - cursor_) < size) {
-        const size_t grown = kFirstBlockSize << std::min<size_t>(blocks_.size(), 6);
-        const size_t blockSize = std::max(std::min(grown, kBlockSize), size);
-        std::unique_ptr<std::byte[]> data = blockSize == kBlockSize ? blockPool().take() : nullptr;
-        if (data == nullptr)
-            data = std::make_unique_for_overwrite<std::byte[]>(blockSize);
-        blocks_.push_back(Block{std::move(data), blockSize});
-        cursor_ = blocks_.back().data.get();
-        end_ = cursor_ + blockSize;
-    }
+    // Bytes copied before may have left the cursor unaligned.
+    const size_t misalignment = reinterpret_cast<uintptr_t>(cursor_) % kAlign;
+    if (misalignment != 0)
+        cursor_ += std::min<size_t>(kAlign - misalignment, static_cast<size_t>(end_ - cursor_));
+    if (static_cast<size_t>(end_ - cursor_) < size)
+        addBlock(size);
     void* memory = cursor_;
     cursor_ += size;
     return memory;
+}
+
+std::string_view DomArena::copyBytes(std::string_view bytes)
+{
+    const size_t n = bytes.size();
+    if (n == 0)
+        return {};
+    char* out;
+    if (n > kBlockSize / 4) {
+        // Left out of the blocks, so that a long text does not waste most of one.
+        largeBytes_.reserve(largeBytes_.size() + 1);
+        largeBytes_.push_back(std::make_unique_for_overwrite<char[]>(n));
+        out = largeBytes_.back().get();
+    } else {
+        if (static_cast<size_t>(end_ - cursor_) < n)
+            addBlock(n);
+        out = reinterpret_cast<char*>(cursor_);
+        cursor_ += n;
+    }
+    std::memcpy(out, bytes.data(), n);
+    return std::string_view(out, n);
+}
+
+const String* DomArena::shareName(std::string_view utf8)
+{
+    if (const auto it = names_.find(utf8); it != names_.end())
+        return it->second.get();
+    auto name = std::make_unique<String>(fromUtf8(utf8));
+    const String* shared = name.get();
+    names_.emplace(copyBytes(utf8), std::move(name));
+    return shared;
 }
 
 void DomArena::recycle(void* memory, size_t size) noexcept

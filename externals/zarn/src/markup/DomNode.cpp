@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zarn/base/Unicode.h"
 #include "zarn/io/Archive.h"
 #include "zarn/markup/DomComposite.h"
 #include "zarn/markup/DomElement.h"
@@ -278,16 +279,28 @@ DomComposite::~DomComposite() { destroyAll(children_); }
 
 void DomComposite::destroyAll(Children& nodes) noexcept
 {
-    // Children move to one flat list before their node goes, so every node
-    // is deleted without children and no destructor recurses. They go to the
-    // front: nodes die in document order, the order they were made in, which
-    // the allocator frees far faster than level by level.
-    Children pending;
-    pending.swap(nodes);
-    while (!pending.empty()) {
-        std::unique_ptr<DomNode> node = pending.popFront();
-        if (DomComposite* composite = node->asComposite())
-            pending.spliceFront(composite->children_);
+    // Children move to the front of one flat chain before their node goes,
+    // so every node is deleted without children and no destructor recurses.
+    // Nodes die in document order, the order they were made in, which the
+    // allocator frees far faster than level by level.
+    if (nodes.first_ == nullptr)
+        return;
+    DomNode* node = nodes.first_.release();
+    nodes.last_ = nullptr;
+    nodes.size_ = 0;
+    while (node != nullptr) {
+        DomNode* next = node->next_.release();
+        if (node->isComposite()) {
+            Children& children = static_cast<DomComposite*>(node)->children_;
+            if (children.first_ != nullptr) {
+                children.last_->next_.reset(next);
+                next = children.first_.release();
+                children.last_ = nullptr;
+                children.size_ = 0;
+            }
+        }
+        delete node;
+        node = next;
     }
 }
 
@@ -460,8 +473,8 @@ std::unique_ptr<DomNode> DomRoot::cloneShallow(DomArena* arena) const { return D
 DomElement::DomElement(const DomElement& other) : DomComposite()
 {
     copyChildren(other);
-    name_ = other.name_;
-    attributes_ = other.attributes_;
+    name_ = other.name();
+    attributes_ = other.attributes();
     index_ = other.index_;
 }
 
@@ -471,8 +484,9 @@ size_t nameHash(const String& name) noexcept { return std::hash<std::u16string_v
 
 } // namespace
 
-size_t DomElement::findAttribute(const String& name) const noexcept
+size_t DomElement::findAttribute(const String& name) const
 {
+    convertPendingAttributes();
     if (index_.empty()) {
         for (size_t i = 0; i < attributes_.size(); ++i)
             if (attributes_[i].first == name)
@@ -509,15 +523,59 @@ void DomElement::rebuildIndex()
         indexPosition(i);
 }
 
+namespace {
+
+// Whether the UTF-16 name is the UTF-8 one.
+bool domSameName(const String& name, std::string_view utf8) noexcept
+{
+    if (name.size() == utf8.size()) {
+        size_t i = 0;
+        while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80 && name[i] == char16_t(utf8[i]))
+            ++i;
+        if (i == utf8.size())
+            return true;
+        if (static_cast<unsigned char>(utf8[i]) < 0x80)
+            return false;
+    } else if (name.size() > utf8.size()) {
+        return false; // no character takes more units than bytes
+    }
+    String converted;
+    utf8::appendUtf16(converted, utf8);
+    return converted == name;
+}
+
+} // namespace
+
+size_t DomElement::findPending(const String& name) const noexcept
+{
+    // The last of a repeated name holds the value.
+    for (size_t i = pendingCount_; i-- > 0;)
+        if (domSameName(name, pending_[i].name))
+            return i;
+    return pendingCount_;
+}
+
 String DomElement::attribute(const String& name, bool* found) const
 {
+    if (pendingCount_ != 0 && pendingCount_ < kIndexFrom) {
+        // Looked up where the reader left it: nothing converted but the value.
+        const size_t at = findPending(name);
+        if (found != nullptr)
+            *found = at < pendingCount_;
+        return at < pendingCount_ ? fromUtf8(pending_[at].value) : String();
+    }
     const size_t at = findAttribute(name);
     if (found != nullptr)
         *found = at < attributes_.size();
     return at < attributes_.size() ? attributes_[at].second : String();
 }
 
-bool DomElement::hasAttribute(const String& name) const noexcept { return findAttribute(name) < attributes_.size(); }
+bool DomElement::hasAttribute(const String& name) const
+{
+    if (pendingCount_ != 0 && pendingCount_ < kIndexFrom)
+        return findPending(name) < pendingCount_;
+    return findAttribute(name) < attributes_.size();
+}
 
 void DomElement::setAttribute(String name, String value)
 {
@@ -540,10 +598,44 @@ void DomElement::setAttribute(String name, String value)
         indexPosition(attributes_.size() - 1);
 }
 
+void DomElement::setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept
+{
+    attributes_.clear();
+    index_.clear();
+    pending_ = list;
+    pendingCount_ = count;
+}
+
+void DomElement::convertPending() const
+{
+    const Utf8Attribute* list = pending_;
+    const size_t count = pendingCount_;
+    // Read back as set one by one, so a repeated name keeps its first place
+    // and its last value; only the memory the arena holds is read. The
+    // members changed are the mutable ones.
+    DomElement& self = const_cast<DomElement&>(*this);
+    Attributes converted;
+    converted.reserve(count);
+    attributes_.swap(converted);
+    index_.clear();
+    pending_ = nullptr;
+    pendingCount_ = 0;
+    try {
+        for (size_t i = 0; i < count; ++i)
+            self.setAttribute(fromUtf8(list[i].name), fromUtf8(list[i].value));
+    } catch (...) {
+        attributes_.clear();
+        index_.clear();
+        pending_ = list;
+        pendingCount_ = count;
+        throw;
+    }
+}
+
 std::unique_ptr<DomNode> DomElement::cloneShallow(DomArena* arena) const
 {
-    auto copy = DomArena::make<DomElement>(arena, name_);
-    copy->attributes_ = attributes_;
+    auto copy = DomArena::make<DomElement>(arena, name());
+    copy->attributes_ = attributes();
     copy->index_ = index_;
     return copy;
 }
@@ -551,9 +643,26 @@ std::unique_ptr<DomNode> DomElement::cloneShallow(DomArena* arena) const
 // ---------------------------------------------------------------------------
 // leaves
 
+void DomNodeText::copyTo(String& out) const
+{
+    if (pending_ == nullptr) {
+        out = text_;
+        return;
+    }
+    out.clear();
+    utf8::appendUtf16(out, std::string_view(pending_, pendingLength_));
+}
+
+void DomNodeText::convertPending() const
+{
+    String text = fromUtf8(std::string_view(pending_, pendingLength_));
+    text_ = std::move(text);
+    pending_ = nullptr;
+}
+
 std::unique_ptr<DomNode> DomText::cloneShallow(DomArena* arena) const
 {
-    auto copy = DomArena::make<DomText>(arena, text_);
+    auto copy = DomArena::make<DomText>(arena, text());
     copy->raw_ = raw_;
     copy->protectSpaces_ = protectSpaces_;
     return copy;
@@ -561,12 +670,12 @@ std::unique_ptr<DomNode> DomText::cloneShallow(DomArena* arena) const
 
 std::unique_ptr<DomNode> DomCDATA::cloneShallow(DomArena* arena) const
 {
-    return DomArena::make<DomCDATA>(arena, text_);
+    return DomArena::make<DomCDATA>(arena, text());
 }
 
 std::unique_ptr<DomNode> DomComment::cloneShallow(DomArena* arena) const
 {
-    return DomArena::make<DomComment>(arena, text_);
+    return DomArena::make<DomComment>(arena, text());
 }
 
 } // namespace zarn

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zarn::xmlchars {
 
@@ -66,6 +67,12 @@ public:
     // returns the position after ';', else nullptr.
     static const char* decode(const char* p, const char* end, uint32_t& cp) noexcept;
 };
+
+// The one decoder of stored bytes: references are decoded unless raw; unless
+// whitespace is kept, whitespace as written is dropped at both ends and an
+// inner run of it becomes one space. zarn::Exception "Failed to unescape
+// token" for a bad reference.
+void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& out);
 
 // Checks that bytes are UTF-8 holding only characters XML can carry.
 // Returns the offset of the first fault, or n.

@@ -21,6 +21,7 @@
 #include "zarn/markup/CharacterEntities.h"
 
 #include "XmlChars.h"
+#include "XmlTextReader.h"
 
 namespace zarn {
 
@@ -74,6 +75,146 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
     return std::equal(prefix.begin(), prefix.end(), bytes.begin(),
                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
 }
+
+// The DOM's sink of the text reader: nodes are made in the document's arena
+// as the reader meets them, with the texts the node table would give them
+// (see appendFromTable): references decoded, attribute values with
+// references folded as XML folds them, adjacent CDATA sections joined. Texts
+// and attribute values wait in the arena as UTF-8 until they are asked for.
+class XmlDocDomSink {
+public:
+    XmlDocDomSink(DomRoot& root, bool decodeTexts) : arena_(*root.arena()), decodeTexts_(decodeTexts)
+    {
+        stack_.push_back(Open{&root, {}, false, false, false});
+    }
+
+    bool inElement() const noexcept { return stack_.size() > 1; }
+    bool topPreservesSpace() const noexcept { return stack_.back().pre; }
+    bool topHasChildren() const noexcept { return stack_.back().hasChildren; }
+    bool hasTopLevelElement() const noexcept { return topLevelElement_; }
+    std::string_view topName() const noexcept { return stack_.back().name; }
+
+    void startElement(std::string_view name)
+    {
+        Open& top = added();
+        if (stack_.size() == 1)
+            topLevelElement_ = true;
+        element_ = top.node->appendNew<DomElement>(String());
+        element_->setSharedName(nameOf(name));
+        elementName_ = name;
+        attributes_.clear();
+    }
+    void attribute(std::string_view name, const char* value, const char* valueEnd, bool escaped, char)
+    {
+        std::string_view bytes;
+        if (value != nullptr && value != valueEnd) {
+            bytes = std::string_view(value, size_t(valueEnd - value));
+            if (escaped) {
+                bytes_.clear();
+                unescapeRun(bytes.data(), bytes.size(), false, false, bytes_);
+                bytes = bytes_;
+            }
+        }
+        attributes_.push_back(DomElement::Utf8Attribute{arena_.copyBytes(name), arena_.copyBytes(bytes)});
+    }
+    void openElement()
+    {
+        closeEmptyElement();
+        stack_.push_back(Open{element_, elementName_, elementName_ == "pre", false, false});
+    }
+    void closeEmptyElement()
+    {
+        if (!attributes_.empty())
+            element_->setAttributesUtf8InArena(arena_.copyItems(attributes_.data(), attributes_.size()),
+                                               attributes_.size());
+    }
+    void closeElement() { stack_.pop_back(); }
+    void text(const char* begin, const char* end, bool escaped)
+    {
+        Open& top = added();
+        std::string_view bytes(begin, size_t(end - begin));
+        const bool layout = std::all_of(begin, end, isXmlSpace);
+        if (decodeTexts_ && escaped && (top.pre || !layout)) {
+            bytes_.clear();
+            unescapeRun(bytes.data(), bytes.size(), false, true, bytes_);
+            bytes = bytes_;
+        } else if (layout && (!decodeTexts_ || escaped)) {
+            // Layout between markup reads as no text.
+            return;
+        }
+        if (!bytes.empty())
+            top.node->appendNew<DomText>()->setTextUtf8InArena(arena_.copyBytes(bytes));
+    }
+    void comment(const char* begin, const char* end)
+    {
+        Open& top = added();
+        top.node->appendNew<DomComment>()->setTextUtf8InArena(arena_.copyBytes(std::string_view(begin, size_t(end - begin))));
+    }
+    void cdata(const char* begin, const char* end)
+    {
+        const bool join = stack_.back().afterCData;
+        Open& top = added();
+        top.afterCData = true;
+        const std::string_view bytes(begin, size_t(end - begin));
+        // Sections the writer split around "]]>" come back as one.
+        DomNode* last = join ? top.node->children().back().get() : nullptr;
+        if (last != nullptr && last->asCDATA() != nullptr) {
+            DomCDATA* section = last->asCDATA();
+            section->setText(section->text() + fromUtf8(bytes));
+        } else {
+            top.node->appendNew<DomCDATA>()->setTextUtf8InArena(arena_.copyBytes(bytes));
+        }
+    }
+    // Processing instructions have no place in the DOM, but they part texts
+    // and sections as the table's nodes do.
+    void processingInstruction(std::string_view, const char*, const char*) { added(); }
+
+private:
+    struct Open {
+        DomComposite* node;
+        std::string_view name;
+        bool pre;
+        bool hasChildren;
+        bool afterCData; // the last node read into it was a CDATA section
+    };
+
+    // The open composite, marked as holding one more node.
+    Open& added() noexcept
+    {
+        Open& top = stack_.back();
+        top.hasChildren = true;
+        top.afterCData = false;
+        return top;
+    }
+    // A document repeats a few names many times: each is decoded once, and
+    // looked up by its length and last byte before its bytes are compared.
+    const String* nameOf(std::string_view bytes)
+    {
+        Name& slot = names_[(bytes.size() * 31 + static_cast<unsigned char>(bytes.back())) % kNameSlots];
+        if (slot.bytes != bytes) {
+            if (!utf8::isValid(bytes))
+                throw Exception(String(u"Failed to read token (invalid UTF-8)"));
+            slot.text = arena_.shareName(bytes);
+            slot.bytes = bytes;
+        }
+        return slot.text;
+    }
+
+    struct Name {
+        std::string_view bytes;
+        const String* text = nullptr;
+    };
+    static constexpr size_t kNameSlots = 64;
+    DomArena& arena_;
+    bool decodeTexts_;
+    bool topLevelElement_ = false;
+    std::vector<Open> stack_;
+    DomElement* element_ = nullptr;
+    std::string_view elementName_;
+    std::vector<DomElement::Utf8Attribute> attributes_;
+    std::array<Name, kNameSlots> names_;
+    std::string bytes_;
+};
 
 } // namespace
 
@@ -169,18 +310,18 @@ XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
     std::string upgraded;
     if (rewriteOlderReferences(utf8, upgraded))
         utf8 = upgraded;
-    XmlNodeTable table;
-    XmlParseResult result = table.parseUtf8(utf8, XmlReaderDialect::Dom);
-    if (!result)
-        return result;
     // Built aside in an arena of its own, so a failure leaves the document as
     // it was and the old content's memory goes with it.
     std::unique_ptr<DomRoot> fresh = DomRoot::makeInNewArena();
+    XmlParseResult result;
     try {
-        appendFromTable(table, *fresh, XmlNodeTable::root(), entityHandling_);
+        XmlDocDomSink sink(*fresh, entityHandling_);
+        result = XmlTextReader<XmlDocDomSink>(sink, utf8.data(), utf8.size(), XmlReaderDialect::Dom).run();
     } catch (const Exception& e) {
         return XmlParseResult::failure(e.message());
     }
+    if (!result)
+        return result;
     dom.replaceRoot(std::move(fresh));
     return result;
 }
@@ -426,9 +567,7 @@ public:
     // The top-level nodes of a composite; compact when one is a text.
     void children(const DomComposite& composite, int depth)
     {
-        const bool compact = hasTextChild(composite);
-        for (const auto& child : composite.children())
-            node(*child, depth, compact);
+        siblings(composite, depth, hasTextChild(composite));
     }
     static bool hasTextChild(const DomComposite& composite) noexcept
     {
@@ -598,10 +737,43 @@ private:
         putEscaped(joined, false, !first.protectSpaces());
         return next;
     }
-    void putCData(const DomCDATA& cdata)
+    // Sections that meet (comments are not written) read back as one: they
+    // are written as that one, or a second write would differ.
+    Position putCDataRun(const DomCDATA& first, Position next, Position end, int depth, bool compact)
+    {
+        indent(depth, compact);
+        Position after = skipComments(next, end);
+        if (after == end || (*after)->kind() != DomNodeKind::CDATA) {
+            putCData(first.text());
+        } else {
+            String joined = first.text();
+            while (after != end && (*after)->kind() == DomNodeKind::CDATA) {
+                joined += (*after)->asCDATA()->text();
+                next = std::next(after);
+                after = skipComments(next, end);
+            }
+            putCData(joined);
+        }
+        newline(compact);
+        return next;
+    }
+    // The children of a document node, in order.
+    void siblings(const DomComposite& composite, int depth, bool compact)
+    {
+        const auto end = composite.children().end();
+        for (auto it = composite.children().begin(); it != end;) {
+            const DomNode& child = **it;
+            ++it;
+            if (child.kind() == DomNodeKind::CDATA)
+                it = putCDataRun(*child.asCDATA(), it, end, depth, compact);
+            else
+                node(child, depth, compact);
+        }
+    }
+    void putCData(const String& text)
     {
         scratch_.clear();
-        if (utf8::appendUtf8(scratch_, cdata.text()) != 0 || !XmlNodeTable::isXmlText(scratch_))
+        if (utf8::appendUtf8(scratch_, text) != 0 || !XmlNodeTable::isXmlText(scratch_))
             escapeFailed();
         std::string section = "<![CDATA[";
         XmlNodeTable::appendCDataSplit(scratch_, section);
@@ -674,13 +846,12 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
             break;
         case DomNodeKind::CDATA:
             indent(d, c);
-            putCData(*n.asCDATA());
+            putCData(n.asCDATA()->text());
             newline(c);
             break;
         case DomNodeKind::Root:
             // A document node stands for its children.
-            for (const auto& child : n.asComposite()->children())
-                node(*child, d, c);
+            siblings(*n.asComposite(), d, c);
             break;
         case DomNodeKind::Comment:
             break;
@@ -706,6 +877,8 @@ void DomTextWriter::node(const DomNode& start, int depth, bool compact)
         ++f.next;
         if (child.kind() == DomNodeKind::Text)
             f.next = putTextRun(*child.asText(), f.next, end);
+        else if (child.kind() == DomNodeKind::CDATA)
+            f.next = putCDataRun(*child.asCDATA(), f.next, end, f.depth + 1, f.inner);
         else
             one(child, f.depth + 1, f.inner);
         drainIfFull();

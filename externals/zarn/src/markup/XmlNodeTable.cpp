@@ -143,36 +143,6 @@ const char* scanXmlName(const char* p, const char* end) noexcept
     return q;
 }
 
-} // namespace xmlchars
-
-using namespace xmlchars;
-
-namespace {
-
-[[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
-[[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
-
-inline void appendUtf8(uint32_t cp, std::string& out) { utf8::appendCodePoint(out, cp); }
-
-// Strict UTF-16 to UTF-8; false for an unpaired surrogate.
-bool utf16ToUtf8(const String& text, std::string& out)
-{
-    out.clear();
-    return utf8::appendUtf8(out, text) == 0;
-}
-
-// Strict UTF-8 to UTF-16, appended to out.
-void utf8ToString(const char* data, size_t n, String& out)
-{
-    const size_t start = out.size();
-    if (utf8::appendUtf16(out, std::string_view(data, n), utf8::OnInvalid::Stop) != n) {
-        out.resize(start);
-        throwMessage(u"Failed to read token (invalid UTF-8)");
-    }
-}
-
-constexpr std::string_view kCDataSplit = "]]><![CDATA[";
-
 // The one decoder of stored bytes: references are decoded unless raw; unless
 // whitespace is kept, whitespace as written is dropped at both ends and an
 // inner run of it becomes one space. What a reference stands for is never
@@ -206,11 +176,41 @@ void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& ou
         uint32_t cp = 0;
         const char* after = XmlEntityDecoder::decode(p, end, cp);
         if (!after)
-            throwMessage(u"Failed to unescape token");
-        appendUtf8(cp, out);
+            throw Exception(String(u"Failed to unescape token"));
+        utf8::appendCodePoint(out, cp);
         p = after;
     }
 }
+
+} // namespace xmlchars
+
+using namespace xmlchars;
+
+namespace {
+
+[[noreturn]] void throwMessage(const char16_t* text) { throw Exception(String(text)); }
+[[noreturn]] void escapeFailed() { throwMessage(u"Failed to escape string"); }
+
+inline void appendUtf8(uint32_t cp, std::string& out) { utf8::appendCodePoint(out, cp); }
+
+// Strict UTF-16 to UTF-8; false for an unpaired surrogate.
+bool utf16ToUtf8(const String& text, std::string& out)
+{
+    out.clear();
+    return utf8::appendUtf8(out, text) == 0;
+}
+
+// Strict UTF-8 to UTF-16, appended to out.
+void utf8ToString(const char* data, size_t n, String& out)
+{
+    const size_t start = out.size();
+    if (utf8::appendUtf16(out, std::string_view(data, n), utf8::OnInvalid::Stop) != n) {
+        out.resize(start);
+        throwMessage(u"Failed to read token (invalid UTF-8)");
+    }
+}
+
+constexpr std::string_view kCDataSplit = "]]><![CDATA[";
 
 // A node's stored value. A text reads exactly as written, references
 // decoded: settings keep their line breaks and blank runs whatever wrote

@@ -132,7 +132,7 @@ void EthernetDiscoveryServicePrivate::run()
         sweepStep();
         if (changeEvent_ && adapterSource_->waitForChange(10))
             onAddressChange();
-        poller_.wait(100);
+        socketSet_.poll(100);
         ++loops_;
     }
 }
@@ -204,7 +204,7 @@ UdpSocket* EthernetDiscoveryServicePrivate::socketFor(uint32_t address)
         return slot.get();
     if (failed_.count(address) != 0)
         return nullptr;
-    auto socket = std::make_unique<UdpSocket>(&poller_);
+    auto socket = std::make_unique<UdpSocket>(&socketSet_);
     if (!socket->open().ok()) {
         failed_.insert(address);
         return nullptr;

@@ -5,14 +5,11 @@
 #include <limits>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "zarn/base/Exception.h"
-#include "zarn/net/SocketPoller.h"
 
 namespace zarn {
 
@@ -49,43 +46,15 @@ SocketResult setFlag(int handle, int option)
 
 } // namespace
 
-UdpSocket::UdpSocket(SocketPoller* poller) : poller_(poller) {}
-
-UdpSocket::~UdpSocket()
-{
-    close();
-    if (registered_ && poller_)
-        poller_->remove(this);
-}
-
 SocketResult UdpSocket::open()
 {
-    close();
     const int handle = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (handle < 0)
-        return failure();
-    socket_.attach(handle);
-    if (!registered_ && poller_) {
-        poller_->add(this);
-        registered_ = true;
+    if (handle < 0) {
+        const int error = errno;
+        close();
+        return failure(error);
     }
-    return {};
-}
-
-void UdpSocket::close()
-{
-    closeSocket(socket_);
-    readable_ = false;
-    polled_ = false;
-}
-
-SocketResult UdpSocket::setNonBlocking()
-{
-    if (!isOpen())
-        return notOpen();
-    const int flags = ::fcntl(handle(), F_GETFL);
-    if (flags < 0 || ::fcntl(handle(), F_SETFL, flags | O_NONBLOCK) != 0)
-        return failure();
+    adopt(handle);
     return {};
 }
 
@@ -99,33 +68,11 @@ SocketResult UdpSocket::setBroadcast()
     return setFlag(handle(), SO_BROADCAST);
 }
 
-SocketResult UdpSocket::bind(uint32_t address, uint16_t port)
-{
-    if (!isOpen())
-        return notOpen();
-    const sockaddr_in local = makeAddress(address, port);
-    if (::bind(handle(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
-        return failure();
-    return {};
-}
-
-uint16_t UdpSocket::localPort() const
-{
-    if (!isOpen())
-        return 0;
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (::getsockname(handle(), reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET)
-        return 0;
-    return ntohs(local.sin_port);
-}
-
 SocketResult UdpSocket::receiveFrom(void* buffer, std::size_t size)
 {
     if (size > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         throw InternalException(u"UDP receive buffer is too large");
-    readable_ = false;
-    polled_ = false;
+    clearFlags();
     if (!isOpen())
         return notOpen();
     sockaddr_in sender{};
@@ -160,17 +107,6 @@ SocketResult UdpSocket::sendTo(const void* bytes, std::size_t length, uint32_t a
     if (n < 0)
         return failure();
     return SocketResult{static_cast<int32_t>(n), 0};
-}
-
-bool UdpSocket::pollNow()
-{
-    readable_ = false;
-    polled_ = true;
-    if (!isOpen())
-        return false;
-    pollfd entry{handle(), POLLIN, 0};
-    readable_ = ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0;
-    return readable_;
 }
 
 } // namespace zarn

@@ -210,11 +210,11 @@ bool XmlArchiveCursor::readString(String& out) const
         return true;
     }
     if (const DomText* text = node->asText()) {
-        out = text->text();
+        text->copyText(out);
         return true;
     }
     if (const DomCDATA* section = node->asCDATA()) {
-        out = section->text();
+        section->copyText(out);
         return true;
     }
     const DomComposite* composite = node->asComposite();
@@ -223,7 +223,7 @@ bool XmlArchiveCursor::readString(String& out) const
     // Mostly one text child: copied straight into the caller's text.
     if (composite->childCount() == 1) {
         if (const DomText* only = composite->firstChild()->asText()) {
-            out.assign(only->text());
+            only->copyText(out);
             return true;
         }
     }

@@ -282,6 +282,22 @@ TEST(XmlDoc, WidenBytesIsWindows1252WhateverTheLocale)
     }
 }
 
+namespace {
+
+// The text read and written, read and written again, writes the same.
+void expectWritesBackTheSame(XmlDoc& doc, std::string_view text)
+{
+    SCOPED_TRACE(std::string(text));
+    Dom once;
+    ASSERT_TRUE(doc.read(once, text).success);
+    const std::string first = doc.writeUtf8(once);
+    Dom twice;
+    ASSERT_TRUE(doc.read(twice, std::string_view(first)).success);
+    EXPECT_EQ(doc.writeUtf8(twice), first);
+}
+
+} // namespace
+
 // Comments are not written, so texts around one read back as a single text;
 // the first write must already be that text, or writing again differs.
 TEST(XmlDoc, TextsPartedOnlyByACommentWriteAsTheOneTextTheyReadBackAs)
@@ -289,13 +305,227 @@ TEST(XmlDoc, TextsPartedOnlyByACommentWriteAsTheOneTextTheyReadBackAs)
     XmlDoc doc;
     doc.setWriteDeclaration(false);
     for (const std::string_view text : {std::string_view("<r>a<!-- c --> b</r>"), std::string_view("<r>a <!-- c -->b</r>"),
-                                        std::string_view("<r>a<!-- c --> <!-- d --> b<e/> </r>")}) {
-        SCOPED_TRACE(std::string(text));
-        Dom once;
-        ASSERT_TRUE(doc.read(once, text).success);
-        const std::string first = doc.writeUtf8(once);
-        Dom twice;
-        ASSERT_TRUE(doc.read(twice, std::string_view(first)).success);
-        EXPECT_EQ(doc.writeUtf8(twice), first);
+                                        std::string_view("<r>a<!-- c --> <!-- d --> b<e/> </r>")})
+        expectWritesBackTheSame(doc, text);
+}
+
+// The same for CDATA sections, in an element and at the top level, pretty or
+// not: sections only comments part meet when written and read back as one.
+TEST(XmlDoc, SectionsPartedOnlyByCommentsWriteAsTheOneSectionTheyReadBackAs)
+{
+    const std::string_view texts[] = {
+        "<r><![CDATA[a]]><!-- c --><![CDATA[b]]></r>",
+        "<r><![CDATA[a]]><!-- c --> <!-- d --><![CDATA[ b]]><e/><![CDATA[c]]></r>",
+        "<r/><![CDATA[a]]><!-- c --><![CDATA[b]]>",
+    };
+    for (const bool pretty : {false, true}) {
+        XmlDoc doc;
+        doc.setWriteDeclaration(false);
+        doc.setPretty(pretty);
+        for (const std::string_view text : texts)
+            expectWritesBackTheSame(doc, text);
     }
+    XmlDoc doc;
+    doc.setWriteDeclaration(false);
+    Dom dom;
+    doc.read(dom, std::string_view("<r><![CDATA[a]]><!-- c --><![CDATA[]]]]><![CDATA[>b]]></r>"));
+    EXPECT_EQ(doc.writeUtf8(dom), "<r><![CDATA[a]]]]><![CDATA[>b]]></r>");
+}
+
+// ---------------------------------------------------------------------------
+// the one-pass reader against the node table
+
+namespace {
+
+// A line per node, text flags included; nesting by indentation.
+void xmlDocDescribe(const DomNode& node, std::string& out, int depth = 0)
+{
+    out.append(size_t(depth) * 2, ' ');
+    switch (node.kind()) {
+    case DomNodeKind::Root:
+        out += "root";
+        break;
+    case DomNodeKind::Element:
+        out += "element " + toUtf8(node.asElement()->name());
+        for (const auto& [name, value] : node.asElement()->attributes())
+            out += " " + toUtf8(name) + "=[" + toUtf8(value) + "]";
+        break;
+    case DomNodeKind::Text:
+        out += "text [" + toUtf8(node.asText()->text()) + "]";
+        out += node.asText()->isRaw() ? " raw" : "";
+        out += node.asText()->protectSpaces() ? "" : " folds";
+        break;
+    case DomNodeKind::CDATA:
+        out += "cdata [" + toUtf8(node.asCDATA()->text()) + "]";
+        break;
+    case DomNodeKind::Comment:
+        out += "comment [" + toUtf8(node.asComment()->text()) + "]";
+        break;
+    }
+    out += "\n";
+    if (const DomComposite* composite = node.asComposite())
+        for (const auto& child : composite->children())
+            xmlDocDescribe(*child, out, depth + 1);
+}
+
+std::string xmlDocDescribe(const DomNode& node)
+{
+    std::string out;
+    xmlDocDescribe(node, out);
+    return out;
+}
+
+} // namespace
+
+// XmlDoc builds its nodes straight from the text; the node table and
+// appendFromTable are the reference for every tree, fault and position.
+TEST(XmlDoc, ReadingGivesTheTreeAndFaultsOfTheNodeTable)
+{
+    const char* cases[] = {
+        // entities and references
+        "<a t=\"x &amp; y\">&lt;b&gt; &quot;&apos; &#65;&#x42;</a>",
+        "<a t=\"  x \t\n y  &amp; \">  a &amp;\n\n b  </a>",
+        "<a t=\"  x   y  \"> plain  text </a>",
+        "<a>&#xD;&#xA;&#x9;&#x20;</a>",
+        "<a>&bogus;</a>",
+        "<a t=\"&#0;\"/>",
+        "<a>&#xFFFE;</a>",
+        "<a>&</a>",
+        // CDATA: joined when only markup-free neighbours part them
+        "<a><![CDATA[x]]]]><![CDATA[>y]]></a>",
+        "<a><![CDATA[x]]> <![CDATA[y]]></a>",
+        "<a><![CDATA[x]]><?pi?><![CDATA[y]]></a>",
+        "<a><![CDATA[x]]><!--c--><![CDATA[y]]></a>",
+        "<a><![CDATA[<&>]]>t<![CDATA[]]></a>",
+        "<a><![CDATA[x]]</a>",
+        // comments and processing instructions
+        "<!--top--><a><!-- in &amp; --></a><!--after-->",
+        "<?xml version=\"1.0\"?><?pi data?><a><?x y?>t</a>",
+        "<a><!-- open</a>",
+        " <?xml version=\"1.0\"?><a/>",
+        // whitespace
+        "<a>  </a>",
+        "<a>\n  <b/>\n  </a>",
+        "<pre>  </pre>",
+        "<pre>  <b>  </b>  x</pre>",
+        "<a> x </a>",
+        "<a>\r\n</a>",
+        // attributes
+        "<a b=\"1\" c='2' b=\"3\"/>",
+        "<a name/>",
+        "<a b = \"1\" ></a>",
+        "<a b=\"1\"c=\"2\"/>",
+        "<a b=\"<\"/>",
+        "<a b=1/>",
+        // structure and faults
+        "<a><b></a>",
+        "<a>\n<b>\n</a>",
+        "</a>",
+        "text<a/>",
+        "<a/>text",
+        "<a/><b/>",
+        "<a",
+        "<a>\n caf\xC3\xA9 <b c=\"\xE2\x82\xAC\" =/></a>",
+        "<!DOCTYPE a [<!ENTITY e \"]>\">]><a/>",
+        "<a><!DOCTYPE a></a>",
+        "",
+        "<\xC3\xA9l\xC3\xA9ment attribut=\"\xC3\xA9t\xC3\xA9\">\xF0\x9F\x98\x80</\xC3\xA9l\xC3\xA9ment>",
+    };
+    for (const bool decode : {true, false}) {
+        for (const char* text : cases) {
+            SCOPED_TRACE(std::string(text) + (decode ? "" : " (entities off)"));
+            XmlNodeTable table;
+            const XmlParseResult expected = table.parseUtf8(text, XmlReaderDialect::Dom);
+            Dom reference;
+            if (expected)
+                XmlDoc::appendFromTable(table, reference.root(), XmlNodeTable::root(), decode);
+
+            Dom dom;
+            dom.root().addElement(u"before");
+            XmlDoc doc;
+            doc.setThrowOnParseError(false);
+            doc.setEntityHandling(decode);
+            const XmlParseResult got = doc.read(dom, std::string_view(text));
+            EXPECT_EQ(got.success, expected.success);
+            EXPECT_EQ(toUtf8(got.message), toUtf8(expected.message));
+            EXPECT_EQ(got.line, expected.line);
+            EXPECT_EQ(got.column, expected.column);
+            EXPECT_EQ(got.position, expected.position);
+            // A failure keeps what the document held.
+            EXPECT_EQ(xmlDocDescribe(dom.root()),
+                      expected ? xmlDocDescribe(reference.root()) : std::string("root\n  element before\n"));
+        }
+    }
+}
+
+// Texts and attributes read wait in the document's memory: they stay right
+// when the node outlives its document, is copied, or is changed first.
+TEST(XmlDoc, ReadTextsOutliveTheirDocument)
+{
+    DomElement holder(u"holder");
+    std::unique_ptr<DomNode> copy;
+    {
+        DomPtr dom(new Dom());
+        XmlDoc().read(*dom, std::string_view("<a x=\"1 &amp; 2\" y=\"two\" x=\"3\">t &lt; u<b>\xE2\x82\xAC</b>"
+                                             "<!--c--><![CDATA[d]]></a>"));
+        ASSERT_NE(dom->root().findElement(u"a"), nullptr);
+        copy = dom->root().findElement(u"a")->clone();
+        holder.swapChildren(dom->root());
+    }
+    const std::string expected = "element a x=[3] y=[two]\n"
+                                 "  text [t < u]\n"
+                                 "  element b\n"
+                                 "    text [\xE2\x82\xAC]\n"
+                                 "  comment [c]\n"
+                                 "  cdata [d]\n";
+    ASSERT_NE(holder.findElement(u"a"), nullptr);
+    EXPECT_EQ(xmlDocDescribe(*holder.findElement(u"a")), expected);
+    EXPECT_EQ(xmlDocDescribe(*copy), expected);
+}
+
+TEST(XmlDoc, ReadElementsChangeLikeBuiltOnes)
+{
+    Dom dom;
+    XmlDoc().read(dom, std::string_view("<a one=\"1\" two=\"2\">x</a>"));
+    DomElement* a = dom.root().findElement(u"a");
+    ASSERT_NE(a, nullptr);
+    // Each change goes to the attributes read, in their order.
+    a->setAttribute(u"two", u"zwei");
+    a->setAttribute(u"three", u"3");
+    EXPECT_TRUE(a->hasAttribute(u"one"));
+    EXPECT_EQ(a->attribute(u"one"), u"1");
+    a->firstChild()->asText()->setText(u"y");
+    EXPECT_EQ(xmlDocDescribe(*a), "element a one=[1] two=[zwei] three=[3]\n  text [y]\n");
+
+    // Looked up before anything converts them: the last of a repeated name
+    // holds the value, names match whatever their characters.
+    Dom looked;
+    XmlDoc().read(looked, std::string_view("<a n=\"1\" \xC3\xA9t\xC3\xA9=\"\xE2\x82\xAC\" n=\"2\">some text</a>"));
+    const DomElement* e = looked.root().findElement(u"a");
+    ASSERT_NE(e, nullptr);
+    bool found = false;
+    EXPECT_EQ(e->attribute(u"n", &found), u"2");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(e->attribute(u"\u00e9t\u00e9"), u"\u20ac");
+    EXPECT_FALSE(e->hasAttribute(u"\u00e9t"));
+    EXPECT_EQ(e->attribute(u"m", &found), u"");
+    EXPECT_FALSE(found);
+    String copied = u"old";
+    e->firstChild()->asText()->copyText(copied);
+    EXPECT_EQ(copied, u"some text");
+    EXPECT_EQ(xmlDocDescribe(*e), "element a n=[2] \xC3\xA9t\xC3\xA9=[\xE2\x82\xAC]\n  text [some text]\n");
+
+    // Elements of one name share it; renaming one leaves the others.
+    Dom named;
+    XmlDoc().read(named, std::string_view("<description><description/><description/></description>"));
+    DomElement* outer = named.root().findElement(u"description");
+    ASSERT_NE(outer, nullptr);
+    outer->firstChild()->asElement()->setName(u"renamed");
+    EXPECT_EQ(xmlDocDescribe(named.root()), "root\n  element description\n    element renamed\n    element description\n");
+
+    Dom other;
+    XmlDoc().read(other, std::string_view("<a one=\"1\">x</a>"));
+    other.root().findElement(u"a")->firstChild()->clear();
+    other.root().findElement(u"a")->reserveAttributes(8);
+    EXPECT_EQ(xmlDocDescribe(other.root()), "root\n  element a one=[1]\n    text []\n");
 }

@@ -5,7 +5,7 @@
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/net/NetworkAdapterSource.h"
 #include "zarn/net/Socket.h"
-#include "zarn/net/SocketPoller.h"
+#include "zarn/net/SocketSet.h"
 #include "zarn/net/UdpSocket.h"
 
 #include "zarn/testing/LoggerTestSupport.h"
@@ -486,7 +486,7 @@ TEST(NetworkAdapterSourceTest, MachineListHoldsUsableAddresses)
 
 TEST(UdpSocketTest, OversizedDatagramIsDroppedAndTheSenderKept)
 {
-    SocketPoller poller;
+    SocketSet poller;
     UdpSocket receiver(&poller);
     UdpSocket sender;
     ASSERT_TRUE(receiver.open().ok());
@@ -496,14 +496,14 @@ TEST(UdpSocketTest, OversizedDatagramIsDroppedAndTheSenderKept)
     ASSERT_TRUE(sender.bind(kLoopback, 0).ok());
     EXPECT_EQ(poller.size(), 1u);
 
-    EXPECT_FALSE(poller.wait(0));
+    EXPECT_FALSE(poller.poll(0));
     EXPECT_TRUE(receiver.wasPolled());
     EXPECT_FALSE(receiver.isReadable());
 
     uint8_t buffer[1024];
     const Bytes big(1025, 7);
     ASSERT_EQ(sender.sendTo(big.data(), big.size(), kLoopback, receiver.localPort()).status, 1025);
-    ASSERT_TRUE(poller.wait(5000));
+    ASSERT_TRUE(poller.poll(5000));
     EXPECT_TRUE(receiver.isReadable());
     const SocketResult tooBig = receiver.receiveFrom(buffer, sizeof buffer);
     EXPECT_FALSE(tooBig.ok());
@@ -513,7 +513,7 @@ TEST(UdpSocketTest, OversizedDatagramIsDroppedAndTheSenderKept)
 
     const Bytes fits(1024, 8);
     ASSERT_EQ(sender.sendTo(fits.data(), fits.size(), kLoopback, receiver.localPort()).status, 1024);
-    ASSERT_TRUE(poller.wait(5000));
+    ASSERT_TRUE(poller.poll(5000));
     EXPECT_EQ(receiver.receiveFrom(buffer, sizeof buffer).status, 1024);
     EXPECT_EQ(receiver.senderAddress(), kLoopback);
     EXPECT_EQ(receiver.senderPort(), sender.localPort());
@@ -525,7 +525,7 @@ TEST(UdpSocketTest, OversizedDatagramIsDroppedAndTheSenderKept)
 
 TEST(UdpSocketTest, SocketsLeaveThePollerAndOversizedCallsAreInternalErrors)
 {
-    SocketPoller poller;
+    SocketSet poller;
     {
         UdpSocket socket(&poller);
         ASSERT_TRUE(socket.open().ok());
@@ -886,3 +886,13 @@ TEST_F(EthernetDiscoveryTest, IdentifiersAreSettings)
 }
 
 } // namespace
+
+TEST(EthernetPresenceInfoTest, TheTcpPortIsReadLittleEndianFromBytes90And91)
+{
+    std::array<uint8_t, EthernetPresenceInfo::kSize> reply{};
+    reply[90] = 0x39;
+    reply[91] = 0x30;
+    EXPECT_EQ(EthernetPresenceInfo::fromPacket(reply.data(), reply.size(), 0, 0, 0).tcpPort(), 12345);
+    // A short packet leaves the port at 0: no TCP transport.
+    EXPECT_EQ(EthernetPresenceInfo::fromPacket(reply.data(), 90, 0, 0, 0).tcpPort(), 0);
+}

@@ -216,9 +216,9 @@ private:
     std::shared_ptr<DriverScript> script_;
 };
 
-class FakeDriverFactory : public DriverFactory {
+class ScriptedDriverFactory : public DriverFactory {
 public:
-    FakeDriverFactory(std::shared_ptr<const DriverInfo> info, std::shared_ptr<DriverScript> script)
+    ScriptedDriverFactory(std::shared_ptr<const DriverInfo> info, std::shared_ptr<DriverScript> script)
         : info_(std::move(info)), script_(std::move(script))
     {
     }

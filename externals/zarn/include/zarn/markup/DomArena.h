@@ -11,10 +11,16 @@
 // arena that is gone are kept (up to a bound) for the next documents.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "zarn/base/String.h"
 
 namespace zarn {
 
@@ -55,6 +61,25 @@ public:
         return std::unique_ptr<T>(node);
     }
 
+    // A copy of the bytes that lives as long as the arena: texts read into
+    // the document wait here until they are first asked for.
+    std::string_view copyBytes(std::string_view bytes);
+    // One String per name for the whole arena, made from UTF-8 bytes the
+    // caller has checked; it lives as long as the arena.
+    const String* shareName(std::string_view utf8);
+    // The same for a list of plain records.
+    template <typename T>
+        requires std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>
+    const T* copyItems(const T* items, size_t count)
+    {
+        if (count == 0)
+            return nullptr;
+        static_assert(alignof(T) <= kAlign);
+        void* memory = allocate(count * sizeof(T));
+        std::memcpy(memory, items, count * sizeof(T));
+        return static_cast<const T*>(memory);
+    }
+
     // The blocks held, for tests of reuse.
     size_t blockCount() const noexcept { return blocks_.size(); }
 
@@ -73,6 +98,8 @@ private:
     static constexpr size_t rounded(size_t size) noexcept { return (size + kAlign - 1) / kAlign * kAlign; }
 
     void* allocate(size_t size);
+    // Starts a new block with room for at least size bytes.
+    void addBlock(size_t size);
     // Keeps the memory of a node of that size for the next one.
     void recycle(void* memory, size_t size) noexcept;
     // Marks the node as the arena's and holds the arena for it.
@@ -85,6 +112,10 @@ private:
         std::unique_ptr<std::byte[]> data;
         size_t size;
     };
+    // The names shareName made, by their bytes.
+    std::unordered_map<std::string_view, std::unique_ptr<String>> names_;
+    // Byte copies too large to share a block.
+    std::vector<std::unique_ptr<char[]>> largeBytes_;
     std::vector<Block> blocks_;
     std::byte* cursor_ = nullptr;
     std::byte* end_ = nullptr;

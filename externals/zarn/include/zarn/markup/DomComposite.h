@@ -86,6 +86,7 @@ public:
     void setParent(DomComposite* parent) noexcept;
 
 private:
+    friend class DomComposite;
     std::unique_ptr<DomNode> first_;
     DomNode* last_ = nullptr;
     size_t size_ = 0;
@@ -124,7 +125,12 @@ public:
     template <std::derived_from<DomNode> T, typename... Args>
     T* appendNew(Args&&... args)
     {
-        return appendChild(DomArena::make<T>(arena(), std::forward<Args>(args)...));
+        // A node just made is free and holds nothing: no checks to make.
+        std::unique_ptr<T> node = DomArena::make<T>(arena(), std::forward<Args>(args)...);
+        T* raw = node.get();
+        children_.pushBack(std::move(node));
+        static_cast<DomNode*>(raw)->parent_ = this;
+        return raw;
     }
     // Makes an element of that name and appends it.
     DomElement* addElement(const String& name);

@@ -2,6 +2,7 @@
 // zarn::DomElement: a named DOM element with attributes in the order their
 // names were first set, and children.
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,17 +23,47 @@ public:
     DomNodeKind kind() const noexcept override { return DomNodeKind::Element; }
     String attribute(const String& name, bool* found = nullptr) const override;
 
-    const String& name() const noexcept { return name_; }
-    void setName(String name) { name_ = std::move(name); }
+    const String& name() const noexcept { return sharedName_ != nullptr ? *sharedName_ : name_; }
+    void setName(String name)
+    {
+        name_ = std::move(name);
+        sharedName_ = nullptr;
+    }
+    // The name as one the element's arena holds for every element of that
+    // name (DomArena::shareName): how the reader names its elements.
+    void setSharedName(const String* name) noexcept
+    {
+        name_.clear();
+        sharedName_ = name;
+    }
 
-    const Attributes& attributes() const noexcept { return attributes_; }
+    const Attributes& attributes() const
+    {
+        convertPendingAttributes();
+        return attributes_;
+    }
     // Exact, case-sensitive name: an existing attribute gets the value in
     // place, a new one goes last.
     void setAttribute(String name, String value);
     // Room for that many attributes, so that setting them moves none.
-    void reserveAttributes(size_t count) { attributes_.reserve(count); }
+    void reserveAttributes(size_t count)
+    {
+        convertPendingAttributes();
+        attributes_.reserve(count);
+    }
     // Whether the element has an attribute of exactly that name.
-    bool hasAttribute(const String& name) const noexcept;
+    bool hasAttribute(const String& name) const;
+
+    // An attribute as UTF-8 bytes that the element's arena holds.
+    struct Utf8Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    // Replaces the attributes with those of the list, which the element's
+    // arena holds (DomArena::copyBytes), in document order: they become
+    // Strings, as setAttribute sets them, when first asked for. How the
+    // reader fills its elements; see DomNodeText for the threads.
+    void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept;
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
@@ -43,15 +74,27 @@ private:
     static constexpr size_t kIndexFrom = 16;
 
     // Position of the attribute of that name, or attributes_.size().
-    size_t findAttribute(const String& name) const noexcept;
+    size_t findAttribute(const String& name) const;
+    void convertPendingAttributes() const
+    {
+        if (pendingCount_ != 0)
+            convertPending();
+    }
+    void convertPending() const;
+    // Position of the pending attribute of that name, or pendingCount_.
+    size_t findPending(const String& name) const noexcept;
     void indexPosition(size_t position) noexcept;
     void rebuildIndex();
 
     String name_;
-    Attributes attributes_;
+    const String* sharedName_ = nullptr;
+    mutable Attributes attributes_;
     // Open addressing over attributes_ by name hash: each slot holds a
     // position + 1, 0 when free. Empty below kIndexFrom attributes.
-    std::vector<uint32_t> index_;
+    mutable std::vector<uint32_t> index_;
+    // Attributes read but not yet converted.
+    mutable const Utf8Attribute* pending_ = nullptr;
+    mutable size_t pendingCount_ = 0;
 };
 
 } // namespace zarn

@@ -2,11 +2,52 @@
 // zarn::DomText, zarn::DomCDATA and zarn::DomComment: the DOM's leaves, each
 // holding one text.
 
+#include <string_view>
 #include <utility>
 
 #include "zarn/markup/DomNode.h"
 
 namespace zarn {
+
+// The text of a node: a String, or UTF-8 bytes held by the node's arena
+// (zarn::DomArena) that become the String when first asked for. Reading a
+// large document thus converts only the texts that are used. Asking for the
+// text changes the node's memory, so a tree is read by one thread at a time,
+// as it is changed.
+class DomNodeText {
+public:
+    DomNodeText() = default;
+    explicit DomNodeText(String text) : text_(std::move(text)) {}
+
+    const String& get() const
+    {
+        if (pending_ != nullptr)
+            convertPending();
+        return text_;
+    }
+    void set(String text) noexcept
+    {
+        text_ = std::move(text);
+        pending_ = nullptr;
+    }
+    // UTF-8 bytes that outlive the node (its arena's).
+    void setPendingUtf8(std::string_view bytes) noexcept
+    {
+        text_.clear();
+        pending_ = bytes.empty() ? nullptr : bytes.data();
+        pendingLength_ = bytes.size();
+    }
+    void clear() noexcept { set(String()); }
+    // The text into out, without keeping a converted copy.
+    void copyTo(String& out) const;
+
+private:
+    void convertPending() const;
+
+    mutable String text_;
+    mutable const char* pending_ = nullptr;
+    mutable size_t pendingLength_ = 0;
+};
 
 class DomText : public DomNode {
 public:
@@ -15,8 +56,13 @@ public:
     DomNodeKind kind() const noexcept override { return DomNodeKind::Text; }
     void clear() override { text_.clear(); }
 
-    const String& text() const noexcept { return text_; }
-    void setText(String text) { text_ = std::move(text); }
+    const String& text() const { return text_.get(); }
+    void setText(String text) { text_.set(std::move(text)); }
+    // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
+    // converted when first asked for: how the reader fills its nodes.
+    void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
+    // The text into out; a text not asked for yet is not kept converted.
+    void copyText(String& out) const { text_.copyTo(out); }
 
     // Raw: written into XML text exactly as stored (the text is markup of its
     // own). Off at construction.
@@ -32,7 +78,7 @@ protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
-    String text_;
+    DomNodeText text_;
     bool raw_ = false;
     bool protectSpaces_ = true;
 };
@@ -44,14 +90,19 @@ public:
     DomNodeKind kind() const noexcept override { return DomNodeKind::CDATA; }
     void clear() override { text_.clear(); }
 
-    const String& text() const noexcept { return text_; }
-    void setText(String text) { text_ = std::move(text); }
+    const String& text() const { return text_.get(); }
+    void setText(String text) { text_.set(std::move(text)); }
+    // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
+    // converted when first asked for: how the reader fills its nodes.
+    void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
+    // The text into out; a text not asked for yet is not kept converted.
+    void copyText(String& out) const { text_.copyTo(out); }
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
-    String text_;
+    DomNodeText text_;
 };
 
 class DomComment : public DomNode {
@@ -61,14 +112,19 @@ public:
     DomNodeKind kind() const noexcept override { return DomNodeKind::Comment; }
     void clear() override { text_.clear(); }
 
-    const String& text() const noexcept { return text_; }
-    void setText(String text) { text_ = std::move(text); }
+    const String& text() const { return text_.get(); }
+    void setText(String text) { text_.set(std::move(text)); }
+    // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
+    // converted when first asked for: how the reader fills its nodes.
+    void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
+    // The text into out; a text not asked for yet is not kept converted.
+    void copyText(String& out) const { text_.copyTo(out); }
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
-    String text_;
+    DomNodeText text_;
 };
 
 } // namespace zarn

@@ -357,7 +357,6 @@ private:
         uint32_t last;       // last child (appends stay O(1)); owner of an attribute
     };
     static_assert(sizeof(Node) == 24);
-    friend class XmlTextReader;
     friend class XmlTreeBuilder;
     friend class XmlWriter;
     static constexpr unsigned kNodeShift = 16;

@@ -20,7 +20,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/net/NetworkAdapterSource.h"
 #include "zarn/base/Signal.h"
-#include "zarn/net/SocketPoller.h"
+#include "zarn/net/SocketSet.h"
 #include "zarn/net/UdpSocket.h"
 
 namespace zarn {
@@ -123,7 +123,7 @@ private:
     bool changeEvent_ = false;
     std::set<uint32_t> failed_;
     std::vector<NetworkAdapter> adapters_;
-    SocketPoller poller_;
+    SocketSet socketSet_;
     std::map<uint32_t, std::unique_ptr<UdpSocket>> sockets_;
 };
 

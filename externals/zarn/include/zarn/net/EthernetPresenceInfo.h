@@ -33,6 +33,7 @@ public:
     static constexpr std::size_t kSerialNumberOffset = 64;
     static constexpr std::size_t kDeviceNameOffset = 68;
     static constexpr std::size_t kDeviceNameSize = 16;
+    static constexpr std::size_t kTcpPortOffset = 90;
 
     std::array<uint8_t, kSize> raw{};
     std::string address;  // sender, dotted decimal
@@ -58,11 +59,20 @@ public:
     std::string modelTag() const;
     std::string deviceName() const;
     uint32_t serialNumber() const;  // little-endian at byte 64
+    // The port of the display's TCP transport, little-endian at byte 90; 0
+    // when the display offers none.
+    uint16_t tcpPort() const { return static_cast<uint16_t>(raw[kTcpPortOffset] | raw[kTcpPortOffset + 1] << 8); }
 
     // The device name when there is one, else the serial number in decimal.
     std::string key() const;
     // "<model> <tag>, #<key> on <address>".
     String description() const;
+
+    // The model list's names for the same fields.
+    std::string modelText() const { return modelName(); }
+    std::string versionText() const { return modelTag(); }
+    std::string serialText() const { return key(); }
+    String describe() const { return description(); }
 
     // raw, address and port; time takes no part.
     friend bool operator==(const EthernetPresenceInfo& a, const EthernetPresenceInfo& b)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/canports/CanPort.h"
-#include "zarn/net/SocketPoller.h"
+#include "zarn/net/SocketSet.h"
 #include "zarn/net/UdpSocket.h"
 
 namespace zarn {
@@ -62,7 +62,7 @@ private:
     uint32_t remoteAddress_ = 0;
     uint16_t remotePort_ = kCanUdpRemotePort;
     uint16_t localPort_ = 0;
-    SocketPoller poller_;
+    SocketSet sockets_;
     std::unique_ptr<UdpSocket> socket_;
     std::deque<CanFrame> queue_;
     size_t capacity_ = kReceiveQueueCapacity;

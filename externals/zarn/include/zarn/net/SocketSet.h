@@ -1,6 +1,6 @@
 #pragma once
-// Waits for any of a set of UDP sockets to become readable. The sockets are
-// registered by UdpSocket::open and leave when they are destroyed.
+// The sockets one poll watches, datagram and stream alike. A socket registers
+// when it opens and leaves when it is destroyed.
 
 #include <poll.h>
 
@@ -10,22 +10,22 @@
 
 namespace zarn {
 
-class UdpSocket;
+class PollableSocket;
 
-class SocketPoller {
+class SocketSet {
 public:
     // The poll call; tests pass one that fails.
     using PollFunction = std::function<int(pollfd*, nfds_t, int)>;
-    // Failed polls in a row after which wait gives up.
+    // Failed polls in a row after which poll gives up.
     static constexpr int kMaxFailures = 50;
 
-    explicit SocketPoller(PollFunction poll = ::poll);
-    SocketPoller(const SocketPoller&) = delete;
-    SocketPoller& operator=(const SocketPoller&) = delete;
-    ~SocketPoller();
+    explicit SocketSet(PollFunction poll = ::poll);
+    SocketSet(const SocketSet&) = delete;
+    SocketSet& operator=(const SocketSet&) = delete;
+    ~SocketSet();
 
-    void add(UdpSocket* socket);
-    void remove(UdpSocket* socket);
+    void add(PollableSocket* socket);
+    void remove(PollableSocket* socket);
     std::size_t size() const noexcept { return sockets_.size(); }
 
     // Polls every registered socket for at most timeoutMs; sets each socket's
@@ -33,10 +33,10 @@ public:
     // readable. An interrupted poll is repeated for the time left. Another
     // failure is logged once per distinct error, waits 10 ms and returns
     // false; the kMaxFailures-th failure in a row throws zarn::Exception.
-    bool wait(int timeoutMs);
+    bool poll(int timeoutMs);
 
 private:
-    std::vector<UdpSocket*> sockets_;
+    std::vector<PollableSocket*> sockets_;
     PollFunction poll_;
     int failures_ = 0;
     int loggedError_ = 0;

@@ -1,4 +1,4 @@
-#include "zarn/net/SocketPoller.h"
+#include "zarn/net/SocketSet.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct ScriptedPoll {
     std::vector<int> errors;
     std::vector<int> timeouts = {};
 
-    SocketPoller::PollFunction function()
+    SocketSet::PollFunction function()
     {
         return [this](pollfd* entries, nfds_t count, int timeout) {
             timeouts.push_back(timeout);
@@ -47,15 +47,15 @@ size_t countContaining(const std::vector<std::string>& lines, const std::string&
 
 } // namespace
 
-TEST(SocketPollerTest, AnInterruptedPollIsRepeated)
+TEST(SocketSetTest, AnInterruptedPollIsRepeated)
 {
     ScriptedPoll script{{EINTR, EINTR, 0}};
     test::ScopedMemoryLogger log;
-    SocketPoller poller(script.function());
+    SocketSet poller(script.function());
     UdpSocket socket(&poller);
     ASSERT_TRUE(socket.open().ok());
 
-    EXPECT_TRUE(poller.wait(60000));
+    EXPECT_TRUE(poller.poll(60000));
 
     EXPECT_TRUE(socket.isReadable());
     EXPECT_TRUE(socket.wasPolled());
@@ -67,20 +67,20 @@ TEST(SocketPollerTest, AnInterruptedPollIsRepeated)
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(SocketPollerTest, AFailureIsLoggedOnceForEachDistinctError)
+TEST(SocketSetTest, AFailureIsLoggedOnceForEachDistinctError)
 {
     ScriptedPoll script{{ENOMEM, ENOMEM, ENOMEM, EINVAL, EINVAL, 0, EINVAL, 0}};
     test::ScopedMemoryLogger log;
-    SocketPoller poller(script.function());
+    SocketSet poller(script.function());
     UdpSocket socket(&poller);
     ASSERT_TRUE(socket.open().ok());
 
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(poller.wait(100));
+        EXPECT_FALSE(poller.poll(100));
     EXPECT_FALSE(socket.wasPolled());
-    EXPECT_TRUE(poller.wait(100));
-    EXPECT_FALSE(poller.wait(100));
-    EXPECT_TRUE(poller.wait(100));
+    EXPECT_TRUE(poller.poll(100));
+    EXPECT_FALSE(poller.poll(100));
+    EXPECT_TRUE(poller.poll(100));
 
     const auto lines = log.lines();
     EXPECT_EQ(lines.size(), 2u);
@@ -88,21 +88,21 @@ TEST(SocketPollerTest, AFailureIsLoggedOnceForEachDistinctError)
     EXPECT_EQ(countContaining(lines, "Polling sockets failed: " + formatSocketError(EINVAL)), 1u);
 }
 
-TEST(SocketPollerTest, ALastingFailureEndsTheWaitingWithAnError)
+TEST(SocketSetTest, ALastingFailureEndsTheWaitingWithAnError)
 {
     ScriptedPoll script{{ENOMEM}};
     test::ScopedMemoryLogger log;
-    SocketPoller poller(script.function());
+    SocketSet poller(script.function());
 
-    for (int i = 1; i < SocketPoller::kMaxFailures; ++i)
-        ASSERT_FALSE(poller.wait(100));
+    for (int i = 1; i < SocketSet::kMaxFailures; ++i)
+        ASSERT_FALSE(poller.poll(100));
     try {
-        poller.wait(100);
+        poller.poll(100);
         FAIL() << "a lasting failure must not be waited on for ever";
     } catch (const Exception& e) {
-        EXPECT_EQ(toUtf8(e.message()), "Polling sockets failed " + std::to_string(SocketPoller::kMaxFailures) +
+        EXPECT_EQ(toUtf8(e.message()), "Polling sockets failed " + std::to_string(SocketSet::kMaxFailures) +
                                            " times in a row: " + formatSocketError(ENOMEM));
     }
-    EXPECT_EQ(script.timeouts.size(), static_cast<size_t>(SocketPoller::kMaxFailures));
+    EXPECT_EQ(script.timeouts.size(), static_cast<size_t>(SocketSet::kMaxFailures));
     EXPECT_EQ(countContaining(log.lines(), "Polling sockets failed: "), 1u);
 }

@@ -1,4 +1,4 @@
-#include "zarn/net/SocketPoller.h"
+#include "zarn/net/SocketSet.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,39 +10,39 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/net/Socket.h"
-#include "zarn/net/UdpSocket.h"
+#include "zarn/net/PollableSocket.h"
 
 namespace zarn {
 
-SocketPoller::SocketPoller(PollFunction poll) : poll_(std::move(poll)) {}
+SocketSet::SocketSet(PollFunction poll) : poll_(std::move(poll)) {}
 
-SocketPoller::~SocketPoller()
+SocketSet::~SocketSet()
 {
     // Sockets that outlive the poller must not call back into it.
-    for (UdpSocket* socket : sockets_)
-        socket->poller_ = nullptr;
+    for (PollableSocket* socket : sockets_)
+        socket->set_ = nullptr;
 }
 
-void SocketPoller::add(UdpSocket* socket)
+void SocketSet::add(PollableSocket* socket)
 {
     if (socket && std::find(sockets_.begin(), sockets_.end(), socket) == sockets_.end())
         sockets_.push_back(socket);
 }
 
-void SocketPoller::remove(UdpSocket* socket)
+void SocketSet::remove(PollableSocket* socket)
 {
     sockets_.erase(std::remove(sockets_.begin(), sockets_.end(), socket), sockets_.end());
 }
 
-bool SocketPoller::wait(int timeoutMs)
+bool SocketSet::poll(int timeoutMs)
 {
     if (sockets_.size() > std::numeric_limits<uint32_t>::max())
         throw InternalException(u"Too many sockets to poll");
     std::vector<pollfd> entries;
     entries.reserve(sockets_.size());
     // Closed sockets keep their place with -1, which poll ignores.
-    for (const UdpSocket* socket : sockets_)
-        entries.push_back(pollfd{socket->handle(), POLLIN, 0});
+    for (const PollableSocket* socket : sockets_)
+        entries.push_back(pollfd{socket->handle(), POLLIN | POLLPRI, 0});
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int result = poll_(entries.data(), static_cast<nfds_t>(entries.size()), timeoutMs);
@@ -75,8 +75,10 @@ bool SocketPoller::wait(int timeoutMs)
     failures_ = 0;
     bool any = false;
     for (std::size_t i = 0; i < sockets_.size(); ++i) {
-        UdpSocket* socket = sockets_[i];
-        socket->readable_ = entries[i].fd >= 0 && (entries[i].revents & POLLIN) != 0;
+        PollableSocket* socket = sockets_[i];
+        // A peer that hung up or failed counts as readable: the receive reports it.
+        socket->readable_ =
+            entries[i].fd >= 0 && (entries[i].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) != 0;
         socket->polled_ = true;
         any = any || socket->readable_;
     }

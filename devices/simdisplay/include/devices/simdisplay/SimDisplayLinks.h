@@ -1,0 +1,28 @@
+#pragma once
+// The ways a test reaches a simulated display with a version-1 driver: "tcp"
+// (TcpAcceptor on 127.0.0.1, opened as an Ethernet display) and "pty" (a
+// pseudo-terminal pair, opened as a serial line) and "usb" (the USB layer's
+// only device while the link lives).
+
+#include <memory>
+#include <string>
+
+#include "devices/DriverV1.h"
+#include "devices/simdisplay/SimDisplay.h"
+
+namespace Display::simdisplay {
+
+class SimDisplayLink {
+public:
+    virtual ~SimDisplayLink() = default;
+    // A driver over the link; none when it cannot be reached.
+    virtual std::shared_ptr<DriverV1> open(std::shared_ptr<const DriverInfo> driverInfo) = 0;
+    // The same bytes without the protocol: a peer for benchmarks.
+    virtual zarn::RefCountedGuardedPtr<zarn::PortBase> openRaw() = 0;
+};
+
+// Starts the display's side of the link; throws std::runtime_error for an
+// unknown name or a link that cannot start.
+std::unique_ptr<SimDisplayLink> makeLink(const std::string& name, std::shared_ptr<SimDisplay> display);
+
+} // namespace Display::simdisplay
