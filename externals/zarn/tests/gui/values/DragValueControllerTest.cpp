@@ -238,8 +238,10 @@ TEST_F(DragValueControllerTest, DestroyingTheLabelEndsTheDragAndTheController)
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     EXPECT_EQ(take(), (std::vector<std::string>{"finished", "finished (second)"}));
-    // The editor's own label still works.
-    EXPECT_TRUE(label_->GetCursor().IsSameAs(wxCursor(wxCURSOR_SIZENS)) || !hidden());
+    // The other label of the same editor still drags.
+    mouse(wxEVT_LEFT_DOWN, 20, 20);
+    EXPECT_TRUE(controller_->isDragging());
+    mouse(wxEVT_LEFT_UP, 20, 20);
 }
 
 TEST_F(DragValueControllerTest, ARealDragReturnsThePointerWhereItStarted)

@@ -34,7 +34,7 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using SpinBoxLog = std::vector<std::string>;
 
 // Whole numbers from -9 to 9, shown as "Off" below -9.
 class SpinBoxTestDelegate : public SpinBoxDelegate {
@@ -124,7 +124,7 @@ protected:
     }
     static std::string text(double v) { return toUtf8(String::number(v, 'g', 6)); }
     static std::string shown(const wxTextCtrl& edit) { return edit.GetValue().ToStdString(); }
-    Log take()
+    SpinBoxLog take()
     {
         test::drainEvents();
         return std::exchange(log_, {});
@@ -149,7 +149,7 @@ protected:
     wxPanel* panel_ = nullptr;
     wxBoxSizer* sizer_ = nullptr;
     wxButton* other_ = nullptr;
-    Log log_;
+    SpinBoxLog log_;
     // Holds the connections to the process-wide drag signals for one test.
     GuardedObject receiver_;
 };
@@ -164,7 +164,7 @@ TEST_F(SpinBoxTest, TheArrowsStepToTheEndsAndLeaveTheFocusInTheEdit)
     for (int expected : {4, 5, 6}) {
         ASSERT_TRUE(click(sim, *box->spinButton()->upButton()));
         ASSERT_TRUE(test::waitUntil([&] { return box->value() == expected; }));
-        EXPECT_EQ(take(), (Log{"value " + std::to_string(expected), "stepped 1"}));
+        EXPECT_EQ(take(), (SpinBoxLog{"value " + std::to_string(expected), "stepped 1"}));
     }
     EXPECT_EQ(shown(*box->edit()), "6");
     EXPECT_EQ(wxWindow::FindFocus(), box->edit());
@@ -173,13 +173,13 @@ TEST_F(SpinBoxTest, TheArrowsStepToTheEndsAndLeaveTheFocusInTheEdit)
     // At the top a step is still reported, the value stays.
     ASSERT_TRUE(click(sim, *box->spinButton()->upButton()));
     ASSERT_TRUE(test::waitUntil([&] { return !log_.empty(); }));
-    EXPECT_EQ(take(), (Log{"stepped 1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"stepped 1"}));
     EXPECT_EQ(box->value(), 8);
     box->setValue(0);
     take();
     ASSERT_TRUE(click(sim, *box->spinButton()->downButton()));
     ASSERT_TRUE(test::waitUntil([&] { return !log_.empty(); }));
-    EXPECT_EQ(take(), (Log{"stepped -1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"stepped -1"}));
     EXPECT_EQ(box->value(), 0);
     EXPECT_EQ(wxWindow::FindFocus(), box->edit());
     EXPECT_TRUE(test::saveControlPng(*box, "SpinBox"));
@@ -195,10 +195,10 @@ TEST_F(SpinBoxTest, UpAndDownStepAndOtherKeysMoveTheCaret)
     wxUIActionSimulator sim;
     test::InputArrivals arrivals;
     ASSERT_TRUE(arrivals.type(sim, WXK_UP));
-    EXPECT_EQ(take(), (Log{"value 43", "stepped 1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 43", "stepped 1"}));
     ASSERT_TRUE(arrivals.type(sim, WXK_DOWN));
     ASSERT_TRUE(arrivals.type(sim, WXK_DOWN));
-    EXPECT_EQ(take(), (Log{"value 42", "stepped -1", "value 41", "stepped -1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 42", "stepped -1", "value 41", "stepped -1"}));
     EXPECT_EQ(shown(*box->edit()), "41");
     box->edit()->SetInsertionPointEnd();
     ASSERT_TRUE(arrivals.type(sim, WXK_LEFT));
@@ -217,7 +217,7 @@ TEST_F(SpinBoxTest, TypedTextIsClampedAndEnterCommits)
     test::InputArrivals arrivals;
     type(sim, arrivals, "-5");
     ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
-    EXPECT_EQ(take(), (Log{"value 0", "committed 0"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 0", "committed 0"}));
     EXPECT_EQ(box->value(), 0);
     EXPECT_EQ(shown(*box->edit()), "0");
 }
@@ -245,7 +245,7 @@ TEST_F(SpinBoxTest, TextThatDoesNotParsePutsTheValueBackQuietly)
     box->edit()->SelectAll();
     type(sim, arrivals, "xy");
     ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
-    EXPECT_EQ(take(), (Log{"committed 3"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"committed 3"}));
     EXPECT_EQ(shown(*box->edit()), "3");
 }
 
@@ -260,12 +260,12 @@ TEST_F(SpinBoxTest, TypedDoublesAreTakenOnFocusLossAndEnter)
     box->edit()->SelectAll();
     type(sim, arrivals, "2.25");
     ASSERT_TRUE(test::focus(*other_));
-    EXPECT_EQ(take(), (Log{"value 2.25"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 2.25"}));
     ASSERT_TRUE(test::focus(*box->edit()));
     box->edit()->SelectAll();
     type(sim, arrivals, "12");
     ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
-    EXPECT_EQ(take(), (Log{"value 10", "committed 10"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 10", "committed 10"}));
     EXPECT_EQ(shown(*box->edit()), "10");
     EXPECT_TRUE(test::saveControlPng(*box, "SpinBoxDouble"));
 }
@@ -276,12 +276,12 @@ TEST_F(SpinBoxTest, DoublesStepByTheIncrementWithinTheRange)
     EXPECT_FALSE(box->logarithmic());
     box->step(-1);
     EXPECT_EQ(shown(*box->edit()), "0.9");
-    EXPECT_EQ(take(), (Log{"value 0.9", "stepped -1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 0.9", "stepped -1"}));
     box->setValue(0);
     take();
     box->step(-1);
     EXPECT_EQ(box->value(), 0.0);
-    EXPECT_EQ(take(), (Log{"stepped -1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"stepped -1"}));
     // Six significant digits.
     box->setValue(1234.5678);
     EXPECT_EQ(shown(*box->edit()), "1234.57");
@@ -312,7 +312,7 @@ TEST_F(SpinBoxTest, BuddyValuesAreClampedCutAndNaNIgnored)
     struct Case {
         double set;
         int stored;
-        Log log;
+        SpinBoxLog log;
     };
     const Case cases[] = {
         {5.9, 5, {"value 5", "value 5"}}, {5.0, 5, {"value 5"}},         {-0.7, 0, {"value 0", "value 0"}},
@@ -331,7 +331,7 @@ TEST_F(SpinBoxTest, BuddyValuesAreClampedCutAndNaNIgnored)
     EXPECT_TRUE(take().empty());
     real->setBuddyValue(1e300);
     EXPECT_EQ(real->value(), 10.0);
-    EXPECT_EQ(take(), (Log{"value 10", "value 10"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 10", "value 10"}));
     real->setValue(nan);
     EXPECT_EQ(real->value(), 10.0);
     const Buddyable::Range range = real->buddyRange();
@@ -398,16 +398,16 @@ TEST_F(SpinBoxTest, TheGenericSpinBoxAsksItsDelegate)
     box->valueChanged.connect([this](const Variant& v) { log_.push_back("value " + toUtf8(v.toString())); });
     box->committed.connect([this](const Variant& v) { log_.push_back("committed " + toUtf8(v.toString())); });
     box->step(+1);
-    EXPECT_EQ(take(), (Log{"value 1"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 1"}));
     box->setValue(Variant(int32_t(9)));
-    EXPECT_EQ(take(), (Log{"value 9"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 9"}));
     box->step(+1);  // the delegate refuses: nothing
     EXPECT_TRUE(take().empty());
     box->setValue(Variant(int32_t(40)));
     EXPECT_TRUE(take().empty());
     EXPECT_FALSE(box->setText(u"12"));
     EXPECT_TRUE(box->setText(u"Off"));
-    EXPECT_EQ(take(), (Log{"value Off"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value Off"}));
     ASSERT_TRUE(test::activate(*frame_));
     ASSERT_TRUE(test::focus(*box->edit()));
     box->edit()->SelectAll();
@@ -415,11 +415,11 @@ TEST_F(SpinBoxTest, TheGenericSpinBoxAsksItsDelegate)
     test::InputArrivals arrivals;
     type(sim, arrivals, "77");
     ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
-    EXPECT_EQ(take(), (Log{"committed Off"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"committed Off"}));
     EXPECT_EQ(shown(*box->edit()), "Off");
     ASSERT_TRUE(test::focus(*box->edit()));
     ASSERT_TRUE(arrivals.type(sim, WXK_UP));
-    EXPECT_EQ(take(), (Log{"value -9"}));
+    EXPECT_EQ(take(), (SpinBoxLog{"value -9"}));
     EXPECT_EQ(shown(*box->edit()), "-9");
     EXPECT_TRUE(test::saveControlPng(*box, "SpinBoxGeneric"));
 }
@@ -439,7 +439,7 @@ TEST_F(SpinBoxTest, TheArrowsTakeTheFocusOnlyWhenAllowed)
         EXPECT_EQ(arrows->upButton()->AcceptsFocus(), c.focusable);
         EXPECT_EQ(arrows->downButton()->AcceptsFocus(), c.focusable);
     }
-    Log clicks;
+    SpinBoxLog clicks;
     arrows->arrowClicked.connect([&](int d) { clicks.push_back(std::to_string(d)); });
     wxCommandEvent up(wxEVT_BUTTON, arrows->upButton()->GetId());
     up.SetEventObject(arrows->upButton());
@@ -447,7 +447,7 @@ TEST_F(SpinBoxTest, TheArrowsTakeTheFocusOnlyWhenAllowed)
     wxCommandEvent down(wxEVT_BUTTON, arrows->downButton()->GetId());
     down.SetEventObject(arrows->downButton());
     arrows->downButton()->HandleWindowEvent(down);
-    EXPECT_EQ(clicks, (Log{"1", "-1"}));
+    EXPECT_EQ(clicks, (SpinBoxLog{"1", "-1"}));
 }
 
 TEST_F(SpinBoxTest, TheGenericSpinControlTakesKeysEnterAndFocusLossFromItsText)
