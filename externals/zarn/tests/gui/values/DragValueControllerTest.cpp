@@ -89,6 +89,8 @@ protected:
     std::vector<std::string> take() { return std::exchange(log_, {}); }
     bool hidden() const { return label_->GetCursor().IsSameAs(hiddenCursor()); }
 
+    // Every drag grabs the pointer of the display.
+    test::UiInputLock inputLock_;
     test::WxAssertCounter asserts_;
     wxFrame* frame_ = nullptr;
     wxPanel* panel_ = nullptr;
@@ -246,7 +248,6 @@ TEST_F(DragValueControllerTest, DestroyingTheLabelEndsTheDragAndTheController)
 
 TEST_F(DragValueControllerTest, ARealDragReturnsThePointerWhereItStarted)
 {
-    test::UiInputLock lock;
     show();
     test::drainEvents();
     wxUIActionSimulator sim;
