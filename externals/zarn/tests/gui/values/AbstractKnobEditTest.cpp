@@ -10,10 +10,13 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/AbstractKnobEdit.h"
 #include "zarn/gui/wx/values/Knob.h"
+#include "zarn/gui/wx/values/SpinButton.h"
+#include "zarn/gui/wx/values/SpinKnobEdit.h"
 
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
@@ -249,6 +252,42 @@ TEST_F(AbstractKnobEditTest, TheFocusGoesToTheEdit)
     ASSERT_TRUE(test::activate(*frame_));
     edit_->SetFocus();
     EXPECT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == &edit_->edit(); }));
+}
+
+TEST_F(AbstractKnobEditTest, SpinArrowsStepTheKnobOrTheTarget)
+{
+    auto* spinEdit = new SpinKnobEdit(panel_, wxID_ANY);
+    spinEdit->SetSize(wxRect(10, 60, 240, 32));
+    spinEdit->setRange(256.0);
+    std::vector<double> reports;
+    spinEdit->valueChanged.connect([&reports](double v) { reports.push_back(v); });
+    ASSERT_TRUE(test::activate(*frame_));
+    test::drainEvents();
+
+    // Without a target the knob's own step: 1/256 of the span.
+    wxUIActionSimulator sim;
+    Button* up = spinEdit->spinButton().upButton();
+    ASSERT_NE(up, nullptr);
+    const wxRect face = up->GetScreenRect();
+    ASSERT_TRUE(test::movePointer(sim, face.GetPosition() + wxPoint(face.width / 2, face.height / 2)));
+    test::InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    test::drainEvents();
+    EXPECT_EQ(reports, std::vector<double>{1.0});
+    EXPECT_EQ(fromWx(spinEdit->edit().GetValue()), u"1");
+    EXPECT_TRUE(test::saveControlPng(*spinEdit, "spin-knob-edit"));
+
+    spinEdit->spin(-3);
+    EXPECT_DOUBLE_EQ(spinEdit->value(), 0.0) << "the knob stops at its start";
+
+    // With a target the target steps.
+    spinEdit->setTarget(RCPtr<EditValue>(new KnobEditHalves));
+    reports.clear();
+    spinEdit->spin(3);
+    EXPECT_EQ(reports, std::vector<double>{11.5});
+    EXPECT_EQ(fromWx(spinEdit->edit().GetValue()), u"11.5");
+    EXPECT_DOUBLE_EQ(spinEdit->knob().position(), 0.15);
 }
 
 } // namespace
