@@ -39,7 +39,8 @@ struct KnobMapping {
 };
 
 // P is a real-valued property (value(), assign(), isExpired(), valueText(),
-// setValueText()).
+// setValueText()). The operations are those of the knob edit's value target,
+// which the editor side adapts.
 template <typename P>
 class RealPropertyEditorTarget {
 public:
@@ -71,7 +72,7 @@ public:
         const P* property = live();
         return property ? property->valueText() : String();
     }
-    double position()
+    double position() const
     {
         if (live() == nullptr || !mapping_.isUsable())
             return 0.0;
@@ -108,7 +109,9 @@ private:
 
     GuardedPtr<P> property_;
     KnobMapping mapping_;
-    double lastPosition_ = -1.0;
+    // Remembered by the reading too: a knob dragged between two rounded values
+    // keeps its place until the value moves elsewhere.
+    mutable double lastPosition_ = -1.0;
 };
 
 } // namespace zarn
