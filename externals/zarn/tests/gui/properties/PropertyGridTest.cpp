@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
 
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/properties/PropertyGridCellRenderer.h"
@@ -224,6 +225,23 @@ TEST_F(PropertyGridTest, TabOpensTheEditorAndShiftTabClosesIt)
     grid().viewport()->GetEventHandler()->ProcessEvent(backward);
     EXPECT_EQ(grid().editor(), nullptr);
     EXPECT_EQ(values_[1], u"same?");
+}
+
+TEST_F(PropertyGridTest, GainingTheFocusSelectsTheFirstRowWhenNothingIsSelected)
+{
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    auto* elsewhere = new wxTextCtrl(frame_, wxID_ANY);
+    ASSERT_TRUE(zarn::test::focus(*elsewhere));
+    grid().clearSelection();
+    ASSERT_TRUE(grid().selection().isEmpty());
+    grid().viewport()->SetFocus();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid().selection().isEmpty(); }));
+    EXPECT_EQ(grid().selection().first().row(), 0);
+
+    selectRow(2);
+    panel_->SetFocus();
+    zarn::test::drainEvents();
+    EXPECT_EQ(grid().selection().first().row(), 2);
 }
 
 TEST_F(PropertyGridTest, DescriptionFollowsTheCurrentRow)

@@ -86,6 +86,11 @@ PropertyGrid::PropertyGrid(wxWindow* parent)
     setSelectionMode(kSelectSingle);
     setEditorClosesOnFocusLoss(true);
     setDeleteKeys(false);
+    // Focus arriving by click or Tab lands on the viewport, not through SetFocus.
+    viewport()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        selectFirstRowIfNone();
+    });
     editingDone.connect(this, [this] {
         closeEditor(CloseEditorAction::Commit);
         SetFocus();
@@ -170,10 +175,15 @@ void PropertyGrid::onKeyDown(wxKeyEvent& event)
     TreeGrid::onKeyDown(event);
 }
 
-void PropertyGrid::SetFocus()
+void PropertyGrid::selectFirstRowIfNone()
 {
     if (selection().isEmpty() && model() != nullptr && rowAxis().count() > 0)
         select(ModelSelection(index(0, 0)));
+}
+
+void PropertyGrid::SetFocus()
+{
+    selectFirstRowIfNone();
     TreeGrid::SetFocus();
 }
 

@@ -39,6 +39,7 @@ protected:
 
 private:
     class KeyHook;
+    void selectFirstRowIfNone();
     void installKeyHook();
     void removeKeyHook();
     // Tab forward opens the editor, Shift+Tab closes it; true when consumed.
