@@ -14,6 +14,10 @@ inline constexpr uint32_t kCanIdExtended = 0x20000000;
 inline constexpr uint32_t kCanIdMask = 0x1FFFFFFF;
 inline constexpr uint32_t kCanIdStandardMask = 0x7FF;
 
+// An identifier as the edits carry it; all bits set means no identifier.
+using CanId = uint32_t;
+inline constexpr CanId kCanIdNone = 0xFFFFFFFF;
+
 // Text-form flags: register form shows an identifier as it lies in a CAN
 // controller register (standard shifted left by 5, extended by 3); decimal
 // instead of hexadecimal.

@@ -152,7 +152,9 @@ TEST_F(DragEventHandlerTest, AMoveWithinTheDelayStartsOnTheFirstTickAfterIt)
 {
     Recorder r(log_);
     // The start test on a tick reads the real pointer: the press is placed
-    // ten pixels left of it.
+    // ten pixels left of it. Parked away first, so that it hovers no target
+    // whatever an earlier test left it over.
+    ASSERT_TRUE(test::parkPointer());
     const wxPoint pointer = wxGetMousePosition();
     engine().startDrag(&r, wxMOUSE_BTN_LEFT, pointer - wxPoint(10, 0), &r);
     sendMouse(wxEVT_MOTION, pointer);

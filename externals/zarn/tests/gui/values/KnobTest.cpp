@@ -130,6 +130,8 @@ TEST_F(KnobTest, ValuesMapThroughOffsetAndSpan)
     }
     knob_->setSpan(0.0);  // ignored: setValue must never divide by zero
     EXPECT_EQ(knob_->span(), 40.0);
+    knob_->setSpan(kNaN);  // ignored: every position would become NaN
+    EXPECT_EQ(knob_->span(), 40.0);
     knob_->setValue(20.0);
     EXPECT_DOUBLE_EQ(knob_->position(), 0.25);
     const Buddyable::Range range = knob_->buddyRange();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/text/ButtonEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/Hyperlink.h"
 #include "zarn/gui/wx/values/RadioButton.h"
@@ -234,6 +237,60 @@ TEST_F(ToggleControlsTest, HyperlinkTakesLighterColoursInTheDarkTheme)
     EXPECT_EQ(link->GetNormalColour(), wxColour(122, 192, 255));
     EXPECT_EQ(link->GetHoverColour(), wxColour(122, 192, 255));
     EXPECT_EQ(link->GetVisitedColour(), wxColour(241, 241, 241));
+}
+
+// Each control goes with its parent: its guard turns invalid and its signals
+// let go of every slot, with whatever the slots hold.
+TEST_F(ToggleControlsTest, DestroyedControlsReleaseTheirGuardAndSlots)
+{
+    struct Case {
+        const char* name;
+        std::function<GuardedObject*(wxWindow*, const std::shared_ptr<int>&)> make;
+    };
+    const Case cases[] = {
+        {"check box",
+         [](wxWindow* parent, const std::shared_ptr<int>& held) {
+             auto* box = new CheckBox(parent, u"box");
+             box->clicked.connect([held](bool) {});
+             box->changed.connect([held](bool) {});
+             return static_cast<GuardedObject*>(box);
+         }},
+        {"radio button",
+         [](wxWindow* parent, const std::shared_ptr<int>& held) {
+             auto* radio = new RadioButton(parent, u"radio");
+             radio->clicked.connect([held] {});
+             radio->toggled.connect([held](bool) {});
+             radio->changed.connect([held](bool) {});
+             return static_cast<GuardedObject*>(radio);
+         }},
+        {"toggle button",
+         [](wxWindow* parent, const std::shared_ptr<int>& held) {
+             auto* toggle = new ToggleButton(parent, wxID_ANY, u"toggle");
+             toggle->toggled.connect([held](bool) {});
+             toggle->valueChanged.connect([held](bool) {});
+             return static_cast<GuardedObject*>(toggle);
+         }},
+        {"hyperlink",
+         [](wxWindow* parent, const std::shared_ptr<int>& held) {
+             auto* link = new Hyperlink(parent, u"link");
+             link->clicked.connect([held] {});
+             return static_cast<GuardedObject*>(link);
+         }},
+        {"button edit",
+         [](wxWindow* parent, const std::shared_ptr<int>&) {
+             return static_cast<GuardedObject*>(new ButtonEdit(parent, u"text", u"..."));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* parent = new wxPanel(panel_);
+        auto held = std::make_shared<int>(0);
+        GuardedPtr<GuardedObject> control(c.make(parent, held));
+        EXPECT_TRUE(control.isValid());
+        parent->Destroy();
+        EXPECT_FALSE(control.isValid());
+        EXPECT_EQ(held.use_count(), 1) << "every slot is gone";
+    }
 }
 
 } // namespace

@@ -3,30 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <wx/cursor.h>
-#include <wx/image.h>
-
+#include "zarn/gui/wx/values/HiddenCursor.h"
 #include "zarn/gui/wx/values/SimpleKnobRenderer.h"
 
 namespace zarn::gui::wx {
-
-namespace {
-
-// Made once: a drag hides the pointer while it turns the knob.
-const wxCursor& knobHiddenCursor()
-{
-    static const wxCursor cursor = [] {
-        wxImage image(1, 1);
-        image.InitAlpha();
-        image.SetAlpha(0, 0, 0);
-        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 0);
-        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 0);
-        return wxCursor(image);
-    }();
-    return cursor;
-}
-
-} // namespace
 
 Knob::Knob(wxWindow* parent, gfx::KnobRendererPtr renderer) : renderer_(std::move(renderer))
 {
@@ -68,7 +48,8 @@ void Knob::setPosition(double position)
 
 void Knob::setSpan(double span) noexcept
 {
-    if (span != 0.0)
+    // NaN would turn every later position into NaN.
+    if (span != 0.0 && !std::isnan(span))
         span_ = span;
 }
 
@@ -125,7 +106,7 @@ void Knob::onMouse(wxMouseEvent& event)
             dragStarted.emit();
             if (!self)
                 return;
-            SetCursor(knobHiddenCursor());
+            SetCursor(hiddenCursor());
             if (!HasCapture())
                 CaptureMouse();
         }

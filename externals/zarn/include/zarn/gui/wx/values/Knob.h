@@ -30,7 +30,8 @@ public:
     // Neither redraws nor emits.
     void setOffset(double offset) noexcept { offset_ = offset; }
     double offset() const noexcept { return offset_; }
-    // A zero span is ignored, so that setValue never divides by zero.
+    // A zero or NaN span is ignored, so that setValue never divides by zero
+    // nor yields NaN positions.
     void setSpan(double span) noexcept;
     double span() const noexcept { return span_; }
     void stepBy(int steps) { setPosition(position_ + steps * step_); }
