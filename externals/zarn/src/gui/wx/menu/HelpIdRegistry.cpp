@@ -79,9 +79,10 @@ HelpIdData& HelpIdRegistry::find(const std::string& name)
 
 void HelpIdRegistry::parseEntry(const std::string& name, const HelpIdData& entry)
 {
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) {
-        HelpIdData& record = entries_.emplace(name, entry).first->second;
+    // One search serves both the lookup and the insertion.
+    const auto it = entries_.lower_bound(name);
+    if (it == entries_.end() || it->first != name) {
+        HelpIdData& record = entries_.emplace_hint(it, name, entry)->second;
         if (record.name.empty())
             record.name = name;
         return;
