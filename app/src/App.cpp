@@ -189,7 +189,13 @@ void App::loadHelpTables()
     const zarn::String local = zarn::joinPath(zarn::getAppDirectory(), u"help.xml");
     if (!zarn::pathExists(local))
         return;
-    const std::string table = zarn::readFileText(local);
+    std::string table;
+    try {
+        table = zarn::readFileText(local);
+    } catch (const zarn::Exception& e) {
+        zarn::logging::error("App: help.xml ignored: ", e.message());
+        return;
+    }
     if (table.empty())
         return;
     // A broken override must not stop the program: the built-in texts stay.
