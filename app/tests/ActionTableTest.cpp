@@ -3,6 +3,7 @@
 #include <wx/accel.h>
 
 #include "frame/ActionTable.h"
+#include "zarn/base/GuardedObject.h"
 
 namespace vantic::frame {
 namespace {
@@ -74,6 +75,25 @@ TEST(ActionTableTest, EqualIdsLeaveTheSecondActionAndRedefiningReplacesTheHandle
     first.trigger(args);
     EXPECT_EQ(firstRuns, 10);
     EXPECT_FALSE(args.handled);
+}
+
+TEST(ActionTableTest, AHandlerEndsWithItsReceiver)
+{
+    ActionTable table;
+    gw::Action action;
+    int runs = 0;
+    {
+        const zarn::GuardedObject window;
+        defineAction(
+            table, action, nullptr, gw::HelpEntry{"actions/gone", u"Gone", u"", u"", u"", -1}, {},
+            [&](bool, gw::ActionEventArgs&) { return ++runs > 0; }, &window);
+        gw::ActionEventArgs args(&action);
+        action.trigger(args);
+        EXPECT_EQ(runs, 1);
+    }
+    gw::ActionEventArgs args(&action);
+    action.trigger(args);
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace

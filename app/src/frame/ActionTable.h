@@ -26,7 +26,8 @@ public:
 
 private:
     friend void defineAction(ActionTable&, zarn::gui::wx::Action&, wxWindow*, const zarn::gui::wx::HelpEntry&,
-                             const zarn::gui::wx::Icon&, std::function<bool(bool, zarn::gui::wx::ActionEventArgs&)>);
+                             const zarn::gui::wx::Icon&, std::function<bool(bool, zarn::gui::wx::ActionEventArgs&)>,
+                             const zarn::GuardedObject*);
     Map actions_;
     // The handler each action got here, dropped when it is defined again.
     std::map<zarn::gui::wx::Action*, zarn::SignalConnection> handlers_;
@@ -35,9 +36,11 @@ private:
 // Sets up the action from its help entry (label and shortcut from the title,
 // tool tip, status help, help id), connects the handler in place of the one
 // connected before and enters the action under the entry's id. The handler's
-// result becomes the event's outcome.
+// result becomes the event's outcome. With a receiver (the main window) the
+// handler is no longer called once the receiver is gone.
 void defineAction(ActionTable& table, zarn::gui::wx::Action& action, wxWindow* owner,
                   const zarn::gui::wx::HelpEntry& entry, const zarn::gui::wx::Icon& icon,
-                  std::function<bool(bool, zarn::gui::wx::ActionEventArgs&)> handler);
+                  std::function<bool(bool, zarn::gui::wx::ActionEventArgs&)> handler,
+                  const zarn::GuardedObject* receiver = nullptr);
 
 } // namespace vantic::frame
