@@ -262,10 +262,7 @@ Windows* windows()
         keyList->DecRef();
         w->sortedView->Hide();
         w->frame->Show();
-        for (int i = 0; i < 50; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
+        vantic::bench::settleWindows(50);
         return w;
     }();
     return made;
@@ -339,10 +336,7 @@ void showPair(Windows& w, Pair pair)
     w.dataView->Show(pair == Pair::Models);
     w.sortedGrid->Show(pair == Pair::Sorted);
     w.sortedView->Show(pair == Pair::Sorted);
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
+    vantic::bench::settleWindows(20);
 }
 
 void scrollModelGrid(Windows& w, int row)

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 namespace vantic::bench {
 
@@ -15,6 +16,14 @@ bool startWx()
         return wxEntryStart(argc, argv);
     }();
     return started;
+}
+
+void settleWindows(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
 }
 
 } // namespace vantic::bench

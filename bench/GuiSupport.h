@@ -8,4 +8,8 @@ namespace vantic::bench {
 // the run.
 bool startWx();
 
+// Lets the toolkit handle events for rounds x 5 ms, so that windows just
+// shown are mapped and laid out before a case measures them.
+void settleWindows(int rounds);
+
 } // namespace vantic::bench
