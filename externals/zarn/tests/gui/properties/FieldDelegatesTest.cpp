@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,29 @@ TEST_F(FieldDelegatesTest, NewRowOpensEmptyAndAnExistingRowFullySelected)
     existing->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, existing->GetLastPosition());
+}
+
+TEST_F(FieldDelegatesTest, RefusedValuePropagatesAndTheEditShowsTheStoredValueAgain)
+{
+    auto refusing = [](FieldRow&, const String&) { throw std::runtime_error("refused"); };
+    auto textRefusing = FieldDelegates::stringEditorFactory<FieldRow>([](const FieldRow& row) { return row.name; },
+                                                                      refusing);
+    auto* text = dynamic_cast<TextEdit*>(textRefusing(row_, params()));
+    ASSERT_NE(text, nullptr);
+    text->ChangeValue(wxS("bad"));
+    EXPECT_THROW(text->editingFinished.emit(u"bad"), std::runtime_error);
+    EXPECT_EQ(text->GetValue(), wxS("alpha"));
+
+    auto countRefusing = FieldDelegates::uint32EditorFactory<FieldRow>(
+        [](const FieldRow& row) { return row.count; },
+        [](FieldRow&, unsigned int) { throw std::runtime_error("refused"); }, 16);
+    auto* number = dynamic_cast<UIntEdit*>(countRefusing(row_, params()));
+    ASSERT_NE(number, nullptr);
+    number->ChangeValue(wxS("7"));
+    EXPECT_THROW(number->valueChanged.emit(7u), std::runtime_error);
+    EXPECT_EQ(number->GetValue().Upper(), wxS("2A"));
+    // Nothing reached the model or the grid.
+    EXPECT_TRUE(log_.empty());
 }
 
 TEST(EventProxyTest, OneProxyForTheWholeProcess)

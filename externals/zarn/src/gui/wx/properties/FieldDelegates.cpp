@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/model/Model.h"
 #include "zarn/model/ModelEditorFactory.h"
 #include "zarn/model/ModelEditorHost.h"
@@ -51,8 +52,16 @@ gui::wx::TextEdit* FieldDelegates::createStringEditor(const RefCountedGuardedPtr
                                                       const FieldTraitsEditorParams& params, long style)
 {
     auto* edit = new gui::wx::TextEdit(params.parent, property->getValue(), fieldDelegatesStyle(style, params));
-    edit->editingFinished.connect(edit, [property, params](const String& value) {
-        property->setValue(value);
+    const GuardedPtr<gui::wx::TextEdit> shown(edit);
+    edit->editingFinished.connect(edit, [property, params, shown](const String& value) {
+        try {
+            property->setValue(value);
+        } catch (...) {
+            // A refused value leaves the edit showing what the row holds.
+            if (gui::wx::TextEdit* still = shown.get())
+                still->ChangeValue(gui::wx::toWx(property->getValue()));
+            throw;
+        }
         fieldDelegatesCommitted(params, Variant(value));
     });
     edit->enterPressed.connect(edit, [params](const String&) { fieldDelegatesEndEdit(params); });
@@ -71,12 +80,22 @@ gui::wx::UIntEdit* FieldDelegates::createUInt32Editor(const RefCountedGuardedPtr
     auto last = std::make_shared<std::optional<unsigned int>>();
     if (!params.newRow)
         *last = current;
-    edit->valueChanged.connect(edit, [property, params, last](std::uint64_t value) {
+    const GuardedPtr<gui::wx::UIntEdit> shown(edit);
+    edit->valueChanged.connect(edit, [property, params, last, shown, base](std::uint64_t value) {
         const auto narrowed = static_cast<unsigned int>(value);
         if (*last == narrowed)
             return;
+        try {
+            property->setValue(narrowed);
+        } catch (...) {
+            // A refused value leaves the edit showing what the row holds.
+            if (gui::wx::UIntEdit* still = shown.get(); still != nullptr && !params.newRow)
+                still->ChangeValue(gui::wx::toWx(intToString(property->getValue(), base)));
+            else if (still != nullptr)
+                still->ChangeValue(wxString());
+            throw;
+        }
         *last = narrowed;
-        property->setValue(narrowed);
         fieldDelegatesCommitted(params, Variant(narrowed));
     });
     edit->enterPressed.connect(edit, [params](const String&) { fieldDelegatesEndEdit(params); });
