@@ -173,6 +173,19 @@ TEST_F(PropertyGridTest, PageDownInsideAnEditorMovesTheEditToTheNextRow)
     EXPECT_NE(grid().editor(), nullptr);
 }
 
+TEST_F(PropertyGridTest, GridDestroyedWhileEditingLeavesNoKeyHookBehind)
+{
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_TRUE(openEditorOn(1));
+    ASSERT_TRUE(grid().keyHookInstalled());
+    delete panel_;
+    panel_ = nullptr;
+    auto* other = new wxTextCtrl(frame_, wxID_ANY);
+    ASSERT_TRUE(zarn::test::focus(*other));
+    // A hook left installed would run on the destroyed grid here.
+    EXPECT_FALSE(sendKey(*other, WXK_PAGEDOWN));
+}
+
 TEST_F(PropertyGridTest, PageKeysOnTheGridItselfStartEditingTheNeighbour)
 {
     selectRow(1);
