@@ -133,18 +133,35 @@ NotificationPanel::NotificationPanel(wxWindow* parent, NotificationController* c
     SetMinSize(wxSize(width, -1));
     SetSize(wxSize(width, GetSize().y));
     Layout();
-    htmlView_->SetPage(toWx(buildHtml(notification ? notification->text : String())));
-    if (wxHtmlContainerCell* cell = htmlView_->GetInternalRepresentation())
-        if (cell->GetHeight() > 0)
-            htmlView_->SetMinSize(wxSize(-1, cell->GetHeight()));
-    const wxSize best = GetBestSize();
-    SetSize(wxSize(std::max(best.x, width), best.y));
-    Layout();
+    showPage(notification ? notification->text : String());
 
     ShadowStyle style;
     style.size = scaleByDpi(this, 16);
     style.strength = 1.0;
     shadow_ = new ShadowDecoratorFrame(this, std::move(style));
+}
+
+void NotificationPanel::showPage(const String& text)
+{
+    htmlView_->SetPage(toWx(buildHtml(text)));
+    if (wxHtmlContainerCell* cell = htmlView_->GetInternalRepresentation())
+        if (cell->GetHeight() > 0)
+            htmlView_->SetMinSize(wxSize(-1, cell->GetHeight()));
+    const wxSize best = GetBestSize();
+    SetSize(wxSize(std::max(best.x, GetMinSize().x), best.y));
+    Layout();
+}
+
+void NotificationPanel::refreshText()
+{
+    const std::shared_ptr<Notification> held = notification_.lock();
+    if (!held)
+        return;
+    showPage(held->text);
+    if (frame_ != nullptr)
+        frame_->SetSize(GetSize());
+    if (controller_ != nullptr)
+        controller_->layoutPopups();
 }
 
 NotificationPanel::~NotificationPanel()

@@ -137,6 +137,8 @@ public:
     ~NotificationPanel() override;
 
     void setAutoHide(int ms);
+    // Shows the notification's current text, resized to it.
+    void refreshText();
     void close();
     void startFadeIn();
     void startFadeOut();
@@ -167,6 +169,7 @@ public:
     String buildHtml(const String& text) const;
 
 private:
+    void showPage(const String& text);
     void onTimer(wxTimerEvent& event);
     void onLinkClicked(wxHtmlLinkEvent& event);
     void restartStopwatch();
