@@ -371,6 +371,18 @@ TEST_F(NotificationTest, DestroyingTheControllerReleasesItsList)
     EXPECT_EQ(keptByCaller.use_count(), 1);
 }
 
+TEST_F(NotificationTest, APopupOutlivingItsControllerClosesAlone)
+{
+    auto n = makeNotification("orphan");
+    controller_->post(n);
+    NotificationPanel* panel = n->panel.get();
+    controller_.reset();
+    panel->closeButton()->clicked().emit();
+    EXPECT_FALSE(n->panel);
+    tickAt(panel, 300);
+    EXPECT_FALSE(panel->IsShown());
+}
+
 TEST_F(NotificationTest, CreatorsPostToTheProcessController)
 {
     auto& shared = NotificationController::instance();

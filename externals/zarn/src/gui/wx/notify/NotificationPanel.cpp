@@ -108,8 +108,8 @@ NotificationPanel::NotificationPanel(wxWindow* parent, NotificationController* c
                     // Copies: removing the notification closes this panel.
                     const auto run = callback;
                     if (auto held = weak.lock())
-                        if (controller != nullptr)
-                            controller->remove(held);
+                        if (NotificationController* owner = controller.get())
+                            owner->remove(held);
                     if (run)
                         run();
                 });
@@ -160,8 +160,8 @@ void NotificationPanel::refreshText()
     showPage(held->text);
     if (frame_ != nullptr)
         frame_->SetSize(GetSize());
-    if (controller_ != nullptr)
-        controller_->layoutPopups();
+    if (NotificationController* owner = controller_.get())
+        owner->layoutPopups();
 }
 
 NotificationPanel::~NotificationPanel()
@@ -305,8 +305,8 @@ void NotificationPanel::close()
     if (std::shared_ptr<Notification> held = notification_.lock()) {
         notification_.reset();
         held->panel = nullptr;
-        if (controller_ != nullptr)
-            controller_->remove(held);
+        if (NotificationController* owner = controller_.get())
+            owner->remove(held);
     }
     if (IsShown()) {
         startFadeOut();

@@ -175,7 +175,8 @@ private:
     void restartStopwatch();
     int elapsedMs() const;
 
-    NotificationController* controller_ = nullptr;
+    // Not owned: a controller gone first is skipped.
+    GuardedPtr<NotificationController> controller_;
     std::weak_ptr<Notification> notification_;
     ImageWidget* iconWidget_ = nullptr;
     HtmlView* htmlView_ = nullptr;
