@@ -383,6 +383,20 @@ TEST_F(NotificationTest, APopupOutlivingItsControllerClosesAlone)
     EXPECT_FALSE(panel->IsShown());
 }
 
+TEST_F(NotificationTest, ClosingTheMainWindowDuringAFadeSkipsTheLateDestruction)
+{
+    NotificationPanel* panel = post("late");
+    panel->startFadeOut();
+    tickAt(panel, 300);
+    EXPECT_EQ(server().pendingCount(), 1u);
+    // The pop-up goes with its main window before the posted call runs.
+    main_->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(held_[0]->panel);
+    EXPECT_EQ(runPosted(), 1u);
+    main_ = new wxFrame(nullptr, wxID_ANY, "main");
+}
+
 TEST_F(NotificationTest, CreatorsPostToTheProcessController)
 {
     auto& shared = NotificationController::instance();
