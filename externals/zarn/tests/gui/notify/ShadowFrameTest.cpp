@@ -5,6 +5,12 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#if defined(ZARN_TESTING_GTK)
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/extensions/shape.h>
+#endif
+
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -84,9 +90,34 @@ TEST_F(ShadowFrameTest, ShadowFollowsTheShownStateWithoutActivation)
     EXPECT_NE(wxWindow::FindFocus(), static_cast<wxWindow*>(shadow_));
 }
 
+// The rectangles of the window's input shape as the X server keeps them: a
+// click lands in the window only inside one of them.
+int shadowInputRectangles(wxWindow* window)
+{
+#if defined(ZARN_TESTING_GTK)
+    GtkWidget* widget = window->GetHandle();
+    gtk_widget_realize(widget);
+    GdkWindow* gdk = gtk_widget_get_window(widget);
+    if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk))
+        return -1;
+    gdk_display_flush(gdk_window_get_display(gdk));
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), ShapeInput, &count, &ordering);
+    if (rects != nullptr)
+        XFree(rects);
+    return count;
+#else
+    (void)window;
+    return -1;
+#endif
+}
+
 TEST_F(ShadowFrameTest, ShadowTakesNoClicks)
 {
     EXPECT_TRUE(shadow_->passesMouse());
+    EXPECT_EQ(shadowInputRectangles(shadow_), 0);
+    // A plain window takes clicks everywhere: the check sees a difference.
+    EXPECT_GT(shadowInputRectangles(decorated_), 0);
     EXPECT_TRUE(shadow_->HasFlag(wxFRAME_TOOL_WINDOW));
     EXPECT_TRUE(shadow_->HasFlag(wxFRAME_NO_TASKBAR));
 }
