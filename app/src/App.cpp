@@ -13,6 +13,7 @@
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/base/Logger.h"
+#include "zarn/net/EthernetDiscoveryServicePrivate.h"
 #include "zarn/os/Path.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/Settings.h"
@@ -87,9 +88,11 @@ bool App::OnInit()
     // A device job waited for on this thread gets its completions through
     // the dispatcher's events.
     Job::setGuiEventPump(&pumpGuiEvents);
-    // The device list and the automation server find displays through it.
-    Display::setDriverEnumerator(
-        std::make_shared<Display::DefaultDriverEnumerator>(Display::DefaultDriverEnumerator::programSources()));
+    // The device list and the automation server find displays through it;
+    // network displays come from the discovery service, started on first use.
+    Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(
+        Display::DefaultDriverEnumerator::programSources(Display::DefaultDriverEnumerator::discoveredDisplays(
+            zarn::EthernetDiscoveryServicePrivate::instance()))));
     loadSettings();
     documentParts_ = std::make_unique<DocumentParts>();
     // Channel lists edit names in place and tint predefined channels.
@@ -120,6 +123,8 @@ int App::OnExit()
     flushSettings();
     Job::setGuiEventPump(nullptr);
     Display::setDriverEnumerator(nullptr);
+    // Its thread posts to the dispatcher: it ends first.
+    zarn::EthernetDiscoveryServicePrivate::instance().worker().stop();
     dispatcher_.reset();
     documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())

@@ -1,6 +1,7 @@
 #include "devices/DriverEnumerator.h"
 
 #include <mutex>
+#include <system_error>
 
 #include "devices/DriverFactoryEthernet.h"
 #include "devices/DriverFactoryLibUsb.h"
@@ -8,6 +9,7 @@
 #include "devices/DriverMedia.h"
 #include "devices/FakeDriverFactory.h"
 #include "zarn/base/Logger.h"
+#include "zarn/net/EthernetDiscoveryServicePrivate.h"
 
 namespace Display {
 
@@ -39,6 +41,20 @@ DefaultDriverEnumerator::Sources DefaultDriverEnumerator::programSources(
     sources.mountFolders = &DriverFactoryMedia::mountFolders;
     sources.ethernetDisplays = std::move(ethernetDisplays);
     return sources;
+}
+
+std::function<std::vector<zarn::EthernetPresenceInfo>()> DefaultDriverEnumerator::discoveredDisplays(
+    zarn::EthernetDiscoveryService& service)
+{
+    return [&service] {
+        try {
+            zarn::EthernetDiscoveryServicePrivate::startThread(service);
+        } catch (const std::system_error& e) {
+            // Without its thread the service lists what it heard before.
+            zarn::logging::error("Device discovery service could not start: ", e.what());
+        }
+        return service.worker().knownDevicesCopy();
+    };
 }
 
 DriverEnumerator::Result DefaultDriverEnumerator::enumerate()

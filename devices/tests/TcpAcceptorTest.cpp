@@ -24,21 +24,7 @@ TEST(TcpAcceptorTest, TheDisplayIsFoundByDiscoveryAndReachedOnItsTcpPort)
     TcpAcceptor acceptor(std::make_shared<SimDisplay>(), 0);
     acceptor.start();
 
-    zarn::SocketSet set;
-    zarn::UdpSocket asker(&set);
-    ASSERT_TRUE(asker.open().ok());
-    ASSERT_TRUE(asker.bind(kAcceptorTestLoopback, 0).ok());
-    std::vector<uint8_t> request(24);
-    std::memcpy(request.data(), "DISCOVER", 8);
-    std::copy(zarn::kDefaultDiscoveryRequestIdentifier.begin(), zarn::kDefaultDiscoveryRequestIdentifier.end(),
-              request.begin() + 8);
-    ASSERT_EQ(asker.sendTo(request.data(), request.size(), kAcceptorTestLoopback, acceptor.discoveryPort()).status, 24);
-    ASSERT_TRUE(set.poll(5000));
-    uint8_t reply[512];
-    const zarn::SocketResult got = asker.receiveFrom(reply, sizeof reply);
-    ASSERT_EQ(got.status, 100);
-    const auto presence = zarn::EthernetPresenceInfo::fromReply(reply, 100, zarn::kDefaultPresenceReplyIdentifier,
-                                                                asker.senderAddress(), asker.senderPort(), 0);
+    const auto presence = Display::simdisplay::discoverOnLoopback(acceptor.discoveryPort());
     ASSERT_TRUE(presence);
     EXPECT_EQ(presence->modelText(), "VX6-43");
     EXPECT_EQ(presence->versionText(), "01X00");
@@ -58,7 +44,14 @@ TEST(TcpAcceptorTest, TheDisplayIsFoundByDiscoveryAndReachedOnItsTcpPort)
     EXPECT_EQ(acceptor.connections(), 1);
 
     // Anything but a discovery request goes unanswered.
-    request[0] = 'X';
+    zarn::SocketSet set;
+    zarn::UdpSocket asker(&set);
+    ASSERT_TRUE(asker.open().ok());
+    ASSERT_TRUE(asker.bind(kAcceptorTestLoopback, 0).ok());
+    std::vector<uint8_t> request(24);
+    std::memcpy(request.data(), "XISCOVER", 8);
+    std::copy(zarn::kDefaultDiscoveryRequestIdentifier.begin(), zarn::kDefaultDiscoveryRequestIdentifier.end(),
+              request.begin() + 8);
     ASSERT_EQ(asker.sendTo(request.data(), request.size(), kAcceptorTestLoopback, acceptor.discoveryPort()).status, 24);
     EXPECT_FALSE(set.poll(200));
 }

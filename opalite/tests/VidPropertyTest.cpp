@@ -335,3 +335,44 @@ TEST_F(VidPropertyTest, InsertStoresTheConvertedValueWithoutComparing)
     EXPECT_EQ(field.value, 105u);
     EXPECT_EQ(values.writes, 1);
 }
+
+namespace {
+
+// An owner over the in-memory values that counts what its setter asks of it.
+class ValuesOwner : public VidPropertyOwner {
+public:
+    explicit ValuesOwner(ValueInterface& item) : item(item) {}
+    void writeVidValue(const std::function<void(ValueInterface&)>& write) override
+    {
+        ++scopes;
+        write(item);
+    }
+    void vidValueChanged() override { ++changes; }
+
+    ValueInterface& item;
+    int scopes = 0;
+    int changes = 0;
+};
+
+} // namespace
+
+TEST_F(VidPropertyTest, TheSetterWritesTheStoreBeforeTheCache)
+{
+    ValuesOwner owner(values);
+    VidProperty<VID_MULTIPLIER, double> field(1.0, std::make_shared<Doubler>());
+    field.set(owner, 1.0);  // the cached value: nothing at all
+    EXPECT_EQ(owner.scopes, 0);
+    EXPECT_EQ(values.writes, 0);
+
+    field.set(owner, 3.0);
+    EXPECT_EQ(values.stored<double>(VID_MULTIPLIER), 6.0);
+    EXPECT_EQ(field.value, 6.0);
+    EXPECT_EQ(owner.changes, 1);
+
+    // A store that refuses the write leaves the cache where the store is.
+    VidProperty<VID_MILLISECS, double> wrong(2.0);
+    EXPECT_THROW(wrong.set(owner, 5.0), zarn::InternalException);
+    EXPECT_EQ(wrong.value, 2.0);
+    EXPECT_FALSE(values.hasValue(VID_MILLISECS));
+    EXPECT_EQ(owner.changes, 1);
+}

@@ -9,6 +9,7 @@
 
 #include "devices/DriverFactory.h"
 #include "zarn/base/String.h"
+#include "zarn/net/EthernetDiscoveryService.h"
 #include "zarn/net/EthernetPresenceInfo.h"
 #include "platform/usb/LibUsbPort.h"
 
@@ -47,6 +48,10 @@ public:
     // The program's: the USB library and the removable-media mount folders,
     // with the discovery service's displays when one runs.
     static Sources programSources(std::function<std::vector<zarn::EthernetPresenceInfo>()> ethernetDisplays = {});
+    // An Ethernet source over a discovery service: callable from any thread,
+    // it starts the service's worker on first use and copies its list.
+    static std::function<std::vector<zarn::EthernetPresenceInfo>()> discoveredDisplays(
+        zarn::EthernetDiscoveryService& service);
 
     Result enumerate() override;
 

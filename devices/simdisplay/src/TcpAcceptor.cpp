@@ -139,4 +139,25 @@ void TcpAcceptor::run()
     }
 }
 
+std::optional<zarn::EthernetPresenceInfo> discoverOnLoopback(uint16_t discoveryPort, int waitMs)
+{
+    zarn::SocketSet set;
+    zarn::UdpSocket asker(&set);
+    if (!asker.open().ok() || !asker.bind(kAcceptorLoopback, 0).ok())
+        return std::nullopt;
+    std::vector<uint8_t> request(kDiscoveryRequestSize);
+    std::memcpy(request.data(), "DISCOVER", 8);
+    std::copy(zarn::kDefaultDiscoveryRequestIdentifier.begin(), zarn::kDefaultDiscoveryRequestIdentifier.end(),
+              request.begin() + 8);
+    if (!asker.sendTo(request.data(), request.size(), kAcceptorLoopback, discoveryPort).ok() || !set.poll(waitMs))
+        return std::nullopt;
+    uint8_t reply[512];
+    const zarn::SocketResult got = asker.receiveFrom(reply, sizeof reply);
+    if (!got.ok())
+        return std::nullopt;
+    return zarn::EthernetPresenceInfo::fromReply(reply, static_cast<size_t>(got.status),
+                                                 zarn::kDefaultPresenceReplyIdentifier, asker.senderAddress(),
+                                                 asker.senderPort(), 0);
+}
+
 } // namespace Display::simdisplay

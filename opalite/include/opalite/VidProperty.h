@@ -5,6 +5,7 @@
 // archives through the element functions below.
 
 #include <opalite/ValueInterface.h>
+#include <opalite/VidPropertyOwner.h>
 
 #include "zarn/io/Archive.h"
 #include "zarn/base/String.h"
@@ -69,6 +70,21 @@ public:
 
     // Writes v through the converter without comparing.
     void insert(ValueInterface& item, T v) { store(item, convert(v)); }
+
+    // The setter of a store-bound property. Nothing happens when v is the
+    // cached value (a NaN never is); otherwise v passes the converter, goes to
+    // the owner's item and only then into the cache, so a refused write leaves
+    // the cache agreeing with the store. The comparison uses v as given: a
+    // value that the converter turns into the cached one is written again.
+    void set(VidPropertyOwner& owner, T v)
+    {
+        if (value == v)
+            return;
+        const T converted = convert(v);
+        owner.writeVidValue([&](ValueInterface& item) { item.insertValueT<Storage>(Vid, toStorage(converted)); });
+        value = converted;
+        owner.vidValueChanged();
+    }
 
     T value;
     T defaultValue;

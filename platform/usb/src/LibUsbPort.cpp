@@ -1,7 +1,10 @@
 #include "platform/usb/LibUsbPort.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <optional>
+#include <thread>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -162,16 +165,30 @@ CommsStatus LibUsbPort::read(uint8_t* buffer, size_t count, size_t& received, Po
         return status;
     }
     size_t got = 0;
+    // A device may answer empty packets while it has nothing to send; they
+    // count against the time-out like a transfer that waits for data.
+    std::optional<std::chrono::steady_clock::time_point> idleSince;
     while (got < count && checker.canRun()) {
         const int ask = static_cast<int>(std::min<size_t>(count - got, INT_MAX));
         int moved = 0;
         int result = handle_->bulkTransfer(readEndpoint_, buffer + got, ask, timeoutMs_, moved);
-        got += static_cast<size_t>(std::clamp(moved, 0, ask));
+        moved = std::clamp(moved, 0, ask);
+        got += static_cast<size_t>(moved);
         if (result < 0) {
             handle_->clearHalt(readEndpoint_);
             status = CommsError::Timeout | (got > 0 ? CommsError::Partial : 0);
             break;
         }
+        if (moved > 0) {
+            idleSince.reset();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!idleSince)
+            idleSince = now;
+        else if (now - *idleSince >= std::chrono::milliseconds(timeoutMs_))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (status != 0) {
         purgeInput();

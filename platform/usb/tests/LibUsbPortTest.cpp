@@ -234,6 +234,46 @@ TEST(LibUsbPortTest, ReadsOnTheReadEndpoint)
     }
 }
 
+TEST(LibUsbPortTest, EmptyPacketsEndAReadWithinTheTimeout)
+{
+    // Far more empty packets than the time-out lets pass: a read that keeps
+    // asking spends them all before it ends.
+    constexpr int kPlenty = 1000000;
+    struct Case {
+        const char* name;
+        std::vector<FakeUsbDevice::ReadStep> steps;
+        int emptyWhenIdle;
+        CommsStatus expected;
+        size_t received;
+    };
+    const Case cases[] = {
+        {"only empty packets", {}, kPlenty, CommsError::Timeout, 0},
+        {"empty packets after 10 of 20", {{std::vector<uint8_t>(10, 1), 0}}, kPlenty,
+         CommsError::Timeout | CommsError::Partial, 10},
+        {"empty packets between the data", {{std::vector<uint8_t>(10, 1), 0}, {{}, 0}, {{}, 0},
+         {std::vector<uint8_t>(10, 2), 0}}, 0, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = libUsbDisplay(kLibUsbMakerVendorId, u"ZARN Ltd.");
+        for (const auto& step : c.steps)
+            d->queueRead(step.bytes, step.result);
+        d->emptyReadsWhenIdle = c.emptyWhenIdle;
+        ScopedFakeUsbDevices devices({d});
+        LibUsbPort port;
+        ASSERT_EQ(port.open(libUsbFirstDevice()), 0u);
+        ASSERT_EQ(port.setTimeout(20), 0u);
+        uint8_t buffer[20] = {};
+        size_t received = 99;
+        PortCanRunCheckerAlways always;
+        EXPECT_EQ(port.read(buffer, 20, received, always), c.expected);
+        EXPECT_EQ(received, c.received);
+        EXPECT_LT(d->emptyReadsAnswered(), kPlenty);
+        // Empty packets are no stall: the pipe is left alone.
+        EXPECT_TRUE(d->haltsCleared().empty());
+    }
+}
+
 TEST(LibUsbPortTest, WritesOnTheWriteEndpoint)
 {
     struct Case {

@@ -449,6 +449,22 @@ bool SetupModel::reopenUndoMacro()
     return true;
 }
 
+void SetupModel::openPropertyUndoScope(const zarn::String& label)
+{
+    propertyScopes_.emplace_back(*this, label);
+}
+
+void SetupModel::closePropertyUndoScope(const zarn::String& name)
+{
+    if (propertyScopes_.empty())
+        return;
+    SetupUndoScope scope = std::move(propertyScopes_.back());
+    propertyScopes_.pop_back();
+    if (!name.empty())
+        scope.setName(name);
+    scope.close();
+}
+
 void SetupModel::suspendRecording()
 {
     ++inhibit_;

@@ -299,14 +299,21 @@ void EthernetDiscoveryServicePrivate::dispatch()
 
 void EthernetDiscoveryServicePrivate::merge(const EthernetPresenceInfo& reply)
 {
-    auto known = std::find(known_.begin(), known_.end(), reply);
-    if (known == known_.end()) {
-        known_.push_back(reply);
-        owner_->deviceFound.emit(reply);
-    } else {
-        // A display that keeps answering must not age out.
-        known->time = std::max(known->time, reply.time);
+    bool found = false;
+    {
+        std::lock_guard lock(knownMutex_);
+        auto known = std::find(known_.begin(), known_.end(), reply);
+        if (known == known_.end()) {
+            known_.push_back(reply);
+            found = true;
+        } else {
+            // A display that keeps answering must not age out.
+            known->time = std::max(known->time, reply.time);
+        }
     }
+    // Slots run outside the lock: they may take a copy themselves.
+    if (found)
+        owner_->deviceFound.emit(reply);
     owner_->presenceReceived.emit(reply);
 
     const std::string key = reply.key();
@@ -329,6 +336,12 @@ void EthernetDiscoveryServicePrivate::merge(const EthernetPresenceInfo& reply)
     }
 }
 
+std::vector<EthernetPresenceInfo> EthernetDiscoveryServicePrivate::knownDevicesCopy() const
+{
+    std::lock_guard lock(knownMutex_);
+    return known_;
+}
+
 void EthernetDiscoveryServicePrivate::ageOut(int64_t threshold)
 {
     std::size_t i = 0;
@@ -340,6 +353,7 @@ void EthernetDiscoveryServicePrivate::ageOut(int64_t threshold)
         const EthernetPresenceInfo lost = known_[i];
         owner_->deviceLost.emit(lost);
         // Slots may have changed the list meanwhile: remove this very record.
+        std::lock_guard lock(knownMutex_);
         if (i < known_.size() && known_[i] == lost && known_[i].time == lost.time) {
             known_.erase(known_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

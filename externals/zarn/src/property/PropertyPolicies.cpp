@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <limits>
+#include <string>
 
 #include "zarn/base/Format.h"
 #include "zarn/text/NumberText.h"
@@ -48,28 +50,174 @@ int decimalPlaces(double value)
     return count;
 }
 
+namespace policydetail {
+
+int64_t parseInteger(const String& text, int base)
+{
+    if (base == 2 || base == 16) {
+        // A policy writes "0b…" and "0x…"; it reads them back too.
+        const char16_t mark = base == 2 ? u'b' : u'x';
+        if (text.size() > 2 && text[0] == u'0' && (text[1] | 0x20) == mark)
+            return text.substr(2).toInt64(nullptr, base);
+    }
+    return text.toInt64(nullptr, base);
+}
+
+bool variantInteger(const Variant& value, int base, int64_t& out)
+{
+    switch (value.type()) {
+    case Variant::TypeUInt64: {
+        const uint64_t number = value.toUInt64();
+        out = number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                  ? std::numeric_limits<int64_t>::max()
+                  : static_cast<int64_t>(number);
+        return true;
+    }
+    case Variant::TypeDouble:
+    case Variant::TypeFloat: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return false;
+        // Saturated in floating point: a cast of a value outside int64 is undefined.
+        constexpr double kLimit = 9223372036854775807.0;
+        out = number >= kLimit    ? std::numeric_limits<int64_t>::max()
+              : number <= -kLimit ? std::numeric_limits<int64_t>::min()
+                                  : static_cast<int64_t>(number);
+        return true;
+    }
+    case Variant::TypeString:
+    case Variant::TypeUtf8:
+        out = parseInteger(value.toString(), base);
+        return true;
+    default:
+        out = value.toInt64();
+        return true;
+    }
+}
+
+int64_t clampInteger(int64_t value, int64_t low, int64_t high)
+{
+    if (value > high)
+        return high;
+    if (value < low)
+        return low;
+    return value;
+}
+
+String integerText(int64_t value, unsigned bits, int base)
+{
+    const uint64_t mask = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    const uint64_t pattern = static_cast<uint64_t>(value) & mask;
+    if (base == 2)
+        return format(u"0b%1").arg(padStringWith(intToString(pattern, 2), static_cast<int>(bits), u'0')).str();
+    if (base == 16)
+        return format(u"0x%1").arg(padStringWith(intToString(pattern, 16), static_cast<int>(bits / 4), u'0')).str();
+    return intToString(value, base);
+}
+
+} // namespace policydetail
+
 String YesNoPolicy::text(bool value)
 {
-    static const String yes = translate(u"Yes");
-    static const String no = translate(u"No");
-    return value ? yes : no;
+    return value ? translate(u"Yes").str() : translate(u"No").str();
+}
+
+bool YesNoPolicy::parse(const String& text, bool& value) const
+{
+    bool ok = false;
+    const bool parsed = stringToBool(text, &ok);
+    value = ok && parsed;
+    return true;
+}
+
+bool YesNoPolicy::fromVariant(const Variant& value, bool& out) const
+{
+    bool ok = false;
+    const bool parsed = value.toBool(&ok);
+    out = ok && parsed;
+    return true;
+}
+
+String BoolPropertyPolicy::text(bool value)
+{
+    return value ? String(u"1") : String(u"0");
+}
+
+bool BoolPropertyPolicy::parse(const String& text, bool& value) const
+{
+    value = stringToBool(text);
+    return true;
+}
+
+bool BoolPropertyPolicy::fromVariant(const Variant& value, bool& out) const
+{
+    if (value.type() == Variant::TypeString || value.type() == Variant::TypeUtf8)
+        out = stringToBool(value.toString());
+    else
+        out = value.toBool();
+    return true;
 }
 
 String RealPropertyPolicy::text(double value) const
 {
-    if (emptyForNaN && std::isnan(value))
+    if (allowEmpty && std::isnan(value))
         return String();
-    if (minimumDecimals >= 0 && decimalPlaces(value) < minimumDecimals)
-        return fixedText(value, minimumDecimals);
-    if (decimals < 0) {
+    if (minDecimals >= 0 && decimalPlaces(value) < minDecimals)
+        return fixedText(value, minDecimals);
+    if (maxDecimals < 0) {
         String text;
         StringStream stream(text);
         stream << value;
         return text;
     }
-    String text = fixedText(value, decimals);
+    String text = fixedText(value, maxDecimals);
     trimTrailingZeros(text);
     return text;
+}
+
+bool RealPropertyPolicy::parse(const String& text, double& value) const
+{
+    if (allowEmpty && text.empty()) {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (text.empty())
+        return false;
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    value = round(parsed);
+    return true;
+}
+
+bool RealPropertyPolicy::fromVariant(const Variant& value, double& out) const
+{
+    switch (value.type()) {
+    case Variant::TypeString:
+    case Variant::TypeUtf8:
+        return parse(value.toString(), out);
+    case Variant::TypeBytes: {
+        const Variant::Bytes bytes = value.toBytes();
+        return parse(fromCodePage(std::string(bytes.begin(), bytes.end()), 1252), out);
+    }
+    default:
+        out = round(value.toDouble());
+        return true;
+    }
+}
+
+double RealPropertyPolicy::round(double value) const
+{
+    if (maxDecimals < 0 || !std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, maxDecimals);
+    return std::round(value * scale) / scale;
+}
+
+bool RealPropertyPolicy::hasKnob() const
+{
+    return std::isfinite(knobRange) && knobRange > 0.0;
 }
 
 } // namespace zarn

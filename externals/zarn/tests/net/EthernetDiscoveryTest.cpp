@@ -558,6 +558,8 @@ TEST_F(EthernetDiscoveryTest, FourSweepsOfOneDisplay)
     EXPECT_EQ(worker().knownDevices()[0].key(), "Dash");
     EXPECT_EQ(worker().knownDevices()[0].address, "127.0.0.1");
     EXPECT_EQ(recorder_->received[2].time, 3000);
+    // The copy other threads take is the same list.
+    EXPECT_EQ(worker().knownDevicesCopy(), worker().knownDevices());
 
     // Each request is the tag and the request identifier, 24 bytes exactly.
     Bytes expected(24);

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "PropertyTestSupport.h"
+#include "zarn/property/ShowExceptionMessage.h"
+#include "zarn/testing/LoggerTestSupport.h"
 
 namespace {
 
@@ -296,6 +300,175 @@ TEST(PropertyBase2Test, AListenerMayDropTheLastReference)
     typed(property)->assign(2);
     EXPECT_FALSE(watch);
     EXPECT_EQ(stored, 2);
+}
+
+} // namespace
+
+namespace {
+
+using proptest::RealBase;
+
+// Collects what reaches the user instead of a message box.
+class CapturedMessages {
+public:
+    CapturedMessages()
+    {
+        previous_ = zarn::setExceptionMessageHandler([this](const String& text) { texts.push_back(text); });
+    }
+    ~CapturedMessages() { zarn::setExceptionMessageHandler(previous_); }
+    std::vector<String> texts;
+
+private:
+    zarn::ExceptionMessageHandler previous_;
+};
+
+TEST(PropertyBase2Test, InstanceNamesAreTheSameOperations)
+{
+    int stored = 4;
+    IntPolicy policy;
+    policy.saveMode = 2;
+    policy.defaultNumber = 4;
+    PropertyPtr property = over(stored, info("speed"), policy);
+    EXPECT_EQ(property->name(), u"speed");
+    EXPECT_EQ(property->stringValue(), u"4");
+    EXPECT_FALSE(property->shouldSerialize());
+    property->setStringValue(u"5");
+    EXPECT_TRUE(property->shouldSerialize());
+    property->setVariantValue(zarn::Variant(6));
+    EXPECT_EQ(property->variantValue(), zarn::Variant(6));
+    EXPECT_TRUE(property->isCellEditable());
+    EXPECT_EQ(typed(property)->getValue(), 6);
+
+    CountingListener listener;
+    property->addListener(&listener);
+    property->notifyChanged();
+    EXPECT_TRUE(property->isFlagged());
+    property->setFlagged(false);  // tells the listeners too
+    EXPECT_FALSE(property->isFlagged());
+    EXPECT_EQ(listener.seen.size(), 2u);
+
+    int other = 1;
+    PropertyPtr second = over(other, info("speed"));
+    Property* both[] = {property.get(), second.get()};
+    EXPECT_TRUE(property->createMulti(both, 2));
+
+    using ReadOnly = zarn::PropertyAccessorValueReadOnly<int>;
+    PropertyPtr fixed(new zarn::Property2<zarn::PropertyBase2<zarn::IntToType<0>, int, IntPolicy>, ReadOnly>(
+        info("fixed"), IntPolicy{}, ReadOnly{2}));
+    EXPECT_FALSE(fixed->isCellEditable());
+}
+
+TEST(PropertyBase2Test, AnExpiredPropertyIgnoresWritesQuietly)
+{
+    int stored = 3;
+    PropertyPtr property = over(stored, info("n"));
+    CapturedMessages messages;
+    property->expire();
+    property->setStringValue(u"1");
+    property->setVariantValue(zarn::Variant(1));
+    EXPECT_FALSE(typed(property)->assign(1));
+    EXPECT_EQ(stored, 3);
+    EXPECT_THROW(typed(property)->getValue(), zarn::ObjectExpiredException);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(PropertyBase2Test, AThrowingSetterIsReportedOnceAndTheKeptValueShown)
+{
+    int stored = 3;
+    auto getter = [&stored] { return stored; };
+    auto setter = [](const int&) { throw zarn::InternalException(String(u"Value refused")); };
+    using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+    PropertyPtr property(new zarn::Property2<IntBase, Accessor>(info("n"), IntPolicy{}, Accessor{getter, setter}));
+    std::vector<int> signalled;
+    typed(property)->valueChanged.connect([&](int v) { signalled.push_back(v); });
+    typed(property)->setPending(true);
+
+    CapturedMessages messages;
+    property->setStringValue(u"9");  // does not throw
+    EXPECT_EQ(stored, 3);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts.front(), u"Value refused");
+    EXPECT_EQ(signalled, (std::vector<int>{3}));
+    EXPECT_TRUE(typed(property)->pending());
+}
+
+TEST(PropertyBase2Test, WithoutAHandlerAFailureIsLogged)
+{
+    zarn::test::ScopedMemoryLogger log;
+    int stored = 3;
+    auto getter = [&stored] { return stored; };
+    auto setter = [](const int&) { throw std::runtime_error("disk full"); };
+    using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+    PropertyPtr property(new zarn::Property2<IntBase, Accessor>(info("n"), IntPolicy{}, Accessor{getter, setter}));
+    typed(property)->assign(4);
+    bool found = false;
+    for (const std::string& line : log.lines())
+        found = found || line.find("HandlePropertyException: disk full") != std::string::npos;
+    EXPECT_TRUE(found);
+}
+
+TEST(PropertyBase2Test, ASuccessfulApplyClearsPending)
+{
+    int stored = 1;
+    PropertyPtr property = over(stored, info("n"));
+    typed(property)->setPending(true);
+    EXPECT_FALSE(typed(property)->assign(1));  // unchanged: nothing applied
+    EXPECT_TRUE(typed(property)->pending());
+    EXPECT_TRUE(typed(property)->changeValue(2));
+    EXPECT_FALSE(typed(property)->pending());
+}
+
+TEST(PropertyBase2Test, NaNAppliesEveryTime)
+{
+    double stored = 1.0;
+    PropertyPtr property = over<RealBase, double>(stored, info("r"));
+    auto* p = dynamic_cast<RealBase*>(property.get());
+    std::vector<double> signalled;
+    p->valueChanged.connect([&](double v) { signalled.push_back(v); });
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(p->assign(nan));
+    EXPECT_TRUE(p->assign(nan));
+    EXPECT_EQ(signalled.size(), 2u);
+    double other = nan;
+    PropertyPtr second = over<RealBase, double>(other, info("r"));
+    EXPECT_FALSE(property->equals(*second));
+    stored = other = 2.0;
+    EXPECT_TRUE(property->equals(*second));
+}
+
+TEST(PropertyBase2Test, ASlotThatDestroysThePropertyEndsTheNotification)
+{
+    int stored = 7;
+    PropertyPtr property = over(stored, info("n"));
+    CountingListener listener;
+    property->addListener(&listener);
+    std::vector<int> later;
+    typed(property)->valueChanged.connect([&](int v) {
+        EXPECT_EQ(v, 7);  // the value read just before the emission
+        property.reset();  // the last reference, and with it the signal
+    });
+    typed(property)->valueChanged.connect([&](int v) { later.push_back(v); });
+    zarn::GuardedPtr<Property> watch(property.get());
+    property->notifyChanged();
+    EXPECT_FALSE(watch);
+    EXPECT_TRUE(later.empty());
+    EXPECT_TRUE(listener.seen.empty());
+}
+
+TEST(PropertyBase2Test, AMultiPropertyIsMadeOnlyOverOneInstanceType)
+{
+    int a = 1, b = 1;
+    double r = 1.0;
+    PropertyPtr first = over(a, info("n")), second = over(b, info("n"));
+    PropertyPtr real = over<RealBase, double>(r, info("n"));
+    Property* alike[] = {first.get(), second.get()};
+    PropertyPtr multi = first->createMulti(alike, 2);
+    ASSERT_TRUE(multi);
+    EXPECT_TRUE(multi->hasSingleValue());
+    EXPECT_EQ(multi->name(), u"n");
+    Property* foreign[] = {first.get(), second.get(), real.get()};
+    EXPECT_FALSE(first->createMulti(foreign, 3));
+    EXPECT_FALSE(first->equals(*real));  // another value type, even with the same text
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "zarn/property/PropertyDescription.h"
 #include "zarn/property/PropertyPolicies.h"
-#include "zarn/property/RealPropertyEditorTarget.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+
+#include "PropertyTestSupport.h"
+#include "zarn/base/BadStringConversion.h"
+#include "zarn/text/NumberText.h"
 
 namespace {
 
@@ -66,7 +69,10 @@ TEST(PropertyPoliciesTest, RealTexts)
         {2, 2, true, nan, u""},
     };
     for (const auto& c : cases) {
-        const zarn::RealPropertyPolicy policy{c.decimals, c.minimumDecimals, c.emptyForNaN};
+        zarn::RealPropertyPolicy policy;
+        policy.maxDecimals = c.decimals;
+        policy.minDecimals = c.minimumDecimals;
+        policy.allowEmpty = c.emptyForNaN;
         EXPECT_EQ(policy.text(c.value), String(c.text))
             << c.value << " decimals " << c.decimals << " minimum " << c.minimumDecimals;
     }
@@ -92,12 +98,266 @@ TEST(PropertyPoliciesTest, ReferenceTextsFollowTheTarget)
     EXPECT_EQ(zarn::GraphicSourcePropertyPolicy<NamedTarget>::text(reference), u"");
 }
 
-TEST(RealPropertyEditorTargetTest, OffersNoBoundsAndATenthStep)
+
+} // namespace
+
+namespace {
+
+using proptest::info;
+using proptest::over;
+using zarn::PropertyPtr;
+
+template <typename T, typename Policy>
+using Typed = zarn::PropertyBase2<zarn::IntToType<1>, T, Policy>;
+
+// A property of value type T over `stored` with the policy.
+template <typename T, typename Policy>
+PropertyPtr propertyOver(T& stored, const Policy& policy)
 {
-    const zarn::KnobRange range = zarn::RealPropertyEditorTarget().rangeAndStep();
-    EXPECT_EQ(range.minimum, 0.0);
-    EXPECT_EQ(range.maximum, 0.0);
-    EXPECT_EQ(range.step, 0.1);
+    return over<Typed<T, Policy>, T>(stored, info("value"), policy);
+}
+
+zarn::BoundedIntPolicy bounded(int64_t minimum, int64_t maximum)
+{
+    zarn::BoundedIntPolicy policy;
+    policy.minimum = minimum;
+    policy.maximum = maximum;
+    return policy;
+}
+
+template <typename Policy>
+Policy inBase(int base)
+{
+    Policy policy;
+    policy.base = base;
+    return policy;
+}
+
+TEST(PropertyPoliciesTest, BoundedIntegersClampAfterParsingInto64Bits)
+{
+    const struct {
+        const char16_t* text;
+        unsigned char stored;
+    } cases[] = {
+        {u"250", 200},   // above the bound
+        {u"300", 200},   // beyond the type: clamped, not cut to its low bits
+        {u"65736", 200}, // low 8 bits would be 200 by chance; low 16 would be 200 too
+        {u"0x10", 16},
+        {u"0b101", 5},
+        {u"-5", 0},
+        {u"", 0},
+        {u"199", 199},
+    };
+    for (const auto& c : cases) {
+        unsigned char stored = 100;
+        PropertyPtr property = propertyOver(stored, bounded(0, 200));
+        property->setStringValue(c.text);
+        EXPECT_EQ(stored, c.stored) << zarn::toUtf8(String(c.text));
+        EXPECT_EQ(property->stringValue(), zarn::intToString(static_cast<int32_t>(c.stored), 10));
+    }
+    unsigned char stored = 1;
+    PropertyPtr property = propertyOver(stored, bounded(0, 200));
+    EXPECT_THROW(property->setStringValue(u"many"), zarn::BadStringConversion);
+    EXPECT_EQ(stored, 1);
+}
+
+TEST(PropertyPoliciesTest, BoundedIntegersClampToTheTypeWhenTheBoundsReachBeyondIt)
+{
+    short stored = 0;
+    PropertyPtr property = propertyOver(stored, bounded(-40000, 40000));
+    property->setStringValue(u"70000");  // the low 16 bits would read 4464
+    EXPECT_EQ(stored, 32767);
+    property->setStringValue(u"-70000");
+    EXPECT_EQ(stored, -32768);
+    property->setVariantValue(zarn::Variant(1e30));
+    EXPECT_EQ(stored, 32767);
+    property->setVariantValue(zarn::Variant(u"0x20"));
+    EXPECT_EQ(stored, 32);
+    EXPECT_EQ(property->variantValue(), zarn::Variant(32));
+    EXPECT_EQ(property->variantValue().type(), zarn::Variant::TypeInt);
+}
+
+TEST(PropertyPoliciesTest, SignedAndUnsignedIntegersClampToTheirType)
+{
+    short signedStored = 0;
+    PropertyPtr signedProperty = propertyOver(signedStored, inBase<zarn::SignedIntPolicy>(10));
+    signedProperty->setStringValue(u"40000");  // the low bits would read -25536
+    EXPECT_EQ(signedStored, 32767);
+    signedProperty->setStringValue(u"-40000");
+    EXPECT_EQ(signedStored, -32768);
+
+    unsigned short unsignedStored = 0;
+    PropertyPtr unsignedProperty = propertyOver(unsignedStored, inBase<zarn::UnsignedIntPolicy>(10));
+    unsignedProperty->setStringValue(u"70000");
+    EXPECT_EQ(unsignedStored, 65535);
+    unsignedProperty->setStringValue(u"-1");
+    EXPECT_EQ(unsignedStored, 0);
+
+    unsigned int wide = 0;
+    PropertyPtr wideProperty = propertyOver(wide, inBase<zarn::UnsignedIntPolicy>(10));
+    wideProperty->setStringValue(u"4294967296");
+    EXPECT_EQ(wide, 4294967295u);
+    wideProperty->setVariantValue(zarn::Variant(static_cast<unsigned long long>(1) << 40));
+    EXPECT_EQ(wide, 4294967295u);
+    EXPECT_EQ(wideProperty->variantValue().type(), zarn::Variant::TypeUInt);
+}
+
+TEST(PropertyPoliciesTest, IntegerTextsByBase)
+{
+    const struct {
+        int base;
+        int value;
+        bool isShort;
+        const char16_t* text;
+    } cases[] = {
+        {16, 255, true, u"0x00FF"},
+        {2, 5, true, u"0b0000000000000101"},
+        {16, -1, true, u"0xFFFF"},
+        {10, -12, true, u"-12"},
+        {16, 0xABC, false, u"0x00000ABC"},
+        {2, 3, false, u"0b00000000000000000000000000000011"},
+        {10, 4000, false, u"4000"},
+        {8, 8, true, u"10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(String(c.text)));
+        if (c.isShort) {
+            short stored = static_cast<short>(c.value);
+            PropertyPtr property = propertyOver(stored, inBase<zarn::SignedIntPolicy>(c.base));
+            EXPECT_EQ(property->stringValue(), String(c.text));
+            // Each text reads back as the value it came from.
+            stored = 7;
+            property->setStringValue(c.text);
+            EXPECT_EQ(stored, static_cast<short>(c.value));
+        } else {
+            unsigned int stored = static_cast<unsigned int>(c.value);
+            PropertyPtr property = propertyOver(stored, inBase<zarn::UnsignedIntPolicy>(c.base));
+            EXPECT_EQ(property->stringValue(), String(c.text));
+            stored = 7;
+            property->setStringValue(c.text);
+            EXPECT_EQ(stored, static_cast<unsigned int>(c.value));
+        }
+    }
+    // The 16-bit formatter keeps its bare digits.
+    EXPECT_EQ(zarn::formatInt16(255, 16), u"FF");
+}
+
+TEST(PropertyPoliciesTest, IntegerDefaultsAreConvertedToTheValueType)
+{
+    unsigned short stored = 5;
+    auto policy = inBase<zarn::UnsignedIntPolicy>(10);
+    PropertyPtr without = propertyOver(stored, policy);
+    EXPECT_FALSE(without->isDefault());
+    policy.hasDefault = true;
+    policy.defaultValue = 5;
+    PropertyPtr with = propertyOver(stored, policy);
+    EXPECT_TRUE(with->isDefault());
+    policy.defaultValue = 65536 + 5;  // the low 16 bits are 5
+    EXPECT_TRUE(propertyOver(stored, policy)->isDefault());
+    unsigned char small = 0;
+    EXPECT_FALSE(propertyOver(small, bounded(0, 10))->isDefault());  // no default of its own
+}
+
+TEST(PropertyPoliciesTest, BooleanWords)
+{
+    bool yesNo = true;
+    zarn::YesNoPolicy yesNoPolicy;
+    PropertyPtr yn = propertyOver(yesNo, yesNoPolicy);
+    EXPECT_EQ(yn->stringValue(), u"Yes");
+    yn->setStringValue(u"maybe");  // unknown words count as No
+    EXPECT_FALSE(yesNo);
+    EXPECT_EQ(yn->stringValue(), u"No");
+    yn->setStringValue(u"yes");
+    EXPECT_TRUE(yesNo);
+    EXPECT_EQ(yn->variantValue().type(), zarn::Variant::TypeBool);
+    EXPECT_FALSE(yn->isDefault());
+    yesNoPolicy.hasDefault = true;
+    yesNoPolicy.defaultValue = true;
+    EXPECT_TRUE(propertyOver(yesNo, yesNoPolicy)->isDefault());
+
+    bool flag = true;
+    PropertyPtr bp = propertyOver(flag, zarn::BoolPropertyPolicy{});
+    EXPECT_EQ(bp->stringValue(), u"1");
+    EXPECT_THROW(bp->setStringValue(u"maybe"), zarn::BadStringConversion);
+    EXPECT_TRUE(flag);
+    bp->setStringValue(u"false");
+    EXPECT_EQ(bp->stringValue(), u"0");
+    EXPECT_THROW(bp->setVariantValue(zarn::Variant(u"maybe")), zarn::BadStringConversion);
+    bp->setVariantValue(zarn::Variant(3));
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(bp->isDefault());
+}
+
+TEST(PropertyPoliciesTest, RealTextsParseRoundAndIgnore)
+{
+    zarn::RealPropertyPolicy two;
+    two.maxDecimals = 2;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char16_t* text;
+        double stored;
+    } cases[] = {
+        {u"1.236", 1.24}, {u"-1.236", -1.24}, {u"1.235", 1.24}, {u"2", 2.0}, {u"3.5 V", 3.5},
+        {u"volts", 9.0},  // no number: ignored
+        {u"", 9.0},       // empty without allowEmpty: ignored
+    };
+    for (const auto& c : cases) {
+        double stored = 9.0;
+        PropertyPtr property = propertyOver(stored, two);
+        property->setStringValue(c.text);
+        EXPECT_DOUBLE_EQ(stored, c.stored) << zarn::toUtf8(String(c.text));
+    }
+
+    zarn::RealPropertyPolicy empty;
+    empty.allowEmpty = true;
+    double stored = 1.0;
+    PropertyPtr property = propertyOver(stored, empty);
+    property->setStringValue(u"");
+    EXPECT_TRUE(std::isnan(stored));
+    EXPECT_EQ(property->stringValue(), u"");
+    EXPECT_FALSE(property->isDefault());  // NaN is never the default
+
+    const struct {
+        zarn::Variant value;
+        double stored;
+    } variants[] = {
+        {zarn::Variant(true), 1.0},
+        {zarn::Variant(-4), -4.0},
+        {zarn::Variant(7u), 7.0},
+        {zarn::Variant(static_cast<unsigned long long>(1) << 63), 9223372036854775808.0},
+        {zarn::Variant(2.345), 2.35},
+        {zarn::Variant(u"1.004"), 1.0},
+        {zarn::Variant(zarn::Variant::Bytes{'4', '.', '5'}), 4.5},
+    };
+    for (const auto& v : variants) {
+        double target = nan;
+        PropertyPtr p = propertyOver(target, two);
+        p->setVariantValue(v.value);
+        EXPECT_NEAR(target, v.stored, 1e-9) << v.value.type();
+    }
+    double kept = 6.0;
+    PropertyPtr p = propertyOver(kept, two);
+    p->setVariantValue(zarn::Variant(u"none"));
+    EXPECT_EQ(kept, 6.0);
+    EXPECT_EQ(p->variantValue().type(), zarn::Variant::TypeDouble);
+    EXPECT_TRUE(p->isDefault() == false);
+    kept = 0.0;
+    EXPECT_TRUE(p->isDefault());
+}
+
+TEST(PropertyPoliciesTest, AKnobNeedsAFinitePositiveRange)
+{
+    const struct {
+        double range;
+        bool knob;
+    } cases[] = {{100.0, true}, {0.5, true}, {0.0, false}, {-1.0, false},
+                 {std::numeric_limits<double>::quiet_NaN(), false},
+                 {std::numeric_limits<double>::infinity(), false}};
+    for (const auto& c : cases) {
+        zarn::RealPropertyPolicy policy;
+        policy.knobRange = c.range;
+        EXPECT_EQ(policy.hasKnob(), c.knob) << c.range;
+    }
 }
 
 } // namespace

@@ -56,8 +56,10 @@ TEST(TPropertyTest, InheritsFromItsSourceUntilSetExplicitly)
     asText(parent)->setValue(u"again");  // no longer followed
     EXPECT_EQ(listener.seen.size(), 2u);
 
-    EXPECT_TRUE(c->revertToInherited());
+    EXPECT_TRUE(c->resetToInherited());
     EXPECT_EQ(c->valueText(), u"again");
+    EXPECT_EQ(c->getValue(), u"again");  // the effective value
+    EXPECT_EQ(c->localValue(), u"mine");
     EXPECT_EQ(listener.seen.size(), 3u);
 }
 

@@ -143,6 +143,12 @@ std::vector<uint8_t> FakeUsbDevice::endpointsUsed() const
     return endpoints_;
 }
 
+int FakeUsbDevice::emptyReadsAnswered() const
+{
+    std::lock_guard guard(lock_);
+    return emptyReads_;
+}
+
 bool FakeUsbDevice::isOpen() const
 {
     std::lock_guard guard(lock_);
@@ -173,12 +179,16 @@ int FakeUsbDevice::bulkTransfer(uint8_t endpoint, uint8_t* buffer, int size, int
     endpoints_.push_back(endpoint);
     moved = 0;
     if (endpoint & 0x80) {
-        if (reads_.empty())
-            return kFakeUsbTimeout;
+        if (reads_.empty()) {
+            if (emptyReads_ >= emptyReadsWhenIdle)
+                return kFakeUsbTimeout;
+            ++emptyReads_;
+            return 0;
+        }
         ReadStep& step = reads_.front();
         int n = std::min<int>(size, static_cast<int>(step.bytes.size()));
         if (n > 0)
-        std::memcpy(buffer, step.bytes.data(), static_cast<size_t>(n));
+            std::memcpy(buffer, step.bytes.data(), static_cast<size_t>(n));
         moved = n;
         step.bytes.erase(step.bytes.begin(), step.bytes.begin() + n);
         int result = step.bytes.empty() ? step.result : 0;

@@ -20,6 +20,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/command/UndoHandler.h"
+#include "zarn/property/PropertyUndoHost.h"
 #include "zarn/units/UnitID.h"
 
 #include <array>
@@ -71,7 +72,10 @@ public:
     static SetupFileSteps& standard();
 };
 
-class SetupModel final : public Setup, public OpaliteUndoListener, public zarn::UndoHandlerListener {
+class SetupModel final : public Setup,
+                         public OpaliteUndoListener,
+                         public zarn::UndoHandlerListener,
+                         public zarn::PropertyUndoHost {
 public:
     enum Mode { ModeDocument = 0, ModeDefault = 1, ModePreview = 2, ModeNew = 3 };
 
@@ -105,6 +109,10 @@ public:
     using Setup::endUndoMacro;
     void endUndoMacro(const zarn::String& name) override;
     bool reopenUndoMacro() override;
+    // zarn::PropertyUndoHost: a property edit is one undo step, named when it
+    // ends; inside an open macro it joins that macro.
+    void openPropertyUndoScope(const zarn::String& label) override;
+    void closePropertyUndoScope(const zarn::String& name) override;
     void suspendRecording() override;
     void resumeRecording() override;
     zarn::UndoHandler* undoHandler() const override { return history_; }
@@ -431,6 +439,8 @@ private:
     std::array<int32_t, 4> editorVersion_{};
     uint64_t creationStamp_ = 0;
     zarn::MacroCommand* adjustMacro_ = nullptr;
+    // The property edits in progress, innermost last.
+    std::vector<SetupUndoScope> propertyScopes_;
     SetupFileSteps* fileSteps_ = nullptr;
     std::vector<uint16_t> scratch_;
     // Unit texts to their parsed form; node-based, so references stay valid.

@@ -51,6 +51,8 @@ public:
     // The labelled edit's rule: nothing while undo runs, or while a macro is
     // open unless an adjustment forces a fresh one; else a macro of the label.
     void openLabelled(const zarn::String& label);
+    // The name the macro takes when the scope closes.
+    void setName(const zarn::String& name) { name_ = name; }
     // Ends the macro. A scope that opened its own unnamed macro and recorded
     // something clears the history: automatic changes are not undo steps.
     void close();

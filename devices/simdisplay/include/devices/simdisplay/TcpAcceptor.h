@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "devices/simdisplay/SimDisplay.h"
@@ -52,5 +53,9 @@ private:
     struct Sockets;
     std::unique_ptr<Sockets> sockets_;
 };
+
+// Asks 127.0.0.1 on the given discovery port as the discovery service does;
+// the reply as the service would keep it, none when no valid one came in time.
+std::optional<zarn::EthernetPresenceInfo> discoverOnLoopback(uint16_t discoveryPort, int waitMs = 5000);
 
 } // namespace Display::simdisplay

@@ -57,6 +57,8 @@ public:
     void stop();
     // GUI thread only.
     const std::vector<EthernetPresenceInfo>& knownDevices() const noexcept { return known_; }
+    // Any thread: a copy of the known records, taken under their lock.
+    std::vector<EthernetPresenceInfo> knownDevicesCopy() const;
 
     // State for diagnostics and tests.
     uint8_t pendingSweeps() const noexcept { return sweeps_.load(); }
@@ -117,6 +119,8 @@ private:
     Signal<> wake_;
     SignalProxy<Signal<>> wakeProxy_;
 
+    // Changed on the GUI thread only, under knownMutex_ so other threads can copy it.
+    mutable std::mutex knownMutex_;
     std::vector<EthernetPresenceInfo> known_;
     std::map<std::string, KeyedRecord> byKey_;
 

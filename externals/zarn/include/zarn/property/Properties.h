@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
@@ -12,20 +14,12 @@
 #include "zarn/model/ModelTraits.h"
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/Property.h"
+#include "zarn/property/PropertyBase2.h"
 #include "zarn/property/PropertyModel.h"
+#include "zarn/property/PropertyUndoHost.h"
+#include "zarn/property/UndoPropertyPolicy.h"
 
 namespace zarn {
-
-// The document whose undo history records the edits made through the set's
-// properties; the setup document implements it.
-class PropertyUndoHost {
-public:
-    virtual ~PropertyUndoHost() = default;
-    // Every store change until the matching close is one undoable step (an
-    // enclosing scope absorbs it).
-    virtual void openPropertyUndoScope(const String& label) = 0;
-    virtual void closePropertyUndoScope() = 0;
-};
 
 struct FlatProperty : std::enable_shared_from_this<FlatProperty> {
     FlatProperty(PropInfoPtr description, PropertyPtr property)
@@ -50,6 +44,20 @@ public:
 
     // Files the property in the flat list and under its category in the tree.
     PropertyPtr addProperty(const PropertyPtr& property, const PropInfoPtr& description);
+    // Files a property over a getter and a setter whose edits are undo steps
+    // of the set's document; the policy takes the set's editor style.
+    template <typename Getter, typename Setter, typename Policy>
+    PropertyPtr addAccessorProperty(Getter getter, Setter setter, Policy policy, const PropInfoPtr& description)
+    {
+        using T = std::decay_t<std::invoke_result_t<Getter&>>;
+        using Undo = UndoPropertyPolicy<Policy>;
+        using Accessor = PropertyAccessor<Getter, Setter>;
+        using Instance = Property2<PropertyBase2<IntToType<1>, T, Undo>, Accessor>;
+        policy.editorStyle = static_cast<long>(editorStyle_);
+        PropertyPtr property(
+            new Instance(description, Undo(policy, setup_), Accessor{std::move(getter), std::move(setter)}));
+        return addProperty(property, description);
+    }
     // Every property re-reads its value and tells its editors and listeners.
     void refresh();
 

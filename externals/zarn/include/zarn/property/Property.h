@@ -94,6 +94,23 @@ public:
     // Re-reads the value from its source and tells editors and listeners.
     virtual void refreshValue();
 
+    // The names the property instances use for the same operations.
+    const String& name() const { return key(); }
+    String stringValue() const { return valueText(); }
+    void setStringValue(const String& text) { setValueText(text); }
+    Variant variantValue() const { return variant(); }
+    void setVariantValue(const Variant& value) { setVariant(value); }
+    wxWindow* createCellEditor(const EditorContext& context) { return createEditor(context); }
+    bool shouldSerialize() const { return isPersistent(); }
+    bool isCellEditable() const { return isEditable(); }
+    bool isGreyed() const { return isValueDimmed(); }
+    bool resetToInherited() { return revertToInherited(); }
+    void notifyChanged() { emitChanged(); }
+    PropertyPtr createMulti(Property* const* properties, std::size_t count) { return makeMulti(properties, count); }
+    // A flagged property is shown; setting the flag tells the listeners.
+    bool isFlagged() const { return isVisible(); }
+    void setFlagged(bool flagged) { setVisible(flagged); }
+
     // Appends the listener unless it is already there.
     void addListener(PropertyListener* listener);
     // During a notification the entry is only cleared; it is unlinked when the

@@ -6,8 +6,11 @@
 //
 // A policy offers `saveMode` (0 never, 1 always, 2 only when not default),
 // `editorStyle`, `String text(const T&) const` and
-// `bool parse(const String&, T&) const`; optionally `defaultValue()`,
-// `toVariant`/`fromVariant` and `createEditor(Model*, P*, wxWindow*, const T&, long)`.
+// `bool parse(const String&, T&) const` (false: the text is ignored);
+// optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
+// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`),
+// `openUndoStep(Property&)` (UndoPropertyPolicy) and
+// `createEditor(Model*, P*, wxWindow*, const T&, long)`.
 
 #include <cmath>
 #include <concepts>
@@ -22,18 +25,14 @@
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyDescription.h"
 #include "zarn/property/PropertyError.h"
+#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/ShowExceptionMessage.h"
 
 namespace zarn {
 
 template <int N>
 struct IntToType {
     static constexpr int value = N;
-};
-
-// The two words every value policy begins with.
-struct PropertyPolicyBase {
-    int saveMode = 1;
-    long editorStyle = kEditorBorderTheme;
 };
 
 template <typename Base>
@@ -53,6 +52,16 @@ template <typename P, typename T>
 concept HasFromVariant = requires(const P& p, const Variant& v) {
     { p.fromVariant(v) } -> std::convertible_to<T>;
 };
+template <typename P, typename T>
+concept HasFromVariantInto = requires(const P& p, const Variant& v, T& out) {
+    { p.fromVariant(v, out) } -> std::convertible_to<bool>;
+};
+template <typename P, typename T>
+concept HasIsDefaultValue = requires(const P& p, const T& v) {
+    { p.isDefaultValue(v) } -> std::convertible_to<bool>;
+};
+template <typename P>
+concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoStep(property); };
 template <typename P, typename Self, typename T>
 concept HasEditor = requires(P& p, Model* m, Self* s, wxWindow* w, const T& v, long style) {
     { p.createEditor(m, s, w, v, style) } -> std::convertible_to<wxWindow*>;
@@ -111,10 +120,15 @@ public:
     }
     void setVariant(const Variant& v) override
     {
-        if constexpr (detail::HasFromVariant<Policy, T>)
+        if constexpr (detail::HasFromVariantInto<Policy, T>) {
+            T converted{};
+            if (policy().fromVariant(v, converted))
+                assign(converted);
+        } else if constexpr (detail::HasFromVariant<Policy, T>) {
             assign(policy().fromVariant(v));
-        else
+        } else {
             throw PropertyError(label(), PropertyError::FromVariant);
+        }
     }
     wxWindow* createEditor(Model* model, wxWindow* parent) override
     {
@@ -128,7 +142,11 @@ public:
     {
         if (isInherited())
             return true;
-        if constexpr (detail::HasDefaultValue<Policy, T>) {
+        if constexpr (detail::HasIsDefaultValue<Policy, T>) {
+            if (isExpired())
+                return true;
+            return policy().isDefaultValue(value());
+        } else if constexpr (detail::HasDefaultValue<Policy, T>) {
             if (isExpired())
                 return true;
             return detail::sameValue<T>(value(), policy().defaultValue());
@@ -177,21 +195,31 @@ public:
     // Throws ObjectExpiredException once the property is expired.
     virtual T value() const = 0;
 
-    // Sets the value when it differs and then tells editors and listeners;
-    // false, and nobody told, when there was nothing to change.
+    // The apply step: sets the value when it differs (a NaN always does) and
+    // then tells editors and listeners; false, and nobody told, when the
+    // property is expired or there was nothing to change. An undo policy wraps
+    // the change in one undo step. A setter's failure is reported, never
+    // thrown: the editors are told the value the owner kept.
     bool assign(const T& newValue)
     {
-        if (isExpired())
-            throw ObjectExpiredException();
-        if (!differsFrom(newValue))
+        if (isExpired() || !differsFrom(newValue))
             return false;
-        const PropertyPtr keep = keepAlive();
-        GuardedPtr<Property> self(this);
-        setValue(newValue);
-        if (self)
-            emitChanged();
-        return true;
+        if constexpr (detail::HasUndoStep<Policy>) {
+            const auto step = policy().openUndoStep(*this);
+            return applyNow(newValue);
+        } else {
+            return applyNow(newValue);
+        }
     }
+    // The names the editor glue uses for the same step.
+    bool changeValue(const T& newValue) { return assign(newValue); }
+    bool applyValue(const T& newValue) { return assign(newValue); }
+    T getValue() const { return value(); }
+
+    // Cleared by every successful apply; set by whoever needs to know that an
+    // edit is still on its way.
+    bool pending() const noexcept { return pending_; }
+    void setPending(bool pending) noexcept { pending_ = pending; }
 
     Signal<T> valueChanged;
 
@@ -200,6 +228,35 @@ protected:
     virtual bool differsFrom(const T& newValue) const { return !detail::sameValue<T>(value(), newValue); }
 
 private:
+    bool applyNow(const T& newValue)
+    {
+        if (isExpired())
+            return false;
+        const PropertyPtr keep = keepAlive();
+        GuardedPtr<Property> self(this);
+        try {
+            setValue(newValue);
+        } catch (const std::exception& error) {
+            showExceptionMessage(error);
+            if (self)
+                emitChangedReporting();
+            return false;
+        }
+        if (!self)
+            return true;
+        pending_ = false;
+        emitChangedReporting();
+        return true;
+    }
+    void emitChangedReporting()
+    {
+        try {
+            emitChanged();
+        } catch (const std::exception& error) {
+            showExceptionMessage(error);
+        }
+    }
+
     wxWindow* buildEditor(Model* model, wxWindow* parent, long style)
     {
         if constexpr (detail::HasEditor<Policy, PropertyBase2, T>)
@@ -210,6 +267,7 @@ private:
 
     std::shared_ptr<const PropertyDescription> info_;
     bool expired_ = false;
+    bool pending_ = false;
 };
 
 // --- accessors: how Property2 reaches the owner ---

@@ -77,6 +77,9 @@ public:
         return ownValue();
     }
     virtual T ownValue() const = 0;
+    // The names the property instances use for the same values.
+    T getValue() const { return effectiveValue(); }
+    T localValue() const { return ownValue(); }
     // An explicit value ends inheriting.
     virtual void setValue(const T& value) = 0;
     // Follows the new source (null: none) and inherits from it.

@@ -36,6 +36,9 @@ public:
     int activeConfiguration = 1;
     int writeResult = 0;         // with writeMoved: what a bulk write answers
     int writeMoved = -1;         // -1: all bytes
+    // Once the script is spent, reads answer this many empty packets with
+    // result 0 (as some devices do while they have nothing) before timing out.
+    int emptyReadsWhenIdle = 0;
 
     // A string as a device sends it; raw descriptors stand as given.
     void setString(uint8_t index, const std::u16string& text);
@@ -47,6 +50,8 @@ public:
     std::vector<int> configurationsSet() const;
     std::vector<uint8_t> haltsCleared() const;
     std::vector<uint8_t> endpointsUsed() const;
+    // Empty packets answered from emptyReadsWhenIdle so far.
+    int emptyReadsAnswered() const;
     bool isOpen() const;
     int opens() const;
 
@@ -67,6 +72,7 @@ private:
     std::vector<uint8_t> endpoints_;
     bool open_ = false;
     int opens_ = 0;
+    int emptyReads_ = 0;
 };
 
 // Makes the USB calls see exactly these devices; present false stands for a

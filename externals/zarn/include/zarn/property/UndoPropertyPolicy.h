@@ -1,0 +1,42 @@
+#pragma once
+// The undo wrapper of a value policy: every change a property applies goes
+// through one undo step on the document, named after the property's label and
+// the value it ended with.
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/String.h"
+#include "zarn/property/Property.h"
+#include "zarn/property/PropertyUndoHost.h"
+
+namespace zarn {
+
+// "Set <label> to <value>" (translated), a value text of more than 16
+// characters cut to 13 and "…"; "Property Change" for a property that is gone.
+String propertyUndoLabel(const Property* property);
+
+// Opens a step on the host for its lifetime and names it when it ends, also
+// after an exception.
+class PropertyUndoStep {
+public:
+    // Throws InternalException "No setup object for undo scope." without a host.
+    PropertyUndoStep(PropertyUndoHost* host, Property& property);
+    ~PropertyUndoStep();
+    PropertyUndoStep(const PropertyUndoStep&) = delete;
+    PropertyUndoStep& operator=(const PropertyUndoStep&) = delete;
+
+private:
+    PropertyUndoHost* host_;
+    GuardedPtr<Property> property_;
+};
+
+template <typename P>
+struct UndoPropertyPolicy : P {
+    UndoPropertyPolicy() = default;
+    UndoPropertyPolicy(const P& policy, PropertyUndoHost* setupModel) : P(policy), setupModel(setupModel) {}
+
+    PropertyUndoStep openUndoStep(Property& property) const { return PropertyUndoStep(setupModel, property); }
+
+    PropertyUndoHost* setupModel = nullptr;  // not owned
+};
+
+} // namespace zarn

@@ -1,0 +1,44 @@
+#include "zarn/property/UndoPropertyPolicy.h"
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr std::size_t kUndoValueLimit = 16;
+constexpr std::size_t kUndoValueKept = 13;
+
+} // namespace
+
+String propertyUndoLabel(const Property* property)
+{
+    if (property == nullptr)
+        return translate(u"Property Change").str();
+    String value = property->valueText();
+    if (value.size() > kUndoValueLimit)
+        value = value.substr(0, kUndoValueKept) + String(u"\u2026");
+    return translate(u"Set %0 to %1").arg(property->label()).arg(value).str();
+}
+
+PropertyUndoStep::PropertyUndoStep(PropertyUndoHost* host, Property& property) : host_(host), property_(&property)
+{
+    if (host_ == nullptr)
+        throw InternalException(String(u"No setup object for undo scope."));
+    host_->openPropertyUndoScope(String());
+}
+
+PropertyUndoStep::~PropertyUndoStep()
+{
+    try {
+        host_->closePropertyUndoScope(propertyUndoLabel(property_.get()));
+    } catch (const std::exception& error) {
+        logging::error("PropertyUndoStep: closing the undo step: ", error.what());
+    } catch (...) {
+        logging::error("PropertyUndoStep: closing the undo step failed");
+    }
+}
+
+} // namespace zarn

@@ -1,0 +1,238 @@
+#include "SetupTestDocument.h"
+
+#include <opalite/StoreBoundProperty.h>
+#include <opalite5/Identifiers.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/ShowExceptionMessage.h"
+#include "zarn/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace setuptest;
+using zarn::PropertyPtr;
+using zarn::RCPtr;
+using zarn::String;
+
+namespace {
+
+// Stands in for a gauge: its values live in one item of a real setup, and a
+// write joins the open macro or starts "Gauge Property Change".
+class TestGaugeOwner : public VidPropertyOwner {
+public:
+    explicit TestGaugeOwner(RCPtr<SetupItem> item) : item(std::move(item)) {}
+    void writeVidValue(const std::function<void(ValueInterface&)>& write) override
+    {
+        SetupUndoScope scope = SetupModel::UndoScope(item, "Gauge Property Change");
+        write(*item);
+    }
+    void vidValueChanged() override { ++changes; }
+
+    RCPtr<SetupItem> item;
+    int changes = 0;
+};
+
+class NeedleLength : public VidConverter<short> {
+public:
+    short convert(short value) const override { return std::clamp<short>(value, 2, 10000); }
+};
+
+std::shared_ptr<const zarn::PropInfo> describe(const char* key, const char16_t* label)
+{
+    return std::make_shared<zarn::PropInfo>(key, String(label), String(), String(u"General"), String(u"general"));
+}
+
+zarn::BoundedIntPolicy bounds(int64_t minimum, int64_t maximum)
+{
+    zarn::BoundedIntPolicy policy;
+    policy.minimum = minimum;
+    policy.maximum = maximum;
+    return policy;
+}
+
+class StoreBoundPropertyTest : public zarn::test::TempDirTest {
+protected:
+    StoreBoundPropertyTest() : TempDirTest("setup-store-bound") {}
+
+    void SetUp() override
+    {
+        model = SetupModel::create(writeSetupFile(*this));
+        model->setUndoHandler(&history);
+        gauge = std::make_unique<TestGaugeOwner>(model->rootItem()->item(kChannelTid, 0));
+        properties = std::make_unique<zarn::Properties>(model.get());
+        previousHandler = zarn::setExceptionMessageHandler([this](const String& text) { messages.push_back(text); });
+    }
+    void TearDown() override
+    {
+        zarn::setExceptionMessageHandler(previousHandler);
+        properties.reset();
+        model->setUndoHandler(nullptr);
+    }
+
+    template <typename T>
+    T stored(uint16_t vid) const
+    {
+        T value{};
+        EXPECT_TRUE(gauge->item->getValueTP<T>(vid, &value)) << vid;
+        return value;
+    }
+    String entryText(size_t entry) const { return history.entryCommand(entry)->text(); }
+
+    zarn::CommandHistory history;
+    std::shared_ptr<SetupModel> model;
+    std::unique_ptr<TestGaugeOwner> gauge;
+    std::unique_ptr<zarn::Properties> properties;
+    std::vector<String> messages;
+    zarn::ExceptionMessageHandler previousHandler;
+};
+
+} // namespace
+
+TEST_F(StoreBoundPropertyTest, AnEditIsOneUndoStepNamedAfterTheValue)
+{
+    VidProperty<VID_RADIUS, uint16_t> radius(40);
+    PropertyPtr property = addVidProperty(*properties, *gauge, radius, bounds(0, 1000), describe("radius", u"Radius"));
+    EXPECT_EQ(property->stringValue(), u"40");  // the cache; the item has no value yet
+
+    property->setStringValue(u"120");
+    EXPECT_EQ(stored<uint16_t>(VID_RADIUS), 120);
+    EXPECT_EQ(radius.value, 120);
+    EXPECT_EQ(gauge->changes, 1);
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), u"Set Radius to 120");
+
+    // The same value again records nothing and tells nobody.
+    property->setStringValue(u"120");
+    property->setVariantValue(zarn::Variant(120));
+    EXPECT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(gauge->changes, 1);
+
+    history.undo();
+    EXPECT_FALSE(gauge->item->hasValue(VID_RADIUS));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StoreBoundPropertyTest, TheMembersAdjustmentRunsBeforeTheStore)
+{
+    VidProperty<VID_RT_CENTRE_OFFSET, short> length(100, std::make_shared<NeedleLength>());
+    PropertyPtr property =
+        addVidProperty(*properties, *gauge, length, bounds(-32768, 32767), describe("needle_length", u"Length"));
+    property->setStringValue(u"12000");
+    EXPECT_EQ(stored<short>(VID_RT_CENTRE_OFFSET), 10000);
+    EXPECT_EQ(length.value, 10000);
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), u"Set Length to 10000");
+}
+
+TEST_F(StoreBoundPropertyTest, ABoolIsOneByteAndTheOwnerIsToldOnce)
+{
+    VidProperty<VID_FLASH_ALL, bool> flash;
+    PropertyPtr property = addVidProperty(*properties, *gauge, flash, zarn::BoolPropertyPolicy{},
+                                          describe("flash_all", u"Flash All"));
+    property->setVariantValue(zarn::Variant(true));
+    EXPECT_EQ(stored<uint8_t>(VID_FLASH_ALL), 1);
+    EXPECT_EQ(gauge->changes, 1);
+    EXPECT_EQ(entryText(0), u"Set Flash All to 1");
+}
+
+TEST_F(StoreBoundPropertyTest, ARefusedWriteLeavesStoreAndCacheAgreeing)
+{
+    // A member of the wrong width: the store refuses every write.
+    VidProperty<VID_MILLISECS, double> wrong(2.0);
+    PropertyPtr property =
+        addVidProperty(*properties, *gauge, wrong, zarn::RealPropertyPolicy{}, describe("millisecs", u"Time"));
+    auto* typed = dynamic_cast<zarn::PropertyBase2<zarn::IntToType<1>, double,
+                                                   zarn::UndoPropertyPolicy<zarn::RealPropertyPolicy>>*>(property.get());
+    ASSERT_NE(typed, nullptr);
+    std::vector<double> shown;
+    typed->valueChanged.connect([&](double v) { shown.push_back(v); });
+
+    property->setStringValue(u"5");
+    EXPECT_FALSE(gauge->item->hasValue(VID_MILLISECS));
+    EXPECT_EQ(wrong.value, 2.0);  // the cache still agrees with the store
+    EXPECT_EQ(property->stringValue(), u"2");
+    EXPECT_EQ(shown, (std::vector<double>{2.0}));  // the editors see the kept value
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front(), u"ValueInterface::insertValueT: incorrect sizeof");
+    EXPECT_EQ(gauge->changes, 0);
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_FALSE(history.isUndoMacroOpen());
+}
+
+TEST_F(StoreBoundPropertyTest, NaNIsWrittenEveryTime)
+{
+    VidProperty<VID_MIN, double> minimum(0.0);
+    PropertyPtr property =
+        addVidProperty(*properties, *gauge, minimum, zarn::RealPropertyPolicy{}, describe("min", u"Min"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    property->setVariantValue(zarn::Variant(nan));
+    property->setVariantValue(zarn::Variant(nan));
+    EXPECT_EQ(gauge->changes, 2);
+    // The store holds the same bytes the second time, so one step records it.
+    EXPECT_EQ(history.entryCount(), 1u);
+    EXPECT_TRUE(std::isnan(stored<double>(VID_MIN)));
+}
+
+TEST_F(StoreBoundPropertyTest, ALongValueTextIsCutInTheStepsName)
+{
+    VidProperty<VID_MIN, double> minimum(0.0);
+    zarn::RealPropertyPolicy policy;
+    policy.maxDecimals = 7;
+    policy.minDecimals = 7;
+    PropertyPtr property = addVidProperty(*properties, *gauge, minimum, policy, describe("min", u"Min"));
+    property->setVariantValue(zarn::Variant(123456789.125));
+    const String text = property->stringValue();
+    ASSERT_GT(text.size(), 16u) << zarn::toUtf8(text);
+    EXPECT_EQ(entryText(0), String(u"Set Min to ") + text.substr(0, 13) + String(u"\u2026"));
+}
+
+TEST_F(StoreBoundPropertyTest, SeveralObjectsChangeInOneStep)
+{
+    TestGaugeOwner second(model->rootItem());
+    VidProperty<VID_RADIUS, uint16_t> first(10), other(20);
+    PropertyPtr a = addVidProperty(*properties, *gauge, first, bounds(0, 1000), describe("radius", u"Radius"));
+    PropertyPtr b = addVidProperty(*properties, second, other, bounds(0, 1000), describe("radius", u"Radius"));
+    zarn::Property* both[] = {a.get(), b.get()};
+    PropertyPtr multi = a->createMulti(both, 2);
+    ASSERT_TRUE(multi);
+    EXPECT_FALSE(multi->hasSingleValue());
+    multi->setStringValue(u"30");
+    EXPECT_EQ(first.value, 30);
+    EXPECT_EQ(other.value, 30);
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), u"Set Radius to 30");
+    history.undo();
+    EXPECT_FALSE(gauge->item->hasValue(VID_RADIUS));
+    EXPECT_FALSE(second.item->hasValue(VID_RADIUS));
+}
+
+TEST_F(StoreBoundPropertyTest, EditorsOfADeletedObjectChangeNothing)
+{
+    VidProperty<VID_RADIUS, uint16_t> radius(40);
+    PropertyPtr property = addVidProperty(*properties, *gauge, radius, bounds(0, 1000), describe("radius", u"Radius"));
+    properties.reset();  // the owner's property set goes with the owner
+    EXPECT_TRUE(property->isExpired());
+    property->setStringValue(u"50");
+    EXPECT_FALSE(gauge->item->hasValue(VID_RADIUS));
+    EXPECT_EQ(radius.value, 40);
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StoreBoundPropertyTest, WithoutADocumentNothingIsWritten)
+{
+    zarn::Properties loose;  // no setup
+    VidProperty<VID_RADIUS, uint16_t> radius(40);
+    PropertyPtr property = addVidProperty(loose, *gauge, radius, bounds(0, 1000), describe("radius", u"Radius"));
+    EXPECT_THROW(property->setStringValue(u"50"), zarn::InternalException);
+    EXPECT_FALSE(gauge->item->hasValue(VID_RADIUS));
+    EXPECT_EQ(radius.value, 40);
+}
