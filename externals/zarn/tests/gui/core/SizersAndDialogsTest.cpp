@@ -123,3 +123,44 @@ TEST(WindowClassRegistryTest, NamesMatchInAnyCase)
     gw::windowClassFactory(String(u"channelMONITORpanel"))(nullptr);
     EXPECT_EQ(made, 13);
 }
+
+namespace {
+// Two archived window classes, told apart by their run-time type.
+class RegistryLogPanel : public wxPanel {
+public:
+    using wxPanel::wxPanel;
+};
+class RegistryChartPanel : public wxPanel {
+public:
+    using wxPanel::wxPanel;
+};
+class WindowClassRegistryFixture : public zarn::test::WxAppTest<> {};
+} // namespace
+
+// The dock components and the workspace windows are registered apart; a
+// window is named by its own class, whatever reference it is seen through.
+TEST_F(WindowClassRegistryFixture, TwoRegistriesByRunTimeType)
+{
+    auto& dock = gw::WindowClassRegistry::dockComponents();
+    auto& windows = gw::WindowClassRegistry::windows();
+    ASSERT_NE(&dock, &windows);
+    EXPECT_EQ(&dock, &gw::WindowClassRegistry::dockComponents()) << "one per process";
+
+    windows.registerClass<RegistryLogPanel>(u"LogPanel", [](wxWindow* parent) { return new RegistryLogPanel(parent); });
+    dock.registerClass<RegistryChartPanel>(u"ChartPanel",
+                                           [](wxWindow* parent) { return new RegistryChartPanel(parent); });
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "registry");
+    const auto make = windows.creator(u"logpanel");
+    ASSERT_TRUE(make);
+    wxWindow* made = make(frame);
+    EXPECT_NE(dynamic_cast<RegistryLogPanel*>(made), nullptr);
+    EXPECT_EQ(made->GetParent(), frame);
+    const wxWindow& seen = *made;
+    EXPECT_EQ(windows.className(seen), zarn::String(u"LogPanel"));
+    EXPECT_FALSE(dock.className(seen).has_value()) << "not a dock component";
+    EXPECT_FALSE(windows.creator(u"ChartPanel")) << "a dock component only";
+    EXPECT_TRUE(dock.creator(u"CHARTPANEL"));
+    EXPECT_FALSE(windows.className(static_cast<const wxWindow&>(*frame)).has_value()) << "never registered";
+    frame->Destroy();
+}

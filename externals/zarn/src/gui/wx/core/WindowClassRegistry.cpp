@@ -1,29 +1,15 @@
 #include "zarn/gui/wx/core/WindowClassRegistry.h"
 
 #include <cctype>
-#include <map>
-#include <mutex>
-#include <unordered_map>
+
+#include <wx/window.h>
 
 namespace zarn::gui::wx {
 
 namespace {
 
-struct Registry {
-    std::mutex lock;
-    std::unordered_map<String, String, StringHash> names;
-    std::map<String, WindowFactory> factories;
-};
-
-// Made on first use: registration runs from static initialisers of other files.
-Registry& registry()
-{
-    static Registry instance;
-    return instance;
-}
-
 // Single-character lower-casing as the C library does it: ASCII letters only.
-String lowerName(const String& name)
+String windowClassLowerName(const String& name)
 {
     String lower = name;
     for (char16_t& c : lower)
@@ -34,30 +20,75 @@ String lowerName(const String& name)
 
 } // namespace
 
-void registerWindowClass(const String& classKey, const String& className, WindowFactory factory)
+WindowClassRegistry& WindowClassRegistry::dockComponents()
 {
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    r.names[classKey] = className;
-    r.factories[lowerName(className)] = std::move(factory);
+    static WindowClassRegistry instance;
+    return instance;
 }
 
-std::optional<String> windowClassName(const String& classKey)
+WindowClassRegistry& WindowClassRegistry::windows()
 {
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    const auto found = r.names.find(classKey);
-    if (found == r.names.end())
+    static WindowClassRegistry instance;
+    return instance;
+}
+
+void WindowClassRegistry::registerClass(std::type_index type, const String& className, WindowFactory factory)
+{
+    std::lock_guard guard(lock_);
+    typeNames_.insert_or_assign(type, className);
+    creators_[windowClassLowerName(className)] = std::move(factory);
+}
+
+std::optional<String> WindowClassRegistry::className(std::type_index type) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = typeNames_.find(type);
+    if (found == typeNames_.end())
         return std::nullopt;
     return found->second;
 }
 
+std::optional<String> WindowClassRegistry::className(const wxWindow& window) const
+{
+    return className(std::type_index(typeid(window)));
+}
+
+WindowFactory WindowClassRegistry::creator(const String& className) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = creators_.find(windowClassLowerName(className));
+    return found != creators_.end() ? found->second : WindowFactory();
+}
+
+void WindowClassRegistry::registerKey(const String& classKey, const String& className, WindowFactory factory)
+{
+    std::lock_guard guard(lock_);
+    keyNames_[classKey] = className;
+    creators_[windowClassLowerName(className)] = std::move(factory);
+}
+
+std::optional<String> WindowClassRegistry::classNameOfKey(const String& classKey) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = keyNames_.find(classKey);
+    if (found == keyNames_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void registerWindowClass(const String& classKey, const String& className, WindowFactory factory)
+{
+    WindowClassRegistry::dockComponents().registerKey(classKey, className, std::move(factory));
+}
+
+std::optional<String> windowClassName(const String& classKey)
+{
+    return WindowClassRegistry::dockComponents().classNameOfKey(classKey);
+}
+
 WindowFactory windowClassFactory(const String& className)
 {
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    const auto found = r.factories.find(lowerName(className));
-    return found != r.factories.end() ? found->second : WindowFactory();
+    return WindowClassRegistry::dockComponents().creator(className);
 }
 
 } // namespace zarn::gui::wx

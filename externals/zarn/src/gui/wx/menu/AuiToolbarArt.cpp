@@ -77,7 +77,7 @@ void AuiToolbarArt::DrawDropDownButton(wxDC& dc, wxWindow* window, const wxAuiTo
 }
 
 void AuiToolbarArt::drawTool(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect,
-                             bool dropDown)
+                             bool dropDown, bool fillByState)
 {
     int state = item.GetState();
     // A sticky tool counts as hovered.
@@ -85,7 +85,8 @@ void AuiToolbarArt::drawTool(wxDC& dc, wxWindow* window, const wxAuiToolBarItem&
         state |= wxAUI_BUTTON_STATE_HOVER;
     // The state's colour stands in for the highlight while this tool is drawn.
     const wxColour previousHighlight = m_highlightColour;
-    m_highlightColour = stateColour(state);
+    if (fillByState)
+        m_highlightColour = stateColour(state);
     wxON_BLOCK_EXIT_SET(m_highlightColour, previousHighlight);
     const bool disabled = (state & wxAUI_BUTTON_STATE_DISABLED) != 0;
 

@@ -31,8 +31,17 @@ public:
     const wxBitmapBundle& dropDownBitmap() const noexcept { return m_buttonDropDownBmp; }
     const wxBitmapBundle& disabledDropDownBitmap() const noexcept { return m_disabledButtonDropDownBmp; }
 
+protected:
+    // A plain button filled with the highlight colour as it is now, for arts
+    // that pick the colour themselves.
+    void drawToolWithHighlight(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect)
+    {
+        drawTool(dc, window, item, rect, false, false);
+    }
+
 private:
-    void drawTool(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect, bool dropDown);
+    void drawTool(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item, const wxRect& rect, bool dropDown,
+                  bool fillByState = true);
 
     int dropDownDpiPercent_ = 0;
     wxColour checkedColour_;
