@@ -10,6 +10,11 @@ namespace zarn {
 
 Property::~Property() = default;
 
+void Property::render(PropertyCellPainter& painter)
+{
+    painter.drawDefault();
+}
+
 PropertyCategory* Property::asCategory()
 {
     return nullptr;

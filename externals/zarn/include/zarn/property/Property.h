@@ -37,6 +37,15 @@ struct EditorContext {
     bool inGrid = false;
 };
 
+// What a property draws its value cell on: a grid's renderer gives one for
+// the cell being drawn.
+class PropertyCellPainter {
+public:
+    virtual ~PropertyCellPainter() = default;
+    // The renderer's own drawing of the cell.
+    virtual void drawDefault() = 0;
+};
+
 // Window styles an editor is built with (the toolkit's border bits).
 inline constexpr long kEditorBorderTheme = 0x10000000;
 inline constexpr long kEditorBorderNone = 0x00200000;
@@ -61,6 +70,8 @@ public:
     // Destroys the editor once the current event has been handled.
     virtual void destroyEditor(Model* model, wxWindow* editor);
     virtual bool isDefault() const = 0;
+    // Draws the value cell; by default the renderer draws it its own way.
+    virtual void render(PropertyCellPainter& painter);
     // Whether a model writes the property when saving.
     virtual bool isPersistent() const;
     virtual bool isEditable() const;

@@ -1,35 +1,32 @@
 #include "zarn/gui/wx/support/EventDelegate.h"
 
+#include "zarn/gui/wx/support/EventProxy.h"
+
 namespace zarn::gui::wx {
 
 namespace {
 
-// The one sink every delegate connection calls: the delegate comes as the
-// connection's user data.
-class EventDelegateDispatcher : public wxEvtHandler {
-public:
-    void dispatch(wxEvent& event)
-    {
-        if (auto* delegate = dynamic_cast<EventDelegate*>(event.GetEventUserData()))
-            delegate->call(event);
-        else
-            event.Skip();
-    }
-};
-
-EventDelegateDispatcher& dispatcher()
+wxObjectEventFunction eventProxyDispatchFunction()
 {
-    // Never destroyed: connections may outlive static destruction order.
-    static auto* instance = new EventDelegateDispatcher;
-    return *instance;
-}
-
-wxObjectEventFunction dispatchFunction()
-{
-    return wxEventHandler(EventDelegateDispatcher::dispatch);
+    return wxEventHandler(EventProxy::dispatch);
 }
 
 } // namespace
+
+EventProxy& EventProxy::instance()
+{
+    // Never destroyed: connections may outlive static destruction order.
+    static auto* proxy = new EventProxy;
+    return *proxy;
+}
+
+void EventProxy::dispatch(wxEvent& event)
+{
+    if (auto* delegate = dynamic_cast<EventDelegate*>(event.GetEventUserData()))
+        delegate->call(event);
+    else
+        event.Skip();
+}
 
 EventDelegateBinding bindEventDelegate(wxEvtHandler& handler, wxEventType eventType, EventDelegate* delegate)
 {
@@ -37,7 +34,7 @@ EventDelegateBinding bindEventDelegate(wxEvtHandler& handler, wxEventType eventT
     binding.handler = &handler;
     binding.eventType = eventType;
     binding.delegate = delegate;
-    handler.Connect(binding.firstId, binding.lastId, eventType, dispatchFunction(), delegate, &dispatcher());
+    handler.Connect(binding.firstId, binding.lastId, eventType, eventProxyDispatchFunction(), delegate, &EventProxy::instance());
     return binding;
 }
 
@@ -45,8 +42,8 @@ void unbindEventDelegate(const EventDelegateBinding& binding)
 {
     if (binding.handler == nullptr)
         return;
-    binding.handler->Disconnect(binding.firstId, binding.lastId, binding.eventType, dispatchFunction(),
-                                binding.delegate, &dispatcher());
+    binding.handler->Disconnect(binding.firstId, binding.lastId, binding.eventType, eventProxyDispatchFunction(),
+                                binding.delegate, &EventProxy::instance());
 }
 
 } // namespace zarn::gui::wx
