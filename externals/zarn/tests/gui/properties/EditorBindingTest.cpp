@@ -309,5 +309,45 @@ TEST_F(EditorBindingTest, CanIdentifiersWriteThroughTheApplyStep)
     EXPECT_EQ(id, 0x200u);
 }
 
+// Yes/no: "No" then "Yes"; a pick writes once; the combo keeps its text when
+// the property changes elsewhere.
+TEST_F(EditorBindingTest, YesNoComboWritesPicksAndDoesNotFollow)
+{
+    bool stored = false;
+    auto* property = make<YesNoEditedBase>(stored, "visible", undoable(zarn::YesNoPolicy{}, &host_));
+    auto* combo = dynamic_cast<gw::ComboBox*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), translate(u"No").str());
+    EXPECT_EQ(combo->itemText(1), translate(u"Yes").str());
+    EXPECT_EQ(combo->text(), translate(u"No").str());
+
+    combo->setSelection(1);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(host_.steps.size(), 1u);
+    stored = false;
+    property->emitChanged();
+    EXPECT_EQ(combo->text(), translate(u"Yes").str());
+}
+
+// A policy's own list in list order; a value outside it names no entry.
+TEST_F(EditorBindingTest, ChoiceComboFollowsItsListAndWritesPicks)
+{
+    int stored = 20;
+    ModePolicy policy;
+    policy.choices = {{u"Off", 0}, {u"Slow", 20}, {u"Fast", 10}};
+    auto* property = make<ModeEditedBase>(stored, "mode", undoable(policy, &host_));
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<int>*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(2), u"Fast");
+    EXPECT_EQ(combo->text(), u"Slow");
+    combo->setSelection(2);
+    EXPECT_EQ(stored, 10);
+    stored = 99;
+    property->emitChanged();
+    EXPECT_EQ(combo->text(), String());
+    EXPECT_EQ(host_.steps.size(), 1u);
+}
+
 } // namespace
 } // namespace zarn

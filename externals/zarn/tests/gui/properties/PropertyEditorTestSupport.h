@@ -57,6 +57,13 @@ using RealEditedBase = EditedBase<zarn::RealPropertyPolicy, double>;
 using UShortEditedBase = EditedBase<zarn::UnsignedIntPolicy, unsigned short>;
 using ShortEditedBase = EditedBase<zarn::SignedIntPolicy, short>;
 using BoundedEditedBase = EditedBase<zarn::BoundedIntPolicy, unsigned char>;
+using YesNoEditedBase = EditedBase<zarn::YesNoPolicy, bool>;
+
+// A choice list with its labels, as a property's policy.
+struct ModePolicy : zarn::PropertyPolicyBase, zarn::ChoicePolicy<int> {
+    bool parse(const String&, int&) const { return false; }
+};
+using ModeEditedBase = EditedBase<ModePolicy, int>;
 using SwitchBase = zarn::PropertyBase2<zarn::IntToType<1>, bool, SwitchPolicy>;
 
 template <typename Core>

@@ -188,6 +188,25 @@ TEST_F(PropertyFormTest, RebuildsOnEveryModelSwapAndChange)
     EXPECT_EQ(host_.steps, (std::vector<std::string>{"Set gain to 2"}));
 }
 
+// The first live, editable editor takes the focus; read-only ones are passed over.
+TEST_F(PropertyFormTest, FocusGoesToTheFirstEditableEditor)
+{
+    double gain = 1.0;
+    int fixed = 3;
+    PropertyModel model;
+    using ReadOnlyBase = zarn::PropertyBase2<zarn::IntToType<0>, int, Undoable<zarn::SignedIntPolicy>>;
+    model.addProperty(make<ReadOnlyBase>(fixed, "fixed", undoable(zarn::SignedIntPolicy{}, &host_)));
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    frame_->Show();
+    ASSERT_TRUE(test::waitUntil([this] { return form_->IsShownOnScreen(); }));
+    ASSERT_TRUE(test::activate(*frame_));
+    form_->focusFirstEditor();
+    test::drainEvents();
+    ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
+    EXPECT_EQ(wxWindow::FindFocus(), form_->groups()[0]->rows[1]->editor.get());
+}
+
 // An editor whose making calls back into the form.
 struct ReentrantPolicy : zarn::PropertyPolicyBase {
     static inline std::function<void()> hook;

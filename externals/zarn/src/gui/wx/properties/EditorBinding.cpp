@@ -17,6 +17,14 @@ void showMultipleLook(ComboBox& combo)
     combo.setHint(multipleValuesText());
 }
 
+ComboBox* makeYesNoCombo(wxWindow* parent, bool value, long style)
+{
+    auto* combo = new ComboBox(parent, YesNoPolicy::text(value),
+                               {translate(u"No").str(), translate(u"Yes").str()}, style);
+    combo->enableDoubleClickCycling();
+    return combo;
+}
+
 void showMultipleLook(SpinBox& spin)
 {
     // Written past the spin box: taken as typed it would show the value again.

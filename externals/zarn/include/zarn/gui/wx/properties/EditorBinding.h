@@ -122,6 +122,25 @@ DataBoundComboBox<T>* bindChoiceCombo(const ChoicePolicy<T>& policy, P* property
     return wireValueCombo(property, combo);
 }
 
+// "No" and "Yes", in that order, cycling on a double click. It does not follow
+// later changes of the property until it is built again.
+ComboBox* makeYesNoCombo(wxWindow* parent, bool value, long style);
+
+template <typename P>
+ComboBox* bindYesNoCombo(P* property, wxWindow* parent, bool value, long style)
+{
+    ComboBox* combo = makeYesNoCombo(parent, value, style);
+    if (!property->hasSingleValue())
+        showMultipleLook(*combo);
+    GuardedPtr<P> handle(property);
+    // The entry, not its translated text, names the value.
+    combo->indexChanged().connect([handle](int index) {
+        if (index >= 0)
+            writeEditedValue(handle, index == 1);
+    });
+    return combo;
+}
+
 // --- number edits ---
 
 // A signed or unsigned integer edit in the policy's base; with the policy's
@@ -325,6 +344,11 @@ CanIdEdit* bindCanIdEdit(P* property, wxWindow* parent, CanId value, long style,
 
 // --- the editor each value policy builds ---
 
+template <typename P>
+wxWindow* createPolicyEditor(const YesNoPolicy&, Model*, P* property, wxWindow* parent, const bool& value, long style)
+{
+    return bindYesNoCombo(property, parent, value, style);
+}
 template <typename P>
 wxWindow* createPolicyEditor(const RealPropertyPolicy& policy, Model*, P* property, wxWindow* parent,
                              const double& value, long style)
