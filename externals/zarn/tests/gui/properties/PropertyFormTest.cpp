@@ -221,6 +221,21 @@ struct ReentrantPolicy : zarn::PropertyPolicyBase {
     }
 };
 
+// Old editors go when the form rebuilds, also where no event loop takes
+// deferred destruction.
+TEST_F(PropertyFormTest, RebuildReleasesTheOldEditors)
+{
+    double gain = 1.0;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    wxWeakRef<wxWindow> editor(form_->groups()[0]->rows.front()->editor.get());
+    ASSERT_TRUE(editor);
+    form_->setModel(nullptr);
+    test::drainEvents();
+    EXPECT_FALSE(editor);
+}
+
 // Re-entering the build or the teardown while building is refused with the
 // guard texts; the form builds normally afterwards.
 TEST_F(PropertyFormTest, ReentrantBuildIsRefused)

@@ -20,6 +20,7 @@
 #include "zarn/gui/wx/text/LabelSelectable.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/DragValueController.h"
+#include "zarn/model/ModelEditorFactory.h"
 #include "zarn/resource/AppObject.h"
 
 namespace zarn::gui::wx {
@@ -348,7 +349,9 @@ void PropertyForm::destroyAll()
             if (wxWindow* editor = row->editor.get()) {
                 Property* property = row->property.get();
                 PropertyModel* model = row->model.get();
-                if (property != nullptr && model != nullptr) {
+                // Without a loop to defer to, a handed-over editor would stay
+                // until the form goes.
+                if (property != nullptr && model != nullptr && windowDisposer() != nullptr) {
                     // The property may release its bindings before the editor goes.
                     editor->Hide();
                     property->destroyEditor(model, editor);
