@@ -1,5 +1,8 @@
-// Writing and reading a settings archive of about 5 MB through ArchiveXmlDoc,
-// side by side with pugixml doing the same work on the same document shape.
+// Writing and reading a settings archive of about 5 MB through ArchiveXmlDoc
+// and ArchiveXml, side by side with pugixml doing the same work on the same
+// document shape. Each pair uses one kind of sink and source: ArchiveXmlDoc
+// and its pugixml peer a std::string, ArchiveXml and its peer a
+// std::ostringstream to write and a std::istringstream to read.
 
 #include <benchmark/benchmark.h>
 
@@ -195,35 +198,61 @@ void appendNumber(pugi::xml_node node, double value)
     node.text().set(buffer);
 }
 
+// The same document as the archives write, built through pugixml's DOM.
+void buildPugixml(pugi::xml_document& doc, const std::vector<Setting>& settings)
+{
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    decl.append_attribute("standalone") = "yes";
+    pugi::xml_node root = doc.append_child("settings");
+    root.append_attribute("length") = static_cast<unsigned>(settings.size());
+    std::string utf8;
+    for (const Setting& s : settings) {
+        pugi::xml_node item = root.append_child("item");
+        utf8 = zarn::toUtf8(s.name);
+        item.append_attribute("name") = utf8.c_str();
+        item.append_attribute("id") = s.id;
+        item.append_attribute("enabled") = s.enabled ? "1" : "0";
+        appendNumber(item.append_child("value"), s.value);
+        appendNumber(item.append_child("scale"), s.scale);
+        item.append_child("colour").text().set(s.colour);
+        utf8 = zarn::toUtf8(s.description);
+        item.append_child("description").text().set(utf8.c_str());
+        pugi::xml_node history = item.append_child("history");
+        history.append_attribute("length") = static_cast<unsigned>(s.history.size());
+        for (int h : s.history)
+            history.append_child("item").text().set(h);
+    }
+}
+
+// The records out of a document pugixml read, values converted as ours are.
+std::vector<Setting> readPugixml(const pugi::xml_document& doc)
+{
+    std::vector<Setting> settings;
+    for (pugi::xml_node item : doc.child("settings").children("item")) {
+        Setting& s = settings.emplace_back();
+        s.name = zarn::fromUtf8(item.attribute("name").value());
+        s.id = item.attribute("id").as_int();
+        s.enabled = item.attribute("enabled").as_bool();
+        s.value = item.child("value").text().as_double();
+        s.scale = item.child("scale").text().as_double();
+        s.colour = item.child("colour").text().as_uint();
+        s.description = zarn::fromUtf8(item.child("description").text().get());
+        for (pugi::xml_node h : item.child("history").children("item"))
+            s.history.push_back(h.text().as_int());
+    }
+    return settings;
+}
+
+// Into a std::string, the sink ArchiveXmlDoc::toString fills.
 void BM_Write_Pugixml(benchmark::State& state)
 {
     const std::vector<Setting>& settings = sampleSettings();
     size_t bytes = 0;
     for (auto _ : state) {
         pugi::xml_document doc;
-        pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-        decl.append_attribute("version") = "1.0";
-        decl.append_attribute("encoding") = "UTF-8";
-        decl.append_attribute("standalone") = "yes";
-        pugi::xml_node root = doc.append_child("settings");
-        root.append_attribute("length") = static_cast<unsigned>(settings.size());
-        std::string utf8;
-        for (const Setting& s : settings) {
-            pugi::xml_node item = root.append_child("item");
-            utf8 = zarn::toUtf8(s.name);
-            item.append_attribute("name") = utf8.c_str();
-            item.append_attribute("id") = s.id;
-            item.append_attribute("enabled") = s.enabled ? "1" : "0";
-            appendNumber(item.append_child("value"), s.value);
-            appendNumber(item.append_child("scale"), s.scale);
-            item.append_child("colour").text().set(s.colour);
-            utf8 = zarn::toUtf8(s.description);
-            item.append_child("description").text().set(utf8.c_str());
-            pugi::xml_node history = item.append_child("history");
-            history.append_attribute("length") = static_cast<unsigned>(s.history.size());
-            for (int h : s.history)
-                history.append_child("item").text().set(h);
-        }
+        buildPugixml(doc, settings);
         vantic::bench::PugiStringWriter out;
         doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
         std::string text = std::move(out.text);
@@ -233,6 +262,25 @@ void BM_Write_Pugixml(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Into a std::ostringstream, the sink BM_Write_ArchiveXml hands its archive:
+// both sides pay the stream's growth, and take the text out the same way.
+void BM_Write_PugixmlStream(benchmark::State& state)
+{
+    const std::vector<Setting>& settings = sampleSettings();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        buildPugixml(doc, settings);
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+        std::string text = std::move(out).str();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// From the text in memory, as ArchiveXmlDoc::parse reads it.
 void BM_Read_Pugixml(benchmark::State& state)
 {
     const std::string& text = sampleText();
@@ -243,19 +291,28 @@ void BM_Read_Pugixml(benchmark::State& state)
             state.SkipWithError(result.description());
             break;
         }
-        std::vector<Setting> settings;
-        for (pugi::xml_node item : doc.child("settings").children("item")) {
-            Setting& s = settings.emplace_back();
-            s.name = zarn::fromUtf8(item.attribute("name").value());
-            s.id = item.attribute("id").as_int();
-            s.enabled = item.attribute("enabled").as_bool();
-            s.value = item.child("value").text().as_double();
-            s.scale = item.child("scale").text().as_double();
-            s.colour = item.child("colour").text().as_uint();
-            s.description = zarn::fromUtf8(item.child("description").text().get());
-            for (pugi::xml_node h : item.child("history").children("item"))
-                s.history.push_back(h.text().as_int());
+        std::vector<Setting> settings = readPugixml(doc);
+        benchmark::DoNotOptimize(settings.data());
+        if (settings.size() != sampleSettings().size())
+            state.SkipWithError("record count differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// From a std::istringstream over the same text BM_Read_ArchiveXml reads:
+// pugixml takes the stream's bytes into a buffer of its own, then parses.
+void BM_Read_PugixmlStream(benchmark::State& state)
+{
+    const std::string& text = sampleTextArchiveXml();
+    for (auto _ : state) {
+        std::istringstream in(text);
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load(in);
+        if (!result) {
+            state.SkipWithError(result.description());
+            break;
         }
+        std::vector<Setting> settings = readPugixml(doc);
         benchmark::DoNotOptimize(settings.data());
         if (settings.size() != sampleSettings().size())
             state.SkipWithError("record count differs");
@@ -376,6 +433,8 @@ BENCHMARK(BM_Read_ArchiveXmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::b
 BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_Write_ArchiveXml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_Read_ArchiveXml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Write_PugixmlStream)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_Read_PugixmlStream)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 BENCHMARK(BM_ReadWhole_XmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_ReadWhole_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
@@ -384,7 +443,7 @@ BENCHMARK(BM_WriteWhole_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::b
 
 VANTIC_BENCH_RATIO("BM_Write_ArchiveXmlDoc", "BM_Write_Pugixml", "XML archive: write");
 VANTIC_BENCH_RATIO("BM_Read_ArchiveXmlDoc", "BM_Read_Pugixml", "XML archive: read");
-VANTIC_BENCH_RATIO("BM_Write_ArchiveXml", "BM_Write_Pugixml", "XML value archive: write");
-VANTIC_BENCH_RATIO("BM_Read_ArchiveXml", "BM_Read_Pugixml", "XML value archive: read");
+VANTIC_BENCH_RATIO("BM_Write_ArchiveXml", "BM_Write_PugixmlStream", "XML value archive: write (streams)");
+VANTIC_BENCH_RATIO("BM_Read_ArchiveXml", "BM_Read_PugixmlStream", "XML value archive: read (streams)");
 VANTIC_BENCH_RATIO("BM_ReadWhole_XmlDoc", "BM_ReadWhole_Pugixml", "XML document: read whole");
 VANTIC_BENCH_RATIO("BM_WriteWhole_XmlDoc", "BM_WriteWhole_Pugixml", "XML document: write whole");

@@ -5,6 +5,8 @@
 #include "AppMainFrame.h"
 #include "GuiEventPump.h"
 #include "ProgramPlatform.h"
+#include "help/HelpIdentifiers.h"
+#include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/Job.h"
@@ -181,6 +183,7 @@ void App::registerResources()
 
 void App::loadHelpTables()
 {
+    vantic::help::registerHelpIdentifiers();
     auto& registry = zarn::gui::wx::HelpIdRegistry::instance();
     const zarn::ResourceEntry* builtIn = resourceProvider().find("string", "help-default.xml", 100);
     if (!builtIn)
@@ -191,9 +194,19 @@ void App::loadHelpTables()
     const zarn::String local = zarn::joinPath(zarn::getAppDirectory(), u"help.xml");
     if (!zarn::pathExists(local))
         return;
-    const std::string table = zarn::readFileText(local);
-    if (!table.empty())
-        registry.load(table.data(), table.data() + table.size());
+    std::string table;
+    try {
+        table = zarn::readFileText(local);
+    } catch (const zarn::Exception& e) {
+        zarn::logging::error("App: help.xml ignored: ", e.message());
+        return;
+    }
+    if (table.empty())
+        return;
+    // A broken override must not stop the program: the built-in texts stay.
+    const zarn::String error = vantic::help::loadHelpOverride(registry, table);
+    if (!error.empty())
+        zarn::logging::error("App: help.xml ignored: ", zarn::toUtf8(error));
 }
 
 void App::loadSettings()

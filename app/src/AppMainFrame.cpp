@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/notify/Notification.h"
 
 #include <tracks/view/TrackDbDialog.h>
 
@@ -24,6 +25,10 @@ AppMainFrame::AppMainFrame()
         zarn::logging::error("AppMainFrame::AppMainFrame: cache not available: ", e.what());
     }
     buildMenus();
+    // Notifications (the track database's load errors among them) stack in this window's corner.
+    auto& notifications = zarn::gui::wx::NotificationController::instance();
+    if (!notifications.hasMainWindow())
+        notifications.setMainWindow(this);
 }
 
 void AppMainFrame::buildMenus()

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <wx/checkbox.h>
-#include <wx/infobar.h>
 #include <wx/mimetype.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
@@ -23,6 +22,8 @@
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/notify/Notification.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
 #include "zarn/os/Shell.h"
 
 namespace tracks {
@@ -111,7 +112,6 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
     sort_.setSource(model_.get());
     sort_.setSort(0, zarn::ModelSortMode::Ascending);
 
-    errors_ = new wxInfoBar(this);
     grid_ = new zarn::gui::wx::ModelGridAuto(this, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
     renderer_ = zarn::gui::wx::GridCellRendererPtr(new TrackDbRowRenderer(model_.get()));
     grid_->setCellRenderer(renderer_);
@@ -141,7 +141,6 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
     trackDbDeclareHelp("TrackDbDialog/programDisplay", u"Writes the ticked tracks into a display.", programDisplay_);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(errors_, 0, wxEXPAND);
     top->Add(grid_, 1, wxEXPAND | wxALL, kTrackDbBorder);
     // Wraps on narrow screens rather than cutting buttons off.
     auto* row = new wxWrapSizer(wxHORIZONTAL);
@@ -167,7 +166,6 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
     });
     model_->selectionChanged.connect(this, [this] { refreshCheckBox(); });
     model_->errorReported.connect(this, [this](const zarn::String& text) { showError(text); });
-    errorTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { errors_->Dismiss(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         saveSettings();
         event.Skip();
@@ -180,7 +178,6 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
 TrackDbDialog::~TrackDbDialog()
 {
     saveSettings();
-    errorTimer_.Stop();
     // The loader stops before the grid and the proxy let go of the model.
     model_->selectionChanged.disconnectReceiver(this);
     grid_->setModel(nullptr);
@@ -230,10 +227,32 @@ void TrackDbDialog::refreshCheckBox()
 
 void TrackDbDialog::showError(const zarn::String& text)
 {
-    // One message at a time: a newer error replaces the text still showing.
     errorText_ = text;
-    errors_->ShowMessage(toWx(text), wxICON_ERROR);
-    errorTimer_.StartOnce(TrackDbModel::kErrorDisplayMs);
+    notifyLoadError(zarn::gui::wx::NotificationController::instance(), text);
+}
+
+std::shared_ptr<zarn::gui::wx::Notification> TrackDbDialog::notifyLoadError(
+    zarn::gui::wx::NotificationController& controller, const zarn::String& text)
+{
+    using zarn::gui::wx::Notification;
+    const zarn::String html = zarn::gui::wx::escapeHtml(text);
+    if (std::shared_ptr<Notification> shown = controller.find(TrackDbModel::kErrorKey)) {
+        if (shown->panel) {
+            shown->text = html;
+            shown->panel->refreshText();
+            shown->updatePanel(TrackDbModel::kErrorDisplayMs);
+            return shown;
+        }
+        // Hidden by its time but still listed: it would hold back every later error.
+        controller.remove(shown);
+    }
+    auto note = std::make_shared<Notification>();
+    note->level = static_cast<int32_t>(zarn::gui::wx::NotificationLevel::Error);
+    note->text = html;
+    note->key = TrackDbModel::kErrorKey;
+    controller.post(note);
+    note->updatePanel(TrackDbModel::kErrorDisplayMs);
+    return note;
 }
 
 } // namespace tracks

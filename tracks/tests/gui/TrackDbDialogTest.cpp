@@ -2,15 +2,17 @@
 // keys, rows arriving from the loader with their drawings, the check box
 // both ways, load errors shown and replaced, and files added while it is open.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
-#include <wx/infobar.h>
 #include <wx/stattext.h>
 
 #include "tracks/TrackLoader.h"
 #include "tracks/view/TrackDbDialog.h"
+#include "zarn/gui/wx/notify/Notification.h"
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -112,7 +114,8 @@ TEST_F(TrackDbDialogTest, WidgetsAndKeys)
 
 TEST_F(TrackDbDialogTest, RowsArriveSortedWithDrawingsAndErrorsShow)
 {
-    ASSERT_TRUE(pumpUntil([&] { return rows() == 2 && dialog_->errorBar()->IsShown(); }));
+    auto& notes = zarn::gui::wx::NotificationController::instance();
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2 && notes.find(tracks::TrackDbModel::kErrorKey) != nullptr; }));
     // Shown sorted by name whatever order the folder listed them in.
     zarn::ModelProxySort& proxy = dialog_->proxy();
     EXPECT_EQ(proxy.value(proxy.index(0, 0, zarn::ModelIndex::invalid()), zarn::kSortRole).toString(), u"Alpha");
@@ -131,9 +134,51 @@ TEST_F(TrackDbDialogTest, RowsArriveSortedWithDrawingsAndErrorsShow)
     // A broken file is named with its reason; a newer error replaces the text.
     EXPECT_EQ(zarn::toUtf8(dialog_->errorText()),
               dir_.file("broken.kml") + ": Track must have a start or start/finish split.");
+    EXPECT_EQ(notes.find(tracks::TrackDbModel::kErrorKey)->level, 1);
     dialog_->showError(u"second: reason");
-    EXPECT_TRUE(dialog_->errorBar()->IsShown());
     EXPECT_EQ(dialog_->errorText(), u"second: reason");
+    // No main window here: listed, one entry for the key, with the newest text.
+    const auto note = notes.find(tracks::TrackDbModel::kErrorKey);
+    EXPECT_EQ(note->text, u"second: reason");
+    EXPECT_EQ(std::count(notes.notifications().begin(), notes.notifications().end(), note), 1);
+    notes.remove(note);
+}
+
+// A newer load error replaces the text of the notification still showing;
+// one that hid itself meanwhile gives way to a new one instead of holding
+// every later error back.
+TEST_F(TrackDbDialogTest, LoadErrorsShareOneNotification)
+{
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(60, 60), wxSize(700, 500));
+    main->Show();
+    {
+        zarn::gui::wx::NotificationController notes;
+        notes.setMainWindow(main);
+        const auto first = tracks::TrackDbDialog::notifyLoadError(notes, u"a.kml: <b> & more");
+        ASSERT_TRUE(first->panel);
+        EXPECT_EQ(first->key, tracks::TrackDbModel::kErrorKey);
+        EXPECT_EQ(first->level, 1);
+        EXPECT_EQ(first->text, u"a.kml: &lt;b&gt; &amp; more");
+        EXPECT_EQ(first->panel->autoHideMs(), tracks::TrackDbModel::kErrorDisplayMs);
+
+        const auto second = tracks::TrackDbDialog::notifyLoadError(notes, u"b.kml: bad");
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(first->text, u"b.kml: bad");
+        EXPECT_EQ(notes.notifications().size(), 1u);
+
+        first->panel->hideNow();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        wxTheApp->ProcessIdle();
+        ASSERT_FALSE(first->panel);
+        const auto third = tracks::TrackDbDialog::notifyLoadError(notes, u"c.kml: bad");
+        EXPECT_NE(third, first);
+        EXPECT_TRUE(third->panel);
+        ASSERT_EQ(notes.notifications().size(), 1u);
+        EXPECT_EQ(notes.notifications().front(), third);
+    }
+    main->Destroy();
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    wxTheApp->ProcessIdle();
 }
 
 TEST_F(TrackDbDialogTest, CheckBoxBothWays)

@@ -148,29 +148,29 @@ const DomComposite* DomNode::asComposite() const noexcept
 }
 DomElement* DomNode::asElement() noexcept
 {
-    return kind() == DomNodeKind::Element ? static_cast<DomElement*>(this) : nullptr;
+    return kind_ == DomNodeKind::Element ? static_cast<DomElement*>(this) : nullptr;
 }
 const DomElement* DomNode::asElement() const noexcept
 {
-    return kind() == DomNodeKind::Element ? static_cast<const DomElement*>(this) : nullptr;
+    return kind_ == DomNodeKind::Element ? static_cast<const DomElement*>(this) : nullptr;
 }
-DomText* DomNode::asText() noexcept { return kind() == DomNodeKind::Text ? static_cast<DomText*>(this) : nullptr; }
+DomText* DomNode::asText() noexcept { return kind_ == DomNodeKind::Text ? static_cast<DomText*>(this) : nullptr; }
 const DomText* DomNode::asText() const noexcept
 {
-    return kind() == DomNodeKind::Text ? static_cast<const DomText*>(this) : nullptr;
+    return kind_ == DomNodeKind::Text ? static_cast<const DomText*>(this) : nullptr;
 }
-DomCDATA* DomNode::asCDATA() noexcept { return kind() == DomNodeKind::CDATA ? static_cast<DomCDATA*>(this) : nullptr; }
+DomCDATA* DomNode::asCDATA() noexcept { return kind_ == DomNodeKind::CDATA ? static_cast<DomCDATA*>(this) : nullptr; }
 const DomCDATA* DomNode::asCDATA() const noexcept
 {
-    return kind() == DomNodeKind::CDATA ? static_cast<const DomCDATA*>(this) : nullptr;
+    return kind_ == DomNodeKind::CDATA ? static_cast<const DomCDATA*>(this) : nullptr;
 }
 DomComment* DomNode::asComment() noexcept
 {
-    return kind() == DomNodeKind::Comment ? static_cast<DomComment*>(this) : nullptr;
+    return kind_ == DomNodeKind::Comment ? static_cast<DomComment*>(this) : nullptr;
 }
 const DomComment* DomNode::asComment() const noexcept
 {
-    return kind() == DomNodeKind::Comment ? static_cast<const DomComment*>(this) : nullptr;
+    return kind_ == DomNodeKind::Comment ? static_cast<const DomComment*>(this) : nullptr;
 }
 
 void DomNode::remove()
@@ -448,7 +448,7 @@ void DomComposite::swapChildren(DomComposite& other)
 // ---------------------------------------------------------------------------
 // DomRoot
 
-DomRoot::DomRoot(const DomRoot& other) : DomComposite() { copyChildren(other); }
+DomRoot::DomRoot(const DomRoot& other) : DomComposite(DomNodeKind::Root) { copyChildren(other); }
 
 std::unique_ptr<DomRoot> DomRoot::makeInNewArena()
 {
@@ -470,12 +470,18 @@ std::unique_ptr<DomNode> DomRoot::cloneShallow(DomArena* arena) const { return D
 // ---------------------------------------------------------------------------
 // DomElement
 
-DomElement::DomElement(const DomElement& other) : DomComposite()
+DomElement::DomElement(const DomElement& other) : DomComposite(DomNodeKind::Element)
 {
     copyChildren(other);
     name_ = other.name();
-    attributes_ = other.attributes();
-    index_ = other.index_;
+    if (!other.attributes().empty())
+        store_ = std::make_unique<AttributeStore>(*other.store_);
+}
+
+const DomElement::Attributes& DomElement::noAttributes() noexcept
+{
+    static const Attributes none;
+    return none;
 }
 
 namespace {
@@ -487,39 +493,44 @@ size_t nameHash(const String& name) noexcept { return std::hash<std::u16string_v
 size_t DomElement::findAttribute(const String& name) const
 {
     convertPendingAttributes();
-    if (index_.empty()) {
-        for (size_t i = 0; i < attributes_.size(); ++i)
-            if (attributes_[i].first == name)
+    if (store_ == nullptr)
+        return 0;
+    const Attributes& list = store_->list;
+    const std::vector<uint32_t>& index = store_->index;
+    if (index.empty()) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].first == name)
                 return i;
-        return attributes_.size();
+        return list.size();
     }
-    const size_t mask = index_.size() - 1;
+    const size_t mask = index.size() - 1;
     for (size_t slot = nameHash(name) & mask;; slot = (slot + 1) & mask) {
-        const uint32_t entry = index_[slot];
+        const uint32_t entry = index[slot];
         if (entry == 0)
-            return attributes_.size();
-        if (attributes_[entry - 1].first == name)
+            return list.size();
+        if (list[entry - 1].first == name)
             return entry - 1;
     }
 }
 
 void DomElement::indexPosition(size_t position) noexcept
 {
-    const size_t mask = index_.size() - 1;
-    size_t slot = nameHash(attributes_[position].first) & mask;
-    while (index_[slot] != 0)
+    std::vector<uint32_t>& index = store_->index;
+    const size_t mask = index.size() - 1;
+    size_t slot = nameHash(store_->list[position].first) & mask;
+    while (index[slot] != 0)
         slot = (slot + 1) & mask;
-    index_[slot] = static_cast<uint32_t>(position + 1);
+    index[slot] = static_cast<uint32_t>(position + 1);
 }
 
 void DomElement::rebuildIndex()
 {
     // At most half full, so every probe ends soon at a free slot.
     size_t slots = 64;
-    while (slots < 2 * attributes_.size())
+    while (slots < 2 * store_->list.size())
         slots *= 2;
-    index_.assign(slots, 0);
-    for (size_t i = 0; i < attributes_.size(); ++i)
+    store_->index.assign(slots, 0);
+    for (size_t i = 0; i < store_->list.size(); ++i)
         indexPosition(i);
 }
 
@@ -565,67 +576,67 @@ String DomElement::attribute(const String& name, bool* found) const
         return at < pendingCount_ ? fromUtf8(pending_[at].value) : String();
     }
     const size_t at = findAttribute(name);
+    const bool there = at < attributeCount();
     if (found != nullptr)
-        *found = at < attributes_.size();
-    return at < attributes_.size() ? attributes_[at].second : String();
+        *found = there;
+    return there ? store_->list[at].second : String();
 }
 
 bool DomElement::hasAttribute(const String& name) const
 {
     if (pendingCount_ != 0 && pendingCount_ < kIndexFrom)
         return findPending(name) < pendingCount_;
-    return findAttribute(name) < attributes_.size();
+    return findAttribute(name) < attributeCount();
 }
 
 void DomElement::setAttribute(String name, String value)
 {
     const size_t at = findAttribute(name);
-    if (at < attributes_.size()) {
-        attributes_[at].second = std::move(value);
+    if (at < attributeCount()) {
+        store_->list[at].second = std::move(value);
         return;
     }
-    if (attributes_.size() >= std::numeric_limits<uint32_t>::max() - 1)
+    Attributes& list = store().list;
+    if (list.size() >= std::numeric_limits<uint32_t>::max() - 1)
         throw Exception(translate(u"Too many attributes"));
     // Elements mostly carry a few attributes: one allocation, not three.
-    if (attributes_.capacity() == 0)
-        attributes_.reserve(4);
-    attributes_.emplace_back(std::move(name), std::move(value));
-    if (attributes_.size() < kIndexFrom)
+    if (list.capacity() == 0)
+        list.reserve(4);
+    list.emplace_back(std::move(name), std::move(value));
+    if (list.size() < kIndexFrom)
         return;
-    if (2 * attributes_.size() > index_.size())
+    if (2 * list.size() > store_->index.size())
         rebuildIndex();
     else
-        indexPosition(attributes_.size() - 1);
+        indexPosition(list.size() - 1);
 }
 
 void DomElement::setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept
 {
-    attributes_.clear();
-    index_.clear();
+    store_.reset();
     pending_ = list;
-    pendingCount_ = count;
+    // The reader's documents hold less than 2 GiB, so fewer attributes.
+    pendingCount_ = static_cast<uint32_t>(count);
 }
 
 void DomElement::convertPending() const
 {
     const Utf8Attribute* list = pending_;
-    const size_t count = pendingCount_;
+    const uint32_t count = pendingCount_;
     // Read back as set one by one, so a repeated name keeps its first place
     // and its last value; only the memory the arena holds is read. The
     // members changed are the mutable ones.
     DomElement& self = const_cast<DomElement&>(*this);
-    Attributes converted;
-    converted.reserve(count);
-    attributes_.swap(converted);
-    index_.clear();
+    auto converted = std::make_unique<AttributeStore>();
+    converted->list.reserve(count);
+    store_ = std::move(converted);
     pending_ = nullptr;
     pendingCount_ = 0;
     try {
         for (size_t i = 0; i < count; ++i)
             self.setAttribute(fromUtf8(list[i].name), fromUtf8(list[i].value));
     } catch (...) {
-        attributes_.clear();
-        index_.clear();
+        store_.reset();
         pending_ = list;
         pendingCount_ = count;
         throw;
@@ -635,8 +646,8 @@ void DomElement::convertPending() const
 std::unique_ptr<DomNode> DomElement::cloneShallow(DomArena* arena) const
 {
     auto copy = DomArena::make<DomElement>(arena, name());
-    copy->attributes_ = attributes();
-    copy->index_ = index_;
+    if (!attributes().empty())
+        copy->store_ = std::make_unique<AttributeStore>(*store_);
     return copy;
 }
 

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <fstream>
 #include <istream>
+#include <optional>
+#include <sstream>
+#include <string_view>
 #include <ostream>
 
 #include "zarn/base/Exception.h"
@@ -65,6 +68,21 @@ bool isDocument(const Dom& dom)
             ++elements;
     }
     return elements <= 1;
+}
+
+// The rest of a stream over a string in memory (std::istringstream,
+// std::stringstream), where it lies; nothing for any other stream, which is
+// read by copying.
+std::optional<std::string_view> archiveXmlHeldText(std::istream& in)
+{
+    auto* buffer = dynamic_cast<std::stringbuf*>(in.rdbuf());
+    if (buffer == nullptr || !in.good())
+        return std::nullopt;
+    const std::streamoff at = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::string_view text = buffer->view();
+    if (at < 0 || static_cast<size_t>(at) > text.size())
+        return std::nullopt;
+    return text.substr(static_cast<size_t>(at));
 }
 
 XmlParseResult notADocument()
@@ -178,23 +196,33 @@ void ArchiveXml::readDocument(std::istream& in)
     Dom fresh;
     XmlParseResult result;
     try {
-        // Read in pieces and bounded as it grows: the input's own size is not trusted.
-        std::string bytes;
-        // What the stream already holds in memory is there for certain: room
-        // for it up front spares the copies of growing.
-        if (const std::streamsize held = in.rdbuf() != nullptr ? in.rdbuf()->in_avail() : 0; held > 0)
-            bytes.reserve(static_cast<size_t>(std::min<std::streamoff>(held, kMaxInputBytes)));
-        char piece[65536];
-        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-            if (static_cast<std::streamoff>(bytes.size()) + in.gcount() > kMaxInputBytes)
-                throw ArchiveException(translate(u"The XML archive is too large"));
-            bytes.append(piece, static_cast<size_t>(in.gcount()));
-        }
-        if (in.bad())
-            throw ArchiveReadFailException();
         XmlDoc codec;
         codec.setThrowOnParseError(false);
-        result = codec.read(fresh, std::string_view(bytes));
+        if (const std::optional<std::string_view> held = archiveXmlHeldText(in)) {
+            if (static_cast<std::streamoff>(held->size()) > kMaxInputBytes)
+                throw ArchiveException(translate(u"The XML archive is too large"));
+            // The document keeps copies of what it needs: the stream's own
+            // text is read where it lies, then passed over as if read.
+            result = codec.read(fresh, *held);
+            in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+        } else {
+            // Read in pieces and bounded as it grows: the input's own size is not trusted.
+            std::string bytes;
+            // What the stream already holds in memory is there for certain: room
+            // for it up front spares the copies of growing.
+            if (const std::streamsize avail = in.rdbuf() != nullptr ? in.rdbuf()->in_avail() : 0; avail > 0)
+                bytes.reserve(static_cast<size_t>(std::min<std::streamoff>(avail, kMaxInputBytes)));
+            char piece[65536];
+            while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+                if (static_cast<std::streamoff>(bytes.size()) + in.gcount() > kMaxInputBytes)
+                    throw ArchiveException(translate(u"The XML archive is too large"));
+                bytes.append(piece, static_cast<size_t>(in.gcount()));
+            }
+            if (in.bad())
+                throw ArchiveReadFailException();
+            result = codec.read(fresh, std::string_view(bytes));
+        }
     } catch (...) {
         rethrowOpenFailure();
     }

@@ -86,6 +86,15 @@ bool XmlArchiveCursor::enterElement(String name)
         push(std::prev(parent->children().end()));
         return true;
     }
+    return enterElementFound(name);
+}
+
+bool XmlArchiveCursor::enterElementFound(const String& name)
+{
+    if (!attribute_.empty())
+        throw ArchiveException(translate(u"Attribute '%1' may not have children").arg(attribute_));
+    if (!loading_)
+        return enterElement(name);
     DomComposite* parent = topComposite();
     if (parent == nullptr) {
         ++missingDepth_;

@@ -11,12 +11,13 @@ namespace zarn {
 namespace {
 
 // As fromStdWString, without a wide string made first: every element and
-// attribute of an archive comes by name.
-String nameOf(const wchar_t* name)
+// attribute of an archive comes by name. Into the caller's text, whose
+// memory the next name reuses.
+void assignCursorArchiveName(String& out, const wchar_t* name)
 {
-    String out;
+    out.clear();
     if (name == nullptr)
-        return out;
+        return;
     const size_t n = std::wcslen(name);
     // Names are nearly always ASCII: one pass, no growth.
     out.resize(n);
@@ -29,6 +30,12 @@ String nameOf(const wchar_t* name)
         }
         out[i] = static_cast<char16_t>(name[i]);
     }
+}
+
+String nameOf(const wchar_t* name)
+{
+    String out;
+    assignCursorArchiveName(out, name);
     return out;
 }
 
@@ -111,6 +118,10 @@ void XmlCursorArchive<Base>::comment(const String& text)
 template <std::derived_from<Archive> Base>
 bool XmlCursorArchive<Base>::beginElement(const wchar_t* name)
 {
+    if (this->isReading()) {
+        assignCursorArchiveName(nameScratch_, name);
+        return cursor_.enterElementFound(nameScratch_);
+    }
     String text = nameOf(name);
     if (!this->isReading() && !cursor_.isAttributeSelected())
         checkXmlName(text);
@@ -126,7 +137,8 @@ void XmlCursorArchive<Base>::endElement()
 template <std::derived_from<Archive> Base>
 bool XmlCursorArchive<Base>::hasElement(const wchar_t* name)
 {
-    return cursor_.hasElement(nameOf(name));
+    assignCursorArchiveName(nameScratch_, name);
+    return cursor_.hasElement(nameScratch_);
 }
 
 template <std::derived_from<Archive> Base>
@@ -144,10 +156,10 @@ void XmlCursorArchive<Base>::endCData()
 template <std::derived_from<Archive> Base>
 bool XmlCursorArchive<Base>::beginAttribute(const wchar_t* name)
 {
-    const String text = nameOf(name);
+    assignCursorArchiveName(nameScratch_, name);
     if (!this->isReading())
-        checkXmlName(text);
-    return cursor_.selectAttribute(text);
+        checkXmlName(nameScratch_);
+    return cursor_.selectAttribute(nameScratch_);
 }
 
 template <std::derived_from<Archive> Base>
@@ -165,7 +177,8 @@ void XmlCursorArchive<Base>::endAttribute()
 template <std::derived_from<Archive> Base>
 bool XmlCursorArchive<Base>::hasAttribute(const wchar_t* name)
 {
-    return cursor_.hasAttribute(nameOf(name));
+    assignCursorArchiveName(nameScratch_, name);
+    return cursor_.hasAttribute(nameScratch_);
 }
 
 template <std::derived_from<Archive> Base>

@@ -296,6 +296,55 @@ TEST(Dom, ManyAttributesKeepTheirOrderAndAreFoundByName)
     EXPECT_EQ(describe(again.root()), describe(dom.root()));
 }
 
+// Attributes set, read and not yet asked for, or none: copies and clones
+// carry the same list and change apart from their source.
+TEST(Dom, CopiesKeepTheAttributesInEveryState)
+{
+    struct Case {
+        const char* name;
+        std::string xml;
+        size_t count;
+    };
+    std::string many = "<e";
+    for (int i = 0; i < 20; ++i)
+        many += " m" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    many += "/>";
+    const Case cases[] = {
+        {"none", "<e/>", 0},
+        {"few, read", "<e a=\"1\" b=\"&amp;2\"/>", 2},
+        {"many, read (indexed)", many, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool convertFirst : {false, true}) {
+            Dom dom;
+            ASSERT_TRUE(XmlDoc().read(dom, std::string_view(c.xml)).success);
+            DomElement* e = dom.root().findElement(u"e");
+            ASSERT_NE(e, nullptr);
+            if (convertFirst) {
+                EXPECT_EQ(e->attributes().size(), c.count);
+            }
+            const std::unique_ptr<DomNode> clone = e->clone();
+            DomElement copy(*e);
+            const DomElement* const copies[] = {clone->asElement(), &copy};
+            for (const DomElement* other : copies) {
+                ASSERT_NE(other, nullptr);
+                EXPECT_EQ(other->attributes(), e->attributes());
+                EXPECT_EQ(other->hasAttribute(u"a"), c.count == 2);
+                EXPECT_EQ(other->hasAttribute(u"m19"), c.count == 20);
+            }
+            copy.setAttribute(u"added", u"x");
+            e->setAttribute(u"a", u"changed");
+            EXPECT_EQ(copy.attributes().size(), c.count + 1);
+            EXPECT_FALSE(e->hasAttribute(u"added"));
+            EXPECT_EQ(e->attribute(u"a"), u"changed");
+            EXPECT_EQ(copy.attribute(u"a"), c.count == 2 ? String(u"1") : String());
+            EXPECT_EQ(clone->asElement()->attribute(u"b"), c.count == 2 ? String(u"&2") : String());
+            EXPECT_EQ(copy.attribute(u"m7"), c.count == 20 ? String(u"7") : String());
+        }
+    }
+}
+
 TEST(Dom, ClearEmptiesWhatTheNodeHolds)
 {
     DomPtr dom = sampleDocument();

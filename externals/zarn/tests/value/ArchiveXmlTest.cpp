@@ -302,6 +302,63 @@ TEST(ArchiveXml, ValuesNestedObjectsAndSequencesRoundTrip)
     }
 }
 
+// A stream buffer that is no std::stringbuf: the archive copies its bytes.
+class ArchiveXmlTestPlainBuffer : public std::streambuf {
+public:
+    explicit ArchiveXmlTestPlainBuffer(std::string text) : text_(std::move(text))
+    {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+private:
+    std::string text_;
+};
+
+// Whatever holds the text, the archive reads the stream from where it stands
+// to its end, and leaves it at its end as a stream read through.
+TEST(ArchiveXml, ReadsTheRestOfTheStreamWhateverHoldsIt)
+{
+    const std::string prefix = "ignored";
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
+                             "<root id=\"7\"><name>caf\xC3\xA9 &amp; bar</name></root>";
+    const auto check = [](std::istream& in) {
+        ArchiveXml reader(&in, kRead | archiveflags::kTyped);
+        ArchiveElementScope root(reader, L"root");
+        ASSERT_TRUE(root);
+        Record record;
+        record.serialize(reader);
+        EXPECT_EQ(record.id, 7);
+        EXPECT_EQ(record.name, u"caf\u00e9 & bar");
+        EXPECT_TRUE(in.eof());
+        in.clear();
+        EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    };
+    {
+        SCOPED_TRACE("istringstream past a prefix");
+        std::istringstream in(prefix + text);
+        in.seekg(static_cast<std::streamoff>(prefix.size()));
+        check(in);
+    }
+    {
+        SCOPED_TRACE("stringstream written, then read past a prefix");
+        std::stringstream in;
+        in << prefix << text;
+        in.seekg(static_cast<std::streamoff>(prefix.size()));
+        check(in);
+    }
+    {
+        SCOPED_TRACE("plain stream buffer");
+        ArchiveXmlTestPlainBuffer buffer(text);
+        std::istream in(&buffer);
+        check(in);
+    }
+    {
+        SCOPED_TRACE("broken text in a string stream");
+        std::istringstream in(text.substr(0, text.size() - 3));
+        EXPECT_THROW(ArchiveXml(&in, kRead), ArchiveCorruptedException);
+    }
+}
+
 // A mixed archive large enough to leave the writer's buffer several times:
 // the stream, the file and the text in memory get the same bytes, and the
 // start is the known text.

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include <wx/timer.h>
-
 #include "tracks/TrackDbModel.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/Dialog.h"
@@ -15,7 +13,6 @@
 #include "zarn/settings/SettingsProperty.h"
 
 class wxCheckBox;
-class wxInfoBar;
 
 namespace Display {
 class DriverController;
@@ -24,6 +21,8 @@ class DriverController;
 namespace zarn::gui::wx {
 class Button;
 class ModelGridAuto;
+class Notification;
+class NotificationController;
 } // namespace zarn::gui::wx
 
 namespace tracks {
@@ -43,8 +42,13 @@ public:
     void checkAll(bool checked);
     // The check box follows the model's check state.
     void refreshCheckBox();
-    // A load error, shown until it is replaced or 10 s have passed.
+    // A load error as a notification, shown until it is replaced or 10 s have passed.
     void showError(const zarn::String& text);
+    // The notification keyed TrackDbModel::kErrorKey with the text: a newer
+    // error replaces the text of one still showing and starts its time again;
+    // one hidden meanwhile gives way to a new one.
+    static std::shared_ptr<zarn::gui::wx::Notification> notifyLoadError(
+        zarn::gui::wx::NotificationController& controller, const zarn::String& text);
 
     const std::shared_ptr<TrackDbModel>& model() const noexcept { return model_; }
     zarn::ModelProxySort& proxy() noexcept { return sort_; }
@@ -54,7 +58,6 @@ public:
     zarn::gui::wx::Button* exploreButton() const noexcept { return explore_; }
     zarn::gui::wx::Button* readDisplayButton() const noexcept { return readDisplay_; }
     zarn::gui::wx::Button* programDisplayButton() const noexcept { return programDisplay_; }
-    wxInfoBar* errorBar() const noexcept { return errors_; }
     // The error text last shown.
     const zarn::String& errorText() const noexcept { return errorText_; }
 
@@ -70,8 +73,6 @@ private:
     zarn::gui::wx::Button* explore_ = nullptr;
     zarn::gui::wx::Button* readDisplay_ = nullptr;
     zarn::gui::wx::Button* programDisplay_ = nullptr;
-    wxInfoBar* errors_ = nullptr;
-    wxTimer errorTimer_;
     zarn::String errorText_;
     zarn::gui::wx::GridCellRendererPtr renderer_;
     zarn::SettingsPropertyList settings_;

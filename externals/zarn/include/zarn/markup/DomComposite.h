@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -89,7 +90,7 @@ private:
     friend class DomComposite;
     std::unique_ptr<DomNode> first_;
     DomNode* last_ = nullptr;
-    size_t size_ = 0;
+    uint32_t size_ = 0;
 };
 
 class DomComposite : public DomNode {
@@ -156,7 +157,7 @@ public:
     void swapChildren(DomComposite& other);
 
 protected:
-    DomComposite() noexcept = default;
+    explicit DomComposite(DomNodeKind kind) noexcept : DomNode(kind) {}
 
 private:
     friend class DomChildren;
@@ -167,7 +168,8 @@ private:
     // Whether node is this composite or one of its ancestors.
     bool isSelfOrAncestor(const DomNode* node) const noexcept;
 
-    Children children_;
+    // Its padding holds the first small member of an element.
+    [[no_unique_address]] Children children_;
 };
 
 inline DomChildren::const_iterator::reference DomChildren::const_iterator::operator*() const noexcept
@@ -183,7 +185,7 @@ inline DomChildren::const_iterator::reference DomChildren::const_iterator::opera
 // The document node; no fields of its own.
 class DomRoot : public DomComposite {
 public:
-    DomRoot() noexcept = default;
+    DomRoot() noexcept : DomComposite(DomNodeKind::Root) {}
     // A deep copy of the other's children.
     DomRoot(const DomRoot& other);
     DomNodeKind kind() const noexcept override { return DomNodeKind::Root; }

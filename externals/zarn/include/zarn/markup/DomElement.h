@@ -2,6 +2,8 @@
 // zarn::DomElement: a named DOM element with attributes in the order their
 // names were first set, and children.
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,7 +17,7 @@ public:
     using Attribute = std::pair<String, String>;
     using Attributes = std::vector<Attribute>;
 
-    explicit DomElement(String name) : name_(std::move(name)) {}
+    explicit DomElement(String name) : DomComposite(DomNodeKind::Element), name_(std::move(name)) {}
     // Deep: the children are copied through clone, then name and attributes.
     // The copy is free.
     DomElement(const DomElement& other);
@@ -40,7 +42,7 @@ public:
     const Attributes& attributes() const
     {
         convertPendingAttributes();
-        return attributes_;
+        return store_ != nullptr ? store_->list : noAttributes();
     }
     // Exact, case-sensitive name: an existing attribute gets the value in
     // place, a new one goes last.
@@ -49,7 +51,7 @@ public:
     void reserveAttributes(size_t count)
     {
         convertPendingAttributes();
-        attributes_.reserve(count);
+        store().list.reserve(count);
     }
     // Whether the element has an attribute of exactly that name.
     bool hasAttribute(const String& name) const;
@@ -73,7 +75,23 @@ private:
     // hash index keeps reading or building an element of thousands linear.
     static constexpr size_t kIndexFrom = 16;
 
-    // Position of the attribute of that name, or attributes_.size().
+    // Attributes set one by one, and their index; made with the first. Out
+    // of the element, as most elements read stay without them.
+    struct AttributeStore {
+        Attributes list;
+        // Open addressing over list by name hash: each slot holds a
+        // position + 1, 0 when free. Empty below kIndexFrom attributes.
+        std::vector<uint32_t> index;
+    };
+    static const Attributes& noAttributes() noexcept;
+    AttributeStore& store() const
+    {
+        if (store_ == nullptr)
+            store_ = std::make_unique<AttributeStore>();
+        return *store_;
+    }
+    size_t attributeCount() const noexcept { return store_ != nullptr ? store_->list.size() : 0; }
+    // Position of the attribute of that name, or attributeCount().
     size_t findAttribute(const String& name) const;
     void convertPendingAttributes() const
     {
@@ -86,15 +104,13 @@ private:
     void indexPosition(size_t position) noexcept;
     void rebuildIndex();
 
+    // First: it fits in the padding the child list leaves.
+    mutable uint32_t pendingCount_ = 0;
     String name_;
     const String* sharedName_ = nullptr;
-    mutable Attributes attributes_;
-    // Open addressing over attributes_ by name hash: each slot holds a
-    // position + 1, 0 when free. Empty below kIndexFrom attributes.
-    mutable std::vector<uint32_t> index_;
+    mutable std::unique_ptr<AttributeStore> store_;
     // Attributes read but not yet converted.
     mutable const Utf8Attribute* pending_ = nullptr;
-    mutable size_t pendingCount_ = 0;
 };
 
 } // namespace zarn

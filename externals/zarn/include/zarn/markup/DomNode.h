@@ -31,7 +31,6 @@ enum class DomNodeKind : uint8_t {
 
 class DomNode {
 public:
-    DomNode() noexcept = default;
     // Nodes are copied with clone: a copy must never share its source's place.
     DomNode(const DomNode&) = delete;
     DomNode& operator=(const DomNode&) = delete;
@@ -82,7 +81,7 @@ public:
     DomComment* asComment() noexcept;
     const DomComment* asComment() const noexcept;
 
-    bool isComposite() const noexcept { return kind() == DomNodeKind::Root || kind() == DomNodeKind::Element; }
+    bool isComposite() const noexcept { return kind_ == DomNodeKind::Root || kind_ == DomNodeKind::Element; }
 
     // The composite holding the node; null for a free node.
     DomComposite* parent() const noexcept { return parent_; }
@@ -91,6 +90,7 @@ public:
     void remove();
 
 protected:
+    explicit DomNode(DomNodeKind kind) noexcept : kind_(kind) {}
     // A copy of the node alone (no children, no parent), made in the arena
     // given, or on the heap for none.
     virtual std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const = 0;
@@ -101,11 +101,15 @@ private:
     friend class DomComposite;
     DomComposite* parent_ = nullptr;
     DomArena* arena_ = nullptr;
-    uint32_t arenaSize_ = 0;
     // The sibling links of the child list that holds the node: the list owns
     // its first node and every node its successor.
     std::unique_ptr<DomNode> next_;
     DomNode* prev_ = nullptr;
+    // Last: the padding after it holds the first small members of the
+    // derived nodes, which a document has hundreds of thousands of.
+    uint32_t arenaSize_ = 0;
+    // What kind() answers, kept so that the casts need no virtual call.
+    DomNodeKind kind_;
 };
 
 } // namespace zarn

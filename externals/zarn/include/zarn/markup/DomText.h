@@ -51,7 +51,7 @@ private:
 
 class DomText : public DomNode {
 public:
-    explicit DomText(String text = {}) : text_(std::move(text)) {}
+    explicit DomText(String text = {}) : DomNode(DomNodeKind::Text), text_(std::move(text)) {}
 
     DomNodeKind kind() const noexcept override { return DomNodeKind::Text; }
     void clear() override { text_.clear(); }
@@ -78,14 +78,15 @@ protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
 
 private:
-    DomNodeText text_;
+    // The flags first: they fit in the padding the node's fields leave.
     bool raw_ = false;
     bool protectSpaces_ = true;
+    DomNodeText text_;
 };
 
 class DomCDATA : public DomNode {
 public:
-    explicit DomCDATA(String text = {}) : text_(std::move(text)) {}
+    explicit DomCDATA(String text = {}) : DomNode(DomNodeKind::CDATA), text_(std::move(text)) {}
 
     DomNodeKind kind() const noexcept override { return DomNodeKind::CDATA; }
     void clear() override { text_.clear(); }
@@ -107,7 +108,7 @@ private:
 
 class DomComment : public DomNode {
 public:
-    explicit DomComment(String text = {}) : text_(std::move(text)) {}
+    explicit DomComment(String text = {}) : DomNode(DomNodeKind::Comment), text_(std::move(text)) {}
 
     DomNodeKind kind() const noexcept override { return DomNodeKind::Comment; }
     void clear() override { text_.clear(); }

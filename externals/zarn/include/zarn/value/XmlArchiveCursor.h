@@ -38,6 +38,8 @@ public:
     // found under that name at this level; false (a missing level counted)
     // when there is none.
     bool enterElement(String name);
+    // The reading half of enterElement, the name only looked at.
+    bool enterElementFound(const String& name);
     void leaveElement();
     // Reading only (writing counts a missing level and answers false): the
     // first child of any kind, and the child after the one last entered from

@@ -65,6 +65,8 @@ protected:
     ~XmlCursorArchive() override = default;
 
     XmlArchiveCursor cursor_;
+    // The name asked for last, its memory kept for the next.
+    String nameScratch_;
     bool escape_;
 };
 

@@ -221,6 +221,33 @@ TEST_F(ToolBarArtsTest, FileBrowserControlLabelsFitOrAreLeftOut)
     EXPECT_FALSE(controlLabelDrawn(art, frame_, "Filter", 100)) << "no texts on the bar";
 }
 
+// A label is drawn in the button text colour and clipped one pixel short of
+// its rectangle's right edge.
+TEST_F(ToolBarArtsTest, FileBrowserLabelIsClippedToItsPlace)
+{
+    gw::FileBrowserToolBarArt art;
+    wxAuiToolBarItem item;
+    item.SetLabel("WWWWWWWWWW");
+    wxBitmap bitmap(60, 30, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(wxFont(wxFontInfo(12)));
+    art.DrawLabel(dc, frame_, item, wxRect(0, 0, 20, 30));
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    int inked = 0;
+    int beyond = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255)
+                continue;
+            ++(x < 19 ? inked : beyond);
+        }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(beyond, 0);
+}
+
 TEST_F(ToolBarArtsTest, FileBrowserArtClonesAsThePlainArt)
 {
     gw::FileBrowserToolBarArt art;

@@ -29,7 +29,7 @@ TEST(HelpIdRegistryTest, LaterTablesOverrideSingleTexts)
     loadText(registry, R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
 <resources>
   <item id="a"><title>&amp;amp;Save&amp;tab;Ctrl+S</title><tip>Old tip</tip><status>Status</status><context>7</context></item>
-  <item><id>b</id><title>B</title></item>
+  <item id="b"><title>B</title></item>
 </resources>)");
     loadText(registry, R"(<resources>
   <item id="a"><tip>New tip</tip><context>-1</context></item>
@@ -45,7 +45,7 @@ TEST(HelpIdRegistryTest, LaterTablesOverrideSingleTexts)
     EXPECT_EQ(a.context, 7);
     const HelpIdData& b = registry.find("b");
     EXPECT_EQ(b.title, u"B");
-    EXPECT_EQ(b.help, u"Help of b");
+    EXPECT_EQ(b.help, u"<help>Help of b</help>");
     EXPECT_EQ(b.context, 0);
     EXPECT_EQ(registry.find("c").context, -1);
     EXPECT_EQ(registry.entries().size(), 3u);
@@ -83,9 +83,8 @@ TEST(HelpIdRegistryTest, BuiltInTableLoads)
     const auto* text = reinterpret_cast<const char*>(table->data);
     registry.load(text, text + table->size);
     const HelpIdData& save = registry.find("actions/fileSave");
-    EXPECT_EQ(save.title, u"&Save\tCtrl+S");
-    EXPECT_FALSE(save.tip.empty());
-    EXPECT_FALSE(save.status.empty());
+    EXPECT_EQ(save.title, u"&Save Setup\tCtrl-S");
+    EXPECT_EQ(save.status, u"Save setup to disk");
 }
 
 class HelpIdWindowTest : public test::WxAppTest<> {

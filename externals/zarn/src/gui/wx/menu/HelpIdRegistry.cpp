@@ -1,44 +1,56 @@
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 
 #include <string_view>
+#include <utility>
 
 #include "zarn/base/Format.h"
+#include "zarn/io/Stream.h"
 #include "zarn/markup/XmlNodeTable.h"
+#include "zarn/text/NumberText.h"
 
 namespace zarn::gui::wx {
 
 namespace {
 
-// The table's own second level of references, for menu mnemonics and tabs.
-String decodeTableText(const String& text)
+// The index's own second level of references, for mnemonics, tabs and the
+// two texts that its authors wrote as entities.
+String decodeHelpIndexText(std::u16string_view text)
 {
+    static constexpr std::pair<std::u16string_view, char16_t> kRefs[] = {
+        {u"&amp;", u'&'}, {u"&tab;", u'\t'}, {u"&nbsp;", u'\u00a0'}, {u"&apos;", u'\''}};
     String out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        const std::u16string_view rest = std::u16string_view(text).substr(i);
-        if (rest.starts_with(u"&amp;")) {
-            out += u'&';
-            i += 4;
-        } else if (rest.starts_with(u"&tab;")) {
-            out += u'\t';
-            i += 4;
-        } else {
-            out += text[i];
+        bool replaced = false;
+        if (text[i] == u'&') {
+            for (const auto& [ref, ch] : kRefs) {
+                if (text.substr(i).starts_with(ref)) {
+                    out += ch;
+                    i += ref.size() - 1;
+                    replaced = true;
+                    break;
+                }
+            }
         }
+        if (!replaced)
+            out += text[i];
     }
     return out;
 }
 
-String childText(const XmlNodeTable& table, XmlNodeId item, std::string_view name)
+enum class HelpIndexElement { None, Resources, Id, Item, Title, Tip, Status, Help, Context };
+
+HelpIndexElement helpIndexElementCode(std::string_view name)
 {
-    String text;
-    const XmlNodeId element = table.findChildElementUtf8(item, name);
-    if (element == 0)
-        return text;
-    for (XmlNodeId child = table.firstChild(element); child != 0; child = table.nextSibling(child))
-        if (table.kind(child) == XmlNodeKind::Text || table.kind(child) == XmlNodeKind::CData)
-            text += table.text(child);
-    return decodeTableText(text);
+    static constexpr std::pair<std::string_view, HelpIndexElement> kNames[] = {
+        {"resources", HelpIndexElement::Resources}, {"id", HelpIndexElement::Id},
+        {"item", HelpIndexElement::Item},           {"title", HelpIndexElement::Title},
+        {"tip", HelpIndexElement::Tip},             {"status", HelpIndexElement::Status},
+        {"help", HelpIndexElement::Help},           {"context", HelpIndexElement::Context}};
+    for (const auto& [known, code] : kNames)
+        if (known == name)
+            return code;
+    return HelpIndexElement::None;
 }
 
 } // namespace
@@ -67,9 +79,10 @@ HelpIdData& HelpIdRegistry::find(const std::string& name)
 
 void HelpIdRegistry::parseEntry(const std::string& name, const HelpIdData& entry)
 {
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) {
-        HelpIdData& record = entries_.emplace(name, entry).first->second;
+    // One search serves both the lookup and the insertion.
+    const auto it = entries_.lower_bound(name);
+    if (it == entries_.end() || it->first != name) {
+        HelpIdData& record = entries_.emplace_hint(it, name, entry)->second;
         if (record.name.empty())
             record.name = name;
         return;
@@ -82,41 +95,114 @@ void HelpIdRegistry::parseEntry(const std::string& name, const HelpIdData& entry
         record.context = entry.context;
 }
 
-void HelpIdRegistry::load(const char* begin, const char* end) { HelpXmlParser(*this, begin, end).parse(); }
+void HelpIdRegistry::load(const char* begin, const char* end) { HelpIndex::load(*this, begin, end); }
 
 HelpIdData& helpId(const std::string& name) { return HelpIdRegistry::instance().get(name); }
 
-HelpXmlParser::HelpXmlParser(HelpIdRegistry& registry, const char* begin, const char* end)
-    : registry_(registry), begin_(begin), end_(end)
-{
-}
+} // namespace zarn::gui::wx
 
-void HelpXmlParser::parse()
+namespace zarn {
+
+using gui::wx::HelpIndexElement;
+using gui::wx::helpIndexElementCode;
+using gui::wx::decodeHelpIndexText;
+
+void HelpIndex::load(gui::wx::HelpIdRegistry& registry, const char* begin, const char* end)
 {
-    XmlNodeTable table;
-    const XmlParseResult result = table.parse(begin_, size_t(end_ - begin_));
+    HelpIndex index(registry);
+    const XmlParseResult result = index.dom_.parse(begin, size_t(end - begin));
     if (!result)
         throw Exception(translate(u"Failed to parse help xml line %0 col %1").arg(result.line).arg(result.column));
-    const XmlNodeId resources = table.findChildElementUtf8(XmlNodeTable::root(), "resources");
+    index.readResources();
+}
+
+void HelpIndex::readResources()
+{
+    const XmlNodeId resources = dom_.findChildElementUtf8(XmlNodeTable::root(), "resources");
     if (resources == 0)
-        return;
-    for (XmlNodeId item = table.findChildElementUtf8(resources, "item"); item != 0;
-         item = table.findChildElementUtf8(resources, "item", item)) {
-        HelpIdData entry;
-        if (const XmlNodeId id = table.findAttributeUtf8(item, "id"); id != 0)
-            entry.name = table.textUtf8(id);
-        else
-            entry.name = toUtf8(childText(table, item, "id"));
-        entry.title = childText(table, item, "title");
-        entry.tip = childText(table, item, "tip");
-        entry.status = childText(table, item, "status");
-        entry.help = childText(table, item, "help");
-        const String context = trim(childText(table, item, "context"));
+        throw Exception(translate(u"Failed to parse help xml: resources section not found"));
+    if (const XmlNodeId flag = dom_.findAttributeUtf8(resources, "translate"); flag != 0) {
         bool ok = false;
-        const int value = context.toInt(&ok);
-        entry.context = ok ? value : -1;
-        registry_.parseEntry(entry.name, entry);
+        translate_ = stringToBool(dom_.text(flag), &ok) && ok;
+    }
+    for (XmlNodeId child = dom_.firstChild(resources); child != 0; child = dom_.nextSibling(child))
+        if (dom_.isElement(child) && helpIndexElementCode(dom_.name(child)) == HelpIndexElement::Item)
+            readItem(child);
+}
+
+void HelpIndex::readItem(XmlNodeId item)
+{
+    entry_ = gui::wx::HelpEntry{};
+    const XmlNodeId id = dom_.findAttributeUtf8(item, "id");
+    if (id == 0)
+        throw Exception(translate(u"Help system parse error: <item> is missing id attibute"));
+    entry_.name = dom_.textUtf8(id);
+    readItemFields(item);
+    registry_.parseEntry(entry_.name, entry_);
+}
+
+void HelpIndex::readItemFields(XmlNodeId item)
+{
+    for (XmlNodeId element = dom_.firstChild(item); element != 0; element = dom_.nextSibling(element)) {
+        if (!dom_.isElement(element))
+            continue;
+        const HelpIndexElement code = helpIndexElementCode(dom_.name(element));
+        if (code == HelpIndexElement::None)
+            continue;
+        if (translate_)
+            translateTextChildren(element);
+        switch (code) {
+        case HelpIndexElement::Title:
+            entry_.title.clear();
+            appendElementText(element, entry_.title);
+            break;
+        case HelpIndexElement::Tip:
+            entry_.tip.clear();
+            appendElementText(element, entry_.tip);
+            break;
+        case HelpIndexElement::Status:
+            entry_.status.clear();
+            appendElementText(element, entry_.status);
+            break;
+        case HelpIndexElement::Help: {
+            TStdStringStream text;
+            XmlWriteOptions options;
+            options.declaration = false;
+            options.pretty = false;
+            dom_.writeNode(text, element, options);
+            entry_.help = fromUtf8(text.str());
+            break;
+        }
+        case HelpIndexElement::Context: {
+            String text;
+            appendElementText(element, text);
+            // A text that is no number throws BadStringConversion.
+            entry_.context = text.toInt();
+            break;
+        }
+        default:
+            break;
+        }
     }
 }
 
-} // namespace zarn::gui::wx
+void HelpIndex::translateTextChildren(XmlNodeId element)
+{
+    for (XmlNodeId child = dom_.firstChild(element); child != 0; child = dom_.nextSibling(child))
+        if (dom_.kind(child) == XmlNodeKind::Text)
+            dom_.setText(child, Translator::instance().translate(dom_.text(child)));
+}
+
+void HelpIndex::appendElementText(XmlNodeId element, String& out) const
+{
+    for (XmlNodeId child = dom_.firstChild(element); child != 0; child = dom_.nextSibling(child)) {
+        if (dom_.kind(child) == XmlNodeKind::Text)
+            out += decodeHelpIndexText(dom_.text(child));
+        else if (dom_.isElement(child) && dom_.name(child) == "br")
+            out += u'\n';
+        else if (dom_.isElement(child))
+            appendElementText(child, out);
+    }
+}
+
+} // namespace zarn

@@ -20,23 +20,6 @@ bool isMarkup(const String& text)
     return !t.empty() && t.front() == u'<';
 }
 
-String escapeHtml(const String& text)
-{
-    String out;
-    for (char16_t c : text) {
-        switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\r': break;
-        case u'\n': out += u"<br/>"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // What the window shows of a page: its text with line breaks, tags dropped.
 String plainTextOf(const String& page)
 {
@@ -63,6 +46,23 @@ String plainTextOf(const String& page)
 }
 
 } // namespace
+
+String escapeHtml(const String& text)
+{
+    String out;
+    for (char16_t c : text) {
+        switch (c) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'"': out += u"&quot;"; break;
+        case u'\r': break;
+        case u'\n': out += u"<br/>"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 ToolTip::ToolTip() = default;
 

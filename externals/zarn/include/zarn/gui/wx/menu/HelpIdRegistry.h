@@ -9,6 +9,7 @@
 #include <string>
 
 #include "zarn/resource/HelpIdData.h"
+#include "zarn/markup/XmlNodeTable.h"
 
 namespace zarn::gui::wx {
 
@@ -31,7 +32,7 @@ public:
     // A new name takes the entry; an existing record takes the entry's
     // non-empty texts and a context of 0 or more.
     void parseEntry(const std::string& name, const HelpIdData& entry);
-    // Merges one XML table (see HelpXmlParser).
+    // Merges one XML table (see zarn::HelpIndex).
     void load(const char* begin, const char* end);
 
     const Map& entries() const noexcept { return entries_; }
@@ -40,25 +41,42 @@ private:
     Map entries_;
 };
 
+// The record the help index gives each identifier.
+using HelpEntry = HelpIdData;
+
 // The process registry's record for the name, made when missing; window
 // constructors declare their identifiers with it.
 HelpIdData& helpId(const std::string& name);
 
-// Reads a help table:
-//   <resources><item id="name"><title/><tip/><status/><help/><context/></item>...</resources>
-// (the name may also come as an <id> element). In the texts "&amp;" and
-// "&tab;" (written "&amp;amp;" and "&amp;tab;" in the file) stand for "&"
-// and a tab. Each item goes to HelpIdRegistry::parseEntry. A table that is
-// not well formed throws zarn::Exception "Failed to parse help xml line %0 col %1".
-class HelpXmlParser {
+} // namespace zarn::gui::wx
+
+namespace zarn {
+
+// Reads a help index into a registry:
+//   <resources translate="yes"><item id="name"><title/><tip/><status/><help/><context/></item>...</resources>
+// Texts of title, tip, status and context are the element's text, each <br/>
+// a line feed; help keeps the element as XML text. In the texts "&amp;",
+// "&tab;", "&nbsp;" and "&apos;" (written "&amp;amp;" and so on in the file)
+// stand for "&", a tab, a non-breaking space and "'". Unless the resources
+// element says translate="no", text is translated before it is taken.
+// Throws zarn::Exception on a malformed text, a missing resources element or
+// an item without id; items read before the fault stay in the registry.
+class HelpIndex {
 public:
-    HelpXmlParser(HelpIdRegistry& registry, const char* begin, const char* end);
-    void parse();
+    static void load(gui::wx::HelpIdRegistry& registry, const char* begin, const char* end);
 
 private:
-    HelpIdRegistry& registry_;
-    const char* begin_;
-    const char* end_;
+    explicit HelpIndex(gui::wx::HelpIdRegistry& registry) : registry_(registry) {}
+    void readResources();
+    void readItem(XmlNodeId item);
+    void readItemFields(XmlNodeId item);
+    void translateTextChildren(XmlNodeId element);
+    void appendElementText(XmlNodeId element, String& out) const;
+
+    gui::wx::HelpIdRegistry& registry_;
+    XmlNodeTable dom_;
+    gui::wx::HelpEntry entry_;
+    bool translate_ = true;
 };
 
-} // namespace zarn::gui::wx
+} // namespace zarn

@@ -55,4 +55,7 @@ private:
     bool shown_ = false;
 };
 
+// Plain text as HTML: markup characters escaped, line breaks as <br/>.
+String escapeHtml(const String& text);
+
 } // namespace zarn::gui::wx
