@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include <wx/frame.h>
 
@@ -11,6 +12,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/testing/WxTestApp.h"
 
 namespace zarn {
@@ -347,6 +349,27 @@ TEST_F(EditorBindingTest, ChoiceComboFollowsItsListAndWritesPicks)
     property->emitChanged();
     EXPECT_EQ(combo->text(), String());
     EXPECT_EQ(host_.steps.size(), 1u);
+}
+
+// A refused write is reported once and the editor shows the stored value again.
+TEST_F(EditorBindingTest, RefusedWriteIsReportedOnceAndTheEditorShowsTheStoredValue)
+{
+    unsigned short stored = 5;
+    auto getter = [&stored] { return stored; };
+    auto setter = [](const unsigned short&) { throw std::runtime_error("out of range"); };
+    using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+    PropertyPtr property(new zarn::Property2<UShortEditedBase, Accessor>(
+        info("count"), undoable(zarn::UnsignedIntPolicy{}, &host_), Accessor{getter, setter}));
+    std::vector<String> reports;
+    const auto previous = setExceptionMessageHandler([&reports](const String& text) { reports.push_back(text); });
+    auto* edit = dynamic_cast<gw::UIntEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    edit->ChangeValue("9");
+    edit->valueChanged.emit(uint64_t{9});
+    setExceptionMessageHandler(previous);
+    EXPECT_EQ(stored, 5);
+    EXPECT_EQ(reports, (std::vector<String>{u"out of range"}));
+    EXPECT_EQ(edit->getValue(), 5u);
 }
 
 } // namespace
