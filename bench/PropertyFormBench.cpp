@@ -1,0 +1,129 @@
+// The property form against wxPropertyGrid holding the same properties: 200
+// real-valued properties in 10 categories, shown and drawn once. The form
+// builds a live editor for every property; the grid builds rows and one
+// editor for the selected row only, which is the work its users see as
+// "show the page". Needs a display (run it under
+// xvfb-run -a -s "-screen 0 1920x1080x24").
+//   FirstPaint  a fresh model given to the form, laid out and drawn | the
+//               grid cleared, filled with the same categories and values,
+//               drawn
+
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "GuiSupport.h"
+
+#include <memory>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+
+#include "zarn/gui/wx/properties/EditorBinding.h"
+#include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/property/PropInfo.h"
+#include "zarn/property/PropertyBase2.h"
+#include "zarn/property/PropertyModel.h"
+
+namespace {
+
+const int kProperties = vantic::bench::scaled(200, 20);
+constexpr int kCategories = 10;
+
+using FormBenchBase =
+    zarn::PropertyBase2<zarn::IntToType<1>, double, zarn::gui::wx::EditorPolicy<zarn::RealPropertyPolicy>>;
+
+std::string formBenchKey(int i)
+{
+    return "value" + std::to_string(i);
+}
+
+// Fills the model with the properties over values, in kCategories categories.
+void fillFormBenchModel(zarn::PropertyModel& model, std::vector<double>& values)
+{
+    for (int i = 0; i < kProperties; ++i) {
+        const int c = i % kCategories;
+        zarn::PropertyCategory* category =
+            model.category(zarn::fromUtf8("c" + std::to_string(c)), zarn::fromUtf8("Category " + std::to_string(c)));
+        double* value = &values[static_cast<size_t>(i)];
+        auto getter = [value] { return *value; };
+        auto setter = [value](const double& v) { *value = v; };
+        using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+        const std::string key = formBenchKey(i);
+        auto info = std::make_shared<zarn::PropInfo>(key, zarn::fromUtf8(key), u"", u"", u"");
+        model.addProperty(zarn::PropertyPtr(new zarn::Property2<FormBenchBase, Accessor>(
+                              info, zarn::RealPropertyPolicy{}, Accessor{getter, setter})),
+                          category);
+    }
+}
+
+wxFrame* benchFrame(const char* title)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(480, 800));
+    frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+    frame->Show();
+    return frame;
+}
+
+void PropertyFormFirstPaint(benchmark::State& state)
+{
+    if (!vantic::bench::startWx()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    wxFrame* frame = benchFrame("property form");
+    auto* form = new zarn::gui::wx::PropertyForm(frame);
+    frame->GetSizer()->Add(form, 1, wxEXPAND);
+    std::vector<double> values(static_cast<size_t>(kProperties), 1.5);
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto model = std::make_unique<zarn::PropertyModel>();
+        fillFormBenchModel(*model, values);
+        form->setModel(model.get());
+        frame->Layout();
+        form->Update();
+        state.PauseTiming();
+        rows = 0;
+        for (const auto& group : form->groups())
+            rows += group->rows.size();
+        form->setModel(nullptr);
+        state.ResumeTiming();
+    }
+    if (rows != static_cast<size_t>(kProperties))
+        state.SkipWithError("the form did not show every property");
+    frame->Destroy();
+    state.counters["editors"] = static_cast<double>(rows);
+}
+BENCHMARK(PropertyFormFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+void WxPropertyGridFirstPaint(benchmark::State& state)
+{
+    if (!vantic::bench::startWx()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    wxFrame* frame = benchFrame("wxPropertyGrid");
+    auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxPG_DEFAULT_STYLE);
+    frame->GetSizer()->Add(grid, 1, wxEXPAND);
+    unsigned rows = 0;
+    for (auto _ : state) {
+        grid->Clear();
+        std::vector<wxPGProperty*> categories;
+        for (int c = 0; c < kCategories; ++c)
+            categories.push_back(grid->Append(new wxPropertyCategory(wxString::Format("Category %d", c))));
+        for (int i = 0; i < kProperties; ++i)
+            grid->AppendIn(categories[static_cast<size_t>(i % kCategories)],
+                           new wxFloatProperty(formBenchKey(i), formBenchKey(i), 1.5));
+        frame->Layout();
+        grid->Update();
+        rows = grid->GetRoot()->GetChildCount();
+    }
+    if (rows != static_cast<unsigned>(kCategories))
+        state.SkipWithError("the grid did not show every category");
+    frame->Destroy();
+}
+BENCHMARK(WxPropertyGridFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+} // namespace

@@ -1,0 +1,399 @@
+#pragma once
+// Editors of typed properties: each builder makes one value control, shows the
+// property's value (or the mixed look when the selected objects disagree) and
+// wires two one-way bindings, property to control (the updater) and control to
+// property (the writer). Both hold guarded handles only, so an editor that
+// outlives its property, or a property that outlives its editor, does nothing.
+// The writer goes through the property's apply step, which compares first:
+// the echo of an updater and a pick of the value already held record nothing.
+// Colour pickers bind in colours/ColourProperty.h.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+#include "zarn/domain/CanIdText.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/support/MultipleValuesHint.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/IntEdit.h"
+#include "zarn/gui/wx/text/UIntEditWithHexOption.h"
+#include "zarn/gui/wx/text/Validator.h"
+#include "zarn/gui/wx/values/CanIdEdit.h"
+#include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/gui/wx/values/EditValue.h"
+#include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/gui/wx/values/SpinKnobEdit.h"
+#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/RealPropertyEditorTarget.h"
+
+class wxWindow;
+
+namespace zarn {
+class Model;
+}
+
+namespace zarn::gui::wx {
+
+// The mixed look: empty text with the hint "{Multiple}".
+void showMultipleLook(ComboBox& combo);
+// A spin box cannot hold an empty text: it shows "?", which names no value.
+void showMultipleLook(SpinBox& spin);
+void showMultipleLook(AbstractKnobEdit& knob);
+
+// The writer: nothing for a property that died or expired; otherwise the
+// apply step, which compares with the stored value before it writes.
+template <typename P, typename T>
+bool writeEditedValue(const GuardedPtr<P>& handle, const T& value)
+{
+    P* property = handle.get();
+    if (property == nullptr || property->isExpired())
+        return false;
+    return property->assign(value);
+}
+
+// A value of a wider signal brought into the property's integer type: clamped,
+// never wrapped, so 70000 on a 16-bit property is its maximum, not 4464.
+template <typename T, typename Wide>
+T cutToProperty(Wide value)
+{
+    using L = std::numeric_limits<T>;
+    if constexpr (std::is_signed_v<Wide>) {
+        const int64_t v = static_cast<int64_t>(value);
+        if constexpr (std::is_signed_v<T>)
+            return static_cast<T>(std::clamp<int64_t>(v, L::min(), L::max()));
+        else
+            return v < 0 ? T{0} : static_cast<T>(std::min<uint64_t>(static_cast<uint64_t>(v), L::max()));
+    } else {
+        const uint64_t v = static_cast<uint64_t>(value);
+        if constexpr (std::is_signed_v<T>)
+            return static_cast<T>(std::min<uint64_t>(v, static_cast<uint64_t>(L::max())));
+        else
+            return static_cast<T>(std::min<uint64_t>(v, L::max()));
+    }
+}
+
+// --- combo boxes over enumerations and choice lists ---
+
+// The mixed look, the updater and the writer of a combo box over values.
+template <typename T, typename P>
+DataBoundComboBox<T>* wireValueCombo(P* property, DataBoundComboBox<T>* combo)
+{
+    GuardedPtr<P> handle(property);
+    GuardedPtr<DataBoundComboBox<T>> control(combo);
+    if (!property->hasSingleValue())
+        showMultipleLook(*combo);
+    property->valueChanged.connect(combo, [handle, control](const T& current) {
+        P* p = handle.get();
+        DataBoundComboBox<T>* c = control.get();
+        if (p == nullptr || c == nullptr)
+            return;
+        if (!p->hasSingleValue())
+            showMultipleLook(*c);
+        else if (!c->setValue(current))
+            c->setText(String());  // a value outside the list names no entry
+    });
+    combo->valueChanged.connect([handle](const T& picked) { writeEditedValue(handle, picked); });
+    return combo;
+}
+
+// The combo of an enumeration, filled from its name table.
+template <typename E, typename P>
+DataBoundComboBox<E>* bindEnumCombo(P* property, wxWindow* parent, const E& value, long style)
+{
+    return wireValueCombo(property, new DataBoundComboBox<E>(parent, value, style));
+}
+
+// The combo of a policy's own (label, value) list, in list order.
+template <typename T, typename P>
+DataBoundComboBox<T>* bindChoiceCombo(const ChoicePolicy<T>& policy, P* property, wxWindow* parent, const T& value,
+                                      long style)
+{
+    auto* combo = new DataBoundComboBox<T>(parent, style);
+    for (const auto& [label, choice] : policy.choices)
+        combo->append(label, choice);
+    if (!combo->setValue(value))
+        combo->setText(String());
+    return wireValueCombo(property, combo);
+}
+
+// "No" and "Yes", in that order, cycling on a double click. It does not follow
+// later changes of the property until it is built again.
+ComboBox* makeYesNoCombo(wxWindow* parent, bool value, long style);
+
+template <typename P>
+ComboBox* bindYesNoCombo(P* property, wxWindow* parent, bool value, long style)
+{
+    ComboBox* combo = makeYesNoCombo(parent, value, style);
+    if (!property->hasSingleValue())
+        showMultipleLook(*combo);
+    GuardedPtr<P> handle(property);
+    // The entry, not its translated text, names the value.
+    combo->indexChanged().connect([handle](int index) {
+        if (index >= 0)
+            writeEditedValue(handle, index == 1);
+    });
+    return combo;
+}
+
+// --- number edits ---
+
+// A signed or unsigned integer edit in the policy's base; with the policy's
+// hexadecimal option, the edit with its "hex" box.
+template <typename P, typename T>
+wxWindow* bindIntEdit(const IntPolicyBase& policy, bool hexOption, P* property, wxWindow* parent, const T& value,
+                      long style)
+{
+    GuardedPtr<P> handle(property);
+    const bool single = property->hasSingleValue();
+    if constexpr (std::is_unsigned_v<T>) {
+        if (hexOption) {
+            auto* edit = new UIntEditWithHexOption(parent, value, policy.editorStyle);
+            GuardedPtr<UIntEditWithHexOption> control(edit);
+            if (!single)
+                edit->edit().showMultiple();
+            edit->edit().SetSelection(-1, -1);
+            edit->valueChanged.connect([handle](uint64_t v) { writeEditedValue(handle, cutToProperty<T>(v)); });
+            property->valueChanged.connect(edit, [handle, control] {
+                P* p = handle.get();
+                UIntEditWithHexOption* c = control.get();
+                if (p == nullptr || c == nullptr || p->isExpired())
+                    return;
+                if (p->hasSingleValue())
+                    c->setValue(p->value());
+                else
+                    c->edit().showMultiple();
+            });
+            return edit;
+        }
+    }
+    using Edit = std::conditional_t<std::is_unsigned_v<T>, UIntEdit, IntEdit>;
+    using Wide = std::conditional_t<std::is_unsigned_v<T>, uint64_t, int64_t>;
+    auto* edit = new Edit(parent, static_cast<Wide>(value), policy.base, style);
+    GuardedPtr<Edit> control(edit);
+    if (style == kEditorBorderNone)
+        edit->updateInsets();
+    if (!single)
+        edit->showMultiple();
+    edit->SetSelection(-1, -1);
+    edit->valueChanged.connect([handle](Wide v) { writeEditedValue(handle, cutToProperty<T>(v)); });
+    // The value is read again: a multi-property signals its first member's.
+    property->valueChanged.connect(edit, [handle, control] {
+        P* p = handle.get();
+        Edit* c = control.get();
+        if (p == nullptr || c == nullptr || p->isExpired())
+            return;
+        if (p->hasSingleValue())
+            c->setValue(static_cast<Wide>(p->value()));
+        else
+            c->showMultiple();
+    });
+    return edit;
+}
+
+// A spin box between the policy's bounds; in a grid cell a panel holding it
+// inset two pixels from the left and top.
+template <typename P, typename T>
+SpinBox* bindSpinBox(const BoundedIntPolicy& policy, P* property, wxWindow* parent, const T& value, long style)
+{
+    const int low = static_cast<int>(std::clamp<int64_t>(policy.minimum, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    const int high = static_cast<int>(std::clamp<int64_t>(policy.maximum, std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max()));
+    auto* spin = new SpinBox(parent, low, high, static_cast<int>(value), style);
+    spin->selectAll();
+    GuardedPtr<P> handle(property);
+    GuardedPtr<SpinBox> control(spin);
+    spin->valueChanged.connect([handle](int v) { writeEditedValue(handle, cutToProperty<T>(v)); });
+    if (!property->hasSingleValue())
+        showMultipleLook(*spin);
+    // Always the signalled value: a spin box has no look of its own for a mix.
+    property->valueChanged.connect(spin, [control](const T& current) {
+        if (SpinBox* c = control.get())
+            c->setValue(static_cast<int>(current));
+    });
+    return spin;
+}
+wxWindow* spinBoxCellPanel(wxWindow* parent);
+void placeInSpinBoxCell(wxWindow* panel, SpinBox* spin);
+
+template <typename P, typename T>
+wxWindow* bindBoundedIntEditor(const BoundedIntPolicy& policy, P* property, wxWindow* parent, const T& value,
+                               long style)
+{
+    if (style != kEditorBorderNone)
+        return bindSpinBox(policy, property, parent, value, style);
+    wxWindow* panel = spinBoxCellPanel(parent);
+    placeInSpinBoxCell(panel, bindSpinBox(policy, property, panel, value, kEditorBorderNone));
+    return panel;
+}
+
+// A real number edit: empty text for NaN when the policy allows it.
+template <typename P>
+DoubleEdit* bindDoubleEdit(const RealPropertyPolicy& policy, P* property, wxWindow* parent, double value, long style,
+                           std::function<Buddyable::Range()> rangeProvider = {})
+{
+    auto* edit = new DoubleEdit(parent, 0.0, style | 0x0400 /* wxTE_PROCESS_ENTER */);
+    edit->setAllowEmpty(policy.allowEmpty);
+    edit->setValue(value);
+    if (!property->hasSingleValue())
+        edit->showMultiple();
+    GuardedPtr<P> handle(property);
+    GuardedPtr<DoubleEdit> control(edit);
+    edit->valueChanged.connect([handle](double v) { writeEditedValue(handle, v); });
+    edit->updateInsets();
+    if (rangeProvider)
+        edit->rangeProvider = std::move(rangeProvider);
+    edit->setDisplayDecimals(policy.maxDecimals);
+    property->valueChanged.connect(edit, [handle, control] {
+        P* p = handle.get();
+        DoubleEdit* c = control.get();
+        if (p == nullptr || c == nullptr)
+            return;
+        if (p->hasSingleValue())
+            c->setText(toWx(p->valueText()));
+        else
+            c->showMultiple();
+    });
+    return edit;
+}
+
+// The knob edit's value target over a real property.
+template <typename P>
+class RealPropertyKnobValue : public EditValue {
+public:
+    RealPropertyKnobValue(P* property, double minimum, double range, int digits)
+        : target_(property, minimum, range, digits)
+    {
+    }
+    void setText(const String& text) override { target_.setText(text); }
+    void setPosition(double position) override { target_.setPosition(position); }
+    void setValue(double value) override { target_.setValue(value); }
+    String text() const override { return target_.text(); }
+    double position() const override { return target_.position(); }
+    double value() const override { return target_.value(); }
+    void step(int steps) override { target_.step(steps); }
+    Range range() const override
+    {
+        const KnobRange r = target_.rangeAndStep();
+        return Range{r.minimum, r.maximum, r.step};
+    }
+
+private:
+    RealPropertyEditorTarget<P> target_;
+};
+
+// A knob edit over [knobMinimum, knobMinimum + knobRange]; null when the
+// policy's range spans no knob (zero, negative, infinite or NaN).
+template <typename P>
+SpinKnobEdit* bindKnobEdit(const RealPropertyPolicy& policy, P* property, wxWindow* parent, double value, long style)
+{
+    if (!policy.hasKnob())
+        return nullptr;
+    auto* knob = new SpinKnobEdit(parent, 0, style);
+    knob->setMinimum(policy.knobMinimum);
+    knob->setRange(policy.knobRange);
+    knob->setTarget(RCPtr<EditValue>(
+        new RealPropertyKnobValue<P>(property, policy.knobMinimum, policy.knobRange, policy.maxDecimals)));
+    GuardedPtr<P> handle(property);
+    GuardedPtr<SpinKnobEdit> control(knob);
+    if (property->hasSingleValue())
+        knob->setValue(value);
+    else
+        showMultipleLook(*knob);
+    knob->setValidator(RCPtr<Validator>(new DoubleValidator()));
+    property->valueChanged.connect(knob, [handle, control](double current) {
+        P* p = handle.get();
+        SpinKnobEdit* c = control.get();
+        if (p == nullptr || c == nullptr)
+            return;
+        if (p->hasSingleValue())
+            c->setValue(current);
+        else
+            showMultipleLook(*c);
+    });
+    return knob;
+}
+
+template <typename P>
+wxWindow* bindRealEditor(const RealPropertyPolicy& policy, P* property, wxWindow* parent, double value, long style)
+{
+    if (SpinKnobEdit* knob = bindKnobEdit(policy, property, parent, value, style))
+        return knob;
+    return bindDoubleEdit(policy, property, parent, value, style);
+}
+
+// --- CAN identifiers ---
+
+template <typename P>
+CanIdEdit* bindCanIdEdit(P* property, wxWindow* parent, CanId value, long style,
+                         const CanIdEdit::Options& options = CanIdEdit::Options::fromUserSettings())
+{
+    auto* edit = new CanIdEdit(parent, value, options, style);
+    if (!property->hasSingleValue())
+        edit->showMultiple();
+    GuardedPtr<P> handle(property);
+    edit->valueChanged.connect([handle](CanId id) { writeEditedValue(handle, id); });
+    return edit;
+}
+
+// --- the editor each value policy builds ---
+
+template <typename P>
+wxWindow* createPolicyEditor(const YesNoPolicy&, Model*, P* property, wxWindow* parent, const bool& value, long style)
+{
+    return bindYesNoCombo(property, parent, value, style);
+}
+template <typename P>
+wxWindow* createPolicyEditor(const RealPropertyPolicy& policy, Model*, P* property, wxWindow* parent,
+                             const double& value, long style)
+{
+    return bindRealEditor(policy, property, parent, value, style);
+}
+template <typename P, typename T>
+wxWindow* createPolicyEditor(const BoundedIntPolicy& policy, Model*, P* property, wxWindow* parent, const T& value,
+                             long style)
+{
+    return bindBoundedIntEditor(policy, property, parent, value, style);
+}
+template <typename P, typename T>
+wxWindow* createPolicyEditor(const UnsignedIntPolicy& policy, Model*, P* property, wxWindow* parent, const T& value,
+                             long style)
+{
+    return bindIntEdit(policy, policy.hexOption, property, parent, value, style);
+}
+template <typename P, typename T>
+wxWindow* createPolicyEditor(const SignedIntPolicy& policy, Model*, P* property, wxWindow* parent, const T& value,
+                             long style)
+{
+    return bindIntEdit(policy, false, property, parent, value, style);
+}
+template <typename P, typename T>
+wxWindow* createPolicyEditor(const ChoicePolicy<T>& policy, Model*, P* property, wxWindow* parent, const T& value,
+                             long style)
+{
+    return bindChoiceCombo(policy, property, parent, value, style);
+}
+
+// A value policy that also builds the editor of its property, for
+// PropertyBase2 to find: EditorPolicy<RealPropertyPolicy>, or wrapped for undo
+// as UndoPropertyPolicy<EditorPolicy<...>>.
+template <typename Core>
+struct EditorPolicy : Core {
+    EditorPolicy() = default;
+    EditorPolicy(const Core& core) : Core(core) {}
+
+    template <typename P, typename T>
+    wxWindow* createEditor(Model* model, P* property, wxWindow* parent, const T& value, long style) const
+    {
+        return createPolicyEditor(static_cast<const Core&>(*this), model, property, parent, value, style);
+    }
+};
+
+} // namespace zarn::gui::wx

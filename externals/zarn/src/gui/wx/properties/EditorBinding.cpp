@@ -1,0 +1,54 @@
+#include "zarn/gui/wx/properties/EditorBinding.h"
+
+#include <wx/sizer.h>
+
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/Panel.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/SystemColour.h"
+#include "zarn/gui/wx/text/IntEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+
+namespace zarn::gui::wx {
+
+void showMultipleLook(ComboBox& combo)
+{
+    combo.setText(String());
+    combo.setHint(multipleValuesText());
+}
+
+ComboBox* makeYesNoCombo(wxWindow* parent, bool value, long style)
+{
+    auto* combo = new ComboBox(parent, YesNoPolicy::text(value),
+                               {translate(u"No").str(), translate(u"Yes").str()}, style);
+    combo->enableDoubleClickCycling();
+    return combo;
+}
+
+void showMultipleLook(SpinBox& spin)
+{
+    // Written past the spin box: taken as typed it would show the value again.
+    spin.edit()->ChangeValue(toWx(translate(u"?").str()));
+}
+
+void showMultipleLook(AbstractKnobEdit& knob)
+{
+    knob.edit().showMultiple();
+}
+
+wxWindow* spinBoxCellPanel(wxWindow* parent)
+{
+    auto* panel = new Panel(parent, wxASCII_STR("panel"), wxBORDER_NONE | wxTAB_TRAVERSAL);
+    panel->SetBackgroundColour(systemColour(SystemColour::Window));
+    return panel;
+}
+
+void placeInSpinBoxCell(wxWindow* panel, SpinBox* spin)
+{
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(spin, 1, wxLEFT | wxTOP, 2);
+    panel->SetSizer(sizer);
+    panel->Layout();
+}
+
+} // namespace zarn::gui::wx

@@ -1,0 +1,376 @@
+#include "zarn/gui/wx/properties/EditorBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <wx/frame.h>
+
+#include "PropertyEditorTestSupport.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/property/ShowExceptionMessage.h"
+#include "zarn/testing/WxTestApp.h"
+
+namespace zarn {
+namespace {
+
+namespace gw = gui::wx;
+using namespace proptest;
+
+class EditorBindingTest : public test::WxAppTest<> {
+protected:
+    void SetUp() override { frame_ = new wxFrame(nullptr, wxID_ANY, "editor binding"); }
+    void TearDown() override { frame_->Destroy(); }
+
+    template <typename Base, typename Value>
+    Base* make(Value& stored, const char* key, typename Base::PolicyType policy)
+    {
+        PropertyPtr property = over<Base, Value>(stored, info(key), policy);
+        kept_.push_back(property);
+        return static_cast<Base*>(property.get());
+    }
+    // One property standing for several.
+    template <typename Base>
+    Base* multi(std::initializer_list<Base*> members)
+    {
+        std::vector<Property*> list(members.begin(), members.end());
+        PropertyPtr combined = list.front()->makeMulti(list.data(), list.size());
+        kept_.push_back(combined);
+        return static_cast<Base*>(combined.get());
+    }
+    static int indexOf(gw::DataBoundComboBox<GaugeJustify>& combo, GaugeJustify value)
+    {
+        for (int i = 0; i < combo.count(); ++i)
+            if (combo.valueAt(i) == value)
+                return i;
+        return -1;
+    }
+
+    wxFrame* frame_ = nullptr;
+    std::vector<PropertyPtr> kept_;
+    StepCountingHost host_;
+};
+
+// Two gauges with different justification: the combo shows the mixed look and
+// writes nothing; picking "Centre" writes both in one step and then shows it.
+TEST_F(EditorBindingTest, MixedSelectionShowsMultipleAndWritesOnlyWhenPicked)
+{
+    GaugeJustify a = GaugeJustify::Left, b = GaugeJustify::Right;
+    auto* first = make<JustifyBase>(a, "justify", zarn::UndoPropertyPolicy<JustifyPolicy>({}, &host_));
+    auto* second = make<JustifyBase>(b, "justify", zarn::UndoPropertyPolicy<JustifyPolicy>({}, &host_));
+    JustifyBase* both = multi<JustifyBase>({first, second});
+    ASSERT_FALSE(both->hasSingleValue());
+
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<GaugeJustify>*>(both->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->text(), String());
+    EXPECT_EQ(combo->hint(), translate(u"{Multiple}").str());
+    EXPECT_TRUE(host_.steps.empty()) << "the mixed look writes nothing";
+    EXPECT_EQ(a, GaugeJustify::Left);
+    EXPECT_EQ(b, GaugeJustify::Right);
+
+    combo->setSelection(indexOf(*combo, GaugeJustify::Centre));
+    EXPECT_EQ(a, GaugeJustify::Centre);
+    EXPECT_EQ(b, GaugeJustify::Centre);
+    EXPECT_EQ(host_.steps.size(), 1u) << "one undo step for both";
+    EXPECT_EQ(combo->value(), GaugeJustify::Centre);
+}
+
+// The updater's echo and a pick of the value already held record nothing;
+// a change made elsewhere (an undo) shows in the open editor.
+TEST_F(EditorBindingTest, EchoesAndUnchangedValuesRecordNothingAndUndoRefreshes)
+{
+    GaugeJustify stored = GaugeJustify::Left;
+    auto* property = make<JustifyBase>(stored, "justify", zarn::UndoPropertyPolicy<JustifyPolicy>({}, &host_));
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<GaugeJustify>*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->value(), GaugeJustify::Left);
+
+    combo->valueChanged.emit(GaugeJustify::Left);
+    EXPECT_TRUE(host_.steps.empty()) << "unchanged";
+
+    combo->setSelection(indexOf(*combo, GaugeJustify::Right));
+    ASSERT_EQ(host_.steps.size(), 1u) << "the echo of the updater wrote nothing more";
+    EXPECT_EQ(stored, GaugeJustify::Right);
+
+    stored = GaugeJustify::Centre;  // as an undo puts it back
+    property->emitChanged();
+    EXPECT_EQ(combo->value(), GaugeJustify::Centre);
+    EXPECT_EQ(host_.steps.size(), 1u);
+}
+
+// Number edits: each commit is one step named after the new value; a wide
+// value is clamped to the property's type, never wrapped; undo refreshes.
+TEST_F(EditorBindingTest, IntegerEditsClampToTheTypeAndFollowUndo)
+{
+    unsigned short stored = 5;
+    zarn::UnsignedIntPolicy policy;
+    auto* property = make<UShortEditedBase>(stored, "count", undoable(policy, &host_));
+    auto* edit = dynamic_cast<gw::UIntEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getValue(), 5u);
+
+    const struct {
+        uint64_t typed;
+        unsigned short stored;
+        size_t steps;
+    } cases[] = {{7, 7, 1}, {7, 7, 1}, {70000, 65535, 2}, {0, 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->valueChanged.emit(c.typed);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(host_.steps.size(), c.steps);
+    }
+    EXPECT_EQ(host_.steps.back(), "Set count to 0");
+
+    stored = 42;
+    property->emitChanged();
+    EXPECT_EQ(edit->getValue(), 42u);
+}
+
+TEST_F(EditorBindingTest, SignedEditsClampBothWays)
+{
+    short stored = 0;
+    auto* property = make<ShortEditedBase>(stored, "offset", undoable(zarn::SignedIntPolicy{}, &host_));
+    auto* edit = dynamic_cast<gw::IntEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    edit->valueChanged.emit(int64_t{-40000});
+    EXPECT_EQ(stored, -32768);
+    edit->valueChanged.emit(int64_t{40000});
+    EXPECT_EQ(stored, 32767);
+}
+
+TEST_F(EditorBindingTest, HexOptionBuildsTheEditWithItsSwitch)
+{
+    unsigned short stored = 16;
+    zarn::UnsignedIntPolicy policy;
+    policy.hexOption = true;
+    auto* property = make<UShortEditedBase>(stored, "mask", undoable(policy, &host_));
+    auto* edit = dynamic_cast<gw::UIntEditWithHexOption*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    edit->valueChanged.emit(uint64_t{255});
+    EXPECT_EQ(stored, 255);
+    stored = 3;
+    property->emitChanged();
+    EXPECT_EQ(edit->getValue(), 3u);
+}
+
+// In a form the bare spin box; in a grid cell a panel holding it two pixels in.
+TEST_F(EditorBindingTest, BoundedIntegersUseASpinBoxInsetInAGridCell)
+{
+    unsigned char stored = 4;
+    zarn::BoundedIntPolicy policy;
+    policy.minimum = 0;
+    policy.maximum = 10;
+    auto* property = make<BoundedEditedBase>(stored, "level", undoable(policy, &host_));
+
+    auto* spin = dynamic_cast<gw::SpinBox*>(property->createEditor(EditorContext{nullptr, frame_, false}));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), 4);
+    spin->setValue(6);
+    EXPECT_EQ(stored, 6);
+    EXPECT_EQ(host_.steps.size(), 1u);
+
+    wxWindow* cell = property->createEditor(EditorContext{nullptr, frame_, true});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetName(), "panel");
+    ASSERT_EQ(cell->GetChildren().size(), 1u);
+    auto* inner = dynamic_cast<gw::SpinBox*>(cell->GetChildren().front());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetPosition(), wxPoint(2, 2));
+}
+
+// A spin box cannot show an empty text: over a mix it shows "?".
+TEST_F(EditorBindingTest, MixedSpinBoxShowsAQuestionMark)
+{
+    unsigned char a = 1, b = 2;
+    zarn::BoundedIntPolicy policy;
+    policy.maximum = 10;
+    auto* first = make<BoundedEditedBase>(a, "level", undoable(policy, &host_));
+    auto* second = make<BoundedEditedBase>(b, "level", undoable(policy, &host_));
+    auto* spin = dynamic_cast<gw::SpinBox*>(multi<BoundedEditedBase>({first, second})->createEditor(nullptr, frame_));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(gw::fromWx(spin->edit()->GetValue()), translate(u"?").str());
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_TRUE(host_.steps.empty());
+}
+
+// No knob without a finite range above zero; the plain number edit instead.
+TEST_F(EditorBindingTest, KnobOnlyForAFinitePositiveRange)
+{
+    const double ranges[] = {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()};
+    for (double range : ranges) {
+        SCOPED_TRACE(range);
+        double stored = 1.0;
+        zarn::RealPropertyPolicy policy;
+        policy.knobRange = range;
+        auto* property = make<RealEditedBase>(stored, "gain", undoable(policy, &host_));
+        EXPECT_EQ(gw::bindKnobEdit(policy, property, frame_, 1.0, 0), nullptr);
+        wxWindow* editor = property->createEditor(nullptr, frame_);
+        EXPECT_NE(dynamic_cast<gw::DoubleEdit*>(editor), nullptr);
+        EXPECT_EQ(dynamic_cast<gw::SpinKnobEdit*>(editor), nullptr);
+    }
+}
+
+// Minimum 0, range 100, one decimal: values clamp and round, one step from 50
+// gives 51; each write is one step, and the knob edit follows undo.
+TEST_F(EditorBindingTest, KnobMapsValuesAndSteps)
+{
+    double stored = 50.0;
+    zarn::RealPropertyPolicy policy;
+    policy.knobMinimum = 0.0;
+    policy.knobRange = 100.0;
+    policy.maxDecimals = 1;
+    auto* property = make<RealEditedBase>(stored, "gain", undoable(policy, &host_));
+    auto* knob = dynamic_cast<gw::SpinKnobEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_TRUE(knob->target());
+    gw::EditValue& target = *knob->target();
+
+    target.step(1);
+    EXPECT_DOUBLE_EQ(stored, 51.0);
+    const struct {
+        double set;
+        double stored;
+    } cases[] = {{123.456, 100.0}, {12.345, 12.3}, {-3.0, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        target.setValue(c.set);
+        EXPECT_DOUBLE_EQ(stored, c.stored);
+    }
+    EXPECT_EQ(host_.steps.size(), 4u);
+    target.setValue(0.0);
+    EXPECT_EQ(host_.steps.size(), 4u) << "unchanged";
+
+    stored = 25.0;
+    property->emitChanged();
+    EXPECT_DOUBLE_EQ(knob->value(), 25.0);
+}
+
+TEST_F(EditorBindingTest, DoubleEditWritesAndShowsTheStoredText)
+{
+    double stored = 1.5;
+    auto* property = make<RealEditedBase>(stored, "scale", undoable(zarn::RealPropertyPolicy{}, &host_));
+    auto* edit = dynamic_cast<gw::DoubleEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    edit->valueChanged.emit(2.5);
+    EXPECT_DOUBLE_EQ(stored, 2.5);
+    edit->valueChanged.emit(2.5);
+    EXPECT_EQ(host_.steps.size(), 1u);
+    stored = 4.0;
+    property->emitChanged();
+    EXPECT_EQ(gw::fromWx(edit->GetValue()), property->valueText());
+}
+
+// Editors of a deleted object change nothing, and a property that outlives
+// its editor signals safely.
+TEST_F(EditorBindingTest, DeadPropertyOrControlChangesNothing)
+{
+    {
+        unsigned short stored = 1;
+        auto* property = make<UShortEditedBase>(stored, "count", undoable(zarn::UnsignedIntPolicy{}, &host_));
+        auto* edit = dynamic_cast<gw::UIntEdit*>(property->createEditor(nullptr, frame_));
+        ASSERT_NE(edit, nullptr);
+        property->expire();  // the owner was deleted
+        edit->valueChanged.emit(uint64_t{9});
+        EXPECT_EQ(stored, 1);
+        kept_.clear();  // the property itself goes
+        edit->valueChanged.emit(uint64_t{9});
+        EXPECT_EQ(stored, 1);
+        EXPECT_TRUE(host_.steps.empty());
+    }
+    {
+        GaugeJustify stored = GaugeJustify::Left;
+        auto* property = make<JustifyBase>(stored, "justify", zarn::UndoPropertyPolicy<JustifyPolicy>({}, &host_));
+        wxWindow* combo = property->createEditor(nullptr, frame_);
+        delete combo;
+        stored = GaugeJustify::Right;
+        property->emitChanged();  // nothing left to update
+        EXPECT_EQ(stored, GaugeJustify::Right);
+    }
+}
+
+TEST_F(EditorBindingTest, CanIdentifiersWriteThroughTheApplyStep)
+{
+    uint32_t id = 0x100;
+    using IdBase = zarn::PropertyBase2<zarn::IntToType<1>, uint32_t, zarn::UndoPropertyPolicy<zarn::UnsignedIntPolicy>>;
+    auto* property = make<IdBase>(id, "id", zarn::UndoPropertyPolicy<zarn::UnsignedIntPolicy>({}, &host_));
+    gw::CanIdEdit* edit = gw::bindCanIdEdit(property, frame_, id, 0, gw::CanIdEdit::Options{});
+    edit->valueChanged.emit(0x200u);
+    EXPECT_EQ(id, 0x200u);
+    edit->valueChanged.emit(0x200u);
+    EXPECT_EQ(host_.steps.size(), 1u);
+    property->expire();
+    edit->valueChanged.emit(0x300u);
+    EXPECT_EQ(id, 0x200u);
+}
+
+// Yes/no: "No" then "Yes"; a pick writes once; the combo keeps its text when
+// the property changes elsewhere.
+TEST_F(EditorBindingTest, YesNoComboWritesPicksAndDoesNotFollow)
+{
+    bool stored = false;
+    auto* property = make<YesNoEditedBase>(stored, "visible", undoable(zarn::YesNoPolicy{}, &host_));
+    auto* combo = dynamic_cast<gw::ComboBox*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), translate(u"No").str());
+    EXPECT_EQ(combo->itemText(1), translate(u"Yes").str());
+    EXPECT_EQ(combo->text(), translate(u"No").str());
+
+    combo->setSelection(1);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(host_.steps.size(), 1u);
+    stored = false;
+    property->emitChanged();
+    EXPECT_EQ(combo->text(), translate(u"Yes").str());
+}
+
+// A policy's own list in list order; a value outside it names no entry.
+TEST_F(EditorBindingTest, ChoiceComboFollowsItsListAndWritesPicks)
+{
+    int stored = 20;
+    ModePolicy policy;
+    policy.choices = {{u"Off", 0}, {u"Slow", 20}, {u"Fast", 10}};
+    auto* property = make<ModeEditedBase>(stored, "mode", undoable(policy, &host_));
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<int>*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(2), u"Fast");
+    EXPECT_EQ(combo->text(), u"Slow");
+    combo->setSelection(2);
+    EXPECT_EQ(stored, 10);
+    stored = 99;
+    property->emitChanged();
+    EXPECT_EQ(combo->text(), String());
+    EXPECT_EQ(host_.steps.size(), 1u);
+}
+
+// A refused write is reported once and the editor shows the stored value again.
+TEST_F(EditorBindingTest, RefusedWriteIsReportedOnceAndTheEditorShowsTheStoredValue)
+{
+    unsigned short stored = 5;
+    auto getter = [&stored] { return stored; };
+    auto setter = [](const unsigned short&) { throw std::runtime_error("out of range"); };
+    using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+    PropertyPtr property(new zarn::Property2<UShortEditedBase, Accessor>(
+        info("count"), undoable(zarn::UnsignedIntPolicy{}, &host_), Accessor{getter, setter}));
+    std::vector<String> reports;
+    const auto previous = setExceptionMessageHandler([&reports](const String& text) { reports.push_back(text); });
+    auto* edit = dynamic_cast<gw::UIntEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    edit->ChangeValue("9");
+    edit->valueChanged.emit(uint64_t{9});
+    setExceptionMessageHandler(previous);
+    EXPECT_EQ(stored, 5);
+    EXPECT_EQ(reports, (std::vector<String>{u"out of range"}));
+    EXPECT_EQ(edit->getValue(), 5u);
+}
+
+} // namespace
+} // namespace zarn

@@ -1,0 +1,292 @@
+#include "zarn/gui/wx/properties/PropertyForm.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <wx/frame.h>
+#include <wx/settings.h>
+
+#include "PropertyEditorTestSupport.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/SystemColour.h"
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+namespace zarn {
+namespace {
+
+namespace gw = gui::wx;
+using namespace proptest;
+
+class PropertyFormTest : public test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "property form", wxDefaultPosition, wxSize(420, 360));
+        form_ = new gw::PropertyForm(frame_);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(form_, 1, wxEXPAND);
+        frame_->SetSizer(sizer);
+    }
+    void TearDown() override
+    {
+        form_->setModel(nullptr);
+        frame_->Destroy();
+    }
+
+    template <typename Base, typename Value>
+    PropertyPtr make(Value& stored, const char* key, typename Base::PolicyType policy)
+    {
+        return over<Base, Value>(stored, info(key), policy);
+    }
+    std::vector<String> titles() const
+    {
+        std::vector<String> result;
+        for (const auto& group : form_->groups())
+            result.push_back(gw::fromWx(group->title->GetLabel()));
+        return result;
+    }
+
+    wxFrame* frame_ = nullptr;
+    gw::PropertyForm* form_ = nullptr;
+    StepCountingHost host_;
+};
+
+TEST_F(PropertyFormTest, EmptyModelShowsOnlyThePlaceholderInBold)
+{
+    PropertyModel model;
+    form_->setModel(&model);
+    EXPECT_TRUE(form_->groups().empty());
+    ASSERT_NE(form_->placeholder(), nullptr);
+    EXPECT_TRUE(form_->placeholder()->IsShown());
+    EXPECT_EQ(form_->placeholder()->label()->GetLabel(), gw::toWx(translate(u"No properties").str()));
+    EXPECT_EQ(form_->placeholder()->GetFont().GetNumericWeight(), 700);
+    form_->setModel(nullptr);
+    EXPECT_TRUE(form_->placeholder()->IsShown()) << "no model: the placeholder too";
+}
+
+// The root's plain properties form "General"; categories follow in model order;
+// a category of categories keeps its title with no rows; nested categories are
+// not shown; a model of categories only has no "General".
+TEST_F(PropertyFormTest, GroupsFollowTheTopLevelCategories)
+{
+    double gain = 1.0, offset = 0.0;
+    unsigned short count = 3;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    PropertyCategory* limits = model.category(u"limits", u"Limits");
+    model.addProperty(make<UShortEditedBase>(count, "count", undoable(UnsignedIntPolicy{}, &host_)), limits);
+    PropertyCategory* outer = model.category(u"outer", u"Outer");
+    PropertyPtr inner(new PropertyCategory(u"inner", u"Inner"));
+    model.addProperty(inner, outer);
+    model.addProperty(make<RealEditedBase>(offset, "offset", undoable(RealPropertyPolicy{}, &host_)), inner.get());
+    model.category(u"empty", u"Empty");
+    form_->setModel(&model);
+
+    EXPECT_EQ(titles(), (std::vector<String>{u"General", u"Limits", u"Outer"}));
+    ASSERT_EQ(form_->groups().size(), 3u);
+    EXPECT_EQ(form_->groups()[0]->rows.size(), 1u);
+    EXPECT_EQ(form_->groups()[1]->rows.size(), 1u);
+    EXPECT_TRUE(form_->groups()[2]->rows.empty());
+    EXPECT_FALSE(form_->placeholder()->IsShown());
+    const auto& row = *form_->groups()[0]->rows.front();
+    ASSERT_TRUE(row.label);
+    EXPECT_EQ(row.label->GetLabel(), "gain");
+    EXPECT_EQ(row.label->GetToolTipText(), "About gain");
+    ASSERT_TRUE(row.editor);
+    EXPECT_EQ(row.editor->GetMinSize().x, 100);
+
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, form_);
+    EXPECT_GE(form_->GetMinSize().x, gw::scaleByDpi(form_, gw::PropertyForm::kMinimumWidth) + scrollBar);
+
+    frame_->Show();
+    frame_->Layout();
+    ASSERT_TRUE(test::waitUntil([this] { return form_->IsShownOnScreen(); }));
+    test::drainEvents();
+    EXPECT_TRUE(test::saveControlPng(*form_, "property-form"));
+
+    PropertyModel categoriesOnly;
+    categoriesOnly.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)),
+                               categoriesOnly.category(u"c", u"Only"));
+    form_->setModel(&categoriesOnly);
+    EXPECT_EQ(titles(), (std::vector<String>{u"Only"}));
+}
+
+// A check box shows its own text: its row's label is a blank.
+TEST_F(PropertyFormTest, CheckBoxRowsHaveABlankLabel)
+{
+    bool shown = true;
+    PropertyModel model;
+    model.addProperty(make<SwitchBase>(shown, "frame", SwitchPolicy{}));
+    form_->setModel(&model);
+    ASSERT_EQ(form_->groups().size(), 1u);
+    const auto& row = *form_->groups()[0]->rows.front();
+    ASSERT_TRUE(row.label);
+    EXPECT_EQ(row.label->GetLabel(), " ");
+    EXPECT_NE(dynamic_cast<gw::CheckBox*>(row.editor.get()), nullptr);
+}
+
+// A property whose condition turns false greys its label and editor and
+// disables the editor at the next update pass; the row stays.
+TEST_F(PropertyFormTest, DisabledPropertiesAreGreyedNotRemoved)
+{
+    double gain = 1.0;
+    bool enabled = true;
+    PropertyModel model;
+    PropertyPtr property = make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_));
+    property->setEnabledCondition([&enabled] { return enabled; });
+    model.addProperty(property);
+    form_->setModel(&model);
+    const auto& row = *form_->groups()[0]->rows.front();
+    const wxColour labelColour = row.label->GetForegroundColour();
+    EXPECT_TRUE(row.editor->IsEnabled());
+
+    enabled = false;
+    property->updateEnabled();
+    form_->refreshRows();
+    EXPECT_TRUE(row.labelGreyed);
+    EXPECT_TRUE(row.valueGreyed);
+    EXPECT_EQ(row.label->GetForegroundColour(), gw::systemColour(gw::SystemColour::GreyText));
+    EXPECT_FALSE(row.editor->IsEnabled());
+    EXPECT_EQ(form_->groups()[0]->rows.size(), 1u);
+
+    enabled = true;
+    property->updateEnabled();
+    form_->refreshRows();
+    EXPECT_EQ(row.label->GetForegroundColour(), labelColour);
+    EXPECT_TRUE(row.editor->IsEnabled());
+}
+
+// Setting the same model again, or the model announcing a change, builds
+// every control anew; an edit made in the form is one undo step.
+TEST_F(PropertyFormTest, RebuildsOnEveryModelSwapAndChange)
+{
+    double gain = 1.0;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    // The old label is gone (a weak reference clears) and a new one stands.
+    wxWeakRef<gw::Label> before(form_->groups()[0]->rows.front()->label.get());
+    form_->setModel(&model);
+    EXPECT_FALSE(before);
+    wxWeakRef<gw::Label> again(form_->groups()[0]->rows.front()->label.get());
+    ASSERT_TRUE(again);
+    model.changed.emit();
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(form_->groups()[0]->rows.front()->label);
+
+    auto* edit = dynamic_cast<gw::DoubleEdit*>(form_->groups()[0]->rows.front()->editor.get());
+    ASSERT_NE(edit, nullptr);
+    edit->valueChanged.emit(2.0);
+    EXPECT_DOUBLE_EQ(gain, 2.0);
+    EXPECT_EQ(host_.steps, (std::vector<std::string>{"Set gain to 2"}));
+}
+
+// The first live, editable editor takes the focus; read-only ones are passed over.
+TEST_F(PropertyFormTest, FocusGoesToTheFirstEditableEditor)
+{
+    double gain = 1.0;
+    int fixed = 3;
+    PropertyModel model;
+    using ReadOnlyBase = zarn::PropertyBase2<zarn::IntToType<0>, int, Undoable<zarn::SignedIntPolicy>>;
+    model.addProperty(make<ReadOnlyBase>(fixed, "fixed", undoable(zarn::SignedIntPolicy{}, &host_)));
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    frame_->Show();
+    ASSERT_TRUE(test::waitUntil([this] { return form_->IsShownOnScreen(); }));
+    ASSERT_TRUE(test::activate(*frame_));
+    form_->focusFirstEditor();
+    test::drainEvents();
+    ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
+    EXPECT_EQ(wxWindow::FindFocus(), form_->groups()[0]->rows[1]->editor.get());
+}
+
+// An editor whose making calls back into the form.
+struct ReentrantPolicy : zarn::PropertyPolicyBase {
+    static inline std::function<void()> hook;
+    String text(bool value) const { return value ? u"1" : u"0"; }
+    bool parse(const String&, bool&) const { return false; }
+    template <typename P>
+    wxWindow* createEditor(zarn::Model*, P*, wxWindow*, const bool&, long) const
+    {
+        if (hook)
+            hook();
+        return nullptr;
+    }
+};
+
+// Old editors go when the form rebuilds, also where no event loop takes
+// deferred destruction.
+TEST_F(PropertyFormTest, RebuildReleasesTheOldEditors)
+{
+    double gain = 1.0;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    wxWeakRef<wxWindow> editor(form_->groups()[0]->rows.front()->editor.get());
+    ASSERT_TRUE(editor);
+    form_->setModel(nullptr);
+    test::drainEvents();
+    EXPECT_FALSE(editor);
+}
+
+// Re-entering the build or the teardown while building is refused with the
+// guard texts; the form builds normally afterwards.
+TEST_F(PropertyFormTest, ReentrantBuildIsRefused)
+{
+    bool flag = false;
+    PropertyModel model;
+    model.addProperty(make<zarn::PropertyBase2<zarn::IntToType<1>, bool, ReentrantPolicy>>(flag, "flag", {}));
+    std::vector<String> messages;
+    gw::PropertyForm* form = form_;
+    ReentrantPolicy::hook = [&messages, form] {
+        for (auto call : {&gw::PropertyForm::buildControls, &gw::PropertyForm::destroyControls}) {
+            try {
+                (form->*call)();
+            } catch (const InternalException& e) {
+                messages.push_back(e.message());
+            }
+        }
+    };
+    form_->setModel(&model);
+    ReentrantPolicy::hook = nullptr;
+    EXPECT_EQ(messages, (std::vector<String>{u"PropertyForm::buildControls() guard",
+                                             u"PropertyForm::destroyControls() guard"}));
+    ASSERT_EQ(form_->groups().size(), 1u);
+    EXPECT_EQ(form_->groups()[0]->rows.size(), 1u);
+}
+
+class BrokenLayoutForm : public gw::PropertyForm {
+public:
+    using PropertyForm::PropertyForm;
+
+protected:
+    void layoutGroups() override { throw std::runtime_error("no room for the editors"); }
+};
+
+// A broken layout leaves an empty form and says so in the log.
+TEST_F(PropertyFormTest, LayoutErrorsAreLogged)
+{
+    test::ScopedMemoryLogger logger;
+    auto* form = new BrokenLayoutForm(frame_);
+    double gain = 1.0;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form->setModel(&model);
+    EXPECT_TRUE(form->groups().empty());
+    bool logged = false;
+    for (const std::string& line : logger.lines())
+        logged = logged || line.find("no room for the editors") != std::string::npos;
+    EXPECT_TRUE(logged);
+    form->setModel(nullptr);
+    form->Destroy();
+}
+
+} // namespace
+} // namespace zarn
