@@ -29,8 +29,8 @@
 
 namespace {
 
-const int kProperties = vantic::bench::scaled(200, 20);
-constexpr int kCategories = 10;
+const int kFormProperties = vantic::bench::scaled(200, 20);
+constexpr int kFormCategories = 10;
 
 using FormBenchBase =
     zarn::PropertyBase2<zarn::IntToType<1>, double, zarn::gui::wx::EditorPolicy<zarn::RealPropertyPolicy>>;
@@ -40,11 +40,11 @@ std::string formBenchKey(int i)
     return "value" + std::to_string(i);
 }
 
-// Fills the model with the properties over values, in kCategories categories.
+// Fills the model with the properties over values, in kFormCategories categories.
 void fillFormBenchModel(zarn::PropertyModel& model, std::vector<double>& values)
 {
-    for (int i = 0; i < kProperties; ++i) {
-        const int c = i % kCategories;
+    for (int i = 0; i < kFormProperties; ++i) {
+        const int c = i % kFormCategories;
         zarn::PropertyCategory* category =
             model.category(zarn::fromUtf8("c" + std::to_string(c)), zarn::fromUtf8("Category " + std::to_string(c)));
         double* value = &values[static_cast<size_t>(i)];
@@ -59,7 +59,7 @@ void fillFormBenchModel(zarn::PropertyModel& model, std::vector<double>& values)
     }
 }
 
-wxFrame* benchFrame(const char* title)
+wxFrame* formBenchFrame(const char* title)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(480, 800));
     frame->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -73,10 +73,10 @@ void PropertyFormFirstPaint(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    wxFrame* frame = benchFrame("property form");
+    wxFrame* frame = formBenchFrame("property form");
     auto* form = new zarn::gui::wx::PropertyForm(frame);
     frame->GetSizer()->Add(form, 1, wxEXPAND);
-    std::vector<double> values(static_cast<size_t>(kProperties), 1.5);
+    std::vector<double> values(static_cast<size_t>(kFormProperties), 1.5);
     size_t rows = 0;
     for (auto _ : state) {
         auto model = std::make_unique<zarn::PropertyModel>();
@@ -91,39 +91,39 @@ void PropertyFormFirstPaint(benchmark::State& state)
         form->setModel(nullptr);
         state.ResumeTiming();
     }
-    if (rows != static_cast<size_t>(kProperties))
+    if (rows != static_cast<size_t>(kFormProperties))
         state.SkipWithError("the form did not show every property");
     frame->Destroy();
     state.counters["editors"] = static_cast<double>(rows);
 }
 BENCHMARK(PropertyFormFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-void WxPropertyGridFirstPaint(benchmark::State& state)
+void WxPropertyGridFormFirstPaint(benchmark::State& state)
 {
     if (!vantic::bench::startWx()) {
         state.SkipWithError("no display");
         return;
     }
-    wxFrame* frame = benchFrame("wxPropertyGrid");
+    wxFrame* frame = formBenchFrame("wxPropertyGrid");
     auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxPG_DEFAULT_STYLE);
     frame->GetSizer()->Add(grid, 1, wxEXPAND);
     unsigned rows = 0;
     for (auto _ : state) {
         grid->Clear();
         std::vector<wxPGProperty*> categories;
-        for (int c = 0; c < kCategories; ++c)
+        for (int c = 0; c < kFormCategories; ++c)
             categories.push_back(grid->Append(new wxPropertyCategory(wxString::Format("Category %d", c))));
-        for (int i = 0; i < kProperties; ++i)
-            grid->AppendIn(categories[static_cast<size_t>(i % kCategories)],
+        for (int i = 0; i < kFormProperties; ++i)
+            grid->AppendIn(categories[static_cast<size_t>(i % kFormCategories)],
                            new wxFloatProperty(formBenchKey(i), formBenchKey(i), 1.5));
         frame->Layout();
         grid->Update();
         rows = grid->GetRoot()->GetChildCount();
     }
-    if (rows != static_cast<unsigned>(kCategories))
+    if (rows != static_cast<unsigned>(kFormCategories))
         state.SkipWithError("the grid did not show every category");
     frame->Destroy();
 }
-BENCHMARK(WxPropertyGridFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(WxPropertyGridFormFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 } // namespace
