@@ -38,11 +38,16 @@ protected:
             wxYield();
         MessageDelegateServer::instance().manualDispatcher().pump();
     }
+    // GTK settles a child's client size asynchronously (scroll bars come and
+    // go with the width): set the size again until the client width holds.
     void resizeClient(int width)
     {
-        const wxSize border = grid_->GetSize() - grid_->GetClientSize();
-        grid_->SetSize(0, 0, width + border.x, 200);
-        zarn::test::drainEvents();
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            const wxSize border = grid_->GetSize() - grid_->GetClientSize();
+            grid_->SetSize(0, 0, width + border.x, 200);
+            zarn::test::drainEvents();
+            return grid_->GetClientSize().x == width;
+        })) << "client width " << grid_->GetClientSize().x << " instead of " << width;
     }
 
     TableModel model_{1, TableModel::column({10, 11, 12, 13, 14, 15, 16})};
