@@ -321,8 +321,8 @@ TEST(LibUsbPortTest, TheSystemLibraryAnswersWithoutAnyDevice)
 {
     // Whatever this machine has: asking must not fail in any other way.
     platform::usb::useSystemUsbDevices();
-    if (!LibUsbPort::isLibraryInstalled())
-        GTEST_SKIP() << "libusb-1.0 is not installed on this machine";
+    // The test command installs libusb-1.0: without it this is no test.
+    ASSERT_TRUE(LibUsbPort::isLibraryInstalled()) << "libusb-1.0 not found (scripts/install-deps.sh installs it)";
     try {
         auto list = LibUsbPort::listDevices();
         for (const auto& d : list)
