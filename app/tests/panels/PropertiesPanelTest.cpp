@@ -336,6 +336,18 @@ TEST_F(PropertiesPanelTest, TheTitlePropertyGoesThroughThePanelAndExpiresWithIt)
     EXPECT_TRUE(orphan->isExpired());
 }
 
+TEST_F(PropertiesPanelTest, GoingWithAnUpdateOnItsWayLeavesTheUpdateUndone)
+{
+    ASSERT_TRUE(focusOn(left_->first));
+    properties_->onFocusChanged(left_->first, right_->first);
+    ASSERT_TRUE(properties_->updatePending());
+    delete properties_;
+    properties_ = nullptr;
+    zarn::test::drainEvents();
+    EXPECT_EQ(PropertiesPanel::instance(), nullptr);
+    EXPECT_EQ(right_->definitions, 0);
+}
+
 TEST_F(PropertiesPanelTest, TheFactoryKeepsOneInstanceAndMovesIt)
 {
     EXPECT_EQ(createPropertiesPanel(frame_), properties_);
