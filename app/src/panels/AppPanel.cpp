@@ -58,10 +58,17 @@ zarn::PropertyPtr makeAppPanelStringProperty(const zarn::String& key, const zarn
                                              AppPanelStringGetter getter, AppPanelStringSetter setter, int saveMode,
                                              long editorStyle, const zarn::String& description)
 {
-    zarn::gui::wx::EditorPolicy<zarn::StringPropertyPolicy> policy;
+    using Policy = zarn::gui::wx::EditorPolicy<zarn::StringPropertyPolicy>;
+    Policy policy;
     policy.saveMode = saveMode;
     policy.editorStyle = editorStyle;
-    return zarn::makeMemberProperty(key, label, panel, getter, setter, policy, description);
+    if (panel != nullptr)
+        return zarn::makeMemberProperty(key, label, *panel, getter, setter, policy, description);
+    // No panel: a property with an empty handle, expired from the start.
+    using Instance = zarn::MemberProperty<Policy, AppPanel, AppPanelStringGetter, AppPanelStringSetter>;
+    using Accessor = zarn::PropertyAccessorMfn<AppPanel, AppPanelStringGetter, AppPanelStringSetter>;
+    return zarn::PropertyPtr(new Instance(zarn::makePropertyDescription(key, label, description), policy,
+                                          Accessor{{}, getter, setter}));
 }
 
 } // namespace vantic::panels

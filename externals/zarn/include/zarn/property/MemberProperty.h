@@ -1,9 +1,10 @@
 #pragma once
-// Properties read and written through two member functions of a guarded
-// owner, made one at a time for lists that are no property set (preferences,
-// tool-tip times, panel titles). The property expires by itself when the
-// owner dies.
+// Properties over a getter and a setter member of their owner. The property
+// never holds a copy of the value: it always shows the owner's current state,
+// and it expires by itself when the guarded owner dies.
 
+#include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -14,25 +15,32 @@
 
 namespace zarn {
 
-// The value type a getter gives, without const and reference.
+// The value type of a getter, as a value: a getter returning a constant
+// reference gives a property over the referred type.
 template <typename Owner, typename Getter>
-using MemberValueType = std::remove_cvref_t<decltype((std::declval<const Owner&>().*std::declval<Getter>())())>;
+using MemberValueType = std::remove_cvref_t<std::invoke_result_t<Getter, const Owner&>>;
 
-template <typename Owner, typename Getter, typename Setter, typename Policy>
+template <typename Policy, typename Owner, typename Getter, typename Setter>
 using MemberProperty = Property2<PropertyBase2<IntToType<1>, MemberValueType<Owner, Getter>, Policy>,
                                  PropertyAccessorMfn<Owner, Getter, Setter>>;
 
-// A new property with description flags 0, not yet added anywhere. Taking the
-// guarded handle on the owner throws EBadGuardedPtr when its guard is full;
-// a null owner gives a property that is expired from the start.
+// A new property over the owner's members with the caller's policy, taken
+// whole, added nowhere. Taking the guarded handle on the owner may throw
+// EBadGuardedPtr, and then no property is made.
 template <typename Policy, typename Owner, typename Getter, typename Setter>
-PropertyPtr makeMemberProperty(const String& key, const String& label, Owner* owner, Getter getter, Setter setter,
+PropertyPtr makeMemberProperty(std::shared_ptr<const PropertyDescription> description, Owner& owner, Getter getter,
+                               Setter setter, const Policy& policy)
+{
+    using Instance = MemberProperty<Policy, Owner, Getter, Setter>;
+    using Accessor = PropertyAccessorMfn<Owner, Getter, Setter>;
+    return PropertyPtr(new Instance(std::move(description), policy, Accessor{GuardedPtr<Owner>(&owner), getter, setter}));
+}
+
+template <typename Policy, typename Owner, typename Getter, typename Setter>
+PropertyPtr makeMemberProperty(const String& key, const String& label, Owner& owner, Getter getter, Setter setter,
                                const Policy& policy, const String& description)
 {
-    using Made = MemberProperty<Owner, Getter, Setter, Policy>;
-    auto info = makePropertyDescription(key, label, description);
-    PropertyAccessorMfn<Owner, Getter, Setter> accessor{GuardedPtr<Owner>(owner), getter, setter};
-    return PropertyPtr(new Made(std::move(info), policy, std::move(accessor)));
+    return makeMemberProperty(makePropertyDescription(key, label, description), owner, getter, setter, policy);
 }
 
 } // namespace zarn

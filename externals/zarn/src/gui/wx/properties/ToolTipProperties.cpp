@@ -25,13 +25,13 @@ void defineToolTipProperties(PropertyModel& model)
 {
     ToolTipService& service = ToolTipService::instance();
     PropertyCategory* category = model.category(u"tooltips", translate(u"Tooltips"));
-    model.addProperty(makeMemberProperty(u"tooltip_dwell", translate(u"Tooltip Dwell Time [s]"), &service,
+    model.addProperty(makeMemberProperty(u"tooltip_dwell", translate(u"Tooltip Dwell Time [s]"), service,
                                          &ToolTipService::dwellTime, &ToolTipService::setDwellTime,
                                          toolTipTimePolicy(),
                                          translate(u"The time in seconds that the mouse must dwell over a control "
                                                    u"before the tooltip is displayed.")),
                       category);
-    model.addProperty(makeMemberProperty(u"tooltip_show", translate(u"Tooltip Show Time [s]"), &service,
+    model.addProperty(makeMemberProperty(u"tooltip_show", translate(u"Tooltip Show Time [s]"), service,
                                          &ToolTipService::showTime, &ToolTipService::setShowTime,
                                          toolTipTimePolicy(),
                                          translate(u"The time in seconds that the tooltips are shown for.  Set to 0 "
