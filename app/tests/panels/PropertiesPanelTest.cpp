@@ -18,6 +18,7 @@
 #include "zarn/property/PropertyModel.h"
 
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -65,9 +66,11 @@ public:
 
 class PropertiesPanelTest : public zarn::test::WxAppTest<> {
 protected:
+    // The keyboard focus belongs to this test while it runs.
+    zarn::test::UiInputLock inputLock_;
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("properties"), wxDefaultPosition, wxSize(960, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("properties"), zarn::test::kInputArea - wxPoint(400, 0), wxSize(960, 420));
         properties_ = createPropertiesPanel(frame_);
         left_ = new CountingPanel(frame_, wxS("Left"));
         right_ = new CountingPanel(frame_, wxS("Right"));
@@ -78,9 +81,8 @@ protected:
         sizer->Add(right_, 1, wxEXPAND);
         sizer->Add(properties_, 2, wxEXPAND);
         frame_->SetSizer(sizer);
-        frame_->Show();
-        frame_->Raise();
         frame_->Layout();
+        ASSERT_TRUE(zarn::test::activate(*frame_));
         zarn::test::drainEvents();
     }
     void TearDown() override
