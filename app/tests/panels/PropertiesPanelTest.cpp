@@ -352,12 +352,18 @@ TEST_F(PropertiesPanelTest, GoingWithAnUpdateOnItsWayLeavesTheUpdateUndone)
 
 TEST_F(PropertiesPanelTest, TheFactoryKeepsOneInstanceAndMovesIt)
 {
+    ASSERT_TRUE(focusOn(left_->first));
+    const zarn::PropertyModel* shown = properties_->model();
+    ASSERT_NE(shown, nullptr);
     EXPECT_EQ(createPropertiesPanel(frame_), properties_);
     EXPECT_EQ(PropertiesPanel::instance(), properties_);
     auto* other = new wxFrame(nullptr, wxID_ANY, wxS("other"));
     EXPECT_EQ(createPropertiesPanel(other), properties_);
     EXPECT_EQ(properties_->GetParent(), other);
     EXPECT_EQ(properties_->GetContainingSizer(), nullptr);
+    // Moved, it shows what it showed.
+    EXPECT_EQ(properties_->model(), shown);
+    EXPECT_EQ(properties_->followed(), left_);
     other->Destroy();
     zarn::test::drainEvents();
     EXPECT_EQ(PropertiesPanel::instance(), nullptr);
