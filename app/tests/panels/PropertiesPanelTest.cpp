@@ -338,6 +338,35 @@ TEST_F(PropertiesPanelTest, TheTitlePropertyGoesThroughThePanelAndExpiresWithIt)
     EXPECT_TRUE(orphan->isExpired());
 }
 
+// A full main-thread queue drops the post: the panel must not wait for an
+// update that never comes, or it would follow nothing ever again.
+TEST_F(PropertiesPanelTest, ADroppedUpdateLetsTheNextFocusChangeTryAgain)
+{
+    ASSERT_TRUE(focusOn(right_->first));
+    auto* app = zarn::gui::wx::App::instance();
+    const auto& focusSignal = app->focusChanged();
+    focusSignal.block();
+    left_->first->SetFocus();
+    const bool moved = zarn::test::waitUntil([&] { return wxWindow::FindFocus() == left_->first; });
+    focusSignal.unblock();
+    ASSERT_TRUE(moved);
+
+    zarn::Signal0 filler;
+    app->setPendingLimit(1);
+    const bool filled = app->postToMainThread(filler);
+    properties_->onFocusChanged(right_->first, left_->first);
+    app->setPendingLimit(0);
+    ASSERT_TRUE(filled);
+    EXPECT_FALSE(properties_->updatePending());
+    zarn::test::drainEvents();
+    EXPECT_EQ(properties_->followed(), right_);
+
+    properties_->onFocusChanged(left_->first, left_->second);
+    zarn::test::drainEvents();
+    EXPECT_EQ(properties_->followed(), left_);
+    EXPECT_EQ(left_->definitions, 1);
+}
+
 TEST_F(PropertiesPanelTest, GoingWithAnUpdateOnItsWayLeavesTheUpdateUndone)
 {
     ASSERT_TRUE(focusOn(left_->first));
