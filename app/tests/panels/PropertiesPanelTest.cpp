@@ -12,6 +12,7 @@
 #include "panels/AppPanel.h"
 #include "panels/PropertiesPanel.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/WindowClassRegistry.h"
 #include "zarn/gui/wx/properties/PropertyGrid.h"
 #include "zarn/gui/wx/properties/PropertyGridPanel.h"
 #include "zarn/model/Model.h"
@@ -377,6 +378,15 @@ TEST_F(PropertiesPanelTest, GoingWithAnUpdateOnItsWayLeavesTheUpdateUndone)
     zarn::test::drainEvents();
     EXPECT_EQ(PropertiesPanel::instance(), nullptr);
     EXPECT_EQ(right_->definitions, 0);
+}
+
+TEST_F(PropertiesPanelTest, TheDockLayoutMakesItByClassName)
+{
+    registerPropertiesPanelClass();
+    EXPECT_EQ(zarn::gui::wx::windowClassName(u"PropertiesPanel"), zarn::String(u"PropertiesPanel"));
+    const zarn::gui::wx::WindowFactory factory = zarn::gui::wx::windowClassFactory(u"propertiespanel");
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(factory(frame_), properties_);
 }
 
 TEST_F(PropertiesPanelTest, TheFactoryKeepsOneInstanceAndMovesIt)
