@@ -380,6 +380,23 @@ TEST_F(PropertiesPanelTest, GoingWithAnUpdateOnItsWayLeavesTheUpdateUndone)
     EXPECT_EQ(right_->definitions, 0);
 }
 
+TEST_F(PropertiesPanelTest, APanelOfAnotherClassDoesNotRunTheCommand)
+{
+    auto* plain = new AppPanel(frame_, 0, wxS("Plain"));
+    plain->SetSize(40, 40);
+    frame::ActionTable table;
+    zarn::gui::wx::Action action;
+    frame::defineAction(table, action, nullptr, zarn::gui::wx::HelpEntry{"actions/context/test", u"Test", u"", u"", u"", -1},
+                        {}, &CountingPanel::onCommand);
+    ASSERT_TRUE(focusOn(plain));
+    ASSERT_EQ(getActiveAppPanel(), plain);
+    zarn::gui::wx::ActionEventArgs args(&action);
+    args.handled = true;
+    action.trigger(args);
+    EXPECT_FALSE(args.handled);
+    EXPECT_EQ(left_->commands + right_->commands, 0);
+}
+
 TEST_F(PropertiesPanelTest, TheDockLayoutMakesItByClassName)
 {
     registerPropertiesPanelClass();
