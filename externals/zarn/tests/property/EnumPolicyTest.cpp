@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "PropertyTestSupport.h"
-#include "zarn/base/Format.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/property/PropertyError.h"
 #include "zarn/property/UndoPropertyPolicy.h"
+#include "zarn/testing/ScopedLanguage.h"
 
 namespace {
 
@@ -30,27 +29,6 @@ PropertyPtr enumProperty(E& stored, zarn::PropertyUndoHost* host, int32_t defaul
     return over<EnumBase<E>, E>(stored, info("direction"),
                                 zarn::UndoPropertyPolicy<EnumPolicy>(EnumPolicy(1, zarn::kEditorBorderTheme, defaultValue), host));
 }
-
-using EnumPolicyTexts = std::map<std::u16string, std::u16string>;
-
-// Interface texts of some other language, for the duration of a test.
-class EnumPolicyLanguage {
-public:
-    explicit EnumPolicyLanguage(EnumPolicyTexts texts) : texts_(std::move(texts))
-    {
-        zarn::Translator::instance().install(this, [](void* context, String& out, const String& in) {
-            const auto& texts = static_cast<EnumPolicyLanguage*>(context)->texts_;
-            const auto it = texts.find(in);
-            out = it == texts.end() ? in : String(it->second);
-        });
-    }
-    ~EnumPolicyLanguage() { zarn::Translator::instance().install(nullptr, {}); }
-    EnumPolicyLanguage(const EnumPolicyLanguage&) = delete;
-    EnumPolicyLanguage& operator=(const EnumPolicyLanguage&) = delete;
-
-private:
-    std::map<std::u16string, std::u16string> texts_;
-};
 
 template <typename E>
 std::vector<std::string> comboOrder()
@@ -209,7 +187,7 @@ TEST(EnumPolicyTest, ResetTriggerNamesAreWrittenAsTheyAreAndReadUnderAnyLanguage
     PropertyPtr property = enumProperty(stored, &host);
     std::string written;
     {
-        const EnumPolicyLanguage german(EnumPolicyTexts{{u"Level: ON", u"Pegel: EIN"}, {u"Any Edge", u"Jede Flanke"}});
+        const zarn::test::ScopedLanguage german(zarn::test::ScopedLanguage::Texts{{u"Level: ON", u"Pegel: EIN"}, {u"Any Edge", u"Jede Flanke"}});
         EXPECT_EQ(property->stringValue(), u"Level: ON");
         written = archived(property);
         // What the interface shows is taken as well, as older files hold it.
@@ -218,7 +196,7 @@ TEST(EnumPolicyTest, ResetTriggerNamesAreWrittenAsTheyAreAndReadUnderAnyLanguage
     }
     EXPECT_NE(written.find("value=\"Level: ON\""), std::string::npos) << written;
     {
-        const EnumPolicyLanguage french(EnumPolicyTexts{{u"Level: ON", u"Niveau : ACTIF"}});
+        const zarn::test::ScopedLanguage french(zarn::test::ScopedLanguage::Texts{{u"Level: ON", u"Niveau : ACTIF"}});
         readArchive(property, written);
         EXPECT_EQ(stored, zarn::FilterResetTrigger::LevelOn);
         EXPECT_EQ(zarn::EnumNameMap<zarn::FilterResetTrigger>::instance().textOf(stored), u"Level: ON");
