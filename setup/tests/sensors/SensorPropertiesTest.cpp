@@ -14,6 +14,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/testing/ScopedLanguage.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +376,38 @@ TEST_F(SensorPropertiesTest, ResetTriggerNames)
     const std::string xml = save(AverageFilterSensorProperties::instance(), Level::Channel, *item);
     EXPECT_TRUE(xml.find("<reset_type/>") != std::string::npos || xml.find("<reset_type></reset_type>") != std::string::npos)
         << xml;
+}
+
+// Reset names are written as they are whatever the interface language, so a
+// file reads back under any other; a file that holds the names as some
+// language showed them reads back under that language.
+TEST_F(SensorPropertiesTest, ResetTriggerNamesUnderOtherLanguages)
+{
+    std::optional<zarn::test::ScopedLanguage> german(zarn::test::ScopedLanguage::Texts{
+        {u"Rising Edge", u"Steigende Flanke"}, {u"Level: ON", u"Pegel: EIN"}, {u"Any Edge", u"Jede Flanke"}});
+    const RCPtr<SetupItem> item = newItem(TID_OUTPUT);
+    item->insertValueT<uint16_t>(VID_RESET_TYPE, 2);
+    const std::string written = save(MinFilterSensorProperties::instance(), Level::Channel, *item);
+    const struct {
+        const char* element;
+        uint16_t expected;
+    } cases[] = {{"Pegel: EIN", 2}, {"jede flanke", 4}, {"Level: ON", 2}};
+    std::vector<uint16_t> read;
+    for (const auto& c : cases) {
+        const RCPtr<SetupItem> loaded = newItem(TID_OUTPUT);
+        load(MinFilterSensorProperties::instance(), Level::Channel, *loaded,
+             std::string("<channel><reset_type>") + c.element + "</reset_type></channel>");
+        read.push_back(get<uint16_t>(*loaded, VID_RESET_TYPE));
+    }
+    german.reset();
+    EXPECT_NE(written.find("<reset_type>Level: ON<"), std::string::npos) << written;
+    EXPECT_EQ(read, (std::vector<uint16_t>{2, 4, 2}));
+
+    // Under no translation the file written above still reads back.
+    const RCPtr<SetupItem> loaded = newItem(TID_OUTPUT);
+    load(MinFilterSensorProperties::instance(), Level::Channel, *loaded,
+         "<channel><reset_type>Level: ON</reset_type></channel>");
+    EXPECT_EQ(get<uint16_t>(*loaded, VID_RESET_TYPE), 2);
 }
 
 TEST_F(SensorPropertiesTest, BitmaskKeepsOnlyTheWideFormAfterALoad)

@@ -8,7 +8,8 @@
 // `editorStyle`, `String text(const T&) const` and
 // `bool parse(const String&, T&) const` (false: the text is ignored);
 // optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
-// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`),
+// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`,
+// then optionally `acceptsVariant(const Variant&, const T&)`: false throws),
 // `openUndoStep(Property&)` (UndoPropertyPolicy) and
 // `createEditor(Model*, P*, wxWindow*, const T&, long)`.
 
@@ -59,6 +60,10 @@ concept HasFromVariantInto = requires(const P& p, const Variant& v, T& out) {
 template <typename P, typename T>
 concept HasIsDefaultValue = requires(const P& p, const T& v) {
     { p.isDefaultValue(v) } -> std::convertible_to<bool>;
+};
+template <typename P, typename T>
+concept HasVariantCheck = requires(const P& p, const Variant& v, const T& t) {
+    { p.acceptsVariant(v, t) } -> std::convertible_to<bool>;
 };
 template <typename P>
 concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoStep(property); };
@@ -122,8 +127,15 @@ public:
     {
         if constexpr (detail::HasFromVariantInto<Policy, T>) {
             T converted{};
-            if (policy().fromVariant(v, converted))
-                assign(converted);
+            if (!policy().fromVariant(v, converted))
+                return;
+            if constexpr (detail::HasVariantCheck<Policy, T>) {
+                // Refused loudly: a caller handing numbers must learn that
+                // the value was not taken.
+                if (!policy().acceptsVariant(v, converted))
+                    throw PropertyError(label(), PropertyError::FromVariant);
+            }
+            assign(converted);
         } else if constexpr (detail::HasFromVariant<Policy, T>) {
             assign(policy().fromVariant(v));
         } else {
@@ -283,40 +295,62 @@ struct PropertyAccessor {
     void write(const T& value) { setter(value); }
 };
 
+// How a member accessor holds its owner: a guarded handle for owners that
+// are guarded objects, so the property expires by itself when the owner dies;
+// a plain pointer for parts held by value inside an owner that outlives the
+// property set.
+template <typename Owner>
+using MemberOwnerHandle = std::conditional_t<std::is_base_of_v<GuardedObject, Owner>, GuardedPtr<Owner>, Owner*>;
+
+namespace detail {
+
+template <typename Owner>
+Owner* memberOwner(const GuardedPtr<Owner>& owner) noexcept
+{
+    return owner.get();
+}
+template <typename Owner>
+Owner* memberOwner(Owner* owner) noexcept
+{
+    return owner;
+}
+// The owner, or ObjectExpiredException once it is gone.
+template <typename Handle>
+auto* checkedMemberOwner(const Handle& owner)
+{
+    auto* object = memberOwner(owner);
+    if (object == nullptr)
+        throw ObjectExpiredException();
+    return object;
+}
+
+} // namespace detail
+
+// Reads through a const member function of the owner and writes through
+// another; either may be declared on a base class of the owner, and a
+// virtual setter reaches the owner's override.
 template <typename Owner, typename Getter, typename Setter>
 struct PropertyAccessorMfn {
     static constexpr bool kWritable = true;
-    GuardedPtr<Owner> owner;
+    MemberOwnerHandle<Owner> owner;
     Getter getter;
     Setter setter;
-    bool ownerGone() const noexcept { return owner.get() == nullptr; }
-    decltype(auto) read() const { return (checkedOwner()->*getter)(); }
+    bool ownerGone() const noexcept { return detail::memberOwner(owner) == nullptr; }
+    decltype(auto) read() const { return (detail::checkedMemberOwner(owner)->*getter)(); }
     template <typename T>
-    void write(const T& value) { (checkedOwner()->*setter)(value); }
-
-private:
-    Owner* checkedOwner() const
+    void write(const T& value)
     {
-        Owner* object = owner.get();
-        if (object == nullptr)
-            throw ObjectExpiredException();
-        return object;
+        (detail::checkedMemberOwner(owner)->*setter)(value);
     }
 };
 
 template <typename Owner, typename Getter>
 struct PropertyAccessorMfnReadOnly {
     static constexpr bool kWritable = false;
-    GuardedPtr<Owner> owner;
+    MemberOwnerHandle<Owner> owner;
     Getter getter;
-    bool ownerGone() const noexcept { return owner.get() == nullptr; }
-    decltype(auto) read() const
-    {
-        Owner* object = owner.get();
-        if (object == nullptr)
-            throw ObjectExpiredException();
-        return (object->*getter)();
-    }
+    bool ownerGone() const noexcept { return detail::memberOwner(owner) == nullptr; }
+    decltype(auto) read() const { return (detail::checkedMemberOwner(owner)->*getter)(); }
     template <typename T>
     void write(const T&) {}
 };
