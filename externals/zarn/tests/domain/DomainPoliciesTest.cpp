@@ -33,12 +33,12 @@ public:
 };
 
 template <typename T, typename Policy>
-using UndoBase = zarn::PropertyBase2<zarn::IntToType<1>, T, zarn::UndoPropertyPolicy<Policy>>;
+using DomainUndoBase = zarn::PropertyBase2<zarn::IntToType<1>, T, zarn::UndoPropertyPolicy<Policy>>;
 
 template <typename T, typename Policy>
-PropertyPtr undoable(T& stored, DomainPoliciesStepHost& host, const char* key, Policy policy = {})
+PropertyPtr domainUndoable(T& stored, DomainPoliciesStepHost& host, const char* key, Policy policy = {})
 {
-    return over<UndoBase<T, Policy>, T>(stored, info(key), zarn::UndoPropertyPolicy<Policy>(policy, &host));
+    return over<DomainUndoBase<T, Policy>, T>(stored, info(key), zarn::UndoPropertyPolicy<Policy>(policy, &host));
 }
 
 // --- CAN identifiers ---
@@ -59,7 +59,7 @@ TEST(DomainPoliciesTest, CanIdTextsShowTheFormOfTheIdentifier)
     for (const auto& c : cases) {
         CanId stored = c.id;
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
+        PropertyPtr property = domainUndoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
         EXPECT_EQ(property->stringValue(), c.text);
         const Variant variant = property->variantValue();
         EXPECT_EQ(variant.type(), Variant::TypeHex);
@@ -83,7 +83,7 @@ TEST(DomainPoliciesTest, CanIdTextsAreReadInTheirForm)
     for (const auto& c : cases) {
         CanId stored = 0x42;
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
+        PropertyPtr property = domainUndoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
         property->setStringValue(c.text);
         EXPECT_EQ(stored, c.id) << zarn::toUtf8(String(c.text));
         EXPECT_EQ(host.opened, 1);
@@ -97,7 +97,7 @@ TEST(DomainPoliciesTest, BadCanIdTextsAreRefusedAndTheIdentifierKept)
     for (const char16_t* text : texts) {
         CanId stored = 0x123;
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
+        PropertyPtr property = domainUndoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
         EXPECT_THROW(property->setStringValue(text), zarn::PropertyError) << zarn::toUtf8(String(text));
         EXPECT_EQ(stored, 0x123u) << zarn::toUtf8(String(text));
         EXPECT_EQ(host.opened, 0) << zarn::toUtf8(String(text));
@@ -121,7 +121,7 @@ TEST(DomainPoliciesTest, CanIdVariantsGiveTheWordOrAreRefused)
     for (const auto& c : taken) {
         CanId stored = 0x1;
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
+        PropertyPtr property = domainUndoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
         property->setVariantValue(c.value);
         EXPECT_EQ(stored, c.id) << zarn::toUtf8(c.value.toString());
     }
@@ -134,7 +134,7 @@ TEST(DomainPoliciesTest, CanIdVariantsGiveTheWordOrAreRefused)
     for (const Variant& value : refused) {
         CanId stored = 0x1;
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
+        PropertyPtr property = domainUndoable<CanId, zarn::CanIdPropertyPolicy>(stored, host, "can_id");
         EXPECT_THROW(property->setVariantValue(value), zarn::PropertyError) << zarn::toUtf8(value.toString());
         EXPECT_EQ(stored, 0x1u);
         EXPECT_EQ(host.opened, 0);
@@ -159,7 +159,7 @@ TEST(DomainPoliciesTest, UnitsTravelAsTheirTextForm)
     for (const auto& c : cases) {
         UnitID stored(String(u"unit"), String(u"old"));
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<UnitID, zarn::UnitsPropertyPolicy>(stored, host, "units");
+        PropertyPtr property = domainUndoable<UnitID, zarn::UnitsPropertyPolicy>(stored, host, "units");
         property->setStringValue(c.text);
         EXPECT_EQ(stored.prefix, c.prefix);
         EXPECT_EQ(stored.mainPart, c.main);
@@ -180,7 +180,7 @@ TEST(DomainPoliciesTest, GaugeFontsRefuseTextAndVariants)
 {
     zarn::GaugeFont stored(String(u"Arial"), 12);
     DomainPoliciesStepHost host;
-    PropertyPtr property = undoable<zarn::GaugeFont, zarn::GaugeFontPropertyPolicy>(stored, host, "font");
+    PropertyPtr property = domainUndoable<zarn::GaugeFont, zarn::GaugeFontPropertyPolicy>(stored, host, "font");
     EXPECT_EQ(property->stringValue(), u"Arial,12");
 
     EXPECT_THROW(property->setStringValue(u"Verdana,10"), zarn::InternalException);
@@ -205,7 +205,7 @@ TEST(DomainPoliciesTest, GaugeFontsAreArchivedInTheirOwnForm)
     zarn::GaugeFont stored(String(u"Arial"), 12);
     stored.style = zarn::GaugeFont::kBold;
     DomainPoliciesStepHost host;
-    PropertyPtr property = undoable<zarn::GaugeFont, zarn::GaugeFontPropertyPolicy>(stored, host, "font");
+    PropertyPtr property = domainUndoable<zarn::GaugeFont, zarn::GaugeFontPropertyPolicy>(stored, host, "font");
 
     zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
     {
@@ -217,7 +217,7 @@ TEST(DomainPoliciesTest, GaugeFontsAreArchivedInTheirOwnForm)
     EXPECT_NE(text.find("<bold>"), std::string::npos) << text;
 
     zarn::GaugeFont read(String(u"Courier"), 8);
-    PropertyPtr target = undoable<zarn::GaugeFont, zarn::GaugeFontPropertyPolicy>(read, host, "font");
+    PropertyPtr target = domainUndoable<zarn::GaugeFont, zarn::GaugeFontPropertyPolicy>(read, host, "font");
     auto reader = proptest::reader(text);
     {
         zarn::ArchiveElementScope scope(*reader, L"font");
@@ -251,7 +251,7 @@ TEST(DomainPoliciesTest, ColoursShowAlphaOnlyWhenNotOpaque)
     for (const auto& c : cases) {
         Rgba stored = c.colour;
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
+        PropertyPtr property = domainUndoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
         EXPECT_EQ(property->stringValue(), c.text);
         EXPECT_EQ(property->variantValue().toString(), c.text);
 
@@ -279,18 +279,18 @@ TEST(DomainPoliciesTest, ColourTextsWithoutAlphaAreOpaqueAndOtherTextIsIgnored)
     for (const auto& c : cases) {
         Rgba stored{1, 2, 3, 4};
         DomainPoliciesStepHost host;
-        PropertyPtr property = undoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
+        PropertyPtr property = domainUndoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
         property->setStringValue(c.text);
         EXPECT_EQ(stored, c.colour) << zarn::toUtf8(String(c.text));
         // A colour variant carries its alpha in front.
         Rgba fromVariant{1, 2, 3, 4};
-        PropertyPtr other = undoable<Rgba, zarn::ColourPropertyPolicy>(fromVariant, host, "colour");
+        PropertyPtr other = domainUndoable<Rgba, zarn::ColourPropertyPolicy>(fromVariant, host, "colour");
         other->setVariantValue(Variant(c.text));
         EXPECT_EQ(fromVariant, c.colour) << zarn::toUtf8(String(c.text));
     }
     Rgba stored{1, 2, 3, 4};
     DomainPoliciesStepHost host;
-    PropertyPtr property = undoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
+    PropertyPtr property = domainUndoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
     property->setVariantValue(Variant::colour(0x11, 0x22, 0x33));
     EXPECT_EQ(stored, (Rgba{0x11, 0x22, 0x33, 0xFF}));
 }
@@ -302,7 +302,7 @@ TEST(DomainPoliciesTest, InlineColoursAreTheElementsOwnText)
         DomainPoliciesStepHost host;
         zarn::ColourPropertyPolicy policy;
         policy.archiveInline = inlineForm;
-        PropertyPtr property = undoable<Rgba>(stored, host, "colour", policy);
+        PropertyPtr property = domainUndoable<Rgba>(stored, host, "colour", policy);
 
         zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
         {
@@ -313,7 +313,7 @@ TEST(DomainPoliciesTest, InlineColoursAreTheElementsOwnText)
         EXPECT_NE(text.find(inlineForm ? ">#112233</colour>" : "value=\"#112233\""), std::string::npos) << text;
 
         Rgba read{0, 0, 0, 0};
-        PropertyPtr target = undoable<Rgba>(read, host, "colour", policy);
+        PropertyPtr target = domainUndoable<Rgba>(read, host, "colour", policy);
         auto reader = proptest::reader(text);
         {
             zarn::ArchiveElementScope scope(*reader, L"colour");
@@ -327,7 +327,7 @@ TEST(DomainPoliciesTest, InlineColoursAreTheElementsOwnText)
     DomainPoliciesStepHost host;
     zarn::ColourPropertyPolicy policy;
     policy.archiveInline = true;
-    PropertyPtr target = undoable<Rgba>(read, host, "colour", policy);
+    PropertyPtr target = domainUndoable<Rgba>(read, host, "colour", policy);
     auto reader = proptest::reader("<colour value=\"#445566\"/>");
     {
         zarn::ArchiveElementScope scope(*reader, L"colour");
