@@ -11,6 +11,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Exception.h"
+#include "zarn/domain/DomainPolicies.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/PropertyBase2.h"
@@ -245,4 +246,33 @@ TEST_F(ChannelPoliciesTest, TheEventChannelIsShownAndInputIgnored)
     event->setStringValue(u"");
     EXPECT_EQ(stored.get(), static_cast<Channel*>(&ch("Oil")));
     EXPECT_EQ(history.position(), 0);
+}
+
+TEST_F(ChannelPoliciesTest, AChannelsUnitsAreSetAsOneUndoStep)
+{
+    using UnitsBase = zarn::PropertyBase2<zarn::IntToType<1>, zarn::units::UnitID,
+                                          zarn::UndoPropertyPolicy<zarn::UnitsPropertyPolicy>>;
+    SetupChannel& water = ch("Water");
+    auto getter = [&water] { return water.units(); };
+    auto setter = [&water](const zarn::units::UnitID& unit) { water.setUnits(unit); };
+    using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+    zarn::UnitsPropertyPolicy policy;
+    policy.unitSystem = model->unitSystem();
+    PropertyPtr units(new zarn::Property2<UnitsBase, Accessor>(
+        channelPolicyInfo("units", u"Units"), zarn::UndoPropertyPolicy<zarn::UnitsPropertyPolicy>(policy, model.get()),
+        Accessor{getter, setter}));
+
+    units->setStringValue(u"speed:kph");
+    std::string stored;
+    ASSERT_TRUE(water.item()->getUtf8(VID_UNITS, stored));
+    EXPECT_EQ(stored, "speed:kph");
+    EXPECT_EQ(units->stringValue(), u"speed:kph");
+    ASSERT_EQ(history.position(), 1);
+    EXPECT_EQ(lastLabel(), u"Set Units to speed:kph");
+
+    units->setVariantValue(zarn::Variant(u"speed:kph"));
+    EXPECT_EQ(history.position(), 1);
+
+    history.undo();
+    EXPECT_FALSE(water.item()->hasValue(VID_UNITS));
 }

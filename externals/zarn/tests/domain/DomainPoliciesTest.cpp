@@ -323,18 +323,20 @@ TEST(DomainPoliciesTest, InlineColoursAreTheElementsOwnText)
         EXPECT_EQ(read, stored) << text;
     }
     // An inline colour still reads a file that carries a "value".
-    Rgba read{0, 0, 0, 0};
-    DomainPoliciesStepHost host;
-    zarn::ColourPropertyPolicy policy;
-    policy.archiveInline = true;
-    PropertyPtr target = domainUndoable<Rgba>(read, host, "colour", policy);
-    auto reader = proptest::reader("<colour value=\"#445566\"/>");
-    {
-        zarn::ArchiveElementScope scope(*reader, L"colour");
-        ASSERT_TRUE(scope);
-        target->serialize(*reader);
+    for (const char* text : {"<colour value=\"#445566\"/>", "<colour><value>#445566</value></colour>"}) {
+        Rgba read{0, 0, 0, 0};
+        DomainPoliciesStepHost host;
+        zarn::ColourPropertyPolicy policy;
+        policy.archiveInline = true;
+        PropertyPtr target = domainUndoable<Rgba>(read, host, "colour", policy);
+        auto reader = proptest::reader(text);
+        {
+            zarn::ArchiveElementScope scope(*reader, L"colour");
+            ASSERT_TRUE(scope);
+            target->serialize(*reader);
+        }
+        EXPECT_EQ(read, (Rgba{0x44, 0x55, 0x66, 0xFF})) << text;
     }
-    EXPECT_EQ(read, (Rgba{0x44, 0x55, 0x66, 0xFF}));
 }
 
 } // namespace
