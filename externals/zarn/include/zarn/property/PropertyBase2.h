@@ -10,7 +10,8 @@
 // optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
 // `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`,
 // then optionally `acceptsVariant(const Variant&, const T&)`: false throws),
-// `openUndoStep(Property&)` (UndoPropertyPolicy) and
+// `openUndoStep(Property&)` (UndoPropertyPolicy),
+// `bool serializeValue(ArchiveXmlDoc&, P&)` (an archive form of its own) and
 // `createEditor(Model*, P*, wxWindow*, const T&, long)`.
 
 #include <cmath>
@@ -67,6 +68,12 @@ concept HasVariantCheck = requires(const P& p, const Variant& v, const T& t) {
 };
 template <typename P>
 concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoStep(property); };
+// A policy with its own archive form; it answers false to leave the value
+// to the default form.
+template <typename P, typename Self>
+concept HasSerializeValue = requires(const P& p, ArchiveXmlDoc& doc, Self& s) {
+    { p.serializeValue(doc, s) } -> std::convertible_to<bool>;
+};
 template <typename P, typename Self, typename T>
 concept HasEditor = requires(P& p, Model* m, Self* s, wxWindow* w, const T& v, long style) {
     { p.createEditor(m, s, w, v, style) } -> std::convertible_to<wxWindow*>;
@@ -526,6 +533,10 @@ namespace zarn {
 template <typename Mode, typename T, typename Policy>
 void PropertyBase2<Mode, T, Policy>::serialize(ArchiveXmlDoc& doc)
 {
+    if constexpr (detail::HasSerializeValue<Policy, PropertyBase2>) {
+        if (policy().serializeValue(doc, *this))
+            return;
+    }
     if (!doc.isReading()) {
         writeValueText(doc, valueText());
         return;

@@ -234,10 +234,6 @@ struct GuardedReferencePolicy {
     }
 };
 
-template <DisplayNamed SetupChannel>
-using InputChannelPolicy = GuardedReferencePolicy<SetupChannel>;
-template <DisplayNamed Channel>
-using ChannelEventPolicy = GuardedReferencePolicy<Channel>;
 template <DisplayNamed GraphicSource>
 using GraphicSourcePropertyPolicy = GuardedReferencePolicy<GraphicSource>;
 template <DisplayNamed Graphic>
