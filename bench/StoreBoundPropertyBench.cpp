@@ -132,10 +132,11 @@ void writeEditSetup()
 }
 
 // Stands in for a gauge: one store-bound member and one value behind member
-// functions, both written to its item in its own undo scope.
+// functions, both written to its item in its own undo scope, and its own
+// property set.
 class EditOwner : public zarn::GuardedObject, public VidPropertyOwner {
 public:
-    explicit EditOwner(zarn::RCPtr<SetupItem> item) : item_(std::move(item)) { load(); }
+    EditOwner(zarn::RCPtr<SetupItem> item, SetupModel* model) : properties(model), item_(std::move(item)) { load(); }
 
     void writeVidValue(const std::function<void(ValueInterface&)>& write) override
     {
@@ -163,6 +164,7 @@ public:
         item_->getValueTP<uint16_t>(kMemberVid, &period_);
     }
 
+    zarn::Properties properties;
     VidProperty<kBoundVid, double> bound{0.0};
     int changes = 0;
 
@@ -174,7 +176,6 @@ private:
 struct Ours {
     std::shared_ptr<SetupModel> model;
     zarn::CommandHistory history;
-    std::unique_ptr<zarn::Properties> properties;
     std::vector<std::unique_ptr<EditOwner>> owners;
     std::vector<zarn::PropertyPtr> boundProperties;
     std::vector<zarn::PropertyPtr> memberProperties;
@@ -183,7 +184,6 @@ struct Ours {
     {
         model = SetupModel::create(editSetupPath());
         model->setUndoHandler(&history);
-        properties = std::make_unique<zarn::Properties>(model.get());
         const auto boundInfo = std::make_shared<zarn::PropInfo>("min", zarn::String(u"Min"), zarn::String(),
                                                                 zarn::String(u"Parameters"), zarn::String(u"parameters"));
         const auto memberInfo = std::make_shared<zarn::PropInfo>(
@@ -198,19 +198,19 @@ struct Ours {
             zarn::PropertyAccessorMfn<EditOwner, uint16_t (EditOwner::*)() const, void (EditOwner::*)(uint16_t)>;
         const zarn::RCPtr<SetupItem> setup = model->rootItem();
         for (int c = 0; c < kEditChannels; ++c) {
-            owners.push_back(std::make_unique<EditOwner>(setup->item(kEditChannelTid, c)));
+            owners.push_back(std::make_unique<EditOwner>(setup->item(kEditChannelTid, c), model.get()));
             EditOwner& owner = *owners.back();
             boundProperties.push_back(
-                addVidProperty(*properties, owner, owner.bound, zarn::RealPropertyPolicy{}, boundInfo));
+                addVidProperty(owner.properties, owner, owner.bound, zarn::RealPropertyPolicy{}, boundInfo));
             zarn::PropertyPtr member(new zarn::Property2<MemberBase, MemberAccessor>(
                 memberInfo, zarn::UndoPropertyPolicy<zarn::BoundedIntPolicy>(periods, model.get()),
                 MemberAccessor{zarn::GuardedPtr<EditOwner>(&owner), &EditOwner::period, &EditOwner::setPeriod}));
-            memberProperties.push_back(properties->addProperty(member, memberInfo));
+            memberProperties.push_back(owner.properties.addProperty(member, memberInfo));
         }
     }
     ~Ours()
     {
-        properties.reset();
+        owners.clear();
         model->setUndoHandler(nullptr);
     }
 
