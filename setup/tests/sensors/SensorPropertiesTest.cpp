@@ -316,7 +316,7 @@ TEST_F(SensorPropertiesTest, TheSharedSettingsObjectsKeepNoValueOfACall)
     EXPECT_EQ(rolling.rollingPeriodMs.value, 100);
     EXPECT_NE(xml.find("<update_period_ms>30</update_period_ms>"), std::string::npos) << xml;
 
-    const VidProperty<VID_UPDATE_PERIOD, uint16_t> cell(10, vidConverter<uint16_t>(&VidClamp<5000>));
+    const VidProperty<VID_UPDATE_PERIOD, uint16_t> cell(10, VidClamp<5000, uint16_t>);
     zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
     reader.parse("<update_period_ms>7000</update_period_ms>");
     const auto work = SensorArchive(reader, *second).exchange(L"update_period_ms", cell);
@@ -806,12 +806,9 @@ TEST_F(SensorPropertiesTest, BitmapSelectorPicturesFollowTheEntryNumbers)
 
 TEST_F(SensorPropertiesTest, SelfTestIconIndexIsStoredThroughTheConversion)
 {
-    struct Shift : VidConverter<uint32_t> {
-        uint32_t convert(uint32_t value) const override { return value + 100; }
-    };
     const RCPtr<SetupItem> sensor = newItem(TID_BITMAP_SEL, "Gear icon sensor");
     const RCPtr<SetupItem> entry = sensor->group(TID_GROUP, 1)->append();
-    BitmapSelectorSensorProperties::SelfTestIconIndex converted(0, std::make_shared<Shift>());
+    BitmapSelectorSensorProperties::SelfTestIconIndex converted(0, [](const uint32_t& value) { return value + 100; });
     BitmapSelectorSensorProperties::insertSelfTestIconIndex(converted, *entry, 4);
     EXPECT_EQ(get<uint32_t>(*entry, VID_SELF_TEST_ICON_INDEX), 104u);
     EXPECT_EQ(converted.value, 104u);
