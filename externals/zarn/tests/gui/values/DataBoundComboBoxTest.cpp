@@ -221,6 +221,10 @@ TEST_F(DataBoundComboBoxTest, TheNativeComboFillsFromTheTableAndReportsTheUsersP
     EXPECT_EQ(reports_, std::vector<int>{int(ScreenLibrarySortMode::None)});
     combo->ProcessWindowEvent(picked);
     EXPECT_EQ(reports_.size(), 1u) << "the same entry again reports nothing";
+    combo->SetSize(wxRect(20, 20, 200, -1));
+    frame_->Show();
+    ASSERT_TRUE(test::activate(*frame_));
+    test::drainEvents();
     EXPECT_TRUE(test::saveControlPng(*combo, "data-bound-combo-native"));
 }
 
