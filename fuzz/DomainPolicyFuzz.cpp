@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "PolicyProperty.h"
 #include "zarn/base/Exception.h"
 #include "zarn/domain/DomainPolicies.h"
 #include "zarn/property/PropertyBase2.h"
@@ -20,20 +21,9 @@ using namespace zarn;
 namespace {
 
 template <typename T, typename Policy>
-PropertyPtr domainPolicyProperty(T& stored, const Policy& policy)
-{
-    auto getter = [&stored] { return stored; };
-    auto setter = [&stored](const T& v) { stored = v; };
-    using Accessor = PropertyAccessor<decltype(getter), decltype(setter)>;
-    using Base = PropertyBase2<IntToType<1>, T, Policy>;
-    return PropertyPtr(new Property2<Base, Accessor>(makePropertyDescription(u"value", u"Value", String()), policy,
-                                                     Accessor{getter, setter}));
-}
-
-template <typename T, typename Policy>
 T feedDomainText(const String& text, T stored, const Policy& policy = {})
 {
-    PropertyPtr property = domainPolicyProperty(stored, policy);
+    PropertyPtr property = fuzz::policyProperty(stored, policy);
     fuzz::attempt<PropertyError>([&] { property->setStringValue(text); });
     fuzz::attempt<PropertyError>([&] { property->setVariantValue(Variant(text)); });
     (void)property->stringValue();
@@ -66,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     GaugeFont font(String(u"Arial"), 12);
-    PropertyPtr fontProperty = domainPolicyProperty(font, GaugeFontPropertyPolicy{});
+    PropertyPtr fontProperty = fuzz::policyProperty(font, GaugeFontPropertyPolicy{});
     Rgba inlineColour{};
     ColourPropertyPolicy inlinePolicy;
     inlinePolicy.archiveInline = true;
-    PropertyPtr colourProperty = domainPolicyProperty(inlineColour, inlinePolicy);
+    PropertyPtr colourProperty = fuzz::policyProperty(inlineColour, inlinePolicy);
     for (Property* property : {fontProperty.get(), colourProperty.get()}) {
         ArchiveXmlDoc reader(archive);
         fuzz::attempt<Exception>([&] {
