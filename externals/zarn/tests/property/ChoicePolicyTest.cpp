@@ -7,6 +7,7 @@
 
 #include "PropertyTestSupport.h"
 #include "zarn/domain/EnumNameTables.h"
+#include "zarn/testing/ScopedLanguage.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ std::vector<std::string> texts(const ChoicePolicy<T>& policy)
     for (const auto& choice : policy.choices)
         out.push_back(zarn::toUtf8(choice.text));
     return out;
+}
+
+ChoicePolicy<unsigned char> patternModes()
+{
+    return ChoicePolicy<unsigned char>::translated({{u"None", 0}, {u"Interpolate", 1}, {u"Bit Pattern", 2}}, 0);
 }
 
 } // namespace
@@ -134,4 +140,36 @@ TEST(ChoicePolicyTest, EnumChoiceListsNameTheGivenValuesInTheGivenOrder)
     EXPECT_EQ(stored, V::Limit);
     property->setStringValue(u"direct");  // not offered, and the case differs anyway
     EXPECT_EQ(stored, V::Normal);
+}
+
+TEST(ChoicePolicyTest, TranslatedListsArchiveTheirTextsAsWritten)
+{
+    using Texts = zarn::test::ScopedLanguage::Texts;
+    unsigned char stored = 1;
+    std::string written;
+    {
+        const zarn::test::ScopedLanguage german(Texts{{u"Interpolate", u"Interpolieren"}, {u"None", u"Keine"}});
+        PropertyPtr property = over<ChoiceBase<unsigned char>, unsigned char>(stored, info("mode"), patternModes());
+        EXPECT_EQ(property->stringValue(), u"Interpolieren");
+        written = proptest::archivedProperty(*property);
+        // A file of an older version holds the text as this language shows it.
+        stored = 0;
+        ASSERT_TRUE(proptest::readArchivedProperty(*property, "<p value=\"Interpolieren\"/>"));
+        EXPECT_EQ(stored, 1);
+    }
+    EXPECT_NE(written.find("value=\"Interpolate\""), std::string::npos) << written;
+    {
+        const zarn::test::ScopedLanguage french(Texts{{u"Interpolate", u"Interpoler"}});
+        PropertyPtr property = over<ChoiceBase<unsigned char>, unsigned char>(stored, info("mode"), patternModes());
+        stored = 2;
+        ASSERT_TRUE(proptest::readArchivedProperty(*property, written));
+        EXPECT_EQ(stored, 1);
+        ASSERT_TRUE(proptest::readArchivedProperty(*property, "<p value=\"Unknown\"/>"));
+        EXPECT_EQ(stored, 0);
+    }
+    // A list shown as written archives what it shows.
+    unsigned char comparator = 5;
+    PropertyPtr plain = over<ChoiceBase<unsigned char>, unsigned char>(comparator, info("comparator"), comparatorChoices());
+    const std::string plainText = proptest::archivedProperty(*plain);
+    EXPECT_NE(plainText.find("value=\"&lt;=\""), std::string::npos) << plainText;
 }

@@ -39,24 +39,6 @@ std::vector<std::string> comboOrder()
     return names;
 }
 
-std::string archived(const PropertyPtr& property)
-{
-    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
-    {
-        zarn::ArchiveElementScope scope(writer, L"p");
-        property->serialize(writer);
-    }
-    return proptest::documentText(writer);
-}
-
-void readArchive(const PropertyPtr& property, const std::string& text)
-{
-    auto doc = proptest::reader(text);
-    zarn::ArchiveElementScope scope(*doc, L"p");
-    ASSERT_TRUE(scope);
-    property->serialize(*doc);
-}
-
 } // namespace
 
 TEST(EnumPolicyTest, NamesMatchInAnyCaseAndUnknownNamesGiveTheTablesDefault)
@@ -173,10 +155,10 @@ TEST(EnumPolicyTest, TheArchiveHoldsTheNameAndReadsItBackInAnyCase)
     proptest::StepRecordingHost host;
     zarn::CrossHairType stored = zarn::CrossHairType::OpenPlus;
     PropertyPtr property = enumProperty(stored, &host);
-    const std::string text = archived(property);
+    const std::string text = proptest::archivedProperty(*property);
     EXPECT_NE(text.find("value=\"Open Plus\""), std::string::npos) << text;
     stored = zarn::CrossHairType::Square;
-    readArchive(property, "<p value=\"OPEN PLUS\"/>");
+    ASSERT_TRUE(proptest::readArchivedProperty(*property, "<p value=\"OPEN PLUS\"/>"));
     EXPECT_EQ(stored, zarn::CrossHairType::OpenPlus);
 }
 
@@ -189,7 +171,7 @@ TEST(EnumPolicyTest, ResetTriggerNamesAreWrittenAsTheyAreAndReadUnderAnyLanguage
     {
         const zarn::test::ScopedLanguage german(zarn::test::ScopedLanguage::Texts{{u"Level: ON", u"Pegel: EIN"}, {u"Any Edge", u"Jede Flanke"}});
         EXPECT_EQ(property->stringValue(), u"Level: ON");
-        written = archived(property);
+        written = proptest::archivedProperty(*property);
         // What the interface shows is taken as well, as older files hold it.
         property->setStringValue(u"jede flanke");
         EXPECT_EQ(stored, zarn::FilterResetTrigger::AnyEdge);
@@ -197,7 +179,7 @@ TEST(EnumPolicyTest, ResetTriggerNamesAreWrittenAsTheyAreAndReadUnderAnyLanguage
     EXPECT_NE(written.find("value=\"Level: ON\""), std::string::npos) << written;
     {
         const zarn::test::ScopedLanguage french(zarn::test::ScopedLanguage::Texts{{u"Level: ON", u"Niveau : ACTIF"}});
-        readArchive(property, written);
+        ASSERT_TRUE(proptest::readArchivedProperty(*property, written));
         EXPECT_EQ(stored, zarn::FilterResetTrigger::LevelOn);
         EXPECT_EQ(zarn::EnumNameMap<zarn::FilterResetTrigger>::instance().textOf(stored), u"Level: ON");
     }

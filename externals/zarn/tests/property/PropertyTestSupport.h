@@ -96,6 +96,28 @@ inline std::unique_ptr<zarn::ArchiveXmlDoc> reader(const std::string& text)
     return doc;
 }
 
+// The property's archive form, written into an element "p".
+inline std::string archivedProperty(zarn::Property& property)
+{
+    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+    {
+        zarn::ArchiveElementScope scope(writer, L"p");
+        property.serialize(writer);
+    }
+    return documentText(writer);
+}
+
+// Reads the property from the element "p" of the text; false without one.
+inline bool readArchivedProperty(zarn::Property& property, const std::string& text)
+{
+    auto doc = reader(text);
+    zarn::ArchiveElementScope scope(*doc, L"p");
+    if (!scope)
+        return false;
+    property.serialize(*doc);
+    return true;
+}
+
 // The names of the undo steps the properties closed, in order.
 class StepRecordingHost : public zarn::PropertyUndoHost {
 public:

@@ -91,10 +91,7 @@ TEST(StringPropertyPolicyTest, ReadOnlyTextIgnoresEveryInput)
     EXPECT_FALSE(property->isCellEditable());
     property->setStringValue(u"Gauge 2");
     property->setVariantValue(Variant(String(u"Gauge 3")));
-    auto doc = proptest::reader("<p value=\"Gauge 4\"/>");
-    zarn::ArchiveElementScope scope(*doc, L"p");
-    ASSERT_TRUE(scope);
-    property->serialize(*doc);
+    ASSERT_TRUE(proptest::readArchivedProperty(*property, "<p value=\"Gauge 4\"/>"));
     EXPECT_EQ(stored, u"Gauge 1");
     EXPECT_TRUE(host.steps.empty());
     EXPECT_EQ(property->stringValue(), u"Gauge 1");

@@ -4,11 +4,13 @@
 // lists. Texts match exactly; a text that names no choice gives the
 // policy's default.
 
+#include <cstddef>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "zarn/base/Format.h"
 #include "zarn/base/String.h"
 #include "zarn/property/PropertyPolicyBase.h"
 #include "zarn/value/EnumNameMap.h"
@@ -31,6 +33,21 @@ struct ChoicePolicy : PropertyPolicyBase {
     ChoicePolicy(std::vector<Choice> choices, T defaultValue)
         : PropertyPolicyBase{2, kEditorBorderNone}, choices(std::move(choices)), defaultValue(defaultValue)
     {
+    }
+
+    // A list whose texts are shown translated: each choice keeps its text as
+    // written for archives, which then read back under any language.
+    static ChoicePolicy translated(std::vector<Choice> choices, T defaultValue)
+    {
+        std::vector<String> names;
+        names.reserve(choices.size());
+        for (Choice& choice : choices) {
+            names.push_back(choice.text);
+            choice.text = translate(choice.text).str();
+        }
+        ChoicePolicy policy(std::move(choices), defaultValue);
+        policy.archiveNames = std::move(names);
+        return policy;
     }
 
     // The text of the first choice with the value; "" when none has it.
@@ -62,8 +79,31 @@ struct ChoicePolicy : PropertyPolicyBase {
     bool fromVariant(const Variant& variant, T& value) const { return parse(variant.toString(), value); }
     bool isDefaultValue(const T& value) const { return value == defaultValue; }
 
+    // Archives hold the text as written where the list has one; reading takes
+    // that text or, as older files hold it, the text shown now.
+    String archiveText(const T& value) const
+    {
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].value == value)
+                return i < archiveNames.size() ? archiveNames[i] : choices[i].text;
+        return String();
+    }
+    bool parseArchiveText(const String& text, T& value) const
+    {
+        for (std::size_t i = 0; i < choices.size() && i < archiveNames.size(); ++i) {
+            if (archiveNames[i] == text) {
+                value = choices[i].value;
+                return true;
+            }
+        }
+        return parse(text, value);
+    }
+
     std::vector<Choice> choices;
     T defaultValue{};
+    // The untranslated texts of a translated list, in the order of `choices`;
+    // empty when the texts are shown as written.
+    std::vector<String> archiveNames;
 };
 
 // Some values of an enumeration in a chosen order, each shown by its name in

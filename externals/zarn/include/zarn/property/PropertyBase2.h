@@ -10,7 +10,8 @@
 // optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
 // `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`,
 // then optionally `acceptsVariant(const Variant&, const T&)`: false throws),
-// `openUndoStep(Property&)` (UndoPropertyPolicy),
+// `archiveText` and `parseArchiveText` (what archives hold, when that is
+// not the shown text), `openUndoStep(Property&)` (UndoPropertyPolicy),
 // `bool serializeValue(ArchiveXmlDoc&, P&)` (an archive form of its own) and
 // `createEditor(Model*, P*, wxWindow*, const T&, long)`.
 
@@ -65,6 +66,11 @@ concept HasIsDefaultValue = requires(const P& p, const T& v) {
 template <typename P, typename T>
 concept HasVariantCheck = requires(const P& p, const Variant& v, const T& t) {
     { p.acceptsVariant(v, t) } -> std::convertible_to<bool>;
+};
+template <typename P, typename T>
+concept HasArchiveText = requires(const P& p, const String& text, const T& v, T& out) {
+    { p.archiveText(v) } -> std::convertible_to<String>;
+    { p.parseArchiveText(text, out) } -> std::convertible_to<bool>;
 };
 template <typename P>
 concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoStep(property); };
@@ -537,13 +543,26 @@ void PropertyBase2<Mode, T, Policy>::serialize(ArchiveXmlDoc& doc)
         if (policy().serializeValue(doc, *this))
             return;
     }
-    if (!doc.isReading()) {
-        writeValueText(doc, valueText());
-        return;
+    if constexpr (detail::HasArchiveText<Policy, T>) {
+        // The policy's language-neutral text, so that a file reads back
+        // under any interface language.
+        if (!doc.isReading()) {
+            writeValueText(doc, isExpired() ? String() : policy().archiveText(value()));
+            return;
+        }
+        String text;
+        T parsed{};
+        if (readValueText(doc, text) && !isExpired() && policy().parseArchiveText(text, parsed))
+            assign(parsed);
+    } else {
+        if (!doc.isReading()) {
+            writeValueText(doc, valueText());
+            return;
+        }
+        String text;
+        if (readValueText(doc, text))
+            setValueText(text);
     }
-    String text;
-    if (readValueText(doc, text))
-        setValueText(text);
 }
 
 } // namespace zarn
