@@ -130,6 +130,23 @@ TEST_F(FileBrowseEditTest, ASeveralFileDialogGivesTheEditItsFirstFile)
     EXPECT_EQ(reports_, std::vector<String>{chosen});
 }
 
+TEST_F(FileBrowseEditTest, AnEditDestroyedWhileItsDialogRunsIsLeftAlone)
+{
+    edit_->options.directory = fromWx(files_.folder());
+    auto seen = std::make_shared<SeenDialog>();
+    Answer answer{{files_.file("anim.gif")}};
+    answer.beforeEnd = [this] {
+        edit_->Destroy();
+        edit_ = nullptr;
+    };
+    answerNextFileDialog(seen, answer);
+    FileBrowseEdit* edit = edit_;
+    EXPECT_FALSE(edit->browse()) << "nobody is left to take the path";
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(edit_, nullptr);
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(FileBrowseEditTest, SetPathShowsWithoutReporting)
 {
     edit_->setPath(u"/a/b/c.gif");
