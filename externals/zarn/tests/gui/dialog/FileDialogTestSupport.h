@@ -107,7 +107,11 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
     *step = [state, step] {
         zarn::gui::wx::FileDialog* dialog = state->watch->running();
         if (dialog == nullptr) {
-            wxTheApp->CallAfter(*step);
+            // No dialog came: the test sees it unanswered.
+            if (std::chrono::steady_clock::now() < state->deadline)
+                wxTheApp->CallAfter(*step);
+            else
+                wxTheApp->CallAfter([step] { *step = nullptr; });
             return;
         }
         SeenDialog& seen = *state->seen;
