@@ -116,6 +116,37 @@ TEST_F(FileBrowseEditTest, TheButtonOpensTheDialogAndCancelChangesNothing)
     EXPECT_TRUE(commits_.empty());
 }
 
+TEST_F(FileBrowseEditTest, ASeveralFileDialogGivesTheEditItsFirstFile)
+{
+    edit_->setPath(fromWx(files_.file("anim.gif")));
+    edit_->options.style = wxFD_OPEN | wxFD_MULTIPLE;
+    auto seen = std::make_shared<SeenDialog>();
+    answerNextFileDialog(seen, Answer{{files_.file("third.gif")}});
+
+    EXPECT_TRUE(edit_->browse());
+    ASSERT_TRUE(seen->answered);
+    const String chosen = fromWx(files_.file("third.gif"));
+    EXPECT_EQ(edit_->path(), chosen) << "not the empty path of a several-file answer";
+    EXPECT_EQ(reports_, std::vector<String>{chosen});
+}
+
+TEST_F(FileBrowseEditTest, AnEditDestroyedWhileItsDialogRunsIsLeftAlone)
+{
+    edit_->options.directory = fromWx(files_.folder());
+    auto seen = std::make_shared<SeenDialog>();
+    Answer answer{{files_.file("anim.gif")}};
+    answer.beforeEnd = [this] {
+        edit_->Destroy();
+        edit_ = nullptr;
+    };
+    answerNextFileDialog(seen, answer);
+    FileBrowseEdit* edit = edit_;
+    EXPECT_FALSE(edit->browse()) << "nobody is left to take the path";
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(edit_, nullptr);
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(FileBrowseEditTest, SetPathShowsWithoutReporting)
 {
     edit_->setPath(u"/a/b/c.gif");

@@ -39,6 +39,7 @@ struct Answer {
     std::vector<wxString> files;
     int filterIndex = -1;  // -1: leave the filter alone
     int button = wxID_OK;
+    std::function<void()> beforeEnd;  // runs just before the dialog ends
 };
 
 // GTK's file dialog is native and not among wx's top-level windows: the
@@ -106,7 +107,11 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
     *step = [state, step] {
         zarn::gui::wx::FileDialog* dialog = state->watch->running();
         if (dialog == nullptr) {
-            wxTheApp->CallAfter(*step);
+            // No dialog came: the test sees it unanswered.
+            if (std::chrono::steady_clock::now() < state->deadline)
+                wxTheApp->CallAfter(*step);
+            else
+                wxTheApp->CallAfter([step] { *step = nullptr; });
             return;
         }
         SeenDialog& seen = *state->seen;
@@ -132,6 +137,8 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
             return;
         }
         seen.answered = ready;
+        if (state->answer.beforeEnd)
+            state->answer.beforeEnd();
         dialog->EndModal(ready ? state->answer.button : wxID_CANCEL);
         state->watch.reset();
         // The loop that ran the steps is gone: let the closure go with it.

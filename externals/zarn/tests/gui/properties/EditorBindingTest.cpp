@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -65,6 +66,16 @@ using ReadOnlyTextBase = PropertyBase2<IntToType<0>, String, Undoable<EditorBind
 using MapEditedBase = EditedBase<EditorBindingMapPolicy, String>;
 using FileEditedBase = EditedBase<EditorBindingFilePolicy, String>;
 using BoolEditedBase = EditedBase<BoolPropertyPolicy, bool>;
+// An enumeration policy that names its values through the type's table.
+struct EditorBindingDirectionPolicy : PropertyPolicyBase {
+    String text(GaugeDirection value) const { return gaugeDirectionName().textOf(value); }
+    bool parse(const String& text, GaugeDirection& value) const
+    {
+        value = gaugeDirectionName().valueOf(text);
+        return true;
+    }
+};
+using DirectionEditedBase = EditedBase<EditorBindingDirectionPolicy, GaugeDirection>;
 
 class EditorBindingTest : public test::WxAppTest<> {
 protected:
@@ -595,6 +606,70 @@ TEST_F(EditorBindingTest, FileEditTakesThePolicysDialogAndWritesEachPath)
     EXPECT_EQ(stored, u"/dropped/first.gif");
     EXPECT_EQ(host_.steps.size(), 2u) << "a drop is one change";
     EXPECT_TRUE(savePicture(*edit, "property-file-edit"));
+}
+
+// Each new editor: a write after the owner died or the property went does
+// nothing, and a change of the property after the editor went touches nothing.
+TEST_F(EditorBindingTest, NewEditorsOutliveTheirPropertyAndTheOtherWayRound)
+{
+    String text = u"kept";
+    bool on = false;
+    EditorBindingMapPolicy map;
+    map.entries = {{u"#", u"None"}, {u"vs", u"Serial Number"}};
+    String key = u"#";
+    EditorBindingFilePolicy file;
+    String path = u"a.gif";
+    struct Case {
+        const char* name;
+        std::function<Property*()> make;
+        std::function<void(wxWindow*)> edit;  // as the user would
+    };
+    const std::vector<Case> cases = {
+        {"check box", [&] { return make<BoolEditedBase>(on, "on", undoable(BoolPropertyPolicy{}, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::CheckBox&>(*w).clicked.emit(true); }},
+        {"text", [&] { return make<TextEditedBase>(text, "t", undoable(EditorBindingTextPolicy{}, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::TextEdit&>(*w).valueChanged.emit(u"changed"); }},
+        {"string map", [&] { return make<MapEditedBase>(key, "k", undoable(map, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::ComboBox&>(*w).setSelection(1); }},
+        {"file", [&] { return make<FileEditedBase>(path, "f", undoable(file, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::FileBrowseEdit&>(*w).edit().valueChanged.emit(u"b.gif"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Property* property = c.make();
+        wxWindow* editor = property->createEditor(nullptr, frame_);
+        ASSERT_NE(editor, nullptr);
+        property->expire();  // the owner was deleted
+        c.edit(editor);
+        kept_.clear();  // the property itself goes
+        c.edit(editor);
+        editor->Destroy();
+
+        Property* second = c.make();
+        delete second->createEditor(nullptr, frame_);
+        second->emitChanged();  // nothing left to update
+        kept_.clear();
+    }
+    EXPECT_EQ(text, u"kept");
+    EXPECT_FALSE(on);
+    EXPECT_EQ(key, u"#");
+    EXPECT_EQ(path, u"a.gif");
+    EXPECT_TRUE(host_.steps.empty());
+}
+
+// An enumeration policy finds the combo of its type's name table.
+TEST_F(EditorBindingTest, AnEnumerationPolicyGetsTheSortedCombo)
+{
+    GaugeDirection stored = GaugeDirection::Up;
+    auto* property = make<DirectionEditedBase>(stored, "direction", undoable(EditorBindingDirectionPolicy{}, &host_));
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<GaugeDirection>*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(0), u"Down");
+    EXPECT_EQ(combo->itemText(combo->count() - 1), u"Up");
+    EXPECT_EQ(combo->value(), GaugeDirection::Up);
+    combo->setSelection(1);  // "Flip X"
+    EXPECT_EQ(stored, GaugeDirection::FlipX);
+    EXPECT_EQ(host_.steps.size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
@@ -142,6 +143,38 @@ TEST_F(EnumToggleButtonStripTest, AClickPressesOneCellAndReleasesTheOther)
     EXPECT_EQ(indexes_, (std::vector<int>{0, 1})) << "the pressed cell again: nothing";
     EXPECT_EQ(values_, (std::vector<int>{0, 1}));
     EXPECT_TRUE(test::saveControlPng(*strip, "enum-toggle-strip"));
+}
+
+TEST_F(EnumToggleButtonStripTest, KeysMoveTheMarkPressCellsAndLeaveAtTheEnds)
+{
+    auto* before = new wxButton(panel_, wxID_ANY, "before", wxPoint(20, 10));
+    auto* strip = new EnumToggleButtonStrip<TagFilterMode>(panel_, {TagFilterMode::Any, TagFilterMode::All});
+    strip->SetPosition(wxPoint(20, 50));
+    auto* after = new wxButton(panel_, wxID_ANY, "after", wxPoint(20, 90));
+    watch(*strip);
+    frame_->Show();
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*strip));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+
+    ASSERT_TRUE(arrivals.type(sim, WXK_RIGHT));  // the mark appears on the first cell
+    EXPECT_EQ(strip->focusIndex(), 0);
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    EXPECT_EQ(strip->value(), TagFilterMode::Any);
+    ASSERT_TRUE(arrivals.type(sim, WXK_RIGHT));
+    ASSERT_TRUE(arrivals.type(sim, WXK_SPACE));
+    EXPECT_EQ(strip->value(), TagFilterMode::All);
+    EXPECT_EQ(values_, (std::vector<int>{0, 1}));
+
+    ASSERT_TRUE(arrivals.type(sim, WXK_RIGHT));  // past the last cell
+    test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), after);
+    ASSERT_TRUE(test::focus(*strip));
+    ASSERT_TRUE(arrivals.type(sim, WXK_LEFT));
+    ASSERT_TRUE(arrivals.type(sim, WXK_LEFT));  // before the first
+    test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), before);
 }
 
 TEST_F(EnumToggleButtonStripTest, ASlotThatDestroysTheStripEndsTheReport)

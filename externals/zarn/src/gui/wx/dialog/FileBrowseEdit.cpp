@@ -1,6 +1,7 @@
 #include "zarn/gui/wx/dialog/FileBrowseEdit.h"
 
 #include <exception>
+#include <utility>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -59,8 +60,11 @@ String AbstractFileBrowseEdit::path() const
 bool AbstractFileBrowseEdit::browse()
 {
     GuardedPtr<AbstractFileBrowseEdit> self(this);
-    if (!runFileDialog(options, this) || !self)
+    // The dialog answers into a copy: the edit may be gone when it returns.
+    FileDialogOptions request = options;
+    if (!runFileDialog(request, this) || !self)
         return false;
+    options = std::move(request);
     // A several-file dialog leaves the path empty: the edit takes the first.
     if (options.path.empty() && !options.paths.empty())
         options.path = options.paths.front();
