@@ -1,0 +1,5 @@
+#include "AppGlobals.h"
+
+bool helpGenerationMode = false;
+bool startedAsComServer = false;
+zarn::String shutdownCheckPath;
