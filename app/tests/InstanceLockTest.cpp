@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,4 +59,23 @@ TEST(InstanceLockTest, AFolderThatCannotHoldTheFileIsReported)
     InstanceLock lock(notAFolder);
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(lock.error().empty());
+}
+
+// A stranger holding the file exclusively does not stop the start: the
+// instance runs on without its mark.
+TEST(InstanceLockTest, AnExclusiveHolderDoesNotStopTheStart)
+{
+    zarn::test::TempDir folder{"instance-lock-busy"};
+    const std::string path = folder.file("Busy.lock");
+    const int stranger = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(stranger, 0);
+    ASSERT_EQ(::flock(stranger, LOCK_EX), 0);
+    {
+        InstanceLock lock(folder.root(), u"Busy");
+        EXPECT_FALSE(lock.held());
+        EXPECT_FALSE(lock.error().empty());
+    }
+    // Not removed by an instance that never held it.
+    EXPECT_TRUE(fs::exists(path));
+    ::close(stranger);
 }

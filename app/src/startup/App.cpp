@@ -162,6 +162,9 @@ bool App::OnInit()
     }
     if (!logFileError_.empty())
         std::fprintf(stderr, "%s\n", zarn::toUtf8(logFileError_).c_str());
+    if (!instanceLock_->held())
+        zarn::logging::warning("App::OnInit: the instance lock \"", instanceLock_->path(),
+                               "\" is not held: ", instanceLock_->error());
     if (!handleSwitches(switches))
         return false;
     if (helpGenerationMode)

@@ -20,10 +20,16 @@ InstanceLock::InstanceLock(const zarn::String& folder, const zarn::String& name)
         error_ = zarn::fromUtf8(std::string("open: ") + std::strerror(errno));
         return;
     }
-    int result = 0;
-    do {
-        result = ::flock(fd_, LOCK_SH);
-    } while (result != 0 && errno == EINTR);
+    // Never blocks for long: an instance going away holds the file exclusively
+    // only while it removes it, and a stranger holding it must not stop the start.
+    int result = -1;
+    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
+        result = ::flock(fd_, LOCK_SH | LOCK_NB);
+        if (result != 0 && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (result != 0)
+            ::usleep(10000);
+    }
     if (result != 0) {
         error_ = zarn::fromUtf8(std::string("flock: ") + std::strerror(errno));
         ::close(fd_);
