@@ -14,6 +14,7 @@
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
 #include "devices/DriverEnumerator.h"
+#include "devices/FakeDriverFactory.h"
 #include "devices/Job.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -28,6 +29,7 @@
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
+#include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -44,6 +46,8 @@
 #include <string.h>
 
 #include <vector>
+
+#include <wx/tooltip.h>
 
 wxIMPLEMENT_APP(App);
 
@@ -169,6 +173,7 @@ bool App::OnInit()
         return false;
     if (helpGenerationMode)
         zarn::logging::info("App::OnInit: help generation mode");
+    Display::setHelpGenerationMode(helpGenerationMode);
     watchTerminationSignals();
     try {
         registerResources();
@@ -221,6 +226,11 @@ void App::createMainWindow()
     // It stays up its minimum time, then fades out on its own.
     closeSplash();
     frame->CallAfter([frame] { frame->startup(); });
+    // Screenshots for the help pages show neither tooltips nor focus rectangles.
+    if (helpGenerationMode) {
+        wxToolTip::Enable(false);
+        zarn::gui::wx::hideKeyboardCues = true;
+    }
     if (!logFileError_.empty())
         CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
