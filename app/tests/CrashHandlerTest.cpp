@@ -115,7 +115,7 @@ TEST_P(CrashHandlerTest, WritesAReportNamingTheLogAndDiesOfTheSignal)
 
 INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashHandlerTest,
-    ::testing::Values(CrashCase{"segv", SIGSEGV, "SIGSEGV", "Address: 0x0"},
+    ::testing::Values(CrashCase{"segv", SIGSEGV, "SIGSEGV", "Address: 0x"},
                       CrashCase{"abort", SIGABRT, "SIGABRT", nullptr},
                       CrashCase{"terminate", SIGABRT, "SIGABRT", "Exception: boom from the helper"},
                       CrashCase{"overflow", SIGSEGV, "SIGSEGV", nullptr},

@@ -1,6 +1,8 @@
 // Installs the crash handler and crashes in the way its arguments ask:
 //   app_crash_helper <report folder> <log file> segv|abort|terminate|overflow|logger
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,14 +14,20 @@
 
 namespace {
 
+// A real fault on a page that may not be touched; a null pointer would be
+// caught by the undefined-behaviour sanitizer before it faults.
+void faultOnAGuardPage()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        std::abort();
+    *static_cast<volatile int*>(page) = 1;
+}
+
 // A sink that crashes while the logger holds its lock.
 class CrashingPolicy : public zarn::logging::LoggerPolicy {
 public:
-    void write(const std::string&) override
-    {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-    }
+    void write(const std::string&) override { faultOnAGuardPage(); }
     void flush() override {}
 };
 
@@ -61,8 +69,7 @@ int main(int argc, char** argv)
     CrashHandler::addFile(zarn::fromUtf8(argv[2]), u"Log File");
     const std::string mode = argv[3];
     if (mode == "segv") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        faultOnAGuardPage();
     } else if (mode == "abort") {
         std::abort();
     } else if (mode == "terminate") {
