@@ -9,3 +9,9 @@ extern bool helpGenerationMode;
 extern bool startedAsComServer;
 // The full path of "shutdown_check.txt".
 extern zarn::String shutdownCheckPath;
+
+// The program's installation folder, where the help pages and the simulator
+// host live: "ZARN/VanticStudio2" in the programs' folder when that exists,
+// otherwise "ZARN/Vantic Studio" there.
+zarn::String installFolder();
+zarn::String installFolder(const zarn::String& programFiles);
