@@ -265,13 +265,19 @@ void Settings::serialize(Archive& archive)
     Variant parsed;
     const Variant::JsonTextResult result = Variant::fromJsonText(parsed, text);
     Variant::Map next;
-    if (Variant::Map* map = parsed.asMap(); result.ok() && map != nullptr)
+    String copy;
+    if (Variant::Map* map = parsed.asMap(); result.ok() && map != nullptr) {
         next = std::move(*map);
-    else if (!text.empty())
+    } else if (!text.empty()) {
         logging::warning("Settings::serialize: the settings in \"", archive.fileName(),
                          "\" are not a JSON object; they are left out");
+        // What is left out would be gone after the next save.
+        copy = keepUnreadableCopy(archive.fileName());
+    }
     std::lock_guard guard(mutex_);
     values_.swap(next);
+    if (!copy.empty())
+        unreadableCopy_ = std::move(copy);
 }
 
 String Settings::getLastFolder()

@@ -244,6 +244,14 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAside)
     EXPECT_EQ(folder.get("user_settings (1).xml.unreadable"), second);
     EXPECT_EQ(folder.get("user_settings.xml.unreadable"), damaged);
 
+    // Settings that are no JSON object load as none: kept aside as well.
+    const std::string notJson = settingsFile("[1,2]");
+    const String listPath = folder.put("list.xml", notJson);
+    Settings list(listPath);
+    EXPECT_TRUE(list.values().empty());
+    EXPECT_EQ(list.unreadableCopy(), folder.at("list.xml.unreadable"));
+    EXPECT_EQ(folder.get("list.xml.unreadable"), notJson);
+
     // A readable file leaves nothing aside.
     Settings good(folder.at("good.xml"));
     EXPECT_TRUE(good.unreadableCopy().empty());
