@@ -494,6 +494,8 @@ TEST_F(AppTerminationTest, CrashLeavesAReportNamingTheLog)
     EXPECT_NE(report.find("Signal: SIGSEGV"), std::string::npos) << report;
     EXPECT_NE(report.find("Log File: " + log.native()), std::string::npos) << report;
     EXPECT_NE(report.find("Backtrace:"), std::string::npos) << report;
+    // A signal sent by another process has no faulting address.
+    EXPECT_EQ(report.find("Address:"), std::string::npos) << report;
     EXPECT_NE(run.output().find("report: " + reports.front().native()), std::string::npos) << run.output();
     EXPECT_FALSE(nextStartSeesCleanExit());
 }

@@ -172,7 +172,8 @@ void crashWriteReport(int signal, const siginfo_t* info) noexcept
         line.add(" (");
         line.addNumber(static_cast<unsigned long long>(signal));
         line.add(")\n");
-        if (info != nullptr && signal != SIGABRT) {
+        // Only a fault the kernel raised has an address; a sent signal carries the sender.
+        if (info != nullptr && info->si_code > 0 && signal != SIGABRT) {
             line.add("Address: 0x");
             line.addNumber(reinterpret_cast<uintptr_t>(info->si_addr), 0, 16);
             line.add('\n');
@@ -289,7 +290,9 @@ bool install(const zarn::String& folder, const zarn::String& appName, const zarn
     ::backtrace(warmUp, 2);
 
     const std::size_t stackSize = std::max<std::size_t>(SIGSTKSZ, 64 * 1024);
-    g_crashStack = std::malloc(stackSize);
+    // Kept after an uninstall (a signal may still be on its way): reused here.
+    if (g_crashStack == nullptr)
+        g_crashStack = std::malloc(stackSize);
     if (g_crashStack == nullptr)
         return fail(u"No memory for the crash handler's stack");
     stack_t stack{};
