@@ -32,7 +32,9 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     // Reads the file, replaces the values and binds the store to the path.
-    // On failure (ArchiveException family) the values and the path stay.
+    // On failure (ArchiveException family) the values and the path stay, and
+    // the file is copied aside first (see unreadableCopy), since the next save
+    // writes over it.
     virtual void load(const String& path);
     // load(filePath()) when that file exists; otherwise nothing.
     virtual void load();
@@ -53,6 +55,14 @@ public:
     bool setValueForKey(const String& key, const Variant& value) override;
     Variant valueForKey(const String& key, const Variant& defaultValue) const override;
     void clearValueForKey(const String& key) override;
+
+    // Where the last load that failed put its copy of the file:
+    // "user_settings.xml.unreadable", else "user_settings (1).xml.unreadable" and
+    // on; empty when no load failed or no copy could be made.
+    String unreadableCopy() const;
+    // The copy step alone: copies an existing file at path aside, never over an
+    // earlier copy; answers the copy's path, empty when none was made (logged).
+    static String keepUnreadableCopy(const String& path);
 
     bool contains(const String& key) const;
     Variant::Map values() const;
@@ -101,6 +111,7 @@ private:
     uint64_t revision_ = 0;
     uint64_t savedRevision_ = 0;
     bool savePosted_ = false;
+    String unreadableCopy_;
 };
 
 } // namespace zarn

@@ -1,14 +1,20 @@
 #include "App.h"
 
 
-#include "AppLog.h"
 #include "AppMainFrame.h"
-#include "GuiEventPump.h"
 #include "ProgramPlatform.h"
+#include "startup/AppGlobals.h"
+#include "startup/AppLog.h"
+#include "startup/CrashHandler.h"
+#include "startup/GuiEventPump.h"
+#include "startup/HelpGeneration.h"
+#include "startup/SplashImage.h"
+#include "startup/StartupTheme.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
 #include "devices/DriverEnumerator.h"
+#include "devices/FakeDriverFactory.h"
 #include "devices/Job.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -19,11 +25,15 @@
 #include "zarn/os/Path.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/Settings.h"
+#include "zarn/settings/ThemeSettings.h"
 #include "zarn/os/ShutdownChecker.h"
+#include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
+#include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/core/SplashCanvas.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"
 
@@ -37,6 +47,8 @@
 
 #include <vector>
 
+#include <wx/tooltip.h>
+
 wxIMPLEMENT_APP(App);
 
 namespace {
@@ -48,25 +60,103 @@ const bool kPlatformInstalled = [] {
 }();
 } // namespace
 
+App* theApp = nullptr;
+
 App::App()
 {
-    zarn::ShutdownChecker::setFilePath(zarn::joinPath(zarn::roamingFolder(), u"shutdown_check.txt"));
+    theApp = this;
+    // The running instance's mark; nothing waits on it, so a second instance
+    // runs independently.
+    instanceLock_ = std::make_unique<InstanceLock>(zarn::roamingFolder());
+    shutdownCheckPath = zarn::joinPath(zarn::roamingFolder(), u"shutdown_check.txt");
+    zarn::ShutdownChecker::setFilePath(shutdownCheckPath);
     zarn::ShutdownChecker::markNoThrow(false);
+    if (helpgen::requestedByEnvironment())
+        helpGenerationMode = true;
 }
 
 App::~App()
 {
     zarn::logging::info("App::~App");
+    theApp = nullptr;
     zarn::ShutdownChecker::markNoThrow(true);
+    zarn::logging::info("SetShutdownOK");
+    zarn::logging::info("UninstallCrashHandler");
+    CrashHandler::uninstall();
     zarn::logging::destroyLogger();
 }
 
 zarn::String App::productName() { return zarn::String(u"Vantic Studio"); }
 
+std::vector<zarn::String> App::arguments() const
+{
+    std::vector<zarn::String> list;
+    for (int i = 1; i < argc; ++i)
+        list.push_back(zarn::gui::wx::fromWx(argv[i]));
+    return list;
+}
+
+void App::showStartupError(const zarn::String& message)
+{
+    std::fprintf(stderr, "%s", zarn::toUtf8(message).c_str());
+    zarn::gui::wx::AppMessageBox(message, wxOK | wxICON_ERROR, nullptr);
+}
+
+bool App::prepareProcess(const StartupSwitches& switches)
+{
+    if (switches.helpGeneration)
+        helpGenerationMode = true;
+    // Before the crash reporter, so that its reports land beside this run's log.
+    if (helpGenerationMode) {
+        const zarn::String error = helpgen::redirectUserFolders();
+        if (!error.empty()) {
+            showStartupError(error);
+            return false;
+        }
+    }
+    zarn::String why;
+    const auto version = zarn::VersionInfo::forModule();
+    const zarn::String versionText = version ? zarn::gui::wx::SplashCanvas::versionText(*version) : zarn::String();
+    if (!CrashHandler::install(zarn::roamingSubfolder(u"log"), productName(), versionText, &why)) {
+        showStartupError(zarn::translate(u"Failed to initialize crash handler.\n").str() + why + u"\n");
+        return false;
+    }
+    setCrashReportFileHook(
+        [](const zarn::String& path, const zarn::String& description) { CrashHandler::addFile(path, description); });
+    return true;
+}
+
+bool App::handleSwitches(const StartupSwitches& switches)
+{
+    for (const zarn::String& argument : arguments())
+        if (const auto which = automationSwitchOf(argument))
+            zarn::logging::info(automationSwitchLogLine(*which));
+    for (const zarn::String& argument : switches.unknown)
+        zarn::logging::warning("App::OnInit: unknown argument ignored: ", argument);
+    // Opening them is the main frame's start-up, which does not yet open files.
+    for (const zarn::String& file : switches.files)
+        zarn::logging::info("App::OnInit: file on the command line: ", file);
+    if (!switches.anyAutomation())
+        return true;
+    if (switches.unregister)
+        zarn::logging::info("COM Unregister");
+    else if (switches.regserver)
+        zarn::logging::info("COM Regserver");
+    const zarn::String message =
+        zarn::translate(u"%0: automation is not available in this version; the program ends.").arg(productName());
+    zarn::logging::error("App::OnInit: ", message);
+    std::fprintf(stderr, "%s\n", zarn::toUtf8(message).c_str());
+    return false;
+}
+
 bool App::OnInit()
 {
+    const StartupSwitches switches = parseStartupSwitches(arguments());
+    if (!prepareProcess(switches))
+        return false;
     zarn::initAppDirectory();
     SetAppName("VanticStudio");
+    SetVendorName("ZARN");
     SetAppDisplayName(zarn::gui::wx::toWx(productName()));
     // The program works without a log; the user is told once the main window shows.
     try {
@@ -76,52 +166,119 @@ bool App::OnInit()
     }
     if (!logFileError_.empty())
         std::fprintf(stderr, "%s\n", zarn::toUtf8(logFileError_).c_str());
+    if (!instanceLock_->held())
+        zarn::logging::warning("App::OnInit: the instance lock \"", instanceLock_->path(),
+                               "\" is not held: ", instanceLock_->error());
+    if (!handleSwitches(switches))
+        return false;
+    if (helpGenerationMode)
+        zarn::logging::info("App::OnInit: help generation mode");
+    Display::setHelpGenerationMode(helpGenerationMode);
     watchTerminationSignals();
-    registerResources();
     try {
-        loadHelpTables();
-    } catch (const std::exception& e) {
-        zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
+        registerResources();
+        try {
+            loadHelpTables();
+        } catch (const std::exception& e) {
+            zarn::gui::wx::AppMessageBox(zarn::String(e.what()), wxOK | wxICON_WARNING, nullptr);
+        }
+        // Worker code asks whether it runs on the GUI thread.
+        zarn::Thread::setMainThread();
+        dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
+        dispatcher_->install();
+        // A device job waited for on this thread gets its completions through
+        // the dispatcher's events.
+        Job::setGuiEventPump(&pumpGuiEvents);
+        loadSettings();
+        loadTheme();
+        documentParts_ = std::make_unique<DocumentParts>();
+        // Channel lists edit names in place and tint predefined channels.
+        channels::installChannelViews();
+        // The theme is known now; no window may exist before this.
+        applyDarkWindowClasses();
+        if (showsUserInterface_) {
+            splash_ = buildSplashFrame();
+            splash_->fade(true);
+        }
+        createMainWindow();
+    } catch (...) {
+        abortSplash();
+        handleCurrentException();
+        return false;
     }
-    // Worker code asks whether it runs on the GUI thread.
-    zarn::Thread::setMainThread();
-    dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
-    dispatcher_->install();
-    // A device job waited for on this thread gets its completions through
-    // the dispatcher's events.
-    Job::setGuiEventPump(&pumpGuiEvents);
+    return true;
+}
+
+void App::createMainWindow()
+{
     // The device list and the automation server find displays through it;
     // network displays come from the discovery service, started on first use.
     Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(
         Display::DefaultDriverEnumerator::programSources(Display::DefaultDriverEnumerator::discoveredDisplays(
             zarn::EthernetDiscoveryServicePrivate::instance()))));
-    loadSettings();
-    documentParts_ = std::make_unique<DocumentParts>();
-    // Channel lists edit names in place and tint predefined channels.
-    channels::installChannelViews();
-    // The theme is known now; no window may exist before this.
-    applyDarkWindowClasses();
     auto* frame = new AppMainFrame();
     mainFrame_ = frame;
-    frame->Show();
+    if (showsUserInterface_) {
+        frame->Show();
+        frame->Raise();
+    }
     SetTopWindow(frame);
+    // It stays up its minimum time, then fades out on its own.
+    closeSplash();
     frame->CallAfter([frame] { frame->startup(); });
+    // Screenshots for the help pages show neither tooltips nor focus rectangles.
+    if (helpGenerationMode) {
+        wxToolTip::Enable(false);
+        zarn::gui::wx::hideKeyboardCues = true;
+    }
     if (!logFileError_.empty())
         CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
         CallAfter([this] {
-            zarn::gui::wx::AppMessageBox(
+            zarn::String message =
                 zarn::translate(u"The settings file could not be read; %0 starts with its default settings.\n\n%1")
                     .arg(productName())
-                    .arg(settingsLoadError_),
+                    .arg(settingsLoadError_);
+            if (!settingsCopy_.empty())
+                message += zarn::translate(u"\n\nIts contents were kept in \"%0\".").arg(settingsCopy_).str();
+            zarn::gui::wx::AppMessageBox(message, wxOK | wxICON_WARNING, mainFrame_);
+        });
+    if (!themeLoadError_.empty())
+        CallAfter([this] {
+            zarn::gui::wx::AppMessageBox(
+                zarn::translate(u"The theme file could not be read; %0 uses the dark theme.\n\n%1")
+                    .arg(productName())
+                    .arg(themeLoadError_),
                 wxOK | wxICON_WARNING, mainFrame_);
         });
-    return true;
+}
+
+void App::abortSplash()
+{
+    if (auto* frame = splash_.get()) {
+        frame->fade(false);
+        frame->wxFrame::Destroy();
+    }
+    splash_ = nullptr;
+}
+
+void App::closeSplash()
+{
+    if (auto* frame = splash_.get())
+        frame->Close(false);
+}
+
+bool App::ProcessIdle()
+{
+    if (auto* logger = zarn::logging::getLogger())
+        logger->flush();
+    return zarn::gui::wx::App::ProcessIdle();
 }
 
 int App::OnExit()
 {
     zarn::logging::info("App::OnExit");
+    closeSplash();
     flushSettings();
     Job::setGuiEventPump(nullptr);
     Display::setDriverEnumerator(nullptr);
@@ -222,10 +379,22 @@ void App::loadSettings()
     if (!settingsLoadError_.empty())
         zarn::logging::error("App::loadSettings: ", settingsLoadError_);
     // The store goes with the application object, after the last event.
+    if (!settingsLoadError_.empty())
+        settingsCopy_ = settings->unreadableCopy();
     settings->saveFailed.connect([this](const zarn::String& message) { onSettingsSaveFailed(message); });
     settings_ = settings.get();
     setUserSettings(std::move(settings));
     zarn::gui::wx::SettingsChangedEvent::installAsSettingsBroadcast();
+}
+
+void App::loadTheme()
+{
+    const StartupTheme theme = readStartupTheme(zarn::themeSettingsPath());
+    if (!theme.error.empty()) {
+        themeLoadError_ = theme.error;
+        zarn::logging::error("App::loadTheme: ", theme.error);
+    }
+    setDarkTheme(theme.dark ? 1 : 0);
 }
 
 void App::onSettingsSaveFailed(const zarn::String& message)
