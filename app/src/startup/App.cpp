@@ -10,6 +10,8 @@
 #include "startup/HelpGeneration.h"
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
+#include "files/TempFolder.h"
+#include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
@@ -29,6 +31,7 @@
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
+#include "opalite5/op5.h"
 #include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
@@ -223,9 +226,21 @@ void App::createMainWindow()
         frame->Raise();
     }
     SetTopWindow(frame);
+    // What earlier runs left goes; folders of instances still running stay.
+    vantic::files::deleteTempFiles();
+    // The data store keeps its scratch files in this instance's folder too.
+    if (const zarn::String temp = vantic::files::tempFolderPath(); !temp.empty())
+        OP5_setGlobalTempDir(temp.c_str());
+    vantic::files::setTempFolderPromptSplashCloser([this] { abortSplash(); });
     // It stays up its minimum time, then fades out on its own.
     closeSplash();
-    frame->CallAfter([frame] { frame->startup(); });
+    // The folder check may prompt: it runs in the event loop, so that a
+    // termination signal can still answer it.
+    frame->CallAfter([frame, prompt = showsUserInterface_] {
+        if (prompt)
+            vantic::files::checkTempFolder(frame);
+        frame->startup();
+    });
     // Screenshots for the help pages show neither tooltips nor focus rectangles.
     if (helpGenerationMode) {
         wxToolTip::Enable(false);
