@@ -27,7 +27,7 @@ ProcessWide& processWide()
     return instance;
 }
 
-void broadcastChange()
+void runSettingsChangeBroadcast()
 {
     std::function<void()> broadcast;
     {
@@ -129,6 +129,20 @@ void Settings::markSaved(uint64_t revision, const String& path)
     path_ = path;
 }
 
+size_t Settings::addMissingValues(Variant::Map values)
+{
+    size_t added = 0;
+    {
+        std::lock_guard guard(mutex_);
+        for (auto& [key, value] : values)
+            if (!value.isEmpty() && values_.try_emplace(key, std::move(value)).second)
+                ++added;
+    }
+    if (added != 0)
+        markModified();
+    return added;
+}
+
 // ---------------------------------------------------------------------------
 // paths
 
@@ -161,6 +175,11 @@ void Settings::setDefaultPath(const String& path)
 {
     std::lock_guard guard(processWide().lock);
     processWide().defaultPath = path;
+}
+
+void Settings::broadcastChange()
+{
+    runSettingsChangeBroadcast();
 }
 
 void Settings::setChangeBroadcast(std::function<void()> broadcast)
@@ -208,7 +227,7 @@ void Settings::flush()
 {
     if (!isModified())
         return;
-    broadcastChange();
+    runSettingsChangeBroadcast();
     save();
     changed.emit();
 }
