@@ -96,7 +96,7 @@ void UserSettings::load(const zarn::String& path)
 void UserSettings::load()
 {
     zarn::logging::info("UserSettings::load");
-    const zarn::String path = userSettingsPath();
+    const zarn::String path = filePath();
     if (zarn::pathExists(path))
         load(path);
 }
@@ -132,7 +132,7 @@ void UserSettings::save(const zarn::String& path)
 void UserSettings::save()
 {
     zarn::logging::info("UserSettings::save");
-    save(userSettingsPath());
+    save(filePath());
 }
 
 void UserSettings::saveAll()

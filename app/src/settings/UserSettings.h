@@ -45,12 +45,14 @@ public:
     // file throws before any setting changes; it is first copied aside
     // (keptAsidePath), so that the next save cannot lose it.
     void load(const zarn::String& path) override;
-    // load(userSettingsPath()) when that file exists.
+    // load(filePath()) when that file exists: the file last read or written,
+    // else userSettingsPath().
     void load() override;
     // Writes the file through a temporary file renamed over it; the modified
     // mark is cleared only once the file is written. Throws the archive's
     // exceptions.
     void save(const zarn::String& path) override;
+    // save(filePath()).
     void save() override;
     // Needs an XML document archive (zarn::ArchiveXmlDoc).
     void serialize(zarn::Archive& archive) override;
