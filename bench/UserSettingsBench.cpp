@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include <pugixml.hpp>
 #include <rapidjson/document.h>
@@ -132,9 +133,12 @@ void runUserSettingsBenchPeer(const UserSettingsBenchFiles& files, size_t keys)
 {
     rapidjson::Document store(rapidjson::kObjectType);
     auto& allocator = store.GetAllocator();
+    // RapidJSON looks members up one by one: the held keys are found through a hash set.
+    std::unordered_set<std::string> held;
     for (size_t i = 0; i < keys; i += 10) {
         const std::string key = zarn::toUtf8(userSettingsBenchKey(i));
         store.AddMember(rapidjson::Value(key.c_str(), allocator), rapidjson::Value(-1), allocator);
+        held.insert(key);
     }
 
     pugi::xml_document input;
@@ -144,7 +148,7 @@ void runUserSettingsBenchPeer(const UserSettingsBenchFiles& files, size_t keys)
     pairs.Parse(root.child("kvp").text().get());
     vantic::bench::require(!pairs.HasParseError() && pairs.IsObject(), "peer: pairs");
     for (auto& member : pairs.GetObject())
-        if (!store.HasMember(member.name))
+        if (!held.contains(std::string(member.name.GetString(), member.name.GetStringLength())))
             store.AddMember(rapidjson::Value(member.name, allocator), rapidjson::Value(member.value, allocator),
                             allocator);
     UserSettingsBenchPreferences preferences;
@@ -161,8 +165,8 @@ void runUserSettingsBenchPeer(const UserSettingsBenchFiles& files, size_t keys)
         preferences.embed = a.value();
     // The store holds the choices under their keys too, as the preferences' setters write them.
     const auto put = [&](const char* key, const std::string& value) {
-        if (store.HasMember(key))
-            store[key].SetString(value.c_str(), allocator);
+        if (auto found = store.FindMember(key); found != store.MemberEnd())
+            found->value.SetString(value.c_str(), allocator);
         else
             store.AddMember(rapidjson::Value(key, allocator), rapidjson::Value(value.c_str(), allocator), allocator);
     };
@@ -248,6 +252,6 @@ void userSettingsBenchSizes(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_UserSettingsLoadSave)->Unit(benchmark::kMillisecond)->Apply(userSettingsBenchSizes);
 BENCHMARK(BM_PugixmlUserSettingsLoadSave)->Unit(benchmark::kMillisecond)->Apply(userSettingsBenchSizes);
 VANTIC_BENCH_RATIO("BM_UserSettingsLoadSave/2000", "BM_PugixmlUserSettingsLoadSave/2000",
-                   "user settings load + merge + save, 2,000 keys, ours / pugixml");
+                   "user settings, 2,000 keys");
 VANTIC_BENCH_RATIO("BM_UserSettingsLoadSave/20000", "BM_PugixmlUserSettingsLoadSave/20000",
-                   "user settings load + merge + save, 20,000 keys, ours / pugixml");
+                   "user settings, 20,000 keys");
