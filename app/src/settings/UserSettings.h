@@ -86,6 +86,11 @@ public:
     void setAutoSaveLockedSetupOverwrite(OverwriteAutoSave value);
     bool autoSaveLockedSetupEmbedFilename() const;
     void setAutoSaveLockedSetupEmbedFilename(bool embed);
+    // The names the property lists use for the same settings.
+    OverwriteAutoSave overwriteAutoSave() const { return autoSaveLockedSetupOverwrite(); }
+    void setOverwriteAutoSave(OverwriteAutoSave value) { setAutoSaveLockedSetupOverwrite(value); }
+    bool embedSetupPath() const { return autoSaveLockedSetupEmbedFilename(); }
+    void setEmbedSetupPath(bool embed) { setAutoSaveLockedSetupEmbedFilename(embed); }
 
     // --- temporary folder; any thread ---
     zarn::String tempFolderBase() const;
@@ -96,6 +101,7 @@ public:
     void restoreMemento(const SettingsMemento& memento);
     // The preference properties of the "general" section.
     void defineProperties(zarn::PropertyModel& model);
+    void buildPreferenceProperties(zarn::PropertyModel& model) { defineProperties(model); }
 
     RecentFiles& recentFiles() noexcept { return recentFiles_; }
 

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "zarn/base/Format.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
+#include "zarn/property/PropertyModel.h"
 #include "zarn/resource/AppObject.h"
 #include "zarn/settings/ThemeSettings.h"
 #include "zarn/testing/TestSupport.h"
@@ -379,4 +381,33 @@ TEST_F(UserSettingsTest, TempFolderBaseIsTheSystemsUntilSet)
     EXPECT_EQ(settings.tempFolderBase(), u"/var/tmp/vantic");
     EXPECT_TRUE(settings.isModified());
     EXPECT_EQ(broadcasts, 1);
+}
+
+TEST_F(UserSettingsTest, PreferencesAreTwoCategoriesOfProperties)
+{
+    speak({{u"Auto Save", u"Automatisch speichern"}, {u"When Programming", u"Beim Programmieren"}});
+    UserSettings settings;
+    zarn::PropertyModel model;
+    settings.buildPreferenceProperties(model);
+    std::vector<std::string> keys;
+    for (const auto& category : model.root()->children) {
+        keys.push_back(zarn::toUtf8(category->property->key()));
+        for (const auto& child : category->children)
+            keys.push_back(" " + zarn::toUtf8(child->property->key()));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"tooltips", " tooltip_dwell", " tooltip_show", "auto_save_locked_setups",
+                                              " auto_save_locked_setup", " auto_save_locked_setup_overwrite",
+                                              " auto_save_locked_setup_embed_filename"}));
+    zarn::Property* autoSave = model.findByKey(u"auto_save_locked_setup");
+    ASSERT_NE(autoSave, nullptr);
+    EXPECT_EQ(autoSave->label(), u"Automatisch speichern");
+    autoSave->setValueText(u"Beim Programmieren");
+    EXPECT_EQ(settings.value(u"auto_save_locked_setup", Variant()), Variant(String(u"WhenProgramming")));
+    EXPECT_EQ(autoSave->valueText(), u"Beim Programmieren");
+    zarn::Property* show = model.findByKey(u"tooltip_show");
+    ASSERT_NE(show, nullptr);
+    show->setValueText(u"0");
+    EXPECT_EQ(ToolTipTimes::instance().showTime(), 0.0);
+    settings.setEmbedSetupPath(false);
+    EXPECT_FALSE(settings.autoSaveLockedSetupEmbedFilename());
 }
