@@ -217,6 +217,18 @@ TEST_F(ThemeColoursTest, CaptionGradientsFollowTheTheme)
     String key;
     inactive->key(key);
     EXPECT_EQ(key, u"Preferences/FrameCaptionInactive");
+
+    // The desktop's caption colours reach both preference gradients.
+    for (SystemColour colour : {SystemColour::ActiveCaption, SystemColour::InactiveCaption}) {
+        setSystemColourOverride(colour, themeRgb(0x405060));
+        static_cast<ColourSourceSystem*>(systemSource(colour))->notifyChanged();
+    }
+    EXPECT_EQ(caption->gradient().colourAt(0), themeRgb(0x405060));
+    EXPECT_EQ(inactive->gradient().colourAt(0), themeRgb(0x405060));
+    for (SystemColour colour : {SystemColour::ActiveCaption, SystemColour::InactiveCaption}) {
+        setSystemColourOverride(colour, Rgba{0, 0, 0, 0});
+        static_cast<ColourSourceSystem*>(systemSource(colour))->notifyChanged();
+    }
 }
 
 TEST_F(ThemeColoursTest, UnknownKeysGiveTheDefaultGradient)
