@@ -52,10 +52,15 @@ UserSettings::UserSettings(const std::function<void(bool dark)>& defineTheme)
     } catch (const zarn::Exception& e) {
         zarn::logging::error("UserSettings::UserSettings: ", e.message());
     }
-    {
+    try {
         // Written back at the end of the scope when reading it changed it.
         zarn::ThemeSettings theme = zarn::themeSettings();
-        darkTheme_ = theme->valueForKey(zarn::kThemeDarkKey, zarn::Variant(true)).toBool();
+        bool ok = false;
+        darkTheme_ = theme->valueForKey(zarn::kThemeDarkKey, zarn::Variant(true)).toBool(&ok) || !ok;
+    } catch (const zarn::Exception& e) {
+        // A damaged theme file must not keep the program from starting.
+        zarn::logging::error("UserSettings::UserSettings: the theme could not be read: ", e.message());
+        darkTheme_ = true;
     }
     if (zarn::AppObject* app = zarn::AppObject::instance())
         app->setDarkTheme(darkTheme_ ? 1 : 0);

@@ -352,17 +352,18 @@ TEST_F(UserSettingsTest, ThemeIsDarkUnlessTheUserChoseLight)
     };
     const Case cases[] = {
         {"no theme file", nullptr, true},
-        {"dark chosen", "{\"theme/dark\":true}", true},
-        {"light chosen", "{\"theme/dark\":false}", false},
-        {"other keys only", "{\"theme/accent\":1}", true},
+        {"dark chosen", "<settings><kvp>{\"theme/dark\":true}</kvp></settings>", true},
+        {"light chosen", "<settings><kvp>{\"theme/dark\":false}</kvp></settings>", false},
+        {"other keys only", "<settings><kvp>{\"theme/accent\":1}</kvp></settings>", true},
+        {"not a flag", "<settings><kvp>{\"theme/dark\":\"maybe\"}</kvp></settings>", true},
+        {"unreadable theme file", "<settings><kvp>", true},
     };
     zarn::AppObject app;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(folder.file("theme.xml"));
         if (c.themeFile != nullptr)
-            folder.put("theme.xml", std::string("<?xml version=\"1.0\"?><settings><kvp>") + c.themeFile +
-                                        "</kvp></settings>");
+            folder.put("theme.xml", c.themeFile);
         app.setDarkTheme(c.dark ? 0 : 1);
         bool told = !c.dark;
         UserSettings settings([&told](bool dark) { told = dark; });
