@@ -95,6 +95,7 @@ TEST_F(UserSettingsTest, RoundTripKeepsPairsPreferencesAndTheFileForm)
         UserSettings settings;
         settings.setValue(u"Layout/Panel/sash", Variant(240));
         settings.setValue(u"open_last_file_at_startup", Variant(true));
+        settings.setValue(u"folders/xml", Variant(String(u"/a]]>b/<c>&\"d\" \U0001F600")));
         settings.setAutoSaveLockedSetup(AutoSaveLockedSetup::WhenProgramming);
         settings.setAutoSaveLockedSetupEmbedFilename(false);
         ToolTipTimes::instance().setShowTime(2.5);
@@ -114,6 +115,7 @@ TEST_F(UserSettingsTest, RoundTripKeepsPairsPreferencesAndTheFileForm)
     read.load();
     EXPECT_EQ(read.value(u"Layout/Panel/sash", Variant()), Variant(240));
     EXPECT_EQ(read.value(u"open_last_file_at_startup", Variant()), Variant(true));
+    EXPECT_EQ(read.value(u"folders/xml", Variant()), Variant(String(u"/a]]>b/<c>&\"d\" \U0001F600")));
     EXPECT_EQ(read.autoSaveLockedSetup(), AutoSaveLockedSetup::WhenProgramming);
     EXPECT_FALSE(read.autoSaveLockedSetupEmbedFilename());
     EXPECT_EQ(ToolTipTimes::instance().showTime(), 2.5);
