@@ -13,6 +13,8 @@
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/value/EnumNameMap.h"
+
+#include "settings/PreferenceEditors.h"
 #include "zarn/value/Variant.h"
 
 namespace vantic::settings {
@@ -69,6 +71,15 @@ struct SettingsChoicePolicy : zarn::PropertyPolicyBase {
         return false;
     }
     bool isDefaultValue(const T& value) const { return hasDefault && value == defaultValue; }
+    // A list of the translated labels, in order.
+    template <typename P>
+    wxWindow* createEditor(zarn::Model*, P* property, wxWindow* parent, const T&, long style) const
+    {
+        std::vector<zarn::String> texts;
+        for (const Choice& choice : choices)
+            texts.push_back(zarn::translate(choice.label).str());
+        return makePreferenceEditor(*property, texts, parent, style);
+    }
     zarn::Variant toVariant(const T& value) const { return zarn::Variant(nameOf(value)); }
     bool fromVariant(const zarn::Variant& value, T& out) const { return parse(value.toString(), out); }
 };

@@ -10,6 +10,7 @@
 #include "zarn/base/Logger.h"
 #include "zarn/os/Path.h"
 
+#include "settings/PreferenceEditorsWx.h"
 #include "settings/ThemeColours.h"
 #include "settings/ThemeGradients.h"
 #include "settings/ToolTipTimes.h"
@@ -51,6 +52,7 @@ std::unique_ptr<UserSettings> createUserSettings()
         defineThemeGradients();
     });
     followToolTipTimes();
+    installPreferenceEditors();
     return settings;
 }
 

@@ -11,8 +11,9 @@
 
 namespace vantic::settings {
 
-// The settings with the theme read and its colours and gradients registered
-// (call once the application object exists).
+// The settings with the theme read and its colours and gradients registered,
+// the preferences' grid editors installed (call once the application object
+// exists).
 std::unique_ptr<UserSettings> createUserSettings();
 // createUserSettings, bound to the path and loaded from it when it exists.
 // A file that cannot be read leaves every setting at its default and gives

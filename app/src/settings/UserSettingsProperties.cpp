@@ -6,6 +6,7 @@
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/PropertyModel.h"
 
+#include "settings/PreferenceEditors.h"
 #include "settings/SettingsChoicePolicy.h"
 #include "settings/ToolTipTimes.h"
 
@@ -16,7 +17,7 @@ namespace {
 using ToolTipTimeAccessor =
     zarn::PropertyAccessorMfn<ToolTipTimes, double (ToolTipTimes::*)() const, void (ToolTipTimes::*)(double)>;
 using ToolTipTimeProperty =
-    zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, double, zarn::RealPropertyPolicy>, ToolTipTimeAccessor>;
+    zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, double, PreferenceRealPolicy>, ToolTipTimeAccessor>;
 
 zarn::PropertyDescriptionPtr preferenceDescription(const char16_t* key, const char16_t* label,
                                                    const char16_t* description)
@@ -29,7 +30,7 @@ zarn::PropertyPtr toolTipTimeProperty(const char16_t* key, const char16_t* label
                                       double (ToolTipTimes::*getter)() const, void (ToolTipTimes::*setter)(double),
                                       double defaultValue)
 {
-    zarn::RealPropertyPolicy policy;
+    PreferenceRealPolicy policy;
     policy.defaultValue = defaultValue;
     return zarn::PropertyPtr(new ToolTipTimeProperty(preferenceDescription(key, label, description), policy,
                                                      ToolTipTimeAccessor{&ToolTipTimes::instance(), getter, setter}));

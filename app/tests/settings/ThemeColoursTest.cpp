@@ -1,8 +1,13 @@
 #include "settings/ThemeColours.h"
 #include "settings/ThemeGradients.h"
+#include "settings/ToolTipTimes.h"
 #include "settings/UserSettingsLoader.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "zarn/gui/wx/icons/GradientGroup.h"
 #include "zarn/gui/wx/icons/GradientSourceCustom.h"
 #include "zarn/os/Folders.h"
+#include "zarn/property/PropertyModel.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
@@ -284,4 +290,46 @@ TEST_F(ThemeGradientGroupTest, MissingPredefinedGroupIsMadeAndFilled)
     EXPECT_EQ(gradientGroupIndexByName(u"Preferences"), 0);
     EXPECT_EQ(addGradientGroup(std::make_unique<GradientGroupCustom>(String(u"Predefined"))), -1);
     EXPECT_EQ(definePredefinedGradients(), 0);
+}
+
+TEST_F(ThemeColoursTest, PreferencesAreEditedInTheGrid)
+{
+    zarn::test::TempDir folder{"vantic-preference-editors"};
+    const String previous = zarn::Settings::defaultPath();
+    zarn::Settings::setDefaultPath(folder.at("user_settings.xml"));
+    auto settings = createUserSettings();
+    zarn::PropertyModel model;
+    settings->defineProperties(model);
+    wxFrame frame(nullptr, wxID_ANY, "preferences");
+
+    zarn::Property* autoSave = model.findByKey(u"auto_save_locked_setup");
+    ASSERT_NE(autoSave, nullptr);
+    auto* choice = dynamic_cast<wxChoice*>(autoSave->createEditor(&model, &frame));
+    ASSERT_NE(choice, nullptr);
+    ASSERT_EQ(choice->GetCount(), 3u);
+    EXPECT_EQ(choice->GetString(2), "When Programming");
+    EXPECT_EQ(choice->GetSelection(), 0);
+    choice->SetSelection(2);
+    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+    picked.SetInt(2);
+    picked.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    EXPECT_EQ(settings->value(u"auto_save_locked_setup", zarn::Variant()), zarn::Variant(String(u"WhenProgramming")));
+
+    zarn::Property* show = model.findByKey(u"tooltip_show");
+    ASSERT_NE(show, nullptr);
+    auto* text = dynamic_cast<wxTextCtrl*>(show->createEditor(&model, &frame));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetValue(), "5");
+    for (const char* typed : {"0", "not a number"}) {
+        text->ChangeValue(typed);
+        wxCommandEvent entered(wxEVT_TEXT_ENTER, text->GetId());
+        entered.SetEventObject(text);
+        text->GetEventHandler()->ProcessEvent(entered);
+        EXPECT_EQ(ToolTipTimes::instance().showTime(), 0.0) << typed;
+        EXPECT_EQ(text->GetValue(), "0") << typed;
+    }
+    ToolTipTimes::instance().setShowTime(ToolTipTimes::kDefaultShow);
+    zarn::MessageDelegateServer::instance().clearPending();
+    zarn::Settings::setDefaultPath(previous);
 }
