@@ -67,6 +67,22 @@ protected:
 
 } // namespace
 
+// First of the program's suites, and alone in its process under CTest: the
+// group does not exist before.
+class ThemeGradientGroupTest : public zarn::test::WxAppTest<> {};
+
+TEST_F(ThemeGradientGroupTest, MissingPredefinedGroupIsMadeAndFilled)
+{
+    ASSERT_EQ(gradientGroupIndexByName(u"Predefined"), -1);
+    EXPECT_EQ(definePredefinedGradients(), 23);
+    const int index = gradientGroupIndexByName(u"Predefined");
+    ASSERT_GE(index, 1);
+    EXPECT_EQ(gradientGroupAt(index)->size(), 23u);
+    EXPECT_EQ(gradientGroupIndexByName(u"Preferences"), 0);
+    EXPECT_EQ(addGradientGroup(std::make_unique<GradientGroupCustom>(String(u"Predefined"))), -1);
+    EXPECT_EQ(definePredefinedGradients(), 0);
+}
+
 TEST_F(ThemeColoursTest, DarkThemeReplacesSystemColoursAndTakesDarkValues)
 {
     setTheme(true);
@@ -275,21 +291,6 @@ TEST_F(ThemeColoursTest, UnreadableSettingsFileIsReportedAndKept)
     EXPECT_EQ(again->value(u"a", zarn::Variant()), zarn::Variant(1));
     zarn::MessageDelegateServer::instance().clearPending();
     zarn::Settings::setDefaultPath(previous);
-}
-
-// Alone in its process: the group does not exist before.
-class ThemeGradientGroupTest : public zarn::test::WxAppTest<> {};
-
-TEST_F(ThemeGradientGroupTest, MissingPredefinedGroupIsMadeAndFilled)
-{
-    ASSERT_EQ(gradientGroupIndexByName(u"Predefined"), -1);
-    EXPECT_EQ(definePredefinedGradients(), 23);
-    const int index = gradientGroupIndexByName(u"Predefined");
-    ASSERT_GE(index, 1);
-    EXPECT_EQ(gradientGroupAt(index)->size(), 23u);
-    EXPECT_EQ(gradientGroupIndexByName(u"Preferences"), 0);
-    EXPECT_EQ(addGradientGroup(std::make_unique<GradientGroupCustom>(String(u"Predefined"))), -1);
-    EXPECT_EQ(definePredefinedGradients(), 0);
 }
 
 TEST_F(ThemeColoursTest, PreferencesAreEditedInTheGrid)
