@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "zarn/base/Format.h"
 #include "zarn/io/Archive.h"
+#include "zarn/io/ArchiveException.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/Settings.h"
@@ -38,8 +40,15 @@ zarn::String RecentFiles::file(std::size_t n) const
 
 void RecentFiles::load()
 {
-    zarn::ArchiveXmlDoc archive(path_, zarn::archiveflags::kRead);
-    serialize(archive);
+    try {
+        zarn::ArchiveXmlDoc archive(path_, zarn::archiveflags::kRead);
+        serialize(archive);
+    } catch (const zarn::ArchiveException&) {
+        throw;
+    } catch (const zarn::Exception& e) {
+        throw zarn::ArchiveCorruptedException(
+            zarn::translate(u"The recent files in \"%0\" cannot be read: %1").arg(path_).arg(e.message()).str());
+    }
     changed.emit();
 }
 

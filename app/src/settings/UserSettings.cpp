@@ -94,6 +94,11 @@ void UserSettings::load(const zarn::String& path)
     } catch (const zarn::ArchiveException&) {
         keepAside(path);
         throw;
+    } catch (const zarn::Exception& e) {
+        // A text the document cannot decode is as unreadable as broken markup.
+        keepAside(path);
+        throw zarn::ArchiveCorruptedException(
+            zarn::translate(u"The settings in \"%0\" cannot be read: %1").arg(path).arg(e.message()).str());
     }
     markSaved(revision(), path);
 }

@@ -96,7 +96,10 @@ TEST(RecentFilesTest, DamagedFileThrowsAndKeepsTheList)
     TempDir folder{"vantic-recent"};
     RecentFiles recent(folder.at("recent_files.xml"));
     recent.add(u"/a.zvs");
-    folder.put("recent_files.xml", "<recent_files><files>");
-    EXPECT_THROW(recent.load(), zarn::ArchiveException);
-    EXPECT_EQ(recent.files(), recentPaths({u"/a.zvs"}));
+    for (const char* damaged : {"<recent_files><files>", "<recent_files last_file=\"&x\"><files/></recent_files>",
+                                "<recent_files><files><item>&bad;</item></files></recent_files>"}) {
+        folder.put("recent_files.xml", damaged);
+        EXPECT_THROW(recent.load(), zarn::ArchiveException) << damaged;
+        EXPECT_EQ(recent.files(), recentPaths({u"/a.zvs"})) << damaged;
+    }
 }

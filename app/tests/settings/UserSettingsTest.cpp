@@ -150,6 +150,7 @@ TEST_F(UserSettingsTest, UnreadableFileIsKeptAsideAndNothingChanges)
         {"another document", "<?xml version=\"1.0\"?><workspace><kvp>{}</kvp></workspace>"},
         {"damaged pairs", userSettingsFile("{\"a\":", "")},
         {"pairs not an object", userSettingsFile("[1,2]", "")},
+        {"text that cannot be decoded", "<?xml version=\"1.0\"?><settings><kvp>{\"a\":&x\"}</kvp></settings>"},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
