@@ -1,5 +1,6 @@
 #include "zarn/settings/Settings.h"
 
+#include <iterator>
 #include <utility>
 
 #include "zarn/base/Exception.h"
@@ -28,7 +29,7 @@ ProcessWide& processWide()
     return instance;
 }
 
-void broadcastChange()
+void runSettingsChangeBroadcast()
 {
     std::function<void()> broadcast;
     {
@@ -130,6 +131,37 @@ void Settings::markSaved(uint64_t revision, const String& path)
     path_ = path;
 }
 
+size_t Settings::addMissingValues(Variant::Map values)
+{
+    std::erase_if(values, [](const auto& entry) { return entry.second.isEmpty(); });
+    size_t added = 0;
+    {
+        std::lock_guard guard(mutex_);
+        if (values_.empty()) {
+            added = values.size();
+            values_.swap(values);
+        } else {
+            // Both maps are in key order: one walk over both, the new nodes
+            // moved across rather than copied.
+            const auto less = values_.key_comp();
+            auto held = values_.begin();
+            for (auto it = values.begin(); it != values.end();) {
+                const auto next = std::next(it);
+                while (held != values_.end() && less(held->first, it->first))
+                    ++held;
+                if (held == values_.end() || less(it->first, held->first)) {
+                    values_.insert(held, values.extract(it));
+                    ++added;
+                }
+                it = next;
+            }
+        }
+    }
+    if (added != 0)
+        markModified();
+    return added;
+}
+
 // ---------------------------------------------------------------------------
 // paths
 
@@ -162,6 +194,11 @@ void Settings::setDefaultPath(const String& path)
 {
     std::lock_guard guard(processWide().lock);
     processWide().defaultPath = path;
+}
+
+void Settings::broadcastChange()
+{
+    runSettingsChangeBroadcast();
 }
 
 void Settings::setChangeBroadcast(std::function<void()> broadcast)
@@ -238,7 +275,7 @@ void Settings::flush()
 {
     if (!isModified())
         return;
-    broadcastChange();
+    runSettingsChangeBroadcast();
     save();
     changed.emit();
 }

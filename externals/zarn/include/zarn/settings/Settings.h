@@ -4,6 +4,7 @@
 // the map as one JSON object). A change schedules one save on the GUI thread
 // for the whole burst of changes that follows it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -80,6 +81,8 @@ public:
     // What flush calls to tell the windows that settings changed; the GUI
     // installs SettingsChangedEvent::broadcastDeferred. Any thread may call it.
     static void setChangeBroadcast(std::function<void()> broadcast);
+    // Calls the installed broadcast, if any. Any thread.
+    static void broadcastChange();
 
     // Connected to flush at construction; emitted on the GUI thread once per
     // burst of changes.
@@ -94,14 +97,20 @@ protected:
     // Records a change and, unless a save is already on its way, posts one to
     // the GUI thread. Any thread.
     void markModified();
+    // Stores that write their own file take the revision before they read
+    // the values and mark it saved once the file is written.
+    uint64_t revision() const;
+    // The file holds every change up to the revision.
+    void markSaved(uint64_t revision, const String& path);
+    // Adds the pairs whose keys the store does not hold; a held key keeps its
+    // value. Marks the store modified when something was added; gives the
+    // number added.
+    size_t addMissingValues(Variant::Map values);
 
 private:
     // The deferred save: flush, with every failure logged and reported
     // through saveFailed, since it runs in the event loop.
     void flushRequested() noexcept;
-    uint64_t revision() const;
-    // The file holds every change up to the revision.
-    void markSaved(uint64_t revision, const String& path);
 
     mutable std::mutex mutex_;
     String path_;
