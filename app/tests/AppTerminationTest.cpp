@@ -42,7 +42,7 @@ constexpr auto kStartDeadline = 60s;
 constexpr auto kExitDeadline = 60s;
 constexpr auto kPoll = 50ms;
 
-const std::string kTitle = "Vantic Studio";
+const std::string kTitle = "ZARN Vantic Studio";
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
