@@ -27,6 +27,7 @@
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/AuiToolBar.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/menu/MainStatusText.h"
 #include "zarn/gui/wx/menu/MenuBar.h"
@@ -163,8 +164,12 @@ AppMainFrame::AppMainFrame(const Options& options)
         gw::ActionHandler::instance().refreshIfDirty();
         event.Skip();
     });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { onAbout(); }, wxID_ABOUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { onHelp(); }, wxID_HELP_CONTENTS);
     refreshActionStates();
     gw::ActionHandler::instance().refreshIfDirty();
+    // The work area stands where the configure tab will.
+    gw::setHelpId(vantic::help::registerHelpIdentifiers().appMainFrame.main_.name, docking_);
     zarn::logging::info("AppMainFrame ctor finished");
 }
 
