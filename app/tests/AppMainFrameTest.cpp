@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/hyperlink.h>
@@ -24,6 +25,7 @@
 #include "zarn/gui/wx/menu/MainStatusText.h"
 #include "zarn/gui/wx/menu/MenuBar.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -377,15 +379,78 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
     dialog->Destroy();
 }
 
-TEST_F(AppMainFrameTest, PictureOfTheFrame)
+TEST_F(AppMainFrameTest, NestedHandlingRefusesDragsAndDrops)
 {
-    frame_->SetSize(1000, 640);
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetSize() == wxSize(1000, 640); }));
-    frame_->Layout();
-    frame_->Update();
-    zarn::test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_TRUE(zarn::test::saveControlPng(*frame_, "AppMainFrame"));
-    EXPECT_TRUE(zarn::test::saveControlPng(*frame_->toolBar(), "AppMainFrame-ToolBar"));
+    auto* target = dynamic_cast<AppDropTarget*>(frame_->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const MainFrameSuppressedBoxes suppressed;
+    const int outerId = wxWindow::NewControlId();
+    const int innerId = wxWindow::NewControlId();
+    std::vector<std::pair<int, wxDragResult>> seen;
+    const auto look = [&] {
+        seen.emplace_back(frame_->windowProcDepth(), target->OnDragOver(1, 1, wxDragCopy));
+        frame_->onDropFiles(1, 1, {u"/tmp/notes.txt"});
+    };
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        look();
+        wxCommandEvent nested(wxEVT_MENU, innerId);
+        frame_->ProcessEvent(nested);
+    }, outerId);
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { look(); }, innerId);
+    wxCommandEvent outer(wxEVT_MENU, outerId);
+    frame_->ProcessEvent(outer);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(1, wxDragLink));
+    EXPECT_EQ(seen[1], std::make_pair(2, wxDragNone));
+    EXPECT_EQ(frame_->windowProcDepth(), 0);
+    // Only the drop at the first level was told off.
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
+}
+
+TEST_F(AppMainFrameTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* frame = new AppMainFrame;
+        frame->Show();
+        frame->SetSize(1000, 640);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return frame->GetSize() == wxSize(1000, 640); }));
+        frame->Layout();
+        frame->Update();
+        const wxString suffix = dark ? "-dark" : "-light";
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame, "AppMainFrame" + suffix));
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame->toolBar(), "AppMainFrame-ToolBar" + suffix));
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame->statusBar(), "AppMainFrame-StatusBar" + suffix));
+        frame->Destroy();
+    }
+}
+
+// Every action icon at twice its size, for a reviewer's eye.
+TEST_F(AppMainFrameTest, PictureOfTheActionIcons)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        ActionTable table;
+        gw::HelpIdRegistry help;
+        table.build(frame_, help, {});
+        std::vector<wxBitmap> icons;
+        for (const auto& action : table.allActions())
+            if (action->icon())
+                icons.push_back(action->icon().bitmapBundle().GetBitmap(wxSize(32, 32)));
+        ASSERT_EQ(icons.size(), 43u);
+        wxBitmap sheet(12 * 40, 4 * 40, 32);
+        {
+            wxMemoryDC dc(sheet);
+            dc.SetBackground(wxBrush(gw::systemColour(gw::SystemColour::ButtonFace)));
+            dc.Clear();
+            for (std::size_t index = 0; index < icons.size(); ++index) {
+                ASSERT_TRUE(icons[index].IsOk()) << index;
+                dc.DrawBitmap(icons[index], static_cast<int>(index % 12) * 40 + 4, static_cast<int>(index / 12) * 40 + 4,
+                              true);
+            }
+        }
+        EXPECT_TRUE(zarn::test::saveBitmapPng(sheet, dark ? "ActionIcons-dark" : "ActionIcons-light"));
+    }
 }
 
 } // namespace
