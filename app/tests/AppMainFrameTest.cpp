@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 
@@ -18,6 +19,7 @@
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/SplashFrame.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -26,6 +28,7 @@
 #include "zarn/gui/wx/menu/MenuBar.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -451,6 +454,48 @@ TEST_F(AppMainFrameTest, PictureOfTheActionIcons)
         }
         EXPECT_TRUE(zarn::test::saveBitmapPng(sheet, dark ? "ActionIcons-dark" : "ActionIcons-light"));
     }
+}
+
+// Fades without waiting: each step moves the clock on.
+class MainFrameTestSplash : public gw::SplashFrame {
+public:
+    explicit MainFrameTestSplash(zarn::test::FakeTimerClock& clock)
+        : gw::SplashFrame(picture(), wxRect(0, 0, 400, 300), clock), clock_(clock)
+    {
+    }
+
+protected:
+    void pause(uint32_t) override { clock_.ms += 20; }
+
+    static wxBitmap picture()
+    {
+        wxImage image(40, 30);
+        image.InitAlpha();
+        std::fill_n(image.GetAlpha(), 40 * 30, 0);
+        return wxBitmap(image, 32);
+    }
+
+private:
+    zarn::test::FakeTimerClock& clock_;
+};
+
+TEST_F(AppMainFrameTest, TheHandedOverSplashGoesWithDestroySplash)
+{
+    zarn::test::FakeTimerClock clock;
+    clock.ms = 1000;
+    auto* splash = new MainFrameTestSplash(clock);
+    const zarn::GuardedPtr<gw::SplashFrame> watched(splash);
+    frame_->handOverSplash(splash);
+    // Past the splash's minimum time, so that it may go at once.
+    clock.ms += 5000;
+    frame_->destroySplash();
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !watched;
+    }));
+    // Nothing handed over: nothing to do.
+    frame_->handOverSplash(nullptr);
+    frame_->destroySplash();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/SplashFrame.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
@@ -176,6 +177,8 @@ AppMainFrame::AppMainFrame(const Options& options)
 AppMainFrame::~AppMainFrame()
 {
     zarn::logging::info("AppMainFrame::~AppMainFrame");
+    destroySplash();
+    splashClosed_.disconnect();
     gw::setMainStatusTextHandler({});
     auto& handler = gw::ActionHandler::instance();
     if (toolBar_ != nullptr)
@@ -418,6 +421,30 @@ tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
     trackDbDialog_->Show();
     trackDbDialog_->Raise();
     return trackDbDialog_.get();
+}
+
+void AppMainFrame::handOverSplash(gw::SplashFrame* splash)
+{
+    splashClosed_.disconnect();
+    if (splash != nullptr)
+        splashClosed_ = splash->closed().connect([this] { onSplashDestroyed(); });
+    splash_ = splash;
+}
+
+void AppMainFrame::onSplashDestroyed()
+{
+    zarn::logging::info("AppMainFrame::onSplashDestroyed");
+}
+
+void AppMainFrame::destroySplash()
+{
+    zarn::logging::info("AppMainFrame::destroySplash");
+    if (theMainFrame() == nullptr)
+        return;
+    if (gw::SplashFrame* splash = splash_.get()) {
+        splash->fade(false);
+        splash->Destroy();
+    }
 }
 
 void AppMainFrame::startup()

@@ -25,7 +25,8 @@ class TrackDbDialog;
 
 namespace zarn::gui::wx {
 class CacheContextDefault;
-}
+class SplashFrame;
+} // namespace zarn::gui::wx
 
 namespace vantic::frame {
 class StatusBar;
@@ -55,6 +56,12 @@ public:
 
     // Runs once the window is shown: tells the user about an unclean last exit.
     void startup();
+
+    // The start-up splash becomes the frame's until destroySplash.
+    void handOverSplash(zarn::gui::wx::SplashFrame* splash);
+    void onSplashDestroyed();
+    // Fades the splash out and destroys it, when it is still there.
+    void destroySplash();
 
     // Tools > Track Database...: the one track database dialog, made or shown again.
     tracks::TrackDbDialog* showTrackDatabase();
@@ -106,6 +113,8 @@ private:
     wxPanel* docking_ = nullptr;
     zarn::GuardedPtr<vantic::frame::StatusBar> statusBar_;
     int windowProcDepth_ = 0;
+    zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
+    zarn::SignalConnection splashClosed_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
