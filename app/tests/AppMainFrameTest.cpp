@@ -268,9 +268,16 @@ TEST_F(AppMainFrameTest, HelpGenerationFileMenuHasNoStoreEditor)
     EXPECT_NE(frame_->GetMenuBar()->GetMenu(0)->FindItem(frame_->actions().find("actions/editOpalite")->id()),
               nullptr);
     EXPECT_NE(bar->GetMenu(6)->FindItem(other->actions().find("actions/checkForUpdateTest")->id()), nullptr);
-    // The first frame stays the process's one.
+    // The first frame stays the process's one, also for the status text.
     EXPECT_EQ(theMainFrame(), frame_);
+    const zarn::GuardedPtr<AppMainFrame> watched(other);
     other->Destroy();
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !watched;
+    }));
+    gw::setMainStatusText(u"Still the first frame's");
+    EXPECT_EQ(frame_->statusBar()->GetStatusText(0), "Still the first frame's");
 }
 
 struct MenuStateCase {

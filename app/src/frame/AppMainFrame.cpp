@@ -150,7 +150,9 @@ AppMainFrame::AppMainFrame(const Options& options)
     auto* statusBar = new vantic::frame::StatusBar(this);
     statusBar_ = statusBar;
     SetStatusBar(statusBar);
-    gw::setMainStatusTextHandler([this](const zarn::String& text) { setStatusText(text); });
+    // Only the process's main frame takes the status text of other windows.
+    if (mainFrameInstance() == this)
+        gw::setMainStatusTextHandler([this](const zarn::String& text) { setStatusText(text); });
     setStatusText(zarn::translate(u"Ready"));
 
     applyInitialGeometry();
@@ -179,7 +181,8 @@ AppMainFrame::~AppMainFrame()
     zarn::logging::info("AppMainFrame::~AppMainFrame");
     destroySplash();
     splashClosed_.disconnect();
-    gw::setMainStatusTextHandler({});
+    if (mainFrameInstance() == this)
+        gw::setMainStatusTextHandler({});
     auto& handler = gw::ActionHandler::instance();
     if (toolBar_ != nullptr)
         handler.removeWindow(toolBar_);
