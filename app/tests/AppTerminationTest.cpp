@@ -44,7 +44,10 @@ constexpr auto kStartDeadline = 60s;
 constexpr auto kExitDeadline = 60s;
 constexpr auto kPoll = 50ms;
 
-const std::string kTitle = "Vantic Studio";
+// The main frame carries the product title, message boxes the application's
+// display name.
+const std::string kTitle = "ZARN Vantic Studio";
+const std::string kMessageTitle = "Vantic Studio";
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -110,7 +113,8 @@ int titledWindows(Display* display, pid_t pid)
         if (windowPid != pid || !XGetWindowAttributes(display, window, &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        if (windowProperty(display, window, nameAtom, utf8Atom) == kTitle)
+        const std::string title = windowProperty(display, window, nameAtom, utf8Atom);
+        if (title == kTitle || title == kMessageTitle)
             ++found;
     }
     return found;

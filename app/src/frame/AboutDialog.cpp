@@ -98,3 +98,9 @@ void AboutBox::onViewLicenses()
                                      wxOK | wxICON_WARNING, this);
     }
 }
+
+void showAboutDialog(wxWindow* parent)
+{
+    AboutBox box(parent);
+    box.ShowModal();
+}

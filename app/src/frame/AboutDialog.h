@@ -21,3 +21,6 @@ public:
 private:
     void onViewLicenses();
 };
+
+// Shows the about box modally over parent.
+void showAboutDialog(wxWindow* parent);

@@ -1,7 +1,7 @@
 #include "App.h"
 
 
-#include "AppMainFrame.h"
+#include "frame/AppMainFrame.h"
 #include "ProgramPlatform.h"
 #include "startup/AppGlobals.h"
 #include "startup/AppLog.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "AppMainFrame.h"
+#include "frame/AppMainFrame.h"
 #include "DocumentParts.h"
 #include "startup/InstanceLock.h"
 #include "startup/ModalDialogs.h"
