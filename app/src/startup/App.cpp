@@ -11,6 +11,8 @@
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
 #include "files/TempFolder.h"
+#include "settings/UserSettings.h"
+#include "settings/UserSettingsLoader.h"
 #include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
@@ -212,6 +214,16 @@ bool App::OnInit()
     return true;
 }
 
+// The recent files as the frame's menus read them.
+class App::RecentFileList : public vantic::frame::IRecentFileList {
+public:
+    explicit RecentFileList(const vantic::settings::RecentFiles& files) : files_(files) {}
+    std::vector<zarn::String> recentFilePaths() const override { return files_.files(); }
+
+private:
+    const vantic::settings::RecentFiles& files_;
+};
+
 void App::createMainWindow()
 {
     // The device list and the automation server find displays through it;
@@ -219,8 +231,16 @@ void App::createMainWindow()
     Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(
         Display::DefaultDriverEnumerator::programSources(Display::DefaultDriverEnumerator::discoveredDisplays(
             zarn::EthernetDiscoveryServicePrivate::instance()))));
-    auto* frame = new AppMainFrame();
+    AppMainFrame::Options options;
+    options.helpGenerationMode = helpGenerationMode;
+    auto* frame = new AppMainFrame(options);
     mainFrame_ = frame;
+    if (settings_ != nullptr) {
+        recentFileList_ = std::make_unique<RecentFileList>(settings_->recentFiles());
+        frame->setRecentFileList(recentFileList_.get());
+        settings_->recentFiles().changed.connect(frame, [frame] { frame->updateRecentFilesMenu(true); });
+        frame->updateRecentFilesMenu(true);
+    }
     if (showsUserInterface_) {
         frame->Show();
         frame->Raise();
@@ -383,21 +403,23 @@ void App::loadHelpTables()
 
 void App::loadSettings()
 {
-    auto settings = std::make_unique<zarn::Settings>();
-    try {
-        settings->load();
-    } catch (const zarn::Exception& e) {
-        settingsLoadError_ = e.message();
-    } catch (const std::exception& e) {
-        settingsLoadError_ = zarn::fromUtf8(e.what());
-    }
-    if (!settingsLoadError_.empty())
+    auto settings = vantic::settings::loadUserSettings(zarn::Settings::defaultPath(), settingsLoadError_);
+    if (!settingsLoadError_.empty()) {
         zarn::logging::error("App::loadSettings: ", settingsLoadError_);
-    // The store goes with the application object, after the last event.
-    if (!settingsLoadError_.empty())
-        settingsCopy_ = settings->unreadableCopy();
+        settingsCopy_ = settings->keptAsidePath();
+    }
     settings->saveFailed.connect([this](const zarn::String& message) { onSettingsSaveFailed(message); });
+    try {
+        settings->recentFiles().loadIfExists();
+    } catch (const std::exception& e) {
+        zarn::logging::error("App::loadSettings: the recent files could not be read: ", e.what());
+    }
     settings_ = settings.get();
+    // The temporary folder's base is a user setting; worker threads read it too.
+    vantic::files::setConfiguredTempBaseAccess(
+        [store = settings.get()] { return store->tempFolderBase(); },
+        [store = settings.get()](const zarn::String& folder) { store->setTempFolderBase(folder); });
+    // The store goes with the application object, after the last event.
     setUserSettings(std::move(settings));
     zarn::gui::wx::SettingsChangedEvent::installAsSettingsBroadcast();
 }
@@ -428,10 +450,11 @@ void App::flushSettings()
 {
     // No window is left to tell of the change.
     zarn::Settings::setChangeBroadcast({});
+    vantic::files::setConfiguredTempBaseAccess(nullptr, nullptr);
     if (settings_ == nullptr)
         return;
     try {
-        settings_->flush();
+        settings_->saveAll();
     } catch (const zarn::Exception& e) {
         zarn::logging::error("App::OnExit: the settings could not be saved: ", e.message());
     } catch (const std::exception& e) {

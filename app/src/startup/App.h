@@ -19,6 +19,9 @@
 namespace zarn {
 class Settings;
 }
+namespace vantic::settings {
+class UserSettings;
+}
 namespace zarn::gui::wx {
 class SplashFrame;
 class WxMessageDispatcher;
@@ -93,7 +96,9 @@ private:
     // What documents are built with; installed before the first window.
     std::unique_ptr<DocumentParts> documentParts_;
     // The user settings store; owned by the application object.
-    zarn::Settings* settings_ = nullptr;
+    vantic::settings::UserSettings* settings_ = nullptr;
+    class RecentFileList;
+    std::unique_ptr<RecentFileList> recentFileList_;
     zarn::String settingsLoadError_;
     // Where the unreadable settings file was copied; empty when it was not.
     zarn::String settingsCopy_;
