@@ -13,7 +13,9 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/property/FilenamePolicy.h"
 #include "zarn/property/ShowExceptionMessage.h"
+#include "zarn/property/StringMapPolicy.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -24,8 +26,7 @@ namespace {
 namespace gw = gui::wx;
 using namespace proptest;
 
-// Text policies as the property definitions declare them: plain text, a
-// stored key chosen by its display text, and a file path with its dialog.
+// A plain text policy as the property definitions declare one.
 struct EditorBindingTextPolicy : PropertyPolicyBase {
     String text(const String& value) const { return value; }
     bool parse(const String& text, String& value) const
@@ -34,33 +35,9 @@ struct EditorBindingTextPolicy : PropertyPolicyBase {
         return true;
     }
 };
-struct EditorBindingMapPolicy : PropertyPolicyBase {
-    std::vector<std::pair<String, String>> entries;
-    String text(const String& key) const
-    {
-        for (const auto& [k, display] : entries)
-            if (k == key)
-                return display;
-        return String();
-    }
-    bool parse(const String& text, String& value) const
-    {
-        value.clear();
-        for (const auto& [k, display] : entries)
-            if (display == text) {
-                value = k;
-                break;
-            }
-        return true;
-    }
-};
-struct EditorBindingFilePolicy : EditorBindingTextPolicy {
-    String message;
-    String defaultDirectory;
-    String defaultFilter;
-    String wildcard;
-    int32_t dialogStyle = 0;
-};
+// The property layer's own string-map and file policies.
+using EditorBindingMapPolicy = StringMapPolicy<String>;
+using EditorBindingFilePolicy = FilenamePolicy;
 using TextEditedBase = EditedBase<EditorBindingTextPolicy, String>;
 using ReadOnlyTextBase = PropertyBase2<IntToType<0>, String, Undoable<EditorBindingTextPolicy>>;
 using MapEditedBase = EditedBase<EditorBindingMapPolicy, String>;
