@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs inside a virtual X server (see .ci/run). Starts the program as README's
 # run command does, with no arguments, in a private home folder; it must show
-# its main frame titled "Vantic Studio", still run a few seconds later, and end
+# its main frame titled "ZARN Vantic Studio", still run a few seconds later, and end
 # with exit code 0 on SIGTERM, leaving a written log and no lock files.
 set -uo pipefail
 program="$1"
-title="Vantic Studio"
+title="ZARN Vantic Studio"
 start_deadline=120  # seconds to show the main frame
 settle=5            # seconds it must then keep running
 exit_deadline=30    # seconds to end after SIGTERM

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "PolicyProperty.h"
 #include "zarn/base/BadStringConversion.h"
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/PropertyPolicies.h"
@@ -17,21 +18,10 @@ using namespace zarn;
 namespace {
 
 template <typename T, typename Policy>
-PropertyPtr policyProperty(T& stored, const Policy& policy)
-{
-    auto getter = [&stored] { return stored; };
-    auto setter = [&stored](const T& v) { stored = v; };
-    using Accessor = PropertyAccessor<decltype(getter), decltype(setter)>;
-    using Base = PropertyBase2<IntToType<1>, T, Policy>;
-    return PropertyPtr(new Property2<Base, Accessor>(makePropertyDescription(u"value", u"Value", String()), policy,
-                                                     Accessor{getter, setter}));
-}
-
-template <typename T, typename Policy>
 T feed(const String& text, const Policy& policy)
 {
     T stored{};
-    PropertyPtr property = policyProperty(stored, policy);
+    PropertyPtr property = fuzz::policyProperty(stored, policy);
     fuzz::attempt<BadStringConversion>([&] { property->setStringValue(text); });
     fuzz::attempt<BadStringConversion>([&] { property->setVariantValue(Variant(text)); });
     (void)property->stringValue();

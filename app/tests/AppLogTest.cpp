@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AppLog.h"
+#include "startup/AppLog.h"
 #include "zarn/base/Logger.h"
 #include "zarn/testing/LoggerTestSupport.h"
 

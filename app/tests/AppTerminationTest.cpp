@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,7 +44,10 @@ constexpr auto kStartDeadline = 60s;
 constexpr auto kExitDeadline = 60s;
 constexpr auto kPoll = 50ms;
 
-const std::string kTitle = "Vantic Studio";
+// The main frame carries the product title, message boxes the application's
+// display name.
+const std::string kTitle = "ZARN Vantic Studio";
+const std::string kMessageTitle = "Vantic Studio";
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -108,7 +113,8 @@ int titledWindows(Display* display, pid_t pid)
         if (windowPid != pid || !XGetWindowAttributes(display, window, &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        if (windowProperty(display, window, nameAtom, utf8Atom) == kTitle)
+        const std::string title = windowProperty(display, window, nameAtom, utf8Atom);
+        if (title == kTitle || title == kMessageTitle)
             ++found;
     }
     return found;
@@ -117,7 +123,9 @@ int titledWindows(Display* display, pid_t pid)
 // The program started in a private home folder, its output kept in a file there.
 class ProgramRun {
 public:
-    explicit ProgramRun(const fs::path& home) : output_(home / "program-output.txt")
+    explicit ProgramRun(const fs::path& home, std::vector<std::string> arguments = {},
+                        const std::string& outputName = "program-output.txt")
+        : output_(home / outputName)
     {
         // A busy X server can turn a connection away for a moment.
         for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
@@ -162,8 +170,11 @@ public:
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-        char* argv[] = {const_cast<char*>(VANTIC_STUDIO_PROGRAM), nullptr};
-        const int error = posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv, envp.data());
+        std::vector<char*> argv{const_cast<char*>(VANTIC_STUDIO_PROGRAM)};
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int error = posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv.data(), envp.data());
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
@@ -252,7 +263,8 @@ protected:
         std::vector<fs::path> files;
         std::error_code ec;
         for (fs::directory_iterator it(appFolder() / "log", ec), end; !ec && it != end; it.increment(ec))
-            files.push_back(it->path());
+            if (it->path().extension() == ".log")
+                files.push_back(it->path());
         std::sort(files.begin(), files.end());
         std::vector<std::string> texts;
         for (const auto& file : files)
@@ -374,5 +386,161 @@ TEST_F(AppTerminationTest, DamagedSettingsFileIsReportedAndLeftAlone)
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
     EXPECT_NE(logs().back().find("App::loadSettings: "), std::string::npos) << logs().back();
-    EXPECT_EQ(zarn::test::readFile(settings), damaged);
+    // Kept aside as well: the next change's save writes defaults over the file.
+    EXPECT_EQ(zarn::test::readFile(appFolder() / "user_settings.xml.unreadable"), damaged);
 }
+
+// A damaged theme store is told of too; the program runs on, dark.
+TEST_F(AppTerminationTest, DamagedThemeFileIsReported)
+{
+    fs::create_directories(appFolder());
+    const std::string damaged = "<settings><kvp>{&quot;theme/dark&quot;:false}";
+    zarn::test::writeFile(appFolder() / "theme.xml", damaged);
+
+    ProgramRun run(dir());
+    ASSERT_TRUE(run.waitForWindows(2)) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    EXPECT_NE(logs().back().find("App::loadTheme: "), std::string::npos) << logs().back();
+    EXPECT_EQ(zarn::test::readFile(appFolder() / "theme.xml.unreadable"), damaged);
+}
+
+namespace {
+
+// The lines' positions in the text, in order; npos for a line not found after the one before.
+std::vector<size_t> linesInOrder(const std::string& text, const std::vector<std::string>& lines)
+{
+    std::vector<size_t> found;
+    size_t from = 0;
+    for (const auto& line : lines) {
+        const size_t at = text.find(line, from);
+        found.push_back(at);
+        if (at != std::string::npos)
+            from = at + line.size();
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(AppTerminationTest, StartAndEndLinesAreLoggedInOrder)
+{
+    ProgramRun run(dir(), {"/tmp/named on the command line.vx32.zvs"});
+    ASSERT_TRUE(run.waitForWindows(1)) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    const std::string log = logs().back();
+    const std::vector<std::string> lines{"ZARN Vantic Studio Version: ",
+                                         "Deleting old log files...",
+                                         "done.",
+                                         "App::OnInit: file on the command line: /tmp/named on the command "
+                                         "line.vx32.zvs",
+                                         "App::OnExit",
+                                         "App::~App",
+                                         "SetShutdownOK",
+                                         "UninstallCrashHandler"};
+    const auto found = linesInOrder(log, lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(found[i], std::string::npos) << "missing or out of order: " << lines[i] << "\n" << log;
+}
+
+// A second instance starts and runs beside the first; both are marked as
+// running while they run, and the last one out removes the instance lock.
+TEST_F(AppTerminationTest, SecondInstanceRunsIndependently)
+{
+    ProgramRun first(dir());
+    ASSERT_TRUE(first.waitForWindows(1)) << first.output();
+    EXPECT_TRUE(fs::exists(appFolder() / "ZarnVanticStudioMutex.lock"));
+    ProgramRun second(dir(), {}, "second-output.txt");
+    ASSERT_TRUE(second.waitForWindows(1)) << second.output();
+    EXPECT_TRUE(first.waitForWindows(1));
+
+    std::istringstream marks(zarn::test::readFile(marker()));
+    int running = 0;
+    for (std::string line; std::getline(marks, line);)
+        if (line.find_first_not_of(" \r\t") != std::string::npos)
+            ++running;
+    EXPECT_EQ(running, 2) << zarn::test::readFile(marker());
+
+    second.signal(SIGTERM);
+    const auto secondStatus = second.waitForExit();
+    EXPECT_TRUE(secondStatus && WIFEXITED(*secondStatus) && WEXITSTATUS(*secondStatus) == 0)
+        << describeStatus(secondStatus) << "\n" << second.output();
+    // The first still runs and still holds it.
+    EXPECT_TRUE(fs::exists(appFolder() / "ZarnVanticStudioMutex.lock"));
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+    EXPECT_EQ(logs().size(), 2u);
+}
+
+// A crash leaves a report in the log folder naming this run's log; the exit
+// status shows the signal, and the next start knows the exit was unclean.
+TEST_F(AppTerminationTest, CrashLeavesAReportNamingTheLog)
+{
+    ProgramRun run(dir());
+    ASSERT_TRUE(run.waitForWindows(1)) << run.output();
+    run.signal(SIGSEGV);
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV)
+        << describeStatus(status) << "\n" << run.output();
+
+    std::vector<fs::path> reports;
+    fs::path log;
+    for (const auto& entry : fs::directory_iterator(appFolder() / "log")) {
+        if (entry.path().filename().native().starts_with("crash-"))
+            reports.push_back(entry.path());
+        else if (entry.path().extension() == ".log")
+            log = entry.path();
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_FALSE(log.empty());
+    const std::string report = zarn::test::readFile(reports.front());
+    EXPECT_NE(report.find("Signal: SIGSEGV"), std::string::npos) << report;
+    EXPECT_NE(report.find("Log File: " + log.native()), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace:"), std::string::npos) << report;
+    // A signal sent by another process has no faulting address.
+    EXPECT_EQ(report.find("Address:"), std::string::npos) << report;
+    EXPECT_NE(run.output().find("report: " + reports.front().native()), std::string::npos) << run.output();
+    EXPECT_FALSE(nextStartSeesCleanExit());
+}
+
+struct AutomationCase {
+    const char* argument;
+    const char* logLine;
+};
+
+void PrintTo(const AutomationCase& automationCase, std::ostream* out)
+{
+    *out << automationCase.argument;
+}
+
+class AppAutomationSwitchTest : public AppTerminationTest, public ::testing::WithParamInterface<AutomationCase> {};
+
+// Automation is not offered: its switches are logged, said to be unavailable,
+// and the program ends with a failure code without showing a window.
+TEST_P(AppAutomationSwitchTest, EndsWithoutAWindow)
+{
+    ProgramRun run(dir(), {GetParam().argument});
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << "\n" << run.output();
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_NE(run.output().find("automation is not available"), std::string::npos) << run.output();
+    const auto texts = logs();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find(GetParam().logLine), std::string::npos) << texts.back();
+    EXPECT_TRUE(lockFiles().empty());
+    EXPECT_TRUE(nextStartSeesCleanExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, AppAutomationSwitchTest,
+                         ::testing::Values(AutomationCase{"-Embedding", "COM embedding"},
+                                           AutomationCase{"/automated", "COM automated"},
+                                           AutomationCase{"-regserver", "COM regserver"},
+                                           AutomationCase{"/UNREGISTER", "COM Unregister"}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.argument; *c; ++c)
+                                 if (std::isalpha(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });

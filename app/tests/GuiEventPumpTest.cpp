@@ -1,7 +1,7 @@
 // The pump the program installs for device jobs: a wait on the GUI thread gets
 // its completion through the wx dispatcher, as a task's completions come.
 
-#include "GuiEventPump.h"
+#include "startup/GuiEventPump.h"
 
 #include "devices/Job.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"

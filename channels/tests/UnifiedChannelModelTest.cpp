@@ -227,6 +227,19 @@ TEST_F(UnifiedChannelModelTest, LookupsAndTheColumn)
     EXPECT_EQ(channels->columnHeaderText(0, zarn::ModelIndex::invalid()), String(u"Channel"));
 }
 
+TEST_F(UnifiedChannelModelTest, FindChannelAsAnswersWithTheMemberOfTheForm)
+{
+    openPlain();
+    const zarn::GuardedPtr<Channel> speed = model->findChannelAs(String(u"Speed"), ChannelKind::NumericOutput);
+    ASSERT_TRUE(speed);
+    ASSERT_NE(speed->setupChannel(), nullptr);
+    EXPECT_TRUE(unified(u"Speed").contains(*speed->setupChannel()));
+    EXPECT_EQ(speed->name(), String(u"Speed"));
+    EXPECT_FALSE(model->findChannelAs(String(u"Nothing"), 0x7));
+    EXPECT_FALSE(model->findChannelAs(String(u"AN1"), ChannelKind::NumericOutput));
+    EXPECT_FALSE(model->findChannelAs(String(u"speed"), ChannelKind::NumericOutput));
+}
+
 TEST_F(UnifiedChannelModelTest, ADocumentOpenedForReadingGetsAFlatList)
 {
     {

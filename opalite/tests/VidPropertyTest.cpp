@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     }
     bool setValue(uint16_t vid, const void* buffer, uint32_t size) override
     {
+        if (gone)
+            return false;
         ++writes;
         const auto* first = static_cast<const uint8_t*>(buffer);
         bytes[vid].assign(first, first + size);
@@ -46,6 +49,8 @@ public:
     }
     bool setUtf16(uint16_t vid, const char16_t* text) override
     {
+        if (gone)
+            return false;
         ++writes;
         texts[vid] = text;
         return true;
@@ -93,6 +98,8 @@ public:
     // Widths that differ from the store's table, as a damaged or newer VID table gives.
     std::map<uint16_t, uint32_t> widths;
     int writes = 0;
+    // The item was deleted: the store drops every write.
+    bool gone = false;
 };
 
 std::string documentText(const zarn::ArchiveXmlDoc& archive)
@@ -102,10 +109,10 @@ std::string documentText(const zarn::ArchiveXmlDoc& archive)
     return text;
 }
 
-class Doubler : public VidConverter<double> {
-public:
-    double convert(double value) const override { return value * 2; }
-};
+double doubled(const double& value)
+{
+    return value * 2;
+}
 
 class VidPropertyTest : public ::testing::Test {
 protected:
@@ -167,9 +174,9 @@ TEST_F(VidPropertyTest, DoubleWritesOnlyAChangeAndAlwaysNaN)
     EXPECT_TRUE(std::isnan(values.stored<double>(VID_OFFSET)));
 }
 
-TEST_F(VidPropertyTest, ConverterActsOnChangedValuesAfterTheComparison)
+TEST_F(VidPropertyTest, ClampActsOnChangedValuesAfterTheComparison)
 {
-    VidProperty<VID_MULTIPLIER, double> field(0.0, std::make_shared<Doubler>());
+    VidProperty<VID_MULTIPLIER, double> field(0.0, doubled);
     values.put(VID_MULTIPLIER, 10.0);
     field.apply(values, 10.0);  // equal as read: not converted, not written
     EXPECT_EQ(values.writes, 0);
@@ -294,10 +301,10 @@ TEST(Utf8Element, RoundTripsAndReportsAbsence)
 
 namespace {
 
-class AddHundred : public VidConverter<uint32_t> {
-public:
-    uint32_t convert(uint32_t value) const override { return value + 100; }
-};
+uint32_t addHundred(const uint32_t& value)
+{
+    return value + 100;
+}
 
 } // namespace
 
@@ -310,11 +317,12 @@ TEST_F(VidPropertyTest, ARefusedWriteLeavesTheFieldAsItWas)
     } cases[] = {
         {"apply", [](Index& field, ItemValues& item) { field.apply(item, 7); }},
         {"insert", [](Index& field, ItemValues& item) { field.insert(item, 7); }},
+        {"force", [](Index& field, ItemValues& item) { field.force(item, 7); }},
     };
     for (const Case& c : cases) {
         ItemValues item;
         item.widths[VID_SELF_TEST_ICON_INDEX] = 2;
-        Index field(3, std::make_shared<AddHundred>());
+        Index field(3, addHundred);
         try {
             c.write(field, item);
             ADD_FAILURE() << c.what << ": no exception";
@@ -326,9 +334,9 @@ TEST_F(VidPropertyTest, ARefusedWriteLeavesTheFieldAsItWas)
     }
 }
 
-TEST_F(VidPropertyTest, InsertStoresTheConvertedValueWithoutComparing)
+TEST_F(VidPropertyTest, InsertStoresTheClampedValueWithoutComparing)
 {
-    VidProperty<VID_SELF_TEST_ICON_INDEX, uint32_t> field(0, std::make_shared<AddHundred>());
+    VidProperty<VID_SELF_TEST_ICON_INDEX, uint32_t> field(0, addHundred);
     values.put<uint32_t>(VID_SELF_TEST_ICON_INDEX, 105);
     field.insert(values, 5);
     EXPECT_EQ(values.stored<uint32_t>(VID_SELF_TEST_ICON_INDEX), 105u);
@@ -359,7 +367,7 @@ public:
 TEST_F(VidPropertyTest, TheSetterWritesTheStoreBeforeTheCache)
 {
     ValuesOwner owner(values);
-    VidProperty<VID_MULTIPLIER, double> field(1.0, std::make_shared<Doubler>());
+    VidProperty<VID_MULTIPLIER, double> field(1.0, doubled);
     field.set(owner, 1.0);  // the cached value: nothing at all
     EXPECT_EQ(owner.scopes, 0);
     EXPECT_EQ(values.writes, 0);
@@ -375,4 +383,185 @@ TEST_F(VidPropertyTest, TheSetterWritesTheStoreBeforeTheCache)
     EXPECT_EQ(wrong.value, 2.0);
     EXPECT_FALSE(values.hasValue(VID_MILLISECS));
     EXPECT_EQ(owner.changes, 1);
+}
+
+namespace {
+
+enum class Justify : uint8_t { Left, Centre, Right };
+enum class Trigger : uint16_t { Never = 0, Wide = 0x1FF };
+
+constexpr uint16_t kVidPropertyTextVid = 4100;
+
+} // namespace
+
+TEST(VidClampTable, ValuesStayWithinTheBounds)
+{
+    const struct {
+        const char* what;
+        std::function<int(int)> clamp;
+        int in;
+        int out;
+    } cases[] = {
+        {"2..10000 short below", [](int v) { return VidClamp<2, 10000>(static_cast<short>(v)); }, -5, 2},
+        {"2..10000 short at the bound", [](int v) { return VidClamp<2, 10000>(static_cast<short>(v)); }, 2, 2},
+        {"2..10000 short within", [](int v) { return VidClamp<2, 10000>(static_cast<short>(v)); }, 500, 500},
+        {"2..10000 short above", [](int v) { return VidClamp<2, 10000>(static_cast<short>(v)); }, 12000, 10000},
+        {"2..10000 unsigned short", [](int v) { return VidClamp<2, 10000>(static_cast<uint16_t>(v)); }, 0, 2},
+        {"0..360 angle", [](int v) { return VidClamp<0, 360>(static_cast<uint16_t>(v)); }, 400, 360},
+        {"0..360 angle within", [](int v) { return VidClamp<0, 360>(static_cast<uint16_t>(v)); }, 359, 359},
+        {"at most 5000", [](int v) { return VidClamp<5000>(static_cast<uint16_t>(v)); }, 6000, 5000},
+        {"at most 5000, small", [](int v) { return VidClamp<5000>(static_cast<uint16_t>(v)); }, 0, 0},
+        {"at most 60000", [](int v) { return VidClamp<60000>(static_cast<uint16_t>(v)); }, 65000, 60000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.clamp(c.in), c.out) << c.what;
+
+    // Stored as a member's clamp, and as a setting's function pointer.
+    VidProperty<VID_RT_CENTRE_OFFSET, short> length(100, VidClamp<2, 10000, short>);
+    EXPECT_EQ(length.clamp(12000), 10000);
+    uint16_t (*atMost)(uint16_t) noexcept = &VidClamp<5000>;
+    EXPECT_EQ(atMost(5001), 5000);
+}
+
+TEST_F(VidPropertyTest, StoredFormsFollowTheValueType)
+{
+    VidProperty<VID_JUSTIFY, Justify, uint8_t> justify(Justify::Left);
+    justify.insert(values, Justify::Right);
+    EXPECT_EQ(values.stored<uint8_t>(VID_JUSTIFY), 2);
+    values.put<uint8_t>(VID_JUSTIFY, 1);
+    EXPECT_EQ(justify.read(values), Justify::Centre);
+
+    // An enumerator wider than the stored type is cut to it.
+    VidProperty<6100, Trigger, uint8_t> trigger;
+    trigger.insert(values, Trigger::Wide);
+    EXPECT_EQ(values.stored<uint8_t>(6100), 0xFF);
+    VidProperty<8100, Trigger, uint16_t> wide;
+    wide.insert(values, Trigger::Wide);
+    EXPECT_EQ(values.stored<uint16_t>(8100), 0x1FF);
+
+    // Red, green and blue from the low byte up; the alpha is neither stored nor read.
+    VidProperty<VID_LINE_RGB, zarn::Rgba> colour;
+    colour.insert(values, zarn::Rgba{0x11, 0x22, 0x33, 0x80});
+    EXPECT_EQ(values.stored<uint32_t>(VID_LINE_RGB), 0x332211u);
+    values.put<uint32_t>(VID_LINE_RGB, 0xFF0A0B0Cu);
+    EXPECT_EQ(colour.read(values), (zarn::Rgba{0x0C, 0x0B, 0x0A, 255}));
+
+    VidProperty<VID_RT_CENTRE_OFFSET, short> offset;
+    offset.insert(values, -5);
+    EXPECT_EQ(values.stored<short>(VID_RT_CENTRE_OFFSET), -5);
+    EXPECT_EQ(offset.read(values), -5);
+}
+
+TEST_F(VidPropertyTest, LoadingGivesTheDefaultAndNoClampWhenTheItemLacksTheValue)
+{
+    VidProperty<VID_RT_CENTRE_OFFSET, short> length(100, VidClamp<2, 10000, short>);
+    length.value = 7;
+    EXPECT_FALSE(length.load(values));
+    EXPECT_EQ(length.value, 100);
+    values.put<short>(VID_RT_CENTRE_OFFSET, 12000);
+    EXPECT_TRUE(length.load(values));
+    EXPECT_EQ(length.value, 12000);  // what the item holds, unclamped
+
+    VidProperty<VID_MILLISECS, double> wrong(2.0);
+    values.put<uint16_t>(VID_MILLISECS, 5);
+    try {
+        wrong.load(values);
+        FAIL() << "not refused";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_EQ(e.message(), u"ValueInterface::getValueTP: incorrect sizeof");
+    }
+    EXPECT_EQ(wrong.value, 2.0);
+}
+
+TEST_F(VidPropertyTest, AColourDiffersInAnyOfItsFourBytes)
+{
+    ValuesOwner owner(values);
+    VidProperty<VID_LINE_RGB, zarn::Rgba> colour(zarn::Rgba{1, 2, 3, 255});
+    colour.set(owner, zarn::Rgba{1, 2, 3, 255});
+    EXPECT_EQ(values.writes, 0);
+    colour.set(owner, zarn::Rgba{1, 2, 3, 128});
+    EXPECT_EQ(values.writes, 1);
+    EXPECT_EQ(values.stored<uint32_t>(VID_LINE_RGB), 0x030201u);
+    EXPECT_EQ(owner.changes, 1);
+    colour.load(values);
+    EXPECT_EQ(colour.value.alpha, 255);
+}
+
+TEST_F(VidPropertyTest, ForcingWritesOnlyWhatTheItemDoesNotHold)
+{
+    using Length = VidProperty<VID_RT_CENTRE_OFFSET, short>;
+    const struct {
+        const char* what;
+        std::optional<short> held;
+        short forced;
+        int writes;
+        short stored;
+    } cases[] = {
+        {"absent, even at the default", std::nullopt, 100, 1, 100},
+        {"absent, clamped", std::nullopt, 12000, 1, 10000},
+        {"held already", 250, 250, 0, 250},
+        {"held otherwise", 250, 300, 1, 300},
+        {"held at the clamped value", 10000, 12000, 1, 10000},
+    };
+    for (const auto& c : cases) {
+        ItemValues item;
+        if (c.held)
+            item.put<short>(VID_RT_CENTRE_OFFSET, *c.held);
+        Length length(100, VidClamp<2, 10000, short>);
+        length.force(item, c.forced);
+        EXPECT_EQ(item.writes, c.writes) << c.what;
+        EXPECT_EQ(item.stored<short>(VID_RT_CENTRE_OFFSET), c.stored) << c.what;
+        EXPECT_EQ(length.value, c.stored) << c.what;
+    }
+}
+
+TEST_F(VidPropertyTest, TheCacheOnlySetterClampsAndTouchesNoStore)
+{
+    VidProperty<VID_UPDATE_PERIOD, uint16_t> period(10, VidClamp<5000, uint16_t>);
+    period.setCached(6000);
+    EXPECT_EQ(period.value, 5000);
+    VidProperty<VID_MIN, double> minimum(0.0);
+    minimum.setCached(-1.5);
+    EXPECT_EQ(minimum.value, -1.5);
+    VidPropertyString<kVidPropertyTextVid> text;
+    text.setCached(u"abc");
+    EXPECT_EQ(text.value, u"abc");
+    EXPECT_EQ(values.writes, 0);
+}
+
+TEST_F(VidPropertyTest, AWriteToAnItemThatIsGoneChangesNothing)
+{
+    ValuesOwner owner(values);
+    values.gone = true;
+    VidProperty<VID_MULTIPLIER, double> factor(1.0);
+    factor.set(owner, 3.0);
+    EXPECT_EQ(factor.value, 1.0);
+    VidPropertyString<kVidPropertyTextVid> text;
+    text.set(owner, u"abc");
+    EXPECT_EQ(text.value, u"");
+    EXPECT_EQ(owner.changes, 0);
+    EXPECT_FALSE(values.hasValue(VID_MULTIPLIER));
+}
+
+TEST_F(VidPropertyTest, ATextIsWrittenWhenItChanges)
+{
+    ValuesOwner owner(values);
+    VidPropertyString<kVidPropertyTextVid> text;
+    EXPECT_FALSE(text.load(values));
+    EXPECT_EQ(text.value, u"");
+    text.set(owner, u"");  // the cached text: nothing
+    EXPECT_EQ(owner.scopes, 0);
+
+    text.set(owner, u"Gear \u00B0");
+    EXPECT_EQ(values.texts[kVidPropertyTextVid], u"Gear \u00B0");
+    text.set(owner, u"Gear \u00B0");
+    text.set(owner, zarn::String(std::u16string(u"Oil\0Water", 9)));
+    EXPECT_EQ(values.texts[kVidPropertyTextVid], u"Oil");
+    EXPECT_EQ(text.value, u"Oil");  // as the store keeps it
+    EXPECT_EQ(values.writes, 2);
+    EXPECT_EQ(owner.changes, 2);
+
+    values.texts[kVidPropertyTextVid] = u"Fuel";
+    EXPECT_TRUE(text.load(values));
+    EXPECT_EQ(text.value, u"Fuel");
 }

@@ -1,7 +1,7 @@
 #include "panels/AppPanel.h"
 
 #include "zarn/base/Format.h"
-#include "zarn/gui/wx/properties/StringPropertyEditor.h"
+#include "zarn/gui/wx/properties/EditorBinding.h"
 #include "zarn/property/MemberProperty.h"
 #include "zarn/property/PropertyModel.h"
 

@@ -246,6 +246,21 @@ zarn::GuardedPtr<SetupChannel> SetupModel::channelOfItem(const zarn::RCPtr<Setup
     return item ? zarn::GuardedPtr<SetupChannel>(item->channel()) : zarn::GuardedPtr<SetupChannel>();
 }
 
+zarn::GuardedPtr<Channel> SetupModel::findChannelAs(const zarn::String& name, uint32_t kindFilter) const
+{
+    for (const std::weak_ptr<setupparts::Channel>& weak : channelsOfType(kindFilter)) {
+        const std::shared_ptr<setupparts::Channel> held = weak.lock();
+        auto* channel = dynamic_cast<Channel*>(held.get());
+        if (!channel || channel->name() != name)
+            continue;
+        // A channel whose item is gone waits in the list for the next update.
+        if (const auto* part = dynamic_cast<const SetupChannel*>(channel); part && part->isDetached())
+            continue;
+        return channel->asKind(kindFilter);
+    }
+    return {};
+}
+
 // --- SetupChannel ---
 
 SetupChannel::SetupChannel(zarn::RCPtr<SetupItem> item, int mode) : item_(std::move(item))

@@ -89,7 +89,7 @@ using Long = VidProperty<Vid, int32_t>;
 template <uint16_t Vid, typename T>
 VidProperty<Vid, T> cellOf(const SensorSetting<T>& setting)
 {
-    return VidProperty<Vid, T>(setting.defaultValue, vidConverter<T>(setting.clamp));
+    return VidProperty<Vid, T>(setting.defaultValue, setting.clamp);
 }
 
 std::wstring keyOf(const char* key)

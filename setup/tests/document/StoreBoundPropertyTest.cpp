@@ -9,12 +9,15 @@
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/text/ColourText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace setuptest;
@@ -38,11 +41,6 @@ public:
 
     RCPtr<SetupItem> item;
     int changes = 0;
-};
-
-class NeedleLength : public VidConverter<short> {
-public:
-    short convert(short value) const override { return std::clamp<short>(value, 2, 10000); }
 };
 
 std::shared_ptr<const zarn::PropInfo> describe(const char* key, const char16_t* label)
@@ -122,7 +120,7 @@ TEST_F(StoreBoundPropertyTest, AnEditIsOneUndoStepNamedAfterTheValue)
 
 TEST_F(StoreBoundPropertyTest, TheMembersAdjustmentRunsBeforeTheStore)
 {
-    VidProperty<VID_RT_CENTRE_OFFSET, short> length(100, std::make_shared<NeedleLength>());
+    VidProperty<VID_RT_CENTRE_OFFSET, short> length(100, VidClamp<2, 10000, short>);
     PropertyPtr property =
         addVidProperty(*properties, *gauge, length, bounds(-32768, 32767), describe("needle_length", u"Length"));
     property->setStringValue(u"12000");
@@ -235,4 +233,195 @@ TEST_F(StoreBoundPropertyTest, WithoutADocumentNothingIsWritten)
     EXPECT_THROW(property->setStringValue(u"50"), zarn::InternalException);
     EXPECT_FALSE(gauge->item->hasValue(VID_RADIUS));
     EXPECT_EQ(radius.value, 40);
+}
+
+namespace {
+
+// The store-bound values of a camera gauge and of channel-filter parameters.
+struct CameraCrops {
+    VidProperty<VID_LEFT_CROP, uint16_t> left{0};
+    VidProperty<VID_RIGHT_CROP, uint16_t> right{0};
+    VidProperty<VID_TOP_CROP, uint16_t> top{0};
+    VidProperty<VID_BOTTOM_CROP, uint16_t> bottom{0};
+};
+
+struct FilterParams {
+    VidProperty<VID_MIN, double> minimum{0.0};
+    VidProperty<VID_MAX, double> maximum{100.0};
+    VidProperty<VID_FILTER_RATE, double> rate{500.0};
+    VidProperty<VID_DOUBLE, double> number{0.0};
+};
+
+// Text and colour policies as the property tests need them.
+struct StoreBoundTextPolicy : zarn::PropertyPolicyBase {
+    String text(const String& value) const { return value; }
+    bool parse(const String& text, String& value) const
+    {
+        value = text;
+        return true;
+    }
+};
+
+struct StoreBoundColourPolicy : zarn::PropertyPolicyBase {
+    String text(const zarn::Rgba& value) const
+    {
+        String out;
+        zarn::rgbaToHexText(value, out);
+        return out;
+    }
+    bool parse(const String& text, zarn::Rgba& value) const { return zarn::parseHexColour(text, value); }
+};
+
+} // namespace
+
+TEST_F(StoreBoundPropertyTest, EveryStoreBoundRowEditsAsItsOwnerSays)
+{
+    CameraCrops crops;
+    FilterParams params;
+    struct Row {
+        const char* key;
+        const char16_t* label;
+        uint16_t vid;
+        bool writesTheStore;  // a gauge value; a filter's waits for its type to save it
+        std::function<PropertyPtr(const zarn::PropInfoPtr&)> add;
+        const char16_t* input;
+        const char16_t* shown;
+    };
+    auto crop = [&](auto& member) {
+        return [&](const zarn::PropInfoPtr& info) { return addVidProperty(*properties, *gauge, member, bounds(0, 2000), info); };
+    };
+    auto filter = [&](auto& member) {
+        return [&](const zarn::PropInfoPtr& info) {
+            return addVidProperty(*properties, member, zarn::RealPropertyPolicy{}, info);
+        };
+    };
+    const Row rows[] = {
+        {"left_crop", u"Left Crop", VID_LEFT_CROP, true, crop(crops.left), u"12", u"12"},
+        {"right_crop", u"Right Crop", VID_RIGHT_CROP, true, crop(crops.right), u"2500", u"2000"},
+        {"top_crop", u"Top Crop", VID_TOP_CROP, true, crop(crops.top), u"0x10", u"16"},
+        {"bottom_crop", u"Bottom Crop", VID_BOTTOM_CROP, true, crop(crops.bottom), u"7", u"7"},
+        {"min", u"Min", VID_MIN, false, filter(params.minimum), u"-2.5", u"-2.5"},
+        {"max", u"Max", VID_MAX, false, filter(params.maximum), u"250", u"250"},
+        {"rate", u"Rate", VID_FILTER_RATE, false, filter(params.rate), u"20", u"20"},
+        {"timeout", u"Timeout", VID_DOUBLE, false, filter(params.number), u"1.25", u"1.25"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const size_t steps = history.entryCount();
+        const int changes = gauge->changes;
+        PropertyPtr property = row.add(describe(row.key, row.label));
+        property->setStringValue(row.input);
+        EXPECT_EQ(property->stringValue(), row.shown);
+        if (!row.writesTheStore) {
+            EXPECT_FALSE(gauge->item->hasValue(row.vid));
+            EXPECT_EQ(history.entryCount(), steps);
+            EXPECT_EQ(gauge->changes, changes);
+            continue;
+        }
+        const auto shown = static_cast<uint16_t>(std::stoi(zarn::toUtf8(String(row.shown))));
+        EXPECT_EQ(stored<uint16_t>(row.vid), shown);
+        EXPECT_EQ(gauge->changes, changes + 1);
+        ASSERT_EQ(history.entryCount(), steps + 1);
+        EXPECT_EQ(entryText(steps), String(u"Set ") + row.label + u" to " + row.shown);
+
+        // The same value again: no step, nobody told.
+        property->setStringValue(row.shown);
+        EXPECT_EQ(history.entryCount(), steps + 1);
+        EXPECT_EQ(gauge->changes, changes + 1);
+
+        history.undo();
+        EXPECT_FALSE(gauge->item->hasValue(row.vid));
+        history.redo();
+        EXPECT_EQ(stored<uint16_t>(row.vid), shown);
+    }
+    EXPECT_EQ(params.minimum.value, -2.5);
+    EXPECT_EQ(params.number.value, 1.25);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StoreBoundPropertyTest, AColourEditStoresNoAlpha)
+{
+    VidProperty<VID_LINE_RGB, zarn::Rgba> colour(zarn::Rgba{0, 0, 0, 255});
+    PropertyPtr property =
+        addVidProperty(*properties, *gauge, colour, StoreBoundColourPolicy{}, describe("line_colour", u"Colour"));
+    property->setStringValue(u"#80112233");
+    EXPECT_EQ(stored<uint32_t>(VID_LINE_RGB), 0x332211u);
+    ASSERT_EQ(history.entryCount(), 1u);
+    colour.load(*gauge->item);
+    EXPECT_EQ(colour.value, (zarn::Rgba{0x11, 0x22, 0x33, 255}));
+    history.undo();
+    EXPECT_FALSE(gauge->item->hasValue(VID_LINE_RGB));
+}
+
+TEST_F(StoreBoundPropertyTest, ATextEditIsOneStepThatUndoTakesBack)
+{
+    VidPropertyString<kWideVid> text;
+    PropertyPtr property =
+        addVidProperty(*properties, *gauge, text, StoreBoundTextPolicy{}, describe("text", u"Text"));
+    property->setStringValue(u"Oil pressure");
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), u"Set Text to Oil pressure");
+    EXPECT_EQ(gauge->changes, 1);
+    history.undo();
+    EXPECT_FALSE(text.load(*gauge->item));
+    EXPECT_EQ(text.value, u"");
+    history.redo();
+    EXPECT_TRUE(text.load(*gauge->item));
+    EXPECT_EQ(text.value, u"Oil pressure");
+}
+
+TEST_F(StoreBoundPropertyTest, AWidthMismatchShowsItsErrorAndWritesNothing)
+{
+    // A crop member declared one byte wide over a two-byte VID.
+    VidProperty<VID_LEFT_CROP, uint8_t> narrow(0);
+    PropertyPtr property = addVidProperty(*properties, *gauge, narrow, bounds(0, 200), describe("left_crop", u"Left"));
+    property->setStringValue(u"9");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front(), u"ValueInterface::insertValueT: incorrect sizeof");
+    EXPECT_FALSE(gauge->item->hasValue(VID_LEFT_CROP));
+    EXPECT_EQ(property->stringValue(), u"0");
+    EXPECT_EQ(history.entryCount(), 0u);
+}
+
+namespace {
+
+// An owner that holds its property set, as a gauge does: the set goes with it.
+class OwnerWithProperties : public TestGaugeOwner {
+public:
+    OwnerWithProperties(RCPtr<SetupItem> item, SetupModel* model) : TestGaugeOwner(std::move(item)), set(model) {}
+    zarn::Properties set;
+    VidProperty<VID_RADIUS, uint16_t> radius{40};
+};
+
+} // namespace
+
+TEST_F(StoreBoundPropertyTest, PropertiesOfADeletedObjectExpire)
+{
+    auto owner = std::make_unique<OwnerWithProperties>(gauge->item, model.get());
+    PropertyPtr property =
+        addVidProperty(owner->set, *owner, owner->radius, bounds(0, 1000), describe("radius", u"Radius"));
+    auto* typed = dynamic_cast<zarn::PropertyBase2<zarn::IntToType<1>, uint16_t,
+                                                   zarn::UndoPropertyPolicy<zarn::BoundedIntPolicy>>*>(property.get());
+    ASSERT_NE(typed, nullptr);
+    owner.reset();
+    EXPECT_TRUE(property->isExpired());
+    EXPECT_THROW(typed->value(), zarn::ObjectExpiredException);
+    property->setStringValue(u"50");
+    property->setVariantValue(zarn::Variant(60));
+    EXPECT_FALSE(gauge->item->hasValue(VID_RADIUS));
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StoreBoundPropertyTest, AnEditOfARemovedItemIsDropped)
+{
+    VidProperty<VID_RADIUS, uint16_t> radius(40);
+    PropertyPtr property = addVidProperty(*properties, *gauge, radius, bounds(0, 1000), describe("radius", u"Radius"));
+    model->rootItem()->removeItem(kChannelTid, 0);
+    const size_t steps = history.entryCount();
+    property->setStringValue(u"50");
+    EXPECT_EQ(radius.value, 40);
+    EXPECT_EQ(property->stringValue(), u"40");
+    EXPECT_EQ(gauge->changes, 0);
+    EXPECT_EQ(history.entryCount(), steps);
 }

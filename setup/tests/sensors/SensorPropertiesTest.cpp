@@ -14,6 +14,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/testing/ScopedLanguage.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -315,7 +316,7 @@ TEST_F(SensorPropertiesTest, TheSharedSettingsObjectsKeepNoValueOfACall)
     EXPECT_EQ(rolling.rollingPeriodMs.value, 100);
     EXPECT_NE(xml.find("<update_period_ms>30</update_period_ms>"), std::string::npos) << xml;
 
-    const VidProperty<VID_UPDATE_PERIOD, uint16_t> cell(10, vidConverter<uint16_t>(&VidClamp<5000>));
+    const VidProperty<VID_UPDATE_PERIOD, uint16_t> cell(10, VidClamp<5000, uint16_t>);
     zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
     reader.parse("<update_period_ms>7000</update_period_ms>");
     const auto work = SensorArchive(reader, *second).exchange(L"update_period_ms", cell);
@@ -375,6 +376,38 @@ TEST_F(SensorPropertiesTest, ResetTriggerNames)
     const std::string xml = save(AverageFilterSensorProperties::instance(), Level::Channel, *item);
     EXPECT_TRUE(xml.find("<reset_type/>") != std::string::npos || xml.find("<reset_type></reset_type>") != std::string::npos)
         << xml;
+}
+
+// Reset names are written as they are whatever the interface language, so a
+// file reads back under any other; a file that holds the names as some
+// language showed them reads back under that language.
+TEST_F(SensorPropertiesTest, ResetTriggerNamesUnderOtherLanguages)
+{
+    std::optional<zarn::test::ScopedLanguage> german(zarn::test::ScopedLanguage::Texts{
+        {u"Rising Edge", u"Steigende Flanke"}, {u"Level: ON", u"Pegel: EIN"}, {u"Any Edge", u"Jede Flanke"}});
+    const RCPtr<SetupItem> item = newItem(TID_OUTPUT);
+    item->insertValueT<uint16_t>(VID_RESET_TYPE, 2);
+    const std::string written = save(MinFilterSensorProperties::instance(), Level::Channel, *item);
+    const struct {
+        const char* element;
+        uint16_t expected;
+    } cases[] = {{"Pegel: EIN", 2}, {"jede flanke", 4}, {"Level: ON", 2}};
+    std::vector<uint16_t> read;
+    for (const auto& c : cases) {
+        const RCPtr<SetupItem> loaded = newItem(TID_OUTPUT);
+        load(MinFilterSensorProperties::instance(), Level::Channel, *loaded,
+             std::string("<channel><reset_type>") + c.element + "</reset_type></channel>");
+        read.push_back(get<uint16_t>(*loaded, VID_RESET_TYPE));
+    }
+    german.reset();
+    EXPECT_NE(written.find("<reset_type>Level: ON<"), std::string::npos) << written;
+    EXPECT_EQ(read, (std::vector<uint16_t>{2, 4, 2}));
+
+    // Under no translation the file written above still reads back.
+    const RCPtr<SetupItem> loaded = newItem(TID_OUTPUT);
+    load(MinFilterSensorProperties::instance(), Level::Channel, *loaded,
+         "<channel><reset_type>Level: ON</reset_type></channel>");
+    EXPECT_EQ(get<uint16_t>(*loaded, VID_RESET_TYPE), 2);
 }
 
 TEST_F(SensorPropertiesTest, BitmaskKeepsOnlyTheWideFormAfterALoad)
@@ -773,12 +806,9 @@ TEST_F(SensorPropertiesTest, BitmapSelectorPicturesFollowTheEntryNumbers)
 
 TEST_F(SensorPropertiesTest, SelfTestIconIndexIsStoredThroughTheConversion)
 {
-    struct Shift : VidConverter<uint32_t> {
-        uint32_t convert(uint32_t value) const override { return value + 100; }
-    };
     const RCPtr<SetupItem> sensor = newItem(TID_BITMAP_SEL, "Gear icon sensor");
     const RCPtr<SetupItem> entry = sensor->group(TID_GROUP, 1)->append();
-    BitmapSelectorSensorProperties::SelfTestIconIndex converted(0, std::make_shared<Shift>());
+    BitmapSelectorSensorProperties::SelfTestIconIndex converted(0, [](const uint32_t& value) { return value + 100; });
     BitmapSelectorSensorProperties::insertSelfTestIconIndex(converted, *entry, 4);
     EXPECT_EQ(get<uint32_t>(*entry, VID_SELF_TEST_ICON_INDEX), 104u);
     EXPECT_EQ(converted.value, 104u);

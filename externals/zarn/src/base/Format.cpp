@@ -60,6 +60,54 @@ FormatArg& FormatArg::argNumber(double value, char kind, int precision)
     return addArg(numberText(value, kind, precision), 0, u' ');
 }
 
+namespace {
+
+String formatArgUnsigned(uint32_t value, int base)
+{
+    switch (base) {
+    case 2:
+    case 10:
+    case 16:
+        return intToString(value, base);
+    case 8:
+        return intToString(value, 8);
+    default:
+        return intToString(value, 10);
+    }
+}
+
+} // namespace
+
+FormatArg& FormatArg::argULong(uint32_t value, int width, int base, char16_t fill)
+{
+    return addArg(formatArgUnsigned(value, base), width, fill);
+}
+
+FormatArg& FormatArg::argUShort(uint16_t value, int width, int base, char16_t fill)
+{
+    return addArg(formatArgUnsigned(value, base), width, fill);
+}
+
+FormatArg& FormatArg::argCString(const char* utf8) { return addArg(utf8 ? fromUtf8(utf8) : String(), 0, u' '); }
+
+FormatArg& FormatArg::argLocal8(const char* text)
+{
+    return addArg(text ? fromCodePage(text, kCodePageWindows1252) : String(), 0, u' ');
+}
+
+FormatArg& FormatArg::argWString(const char16_t* text) { return addArg(text ? String(text) : String(), 0, u' '); }
+
+FormatArg& FormatArg::argDouble(double value) { return addArg(numberText(value, 'g', 6), 0, u' '); }
+
+FormatArg& FormatArg::argDoubleFormat(double value, char kind, int precision, int width, char16_t fill)
+{
+    return addArg(numberText(value, kind, precision), width, fill);
+}
+
+String boolToString(bool value) { return String(value ? u"1" : u"0"); }
+
+String byteToString(uint8_t value) { return intToString(static_cast<uint32_t>(value), 10); }
+
 FormatArg& FormatArg::argChar(char16_t character) { return addArg(String(1, character), 0, u' '); }
 
 String FormatArg::str() const

@@ -11,9 +11,11 @@ namespace {
 template <typename E>
 struct Table {
     EnumNameMap<E> map;
-    Table(E defaultValue, std::initializer_list<std::pair<E, const char*>> entries, bool translated)
+    Table(E defaultValue, std::initializer_list<std::pair<E, const char*>> entries, bool translated,
+          bool acceptsTranslations = false)
     {
         fillEnumNameMap(map, defaultValue, entries, translated);
+        map.setAcceptsTranslations(acceptsTranslations);
     }
 };
 
@@ -28,7 +30,7 @@ const EnumNameMap<FilterResetTrigger>& triggerEdgeNames()
                                  {T::LevelOn, "Level: ON"},
                                  {T::LevelOff, "Level: OFF"},
                                  {T::AnyEdge, "Any Edge"}},
-                                true);
+                                false, true);
     return table.map;
 }
 
@@ -223,6 +225,22 @@ const EnumNameMap<TextColourMode>& textColourModeName()
 }
 
 String textColourModeName(TextColourMode value) { return textColourModeName().textOf(value); }
+
+const EnumNameMap<ValueColourMode>& valueColourModeName()
+{
+    using T = ValueColourMode;
+    static const Table<T> table(
+        T::Normal, {{T::Normal, "Normal"}, {T::Limit, "Limit"}, {T::Logic, "Logic"}, {T::Direct, "Direct"}}, false);
+    return table.map;
+}
+
+const EnumNameMap<Direction>& directionName()
+{
+    using T = Direction;
+    static const Table<T> table(T::Right, {{T::Right, "Right"}, {T::Left, "Left"}, {T::Up, "Up"}, {T::Down, "Down"}},
+                                false);
+    return table.map;
+}
 
 const EnumNameMap<GaugeDirection>& gaugeDirectionName()
 {

@@ -24,6 +24,7 @@ constexpr int64_t kCoda = 0x73757245;
 constexpr int64_t kAfs = 0x5346414F;
 constexpr int64_t kCeph = 0x00C36400;
 constexpr int64_t kNinePee = 0x01021997;
+constexpr int64_t kFuse = 0x65735546;
 constexpr int64_t kTmpfs = 0x01021994;
 constexpr int64_t kRamfs = 0x858458F6;
 constexpr int64_t kIso9660 = 0x9660;
@@ -106,6 +107,9 @@ int driveType(const String& path, const DriveProbe& probe)
     case kAfs:
     case kCeph:
     case kNinePee:
+    // A user-space file system may sit on anything, a network share or an
+    // archive: never taken for a fixed disk.
+    case kFuse:
         return kDriveRemote;
     case kTmpfs:
     case kRamfs:

@@ -8,4 +8,6 @@ PropertyError::PropertyError(const String& owner, Direction direction)
 {
 }
 
+PropertyError::PropertyError(const String& message) : Exception(message) {}
+
 } // namespace zarn

@@ -1,11 +1,13 @@
 #include "zarn/settings/Settings.h"
 
+#include <iterator>
 #include <utility>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/io/Archive.h"
+#include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -27,7 +29,7 @@ ProcessWide& processWide()
     return instance;
 }
 
-void broadcastChange()
+void runSettingsChangeBroadcast()
 {
     std::function<void()> broadcast;
     {
@@ -129,6 +131,37 @@ void Settings::markSaved(uint64_t revision, const String& path)
     path_ = path;
 }
 
+size_t Settings::addMissingValues(Variant::Map values)
+{
+    std::erase_if(values, [](const auto& entry) { return entry.second.isEmpty(); });
+    size_t added = 0;
+    {
+        std::lock_guard guard(mutex_);
+        if (values_.empty()) {
+            added = values.size();
+            values_.swap(values);
+        } else {
+            // Both maps are in key order: one walk over both, the new nodes
+            // moved across rather than copied.
+            const auto less = values_.key_comp();
+            auto held = values_.begin();
+            for (auto it = values.begin(); it != values.end();) {
+                const auto next = std::next(it);
+                while (held != values_.end() && less(held->first, it->first))
+                    ++held;
+                if (held == values_.end() || less(it->first, held->first)) {
+                    values_.insert(held, values.extract(it));
+                    ++added;
+                }
+                it = next;
+            }
+        }
+    }
+    if (added != 0)
+        markModified();
+    return added;
+}
+
 // ---------------------------------------------------------------------------
 // paths
 
@@ -163,6 +196,11 @@ void Settings::setDefaultPath(const String& path)
     processWide().defaultPath = path;
 }
 
+void Settings::broadcastChange()
+{
+    runSettingsChangeBroadcast();
+}
+
 void Settings::setChangeBroadcast(std::function<void()> broadcast)
 {
     std::lock_guard guard(processWide().lock);
@@ -174,8 +212,17 @@ void Settings::setChangeBroadcast(std::function<void()> broadcast)
 
 void Settings::load(const String& path)
 {
-    ArchiveXml archive(path, archiveflags::kRead);
-    serialize(archive);
+    try {
+        ArchiveXml archive(path, archiveflags::kRead);
+        serialize(archive);
+    } catch (...) {
+        // The store keeps its path, so its next save would replace what the
+        // user had with defaults: the file goes aside first.
+        String copy = keepUnreadableCopy(path);
+        std::lock_guard guard(mutex_);
+        unreadableCopy_ = std::move(copy);
+        throw;
+    }
     std::lock_guard guard(mutex_);
     savedRevision_ = revision_;
     path_ = path;
@@ -186,6 +233,26 @@ void Settings::load()
     const String path = filePath();
     if (pathExists(path))
         load(path);
+}
+
+String Settings::unreadableCopy() const
+{
+    std::lock_guard guard(mutex_);
+    return unreadableCopy_;
+}
+
+String Settings::keepUnreadableCopy(const String& path)
+{
+    if (!isRegularFile(path))
+        return {};
+    const String plain = path + u".unreadable";
+    const String copy = pathExists(plain) ? uniqueNumberedPath(plain) : plain;
+    if (!copyFile(path, copy, false)) {
+        logging::error("Settings::load: could not keep a copy of the unreadable file \"", path, "\"");
+        return {};
+    }
+    logging::warning("Settings::load: the unreadable file \"", path, "\" was copied to \"", copy, "\"");
+    return copy;
 }
 
 void Settings::save(const String& path)
@@ -208,7 +275,7 @@ void Settings::flush()
 {
     if (!isModified())
         return;
-    broadcastChange();
+    runSettingsChangeBroadcast();
     save();
     changed.emit();
 }
@@ -235,13 +302,19 @@ void Settings::serialize(Archive& archive)
     Variant parsed;
     const Variant::JsonTextResult result = Variant::fromJsonText(parsed, text);
     Variant::Map next;
-    if (Variant::Map* map = parsed.asMap(); result.ok() && map != nullptr)
+    String copy;
+    if (Variant::Map* map = parsed.asMap(); result.ok() && map != nullptr) {
         next = std::move(*map);
-    else if (!text.empty())
+    } else if (!text.empty()) {
         logging::warning("Settings::serialize: the settings in \"", archive.fileName(),
                          "\" are not a JSON object; they are left out");
+        // What is left out would be gone after the next save.
+        copy = keepUnreadableCopy(archive.fileName());
+    }
     std::lock_guard guard(mutex_);
     values_.swap(next);
+    if (!copy.empty())
+        unreadableCopy_ = std::move(copy);
 }
 
 String Settings::getLastFolder()

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 #include "zarn/base/Format.h"
@@ -179,8 +180,12 @@ void VariantJsonBuilder::onToken(int event, int valueKind, std::string_view text
             error_ = true;
             return;
         }
+        // Keys in order, as every map is written, go straight to the end.
+        String key = fromUtf8(text);
+        Variant& entry = map->empty() || std::prev(map->end())->first < key
+                             ? map->emplace_hint(map->end(), std::move(key), Variant())->second
+                             : (*map)[std::move(key)];
         // A repeated key starts afresh: a list it held must not take the new value in.
-        Variant& entry = (*map)[fromUtf8(text)];
         entry.setEmpty();
         stack_.push_back(&entry);
         return;

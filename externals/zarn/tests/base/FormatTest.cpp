@@ -149,3 +149,44 @@ TEST(FormatTest, NarrowTextBinder)
     EXPECT_EQ(zarn::format(u"Unrecognized type when writing, '%1'").arg("\xC3\xA9t\xC3\xA9").str(),
               u"Unrecognized type when writing, '\u00E9t\u00E9'");
 }
+
+TEST(FormatTest, AppendersByValueType)
+{
+    struct Case {
+        String got;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {zarn::format(u"%0").argULong(255, 4, 16, u'0').str(), u"00FF"},
+        {zarn::format(u"%0").argULong(255, -4, 16, u'0').str(), u"FF00"},
+        {zarn::format(u"%0").argULong(12345, 3).str(), u"123"}, // cut, not widened
+        {zarn::format(u"%0").argULong(0, 0, 2).str(), u"0"},
+        {zarn::format(u"%0").argULong(0xABCDEF, 0, 16).str(), u"ABCDEF"},
+        {zarn::format(u"%0").argULong(8, 0, 8).str(), u"10"},
+        {zarn::format(u"%0").argULong(42, 0, 7).str(), u"42"}, // other bases in decimal
+        {zarn::format(u"%0").argUShort(65535, 0, 16).str(), u"FFFF"},
+        {zarn::format(u"%0").argUShort(5, 3, 2, u'0').str(), u"101"},
+        {zarn::format(u"%0").argUShortDecimal(65535).str(), u"65535"},
+        {zarn::format(u"%0").argUIntDecimal(4000000000u).str(), u"4000000000"},
+        {zarn::format(u"%0").argCString("\xC3\xA9t\xC3\xA9").str(), u"\u00E9t\u00E9"},
+        {zarn::format(u"%0").argLocal8("\xE9t\xE9 \x80").str(), u"\u00E9t\u00E9 \u20AC"},
+        {zarn::format(u"[%0]").argWString(nullptr).str(), u"[]"},
+        {zarn::format(u"[%0]").argCString(nullptr).str(), u"[]"},
+        {zarn::format(u"%0").argDouble(1.0 / 3.0).str(), u"0.333333"},
+        {zarn::format(u"%0").argDouble(1.5e10).str(), u"1.5e+10"},
+        {zarn::format(u"%0").argDoubleFormat(3.14159, 'f', 2, 6, u'_').str(), u"__3.14"},
+        {zarn::boolToString(true), u"1"},
+        {zarn::boolToString(false), u"0"},
+        {zarn::byteToString(255), u"255"},
+        {zarn::byteToString(0), u"0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, String(c.expected));
+
+    String blanks(u" \t\r\n ");
+    blanks.trim();
+    EXPECT_EQ(blanks, u"");
+    String padded(u"  a b\t\n");
+    padded.trim();
+    EXPECT_EQ(padded, u"a b");
+}

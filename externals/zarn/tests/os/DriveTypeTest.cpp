@@ -64,6 +64,7 @@ TEST(DriveTypeTest, TypesFromFileSystemAndRemovableFlag)
     probe.paths["/tmp"] = {0x01021994, device(0, 30)};
     probe.paths["/media/cdrom"] = {0x9660, device(11, 0)};
     probe.paths["/var/lib/overlay"] = {0x794C7630, device(0, 60)}; // no block device
+    probe.paths["/run/user/1000/gvfs"] = {0x65735546, device(0, 61)}; // FUSE
 
     struct Case {
         const char16_t* path;
@@ -79,6 +80,7 @@ TEST(DriveTypeTest, TypesFromFileSystemAndRemovableFlag)
         {u"/tmp/file", zarn::kDriveRamDisk},
         {u"/media/cdrom/track", zarn::kDriveCdRom},
         {u"/var/lib/overlay", zarn::kDriveFixed},
+        {u"/run/user/1000/gvfs/smb-share", zarn::kDriveRemote},
         {u"/media/stick/../../x", zarn::kDriveFixed},
         {u"C:\\Data\\x.vsx", zarn::kDriveNoRootDir},
         {u"c:", zarn::kDriveNoRootDir},

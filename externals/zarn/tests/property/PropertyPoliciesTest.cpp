@@ -91,10 +91,10 @@ TEST(PropertyPoliciesTest, ReferenceTextsFollowTheTarget)
 {
     auto target = std::make_unique<NamedTarget>(u"Oil pressure");
     const zarn::GuardedPtr<NamedTarget> reference(target.get());
-    EXPECT_EQ(zarn::InputChannelPolicy<NamedTarget>::text(reference), u"Oil pressure");
+    EXPECT_EQ(zarn::GraphicPropertyPolicy<NamedTarget>::text(reference), u"Oil pressure");
     EXPECT_EQ(zarn::GraphicPropertyPolicy<NamedTarget>::text(nullptr), u"");
     target.reset();
-    EXPECT_EQ(zarn::ChannelEventPolicy<NamedTarget>::text(reference), u"");
+    EXPECT_EQ(zarn::GraphicPropertyPolicy<NamedTarget>::text(reference), u"");
     EXPECT_EQ(zarn::GraphicSourcePropertyPolicy<NamedTarget>::text(reference), u"");
 }
 

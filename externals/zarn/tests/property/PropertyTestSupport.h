@@ -8,6 +8,7 @@
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyBase2.h"
+#include "zarn/property/PropertyUndoHost.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 namespace proptest {
@@ -94,6 +95,36 @@ inline std::unique_ptr<zarn::ArchiveXmlDoc> reader(const std::string& text)
     doc->parse(text);
     return doc;
 }
+
+// The property's archive form, written into an element "p".
+inline std::string archivedProperty(zarn::Property& property)
+{
+    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+    {
+        zarn::ArchiveElementScope scope(writer, L"p");
+        property.serialize(writer);
+    }
+    return documentText(writer);
+}
+
+// Reads the property from the element "p" of the text; false without one.
+inline bool readArchivedProperty(zarn::Property& property, const std::string& text)
+{
+    auto doc = reader(text);
+    zarn::ArchiveElementScope scope(*doc, L"p");
+    if (!scope)
+        return false;
+    property.serialize(*doc);
+    return true;
+}
+
+// The names of the undo steps the properties closed, in order.
+class StepRecordingHost : public zarn::PropertyUndoHost {
+public:
+    void openPropertyUndoScope(const String&) override {}
+    void closePropertyUndoScope(const String& name) override { steps.push_back(zarn::toUtf8(name)); }
+    std::vector<std::string> steps;
+};
 
 class CountingListener : public zarn::PropertyListener {
 public:

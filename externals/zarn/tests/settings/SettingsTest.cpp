@@ -219,6 +219,45 @@ TEST_F(SettingsTest, DamagedFiles)
     EXPECT_THROW(Settings(folder.at("not xml.xml")), ArchiveException);
 }
 
+// A file that cannot be read is copied aside before anything can save over
+// it; later failures never replace an earlier copy.
+TEST_F(SettingsTest, UnreadableFileIsKeptAside)
+{
+    const std::string damaged = "<settings><kvp>{&quot;a&quot;:1}</kvp>";
+    const String path = folder.put("user_settings.xml", damaged);
+    Settings settings;
+    settings.setFilePath(path);
+    EXPECT_THROW(settings.load(path), ArchiveException);
+    EXPECT_EQ(settings.unreadableCopy(), folder.at("user_settings.xml.unreadable"));
+    EXPECT_EQ(folder.get("user_settings.xml.unreadable"), damaged);
+
+    // The defaults go over the file; the user's text survives beside it.
+    settings.setValueForKey(u"b", Variant(2));
+    settings.save();
+    EXPECT_NE(folder.get("user_settings.xml"), damaged);
+    EXPECT_EQ(folder.get("user_settings.xml.unreadable"), damaged);
+
+    const std::string second = "<settings>";
+    folder.put("user_settings.xml", second);
+    EXPECT_THROW(settings.load(path), ArchiveException);
+    EXPECT_EQ(settings.unreadableCopy(), folder.at("user_settings (1).xml.unreadable"));
+    EXPECT_EQ(folder.get("user_settings (1).xml.unreadable"), second);
+    EXPECT_EQ(folder.get("user_settings.xml.unreadable"), damaged);
+
+    // Settings that are no JSON object load as none: kept aside as well.
+    const std::string notJson = settingsFile("[1,2]");
+    const String listPath = folder.put("list.xml", notJson);
+    Settings list(listPath);
+    EXPECT_TRUE(list.values().empty());
+    EXPECT_EQ(list.unreadableCopy(), folder.at("list.xml.unreadable"));
+    EXPECT_EQ(folder.get("list.xml.unreadable"), notJson);
+
+    // A readable file leaves nothing aside.
+    Settings good(folder.at("good.xml"));
+    EXPECT_TRUE(good.unreadableCopy().empty());
+    EXPECT_TRUE(Settings::keepUnreadableCopy(folder.at("missing.xml")).empty());
+}
+
 // A failed deferred save is reported, not thrown into the event loop, and
 // the store stays modified so that the next change tries again.
 TEST_F(SettingsTest, FailedSaveIsReportedAndRetried)

@@ -428,7 +428,7 @@ TEST(EnumNameTables, MultiplexModeArchiveForms)
 
 TEST(ChoicePolicy, TextOfTheFirstChoiceWithTheValue)
 {
-    ChoicePolicy<int32_t> policy{{{u"Normal", 0}, {u"Logic", 1}, {u"Also Logic", 1}}};
+    ChoicePolicy<int32_t> policy({{u"Normal", 0}, {u"Logic", 1}, {u"Also Logic", 1}}, 0);
     EXPECT_EQ(policy.textOf(1), u"Logic");
     EXPECT_EQ(policy.textOf(2), u"");
     EXPECT_EQ(ChoicePolicy<int32_t>{}.textOf(0), u"");

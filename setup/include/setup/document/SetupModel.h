@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+class Channel;
 class SetupChannel;
 class SetupCheckModel;
 class SetupGroupImpl;
@@ -191,6 +192,10 @@ public:
     zarn::String inputSensorDescription(const zarn::RCPtr<SetupItem>& item) const override;
     // The live channel that presents the item; empty for none and for a null item.
     zarn::GuardedPtr<SetupChannel> channelOfItem(const zarn::RCPtr<SetupItem>& item) const;
+    // The channel of exactly that name among those the kind filter offers,
+    // in the form the filter asks for (Channel::asKind); empty when there is
+    // none or it does not take that form.
+    zarn::GuardedPtr<Channel> findChannelAs(const zarn::String& name, uint32_t kindFilter) const;
     setupparts::GraphicModel& graphicModel() const override;
     setupparts::GraphicInputModel& graphicInputModel() const override;
     std::weak_ptr<setupparts::Graphic> graphicForName(const zarn::String& name) override;

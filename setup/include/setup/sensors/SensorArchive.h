@@ -9,29 +9,10 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A setting's clamp as the converter of a value cell.
-template <typename T>
-class VidFunctionConverter final : public VidConverter<T> {
-public:
-    using Function = T (*)(T) noexcept;
-    explicit VidFunctionConverter(Function function) noexcept : function_(function) {}
-    T convert(T value) const override { return function_(value); }
-
-private:
-    Function function_;
-};
-
-template <typename T>
-std::shared_ptr<const VidConverter<T>> vidConverter(T (*function)(T) noexcept)
-{
-    return function ? std::make_shared<const VidFunctionConverter<T>>(function) : nullptr;
-}
 
 class SensorArchive {
 public:

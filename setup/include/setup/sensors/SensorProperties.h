@@ -35,13 +35,6 @@ protected:
     SensorProperties() = default;
 };
 
-// Limits a 16-bit setting to N before it is stored.
-template <uint16_t N>
-uint16_t VidClamp(uint16_t value) noexcept
-{
-    return std::min(value, N);
-}
-
 // One bound setting: its key, current value, default and optional clamp. The
 // serialisers read only the key, default and clamp; the value is an editor's.
 template <class T>

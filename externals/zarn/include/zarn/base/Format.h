@@ -53,6 +53,22 @@ public:
     FormatArg& arg(const DoubleArg& value, int width = 0);
     // "true" or "false", never translated.
     FormatArg& argBool(bool value);
+
+    // The appenders by value type. Bases 2, 10 and 16 are written directly
+    // (upper-case hexadecimal, no prefix, no leading zeros), 8 as octal, any
+    // other base in decimal.
+    FormatArg& argULong(uint32_t value, int width = 0, int base = 10, char16_t fill = u' ');
+    FormatArg& argUShort(uint16_t value, int width = 0, int base = 10, char16_t fill = u' ');
+    FormatArg& argUShortDecimal(uint16_t value) { return argULong(value); }
+    FormatArg& argUIntDecimal(uint32_t value) { return argULong(value); }
+    // Null gives an empty argument.
+    FormatArg& argCString(const char* utf8);
+    // Windows-1252, the code page files of the program's Windows past carry.
+    FormatArg& argLocal8(const char* text);
+    FormatArg& argWString(const char16_t* text);
+    // 'g' with a stream's default precision (six significant digits).
+    FormatArg& argDouble(double value);
+    FormatArg& argDoubleFormat(double value, char kind, int precision, int width = 0, char16_t fill = u' ');
     // As String::number writes it: kind 'f', 'e', 'E', 'g' or 'G'; a negative
     // precision gives ten digits without trailing zeros.
     FormatArg& argNumber(double value, char kind, int precision);
@@ -113,6 +129,11 @@ private:
 FormatArg translate(const String& text);
 inline FormatArg translate(const char* text) { return translate(String(text)); }
 inline FormatArg translate(const char16_t* text) { return translate(String(text)); }
+
+// "1" or "0": how boolean values read wherever they are shown as text.
+String boolToString(bool value);
+// 0 to 255 in decimal.
+String byteToString(uint8_t value);
 
 // A fixed format that is not translated.
 inline FormatArg format(const String& text) { return FormatArg(text); }

@@ -75,6 +75,8 @@ public:
 
     // A line at a raw level number (words only for 1..4).
     void logRaw(int level, const std::string& text) { if (sink_) writeLine(level, text); }
+    // The same for a wide text, written as UTF-8 so that no character is lost.
+    void writeLevel(int level, const String& text) { if (sink_) writeLine(level, toUtf8(text)); }
     void logException(const String& message);
     void flush();
 

@@ -87,6 +87,12 @@ public:
     // Remove white space (the C library's iswspace) at the start or end, in place.
     void trimLeft();
     void trimRight();
+    // Both ends.
+    void trim()
+    {
+        trimLeft();
+        trimRight();
+    }
 };
 
 String operator+(const String& a, const String& b);

@@ -12,7 +12,8 @@
 namespace zarn {
 
 // When a min, max or average channel filter resets (store value 1042,
-// archive key "reset_type"). Names translated. Default RisingEdge.
+// archive key "reset_type"). Names stored as written and shown translated;
+// a name as the interface language shows it is taken too. Default RisingEdge.
 enum class FilterResetTrigger : uint16_t { RisingEdge = 0, FallingEdge = 1, LevelOn = 2, LevelOff = 3, AnyEdge = 4 };
 const EnumNameMap<FilterResetTrigger>& triggerEdgeNames();
 // False, with the default, for an unknown name.
@@ -125,6 +126,15 @@ const EnumNameMap<TextColourMode>& textColourModeName();
 // The word of a value; "" for an unknown one.
 String textColourModeName(TextColourMode value);
 
+// Colour mode of a value gauge. Default Normal.
+enum class ValueColourMode : int32_t { Normal = 0, Limit = 1, Logic = 2, Direct = 3 };
+const EnumNameMap<ValueColourMode>& valueColourModeName();
+
+// Direction of a gauge's bar or sweep (store value VID_DIRECTION, one byte).
+// Default Right.
+enum class Direction : uint8_t { Right = 0, Left = 1, Up = 2, Down = 3 };
+const EnumNameMap<Direction>& directionName();
+
 // Direction of a gauge. Default Right.
 enum class GaugeDirection : int32_t {
     Right = 0,
@@ -199,5 +209,35 @@ enum class CanPortType : int32_t {
     XcpUDP = 14,
 };
 const EnumNameMap<CanPortType>& canPortTypeNames();
+
+// Each enumeration's table for EnumNameMap<E>::instance().
+inline const EnumNameMap<FilterResetTrigger>& enumNameTable(FilterResetTrigger) { return triggerEdgeNames(); }
+inline const EnumNameMap<EID_cid_enum>& enumNameTable(EID_cid_enum) { return comparatorNames(); }
+inline const EnumNameMap<ColourMapPresetKind>& enumNameTable(ColourMapPresetKind) { return colourMapPresetName(); }
+inline const EnumNameMap<DockState>& enumNameTable(DockState) { return dockStateName(); }
+inline const EnumNameMap<DockOrientation>& enumNameTable(DockOrientation) { return orientationName(); }
+inline const EnumNameMap<DockedWindowAttributes>& enumNameTable(DockedWindowAttributes)
+{
+    return dockedWindowAttributeName();
+}
+inline const EnumNameMap<TagFilterMode>& enumNameTable(TagFilterMode) { return tagFilterModeName(); }
+inline const EnumNameMap<ScreenLibrarySortMode>& enumNameTable(ScreenLibrarySortMode)
+{
+    return screenLibrarySortModeName();
+}
+inline const EnumNameMap<ShapeGaugeThickness>& enumNameTable(ShapeGaugeThickness) { return shapeGaugeThicknessName(); }
+inline const EnumNameMap<ShapeGaugeShape>& enumNameTable(ShapeGaugeShape) { return shapeGaugeShapeName(); }
+inline const EnumNameMap<CrossHairType>& enumNameTable(CrossHairType) { return crossHairTypeName(); }
+inline const EnumNameMap<FourWayPosition>& enumNameTable(FourWayPosition) { return fourWayPositionName(); }
+inline const EnumNameMap<CanMultiplexMode>& enumNameTable(CanMultiplexMode) { return canMultiplexModeName(); }
+inline const EnumNameMap<TextColourMode>& enumNameTable(TextColourMode) { return textColourModeName(); }
+inline const EnumNameMap<ValueColourMode>& enumNameTable(ValueColourMode) { return valueColourModeName(); }
+inline const EnumNameMap<Direction>& enumNameTable(Direction) { return directionName(); }
+inline const EnumNameMap<GaugeDirection>& enumNameTable(GaugeDirection) { return gaugeDirectionName(); }
+inline const EnumNameMap<GaugeJustify>& enumNameTable(GaugeJustify) { return justifyName(); }
+inline const EnumNameMap<ModelSortMode>& enumNameTable(ModelSortMode) { return sortModeNames(); }
+inline const EnumNameMap<AutoSaveLockedSetup>& enumNameTable(AutoSaveLockedSetup) { return autoSaveLockedSetupNames(); }
+inline const EnumNameMap<OverwriteAutoSave>& enumNameTable(OverwriteAutoSave) { return overwriteModeNames(); }
+inline const EnumNameMap<CanPortType>& enumNameTable(CanPortType) { return canPortTypeNames(); }
 
 } // namespace zarn

@@ -12,6 +12,7 @@
 #include "zarn/base/String.h"
 #include "zarn/model/DequeModel.h"
 #include "zarn/model/ModelTraits.h"
+#include "zarn/property/MemberProperty.h"
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyBase2.h"
@@ -56,6 +57,31 @@ public:
         policy.editorStyle = static_cast<long>(editorStyle_);
         PropertyPtr property(
             new Instance(description, Undo(policy, setup_), Accessor{std::move(getter), std::move(setter)}));
+        return addProperty(property, description);
+    }
+    // Files a property over the owner's getter and setter members (of the
+    // owner's class or a base of it); every edit is one undo step of the
+    // set's document. The policy is always archived and takes the set's
+    // editor style.
+    template <typename Policy, typename Owner, typename Getter, typename Setter>
+    PropertyPtr addMemberProperty(Owner& owner, Getter getter, Setter setter, Policy policy,
+                                  const PropInfoPtr& description)
+    {
+        policy.saveMode = 1;
+        policy.editorStyle = static_cast<long>(editorStyle_);
+        PropertyPtr property =
+            makeMemberProperty(description, owner, getter, setter, UndoPropertyPolicy<Policy>(policy, setup_));
+        return addProperty(property, description);
+    }
+    // A text shown and never written, in a borderless read-only editor.
+    template <typename Policy = ReadOnlyStringPolicy, typename Owner, typename Getter>
+    PropertyPtr addReadOnlyMemberProperty(Owner& owner, Getter getter, const PropInfoPtr& description,
+                                          Policy policy = Policy())
+    {
+        policy.saveMode = 1;
+        policy.editorStyle = kEditorBorderNone;
+        PropertyPtr property =
+            makeReadOnlyMemberProperty(description, owner, getter, UndoPropertyPolicy<Policy>(policy, setup_));
         return addProperty(property, description);
     }
     // Every property re-reads its value and tells its editors and listeners.

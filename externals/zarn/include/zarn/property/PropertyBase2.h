@@ -8,8 +8,11 @@
 // `editorStyle`, `String text(const T&) const` and
 // `bool parse(const String&, T&) const` (false: the text is ignored);
 // optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
-// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`),
-// `openUndoStep(Property&)` (UndoPropertyPolicy) and
+// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`,
+// then optionally `acceptsVariant(const Variant&, const T&)`: false throws),
+// `archiveText` and `parseArchiveText` (what archives hold, when that is
+// not the shown text), `openUndoStep(Property&)` (UndoPropertyPolicy),
+// `bool serializeValue(ArchiveXmlDoc&, P&)` (an archive form of its own) and
 // `createEditor(Model*, P*, wxWindow*, const T&, long)`.
 
 #include <cmath>
@@ -60,8 +63,23 @@ template <typename P, typename T>
 concept HasIsDefaultValue = requires(const P& p, const T& v) {
     { p.isDefaultValue(v) } -> std::convertible_to<bool>;
 };
+template <typename P, typename T>
+concept HasVariantCheck = requires(const P& p, const Variant& v, const T& t) {
+    { p.acceptsVariant(v, t) } -> std::convertible_to<bool>;
+};
+template <typename P, typename T>
+concept HasArchiveText = requires(const P& p, const String& text, const T& v, T& out) {
+    { p.archiveText(v) } -> std::convertible_to<String>;
+    { p.parseArchiveText(text, out) } -> std::convertible_to<bool>;
+};
 template <typename P>
 concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoStep(property); };
+// A policy with its own archive form; it answers false to leave the value
+// to the default form.
+template <typename P, typename Self>
+concept HasSerializeValue = requires(const P& p, ArchiveXmlDoc& doc, Self& s) {
+    { p.serializeValue(doc, s) } -> std::convertible_to<bool>;
+};
 template <typename P, typename Self, typename T>
 concept HasEditor = requires(P& p, Model* m, Self* s, wxWindow* w, const T& v, long style) {
     { p.createEditor(m, s, w, v, style) } -> std::convertible_to<wxWindow*>;
@@ -122,8 +140,15 @@ public:
     {
         if constexpr (detail::HasFromVariantInto<Policy, T>) {
             T converted{};
-            if (policy().fromVariant(v, converted))
-                assign(converted);
+            if (!policy().fromVariant(v, converted))
+                return;
+            if constexpr (detail::HasVariantCheck<Policy, T>) {
+                // Refused loudly: a caller handing numbers must learn that
+                // the value was not taken.
+                if (!policy().acceptsVariant(v, converted))
+                    throw PropertyError(label(), PropertyError::FromVariant);
+            }
+            assign(converted);
         } else if constexpr (detail::HasFromVariant<Policy, T>) {
             assign(policy().fromVariant(v));
         } else {
@@ -283,40 +308,62 @@ struct PropertyAccessor {
     void write(const T& value) { setter(value); }
 };
 
+// How a member accessor holds its owner: a guarded handle for owners that
+// are guarded objects, so the property expires by itself when the owner dies;
+// a plain pointer for parts held by value inside an owner that outlives the
+// property set.
+template <typename Owner>
+using MemberOwnerHandle = std::conditional_t<std::is_base_of_v<GuardedObject, Owner>, GuardedPtr<Owner>, Owner*>;
+
+namespace detail {
+
+template <typename Owner>
+Owner* memberOwner(const GuardedPtr<Owner>& owner) noexcept
+{
+    return owner.get();
+}
+template <typename Owner>
+Owner* memberOwner(Owner* owner) noexcept
+{
+    return owner;
+}
+// The owner, or ObjectExpiredException once it is gone.
+template <typename Handle>
+auto* checkedMemberOwner(const Handle& owner)
+{
+    auto* object = memberOwner(owner);
+    if (object == nullptr)
+        throw ObjectExpiredException();
+    return object;
+}
+
+} // namespace detail
+
+// Reads through a const member function of the owner and writes through
+// another; either may be declared on a base class of the owner, and a
+// virtual setter reaches the owner's override.
 template <typename Owner, typename Getter, typename Setter>
 struct PropertyAccessorMfn {
     static constexpr bool kWritable = true;
-    GuardedPtr<Owner> owner;
+    MemberOwnerHandle<Owner> owner;
     Getter getter;
     Setter setter;
-    bool ownerGone() const noexcept { return owner.get() == nullptr; }
-    decltype(auto) read() const { return (checkedOwner()->*getter)(); }
+    bool ownerGone() const noexcept { return detail::memberOwner(owner) == nullptr; }
+    decltype(auto) read() const { return (detail::checkedMemberOwner(owner)->*getter)(); }
     template <typename T>
-    void write(const T& value) { (checkedOwner()->*setter)(value); }
-
-private:
-    Owner* checkedOwner() const
+    void write(const T& value)
     {
-        Owner* object = owner.get();
-        if (object == nullptr)
-            throw ObjectExpiredException();
-        return object;
+        (detail::checkedMemberOwner(owner)->*setter)(value);
     }
 };
 
 template <typename Owner, typename Getter>
 struct PropertyAccessorMfnReadOnly {
     static constexpr bool kWritable = false;
-    GuardedPtr<Owner> owner;
+    MemberOwnerHandle<Owner> owner;
     Getter getter;
-    bool ownerGone() const noexcept { return owner.get() == nullptr; }
-    decltype(auto) read() const
-    {
-        Owner* object = owner.get();
-        if (object == nullptr)
-            throw ObjectExpiredException();
-        return (object->*getter)();
-    }
+    bool ownerGone() const noexcept { return detail::memberOwner(owner) == nullptr; }
+    decltype(auto) read() const { return (detail::checkedMemberOwner(owner)->*getter)(); }
     template <typename T>
     void write(const T&) {}
 };
@@ -492,13 +539,30 @@ namespace zarn {
 template <typename Mode, typename T, typename Policy>
 void PropertyBase2<Mode, T, Policy>::serialize(ArchiveXmlDoc& doc)
 {
-    if (!doc.isReading()) {
-        writeValueText(doc, valueText());
-        return;
+    if constexpr (detail::HasSerializeValue<Policy, PropertyBase2>) {
+        if (policy().serializeValue(doc, *this))
+            return;
     }
-    String text;
-    if (readValueText(doc, text))
-        setValueText(text);
+    if constexpr (detail::HasArchiveText<Policy, T>) {
+        // The policy's language-neutral text, so that a file reads back
+        // under any interface language.
+        if (!doc.isReading()) {
+            writeValueText(doc, isExpired() ? String() : policy().archiveText(value()));
+            return;
+        }
+        String text;
+        T parsed{};
+        if (readValueText(doc, text) && !isExpired() && policy().parseArchiveText(text, parsed))
+            assign(parsed);
+    } else {
+        if (!doc.isReading()) {
+            writeValueText(doc, valueText());
+            return;
+        }
+        String text;
+        if (readValueText(doc, text))
+            setValueText(text);
+    }
 }
 
 } // namespace zarn

@@ -10,6 +10,8 @@ public:
     enum Direction { FromVariant, ToVariant };
     // "<owner>: Property not convertable from variant" (or "to variant").
     PropertyError(const String& owner, Direction direction);
+    // Input a policy refuses; the message is already translated.
+    explicit PropertyError(const String& message);
 };
 
 } // namespace zarn

@@ -10,6 +10,7 @@
 #include "zarn/model/Model.h"
 #include "zarn/model/ModelEditorFactory.h"
 #include "zarn/model/ModelIndex.h"
+#include "zarn/property/MemberProperty.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyCategory.h"
 
@@ -66,6 +67,16 @@ public:
     void addProperty(const PropertyPtr& property);
     // Under the node that holds `under` (null: the root).
     void addProperty(const PropertyPtr& property, Property* under);
+    // A property over the owner's members, made as makeMemberProperty makes
+    // it, added under `parent` (null: the root).
+    template <typename Policy, typename Owner, typename Getter, typename Setter>
+    PropertyPtr addMemberProperty(const String& key, const String& label, Owner& owner, Getter getter,
+                                  Setter setter, const Policy& policy, const String& description, Property* parent)
+    {
+        PropertyPtr property = makeMemberProperty(key, label, owner, getter, setter, policy, description);
+        addProperty(property, parent);
+        return property;
+    }
     // The top-level category with the key, made and appended when there is none.
     PropertyCategory* category(const String& key, const String& label);
     Property* findByKey(const String& key) const;

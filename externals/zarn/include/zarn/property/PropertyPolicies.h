@@ -14,18 +14,15 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/property/Property.h"
+#include "zarn/property/ChoicePolicy.h"
+#include "zarn/property/EnumPolicy.h"
+#include "zarn/property/FilenamePolicy.h"
+#include "zarn/property/PropertyPolicyBase.h"
+#include "zarn/property/StringMapPolicy.h"
+#include "zarn/property/StringPropertyPolicy.h"
 #include "zarn/value/Variant.h"
 
 namespace zarn {
-
-// The two words every value policy begins with: `saveMode` (0 never write the
-// property to an archive, 1 always, 2 only when not at its default) and the
-// window style of the editor the policy builds.
-struct PropertyPolicyBase {
-    int saveMode = 1;
-    long editorStyle = kEditorBorderTheme;
-};
-using PropertyPolicy = PropertyPolicyBase;
 
 // Digits after the decimal point needed to show the value, at most 15; a
 // value within 1e-7 of an integer needs none.
@@ -220,23 +217,6 @@ struct RealPropertyPolicy : PropertyPolicyBase {
     bool hasKnob() const;
 };
 
-// A property whose policy holds its own list of choices, each a text and the
-// value it stands for; the list's order is the order shown.
-template <typename T>
-struct ChoicePolicy {
-    std::vector<std::pair<String, T>> choices;
-
-    // The text of the first choice with the value; "" when none has it.
-    String textOf(const T& value) const
-    {
-        for (const auto& [text, choice] : choices)
-            if (choice == value)
-                return text;
-        return String();
-    }
-    String text(const T& value) const { return textOf(value); }
-};
-
 template <typename T>
 concept DisplayNamed = requires(const T& target) {
     { target.displayName() } -> std::convertible_to<String>;
@@ -254,10 +234,6 @@ struct GuardedReferencePolicy {
     }
 };
 
-template <DisplayNamed SetupChannel>
-using InputChannelPolicy = GuardedReferencePolicy<SetupChannel>;
-template <DisplayNamed Channel>
-using ChannelEventPolicy = GuardedReferencePolicy<Channel>;
 template <DisplayNamed GraphicSource>
 using GraphicSourcePropertyPolicy = GuardedReferencePolicy<GraphicSource>;
 template <DisplayNamed Graphic>

@@ -1,16 +1,17 @@
 #pragma once
-// Free text as a property value: shown and stored as typed, compared case
-// by case; there is no default, so a mode-2 text is always written.
+// Value policies of text properties. Text is stored as given: never trimmed
+// or normalised, and two texts are equal only when they have the same
+// characters in the same case.
 
 #include "zarn/base/String.h"
-#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/PropertyPolicyBase.h"
 #include "zarn/value/Variant.h"
 
 namespace zarn {
 
+// Free text.
 struct StringPropertyPolicy : PropertyPolicyBase {
     static String text(const String& value) { return value; }
-    // Every text is taken, the empty one too.
     static bool parse(const String& text, String& value)
     {
         value = text;
@@ -18,11 +19,20 @@ struct StringPropertyPolicy : PropertyPolicyBase {
     }
     static Variant toVariant(const String& value) { return Variant(value); }
     // A number variant stores the number's text.
-    static bool fromVariant(const Variant& value, String& out)
-    {
-        out = value.toString();
-        return true;
-    }
+    static bool fromVariant(const Variant& variant, String& value) { return parse(variant.toString(), value); }
+};
+
+// Number-format texts of gauges and notifications: free text of a type of its
+// own, so that a format property compares and combines with format
+// properties only.
+struct FormatStringPropertyPolicy : StringPropertyPolicy {};
+
+// A text that is shown and never written: every input is ignored.
+struct ReadOnlyStringPolicy : PropertyPolicyBase {
+    static String text(const String& value) { return value; }
+    static bool parse(const String&, String&) { return false; }
+    static Variant toVariant(const String& value) { return Variant(value); }
+    static bool fromVariant(const Variant&, String&) { return false; }
 };
 
 } // namespace zarn

@@ -4,6 +4,7 @@
 // the map as one JSON object). A change schedules one save on the GUI thread
 // for the whole burst of changes that follows it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -32,7 +33,9 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     // Reads the file, replaces the values and binds the store to the path.
-    // On failure (ArchiveException family) the values and the path stay.
+    // On failure (ArchiveException family) the values and the path stay, and
+    // the file is copied aside first (see unreadableCopy), since the next save
+    // writes over it.
     virtual void load(const String& path);
     // load(filePath()) when that file exists; otherwise nothing.
     virtual void load();
@@ -54,6 +57,14 @@ public:
     Variant valueForKey(const String& key, const Variant& defaultValue) const override;
     void clearValueForKey(const String& key) override;
 
+    // Where the last load that failed put its copy of the file:
+    // "user_settings.xml.unreadable", else "user_settings (1).xml.unreadable" and
+    // on; empty when no load failed or no copy could be made.
+    String unreadableCopy() const;
+    // The copy step alone: copies an existing file at path aside, never over an
+    // earlier copy; answers the copy's path, empty when none was made (logged).
+    static String keepUnreadableCopy(const String& path);
+
     bool contains(const String& key) const;
     Variant::Map values() const;
     bool isModified() const;
@@ -70,6 +81,8 @@ public:
     // What flush calls to tell the windows that settings changed; the GUI
     // installs SettingsChangedEvent::broadcastDeferred. Any thread may call it.
     static void setChangeBroadcast(std::function<void()> broadcast);
+    // Calls the installed broadcast, if any. Any thread.
+    static void broadcastChange();
 
     // Connected to flush at construction; emitted on the GUI thread once per
     // burst of changes.
@@ -84,14 +97,20 @@ protected:
     // Records a change and, unless a save is already on its way, posts one to
     // the GUI thread. Any thread.
     void markModified();
+    // Stores that write their own file take the revision before they read
+    // the values and mark it saved once the file is written.
+    uint64_t revision() const;
+    // The file holds every change up to the revision.
+    void markSaved(uint64_t revision, const String& path);
+    // Adds the pairs whose keys the store does not hold; a held key keeps its
+    // value. Marks the store modified when something was added; gives the
+    // number added.
+    size_t addMissingValues(Variant::Map values);
 
 private:
     // The deferred save: flush, with every failure logged and reported
     // through saveFailed, since it runs in the event loop.
     void flushRequested() noexcept;
-    uint64_t revision() const;
-    // The file holds every change up to the revision.
-    void markSaved(uint64_t revision, const String& path);
 
     mutable std::mutex mutex_;
     String path_;
@@ -101,6 +120,7 @@ private:
     uint64_t revision_ = 0;
     uint64_t savedRevision_ = 0;
     bool savePosted_ = false;
+    String unreadableCopy_;
 };
 
 } // namespace zarn

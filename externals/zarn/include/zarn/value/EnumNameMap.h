@@ -40,6 +40,10 @@ public:
     EnumNameMap(const EnumNameMap&) = delete;
     EnumNameMap& operator=(const EnumNameMap&) = delete;
 
+    // E's process-wide table: the overload `enumNameTable(E)` that the
+    // enumeration's own header declares beside it, found by its namespace.
+    static const EnumNameMap& instance() { return enumNameTable(E{}); }
+
     void setDefaultValue(E value) noexcept { defaultValue_ = value; }
     E defaultValue() const noexcept { return defaultValue_; }
 
@@ -66,17 +70,32 @@ public:
         lookup(name, value);
         return value;
     }
-    // False, with the default value, for an unknown name.
+    // False, with the default value, for an unknown name. A table that takes
+    // translations also knows each name as the interface language shows it.
     bool lookup(const String& name, E& value) const
     {
         auto it = byName_.find(name);
-        if (it == byName_.end()) {
-            value = defaultValue_;
-            return false;
+        if (it != byName_.end()) {
+            value = it->second;
+            return true;
         }
-        value = it->second;
-        return true;
+        if (acceptsTranslations_) {
+            for (const auto& [held, entry] : entries_) {
+                if (compareNamesNoCase(translate(held).str(), name) == 0) {
+                    value = entry;
+                    return true;
+                }
+            }
+        }
+        value = defaultValue_;
+        return false;
     }
+    bool contains(E value) const { return byValue_.contains(static_cast<Key>(value)); }
+
+    // Names are stored as written so that files read back under any language;
+    // files of older versions may hold the names as some language showed them.
+    void setAcceptsTranslations(bool accepts) noexcept { acceptsTranslations_ = accepts; }
+    bool acceptsTranslations() const noexcept { return acceptsTranslations_; }
 
     // The names the generic archive layouts ask for.
     String name(E value) const { return textOf(value); }
@@ -95,6 +114,7 @@ private:
     NameMap byName_;
     ValueMap byValue_;
     std::vector<std::pair<String, E>> entries_;
+    bool acceptsTranslations_ = false;
 };
 
 // Fills a table: the default first, then the pairs in order; translated names

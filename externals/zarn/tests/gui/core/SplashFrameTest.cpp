@@ -11,6 +11,7 @@
 #include "zarn/os/VersionInfo.h"
 
 #include "zarn/testing/FakeTimerClock.h"
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -85,6 +86,22 @@ TEST_F(SplashFrameTest, IsCentredInTheGivenAreaAndStartsInvisible)
     EXPECT_EQ(frame.GetName(), "frame");
     EXPECT_EQ(frame.opacity(), 0);
     EXPECT_TRUE(frame.IsShown());
+}
+
+// A picture with opaque parts gives the window its outline: the toolkit takes
+// a shape only from a window made for one, and asserts otherwise.
+TEST_F(SplashFrameTest, APictureWithAnOutlineShapesTheWindowWithoutAnAssertion)
+{
+    test::WxAssertCounter asserts;
+    wxImage image(100, 60);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), 100 * 60, 255);
+    for (int x = 0; x < 10; ++x)
+        image.SetAlpha(x, 0, 0);
+    auto* frame = new TestSplash(wxBitmap(image, 32), wxRect(0, 0, 800, 600), clock);
+    splash = frame;
+    EXPECT_EQ(asserts.count(), 0);
+    EXPECT_TRUE(frame->HasFlag(wxFRAME_SHAPED));
 }
 
 TEST_F(SplashFrameTest, FadesInAndOutOverTheFadeTime)

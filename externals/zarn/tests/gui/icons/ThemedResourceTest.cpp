@@ -95,8 +95,14 @@ TEST_F(ThemedResourceTest, EveryDrawnIconHasADarkVariantAndRendersAtEveryScale)
             for (int scale : kDisplayScales) {
                 const wxBitmap bitmap = icon.source()->bitmap(scale);
                 ASSERT_TRUE(bitmap.IsOk()) << variant << " at " << scale;
-                // Message-box pictures are drawn at 48 pixels, the rest at 16.
-                const int base = name.find(".48x48.") != std::string::npos ? 48 : 16;
+                if (name.find("_logo_") != std::string::npos) {
+                    // The logo keeps its own proportions; it grows with the scale.
+                    EXPECT_EQ(bitmap.GetWidth(), (150 * scale + 50) / 100) << variant << " at " << scale;
+                    continue;
+                }
+                // Message-box pictures (".48x48." or "big_") are drawn at 48 pixels, the rest at 16.
+                const int base =
+                    name.find(".48x48.") != std::string::npos || name.rfind("big_", 0) == 0 ? 48 : 16;
                 const int side = (base * scale + 50) / 100;
                 EXPECT_EQ(bitmap.GetSize(), wxSize(side, side)) << variant << " at " << scale;
                 EXPECT_GT(opaquePixels(bitmap), side) << variant << " draws something at " << scale;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -12,7 +13,11 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/property/FilenamePolicy.h"
 #include "zarn/property/ShowExceptionMessage.h"
+#include "zarn/property/StringMapPolicy.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 namespace zarn {
@@ -20,6 +25,34 @@ namespace {
 
 namespace gw = gui::wx;
 using namespace proptest;
+
+// A plain text policy as the property definitions declare one.
+struct EditorBindingTextPolicy : PropertyPolicyBase {
+    String text(const String& value) const { return value; }
+    bool parse(const String& text, String& value) const
+    {
+        value = text;
+        return true;
+    }
+};
+// The property layer's own string-map and file policies.
+using EditorBindingMapPolicy = StringMapPolicy<String>;
+using EditorBindingFilePolicy = FilenamePolicy;
+using TextEditedBase = EditedBase<EditorBindingTextPolicy, String>;
+using ReadOnlyTextBase = PropertyBase2<IntToType<0>, String, Undoable<EditorBindingTextPolicy>>;
+using MapEditedBase = EditedBase<EditorBindingMapPolicy, String>;
+using FileEditedBase = EditedBase<EditorBindingFilePolicy, String>;
+using BoolEditedBase = EditedBase<BoolPropertyPolicy, bool>;
+// An enumeration policy that names its values through the type's table.
+struct EditorBindingDirectionPolicy : PropertyPolicyBase {
+    String text(GaugeDirection value) const { return gaugeDirectionName().textOf(value); }
+    bool parse(const String& text, GaugeDirection& value) const
+    {
+        value = gaugeDirectionName().valueOf(text);
+        return true;
+    }
+};
+using DirectionEditedBase = EditedBase<EditorBindingDirectionPolicy, GaugeDirection>;
 
 class EditorBindingTest : public test::WxAppTest<> {
 protected:
@@ -48,6 +81,20 @@ protected:
             if (combo.valueAt(i) == value)
                 return i;
         return -1;
+    }
+
+    // A picture of one editor alone on the shown frame.
+    bool savePicture(wxWindow& editor, const char* name)
+    {
+        for (wxWindow* child : frame_->GetChildren())
+            child->Show(child == &editor);
+        frame_->SetClientSize(280, 60);
+        editor.SetSize(wxRect(wxPoint(8, 8), wxSize(260, editor.GetBestSize().y)));
+        frame_->Show();
+        if (!test::activate(*frame_))
+            return false;
+        test::drainEvents();
+        return test::saveControlPng(editor, name);
     }
 
     wxFrame* frame_ = nullptr;
@@ -370,6 +417,236 @@ TEST_F(EditorBindingTest, RefusedWriteIsReportedOnceAndTheEditorShowsTheStoredVa
     EXPECT_EQ(stored, 5);
     EXPECT_EQ(reports, (std::vector<String>{u"out of range"}));
     EXPECT_EQ(edit->getValue(), 5u);
+}
+
+// A switch of several objects that disagree shows the third state; a click
+// writes the clicked state to all of them in one step.
+TEST_F(EditorBindingTest, ThreeStateCheckBoxShowsMixedAndWritesTheClick)
+{
+    bool a = true, b = false;
+    auto* first = make<BoolEditedBase>(a, "visible", undoable(BoolPropertyPolicy{}, &host_));
+    auto* second = make<BoolEditedBase>(b, "visible", undoable(BoolPropertyPolicy{}, &host_));
+    auto* check = dynamic_cast<gw::CheckBox*>(multi<BoolEditedBase>({first, second})->createEditor(nullptr, frame_));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->Is3State());
+    EXPECT_EQ(check->GetLabel(), "visible") << "labelled with the property's label";
+    EXPECT_EQ(check->Get3StateValue(), wxCHK_UNDETERMINED);
+
+    check->Set3StateValue(wxCHK_CHECKED);  // as the click leaves it
+    check->clicked.emit(true);
+    EXPECT_TRUE(a);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(host_.steps.size(), 1u);
+    check->clicked.emit(true);
+    EXPECT_EQ(host_.steps.size(), 1u) << "unchanged";
+
+    // One object: its value, and its changes from elsewhere.
+    auto* single = dynamic_cast<gw::CheckBox*>(second->createEditor(nullptr, frame_));
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->Get3StateValue(), wxCHK_CHECKED);
+    b = false;
+    second->emitChanged();
+    EXPECT_EQ(single->Get3StateValue(), wxCHK_UNCHECKED);
+    EXPECT_TRUE(savePicture(*check, "property-check-box-mixed"));
+}
+
+TEST_F(EditorBindingTest, TextEditWritesEachCommitAndFollowsTheOwner)
+{
+    String stored = u"Speed";
+    auto* property = make<TextEditedBase>(stored, "name", undoable(EditorBindingTextPolicy{}, &host_));
+    auto* edit = dynamic_cast<gw::TextEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), u"Speed");
+
+    const struct {
+        const char16_t* committed;
+        size_t steps;
+    } cases[] = {{u"speed", 1}, {u"speed", 1}, {u"", 2}};  // case counts; an empty text too
+    for (const auto& c : cases) {
+        edit->valueChanged.emit(c.committed);
+        EXPECT_EQ(stored, String(c.committed));
+        EXPECT_EQ(host_.steps.size(), c.steps);
+    }
+    stored = u"Revs";
+    property->emitChanged();
+    EXPECT_EQ(edit->text(), u"Revs");
+    EXPECT_EQ(host_.steps.size(), 2u) << "showing the owner's text writes nothing";
+}
+
+// A read-only text: a bold, not editable edit in a panel named "panel", the
+// same in a grid cell; "{Multiple}" for objects that disagree.
+TEST_F(EditorBindingTest, ReadOnlyTextIsABoldPanelThatNeverWrites)
+{
+    String a = u"Gauge 1", b = u"Gauge 2";
+    auto* first = make<ReadOnlyTextBase>(a, "type", Undoable<EditorBindingTextPolicy>({}, &host_));
+    auto* second = make<ReadOnlyTextBase>(b, "type", Undoable<EditorBindingTextPolicy>({}, &host_));
+    frame_->SetBackgroundColour(*wxLIGHT_GREY);
+    for (const bool inGrid : {false, true}) {
+        SCOPED_TRACE(inGrid);
+        wxWindow* editor = inGrid ? first->createEditor(EditorContext{nullptr, frame_, true})
+                                  : first->createEditor(nullptr, frame_);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetName(), "panel");
+        EXPECT_EQ(editor->GetBackgroundColour(), *wxLIGHT_GREY);
+        ASSERT_EQ(editor->GetChildren().size(), 1u);
+        auto* edit = dynamic_cast<gw::TextEdit*>(editor->GetChildren().front());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->IsEditable());
+        EXPECT_EQ(edit->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+        EXPECT_EQ(edit->text(), u"Gauge 1");
+    }
+    wxWindow* mixed = multi<ReadOnlyTextBase>({first, second})->createEditor(nullptr, frame_);
+    auto* edit = dynamic_cast<gw::TextEdit*>(mixed->GetChildren().front());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), translate(u"{Multiple}").str());
+    edit->valueChanged.emit(u"typed");
+    EXPECT_EQ(a, u"Gauge 1");
+    EXPECT_TRUE(host_.steps.empty()) << "nothing is written";
+    a = u"Renamed";
+    first->emitChanged();
+    auto* shown = dynamic_cast<gw::TextEdit*>(frame_->GetChildren().front()->GetChildren().front());
+    EXPECT_EQ(shown->text(), u"Renamed") << "it follows the owner";
+    EXPECT_TRUE(savePicture(*mixed, "property-read-only-mixed"));
+}
+
+// The special format: display texts listed in order, keys stored; a key of no
+// entry shows empty; the mixed look writes nothing.
+TEST_F(EditorBindingTest, StringMapComboShowsDisplayTextsAndStoresKeys)
+{
+    EditorBindingMapPolicy policy;
+    policy.entries = {{u"#", u"None"}, {u"vs", u"Serial Number"}, {u"@name", u"Channel Name"}};
+    String stored = u"vs";
+    auto* property = make<MapEditedBase>(stored, "special", undoable(policy, &host_));
+    auto* combo = dynamic_cast<gw::ComboBox*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), u"Channel Name");
+    EXPECT_EQ(combo->text(), u"Serial Number");
+
+    combo->setSelection(2);
+    EXPECT_EQ(stored, u"@name");
+    EXPECT_EQ(host_.steps.size(), 1u);
+    EXPECT_EQ(combo->text(), u"Channel Name");
+
+    stored = u"zz";  // a key of no entry
+    property->emitChanged();
+    EXPECT_EQ(combo->text(), u"");
+    EXPECT_EQ(host_.steps.size(), 1u) << "showing it wrote nothing";
+
+    String other = u"#";
+    auto* second = make<MapEditedBase>(other, "special", undoable(policy, &host_));
+    stored = u"vs";
+    auto* mixed = dynamic_cast<gw::ComboBox*>(multi<MapEditedBase>({property, second})->createEditor(nullptr, frame_));
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_EQ(mixed->hint(), translate(u"{Multiple}").str());
+    EXPECT_EQ(stored, u"vs");
+    EXPECT_EQ(other, u"#");
+    EXPECT_EQ(host_.steps.size(), 1u);
+    EXPECT_TRUE(savePicture(*combo, "property-string-map"));
+}
+
+// The file policy's dialog texts reach the edit; the owner's path shows
+// without a write; a typed or dropped path is one write.
+TEST_F(EditorBindingTest, FileEditTakesThePolicysDialogAndWritesEachPath)
+{
+    EditorBindingFilePolicy policy;
+    policy.message = u"Select Animation File";
+    policy.defaultDirectory = u"/animations";
+    policy.defaultFilter = u"*.gif";
+    policy.wildcard = u"Animation Files (*.gif)|*.gif";
+    policy.dialogStyle = 17;
+    String stored = u"spin.gif";
+    auto* property = make<FileEditedBase>(stored, "file", undoable(policy, &host_));
+    auto* edit = dynamic_cast<gw::FileBrowseEdit*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->button().GetLabel(), "...");
+    EXPECT_EQ(edit->options.message, u"Select Animation File");
+    EXPECT_EQ(edit->options.directory, u"/animations");
+    EXPECT_EQ(edit->options.filter, u"*.gif");
+    EXPECT_EQ(edit->options.wildcard, u"Animation Files (*.gif)|*.gif");
+    EXPECT_EQ(edit->options.style, 17);
+    EXPECT_EQ(edit->path(), u"spin.gif");
+
+    stored = u"/other/wheel.gif";
+    property->emitChanged();
+    EXPECT_EQ(edit->edit().text(), u"/other/wheel.gif");
+    EXPECT_TRUE(host_.steps.empty());
+
+    edit->edit().valueChanged.emit(u"relative/typed.gif");  // a committed text
+    EXPECT_EQ(stored, u"relative/typed.gif") << "stored as typed";
+    EXPECT_EQ(host_.steps.size(), 1u);
+
+    wxArrayString files;
+    files.Add("/dropped/first.gif");
+    files.Add("/dropped/second.gif");
+    EXPECT_TRUE(edit->dropTarget()->OnDropFiles(1, 1, files));
+    EXPECT_EQ(stored, u"/dropped/first.gif");
+    EXPECT_EQ(host_.steps.size(), 2u) << "a drop is one change";
+    EXPECT_TRUE(savePicture(*edit, "property-file-edit"));
+}
+
+// Each new editor: a write after the owner died or the property went does
+// nothing, and a change of the property after the editor went touches nothing.
+TEST_F(EditorBindingTest, NewEditorsOutliveTheirPropertyAndTheOtherWayRound)
+{
+    String text = u"kept";
+    bool on = false;
+    EditorBindingMapPolicy map;
+    map.entries = {{u"#", u"None"}, {u"vs", u"Serial Number"}};
+    String key = u"#";
+    EditorBindingFilePolicy file;
+    String path = u"a.gif";
+    struct Case {
+        const char* name;
+        std::function<Property*()> make;
+        std::function<void(wxWindow*)> edit;  // as the user would
+    };
+    const std::vector<Case> cases = {
+        {"check box", [&] { return make<BoolEditedBase>(on, "on", undoable(BoolPropertyPolicy{}, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::CheckBox&>(*w).clicked.emit(true); }},
+        {"text", [&] { return make<TextEditedBase>(text, "t", undoable(EditorBindingTextPolicy{}, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::TextEdit&>(*w).valueChanged.emit(u"changed"); }},
+        {"string map", [&] { return make<MapEditedBase>(key, "k", undoable(map, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::ComboBox&>(*w).setSelection(1); }},
+        {"file", [&] { return make<FileEditedBase>(path, "f", undoable(file, &host_)); },
+         [](wxWindow* w) { dynamic_cast<gw::FileBrowseEdit&>(*w).edit().valueChanged.emit(u"b.gif"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Property* property = c.make();
+        wxWindow* editor = property->createEditor(nullptr, frame_);
+        ASSERT_NE(editor, nullptr);
+        property->expire();  // the owner was deleted
+        c.edit(editor);
+        kept_.clear();  // the property itself goes
+        c.edit(editor);
+        editor->Destroy();
+
+        Property* second = c.make();
+        delete second->createEditor(nullptr, frame_);
+        second->emitChanged();  // nothing left to update
+        kept_.clear();
+    }
+    EXPECT_EQ(text, u"kept");
+    EXPECT_FALSE(on);
+    EXPECT_EQ(key, u"#");
+    EXPECT_EQ(path, u"a.gif");
+    EXPECT_TRUE(host_.steps.empty());
+}
+
+// An enumeration policy finds the combo of its type's name table.
+TEST_F(EditorBindingTest, AnEnumerationPolicyGetsTheSortedCombo)
+{
+    GaugeDirection stored = GaugeDirection::Up;
+    auto* property = make<DirectionEditedBase>(stored, "direction", undoable(EditorBindingDirectionPolicy{}, &host_));
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<GaugeDirection>*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(0), u"Down");
+    EXPECT_EQ(combo->itemText(combo->count() - 1), u"Up");
+    EXPECT_EQ(combo->value(), GaugeDirection::Up);
+    combo->setSelection(1);  // "Flip X"
+    EXPECT_EQ(stored, GaugeDirection::FlipX);
+    EXPECT_EQ(host_.steps.size(), 1u);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ using BoundedEditedBase = EditedBase<zarn::BoundedIntPolicy, unsigned char>;
 using YesNoEditedBase = EditedBase<zarn::YesNoPolicy, bool>;
 
 // A choice list with its labels, as a property's policy.
-struct ModePolicy : zarn::PropertyPolicyBase, zarn::ChoicePolicy<int> {
+struct ModePolicy : zarn::ChoicePolicy<int> {
     bool parse(const String&, int&) const { return false; }
 };
 using ModeEditedBase = EditedBase<ModePolicy, int>;

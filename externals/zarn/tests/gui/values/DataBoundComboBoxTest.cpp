@@ -199,4 +199,79 @@ TEST_F(DataBoundComboBoxTest, TheNativeComboReportsAsTheOwnDrawnOne)
     EXPECT_FALSE(combo->value().has_value());
 }
 
+TEST_F(DataBoundComboBoxTest, TheNativeComboFillsFromTheTableAndReportsTheUsersPick)
+{
+    auto* combo =
+        new DataBoundComboBoxNative<ScreenLibrarySortMode>(panel_, ScreenLibrarySortMode::NameDesc, wxCB_READONLY);
+    std::vector<std::u16string> shown;
+    for (int i = 0; i < combo->count(); ++i)
+        shown.push_back(combo->itemText(i));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"DateAsc", u"DateDesc", u"FileNameAsc", u"FileNameDesc",
+                                                   u"NameAsc", u"NameDesc", u"None"}))
+        << "sorted by name without regard to case";
+    EXPECT_EQ(combo->value(), ScreenLibrarySortMode::NameDesc);
+    EXPECT_EQ(combo->text(), u"NameDesc");
+
+    combo->valueChanged.connect([this](const ScreenLibrarySortMode& value) { reports_.push_back(int(value)); });
+    // The native list's own pick, as GTK reports a click in it.
+    combo->SetSelection(6);
+    wxCommandEvent picked(wxEVT_COMBOBOX, combo->GetId());
+    picked.SetEventObject(combo);
+    combo->ProcessWindowEvent(picked);
+    EXPECT_EQ(reports_, std::vector<int>{int(ScreenLibrarySortMode::None)});
+    combo->ProcessWindowEvent(picked);
+    EXPECT_EQ(reports_.size(), 1u) << "the same entry again reports nothing";
+    combo->SetSize(wxRect(20, 20, 200, -1));
+    frame_->Show();
+    ASSERT_TRUE(test::activate(*frame_));
+    test::drainEvents();
+    EXPECT_TRUE(test::saveControlPng(*combo, "data-bound-combo-native"));
+}
+
+TEST_F(DataBoundComboBoxTest, PlainNumbersOnTheNativeCombo)
+{
+    auto* combo = new DataBoundComboBoxNative<unsigned int>(panel_, wxCB_READONLY);
+    combo->append(u"max", 0xFFFFFFFFu);
+    combo->append(u"one", 1u);
+    std::vector<unsigned int> picked;
+    combo->valueChanged.connect([&picked](const unsigned int& value) { picked.push_back(value); });
+    EXPECT_TRUE(combo->setValue(0xFFFFFFFFu));
+    EXPECT_EQ(combo->value(), 0xFFFFFFFFu) << "no sign spread at 32 bits";
+    EXPECT_FALSE(combo->setValue(2u));
+    EXPECT_EQ(picked, std::vector<unsigned int>{0xFFFFFFFFu});
+}
+
+// A distance unit of a dialog, chosen by its record rather than a number.
+struct DataBoundComboDistanceUnit {
+    const char16_t* name;
+    double metres;
+};
+
+TEST_F(DataBoundComboBoxTest, PointerValuesAreTheRecordsThemselves)
+{
+    static const DataBoundComboDistanceUnit units[] = {{u"Metres", 1.0}, {u"Kilometres", 1000.0}, {u"Miles", 1609.344}};
+    using Unit = const DataBoundComboDistanceUnit*;
+    auto* combo = new DataBoundComboBox<Unit>(panel_, wxCB_READONLY);
+    for (const auto& unit : units)
+        combo->append(unit.name, &unit);
+    combo->append(u"(none)", nullptr);
+    std::vector<Unit> picked;
+    combo->valueChanged.connect([&picked](const Unit& unit) { picked.push_back(unit); });
+
+    EXPECT_TRUE(combo->setValue(&units[2]));
+    EXPECT_EQ(combo->text(), u"Miles");
+    EXPECT_EQ(combo->value(), &units[2]);
+    EXPECT_TRUE(combo->setValue(nullptr));
+    EXPECT_EQ(combo->text(), u"(none)");
+    EXPECT_EQ(combo->value(), nullptr);
+    const DataBoundComboDistanceUnit stranger{u"Leagues", 4828.0};
+    EXPECT_FALSE(combo->setValue(&stranger));
+    EXPECT_EQ(combo->value(), nullptr) << "the selection stays";
+
+    combo->setSelection(1);
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked, (std::vector<Unit>{&units[2], nullptr, &units[1]}));
+    EXPECT_DOUBLE_EQ(picked.back()->metres, 1000.0);
+}
+
 } // namespace

@@ -156,6 +156,15 @@ void SmartColour::rebindSource()
     defaultValue_ = value_;
 }
 
+bool SmartColour::setSystemColourByName(const String& name)
+{
+    IColourSource* source = findByName(ColourGroupSystem::instance(), name);
+    if (source == nullptr)
+        return false;
+    setSource(source);
+    return true;
+}
+
 SmartColour& SmartColour::operator=(const SmartColour& other)
 {
     if (this != &other) {

@@ -32,6 +32,11 @@ void SplashCanvas::setTextColour(const wxColour& colour)
     dc_.SetTextForeground(colour);
 }
 
+void SplashCanvas::setFont(const wxFont& font)
+{
+    dc_.SetFont(font);
+}
+
 void SplashCanvas::drawCentred(const wxRect& rect, const String& text)
 {
     if (!dc_.IsOk())

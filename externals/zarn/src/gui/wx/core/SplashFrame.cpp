@@ -28,7 +28,9 @@ SplashFrame::SplashFrame(const wxBitmap& picture, const wxRect& area, const Time
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const wxSize size = picture_.GetSize();
     const wxPoint position(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
-    Create(nullptr, wxID_ANY, wxString(), position, size, wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR,
+    // Shaped: the toolkit takes a window shape only from windows made for one.
+    Create(nullptr, wxID_ANY, wxString(), position, size,
+           wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_SHAPED,
            wxString("frame"));
     SetSize(wxRect(position, size));
     // The window takes the picture's outline, so transparent corners show what

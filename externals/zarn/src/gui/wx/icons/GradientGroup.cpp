@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "zarn/base/Exception.h"
+#include "zarn/gui/wx/icons/SmartGradient.h"
+
 namespace zarn::gui::wx {
 
 GradientGroup::~GradientGroup()
@@ -19,6 +22,8 @@ void GradientGroup::key(const IGradientSource* source, String& out) const
 
 IGradientSource* GradientGroup::add(std::unique_ptr<IGradientSource> source)
 {
+    if (!source)
+        throw InternalException(String(u"Null pointer in 'push_back()'"));
     sources_.push_back(std::move(source));
     return sources_.back().get();
 }
@@ -49,6 +54,66 @@ GradientGroupPreferences& GradientGroupPreferences::instance()
 {
     static GradientGroupPreferences* group = new GradientGroupPreferences;
     return *group;
+}
+
+namespace {
+
+// Groups added after "Preferences"; they live as long as the process.
+std::vector<GradientGroup*>& listedGradientGroups()
+{
+    static auto* groups = new std::vector<GradientGroup*>;
+    return *groups;
+}
+
+} // namespace
+
+int gradientGroupCount()
+{
+    return 1 + static_cast<int>(listedGradientGroups().size());
+}
+
+GradientGroup* gradientGroupAt(int index)
+{
+    if (index == 0)
+        return &GradientGroupPreferences::instance();
+    const auto& groups = listedGradientGroups();
+    return index > 0 && static_cast<size_t>(index - 1) < groups.size() ? groups[static_cast<size_t>(index - 1)]
+                                                                        : nullptr;
+}
+
+int gradientGroupIndexByName(const String& name)
+{
+    for (int i = 0, n = gradientGroupCount(); i < n; ++i)
+        if (gradientGroupAt(i)->name() == name)
+            return i;
+    return -1;
+}
+
+int addGradientGroup(std::unique_ptr<GradientGroup> group)
+{
+    if (!group || gradientGroupIndexByName(group->name()) >= 0)
+        return -1;
+    listedGradientGroups().push_back(group.release());
+    return gradientGroupCount() - 1;
+}
+
+IGradientSource* findGradientSource(const String& key)
+{
+    const size_t slash = key.find(u'/');
+    if (slash == String::npos)
+        return nullptr;
+    const int index = gradientGroupIndexByName(key.substr(0, slash));
+    return index < 0 ? nullptr : gradientGroupAt(index)->find(key.substr(slash + 1));
+}
+
+bool followGradientKey(SmartGradient& gradient, const String& key)
+{
+    if (IGradientSource* source = findGradientSource(key)) {
+        gradient.follow(source);
+        return true;
+    }
+    gradient.setGradient(Gradient());
+    return false;
 }
 
 } // namespace zarn::gui::wx

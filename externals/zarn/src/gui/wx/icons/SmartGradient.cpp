@@ -36,6 +36,13 @@ void SmartGradient::setGradient(const Gradient& gradient)
     take(gradient);
 }
 
+void SmartGradient::setSolid(const SmartColour& colour)
+{
+    Gradient solid = gradient_;
+    solid.setTwoColours(colour, colour, solid.stopCount() > 0 ? solid.entryAt(0).bias : 0.5);
+    setGradient(solid);
+}
+
 void SmartGradient::follow(IGradientSource* source)
 {
     if (source == source_)

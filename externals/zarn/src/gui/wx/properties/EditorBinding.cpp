@@ -43,6 +43,25 @@ wxWindow* spinBoxCellPanel(wxWindow* parent)
     return panel;
 }
 
+TextEdit* makeReadOnlyTextPanel(wxWindow* parent, const String& text)
+{
+    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
+                              wxASCII_STR("panel"));
+    const wxColour background = parent->GetBackgroundColour();
+    panel->SetBackgroundColour(background);
+    auto* edit = new TextEdit(panel, text, wxBORDER_NONE);
+    edit->SetEditable(false);
+    edit->SetBackgroundColour(background);
+    wxFont bold = edit->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    edit->SetFont(bold);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(edit, 1, wxLEFT | wxTOP, 2);
+    panel->SetSizer(sizer);
+    panel->Layout();
+    return edit;
+}
+
 void placeInSpinBoxCell(wxWindow* panel, SpinBox* spin)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);

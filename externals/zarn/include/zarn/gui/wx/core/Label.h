@@ -9,6 +9,9 @@
 #include <memory>
 
 #include <wx/bitmap.h>
+// The port's header first: the generic one includes it with the port class
+// switched off, and its guard would then keep the port class out for good.
+#include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 
 #include "zarn/base/GuardedObject.h"

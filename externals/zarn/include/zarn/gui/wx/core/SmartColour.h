@@ -43,6 +43,9 @@ public:
     void resetToDefault();
     // The current source and value become the defaults.
     void rebindSource();
+    // Follows the "System" colour of that name (any case); without one
+    // nothing changes. True when it follows it.
+    bool setSystemColourByName(const String& name);
 
     SmartColour& operator=(const SmartColour& other);
     bool operator==(const SmartColour& other) const;

@@ -26,7 +26,9 @@ public:
     SplashCanvas& operator=(const SplashCanvas&) = delete;
 
     void setTextColour(const wxColour& colour);
-    // Centred in rect, in the default GUI font.
+    // The font of the texts drawn next; the default GUI font until set.
+    void setFont(const wxFont& font);
+    // Centred in rect, in the current font.
     void drawCentred(const wxRect& rect, const String& text);
     // The program's version, "2.3.8 build 458"; 0.0.0 build 0 without one.
     void drawVersion(const wxRect& rect);

@@ -22,9 +22,12 @@ public:
     const String& name() const noexcept { return name_; }
     void key(const IGradientSource* source, String& out) const;
 
+    // InternalException "Null pointer in 'push_back()'" for null; the group
+    // is then unchanged.
     IGradientSource* add(std::unique_ptr<IGradientSource> source);
     // The first source of that name, or null.
     IGradientSource* find(const String& sourceName) const;
+    IGradientSource* at(size_t index) const { return index < sources_.size() ? sources_[index].get() : nullptr; }
     // Destroys the source when it belongs to the group.
     bool remove(IGradientSource* source);
     size_t size() const noexcept { return sources_.size(); }
@@ -32,6 +35,12 @@ public:
 private:
     String name_;
     std::vector<std::unique_ptr<IGradientSource>> sources_;
+};
+
+// A group of fixed gradients, such as the presets ("Predefined").
+class GradientGroupCustom : public GradientGroup {
+public:
+    using GradientGroup::GradientGroup;
 };
 
 // The process-wide group of the preference gradients, made on first use.
@@ -42,5 +51,20 @@ public:
 private:
     GradientGroupPreferences() : GradientGroup(String(u"Preferences")) {}
 };
+
+// The process-wide list of gradient groups; "Preferences" is always first.
+int gradientGroupCount();
+GradientGroup* gradientGroupAt(int index);
+// The index of the group with the name, or -1.
+int gradientGroupIndexByName(const String& name);
+// Lists the group for the rest of the process and gives its index; -1 (and
+// the group dropped) when a group of that name is listed already.
+int addGradientGroup(std::unique_ptr<GradientGroup> group);
+// The source of a key (group name, "/", source name), or null.
+IGradientSource* findGradientSource(const String& key);
+class SmartGradient;
+// Makes the gradient follow the source of the key; when there is none, the
+// gradient becomes the default two stops and the answer is false.
+bool followGradientKey(SmartGradient& gradient, const String& key);
 
 } // namespace zarn::gui::wx

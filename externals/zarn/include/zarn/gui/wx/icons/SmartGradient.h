@@ -20,6 +20,9 @@ public:
 
     // Sets the value and stops following; observers hear of a change.
     void setGradient(const Gradient& gradient);
+    // Both stops of a two-stop gradient take the colour; stops and follows
+    // nothing else.
+    void setSolid(const SmartColour& colour);
     // Follows the source (null: none); CircularReferenceError "SmartGradient:
     // Circular reference detected." when the source depends on this gradient.
     void follow(IGradientSource* source);

@@ -9,23 +9,28 @@
 // Colour pickers bind in colours/ColourProperty.h.
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/domain/CanIdText.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/FileBrowseEdit.h"
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/text/UIntEditWithHexOption.h"
 #include "zarn/gui/wx/text/Validator.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
+#include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
 #include "zarn/gui/wx/values/EditValue.h"
 #include "zarn/gui/wx/values/SpinBox.h"
@@ -140,6 +145,166 @@ ComboBox* bindYesNoCombo(P* property, wxWindow* parent, bool value, long style)
             writeEditedValue(handle, index == 1);
     });
     return combo;
+}
+
+
+// --- check boxes ---
+
+// A three-state check box labelled with the property's label: checked as the
+// value, the undetermined state while the selected objects disagree.
+template <typename P>
+CheckBox* bindCheckBox(P* property, wxWindow* parent, bool value, long style)
+{
+    auto* check = new CheckBox(parent, property->label(), style | wxCHK_3STATE);
+    if (property->hasSingleValue())
+        check->SetValue(value);
+    else
+        check->Set3StateValue(wxCHK_UNDETERMINED);
+    GuardedPtr<P> handle(property);
+    GuardedPtr<CheckBox> control(check);
+    check->clicked.connect([handle](bool on) { writeEditedValue(handle, on); });
+    property->valueChanged.connect(check, [handle, control](bool current) {
+        P* p = handle.get();
+        CheckBox* c = control.get();
+        if (p == nullptr || c == nullptr)
+            return;
+        if (p->hasSingleValue())
+            c->SetValue(current);
+        else
+            c->Set3StateValue(wxCHK_UNDETERMINED);
+    });
+    return check;
+}
+
+// --- text edits ---
+
+// Shows the property's text in the edit: replaced only when it differs, and
+// selected whole in an editable edit; the mixed look while the objects
+// disagree ("{Multiple}" in a read-only edit, empty in an editable one).
+template <typename P>
+void refreshTextEdit(P& property, TextEdit& edit)
+{
+    if (property.hasSingleValue()) {
+        const String text = property.valueText();
+        if (edit.text() != text)
+            edit.ChangeValue(toWx(text));
+        if (edit.IsEditable())
+            edit.SetSelection(-1, -1);
+    } else if (edit.IsEditable()) {
+        edit.showMultiple();
+    } else {
+        edit.ChangeValue(toWx(multipleValuesText()));
+    }
+}
+
+template <typename P>
+void connectTextEditUpdater(P* property, TextEdit* edit)
+{
+    GuardedPtr<P> handle(property);
+    GuardedPtr<TextEdit> control(edit);
+    property->valueChanged.connect(edit, [handle, control] {
+        P* p = handle.get();
+        TextEdit* c = control.get();
+        if (p != nullptr && c != nullptr && !p->isExpired())
+            refreshTextEdit(*p, *c);
+    });
+}
+
+// Free text: each committed change of the text is one write.
+template <typename P>
+TextEdit* bindTextEdit(P* property, wxWindow* parent, const String& value, long style)
+{
+    auto* edit = new TextEdit(parent, value, style);
+    if (!property->hasSingleValue())
+        edit->showMultiple();
+    connectTextEditUpdater(property, edit);
+    GuardedPtr<P> handle(property);
+    edit->valueChanged.connect([handle](const String& text) { writeEditedValue(handle, text); });
+    return edit;
+}
+
+// A text that is shown and never written: a bold, read-only edit in a panel
+// on the parent's background, in and out of grid cells alike.
+TextEdit* makeReadOnlyTextPanel(wxWindow* parent, const String& text);
+
+template <typename P>
+wxWindow* bindReadOnlyText(P* property, wxWindow* parent, const String& value)
+{
+    TextEdit* edit = makeReadOnlyTextPanel(parent, value);
+    if (!property->hasSingleValue())
+        refreshTextEdit(*property, *edit);
+    connectTextEditUpdater(property, edit);
+    return edit->GetParent();
+}
+
+// --- string maps ---
+
+// A stored key chosen through its display text, from (key, display) pairs in
+// their order. Only a chosen entry writes: the mixed look and the texts the
+// program shows name no key.
+template <typename P, typename Entries>
+ComboBox* bindStringMapCombo(const Entries& entries, P* property, wxWindow* parent, long style)
+{
+    std::vector<String> displays;
+    std::vector<String> keys;
+    for (const auto& [key, display] : entries) {
+        keys.push_back(key);
+        displays.push_back(display);
+    }
+    auto* combo = new ComboBox(parent, property->valueText(), displays, style);
+    if (!property->hasSingleValue())
+        showMultipleLook(*combo);
+    GuardedPtr<P> handle(property);
+    GuardedPtr<ComboBox> control(combo);
+    property->valueChanged.connect(combo, [handle, control] {
+        P* p = handle.get();
+        ComboBox* c = control.get();
+        if (p == nullptr || c == nullptr || p->isExpired())
+            return;
+        if (p->hasSingleValue())
+            c->setText(p->valueText());
+        else
+            showMultipleLook(*c);
+    });
+    combo->indexChanged().connect([handle, keys = std::move(keys)](int index) {
+        if (index >= 0 && static_cast<size_t>(index) < keys.size())
+            writeEditedValue(handle, keys[static_cast<size_t>(index)]);
+    });
+    return combo;
+}
+
+// --- file paths ---
+
+// A file browse edit whose dialog the caller configured. The property's
+// changes show as the path; a path browsed, dropped or typed and committed is
+// one write.
+template <typename P>
+FileBrowseEdit* bindFileBrowseEdit(const FileDialogOptions& dialog, P* property, wxWindow* parent,
+                                   const String& value)
+{
+    auto* edit = new FileBrowseEdit(parent, u"...");
+    edit->options.message = dialog.message;
+    edit->options.directory = dialog.directory;
+    edit->options.filter = dialog.filter;
+    edit->options.wildcard = dialog.wildcard;
+    edit->options.style = dialog.style;
+    edit->setPath(value);
+    if (!property->hasSingleValue())
+        edit->showMultiple();
+    GuardedPtr<P> handle(property);
+    GuardedPtr<FileBrowseEdit> control(edit);
+    property->valueChanged.connect(edit, [handle, control] {
+        P* p = handle.get();
+        FileBrowseEdit* c = control.get();
+        if (p == nullptr || c == nullptr || p->isExpired())
+            return;
+        if (p->hasSingleValue())
+            c->setPath(p->valueText());
+        else
+            c->showMultiple();
+    });
+    edit->edit().valueChanged.connect([handle](const String& text) { writeEditedValue(handle, text); });
+    return edit;
 }
 
 // --- number edits ---
@@ -379,6 +544,73 @@ wxWindow* createPolicyEditor(const ChoicePolicy<T>& policy, Model*, P* property,
                              long style)
 {
     return bindChoiceCombo(policy, property, parent, value, style);
+}
+
+
+// Value policies recognised by their fields, so that the text, string-map and
+// file policies find their editors wherever they are declared.
+template <typename Policy>
+concept FilenamePolicyFields = requires(const Policy& p) {
+    { p.message } -> std::convertible_to<String>;
+    { p.defaultDirectory } -> std::convertible_to<String>;
+    { p.defaultFilter } -> std::convertible_to<String>;
+    { p.wildcard } -> std::convertible_to<String>;
+    { p.dialogStyle } -> std::convertible_to<long>;
+};
+template <typename Policy>
+concept StringMapPolicyFields = requires(const Policy& p) { p.entries.begin(); };
+template <typename Policy>
+concept ChoiceListFields = requires(const Policy& p) { p.choices.begin(); };
+template <typename Policy>
+concept PlainTextPolicy = std::derived_from<Policy, PropertyPolicyBase> && !FilenamePolicyFields<Policy> &&
+                          !StringMapPolicyFields<Policy> && !ChoiceListFields<Policy>;
+
+// The file dialog a file policy asks for.
+template <FilenamePolicyFields Policy>
+FileDialogOptions fileDialogOptionsOf(const Policy& policy)
+{
+    FileDialogOptions options;
+    options.message = policy.message;
+    options.directory = policy.defaultDirectory;
+    options.filter = policy.defaultFilter;
+    options.wildcard = policy.wildcard;
+    options.style = static_cast<long>(policy.dialogStyle);
+    return options;
+}
+
+template <typename P>
+wxWindow* createPolicyEditor(const BoolPropertyPolicy&, Model*, P* property, wxWindow* parent, const bool& value,
+                             long style)
+{
+    return bindCheckBox(property, parent, value, style);
+}
+// Free text in an edit; a read-only property's text in the bold panel.
+template <typename P, PlainTextPolicy Policy>
+wxWindow* createPolicyEditor(const Policy&, Model*, P* property, wxWindow* parent, const String& value, long style)
+{
+    if constexpr (P::kEditableType)
+        return bindTextEdit(property, parent, value, style);
+    else
+        return bindReadOnlyText(property, parent, value);
+}
+template <typename P, StringMapPolicyFields Policy>
+    requires(!ChoiceListFields<Policy>)
+wxWindow* createPolicyEditor(const Policy& policy, Model*, P* property, wxWindow* parent, const String&, long style)
+{
+    return bindStringMapCombo(policy.entries, property, parent, style);
+}
+template <typename P, FilenamePolicyFields Policy>
+wxWindow* createPolicyEditor(const Policy& policy, Model*, P* property, wxWindow* parent, const String& value, long)
+{
+    return bindFileBrowseEdit(fileDialogOptionsOf(policy), property, parent, value);
+}
+// An enumeration with a name table, unless the policy brings its own list.
+template <typename P, typename E, typename Policy>
+    requires std::is_enum_v<E> && HasEnumComboNames<E> && std::derived_from<Policy, PropertyPolicyBase> &&
+             (!ChoiceListFields<Policy>)
+wxWindow* createPolicyEditor(const Policy&, Model*, P* property, wxWindow* parent, const E& value, long style)
+{
+    return bindEnumCombo(property, parent, value, style);
 }
 
 // A value policy that also builds the editor of its property, for

@@ -17,6 +17,7 @@
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/combo/ComboBoxNative.h"
+#include "zarn/gui/wx/values/EnumComboNames.h"
 #include "zarn/value/EnumNameMap.h"
 
 namespace zarn::gui::wx {
@@ -28,27 +29,8 @@ public:
     int64_t value;
 };
 
-// The name table a combo over E fills itself from; specialised for each
-// enumeration that has one.
-template <typename E>
-struct EnumComboNames;
-
-#define ZARN_ENUM_COMBO_NAMES(E, table)                                                                                \
-    template <>                                                                                                        \
-    struct EnumComboNames<E> {                                                                                         \
-        static const EnumNameMap<E>& get() { return table(); }                                                        \
-    }
-ZARN_ENUM_COMBO_NAMES(ShapeGaugeShape, shapeGaugeShapeName);
-ZARN_ENUM_COMBO_NAMES(GaugeJustify, justifyName);
-ZARN_ENUM_COMBO_NAMES(GaugeDirection, gaugeDirectionName);
-ZARN_ENUM_COMBO_NAMES(ShapeGaugeThickness, shapeGaugeThicknessName);
-ZARN_ENUM_COMBO_NAMES(CrossHairType, crossHairTypeName);
-ZARN_ENUM_COMBO_NAMES(EID_cid_enum, comparatorNames);
-ZARN_ENUM_COMBO_NAMES(FilterResetTrigger, triggerEdgeNames);
-#undef ZARN_ENUM_COMBO_NAMES
-
 template <typename E, typename ComboType = ComboBox>
-    requires(std::is_enum_v<E> || std::is_integral_v<E>)
+    requires(std::is_enum_v<E> || std::is_integral_v<E> || std::is_pointer_v<E>)
 class DataBoundComboBoxBase : public ComboType {
 public:
     explicit DataBoundComboBoxBase(wxWindow* parent, long style = 0) : ComboType(parent, style) {}
@@ -56,6 +38,15 @@ public:
     void append(const String& text, const E& value)
     {
         this->appendItem(text, new DataBoundComboBoxItem(toBits(value)));
+    }
+
+    // The table's names in their alphabetical order, each shown translated.
+    template <typename T = E>
+        requires std::is_enum_v<T>
+    void appendNames(const EnumNameMap<T>& names)
+    {
+        for (const auto& [name, entryValue] : names.byName())
+            append(translate(name).str(), entryValue);
     }
 
     // Selects the first entry bound to value; false, keeping the selection,
@@ -83,6 +74,7 @@ public:
         return valueAt(current);
     }
 
+    // The value of entry index; E{} (a null pointer) for no entry.
     E valueAt(int index) const
     {
         auto* item = static_cast<DataBoundComboBoxItem*>(this->clientObject(index));
@@ -108,6 +100,8 @@ private:
     {
         if constexpr (std::is_enum_v<E>)
             return static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value));
+        else if constexpr (std::is_pointer_v<E>)
+            return static_cast<int64_t>(reinterpret_cast<intptr_t>(value));
         else
             return static_cast<int64_t>(value);
     }
@@ -115,6 +109,8 @@ private:
     {
         if constexpr (std::is_enum_v<E>)
             return static_cast<E>(static_cast<std::underlying_type_t<E>>(bits));
+        else if constexpr (std::is_pointer_v<E>)
+            return reinterpret_cast<E>(static_cast<intptr_t>(bits));
         else
             return static_cast<E>(bits);
     }
@@ -133,8 +129,7 @@ public:
     DataBoundComboBox(wxWindow* parent, const EnumNameMap<T>& names, const E& value, long style = 0)
         : DataBoundComboBoxBase<E, ComboBox>(parent, style)
     {
-        for (const auto& [name, entryValue] : names.byName())
-            this->append(translate(name).str(), entryValue);
+        this->appendNames(names);
         this->setValue(value);
     }
 
@@ -147,12 +142,31 @@ public:
     }
 };
 
-// The same over the toolkit's own combo box; its owner appends the entries.
+// The same over the toolkit's own combo box.
 template <typename E>
 class DataBoundComboBoxNative : public DataBoundComboBoxBase<E, ComboBoxNative> {
 public:
+    // Empty: the owner appends the entries.
     explicit DataBoundComboBoxNative(wxWindow* parent, long style = 0)
         : DataBoundComboBoxBase<E, ComboBoxNative>(parent, style)
+    {
+    }
+
+    // Filled from the table in the alphabetical order of its names, as the
+    // own-drawn combo is.
+    template <typename T = E>
+        requires std::is_enum_v<T>
+    DataBoundComboBoxNative(wxWindow* parent, const EnumNameMap<T>& names, const E& value, long style = 0)
+        : DataBoundComboBoxBase<E, ComboBoxNative>(parent, style)
+    {
+        this->appendNames(names);
+        this->setValue(value);
+    }
+
+    template <typename T = E>
+        requires HasEnumComboNames<T>
+    DataBoundComboBoxNative(wxWindow* parent, const E& value, long style = 0)
+        : DataBoundComboBoxNative(parent, EnumComboNames<E>::get(), value, style)
     {
     }
 };

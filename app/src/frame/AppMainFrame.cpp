@@ -1,0 +1,465 @@
+#include "frame/AppMainFrame.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "AppDropTarget.h"
+#include "frame/AboutDialog.h"
+#include "frame/ActionStates.h"
+#include "frame/DarkThemeSetting.h"
+#include "frame/DroppedFiles.h"
+#include "frame/StatusBar.h"
+#include "help/HelpIdentifiers.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/gui/wx/bars/CustomToolBarArt.h"
+#include "zarn/gui/wx/cache/CacheContextDefault.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SettingsChangedEvent.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/SplashFrame.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/menu/AuiToolBar.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/menu/MainStatusText.h"
+#include "zarn/gui/wx/menu/MenuBar.h"
+#include "zarn/gui/wx/notify/Notification.h"
+#include "zarn/os/Files.h"
+#include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+#include "zarn/os/Shell.h"
+#include "zarn/os/ShutdownChecker.h"
+
+#include <tracks/view/TrackDbDialog.h>
+
+namespace {
+
+namespace gw = zarn::gui::wx;
+
+AppMainFrame*& mainFrameInstance() noexcept
+{
+    static AppMainFrame* frame = nullptr;
+    return frame;
+}
+
+// The maker's site, shown at the tool bar's right end.
+constexpr char kMainFrameWebDomain[] = "www.zarn.example";
+constexpr char kMainFrameWebSite[] = "https://www.zarn.example/";
+
+const char* const kMainToolBarKeys[] = {
+    "actions/fileNew",  "actions/fileOpen", "actions/fileSave", "-",           "actions/uploadToDisplay",
+    "-",                "actions/editCut",  "actions/editCopy", "actions/editPaste", "-",
+    "actions/undo",     "actions/redo",     "-",                "actions/unitPreferences"};
+
+// Raises a depth counter for a scope, also when the scope throws.
+class MainFrameDepthRaiser {
+public:
+    explicit MainFrameDepthRaiser(int& depth) noexcept : depth_(depth) { ++depth_; }
+    ~MainFrameDepthRaiser() { --depth_; }
+    MainFrameDepthRaiser(const MainFrameDepthRaiser&) = delete;
+    MainFrameDepthRaiser& operator=(const MainFrameDepthRaiser&) = delete;
+
+private:
+    int& depth_;
+};
+
+} // namespace
+
+AppMainFrame* theMainFrame() noexcept
+{
+    return mainFrameInstance();
+}
+
+zarn::String AppMainFrame::productTitle()
+{
+    return zarn::String(u"ZARN Vantic Studio");
+}
+
+wxRect AppMainFrame::initialGeometry(const wxRect& clientArea)
+{
+    const int margin = clientArea.height / 10;
+    const int height = clientArea.height - 2 * margin;
+    const int width = static_cast<int>(height * 1.414);
+    if (width < 1024 || width > clientArea.width)
+        return clientArea;
+    return wxRect(clientArea.x + (clientArea.width - width) / 2, clientArea.y + margin, width, height);
+}
+
+AppMainFrame::AppMainFrame() : AppMainFrame(Options{}) {}
+
+AppMainFrame::AppMainFrame(const Options& options)
+    : wxFrame(nullptr, wxID_ANY, gw::toWx(productTitle()), wxDefaultPosition, wxSize(500, 430),
+              wxDEFAULT_FRAME_STYLE | wxWANTS_CHARS, kWindowName),
+      options_(options)
+{
+    auto& notifications = gw::NotificationController::instance();
+    if (!notifications.hasMainWindow())
+        notifications.setMainWindow(this);
+    SetDropTarget(new AppDropTarget(
+        this, [this] { return windowProcDepth_; },
+        [this](int x, int y, const std::vector<zarn::String>& files) { onDropFiles(x, y, files); }));
+    SetBackgroundColour(gw::systemColour(gw::SystemColour::AppWorkspace));
+    zarn::logging::info("AppMainFrame::AppMainFrame()");
+    try {
+        cacheContext_ = std::make_unique<gw::CacheContextDefault>();
+        gw::CacheContext::setInstance(cacheContext_.get());
+    } catch (const std::exception& e) {
+        // Screens work without the cache, only slower.
+        zarn::logging::error("AppMainFrame::AppMainFrame: cache not available: ", e.what());
+    }
+    buildActionTable();
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { refreshActionStates(); }, GetId());
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE | wxWS_EX_PROCESS_UI_UPDATES);
+    SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    if (gw::App::instance() != nullptr) {
+        const gw::Icon logo(zarn::findThemedResource(u"zarn_logo_150.png").source());
+        if (logo)
+            SetIcon(logo.bitmapBundle().GetIcon(wxSize(32, 32)));
+    }
+    if (mainFrameInstance() == nullptr)
+        mainFrameInstance() = this;
+
+    docking_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "docking");
+    docking_->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
+    auto* toolBar = new gw::AuiToolBar(this);
+    toolBar->SetArtProvider(new gw::CustomToolBarArt);
+    toolBar->SetToolBitmapSize(wxSize(16, 16));
+    toolBar->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
+    toolBar->SetForegroundColour(gw::systemColour(gw::SystemColour::ButtonText));
+    toolBar_ = toolBar;
+
+    menus_ = vantic::frame::buildMainMenus(
+        *this, actions_,
+        vantic::frame::mainMenuLayout(options_.helpGenerationMode, options_.updateTestingAddressSet));
+    buildToolBar();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(toolBar_, 0, wxEXPAND);
+    sizer->Add(docking_, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    auto* statusBar = new vantic::frame::StatusBar(this);
+    statusBar_ = statusBar;
+    SetStatusBar(statusBar);
+    // Only the process's main frame takes the status text of other windows.
+    if (mainFrameInstance() == this)
+        gw::setMainStatusTextHandler([this](const zarn::String& text) { setStatusText(text); });
+    setStatusText(zarn::translate(u"Ready"));
+
+    applyInitialGeometry();
+    zarn::logging::info("AppMainFrame::setupDefaultWorkspace");
+    Layout();
+
+    if (auto* undo = actions_.find("actions/undo"))
+        undo->setEnabled(false);
+    if (auto* redo = actions_.find("actions/redo"))
+        redo->setEnabled(false);
+    Bind(gw::EVT_SETTINGS_CHANGED, [](gw::SettingsChangedEvent& event) {
+        gw::ActionHandler::instance().refreshIfDirty();
+        event.Skip();
+    });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { onAbout(); }, wxID_ABOUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { onHelp(); }, wxID_HELP_CONTENTS);
+    refreshActionStates();
+    gw::ActionHandler::instance().refreshIfDirty();
+    // The work area stands where the configure tab will.
+    gw::setHelpId(vantic::help::registerHelpIdentifiers().appMainFrame.main_.name, docking_);
+    zarn::logging::info("AppMainFrame ctor finished");
+}
+
+AppMainFrame::~AppMainFrame()
+{
+    zarn::logging::info("AppMainFrame::~AppMainFrame");
+    destroySplash();
+    splashClosed_.disconnect();
+    if (mainFrameInstance() == this)
+        gw::setMainStatusTextHandler({});
+    auto& handler = gw::ActionHandler::instance();
+    if (toolBar_ != nullptr)
+        handler.removeWindow(toolBar_);
+    if (handler.isBound(this))
+        handler.unbindWindow(this);
+    zarn::logging::info("AppMainFrame::~AppMainFrame: DestroyChildren");
+    // The actions go with the frame; its menus and tools must go first.
+    if (wxMenuBar* bar = GetMenuBar()) {
+        SetMenuBar(nullptr);
+        delete bar;
+    }
+    SetStatusBar(nullptr);
+    DestroyChildren();
+    gw::CacheContext::setInstance(nullptr);
+    cacheContext_.reset();
+    if (mainFrameInstance() == this)
+        mainFrameInstance() = nullptr;
+    zarn::ShutdownChecker::markNoThrow(true);
+    zarn::logging::info("AppMainFrame::~AppMainFrame: SetShutdownOK");
+}
+
+void AppMainFrame::buildActionTable()
+{
+    using Handler = vantic::frame::ActionTable::Handler;
+    const auto command = [](auto run) -> Handler {
+        return [run](bool, gw::ActionEventArgs&) {
+            run();
+            return true;
+        };
+    };
+    // The commands that exist today; the others stay disabled until theirs do.
+    vantic::frame::ActionTable::Handlers handlers{
+        {"actions/exit", command([this] { onQuit(); })},
+        {"actions/trackDB", command([this] { showTrackDatabase(); })},
+        {"actions/darkTheme", command([this] { toggleDarkTheme(); })},
+        {"actions/help", command([this] { onHelp(); })},
+        {"actions/about", command([this] { onAbout(); })},
+    };
+    vantic::help::registerHelpIdentifiers();
+    actions_.build(this, gw::HelpIdRegistry::instance(), handlers, {}, this);
+}
+
+void AppMainFrame::buildToolBar()
+{
+    gw::ActionHandler::lockWindowUpdate();
+    const bool frozen = IsFrozen();
+    if (!frozen)
+        Freeze();
+    toolBar_->ClearTools();
+    for (const char* key : kMainToolBarKeys) {
+        if (std::string_view(key) == "-") {
+            toolBar_->AddSeparator();
+        } else if (gw::Action* action = actions_.find(key)) {
+            action->addToAuiToolBar(toolBar_);
+        }
+    }
+    if (webLink_ == nullptr)
+        createWebLink();
+    toolBar_->AddStretchSpacer(1);
+    toolBar_->AddControl(webLink_, wxString());
+    toolBar_->Realize();
+    if (!frozen)
+        Thaw();
+    gw::ActionHandler::unlockWindowUpdate();
+}
+
+void AppMainFrame::createWebLink()
+{
+    webLink_ = new wxGenericHyperlinkCtrl(toolBar_, wxID_ANY, kMainFrameWebDomain, kMainFrameWebSite,
+                                          wxDefaultPosition, wxDefaultSize,
+                                          wxHL_CONTEXTMENU | wxNO_BORDER | wxHL_ALIGN_LEFT, "hyperlink");
+    const wxColour normal = gw::isDarkTheme() ? wxColour(255, 255, 255) : wxColour(44, 59, 62);
+    webLink_->SetNormalColour(normal);
+    webLink_->SetVisitedColour(normal);
+    webLink_->SetHoverColour(wxColour(181, 131, 14));
+    wxFont font = webLink_->GetFont();
+    font.SetPointSize(10);
+    font.SetStyle(wxFONTSTYLE_NORMAL);
+    font.SetNumericWeight(700);
+    webLink_->SetFont(font);
+    webLink_->Bind(wxEVT_ERASE_BACKGROUND, [this](wxEraseEvent& event) {
+        wxDC* dc = event.GetDC();
+        if (dc == nullptr)
+            return;
+        // The tool bar is plain: its colour behind the link is all there is.
+        dc->SetBrush(wxBrush(toolBar_->GetBackgroundColour()));
+        dc->SetPen(*wxTRANSPARENT_PEN);
+        dc->DrawRectangle(wxPoint(0, 0), webLink_->GetClientSize());
+    });
+    webLink_->SetMinSize(wxSize(webLink_->GetTextExtent(kMainFrameWebDomain).x + 8, -1));
+}
+
+void AppMainFrame::applyInitialGeometry()
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect rect = initialGeometry(area);
+    SetSize(rect.GetSize());
+    SetPosition(rect.GetPosition());
+    SetMinSize(wxSize(200, 200));
+}
+
+vantic::frame::StatusBar* AppMainFrame::statusBar() const
+{
+    return statusBar_.get();
+}
+
+void AppMainFrame::setStatusText(const zarn::String& text)
+{
+    if (auto* bar = statusBar_.get()) {
+        bar->SetStatusText(gw::toWx(text), 0);
+        bar->Refresh();
+    }
+}
+
+bool AppMainFrame::ProcessEvent(wxEvent& event)
+{
+    const MainFrameDepthRaiser raised(windowProcDepth_);
+    return wxFrame::ProcessEvent(event);
+}
+
+void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
+{
+    if (windowProcDepth_ > 1 || files.empty())
+        return;
+    Raise();
+    SetFocus();
+    const zarn::String& path = files.front();
+    switch (vantic::frame::classifyDroppedFile(path)) {
+    case vantic::frame::DroppedFileAction::Refuse:
+        reportProblem(vantic::frame::droppedFileRefusal(path, productTitle()));
+        break;
+    case vantic::frame::DroppedFileAction::Ignore:
+        break;
+    default:
+        // Setups, screen packages and CAN databases are taken once the
+        // setup commands exist; until then the file is only logged.
+        zarn::logging::info("AppMainFrame::onDropFiles: ", zarn::toUtf8(path));
+        break;
+    }
+}
+
+void AppMainFrame::reportProblem(const zarn::String& text)
+{
+    if (gw::messageBoxSuppressCount() != 0) {
+        gw::msgbox::setAutomationLastError(text);
+        return;
+    }
+    gw::AppMessageBox(text, wxOK | wxICON_EXCLAMATION, this);
+}
+
+void AppMainFrame::setRecentFileList(const vantic::frame::IRecentFileList* list)
+{
+    actions_.setRecentFileList(list);
+    updateRecentFilesMenu(true);
+}
+
+void AppMainFrame::updateRecentFilesMenu(bool refreshTools)
+{
+    if (menus_.recentFiles != nullptr)
+        vantic::frame::fillRecentFilesMenu(*menus_.recentFiles, actions_, refreshTools);
+    else
+        actions_.updateRecentFiles();
+}
+
+void AppMainFrame::refreshActionStates()
+{
+    if (actions_.allActions().empty())
+        return;
+    // No setup and no tab yet: the setup and panel commands bring them.
+    const vantic::frame::ActionStates states = vantic::frame::computeActionStates({});
+    for (const auto& [key, enabled] : states.actions)
+        if (gw::Action* action = actions_.find(key))
+            action->setEnabled(enabled && actions_.hasHandler(action));
+    // Commands without a handler yet stay off, recent files among them.
+    for (const auto& action : actions_.allActions())
+        if (!actions_.hasHandler(action.get()))
+            action->setEnabled(false);
+    if (menus_.bar != nullptr && !menus_.menus.empty()) {
+        const int screen = menus_.bar->FindMenu("&Screen");
+        if (screen != wxNOT_FOUND && menus_.bar->IsEnabledTop(screen) != states.screenMenu)
+            menus_.bar->EnableTop(screen, states.screenMenu);
+    }
+    gw::ActionHandler::instance().refreshIfDirty();
+}
+
+void AppMainFrame::onAbout()
+{
+    zarn::logging::info("AppMainFrame::onAbout");
+    showAboutDialog(this);
+}
+
+void AppMainFrame::onHelp()
+{
+    zarn::logging::info("AppMainFrame::onHelp");
+    const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDirectory(), u"help"), u"index.html");
+    if (!zarn::pathExists(index) || !zarn::openWithShell(index))
+        reportProblem(zarn::translate(u"Help file not found."));
+}
+
+void AppMainFrame::onQuit()
+{
+    zarn::logging::info("AppMainFrame::onQuit");
+    Close();
+}
+
+void AppMainFrame::toggleDarkTheme()
+{
+    const int answer = gw::AppMessageBox(
+        zarn::translate(u"Changing the theme will require restarting %0\n\nContinue?").arg(productTitle()),
+        wxYES_NO | wxICON_QUESTION, nullptr);
+    if (answer != wxID_YES)
+        return;
+    try {
+        vantic::frame::applyDarkThemeSetting(!gw::isDarkTheme());
+    } catch (const zarn::Exception& e) {
+        reportProblem(e.message());
+        return;
+    } catch (const std::exception& e) {
+        reportProblem(zarn::fromUtf8(e.what()));
+        return;
+    }
+    if (Close())
+        gw::setRelaunchOnExit(true);
+}
+
+tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
+{
+    if (!trackDbDialog_) {
+        try {
+            // No display driver is attached to the frame yet.
+            auto* dialog = new tracks::TrackDbDialog(this, nullptr);
+            dialog->setDestroyOnClose(true);
+            trackDbDialog_ = dialog;
+        } catch (const std::exception& e) {
+            gw::AppMessageBox(zarn::fromUtf8(e.what()), wxOK | wxICON_ERROR, this);
+            return nullptr;
+        }
+    }
+    trackDbDialog_->Show();
+    trackDbDialog_->Raise();
+    return trackDbDialog_.get();
+}
+
+void AppMainFrame::handOverSplash(gw::SplashFrame* splash)
+{
+    splashClosed_.disconnect();
+    if (splash != nullptr)
+        splashClosed_ = splash->closed().connect([this] { onSplashDestroyed(); });
+    splash_ = splash;
+}
+
+void AppMainFrame::onSplashDestroyed()
+{
+    zarn::logging::info("AppMainFrame::onSplashDestroyed");
+}
+
+void AppMainFrame::destroySplash()
+{
+    zarn::logging::info("AppMainFrame::destroySplash");
+    if (theMainFrame() == nullptr)
+        return;
+    if (gw::SplashFrame* splash = splash_.get()) {
+        splash->fade(false);
+        splash->Destroy();
+    }
+}
+
+void AppMainFrame::startup()
+{
+    bool clean = true;
+    try {
+        clean = zarn::ShutdownChecker::check();
+    } catch (const std::exception& e) {
+        zarn::logging::error("AppMainFrame::startup: ", e.what());
+    }
+    if (!clean)
+        gw::AppMessageBox(
+            zarn::translate(u"It looks like %0 did not shut down correctly last time it was used").arg(productTitle()),
+            wxOK | wxICON_WARNING, this);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The main window's status bar: four fields, each holding one child window.
+// Field 0's label shows the status text, field 1 a progress gauge (hidden
+// until a job runs); fields 2 and 3 hold the attached display and the setup
+// check's counts.
+
+#include <array>
+
+#include <wx/statusbr.h>
+
+#include "zarn/base/GuardedObject.h"
+
+class wxGauge;
+class wxPanel;
+
+namespace zarn::gui::wx {
+class Label;
+}
+
+namespace vantic::frame {
+
+class StatusBar : public wxStatusBar, public zarn::GuardedObject {
+public:
+    static constexpr int kFieldCount = 4;
+
+    explicit StatusBar(wxWindow* parent);
+    ~StatusBar() override;
+
+    zarn::gui::wx::Label* statusLabel() const noexcept { return statusLabel_; }
+    wxGauge* progressGauge() const noexcept { return progressGauge_; }
+    wxWindow* attachedDisplayPanel() const noexcept { return attachedDisplayPanel_; }
+    wxWindow* setupCheckPanel() const noexcept { return setupCheckPanel_; }
+    // The child window of each field, in field order.
+    std::array<wxWindow*, kFieldCount> fieldWindows() const;
+
+    // Puts each child into its field; the size handler runs it.
+    void placeFieldWindows();
+
+protected:
+    void DoUpdateStatusText(int field) override;
+
+private:
+    void setHelpIds();
+    void onSize(wxSizeEvent& event);
+    void onPaint(wxPaintEvent& event);
+
+    zarn::gui::wx::Label* statusLabel_ = nullptr;
+    wxGauge* progressGauge_ = nullptr;
+    wxWindow* attachedDisplayPanel_ = nullptr;
+    wxWindow* setupCheckPanel_ = nullptr;
+};
+
+} // namespace vantic::frame

@@ -1,0 +1,78 @@
+#include "settings/UserSettingsLoader.h"
+
+#include <cmath>
+#include <exception>
+
+#include <wx/tooltip.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/os/Path.h"
+
+#include "settings/PreferenceEditorsWx.h"
+#include "settings/ThemeColours.h"
+#include "settings/ThemeGradients.h"
+#include "settings/ToolTipTimes.h"
+
+namespace vantic::settings {
+
+namespace {
+
+long toolTipMilliseconds(double seconds)
+{
+    return std::lround(seconds * 1000.0);
+}
+
+void applyToolTipTimes()
+{
+    const ToolTipTimes& times = ToolTipTimes::instance();
+    wxToolTip::Enable(times.showTime() > 0);
+    wxToolTip::SetDelay(toolTipMilliseconds(times.dwellTime()));
+    if (times.showTime() > 0)
+        wxToolTip::SetAutoPop(toolTipMilliseconds(times.showTime()));
+}
+
+void followToolTipTimes()
+{
+    static const bool connected = [] {
+        ToolTipTimes::instance().changed.connect([] { applyToolTipTimes(); });
+        return true;
+    }();
+    (void)connected;
+    applyToolTipTimes();
+}
+
+} // namespace
+
+std::unique_ptr<UserSettings> createUserSettings()
+{
+    auto settings = std::make_unique<UserSettings>([](bool) {
+        defineThemeColours();
+        defineThemeGradients();
+    });
+    followToolTipTimes();
+    installPreferenceEditors();
+    return settings;
+}
+
+std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, zarn::String& errorOut)
+{
+    errorOut.clear();
+    auto settings = createUserSettings();
+    settings->setFilePath(path);
+    try {
+        settings->load();
+    } catch (const std::exception& e) {
+        const auto* zarnError = dynamic_cast<const zarn::Exception*>(&e);
+        errorOut = zarnError ? zarnError->message() : zarn::fromUtf8(e.what());
+        if (!settings->keptAsidePath().empty())
+            errorOut += zarn::String(u"\n\n") +
+                        zarn::translate(u"The unreadable file was kept as \"%0\".").arg(settings->keptAsidePath()).str();
+        // The file was refused before any setting changed: the defaults stay.
+        zarn::logging::error("loadUserSettings: ", errorOut);
+    }
+    return settings;
+}
+
+} // namespace vantic::settings

@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <wx/aui/auibar.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/hyperlink.h>
+#include <wx/menu.h>
+
+#include <string_view>
+
+#include "AppDropTarget.h"
+#include <tracks/view/TrackDbDialog.h>
+#include "frame/AppMainFrame.h"
+#include "frame/StatusBar.h"
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/helpResources.h"
+#include "vantic/resources/iconResources.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/SplashFrame.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/menu/MainStatusText.h"
+#include "zarn/gui/wx/menu/MenuBar.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/FakeTimerClock.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
+
+namespace {
+
+namespace gw = zarn::gui::wx;
+using vantic::frame::ActionTable;
+
+// One frame per test, the program's pictures and help texts filed once.
+class AppMainFrameTest : public zarn::test::WxAppTest<> {
+protected:
+    static void SetUpTestSuite()
+    {
+        zarn::test::WxAppTest<>::SetUpTestSuite();
+        ASSERT_NE(gw::App::instance(), nullptr);
+        static const bool filed = [] {
+            std::size_t given = 0;
+            const std::size_t count = vantic::resources::fileResources(
+                gw::App::instance()->resourceProvider(),
+                {vantic::resources::iconResources(), vantic::resources::helpResources()}, &given);
+            for (const auto& row : vantic::resources::helpResources())
+                if (std::string_view(row.name) == "help-default.xml")
+                    gw::HelpIdRegistry::instance().load(reinterpret_cast<const char*>(row.data),
+                                                        reinterpret_cast<const char*>(row.data) + row.size);
+            return count == given;
+        }();
+        ASSERT_TRUE(filed);
+    }
+
+    void SetUp() override
+    {
+        frame_ = new AppMainFrame;
+        frame_->Show();
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr && !frame_->IsBeingDeleted())
+            frame_->Destroy();
+        EXPECT_TRUE(zarn::test::waitUntil([] {
+            wxTheApp->ProcessIdle();
+            return theMainFrame() == nullptr;
+        }));
+        zarn::MessageDelegateServer::instance().clearPending();
+    }
+
+    gw::Action& action(const char* key)
+    {
+        gw::Action* found = frame_->actions().find(key);
+        EXPECT_NE(found, nullptr) << key;
+        return found != nullptr ? *found : spare_;
+    }
+
+    AppMainFrame* frame_ = nullptr;
+    gw::Action spare_;
+};
+
+// Message boxes held back; what they would say becomes the last error.
+class MainFrameSuppressedBoxes {
+public:
+    MainFrameSuppressedBoxes()
+    {
+        ++gw::messageBoxSuppressCount();
+        gw::msgbox::clearAutomationLastError();
+    }
+    ~MainFrameSuppressedBoxes() { --gw::messageBoxSuppressCount(); }
+};
+
+TEST_F(AppMainFrameTest, TitleNameAndStyle)
+{
+    EXPECT_EQ(frame_->GetTitle(), "ZARN Vantic Studio");
+    EXPECT_EQ(frame_->GetName(), "ZarnVanticStudio");
+    EXPECT_TRUE(frame_->HasFlag(wxWANTS_CHARS));
+    EXPECT_TRUE(frame_->HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(theMainFrame(), frame_);
+    EXPECT_EQ(frame_->GetMinSize(), wxSize(200, 200));
+}
+
+struct FirstGeometryCase {
+    wxRect area;
+    wxRect expected;
+};
+
+class MainFrameGeometryTest : public testing::TestWithParam<FirstGeometryCase> {};
+
+TEST_P(MainFrameGeometryTest, FirstGeometryFromTheClientArea)
+{
+    EXPECT_EQ(AppMainFrame::initialGeometry(GetParam().area), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, MainFrameGeometryTest,
+    testing::Values(FirstGeometryCase{{0, 0, 1280, 1024}, {60, 102, 1159, 820}},
+                    // 871 wide would be narrower than 1024: the whole area.
+                    FirstGeometryCase{{0, 0, 1024, 768}, {0, 0, 1024, 768}},
+                    FirstGeometryCase{{0, 0, 1920, 1080}, {349, 108, 1221, 864}},
+                    // A panel on the left moves the area, and the frame with it.
+                    FirstGeometryCase{{64, 0, 1856, 1080}, {381, 108, 1221, 864}},
+                    // Wider than the area: the whole area.
+                    FirstGeometryCase{{0, 0, 1200, 1080}, {0, 0, 1200, 1080}}));
+
+TEST_F(AppMainFrameTest, FirstGeometryOnThisDisplay)
+{
+    const wxRect expected = AppMainFrame::initialGeometry(wxDisplay(0u).GetClientArea());
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return frame_->GetSize() == expected.GetSize(); }))
+        << frame_->GetSize().x << " x " << frame_->GetSize().y;
+}
+
+TEST_F(AppMainFrameTest, DropsOfOtherTypesAreRefused)
+{
+    auto* target = dynamic_cast<AppDropTarget*>(frame_->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->OnDragOver(5, 5, wxDragCopy), wxDragLink);
+
+    const MainFrameSuppressedBoxes suppressed;
+    const auto drop = [&](std::initializer_list<const char*> names) {
+        gw::msgbox::clearAutomationLastError();
+        wxArrayString files;
+        for (const char* name : names)
+            files.Add(name);
+        EXPECT_TRUE(target->OnDropFiles(5, 5, files));
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        return gw::msgbox::automationLastError();
+    };
+    // Only the first file counts.
+    EXPECT_EQ(drop({"/tmp/notes.txt", "/tmp/race.zvs"}), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
+    EXPECT_EQ(drop({"/tmp/pack.ZVSSCREEN"}), u"You can't drop files of type '.ZVSSCREEN' onto ZARN Vantic Studio");
+    EXPECT_EQ(drop({"/tmp/README"}), u"");
+    EXPECT_EQ(drop({"/tmp/race.zvs", "/tmp/notes.txt"}), u"");
+    frame_->onDropFiles(0, 0, {});
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"");
+}
+
+TEST_F(AppMainFrameTest, StatusTextGoesToFieldZero)
+{
+    vantic::frame::StatusBar* bar = frame_->statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(frame_->GetStatusBar(), bar);
+    EXPECT_EQ(bar->GetFieldsCount(), 4);
+    EXPECT_EQ(bar->GetStatusText(0), "Ready");
+    EXPECT_EQ(bar->statusLabel()->GetLabelText(), "Ready");
+    gw::setMainStatusText(u"Reading the track database");
+    EXPECT_EQ(bar->GetStatusText(0), "Reading the track database");
+    EXPECT_EQ(bar->statusLabel()->GetLabelText(), "Reading the track database");
+    frame_->setStatusText(u"Ready");
+    EXPECT_EQ(bar->statusLabel()->GetLabelText(), "Ready");
+    EXPECT_FALSE(bar->progressGauge()->IsShown());
+    EXPECT_EQ(bar->progressGauge()->GetName(), "gauge");
+}
+
+TEST_F(AppMainFrameTest, StatusTextWithoutAFrameGoesNowhere)
+{
+    frame_->Destroy();
+    ASSERT_TRUE(zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    }));
+    frame_ = nullptr;
+    gw::setMainStatusText(u"nobody listens");
+}
+
+TEST_F(AppMainFrameTest, FieldWindowsStayInTheirFieldsOnResize)
+{
+    vantic::frame::StatusBar* bar = frame_->statusBar();
+    ASSERT_NE(bar, nullptr);
+    const int offset = gw::scaleByDpi(bar, 5);
+    const auto placed = [&] {
+        wxRect field[4];
+        for (int index = 0; index < 4; ++index)
+            if (!bar->GetFieldRect(index, field[index]))
+                return false;
+        const wxRect label = bar->statusLabel()->GetRect();
+        const wxRect gauge = bar->progressGauge()->GetRect();
+        const wxRect display = bar->attachedDisplayPanel()->GetRect();
+        const wxRect check = bar->setupCheckPanel()->GetRect();
+        return label == wxRect(field[0].x + offset, field[0].y, field[0].width, field[0].height) &&
+               gauge.GetPosition() == field[1].GetPosition() + wxPoint(3, 1) &&
+               display == wxRect(field[2].x + offset, field[2].y, field[2].width, field[2].height) &&
+               check == wxRect(field[3]).Deflate(3, 1) && field[3].GetRight() < bar->GetClientSize().x + 1;
+    };
+    for (const wxSize size : {wxSize(800, 600), wxSize(1400, 900), wxSize(500, 430)}) {
+        frame_->SetSize(size);
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return frame_->GetSize() == size && placed(); }))
+            << size.x << " x " << size.y;
+    }
+    zarn::test::saveControlPng(*bar, "AppMainFrame-StatusBar");
+}
+
+// The File menu's items in the order the layout gives them.
+void expectMenuFollowsLayout(wxMenu& menu, const std::vector<std::string>& entries, ActionTable& table)
+{
+    ASSERT_EQ(menu.GetMenuItemCount(), entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const std::string& entry = entries[index];
+        const wxMenuItem* item = menu.FindItemByPosition(index);
+        SCOPED_TRACE(entry);
+        if (entry == vantic::frame::kMenuSeparator) {
+            EXPECT_TRUE(item->IsSeparator());
+        } else if (entry == vantic::frame::kRecentFilesSubmenu) {
+            EXPECT_EQ(item->GetItemLabelText(), "Recent Files");
+            EXPECT_EQ(item->GetHelp(), "Select from recently opened or saved setup files.");
+            ASSERT_NE(item->GetSubMenu(), nullptr);
+            EXPECT_EQ(item->GetSubMenu()->GetMenuItemCount(), 0u);
+        } else if (entry == vantic::frame::kExportRawSubmenu) {
+            EXPECT_EQ(item->GetItemLabelText(), "Export Raw");
+            ASSERT_NE(item->GetSubMenu(), nullptr);
+            expectMenuFollowsLayout(*item->GetSubMenu(), vantic::frame::exportRawEntries(), table);
+        } else {
+            ASSERT_NE(table.find(entry), nullptr);
+            EXPECT_EQ(item->GetId(), table.find(entry)->id());
+        }
+    }
+}
+
+TEST_F(AppMainFrameTest, SevenMenusInOrderWithTheirEntries)
+{
+    wxMenuBar* bar = frame_->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const auto layout = vantic::frame::mainMenuLayout(false, false);
+    ASSERT_EQ(bar->GetMenuCount(), layout.size());
+    for (std::size_t index = 0; index < layout.size(); ++index) {
+        EXPECT_EQ(bar->GetMenuLabel(index), gw::toWx(layout[index].title));
+        expectMenuFollowsLayout(*bar->GetMenu(index), layout[index].entries, frame_->actions());
+    }
+}
+
+TEST_F(AppMainFrameTest, HelpGenerationFileMenuHasNoStoreEditor)
+{
+    AppMainFrame::Options options;
+    options.helpGenerationMode = true;
+    options.updateTestingAddressSet = true;
+    auto* other = new AppMainFrame(options);
+    wxMenuBar* bar = other->GetMenuBar();
+    const int editor = other->actions().find("actions/editOpalite")->id();
+    EXPECT_EQ(bar->GetMenu(0)->FindItem(editor), nullptr);
+    EXPECT_NE(frame_->GetMenuBar()->GetMenu(0)->FindItem(frame_->actions().find("actions/editOpalite")->id()),
+              nullptr);
+    EXPECT_NE(bar->GetMenu(6)->FindItem(other->actions().find("actions/checkForUpdateTest")->id()), nullptr);
+    // The first frame stays the process's one, also for the status text.
+    EXPECT_EQ(theMainFrame(), frame_);
+    const zarn::GuardedPtr<AppMainFrame> watched(other);
+    other->Destroy();
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !watched;
+    }));
+    gw::setMainStatusText(u"Still the first frame's");
+    EXPECT_EQ(frame_->statusBar()->GetStatusText(0), "Still the first frame's");
+}
+
+struct MenuStateCase {
+    const char* key;
+    bool enabled;
+};
+
+TEST_F(AppMainFrameTest, MenusAndToolsShowTheStatesAtOnce)
+{
+    // No event loop has run: what the constructor set is what shows.
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxAuiToolBar* tools = frame_->toolBar();
+    for (const MenuStateCase& c : {MenuStateCase{"actions/about", true}, MenuStateCase{"actions/help", true},
+                                   MenuStateCase{"actions/darkTheme", true}, MenuStateCase{"actions/exit", true},
+                                   MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", false},
+                                   MenuStateCase{"actions/fileOpen", false}, MenuStateCase{"actions/fileSave", false},
+                                   MenuStateCase{"actions/undo", false}, MenuStateCase{"actions/editCut", false},
+                                   MenuStateCase{"actions/preferences", false}}) {
+        SCOPED_TRACE(c.key);
+        const int id = action(c.key).id();
+        EXPECT_EQ(action(c.key).isEnabled(), c.enabled);
+        EXPECT_EQ(bar->IsEnabled(id), c.enabled);
+        if (tools->FindTool(id) != nullptr) {
+            EXPECT_EQ(tools->GetToolEnabled(id), c.enabled);
+        }
+    }
+    EXPECT_FALSE(bar->IsEnabledTop(bar->FindMenu("Screen")));
+    EXPECT_TRUE(bar->IsEnabledTop(bar->FindMenu("Tools")));
+
+    // A state set later reaches the items with the next refresh pass.
+    action("actions/undo").setEnabled(true);
+    gw::ActionHandler::instance().refreshIfDirty();
+    EXPECT_TRUE(bar->IsEnabled(action("actions/undo").id()));
+    EXPECT_TRUE(tools->GetToolEnabled(action("actions/undo").id()));
+}
+
+TEST_F(AppMainFrameTest, ToolBarHoldsItsToolsAndTheLink)
+{
+    wxAuiToolBar* tools = frame_->toolBar();
+    for (const char* key : {"actions/fileNew", "actions/fileOpen", "actions/fileSave", "actions/uploadToDisplay",
+                            "actions/editCut", "actions/editCopy", "actions/editPaste", "actions/undo",
+                            "actions/redo", "actions/unitPreferences"})
+        EXPECT_NE(tools->FindTool(action(key).id()), nullptr) << key;
+    // Ten tools, four separators, the spacer and the link.
+    EXPECT_EQ(tools->GetToolCount(), 16u);
+    auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(wxWindow::FindWindowByName("hyperlink", tools));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link, frame_->webLink());
+    EXPECT_EQ(link->GetLabel(), "www.zarn.example");
+    EXPECT_EQ(link->GetHoverColour(), wxColour(181, 131, 14));
+    EXPECT_GE(link->GetMinSize().x, link->GetTextExtent(link->GetLabel()).x + 8);
+}
+
+class MainFrameRecentFiles : public vantic::frame::IRecentFileList {
+public:
+    std::vector<zarn::String> recentFilePaths() const override { return paths; }
+    std::vector<zarn::String> paths;
+};
+
+TEST_F(AppMainFrameTest, RecentFilesMenuShowsTheListOnly)
+{
+    MainFrameRecentFiles recent;
+    recent.paths = {u"/s/one.zvs", u"/s/two.zvs", u"/s/three.zvs"};
+    frame_->setRecentFileList(&recent);
+    wxMenu* menu = frame_->menus().recentFiles;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(menu->FindItemByPosition(2)->GetItemLabel(), "&3 /s/three.zvs");
+
+    recent.paths = {u"/s/two.zvs"};
+    frame_->updateRecentFilesMenu(true);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&1 /s/two.zvs");
+    EXPECT_TRUE(frame_->actions().recentFileActions()[2]->label().empty());
+    frame_->setRecentFileList(nullptr);
+    EXPECT_EQ(menu->GetMenuItemCount(), 0u);
+}
+
+TEST_F(AppMainFrameTest, HelpWithoutItsFileSaysSo)
+{
+    const MainFrameSuppressedBoxes suppressed;
+    gw::ActionEventArgs args(&action("actions/help"));
+    action("actions/help").trigger(args);
+    EXPECT_TRUE(args.handled);
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"Help file not found.");
+}
+
+TEST_F(AppMainFrameTest, ExitClosesTheFrame)
+{
+    gw::ActionEventArgs args(&action("actions/exit"));
+    action("actions/exit").trigger(args);
+    EXPECT_TRUE(args.handled);
+    // A closed top-level window goes at the next idle time.
+    EXPECT_TRUE(zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    }));
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
+{
+    gw::ActionEventArgs args(&action("actions/trackDB"));
+    action("actions/trackDB").trigger(args);
+    EXPECT_TRUE(args.handled);
+    wxWindow* dialog = frame_->showTrackDatabase();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->Destroy();
+}
+
+TEST_F(AppMainFrameTest, NestedHandlingRefusesDragsAndDrops)
+{
+    auto* target = dynamic_cast<AppDropTarget*>(frame_->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const MainFrameSuppressedBoxes suppressed;
+    const int outerId = wxWindow::NewControlId();
+    const int innerId = wxWindow::NewControlId();
+    std::vector<std::pair<int, wxDragResult>> seen;
+    const auto look = [&] {
+        seen.emplace_back(frame_->windowProcDepth(), target->OnDragOver(1, 1, wxDragCopy));
+        frame_->onDropFiles(1, 1, {u"/tmp/notes.txt"});
+    };
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        look();
+        wxCommandEvent nested(wxEVT_MENU, innerId);
+        frame_->ProcessEvent(nested);
+    }, outerId);
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { look(); }, innerId);
+    wxCommandEvent outer(wxEVT_MENU, outerId);
+    frame_->ProcessEvent(outer);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(1, wxDragLink));
+    EXPECT_EQ(seen[1], std::make_pair(2, wxDragNone));
+    EXPECT_EQ(frame_->windowProcDepth(), 0);
+    // Only the drop at the first level was told off.
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
+}
+
+TEST_F(AppMainFrameTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* frame = new AppMainFrame;
+        frame->Show();
+        frame->SetSize(1000, 640);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return frame->GetSize() == wxSize(1000, 640); }));
+        frame->Layout();
+        frame->Update();
+        const wxString suffix = dark ? "-dark" : "-light";
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame, "AppMainFrame" + suffix));
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame->toolBar(), "AppMainFrame-ToolBar" + suffix));
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame->statusBar(), "AppMainFrame-StatusBar" + suffix));
+        frame->Destroy();
+    }
+}
+
+// Every action icon at twice its size, for a reviewer's eye.
+TEST_F(AppMainFrameTest, PictureOfTheActionIcons)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        ActionTable table;
+        gw::HelpIdRegistry help;
+        table.build(frame_, help, {});
+        std::vector<wxBitmap> icons;
+        for (const auto& action : table.allActions())
+            if (action->icon())
+                icons.push_back(action->icon().bitmapBundle().GetBitmap(wxSize(32, 32)));
+        ASSERT_EQ(icons.size(), 43u);
+        wxBitmap sheet(12 * 40, 4 * 40, 32);
+        {
+            wxMemoryDC dc(sheet);
+            dc.SetBackground(wxBrush(gw::systemColour(gw::SystemColour::ButtonFace)));
+            dc.Clear();
+            for (std::size_t index = 0; index < icons.size(); ++index) {
+                ASSERT_TRUE(icons[index].IsOk()) << index;
+                dc.DrawBitmap(icons[index], static_cast<int>(index % 12) * 40 + 4, static_cast<int>(index / 12) * 40 + 4,
+                              true);
+            }
+        }
+        EXPECT_TRUE(zarn::test::saveBitmapPng(sheet, dark ? "ActionIcons-dark" : "ActionIcons-light"));
+    }
+}
+
+// Fades without waiting: each step moves the clock on.
+class MainFrameTestSplash : public gw::SplashFrame {
+public:
+    explicit MainFrameTestSplash(zarn::test::FakeTimerClock& clock)
+        : gw::SplashFrame(picture(), wxRect(0, 0, 400, 300), clock), clock_(clock)
+    {
+    }
+
+protected:
+    void pause(uint32_t) override { clock_.ms += 20; }
+
+    static wxBitmap picture()
+    {
+        wxImage image(40, 30);
+        image.InitAlpha();
+        std::fill_n(image.GetAlpha(), 40 * 30, 0);
+        return wxBitmap(image, 32);
+    }
+
+private:
+    zarn::test::FakeTimerClock& clock_;
+};
+
+TEST_F(AppMainFrameTest, TheHandedOverSplashGoesWithDestroySplash)
+{
+    zarn::test::FakeTimerClock clock;
+    clock.ms = 1000;
+    auto* splash = new MainFrameTestSplash(clock);
+    const zarn::GuardedPtr<gw::SplashFrame> watched(splash);
+    frame_->handOverSplash(splash);
+    // Past the splash's minimum time, so that it may go at once.
+    clock.ms += 5000;
+    frame_->destroySplash();
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !watched;
+    }));
+    // Nothing handed over: nothing to do.
+    frame_->handOverSplash(nullptr);
+    frame_->destroySplash();
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#pragma once
+// Answers the next file dialog from inside its modal loop, as a user would:
+// a posted call finds the open dialog, notes how it was set up, chooses the
+// given files and ends it. No test waits for a person.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/modalhook.h>
+
+#include "zarn/gui/wx/dialog/FileDialog.h"
+
+namespace filedialogtest {
+
+// What the dialog showed when it was answered.
+struct SeenDialog {
+    bool answered = false;
+    wxString name;
+    wxString message;
+    wxString directory;
+    wxString wildcard;
+    int filterIndex = -1;
+    long style = 0;
+    wxWindow* parent = nullptr;
+    bool parentEnabled = false;
+    bool otherEnabled = true;
+};
+
+// The choice: a file (GTK's chooser, still reading its folder, keeps one
+// selection of a program's), the filter to leave selected, and the button.
+struct Answer {
+    std::vector<wxString> files;
+    int filterIndex = -1;  // -1: leave the filter alone
+    int button = wxID_OK;
+    std::function<void()> beforeEnd;  // runs just before the dialog ends
+};
+
+// GTK's file dialog is native and not among wx's top-level windows: the
+// modal hook notes it as it starts.
+class FileDialogWatch : public wxModalDialogHook {
+public:
+    FileDialogWatch() { Register(); }
+    ~FileDialogWatch() override { Unregister(); }
+    FileDialogWatch(const FileDialogWatch&) = delete;
+    FileDialogWatch& operator=(const FileDialogWatch&) = delete;
+
+    zarn::gui::wx::FileDialog* running() const { return dialog_ != nullptr && dialog_->IsModal() ? dialog_ : nullptr; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* file = dynamic_cast<zarn::gui::wx::FileDialog*>(dialog))
+            dialog_ = file;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == dialog_)
+            dialog_ = nullptr;
+    }
+
+private:
+    zarn::gui::wx::FileDialog* dialog_ = nullptr;
+};
+
+inline bool dialogHolds(zarn::gui::wx::FileDialog& dialog, const Answer& answer)
+{
+    if (answer.filterIndex >= 0 && dialog.GetFilterIndex() != answer.filterIndex)
+        return false;
+    if (answer.files.empty())
+        return true;
+    if (dialog.HasFlag(wxFD_MULTIPLE)) {
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        for (const wxString& file : answer.files)
+            if (paths.Index(file) == wxNOT_FOUND)
+                return false;
+        return paths.size() == answer.files.size();
+    }
+    return dialog.GetPath() == answer.files.front();
+}
+
+// Posts the answer; it is given once the dialog runs modally and holds the
+// files (GTK's chooser takes a selection only after it read the folder).
+inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer, wxWindow* other = nullptr)
+{
+    struct State {
+        std::shared_ptr<SeenDialog> seen;
+        Answer answer;
+        wxWindow* other;
+        std::unique_ptr<FileDialogWatch> watch = std::make_unique<FileDialogWatch>();
+        bool chosen = false;
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    };
+    auto state = std::make_shared<State>();
+    state->seen = std::move(seen);
+    state->answer = std::move(answer);
+    state->other = other;
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [state, step] {
+        zarn::gui::wx::FileDialog* dialog = state->watch->running();
+        if (dialog == nullptr) {
+            // No dialog came: the test sees it unanswered.
+            if (std::chrono::steady_clock::now() < state->deadline)
+                wxTheApp->CallAfter(*step);
+            else
+                wxTheApp->CallAfter([step] { *step = nullptr; });
+            return;
+        }
+        SeenDialog& seen = *state->seen;
+        if (!state->chosen) {
+            seen.name = dialog->GetName();
+            seen.message = dialog->GetMessage();
+            seen.directory = dialog->GetDirectory();
+            seen.wildcard = dialog->GetWildcard();
+            seen.filterIndex = dialog->GetFilterIndex();
+            seen.style = dialog->GetWindowStyleFlag();
+            seen.parent = dialog->GetParent();
+            seen.parentEnabled = seen.parent == nullptr || seen.parent->IsEnabled();
+            seen.otherEnabled = state->other == nullptr || state->other->IsEnabled();
+            if (!state->answer.files.empty())
+                dialog->SetPath(state->answer.files.front());
+            if (state->answer.filterIndex >= 0)
+                dialog->SetFilterIndex(state->answer.filterIndex);
+            state->chosen = true;
+        }
+        const bool ready = state->answer.button != wxID_OK || dialogHolds(*dialog, state->answer);
+        if (!ready && std::chrono::steady_clock::now() < state->deadline) {
+            wxTheApp->CallAfter(*step);
+            return;
+        }
+        seen.answered = ready;
+        if (state->answer.beforeEnd)
+            state->answer.beforeEnd();
+        dialog->EndModal(ready ? state->answer.button : wxID_CANCEL);
+        state->watch.reset();
+        // The loop that ran the steps is gone: let the closure go with it.
+        wxTheApp->CallAfter([step] { *step = nullptr; });
+    };
+    wxTheApp->CallAfter(*step);
+}
+
+// A folder of its own with the named files in it; removed at the end.
+class TempFolder {
+public:
+    explicit TempFolder(const std::vector<std::string>& files)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "filedlg-XXXXXX").string();
+        if (char* made = ::mkdtemp(pattern.data()))
+            path_ = made;
+        for (const std::string& file : files)
+            std::ofstream(path_ / file) << "x";
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    wxString folder() const { return wxString::FromUTF8(path_.string()); }
+    wxString file(const std::string& name) const { return wxString::FromUTF8((path_ / name).string()); }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace filedialogtest

@@ -1,0 +1,221 @@
+#include "zarn/gui/wx/values/EnumToggleButtonStrip.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include "zarn/domain/EnumNameTables.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+using namespace zarn;
+using namespace zarn::gui::wx;
+
+namespace {
+
+class EnumToggleButtonStripTest : public test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "strips", test::kInputArea, wxSize(420, 160));
+        panel_ = new wxPanel(frame_);
+    }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    template <typename E>
+    void watch(EnumToggleButtonStrip<E>& strip)
+    {
+        strip.selectionChanged.connect([this](int index) { indexes_.push_back(index); });
+        strip.valueChanged.connect([this](E value) { values_.push_back(int(value)); });
+    }
+    static std::vector<String> labels(const ItemSelectorStrip& strip)
+    {
+        std::vector<String> out;
+        for (int i = 0; i < strip.itemCount(); ++i)
+            out.push_back(strip.itemAt(i)->label);
+        return out;
+    }
+
+    test::UiInputLock inputLock_;
+    wxFrame* frame_ = nullptr;
+    wxPanel* panel_ = nullptr;
+    std::vector<int> indexes_;
+    std::vector<int> values_;
+};
+
+TEST_F(EnumToggleButtonStripTest, TagFilterStripStartsWithNothingPressed)
+{
+    auto* strip = new EnumToggleButtonStrip<TagFilterMode>(panel_, {TagFilterMode::Any, TagFilterMode::All});
+    watch(*strip);
+    EXPECT_EQ(labels(*strip), (std::vector<String>{u"Any", u"All"})) << "in list order";
+    EXPECT_EQ(strip->itemAt(1)->value, Variant(1));
+    EXPECT_EQ(strip->selection(), -1);
+    EXPECT_FALSE(strip->value().has_value());
+    EXPECT_TRUE(strip->singleSelection());
+
+    strip->setValue(TagFilterMode::All);
+    EXPECT_EQ(indexes_, std::vector<int>{1});
+    EXPECT_EQ(values_, std::vector<int>{1});
+    EXPECT_EQ(strip->value(), TagFilterMode::All);
+    strip->setValue(TagFilterMode::All);
+    EXPECT_EQ(indexes_.size(), 1u) << "no change, no report";
+}
+
+TEST_F(EnumToggleButtonStripTest, AStripOfTheWholeTableIsSortedByName)
+{
+    auto* strip = new EnumToggleButtonStrip<ShapeGaugeShape>(panel_);
+    EXPECT_EQ(labels(*strip), (std::vector<String>{u"Ellipse", u"Rectangle", u"Rounded Rectangle"}));
+    auto* sorts = new EnumToggleButtonStrip<ScreenLibrarySortMode>(panel_);
+    EXPECT_EQ(labels(*sorts).front(), u"DateAsc");
+    EXPECT_EQ(labels(*sorts).back(), u"None");
+}
+
+TEST_F(EnumToggleButtonStripTest, EdgeCasesOfTheStrip)
+{
+    struct Case {
+        const char* name;
+        std::vector<ShapeGaugeShape> values;
+        int press;  // index toggled by the user, -1 none
+        std::vector<String> labels;
+        std::vector<int> indexes;
+        std::vector<int> values_;
+    };
+    const ShapeGaugeShape nameless = static_cast<ShapeGaugeShape>(0);
+    const std::vector<Case> cases = {
+        {"empty strip", {}, 0, {}, {}, {}},
+        {"a value without a name", {nameless, ShapeGaugeShape::Ellipse}, 0, {u"", u"Ellipse"}, {0}, {0}},
+        {"the named one", {nameless, ShapeGaugeShape::Ellipse}, 1, {u"", u"Ellipse"}, {1}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        indexes_.clear();
+        values_.clear();
+        auto* strip = new EnumToggleButtonStrip<ShapeGaugeShape>(panel_, c.values);
+        watch(*strip);
+        EXPECT_EQ(labels(*strip), c.labels);
+        strip->toggle(c.press);
+        EXPECT_EQ(indexes_, c.indexes);
+        EXPECT_EQ(values_, c.values_);
+        // Pressing the pressed cell again changes nothing.
+        strip->toggle(c.press);
+        EXPECT_EQ(indexes_, c.indexes);
+        strip->setValue(ShapeGaugeShape::RoundedRectangle);  // on no cell
+        if (c.values.empty())
+            EXPECT_TRUE(indexes_.empty()) << "an empty strip changes nothing";
+        strip->Destroy();
+    }
+}
+
+TEST_F(EnumToggleButtonStripTest, AClickPressesOneCellAndReleasesTheOther)
+{
+    auto* strip = new EnumToggleButtonStrip<TagFilterMode>(panel_, {TagFilterMode::Any, TagFilterMode::All});
+    strip->SetPosition(wxPoint(20, 20));
+    watch(*strip);
+    frame_->Show();
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    const auto clickCell = [&](int index) {
+        const wxPoint at =
+            strip->ClientToScreen(wxPoint(index * strip->cellWidth() + strip->cellWidth() / 2, strip->cellHeight() / 2));
+        EXPECT_TRUE(test::movePointer(sim, at));
+        sim.MouseDown();
+        EXPECT_TRUE(arrivals.release(sim));
+        test::drainEvents();
+    };
+    clickCell(0);
+    EXPECT_EQ(strip->value(), TagFilterMode::Any);
+    clickCell(1);
+    EXPECT_EQ(strip->value(), TagFilterMode::All);
+    EXPECT_FALSE(strip->itemAt(0)->selected) << "exclusive: the first is released";
+    clickCell(1);
+    EXPECT_EQ(indexes_, (std::vector<int>{0, 1})) << "the pressed cell again: nothing";
+    EXPECT_EQ(values_, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(test::saveControlPng(*strip, "enum-toggle-strip"));
+}
+
+TEST_F(EnumToggleButtonStripTest, KeysMoveTheMarkPressCellsAndLeaveAtTheEnds)
+{
+    auto* before = new wxButton(panel_, wxID_ANY, "before", wxPoint(20, 10));
+    auto* strip = new EnumToggleButtonStrip<TagFilterMode>(panel_, {TagFilterMode::Any, TagFilterMode::All});
+    strip->SetPosition(wxPoint(20, 50));
+    auto* after = new wxButton(panel_, wxID_ANY, "after", wxPoint(20, 90));
+    watch(*strip);
+    frame_->Show();
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*strip));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+
+    ASSERT_TRUE(arrivals.type(sim, WXK_RIGHT));  // the mark appears on the first cell
+    EXPECT_EQ(strip->focusIndex(), 0);
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    EXPECT_EQ(strip->value(), TagFilterMode::Any);
+    ASSERT_TRUE(arrivals.type(sim, WXK_RIGHT));
+    ASSERT_TRUE(arrivals.type(sim, WXK_SPACE));
+    EXPECT_EQ(strip->value(), TagFilterMode::All);
+    EXPECT_EQ(values_, (std::vector<int>{0, 1}));
+
+    ASSERT_TRUE(arrivals.type(sim, WXK_RIGHT));  // past the last cell
+    test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), after);
+    ASSERT_TRUE(test::focus(*strip));
+    ASSERT_TRUE(arrivals.type(sim, WXK_LEFT));
+    ASSERT_TRUE(arrivals.type(sim, WXK_LEFT));  // before the first
+    test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), before);
+}
+
+TEST_F(EnumToggleButtonStripTest, ASlotThatDestroysTheStripEndsTheReport)
+{
+    auto* strip = new EnumToggleButtonStrip<TagFilterMode>(panel_, {TagFilterMode::Any, TagFilterMode::All});
+    watch(*strip);
+    strip->selectionChanged.connect([&strip](int) {
+        delete strip;
+        strip = nullptr;
+    });
+    ItemSelectorStrip* base = strip;
+    base->selectIndex(1);
+    EXPECT_EQ(strip, nullptr);
+    EXPECT_EQ(indexes_, std::vector<int>{1});
+    EXPECT_TRUE(values_.empty());
+}
+
+TEST_F(EnumToggleButtonStripTest, TheStripIsOneCellHighAndOnePixelWiderThanItsCells)
+{
+    ItemSelectorStrip strip(panel_);
+    for (const char16_t* label : {u"Channels", u"Gauges", u"Screens"})
+        strip.addItem(ItemSelectorStrip::Item{label});
+    EXPECT_EQ(strip.GetMinSize(), wxSize(1 + 3 * strip.cellWidth(), strip.cellHeight()));
+    EXPECT_EQ(strip.GetMaxSize().y, strip.cellHeight());
+    EXPECT_EQ(strip.itemAt(2)->index, 2);
+    EXPECT_EQ(strip.itemAtX(strip.cellWidth() + 1), strip.itemAt(1));
+    EXPECT_EQ(strip.itemAtX(-1), nullptr);
+
+    int changes = 0;
+    strip.changed.connect([&changes] { ++changes; });
+    // Several on at once until single selection keeps the first.
+    EXPECT_TRUE(strip.toggle(0));
+    EXPECT_TRUE(strip.toggle(2));
+    EXPECT_EQ(strip.selectedItems().size(), 2u);
+    strip.setSingleSelection(true);
+    EXPECT_EQ(strip.selection(), 0);
+    EXPECT_EQ(strip.selectedItems().size(), 1u);
+    EXPECT_FALSE(strip.setSelected(0, false)) << "a radio cell does not switch off";
+    strip.clearSelection();
+    EXPECT_EQ(strip.selection(), -1);
+    EXPECT_EQ(changes, 4);
+}
+
+} // namespace
