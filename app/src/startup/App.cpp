@@ -142,8 +142,10 @@ bool App::handleSwitches(const StartupSwitches& switches)
     for (const zarn::String& file : switches.files)
         zarn::logging::info("App::OnInit: file on the command line: ", file);
     if (!switches.files.empty())
-        CallAfter([file = switches.files.front()] {
-            if (AppMainFrame* frame = theMainFrame())
+        CallAfter([this, file = switches.files.front()] {
+            // A close may have begun first (a termination signal).
+            AppMainFrame* frame = theMainFrame();
+            if (frame != nullptr && closeSignal_ == 0 && !frame->IsBeingDeleted() && !wxPendingDelete.Member(frame))
                 frame->openSetupFile(file);
         });
     if (!switches.anyAutomation())
