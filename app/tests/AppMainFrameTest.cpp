@@ -292,8 +292,8 @@ TEST_F(AppMainFrameTest, MenusAndToolsShowTheStatesAtOnce)
     wxAuiToolBar* tools = frame_->toolBar();
     for (const MenuStateCase& c : {MenuStateCase{"actions/about", true}, MenuStateCase{"actions/help", true},
                                    MenuStateCase{"actions/darkTheme", true}, MenuStateCase{"actions/exit", true},
-                                   MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", false},
-                                   MenuStateCase{"actions/fileOpen", false}, MenuStateCase{"actions/fileSave", false},
+                                   MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", true},
+                                   MenuStateCase{"actions/fileOpen", true}, MenuStateCase{"actions/fileSave", false},
                                    MenuStateCase{"actions/undo", false}, MenuStateCase{"actions/editCut", false},
                                    MenuStateCase{"actions/preferences", false}}) {
         SCOPED_TRACE(c.key);
