@@ -41,6 +41,15 @@ fs::path fileCommandsFolder()
         fs::create_directories(d);
         return d;
     }();
+    // The inputs go when the program ends.
+    struct Cleanup {
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    };
+    static const Cleanup cleanup;
     return dir;
 }
 
