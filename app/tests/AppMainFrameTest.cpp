@@ -600,4 +600,22 @@ TEST_F(AppMainFrameTest, AFileThatFailsToOpenLeavesTheSetupAndSaysWhy)
     EXPECT_EQ(frame_->GetTitle(), "good.ovkvx7.zvs - " + wxTheApp->GetAppDisplayName());
 }
 
+
+TEST_F(AppMainFrameTest, SaveWithItsShortcutWritesTheSetupInPlace)
+{
+    zarn::test::TempDir dir("frame-setup-save");
+    const zarn::String path = dir.at("race.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    frame_->setup()->setNotes(u"edited");
+    const wxAcceleratorEntry& shortcut = action("actions/fileSave").accelerator();
+    EXPECT_EQ(shortcut.GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(shortcut.GetKeyCode(), 'S');
+    gw::ActionEventArgs args(&action("actions/fileSave"));
+    action("actions/fileSave").trigger(args);
+    EXPECT_TRUE(args.handled);
+    EXPECT_FALSE(frame_->setup()->isModified());
+    EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String(u"edited"));
+}
+
 } // namespace
