@@ -13,6 +13,13 @@
 #include "AppDropTarget.h"
 #include <tracks/view/TrackDbDialog.h>
 #include "frame/AppMainFrame.h"
+#include "files/SetupFileCommands.h"
+#include <setup/document/SetupModel.h>
+#include <wx/eventfilter.h>
+#include <wx/weakref.h>
+#include <fstream>
+#include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/testing/TestSupport.h"
 #include "frame/StatusBar.h"
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/helpResources.h"
@@ -292,8 +299,8 @@ TEST_F(AppMainFrameTest, MenusAndToolsShowTheStatesAtOnce)
     wxAuiToolBar* tools = frame_->toolBar();
     for (const MenuStateCase& c : {MenuStateCase{"actions/about", true}, MenuStateCase{"actions/help", true},
                                    MenuStateCase{"actions/darkTheme", true}, MenuStateCase{"actions/exit", true},
-                                   MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", false},
-                                   MenuStateCase{"actions/fileOpen", false}, MenuStateCase{"actions/fileSave", false},
+                                   MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", true},
+                                   MenuStateCase{"actions/fileOpen", true}, MenuStateCase{"actions/fileSave", false},
                                    MenuStateCase{"actions/undo", false}, MenuStateCase{"actions/editCut", false},
                                    MenuStateCase{"actions/preferences", false}}) {
         SCOPED_TRACE(c.key);
@@ -503,6 +510,112 @@ TEST_F(AppMainFrameTest, TheHandedOverSplashGoesWithDestroySplash)
     // Nothing handed over: nothing to do.
     frame_->handOverSplash(nullptr);
     frame_->destroySplash();
+}
+
+
+// Answers each save prompt with the next id, once the prompt is up, and keeps
+// the ids of its elements.
+class SavePromptAnswerer : public wxEventFilter {
+public:
+    explicit SavePromptAnswerer(std::vector<int> answers) : answers_(std::move(answers))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~SavePromptAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_INIT_DIALOG)
+            if (auto* dialog = dynamic_cast<gw::TaskDialog*>(event.GetEventObject())) {
+                wxWeakRef<gw::TaskDialog> weak(dialog);
+                wxTheApp->CallAfter([this, weak] {
+                    if (weak)
+                        answer(*weak);
+                });
+            }
+        return Event_Skip;
+    }
+
+    // The ids of each prompt's links and buttons, in order.
+    std::vector<std::vector<int>> links;
+
+private:
+    void answer(gw::TaskDialog& dialog)
+    {
+        std::vector<int> ids;
+        for (wxControl* element : dialog.elements())
+            ids.push_back(element->GetId());
+        links.push_back(ids);
+        if (links.size() == 1)
+            zarn::test::saveControlPng(dialog, "AppMainFrame-SavePrompt");
+        const std::size_t n = links.size() - 1;
+        dialog.EndModal(n < answers_.size() ? answers_[n] : 5101);
+    }
+
+    std::vector<int> answers_;
+};
+
+TEST_F(AppMainFrameTest, AnOpenedSetupTitlesTheFrameAndAPromptGuardsItsEdits)
+{
+    zarn::test::TempDir dir("frame-setup-commands");
+    const zarn::String path = dir.at("race.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    const wxString name = wxTheApp->GetAppDisplayName();
+    EXPECT_EQ(frame_->GetTitle(), "race.ovkvx7.zvs - " + name);
+    EXPECT_TRUE(action("actions/fileSave").isEnabled());
+
+    const auto open = frame_->setup();
+    open->setNotes(u"edited");
+    frame_->refreshTitle();
+    EXPECT_EQ(frame_->GetTitle(), "*race.ovkvx7.zvs [Modified] - " + name);
+    {
+        // Cancel keeps the setup; Discard replaces it with a new one of its model.
+        SavePromptAnswerer answers({5101, 5104});
+        EXPECT_FALSE(frame_->fileCommands().closeSetup());
+        EXPECT_EQ(frame_->setup(), open);
+        EXPECT_TRUE(frame_->fileCommands().closeSetup());
+        ASSERT_EQ(answers.links.size(), 2u);
+        EXPECT_EQ(answers.links[0], (std::vector<int>{5103, 5104, 5101}));
+    }
+    EXPECT_NE(frame_->setup(), open);
+    EXPECT_EQ(frame_->GetTitle(), "Untitled - " + name);
+}
+
+TEST_F(AppMainFrameTest, AFileThatFailsToOpenLeavesTheSetupAndSaysWhy)
+{
+    zarn::test::TempDir dir("frame-setup-damaged");
+    const zarn::String good = dir.at("good.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(good));
+    ASSERT_TRUE(frame_->openSetupFile(good));
+    const auto open = frame_->setup();
+    const zarn::String damaged = dir.at("damaged.ovkvx7.zvs");
+    std::ofstream(zarn::toUtf8(damaged)) << "not a setup";
+    gw::msgbox::clearAutomationLastError();
+    ++gw::messageBoxSuppressCount();
+    EXPECT_FALSE(frame_->openSetupFile(damaged));
+    --gw::messageBoxSuppressCount();
+    EXPECT_FALSE(gw::msgbox::automationLastError().empty());
+    EXPECT_EQ(frame_->setup(), open);
+    EXPECT_EQ(frame_->GetTitle(), "good.ovkvx7.zvs - " + wxTheApp->GetAppDisplayName());
+}
+
+
+TEST_F(AppMainFrameTest, SaveWithItsShortcutWritesTheSetupInPlace)
+{
+    zarn::test::TempDir dir("frame-setup-save");
+    const zarn::String path = dir.at("race.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    frame_->setup()->setNotes(u"edited");
+    const wxAcceleratorEntry& shortcut = action("actions/fileSave").accelerator();
+    EXPECT_EQ(shortcut.GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(shortcut.GetKeyCode(), 'S');
+    gw::ActionEventArgs args(&action("actions/fileSave"));
+    action("actions/fileSave").trigger(args);
+    EXPECT_TRUE(args.handled);
+    EXPECT_FALSE(frame_->setup()->isModified());
+    EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String(u"edited"));
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <setup/document/SetupModel.h>
+
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
@@ -83,13 +85,13 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// The viewable windows of a process that carry the program's title.
-int titledWindows(Display* display, pid_t pid)
+// The titles of a process's viewable windows.
+std::vector<std::string> viewableWindowTitles(Display* display, pid_t pid)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
-    int found = 0;
+    std::vector<std::string> titles;
     // Without a window manager the top-level windows sit right below the
     // root; with one they are a level further down: walk the whole tree.
     std::vector<Window> pending{DefaultRootWindow(display)};
@@ -113,11 +115,17 @@ int titledWindows(Display* display, pid_t pid)
         if (windowPid != pid || !XGetWindowAttributes(display, window, &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        const std::string title = windowProperty(display, window, nameAtom, utf8Atom);
-        if (title == kTitle || title == kMessageTitle)
-            ++found;
+        titles.push_back(windowProperty(display, window, nameAtom, utf8Atom));
     }
-    return found;
+    return titles;
+}
+
+// The viewable windows of a process that carry the program's title.
+int titledWindows(Display* display, pid_t pid)
+{
+    const auto titles = viewableWindowTitles(display, pid);
+    return static_cast<int>(
+        std::count_if(titles.begin(), titles.end(), [](const auto& t) { return t == kTitle || t == kMessageTitle; }));
 }
 
 // The program started in a private home folder, its output kept in a file there.
@@ -200,6 +208,21 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
         while (std::chrono::steady_clock::now() < deadline) {
             if (titledWindows(display_.get(), pid_) >= count)
+                return true;
+            if (exited())
+                return false;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+
+    // True once a window of the program carries the title.
+    bool waitForTitle(const std::string& title)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto titles = viewableWindowTitles(display_.get(), pid_);
+            if (std::find(titles.begin(), titles.end(), title) != titles.end())
                 return true;
             if (exited())
                 return false;
@@ -352,6 +375,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  {SIGTERM, SIGINT, SIGTERM},
                                  " received while closing; the close goes on"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTerminationTest, AFileArgumentOpensThatSetupAndTitlesTheFrame)
+{
+    const fs::path path = dir() / "race.ovkvx7.zvs";
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(path.native())));
+    ProgramRun run(dir(), {path.native()});
+    EXPECT_TRUE(run.waitForTitle("race.ovkvx7.zvs - Vantic Studio")) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    const std::string recents = zarn::test::readFile(appFolder() / "recent_files.xml");
+    EXPECT_NE(recents.find(path.native()), std::string::npos) << recents;
+    const auto texts = logs();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("AppMainFrame::openSetup_i: " + path.native()), std::string::npos);
+}
 
 TEST_F(AppTerminationTest, SignalAnswersTheUncleanExitMessageAndEndsCleanly)
 {

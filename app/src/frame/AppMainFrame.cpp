@@ -10,10 +10,14 @@
 
 #include "AppDropTarget.h"
 #include "frame/AboutDialog.h"
+#include "frame/CommandGuard.h"
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
 #include "frame/StatusBar.h"
+#include "files/SetupFileCommands.h"
+#include "files/SetupFileDialogs.h"
+#include "settings/UserSettings.h"
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -34,12 +38,23 @@
 #include "zarn/gui/wx/menu/MenuBar.h"
 #include "zarn/gui/wx/notify/Notification.h"
 #include "zarn/os/Files.h"
+#include "zarn/settings/ISettings.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/os/Shell.h"
 #include "zarn/os/ShutdownChecker.h"
 
+#include <setup/convert/SetupConverter.h>
+#include <setup/document/SetupFileTypes.h>
+#include <setup/document/SetupModel.h>
 #include <tracks/view/TrackDbDialog.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include "WxImageScaler.h"
 
 namespace {
 
@@ -116,8 +131,32 @@ AppMainFrame::AppMainFrame(const Options& options)
         // Screens work without the cache, only slower.
         zarn::logging::error("AppMainFrame::AppMainFrame: cache not available: ", e.what());
     }
+    {
+        vantic::files::SetupFileDialogs::Hooks hooks;
+        hooks.title = [this] { return gw::fromWx(GetTitle()); };
+        hooks.installed = [this](const std::shared_ptr<SetupModel>&) { onSetupInstalled(); };
+        hooks.saved = [this](const std::shared_ptr<SetupModel>&) {
+            refreshTitle();
+            Refresh();
+        };
+        hooks.lastFolder = [](const zarn::String& folder) {
+            if (auto* settings = dynamic_cast<vantic::settings::UserSettings*>(zarn::appUserSettings())) {
+                settings->setLastFolder(u"last_setup", folder);
+                settings->save();
+            }
+        };
+        fileUi_ = std::make_unique<vantic::files::SetupFileDialogs>(this, std::move(hooks));
+        auto* settings = dynamic_cast<vantic::settings::UserSettings*>(zarn::appUserSettings());
+        fileCommands_ = std::make_unique<vantic::files::SetupFileCommands>(
+            *fileUi_, settings != nullptr ? &settings->recentFiles() : nullptr);
+    }
     buildActionTable();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { refreshActionStates(); }, GetId());
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) {
+        refreshActionStates();
+        const auto open = setup();
+        if (open && open->isModified() != titleModified_)
+            refreshTitle();
+    }, GetId());
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE | wxWS_EX_PROCESS_UI_UPDATES);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     if (gw::App::instance() != nullptr) {
@@ -220,9 +259,20 @@ void AppMainFrame::buildActionTable()
         {"actions/darkTheme", command([this] { toggleDarkTheme(); })},
         {"actions/help", command([this] { onHelp(); })},
         {"actions/about", command([this] { onAbout(); })},
+        {"actions/fileNew", command([this] {
+             zarn::logging::info("AppMainFrame::onMenuNewSetup");
+             fileCommands_->newSetupDialog();
+         })},
+        {"actions/fileOpen", command([this] { fileCommands_->openSetup(); })},
+        {"actions/fileSave", command([this] { fileCommands_->saveSetup(); })},
+        {"actions/fileSaveAs", command([this] { fileCommands_->saveSetupAs(); })},
+        {"actions/fileSaveNewVersion", command([this] { fileCommands_->saveSetupNewVersion(); })},
+        {"actions/fileConvertSetup", command([this] { convertSetup(); })},
+        {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
     };
     vantic::help::registerHelpIdentifiers();
-    actions_.build(this, gw::HelpIdRegistry::instance(), handlers, {}, this);
+    actions_.build(this, gw::HelpIdRegistry::instance(), handlers,
+                   [this](std::size_t n) { fileCommands_->onRecentFile(n); }, this);
 }
 
 void AppMainFrame::buildToolBar()
@@ -352,7 +402,13 @@ void AppMainFrame::refreshActionStates()
     if (actions_.allActions().empty())
         return;
     // No setup and no tab yet: the setup and panel commands bring them.
-    const vantic::frame::ActionStates states = vantic::frame::computeActionStates({});
+    vantic::frame::ActionStateInput input;
+    if (const auto open = setup()) {
+        input.setupOpen = true;
+        input.hasPath = !open->path().empty();
+        input.lockedSetup = open->setupKind() == 2;
+    }
+    const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);
     for (const auto& [key, enabled] : states.actions)
         if (gw::Action* action = actions_.find(key))
             action->setEnabled(enabled && actions_.hasHandler(action));
@@ -462,4 +518,90 @@ void AppMainFrame::startup()
         gw::AppMessageBox(
             zarn::translate(u"It looks like %0 did not shut down correctly last time it was used").arg(productTitle()),
             wxOK | wxICON_WARNING, this);
+}
+
+std::shared_ptr<SetupModel> AppMainFrame::setup() const
+{
+    return fileCommands_ ? fileCommands_->setup() : nullptr;
+}
+
+bool AppMainFrame::openSetupFile(const zarn::String& path)
+{
+    return fileCommands_->openSetupFile(path);
+}
+
+void AppMainFrame::onSetupInstalled()
+{
+    refreshTitle();
+    refreshActionStates();
+    Refresh();
+    Update();
+}
+
+void AppMainFrame::refreshTitle()
+{
+    const auto open = setup();
+    titleModified_ = open && open->isModified();
+    const zarn::String appName =
+        wxTheApp != nullptr ? gw::fromWx(wxTheApp->GetAppDisplayName()) : productTitle();
+    const wxString title = gw::toWx(vantic::files::setupTitleText(open.get(), open ? appName : productTitle()));
+    if (title != GetTitle())
+        SetTitle(title);
+}
+
+void AppMainFrame::convertSetup()
+{
+    zarn::logging::info("AppMainFrame::convertSetup");
+    const vantic::frame::CommandGuard guard(this);
+    std::shared_ptr<SetupModel> converted;
+    guard.run([&] {
+        const zarn::String path = fileUi_->askOpenPath(zarn::translate(u"Convert Setup"));
+        if (path.empty())
+            return;
+        const std::shared_ptr<SetupModel> source = SetupModel::create(path);
+        destroySplash();
+        const DisplayTypeRow* row = findDisplayTypeExtension(source->displayTypeInfo().type);
+        const uint16_t model = vantic::files::runNewSetupDialog(
+            this, zarn::translate(u"Convert %0 Setup To").arg(row != nullptr ? row->name : zarn::String()),
+            fileCommands_->currentOrDefaultDisplayModel());
+        if (model == 0)
+            return;
+        // The log stays open until the user closes it.
+        auto* dialog = new wxDialog(this, wxID_ANY, gw::toWx(zarn::translate(u"Convert Setup").str()),
+                                    wxDefaultPosition, FromDIP(wxSize(400, 500)),
+                                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "convertLog");
+        auto* log = new wxTextCtrl(dialog, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(log, 1, wxEXPAND | wxALL, 5);
+        auto* ok = new wxButton(dialog, wxID_OK);
+        ok->Bind(wxEVT_BUTTON, [dialog](wxCommandEvent&) { dialog->Destroy(); });
+        sizer->Add(ok, 0, wxALIGN_CENTER | wxALL, 5);
+        dialog->SetSizer(sizer);
+        dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog](wxCloseEvent&) { dialog->Destroy(); });
+        dialog->CentreOnScreen();
+        dialog->Show();
+        dialog->Update();
+        const wxColour background = log->GetBackgroundColour();
+        const auto mixed = [&](const wxColour& base) {
+            const auto mix = [](int b, int g) { return static_cast<unsigned char>(b + (g - b) * 0.7); };
+            return wxColour(mix(base.Red(), background.Red()), mix(base.Green(), background.Green()),
+                            mix(base.Blue(), background.Blue()));
+        };
+        const auto append = [&](int level, const zarn::String& text) {
+            wxTextAttr style;
+            if (level == 1)
+                style.SetTextColour(mixed(*wxRED));
+            else if (level == 2)
+                style.SetTextColour(mixed(*wxYELLOW));
+            log->SetDefaultStyle(style);
+            log->AppendText(gw::toWx(text) + "\r\n");
+        };
+        wxBusyCursor busy;
+        const WxImageScaler scaler;
+        converted = ::convertSetup(source, model, append, true, &scaler);
+        append(3, converted ? zarn::translate(u"Successful") : zarn::translate(u"Failed"));
+    });
+    if (converted)
+        fileCommands_->installConverted(std::move(converted));
 }

@@ -14,6 +14,7 @@
 #include "zarn/base/String.h"
 
 class AppDropTarget;
+class SetupModel;
 class wxAuiToolBar;
 class wxEvent;
 class wxGenericHyperlinkCtrl;
@@ -31,6 +32,11 @@ class SplashFrame;
 namespace vantic::frame {
 class StatusBar;
 }
+
+namespace vantic::files {
+class SetupFileCommands;
+class SetupFileDialogs;
+} // namespace vantic::files
 
 class AppMainFrame : public wxFrame, public zarn::GuardedObject {
 public:
@@ -93,9 +99,20 @@ public:
     void onQuit();
     void toggleDarkTheme();
 
+    // The setup file commands; the open setup is theirs.
+    vantic::files::SetupFileCommands& fileCommands() noexcept { return *fileCommands_; }
+    std::shared_ptr<SetupModel> setup() const;
+    bool openSetupFile(const zarn::String& path);
+    // Another display model's copy of a chosen setup replaces the open one
+    // after the save prompt.
+    void convertSetup();
+    // The open setup's name, its modified mark and the program's name.
+    void refreshTitle();
+
     bool ProcessEvent(wxEvent& event) override;
 
 private:
+    void onSetupInstalled();
     void buildActionTable();
     void buildToolBar();
     void createWebLink();
@@ -118,6 +135,10 @@ private:
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
+    std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;
+    std::unique_ptr<vantic::files::SetupFileCommands> fileCommands_;
+    // The modified state the title shows.
+    bool titleModified_ = false;
 };
 
 // The one main frame, from its construction on; null before and after.

@@ -139,9 +139,16 @@ bool App::handleSwitches(const StartupSwitches& switches)
             zarn::logging::info(automationSwitchLogLine(*which));
     for (const zarn::String& argument : switches.unknown)
         zarn::logging::warning("App::OnInit: unknown argument ignored: ", argument);
-    // Opening them is the main frame's start-up, which does not yet open files.
+    // The first file opens once the main frame runs its event loop, as a dropped one would.
     for (const zarn::String& file : switches.files)
         zarn::logging::info("App::OnInit: file on the command line: ", file);
+    if (!switches.files.empty())
+        CallAfter([this, file = switches.files.front()] {
+            // A close may have begun first (a termination signal).
+            AppMainFrame* frame = theMainFrame();
+            if (frame != nullptr && closeSignal_ == 0 && !frame->IsBeingDeleted() && !wxPendingDelete.Member(frame))
+                frame->openSetupFile(file);
+        });
     if (!switches.anyAutomation())
         return true;
     if (switches.unregister)

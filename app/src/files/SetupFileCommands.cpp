@@ -1,0 +1,335 @@
+#include "files/SetupFileCommands.h"
+
+#include <setup/document/SetupFileTypes.h>
+#include <setup/document/SetupModel.h>
+
+#include "frame/CommandGuard.h"
+#include "settings/RecentFiles.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/os/Path.h"
+
+namespace vantic::files {
+
+namespace {
+
+// Display setup and locked setup; a screen package is not edited as a setup.
+bool setupFileCommandsEditableKind(int kind)
+{
+    return kind == 0 || kind == 2;
+}
+
+bool setupFileCommandsIsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+SetupFileUi::~SetupFileUi() = default;
+
+zarn::String setupTitleText(const SetupModel* setup, const zarn::String& appName)
+{
+    zarn::String text;
+    if (setup != nullptr) {
+        zarn::String name = setup->path().empty() ? zarn::String(zarn::translate(u"Untitled").str())
+                                                  : zarn::fileName(setup->path());
+        if (setup->isModified())
+            name = zarn::String(u"*") + name + u" [Modified]";
+        text = name + u" - ";
+    }
+    return text + appName;
+}
+
+zarn::String nextVersionPath(const zarn::String& path)
+{
+    const zarn::String folder = zarn::directoryOf(path);
+    const zarn::String name = zarn::fileName(path);
+    const auto dot = name.find(u'.');
+    const zarn::String stem = dot == zarn::String::npos ? name : name.substr(0, dot);
+    const zarn::String extensions = dot == zarn::String::npos ? zarn::String() : name.substr(dot);
+    std::size_t digits = stem.size();
+    while (digits > 0 && setupFileCommandsIsDigit(stem[digits - 1]))
+        --digits;
+    zarn::String next;
+    if (digits == stem.size()) {
+        next = stem + u"2";
+    } else {
+        // Decimal increment in place, so that any length of number works.
+        zarn::String number = stem.substr(digits);
+        std::size_t i = number.size();
+        while (i > 0 && number[i - 1] == u'9')
+            number[--i] = u'0';
+        if (i == 0)
+            number.insert(number.begin(), u'1');
+        else
+            ++number[i - 1];
+        next = stem.substr(0, digits) + number;
+    }
+    const zarn::String file = next + extensions;
+    return folder.empty() ? file : zarn::joinPath(folder, file);
+}
+
+zarn::String notEditableSetupText(const zarn::String& path)
+{
+    return zarn::translate(u"\"%0\" is not an editable display setup.").arg(zarn::fileName(path));
+}
+
+SetupFileCommands::SetupFileCommands(SetupFileUi& ui, vantic::settings::RecentFiles* recents)
+    : ui_(ui), recents_(recents)
+{
+}
+
+uint16_t SetupFileCommands::currentDisplayModel() const
+{
+    return setup_ ? setup_->displayTypeInfo().type : 0;
+}
+
+uint16_t SetupFileCommands::currentOrDefaultDisplayModel() const
+{
+    if (const uint16_t model = currentDisplayModel())
+        return model;
+    const auto& offered = offeredDisplayTypes();
+    return offered.empty() ? 0 : offered.front();
+}
+
+bool SetupFileCommands::isEditableDisplaySetup() const
+{
+    return setup_ && setupFileCommandsEditableKind(setup_->setupKind());
+}
+
+bool SetupFileCommands::guarded(const std::function<void()>& body)
+{
+    const vantic::frame::CommandGuard guard(
+        nullptr, [this](const zarn::String& text, wxWindow*) { ui_.showError(text); });
+    return !guard.run(body);
+}
+
+bool SetupFileCommands::newSetupDialog()
+{
+    zarn::logging::info("AppMainFrame::newSetupDialog");
+    const auto& offered = offeredDisplayTypes();
+    if (offered.size() == 1)
+        return newSetup(offered.front());
+    const uint16_t model = ui_.askDisplayModel(currentOrDefaultDisplayModel());
+    return model != 0 && newSetup(model);
+}
+
+bool SetupFileCommands::newSetup(uint16_t displayModel)
+{
+    zarn::logging::info("AppMainFrame::newSetup");
+    if (!doCloseSetup())
+        return false;
+    bool made = false;
+    guarded([&] {
+        setSetup(SetupModel::createNew(displayModel));
+        made = true;
+    });
+    return made;
+}
+
+bool SetupFileCommands::openSetup()
+{
+    zarn::logging::info("AppMainFrame::openSetup");
+    const zarn::String path = ui_.askOpenPath(zarn::translate(u"Open Setup"));
+    return !path.empty() && openSetupFile(path);
+}
+
+bool SetupFileCommands::openSetupFile(const zarn::String& path)
+{
+    if (path.empty())
+        return false;
+    // Said before the close step: nothing is prompted for a file that cannot open.
+    if (!zarn::pathExists(path)) {
+        ui_.showWarning(zarn::translate(u"Selected file does not exist"));
+        return false;
+    }
+    return doCloseSetup() && openSetup_i(path);
+}
+
+bool SetupFileCommands::openSetup_i(const zarn::String& path)
+{
+    zarn::logging::info("AppMainFrame::openSetup_i: ", zarn::toUtf8(path));
+    return guarded([&] {
+        std::shared_ptr<SetupModel> opened = SetupModel::create(path);
+        if (!setupFileCommandsEditableKind(opened->setupKind()))
+            throw zarn::Exception(notEditableSetupText(path));
+        setSetup(std::move(opened));
+        addRecentFile(path);
+    });
+}
+
+bool SetupFileCommands::onRecentFile(std::size_t n)
+{
+    zarn::logging::info("AppMainFrame::onRecentFile");
+    if (recents_ == nullptr || n >= vantic::settings::RecentFiles::kMaxFiles)
+        return false;
+    const zarn::String path = recents_->file(n);
+    return !path.empty() && openSetupFile(path);
+}
+
+bool SetupFileCommands::saveTo(const zarn::String& target)
+{
+    zarn::String path = target;
+    setup_->ensureFileExtension(path);
+    // A false from the store has no text of its own: the user must not read
+    // silence as a saved file.
+    if (!setup_->saveAs(path))
+        throw zarn::Exception(zarn::translate(u"The setup could not be saved to \"%0\".").arg(path));
+    saved();
+    return true;
+}
+
+void SetupFileCommands::saved()
+{
+    addRecentFile(setup_->path());
+    ui_.setupSaved(setup_);
+}
+
+bool SetupFileCommands::saveSetup()
+{
+    zarn::logging::info("AppMainFrame::saveSetup");
+    if (!setup_)
+        return false;
+    if (!setup_->canSaveInPlace() || setup_->extensionMismatch(setup_->path()))
+        return saveSetupAs();
+    zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup").str()));
+    bool done = false;
+    guarded([&] {
+        if (!setup_->save())
+            throw zarn::Exception(zarn::translate(u"The setup could not be saved to \"%0\".").arg(setup_->path()));
+        saved();
+        done = true;
+    });
+    return done;
+}
+
+bool SetupFileCommands::saveSetup(const zarn::String& path)
+{
+    zarn::logging::info("AppMainFrame::saveSetup: ", zarn::toUtf8(path));
+    if (!setup_)
+        return false;
+    zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup").str()));
+    bool done = false;
+    guarded([&] { done = saveTo(path); });
+    return done;
+}
+
+bool SetupFileCommands::saveSetupAs()
+{
+    zarn::logging::info("AppMainFrame::saveSetupAs");
+    if (!setup_)
+        return false;
+    zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup As").str()));
+    if ((fileOptions_ & PromptSaveModified) == 0)
+        return false;
+    bool done = false;
+    guarded([&] {
+        const zarn::String path = ui_.askSavePath(*setup_);
+        if (!path.empty())
+            done = saveTo(path);
+    });
+    return done;
+}
+
+bool SetupFileCommands::saveSetupNewVersion()
+{
+    zarn::logging::info("AppMainFrame::saveSetupNewVersion");
+    if (!setup_)
+        return false;
+    if (setup_->path().empty())
+        return saveSetupAs();
+    zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup As New Version").str()));
+    bool done = false;
+    guarded([&] {
+        // An earlier version under the next name is never overwritten.
+        zarn::String path = nextVersionPath(setup_->path());
+        while (zarn::pathExists(path))
+            path = nextVersionPath(path);
+        done = saveTo(path);
+    });
+    return done;
+}
+
+bool SetupFileCommands::installConverted(std::shared_ptr<SetupModel> converted)
+{
+    if (!converted)
+        return false;
+    // The open setup's unsaved edits get the save prompt like any replacement.
+    if (!doCloseSetup())
+        return false;
+    setSetup(std::move(converted));
+    return true;
+}
+
+bool SetupFileCommands::closeSetup()
+{
+    zarn::logging::info("AppMainFrame::closeSetup");
+    return newSetup(currentOrDefaultDisplayModel());
+}
+
+bool SetupFileCommands::doCloseSetup()
+{
+    zarn::logging::info("AppMainFrame::doCloseSetup");
+    if (!setup_)
+        return true;
+    if (!checkAndPromptSaveSetup())
+        return false;
+    zarn::logging::info("AppMainFrame::doCloseSetup (1)");
+    ui_.closingSetup();
+    return true;
+}
+
+bool SetupFileCommands::checkAndPromptSaveSetup()
+{
+    zarn::logging::info("AppMainFrame::checkAndPromptSaveSetup");
+    if (setup_ && setup_->isModified())
+        return promptSaveSetup(SavePromptDiscard);
+    return true;
+}
+
+bool SetupFileCommands::promptSaveSetup(unsigned choices)
+{
+    zarn::logging::info("AppMainFrame::promptSaveSetup");
+    if ((fileOptions_ & PromptSaveModified) == 0)
+        return (fileOptions_ & DiscardModifiedFiles) != 0;
+    for (;;) {
+        switch (ui_.askSaveChanges(choices)) {
+        case SavePromptAnswer::SaveAs:
+            if (saveSetupAs())
+                return true;
+            break;
+        case SavePromptAnswer::Discard:
+            return (choices & SavePromptDiscard) != 0;
+        case SavePromptAnswer::Skip:
+            return (choices & SavePromptSkip) != 0;
+        case SavePromptAnswer::Cancel:
+        default:
+            return false;
+        }
+    }
+}
+
+void SetupFileCommands::setSetup(std::shared_ptr<SetupModel> setup)
+{
+    // The old one lives until the new one is in place.
+    const std::shared_ptr<SetupModel> previous = std::move(setup_);
+    setup_ = std::move(setup);
+    ui_.setupInstalled(setup_);
+}
+
+void SetupFileCommands::addRecentFile(const zarn::String& path)
+{
+    if ((fileOptions_ & UpdateRecentFiles) == 0 || recents_ == nullptr || path.empty())
+        return;
+    // The file is open or saved either way: a list that cannot be written
+    // must not turn that into a failure.
+    try {
+        recents_->add(path);
+    } catch (const std::exception& e) {
+        zarn::logging::warning("AppMainFrame::addRecentFile: ", e.what());
+    }
+}
+
+} // namespace vantic::files

@@ -1,0 +1,118 @@
+#pragma once
+// The commands that replace, save and convert the one open setup: new, open
+// (dialog, path, recent file), save, save as, save as new version, save to a
+// path, close, and the save prompt that guards every replacement. The frame
+// gives the dialogs through SetupFileUi; tests give answers of their own.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "zarn/base/String.h"
+
+class SetupModel;
+
+namespace vantic::settings {
+class RecentFiles;
+}
+
+namespace vantic::files {
+
+// How the commands treat files; automation calls install their own set.
+enum FileOptions : unsigned {
+    AllowFileOverwrite = 1,
+    SilentFileOverwrite = 2,
+    DiscardModifiedFiles = 4,
+    PromptSaveModified = 8,
+    UpdateRecentFiles = 16,
+};
+// AllowFileOverwrite | PromptSaveModified | UpdateRecentFiles.
+constexpr unsigned kDefaultFileOptions = 25;
+
+// Bits of promptSaveSetup's choices.
+enum SavePromptChoices : unsigned { SavePromptDiscard = 1, SavePromptSkip = 2 };
+// The save prompt's command ids.
+enum class SavePromptAnswer { SaveAs = 5103, Discard = 5104, Skip = 5117, Cancel = 5101 };
+
+// What the commands ask of the user and of the window around them.
+class SetupFileUi {
+public:
+    virtual ~SetupFileUi();
+    // "Save Changes?" with Save As..., Discard and/or Skip as the choices allow, and Cancel.
+    virtual SavePromptAnswer askSaveChanges(unsigned choices) = 0;
+    // The file to open ("Open Setup", "Convert Setup"); empty when cancelled.
+    virtual zarn::String askOpenPath(const zarn::String& title) = 0;
+    // The file to save the setup to; empty when cancelled.
+    virtual zarn::String askSavePath(const SetupModel& setup) = 0;
+    // The display model of a new setup; 0 when cancelled.
+    virtual uint16_t askDisplayModel(uint16_t preselected) = 0;
+    // A failure ("error") or a refusal ("warning") the user is told of.
+    virtual void showError(const zarn::String& text) = 0;
+    virtual void showWarning(const zarn::String& text) = 0;
+    // The close step's work on the windows that show the old setup.
+    virtual void closingSetup() {}
+    // A setup was installed, or the open one was saved.
+    virtual void setupInstalled(const std::shared_ptr<SetupModel>& setup) = 0;
+    virtual void setupSaved(const std::shared_ptr<SetupModel>&) {}
+};
+
+// The title the frame shows: the file name (or "Untitled"), starred and
+// marked " [Modified]" when modified, " - ", the application's name.
+zarn::String setupTitleText(const SetupModel* setup, const zarn::String& appName);
+// The next version of a setup path: the trailing number of the name before
+// its extensions incremented, keeping its width ("run09.x.zvs" -> "run10.x.zvs");
+// "2" appended when the name ends in no number.
+zarn::String nextVersionPath(const zarn::String& path);
+// The "not an editable display setup" refusal for the path's file name.
+zarn::String notEditableSetupText(const zarn::String& path);
+
+class SetupFileCommands {
+public:
+    // recents may be null (no recent-file list in this run); not owned.
+    SetupFileCommands(SetupFileUi& ui, vantic::settings::RecentFiles* recents);
+
+    const std::shared_ptr<SetupModel>& setup() const noexcept { return setup_; }
+    unsigned fileOptions() const noexcept { return fileOptions_; }
+    void setFileOptions(unsigned options) noexcept { fileOptions_ = options; }
+
+    uint16_t currentDisplayModel() const;
+    // The current model, or the first offered one without a setup.
+    uint16_t currentOrDefaultDisplayModel() const;
+    bool isEditableDisplaySetup() const;
+
+    bool newSetupDialog();
+    bool newSetup(uint16_t displayModel);
+    bool openSetup();
+    bool openSetupFile(const zarn::String& path);
+    // Opens without the close step; the caller ran its own.
+    bool openSetup_i(const zarn::String& path);
+    // Entry n of the recent files; false for an empty or missing entry.
+    bool onRecentFile(std::size_t n);
+    bool saveSetup();
+    bool saveSetup(const zarn::String& path);
+    bool saveSetupAs();
+    bool saveSetupNewVersion();
+    // Installs a converted setup after the close step; false (and nothing
+    // installed) when the user cancels the save prompt.
+    bool installConverted(std::shared_ptr<SetupModel> converted);
+    bool closeSetup();
+    bool doCloseSetup();
+    bool checkAndPromptSaveSetup();
+    bool promptSaveSetup(unsigned choices);
+    void setSetup(std::shared_ptr<SetupModel> setup);
+    void addRecentFile(const zarn::String& path);
+
+private:
+    // Runs the body; the failure's text goes to the user. True when nothing threw.
+    bool guarded(const std::function<void()>& body);
+    bool saveTo(const zarn::String& path);
+    void saved();
+
+    SetupFileUi& ui_;
+    vantic::settings::RecentFiles* recents_;
+    std::shared_ptr<SetupModel> setup_;
+    unsigned fileOptions_ = kDefaultFileOptions;
+};
+
+} // namespace vantic::files
