@@ -12,6 +12,7 @@
 
 #include "AppDropTarget.h"
 #include <tracks/view/TrackDbDialog.h>
+#include "files/ISetupFileCommands.h"
 #include "frame/AppMainFrame.h"
 #include "frame/StatusBar.h"
 #include "vantic/resources/FileResources.h"
@@ -32,6 +33,7 @@
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/settings/Settings.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace {
@@ -295,7 +297,7 @@ TEST_F(AppMainFrameTest, MenusAndToolsShowTheStatesAtOnce)
                                    MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", false},
                                    MenuStateCase{"actions/fileOpen", false}, MenuStateCase{"actions/fileSave", false},
                                    MenuStateCase{"actions/undo", false}, MenuStateCase{"actions/editCut", false},
-                                   MenuStateCase{"actions/preferences", false}}) {
+                                   MenuStateCase{"actions/preferences", true}}) {
         SCOPED_TRACE(c.key);
         const int id = action(c.key).id();
         EXPECT_EQ(action(c.key).isEnabled(), c.enabled);
@@ -506,3 +508,190 @@ TEST_F(AppMainFrameTest, TheHandedOverSplashGoesWithDestroySplash)
 }
 
 } // namespace
+
+namespace {
+
+// Setup commands with a fixed open setup and a scripted save prompt.
+class MainFrameFakeCommands : public vantic::files::ISetupFileCommands {
+public:
+    bool hasSetup() const override { return setup; }
+    bool isModified() const override { return modified; }
+    zarn::String setupPath() const override { return path; }
+    bool openSetupFile(const zarn::String&) override { return false; }
+    bool openSetup() override { return false; }
+    bool newSetupDialog() override { return false; }
+    bool newFirstOfferedSetup() override { return false; }
+    void newDefaultSetup() override {}
+    std::size_t offeredDisplayTypeCount() const override { return 1; }
+    std::shared_ptr<setupparts::UnitPreferencesModel> unitPreferences() const override { return nullptr; }
+    bool promptSaveIfModified() override
+    {
+        ++prompts;
+        return !modified || promptAnswer;
+    }
+    zarn::String saveBackup() override
+    {
+        ++backups;
+        return u"/tmp/setup.backup.vsx";
+    }
+
+    bool setup = true;
+    bool modified = true;
+    zarn::String path = u"/setups/Race Car.vsx";
+    bool promptAnswer = false;
+    int prompts = 0;
+    int backups = 0;
+};
+
+bool mainFrameGone()
+{
+    return zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    });
+}
+
+} // namespace
+
+// A close nobody can stop (a signal, the session's end) keeps unsaved edits
+// in a backup and ends; it does not wait for a prompt nobody can answer.
+TEST_F(AppMainFrameTest, ForcedCloseOnUnsavedEditsWritesTheBackupAndEnds)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->Close(true);
+    EXPECT_EQ(commands->backups, 1);
+    EXPECT_EQ(commands->prompts, 0);
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, ForcedCloseWithoutEditsWritesNoBackup)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    commands->modified = false;
+    frame_->setSetupFileCommands(commands);
+    frame_->Close(true);
+    EXPECT_EQ(commands->backups, 0);
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, CancelledPromptVetoesAnOrdinaryClose)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    frame_->setSetupFileCommands(commands);
+    EXPECT_FALSE(frame_->Close(false));
+    EXPECT_EQ(commands->prompts, 1);
+    EXPECT_EQ(commands->backups, 0);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(theMainFrame(), frame_);
+    // Answered, the next close goes through.
+    commands->promptAnswer = true;
+    EXPECT_TRUE(frame_->Close(false));
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, ExitThenCancelKeepsTheProgramRunning)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->onQuit();
+    EXPECT_EQ(commands->prompts, 1);
+    EXPECT_EQ(commands->backups, 0);
+    EXPECT_FALSE(frame_->quitRequested());
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(theMainFrame(), frame_);
+}
+
+TEST_F(AppMainFrameTest, GeometryReturnsFromTheSettings)
+{
+    zarn::Settings settings;
+    frame_->SetSize(wxRect(frame_->FromDIP(wxPoint(60, 50)), frame_->FromDIP(wxSize(900, 640))));
+    wxTheApp->ProcessIdle();
+    const wxRect saved = frame_->GetRect();
+    frame_->storeSettings(settings);
+    EXPECT_FALSE(settings.valueForKey(u"geometry/main", zarn::Variant(zarn::String())).toString().empty());
+    EXPECT_TRUE(settings.contains(u"display_index"));
+
+    frame_->SetSize(wxRect(10, 10, 500, 400));
+    wxTheApp->ProcessIdle();
+    frame_->applySettings(settings);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(frame_->GetSize(), saved.GetSize());
+    EXPECT_EQ(frame_->GetPosition(), saved.GetPosition());
+}
+
+TEST_F(AppMainFrameTest, OptionStatesComeFromTheSettings)
+{
+    zarn::Settings settings;
+    settings.setValueForKey(u"open_last_file_at_startup", zarn::Variant(false));
+    settings.setValueForKey(u"update_use_beta_channel", zarn::Variant(true));
+    frame_->applySettings(settings);
+    EXPECT_FALSE(action("actions/openLastSetupAtStartup").isChecked());
+    EXPECT_TRUE(action("actions/updateUseBetaChannel").isChecked());
+    EXPECT_TRUE(action("actions/hexCanIDs").isChecked());
+}
+
+struct MainFrameTitleCase {
+    bool hasSetup;
+    const char16_t* path;
+    bool modified;
+    const char16_t* title;
+};
+
+class MainFrameTitleTest : public ::testing::TestWithParam<MainFrameTitleCase> {};
+
+TEST_P(MainFrameTitleTest, NameMarkAndProduct)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(AppMainFrame::titleText(c.hasSetup, c.path, c.modified), zarn::String(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MainFrameTitleTest,
+    ::testing::Values(MainFrameTitleCase{false, u"", false, u"ZARN Vantic Studio"},
+                      MainFrameTitleCase{true, u"", false, u"Untitled - ZARN Vantic Studio"},
+                      MainFrameTitleCase{true, u"/a/Race Car.vsx", false, u"Race Car.vsx - ZARN Vantic Studio"},
+                      MainFrameTitleCase{true, u"/a/Race Car.vsx", true,
+                                         u"*Race Car.vsx [Modified] - ZARN Vantic Studio"}));
+
+TEST_F(AppMainFrameTest, TitleFollowsTheOpenSetup)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    commands->modified = false;
+    frame_->setSetupFileCommands(commands);
+    EXPECT_EQ(frame_->GetTitle(), "Race Car.vsx - ZARN Vantic Studio");
+    commands->modified = true;
+    frame_->refreshTitle();
+    EXPECT_EQ(frame_->GetTitle(), "*Race Car.vsx [Modified] - ZARN Vantic Studio");
+    commands->promptAnswer = true;
+}
+
+TEST_F(AppMainFrameTest, PreferencesWindowIsMadeOnceAndShownAgain)
+{
+    gw::ActionEventArgs args(&action("actions/preferences"));
+    action("actions/preferences").trigger(args);
+    EXPECT_TRUE(args.handled);
+    wxWindow* first = wxWindow::FindWindowByName("PreferencesDialog");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_EQ(first->GetLabel(), "Preferences");
+    first->Hide();
+    frame_->displayPreferences();
+    EXPECT_EQ(wxWindow::FindWindowByName("PreferencesDialog"), first);
+    EXPECT_TRUE(first->IsShown());
+}
+
+TEST_F(AppMainFrameTest, UnitPreferencesNeedASetup)
+{
+    frame_->showUnitPreferences();
+    EXPECT_EQ(frame_->unitPreferencesDialog(), nullptr);
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    commands->modified = false;
+    frame_->setSetupFileCommands(commands);
+    // A setup without unit preferences opens nothing.
+    frame_->showUnitPreferences();
+    EXPECT_EQ(frame_->unitPreferencesDialog(), nullptr);
+}

@@ -14,6 +14,8 @@
 #include "zarn/base/String.h"
 
 class AppDropTarget;
+class wxCloseEvent;
+class wxDialog;
 class wxAuiToolBar;
 class wxEvent;
 class wxGenericHyperlinkCtrl;
@@ -30,6 +32,14 @@ class SplashFrame;
 
 namespace vantic::frame {
 class StatusBar;
+}
+
+namespace vantic::files {
+class ISetupFileCommands;
+}
+
+namespace zarn {
+class ISettings;
 }
 
 class AppMainFrame : public wxFrame, public zarn::GuardedObject {
@@ -54,8 +64,30 @@ public:
     // the whole area when that is narrower than 1024 or wider than the area.
     static wxRect initialGeometry(const wxRect& clientArea);
 
-    // Runs once the window is shown: tells the user about an unclean last exit.
-    void startup();
+    // Runs once the window is shown: the command-line file (the arguments
+    // after the program's name), the start-up choices, a new default setup.
+    void startup(const std::vector<zarn::String>& arguments = {});
+    bool startupFinished() const noexcept { return startupFinished_; }
+    bool quitRequested() const noexcept { return quitRequested_; }
+
+    // The setup commands the frame's start-up, title and close use.
+    void setSetupFileCommands(std::shared_ptr<vantic::files::ISetupFileCommands> commands);
+    vantic::files::ISetupFileCommands* setupFileCommands() const noexcept { return setupCommands_.get(); }
+
+    // The frame's own user settings: geometry, display and option states.
+    void loadSettings();
+    void saveSettings();
+    void applySettings(const zarn::ISettings& settings);
+    void storeSettings(zarn::ISettings& settings) const;
+    // "Open Last Setup at Startup".
+    void setOpenLastSetupAtStartup(bool on);
+
+    static zarn::String titleText(bool hasSetup, const zarn::String& path, bool modified);
+    // "Untitled" or the file name, marked when modified, then the display name.
+    void refreshTitle();
+    void displayPreferences();
+    void showUnitPreferences();
+    wxDialog* unitPreferencesDialog() const { return unitPreferencesDialog_.get(); }
 
     // The start-up splash becomes the frame's until destroySplash.
     void handOverSplash(zarn::gui::wx::SplashFrame* splash);
@@ -100,6 +132,10 @@ private:
     void buildToolBar();
     void createWebLink();
     void applyInitialGeometry();
+    void onClose(wxCloseEvent& event);
+    // A close nobody can stop (a signal, the session's end) on unsaved edits:
+    // keeps them in a backup and logs where.
+    void backupOnForcedClose();
     // A failure the user is told of, or the automation's last error while
     // message boxes are suppressed.
     void reportProblem(const zarn::String& text);
@@ -116,6 +152,13 @@ private:
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     zarn::SignalConnection splashClosed_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
+    wxWeakRef<wxDialog> unitPreferencesDialog_;
+    std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;
+    bool quitRequested_ = false;
+    // Set while the exit command closes the frame: a cancelled save prompt
+    // then keeps the program running.
+    bool userQuitting_ = false;
+    bool startupFinished_ = false;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
 };

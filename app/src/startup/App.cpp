@@ -138,7 +138,7 @@ bool App::handleSwitches(const StartupSwitches& switches)
             zarn::logging::info(automationSwitchLogLine(*which));
     for (const zarn::String& argument : switches.unknown)
         zarn::logging::warning("App::OnInit: unknown argument ignored: ", argument);
-    // Opening them is the main frame's start-up, which does not yet open files.
+    // The main frame's start-up opens the first one.
     for (const zarn::String& file : switches.files)
         zarn::logging::info("App::OnInit: file on the command line: ", file);
     if (!switches.anyAutomation())
@@ -256,10 +256,10 @@ void App::createMainWindow()
     closeSplash();
     // The folder check may prompt: it runs in the event loop, so that a
     // termination signal can still answer it.
-    frame->CallAfter([frame, prompt = showsUserInterface_] {
+    frame->CallAfter([frame, prompt = showsUserInterface_, files = parseStartupSwitches(arguments()).files] {
         if (prompt)
             vantic::files::checkTempFolder(frame);
-        frame->startup();
+        frame->startup(files);
     });
     // Screenshots for the help pages show neither tooltips nor focus rectangles.
     if (helpGenerationMode) {
