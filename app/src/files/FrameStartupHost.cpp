@@ -135,7 +135,7 @@ int FrameStartupHost::askStartupChoice(const zarn::String& instruction, const za
 bool FrameStartupHost::frameAlive() const
 {
     AppMainFrame* frame = frame_.get();
-    return frame != nullptr && !frame->IsBeingDeleted();
+    return frame != nullptr && !frame->IsBeingDeleted() && !frame->endRequested();
 }
 
 void FrameStartupHost::destroySplash()

@@ -61,7 +61,8 @@ public:
     // Escape or the close box.
     virtual int askStartupChoice(const zarn::String& instruction, const zarn::String& content,
                                  const std::vector<StartupChoiceButton>& buttons) = 0;
-    // False once the frame has been destroyed (while a dialog ran).
+    // False once the frame has been destroyed (while a dialog ran) or the
+    // program was asked to end.
     virtual bool frameAlive() const = 0;
     virtual void destroySplash() = 0;
     // The exit command: sets quit requested and closes the frame.

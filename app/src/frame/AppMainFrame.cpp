@@ -473,10 +473,10 @@ void AppMainFrame::destroySplash()
 void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
 {
     zarn::logging::info("AppMainFrame::startup");
+    // Painted before any dialog shows. No yield here: a close request
+    // handled inside it would destroy the frame under this call.
     Refresh();
     Update();
-    if (wxTheApp != nullptr)
-        wxTheApp->Yield(true);
     zarn::logging::info("AppMainFrame::startup (2)");
     const zarn::GuardedPtr<AppMainFrame> alive(this);
     vantic::files::FrameStartupHost host(*this);

@@ -69,6 +69,10 @@ public:
     void startup(const std::vector<zarn::String>& arguments = {});
     bool startupFinished() const noexcept { return startupFinished_; }
     bool quitRequested() const noexcept { return quitRequested_; }
+    // The program is asked to end (a termination signal): start-up stops
+    // offering choices.
+    void requestEnd() noexcept { endRequested_ = true; }
+    bool endRequested() const noexcept { return endRequested_; }
 
     // The setup commands the frame's start-up, title and close use.
     void setSetupFileCommands(std::shared_ptr<vantic::files::ISetupFileCommands> commands);
@@ -159,6 +163,7 @@ private:
     // then keeps the program running.
     bool userQuitting_ = false;
     bool startupFinished_ = false;
+    bool endRequested_ = false;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
 };

@@ -350,6 +350,9 @@ void App::onTerminationSignal(int signal)
     }
     closeSignal_ = signal;
     zarn::logging::info("App: SIG", name ? name : "?", " received; closing the main window");
+    // The start-up choices must not offer themselves again once answered.
+    if (mainFrame_)
+        mainFrame_->requestEnd();
     closeOnSignal();
 }
 

@@ -193,6 +193,31 @@ TEST(StartupChoicesTest, EscapeLeadsToTheNewSetupDialogAndItsCancelBackToTheChoi
     EXPECT_EQ(host.splashDestroyed, 1);
 }
 
+// A termination signal answers each dialog with Cancel: the choices must not
+// come back for ever.
+TEST(StartupChoicesTest, EndRequestedDuringADialogStopsTheChoices)
+{
+    struct EndingHost : StartupFakeHost {
+        bool ending = false;
+        bool frameAlive() const override { return !ending; }
+    } host;
+    struct EndingCommands : StartupFakeCommands {
+        EndingHost* host = nullptr;
+        bool newSetupDialog() override
+        {
+            host->ending = true;
+            return StartupFakeCommands::newSetupDialog();
+        }
+    } commands;
+    commands.host = &host;
+    host.openLast = false;
+    host.answers = {5101, 5101, 5101};
+    StartupChoices choices(host, commands, u"Studio");
+    EXPECT_FALSE(choices.run({}));
+    EXPECT_EQ(host.asked.size(), 1u);
+    EXPECT_FALSE(commands.hasSetup());
+}
+
 TEST(StartupChoicesTest, CommandLineFileIsOpenedAsDroppedAndNothingReplacesIt)
 {
     StartupFakeHost host;
