@@ -31,6 +31,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/settings/Settings.h"
@@ -694,4 +695,58 @@ TEST_F(AppMainFrameTest, UnitPreferencesNeedASetup)
     // A setup without unit preferences opens nothing.
     frame_->showUnitPreferences();
     EXPECT_EQ(frame_->unitPreferencesDialog(), nullptr);
+}
+
+namespace {
+
+// Records what start-up asked of the setup commands.
+class MainFrameStartupCommands : public MainFrameFakeCommands {
+public:
+    MainFrameStartupCommands()
+    {
+        setup = false;
+        modified = false;
+        path.clear();
+    }
+    bool openSetupFile(const zarn::String& file) override
+    {
+        opened.push_back(file);
+        setup = true;
+        path = file;
+        return true;
+    }
+    void newDefaultSetup() override
+    {
+        ++defaults;
+        setup = true;
+    }
+
+    std::vector<zarn::String> opened;
+    int defaults = 0;
+};
+
+} // namespace
+
+TEST_F(AppMainFrameTest, CommandLineSetupOpensAndTitlesTheFrame)
+{
+    const zarn::test::TempDir dir;
+    const zarn::String file = dir.put("Race Car.zvs");
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->startup({file});
+    EXPECT_EQ(commands->opened, std::vector<zarn::String>{file});
+    EXPECT_EQ(commands->defaults, 0);
+    EXPECT_TRUE(frame_->startupFinished());
+    EXPECT_EQ(frame_->GetTitle(), "Race Car.zvs - ZARN Vantic Studio");
+}
+
+TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)
+{
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->startup({});
+    EXPECT_TRUE(commands->opened.empty());
+    EXPECT_EQ(commands->defaults, 1);
+    EXPECT_TRUE(frame_->startupFinished());
+    EXPECT_EQ(frame_->GetTitle(), "Untitled - ZARN Vantic Studio");
 }

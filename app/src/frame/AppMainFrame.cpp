@@ -333,6 +333,13 @@ void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
         break;
     case vantic::frame::DroppedFileAction::Ignore:
         break;
+    case vantic::frame::DroppedFileAction::OpenSetup:
+        if (setupCommands_) {
+            setupCommands_->openSetupFile(path);
+            refreshTitle();
+            break;
+        }
+        [[fallthrough]];
     default:
         // Setups, screen packages and CAN databases are taken once the
         // setup commands exist; until then the file is only logged.
