@@ -34,7 +34,10 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/gui/wx/dialog/TaskButton.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/settings/Settings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace {
@@ -749,4 +752,72 @@ TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)
     EXPECT_EQ(commands->defaults, 1);
     EXPECT_TRUE(frame_->startupFinished());
     EXPECT_EQ(frame_->GetTitle(), "Untitled - ZARN Vantic Studio");
+}
+
+namespace {
+
+// Answers the start-up choices as they show, in order, and notes what they said.
+struct MainFrameChoicesAnswerer : wxEventFilter {
+    explicit MainFrameChoicesAnswerer(std::vector<int> answers) : answers(std::move(answers))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~MainFrameChoicesAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_INIT_DIALOG)
+            if (auto* dialog = dynamic_cast<gw::TaskDialog*>(event.GetEventObject())) {
+                wxWeakRef<gw::TaskDialog> weak(dialog);
+                wxTheApp->CallAfter([this, weak] {
+                    if (weak)
+                        answer(weak.get());
+                });
+            }
+        return Event_Skip;
+    }
+    void answer(gw::TaskDialog* dialog)
+    {
+        if (contents.empty())
+            zarn::test::saveControlPng(*dialog, "startup-choices");
+        contents.push_back(dialog->contentLabel() ? dialog->contentLabel()->GetLabel().ToStdString() : "");
+        labels.clear();
+        for (wxControl* element : dialog->elements())
+            if (auto* link = dynamic_cast<gw::TaskButton*>(element))
+                labels.push_back(zarn::toUtf8(link->parameters().label));
+        const int id = answers.empty() ? 5006 : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        dialog->EndModal(id);
+    }
+
+    std::vector<int> answers;
+    std::vector<std::string> contents;
+    std::vector<std::string> labels;
+};
+
+} // namespace
+
+TEST_F(AppMainFrameTest, OptionOffShowsTheChoicesAndExitEndsWithoutASetup)
+{
+    zarn::MemorySettings settings;
+    settings.setValueForKey(u"open_last_file_at_startup", zarn::Variant(false));
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    {
+        // Escape gives the new-setup dialog, whose cancel brings the choices back.
+        MainFrameChoicesAnswerer answerer({5101, 5006});
+        frame_->startup({});
+        const std::string content = "Select from the following options";
+        EXPECT_EQ(answerer.contents, (std::vector<std::string>{content, content}));
+        EXPECT_EQ(answerer.labels,
+                  (std::vector<std::string>{"Open Setup...", "New Setup", "Exit ZARN Vantic Studio"}));
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+    EXPECT_EQ(commands->defaults, 0);
+    EXPECT_TRUE(frame_->quitRequested());
+    EXPECT_FALSE(frame_->startupFinished());
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
 }

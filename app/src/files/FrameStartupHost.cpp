@@ -1,6 +1,7 @@
 #include "files/FrameStartupHost.h"
 
 #include <wx/control.h>
+#include <wx/app.h>
 #include <wx/dcclient.h>
 
 #include "frame/AppMainFrame.h"
@@ -135,7 +136,8 @@ int FrameStartupHost::askStartupChoice(const zarn::String& instruction, const za
 bool FrameStartupHost::frameAlive() const
 {
     AppMainFrame* frame = frame_.get();
-    return frame != nullptr && !frame->IsBeingDeleted() && !frame->endRequested();
+    // A closed top-level window waits for idle time to be deleted.
+    return frame != nullptr && !frame->IsBeingDeleted() && !wxPendingDelete.Member(frame) && !frame->endRequested();
 }
 
 void FrameStartupHost::destroySplash()

@@ -511,7 +511,7 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
     if (!chosen || !alive)
         return;
     choices.finish();
-    if (alive) {
+    if (alive && !quitRequested_) {
         startupFinished_ = true;
         refreshTitle();
     }
