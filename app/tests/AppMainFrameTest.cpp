@@ -821,3 +821,21 @@ TEST_F(AppMainFrameTest, OptionOffShowsTheChoicesAndExitEndsWithoutASetup)
     EXPECT_TRUE(mainFrameGone());
     frame_ = nullptr;
 }
+
+TEST_F(AppMainFrameTest, OptionCommandsWriteTheirSettings)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    for (const auto& [key, setting] : {std::pair{"actions/openLastSetupAtStartup", u"open_last_file_at_startup"},
+                                       std::pair{"actions/updateUseBetaChannel", u"update_use_beta_channel"}}) {
+        SCOPED_TRACE(key);
+        gw::Action& option = action(key);
+        for (const bool on : {true, false}) {
+            option.setChecked(on);
+            gw::ActionEventArgs args(&option);
+            option.trigger(args);
+            EXPECT_EQ(settings.valueForKey(setting, zarn::Variant(!on)).toBool(), option.isChecked());
+        }
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+}

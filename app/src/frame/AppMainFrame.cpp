@@ -228,6 +228,11 @@ void AppMainFrame::buildActionTable()
         {"actions/exit", command([this] { onQuit(); })},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
+        {"actions/updateUseBetaChannel",
+         [this](bool checked, gw::ActionEventArgs&) {
+             setUpdateUseBetaChannel(checked);
+             return true;
+         }},
         {"actions/openLastSetupAtStartup",
          [this](bool checked, gw::ActionEventArgs&) {
              setOpenLastSetupAtStartup(checked);
@@ -593,6 +598,15 @@ void AppMainFrame::setOpenLastSetupAtStartup(bool on)
 {
     if (zarn::ISettings* settings = zarn::appUserSettings())
         settings->setValueForKey(u"open_last_file_at_startup", zarn::Variant(on));
+}
+
+void AppMainFrame::setUpdateUseBetaChannel(bool on)
+{
+    zarn::ISettings* settings = zarn::appUserSettings();
+    if (settings == nullptr || settings->valueForKey(u"update_use_beta_channel", zarn::Variant(false)).toBool() == on)
+        return;
+    // The program has no update check yet that could run again on the new channel.
+    settings->setValueForKey(u"update_use_beta_channel", zarn::Variant(on));
 }
 
 void AppMainFrame::displayPreferences()

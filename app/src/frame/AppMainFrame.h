@@ -85,6 +85,8 @@ public:
     void storeSettings(zarn::ISettings& settings) const;
     // "Open Last Setup at Startup".
     void setOpenLastSetupAtStartup(bool on);
+    // "update_use_beta_channel", written when it changes.
+    void setUpdateUseBetaChannel(bool on);
 
     static zarn::String titleText(bool hasSetup, const zarn::String& path, bool modified);
     // "Untitled" or the file name, marked when modified, then the display name.
