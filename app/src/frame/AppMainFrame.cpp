@@ -124,7 +124,14 @@ AppMainFrame::AppMainFrame(const Options& options)
         zarn::logging::error("AppMainFrame::AppMainFrame: cache not available: ", e.what());
     }
     buildActionTable();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { refreshActionStates(); }, GetId());
+    // The title follows the open setup's name and modified state.
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent&) {
+            refreshActionStates();
+            refreshTitle();
+        },
+        GetId());
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE | wxWS_EX_PROCESS_UI_UPDATES);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     if (gw::App::instance() != nullptr) {
