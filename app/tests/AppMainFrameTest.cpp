@@ -12,6 +12,7 @@
 
 #include "AppDropTarget.h"
 #include <tracks/view/TrackDbDialog.h>
+#include "files/ISetupFileCommands.h"
 #include "frame/AppMainFrame.h"
 #include "files/SetupFileCommands.h"
 #include <setup/document/SetupModel.h>
@@ -37,8 +38,13 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/gui/wx/dialog/TaskButton.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/settings/Settings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace {
@@ -302,7 +308,7 @@ TEST_F(AppMainFrameTest, MenusAndToolsShowTheStatesAtOnce)
                                    MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", true},
                                    MenuStateCase{"actions/fileOpen", true}, MenuStateCase{"actions/fileSave", false},
                                    MenuStateCase{"actions/undo", false}, MenuStateCase{"actions/editCut", false},
-                                   MenuStateCase{"actions/preferences", false}}) {
+                                   MenuStateCase{"actions/preferences", true}}) {
         SCOPED_TRACE(c.key);
         const int id = action(c.key).id();
         EXPECT_EQ(action(c.key).isEnabled(), c.enabled);
@@ -619,3 +625,330 @@ TEST_F(AppMainFrameTest, SaveWithItsShortcutWritesTheSetupInPlace)
 }
 
 } // namespace
+
+namespace {
+
+// Setup commands with a fixed open setup and a scripted save prompt.
+class MainFrameFakeCommands : public vantic::files::ISetupFileCommands {
+public:
+    bool hasSetup() const override { return setup; }
+    bool isModified() const override { return modified; }
+    zarn::String setupPath() const override { return path; }
+    bool openSetupFile(const zarn::String&) override { return false; }
+    bool openSetup() override { return false; }
+    bool newSetupDialog() override { return false; }
+    bool newFirstOfferedSetup() override { return false; }
+    void newDefaultSetup() override {}
+    std::size_t offeredDisplayTypeCount() const override { return 1; }
+    std::shared_ptr<setupparts::UnitPreferencesModel> unitPreferences() const override { return nullptr; }
+    bool promptSaveIfModified() override
+    {
+        ++prompts;
+        return !modified || promptAnswer;
+    }
+    zarn::String saveBackup() override
+    {
+        ++backups;
+        return u"/tmp/setup.backup.vsx";
+    }
+
+    bool setup = true;
+    bool modified = true;
+    zarn::String path = u"/setups/Race Car.vsx";
+    bool promptAnswer = false;
+    int prompts = 0;
+    int backups = 0;
+};
+
+bool mainFrameGone()
+{
+    return zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    });
+}
+
+} // namespace
+
+// A close nobody can stop (a signal, the session's end) keeps unsaved edits
+// in a backup and ends; it does not wait for a prompt nobody can answer.
+TEST_F(AppMainFrameTest, ForcedCloseOnUnsavedEditsWritesTheBackupAndEnds)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->Close(true);
+    EXPECT_EQ(commands->backups, 1);
+    EXPECT_EQ(commands->prompts, 0);
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, ForcedCloseWithoutEditsWritesNoBackup)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    commands->modified = false;
+    frame_->setSetupFileCommands(commands);
+    frame_->Close(true);
+    EXPECT_EQ(commands->backups, 0);
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, CancelledPromptVetoesAnOrdinaryClose)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    frame_->setSetupFileCommands(commands);
+    EXPECT_FALSE(frame_->Close(false));
+    EXPECT_EQ(commands->prompts, 1);
+    EXPECT_EQ(commands->backups, 0);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(theMainFrame(), frame_);
+    // Answered, the next close goes through.
+    commands->promptAnswer = true;
+    EXPECT_TRUE(frame_->Close(false));
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, ExitThenCancelKeepsTheProgramRunning)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->onQuit();
+    EXPECT_EQ(commands->prompts, 1);
+    EXPECT_EQ(commands->backups, 0);
+    EXPECT_FALSE(frame_->quitRequested());
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(theMainFrame(), frame_);
+}
+
+TEST_F(AppMainFrameTest, GeometryReturnsFromTheSettings)
+{
+    zarn::Settings settings;
+    frame_->SetSize(wxRect(frame_->FromDIP(wxPoint(60, 50)), frame_->FromDIP(wxSize(900, 640))));
+    wxTheApp->ProcessIdle();
+    const wxRect saved = frame_->GetRect();
+    frame_->storeSettings(settings);
+    EXPECT_FALSE(settings.valueForKey(u"geometry/main", zarn::Variant(zarn::String())).toString().empty());
+    EXPECT_TRUE(settings.contains(u"display_index"));
+
+    frame_->SetSize(wxRect(10, 10, 500, 400));
+    wxTheApp->ProcessIdle();
+    frame_->applySettings(settings);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(frame_->GetSize(), saved.GetSize());
+    EXPECT_EQ(frame_->GetPosition(), saved.GetPosition());
+}
+
+TEST_F(AppMainFrameTest, OptionStatesComeFromTheSettings)
+{
+    zarn::Settings settings;
+    settings.setValueForKey(u"open_last_file_at_startup", zarn::Variant(false));
+    settings.setValueForKey(u"update_use_beta_channel", zarn::Variant(true));
+    frame_->applySettings(settings);
+    EXPECT_FALSE(action("actions/openLastSetupAtStartup").isChecked());
+    EXPECT_TRUE(action("actions/updateUseBetaChannel").isChecked());
+    EXPECT_TRUE(action("actions/hexCanIDs").isChecked());
+}
+
+struct MainFrameTitleCase {
+    bool hasSetup;
+    const char16_t* path;
+    bool modified;
+    const char16_t* title;
+};
+
+class MainFrameTitleTest : public ::testing::TestWithParam<MainFrameTitleCase> {};
+
+TEST_P(MainFrameTitleTest, NameMarkAndProduct)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(AppMainFrame::titleText(c.hasSetup, c.path, c.modified), zarn::String(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MainFrameTitleTest,
+    ::testing::Values(MainFrameTitleCase{false, u"", false, u"ZARN Vantic Studio"},
+                      MainFrameTitleCase{true, u"", false, u"Untitled - ZARN Vantic Studio"},
+                      MainFrameTitleCase{true, u"/a/Race Car.vsx", false, u"Race Car.vsx - ZARN Vantic Studio"},
+                      MainFrameTitleCase{true, u"/a/Race Car.vsx", true,
+                                         u"*Race Car.vsx [Modified] - ZARN Vantic Studio"}));
+
+TEST_F(AppMainFrameTest, TitleFollowsTheOpenSetup)
+{
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    commands->modified = false;
+    frame_->setSetupFileCommands(commands);
+    EXPECT_EQ(frame_->GetTitle(), "Race Car.vsx - ZARN Vantic Studio");
+    commands->modified = true;
+    frame_->refreshTitle();
+    EXPECT_EQ(frame_->GetTitle(), "*Race Car.vsx [Modified] - ZARN Vantic Studio");
+    commands->promptAnswer = true;
+}
+
+TEST_F(AppMainFrameTest, PreferencesWindowIsMadeOnceAndShownAgain)
+{
+    gw::ActionEventArgs args(&action("actions/preferences"));
+    action("actions/preferences").trigger(args);
+    EXPECT_TRUE(args.handled);
+    wxWindow* first = wxWindow::FindWindowByName("PreferencesDialog");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_EQ(first->GetLabel(), "Preferences");
+    first->Hide();
+    frame_->displayPreferences();
+    EXPECT_EQ(wxWindow::FindWindowByName("PreferencesDialog"), first);
+    EXPECT_TRUE(first->IsShown());
+}
+
+TEST_F(AppMainFrameTest, UnitPreferencesNeedASetup)
+{
+    frame_->showUnitPreferences();
+    EXPECT_EQ(frame_->unitPreferencesDialog(), nullptr);
+    auto commands = std::make_shared<MainFrameFakeCommands>();
+    commands->modified = false;
+    frame_->setSetupFileCommands(commands);
+    // A setup without unit preferences opens nothing.
+    frame_->showUnitPreferences();
+    EXPECT_EQ(frame_->unitPreferencesDialog(), nullptr);
+}
+
+namespace {
+
+// Records what start-up asked of the setup commands.
+class MainFrameStartupCommands : public MainFrameFakeCommands {
+public:
+    MainFrameStartupCommands()
+    {
+        setup = false;
+        modified = false;
+        path.clear();
+    }
+    bool openSetupFile(const zarn::String& file) override
+    {
+        opened.push_back(file);
+        setup = true;
+        path = file;
+        return true;
+    }
+    void newDefaultSetup() override
+    {
+        ++defaults;
+        setup = true;
+    }
+
+    std::vector<zarn::String> opened;
+    int defaults = 0;
+};
+
+} // namespace
+
+TEST_F(AppMainFrameTest, CommandLineSetupOpensAndTitlesTheFrame)
+{
+    const zarn::test::TempDir dir;
+    const zarn::String file = dir.put("Race Car.zvs");
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->startup({file});
+    EXPECT_EQ(commands->opened, std::vector<zarn::String>{file});
+    EXPECT_EQ(commands->defaults, 0);
+    EXPECT_TRUE(frame_->startupFinished());
+    EXPECT_EQ(frame_->GetTitle(), "Race Car.zvs - ZARN Vantic Studio");
+}
+
+TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)
+{
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    frame_->startup({});
+    EXPECT_TRUE(commands->opened.empty());
+    EXPECT_EQ(commands->defaults, 1);
+    EXPECT_TRUE(frame_->startupFinished());
+    EXPECT_EQ(frame_->GetTitle(), "Untitled - ZARN Vantic Studio");
+}
+
+namespace {
+
+// Answers the start-up choices as they show, in order, and notes what they said.
+struct MainFrameChoicesAnswerer : wxEventFilter {
+    explicit MainFrameChoicesAnswerer(std::vector<int> answers) : answers(std::move(answers))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~MainFrameChoicesAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_INIT_DIALOG)
+            if (auto* dialog = dynamic_cast<gw::TaskDialog*>(event.GetEventObject())) {
+                wxWeakRef<gw::TaskDialog> weak(dialog);
+                wxTheApp->CallAfter([this, weak] {
+                    if (weak)
+                        answer(weak.get());
+                });
+            }
+        return Event_Skip;
+    }
+    void answer(gw::TaskDialog* dialog)
+    {
+        if (contents.empty())
+            zarn::test::saveControlPng(*dialog, "startup-choices");
+        contents.push_back(dialog->contentLabel() ? dialog->contentLabel()->GetLabel().ToStdString() : "");
+        labels.clear();
+        for (wxControl* element : dialog->elements())
+            if (auto* link = dynamic_cast<gw::TaskButton*>(element))
+                labels.push_back(zarn::toUtf8(link->parameters().label));
+        const int id = answers.empty() ? 5006 : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        dialog->EndModal(id);
+    }
+
+    std::vector<int> answers;
+    std::vector<std::string> contents;
+    std::vector<std::string> labels;
+};
+
+} // namespace
+
+TEST_F(AppMainFrameTest, OptionOffShowsTheChoicesAndExitEndsWithoutASetup)
+{
+    zarn::MemorySettings settings;
+    settings.setValueForKey(u"open_last_file_at_startup", zarn::Variant(false));
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    {
+        // Escape gives the new-setup dialog, whose cancel brings the choices back.
+        MainFrameChoicesAnswerer answerer({5101, 5006});
+        frame_->startup({});
+        const std::string content = "Select from the following options";
+        EXPECT_EQ(answerer.contents, (std::vector<std::string>{content, content}));
+        EXPECT_EQ(answerer.labels,
+                  (std::vector<std::string>{"Open Setup...", "New Setup", "Exit ZARN Vantic Studio"}));
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+    EXPECT_EQ(commands->defaults, 0);
+    EXPECT_TRUE(frame_->quitRequested());
+    EXPECT_FALSE(frame_->startupFinished());
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
+TEST_F(AppMainFrameTest, OptionCommandsWriteTheirSettings)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    for (const auto& [key, setting] : {std::pair{"actions/openLastSetupAtStartup", u"open_last_file_at_startup"},
+                                       std::pair{"actions/updateUseBetaChannel", u"update_use_beta_channel"}}) {
+        SCOPED_TRACE(key);
+        gw::Action& option = action(key);
+        for (const bool on : {true, false}) {
+            option.setChecked(on);
+            gw::ActionEventArgs args(&option);
+            option.trigger(args);
+            EXPECT_EQ(settings.valueForKey(setting, zarn::Variant(!on)).toBool(), option.isChecked());
+        }
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+}

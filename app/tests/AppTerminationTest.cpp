@@ -381,7 +381,7 @@ TEST_F(AppTerminationTest, AFileArgumentOpensThatSetupAndTitlesTheFrame)
     const fs::path path = dir() / "race.ovkvx7.zvs";
     ASSERT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(path.native())));
     ProgramRun run(dir(), {path.native()});
-    EXPECT_TRUE(run.waitForTitle("race.ovkvx7.zvs - Vantic Studio")) << run.output();
+    EXPECT_TRUE(run.waitForTitle("race.ovkvx7.zvs - ZARN Vantic Studio")) << run.output();
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
     const std::string recents = zarn::test::readFile(appFolder() / "recent_files.xml");

@@ -332,4 +332,25 @@ void SetupFileCommands::addRecentFile(const zarn::String& path)
     }
 }
 
+bool SetupFileCommands::isModified() const { return setup_ != nullptr && setup_->isModified(); }
+
+zarn::String SetupFileCommands::setupPath() const { return setup_ != nullptr ? setup_->path() : zarn::String(); }
+
+bool SetupFileCommands::newFirstOfferedSetup()
+{
+    const std::vector<uint16_t>& offered = offeredDisplayTypes();
+    return !offered.empty() && newSetup(offered.front());
+}
+
+void SetupFileCommands::newDefaultSetup() { newSetup(currentOrDefaultDisplayModel()); }
+
+std::size_t SetupFileCommands::offeredDisplayTypeCount() const { return offeredDisplayTypes().size(); }
+
+std::shared_ptr<setupparts::UnitPreferencesModel> SetupFileCommands::unitPreferences() const
+{
+    return setup_ != nullptr ? setup_->unitPreferences() : nullptr;
+}
+
+zarn::String SetupFileCommands::saveBackup() { return setup_ != nullptr ? setup_->saveBackup() : zarn::String(); }
+
 } // namespace vantic::files

@@ -4,6 +4,7 @@
 // path, close, and the save prompt that guards every replacement. The frame
 // gives the dialogs through SetupFileUi; tests give answers of their own.
 
+#include "files/ISetupFileCommands.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,7 +68,7 @@ zarn::String nextVersionPath(const zarn::String& path);
 // The "not an editable display setup" refusal for the path's file name.
 zarn::String notEditableSetupText(const zarn::String& path);
 
-class SetupFileCommands {
+class SetupFileCommands : public ISetupFileCommands {
 public:
     // recents may be null (no recent-file list in this run); not owned.
     SetupFileCommands(SetupFileUi& ui, vantic::settings::RecentFiles* recents);
@@ -81,10 +82,10 @@ public:
     uint16_t currentOrDefaultDisplayModel() const;
     bool isEditableDisplaySetup() const;
 
-    bool newSetupDialog();
+    bool newSetupDialog() override;
     bool newSetup(uint16_t displayModel);
-    bool openSetup();
-    bool openSetupFile(const zarn::String& path);
+    bool openSetup() override;
+    bool openSetupFile(const zarn::String& path) override;
     // Opens without the close step; the caller ran its own.
     bool openSetup_i(const zarn::String& path);
     // Entry n of the recent files; false for an empty or missing entry.
@@ -102,6 +103,17 @@ public:
     bool promptSaveSetup(unsigned choices);
     void setSetup(std::shared_ptr<SetupModel> setup);
     void addRecentFile(const zarn::String& path);
+
+    // What start-up and the frame's close need.
+    bool hasSetup() const override { return setup_ != nullptr; }
+    bool isModified() const override;
+    zarn::String setupPath() const override;
+    bool newFirstOfferedSetup() override;
+    void newDefaultSetup() override;
+    std::size_t offeredDisplayTypeCount() const override;
+    std::shared_ptr<setupparts::UnitPreferencesModel> unitPreferences() const override;
+    bool promptSaveIfModified() override { return checkAndPromptSaveSetup(); }
+    zarn::String saveBackup() override;
 
 private:
     // Runs the body; the failure's text goes to the user. True when nothing threw.

@@ -14,6 +14,13 @@
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
+#include "frame/PreferencesCommand.h"
+#include "files/FrameStartupHost.h"
+#include "files/ISetupFileCommands.h"
+#include "files/StartupChoices.h"
+#include "zarn/gui/wx/core/Geometry.h"
+#include "zarn/settings/ISettings.h"
+#include <channels/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "files/SetupFileCommands.h"
 #include "files/SetupFileDialogs.h"
@@ -147,16 +154,20 @@ AppMainFrame::AppMainFrame(const Options& options)
         };
         fileUi_ = std::make_unique<vantic::files::SetupFileDialogs>(this, std::move(hooks));
         auto* settings = dynamic_cast<vantic::settings::UserSettings*>(zarn::appUserSettings());
-        fileCommands_ = std::make_unique<vantic::files::SetupFileCommands>(
+        fileCommands_ = std::make_shared<vantic::files::SetupFileCommands>(
             *fileUi_, settings != nullptr ? &settings->recentFiles() : nullptr);
+        // Start-up and the close step ask the same commands; tests may set others.
+        setupCommands_ = fileCommands_;
     }
     buildActionTable();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) {
-        refreshActionStates();
-        const auto open = setup();
-        if (open && open->isModified() != titleModified_)
+    // The title follows the open setup's name and modified state.
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent&) {
+            refreshActionStates();
             refreshTitle();
-    }, GetId());
+        },
+        GetId());
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE | wxWS_EX_PROCESS_UI_UPDATES);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     if (gw::App::instance() != nullptr) {
@@ -195,6 +206,8 @@ AppMainFrame::AppMainFrame(const Options& options)
     setStatusText(zarn::translate(u"Ready"));
 
     applyInitialGeometry();
+    zarn::gui::wx::trackNormalRect(this);
+    Bind(wxEVT_CLOSE_WINDOW, &AppMainFrame::onClose, this);
     zarn::logging::info("AppMainFrame::setupDefaultWorkspace");
     Layout();
 
@@ -209,6 +222,7 @@ AppMainFrame::AppMainFrame(const Options& options)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { onAbout(); }, wxID_ABOUT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { onHelp(); }, wxID_HELP_CONTENTS);
     refreshActionStates();
+    loadSettings();
     gw::ActionHandler::instance().refreshIfDirty();
     // The work area stands where the configure tab will.
     gw::setHelpId(vantic::help::registerHelpIdentifiers().appMainFrame.main_.name, docking_);
@@ -255,6 +269,18 @@ void AppMainFrame::buildActionTable()
     // The commands that exist today; the others stay disabled until theirs do.
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
+        {"actions/preferences", command([this] { displayPreferences(); })},
+        {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
+        {"actions/updateUseBetaChannel",
+         [this](bool checked, gw::ActionEventArgs&) {
+             setUpdateUseBetaChannel(checked);
+             return true;
+         }},
+        {"actions/openLastSetupAtStartup",
+         [this](bool checked, gw::ActionEventArgs&) {
+             setOpenLastSetupAtStartup(checked);
+             return true;
+         }},
         {"actions/trackDB", command([this] { showTrackDatabase(); })},
         {"actions/darkTheme", command([this] { toggleDarkTheme(); })},
         {"actions/help", command([this] { onHelp(); })},
@@ -366,6 +392,13 @@ void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
         break;
     case vantic::frame::DroppedFileAction::Ignore:
         break;
+    case vantic::frame::DroppedFileAction::OpenSetup:
+        if (setupCommands_) {
+            setupCommands_->openSetupFile(path);
+            refreshTitle();
+            break;
+        }
+        [[fallthrough]];
     default:
         // Setups, screen packages and CAN databases are taken once the
         // setup commands exist; until then the file is only logged.
@@ -441,7 +474,10 @@ void AppMainFrame::onHelp()
 void AppMainFrame::onQuit()
 {
     zarn::logging::info("AppMainFrame::onQuit");
-    Close();
+    quitRequested_ = true;
+    userQuitting_ = true;
+    Close(true);
+    userQuitting_ = false;
 }
 
 void AppMainFrame::toggleDarkTheme()
@@ -506,18 +542,189 @@ void AppMainFrame::destroySplash()
     }
 }
 
-void AppMainFrame::startup()
+void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
 {
-    bool clean = true;
-    try {
-        clean = zarn::ShutdownChecker::check();
-    } catch (const std::exception& e) {
-        zarn::logging::error("AppMainFrame::startup: ", e.what());
+    zarn::logging::info("AppMainFrame::startup");
+    // Painted before any dialog shows. No yield here: a close request
+    // handled inside it would destroy the frame under this call.
+    Refresh();
+    Update();
+    zarn::logging::info("AppMainFrame::startup (2)");
+    const zarn::GuardedPtr<AppMainFrame> alive(this);
+    vantic::files::FrameStartupHost host(*this);
+    if (!setupCommands_) {
+        // Without the setup commands only an unclean last exit is told.
+        if (!host.startedAsComServer() && !host.previousRunClean())
+            reportProblem(zarn::translate(u"It looks like %0 did not shut down correctly last time it was used")
+                              .arg(productTitle()));
+        if (alive)
+            startupFinished_ = true;
+        return;
     }
-    if (!clean)
-        gw::AppMessageBox(
-            zarn::translate(u"It looks like %0 did not shut down correctly last time it was used").arg(productTitle()),
-            wxOK | wxICON_WARNING, this);
+    // The commands outlive a frame destroyed while a dialog runs.
+    const auto commands = setupCommands_;
+    vantic::files::StartupChoices choices(host, *commands, productTitle());
+    wxBeginBusyCursor();
+    bool chosen = false;
+    try {
+        chosen = choices.chooseSetup(arguments);
+    } catch (const zarn::Exception& e) {
+        chosen = static_cast<bool>(alive);
+        reportProblem(zarn::translate(u"An error occured during startup:\n%1").arg(e.message()));
+    }
+    wxEndBusyCursor();
+    if (!chosen || !alive)
+        return;
+    choices.finish();
+    if (alive && !quitRequested_) {
+        startupFinished_ = true;
+        refreshTitle();
+    }
+}
+
+void AppMainFrame::setSetupFileCommands(std::shared_ptr<vantic::files::ISetupFileCommands> commands)
+{
+    setupCommands_ = std::move(commands);
+    refreshTitle();
+}
+
+zarn::String AppMainFrame::titleText(bool hasSetup, const zarn::String& path, bool modified)
+{
+    if (!hasSetup)
+        return productTitle();
+    zarn::String name = path.empty() ? zarn::String(zarn::translate(u"Untitled")) : zarn::fileName(path);
+    if (modified)
+        name = zarn::String(u"*") + name + u" [Modified]";
+    return name + u" - " + productTitle();
+}
+
+void AppMainFrame::refreshTitle()
+{
+    const auto* commands = setupCommands_.get();
+    const zarn::String title = commands != nullptr
+                                   ? titleText(commands->hasSetup(), commands->setupPath(), commands->isModified())
+                                   : productTitle();
+    if (gw::toWx(title) != GetTitle())
+        SetTitle(gw::toWx(title));
+}
+
+void AppMainFrame::loadSettings()
+{
+    zarn::logging::info("AppMainFrame::loadSettings");
+    // The program reads the settings file before the frame is made.
+    if (const zarn::ISettings* settings = zarn::appUserSettings())
+        applySettings(*settings);
+}
+
+void AppMainFrame::applySettings(const zarn::ISettings& settings)
+{
+    try {
+        gw::applyGeometry(this, settings.valueForKey(u"geometry/main", zarn::Variant(zarn::String())).toString());
+        const auto check = [this](const char* key, bool on) {
+            if (gw::Action* action = actions_.find(key))
+                action->setChecked(on);
+        };
+        check("actions/hexCanIDs", settings.valueForKey(u"app/hex_can_ids", zarn::Variant(true)).toBool());
+        check("actions/openLastSetupAtStartup",
+              settings.valueForKey(u"open_last_file_at_startup", zarn::Variant(true)).toBool());
+        check("actions/updateUseBetaChannel",
+              settings.valueForKey(u"update_use_beta_channel", zarn::Variant(false)).toBool());
+    } catch (const zarn::Exception& e) {
+        reportProblem(zarn::translate(u"Could not load settings file.").str() + u"\n\n" + e.message());
+    }
+}
+
+void AppMainFrame::saveSettings()
+{
+    zarn::logging::info("AppMainFrame::saveSettings");
+    zarn::ISettings* settings = zarn::appUserSettings();
+    if (settings == nullptr)
+        return;
+    storeSettings(*settings);
+    // The program saves the store itself as it ends.
+}
+
+void AppMainFrame::storeSettings(zarn::ISettings& settings) const
+{
+    try {
+        settings.setValueForKey(u"geometry/main", zarn::Variant(gw::geometryToString(this)));
+        settings.setValueForKey(u"display_index", zarn::Variant(std::max(0, gw::systemDisplays().displayOf(this))));
+    } catch (const zarn::Exception& e) {
+        zarn::logging::error("AppMainFrame::saveSettings: Could not save settings file. ", e.message());
+    }
+}
+
+void AppMainFrame::setOpenLastSetupAtStartup(bool on)
+{
+    if (zarn::ISettings* settings = zarn::appUserSettings())
+        settings->setValueForKey(u"open_last_file_at_startup", zarn::Variant(on));
+}
+
+void AppMainFrame::setUpdateUseBetaChannel(bool on)
+{
+    zarn::ISettings* settings = zarn::appUserSettings();
+    if (settings == nullptr || settings->valueForKey(u"update_use_beta_channel", zarn::Variant(false)).toBool() == on)
+        return;
+    // The program has no update check yet that could run again on the new channel.
+    settings->setValueForKey(u"update_use_beta_channel", zarn::Variant(on));
+}
+
+void AppMainFrame::displayPreferences()
+{
+    zarn::logging::info("AppMainFrame::displayPreferences");
+    showPreferencesDialog(this);
+}
+
+void AppMainFrame::showUnitPreferences()
+{
+    if (!setupCommands_ || !setupCommands_->hasSetup()) {
+        if (unitPreferencesDialog_)
+            unitPreferencesDialog_->Close(false);
+        return;
+    }
+    if (!unitPreferencesDialog_) {
+        auto preferences = std::dynamic_pointer_cast<channels::UnitPreferences>(setupCommands_->unitPreferences());
+        if (!preferences)
+            return;
+        unitPreferencesDialog_ = new channels::UnitPreferencesDialog(this, std::move(preferences));
+    }
+    unitPreferencesDialog_->Show();
+    unitPreferencesDialog_->Raise();
+}
+
+void AppMainFrame::onClose(wxCloseEvent& event)
+{
+    zarn::logging::info("AppMainFrame::onClose");
+    // Nobody is there to answer a prompt when the close cannot be stopped
+    // (a signal, the session's end); the user's own exit still asks.
+    const bool canAsk = event.CanVeto() || userQuitting_;
+    if (setupCommands_ && canAsk && !setupCommands_->promptSaveIfModified()) {
+        if (event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+        // Exit, then Cancel: the program goes on.
+        quitRequested_ = false;
+        return;
+    }
+    if (!event.CanVeto() && !userQuitting_)
+        backupOnForcedClose();
+    saveSettings();
+    event.Skip();
+}
+
+void AppMainFrame::backupOnForcedClose()
+{
+    if (!setupCommands_ || !setupCommands_->isModified())
+        return;
+    try {
+        const zarn::String path = setupCommands_->saveBackup();
+        zarn::logging::warning("AppMainFrame::onClose: unsaved changes kept in \"", path, "\"");
+    } catch (const zarn::Exception& e) {
+        zarn::logging::error("AppMainFrame::onClose: the backup of unsaved changes failed: ", e.message());
+    } catch (const std::exception& e) {
+        zarn::logging::error("AppMainFrame::onClose: the backup of unsaved changes failed: ", e.what());
+    }
 }
 
 std::shared_ptr<SetupModel> AppMainFrame::setup() const
@@ -536,17 +743,6 @@ void AppMainFrame::onSetupInstalled()
     refreshActionStates();
     Refresh();
     Update();
-}
-
-void AppMainFrame::refreshTitle()
-{
-    const auto open = setup();
-    titleModified_ = open && open->isModified();
-    const zarn::String appName =
-        wxTheApp != nullptr ? gw::fromWx(wxTheApp->GetAppDisplayName()) : productTitle();
-    const wxString title = gw::toWx(vantic::files::setupTitleText(open.get(), open ? appName : productTitle()));
-    if (title != GetTitle())
-        SetTitle(title);
 }
 
 void AppMainFrame::convertSetup()

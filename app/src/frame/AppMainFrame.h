@@ -15,6 +15,8 @@
 
 class AppDropTarget;
 class SetupModel;
+class wxCloseEvent;
+class wxDialog;
 class wxAuiToolBar;
 class wxEvent;
 class wxGenericHyperlinkCtrl;
@@ -34,9 +36,14 @@ class StatusBar;
 }
 
 namespace vantic::files {
+class ISetupFileCommands;
 class SetupFileCommands;
 class SetupFileDialogs;
 } // namespace vantic::files
+
+namespace zarn {
+class ISettings;
+}
 
 class AppMainFrame : public wxFrame, public zarn::GuardedObject {
 public:
@@ -60,8 +67,36 @@ public:
     // the whole area when that is narrower than 1024 or wider than the area.
     static wxRect initialGeometry(const wxRect& clientArea);
 
-    // Runs once the window is shown: tells the user about an unclean last exit.
-    void startup();
+    // Runs once the window is shown: the command-line file (the arguments
+    // after the program's name), the start-up choices, a new default setup.
+    void startup(const std::vector<zarn::String>& arguments = {});
+    bool startupFinished() const noexcept { return startupFinished_; }
+    bool quitRequested() const noexcept { return quitRequested_; }
+    // The program is asked to end (a termination signal): start-up stops
+    // offering choices.
+    void requestEnd() noexcept { endRequested_ = true; }
+    bool endRequested() const noexcept { return endRequested_; }
+
+    // The setup commands the frame's start-up, title and close use.
+    void setSetupFileCommands(std::shared_ptr<vantic::files::ISetupFileCommands> commands);
+    vantic::files::ISetupFileCommands* setupFileCommands() const noexcept { return setupCommands_.get(); }
+
+    // The frame's own user settings: geometry, display and option states.
+    void loadSettings();
+    void saveSettings();
+    void applySettings(const zarn::ISettings& settings);
+    void storeSettings(zarn::ISettings& settings) const;
+    // "Open Last Setup at Startup".
+    void setOpenLastSetupAtStartup(bool on);
+    // "update_use_beta_channel", written when it changes.
+    void setUpdateUseBetaChannel(bool on);
+
+    static zarn::String titleText(bool hasSetup, const zarn::String& path, bool modified);
+    // "Untitled" or the file name, marked when modified, then the display name.
+    void refreshTitle();
+    void displayPreferences();
+    void showUnitPreferences();
+    wxDialog* unitPreferencesDialog() const { return unitPreferencesDialog_.get(); }
 
     // The start-up splash becomes the frame's until destroySplash.
     void handOverSplash(zarn::gui::wx::SplashFrame* splash);
@@ -106,9 +141,6 @@ public:
     // Another display model's copy of a chosen setup replaces the open one
     // after the save prompt.
     void convertSetup();
-    // The open setup's name, its modified mark and the program's name.
-    void refreshTitle();
-
     bool ProcessEvent(wxEvent& event) override;
 
 private:
@@ -117,6 +149,10 @@ private:
     void buildToolBar();
     void createWebLink();
     void applyInitialGeometry();
+    void onClose(wxCloseEvent& event);
+    // A close nobody can stop (a signal, the session's end) on unsaved edits:
+    // keeps them in a backup and logs where.
+    void backupOnForcedClose();
     // A failure the user is told of, or the automation's last error while
     // message boxes are suppressed.
     void reportProblem(const zarn::String& text);
@@ -133,12 +169,18 @@ private:
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     zarn::SignalConnection splashClosed_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
+    wxWeakRef<wxDialog> unitPreferencesDialog_;
+    std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;
+    bool quitRequested_ = false;
+    // Set while the exit command closes the frame: a cancelled save prompt
+    // then keeps the program running.
+    bool userQuitting_ = false;
+    bool startupFinished_ = false;
+    bool endRequested_ = false;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
     std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;
-    std::unique_ptr<vantic::files::SetupFileCommands> fileCommands_;
-    // The modified state the title shows.
-    bool titleModified_ = false;
+    std::shared_ptr<vantic::files::SetupFileCommands> fileCommands_;
 };
 
 // The one main frame, from its construction on; null before and after.

@@ -139,16 +139,9 @@ bool App::handleSwitches(const StartupSwitches& switches)
             zarn::logging::info(automationSwitchLogLine(*which));
     for (const zarn::String& argument : switches.unknown)
         zarn::logging::warning("App::OnInit: unknown argument ignored: ", argument);
-    // The first file opens once the main frame runs its event loop, as a dropped one would.
+    // The main frame's start-up opens the first one.
     for (const zarn::String& file : switches.files)
         zarn::logging::info("App::OnInit: file on the command line: ", file);
-    if (!switches.files.empty())
-        CallAfter([this, file = switches.files.front()] {
-            // A close may have begun first (a termination signal).
-            AppMainFrame* frame = theMainFrame();
-            if (frame != nullptr && closeSignal_ == 0 && !frame->IsBeingDeleted() && !wxPendingDelete.Member(frame))
-                frame->openSetupFile(file);
-        });
     if (!switches.anyAutomation())
         return true;
     if (switches.unregister)
@@ -266,10 +259,10 @@ void App::createMainWindow()
     closeSplash();
     // The folder check may prompt: it runs in the event loop, so that a
     // termination signal can still answer it.
-    frame->CallAfter([frame, prompt = showsUserInterface_] {
+    frame->CallAfter([frame, prompt = showsUserInterface_, files = parseStartupSwitches(arguments()).files] {
         if (prompt)
             vantic::files::checkTempFolder(frame);
-        frame->startup();
+        frame->startup(files);
     });
     // Screenshots for the help pages show neither tooltips nor focus rectangles.
     if (helpGenerationMode) {
@@ -360,6 +353,9 @@ void App::onTerminationSignal(int signal)
     }
     closeSignal_ = signal;
     zarn::logging::info("App: SIG", name ? name : "?", " received; closing the main window");
+    // The start-up choices must not offer themselves again once answered.
+    if (mainFrame_)
+        mainFrame_->requestEnd();
     closeOnSignal();
 }
 
