@@ -89,21 +89,24 @@ String browseFilterExtension(const String& pattern)
 // file there instead, as the system's dialog does.
 String browseSetupWildcard(const String& filter)
 {
-    String wildcard;
-    std::size_t start = 0;
-    for (int part = 0;; ++part) {
-        const std::size_t bar = filter.find(u'|', start);
-        String piece(filter.substr(start, bar == String::npos ? String::npos : bar - start));
-        if (part % 2 == 1 && piece.empty())
-            piece = u"*";
-        if (part > 0)
-            wildcard += u"|";
-        wildcard += piece;
-        if (bar == String::npos)
-            break;
-        start = bar + 1;
+    std::u16string wildcard;
+    wildcard.reserve(filter.size() + 4);
+    int part = 0;
+    bool partEmpty = true;
+    for (const char16_t c : std::u16string_view(filter)) {
+        if (c == u'|') {
+            if (part % 2 == 1 && partEmpty)
+                wildcard.push_back(u'*');
+            ++part;
+            partEmpty = true;
+        } else {
+            partEmpty = false;
+        }
+        wildcard.push_back(c);
     }
-    return wildcard;
+    if (part % 2 == 1 && partEmpty)
+        wildcard.push_back(u'*');
+    return String(std::move(wildcard));
 }
 
 zarn::ISettings* browseSettingsStore()

@@ -69,7 +69,7 @@ NewSetupDialog::NewSetupDialog(wxWindow* parent, const String& title, std::vecto
     grid_->setModel(proxy_.get());
     NewSetupItemTraits().setDefaultColumnWidths(*grid_);
     if (header != nullptr)
-        header->connectSort(*proxy_);
+        header_ = header->connectSort(*proxy_);
 
     SetSize(FromDIP(wxSize(480, 480)));
     CentreOnParent(wxBOTH);

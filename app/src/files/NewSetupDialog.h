@@ -20,8 +20,9 @@ namespace zarn {
 class ModelProxySort;
 }
 namespace zarn::gui::wx {
+class HeaderView;
 class ModelGrid;
-}
+} // namespace zarn::gui::wx
 
 namespace vantic::files {
 
@@ -52,6 +53,7 @@ public:
     void onAffirmative() override;
 
     zarn::gui::wx::ModelGrid* grid() const noexcept { return grid_; }
+    zarn::gui::wx::HeaderView* header() const noexcept { return header_; }
     wxButton* okButton() const noexcept { return ok_; }
     wxCheckBox* resizeCheckBox() const noexcept { return resize_; }
     wxStaticText* information() const noexcept { return information_; }
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<zarn::ModelProxySort> proxy_;
     wxStaticText* information_ = nullptr;
     zarn::gui::wx::ModelGrid* grid_ = nullptr;
+    zarn::gui::wx::HeaderView* header_ = nullptr;
     wxCheckBox* resize_ = nullptr;
     wxButton* ok_ = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "files/NewSetupDialog.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/model/ModelSelection.h"
 #include "zarn/testing/MemorySettings.h"
@@ -78,6 +79,19 @@ TEST_F(NewSetupDialogTest, RowsFollowTheOfferedTypesTheTableKnows)
     NewSetupDialog dialog(frame_, u"New Setup", {4, 7, 9, 14, 3});
     EXPECT_EQ(rowTypes(dialog), (std::vector<uint16_t>{4, 9, 3}));
     EXPECT_EQ(dialog.grid()->model()->rowCount(zarn::ModelIndex::invalid()), 3);
+
+    // The header names the columns and sorts through the proxy.
+    ASSERT_NE(dialog.header(), nullptr);
+    dialog.header()->Refresh();
+    ASSERT_EQ(dialog.header()->GetItemCount(), 3);
+    ZarnWxHeaderItem item;
+    item.mask = ZARNWX_HEADER_MASK_TEXT;
+    ASSERT_TRUE(dialog.header()->GetItem(1, item));
+    EXPECT_EQ(item.text, L"Resolution");
+    dialog.header()->setSortIndicator(1, zarn::ModelSortMode::Ascending);
+    EXPECT_EQ(rowTypes(dialog), (std::vector<uint16_t>{4, 9, 3})) << "the list itself keeps its order";
+    EXPECT_EQ(dialog.grid()->model()->mapToSource(dialog.grid()->model()->index(0, 0, zarn::ModelIndex::invalid())).row(), 2)
+        << "PQT4 (480x272) first";
 }
 
 TEST_F(NewSetupDialogTest, SelectionDrivesTheOkButton)
