@@ -12,6 +12,7 @@
 #include "zarn/gui/wx/grid/DefaultColumnWidths.h"
 #include "zarn/gui/wx/grid/GridColumnsSetting.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/HeaderViewGridAdapter.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/model/ModelProxySort.h"
@@ -70,6 +71,9 @@ NewSetupDialog::NewSetupDialog(wxWindow* parent, const String& title, std::vecto
     NewSetupItemTraits().setDefaultColumnWidths(*grid_);
     if (header != nullptr)
         header_ = header->connectSort(*proxy_);
+    // The titles are read from the model when the header refreshes.
+    if (header_ != nullptr)
+        header_->Refresh();
 
     SetSize(FromDIP(wxSize(480, 480)));
     CentreOnParent(wxBOTH);

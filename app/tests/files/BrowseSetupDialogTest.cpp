@@ -308,7 +308,8 @@ TEST_F(BrowseSetupDialogTest, TheSystemDialogTakesOverAndItsAnswerEndsTheDialog)
         BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
         auto seen = std::make_shared<filedialogtest::SeenDialog>();
         bool hidden = false;
-        filedialogtest::Answer answer{{toWx(folder_.at("picked.zvs"))}};
+        filedialogtest::Answer answer;
+        answer.files = {toWx(folder_.at("picked.zvs"))};
         answer.beforeEnd = [&] { hidden = !dialog.IsShown(); };
         const int result = runWith(dialog, [&] {
             filedialogtest::answerNextFileDialog(seen, answer);

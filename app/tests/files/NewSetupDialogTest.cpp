@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "files/NewSetupDialog.h"
+#include "setup/document/SetupFileTypes.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
@@ -82,7 +83,6 @@ TEST_F(NewSetupDialogTest, RowsFollowTheOfferedTypesTheTableKnows)
 
     // The header names the columns and sorts through the proxy.
     ASSERT_NE(dialog.header(), nullptr);
-    dialog.header()->Refresh();
     ASSERT_EQ(dialog.header()->GetItemCount(), 3);
     ZarnWxHeaderItem item;
     item.mask = ZARNWX_HEADER_MASK_TEXT;
