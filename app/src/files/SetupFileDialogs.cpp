@@ -1,11 +1,11 @@
 #include "files/SetupFileDialogs.h"
 
-#include <wx/choicdlg.h>
-#include <wx/filedlg.h>
 
 #include <setup/document/SetupFileTypes.h>
 #include <setup/document/SetupModel.h>
 
+#include "files/BrowseSetupDialog.h"
+#include "files/NewSetupDialog.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
@@ -26,43 +26,6 @@ gw::Icon setupFileDialogsIcon(const char16_t* name)
 }
 
 } // namespace
-
-zarn::String runBrowseSetupDialog(wxWindow* parent, const zarn::String& title, BrowseSetupMode mode,
-                                  const zarn::String& path, uint16_t displayModel)
-{
-    gw::FileDialogOptions options;
-    options.message = title;
-    if (mode == BrowseSetupMode::Save) {
-        options.wildcard = setupFilterFor(displayModel);
-        options.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-        options.path = zarn::fileName(path);
-        options.directory = zarn::directoryOf(path);
-    } else {
-        options.wildcard = allSetupsFilter();
-        options.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    }
-    if (!gw::runFileDialog(options, parent))
-        return {};
-    return options.path;
-}
-
-uint16_t runNewSetupDialog(wxWindow* parent, const zarn::String& title, uint16_t preselected)
-{
-    const auto& offered = offeredDisplayTypes();
-    wxArrayString names;
-    int selection = 0;
-    for (std::size_t i = 0; i < offered.size(); ++i) {
-        const DisplayTypeRow* row = findDisplayTypeExtension(offered[i]);
-        names.Add(gw::toWx(row != nullptr ? row->name : zarn::String::number(offered[i])));
-        if (offered[i] == preselected)
-            selection = static_cast<int>(i);
-    }
-    wxSingleChoiceDialog dialog(parent, gw::toWx(zarn::translate(u"Display model:").str()), gw::toWx(title), names);
-    dialog.SetSelection(selection);
-    if (dialog.ShowModal() != wxID_OK || dialog.GetSelection() < 0)
-        return 0;
-    return offered[static_cast<std::size_t>(dialog.GetSelection())];
-}
 
 SetupFileDialogs::SetupFileDialogs(wxWindow* parent, Hooks hooks) : parent_(parent), hooks_(std::move(hooks)) {}
 
@@ -107,7 +70,7 @@ SavePromptAnswer SetupFileDialogs::askSaveChanges(unsigned choices)
 
 zarn::String SetupFileDialogs::askOpenPath(const zarn::String& title)
 {
-    const zarn::String path = runBrowseSetupDialog(parent_, title, BrowseSetupMode::Open, {}, 0);
+    const zarn::String path = runBrowseSetupDialog(parent_, title, BrowseSetupDialog::kOpenSetup);
     if (!path.empty() && hooks_.lastFolder)
         hooks_.lastFolder(zarn::directoryOf(path));
     return path;
@@ -115,7 +78,7 @@ zarn::String SetupFileDialogs::askOpenPath(const zarn::String& title)
 
 zarn::String SetupFileDialogs::askSavePath(const SetupModel& setup)
 {
-    const zarn::String path = runBrowseSetupDialog(parent_, zarn::translate(u"Save Setup"), BrowseSetupMode::Save,
+    const zarn::String path = runBrowseSetupDialog(parent_, zarn::translate(u"Save Setup"), BrowseSetupDialog::kSaveSetup,
                                                    setup.path(), setup.displayTypeInfo().type);
     if (!path.empty() && hooks_.lastFolder)
         hooks_.lastFolder(zarn::directoryOf(path));
@@ -124,7 +87,8 @@ zarn::String SetupFileDialogs::askSavePath(const SetupModel& setup)
 
 uint16_t SetupFileDialogs::askDisplayModel(uint16_t preselected)
 {
-    return runNewSetupDialog(parent_, zarn::translate(u"New Setup"), preselected);
+    const std::optional<NewSetupChoice> choice = runNewSetupDialog(parent_, zarn::translate(u"New Setup"), preselected);
+    return choice ? choice->displayType : 0;
 }
 
 void SetupFileDialogs::showError(const zarn::String& text)

@@ -11,15 +11,6 @@ class wxWindow;
 
 namespace vantic::files {
 
-enum class BrowseSetupMode { Open, Save };
-
-// The setup to open or save to; empty when cancelled. For saving, the
-// display model's extension is offered and overwriting asks first.
-zarn::String runBrowseSetupDialog(wxWindow* parent, const zarn::String& title, BrowseSetupMode mode,
-                                  const zarn::String& path, uint16_t displayModel);
-// The display model chosen among the offered ones; 0 when cancelled.
-uint16_t runNewSetupDialog(wxWindow* parent, const zarn::String& title, uint16_t preselected);
-
 // SetupFileUi over real dialogs, parented to the frame.
 class SetupFileDialogs : public SetupFileUi {
 public:

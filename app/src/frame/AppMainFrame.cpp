@@ -23,6 +23,7 @@
 #include <channels/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "files/SetupFileCommands.h"
+#include "files/NewSetupDialog.h"
 #include "files/SetupFileDialogs.h"
 #include "settings/UserSettings.h"
 #include "help/HelpIdentifiers.h"
@@ -757,11 +758,12 @@ void AppMainFrame::convertSetup()
         const std::shared_ptr<SetupModel> source = SetupModel::create(path);
         destroySplash();
         const DisplayTypeRow* row = findDisplayTypeExtension(source->displayTypeInfo().type);
-        const uint16_t model = vantic::files::runNewSetupDialog(
+        const std::optional<vantic::files::NewSetupChoice> choice = vantic::files::runNewSetupDialog(
             this, zarn::translate(u"Convert %0 Setup To").arg(row != nullptr ? row->name : zarn::String()),
-            fileCommands_->currentOrDefaultDisplayModel());
-        if (model == 0)
+            fileCommands_->currentOrDefaultDisplayModel(), true, path);
+        if (!choice)
             return;
+        const uint16_t model = choice->displayType;
         // The log stays open until the user closes it.
         auto* dialog = new wxDialog(this, wxID_ANY, gw::toWx(zarn::translate(u"Convert Setup").str()),
                                     wxDefaultPosition, FromDIP(wxSize(400, 500)),
@@ -795,7 +797,7 @@ void AppMainFrame::convertSetup()
         };
         wxBusyCursor busy;
         const WxImageScaler scaler;
-        converted = ::convertSetup(source, model, append, true, &scaler);
+        converted = ::convertSetup(source, model, append, choice->resizeGaugesAndFonts, &scaler);
         append(3, converted ? zarn::translate(u"Successful") : zarn::translate(u"Failed"));
     });
     if (converted)

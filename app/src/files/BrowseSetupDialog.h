@@ -1,0 +1,90 @@
+#pragma once
+// The program's own dialog for choosing a setup file to open or save, or a
+// screen package to export: a file browser with a notes box under it and a
+// button that hands over to the system's file dialog.
+
+#include <cstdint>
+
+#include "zarn/base/String.h"
+#include "zarn/gui/wx/core/Dialog.h"
+
+class wxButton;
+class wxGenericFileCtrl;
+class wxTextCtrl;
+class wxFileCtrlEvent;
+
+namespace zarn::gui::wx {
+class Splitter;
+}
+
+namespace vantic::files {
+
+class BrowseSetupFileCtrl;
+
+class BrowseSetupDialog : public zarn::gui::wx::Dialog {
+public:
+    // The kinds of use; the action button and the filter follow them.
+    enum Mode : int { kOpenSetup = 0, kSaveSetup = 2, kExportScreens = 4, kSaveDownloadedSetup = 5 };
+
+    // displayType: the setup's display type, 0 when none. An empty initial
+    // path starts in the folder of the last setup.
+    BrowseSetupDialog(wxWindow* parent, const zarn::String& title, int mode, const zarn::String& initialPath = {},
+                      uint16_t displayType = 0);
+    ~BrowseSetupDialog() override;
+
+    // "label (pattern)|pattern|..." for the mode and display type.
+    static zarn::String buildFilter(int mode, uint16_t displayType);
+    // "SaveSetupDialog/" when saving, else "OpenSetupDialog/".
+    zarn::String settingsPrefix() const;
+
+    // Focus in the file-name box with its text selected, then modal.
+    int ShowModal() override;
+
+    // The selected path; when saving a bare name gets the current filter's extension.
+    zarn::String chosenPath() const;
+    // The folder the browser shows.
+    zarn::String currentPath() const;
+    void navigateTo(const zarn::String& path);
+
+    // OK, or a file activated in the browser: checks the path and ends with OK.
+    void acceptSelection();
+    // Runs the system's file dialog instead and ends with its answer.
+    void useSystemDialog();
+    // Notes of the selected file (emptied for a folder).
+    void showSelectionDetails();
+
+    int mode() const noexcept { return mode_; }
+    bool saving() const noexcept { return saving_; }
+    const zarn::String& filter() const noexcept { return filter_; }
+    wxGenericFileCtrl* browser() const noexcept;
+    wxTextCtrl* fileNameBox() const noexcept;
+    wxTextCtrl* notes() const noexcept { return notes_; }
+    wxButton* systemDialogButton() const noexcept { return systemButton_; }
+    wxButton* actionButton() const noexcept { return actionButton_; }
+    bool hasPreview() const noexcept { return false; }
+
+private:
+    void loadSettings();
+    void saveSettings();
+
+    int mode_;
+    bool saving_;
+    uint16_t displayType_;
+    zarn::String filter_;
+    BrowseSetupFileCtrl* browser_ = nullptr;
+    wxTextCtrl* notes_ = nullptr;
+    zarn::gui::wx::Splitter* notesSplitter_ = nullptr;
+    wxButton* systemButton_ = nullptr;
+    wxButton* actionButton_ = nullptr;
+};
+
+// The notes stored in a setup file; empty when it has none or does not open,
+// "Error reading file" when reading it fails.
+zarn::String readSetupNotes(const zarn::String& path);
+
+// Shows the dialog modally; the chosen path, or empty when it was cancelled.
+// The caller remembers the folder (setLastSetup) once the file was used.
+zarn::String runBrowseSetupDialog(wxWindow* parent, const zarn::String& title, int mode,
+                                  const zarn::String& initialPath = {}, uint16_t displayType = 0);
+
+} // namespace vantic::files
