@@ -73,20 +73,20 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const String& title)
 
     generalPage_ = new gw::SimplePropertyPanel(pages_, wxTAB_TRAVERSAL | wxBORDER_THEME);
 
-    wxSize iconSize = iconSources_.front().bitmapSize(this);
-    if (iconSize.x <= 0 || iconSize.y <= 0)
-        iconSize = FromDIP(wxSize(48, 48));
+    // The page icons are drawn as vectors: ask for the large size the list shows.
+    const wxSize iconSize = FromDIP(wxSize(48, 48));
     imageList_ = std::make_unique<wxImageList>(iconSize.x, iconSize.y, true, 1);
     for (const gw::Icon& icon : iconSources_) {
-        wxBitmap bitmap = icon.bitmapBundle().GetBitmap(iconSize);
+        wxImage picture = icon.bitmapBundle().GetBitmap(iconSize).ConvertToImage();
         // A missing picture keeps its place, so that page images stay in step.
-        if (!bitmap.IsOk()) {
-            wxImage blank(iconSize);
-            blank.InitAlpha();
-            std::fill_n(blank.GetAlpha(), size_t(iconSize.x) * size_t(iconSize.y), 0);
-            bitmap = wxBitmap(blank);
+        if (!picture.IsOk()) {
+            picture.Create(iconSize);
+            picture.InitAlpha();
+            std::fill_n(picture.GetAlpha(), size_t(iconSize.x) * size_t(iconSize.y), 0);
         }
-        imageList_->Add(bitmap);
+        if (picture.GetSize() != iconSize)
+            picture.Rescale(iconSize.x, iconSize.y, wxIMAGE_QUALITY_HIGH);
+        imageList_->Add(wxBitmap(picture));
     }
     pageList_->SetImageList(imageList_.get(), wxIMAGE_LIST_NORMAL);
 

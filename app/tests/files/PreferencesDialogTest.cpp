@@ -21,6 +21,8 @@
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
+
+#include "../ProgramPicturesTest.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 using zarn::String;
@@ -29,7 +31,7 @@ using namespace vantic::files;
 
 namespace {
 
-class PreferencesDialogTest : public zarn::test::WxAppTest<>, public zarn::test::TempDir {
+class PreferencesDialogTest : public ProgramPicturesTest, public zarn::test::TempDir {
 protected:
     PreferencesDialogTest() : zarn::test::TempDir("preferences-dialog") {}
 
@@ -64,6 +66,7 @@ protected:
         zarn::Settings::setDefaultPath(String());
         zarn::documentsOverride() = previousDocuments_;
         ToolTipTimes::instance().setDwellTime(ToolTipTimes::kDefaultDwell);
+        ProgramPicturesTest::TearDown();
     }
 
     // Runs what the store posted for the windows.

@@ -26,6 +26,8 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include "../ProgramPicturesTest.h"
+
 using zarn::String;
 using namespace vantic::files;
 using Result = UserTaskDelegate::Result;
@@ -65,7 +67,7 @@ public:
     int family() const override { return 0; }
 };
 
-class UserTaskDelegateTest : public zarn::test::WxAppTest<>, public zarn::test::TempDir {
+class UserTaskDelegateTest : public ProgramPicturesTest, public zarn::test::TempDir {
 protected:
     UserTaskDelegateTest() : zarn::test::TempDir("user-task-delegate") {}
 
@@ -97,6 +99,7 @@ protected:
         zarn::Settings::setDefaultPath(String());
         zarn::documentsOverride() = previousDocuments_;
         EXPECT_EQ(answered_, answers_.size()) << "prompts expected but not shown";
+        ProgramPicturesTest::TearDown();
     }
 
     void answer(std::vector<PromptAnswer> answers)
