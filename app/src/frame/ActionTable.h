@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ActionGroupModel.h"
+#include "panels/DispatchToAppPanel.h"
 #include "zarn/base/Signal.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -120,5 +121,15 @@ private:
 void defineAction(ActionTable& table, zarn::gui::wx::Action& action, wxWindow* owner,
                   const zarn::gui::wx::HelpEntry& entry, const zarn::gui::wx::Icon& icon, ActionTable::Handler handler,
                   const zarn::GuardedObject* receiver = nullptr);
+
+// A panel command: called on the active panel when the action fires; with no
+// active panel the outcome is false.
+template <typename Panel>
+void defineAction(ActionTable& table, zarn::gui::wx::Action& action, wxWindow* owner,
+                  const zarn::gui::wx::HelpEntry& entry, const zarn::gui::wx::Icon& icon,
+                  bool (Panel::*command)(bool, zarn::gui::wx::ActionEventArgs&))
+{
+    defineAction(table, action, owner, entry, icon, panels::DispatchToAppPanelStruct<Panel>{command});
+}
 
 } // namespace vantic::frame

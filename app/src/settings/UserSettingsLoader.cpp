@@ -14,6 +14,7 @@
 #include "settings/ThemeColours.h"
 #include "settings/ThemeGradients.h"
 #include "settings/ToolTipTimes.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
 
 namespace vantic::settings {
 
@@ -27,6 +28,10 @@ long toolTipMilliseconds(double seconds)
 void applyToolTipTimes()
 {
     const ToolTipTimes& times = ToolTipTimes::instance();
+    // The preferences edit the headless times; the toolkit's own tips and the
+    // program's tool-tip service both follow them.
+    zarn::gui::wx::ToolTipService::instance().setDwellTime(times.dwellTime());
+    zarn::gui::wx::ToolTipService::instance().setShowTime(times.showTime());
     wxToolTip::Enable(times.showTime() > 0);
     wxToolTip::SetDelay(toolTipMilliseconds(times.dwellTime()));
     if (times.showTime() > 0)

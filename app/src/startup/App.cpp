@@ -11,6 +11,7 @@
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
 #include "files/TempFolder.h"
+#include "panels/PropertiesPanel.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsLoader.h"
 #include "files/TempFolderPrompt.h"
@@ -199,6 +200,8 @@ bool App::OnInit()
         documentParts_ = std::make_unique<DocumentParts>();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
+        // The dock layout finds the properties panel by its class name.
+        vantic::panels::registerPropertiesPanelClass();
         // The theme is known now; no window may exist before this.
         applyDarkWindowClasses();
         if (showsUserInterface_) {

@@ -10,6 +10,7 @@
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
 
 namespace zarn {
 namespace {
@@ -75,6 +76,23 @@ TEST_F(ToolTipTest, MovesToTheNextPanelAndGoesWithIt)
     second_->Destroy();
     EXPECT_EQ(tip.window(), nullptr);
     EXPECT_FALSE(tip.isShown());
+}
+
+TEST_F(ToolTipTest, AShowTimeOfZeroShowsNoTip)
+{
+    gw::ToolTipService& service = gw::ToolTipService::instance();
+    gw::ToolTip tip;
+    tip.showFor(first_, gw::tooltipplace::kBelow);
+    ASSERT_TRUE(tip.isShown());
+    service.setShowTime(0.0);
+    tip.showFor(second_, gw::tooltipplace::kBelow);
+    const bool shownWhileOff = tip.isShown();
+    service.setShowTime(gw::ToolTipService::kDefaultShowTime);
+    EXPECT_FALSE(shownWhileOff);
+    if (tip.window() != nullptr)
+        EXPECT_FALSE(tip.window()->IsShown());
+    tip.showFor(second_, gw::tooltipplace::kBelow);
+    EXPECT_TRUE(tip.isShown());
 }
 
 } // namespace

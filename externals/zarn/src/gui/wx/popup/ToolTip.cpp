@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
 
 namespace zarn::gui::wx {
 
@@ -123,6 +124,11 @@ void ToolTip::showFor(wxWindow* panel, int flags)
 {
     if (panel == nullptr)
         return;
+    // The user turned tips off with a show time of 0.
+    if (!ToolTipService::instance().showsTips()) {
+        hide();
+        return;
+    }
     ensureWindow(panel);
     setText(fromWx(panel->GetToolTipText()));
     place(panel, flags);

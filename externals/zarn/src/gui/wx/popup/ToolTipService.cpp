@@ -1,0 +1,11 @@
+#include "zarn/gui/wx/popup/ToolTipService.h"
+
+namespace zarn::gui::wx {
+
+ToolTipService& ToolTipService::instance()
+{
+    static ToolTipService service;
+    return service;
+}
+
+} // namespace zarn::gui::wx
