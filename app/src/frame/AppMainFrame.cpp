@@ -14,7 +14,7 @@
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
-#include "frame/PreferencesCommand.h"
+#include "files/PreferencesDialog.h"
 #include "files/FrameStartupHost.h"
 #include "files/ISetupFileCommands.h"
 #include "files/StartupChoices.h"
@@ -673,7 +673,7 @@ void AppMainFrame::setUpdateUseBetaChannel(bool on)
 void AppMainFrame::displayPreferences()
 {
     zarn::logging::info("AppMainFrame::displayPreferences");
-    showPreferencesDialog(this);
+    vantic::files::showPreferencesDialog(this);
 }
 
 void AppMainFrame::showUnitPreferences()
