@@ -47,11 +47,14 @@ reap() {
   fi
 }
 
-# True when a viewable top-level window carries the title. Without a window
+# True when a viewable top-level window carries the title, alone or after the
+# open setup's name. Without a window
 # manager top-level windows are the root window's children.
 main_frame_shown() {
   local id
-  for id in $(xwininfo -root -children 2>/dev/null | awk -v t="\"$title\":" 'index($0, t) { print $1 }'); do
+  # The open setup's name stands before the title ("Untitled - ...").
+  for id in $(xwininfo -root -children 2>/dev/null |
+              awk -v t="$title" 'index($0, "\"" t "\":") || index($0, " - " t "\":") { print $1 }'); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       return 0
     fi

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <wx/aui/auibar.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -14,6 +16,7 @@
 #include <tracks/view/TrackDbDialog.h>
 #include "files/ISetupFileCommands.h"
 #include "frame/AppMainFrame.h"
+#include "settings/UserSettings.h"
 #include "files/SetupFileCommands.h"
 #include <setup/document/SetupModel.h>
 #include <wx/eventfilter.h>
@@ -171,7 +174,9 @@ TEST_F(AppMainFrameTest, DropsOfOtherTypesAreRefused)
     EXPECT_EQ(drop({"/tmp/notes.txt", "/tmp/race.zvs"}), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
     EXPECT_EQ(drop({"/tmp/pack.ZVSSCREEN"}), u"You can't drop files of type '.ZVSSCREEN' onto ZARN Vantic Studio");
     EXPECT_EQ(drop({"/tmp/README"}), u"");
-    EXPECT_EQ(drop({"/tmp/race.zvs", "/tmp/notes.txt"}), u"");
+    // A setup opens through the setup commands: a missing one is reported.
+    EXPECT_NE(drop({"/tmp/no-such-race.zvs", "/tmp/notes.txt"}), u"");
+    gw::msgbox::clearAutomationLastError();
     frame_->onDropFiles(0, 0, {});
     EXPECT_EQ(gw::msgbox::automationLastError(), u"");
 }
@@ -567,7 +572,7 @@ TEST_F(AppMainFrameTest, AnOpenedSetupTitlesTheFrameAndAPromptGuardsItsEdits)
     const zarn::String path = dir.at("race.ovkvx7.zvs");
     ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
     ASSERT_TRUE(frame_->openSetupFile(path));
-    const wxString name = wxTheApp->GetAppDisplayName();
+    const wxString name = gw::toWx(AppMainFrame::productTitle());
     EXPECT_EQ(frame_->GetTitle(), "race.ovkvx7.zvs - " + name);
     EXPECT_TRUE(action("actions/fileSave").isEnabled());
 
@@ -603,7 +608,7 @@ TEST_F(AppMainFrameTest, AFileThatFailsToOpenLeavesTheSetupAndSaysWhy)
     --gw::messageBoxSuppressCount();
     EXPECT_FALSE(gw::msgbox::automationLastError().empty());
     EXPECT_EQ(frame_->setup(), open);
-    EXPECT_EQ(frame_->GetTitle(), "good.ovkvx7.zvs - " + wxTheApp->GetAppDisplayName());
+    EXPECT_EQ(frame_->GetTitle(), "good.ovkvx7.zvs - " + gw::toWx(AppMainFrame::productTitle()));
 }
 
 
@@ -788,6 +793,18 @@ TEST_F(AppMainFrameTest, TitleFollowsTheOpenSetup)
 
 TEST_F(AppMainFrameTest, PreferencesWindowIsMadeOnceAndShownAgain)
 {
+    // The dialog edits the program's user settings.
+    vantic::settings::UserSettings settings;
+    settings.setFilePath(zarn::fromUtf8((std::filesystem::temp_directory_path() / "frame-preferences-settings.xml").string()));
+    zarn::setAppUserSettingsSource([&settings] { return &settings; });
+    struct Restore {
+        ~Restore()
+        {
+            if (wxWindow* dialog = wxWindow::FindWindowByName("PreferencesDialog"))
+                dialog->Destroy();
+            zarn::setAppUserSettingsSource(nullptr);
+        }
+    } restore;
     gw::ActionEventArgs args(&action("actions/preferences"));
     action("actions/preferences").trigger(args);
     EXPECT_TRUE(args.handled);

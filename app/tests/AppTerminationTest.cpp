@@ -125,7 +125,10 @@ int titledWindows(Display* display, pid_t pid)
 {
     const auto titles = viewableWindowTitles(display, pid);
     return static_cast<int>(
-        std::count_if(titles.begin(), titles.end(), [](const auto& t) { return t == kTitle || t == kMessageTitle; }));
+        std::count_if(titles.begin(), titles.end(), [](const std::string& t) {
+            // The frame shows the open setup's name before its own ("Untitled - ...").
+            return t == kTitle || t == kMessageTitle || t.ends_with(" - " + kTitle);
+        }));
 }
 
 // The program started in a private home folder, its output kept in a file there.

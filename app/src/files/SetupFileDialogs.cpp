@@ -93,11 +93,16 @@ uint16_t SetupFileDialogs::askDisplayModel(uint16_t preselected)
 
 void SetupFileDialogs::showError(const zarn::String& text)
 {
-    gw::AppMessageBox(text, wxOK | wxICON_ERROR, parent_);
+    // While boxes are suppressed (automation) the text is the last error.
+    gw::messageBoxOrQueue(text, parent_);
 }
 
 void SetupFileDialogs::showWarning(const zarn::String& text)
 {
+    if (gw::msgbox::messageBoxSuppressCount() != 0) {
+        gw::msgbox::setAutomationLastError(text);
+        return;
+    }
     gw::AppMessageBox(text, wxOK | wxICON_WARNING, nullptr);
 }
 

@@ -259,10 +259,18 @@ void App::createMainWindow()
     closeSplash();
     // The folder check may prompt: it runs in the event loop, so that a
     // termination signal can still answer it.
-    frame->CallAfter([frame, prompt = showsUserInterface_, files = parseStartupSwitches(arguments()).files] {
+    frame->CallAfter([this, frame, prompt = showsUserInterface_, files = parseStartupSwitches(arguments()).files] {
+        // A termination signal may have begun the close first: then nothing
+        // may open or prompt over the closing frame.
+        const auto closing = [this, frame] {
+            return closeSignal_ != 0 || frame->IsBeingDeleted() || wxPendingDelete.Member(frame);
+        };
+        if (closing())
+            return;
         if (prompt)
             vantic::files::checkTempFolder(frame);
-        frame->startup(files);
+        if (!closing())
+            frame->startup(files);
     });
     // Screenshots for the help pages show neither tooltips nor focus rectangles.
     if (helpGenerationMode) {
