@@ -402,12 +402,15 @@ TEST_F(AppTerminationTest, SignalAnswersTheUncleanExitMessageAndEndsCleanly)
         killed.signal(SIGKILL);
         ASSERT_TRUE(killed.waitForExit());
     }
-    // The next start tells of the killed run in a message box over the main
-    // window; a signal now must answer the message box, then close.
+    // The next start offers the crash choices over the main window; a signal
+    // now must answer them, then close.
     ProgramRun run(dir());
     ASSERT_TRUE(run.waitForWindows(2)) << run.output();
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    EXPECT_NE(logs().back().find("choices offered: It looks like ZARN Vantic Studio did not shut down correctly"),
+              std::string::npos)
+        << logs().back();
 }
 
 } // namespace

@@ -130,6 +130,7 @@ void StartupChoices::showCrashStartupChoices()
 
 void StartupChoices::showStartupChoices(const zarn::String& instruction, const zarn::String& content)
 {
+    zarn::logging::info("AppMainFrame::startup: choices offered: ", content);
     host_.destroySplash();
     if (host_.messageBoxesSuppressed()) {
         if (!openLastSetup())
