@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TaskDialogCatcher.h"
+
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -47,8 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        if (filter_)
-            wxEvtHandler::RemoveFilter(filter_.get());
+        catcher_.reset();
         frame_->Destroy();
         zarn::setAppUserSettingsSource(nullptr);
         setTempFolderEnvironment(nullptr);
@@ -61,8 +62,8 @@ protected:
     void answer(std::vector<std::pair<int, bool>> answers)
     {
         answers_ = std::move(answers);
-        filter_ = std::make_unique<PromptFilter>(*this);
-        wxEvtHandler::AddFilter(filter_.get());
+        catcher_ = std::make_unique<TaskDialogCatcher>(
+            [this](zarn::gui::wx::TaskDialog* dialog) { answerPrompt(dialog); });
     }
     void answerPrompt(zarn::gui::wx::TaskDialog* dialog)
     {
@@ -76,22 +77,6 @@ protected:
         dialog->EndModal(id);
     }
 
-    struct PromptFilter : wxEventFilter {
-        explicit PromptFilter(TempFolderPromptTest& test) : test(test) {}
-        int FilterEvent(wxEvent& event) override
-        {
-            if (event.GetEventType() == wxEVT_INIT_DIALOG)
-                if (auto* dialog = dynamic_cast<zarn::gui::wx::TaskDialog*>(event.GetEventObject())) {
-                    wxWeakRef<zarn::gui::wx::TaskDialog> weak(dialog);
-                    wxTheApp->CallAfter([this, weak] {
-                        if (weak)
-                            test.answerPrompt(weak.get());
-                    });
-                }
-            return Event_Skip;
-        }
-        TempFolderPromptTest& test;
-    };
 
     std::shared_ptr<PromptEnvironment> environment_;
     zarn::MemorySettings settings_;
@@ -99,7 +84,7 @@ protected:
     std::vector<std::pair<int, bool>> answers_;
     std::vector<std::string> contents_;
     int shown_ = 0;
-    std::unique_ptr<PromptFilter> filter_;
+    std::unique_ptr<TaskDialogCatcher> catcher_;
 };
 
 TEST_F(TempFolderPromptTest, AnswersOfThePrompt)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TaskDialogCatcher.h"
+
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -82,14 +84,14 @@ protected:
         frame_->Show();
         delegate_ = std::make_unique<DefaultUserTaskDelegate>([this](const Display::TaskInfo&) { return frame_; });
         delegate_->setupSaved.connect([this](std::shared_ptr<SetupModel>) { ++saved_; });
-        filter_ = std::make_unique<PromptFilter>(*this);
-        wxEvtHandler::AddFilter(filter_.get());
+        catcher_ = std::make_unique<TaskDialogCatcher>(
+            [this](zarn::gui::wx::TaskDialog* dialog) { answerPrompt(dialog); });
         fileOperationFlags() = kInteractiveFileOperations;
         zarn::gui::wx::msgbox::clearAutomationLastError();
     }
     void TearDown() override
     {
-        wxEvtHandler::RemoveFilter(filter_.get());
+        catcher_.reset();
         setBrowseSetupRunner(nullptr);
         fileOperationFlags() = kInteractiveFileOperations;
         delegate_.reset();
@@ -168,28 +170,12 @@ protected:
             dialog->EndModal(reply.id);
     }
 
-    struct PromptFilter : wxEventFilter {
-        explicit PromptFilter(UserTaskDelegateTest& test) : test(test) {}
-        int FilterEvent(wxEvent& event) override
-        {
-            if (event.GetEventType() == wxEVT_INIT_DIALOG)
-                if (auto* dialog = dynamic_cast<zarn::gui::wx::TaskDialog*>(event.GetEventObject())) {
-                    wxWeakRef<zarn::gui::wx::TaskDialog> weak(dialog);
-                    wxTheApp->CallAfter([this, weak] {
-                        if (weak)
-                            test.answerPrompt(weak.get());
-                    });
-                }
-            return Event_Skip;
-        }
-        UserTaskDelegateTest& test;
-    };
 
     String previousDocuments_;
     std::unique_ptr<vantic::settings::UserSettings> settings_;
     wxFrame* frame_ = nullptr;
     std::unique_ptr<DefaultUserTaskDelegate> delegate_;
-    std::unique_ptr<PromptFilter> filter_;
+    std::unique_ptr<TaskDialogCatcher> catcher_;
     std::vector<PromptAnswer> answers_;
     size_t answered_ = 0;
     std::vector<ShownPrompt> shown_;
