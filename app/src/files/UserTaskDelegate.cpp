@@ -4,7 +4,6 @@
 
 #include "files/BrowseSetupDialog.h"
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -26,6 +25,7 @@
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 #include "zarn/value/Variant.h"
 
@@ -212,7 +212,7 @@ Result DefaultUserTaskDelegate::requireSavedSetup(const Display::TaskInfo& info)
     if (!path.empty())
         path = taskCorrectedPath(setup, path);
     else
-        path = nextFreeFileName(zarn::joinPath(settings::UserSettings::instance().lastSetupFolder(), u"Untitled"),
+        path = zarn::nextFreeFileName(zarn::joinPath(settings::UserSettings::instance().lastSetupFolder(), u"Untitled"),
                                 taskSetupExtension(setup));
     return saveSetupTo(info, path);
 }
@@ -252,7 +252,7 @@ Result DefaultUserTaskDelegate::saveSetupNewVersion(const Display::TaskInfo& inf
     const String corrected = taskCorrectedPath(*info.setup, path);
     const String extension = taskSetupExtension(*info.setup);
     const String stem = String(std::u16string_view(corrected).substr(0, corrected.size() - extension.size()));
-    return saveSetupTo(info, nextFreeFileName(stem, extension));
+    return saveSetupTo(info, zarn::nextFreeFileName(stem, extension));
 }
 
 Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const String& path)
@@ -444,17 +444,6 @@ bool browseSetupForTask(wxWindow* parent, BrowseSetupRequest& request)
     if (dialog.notes() != nullptr)
         request.notes = gw::fromWx(dialog.notes()->GetValue());
     return true;
-}
-
-String nextFreeFileName(const String& stem, const String& extension)
-{
-    for (int number = 0;; ++number) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%03d", number);
-        const String candidate = stem + zarn::fromUtf8(digits) + extension;
-        if (!zarn::pathExists(candidate))
-            return candidate;
-    }
 }
 
 } // namespace vantic::files

@@ -111,8 +111,4 @@ bool browseSetupForTask(wxWindow* parent, BrowseSetupRequest& request);
 // Tests answer the browse dialog; empty restores the dialog.
 void setBrowseSetupRunner(std::function<bool(wxWindow*, BrowseSetupRequest&)> runner);
 
-// "<stem>NNN<extension>" with the first three-digit number from 000 whose
-// file does not exist; extension is taken with its dot.
-zarn::String nextFreeFileName(const zarn::String& stem, const zarn::String& extension);
-
 } // namespace vantic::files

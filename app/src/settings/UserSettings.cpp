@@ -113,18 +113,8 @@ void UserSettings::load()
 
 void UserSettings::keepAside(const zarn::String& path)
 {
-    keptAside_.clear();
-    if (!zarn::pathExists(path))
-        return;
-    zarn::String aside = path + u".unreadable";
-    if (zarn::pathExists(aside))
-        aside = zarn::uniqueNumberedPath(aside);
-    if (zarn::copyFile(path, aside, false)) {
-        keptAside_ = aside;
-        zarn::logging::warning("UserSettings::load: the unreadable file was kept as \"", aside, "\"");
-    } else {
-        zarn::logging::error("UserSettings::load: the unreadable file could not be kept as \"", aside, "\"");
-    }
+    // The same copy, and the same naming, as the base store's own load makes.
+    keptAside_ = keepUnreadableCopy(path);
 }
 
 void UserSettings::save(const zarn::String& path)

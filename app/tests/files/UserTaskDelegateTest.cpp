@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TaskDialogCatcher.h"
+#include "zarn/os/Files.h"
 
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
@@ -409,10 +410,10 @@ TEST_F(UserTaskDelegateTest, NewVersionTakesTheNextFreeNumberedName)
 TEST(UserTaskDelegateNames, NextFreeFileNameCountsFromZero)
 {
     zarn::test::TempDir dir("next-free-name");
-    EXPECT_EQ(nextFreeFileName(dir.at("a"), u".zvs"), dir.at("a000.zvs"));
+    EXPECT_EQ(zarn::nextFreeFileName(dir.at("a"), u".zvs"), dir.at("a000.zvs"));
     dir.put("a000.zvs");
     dir.put("a001.zvs");
-    EXPECT_EQ(nextFreeFileName(dir.at("a"), u".zvs"), dir.at("a002.zvs"));
+    EXPECT_EQ(zarn::nextFreeFileName(dir.at("a"), u".zvs"), dir.at("a002.zvs"));
 }
 
 } // namespace

@@ -496,6 +496,26 @@ String uniqueNumberedPath(const String& path)
     }
 }
 
+namespace {
+
+// stem + the first number from first on (three digits at least) + extension
+// that names no existing file.
+String firstFreeNumberedPath(const String& stem, unsigned long long first, const String& extension)
+{
+    for (unsigned long long n = first;; ++n) {
+        String number = String::number(static_cast<long long>(n));
+        if (number.size() < 3)
+            number.insert(0, 3 - number.size(), u'0');
+        const String candidate = stem + number + extension;
+        if (!pathExists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+String nextFreeFileName(const String& stem, const String& extension) { return firstFreeNumberedPath(stem, 0, extension); }
+
 String uniqueSequencePath(const String& path)
 {
     String base, extensions;
@@ -510,14 +530,7 @@ String uniqueSequencePath(const String& path)
         base.resize(base.size() - digits);
         n = ok ? value + 1 : 0;
     }
-    for (;; ++n) {
-        String number = String::number(static_cast<long long>(n));
-        if (number.size() < 3)
-            number.insert(0, 3 - number.size(), u'0');
-        const String candidate = base + number + extensions;
-        if (!pathExists(candidate))
-            return candidate;
-    }
+    return firstFreeNumberedPath(base, n, extensions);
 }
 
 // --- disk space ---------------------------------------------------------------------------
