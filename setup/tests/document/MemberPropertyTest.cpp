@@ -1,7 +1,7 @@
 // Member properties with the enumeration, choice and text policies over a
 // channel filter kept in a real setup: each edit is one undo step of the
 // document, and nothing outside the lists reaches the store.
-#include "SetupTestDocument.h"
+#include "SetupPropertyTestFixture.h"
 
 #include <opalite5/Identifiers.h>
 #include <setup/document/SetupUndoScope.h>
@@ -72,23 +72,14 @@ std::shared_ptr<const zarn::PropInfo> describeMember(const char* key, const char
     return std::make_shared<zarn::PropInfo>(key, String(label), String(), String(u"Filter"), String(u"filter"));
 }
 
-class SetupMemberPropertyTest : public zarn::test::TempDirTest {
+class SetupMemberPropertyTest : public SetupPropertyTestFixture {
 protected:
-    SetupMemberPropertyTest() : TempDirTest("setup-member-property") {}
+    SetupMemberPropertyTest() : SetupPropertyTestFixture("setup-member-property") {}
 
     void SetUp() override
     {
-        model = SetupModel::create(writeSetupFile(*this));
-        model->setUndoHandler(&history);
+        SetupPropertyTestFixture::SetUp();
         filter = std::make_unique<MemberPropertyFilter>(model->rootItem()->item(kChannelTid, 0));
-        properties = std::make_unique<zarn::Properties>(model.get());
-        previousHandler = zarn::setExceptionMessageHandler([this](const String& text) { messages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        zarn::setExceptionMessageHandler(previousHandler);
-        properties.reset();
-        model->setUndoHandler(nullptr);
     }
 
     PropertyPtr resetTrigger()
@@ -105,12 +96,7 @@ protected:
         return value;
     }
 
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> model;
     std::unique_ptr<MemberPropertyFilter> filter;
-    std::unique_ptr<zarn::Properties> properties;
-    std::vector<String> messages;
-    zarn::ExceptionMessageHandler previousHandler;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "SetupTestDocument.h"
+#include "SetupPropertyTestFixture.h"
 
 #include <opalite/StoreBoundProperty.h>
 #include <opalite5/Identifiers.h>
@@ -56,23 +56,14 @@ zarn::BoundedIntPolicy bounds(int64_t minimum, int64_t maximum)
     return policy;
 }
 
-class StoreBoundPropertyTest : public zarn::test::TempDirTest {
+class StoreBoundPropertyTest : public SetupPropertyTestFixture {
 protected:
-    StoreBoundPropertyTest() : TempDirTest("setup-store-bound") {}
+    StoreBoundPropertyTest() : SetupPropertyTestFixture("setup-store-bound") {}
 
     void SetUp() override
     {
-        model = SetupModel::create(writeSetupFile(*this));
-        model->setUndoHandler(&history);
+        SetupPropertyTestFixture::SetUp();
         gauge = std::make_unique<TestGaugeOwner>(model->rootItem()->item(kChannelTid, 0));
-        properties = std::make_unique<zarn::Properties>(model.get());
-        previousHandler = zarn::setExceptionMessageHandler([this](const String& text) { messages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        zarn::setExceptionMessageHandler(previousHandler);
-        properties.reset();
-        model->setUndoHandler(nullptr);
     }
 
     template <typename T>
@@ -84,12 +75,7 @@ protected:
     }
     String entryText(size_t entry) const { return history.entryCommand(entry)->text(); }
 
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> model;
     std::unique_ptr<TestGaugeOwner> gauge;
-    std::unique_ptr<zarn::Properties> properties;
-    std::vector<String> messages;
-    zarn::ExceptionMessageHandler previousHandler;
 };
 
 } // namespace
