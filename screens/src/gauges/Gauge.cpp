@@ -151,6 +151,27 @@ void Gauge::loadBracket(Steps&& steps)
         document->endInsert();
 }
 
+template <class Steps>
+void Gauge::editBracket(Steps&& steps)
+{
+    SetupModel* document = setup();
+    if (!document) {
+        steps();
+        return;
+    }
+    document->beginInsert();
+    try {
+        // One undo step for all the values.
+        SetupUndoScope scope = openUndoScope();
+        steps();
+        scope.close();
+    } catch (...) {
+        document->endInsert();
+        throw;
+    }
+    document->endInsert();
+}
+
 void Gauge::load()
 {
     loadBracket([this] {
@@ -254,7 +275,11 @@ bool Gauge::storeSizeIfChanged()
 {
     if (!item_ || !hasStoredSize_)
         return false;
-    if (storedSize() == size())
+    // A missing value counts as different: the stored size falls back to the
+    // current one, and an item without a size would never get one.
+    const bool present =
+        singleSize_ ? item_->hasValue(VID_SIZE) : item_->hasValue(VID_SIZEX) && item_->hasValue(VID_SIZEY);
+    if (present && storedSize() == size())
         return false;
     SetupModel* document = setup();
     document->beginInsert();
@@ -384,58 +409,66 @@ bool Gauge::place(const GaugeRect& rect)
 
 void Gauge::setWidth(int w)
 {
-    if (!resizable_)
-        return;
-    if (singleSize_) {
-        if (sizeFollowsHeight_)
+    editBracket([&] {
+        if (!resizable_)
             return;
-        sizeValue_.value = transformed(sizeValue_, gaugeToInt16(w));
-    }
-    width_.value = transformed(width_, gaugeToInt16(w));
-    clampAndStoreSize();
-    constrainAndStorePosition();
-    recomputeSizeValue();
-    notifyChanged();
+        if (singleSize_) {
+            if (sizeFollowsHeight_)
+                return;
+            sizeValue_.value = transformed(sizeValue_, gaugeToInt16(w));
+        }
+        width_.value = transformed(width_, gaugeToInt16(w));
+        clampAndStoreSize();
+        constrainAndStorePosition();
+        recomputeSizeValue();
+        notifyChanged();
+    });
 }
 
 void Gauge::setHeight(int h)
 {
-    if (!resizable_)
-        return;
-    if (singleSize_) {
-        if (!sizeFollowsHeight_)
+    editBracket([&] {
+        if (!resizable_)
             return;
-        sizeValue_.value = transformed(sizeValue_, gaugeToInt16(h));
-    }
-    height_.value = transformed(height_, gaugeToInt16(h));
-    clampAndStoreSize();
-    constrainAndStorePosition();
-    recomputeSizeValue();
-    notifyChanged();
+        if (singleSize_) {
+            if (!sizeFollowsHeight_)
+                return;
+            sizeValue_.value = transformed(sizeValue_, gaugeToInt16(h));
+        }
+        height_.value = transformed(height_, gaugeToInt16(h));
+        clampAndStoreSize();
+        constrainAndStorePosition();
+        recomputeSizeValue();
+        notifyChanged();
+    });
 }
 
 void Gauge::setRect(const GaugeRect& r)
 {
-    width_.value = transformed(width_, gaugeToInt16(r.width));
-    height_.value = transformed(height_, gaugeToInt16(r.height));
-    recomputeSizeValue();
-    const int32_t c = anchorOffset(width_.value);
-    x_.value = transformed(x_, gaugeToInt16(r.x - c));
-    y_.value = transformed(y_, gaugeToInt16(r.y));
-    updateGeometry();
-    constrainAndStorePosition();
-    clampAndStoreSize();
-    updateParentGeometry();
+    editBracket([&] {
+        width_.value = transformed(width_, gaugeToInt16(r.width));
+        height_.value = transformed(height_, gaugeToInt16(r.height));
+        recomputeSizeValue();
+        const int32_t c = anchorOffset(width_.value);
+        x_.value = transformed(x_, gaugeToInt16(r.x - c));
+        y_.value = transformed(y_, gaugeToInt16(r.y));
+        updateGeometry();
+        constrainAndStorePosition();
+        clampAndStoreSize();
+        updateParentGeometry();
+    });
 }
 
 void Gauge::moveBy(const GaugePoint& d)
 {
-    const GaugePoint target = constrainPosition({x_.value + d.x, y_.value + d.y}, size());
-    const int32_t dx = target.x - x_.value;
-    const int32_t dy = target.y - y_.value;
-    x_.value = transformed(x_, gaugeToInt16(x_.value + dx));
-    y_.value = transformed(y_, gaugeToInt16(y_.value + dy));
-    constrainAndStorePosition();
+    editBracket([&] {
+        const GaugePoint target = constrainPosition({x_.value + d.x, y_.value + d.y}, size());
+        const int32_t dx = target.x - x_.value;
+        const int32_t dy = target.y - y_.value;
+        x_.value = transformed(x_, gaugeToInt16(x_.value + dx));
+        y_.value = transformed(y_, gaugeToInt16(y_.value + dy));
+        constrainAndStorePosition();
+    });
 }
 
 GaugeRect Gauge::boundingRect(const std::vector<Gauge*>& gauges)
@@ -762,6 +795,18 @@ void Gauge::addSizeProperties(MultiProperties& set)
 
 // --- store changes ---
 
+bool Gauge::showsStoredValues() const
+{
+    if (!item_)
+        return true;
+    if (getString(item_.get(), VID_NAME) != name_)
+        return false;
+    if (gaugeStoredInt16(*item_, VID_POSX, x_.defaultValue) != x_.value ||
+        gaugeStoredInt16(*item_, VID_POSY, y_.defaultValue) != y_.value)
+        return false;
+    return !hasStoredSize_ || storedSize() == size();
+}
+
 void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
 {
     if (!item_ || !item_->isValid()) {
@@ -770,12 +815,8 @@ void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
     }
     const uint32_t flags = event.flags();
     bool reload = true;
-    if ((flags & SetupNodeEvent::Item) && (flags & SetupNodeEvent::ValueChanged) && event.node().get() == item_.get()) {
-        // The gauge wrote its own values and knows them; undo and redo change
-        // them behind its back.
-        const SetupModel* document = setup();
-        reload = document && document->isUndoExecuting();
-    }
+    if ((flags & SetupNodeEvent::Item) && (flags & SetupNodeEvent::ValueChanged) && event.node().get() == item_.get())
+        reload = !showsStoredValues();
     if (event.tid() == TID_REFERENCE) {
         syncGroupFromStore();
         ensureName();

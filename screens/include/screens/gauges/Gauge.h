@@ -197,6 +197,10 @@ protected:
     {
         return field.clamp ? field.clamp(v) : v;
     }
+    // Whether the values the gauge keeps are those its item holds; a change
+    // of the item's values reloads the gauge only when they are not (undo,
+    // redo, another editor). Kinds that keep more values extend it.
+    virtual bool showsStoredValues() const;
     // Stored size: (width, height) as the item holds them.
     GaugeSize storedSize() const;
     void recomputeSizeValue();
@@ -214,6 +218,10 @@ private:
     // Load, create and reload run in one document batch and one update bracket.
     template <class Steps>
     void loadBracket(Steps&& steps);
+    // An edit of several values is one undo step, and the store's change
+    // reports wait until all are written, so none reloads the gauge half way.
+    template <class Steps>
+    void editBracket(Steps&& steps);
     // Every change of the name goes through here, so the page's name set follows.
     void assignName(const zarn::String& name);
 
