@@ -1,5 +1,7 @@
 #include <screens/gauges/Gauge.h>
 
+#include <screens/format/GaugeFormatText.h>
+
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/PropDescriptors.h>
@@ -668,6 +670,18 @@ void Gauge::setTextValue(zarn::String& member, const zarn::String& text)
     if (item_) {
         SetupUndoScope scope = openUndoScope();
         item_->setUtf16(VID_VARSTR, member.c_str());
+        scope.close();
+    }
+    notifyChanged();
+}
+
+void Gauge::setFormatText(GaugeFormatText& format, const zarn::String& text)
+{
+    if (!format.setText(text))
+        return;
+    if (item_) {
+        SetupUndoScope scope = openUndoScope();
+        format.store(*item_);
         scope.close();
     }
     notifyChanged();

@@ -1,5 +1,6 @@
 #include "GaugeTestSetup.h"
 
+#include <screens/format/GaugeFormatText.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/UnknownGauge.h>
 
@@ -7,6 +8,8 @@
 #include <setup/checks/SetupCheckItem.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/channels/SetupChannel.h>
+
+#include "zarn/property/PropertyError.h"
 
 #include <opalite5/Identifiers.h>
 
@@ -395,4 +398,66 @@ TEST_F(GaugeTest, FindByItemAndGroupUuid)
     EXPECT_EQ(wide.findByItem(huge.item().get()), nullptr);
     EXPECT_EQ(page->findByItem(huge.item().get()).get(), &huge);
     EXPECT_EQ(wide.groupUuid(), zarn::Uuid{});
+}
+
+TEST_F(GaugeTest, FormatTextsAreStoredOnlyWhenTheFormatTakesThem)
+{
+    Gauge& gauge = gaugeNamed(*page, "Tacho");
+    GaugeFormatText format(setup.get(), zarn::String(u"0.0"));
+    const size_t steps = history.entryCount();
+    EXPECT_THROW(gauge.setFormatText(format, zarn::String(u"9.0")), zarn::PropertyError);
+    std::string stored;
+    gauge.item()->getUtf8(VID_FORMAT, stored);
+    EXPECT_EQ(stored, "0.0");
+    EXPECT_EQ(history.entryCount(), steps);
+    gauge.setFormatText(format, zarn::String(u"99.9"));
+    gauge.item()->getUtf8(VID_FORMAT, stored);
+    EXPECT_EQ(stored, "99.9");
+    EXPECT_EQ(history.entryCount(), steps + 1);
+    EXPECT_EQ(u8(lastStepText()), "Gauge Property Change");
+    gauge.setFormatText(format, zarn::String(u"99.9"));
+    EXPECT_EQ(history.entryCount(), steps + 1);
+}
+
+TEST_F(GaugeTest, AReferenceChangedInTheStoreRenamesAGeneratedName)
+{
+    auto gauge = probe("Tacho");
+    gauge->key = "gaugeClass/Value";
+    gauge->setNameEditable(false);
+    gauge->ensureName();
+    EXPECT_EQ(u8(gauge->name()), "Value: RPM");
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Relink"));
+        gauge->item()->setReference(Gauge::kInputRid, VID_NAME, setup->rootItem()->item(TID_OUTPUT, 1));
+    }
+    EXPECT_EQ(u8(gauge->name()), "Value: Speed");
+    history.undo();
+    EXPECT_EQ(u8(gauge->name()), "Value: RPM");
+}
+
+TEST_F(GaugeTest, UndoOfARenameBringsTheOldNameBack)
+{
+    Gauge& gauge = gaugeNamed(*page, "Wide");
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Rename"));
+        gauge.setName(zarn::String(u"Narrow"));
+    }
+    history.undo();
+    EXPECT_EQ(u8(gauge.name()), "Wide");
+    EXPECT_TRUE(page->hasName(zarn::String(u"Wide")));
+    EXPECT_FALSE(page->hasName(zarn::String(u"Narrow")));
+}
+
+TEST_F(GaugeTest, ARemovedGaugeStopsListening)
+{
+    Gauge& gauge = gaugeNamed(*page, "Wide");
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Delete"));
+        gauge.removeFromSetup();
+    }
+    EXPECT_FALSE(gauge.item()->isValid());
+    EXPECT_TRUE(gauge.propertySet().flatList().rows().empty());
+    // Later changes of the page reach no removed gauge.
+    page->gauge(1)->setWidth(50);
+    EXPECT_EQ(page->gauge(1)->size().width, 50);
 }

@@ -184,3 +184,10 @@ TEST_F(PropDescriptorsGaugeTest, TwoGaugesShareTheirDescriptors)
         EXPECT_EQ(first.flatList().rows()[row]->description.get(), second.flatList().rows()[row]->description.get());
     EXPECT_EQ(first.flatList().rows()[0]->description.get(), propinfo::gauge::name().get());
 }
+
+TEST(PropDescriptorsTest, KeysFindTheirSharedDescriptor)
+{
+    EXPECT_EQ(findPropInfo("gauge/cornerRadius").get(), propinfo::gauge::cornerRadius().get());
+    EXPECT_EQ(findPropInfo("filter/filterErrorSource").get(), propinfo::filter::filterErrorSource().get());
+    EXPECT_EQ(findPropInfo("gauge/noSuchKey"), nullptr);
+}

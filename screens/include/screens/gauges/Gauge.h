@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class GaugeFormatText;
 class GaugeGroup;
 class GaugeModel;
 class GaugeRenderer;
@@ -153,6 +154,9 @@ public:
     void constrainAndStorePosition();
     GaugePoint constrainPosition(GaugePoint point, const GaugeSize& size) const;
     void setTextValue(zarn::String& member, const zarn::String& text);
+    // A text the format refuses raises its zarn::PropertyError, naming the
+    // column of the first error; nothing is written then.
+    void setFormatText(GaugeFormatText& format, const zarn::String& text);
     void setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& colour);
     void setGaugeFont(zarn::GaugeFont& member, const zarn::GaugeFont& font, const zarn::RCPtr<SetupItem>& item);
     void makeNameUnique(const zarn::String& base);
