@@ -2,6 +2,7 @@
 
 #include <screens/format/GaugeFormatText.h>
 #include <screens/gauges/GaugeRenderer.h>
+#include <screens/gauges/PropDescriptors.h>
 #include <screens/gauges/UnknownGauge.h>
 
 #include <setup/checks/SetupCheckAlgorithm.h>
@@ -10,6 +11,7 @@
 #include <setup/channels/SetupChannel.h>
 
 #include "zarn/property/PropertyError.h"
+#include "zarn/property/PropertyPolicies.h"
 
 #include <opalite5/Identifiers.h>
 
@@ -460,4 +462,39 @@ TEST_F(GaugeTest, ARemovedGaugeStopsListening)
     // Later changes of the page reach no removed gauge.
     page->gauge(1)->setWidth(50);
     EXPECT_EQ(page->gauge(1)->size().width, 50);
+}
+
+namespace {
+
+// A kind with a value of its own, shown as a property.
+class RadiusGauge : public ProbeGauge {
+public:
+    using ProbeGauge::ProbeGauge;
+    VidProperty<VID_SIZE, int16_t, uint16_t> radius{5};
+
+    void defineProperties(MultiProperties& set) override
+    {
+        Gauge::defineProperties(set);
+        zarn::BoundedIntPolicy policy;
+        policy.minimum = 0;
+        policy.maximum = 100;
+        addVidProperty(set, radius, policy, propinfo::gauge::cornerRadius());
+    }
+};
+
+} // namespace
+
+TEST_F(GaugeTest, KindValuesAreOneUndoStepEachAndRedraw)
+{
+    auto gauge = std::make_shared<RadiusGauge>(page.get(), gaugeNamed(*page, "Tacho").item());
+    gauge->loadInserted();
+    MultiProperties& set = gauge->properties();
+    ASSERT_EQ(set.flatList().rows().size(), 4u);
+    const size_t steps = history.entryCount();
+    const int before = changes;
+    set.flatList().rows()[3]->property->setValueText(zarn::String(u"250"));
+    EXPECT_EQ(gauge->radius.value, 100);
+    EXPECT_EQ(stored(*gauge, VID_SIZE), 100);
+    EXPECT_EQ(history.entryCount(), steps + 1);
+    EXPECT_GT(changes, before);
 }

@@ -10,6 +10,7 @@
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupNodeEvent.h>
 #include <setup/document/SetupUndoScope.h>
+#include <opalite/StoreBoundProperty.h>
 #include <opalite/VidProperty.h>
 #include <opalite/VidPropertyOwner.h>
 
@@ -195,6 +196,14 @@ protected:
     void addNameProperty(MultiProperties& set);
     void addPositionProperties(MultiProperties& set);
     void addSizeProperties(MultiProperties& set);
+    // A value member bound to an undoable property: edits go to the item
+    // inside the gauge's undo step, then the gauge redraws.
+    template <StoreBoundField Field, typename Policy>
+    zarn::PropertyPtr addVidProperty(MultiProperties& set, Field& field, const Policy& policy,
+                                     const zarn::PropInfoPtr& description)
+    {
+        return ::addVidProperty(set, static_cast<VidPropertyOwner&>(*this), field, policy, description);
+    }
     // The proposed value through the member's transform.
     template <class Field>
     static typename Field::value_type transformed(const Field& field, typename Field::value_type v)
