@@ -68,6 +68,13 @@ void Gauge::unregisterListener()
     }
 }
 
+void Gauge::detachFromModel()
+{
+    unregisterListener();
+    model_ = nullptr;
+    nameListed_ = false;
+}
+
 SetupModel* Gauge::setup() const
 {
     return model_ ? &model_->setup() : nullptr;

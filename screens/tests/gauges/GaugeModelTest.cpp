@@ -94,3 +94,16 @@ TEST_F(GaugeModelTest, APageWithoutItemHasNoGauges)
     EXPECT_EQ(page.size(), 0u);
     EXPECT_EQ(page.createGauge(nullptr), nullptr);
 }
+
+TEST_F(GaugeModelTest, AGaugeHeldPastItsModelNoLongerReachesIt)
+{
+    auto page = loadPage(1);
+    std::shared_ptr<Gauge> kept = page->gauge(3)->shared_from_this();
+    page.reset();
+    EXPECT_EQ(kept->model(), nullptr);
+    // A change of its item reaches a gauge that left its model no more.
+    SetupUndoScope scope(*setup, zarn::String(u"Move"));
+    kept->item()->setValueT<uint16_t>(VID_POSX, 7);
+    scope.close();
+    EXPECT_EQ(kept->rect().x, 20);
+}

@@ -110,6 +110,9 @@ public:
 
     // --- everyone ---
     GaugeModel* model() const noexcept { return model_; }
+    // The model lets go of the gauge: it stops following its item and
+    // reaches the model no more, though someone may still hold it.
+    void detachFromModel();
     const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
     uint16_t typeCode() const noexcept { return typeCode_; }
     SetupModel* setup() const;
