@@ -2,6 +2,7 @@
 
 #include <screens/format/GaugeFormatText.h>
 #include <screens/gauges/GaugeRenderer.h>
+#include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/PropDescriptors.h>
 #include <screens/gauges/UnknownGauge.h>
 
@@ -497,4 +498,46 @@ TEST_F(GaugeTest, KindValuesAreOneUndoStepEachAndRedraw)
     EXPECT_EQ(stored(*gauge, VID_SIZE), 100);
     EXPECT_EQ(history.entryCount(), steps + 1);
     EXPECT_GT(changes, before);
+}
+
+TEST_F(GaugeTest, AFontWithOtherOffsetsKeepsTheTextInPlace)
+{
+    Gauge& gauge = gaugeNamed(*page, "Tacho");
+    zarn::GaugeFont member(zarn::String(u"Sans"), 20);
+    member.offsetX = 2;
+    zarn::GaugeFont shifted = member;
+    shifted.offsetX = 5;
+    shifted.offsetY = -1;
+    const size_t steps = history.entryCount();
+    gauge.setGaugeFont(member, shifted, gauge.item());
+    EXPECT_EQ(member, shifted);
+    EXPECT_EQ(gauge.rect().origin(), (GaugePoint{17, 31}));
+    EXPECT_EQ(stored(gauge, VID_POSX), 17);
+    EXPECT_EQ(history.entryCount(), steps + 1);
+    EXPECT_EQ(u8(lastStepText()), "Gauge Property Change");
+    EXPECT_EQ(readGaugeFont(gauge.item().get()), shifted);
+
+    // Another face moves nothing; a font without face or size changes nothing.
+    zarn::GaugeFont other(zarn::String(u"Mono"), 20);
+    gauge.setGaugeFont(member, other, gauge.item());
+    EXPECT_EQ(gauge.rect().origin(), (GaugePoint{17, 31}));
+    gauge.setGaugeFont(member, zarn::GaugeFont(zarn::String(), 12), gauge.item());
+    gauge.setGaugeFont(member, zarn::GaugeFont(zarn::String(u"Sans"), 0), gauge.item());
+    EXPECT_EQ(member, other);
+    EXPECT_EQ(history.entryCount(), steps + 2);
+}
+
+TEST_F(GaugeTest, ColoursAndTextsAreWrittenOnlyWhenTheyChange)
+{
+    Gauge& gauge = gaugeNamed(*page, "Wide");
+    zarn::Rgba colour{0, 0, 0, 255};
+    const size_t steps = history.entryCount();
+    gauge.setColourValue(VID_TEXT_RGB, colour, {0x11, 0x22, 0x33, 255});
+    EXPECT_EQ(getColour(gauge.item().get(), VID_TEXT_RGB, {}), (zarn::Rgba{0x11, 0x22, 0x33, 255}));
+    gauge.setColourValue(VID_TEXT_RGB, colour, {0x11, 0x22, 0x33, 255});
+    zarn::String text;
+    gauge.setTextValue(text, zarn::String(u"Caption"));
+    gauge.setTextValue(text, zarn::String(u"Caption"));
+    EXPECT_EQ(u8(getString(gauge.item().get(), VID_VARSTR)), "Caption");
+    EXPECT_EQ(history.entryCount(), steps + 2);
 }
