@@ -128,7 +128,8 @@ SetupUndoScope Gauge::openUndoScope()
 
 void Gauge::writeVidValue(const std::function<void(ValueInterface& item)>& write)
 {
-    if (!item_)
+    // A gauge its page let go of writes nothing.
+    if (!item_ || !setup())
         return;
     SetupUndoScope scope = openUndoScope();
     write(*item_);
@@ -266,7 +267,7 @@ void Gauge::loadSize()
 
 void Gauge::storeSize()
 {
-    if (!hasStoredSize_ || !item_)
+    if (!hasStoredSize_ || !item_ || !setup())
         return;
     if (singleSize_) {
         recomputeSizeValue();
@@ -282,7 +283,7 @@ void Gauge::storeSize()
 
 bool Gauge::storeSizeIfChanged()
 {
-    if (!item_ || !hasStoredSize_)
+    if (!item_ || !hasStoredSize_ || !setup())
         return false;
     // A missing value counts as different: the stored size falls back to the
     // current one, and an item without a size would never get one.
@@ -305,7 +306,7 @@ bool Gauge::storeSizeIfChanged()
 
 bool Gauge::storePosition()
 {
-    if (!item_)
+    if (!item_ || !setup())
         return false;
     const int16_t storedX = gaugeStoredInt16(*item_, VID_POSX, 0);
     const int16_t storedY = gaugeStoredInt16(*item_, VID_POSY, 0);
@@ -530,7 +531,7 @@ void Gauge::ensureName()
 
 void Gauge::setName(const zarn::String& text)
 {
-    if (!item_)
+    if (!item_ || !setup())
         return;
     zarn::String wanted = text.empty() ? defaultName() : text;
     if (wanted.empty())
@@ -569,7 +570,7 @@ zarn::GuardedPtr<SetupChannel> Gauge::inputAt(uint16_t rid) const
 
 void Gauge::setInputAt(uint16_t rid, const zarn::GuardedPtr<SetupChannel>& channel)
 {
-    if (!item_ || inputAt(rid).get() == channel.get())
+    if (!item_ || !setup() || inputAt(rid).get() == channel.get())
         return;
     SetupUndoScope scope = openUndoScope();
     if (channel)
@@ -674,7 +675,7 @@ void Gauge::setTextValue(zarn::String& member, const zarn::String& text)
     if (member == text)
         return;
     member = text;
-    if (item_) {
+    if (item_ && setup()) {
         SetupUndoScope scope = openUndoScope();
         item_->setUtf16(VID_VARSTR, member.c_str());
         scope.close();
@@ -686,7 +687,7 @@ void Gauge::setFormatText(GaugeFormatText& format, const zarn::String& text)
 {
     if (!format.setText(text))
         return;
-    if (item_) {
+    if (item_ && setup()) {
         SetupUndoScope scope = openUndoScope();
         format.store(*item_);
         scope.close();
@@ -699,7 +700,7 @@ void Gauge::setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& c
     if (member == colour)
         return;
     member = colour;
-    if (item_) {
+    if (item_ && setup()) {
         SetupUndoScope scope = openUndoScope();
         setColour(item_.get(), vid, int32_t{colour.red} | int32_t{colour.green} << 8 | int32_t{colour.blue} << 16);
         scope.close();
@@ -709,7 +710,7 @@ void Gauge::setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& c
 
 void Gauge::setGaugeFont(zarn::GaugeFont& member, const zarn::GaugeFont& font, const zarn::RCPtr<SetupItem>& item)
 {
-    if (font.faceName.empty() || font.size == 0 || font == member || !item)
+    if (font.faceName.empty() || font.size == 0 || font == member || !item || !setup())
         return;
     SetupUndoScope scope = openUndoScope();
     writeGaugeFont(font, *item);

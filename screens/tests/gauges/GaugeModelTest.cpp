@@ -10,6 +10,13 @@ namespace {
 
 class GaugeModelTest : public GaugeSetupTest {};
 
+std::string getStringOf(SetupItem& item)
+{
+    std::string name;
+    item.getUtf8(VID_NAME, name);
+    return name;
+}
+
 } // namespace
 
 TEST_F(GaugeModelTest, LoadsEveryGaugeItemOfThePageInOrder)
@@ -106,4 +113,22 @@ TEST_F(GaugeModelTest, AGaugeHeldPastItsModelNoLongerReachesIt)
     kept->item()->setValueT<uint16_t>(VID_POSX, 7);
     scope.close();
     EXPECT_EQ(kept->rect().x, 20);
+}
+
+TEST_F(GaugeModelTest, AGaugeLetGoOfWritesNothing)
+{
+    auto page = loadPage(1);
+    std::shared_ptr<Gauge> kept = page->gauge(3)->shared_from_this();
+    page.reset();
+    const size_t steps = history.entryCount();
+    kept->setWidth(100);
+    kept->setRect({1, 2, 3, 4});
+    kept->setName(zarn::String(u"Gone"));
+    MultiProperties& set = kept->properties();
+    set.flatList().rows()[1]->property->setValueText(zarn::String(u"9"));
+    uint16_t stored = 0;
+    kept->item()->getValueTP<uint16_t>(VID_SIZEX, &stored);
+    EXPECT_EQ(stored, 60);
+    EXPECT_EQ(getStringOf(*kept->item()), "Tacho");
+    EXPECT_EQ(history.entryCount(), steps);
 }
