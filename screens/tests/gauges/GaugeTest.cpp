@@ -40,6 +40,8 @@ public:
     std::string key = "gaugeClass/Unknown";
 
     std::string classKey() const override { return key; }
+    // The base's name rules, as the known kinds keep them.
+    void ensureName() override { Gauge::ensureName(); }
     int16_t anchorOffset(int width) const override { return rightAnchored ? static_cast<int16_t>(-width) : 0; }
 };
 

@@ -131,3 +131,16 @@ TEST_F(UnknownGaugeTest, UndoOfARemovalBringsTheItemBack)
     history.undo();
     EXPECT_EQ(itemDump(*pageItem(1)), original);
 }
+
+TEST_F(UnknownGaugeTest, AnItemWithoutANameLoadsUnchanged)
+{
+    pageItem(1)->item(TID_GAUGE, 2)->deleteValue(VID_NAME);
+    history.clear();
+    const uint64_t changes = setup->changeCount();
+    const std::string original = itemDump(*pageItem(1));
+    auto page = loadPage(1);
+    EXPECT_EQ(u8(page->gauge(2)->name()), "Unknown");
+    EXPECT_EQ(itemDump(*pageItem(1)), original);
+    EXPECT_EQ(setup->changeCount(), changes);
+    EXPECT_EQ(history.entryCount(), 0u);
+}

@@ -222,6 +222,8 @@ protected:
     void recomputeSizeValue();
     void registerListener();
     void unregisterListener();
+    // Every change of the name goes through here, so the page's name set follows.
+    void assignName(const zarn::String& name);
 
     bool singleSize_ = false;
     bool sizeFollowsHeight_ = true;
@@ -238,8 +240,6 @@ private:
     // reports wait until all are written, so none reloads the gauge half way.
     template <class Steps>
     void editBracket(Steps&& steps);
-    // Every change of the name goes through here, so the page's name set follows.
-    void assignName(const zarn::String& name);
 
     GaugeModel* model_;
     zarn::RCPtr<SetupItem> item_;
