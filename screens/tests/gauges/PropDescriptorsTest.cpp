@@ -133,10 +133,7 @@ TEST(PropDescriptorsTest, EveryDescriptorCarriesItsHelpEntryAndCategory)
         EXPECT_EQ(u8(info->categoryLabel), row.category) << row.key;
         EXPECT_EQ(info->flags, row.flags) << row.key;
         EXPECT_EQ(u8(info->label), row.title) << row.key;
-        if (std::string(row.key) != "gauge/specialFormat" && std::string(row.key) != "gauge/cameraDisplayMode")
-            EXPECT_EQ(u8(info->description), row.tip) << row.key;
-        else
-            EXPECT_FALSE(info->description.empty()) << row.key;
+        EXPECT_EQ(u8(info->description), row.tip) << row.key;
         keys.insert(row.key);
     }
     EXPECT_EQ(keys.size(), 99u);
