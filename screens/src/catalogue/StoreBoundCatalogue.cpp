@@ -1,4 +1,5 @@
 #include <screens/catalogue/StoreBoundCatalogue.h>
+#include <screens/gauges/PropDescriptors.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -376,6 +377,11 @@ zarn::PropInfoPtr storeBoundDescriptor(const StoreBoundRow& row)
     const std::lock_guard lock(guard);
     if (const auto found = descriptors.find(row.key); found != descriptors.end())
         return found->second;
+    // A key the gauges describe keeps their one descriptor, title and tip.
+    if (zarn::PropInfoPtr shared = findPropInfo(row.key)) {
+        descriptors.emplace(std::string(row.key), shared);
+        return shared;
+    }
     const zarn::String category(row.category);
     auto descriptor = std::make_shared<const zarn::PropInfo>(row.key, zarn::String(row.title), zarn::String(), category,
                                                              storeBoundCategoryKey(row.category), 0);

@@ -6,6 +6,7 @@ using namespace setuptest;
 #include "SetupPropertyTestFixture.h"
 
 #include <screens/catalogue/StoreBoundCatalogue.h>
+#include <screens/gauges/PropDescriptors.h>
 
 #include <opalite5/Identifiers.h>
 #include <setup/document/SetupUndoScope.h>
@@ -262,6 +263,7 @@ TEST_F(StoreBoundCatalogueTest, DescriptorsAreSharedPerKey)
     EXPECT_EQ(explorer->categoryLabel, u"Appearance");
     EXPECT_EQ(explorer->categoryKey, u"appearance");
     EXPECT_EQ(explorer->flags, 0);
+    EXPECT_EQ(explorer.get(), propinfo::gauge::backgroundColour().get()) << "one descriptor with the gauges'";
 
     const zarn::PropInfoPtr rolling = storeBoundDescriptor(rowOf("ChannelFilter::RollingMin", "filter/timeRollingPeriodMs"));
     EXPECT_EQ(rolling->categoryKey, u"parameters");
