@@ -22,6 +22,8 @@
 #include "zarn/settings/ISettings.h"
 #include <channels/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
+#include "panels/AppPanelActions.h"
+#include "panels/MainDockPanel.h"
 #include "files/SetupFileCommands.h"
 #include "files/NewSetupDialog.h"
 #include "files/SetupFileDialogs.h"
@@ -179,7 +181,7 @@ AppMainFrame::AppMainFrame(const Options& options)
     if (mainFrameInstance() == nullptr)
         mainFrameInstance() = this;
 
-    docking_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "docking");
+    docking_ = new vantic::panels::MainDockPanelDocking(this);
     docking_->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
     auto* toolBar = new gw::AuiToolBar(this);
     toolBar->SetArtProvider(new gw::CustomToolBarArt);
@@ -297,6 +299,8 @@ void AppMainFrame::buildActionTable()
         {"actions/fileConvertSetup", command([this] { convertSetup(); })},
         {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
     };
+    // Edit, arrange, screen and context commands go to the active panel.
+    handlers.merge(vantic::panels::appPanelActionHandlers());
     vantic::help::registerHelpIdentifiers();
     actions_.build(this, gw::HelpIdRegistry::instance(), handlers,
                    [this](std::size_t n) { fileCommands_->onRecentFile(n); }, this);
@@ -435,13 +439,13 @@ void AppMainFrame::refreshActionStates()
 {
     if (actions_.allActions().empty())
         return;
-    // No setup and no tab yet: the setup and panel commands bring them.
     vantic::frame::ActionStateInput input;
     if (const auto open = setup()) {
         input.setupOpen = true;
         input.hasPath = !open->path().empty();
         input.lockedSetup = open->setupKind() == 2;
     }
+    input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);
     for (const auto& [key, enabled] : states.actions)
         if (gw::Action* action = actions_.find(key))
@@ -738,8 +742,19 @@ bool AppMainFrame::openSetupFile(const zarn::String& path)
     return fileCommands_->openSetupFile(path);
 }
 
+std::shared_ptr<Setup> AppMainFrame::currentSetup() const
+{
+    return setup();
+}
+
+wxPanel* AppMainFrame::workArea() const noexcept
+{
+    return docking_;
+}
+
 void AppMainFrame::onSetupInstalled()
 {
+    setupChanged.emit(currentSetup());
     refreshTitle();
     refreshActionStates();
     Refresh();

@@ -14,6 +14,7 @@
 #include "zarn/base/String.h"
 
 class AppDropTarget;
+class Setup;
 class SetupModel;
 class wxCloseEvent;
 class wxDialog;
@@ -33,6 +34,10 @@ class SplashFrame;
 
 namespace vantic::frame {
 class StatusBar;
+}
+
+namespace vantic::panels {
+class MainDockPanelDocking;
 }
 
 namespace vantic::files {
@@ -111,7 +116,9 @@ public:
     vantic::frame::StatusBar* statusBar() const;
     wxAuiToolBar* toolBar() const noexcept { return toolBar_; }
     wxGenericHyperlinkCtrl* webLink() const noexcept { return webLink_; }
-    wxPanel* workArea() const noexcept { return docking_; }
+    // The client area: the docking surface that holds the configure tab.
+    wxPanel* workArea() const noexcept;
+    vantic::panels::MainDockPanelDocking* mainDockPanel() const noexcept { return docking_; }
     const vantic::frame::MainMenus& menus() const noexcept { return menus_; }
 
     // The text of the status bar's first field.
@@ -137,6 +144,10 @@ public:
     // The setup file commands; the open setup is theirs.
     vantic::files::SetupFileCommands& fileCommands() noexcept { return *fileCommands_; }
     std::shared_ptr<SetupModel> setup() const;
+    // The setup most recently installed, or none.
+    std::shared_ptr<Setup> currentSetup() const;
+    // Tells which setup is open now, after each installation (none on close).
+    zarn::Signal<std::shared_ptr<Setup>> setupChanged;
     bool openSetupFile(const zarn::String& path);
     // Another display model's copy of a chosen setup replaces the open one
     // after the save prompt.
@@ -162,8 +173,7 @@ private:
     vantic::frame::MainMenus menus_;
     wxAuiToolBar* toolBar_ = nullptr;
     wxGenericHyperlinkCtrl* webLink_ = nullptr;
-    // The plain work area the docking panel will fill.
-    wxPanel* docking_ = nullptr;
+    vantic::panels::MainDockPanelDocking* docking_ = nullptr;
     zarn::GuardedPtr<vantic::frame::StatusBar> statusBar_;
     int windowProcDepth_ = 0;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
