@@ -30,6 +30,7 @@
 #include "settings/UserSettings.h"
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Format.h"
+#include "zarn/command/CommandHistory.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/bars/CustomToolBarArt.h"
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
@@ -218,6 +219,8 @@ AppMainFrame::AppMainFrame(const Options& options)
         undo->setEnabled(false);
     if (auto* redo = actions_.find("actions/redo"))
         redo->setEnabled(false);
+    zarn::CommandHistory::instance().positionChanged.connect(
+        this, [this](const zarn::ModelSelection&) { refreshUndoStates(); });
     Bind(gw::EVT_SETTINGS_CHANGED, [](gw::SettingsChangedEvent& event) {
         gw::ActionHandler::instance().refreshIfDirty();
         event.Skip();
@@ -298,6 +301,8 @@ void AppMainFrame::buildActionTable()
         {"actions/fileSaveNewVersion", command([this] { fileCommands_->saveSetupNewVersion(); })},
         {"actions/fileConvertSetup", command([this] { convertSetup(); })},
         {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
+        {"actions/undo", command([this] { undoOrRedo(true); })},
+        {"actions/redo", command([this] { undoOrRedo(false); })},
     };
     // Edit, arrange, screen and context commands go to the active panel.
     handlers.merge(vantic::panels::appPanelActionHandlers());
@@ -754,11 +759,47 @@ wxPanel* AppMainFrame::workArea() const noexcept
 
 void AppMainFrame::onSetupInstalled()
 {
+    // Edits of the new setup become the steps of the one history, which
+    // starts empty with it.
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    if (const auto open = setup())
+        open->setUndoHandler(&history);
+    history.clear();
     setupChanged.emit(currentSetup());
     refreshTitle();
     refreshActionStates();
     Refresh();
     Update();
+}
+
+void AppMainFrame::undoOrRedo(bool undo)
+{
+    zarn::logging::info(undo ? "AppMainFrame::onUndo" : "AppMainFrame::onRedo");
+    const bool frozen = IsFrozen();
+    if (!frozen)
+        Freeze();
+    const vantic::frame::CommandGuard guard(this);
+    guard.run([undo] {
+        zarn::CommandHistory& history = zarn::CommandHistory::instance();
+        if (undo)
+            history.undo();
+        else
+            history.redo();
+    });
+    if (!frozen)
+        Thaw();
+    refreshTitle();
+}
+
+void AppMainFrame::refreshUndoStates()
+{
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    if (gw::Action* undo = actions_.find("actions/undo"))
+        undo->setEnabled(history.canUndo());
+    if (gw::Action* redo = actions_.find("actions/redo"))
+        redo->setEnabled(history.canRedo());
+    gw::ActionHandler::instance().refreshIfDirty();
+    refreshTitle();
 }
 
 void AppMainFrame::convertSetup()

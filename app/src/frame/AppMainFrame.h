@@ -136,6 +136,10 @@ public:
     void refreshActionStates();
 
     // Commands.
+    // Steps the one command history back or forth.
+    void undoOrRedo(bool undo);
+    // Undo and Redo as the history allows.
+    void refreshUndoStates();
     void onAbout();
     void onHelp();
     void onQuit();
