@@ -11,6 +11,9 @@
 #include "configure/ConfigPageSidebar.h"
 #include "configure/TopWindowFreeze.h"
 #include "opalite5/Identifiers.h"
+#include "panels/DockPanel.h"
+#include "panels/MainDockPanel.h"
+#include "setuptab/SetupTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
 #include "setup/document/SetupNode.h"
@@ -32,16 +35,6 @@ ConfigureTab* configureTabInstance = nullptr;
 gw::Icon configureTabIcon(const char16_t* name)
 {
     return zarn::findThemedResource(String(name));
-}
-
-// Pages answer navigation once the panel base offers it.
-template <class Panel>
-bool configurePageNavigates(Panel* panel, const zarn::RCPtr<SetupItem>& item)
-{
-    if constexpr (requires { panel->navigateTo(item); })
-        return panel->navigateTo(item);
-    else
-        return false;
 }
 
 } // namespace
@@ -78,10 +71,12 @@ bool isConfigureItemListed(int id, int documentKind, const ConfigureCapabilities
 
 ConfigurePages defaultConfigurePages()
 {
-    return ConfigurePages{};
+    ConfigurePages pages;
+    pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
+    return pages;
 }
 
-ConfigureTab::ConfigureTab(wxWindow* parent, ConfigurePages pages)
+ConfigureTab::ConfigureTab(wxWindow* parent, panels::MainDockPanel* dock, ConfigurePages pages)
     : AppPanel(parent, 0, wxS("Main")), pages_(std::move(pages))
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -119,6 +114,8 @@ ConfigureTab::ConfigureTab(wxWindow* parent, ConfigurePages pages)
     SetSizer(sizer);
 
     sidebar_->itemActivated.connect(this, &ConfigureTab::activateItem);
+    if (dock != nullptr)
+        dock->dock(std::make_unique<panels::DockDocument>(this), panels::MainDockPanel::kPositionCentre);
 }
 
 ConfigureTab::~ConfigureTab()
@@ -331,7 +328,7 @@ bool ConfigureTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
     TopWindowFreeze frozen;
     if (item && (item->tid() == TID_SCREEN_PAGES || item->tid() == TID_GAUGE)) {
         ConfigureItem* design = ensureItem(kDesignItem);
-        if (design != nullptr && design->panel != nullptr && configurePageNavigates(design->panel, item)) {
+        if (design != nullptr && design->panel != nullptr && design->panel->navigateTo(item)) {
             selectAndFocus(*design);
             return true;
         }
@@ -340,7 +337,7 @@ bool ConfigureTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
         ConfigureItem* made = ensureItem(row.id);
         if (made == nullptr || made->panel == nullptr)
             continue;
-        if (configurePageNavigates(made->panel, item)) {
+        if (made->panel->navigateTo(item)) {
             selectAndFocus(*made);
             return true;
         }
@@ -366,6 +363,18 @@ bool ConfigureTab::showPageByKey(const String& key)
         return true;
     }
     return false;
+}
+
+String ConfigureTab::currentSubPageKey()
+{
+    auto* page = dynamic_cast<panels::AppPanel*>(currentPage());
+    return page != nullptr ? page->currentPageKey() : String();
+}
+
+bool ConfigureTab::showSubPageByKey(const String& key)
+{
+    auto* page = dynamic_cast<panels::AppPanel*>(currentPage());
+    return page != nullptr && page->showPageByKey(key);
 }
 
 void ConfigureTab::setLoggerState(bool state)

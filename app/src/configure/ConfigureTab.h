@@ -21,6 +21,14 @@ namespace zarn::gui::wx {
 class PageContainer;
 }
 
+namespace vantic::panels {
+class MainDockPanel;
+}
+
+namespace vantic::setuptab {
+class SetupTab;
+}
+
 namespace vantic::configure {
 
 class ConfigPageSidebar;
@@ -74,7 +82,8 @@ struct ConfigurePageRef {
 
 class ConfigureTab : public panels::AppPanel {
 public:
-    explicit ConfigureTab(wxWindow* parent, ConfigurePages pages = defaultConfigurePages());
+    // Docks itself as the document of the dock panel, when one is given.
+    ConfigureTab(wxWindow* parent, panels::MainDockPanel* dock, ConfigurePages pages = defaultConfigurePages());
     ~ConfigureTab() override;
 
     // The one the main window holds; null while there is none.
@@ -82,11 +91,14 @@ public:
 
     void setSetup(std::shared_ptr<Setup> setup) override;
     // Asks the pages in order, making each, until one shows the item.
-    virtual bool navigateTo(const zarn::RCPtr<SetupItem>& item);
+    bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;
     // The key of the sidebar's current row; empty when none is current.
-    virtual zarn::String currentPageKey();
+    zarn::String currentPageKey() override;
     // Shows the listed page of exactly that key.
-    virtual bool showPageByKey(const zarn::String& key);
+    bool showPageByKey(const zarn::String& key) override;
+    // The same asked of the current page.
+    zarn::String currentSubPageKey();
+    bool showSubPageByKey(const zarn::String& key);
 
     bool isItemVisible(int id) const;
     // The row after its page was made; null for an unknown id.
@@ -105,6 +117,7 @@ public:
     zarn::gui::wx::PageContainer* pageContainer() const noexcept { return container_; }
     ConfigureItemModel& pageModel() noexcept { return model_; }
     const std::vector<panels::AppPanel*>& createdPanels() const noexcept { return createdPanels_; }
+    setuptab::SetupTab* setupTab() const noexcept { return setupTab_.page; }
 
 private:
     template <class T>
@@ -137,7 +150,7 @@ private:
     ConfigurePageRef<wxWindow> loggerTab_;
     ConfigurePageRef<wxWindow> graphicBitmapPanel_;
     ConfigurePageRef<wxWindow> graphicSelectorPanel_;
-    ConfigurePageRef<wxWindow> setupTab_;
+    ConfigurePageRef<setuptab::SetupTab> setupTab_;
     ConfigurePageRef<wxWindow> eventsTab_;
     ConfigurePageRef<wxWindow> fileInfoTab_;
     int nextId_ = 1;

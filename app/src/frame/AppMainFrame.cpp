@@ -24,6 +24,8 @@
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
 #include "panels/MainDockPanel.h"
+#include "configure/ConfigureTab.h"
+#include "panels/ActiveAppPanel.h"
 #include "files/SetupFileCommands.h"
 #include "files/NewSetupDialog.h"
 #include "files/SetupFileDialogs.h"
@@ -200,6 +202,13 @@ AppMainFrame::AppMainFrame(const Options& options)
     sizer->Add(toolBar_, 0, wxEXPAND);
     sizer->Add(docking_, 1, wxEXPAND);
     SetSizer(sizer);
+
+    configureTab_ = new vantic::configure::ConfigureTab(docking_, docking_);
+    // Without a focused panel, commands go to the tab's current page.
+    vantic::panels::setCurrentTabPageLookup([]() -> wxWindow* {
+        const vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
+        return tab != nullptr ? tab->currentPage() : nullptr;
+    });
 
     auto* statusBar = new vantic::frame::StatusBar(this);
     statusBar_ = statusBar;
@@ -567,8 +576,10 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
         if (!host.startedAsComServer() && !host.previousRunClean())
             reportProblem(zarn::translate(u"It looks like %0 did not shut down correctly last time it was used")
                               .arg(productTitle()));
-        if (alive)
+        if (alive) {
             startupFinished_ = true;
+            configureTab_->showScreens();
+        }
         return;
     }
     // The commands outlive a frame destroyed while a dialog runs.
@@ -588,6 +599,7 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
     choices.finish();
     if (alive && !quitRequested_) {
         startupFinished_ = true;
+        configureTab_->showScreens();
         refreshTitle();
     }
 }

@@ -40,6 +40,10 @@ namespace vantic::panels {
 class MainDockPanelDocking;
 }
 
+namespace vantic::configure {
+class ConfigureTab;
+}
+
 namespace vantic::files {
 class ISetupFileCommands;
 class SetupFileCommands;
@@ -119,6 +123,8 @@ public:
     // The client area: the docking surface that holds the configure tab.
     wxPanel* workArea() const noexcept;
     vantic::panels::MainDockPanelDocking* mainDockPanel() const noexcept { return docking_; }
+    // The work area's one document: the pages of the open setup.
+    vantic::configure::ConfigureTab* configureTab() const noexcept { return configureTab_; }
     const vantic::frame::MainMenus& menus() const noexcept { return menus_; }
 
     // The text of the status bar's first field.
@@ -178,6 +184,7 @@ private:
     wxAuiToolBar* toolBar_ = nullptr;
     wxGenericHyperlinkCtrl* webLink_ = nullptr;
     vantic::panels::MainDockPanelDocking* docking_ = nullptr;
+    vantic::configure::ConfigureTab* configureTab_ = nullptr;
     zarn::GuardedPtr<vantic::frame::StatusBar> statusBar_;
     int windowProcDepth_ = 0;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;

@@ -1,6 +1,7 @@
 #include "ConfigureTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "opalite5/Identifiers.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/SetupModel.h"
+#include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 
 namespace configuretest {
@@ -240,6 +242,110 @@ TEST_F(ConfigureTabTest, LoggerStateMarksTheLoggerRow)
                     .toBool());
     tab->setLoggerState(true);
     EXPECT_FALSE(tab->ensureItem(kLoggerItem)->warning);
+}
+
+// A page that shows the items its test names, and records being asked.
+class NavigatingPage : public CountingPage {
+public:
+    NavigatingPage(wxWindow* parent, int id, std::vector<int>& asked, std::function<bool(int)> accepts)
+        : CountingPage(parent), id_(id), asked_(asked), accepts_(std::move(accepts))
+    {
+    }
+    bool navigateTo(const zarn::RCPtr<SetupItem>&) override
+    {
+        asked_.push_back(id_);
+        return accepts_(id_);
+    }
+
+private:
+    int id_;
+    std::vector<int>& asked_;
+    std::function<bool(int)> accepts_;
+};
+
+// The first item of the type under the store root, breadth first.
+zarn::RCPtr<SetupItem> findItemOfType(::Setup& setup, uint16_t tid)
+{
+    std::vector<zarn::RCPtr<SetupItem>> queue{setup.storeRootItem()};
+    for (size_t next = 0; next < queue.size() && next < 100000; ++next) {
+        const zarn::RCPtr<SetupItem> item = queue[next];
+        if (!item)
+            continue;
+        if (item->tid() == tid)
+            return item;
+        for (int g = 0; g < item->groupCount(); ++g)
+            if (const zarn::RCPtr<SetupGroup> group = item->groupAt(g))
+                for (int i = 0; i < group->size(); ++i)
+                    queue.push_back(group->item(i));
+    }
+    return {};
+}
+
+class ConfigureTabNavigationTest : public ConfigureTabTest {
+protected:
+    ConfigurePages navigatingPages(std::function<bool(int)> accepts)
+    {
+        ConfigurePages pages;
+        for (int id = 1; id <= kConfigureItemCount; ++id)
+            pages[static_cast<size_t>(id - 1)] = [this, id, accepts](wxWindow* parent) {
+                ++made_[static_cast<size_t>(id - 1)];
+                return new NavigatingPage(parent, id, asked_, accepts);
+            };
+        return pages;
+    }
+    std::vector<int> asked_;
+};
+
+TEST_F(ConfigureTabNavigationTest, PagesAreAskedInOrderUntilOneShowsTheItem)
+{
+    ConfigureTab* tab = makeTab(navigatingPages([](int id) { return id == kTimersItem; }));
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    asked_.clear();
+    EXPECT_TRUE(tab->navigateTo(setup->rootItem()));
+    EXPECT_EQ(asked_, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(tab->currentPageKey(), u"timers");
+    // Made up to the one that took it, no further.
+    EXPECT_EQ(made(kCanItem), 0);
+}
+
+TEST_F(ConfigureTabNavigationTest, ItemNoPageShowsMakesEveryPageAndFails)
+{
+    ConfigureTab* tab = makeTab(navigatingPages([](int) { return false; }));
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    const String before = tab->currentPageKey();
+    asked_.clear();
+    EXPECT_FALSE(tab->navigateTo(setup->rootItem()));
+    EXPECT_EQ(asked_.size(), size_t(kConfigureItemCount));
+    for (int id = 1; id <= kConfigureItemCount; ++id)
+        EXPECT_EQ(made(id), 1) << id;
+    EXPECT_EQ(tab->currentPageKey(), before);
+}
+
+TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
+{
+    ConfigureTab* tab = makeTab(navigatingPages([](int id) { return id == kDesignItem; }));
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    const zarn::RCPtr<SetupItem> pages = findItemOfType(*setup, TID_SCREEN_PAGES);
+    ASSERT_TRUE(pages);
+    asked_.clear();
+    EXPECT_TRUE(tab->navigateTo(pages));
+    EXPECT_EQ(asked_, std::vector<int>{kDesignItem});
+    EXPECT_EQ(tab->currentPageKey(), u"design");
+}
+
+TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
+{
+    ConfigureTab* tab = makeTab(defaultConfigurePages());
+    EXPECT_EQ(listedIds(*tab), std::vector<int>{kSetupItem});
+    EXPECT_EQ(tab->setupTab(), nullptr);
+    tab->showScreens();
+    ASSERT_NE(tab->setupTab(), nullptr);
+    EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->setupTab()));
+    EXPECT_EQ(tab->currentPageKey(), u"setup");
+    EXPECT_EQ(tab->currentSubPageKey(), tab->setupTab()->currentPageKey());
 }
 
 TEST_F(ConfigureTabTest, ThrowingCreatorLeavesTheRowWithoutAPage)

@@ -83,7 +83,7 @@ protected:
 
     ConfigureTab* makeTab(ConfigurePages pages)
     {
-        auto* tab = new ConfigureTab(frame_, std::move(pages));
+        auto* tab = new ConfigureTab(frame_, nullptr, std::move(pages));
         frame_->Show();
         frame_->Layout();
         tab->SetSize(frame_->GetClientSize());
