@@ -94,6 +94,8 @@ ConfigPageSidebar::ConfigPageSidebar(ConfigureTab* owner, ConfigureItemModel* mo
       filter_(std::make_unique<OverlayFilter>(*this))
 {
     proxy_.setFilter([this](const zarn::Model*, int row) {
+        if (row < 0 || row >= model_->rowCount())
+            return false;
         return !owner_->isItemVisible(model_->item(row).id);
     });
     proxy_.setSource(model_);
