@@ -5,6 +5,7 @@
 #include "configure/ConfigPageSidebar.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "setup/document/SetupModel.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/testing/UiWait.h"
@@ -248,6 +249,28 @@ TEST_F(ConfigPageSidebarTest, ChoosingInTheSlidOutPartClosesOnTheStripKeepsOpen)
     sidebar->selectPage(timers->page);
     EXPECT_EQ(tab->currentPage(), timers->page);
     EXPECT_EQ(tab->currentPageKey(), u"timers");
+    EXPECT_FALSE(sidebar->isOpen());
+}
+
+TEST_F(ConfigPageSidebarTest, ClickOnARowShowsItsPage)
+{
+    ConfigureTab* tab = shownTab();
+    ConfigPageSidebar* sidebar = tab->sidebar();
+    openOverlay(*sidebar);
+    const wxRect strip = sidebar->GetScreenRect();
+    mouse_ = wxPoint(strip.GetRight() + 5, strip.y + 5);
+    gw::ModelGridAuto* list = sidebar->list();
+    // Channels is the fourth row.
+    const wxRect cell = list->cellRect(3, 0);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        event.SetEventObject(list->viewport());
+        list->onMouse(event);
+    }
+    EXPECT_EQ(tab->currentPageKey(), u"channels");
+    EXPECT_EQ(tab->currentPage(), tab->ensureItem(kChannelsItem)->page);
+    EXPECT_EQ(made(kChannelsItem), 1);
     EXPECT_FALSE(sidebar->isOpen());
 }
 

@@ -62,6 +62,13 @@ TEST_F(ConfigureTabFrameTest, FrameDocksOneTabThatFollowsTheOpenSetup)
     std::shared_ptr<::Setup> setup = SetupModel::createNew(20);
     mainFrame_->setupChanged.emit(setup);
     EXPECT_EQ(tab->setup(), setup);
+
+    tab->showScreens();
+    for (int i = 0; i < 20; ++i) {
+        wxMilliSleep(10);
+        wxYield();
+    }
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_->mainDockPanel(), "configure-tab-in-frame"));
 }
 
 TEST_F(ConfigureTabFrameTest, CommandsGoToTheTabsPageWithoutAFocusedPanel)
