@@ -123,6 +123,9 @@ ConfigureTab::~ConfigureTab()
     if (configureTabInstance == this)
         configureTabInstance = nullptr;
     sidebar_->itemActivated.disconnectReceiver(this);
+    // The strip and its list look at the page model: they go before it does.
+    sidebar_->Destroy();
+    sidebar_ = nullptr;
     createdPanels_.clear();
 }
 
