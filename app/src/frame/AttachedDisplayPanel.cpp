@@ -28,6 +28,7 @@ zarn::gui::wx::Icon attachedDisplayIcon(const zarn::String& name)
 AttachedDisplayPanel::AttachedDisplayPanel(wxWindow* parent)
     : IconLabel(parent, attachedDisplayIcon(u"disconnect.png"), zarn::translate(u"Disconnected"))
 {
+    showDevice(nullptr);
 }
 
 void AttachedDisplayPanel::setDeviceModel(Display::DeviceModel* model)

@@ -1,6 +1,5 @@
 #include "panels/AppPanel.h"
 
-#include <cwctype>
 #include <stdexcept>
 
 #include "frame/AppMainFrame.h"
@@ -71,17 +70,6 @@ void AppPanel::setTitle(const zarn::String& text)
         titleChanged.emit(title_);
 }
 
-zarn::String trimmedTitle(const zarn::String& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::iswspace(static_cast<wint_t>(text[begin])))
-        ++begin;
-    while (end > begin && std::iswspace(static_cast<wint_t>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 void AppPanel::renameView()
 {
     zarn::String value = title();
@@ -96,7 +84,7 @@ void AppPanel::renameView()
     const int answer =
         gw::CustomDialog::editText(zarn::translate(u"Enter a new title for the window:"), value, gw::Icon(), buttons);
     if (answer == 5100)
-        setTitle(trimmedTitle(value));
+        setTitle(zarn::trim(value));
 }
 
 void AppPanel::defineProperties(zarn::PropertyModel& model)

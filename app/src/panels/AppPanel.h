@@ -171,9 +171,6 @@ private:
 // included; null when there is none.
 AppPanel* nearestAppPanel(wxWindow* window);
 
-// Strips wide-character white space from both ends.
-zarn::String trimmedTitle(const zarn::String& text);
-
 using AppPanelStringGetter = const zarn::String& (AppPanel::*)() const;
 using AppPanelStringSetter = void (AppPanel::*)(const zarn::String&);
 
