@@ -78,6 +78,11 @@ public:
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
 
+protected:
+    // Puts the panel's row before `row` (-1 appends) and its page in the
+    // container. Pages arrive in the table's order as they are written.
+    void insertPage(SetupPanel* panel, int row, const char16_t* key, const char16_t* label, const char16_t* icon);
+
 private:
     template <typename PageClass>
     void addPage(PageClass*& slot, const char16_t* key, const char16_t* label, const char16_t* icon);
