@@ -219,7 +219,7 @@ bool SetupTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
     return false;
 }
 
-zarn::String SetupTab::currentPageKey() const
+zarn::String SetupTab::currentPageKey()
 {
     const int row = selectedRow();
     return row >= 0 ? model_.item(row).key : zarn::String();

@@ -53,7 +53,7 @@ public:
     // Selects the first offered page whose panel edits the item.
     virtual bool navigateTo(const zarn::RCPtr<SetupItem>& item);
     // The key of the selected row; empty when none is selected.
-    virtual zarn::String currentPageKey() const;
+    virtual zarn::String currentPageKey();
     // Selects the row of the key; false without a setup, for an unknown key
     // and for a page the display does not offer.
     virtual bool showPageByKey(const zarn::String& key);

@@ -64,6 +64,18 @@ protected:
         action(key).trigger(args);
         return args.handled;
     }
+    // The action's shortcut is Ctrl and the key, pressed with the focus in the page.
+    void pressShortcut(const char* key, int code)
+    {
+        const wxAcceleratorEntry& shortcut = action(key).accelerator();
+        EXPECT_EQ(shortcut.GetFlags(), wxACCEL_CTRL) << key;
+        EXPECT_EQ(shortcut.GetKeyCode(), code) << key;
+        ASSERT_TRUE(zarn::test::focus(nameEdit()));
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.type(sim, code, wxMOD_CONTROL));
+        zarn::test::drainEvents();
+    }
     zarn::gui::wx::TextEdit& nameEdit() const { return *tab_->setupNamePanel()->nameEdit(); }
     // Lets the idle pass refresh the page until the field shows the text.
     bool fieldShows(const wxString& text)
@@ -120,19 +132,16 @@ TEST_F(SetupNameProgramTest, ATypedNameIsOneStepThatUndoRedoSaveAndReopenKeep)
     EXPECT_TRUE(fieldShows("Enduro"));
     EXPECT_EQ(mainFrame_->GetTitle(), "race.ovkvx7.zvs - ZARN Vantic Studio");
     EXPECT_TRUE(action("actions/redo").isEnabled());
-    {
-        const wxAcceleratorEntry& shortcut = action("actions/redo").accelerator();
-        EXPECT_EQ(shortcut.GetFlags(), wxACCEL_CTRL);
-        EXPECT_EQ(shortcut.GetKeyCode(), 'Y');
-        ASSERT_TRUE(zarn::test::focus(nameEdit()));
-        wxUIActionSimulator sim;
-        zarn::test::InputArrivals arrivals;
-        ASSERT_TRUE(arrivals.type(sim, 'Y', wxMOD_CONTROL));
-        zarn::test::drainEvents();
-    }
+    pressShortcut("actions/redo", 'Y');
     EXPECT_EQ(mainFrame_->setup()->setupName(), "Sprint");
     EXPECT_TRUE(fieldShows("Sprint"));
     EXPECT_EQ(history.entryCount(), 1u);
+    // And the other way round: undo with its shortcut, redo from the menu.
+    pressShortcut("actions/undo", 'Z');
+    EXPECT_EQ(mainFrame_->setup()->setupName(), "Enduro");
+    EXPECT_TRUE(trigger("actions/redo"));
+    EXPECT_EQ(mainFrame_->setup()->setupName(), "Sprint");
+    EXPECT_TRUE(fieldShows("Sprint"));
 
     // Saved in place and opened again.
     EXPECT_TRUE(trigger("actions/fileSave"));
