@@ -100,6 +100,7 @@ TEST_F(SetupNameSetupPanelTest, ShowsTheStoredNameWithItsKeys)
 {
     EXPECT_EQ(edit().GetValue(), "Enduro");
     EXPECT_EQ(zarn::gui::wx::queryHelpId(&edit()), "SetupNameSetupPanel/setupNameEdit");
+    EXPECT_EQ(edit().GetToolTipText(), "The name of the setup. Press Enter or leave the field to keep a change.");
     EXPECT_EQ(panel_->GetName(), "SetupNameSetupPanel");
     EXPECT_GE(edit().GetMinSize().x, 40 * edit().GetCharWidth());
 }
