@@ -16,6 +16,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace {
@@ -267,6 +268,25 @@ TEST_F(SetupTabTest, APageThatFailsIsShownEmptyAndTheOthersTakeTheSetup)
     // The tab goes on working.
     EXPECT_TRUE(tab->showPageByKey(u"night_mode"));
     tab->setSetup(nullptr);
+}
+
+TEST_F(SetupTabTest, RowIconsAreTheThemesVariants)
+{
+    EXPECT_EQ(tab_->pageModel().item(0).icon.source()->name(), zarn::String(u"label.png"));
+    EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"night.png"));
+    const zarn::test::ScopedTheme dark(true);
+    auto* darkTab = place(new SetupTab(frame_));
+    EXPECT_EQ(darkTab->pageModel().item(0).icon.source()->name(), zarn::String(u"dark-label.png"));
+    EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-night.png"));
+    darkTab->setSetup(newSetup(kNightModeDisplay));
+    ASSERT_TRUE(darkTab->showPageByKey(u"night_mode"));
+    frame_->GetSizer()->Hide(tab_);
+    frame_->SetSize(wxSize(640, 360));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    frame_->Layout();
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*darkTab, "SetupTab-dark"));
+    darkTab->setSetup(nullptr);
 }
 
 TEST_F(SetupTabTest, PicturesOfThePages)
