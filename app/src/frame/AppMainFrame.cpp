@@ -235,7 +235,7 @@ AppMainFrame::AppMainFrame(const Options& options)
         undo->setEnabled(false);
     if (auto* redo = actions_.find("actions/redo"))
         redo->setEnabled(false);
-    zarn::CommandHistory::instance().positionChanged.connect(
+    historyChanged_ = zarn::CommandHistory::instance().positionChanged.connect(
         this, [this](const zarn::ModelSelection&) { refreshUndoStates(); });
     Bind(gw::EVT_SETTINGS_CHANGED, [](gw::SettingsChangedEvent& event) {
         gw::ActionHandler::instance().refreshIfDirty();
@@ -256,6 +256,8 @@ AppMainFrame::~AppMainFrame()
     zarn::logging::info("AppMainFrame::~AppMainFrame");
     destroySplash();
     splashClosed_.disconnect();
+    // The actions go before the frame's guard does: the history must not reach them.
+    historyChanged_.disconnect();
     if (mainFrameInstance() == this)
         gw::setMainStatusTextHandler({});
     auto& handler = gw::ActionHandler::instance();

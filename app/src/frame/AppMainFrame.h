@@ -190,6 +190,7 @@ private:
     int windowProcDepth_ = 0;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     zarn::SignalConnection splashClosed_;
+    zarn::SignalConnection historyChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
     std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;

@@ -49,6 +49,7 @@ SetupTab::SetupTab(wxWindow* parent) : vantic::panels::AppPanel(parent, 0, "Setu
     grid_->setRowHeight(static_cast<float>(rowHeight));
     grid_->setSelectionMode(gw::AbstractModelGrid::kSelectSingle);
     grid_->setHotUnit(gw::AbstractModelGrid::kUnitRows);
+    grid_->centreVertically();
 
     const int spacing = gw::standardSpacing();
     auto* pages = new wxBoxSizer(wxVERTICAL);
@@ -73,8 +74,16 @@ void SetupTab::addPage(PageClass*& slot, const char16_t* key, const char16_t* la
 {
     auto* panel = new PageClass(container_);
     slot = panel;
-    panels_.push_back(panel);
-    model_.append(SetupTabItem{panel, zarn::findThemedResource(icon), zarn::translate(label), zarn::String(key)});
+    insertPage(panel, -1, key, label, icon);
+}
+
+void SetupTab::insertPage(SetupPanel* panel, int row, const char16_t* key, const char16_t* label,
+                          const char16_t* icon)
+{
+    if (row < 0 || static_cast<std::size_t>(row) > panels_.size())
+        row = static_cast<int>(panels_.size());
+    panels_.insert(panels_.begin() + row, panel);
+    model_.insert(row, SetupTabItem{panel, zarn::findThemedResource(icon), zarn::translate(label), zarn::String(key)});
     container_->addPage(panel);
 }
 
@@ -210,7 +219,7 @@ bool SetupTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
     return false;
 }
 
-zarn::String SetupTab::currentPageKey() const
+zarn::String SetupTab::currentPageKey()
 {
     const int row = selectedRow();
     return row >= 0 ? model_.item(row).key : zarn::String();

@@ -53,7 +53,7 @@ public:
     // Selects the first offered page whose panel edits the item.
     virtual bool navigateTo(const zarn::RCPtr<SetupItem>& item);
     // The key of the selected row; empty when none is selected.
-    virtual zarn::String currentPageKey() const;
+    virtual zarn::String currentPageKey();
     // Selects the row of the key; false without a setup, for an unknown key
     // and for a page the display does not offer.
     virtual bool showPageByKey(const zarn::String& key);
@@ -77,6 +77,11 @@ public:
     zarn::gui::wx::PageContainer* pageContainer() const noexcept { return container_; }
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
+
+protected:
+    // Puts the panel's row before `row` (-1 appends) and its page in the
+    // container. Pages arrive in the table's order as they are written.
+    void insertPage(SetupPanel* panel, int row, const char16_t* key, const char16_t* label, const char16_t* icon);
 
 private:
     template <typename PageClass>
