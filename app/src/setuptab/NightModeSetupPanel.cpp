@@ -88,8 +88,12 @@ void NightModeSetupPanel::onChannelChanged(const zarn::GuardedPtr<Channel>&)
         return;
     const SetupUndoScope scope = SetupModel::UndoScope(*setup_, "Change night mode control setup");
     const zarn::RCPtr<SetupItem> item = eventManagerItem();
-    if (!item)
+    if (!item) {
+        // Nowhere to keep the pick: the picker must not show it as kept.
+        const Updating updating(*this);
+        picker_->clearChannel();
         return;
+    }
     if (const zarn::RCPtr<SetupItem> target = picker_->getChannelItemRef())
         item->setReference(kNightModeReference, VID_NAME, target);
     else

@@ -134,7 +134,11 @@ void SetupNameSetupPanel::onNameCommitted(const zarn::String& text)
     SetupModel* model = setupModel();
     if (updating_ || model == nullptr)
         return;
-    model->setSetupName(zarn::toUtf8(text));
+    const std::string name = zarn::toUtf8(text);
+    model->setSetupName(name);
+    // A setup without page 0 keeps no name: the field must not pretend it does.
+    if (model->setupName() != name)
+        refresh();
 }
 
 } // namespace vantic::setuptab

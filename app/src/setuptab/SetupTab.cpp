@@ -67,7 +67,11 @@ SetupTab::SetupTab(wxWindow* parent) : vantic::panels::AppPanel(parent, 0, "Setu
     grid_->clearSelection();
 }
 
-SetupTab::~SetupTab() = default;
+SetupTab::~SetupTab()
+{
+    // The list is a child window and outlives the models it shows.
+    grid_->detachModel();
+}
 
 template <typename PageClass>
 void SetupTab::addPage(PageClass*& slot, const char16_t* key, const char16_t* label, const char16_t* icon)

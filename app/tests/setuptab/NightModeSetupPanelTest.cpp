@@ -113,7 +113,8 @@ TEST_F(NightModeSetupPanelTest, WithoutTheEventManagerNothingIsShownOrWritten)
     wxCommandEvent event(wxEVT_CHOICE, shown.GetId());
     event.SetInt(1);
     shown.ProcessWindowEvent(event);
-    EXPECT_TRUE(shown.getChannel());
+    EXPECT_FALSE(shown.getChannel());
+    EXPECT_EQ(shown.GetSelection(), 0);
     EXPECT_EQ(setup_->changeCount(), changes);
     EXPECT_EQ(history_.entryCount(), 0u);
     fresh->setSetup(nullptr);

@@ -161,4 +161,17 @@ TEST_F(SetupNameSetupPanelTest, ANameOutsideAsciiIsStoredAsUtf8AndShownUnchanged
     EXPECT_EQ(edit().GetValue(), wxString::FromUTF8("Z\xc3\xbcrich"));
 }
 
+TEST_F(SetupNameSetupPanelTest, ANameTheSetupCannotKeepIsNotShownAsKept)
+{
+    setup_->pageItem(0)->remove();
+    history_.clear();
+    panel_->setSetup(setup_);
+    ASSERT_EQ(edit().GetValue(), "Undefined");
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    type("Sprint");
+    pressEnter();
+    EXPECT_EQ(history_.entryCount(), 0u);
+    EXPECT_EQ(edit().GetValue(), "Undefined");
+}
+
 } // namespace

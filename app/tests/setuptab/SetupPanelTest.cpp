@@ -4,6 +4,8 @@
 
 #include "SetupTabTestSupport.h"
 
+#include <algorithm>
+
 #include <wx/stattext.h>
 
 #include <setup/document/SetupNode.h>
@@ -13,6 +15,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/LoggerTestSupport.h"
 
 namespace {
 
@@ -145,7 +148,13 @@ TEST_F(SetupPanelTest, APanelThatFailsToAttachIsDetachedAndShownEmpty)
 {
     auto* panel = place(new SetupPanelFailingPanel(frame_));
     const auto setup = newSetup(kNightModeDisplay);
+    const zarn::test::ScopedMemoryLogger log;
     EXPECT_FALSE(panel->attachSetup(setup));
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("SetupPanel::setSetup: FailingSetupPanel: Expected Speed Input channel to already exist") !=
+               std::string::npos;
+    }));
     EXPECT_TRUE(panel->failed());
     EXPECT_EQ(panel->setup(), nullptr);
     EXPECT_FALSE(panel->label->IsShown());
