@@ -18,6 +18,7 @@
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
+#include "screens/pages/ScreenPictureDecoderWx.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
 #include "devices/Job.h"
@@ -198,6 +199,8 @@ bool App::OnInit()
         loadSettings();
         loadTheme();
         documentParts_ = std::make_unique<DocumentParts>();
+        // Pages of locked setups show their stored pictures.
+        screens::installScreenPictureDecoder();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
         // The dock layout finds the properties panel by its class name.

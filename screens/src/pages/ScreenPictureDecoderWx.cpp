@@ -25,6 +25,13 @@ zarn::raster::AggCanvas decodeScreenPicture(std::span<const uint8_t> bytes)
 
 void installScreenPictureDecoder()
 {
+    // Handlers are process-wide; each is added once.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
+        wxImage::AddHandler(new wxGIFHandler);
     ScreenPage::setPictureDecoder(decodeScreenPicture);
 }
 
