@@ -1,6 +1,9 @@
 #include <screens/pages/ScreenPage.h>
 
 #include <screens/pages/Screen.h>
+#include <screens/gauges/Gauge.h>
+#include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/GaugeRenderer.h>
 #include <screens/pages/ScreenNames.h>
 
 #include <setup/document/GaugeFontItem.h>
@@ -80,8 +83,10 @@ ScreenPage::ScreenPage(Screen& screen, uint16_t id, zarn::RCPtr<SetupItem> item)
     : screen_(screen), pageId_(id), item_(std::move(item))
 {
     properties_ = std::make_unique<zarn::Properties>(&screen_.setup());
+    gaugeModel_ = std::make_unique<GaugeModel>(screen_.setup(), item_, pageId_);
     item_->addListener(this);
     screen_.setup().addUpdateListener(this);
+    gaugeModel_->changed.connect(this, [this](Gauge&) { changed_ = true; });
 }
 
 ScreenPage::~ScreenPage()
@@ -89,6 +94,7 @@ ScreenPage::~ScreenPage()
     screen_.setup().removeUpdateListener(this);
     item_->removeListener(this);
     properties_.reset();
+    gaugeModel_.reset();
 }
 
 SetupModel& ScreenPage::setup() const
@@ -96,10 +102,21 @@ SetupModel& ScreenPage::setup() const
     return screen_.setup();
 }
 
+zarn::GuardedPtr<GaugeModel> ScreenPage::gaugeModelHandle() const
+{
+    return zarn::GuardedPtr<GaugeModel>(gaugeModel_.get());
+}
+
+Screen::Size ScreenPage::screenSize() const
+{
+    return screen_.screenSize();
+}
+
 void ScreenPage::load()
 {
     ++revision_;
     reloadDefaults();
+    gaugeModel_->load();
 }
 
 zarn::Rgba ScreenPage::readColour(uint16_t vid, const zarn::Rgba& fallback) const
@@ -281,18 +298,50 @@ bool ScreenPage::hasKeypadEvents() const
 
 bool ScreenPage::isEmpty() const
 {
-    return item_->itemCount(TID_GAUGE) == 0;
+    return gaugeModel_->size() == 0;
+}
+
+bool ScreenPage::hasAnimation() const
+{
+    for (const std::shared_ptr<Gauge>& gauge : *gaugeModel_)
+        if (gauge->isAnimated())
+            return true;
+    return false;
 }
 
 bool ScreenPage::isDefaultContent() const
 {
-    if (item_->itemCount(TID_GAUGE) != 1)
+    if (gaugeModel_->size() != 1)
         return false;
-    const zarn::RCPtr<SetupItem> only = item_->item(TID_GAUGE, 0);
-    uint16_t kind = 0;
+    const Gauge& only = *gaugeModel_->gauges().front();
     std::u16string text;
-    return only && readPageValue(*only, VID_GAUGE, kind) && kind == kTextGaugeKind &&
-           only->getUtf16(VID_VARSTR, text) && text == std::u16string(zarn::fromUtf8(std::to_string(pageId_) + "."));
+    return only.typeCode() == kTextGaugeKind && only.item() && only.item()->getUtf16(VID_VARSTR, text) &&
+           text == std::u16string(zarn::fromUtf8(std::to_string(pageId_) + "."));
+}
+
+std::shared_ptr<Gauge> ScreenPage::findGauge(const zarn::RCPtr<SetupItem>& item) const
+{
+    return gaugeModel_->findByItem(item.get());
+}
+
+void ScreenPage::draw(GaugeRenderer& renderer) const
+{
+    for (const std::shared_ptr<Gauge>& gauge : *gaugeModel_) {
+        renderer.setOrigin(gauge->origin());
+        gauge->render(renderer);
+    }
+    renderer.setOrigin(GaugePoint{});
+}
+
+void ScreenPage::clear()
+{
+    SetupUndoScope scope(setup(), zarn::translate(u"Clear Screen %0").arg(screenNumberText(setup(), pageId_)));
+    // Copies: each removal may change the model's list.
+    const GaugeModel::GaugeList gauges = gaugeModel_->gauges();
+    for (const std::shared_ptr<Gauge>& gauge : gauges)
+        gauge->removeFromSetup();
+    gaugeModel_->clear();
+    scope.close();
 }
 
 zarn::RCPtr<SetupItem> ScreenPage::createGroupNode(const zarn::String& name)

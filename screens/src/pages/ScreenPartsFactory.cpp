@@ -1,6 +1,7 @@
 #include <screens/pages/ScreenPartsFactory.h>
 
 #include <screens/pages/Screen.h>
+#include <screens/pages/ScreenGraphics.h>
 
 #include <setup/document/ProgramSetupParts.h>
 
@@ -9,6 +10,11 @@ namespace screens {
 std::unique_ptr<setupparts::Screen> ScreenPartsFactory::makeScreen(SetupModel& setup)
 {
     return std::make_unique<::Screen>(setup);
+}
+
+std::shared_ptr<setupparts::ScreenGraphics> ScreenPartsFactory::makeScreenGraphics(SetupModel&)
+{
+    return std::make_shared<::ScreenGraphics>();
 }
 
 std::unique_ptr<setupparts::StructureBuilder> ScreenPartsFactory::makeStructureBuilder()

@@ -2,6 +2,8 @@
 // change tracking and the properties each kind of page shows.
 #include "ScreenTestDocument.h"
 
+#include <screens/gauges/Gauge.h>
+
 #include <screens/pages/ScreenNames.h>
 
 #include <opalite5/Identifiers.h>
@@ -178,6 +180,9 @@ TEST_F(ScreenPageTest, AGroupNodeIsAGroupGaugeWithAPackedUuid)
     ASSERT_TRUE(group->getUtf8(VID_UUID_STR, uuid));
     ASSERT_EQ(uuid.size(), 32u);
     EXPECT_EQ(uuid.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    // The gauge model takes new items in when the page loads.
+    page(3).load();
+    EXPECT_EQ(page(3).findGauge(group)->typeCode(), 38);
     EXPECT_FALSE(page(3).isDefaultContent());
     EXPECT_FALSE(page(3).isEmpty());
 }

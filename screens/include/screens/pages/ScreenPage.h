@@ -6,6 +6,7 @@
 
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNode.h>
+#include <screens/pages/Screen.h>
 
 #include "platform/raster/AggCanvas.h"
 
@@ -21,6 +22,8 @@
 #include <span>
 
 class Gauge;
+class GaugeModel;
+class GaugeRenderer;
 class Screen;
 class SetupModel;
 
@@ -41,7 +44,7 @@ public:
     ScreenPage& operator=(const ScreenPage&) = delete;
 
     // Raises the revision, rereads the colours and the default font and
-    // rebuilds the gauge tree.
+    // has the gauge model rebuild the gauges from the item.
     void load();
     void reloadDefaults();
 
@@ -49,6 +52,9 @@ public:
     const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
     Screen& screen() const noexcept { return screen_; }
     SetupModel& setup() const;
+    GaugeModel& gaugeModel() const noexcept { return *gaugeModel_; }
+    zarn::GuardedPtr<GaugeModel> gaugeModelHandle() const;
+    Screen::Size screenSize() const;
     uint32_t revision() const noexcept { return revision_; }
     bool isChanged() const noexcept { return changed_; }
 
@@ -93,8 +99,16 @@ public:
     bool hasKeypadEvents() const;
     // The page has no gauge.
     bool isEmpty() const;
+    // Some gauge animates.
+    bool hasAnimation() const;
     // The only gauge is the text gauge that shows the page number ("3.").
     bool isDefaultContent() const;
+    // The page's gauge bound to the item; null when none.
+    std::shared_ptr<Gauge> findGauge(const zarn::RCPtr<SetupItem>& item) const;
+    // Each gauge draws at its own origin, in the renderer's clip.
+    void draw(GaugeRenderer& renderer) const;
+    // Removes every gauge as the undo step "Clear Screen %0".
+    void clear();
     // Appends a group gauge item of that name with a new packed UUID.
     zarn::RCPtr<SetupItem> createGroupNode(const zarn::String& name);
 
@@ -133,5 +147,6 @@ private:
     zarn::Rgba defaultWarningColour_{0, 0, 0, 255};
     zarn::GaugeFont defaultFont_;
     std::unique_ptr<zarn::Properties> properties_;
+    std::unique_ptr<GaugeModel> gaugeModel_;
     bool propertiesBuilt_ = false;
 };

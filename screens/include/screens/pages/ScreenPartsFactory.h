@@ -10,6 +10,7 @@ namespace screens {
 class ScreenPartsFactory : public channels::ChannelPartsFactory {
 public:
     std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override;
+    std::shared_ptr<setupparts::ScreenGraphics> makeScreenGraphics(SetupModel& setup) override;
     std::unique_ptr<setupparts::StructureBuilder> makeStructureBuilder() override;
 };
 
