@@ -144,7 +144,7 @@ void ScreenPreviewModel::flushPendingRows()
     for (const uint32_t row : rows) {
         if (!self)
             return;
-        if (contains(int(row)))
+        if (int(row) < rowCount())
             rowChanged.emit(int(row));
     }
 }
