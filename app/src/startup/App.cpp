@@ -18,6 +18,7 @@
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
+#include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
@@ -203,6 +204,8 @@ bool App::OnInit()
         screens::installScreenPictureDecoder();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
+        // Text channels format inserted values as the display does.
+        installChannelNumberFormatter();
         // The dock layout finds the properties panel by its class name.
         vantic::panels::registerPropertiesPanelClass();
         // The theme is known now; no window may exist before this.
