@@ -22,11 +22,11 @@
 
 Screen::Screen(SetupModel& setup) : setup_(setup)
 {
-    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
-    if (!root)
-        throw zarn::InternalException(zarn::String(u"Screen::Screen: the setup has no setup item"));
-    pageItems_ = root->group(TID_SCREEN_PAGES, 1);
-    pageItems_->addListener(this);
+    // A document without its setup item (a bare or foreign file) has no pages.
+    if (const zarn::RCPtr<SetupItem> root = setup_.rootItem()) {
+        pageItems_ = root->group(TID_SCREEN_PAGES, 1);
+        pageItems_->addListener(this);
+    }
 }
 
 Screen::~Screen()
@@ -46,6 +46,8 @@ void Screen::storePage(uint16_t id, const zarn::RCPtr<SetupItem>& item)
 
 void Screen::loadPages()
 {
+    if (!pageItems_)
+        return;
     for (int i = 0, count = pageItems_->size(); i < count; ++i) {
         const zarn::RCPtr<SetupItem> item = pageItems_->item(i);
         if (!item)
@@ -73,6 +75,8 @@ zarn::RCPtr<SetupItem> Screen::createPage(uint16_t id)
     if (page(id))
         throw zarn::InternalException(
             zarn::format(u"Screen::createPage(%0): screen already exists").arg(int(id)).str());
+    if (!pageItems_)
+        throw zarn::InternalException(zarn::String(u"Screen::createPage: Could not build screen item."));
     SetupUndoScope scope = SetupUndoScope::openOrJoin(setup_, zarn::translate(u"Create Screen %0").arg(int(id)));
     zarn::RCPtr<SetupItem> made;
     {
@@ -151,7 +155,7 @@ void Screen::onSetupNodeEvent(const SetupNodeEvent& event)
     const bool ours = (event.flags() & SetupNodeEvent::Group) != 0
                           ? event.node().get() == pageItems_.get()
                           : event.tid() == TID_SCREEN_PAGES;
-    if (ours)
+    if (ours && pageItems_)
         followPageItems();
 }
 
