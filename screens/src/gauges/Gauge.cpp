@@ -1,5 +1,7 @@
 #include <screens/gauges/Gauge.h>
 
+#include <screens/format/GaugeFormatText.h>
+
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/PropDescriptors.h>
@@ -66,6 +68,13 @@ void Gauge::unregisterListener()
     }
 }
 
+void Gauge::detachFromModel()
+{
+    unregisterListener();
+    model_ = nullptr;
+    nameListed_ = false;
+}
+
 SetupModel* Gauge::setup() const
 {
     return model_ ? &model_->setup() : nullptr;
@@ -119,7 +128,8 @@ SetupUndoScope Gauge::openUndoScope()
 
 void Gauge::writeVidValue(const std::function<void(ValueInterface& item)>& write)
 {
-    if (!item_)
+    // A gauge its page let go of writes nothing.
+    if (!item_ || !setup())
         return;
     SetupUndoScope scope = openUndoScope();
     write(*item_);
@@ -149,6 +159,27 @@ void Gauge::loadBracket(Steps&& steps)
     endUpdate();
     if (document)
         document->endInsert();
+}
+
+template <class Steps>
+void Gauge::editBracket(Steps&& steps)
+{
+    SetupModel* document = setup();
+    if (!document) {
+        steps();
+        return;
+    }
+    document->beginInsert();
+    try {
+        // One undo step for all the values.
+        SetupUndoScope scope = openUndoScope();
+        steps();
+        scope.close();
+    } catch (...) {
+        document->endInsert();
+        throw;
+    }
+    document->endInsert();
 }
 
 void Gauge::load()
@@ -236,7 +267,7 @@ void Gauge::loadSize()
 
 void Gauge::storeSize()
 {
-    if (!hasStoredSize_ || !item_)
+    if (!hasStoredSize_ || !item_ || !setup())
         return;
     if (singleSize_) {
         recomputeSizeValue();
@@ -252,9 +283,13 @@ void Gauge::storeSize()
 
 bool Gauge::storeSizeIfChanged()
 {
-    if (!item_ || !hasStoredSize_)
+    if (!item_ || !hasStoredSize_ || !setup())
         return false;
-    if (storedSize() == size())
+    // A missing value counts as different: the stored size falls back to the
+    // current one, and an item without a size would never get one.
+    const bool present =
+        singleSize_ ? item_->hasValue(VID_SIZE) : item_->hasValue(VID_SIZEX) && item_->hasValue(VID_SIZEY);
+    if (present && storedSize() == size())
         return false;
     SetupModel* document = setup();
     document->beginInsert();
@@ -271,7 +306,7 @@ bool Gauge::storeSizeIfChanged()
 
 bool Gauge::storePosition()
 {
-    if (!item_)
+    if (!item_ || !setup())
         return false;
     const int16_t storedX = gaugeStoredInt16(*item_, VID_POSX, 0);
     const int16_t storedY = gaugeStoredInt16(*item_, VID_POSY, 0);
@@ -384,58 +419,66 @@ bool Gauge::place(const GaugeRect& rect)
 
 void Gauge::setWidth(int w)
 {
-    if (!resizable_)
-        return;
-    if (singleSize_) {
-        if (sizeFollowsHeight_)
+    editBracket([&] {
+        if (!resizable_)
             return;
-        sizeValue_.value = transformed(sizeValue_, gaugeToInt16(w));
-    }
-    width_.value = transformed(width_, gaugeToInt16(w));
-    clampAndStoreSize();
-    constrainAndStorePosition();
-    recomputeSizeValue();
-    notifyChanged();
+        if (singleSize_) {
+            if (sizeFollowsHeight_)
+                return;
+            sizeValue_.value = transformed(sizeValue_, gaugeToInt16(w));
+        }
+        width_.value = transformed(width_, gaugeToInt16(w));
+        clampAndStoreSize();
+        constrainAndStorePosition();
+        recomputeSizeValue();
+        notifyChanged();
+    });
 }
 
 void Gauge::setHeight(int h)
 {
-    if (!resizable_)
-        return;
-    if (singleSize_) {
-        if (!sizeFollowsHeight_)
+    editBracket([&] {
+        if (!resizable_)
             return;
-        sizeValue_.value = transformed(sizeValue_, gaugeToInt16(h));
-    }
-    height_.value = transformed(height_, gaugeToInt16(h));
-    clampAndStoreSize();
-    constrainAndStorePosition();
-    recomputeSizeValue();
-    notifyChanged();
+        if (singleSize_) {
+            if (!sizeFollowsHeight_)
+                return;
+            sizeValue_.value = transformed(sizeValue_, gaugeToInt16(h));
+        }
+        height_.value = transformed(height_, gaugeToInt16(h));
+        clampAndStoreSize();
+        constrainAndStorePosition();
+        recomputeSizeValue();
+        notifyChanged();
+    });
 }
 
 void Gauge::setRect(const GaugeRect& r)
 {
-    width_.value = transformed(width_, gaugeToInt16(r.width));
-    height_.value = transformed(height_, gaugeToInt16(r.height));
-    recomputeSizeValue();
-    const int32_t c = anchorOffset(width_.value);
-    x_.value = transformed(x_, gaugeToInt16(r.x - c));
-    y_.value = transformed(y_, gaugeToInt16(r.y));
-    updateGeometry();
-    constrainAndStorePosition();
-    clampAndStoreSize();
-    updateParentGeometry();
+    editBracket([&] {
+        width_.value = transformed(width_, gaugeToInt16(r.width));
+        height_.value = transformed(height_, gaugeToInt16(r.height));
+        recomputeSizeValue();
+        const int32_t c = anchorOffset(width_.value);
+        x_.value = transformed(x_, gaugeToInt16(r.x - c));
+        y_.value = transformed(y_, gaugeToInt16(r.y));
+        updateGeometry();
+        constrainAndStorePosition();
+        clampAndStoreSize();
+        updateParentGeometry();
+    });
 }
 
 void Gauge::moveBy(const GaugePoint& d)
 {
-    const GaugePoint target = constrainPosition({x_.value + d.x, y_.value + d.y}, size());
-    const int32_t dx = target.x - x_.value;
-    const int32_t dy = target.y - y_.value;
-    x_.value = transformed(x_, gaugeToInt16(x_.value + dx));
-    y_.value = transformed(y_, gaugeToInt16(y_.value + dy));
-    constrainAndStorePosition();
+    editBracket([&] {
+        const GaugePoint target = constrainPosition({x_.value + d.x, y_.value + d.y}, size());
+        const int32_t dx = target.x - x_.value;
+        const int32_t dy = target.y - y_.value;
+        x_.value = transformed(x_, gaugeToInt16(x_.value + dx));
+        y_.value = transformed(y_, gaugeToInt16(y_.value + dy));
+        constrainAndStorePosition();
+    });
 }
 
 GaugeRect Gauge::boundingRect(const std::vector<Gauge*>& gauges)
@@ -488,7 +531,7 @@ void Gauge::ensureName()
 
 void Gauge::setName(const zarn::String& text)
 {
-    if (!item_)
+    if (!item_ || !setup())
         return;
     zarn::String wanted = text.empty() ? defaultName() : text;
     if (wanted.empty())
@@ -527,7 +570,7 @@ zarn::GuardedPtr<SetupChannel> Gauge::inputAt(uint16_t rid) const
 
 void Gauge::setInputAt(uint16_t rid, const zarn::GuardedPtr<SetupChannel>& channel)
 {
-    if (!item_ || inputAt(rid).get() == channel.get())
+    if (!item_ || !setup() || inputAt(rid).get() == channel.get())
         return;
     SetupUndoScope scope = openUndoScope();
     if (channel)
@@ -632,9 +675,21 @@ void Gauge::setTextValue(zarn::String& member, const zarn::String& text)
     if (member == text)
         return;
     member = text;
-    if (item_) {
+    if (item_ && setup()) {
         SetupUndoScope scope = openUndoScope();
         item_->setUtf16(VID_VARSTR, member.c_str());
+        scope.close();
+    }
+    notifyChanged();
+}
+
+void Gauge::setFormatText(GaugeFormatText& format, const zarn::String& text)
+{
+    if (!format.setText(text))
+        return;
+    if (item_ && setup()) {
+        SetupUndoScope scope = openUndoScope();
+        format.store(*item_);
         scope.close();
     }
     notifyChanged();
@@ -645,7 +700,7 @@ void Gauge::setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& c
     if (member == colour)
         return;
     member = colour;
-    if (item_) {
+    if (item_ && setup()) {
         SetupUndoScope scope = openUndoScope();
         setColour(item_.get(), vid, int32_t{colour.red} | int32_t{colour.green} << 8 | int32_t{colour.blue} << 16);
         scope.close();
@@ -655,7 +710,7 @@ void Gauge::setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& c
 
 void Gauge::setGaugeFont(zarn::GaugeFont& member, const zarn::GaugeFont& font, const zarn::RCPtr<SetupItem>& item)
 {
-    if (font.faceName.empty() || font.size == 0 || font == member || !item)
+    if (font.faceName.empty() || font.size == 0 || font == member || !item || !setup())
         return;
     SetupUndoScope scope = openUndoScope();
     writeGaugeFont(font, *item);
@@ -762,6 +817,18 @@ void Gauge::addSizeProperties(MultiProperties& set)
 
 // --- store changes ---
 
+bool Gauge::showsStoredValues() const
+{
+    if (!item_)
+        return true;
+    if (getString(item_.get(), VID_NAME) != name_)
+        return false;
+    if (gaugeStoredInt16(*item_, VID_POSX, x_.defaultValue) != x_.value ||
+        gaugeStoredInt16(*item_, VID_POSY, y_.defaultValue) != y_.value)
+        return false;
+    return !hasStoredSize_ || storedSize() == size();
+}
+
 void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
 {
     if (!item_ || !item_->isValid()) {
@@ -770,12 +837,8 @@ void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
     }
     const uint32_t flags = event.flags();
     bool reload = true;
-    if ((flags & SetupNodeEvent::Item) && (flags & SetupNodeEvent::ValueChanged) && event.node().get() == item_.get()) {
-        // The gauge wrote its own values and knows them; undo and redo change
-        // them behind its back.
-        const SetupModel* document = setup();
-        reload = document && document->isUndoExecuting();
-    }
+    if ((flags & SetupNodeEvent::Item) && (flags & SetupNodeEvent::ValueChanged) && event.node().get() == item_.get())
+        reload = !showsStoredValues();
     if (event.tid() == TID_REFERENCE) {
         syncGroupFromStore();
         ensureName();

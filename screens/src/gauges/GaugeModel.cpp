@@ -60,6 +60,8 @@ void GaugeModel::load()
 void GaugeModel::clear()
 {
     pending_.clear();
+    for (const std::shared_ptr<Gauge>& gauge : gauges_)
+        gauge->detachFromModel();
     gauges_.clear();
     names_.clear();
 }

@@ -113,3 +113,22 @@ VANTIC_FILTER_PROP_INFOS(VANTIC_DEFINE_PROP_INFO)
 } // namespace propinfo::filter
 
 #undef VANTIC_DEFINE_PROP_INFO
+
+zarn::PropInfoPtr findPropInfo(std::string_view key)
+{
+    using Getter = zarn::PropInfoPtr (*)();
+    struct Entry {
+        std::string_view key;
+        Getter getter;
+    };
+#define VANTIC_PROP_INFO_ENTRY_GAUGE(getter, key, category, flags) Entry{key, &propinfo::gauge::getter},
+#define VANTIC_PROP_INFO_ENTRY_FILTER(getter, key, category, flags) Entry{key, &propinfo::filter::getter},
+    static const Entry entries[] = {VANTIC_GAUGE_PROP_INFOS(VANTIC_PROP_INFO_ENTRY_GAUGE)
+                                        VANTIC_FILTER_PROP_INFOS(VANTIC_PROP_INFO_ENTRY_FILTER)};
+#undef VANTIC_PROP_INFO_ENTRY_GAUGE
+#undef VANTIC_PROP_INFO_ENTRY_FILTER
+    for (const Entry& entry : entries)
+        if (entry.key == key)
+            return entry.getter();
+    return nullptr;
+}

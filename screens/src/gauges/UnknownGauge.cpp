@@ -39,6 +39,12 @@ void UnknownGauge::render(GaugeRenderer& renderer)
     renderer.drawRectangle({0, 0, s.width, s.height});
 }
 
+void UnknownGauge::ensureName()
+{
+    if (name().empty())
+        assignName(defaultName());
+}
+
 void UnknownGauge::addToSetup(const GaugeRect&)
 {
     throw std::domain_error("Should not be able to add an UnknownGauge");

@@ -10,6 +10,7 @@
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupNodeEvent.h>
 #include <setup/document/SetupUndoScope.h>
+#include <opalite/StoreBoundProperty.h>
 #include <opalite/VidProperty.h>
 #include <opalite/VidPropertyOwner.h>
 
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class GaugeFormatText;
 class GaugeGroup;
 class GaugeModel;
 class GaugeRenderer;
@@ -108,6 +110,9 @@ public:
 
     // --- everyone ---
     GaugeModel* model() const noexcept { return model_; }
+    // The model lets go of the gauge: it stops following its item and
+    // reaches the model no more, though someone may still hold it.
+    void detachFromModel();
     const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
     uint16_t typeCode() const noexcept { return typeCode_; }
     SetupModel* setup() const;
@@ -153,6 +158,9 @@ public:
     void constrainAndStorePosition();
     GaugePoint constrainPosition(GaugePoint point, const GaugeSize& size) const;
     void setTextValue(zarn::String& member, const zarn::String& text);
+    // A text the format refuses raises its zarn::PropertyError, naming the
+    // column of the first error; nothing is written then.
+    void setFormatText(GaugeFormatText& format, const zarn::String& text);
     void setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& colour);
     void setGaugeFont(zarn::GaugeFont& member, const zarn::GaugeFont& font, const zarn::RCPtr<SetupItem>& item);
     void makeNameUnique(const zarn::String& base);
@@ -191,17 +199,31 @@ protected:
     void addNameProperty(MultiProperties& set);
     void addPositionProperties(MultiProperties& set);
     void addSizeProperties(MultiProperties& set);
+    // A value member bound to an undoable property: edits go to the item
+    // inside the gauge's undo step, then the gauge redraws.
+    template <StoreBoundField Field, typename Policy>
+    zarn::PropertyPtr addVidProperty(MultiProperties& set, Field& field, const Policy& policy,
+                                     const zarn::PropInfoPtr& description)
+    {
+        return ::addVidProperty(set, static_cast<VidPropertyOwner&>(*this), field, policy, description);
+    }
     // The proposed value through the member's transform.
     template <class Field>
     static typename Field::value_type transformed(const Field& field, typename Field::value_type v)
     {
         return field.clamp ? field.clamp(v) : v;
     }
+    // Whether the values the gauge keeps are those its item holds; a change
+    // of the item's values reloads the gauge only when they are not (undo,
+    // redo, another editor). Kinds that keep more values extend it.
+    virtual bool showsStoredValues() const;
     // Stored size: (width, height) as the item holds them.
     GaugeSize storedSize() const;
     void recomputeSizeValue();
     void registerListener();
     void unregisterListener();
+    // Every change of the name goes through here, so the page's name set follows.
+    void assignName(const zarn::String& name);
 
     bool singleSize_ = false;
     bool sizeFollowsHeight_ = true;
@@ -214,8 +236,10 @@ private:
     // Load, create and reload run in one document batch and one update bracket.
     template <class Steps>
     void loadBracket(Steps&& steps);
-    // Every change of the name goes through here, so the page's name set follows.
-    void assignName(const zarn::String& name);
+    // An edit of several values is one undo step, and the store's change
+    // reports wait until all are written, so none reloads the gauge half way.
+    template <class Steps>
+    void editBracket(Steps&& steps);
 
     GaugeModel* model_;
     zarn::RCPtr<SetupItem> item_;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class ScreenPage;
 class SetupItem;
 class SetupModel;
 
@@ -36,6 +37,9 @@ public:
     ~GaugeModel() override;
 
     SetupModel& setup() const noexcept { return *setup_; }
+    // The page that owns the model, for its defaults; null until the page says.
+    ScreenPage* page() const noexcept { return page_; }
+    void setPage(ScreenPage* page) noexcept { page_ = page; }
     const zarn::RCPtr<SetupItem>& pageItem() const noexcept { return pageItem_; }
     uint16_t pageNumber() const noexcept { return pageNumber_; }
     // The page's display name, which prefixes check messages; the setup's
@@ -83,6 +87,7 @@ private:
     void refresh(Gauge& gauge);
 
     SetupModel* setup_;
+    ScreenPage* page_ = nullptr;
     zarn::RCPtr<SetupItem> pageItem_;
     uint16_t pageNumber_;
     std::function<zarn::String()> pageLabelSource_;

@@ -172,3 +172,6 @@ namespace propinfo::filter {
 VANTIC_FILTER_PROP_INFOS(VANTIC_DECLARE_PROP_INFO)
 } // namespace propinfo::filter
 #undef VANTIC_DECLARE_PROP_INFO
+
+// The shared descriptor of a key above ("gauge/name"); null for another key.
+zarn::PropInfoPtr findPropInfo(std::string_view key);

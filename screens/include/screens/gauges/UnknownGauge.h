@@ -17,6 +17,9 @@ public:
     GaugeSize defaultSize() const override { return {30, 30}; }
     void render(GaugeRenderer& renderer) override;
     zarn::String inputName() const override { return defaultInputName(); }
+    // An item without a name gets one to show, never one written: the item
+    // goes back to the file as it came.
+    void ensureName() override;
     // std::domain_error: an unknown kind is never written as a new gauge.
     void addToSetup(const GaugeRect& rect) override;
     void loadFromSetup() override;
