@@ -84,6 +84,7 @@ ScreenPage::ScreenPage(Screen& screen, uint16_t id, zarn::RCPtr<SetupItem> item)
 {
     properties_ = std::make_unique<zarn::Properties>(&screen_.setup());
     gaugeModel_ = std::make_unique<GaugeModel>(screen_.setup(), item_, pageId_);
+    gaugeModel_->setPage(this);
     item_->addListener(this);
     screen_.setup().addUpdateListener(this);
     gaugeModel_->changed.connect(this, [this](Gauge&) { changed_ = true; });

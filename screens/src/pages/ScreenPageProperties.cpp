@@ -3,6 +3,7 @@
 
 #include <screens/pages/ScreenPage.h>
 
+#include <screens/gauges/PropDescriptors.h>
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenNames.h>
 
@@ -19,14 +20,6 @@
 #include <string_view>
 
 namespace {
-
-struct ScreenPropRow {
-    std::string_view key;
-    const char16_t* title;
-    const char16_t* tip;
-    const char16_t* category;
-    const char16_t* categoryKey;
-};
 
 enum ScreenProp : size_t {
     kPropScreenId,
@@ -47,32 +40,28 @@ enum ScreenProp : size_t {
     kScreenPropCount,
 };
 
+struct ScreenPropRow {
+    std::string_view key;
+    const PropCategory& (*category)();
+};
+
+// Titles and tips are the help entries of the keys.
 constexpr std::array<ScreenPropRow, kScreenPropCount> kScreenPropRows{{
-    {"screen/screenId", u"Screen", u"The number or type of the screen page.", u"Screen", u"screen"},
-    {"screen/name", u"Name", u"The name of the screen.", u"Screen", u"screen"},
-    {"screen/colour", u"Colour", u"Colour of the screen.", u"Screen", u"screen"},
-    {"screen/enabled", u"Screen Enabled",
-     u"Includes the screen when programming the setup into the display. &nbsp;Uncheck to hide the screen.",
-     u"Screen", u"screen"},
-    {"screen/tags", u"Tags", u"Tags for filtering of screens in screen library views.", u"Tags", u"tags"},
-    {"screen/favourite", u"Favourite", u"Mark the screen as a favourite for filtering purposes.", u"Tags", u"tags"},
-    {"screen/splashDuration", u"Duration [s]",
-     u"Time duration (in seconds) for which the splash screen is displayed. &nbsp;A value of zero disables the "
-     u"splash screen.",
-     u"Splash Screen", u"splash_screen"},
-    {"screen/alarmTriggers", u"", u"", u"Alarm Triggers", u"alarm_triggers"},
-    {"screen/onChangeTriggers", u"", u"", u"On Change Triggers", u"on_change_triggers"},
-    {"screen/defaultBgColour", u"Background", u"The default background colour for gauges added to this screen.",
-     u"Defaults", u"defaults"},
-    {"screen/defaultLineColour", u"Line", u"The default line colour for gauges added to this screen.", u"Defaults",
-     u"defaults"},
-    {"screen/defaultFillColour", u"Fill", u"The default fill colour for gauges added to this screen.", u"Defaults",
-     u"defaults"},
-    {"screen/defaultTextColour", u"Text", u"The default text colour for gauges added to this screen.", u"Defaults",
-     u"defaults"},
-    {"screen/defaultWarningColour", u"Warning", u"The default warning colour for gauges added to this screen.",
-     u"Defaults", u"defaults"},
-    {"screen/defaultFont", u"Font", u"The default font for gauges added to this screen.", u"Defaults", u"defaults"},
+    {"screen/screenId", propcategory::screen},
+    {"screen/name", propcategory::screen},
+    {"screen/colour", propcategory::screen},
+    {"screen/enabled", propcategory::screen},
+    {"screen/tags", propcategory::tags},
+    {"screen/favourite", propcategory::tags},
+    {"screen/splashDuration", propcategory::splashScreen},
+    {"screen/alarmTriggers", propcategory::alarmTriggers},
+    {"screen/onChangeTriggers", propcategory::onChangeTriggers},
+    {"screen/defaultBgColour", propcategory::defaults},
+    {"screen/defaultLineColour", propcategory::defaults},
+    {"screen/defaultFillColour", propcategory::defaults},
+    {"screen/defaultTextColour", propcategory::defaults},
+    {"screen/defaultWarningColour", propcategory::defaults},
+    {"screen/defaultFont", propcategory::defaults},
 }};
 
 // One descriptor per key for the whole process, made on first use.
@@ -82,8 +71,7 @@ const zarn::PropInfoPtr& screenPropInfo(ScreenProp which)
         std::array<zarn::PropInfoPtr, kScreenPropCount> made;
         for (size_t i = 0; i < kScreenPropCount; ++i) {
             const ScreenPropRow& row = kScreenPropRows[i];
-            made[i] = std::make_shared<zarn::PropInfo>(row.key, zarn::String(row.title), zarn::String(row.tip),
-                                                       zarn::String(row.category), zarn::String(row.categoryKey));
+            made[i] = makePropInfo(row.category(), propHelpEntry(row.key), 0);
         }
         return made;
     }();

@@ -88,14 +88,51 @@ INSTANTIATE_TEST_SUITE_P(
                  keys({"screen/tags", "screen/favourite", "screen/onChangeTriggers"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScreenPageTest, DescriptorsAreSharedBetweenPages)
+struct DescriptorCase {
+    uint16_t id;
+    const char16_t* key;
+    const char* title;
+    const char* tip;
+    const char* category;
+    const char* categoryKey;
+};
+
+// Titles and tips come from the help index (its "&nbsp;" a no-break space);
+// every page shares one descriptor per key.
+TEST_F(ScreenPageTest, DescriptorsComeFromTheHelpIndexAndAreShared)
 {
-    open(2);
-    const auto& first = page(1).properties().flatList().item(1)->description;
-    const auto& second = page(2).properties().flatList().item(1)->description;
-    EXPECT_EQ(first.get(), second.get());
-    EXPECT_EQ(zarn::toUtf8(first->label), "Name");
-    EXPECT_EQ(zarn::toUtf8(first->categoryKey), "screen");
+    open(8);
+    const std::vector<DescriptorCase> cases{
+        {3, u"screen/screenId", "Screen", "The number or type of the screen page.", "Screen", "screen"},
+        {3, u"screen/enabled", "Screen Enabled",
+         "Includes the screen when programming the setup into the display. \u00A0Uncheck to hide the screen.",
+         "Screen", "screen"},
+        {3, u"screen/favourite", "Favourite", "Mark the screen as a favourite for filtering purposes.", "Tags",
+         "tags"},
+        {253, u"screen/splashDuration", "Duration [s]",
+         "Time duration (in seconds) for which the splash screen is displayed. \u00A0A value of zero disables the "
+         "splash screen.",
+         "Splash Screen", "splash_screen"},
+        {5, u"screen/alarmTriggers", "", "", "Alarm Triggers", "alarm_triggers"},
+        {6, u"screen/onChangeTriggers", "", "", "On Change Triggers", "on_change_triggers"},
+        {3, u"screen/defaultFont", "Font", "The default font for gauges added to this screen.", "Defaults",
+         "defaults"},
+    };
+    for (const DescriptorCase& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(String(c.key)));
+        const zarn::FlatPropertyList& flat = page(c.id).properties().flatList();
+        std::shared_ptr<const zarn::PropInfo> info;
+        for (int i = 0; i < flat.rowCount(); ++i)
+            if (flat.item(i)->property->key() == String(c.key))
+                info = std::dynamic_pointer_cast<const zarn::PropInfo>(flat.item(i)->description);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(zarn::toUtf8(info->label), c.title);
+        EXPECT_EQ(zarn::toUtf8(info->description), c.tip);
+        EXPECT_EQ(zarn::toUtf8(info->categoryLabel), c.category);
+        EXPECT_EQ(zarn::toUtf8(info->categoryKey), c.categoryKey);
+    }
+    EXPECT_EQ(page(1).properties().flatList().item(1)->description.get(),
+              page(2).properties().flatList().item(1)->description.get());
 }
 
 TEST_F(ScreenPageTest, EnableIsRefusedWhereNotSupportedAndToggledAsOneStep)
