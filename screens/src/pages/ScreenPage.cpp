@@ -4,6 +4,7 @@
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugeRenderer.h>
+#include <screens/gauges/ItemValueAccessors.h>
 #include <screens/pages/ScreenNames.h>
 
 #include <setup/document/GaugeFontItem.h>
@@ -38,38 +39,6 @@ template <class T>
 bool readPageValue(const SetupItem& item, uint16_t vid, T& out)
 {
     return item.valueSize(vid) == sizeof out && item.getValue(vid, &out, sizeof out);
-}
-
-// The font values as the gauge font writer stores them: absent values are
-// the defaults, the logical-font flag is stored inverted.
-zarn::GaugeFont readPageFont(const SetupItem& item)
-{
-    zarn::GaugeFont font;
-    std::u16string face;
-    if (item.getUtf16(VID_FONT, face))
-        font.faceName = zarn::String(face);
-    readPageValue(item, VID_FONT_POINT_SIZE, font.size);
-    readPageValue(item, VID_FONT_STYLE, font.style);
-    readPageValue(item, VID_FONT_OFFSET_X, font.offsetX);
-    readPageValue(item, VID_FONT_OFFSET_Y, font.offsetY);
-    readPageValue(item, VID_FONT_CROP_X, font.cropX);
-    readPageValue(item, VID_FONT_CROP_Y, font.cropY);
-    readPageValue(item, VID_FONT_GRAY_THRESHOLD, font.grayThreshold);
-    uint8_t flag = 1;
-    if (readPageValue(item, VID_FONT_USE_LOGFONT, flag))
-        font.useLogfont = flag != 0;
-    flag = 0;
-    font.embedded = readPageValue(item, VID_ANTI_ALIASED_FONT, flag) && flag != 0;
-    if (font.embedded) {
-        std::u16string shown;
-        if (item.getUtf16(VID_FONT_DISPLAY_NAME, shown))
-            font.embeddedDisplayName = zarn::String(shown);
-        readPageValue(item, VID_FONT_REF_INDEX, font.embeddedRefIndex);
-        readPageValue(item, VID_FONT_FREETYPE_FACE_INDEX, font.freetypeFaceIndex);
-    }
-    flag = 0;
-    font.useCleartype = readPageValue(item, VID_FONT_CLEARTYPE, flag) && flag != 0;
-    return font;
 }
 
 } // namespace
@@ -122,11 +91,7 @@ void ScreenPage::load()
 
 zarn::Rgba ScreenPage::readColour(uint16_t vid, const zarn::Rgba& fallback) const
 {
-    uint32_t stored = 0;
-    if (!readPageValue(*item_, vid, stored))
-        return fallback;
-    // The fourth byte is not part of the colour.
-    return zarn::Rgba{uint8_t(stored), uint8_t(stored >> 8), uint8_t(stored >> 16), 255};
+    return getColour(item_.get(), vid, fallback);
 }
 
 void ScreenPage::writeColour(uint16_t vid, zarn::Rgba& cached, const zarn::Rgba& colour)
@@ -144,7 +109,7 @@ void ScreenPage::reloadDefaults()
     defaultFillColour_ = readColour(VID_FILL_RGB, zarn::Rgba{253, 184, 19, 255});
     defaultTextColour_ = readColour(VID_TEXT_RGB, zarn::Rgba{192, 192, 192, 255});
     defaultWarningColour_ = readColour(VID_WARNING_RGB, zarn::Rgba{255, 0, 0, 255});
-    defaultFont_ = readPageFont(*item_);
+    defaultFont_ = readGaugeFont(item_.get());
 }
 
 bool ScreenPage::readFlag(uint16_t vid, bool fallback) const
@@ -155,8 +120,7 @@ bool ScreenPage::readFlag(uint16_t vid, bool fallback) const
 
 zarn::String ScreenPage::readText(uint16_t vid) const
 {
-    std::u16string text;
-    return item_->getUtf16(vid, text) ? zarn::String(text) : zarn::String();
+    return getString(item_.get(), vid);
 }
 
 zarn::String ScreenPage::name() const
@@ -282,12 +246,9 @@ zarn::String ScreenPage::tagsText() const
 
 zarn::raster::AggCanvas ScreenPage::thumbnail() const
 {
-    const uint32_t size = item_->valueSize(VID_DATA);
     const PictureDecoder& decode = pictureDecoder();
-    if (size == 0 || !decode)
-        return {};
-    std::vector<uint8_t> bytes(size);
-    if (!item_->getValue(VID_DATA, bytes.data(), size))
+    std::vector<uint8_t> bytes;
+    if (!decode || !getBytes(item_.get(), VID_DATA, bytes))
         return {};
     return decode(bytes);
 }
