@@ -5,6 +5,7 @@
 #include <screens/pages/ScreenPictureDecoderWx.h>
 #include <screens/pages/ScreenPreviewTileRenderer.h>
 
+#include <opalite/Session.h>
 #include <opalite5/Identifiers.h>
 
 #include <wx/dcmemory.h>
@@ -87,15 +88,23 @@ TEST_F(ScreenPreviewTileTest, TilesShowTheThumbnailAndTheTitle)
     EXPECT_TRUE(inked);
 }
 
+std::vector<uint8_t> pngOf(int width, int height, unsigned char red, unsigned char green, unsigned char blue)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage picture(width, height);
+    picture.SetRGB(wxRect(0, 0, width, height), red, green, blue);
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::vector<uint8_t> bytes(out.GetSize());
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
 TEST_F(ScreenPreviewTileTest, StoredPicturesDecodeThroughTheToolkit)
 {
     screens::installScreenPictureDecoder();
-    wxImage picture(4, 2);
-    picture.SetRGB(wxRect(0, 0, 4, 2), 10, 20, 30);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> bytes(out.GetSize());
-    out.CopyTo(bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = pngOf(4, 2, 10, 20, 30);
 
     open(2);
     {
@@ -113,6 +122,44 @@ TEST_F(ScreenPreviewTileTest, StoredPicturesDecodeThroughTheToolkit)
     }
     EXPECT_EQ(page(3).thumbnail().width(), 0);
     EXPECT_EQ(screens::decodeScreenPicture({}).width(), 0);
+}
+
+// A locked setup shows the pictures stored with its pages; one that does
+// not decode leaves the preview as it was.
+TEST_F(ScreenPreviewTileTest, LockedSetupsShowTheirStoredPictures)
+{
+    screens::installScreenPictureDecoder();
+    const zarn::String path = at("locked.zvs");
+    {
+        Opalite5::LegacySession session;
+        OP5_ITEM locked = Opalite5::appendItem(session.root(), 263);
+        const uint16_t type = 2;
+        ASSERT_EQ(OP5_setValue(locked, VID_DISPLAY_TYPE, &type, sizeof type), 0u);
+        const std::vector<uint8_t> red = pngOf(8, 4, 200, 0, 0);
+        const uint8_t junk[] = {9, 9, 9};
+        for (const uint16_t id : {uint16_t(1), uint16_t(2)}) {
+            OP5_ITEM page = Opalite5::appendItem(locked, TID_SCREEN_PAGES);
+            ASSERT_EQ(OP5_setValue(page, VID_IDNUM, &id, sizeof id), 0u);
+            if (id == 1)
+                ASSERT_EQ(OP5_setValue(page, VID_DATA, red.data(), uint32_t(red.size())), 0u);
+            else
+                ASSERT_EQ(OP5_setValue(page, VID_DATA, junk, sizeof junk), 0u);
+        }
+        ASSERT_EQ(session.saveToFile(path), 0u);
+    }
+    reopen(path);
+    ASSERT_EQ(model->setupKind(), 2);
+    previews.setSetup(model);
+    ASSERT_EQ(previews.rowOfPage(1), 0u);
+    ASSERT_EQ(previews.rowOfPage(2), 1u);
+    ScreenPreview& first = *previews.item(0);
+    previews.updatePicture(first, 10);
+    ASSERT_EQ(first.picture.height(), 10);
+    EXPECT_EQ(first.picture.width(), 20);
+    EXPECT_EQ(first.picture.pixel(5, 5), (zarn::Rgba{200, 0, 0, 255}));
+    ScreenPreview& second = *previews.item(1);
+    previews.updatePicture(second, 10);
+    EXPECT_EQ(second.picture.width(), 0);
 }
 
 } // namespace
