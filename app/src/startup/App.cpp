@@ -19,6 +19,7 @@
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
+#include "screens/pages/ScreenPictureDecoderWx.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
 #include "devices/Job.h"
@@ -199,6 +200,8 @@ bool App::OnInit()
         loadSettings();
         loadTheme();
         documentParts_ = std::make_unique<DocumentParts>();
+        // Pages of locked setups show their stored pictures.
+        screens::installScreenPictureDecoder();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
         // Text channels format inserted values as the display does.

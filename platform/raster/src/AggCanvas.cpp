@@ -1,89 +1,68 @@
-#include "zarn/gui/wx/icons/AggCanvas.h"
+#include "platform/raster/AggCanvas.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include <wx/bitmap.h>
-#include <wx/gdicmn.h>
-#include <wx/image.h>
-
 #include "zarn/base/Exception.h"
 
-namespace zarn::gui::wx {
+namespace zarn::raster {
 
 namespace {
 
-void checkSize(int64_t width, int64_t height)
+void checkCanvasSize(int64_t width, int64_t height)
 {
     if (width < 0 || height < 0 || width * height > AggCanvas::kMaxPixels)
         throw Exception(String(u"AggCanvas: a surface of ") + fromUtf8(std::to_string(width)) + u" x " +
                         fromUtf8(std::to_string(height)) + u" pixels is not possible");
 }
 
-inline void put(uint8_t* p, const Rgba& c) noexcept
-{
-    p[0] = c.red;
-    p[1] = c.green;
-    p[2] = c.blue;
-    p[3] = c.alpha;
-}
-
 } // namespace
 
 AggCanvas::AggCanvas() = default;
 
-AggCanvas::AggCanvas(int width, int height, const Rgba& fill)
+AggCanvas::AggCanvas(int width, int height, const Rgba& fill, Format format) : format_(format)
 {
-    checkSize(width, height);
+    checkCanvasSize(width, height);
     width_ = width;
     height_ = height;
-    pixels_.resize(size_t(width) * size_t(height) * kBytesPerPixel);
+    pixels_.resize(size_t(width) * size_t(height) * size_t(bytesPerPixel()));
     clear(fill);
-}
-
-AggCanvas::AggCanvas(const wxImage& image)
-{
-    if (!image.IsOk())
-        return;
-    checkSize(image.GetWidth(), image.GetHeight());
-    wxImage source = image;
-    if (!source.HasAlpha()) {
-        // A mask becomes alpha 0 on its pixels; otherwise all opaque.
-        source = image.Copy();
-        source.InitAlpha();
-    }
-    width_ = source.GetWidth();
-    height_ = source.GetHeight();
-    const size_t count = size_t(width_) * size_t(height_);
-    pixels_.resize(count * kBytesPerPixel);
-    const unsigned char* rgb = source.GetData();
-    const unsigned char* alpha = source.GetAlpha();
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t* p = pixels_.data() + i * kBytesPerPixel;
-        p[0] = rgb[3 * i];
-        p[1] = rgb[3 * i + 1];
-        p[2] = rgb[3 * i + 2];
-        p[3] = alpha[i];
-    }
 }
 
 AggCanvas::~AggCanvas() = default;
 AggCanvas::AggCanvas(AggCanvas&&) noexcept = default;
 AggCanvas& AggCanvas::operator=(AggCanvas&&) noexcept = default;
 
+inline void AggCanvas::put(uint8_t* p, const Rgba& c) const noexcept
+{
+    if (format_ == Format::Bgr24) {
+        p[0] = c.blue;
+        p[1] = c.green;
+        p[2] = c.red;
+        return;
+    }
+    p[0] = c.red;
+    p[1] = c.green;
+    p[2] = c.blue;
+    p[3] = c.alpha;
+}
+
 Rgba AggCanvas::pixel(int x, int y) const noexcept
 {
-    const uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * kBytesPerPixel;
+    const uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * size_t(bytesPerPixel());
+    if (format_ == Format::Bgr24)
+        return Rgba{p[2], p[1], p[0], 255};
     return Rgba{p[0], p[1], p[2], p[3]};
 }
 
 void AggCanvas::clear(const Rgba& colour)
 {
-    for (size_t i = 0; i < pixels_.size(); i += kBytesPerPixel)
+    const size_t step = size_t(bytesPerPixel());
+    for (size_t i = 0; i < pixels_.size(); i += step)
         put(pixels_.data() + i, colour);
 }
 
-void AggCanvas::fillRect(const wxRect& rect, const Rgba& colour)
+void AggCanvas::fillRect(const Rect& rect, const Rgba& colour)
 {
     // 64-bit: a rectangle near the int limits must not wrap while normalised.
     int64_t left = rect.x, top = rect.y;
@@ -98,9 +77,10 @@ void AggCanvas::fillRect(const wxRect& rect, const Rgba& colour)
     bottom = std::clamp<int64_t>(bottom, 0, height_);
     if (left >= right)
         return;
+    const int step = bytesPerPixel();
     for (int64_t y = top; y < bottom; ++y) {
-        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * kBytesPerPixel;
-        for (int64_t x = left; x < right; ++x, p += kBytesPerPixel)
+        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * size_t(step);
+        for (int64_t x = left; x < right; ++x, p += step)
             put(p, colour);
     }
 }
@@ -113,9 +93,10 @@ void AggCanvas::fillRect(int x1, int y1, int x2, int y2, const Rgba& colour)
     const int bottom = std::clamp(std::max(y1, y2), 0, height_);
     if (left >= right)
         return;
+    const int step = bytesPerPixel();
     for (int y = top; y < bottom; ++y) {
-        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * kBytesPerPixel;
-        for (int x = left; x < right; ++x, p += kBytesPerPixel)
+        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * size_t(step);
+        for (int x = left; x < right; ++x, p += step)
             put(p, colour);
     }
 }
@@ -135,10 +116,18 @@ bool AggCanvas::blendColumn(int x, const Rgba& colour)
     const int aa = mul(a, a);
     // Wide arithmetic, then saturated: a channel may not pass 255.
     auto over = [&](uint8_t p, int add) { return uint8_t(std::clamp(p + add - mul(p, aa), 0, 255)); };
-    uint8_t* p = pixels_.data() + size_t(x) * kBytesPerPixel;
+    // An opaque page mixes plainly: the colour over what is there.
+    auto mix = [&](uint8_t p, int c) { return uint8_t(p + mul(c - p, a)); };
+    uint8_t* p = pixels_.data() + size_t(x) * size_t(bytesPerPixel());
     for (int y = 0; y < height_; ++y, p += stride()) {
         if (a == 255) {
             put(p, colour);
+            continue;
+        }
+        if (format_ == Format::Bgr24) {
+            p[0] = mix(p[0], colour.blue);
+            p[1] = mix(p[1], colour.green);
+            p[2] = mix(p[2], colour.red);
             continue;
         }
         p[0] = over(p[0], mul(colour.red, a));
@@ -157,17 +146,18 @@ void AggCanvas::outlineRect(int x1, int y1, int x2, int y2, const Rgba& colour)
     const int top = std::min(y1, y2), bottom = std::max(y1, y2);
     const int cl = std::clamp(left, 0, width_ - 1), cr = std::clamp(right, 0, width_ - 1);
     const int ct = std::clamp(top, 0, height_ - 1), cb = std::clamp(bottom, 0, height_ - 1);
+    const size_t step = size_t(bytesPerPixel());
     auto row = [&](int y) {
         if (y < 0 || y >= height_)
             return;
         for (int x = cl; x <= cr; ++x)
-            put(pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * kBytesPerPixel, colour);
+            put(pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * step, colour);
     };
     auto column = [&](int x) {
         if (x < 0 || x >= width_)
             return;
         for (int y = ct; y <= cb; ++y)
-            put(pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * kBytesPerPixel, colour);
+            put(pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * step, colour);
     };
     row(top);
     row(bottom);
@@ -182,14 +172,13 @@ AggTextRenderer& AggCanvas::textRenderer()
     return *text_;
 }
 
-std::optional<wxSize> AggCanvas::measureText(const String& text, const AggTextRenderer::FontSpec& font,
-                                             int wrapWidth)
+std::optional<AggTextRenderer::Extent> AggCanvas::measureText(const String& text,
+                                                              const AggTextRenderer::FontSpec& font, int wrapWidth)
 {
     AggTextRenderer& renderer = textRenderer();
     if (!renderer.setFont(font))
         return std::nullopt;
-    const AggTextRenderer::Extent extent = renderer.measure(text, wrapWidth);
-    return wxSize(extent.width, extent.height);
+    return renderer.measure(text, wrapWidth);
 }
 
 bool AggCanvas::drawText(const String& text, int x, int y, const AggTextRenderer::FontSpec& font,
@@ -210,29 +199,4 @@ bool AggCanvas::drawText(const String& text, int x, int y, const AggTextRenderer
     return true;
 }
 
-wxImage AggCanvas::toImage() const
-{
-    if (width_ == 0 || height_ == 0)
-        return wxImage();
-    wxImage image(width_, height_, false);
-    image.InitAlpha();
-    unsigned char* rgb = image.GetData();
-    unsigned char* alpha = image.GetAlpha();
-    const size_t count = size_t(width_) * size_t(height_);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = pixels_.data() + i * kBytesPerPixel;
-        rgb[3 * i] = p[0];
-        rgb[3 * i + 1] = p[1];
-        rgb[3 * i + 2] = p[2];
-        alpha[i] = p[3];
-    }
-    return image;
-}
-
-wxBitmap AggCanvas::toBitmap() const
-{
-    const wxImage image = toImage();
-    return image.IsOk() ? wxBitmap(image, 32) : wxBitmap();
-}
-
-} // namespace zarn::gui::wx
+} // namespace zarn::raster

@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
-#include <wx/image.h>
-
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "zarn/base/Exception.h"
-#include "zarn/gui/wx/icons/AggCanvas.h"
-
-#include "zarn/testing/WxTestApp.h"
+#include "platform/raster/AggCanvas.h"
 
 using namespace zarn;
-using namespace zarn::gui::wx;
+using namespace zarn::raster;
+using Rect = AggCanvas::Rect;
 
 namespace {
 
@@ -21,13 +17,13 @@ const Rgba kClear{0, 0, 0, 0};
 const Rgba kPaint{10, 20, 30, 200};
 
 // The canvas as rows of '#' (painted) and '.' (still clear).
-std::vector<std::string> picture(const AggCanvas& canvas)
+std::vector<std::string> picture(const AggCanvas& canvas, const Rgba& background = kClear)
 {
     std::vector<std::string> rows;
     for (int y = 0; y < canvas.height(); ++y) {
         std::string row;
         for (int x = 0; x < canvas.width(); ++x)
-            row += canvas.pixel(x, y) == kClear ? '.' : '#';
+            row += canvas.pixel(x, y) == background ? '.' : '#';
         rows.push_back(row);
     }
     return rows;
@@ -35,7 +31,7 @@ std::vector<std::string> picture(const AggCanvas& canvas)
 
 struct FillCase {
     const char* name;
-    wxRect rect;
+    Rect rect;
     std::vector<std::string> expected;
 };
 
@@ -50,20 +46,20 @@ TEST_P(AggCanvasFill, FillsOnlyTheClippedRectangle)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AggCanvasFill,
-    ::testing::Values(FillCase{"Inside", wxRect(1, 1, 2, 2), {".....", ".##..", ".##..", "....."}},
-                      FillCase{"LeftAndAbove", wxRect(-2, -1, 4, 3), {"##...", "##...", ".....", "....."}},
-                      FillCase{"NegativeSize", wxRect(4, 3, -2, -2), {".....", "..##.", "..##.", "....."}},
-                      FillCase{"RightAndBelow", wxRect(3, 2, 10, 10), {".....", ".....", "...##", "...##"}},
-                      FillCase{"ZeroWidth", wxRect(1, 1, 0, 3), {".....", ".....", ".....", "....."}},
-                      FillCase{"Outside", wxRect(6, 0, 3, 3), {".....", ".....", ".....", "....."}},
-                      FillCase{"Whole", wxRect(-100, -100, 1000, 1000), {"#####", "#####", "#####", "#####"}},
-                      FillCase{"NearIntLimits", wxRect(2147483600, 0, 100, 2), {".....", ".....", ".....", "....."}}),
+    ::testing::Values(FillCase{"Inside", Rect{1, 1, 2, 2}, {".....", ".##..", ".##..", "....."}},
+                      FillCase{"LeftAndAbove", Rect{-2, -1, 4, 3}, {"##...", "##...", ".....", "....."}},
+                      FillCase{"NegativeSize", Rect{4, 3, -2, -2}, {".....", "..##.", "..##.", "....."}},
+                      FillCase{"RightAndBelow", Rect{3, 2, 10, 10}, {".....", ".....", "...##", "...##"}},
+                      FillCase{"ZeroWidth", Rect{1, 1, 0, 3}, {".....", ".....", ".....", "....."}},
+                      FillCase{"Outside", Rect{6, 0, 3, 3}, {".....", ".....", ".....", "....."}},
+                      FillCase{"Whole", Rect{-100, -100, 1000, 1000}, {"#####", "#####", "#####", "#####"}},
+                      FillCase{"NearIntLimits", Rect{2147483600, 0, 100, 2}, {".....", ".....", ".....", "....."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AggCanvas, FillOverwritesWithoutBlending)
 {
     AggCanvas canvas(2, 1, Rgba{255, 255, 255, 255});
-    canvas.fillRect(wxRect(0, 0, 1, 1), kPaint);
+    canvas.fillRect(Rect{0, 0, 1, 1}, kPaint);
     EXPECT_EQ(canvas.pixel(0, 0), kPaint);
     EXPECT_EQ(canvas.pixel(1, 0), (Rgba{255, 255, 255, 255}));
 }
@@ -155,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AggCanvas, EmptySurfaceIgnoresDrawing)
 {
     AggCanvas canvas;
-    canvas.fillRect(wxRect(0, 0, 5, 5), kPaint);
+    canvas.fillRect(Rect{0, 0, 5, 5}, kPaint);
     canvas.outlineRect(0, 0, 5, 5, kPaint);
     canvas.clear(kPaint);
     EXPECT_EQ(canvas.width(), 0);
-    EXPECT_FALSE(canvas.toImage().IsOk());
+    EXPECT_EQ(canvas.pixels(), nullptr);
 }
 
 TEST(AggCanvas, RefusesImpossibleSizes)
@@ -168,51 +164,36 @@ TEST(AggCanvas, RefusesImpossibleSizes)
     EXPECT_THROW(AggCanvas(1 << 20, 1 << 20), Exception);
 }
 
-TEST(AggCanvas, ImageRoundTripKeepsColourAndAlpha)
+TEST(AggCanvas, PageLayoutIsOpaqueBlueGreenRed)
 {
-    AggCanvas canvas(3, 2);
-    canvas.fillRect(wxRect(1, 0, 1, 2), kPaint);
-    const wxImage image = canvas.toImage();
-    ASSERT_TRUE(image.IsOk());
-    ASSERT_TRUE(image.HasAlpha());
-    EXPECT_EQ(image.GetRed(1, 1), 10);
-    EXPECT_EQ(image.GetGreen(1, 1), 20);
-    EXPECT_EQ(image.GetBlue(1, 1), 30);
-    EXPECT_EQ(image.GetAlpha(1, 1), 200);
-    EXPECT_EQ(image.GetAlpha(0, 0), 0);
-
-    const AggCanvas copy(image);
-    EXPECT_EQ(picture(copy), picture(canvas));
-    EXPECT_EQ(copy.pixel(1, 1), kPaint);
+    AggCanvas page(3, 2, Rgba{1, 2, 3, 0}, AggCanvas::Format::Bgr24);
+    EXPECT_EQ(page.bytesPerPixel(), 3);
+    EXPECT_EQ(page.stride(), 9);
+    EXPECT_EQ(page.pixel(2, 1), (Rgba{1, 2, 3, 255}));
+    page.fillRect(Rect{1, 0, 1, 2}, Rgba{10, 20, 30, 200});
+    const uint8_t* p = page.pixels() + 3;
+    EXPECT_EQ(p[0], 30);
+    EXPECT_EQ(p[1], 20);
+    EXPECT_EQ(p[2], 10);
+    EXPECT_EQ(page.pixel(1, 1), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(page.pixel(0, 0), (Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(page.pixel(2, 0), (Rgba{1, 2, 3, 255}));
 }
 
-TEST(AggCanvas, ImageWithoutAlphaIsOpaqueAndItsMaskTransparent)
+TEST(AggCanvas, PageColumnBlendMixesOverTheOpaquePixel)
 {
-    wxImage image(2, 1);
-    image.SetRGB(0, 0, 1, 2, 3);
-    image.SetRGB(1, 0, 9, 9, 9);
-    EXPECT_EQ(AggCanvas(image).pixel(0, 0), (Rgba{1, 2, 3, 255}));
-    image.SetMaskColour(9, 9, 9);
-    const AggCanvas masked(image);
-    EXPECT_EQ(masked.pixel(0, 0).alpha, 255);
-    EXPECT_EQ(masked.pixel(1, 0).alpha, 0);
+    AggCanvas page(2, 1, Rgba{100, 100, 100, 255}, AggCanvas::Format::Bgr24);
+    EXPECT_TRUE(page.blendColumn(0, Rgba{200, 0, 100, 128}));
+    // 100 + (c - 100) * 128 / 255, rounded.
+    EXPECT_EQ(page.pixel(0, 0), (Rgba{150, 50, 100, 255}));
+    EXPECT_EQ(page.pixel(1, 0), (Rgba{100, 100, 100, 255}));
 }
 
-class AggCanvasBitmap : public zarn::test::WxAppTest<> {};
-
-TEST_F(AggCanvasBitmap, BitmapHasTheSizeAndAlpha)
+TEST(AggCanvas, PageOutlineWritesThreeBytesAPixel)
 {
-    AggCanvas canvas(6, 3);
-    canvas.fillRect(wxRect(0, 0, 2, 3), Rgba{0, 128, 0, 255});
-    const wxBitmap bitmap = canvas.toBitmap();
-    ASSERT_TRUE(bitmap.IsOk());
-    EXPECT_EQ(bitmap.GetWidth(), 6);
-    EXPECT_EQ(bitmap.GetHeight(), 3);
-    EXPECT_TRUE(bitmap.HasAlpha());
-    const wxImage back = bitmap.ConvertToImage();
-    EXPECT_EQ(back.GetGreen(1, 1), 128);
-    EXPECT_EQ(back.GetAlpha(1, 1), 255);
-    EXPECT_EQ(back.GetAlpha(4, 1), 0);
+    AggCanvas page(5, 4, kClear, AggCanvas::Format::Bgr24);
+    page.outlineRect(0, 0, 3, 2, kPaint);
+    EXPECT_EQ(picture(page, Rgba{0, 0, 0, 255}), (std::vector<std::string>{"####.", "#..#.", "####.", "....."}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "zarn/gui/wx/icons/AggTextRenderer.h"
+#include "platform/raster/AggTextRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,23 +11,24 @@
 
 #include "agg_font_cache_manager.h"
 #include "agg_font_freetype.h"
+#include "agg_pixfmt_rgb.h"
 #include "agg_pixfmt_rgba.h"
 #include "agg_renderer_base.h"
 #include "agg_renderer_scanline.h"
 #include "agg_rendering_buffer.h"
 
-#include "zarn/gui/wx/icons/AggCanvas.h"
+#include "platform/raster/AggCanvas.h"
 
-namespace zarn::gui::wx {
+namespace zarn::raster {
 
 namespace {
 
 using FontEngine = agg::font_engine_freetype_int32;
 using FontManager = agg::font_cache_manager<FontEngine>;
-// The canvas keeps straight alpha in red, green, blue, alpha order.
-using PixelFormat = agg::pixfmt_rgba32_plain;
-using BaseRenderer = agg::renderer_base<PixelFormat>;
-using SolidRenderer = agg::renderer_scanline_aa_solid<BaseRenderer>;
+// The icons' canvas keeps straight alpha in red, green, blue, alpha order;
+// a page is opaque blue, green, red.
+using PixelFormatRgba = agg::pixfmt_rgba32_plain;
+using PixelFormatBgr = agg::pixfmt_bgr24;
 
 // The font engine holds up to this many faces; the glyph cache as many fonts.
 constexpr unsigned kMaxFaces = 32;
@@ -105,6 +106,8 @@ struct AggTextRenderer::Impl {
     const agg::glyph_cache* glyph(char16_t code);
     template <class NewLine, class Glyph>
     void walk(const String& text, double& x, double wrapWidth, bool wrap, NewLine newLine, Glyph onGlyph);
+    template <class PixelFormat>
+    void drawOn(agg::rendering_buffer& buffer, const String& text, Pen& pen, const Rgba& colour);
 };
 
 const agg::glyph_cache* AggTextRenderer::Impl::glyph(char16_t code)
@@ -238,29 +241,38 @@ void AggTextRenderer::draw(const String& text, AggCanvas& canvas, Pen& pen, cons
         return;
     agg::rendering_buffer buffer(canvas.pixels(), unsigned(canvas.width()), unsigned(canvas.height()),
                                  canvas.stride());
+    if (canvas.format() == AggCanvas::Format::Bgr24)
+        d.drawOn<PixelFormatBgr>(buffer, text, pen, colour);
+    else
+        d.drawOn<PixelFormatRgba>(buffer, text, pen, colour);
+}
+
+template <class PixelFormat>
+void AggTextRenderer::Impl::drawOn(agg::rendering_buffer& buffer, const String& text, Pen& pen, const Rgba& colour)
+{
     PixelFormat pixels(buffer);
-    BaseRenderer base(pixels);
-    SolidRenderer solid(base);
+    agg::renderer_base<PixelFormat> base(pixels);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<PixelFormat>> solid(base);
     solid.color(agg::rgba8(colour.red, colour.green, colour.blue, colour.alpha));
     // Wrapping counts from the line start, as measuring counts from 0.
     double lineX = pen.x - pen.lineStartX;
-    d.walk(
+    walk(
         text, lineX, pen.wrapWidth, pen.wrap,
         [&] {
             lineX = 0;
-            pen.y += d.spec.lineSpacing * pen.lineScale;
+            pen.y += spec.lineSpacing * pen.lineScale;
         },
         [&](const agg::glyph_cache& g, double dy) {
             pen.y += dy;
-            d.manager.init_embedded_adaptors(&g, std::round(pen.lineStartX + lineX), std::round(pen.y));
+            manager.init_embedded_adaptors(&g, std::round(pen.lineStartX + lineX), std::round(pen.y));
             // A blank glyph (a space) stores sentinel bounds near the int
             // limits, which AGG would overflow when it moves them to the pen.
             if (g.data_type == agg::glyph_data_gray8 && g.bounds.x1 <= g.bounds.x2)
-                agg::render_scanlines(d.manager.gray8_adaptor(), d.manager.gray8_scanline(), solid);
+                agg::render_scanlines(manager.gray8_adaptor(), manager.gray8_scanline(), solid);
             lineX += g.advance_x;
             pen.y += g.advance_y;
         });
     pen.x = pen.lineStartX + lineX;
 }
 
-} // namespace zarn::gui::wx
+} // namespace zarn::raster

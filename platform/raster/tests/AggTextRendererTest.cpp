@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <wx/gdicmn.h>
-#include <wx/image.h>
-
 #include <cmath>
 
-#include "zarn/gui/wx/icons/AggCanvas.h"
-#include "zarn/gui/wx/icons/AggTextRenderer.h"
+#include "platform/raster/AggCanvas.h"
+#include "platform/raster/AggTextRenderer.h"
 
 using namespace zarn;
-using namespace zarn::gui::wx;
+using namespace zarn::raster;
 
 namespace {
 
@@ -176,29 +173,35 @@ TEST(AggTextRenderer, DrawingStaysInsideTheMeasuredBox)
     const String text = u"Ag 12\nxy";
     const auto box = canvas.measureText(text, defaultFont());
     ASSERT_TRUE(box);
-    const wxRect placed(20, 10, box->GetWidth(), box->GetHeight());
-    ASSERT_TRUE(canvas.drawText(text, placed.x, placed.y, defaultFont(), Rgba{0, 0, 160, 255}));
+    const int left = 20, top = 10;
+    ASSERT_TRUE(canvas.drawText(text, left, top, defaultFont(), Rgba{0, 0, 160, 255}));
 
     int inside = 0, outside = 0;
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x)
-            if (canvas.pixel(x, y) != background)
-                ++(placed.Contains(x, y) ? inside : outside);
+            if (canvas.pixel(x, y) != background) {
+                const bool in = x >= left && x < left + box->width && y >= top && y < top + box->height;
+                ++(in ? inside : outside);
+            }
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
+}
 
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    AggCanvas sample(200, 70, Rgba{250, 250, 245, 255});
-    sample.outlineRect(0, 0, 199, 69, Rgba{90, 90, 90, 255});
-    FontSpec bold = defaultFont(22);
-    bold.weight = 700;
-    ASSERT_TRUE(sample.drawText(u"Vantic 2.3", 8, 6, bold, Rgba{200, 30, 30, 255}));
-    FontSpec italic = defaultFont(14);
-    italic.italic = true;
-    italic.wrap = true;
-    ASSERT_TRUE(sample.drawText(u"wrapped italic text", 8, 36, italic, Rgba{20, 20, 120, 255}, 180));
-    EXPECT_TRUE(sample.toImage().SaveFile("AggTextRenderer-sample.png", wxBITMAP_TYPE_PNG));
+TEST(AggTextRenderer, DrawsOnAPageInItsOwnByteOrder)
+{
+    AggCanvas page(60, 30, Rgba{0, 0, 0, 255}, AggCanvas::Format::Bgr24);
+    ASSERT_TRUE(page.drawText(u"Os", 2, 2, defaultFont(20), Rgba{255, 0, 0, 255}));
+    bool red = false, partial = false;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const Rgba p = page.pixel(x, y);
+            EXPECT_EQ(p.green, 0);
+            EXPECT_EQ(p.blue, 0);
+            red = red || p.red == 255;
+            partial = partial || (p.red > 0 && p.red < 255);
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(partial);
 }
 
 TEST(AggTextRenderer, DrawBlendsAntiAliasedEdges)

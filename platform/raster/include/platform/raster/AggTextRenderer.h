@@ -1,5 +1,5 @@
 #pragma once
-// Anti-aliased text for drawn icons: FreeType faces found through fontconfig,
+// Anti-aliased text for drawn pictures: FreeType faces found through fontconfig,
 // rasterised by AGG's font engine and kept in its glyph cache. Used on the GUI
 // thread only; one belongs to each AggCanvas that draws text.
 
@@ -8,7 +8,7 @@
 #include "zarn/base/String.h"
 #include "zarn/text/ColourText.h"
 
-namespace zarn::gui::wx {
+namespace zarn::raster {
 
 class AggCanvas;
 
@@ -88,4 +88,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace zarn::gui::wx
+} // namespace zarn::raster
