@@ -38,31 +38,9 @@ namespace fs = std::filesystem;
 const int kSetupTabChannels = vantic::bench::scaled(2000, 50);
 const char* const kSetupTabNames[2] = {"Sprint", "Enduro"};
 
-// Page 0 from the store by number, as the screens' part finds it.
-class SetupTabBenchScreen : public setupparts::Screen {
-public:
-    explicit SetupTabBenchScreen(SetupModel& setup) : setup_(setup) {}
-    zarn::RCPtr<SetupItem> pageItem(uint16_t id) const override
-    {
-        const zarn::RCPtr<SetupItem> display = setup_.rootItem();
-        return display ? display->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, id) : nullptr;
-    }
-
-private:
-    SetupModel& setup_;
-};
-
-class SetupTabBenchParts : public ProgramDocumentParts {
-public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
-    {
-        return std::make_unique<SetupTabBenchScreen>(setup);
-    }
-};
-
 // The document with its history and the page over it, made once.
 struct SetupTabBenchDocument {
-    SetupTabBenchParts parts;
+    ProgramDocumentParts parts;
     zarn::CommandHistory history;
     std::shared_ptr<SetupModel> setup;
     wxFrame* frame = nullptr;

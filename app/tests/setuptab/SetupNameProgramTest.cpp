@@ -1,14 +1,12 @@
 // The program's way through a setup name: open a setup, type a name in the
 // Setup tab and commit it, see the step and the modified title, undo and
 // redo it from the frame, save and open the file again.
-//
-// The Setup tab stands in the frame's work area here; in the program the
-// configure tab holds it.
 
 #include "SetupTabTestSupport.h"
 
 #include <wx/uiaction.h>
 
+#include "configure/ConfigureTab.h"
 #include "files/SetupFileCommands.h"
 #include "frame/AppMainFrame.h"
 #include "setuptab/SetupNameSetupPanel.h"
@@ -29,10 +27,7 @@ protected:
     void SetUp() override
     {
         mainFrame_ = new AppMainFrame;
-        tab_ = new SetupTab(mainFrame_->workArea());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(tab_, 1, wxEXPAND);
-        mainFrame_->workArea()->SetSizer(sizer);
+        mainFrame_->Show();
     }
     void TearDown() override
     {
@@ -45,12 +40,16 @@ protected:
         zarn::MessageDelegateServer::instance().clearPending();
     }
 
-    // Opens the file and hands the frame's setup to the tab, as the
-    // configure tab does when the frame's setup changes.
+    // Opens the file and shows the configure tab's Setup page, which the
+    // frame's setup signal has given the setup.
     void open(const zarn::String& path)
     {
         ASSERT_TRUE(mainFrame_->openSetupFile(path));
-        tab_->setSetup(mainFrame_->setup());
+        ASSERT_NE(mainFrame_->configureTab(), nullptr);
+        ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"setup"));
+        tab_ = mainFrame_->configureTab()->setupTab();
+        ASSERT_NE(tab_, nullptr);
+        EXPECT_EQ(tab_->setup(), mainFrame_->setup());
     }
     gw::Action& action(const char* key)
     {
@@ -149,7 +148,6 @@ TEST_F(SetupNameProgramTest, ATypedNameIsOneStepThatUndoRedoSaveAndReopenKeep)
     mainFrame_->refreshTitle();
     EXPECT_EQ(mainFrame_->GetTitle(), "race.ovkvx7.zvs - ZARN Vantic Studio");
     EXPECT_EQ(SetupModel::create(path)->setupName(), "Sprint");
-    tab_->setSetup(nullptr);
     ASSERT_TRUE(mainFrame_->fileCommands().closeSetup());
     open(path);
     EXPECT_EQ(history.entryCount(), 0u);

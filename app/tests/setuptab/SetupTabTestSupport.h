@@ -34,30 +34,7 @@ namespace setuptab_test {
 
 namespace gw = zarn::gui::wx;
 
-// Screen pages found in the store by number, where the screens' own part
-// would find them; the program's parts give documents none yet.
-class SetupTabTestScreen : public setupparts::Screen {
-public:
-    explicit SetupTabTestScreen(SetupModel& setup) : setup_(setup) {}
-    zarn::RCPtr<SetupItem> pageItem(uint16_t id) const override
-    {
-        const zarn::RCPtr<SetupItem> display = setup_.rootItem();
-        return display ? display->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, id) : nullptr;
-    }
-
-private:
-    SetupModel& setup_;
-};
-
-class SetupTabTestParts : public ProgramDocumentParts {
-public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
-    {
-        return std::make_unique<SetupTabTestScreen>(setup);
-    }
-};
-
-// The program's document parts with the screen above, while it lives.
+// The program's document parts, with their screens, while it lives.
 class SetupTabTestPartsInstalled {
 public:
     SetupTabTestPartsInstalled() { setupparts::SetupPartsFactory::install(&factory_); }
@@ -66,7 +43,7 @@ public:
     SetupTabTestPartsInstalled& operator=(const SetupTabTestPartsInstalled&) = delete;
 
 private:
-    SetupTabTestParts factory_;
+    ProgramDocumentParts factory_;
 };
 
 // The display models the tests use: one with night mode, one without.
