@@ -87,7 +87,7 @@ bool MainDockPanelDocking::showWindow(wxWindow* content)
     return shown;
 }
 
-DockDocument* MainDockPanelDocking::dockDocument(wxWindow* window, int position)
+DockDocument* MainDockPanel::dockDocument(wxWindow* window, int position)
 {
     auto document = std::make_unique<DockDocument>(window);
     DockDocument* docked = document.get();

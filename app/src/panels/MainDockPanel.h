@@ -25,6 +25,9 @@ public:
     // Takes the component and shows its window in the content area; false
     // (and nothing kept) for a component without a window.
     bool dock(std::unique_ptr<DockComponent> component, int position, DockComponent* target = nullptr);
+    // Docks a document window (the configure tab) and gives its component;
+    // null when the window is null.
+    DockDocument* dockDocument(wxWindow* window, int position = kPositionCentre);
 
     // Where docked windows live; this panel itself by default.
     virtual wxWindow* contentArea() { return this; }
@@ -52,9 +55,6 @@ public:
     // Brings the docked window of the content window forward; false (with
     // only the layout refreshed) when the window was never docked.
     bool showWindow(wxWindow* content);
-    // Docks a document window (the configure tab) and gives its component.
-    DockDocument* dockDocument(wxWindow* window, int position = kPositionCentre);
-
     wxWindow* contentArea() override { return inner_; }
     // The strips in the order left, top, right, bottom.
     const std::array<DockAutoHideStrip*, 4>& strips() const noexcept { return strips_; }
