@@ -638,6 +638,22 @@ TEST_F(AppMainFrameTest, SaveWithItsShortcutWritesTheSetupInPlace)
     EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String(u"edited"));
 }
 
+TEST_F(AppMainFrameTest, SaveAsNewVersionGoesThroughTheTaskDelegateAndTitlesTheSavedFile)
+{
+    zarn::test::TempDir dir("frame-setup-new-version");
+    const zarn::String path = dir.at("race.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    frame_->setup()->setNotes(u"edited");
+    gw::ActionEventArgs args(&action("actions/fileSaveNewVersion"));
+    action("actions/fileSaveNewVersion").trigger(args);
+    // The delegate names the version; its setup signal brings the title along.
+    EXPECT_EQ(frame_->setup()->path(), dir.at("race000.ovkvx7.zvs"));
+    EXPECT_FALSE(frame_->setup()->isModified());
+    EXPECT_EQ(frame_->GetTitle(), "race000.ovkvx7.zvs - " + gw::toWx(AppMainFrame::productTitle()));
+    EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String()) << "the earlier version is kept";
+}
+
 } // namespace
 
 namespace {

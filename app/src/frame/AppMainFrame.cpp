@@ -161,6 +161,13 @@ AppMainFrame::AppMainFrame(const Options& options)
             *fileUi_, settings != nullptr ? &settings->recentFiles() : nullptr);
         // Start-up and the close step ask the same commands; tests may set others.
         setupCommands_ = fileCommands_;
+        // Saves are user tasks: the delegate asks where needed and hands every
+        // saved setup back, so the recent files and the title follow.
+        userTaskDelegate_ = std::make_unique<vantic::files::DefaultUserTaskDelegate>(
+            [this](const Display::TaskInfo&) -> wxWindow* { return this; });
+        userTaskDelegate_->setupSaved.connect(
+            [this](std::shared_ptr<SetupModel> setup) { fileCommands_->onSetupSaved(setup); });
+        fileCommands_->setTaskDelegate(userTaskDelegate_.get());
     }
     buildActionTable();
     // The title follows the open setup's name and modified state.

@@ -44,6 +44,7 @@ namespace vantic::files {
 class ISetupFileCommands;
 class SetupFileCommands;
 class SetupFileDialogs;
+class DefaultUserTaskDelegate;
 } // namespace vantic::files
 
 namespace zarn {
@@ -191,6 +192,7 @@ private:
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
     std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;
     std::shared_ptr<vantic::files::SetupFileCommands> fileCommands_;
+    std::unique_ptr<vantic::files::DefaultUserTaskDelegate> userTaskDelegate_;
 };
 
 // The one main frame, from its construction on; null before and after.
