@@ -51,6 +51,7 @@ private:
 class MainDockPanelDocking : public MainDockPanel {
 public:
     explicit MainDockPanelDocking(wxWindow* parent);
+    ~MainDockPanelDocking() override;
 
     // Brings the docked window of the content window forward; false (with
     // only the layout refreshed) when the window was never docked.
@@ -59,8 +60,14 @@ public:
     // The strips in the order left, top, right, bottom.
     const std::array<DockAutoHideStrip*, 4>& strips() const noexcept { return strips_; }
     wxTimer& slideTimer() noexcept { return timer_; }
+    // The docked window slid out of a strip, or null.
+    DockComponent* slidOutWindow() const noexcept { return slidOut_.get(); }
+    // A mouse press anywhere in the program: outside the slid-out window it
+    // slides back in.
+    void onMousePressed(wxWindow* target);
 
 private:
+    class SlideInFilter;
     void slideIn();
 
     zarn::GuardedPtr<DockComponent> slidOut_;
@@ -68,6 +75,7 @@ private:
     wxPanel* inner_ = nullptr;
     std::array<DockAutoHideStrip*, 4> strips_{};
     wxTimer timer_;
+    std::unique_ptr<SlideInFilter> filter_;
 };
 
 } // namespace vantic::panels
