@@ -1,5 +1,6 @@
 #include "panels/MainDockPanel.h"
 
+#include <wx/eventfilter.h>
 #include <wx/sizer.h>
 
 namespace vantic::panels {
@@ -45,6 +46,27 @@ void DockAutoHideStrip::slideOut(DockComponent& dockedWindow)
     }
 }
 
+// Sees every mouse press of the program, and lets each go on.
+class MainDockPanelDocking::SlideInFilter : public wxEventFilter {
+public:
+    explicit SlideInFilter(MainDockPanelDocking& panel) : panel_(panel) { wxEvtHandler::AddFilter(this); }
+    ~SlideInFilter() override { wxEvtHandler::RemoveFilter(this); }
+    SlideInFilter(const SlideInFilter&) = delete;
+    SlideInFilter& operator=(const SlideInFilter&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+            type == wxEVT_AUX1_DOWN || type == wxEVT_AUX2_DOWN)
+            panel_.onMousePressed(dynamic_cast<wxWindow*>(event.GetEventObject()));
+        return Event_Skip;
+    }
+
+private:
+    MainDockPanelDocking& panel_;
+};
+
 MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(parent, "MainDockPanelDocking")
 {
     timer_.SetOwner(this);
@@ -68,6 +90,21 @@ MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(par
     row->Add(strips_[2], 0, wxEXPAND);
     SetSizer(row);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { slideIn(); }, timer_.GetId());
+    filter_ = std::make_unique<SlideInFilter>(*this);
+}
+
+MainDockPanelDocking::~MainDockPanelDocking() = default;
+
+void MainDockPanelDocking::onMousePressed(wxWindow* target)
+{
+    DockComponent* slid = slidOut_.get();
+    if (slid == nullptr)
+        return;
+    const wxWindow* shown = slid->getWindow();
+    for (wxWindow* window = target; window != nullptr; window = window->GetParent())
+        if (window == shown)
+            return;
+    slideIn();
 }
 
 bool MainDockPanelDocking::showWindow(wxWindow* content)
@@ -87,7 +124,7 @@ bool MainDockPanelDocking::showWindow(wxWindow* content)
     return shown;
 }
 
-DockDocument* MainDockPanelDocking::dockDocument(wxWindow* window, int position)
+DockDocument* MainDockPanel::dockDocument(wxWindow* window, int position)
 {
     auto document = std::make_unique<DockDocument>(window);
     DockDocument* docked = document.get();
@@ -97,6 +134,9 @@ DockDocument* MainDockPanelDocking::dockDocument(wxWindow* window, int position)
 void MainDockPanelDocking::slideIn()
 {
     timer_.Stop();
+    if (DockComponent* slid = slidOut_.get())
+        if (wxWindow* window = slid->getWindow())
+            window->Hide();
     slidOut_ = nullptr;
 }
 

@@ -25,6 +25,9 @@ public:
     // Takes the component and shows its window in the content area; false
     // (and nothing kept) for a component without a window.
     bool dock(std::unique_ptr<DockComponent> component, int position, DockComponent* target = nullptr);
+    // Docks a document window (the configure tab) and gives its component;
+    // null when the window is null.
+    DockDocument* dockDocument(wxWindow* window, int position = kPositionCentre);
 
     // Where docked windows live; this panel itself by default.
     virtual wxWindow* contentArea() { return this; }
@@ -48,19 +51,23 @@ private:
 class MainDockPanelDocking : public MainDockPanel {
 public:
     explicit MainDockPanelDocking(wxWindow* parent);
+    ~MainDockPanelDocking() override;
 
     // Brings the docked window of the content window forward; false (with
     // only the layout refreshed) when the window was never docked.
     bool showWindow(wxWindow* content);
-    // Docks a document window (the configure tab) and gives its component.
-    DockDocument* dockDocument(wxWindow* window, int position = kPositionCentre);
-
     wxWindow* contentArea() override { return inner_; }
     // The strips in the order left, top, right, bottom.
     const std::array<DockAutoHideStrip*, 4>& strips() const noexcept { return strips_; }
     wxTimer& slideTimer() noexcept { return timer_; }
+    // The docked window slid out of a strip, or null.
+    DockComponent* slidOutWindow() const noexcept { return slidOut_.get(); }
+    // A mouse press anywhere in the program: outside the slid-out window it
+    // slides back in.
+    void onMousePressed(wxWindow* target);
 
 private:
+    class SlideInFilter;
     void slideIn();
 
     zarn::GuardedPtr<DockComponent> slidOut_;
@@ -68,6 +75,7 @@ private:
     wxPanel* inner_ = nullptr;
     std::array<DockAutoHideStrip*, 4> strips_{};
     wxTimer timer_;
+    std::unique_ptr<SlideInFilter> filter_;
 };
 
 } // namespace vantic::panels

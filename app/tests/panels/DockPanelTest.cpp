@@ -131,6 +131,19 @@ TEST_F(DockPanelTest, TheDocumentFillsTheContentAreaAndIsFound)
     }));
 }
 
+TEST_F(DockPanelTest, MousePressesPassThroughThePanelsFilter)
+{
+    auto* target = new wxPanel(frame_);
+    int presses = 0;
+    target->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++presses; });
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(dock_->slidOutWindow(), nullptr);
+    dock_->onMousePressed(nullptr);
+}
+
 TEST_F(DockPanelTest, LayoutTurnedBackOnRefreshesAtOnce)
 {
     const int before = dock_->layoutRefreshCount();

@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
 namespace zarn::gui::wx {
@@ -30,6 +31,9 @@ bool copyWindowImageToClipboard(wxWindow& window)
     const wxBitmap bitmap = renderWindowToBitmap(window);
     if (!bitmap.IsOk())
         return false;
+    // GTK offers bitmaps on the clipboard as PNG.
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
     wxClipboardLocker lock;
     if (!lock)
         return false;
