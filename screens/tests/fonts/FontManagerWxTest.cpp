@@ -275,3 +275,16 @@ TEST_F(FontManagerWxTest, MetricsOutliveTheSetupsFontBytes)
     EXPECT_GT(metrics->textExtent(String(u"\u00c0\u00c9")).width, 0);
     EXPECT_EQ(metrics->textExtent(text), before);
 }
+
+TEST_F(FontManagerWxTest, MetricsOfOneEmbeddedFileShareOneCopy)
+{
+    const String name = embedDejaVu();
+    FontManagerWx manager(model.get(), FontManagerWx::kPurposeScreen);
+    const auto small = manager.embeddedFile(vectorFont(name, 12));
+    const auto large = manager.embeddedFile(vectorFont(name, 30));
+    ASSERT_TRUE(small.bytes);
+    EXPECT_EQ(small.bytes, large.bytes);
+    EXPECT_GT(manager.metrics(vectorFont(name, 30))->textExtent(String(u"W")).width,
+              manager.metrics(vectorFont(name, 12))->textExtent(String(u"W")).width);
+    EXPECT_FALSE(manager.embeddedFile(vectorFont(String(u"Other"), 12)).bytes);
+}
