@@ -27,6 +27,14 @@ std::string utf8Of(std::initializer_list<uint32_t> codePoints)
     return text;
 }
 
+std::string joined(std::initializer_list<std::string> parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text.append(part);
+    return text;
+}
+
 CustomCodePage pageOf(const std::string& text)
 {
     CustomCodePage page;
@@ -180,8 +188,8 @@ TEST(CustomCodePage, ConversionsOfSingleCharacters)
     EXPECT_EQ(CustomCodePageBuilder::decodeByte(28591, 0x80), 0x80u);
     // Bytes iconv leaves undefined read as Windows reads them, both ways.
     for (const int32_t codePage : {1250, 1251, 1252}) {
-        EXPECT_EQ(CustomCodePageBuilder::decodeByte(codePage, 0x98) != 0, true) << codePage;
         const uint32_t c = CustomCodePageBuilder::decodeByte(codePage, 0x98);
+        EXPECT_NE(c, 0u) << codePage;
         EXPECT_EQ(CustomCodePageBuilder::encodeChar(codePage, c), 0x98) << codePage;
     }
     EXPECT_EQ(CustomCodePageBuilder::decodeByte(1250, 0x81), 0x81u);
@@ -195,8 +203,8 @@ TEST(CustomCodePage, EncodeStopsAtNulOrMalformedText)
         std::string text;
         std::string bytes;
     } cases[] = {
-        {"A" + utf8Of({0xE9, 0x0416}) + "z", std::string("A\xE9\x80z")},
-        {"A" + utf8Of({0x4E2D}) + "B", "A B"},
+        {joined({"A", utf8Of({0xE9, 0x0416}), "z"}), std::string("A\xE9\x80z")},
+        {joined({"A", utf8Of({0x4E2D}), "B"}), "A B"},
         {std::string("ab\0cd", 5), "ab"},
         {std::string("ab\xC3", 3), "ab"},          // cut inside a character
         {std::string("ab\xC3x", 4), "ab"},         // continuation byte missing
