@@ -132,8 +132,11 @@ uint32_t CustomCodePage::codePointForByte(uint8_t byte) const
 
 zarn::String CustomCodePage::codePointTextForByte(uint8_t byte) const
 {
+    const uint32_t codePoint = codePointForByte(byte);
+    if (codePoint == 0)
+        return {};
     std::string text;
-    utf8Append(codePointForByte(byte), text);
+    utf8Append(codePoint, text);
     return zarn::fromUtf8(text);
 }
 

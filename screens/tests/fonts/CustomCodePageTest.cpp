@@ -259,6 +259,7 @@ TEST(CustomCodePage, StoredTableRoundTrips)
     EXPECT_EQ(read.bytes(), page.bytes());
     // The byte table is the caller's to fill.
     EXPECT_EQ(read.codePointForByte(0x80), 0u);
+    EXPECT_TRUE(read.codePointTextForByte(0x80).empty());
     read.fillByteTable();
     EXPECT_EQ(read.byteCodePoints(), page.byteCodePoints());
     EXPECT_EQ(read.encode(utf8Of({0x4E2D, 0x0416})), page.encode(utf8Of({0x4E2D, 0x0416})));

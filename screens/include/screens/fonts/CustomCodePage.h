@@ -50,7 +50,7 @@ public:
     uint8_t byteFor(uint32_t codePoint) const;
     // The byte itself below 128; else its entry in the byte table.
     uint32_t codePointForByte(uint8_t byte) const;
-    // The same as text of one character.
+    // The same as text of one character; empty for a byte without one.
     zarn::String codePointTextForByte(uint8_t byte) const;
 
     // UTF-8 text to display bytes; ends at the first NUL or malformed sequence.
