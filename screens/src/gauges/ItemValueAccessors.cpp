@@ -113,29 +113,33 @@ bool setUuid(ValueInterface* item, const zarn::Uuid& uuid)
     return item->setValue(VID_UUID_STR, digits.data(), static_cast<uint32_t>(digits.size()));
 }
 
+void loadGaugeFont(const ValueInterface& item, zarn::GaugeFont& font)
+{
+    getString(&item, VID_FONT, font.faceName);
+    item.getValueTP<uint16_t>(VID_FONT_POINT_SIZE, &font.size);
+    item.getValueTP<uint32_t>(VID_FONT_STYLE, &font.style);
+    item.getValueTP<int16_t>(VID_FONT_OFFSET_X, &font.offsetX);
+    item.getValueTP<int16_t>(VID_FONT_OFFSET_Y, &font.offsetY);
+    item.getValueTP<int16_t>(VID_FONT_CROP_X, &font.cropX);
+    item.getValueTP<int16_t>(VID_FONT_CROP_Y, &font.cropY);
+    item.getValueTP<uint8_t>(VID_FONT_GRAY_THRESHOLD, &font.grayThreshold);
+    uint8_t flag = 0;
+    if (item.getValueTP<uint8_t>(VID_FONT_USE_LOGFONT, &flag))
+        font.useLogfont = flag != 0;
+    if (item.getValueTP<uint8_t>(VID_ANTI_ALIASED_FONT, &flag))
+        font.embedded = flag != 0;
+    getString(&item, VID_FONT_DISPLAY_NAME, font.embeddedDisplayName);
+    item.getValueTP<uint16_t>(VID_FONT_REF_INDEX, &font.embeddedRefIndex);
+    item.getValueTP<uint32_t>(VID_FONT_FREETYPE_FACE_INDEX, &font.freetypeFaceIndex);
+    if (item.getValueTP<uint8_t>(VID_FONT_CLEARTYPE, &flag))
+        font.useCleartype = flag != 0;
+}
+
 zarn::GaugeFont readGaugeFont(const ValueInterface* item)
 {
     zarn::GaugeFont font;
     font.size = 18;
-    if (!item)
-        return font;
-    getString(item, VID_FONT, font.faceName);
-    item->getValueTP<uint16_t>(VID_FONT_POINT_SIZE, &font.size);
-    item->getValueTP<uint32_t>(VID_FONT_STYLE, &font.style);
-    item->getValueTP<int16_t>(VID_FONT_OFFSET_X, &font.offsetX);
-    item->getValueTP<int16_t>(VID_FONT_OFFSET_Y, &font.offsetY);
-    item->getValueTP<int16_t>(VID_FONT_CROP_X, &font.cropX);
-    item->getValueTP<int16_t>(VID_FONT_CROP_Y, &font.cropY);
-    item->getValueTP<uint8_t>(VID_FONT_GRAY_THRESHOLD, &font.grayThreshold);
-    uint8_t flag = 0;
-    if (item->getValueTP<uint8_t>(VID_FONT_USE_LOGFONT, &flag))
-        font.useLogfont = flag != 0;
-    if (item->getValueTP<uint8_t>(VID_ANTI_ALIASED_FONT, &flag))
-        font.embedded = flag != 0;
-    getString(item, VID_FONT_DISPLAY_NAME, font.embeddedDisplayName);
-    item->getValueTP<uint16_t>(VID_FONT_REF_INDEX, &font.embeddedRefIndex);
-    item->getValueTP<uint32_t>(VID_FONT_FREETYPE_FACE_INDEX, &font.freetypeFaceIndex);
-    if (item->getValueTP<uint8_t>(VID_FONT_CLEARTYPE, &flag))
-        font.useCleartype = flag != 0;
+    if (item)
+        loadGaugeFont(*item, font);
     return font;
 }

@@ -94,7 +94,7 @@ bool UnitsPropertyPolicy::fromVariant(const Variant& value, units::UnitID& out) 
 
 String GaugeFontPropertyPolicy::text(const GaugeFont& value) const
 {
-    return value.faceName + u"," + String::number(static_cast<long long>(value.size));
+    return value.key();
 }
 
 bool GaugeFontPropertyPolicy::parse(const String&, GaugeFont&) const

@@ -63,6 +63,53 @@ void GaugeFont::serialize(Archive& archive)
         style = (bold ? kBold : 0u) | (italic ? kItalic : 0u) | (underline ? kUnderline : 0u);
 }
 
+String GaugeFont::description() const
+{
+    const String& shown = embedded && !embeddedDisplayName.empty() ? embeddedDisplayName : faceName;
+    String text = shown + u", " + String::number(static_cast<long long>(size)) + u"pt";
+    if (style & kBold)
+        text += u" Bold";
+    if (style & kItalic)
+        text += u" Italic";
+    if (style & kUnderline)
+        text += u" Underline";
+    if (offsetX != 0 || offsetY != 0 || cropX != 0 || cropY != 0)
+        text += u" (Cropped)";
+    if (embedded)
+        text += u" (Vector)";
+    return text;
+}
+
+String GaugeFont::key() const
+{
+    return faceName + u"," + String::number(static_cast<long long>(size));
+}
+
+void GaugeFont::setBitmapFace(const String& face)
+{
+    embedded = false;
+    faceName = face;
+    embeddedDisplayName.clear();
+    embeddedRefIndex = 0;
+    freetypeFaceIndex = 0;
+}
+
+void GaugeFont::setEmptyVector()
+{
+    embedded = true;
+    faceName.clear();
+}
+
+void GaugeFont::fromEmbeddedFace(const EmbeddedFace& face)
+{
+    embedded = true;
+    faceName = face.fontFile;
+    embeddedDisplayName = face.displayName;
+    embeddedRefIndex = face.refIndex;
+    freetypeFaceIndex = face.freetypeFaceIndex;
+    style = face.style;
+}
+
 bool operator==(const GaugeFont& a, const GaugeFont& b) noexcept
 {
     return a.faceName == b.faceName && a.size == b.size && a.style == b.style && a.offsetX == b.offsetX &&

@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 
+#include "zarn/domain/GaugeFontModelTraits.h"
+#include "zarn/model/DequeModel.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 using namespace zarn;
@@ -221,4 +223,113 @@ TEST(GaugeFont, RawArchivesCarryEveryField)
     back.serialize(reader);
     EXPECT_EQ(back, everythingSet());
     EXPECT_TRUE(back.useCleartype);
+}
+
+namespace {
+
+struct DescribedFont {
+    const char* what;
+    std::function<void(GaugeFont&)> change;
+    const char16_t* description;
+};
+
+} // namespace
+
+TEST(GaugeFont, DescriptionNamesFaceSizeStyleCropAndKind)
+{
+    const DescribedFont cases[] = {
+        {"plain", [](GaugeFont&) {}, u"Arial, 14pt"},
+        {"bold cropped", [](GaugeFont& f) { f.style = GaugeFont::kBold; f.cropX = 3; }, u"Arial, 14pt Bold (Cropped)"},
+        {"all styles in order",
+         [](GaugeFont& f) { f.style = GaugeFont::kUnderline | GaugeFont::kItalic | GaugeFont::kBold; },
+         u"Arial, 14pt Bold Italic Underline"},
+        {"each offset or crop counts", [](GaugeFont& f) { f.offsetY = -1; }, u"Arial, 14pt (Cropped)"},
+        {"vector shows the face's display name",
+         [](GaugeFont& f) {
+             f.embedded = true;
+             f.faceName = u"Roboto-1a2b3c";
+             f.embeddedDisplayName = u"Roboto Light";
+             f.size = 20;
+             f.offsetX = -2;
+         },
+         u"Roboto Light, 20pt (Cropped) (Vector)"},
+        {"vector without display name shows the file name",
+         [](GaugeFont& f) { f.embedded = true; f.faceName = u"Roboto-1a2b3c"; }, u"Roboto-1a2b3c, 14pt (Vector)"},
+        {"display name of a bitmap font is not shown",
+         [](GaugeFont& f) { f.embeddedDisplayName = u"Other"; }, u"Arial, 14pt"},
+    };
+    for (const DescribedFont& c : cases) {
+        GaugeFont font(u"Arial", 14);
+        c.change(font);
+        EXPECT_EQ(font.description(), String(c.description)) << c.what;
+    }
+}
+
+TEST(GaugeFont, KeyIsFaceCommaSize)
+{
+    GaugeFont font(u"Arial", 14);
+    font.style = GaugeFont::kBold;
+    font.cropX = 2;
+    EXPECT_EQ(font.key(), String(u"Arial,14"));
+    font.embedded = true;
+    font.embeddedDisplayName = u"Shown";
+    EXPECT_EQ(font.key(), String(u"Arial,14"));
+}
+
+TEST(GaugeFont, UsableNeedsFaceAndSize)
+{
+    EXPECT_TRUE(GaugeFont(u"Arial", 14).isUsable());
+    EXPECT_FALSE(GaugeFont(u"Arial", 0).isUsable());
+    EXPECT_FALSE(GaugeFont(u"", 14).isUsable());
+}
+
+TEST(GaugeFont, FaceSettersChangeOnlyTheFace)
+{
+    GaugeFont font = everythingSet();
+    font.setBitmapFace(u"DejaVu Sans");
+    GaugeFont expected = everythingSet();
+    expected.faceName = u"DejaVu Sans";
+    expected.embedded = false;
+    expected.embeddedDisplayName.clear();
+    expected.embeddedRefIndex = 0;
+    expected.freetypeFaceIndex = 0;
+    EXPECT_EQ(font, expected);
+    EXPECT_TRUE(font.useCleartype);
+
+    font.setEmptyVector();
+    expected.embedded = true;
+    expected.faceName.clear();
+    EXPECT_EQ(font, expected);
+
+    GaugeFont::EmbeddedFace face;
+    face.fontFile = u"Roboto-abc123";
+    face.displayName = u"Roboto Light";
+    face.refIndex = 2;
+    face.freetypeFaceIndex = 0x00010002u;
+    face.style = GaugeFont::kItalic;
+    font.fromEmbeddedFace(face);
+    expected.faceName = face.fontFile;
+    expected.embeddedDisplayName = face.displayName;
+    expected.embeddedRefIndex = 2;
+    expected.freetypeFaceIndex = 0x00010002u;
+    expected.style = GaugeFont::kItalic;
+    EXPECT_EQ(font, expected);
+    // Size, offsets, crops and the bitmap options were kept throughout.
+    EXPECT_EQ(font.size, 36);
+    EXPECT_EQ(font.cropX, -32768);
+    EXPECT_EQ(font.grayThreshold, 200);
+    EXPECT_FALSE(font.useLogfont);
+}
+
+TEST(GaugeFont, ModelShowsDescriptionsInOneHeaderlessColumn)
+{
+    DequeModel<GaugeFont, GaugeFontModelTraits> model;
+    GaugeFont bold(u"Arial", 14);
+    bold.style = GaugeFont::kBold;
+    model.rows().push_back(bold);
+    model.rows().push_back(GaugeFont(u"Mono", 9));
+    EXPECT_EQ(model.columnCount(ModelIndex::invalid()), 1);
+    EXPECT_EQ(model.text(ModelIndex(0, 0), kDisplayRole), String(u"Arial, 14pt Bold"));
+    EXPECT_EQ(model.text(ModelIndex(1, 0), kDisplayRole), String(u"Mono, 9pt"));
+    EXPECT_TRUE(GaugeFontModelTraits().columns.at(0).headerText.empty());
 }

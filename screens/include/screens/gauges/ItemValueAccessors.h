@@ -42,6 +42,9 @@ zarn::Uuid getUuid(const ValueInterface* item);
 // Writes the packed form, 32 digits and the terminating zero.
 bool setUuid(ValueInterface* item, const zarn::Uuid& uuid);
 
+// The stored font values of the item into the font; absent values leave the
+// font's own. Also what zarn::GaugeFont's item constructor calls.
+void loadGaugeFont(const ValueInterface& item, zarn::GaugeFont& font);
 // The font the gauges load: absent values take their defaults (a point size
 // of 18); the display name is read whatever the anti-aliased flag says.
 zarn::GaugeFont readGaugeFont(const ValueInterface* item);

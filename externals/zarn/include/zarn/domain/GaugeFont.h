@@ -3,6 +3,7 @@
 // value: compared to find changes and to merge equal fonts, and saved with the
 // gauge as named child elements of which only the non-default ones are written.
 
+#include <concepts>
 #include <cstdint>
 
 #include "zarn/base/String.h"
@@ -32,9 +33,55 @@ struct GaugeFont {
     uint16_t embeddedRefIndex = 0;
     uint32_t freetypeFaceIndex = 0;
 
+    // The point size a stored font item without one stands for.
+    static constexpr uint16_t kStoredDefaultSize = 14;
+
+    // The values of an embedded face that a vector font takes from it.
+    struct EmbeddedFace {
+        String fontFile;  // the font file's stored name
+        String displayName;
+        uint16_t refIndex = 0;  // position among the faces of its file
+        uint32_t freetypeFaceIndex = 0;
+        uint32_t style = 0;
+    };
+
     GaugeFont() = default;
     // Plain style, no offsets or crops, from a logical font, not embedded.
     GaugeFont(const String& face, uint16_t fontSize) : faceName(face), size(fontSize) {}
+    // Filled from a stored font item; absent values keep their defaults and
+    // an absent size reads as kStoredDefaultSize. The store sits above this
+    // library, so the item's library supplies loadGaugeFont(item, font),
+    // found by argument-dependent lookup.
+    template <typename Item>
+        requires requires(const Item& item, GaugeFont& font) { loadGaugeFont(item, font); }
+    explicit GaugeFont(const Item& item) : size(kStoredDefaultSize)
+    {
+        loadGaugeFont(item, *this);
+    }
+
+    // A face name and a size.
+    bool isUsable() const noexcept { return !faceName.empty() && size != 0; }
+
+    // The list text, as "Arial, 14pt Bold (Cropped)"; never translated.
+    String description() const;
+    // The face name, a comma and the size, as "Arial,14".
+    String key() const;
+
+    // A bitmap font of a system face; size, style, crops and the bitmap
+    // options stay.
+    void setBitmapFace(const String& face);
+    // A vector font that has no face yet.
+    void setEmptyVector();
+    // A vector font of an embedded face; size, offsets, crops and the bitmap
+    // options stay.
+    void fromEmbeddedFace(const EmbeddedFace& face);
+    // The same from a face item, whose library supplies embeddedFaceOf(item).
+    template <typename FaceItem>
+        requires requires(const FaceItem& item) { { embeddedFaceOf(item) } -> std::same_as<EmbeddedFace>; }
+    void fromEmbeddedFace(const FaceItem& item)
+    {
+        fromEmbeddedFace(embeddedFaceOf(item));
+    }
 
     // Structured archives: "name" and "size" always, every other key only
     // when it differs from its default; reading takes every key that is there
