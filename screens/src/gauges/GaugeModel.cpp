@@ -1,10 +1,10 @@
 #include <screens/gauges/GaugeModel.h>
 
+#include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/gauges/ItemValueAccessors.h>
-#include <screens/gauges/UnknownGauge.h>
 
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
@@ -22,21 +22,6 @@
 #include <string>
 
 namespace {
-
-// The kinds this library builds so far; every other kind loads as an
-// UnknownGauge, which keeps its item as it came.
-std::shared_ptr<Gauge> gaugeModelMakeKind(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t code)
-{
-    if (code != GaugeGroup::kTypeCode)
-        return nullptr;
-    // A group without a UUID gets one: its members can name it only by that.
-    if (!item->hasValue(VID_UUID_STR)) {
-        std::string packed;
-        zarn::newUuidHex(packed);
-        item->setUtf8(VID_UUID_STR, packed.c_str());
-    }
-    return std::make_shared<GaugeGroup>(model, item);
-}
 
 void gaugeModelCollect(Gauge& gauge, std::vector<Gauge*>& out)
 {
@@ -126,14 +111,7 @@ zarn::String GaugeModel::pageLabel() const
 
 std::shared_ptr<Gauge> GaugeModel::makeGauge(const zarn::RCPtr<SetupItem>& item)
 {
-    uint16_t code = 0;
-    if (!item || !item->getValueTP<uint16_t>(VID_GAUGE, &code))
-        return nullptr;
-    if (code == kNoGaugeCodeA || code == kNoGaugeCodeB)
-        return nullptr;
-    if (std::shared_ptr<Gauge> made = gaugeModelMakeKind(this, item, code))
-        return made;
-    return std::make_shared<UnknownGauge>(this, item);
+    return GaugeFactory::makeGauge(this, item);
 }
 
 GaugeGroup& GaugeModel::attachTargetFor(Gauge& gauge, GaugeGroup* wanted)

@@ -22,6 +22,12 @@ UnknownGauge::UnknownGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item)
     nameEditable_ = true;
 }
 
+UnknownGauge::UnknownGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode)
+    : Gauge(model, std::move(item), typeCode)
+{
+    nameEditable_ = true;
+}
+
 void UnknownGauge::defineProperties(MultiProperties& set)
 {
     Gauge::defineProperties(set);

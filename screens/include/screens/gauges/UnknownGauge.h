@@ -8,6 +8,8 @@
 class UnknownGauge : public Gauge {
 public:
     UnknownGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item);
+    // Keeps the given code, which the item may hold too.
+    UnknownGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode);
 
     void defineProperties(MultiProperties& set) override;
     std::string classKey() const override { return "gaugeClass/Unknown"; }
