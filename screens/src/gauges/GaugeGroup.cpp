@@ -200,7 +200,8 @@ void GaugeGroup::setRect(const GaugeRect& frame)
         const int32_t bottom = frame.y + groupScaled(r.bottom() - old.y, old.height, frame.height);
         member->setRect({left, top, std::max(1, right - left), std::max(1, bottom - top)});
     }
-    updateGeometry();
+    for (Gauge* up = this; up; up = up->parent())
+        up->updateGeometry();
 }
 
 void GaugeGroup::moveBy(const GaugePoint& delta)
@@ -225,6 +226,9 @@ void GaugeGroup::moveBy(const GaugePoint& delta)
         const Members members = members_;
         for (const std::shared_ptr<Gauge>& member : members)
             member->moveBy(limited);
+        // Members' moves update their groups one by one; settle all bounds now.
+        for (Gauge* up = this; up; up = up->parent())
+            up->updateGeometry();
         if (scope)
             scope->close();
     } catch (...) {
@@ -291,6 +295,16 @@ void GaugeGroup::insertOrdered(const std::shared_ptr<Gauge>& gauge)
     gauge->setDetached(false);
     if (GaugeModel* owner = model())
         owner->markPending(this, GaugeModel::kMembersChanged);
+}
+
+void GaugeGroup::sortByStoreOrder()
+{
+    std::stable_sort(members_.begin(), members_.end(), [](const auto& a, const auto& b) {
+        return groupItemIndexOf(*a) < groupItemIndexOf(*b);
+    });
+    for (const std::shared_ptr<Gauge>& member : members_)
+        if (GaugeGroup* group = member->asGroup())
+            group->sortByStoreOrder();
 }
 
 void GaugeGroup::erase(Gauge* gauge)

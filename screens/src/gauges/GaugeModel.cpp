@@ -508,6 +508,8 @@ void GaugeModel::onSetupNodeEvent(const SetupNodeEvent& event)
     if (flags & SetupNodeEvent::Inserted)
         addItemsFromStore();
     if (flags & SetupNodeEvent::Moved) {
+        // Undo of a reordering moves the items back: the tree follows them.
+        root_->sortByStoreOrder();
         root_->renumberDepthOrders();
         structureChanged();
     }

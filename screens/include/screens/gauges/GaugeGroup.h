@@ -78,6 +78,9 @@ public:
     bool canLowerChild(const Gauge* gauge) const;
     bool canRaiseChild(const Gauge* gauge) const;
 
+    // Puts the members, and theirs, in the order of their items in the store.
+    void sortByStoreOrder();
+
     // Numbers the group and its members from n; returns the next free number.
     uint16_t numberFrom(uint16_t n);
 
