@@ -366,6 +366,14 @@ TEST_F(GaugeTreeModelTest, HitTestAnswersTheTopmostOfOneLevel)
     // Inside C the top level answers its group.
     EXPECT_EQ(page->gaugeAtPoint({110, 70}, root), &named(*page, "G"));
     EXPECT_EQ(page->gaugeAtPoint({110, 70}, page->indexOf(&named(*page, "H"))), &named(*page, "C"));
+    // A copy on top of a gauge is a duplicate; the gauge itself is not.
+    Gauge& a = named(*page, "A");
+    EXPECT_FALSE(page->hasDuplicateOf({&a, &named(*page, "C")}));
+    UnknownGauge twin(page.get(), a.item());
+    twin.load();
+    EXPECT_TRUE(page->hasDuplicateOf({&twin}));
+    twin.setPosition({11, 10});
+    EXPECT_FALSE(page->hasDuplicateOf({&twin}));
     // Overlapping: the last drawn wins.
     named(*page, "D").setRect({10, 10, 40, 40});
     EXPECT_EQ(page->gaugeAtPoint({15, 15}, root), &named(*page, "D"));
