@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class GaugeFormatText;
@@ -164,6 +165,80 @@ public:
     void setColourValue(uint16_t vid, zarn::Rgba& member, const zarn::Rgba& colour);
     void setGaugeFont(zarn::GaugeFont& member, const zarn::GaugeFont& font, const zarn::RCPtr<SetupItem>& item);
     void makeNameUnique(const zarn::String& base);
+    // Value setters: each writes its member's current value to the item
+    // under the member's VID with the stored width the VID has, as one
+    // undoable step that joins an open one, then tells the model (once, when
+    // an update is open). A member or stored value of another width is
+    // refused with zarn::InternalException before anything is written.
+    template <class T, class S>
+    void setLineColour(VidProperty<VID_LINE_RGB, T, S>& m) { writeVidMember<4>(m); }
+    template <class T, class S>
+    void setXAxisStart(VidProperty<VID_X_AXIS_START, T, S>& m) { writeVidMember<8>(m); }
+    template <class T, class S>
+    void setXAxisOffset(VidProperty<VID_X_AXIS_OFFSET, T, S>& m) { writeVidMember<8>(m); }
+    template <class T, class S>
+    void setYAxisStart(VidProperty<VID_Y_AXIS_START, T, S>& m) { writeVidMember<8>(m); }
+    template <class T, class S>
+    void setYAxisOffset(VidProperty<VID_Y_AXIS_OFFSET, T, S>& m) { writeVidMember<8>(m); }
+    template <class T, class S>
+    void setCrossHairType(VidProperty<VID_XHAIR_TYPE, T, S>& m) { writeVidMember<1>(m); }
+    template <class T, class S>
+    void setLineWidth(VidProperty<VID_LINE_WIDTH, T, S>& m) { writeVidMember<1>(m); }
+    template <class T, class S>
+    void setMinimum(VidProperty<VID_MIN, T, S>& m) { writeVidMember<8>(m); }
+    template <class T, class S>
+    void setMaximum(VidProperty<VID_MAX, T, S>& m) { writeVidMember<8>(m); }
+    template <class T, class S>
+    void setCentreX(VidProperty<VID_RT_X_CENTRE, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setCentreY(VidProperty<VID_RT_Y_CENTRE, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setCentreOffset(VidProperty<VID_RT_CENTRE_OFFSET, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setStartAngle(VidProperty<VID_RT_START_ANGLE, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setEndAngle(VidProperty<VID_RT_END_ANGLE, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setDrawCentre(VidProperty<VID_DRAW_CENTRE, T, S>& m) { writeVidMember<1>(m); }
+    template <class T, class S>
+    void setNeedleWidth(VidProperty<VID_NEEDLE_WIDTH, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setLabelFrequency(VidProperty<VID_GRTCL_LABEL_FREQ, T, S>& m) { writeVidMember<2>(m); }
+    template <class T, class S>
+    void setDivisor(VidProperty<VID_DIVISOR, T, S>& m) { writeVidMember<4>(m); }
+    template <class T, class S>
+    void setBorderless(VidProperty<VID_BORDERLESS, T, S>& m) { writeVidMember<1>(m); }
+    template <class T, class S>
+    void setFlashAll(VidProperty<VID_FLASH_ALL, T, S>& m) { writeVidMember<1>(m); }
+    // The same step for a VID chosen at run time; callers decide whether the
+    // value changed.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void setVidUndoable(uint16_t vid, T value)
+    {
+        writeVidValue([&](ValueInterface& item) { item.insertValueT<T>(vid, value); });
+        notifyChanged();
+    }
+    // Reads the line colour into the member (opaque), or its default when the
+    // item lacks it; true when the item held it.
+    template <class T, class S>
+    bool loadLineColour(VidProperty<VID_LINE_RGB, T, S>& m)
+    {
+        if (item_)
+            return m.load(*item_);
+        m.value = m.defaultValue;
+        return false;
+    }
+    // Nothing when all four bytes equal the member's; otherwise the member
+    // takes the colour (through its transform) and it is written.
+    template <class S>
+    void changeLineColour(VidProperty<VID_LINE_RGB, zarn::Rgba, S>& m, const zarn::Rgba& colour)
+    {
+        if (m.value == colour)
+            return;
+        m.value = transformed(m, colour);
+        setLineColour(m);
+    }
     void reportCheck(SetupCheckModel& checks, int level, const zarn::String& text);
     void checkInput(SetupCheckModel& checks);
     void syncGroupFromStore();
@@ -233,6 +308,12 @@ protected:
     uint16_t inputRid_ = kInputRid;
 
 private:
+    template <std::size_t Width, uint16_t Vid, class T, class S>
+    void writeVidMember(VidProperty<Vid, T, S>& m)
+    {
+        static_assert(sizeof(S) == Width, "the member's stored type has another width than the value's");
+        setVidUndoable<S>(Vid, VidProperty<Vid, T, S>::toStorage(m.value));
+    }
     // Load, create and reload run in one document batch and one update bracket.
     template <class Steps>
     void loadBracket(Steps&& steps);
