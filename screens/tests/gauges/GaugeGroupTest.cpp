@@ -1,5 +1,6 @@
 #include "GaugeTestSetup.h"
 
+#include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/gauges/ItemValueAccessors.h>
@@ -226,4 +227,27 @@ TEST_F(GaugeGroupTest, DamagedGroupLinksNeitherHangNorLoseAGauge)
     damaged->reload();
     EXPECT_EQ(named(*damaged, "K1").parent(), damaged->root().get());
     EXPECT_EQ(membersOf(named(*damaged, "K2")), (std::vector<std::string>{"J"}));
+}
+
+TEST_F(GaugeGroupTest, ANewGroupNeedsItsUuid)
+{
+    SetupUndoScope scope(*setup, zarn::String(u"Add"));
+    const zarn::RCPtr<SetupItem> fresh = pageItem(2)->insertItem(TID_GAUGE, -1);
+    const std::shared_ptr<Gauge> made = GaugeFactory::createGauge(page.get(), fresh, GaugeGroup::kTypeCode);
+    ASSERT_NE(made, nullptr);
+    made->create({30, 40, 10, 10});
+    EXPECT_EQ(u8(made->name()), "Group");
+    EXPECT_FALSE(zarn::uuidIsNil(made->asGroup()->uuid()));
+    EXPECT_EQ(made->rect().origin(), (GaugePoint{30, 40}));
+    // A null UUID written by hand is refused.
+    const zarn::RCPtr<SetupItem> broken = pageItem(2)->insertItem(TID_GAUGE, -1);
+    broken->setUtf8(VID_UUID_STR, "00000000000000000000000000000000");
+    auto group = std::make_shared<GaugeGroup>(page.get(), broken);
+    try {
+        group->create({0, 0, 10, 10});
+        ADD_FAILURE() << "a null UUID was taken";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid Group UUID");
+    }
+    scope.close();
 }
