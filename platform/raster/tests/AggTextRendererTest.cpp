@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "platform/raster/AggCanvas.h"
 #include "platform/raster/AggTextRenderer.h"
@@ -244,6 +249,73 @@ TEST(AggTextRenderer, PenEndsAfterTheLastGlyph)
     pen.lineScale = 2;
     renderer.draw(u"\nd", canvas, pen, Rgba{0, 0, 0, 255});
     EXPECT_EQ(pen.y, 20 + 2 * 18);
+}
+
+// DejaVu Sans as a font file held in memory (fonts-dejavu-core is a build dependency).
+FontSpec memoryFont(double height, int glyphMode = 4)
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    FontSpec spec = defaultFont(height);
+    spec.faceBytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                  std::istreambuf_iterator<char>());
+    spec.glyphMode = glyphMode;
+    spec.kerning = true;
+    return spec;
+}
+
+TEST(AggTextRenderer, FacesLoadFromBytesInMemory)
+{
+    AggTextRenderer renderer;
+    FontSpec spec = memoryFont(20);
+    ASSERT_GT(spec.faceBytes->size(), 100000u);
+    ASSERT_TRUE(renderer.setFont(spec));
+    EXPECT_LT(renderer.descender(), 0);
+    EXPECT_GT(renderer.runWidth(u"Lap"), 20);
+    // Only the first face exists; garbage is no face.
+    spec.faceIndex = 3;
+    EXPECT_FALSE(renderer.setFont(spec));
+    EXPECT_EQ(renderer.runWidth(u"Lap"), 0);
+    spec.faceIndex = 0;
+    spec.faceBytes = std::make_shared<const std::vector<uint8_t>>(64, uint8_t(7));
+    EXPECT_FALSE(renderer.setFont(spec));
+}
+
+TEST(AggTextRenderer, MissingGlyphsCanBeLeftOut)
+{
+    AggTextRenderer renderer;
+    FontSpec spec = memoryFont(20);
+    ASSERT_TRUE(renderer.setFont(spec));
+    EXPECT_GT(renderer.runWidth(u"\u4e00"), 0);
+    spec.missingGlyphBox = false;
+    ASSERT_TRUE(renderer.setFont(spec));
+    EXPECT_EQ(renderer.runWidth(u"\u4e00"), 0);
+    EXPECT_EQ(renderer.runWidth(u"a\u4e00b"), renderer.runWidth(u"ab"));
+}
+
+// A run is measured as it is drawn; one-bit glyphs paint only whole colour.
+TEST(AggTextRenderer, RunsDrawWhereTheyMeasureInGreyAndOneBitGlyphs)
+{
+    for (const int mode : {4, 0}) {
+        SCOPED_TRACE(mode);
+        AggTextRenderer renderer;
+        ASSERT_TRUE(renderer.setFont(memoryFont(18, mode)));
+        std::vector<uint8_t> pixels(size_t(120) * 30 * 3, 0);
+        const AggTextRenderer::BgrView view{pixels.data(), 120, 30, 120 * 3};
+        const double width = renderer.runWidth(u"AVA 12");
+        const auto box = renderer.drawRun(u"AVA 12", view, 4, 20, Rgba{255, 255, 255, 255});
+        ASSERT_FALSE(box.empty());
+        EXPECT_GE(box.x1, 4);
+        EXPECT_LE(box.x2, 4 + int(std::ceil(width)) + 1);
+        EXPECT_LE(box.y2, 21);
+        const bool partial = std::any_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b != 0 && b != 255; });
+        EXPECT_EQ(partial, mode == 4);
+        std::vector<uint8_t> pieces(pixels.size(), 0);
+        const AggTextRenderer::BgrView other{pieces.data(), 120, 30, 120 * 3};
+        const double head = renderer.runWidth(u"AVA ");
+        renderer.drawRun(u"AVA ", other, 4, 20, Rgba{255, 255, 255, 255});
+        renderer.drawRun(u"12", other, 4 + head, 20, Rgba{255, 255, 255, 255});
+        EXPECT_EQ(pieces, pixels);
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // rasterised by AGG's font engine and kept in its glyph cache. Used on the GUI
 // thread only; one belongs to each AggCanvas that draws text.
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zarn/base/String.h"
 #include "zarn/text/ColourText.h"
@@ -35,6 +38,18 @@ public:
         // AGG's glyph rendering: 0 native mono, 1 native grey, 2 outline,
         // 3 AGG mono, 4 AGG 8-bit grey (the one that paints).
         int glyphMode = 4;
+        // Set: the face is read from these bytes (a font file held in memory)
+        // instead of being looked up by typeface. The renderer keeps the bytes
+        // for as long as it lives, since FreeType reads them while the face
+        // stays loaded.
+        std::shared_ptr<const std::vector<uint8_t>> faceBytes;
+        // Of faceBytes: named instance in the upper 16 bits, face in the lower.
+        uint32_t faceIndex = 0;
+        // False: characters the face has no glyph for measure and draw
+        // nothing instead of the face's missing-glyph box.
+        bool missingGlyphBox = true;
+        // The glyphs' affine transform: sx, shy, shx, sy, tx, ty.
+        std::array<double, 6> transform{1, 0, 0, 1, 0, 0};
 
         // Everything but the descent, which the font decides.
         bool sameFont(const FontSpec& other) const noexcept;
@@ -55,6 +70,25 @@ public:
         double wrapWidth = -1;
         bool wrap = false;
         double lineScale = 1.0;
+    };
+
+    // Pixels lent by their owner: 24-bit blue, green, red rows.
+    struct BgrView {
+        uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+    };
+
+    // The pixels a drawing may have touched, x2 and y2 excluded; all zero
+    // when nothing was drawn.
+    struct Box {
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+        bool empty() const noexcept { return x2 <= x1 || y2 <= y1; }
+        friend bool operator==(const Box&, const Box&) = default;
     };
 
     AggTextRenderer();
@@ -82,6 +116,17 @@ public:
     // Paints the text in the colour, blended over the canvas, from the pen's
     // position; the pen ends after the last glyph. Nothing without a font.
     void draw(const String& text, AggCanvas& canvas, Pen& pen, const Rgba& colour);
+
+    // One run of glyphs on one base line: line feeds and carriage returns are
+    // characters like any other (a face rarely has glyphs for them), kerning
+    // always applies. runWidth is the pen's travel, exactly as drawRun moves
+    // it; 0 without a font.
+    double runWidth(const String& text);
+    // Draws the run with its pen starting at x on the base line y, blended
+    // over the pixels; the union of the glyphs' boxes inside the pixels.
+    Box drawRun(const String& text, const BgrView& target, double x, double baseline, const Rgba& colour);
+    // The face's descender in pixels, negative below the base line; 0 without a font.
+    double descender() const noexcept;
 
 private:
     struct Impl;
