@@ -636,6 +636,8 @@ void Gauge::removeFromSetup()
 {
     if (!item_)
         return;
+    // The page lets go of the gauge when the store reports the removal.
+    const std::shared_ptr<Gauge> kept = weak_from_this().lock();
     item_->remove();
     propertySet_.clearProperties();
 }

@@ -298,10 +298,7 @@ void ScreenPage::draw(GaugeRenderer& renderer) const
 void ScreenPage::clear()
 {
     SetupUndoScope scope(setup(), zarn::translate(u"Clear Screen %0").arg(screenNumberText(setup(), pageId_)));
-    // Copies: each removal may change the model's list.
-    const GaugeModel::GaugeList gauges = gaugeModel_->gauges();
-    for (const std::shared_ptr<Gauge>& gauge : gauges)
-        gauge->removeFromSetup();
+    // The model deletes groups with their members' items.
     gaugeModel_->clear();
     scope.close();
 }

@@ -455,11 +455,14 @@ TEST_F(GaugeTest, UndoOfARenameBringsTheOldNameBack)
 
 TEST_F(GaugeTest, ARemovedGaugeStopsListening)
 {
-    Gauge& gauge = gaugeNamed(*page, "Wide");
+    // The page lets go of a removed gauge: keep it to look at it.
+    const std::shared_ptr<Gauge> kept = gaugeNamed(*page, "Wide").shared_from_this();
+    Gauge& gauge = *kept;
     {
         SetupUndoScope scope(*setup, zarn::String(u"Delete"));
         gauge.removeFromSetup();
     }
+    EXPECT_EQ(page->findByItem(gauge.item().get()), nullptr);
     EXPECT_FALSE(gauge.item()->isValid());
     EXPECT_TRUE(gauge.propertySet().flatList().rows().empty());
     // Later changes of the page reach no removed gauge.

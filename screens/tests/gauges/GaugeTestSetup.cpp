@@ -1,5 +1,6 @@
 #include "GaugeTestSetup.h"
 
+#include <screens/gauges/GaugeRoot.h>
 #include <screens/gauges/PropDescriptors.h>
 
 #include <opalite/Session.h>
@@ -42,6 +43,19 @@ OP5_ITEM gaugeItem(OP5_ITEM page, const char* name, int x, int y, int width, int
         setValue<uint16_t>(gauge, VID_SIZEY, static_cast<uint16_t>(height));
     }
     return gauge;
+}
+
+OP5_ITEM groupItem(OP5_ITEM page, const char* name, const char* uuid)
+{
+    OP5_ITEM group = gaugeItem(page, name, -1, -1, -1, -1);
+    setValue<uint16_t>(group, VID_GAUGE, 38);
+    EXPECT_EQ(OP5_setUtf8(group, VID_UUID_STR, uuid), 0u);
+    return group;
+}
+
+void linkToGroup(OP5_ITEM gauge, OP5_ITEM group)
+{
+    EXPECT_TRUE(OP5_createReference(appendChild(gauge, TID_XREF), 95, VID_UUID_STR, group));
 }
 
 // The built-in help index, as start-up loads it before any descriptor is made.
@@ -98,6 +112,64 @@ zarn::String writeGaugeSetup(const zarn::test::TempDir& dir, const char* name)
     const zarn::String file = dir.at(name);
     EXPECT_EQ(session.saveToFile(file), 0u);
     return file;
+}
+
+zarn::String writeGroupSetup(const zarn::test::TempDir& dir, const char* name)
+{
+    Opalite5::LegacySession session;
+    OP5_ITEM setupItem = appendChild(session.root(), 23);
+    setValue<uint16_t>(setupItem, VID_DISPLAY_TYPE, 2);
+    setValue<uint32_t>(setupItem, 10057, 1);
+
+    OP5_ITEM page = appendChild(setupItem, TID_SCREEN_PAGES);
+    setValue<uint16_t>(page, kPageIdVid, 2);
+    gaugeItem(page, "A", 10, 10, 20, 20);
+    OP5_ITEM g = groupItem(page, "G", "0123456789ABCDEF0123456789ABCDEF");
+    linkToGroup(gaugeItem(page, "B", 50, 50, 20, 20), g);
+    OP5_ITEM h = groupItem(page, "H", "11111111111111111111111111111111");
+    linkToGroup(h, g);
+    linkToGroup(gaugeItem(page, "C", 100, 60, 30, 30), h);
+    gaugeItem(page, "D", 200, 100, 40, 40);
+    setValue<uint16_t>(appendChild(page, TID_GAUGE), VID_GAUGE, 10);
+
+    OP5_ITEM damaged = appendChild(setupItem, TID_SCREEN_PAGES);
+    setValue<uint16_t>(damaged, kPageIdVid, 3);
+    OP5_ITEM l = groupItem(damaged, "L", "22222222222222222222222222222222");
+    linkToGroup(l, l);
+    linkToGroup(gaugeItem(damaged, "M", 5, 5, 10, 10), l);
+    OP5_ITEM q1 = groupItem(damaged, "Q1", "33333333333333333333333333333333");
+    linkToGroup(groupItem(damaged, "Q2", "33333333333333333333333333333333"), q1);
+    OP5_ITEM k1 = groupItem(damaged, "K1", "44444444444444444444444444444444");
+    OP5_ITEM k2 = groupItem(damaged, "K2", "55555555555555555555555555555555");
+    linkToGroup(k2, k1);
+    linkToGroup(gaugeItem(damaged, "J", 60, 60, 10, 10), k2);
+    OP5_ITEM n = groupItem(damaged, "N", "00000000000000000000000000000000");
+    linkToGroup(gaugeItem(damaged, "P", 150, 150, 10, 10), n);
+
+    const zarn::String file = dir.at(name);
+    EXPECT_EQ(session.saveToFile(file), 0u);
+    return file;
+}
+
+void GaugeGroupSetupTest::SetUp()
+{
+    path = writeGroupSetup(*this);
+    setup = SetupModel::create(path);
+    setup->setUndoHandler(&history);
+}
+
+Gauge& GaugeGroupSetupTest::named(GaugeModel& model, const char* name)
+{
+    std::vector<Gauge*> open{model.root().get()};
+    while (!open.empty()) {
+        Gauge* at = open.back();
+        open.pop_back();
+        if (at != model.root().get() && u8(at->name()) == name)
+            return *at;
+        for (int index = 0; index < at->childCount(); ++index)
+            open.push_back(at->child(index));
+    }
+    throw std::runtime_error(std::string("no gauge named ") + name);
 }
 
 void GaugeSetupTest::SetUp()

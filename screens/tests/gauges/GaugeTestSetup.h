@@ -27,6 +27,15 @@ inline constexpr uint16_t kPageIdVid = 1029;
 // group item). Page 0 holds "Shared" (10, 10, 30 x 30).
 zarn::String writeGaugeSetup(const zarn::test::TempDir& dir, const char* name = "gauges.zvs");
 
+// Groups. Page 2, in store order: "A" (10, 10, 20 x 20), group "G", "B" (50,
+// 50, 20 x 20) in G, group "H" in G, "C" (100, 60, 30 x 30) in H, "D" (200,
+// 100, 40 x 40), then a code-10 item. Page 3, hand-made damage: group "L"
+// whose link names itself and "M" (5, 5, 10 x 10) in L; groups "Q1" and "Q2"
+// sharing one UUID, Q2 linked to it; group "K1" and group "K2" in K1 with "J"
+// (60, 60, 10 x 10) in K2; group "N" with the null UUID and "P" (150, 150,
+// 10 x 10) linked to it.
+zarn::String writeGroupSetup(const zarn::test::TempDir& dir, const char* name = "groups.zvs");
+
 class GaugeSetupTest : public zarn::test::TempDirTest {
 protected:
     GaugeSetupTest() : TempDirTest("screens-gauges") {}
@@ -43,6 +52,14 @@ protected:
     zarn::String path;
     zarn::CommandHistory history;
     std::shared_ptr<SetupModel> setup;
+};
+
+// The same fixture over the group setup.
+class GaugeGroupSetupTest : public GaugeSetupTest {
+protected:
+    void SetUp() override;
+    // The loaded gauge of that name anywhere in the page's tree.
+    Gauge& named(GaugeModel& model, const char* name);
 };
 
 std::string u8(const zarn::String& text);

@@ -1,34 +1,61 @@
 #pragma once
-// The gauges of one screen page. It owns them (shared pointers, in the page
-// item's order), builds each from its store item, keeps the set of their
-// names, and is told when one changes: it then refreshes it at once or,
-// while the document updates asynchronously, at the next refresh.
-//
-// Every kind is built as an UnknownGauge until the kinds join the factory.
+// The gauges of one screen page, as a tree: the page root holds the
+// top-level gauges and groups, groups hold their members. The model builds
+// the tree from the page's gauge items (the store order is the depth order),
+// follows the store when items come, go or move behind its back, presents
+// the tree to views (one column of names), and batches notices inside update
+// brackets: one reset per structural edit, one refresh per changed gauge.
 
 #include <screens/gauges/Gauge.h>
+#include <screens/gauges/GaugeGeometry.h>
 
-#include "zarn/base/GuardedObject.h"
+#include <setup/document/Setup.h>
+#include <setup/document/SetupNodeEvent.h>
+
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/crypto/Uuid.h"
+#include "zarn/model/Model.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class GaugeGroup;
+class GaugeRenderer;
+class GaugeRoot;
 class ScreenPage;
+class SetupGroup;
 class SetupItem;
 class SetupModel;
 
-class GaugeModel : public zarn::GuardedObject {
+// The node a model index carries: row r of that gauge's members.
+class GaugeModelPrivate : public zarn::ModelPrivate {
+public:
+    explicit GaugeModelPrivate(Gauge* gauge);
+    Gauge* gauge() const { return gauge_.get(); }
+    // Same live gauge, or both dead; zarn::Exception for a node of another kind.
+    bool equals(const zarn::ModelPrivate* other) const override;
+    // zarn::Exception "GaugeModelPrivate: Invalid cast" for a foreign node.
+    static const GaugeModelPrivate& cast(const zarn::ModelPrivate* node);
+
+private:
+    zarn::GuardedPtr<Gauge> gauge_;
+};
+
+class GaugeModel : public zarn::Model, public SetupNodeListener, public SetupUpdateListener {
 public:
     using GaugeList = std::vector<std::shared_ptr<Gauge>>;
     // Type codes of page items that are not gauges.
     static constexpr uint16_t kNoGaugeCodeA = 10;
     static constexpr uint16_t kNoGaugeCodeB = 16;
+    // Kinds of a pending change.
+    static constexpr int kValuesChanged = 1;
+    static constexpr int kMembersChanged = 2;
 
     // The page item holds the gauge items (TID_GAUGE); page 0 is "All Screens".
     GaugeModel(SetupModel& setup, zarn::RCPtr<SetupItem> pageItem, uint16_t pageNumber);
@@ -47,53 +74,146 @@ public:
     zarn::String pageLabel() const;
     void setPageLabelSource(std::function<zarn::String()> source) { pageLabelSource_ = std::move(source); }
 
-    // The gauge for a page item; null for an item without a type code or
-    // with a code that is not a gauge. Not loaded yet.
-    std::shared_ptr<Gauge> createGauge(const zarn::RCPtr<SetupItem>& item);
-    // Drops the gauges and builds one for every gauge item of the page, in
-    // order, each loaded as read from the document.
-    void load();
+    // --- making and loading gauges ---
+    // The gauge for a page item, not loaded: none for an item without a code
+    // or with a code that makes no gauge (10, 16); a kind without a class
+    // loads as an UnknownGauge.
+    std::shared_ptr<Gauge> makeGauge(const zarn::RCPtr<SetupItem>& item);
+    std::shared_ptr<Gauge> createGauge(const zarn::RCPtr<SetupItem>& item) { return makeGauge(item); }
+    // Builds the tree from the store; answers the update depth after the bracket.
+    int reload();
+    void load() { reload(); }
+    // Loads one item and puts its gauge under the group its reference names;
+    // a failure is logged and answers none.
+    std::shared_ptr<Gauge> loadItem(const zarn::RCPtr<SetupItem>& item, int index);
+    // Deletes every gauge of the page, items included, as one bracket.
     void clear();
 
-    const GaugeList& gauges() const noexcept { return gauges_; }
-    GaugeList::const_iterator begin() const noexcept { return gauges_.begin(); }
-    GaugeList::const_iterator end() const noexcept { return gauges_.end(); }
-    std::size_t size() const noexcept { return gauges_.size(); }
-    Gauge* gauge(std::size_t index) const { return index < gauges_.size() ? gauges_[index].get() : nullptr; }
+    // --- the tree ---
+    const std::shared_ptr<GaugeRoot>& root() const noexcept { return root_; }
+    // The top-level gauges, in depth order.
+    const GaugeList& gauges() const noexcept;
+    GaugeList::const_iterator begin() const noexcept { return gauges().begin(); }
+    GaugeList::const_iterator end() const noexcept { return gauges().end(); }
+    std::size_t size() const noexcept { return gauges().size(); }
+    Gauge* gauge(std::size_t index) const { return index < size() ? gauges()[index].get() : nullptr; }
     std::shared_ptr<Gauge> findByItem(const SetupItem* item) const;
-    // The store puts the gauge under the group of that item (none: the page).
-    // Pages are flat until groups are built: nothing moves.
-    void regroup(Gauge& gauge, const zarn::RCPtr<SetupItem>& groupItem);
+    bool isEmpty() const noexcept { return size() == 0; }
+    bool isAnimated() const;
+    // Some gauge of the page, other than the listed one, has the same kind,
+    // position and name as a gauge of the list.
+    bool hasDuplicateOf(const std::vector<Gauge*>& gauges) const;
+    // The group registered under the UUID; none for the null UUID.
+    std::shared_ptr<GaugeGroup> groupOf(const zarn::Uuid& uuid) const;
 
-    // Change entry: the gauge changed. Ignored while the document imports.
-    void gaugeChanged(Gauge& gauge);
-    // Refreshes the gauges marked meanwhile.
+    // Puts the gauge under the group of that item (none: the page root). A
+    // group never goes into itself or one of its members: it goes to the root.
+    void moveToGroupOfItem(Gauge& gauge, const zarn::RCPtr<SetupItem>& groupItem);
+    void regroup(Gauge& gauge, const zarn::RCPtr<SetupItem>& groupItem) { moveToGroupOfItem(gauge, groupItem); }
+    void removeFromTree(Gauge& gauge);
+    void detach(Gauge& gauge);
+    void insertInto(const std::shared_ptr<Gauge>& gauge, GaugeGroup& group, int index);
+    void appendToGroup(const std::shared_ptr<Gauge>& gauge, GaugeGroup& group);
+    void appendAndRenumber(const std::shared_ptr<Gauge>& gauge, GaugeGroup& group);
+    void renumber();
+    void applyDepthOrders();
+
+    // --- brackets and notices ---
+    void beginUpdate();
+    // zarn::InternalException "GaugeModel: Invalid update state" without a begin.
+    void endUpdate();
+    int updateDepth() const noexcept { return updateDepth_; }
+    // The tree's shape changed: one about-to-reset now, one reset at the end
+    // of the outermost bracket. Outside a bracket: zarn::InternalException.
+    void structureChanged();
+    void markPending(Gauge* gauge, int kinds);
+    // Change entry of a gauge. Ignored while the document imports.
+    void onGaugeChanged(Gauge& gauge);
+    void gaugeChanged(Gauge& gauge) { onGaugeChanged(gauge); }
+    // Runs the pending changes now.
     void refreshPending();
     bool hasPendingRefresh() const noexcept { return !pending_.empty(); }
     // A gauge was refreshed (redraw it, refresh its properties).
     zarn::Signal<Gauge&> changed;
+    // A gauge left the tree.
+    zarn::Signal<Gauge*> gaugeRemoved;
 
     // Imports (XML, library pages) clamp nothing and refresh nothing.
     bool isImporting() const noexcept { return importing_; }
     void setImporting(bool importing) noexcept { importing_ = importing; }
 
-    // Names of the page's gauges, counted: two gauges may share one.
+    // --- names of the page's gauges, counted: two gauges may share one ---
     bool hasName(const zarn::String& name) const;
+    bool isNameUsed(const zarn::String& name) const { return hasName(name); }
     void addName(const zarn::String& name);
     void removeName(const zarn::String& name);
     void replaceName(const zarn::String& oldName, const zarn::String& newName);
+    void renameGauge(const zarn::String& oldName, const zarn::String& newName) { replaceName(oldName, newName); }
+
+    // --- indexes ---
+    zarn::GuardedPtr<Gauge> gaugeAt(const zarn::ModelIndex& index) const;
+    zarn::ModelIndex indexOf(const Gauge* gauge) const;
+    zarn::ModelIndex parentIndexOf(const Gauge* gauge) const;
+    zarn::GuardedPtr<Gauge> previousSibling(const Gauge* gauge) const;
+    zarn::GuardedPtr<Gauge> nextSibling(const Gauge* gauge) const;
+    // The topmost member of the parent whose bounds hold the point; one level only.
+    Gauge* gaugeAtPoint(const GaugePoint& point, const zarn::ModelIndex& parent) const;
+    // The whole page, then the selection overlays.
+    void draw(GaugeRenderer& renderer) const;
+
+    // --- zarn::Model ---
+    zarn::String text(const zarn::ModelIndex& index, int role) const override;
+    void setText(const zarn::ModelIndex& index, int role, const zarn::String& text) override;
+    int rowCount(const zarn::ModelIndex& parent) const override;
+    int columnCount(const zarn::ModelIndex& parent) const override;
+    zarn::String columnHeaderText(int column, const zarn::ModelIndex& parent) const override;
+    zarn::ModelFlags flags(const zarn::ModelIndex& index) const override;
+    bool hasChildren(const zarn::ModelIndex& index) const override;
+    bool canHaveChildren(const zarn::ModelIndex& index) const override;
+    zarn::ModelIndex index(int row, int column, const zarn::ModelIndex& parent) const override;
+    zarn::ModelIndex parent(const zarn::ModelIndex& index) const override;
+    bool isExpanded(const zarn::ModelIndex& index) const override;
+    void setExpanded(const zarn::ModelIndex& index, bool expanded) override;
+
+    // SetupNodeListener: the page's gauge items changed.
+    void onSetupNodeEvent(const SetupNodeEvent& event) override;
+    // SetupUpdateListener: the document's batches count as brackets.
+    void updateBegun() override;
+    void updateEnded() override;
 
 private:
-    void refresh(Gauge& gauge);
+    // Opens a bracket and closes it on every exit.
+    class Bracket;
+    struct Pending {
+        zarn::GuardedPtr<Gauge> gauge;
+        int kinds = 0;
+    };
+
+    void flushPending();
+    void noticeNow(Gauge& gauge);
+    // Lets go of every gauge without touching the store.
+    void dropTree();
+    void addItemsFromStore();
+    void removeDeadGauges(GaugeGroup& group);
+    GaugeGroup& attachTargetFor(Gauge& gauge, GaugeGroup* wanted);
+    // Deletes the gauge's items, members first, and takes it out of the tree.
+    void deleteWithItems(const std::shared_ptr<Gauge>& gauge);
 
     SetupModel* setup_;
     ScreenPage* page_ = nullptr;
     zarn::RCPtr<SetupItem> pageItem_;
+    zarn::RCPtr<SetupGroup> gaugeGroup_;
     uint16_t pageNumber_;
     std::function<zarn::String()> pageLabelSource_;
-    GaugeList gauges_;
-    std::vector<zarn::GuardedPtr<Gauge>> pending_;
+    std::shared_ptr<GaugeRoot> root_;
+    std::map<zarn::Uuid, std::shared_ptr<GaugeGroup>, zarn::UuidLess> groups_;
     std::map<zarn::String, int> names_;
+    std::vector<Pending> pending_;
+    int updateDepth_ = 0;
+    int setupUpdateDepth_ = 0;
+    bool structureChanged_ = false;
+    bool flushPosted_ = false;
     bool importing_ = false;
     bool loading_ = false;
+    bool listening_ = false;
 };
