@@ -69,6 +69,10 @@ protected:
         model->setUndoHandler(&history);
         root = model->rootItem();
         ASSERT_TRUE(root);
+        // The setup's default gradient, which maps name when they use no shared preset.
+        if (!root->childItem(TID_COLOUR_GRADIENT, 0))
+            newItem(TID_COLOUR_GRADIENT, "Default Gradient");
+        ASSERT_TRUE(root->childItem(TID_COLOUR_GRADIENT, 0));
     }
     void TearDown() override { model->setUndoHandler(nullptr); }
 
@@ -311,6 +315,7 @@ TEST_F(ColourMapStoreTest, CustomStopsGoThroughTheNodeWithoutAlpha)
     EXPECT_EQ(back, expected);
     // Without a shared preset the node names the setup's first gradient.
     EXPECT_EQ(node->getReference(65), root->childItem(TID_COLOUR_GRADIENT, 0));
+    EXPECT_TRUE(node->getReference(65));
 
     saveInStep(colourMapOfStyle(3), *node);
     EXPECT_EQ(node->itemCount(TID_GROUP), 0);
