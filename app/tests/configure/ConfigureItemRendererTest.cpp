@@ -114,11 +114,11 @@ TEST_F(ConfigureItemRendererTest, OverlayLiesAtTheIconsPlaceNotCentredBySize)
 {
     const wxImage plain = drawRow(false, "configure-row-plain");
     const wxImage warned = drawRow(true, "configure-row-warning");
-    // (18, 25): inside the overlay's triangle when it starts at the icon's
-    // corner (4, 4); a 24-pixel overlay centred by its own size would leave
+    // (17, 17): inside the overlay's triangle when it starts at the icon's
+    // corner (4, 4); a 16-pixel overlay centred by its own size would leave
     // the icon there.
-    EXPECT_EQ(pixel(plain, 18, 25), *wxRED);
-    const wxColour over = pixel(warned, 18, 25);
+    EXPECT_EQ(pixel(plain, 17, 17), *wxRED);
+    const wxColour over = pixel(warned, 17, 17);
     EXPECT_GT(over.Red(), 200);
     EXPECT_GT(over.Green(), 150);
     EXPECT_LT(over.Blue(), 60);
