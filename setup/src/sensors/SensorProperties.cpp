@@ -4,6 +4,7 @@
 
 #include <setup/document/SetupNode.h>
 #include <setup/sensors/SensorArchive.h>
+#include <setup/sensors/ColourMap.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -252,6 +253,20 @@ void DifferentialSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive,
 void DifferentialSensorProperties::serializeChannel(zarn::ArchiveXmlDoc&, SetupItem&) {}
 
 // --- channel level ---
+
+void ColourGradientSensorProperties::serializeSensor(zarn::ArchiveXmlDoc&, SetupItem&) {}
+
+void ColourGradientSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive, SetupItem& item)
+{
+    ColourMap map;
+    if (archive.isReading()) {
+        map.serialize(archive);
+        map.save(item);
+        return;
+    }
+    map.load(item);
+    map.serialize(archive);
+}
 
 void LapTimeSensorProperties::serializeSensor(zarn::ArchiveXmlDoc&, SetupItem&) {}
 

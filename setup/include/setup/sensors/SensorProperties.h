@@ -101,7 +101,7 @@ public:
 private:
     BitmapSelectorSensorProperties() = default;
 };
-OPALITE_SENSOR_PROPERTIES(ColourGradientSensorProperties)
+OPALITE_SENSOR_PROPERTIES_SERIALISING(ColourGradientSensorProperties)
 OPALITE_SENSOR_PROPERTIES_SERIALISING(LimitFilterSensorProperties)
 OPALITE_SENSOR_PROPERTIES_SERIALISING(RateRejectFilterSensorProperties)
 OPALITE_SENSOR_PROPERTIES(EtaSensorProperties)
