@@ -169,12 +169,14 @@ endfunction()
 cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Precompiled headers of the test programs. Parsing GoogleTest, the standard
-# library and wx/wx.h was about half the cost of a test batch; every test
-# program now loads one of two shared headers, built once: one for programs
-# without wx and one for programs that link the wx layer (their definitions
-# differ, and GCC only takes a header built with the same ones). The hosts are
-# object libraries compiled as the programs are (-fPIE), since GCC also refuses
-# a header built with -fPIC.
+# library and wx/wx.h cost every test batch and every one-file window test
+# program a few seconds; each test program now loads one of two shared
+# headers, built once: one for programs without wx and one for programs that
+# link the wx layer (their definitions differ, and GCC only takes a header
+# built with the same ones). The hosts are object libraries compiled as the
+# programs are (-fPIE, the tests' optimisation), since GCC refuses a header
+# built otherwise; CMake adds -Winvalid-pch, so a refused header shows as a
+# warning in the build log.
 set(_vantic_test_pch_headers
   <gtest/gtest.h> <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
   <optional> <cstdint> <cstring> <stdexcept> <utility> <limits> <sstream> <mutex> <atomic> <thread>
