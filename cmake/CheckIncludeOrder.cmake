@@ -2,8 +2,9 @@
 #
 # Fails when a zarn concern includes a concern that comes after it, when the
 # headless core includes the wx layer or a wxWidgets header, when zarn includes
-# a platform layer (platform/ builds on zarn, never the other way), or when a
-# file sits in a folder that is not a concern.
+# a platform layer (platform/ builds on zarn, never the other way; the one
+# exception is the wx layer over the headless raster canvas, which converts
+# its pixels for windows), or when a file sits in a folder that is not a concern.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -41,6 +42,9 @@ function(check_tree root prefix isGui)
     endif()
     file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
+      if(isGui AND line MATCHES "[<\"]platform/raster/")
+        continue()
+      endif()
       if(line MATCHES "[<\"]platform/")
         list(APPEND failures "${root}/${file}: zarn includes a platform layer: ${line}")
         continue()

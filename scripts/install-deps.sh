@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache mold pkg-config
-  libwxgtk3.2-dev libgtk-3-dev libx11-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev
   libboost1.81-dev libboost-filesystem1.81-dev libboost-regex1.81-dev
   libboost-thread1.81-dev libboost-date-time1.81-dev libboost-container1.81-dev
   libboost-stacktrace1.81-dev

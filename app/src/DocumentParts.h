@@ -1,12 +1,13 @@
 #pragma once
 // The document parts the program runs with: while one of these lives, new
-// setups get their built-in items, opening a setup repairs them, and the
-// channel layer's models stand over the channel list.
+// setups get their built-in items, opening a setup repairs them, the
+// channel layer's models stand over the channel list and the screens'
+// pages over the page items.
 
-#include <channels/ChannelPartsFactory.h>
+#include <screens/pages/ScreenPartsFactory.h>
 
-// The channel layer's models over setups that carry their built-in items.
-class ProgramDocumentParts : public channels::ChannelPartsFactory {
+// The channel and screen layers' models over setups that carry their built-in items.
+class ProgramDocumentParts : public screens::ScreenPartsFactory {
 public:
     std::unique_ptr<setupparts::StructureBuilder> makeStructureBuilder() override;
 };

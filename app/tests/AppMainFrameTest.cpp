@@ -25,6 +25,15 @@
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/testing/TestSupport.h"
 #include "frame/StatusBar.h"
+#include "frame/AttachedDisplayPanel.h"
+#include "panels/AppPanel.h"
+#include "panels/MainDockPanel.h"
+#include <devices/DeviceModel.h>
+#include <devices/FakeDriverFactory.h>
+#include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/icons/ImageWidget.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include <wx/dcscreen.h>
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/helpResources.h"
 #include "vantic/resources/iconResources.h"
@@ -629,6 +638,22 @@ TEST_F(AppMainFrameTest, SaveWithItsShortcutWritesTheSetupInPlace)
     EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String(u"edited"));
 }
 
+TEST_F(AppMainFrameTest, SaveAsNewVersionGoesThroughTheTaskDelegateAndTitlesTheSavedFile)
+{
+    zarn::test::TempDir dir("frame-setup-new-version");
+    const zarn::String path = dir.at("race.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    frame_->setup()->setNotes(u"edited");
+    gw::ActionEventArgs args(&action("actions/fileSaveNewVersion"));
+    action("actions/fileSaveNewVersion").trigger(args);
+    // The delegate names the version; its setup signal brings the title along.
+    EXPECT_EQ(frame_->setup()->path(), dir.at("race000.ovkvx7.zvs"));
+    EXPECT_FALSE(frame_->setup()->isModified());
+    EXPECT_EQ(frame_->GetTitle(), "race000.ovkvx7.zvs - " + gw::toWx(AppMainFrame::productTitle()));
+    EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String()) << "the earlier version is kept";
+}
+
 } // namespace
 
 namespace {
@@ -968,4 +993,154 @@ TEST_F(AppMainFrameTest, OptionCommandsWriteTheirSettings)
         }
     }
     zarn::setAppUserSettingsSource(nullptr);
+}
+
+// A tab that can cut, counting the cuts the frame sends it.
+class MainFramePanel : public vantic::panels::AppPanel {
+public:
+    explicit MainFramePanel(wxWindow* parent) : AppPanel(parent, 0, "MainFramePanel") {}
+    bool canCut() override { return true; }
+    void cut() override { ++cuts; }
+    int cuts = 0;
+};
+
+TEST_F(AppMainFrameTest, TheClientAreaIsTheDockingSurfaceHoldingTheDocument)
+{
+    vantic::panels::MainDockPanelDocking* dock = frame_->mainDockPanel();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(frame_->workArea(), dock);
+    EXPECT_EQ(dock->GetParent(), frame_);
+    for (const auto* strip : dock->strips())
+        EXPECT_FALSE(strip->IsShown());
+    auto* document = new MainFramePanel(frame_);
+    ASSERT_NE(dock->dockDocument(document), nullptr);
+    EXPECT_EQ(vantic::panels::findDockComponent(document)->getWindow(), document);
+    frame_->SetSize(wxSize(900, 700));
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        frame_->Layout();
+        return document->GetSize().x > 600 && document->GetSize().y > 300;
+    }));
+}
+
+TEST_F(AppMainFrameTest, PanelsFollowTheSetupTheFrameInstalls)
+{
+    auto* panel = new MainFramePanel(frame_->mainDockPanel()->contentArea());
+    auto* gone = new MainFramePanel(frame_->mainDockPanel()->contentArea());
+    delete gone;
+    ASSERT_TRUE(frame_->fileCommands().newSetup(8));
+    ASSERT_NE(frame_->setup(), nullptr);
+    EXPECT_EQ(panel->setup(), frame_->currentSetup());
+    EXPECT_EQ(frame_->currentSetup(), std::static_pointer_cast<::Setup>(frame_->setup()));
+}
+
+TEST_F(AppMainFrameTest, WithoutAnActivePanelTheEditActionsAreOffAndDeleteIsNotHandled)
+{
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    frame_->toolBar()->SetFocus();
+    frame_->refreshActionStates();
+    for (const char* key : {"actions/editCut", "actions/editCopy", "actions/editPaste", "actions/editDelete",
+                            "actions/selectAll", "actions/selectNone", "actions/group", "actions/raise",
+                            "actions/selectNext", "actions/screenClear", "actions/screenEnable"})
+        EXPECT_FALSE(action(key).isEnabled()) << key;
+    gw::ActionEventArgs args(&action("actions/editDelete"));
+    action("actions/editDelete").trigger(args);
+    EXPECT_FALSE(args.handled);
+    gw::ActionEventArgs rename(&action("actions/context/renameView"));
+    action("actions/context/renameView").trigger(rename);
+    EXPECT_FALSE(rename.handled);
+}
+
+TEST_F(AppMainFrameTest, TheFocusedPanelEnablesAndTakesItsCommands)
+{
+    auto* panel = new MainFramePanel(frame_);
+    ASSERT_NE(frame_->mainDockPanel()->dockDocument(panel), nullptr);
+    frame_->Layout();
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    panel->SetFocus();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == panel; }));
+    frame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/editCut").isEnabled());
+    EXPECT_FALSE(action("actions/editCopy").isEnabled());
+    gw::ActionEventArgs args(&action("actions/editCut"));
+    action("actions/editCut").trigger(args);
+    EXPECT_EQ(panel->cuts, 1);
+}
+
+TEST_F(AppMainFrameTest, StatusBarFieldsOneToThreeShareTheSampleWidth)
+{
+    vantic::frame::StatusBar* bar = frame_->statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetName(), "statusBar");
+    ASSERT_EQ(bar->GetFieldsCount(), 4);
+    wxScreenDC screen;
+    screen.SetFont(bar->GetFont());
+    const int width = screen.GetTextExtent("8888888888888888").x + 6;
+    EXPECT_EQ(bar->GetStatusWidth(0), -1);
+    for (int field = 1; field < 4; ++field)
+        EXPECT_EQ(bar->GetStatusWidth(field), width) << field;
+    EXPECT_FALSE(bar->progressGauge()->IsShown());
+    EXPECT_EQ(bar->progressGauge()->GetRange(), 100);
+    EXPECT_TRUE(bar->progressGauge()->HasFlag(wxGA_SMOOTH));
+    EXPECT_EQ(bar->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+}
+
+TEST_F(AppMainFrameTest, StatusBarLabelTakesTheStatusTextColourInEitherTheme)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* bar = new vantic::frame::StatusBar(frame_);
+        const wxColour text = gw::SmartColour(zarn::String(u"Preferences/StatusText")).colour();
+        EXPECT_EQ(bar->statusLabel()->GetForegroundColour(), text) << dark;
+        EXPECT_TRUE(bar->statusLabel()->hasRenderCache());
+        if (dark) {
+            EXPECT_EQ(bar->GetBackgroundColour(), gw::SmartColour(zarn::String(u"Preferences/StatusBar")).colour());
+            EXPECT_EQ(bar->GetForegroundColour(), text);
+        } else {
+            // The default theme keeps the colours any status bar gets.
+            auto* plain = new wxStatusBar(frame_, wxID_ANY);
+            EXPECT_EQ(bar->GetBackgroundColour(), plain->GetBackgroundColour());
+            EXPECT_EQ(bar->GetForegroundColour(), plain->GetForegroundColour());
+            plain->Destroy();
+        }
+        bar->Destroy();
+    }
+}
+
+TEST_F(AppMainFrameTest, TheDisplayIndicatorFollowsOneModelAtATime)
+{
+    vantic::frame::AttachedDisplayPanel* indicator = frame_->statusBar()->attachedDisplayPanel();
+    ASSERT_NE(indicator, nullptr);
+    const auto shown = [&] { return gw::fromWx(indicator->label()->GetLabel()); };
+    const auto iconName = [&] { return indicator->icon()->icon().name(); };
+    EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
+    EXPECT_EQ(iconName(), zarn::String(u"disconnect.png"));
+    frame_->SetSize(wxSize(1000, 640));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->IsShownOnScreen() && frame_->GetSize() == wxSize(1000, 640); }));
+    frame_->Layout();
+    frame_->Update();
+    EXPECT_TRUE(zarn::test::saveControlPng(*frame_->statusBar(), "StatusBar-Disconnected"));
+
+    Display::DeviceModel first;
+    Display::DeviceModel second;
+    auto display = std::make_shared<Display::FakeDriverFactory>(nullptr);
+    first.setSelectedDevice(display);
+    frame_->statusBar()->setDeviceSource(&first);
+    EXPECT_EQ(shown(), zarn::String(u"Fake Display")) << "the selection shows at once";
+    EXPECT_EQ(iconName(), zarn::String(u"connect.png"));
+    frame_->Update();
+    EXPECT_TRUE(zarn::test::saveControlPng(*frame_->statusBar(), "StatusBar-AttachedDisplay"));
+    first.setSelectedDevice(nullptr);
+    EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
+
+    frame_->statusBar()->setDeviceSource(&second);
+    first.setSelectedDevice(display);
+    EXPECT_EQ(shown(), zarn::String(u"Disconnected")) << "the first model is no longer followed";
+    second.setSelectedDevice(display);
+    EXPECT_EQ(shown(), display->displayName());
+    frame_->statusBar()->setDeviceSource(nullptr);
+    EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
+    EXPECT_EQ(iconName(), zarn::String(u"disconnect.png"));
+    second.setSelectedDevice(nullptr);
+    second.setSelectedDevice(display);
+    EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 }

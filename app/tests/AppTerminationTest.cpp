@@ -33,6 +33,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -86,12 +88,12 @@ int ignoreXError(Display*, XErrorEvent*)
 }
 
 // The titles of a process's viewable windows.
-std::vector<std::string> viewableWindowTitles(Display* display, pid_t pid)
+std::vector<std::pair<Window, std::string>> viewableWindows(Display* display, pid_t pid)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
-    std::vector<std::string> titles;
+    std::vector<std::pair<Window, std::string>> titles;
     // Without a window manager the top-level windows sit right below the
     // root; with one they are a level further down: walk the whole tree.
     std::vector<Window> pending{DefaultRootWindow(display)};
@@ -115,8 +117,16 @@ std::vector<std::string> viewableWindowTitles(Display* display, pid_t pid)
         if (windowPid != pid || !XGetWindowAttributes(display, window, &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        titles.push_back(windowProperty(display, window, nameAtom, utf8Atom));
+        titles.emplace_back(window, windowProperty(display, window, nameAtom, utf8Atom));
     }
+    return titles;
+}
+
+std::vector<std::string> viewableWindowTitles(Display* display, pid_t pid)
+{
+    std::vector<std::string> titles;
+    for (auto& [window, title] : viewableWindows(display, pid))
+        titles.push_back(std::move(title));
     return titles;
 }
 
@@ -235,6 +245,34 @@ public:
     }
 
     void signal(int number) { ASSERT_EQ(::kill(pid_, number), 0) << std::strerror(errno); }
+
+    // Types the keys (one keysym each, as the X server's keyboard maps them)
+    // into the program's window with the title, as a user at the keyboard
+    // does; false when no such window is there.
+    bool typeInto(const std::string& title, const std::vector<KeySym>& keys)
+    {
+        Display* display = display_.get();
+        Window target = 0;
+        for (const auto& [window, text] : viewableWindows(display, pid_))
+            if (text == title)
+                target = window;
+        if (target == 0)
+            return false;
+        XSetInputFocus(display, target, RevertToParent, CurrentTime);
+        XWarpPointer(display, None, target, 0, 0, 0, 0, 20, 20);
+        XSync(display, False);
+        std::this_thread::sleep_for(200ms);
+        for (KeySym key : keys) {
+            const KeyCode code = XKeysymToKeycode(display, key);
+            if (code == 0)
+                return false;
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XSync(display, False);
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
 
     // The wait status, or nothing when the program still runs at the deadline.
     std::optional<int> waitForExit()
@@ -392,6 +430,30 @@ TEST_F(AppTerminationTest, AFileArgumentOpensThatSetupAndTitlesTheFrame)
     const auto texts = logs();
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts.back().find("AppMainFrame::openSetup_i: " + path.native()), std::string::npos);
+}
+
+TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanly)
+{
+    const fs::path path = dir() / "race.ovkvx7.zvs";
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(path.native())));
+    ProgramRun run(dir(), {path.native()});
+    ASSERT_TRUE(run.waitForTitle("race.ovkvx7.zvs - ZARN Vantic Studio")) << run.output();
+    // The work area opens on the Setup page: the first Tab reaches the name
+    // field, and a typed name committed with Enter is an unsaved edit.
+    ASSERT_TRUE(run.typeInto("race.ovkvx7.zvs - ZARN Vantic Studio", {XK_Tab, XK_s, XK_p, XK_r, XK_i, XK_n, XK_t, XK_Return}));
+    ASSERT_TRUE(run.waitForTitle("*race.ovkvx7.zvs [Modified] - ZARN Vantic Studio")) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    const std::string log = logs().back();
+    const std::string kept = "AppMainFrame::onClose: unsaved changes kept in \"";
+    const auto at = log.find(kept);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string backup = log.substr(at + kept.size(), log.find('"', at + kept.size()) - at - kept.size());
+    ASSERT_TRUE(fs::exists(backup)) << backup;
+    // The name is stored as typed; the program's own file keeps the saved state.
+    ASSERT_TRUE(SetupModel::create(zarn::fromUtf8(backup)));
+    EXPECT_NE(zarn::test::readFile(backup).find("sprint"), std::string::npos);
+    EXPECT_EQ(zarn::test::readFile(path).find("sprint"), std::string::npos);
 }
 
 TEST_F(AppTerminationTest, SignalAnswersTheUncleanExitMessageAndEndsCleanly)

@@ -4,6 +4,7 @@
 #include "DocumentParts.h"
 
 #include <opalite/Session.h>
+#include <screens/pages/Screen.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupModel.h>
 
@@ -66,6 +67,19 @@ TEST(DocumentPartsTest, OpeningABareSetupAddsTheItemsOnce)
     auto opened = SetupModel::create(path);
     EXPECT_NE(eventManager(*opened), nullptr);
     expectSecondOpenWritesNothing(path, dir.at("repaired.vx24.zvs"));
+}
+
+TEST(DocumentPartsTest, DocumentsHaveTheirScreenPages)
+{
+    DocumentParts parts;
+    auto made = SetupModel::createNew(8);
+    const auto* screen = dynamic_cast<const Screen*>(&made->screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->pageIds(), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 253}));
+    EXPECT_EQ(made->pageName(5), zarn::String(u"Alarm Screen"));
+    const zarn::RCPtr<SetupItem> fonts = made->ensureFontPage();
+    ASSERT_TRUE(fonts);
+    EXPECT_EQ(made->screenPageItem(32767).get(), fonts.get());
 }
 
 } // namespace

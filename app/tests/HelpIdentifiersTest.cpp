@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <screens/gauges/PropDescriptors.h>
+
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
 #include "vantic/resources/helpResources.h"
@@ -43,6 +45,17 @@ TEST(HelpIdentifiersTest, TheIndexHoldsOneItemPerDeclaredIdentifier)
     EXPECT_EQ(count, items.size());
     EXPECT_EQ(items, declared);
     EXPECT_EQ(items.size(), 1327u);
+}
+
+TEST(HelpIdentifiersTest, PropertyDescriptorsReadTheProgramsRegistry)
+{
+    registerHelpIdentifiers();
+    auto& registry = gw::HelpIdRegistry::instance();
+    const std::string_view index = builtInHelpIndex();
+    registry.load(index.data(), index.data() + index.size());
+    const zarn::HelpIdData entry = propHelpEntry("gauge/segmentSize");
+    EXPECT_EQ(zarn::toUtf8(std::u16string_view(entry.title)), "Segment Size");
+    EXPECT_EQ(zarn::toUtf8(std::u16string_view(entry.tip)), "Value range of indiviual segments (graticule frequency)");
 }
 
 TEST(HelpIdentifiersTest, BlanksAndTabsAtTheEndAreKept)

@@ -8,6 +8,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 
 namespace vantic::files {
@@ -18,11 +19,6 @@ namespace {
 bool setupFileCommandsEditableKind(int kind)
 {
     return kind == 0 || kind == 2;
-}
-
-bool setupFileCommandsIsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 } // namespace
@@ -40,35 +36,6 @@ zarn::String setupTitleText(const SetupModel* setup, const zarn::String& appName
         text = name + u" - ";
     }
     return text + appName;
-}
-
-zarn::String nextVersionPath(const zarn::String& path)
-{
-    const zarn::String folder = zarn::directoryOf(path);
-    const zarn::String name = zarn::fileName(path);
-    const auto dot = name.find(u'.');
-    const zarn::String stem = dot == zarn::String::npos ? name : name.substr(0, dot);
-    const zarn::String extensions = dot == zarn::String::npos ? zarn::String() : name.substr(dot);
-    std::size_t digits = stem.size();
-    while (digits > 0 && setupFileCommandsIsDigit(stem[digits - 1]))
-        --digits;
-    zarn::String next;
-    if (digits == stem.size()) {
-        next = stem + u"2";
-    } else {
-        // Decimal increment in place, so that any length of number works.
-        zarn::String number = stem.substr(digits);
-        std::size_t i = number.size();
-        while (i > 0 && number[i - 1] == u'9')
-            number[--i] = u'0';
-        if (i == 0)
-            number.insert(number.begin(), u'1');
-        else
-            ++number[i - 1];
-        next = stem.substr(0, digits) + number;
-    }
-    const zarn::String file = next + extensions;
-    return folder.empty() ? file : zarn::joinPath(folder, file);
 }
 
 zarn::String notEditableSetupText(const zarn::String& path)
@@ -187,6 +154,28 @@ void SetupFileCommands::saved()
     ui_.setupSaved(setup_);
 }
 
+bool SetupFileCommands::askDelegate(
+    const char16_t* label,
+    const std::function<UserTaskDelegate::Result(UserTaskDelegate&, const Display::TaskInfo&)>& request)
+{
+    bool done = false;
+    guarded([&] {
+        Display::TaskInfo info;
+        info.title = zarn::translate(label);
+        info.setup = setup_;
+        done = request(*delegate_, info) == UserTaskDelegate::Result::Continue;
+    });
+    return done;
+}
+
+void SetupFileCommands::onSetupSaved(const std::shared_ptr<SetupModel>& setup)
+{
+    if (!setup)
+        return;
+    addRecentFile(setup->path());
+    ui_.setupSaved(setup);
+}
+
 bool SetupFileCommands::saveSetup()
 {
     zarn::logging::info("AppMainFrame::saveSetup");
@@ -195,6 +184,8 @@ bool SetupFileCommands::saveSetup()
     if (!setup_->canSaveInPlace() || setup_->extensionMismatch(setup_->path()))
         return saveSetupAs();
     zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup").str()));
+    if (delegate_)
+        return askDelegate(u"Save Setup", [](UserTaskDelegate& d, const Display::TaskInfo& i) { return d.saveSetup(i); });
     bool done = false;
     guarded([&] {
         if (!setup_->save())
@@ -211,6 +202,9 @@ bool SetupFileCommands::saveSetup(const zarn::String& path)
     if (!setup_)
         return false;
     zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup").str()));
+    if (delegate_)
+        return askDelegate(u"Save Setup",
+                           [&path](UserTaskDelegate& d, const Display::TaskInfo& i) { return d.saveSetupTo(i, path); });
     bool done = false;
     guarded([&] { done = saveTo(path); });
     return done;
@@ -224,6 +218,9 @@ bool SetupFileCommands::saveSetupAs()
     zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup As").str()));
     if ((fileOptions_ & PromptSaveModified) == 0)
         return false;
+    if (delegate_)
+        return askDelegate(u"Save Setup As",
+                           [](UserTaskDelegate& d, const Display::TaskInfo& i) { return d.saveSetupAs(i); });
     bool done = false;
     guarded([&] {
         const zarn::String path = ui_.askSavePath(*setup_);
@@ -241,13 +238,13 @@ bool SetupFileCommands::saveSetupNewVersion()
     if (setup_->path().empty())
         return saveSetupAs();
     zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Setup As New Version").str()));
+    if (delegate_)
+        return askDelegate(u"Save Setup As New Version",
+                           [](UserTaskDelegate& d, const Display::TaskInfo& i) { return d.saveSetupNewVersion(i); });
     bool done = false;
     guarded([&] {
-        // An earlier version under the next name is never overwritten.
-        zarn::String path = nextVersionPath(setup_->path());
-        while (zarn::pathExists(path))
-            path = nextVersionPath(path);
-        done = saveTo(path);
+        // The first free numbered name: an earlier version is never overwritten.
+        done = saveTo(zarn::nextFreeFileName(setup_->path()));
     });
     return done;
 }

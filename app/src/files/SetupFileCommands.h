@@ -5,6 +5,7 @@
 // gives the dialogs through SetupFileUi; tests give answers of their own.
 
 #include "files/ISetupFileCommands.h"
+#include "files/UserTaskDelegate.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,10 +62,6 @@ public:
 // The title the frame shows: the file name (or "Untitled"), starred and
 // marked " [Modified]" when modified, " - ", the application's name.
 zarn::String setupTitleText(const SetupModel* setup, const zarn::String& appName);
-// The next version of a setup path: the trailing number of the name before
-// its extensions incremented, keeping its width ("run09.x.zvs" -> "run10.x.zvs");
-// "2" appended when the name ends in no number.
-zarn::String nextVersionPath(const zarn::String& path);
 // The "not an editable display setup" refusal for the path's file name.
 zarn::String notEditableSetupText(const zarn::String& path);
 
@@ -115,16 +112,28 @@ public:
     bool promptSaveIfModified() override { return checkAndPromptSaveSetup(); }
     zarn::String saveBackup() override;
 
+    // Saves then go to the delegate as user tasks; without one the commands
+    // save by the same rules themselves. Not owned.
+    void setTaskDelegate(UserTaskDelegate* delegate) noexcept { delegate_ = delegate; }
+    // The delegate's setup signal: the saved file heads the recent files and
+    // the title follows.
+    void onSetupSaved(const std::shared_ptr<SetupModel>& setup);
+
 private:
     // Runs the body; the failure's text goes to the user. True when nothing threw.
     bool guarded(const std::function<void()>& body);
     bool saveTo(const zarn::String& path);
     void saved();
+    // A user task labelled with the translated label, answered by the delegate;
+    // true exactly when it answered Continue.
+    bool askDelegate(const char16_t* label,
+                     const std::function<UserTaskDelegate::Result(UserTaskDelegate&, const Display::TaskInfo&)>& request);
 
     SetupFileUi& ui_;
     vantic::settings::RecentFiles* recents_;
     std::shared_ptr<SetupModel> setup_;
     unsigned fileOptions_ = kDefaultFileOptions;
+    UserTaskDelegate* delegate_ = nullptr;
 };
 
 } // namespace vantic::files

@@ -212,8 +212,8 @@ Result DefaultUserTaskDelegate::requireSavedSetup(const Display::TaskInfo& info)
     if (!path.empty())
         path = taskCorrectedPath(setup, path);
     else
-        path = zarn::nextFreeFileName(zarn::joinPath(settings::UserSettings::instance().lastSetupFolder(), u"Untitled"),
-                                taskSetupExtension(setup));
+        path = zarn::nextFreeFileName(zarn::joinPath(settings::UserSettings::instance().lastSetupFolder(), u"Untitled") +
+                                      taskSetupExtension(setup));
     return saveSetupTo(info, path);
 }
 
@@ -249,10 +249,7 @@ Result DefaultUserTaskDelegate::saveSetupNewVersion(const Display::TaskInfo& inf
     const String path = info.setup->path();
     if (path.empty())
         return saveSetupAs(info);
-    const String corrected = taskCorrectedPath(*info.setup, path);
-    const String extension = taskSetupExtension(*info.setup);
-    const String stem = String(std::u16string_view(corrected).substr(0, corrected.size() - extension.size()));
-    return saveSetupTo(info, zarn::nextFreeFileName(stem, extension));
+    return saveSetupTo(info, zarn::nextFreeFileName(taskCorrectedPath(*info.setup, path)));
 }
 
 Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const String& path)
@@ -262,9 +259,9 @@ Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const
     // A failed save must not end the caller: it is told and the task stops.
     try {
         wxBusyCursor busy;
-        // A save that wrote nothing is no reason to go on.
+        // A save that wrote nothing must not pass for a saved file.
         if (!info.setup->saveAs(path))
-            return Result::Cancel;
+            throw zarn::Exception(zarn::translate(u"The setup could not be saved to \"%0\".").arg(path));
         setupSaved.emit(info.setup);
         return Result::Continue;
     } catch (...) {

@@ -22,12 +22,17 @@
 #include "zarn/settings/ISettings.h"
 #include <channels/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
+#include "panels/AppPanelActions.h"
+#include "panels/MainDockPanel.h"
+#include "configure/ConfigureTab.h"
+#include "panels/ActiveAppPanel.h"
 #include "files/SetupFileCommands.h"
 #include "files/NewSetupDialog.h"
 #include "files/SetupFileDialogs.h"
 #include "settings/UserSettings.h"
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Format.h"
+#include "zarn/command/CommandHistory.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/bars/CustomToolBarArt.h"
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
@@ -159,6 +164,13 @@ AppMainFrame::AppMainFrame(const Options& options)
             *fileUi_, settings != nullptr ? &settings->recentFiles() : nullptr);
         // Start-up and the close step ask the same commands; tests may set others.
         setupCommands_ = fileCommands_;
+        // Saves are user tasks: the delegate asks where needed and hands every
+        // saved setup back, so the recent files and the title follow.
+        userTaskDelegate_ = std::make_unique<vantic::files::DefaultUserTaskDelegate>(
+            [this](const Display::TaskInfo&) -> wxWindow* { return this; });
+        userTaskDelegate_->setupSaved.connect(
+            [this](std::shared_ptr<SetupModel> setup) { fileCommands_->onSetupSaved(setup); });
+        fileCommands_->setTaskDelegate(userTaskDelegate_.get());
     }
     buildActionTable();
     // The title follows the open setup's name and modified state.
@@ -179,7 +191,7 @@ AppMainFrame::AppMainFrame(const Options& options)
     if (mainFrameInstance() == nullptr)
         mainFrameInstance() = this;
 
-    docking_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "docking");
+    docking_ = new vantic::panels::MainDockPanelDocking(this);
     docking_->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
     auto* toolBar = new gw::AuiToolBar(this);
     toolBar->SetArtProvider(new gw::CustomToolBarArt);
@@ -197,6 +209,13 @@ AppMainFrame::AppMainFrame(const Options& options)
     sizer->Add(toolBar_, 0, wxEXPAND);
     sizer->Add(docking_, 1, wxEXPAND);
     SetSizer(sizer);
+
+    configureTab_ = new vantic::configure::ConfigureTab(docking_, docking_);
+    // Without a focused panel, commands go to the tab's current page.
+    vantic::panels::setCurrentTabPageLookup([]() -> wxWindow* {
+        const vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
+        return tab != nullptr ? tab->currentPage() : nullptr;
+    });
 
     auto* statusBar = new vantic::frame::StatusBar(this);
     statusBar_ = statusBar;
@@ -216,6 +235,8 @@ AppMainFrame::AppMainFrame(const Options& options)
         undo->setEnabled(false);
     if (auto* redo = actions_.find("actions/redo"))
         redo->setEnabled(false);
+    historyChanged_ = zarn::CommandHistory::instance().positionChanged.connect(
+        this, [this](const zarn::ModelSelection&) { refreshUndoStates(); });
     Bind(gw::EVT_SETTINGS_CHANGED, [](gw::SettingsChangedEvent& event) {
         gw::ActionHandler::instance().refreshIfDirty();
         event.Skip();
@@ -235,6 +256,8 @@ AppMainFrame::~AppMainFrame()
     zarn::logging::info("AppMainFrame::~AppMainFrame");
     destroySplash();
     splashClosed_.disconnect();
+    // The actions go before the frame's guard does: the history must not reach them.
+    historyChanged_.disconnect();
     if (mainFrameInstance() == this)
         gw::setMainStatusTextHandler({});
     auto& handler = gw::ActionHandler::instance();
@@ -296,7 +319,11 @@ void AppMainFrame::buildActionTable()
         {"actions/fileSaveNewVersion", command([this] { fileCommands_->saveSetupNewVersion(); })},
         {"actions/fileConvertSetup", command([this] { convertSetup(); })},
         {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
+        {"actions/undo", command([this] { undoOrRedo(true); })},
+        {"actions/redo", command([this] { undoOrRedo(false); })},
     };
+    // Edit, arrange, screen and context commands go to the active panel.
+    handlers.merge(vantic::panels::appPanelActionHandlers());
     vantic::help::registerHelpIdentifiers();
     actions_.build(this, gw::HelpIdRegistry::instance(), handlers,
                    [this](std::size_t n) { fileCommands_->onRecentFile(n); }, this);
@@ -435,13 +462,13 @@ void AppMainFrame::refreshActionStates()
 {
     if (actions_.allActions().empty())
         return;
-    // No setup and no tab yet: the setup and panel commands bring them.
     vantic::frame::ActionStateInput input;
     if (const auto open = setup()) {
         input.setupOpen = true;
         input.hasPath = !open->path().empty();
         input.lockedSetup = open->setupKind() == 2;
     }
+    input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);
     for (const auto& [key, enabled] : states.actions)
         if (gw::Action* action = actions_.find(key))
@@ -558,8 +585,10 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
         if (!host.startedAsComServer() && !host.previousRunClean())
             reportProblem(zarn::translate(u"It looks like %0 did not shut down correctly last time it was used")
                               .arg(productTitle()));
-        if (alive)
+        if (alive) {
             startupFinished_ = true;
+            configureTab_->showScreens();
+        }
         return;
     }
     // The commands outlive a frame destroyed while a dialog runs.
@@ -579,6 +608,7 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
     choices.finish();
     if (alive && !quitRequested_) {
         startupFinished_ = true;
+        configureTab_->showScreens();
         refreshTitle();
     }
 }
@@ -738,12 +768,59 @@ bool AppMainFrame::openSetupFile(const zarn::String& path)
     return fileCommands_->openSetupFile(path);
 }
 
+std::shared_ptr<Setup> AppMainFrame::currentSetup() const
+{
+    return setup();
+}
+
+wxPanel* AppMainFrame::workArea() const noexcept
+{
+    return docking_;
+}
+
 void AppMainFrame::onSetupInstalled()
 {
+    // Edits of the new setup become the steps of the one history, which
+    // starts empty with it.
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    if (const auto open = setup())
+        open->setUndoHandler(&history);
+    history.clear();
+    setupChanged.emit(currentSetup());
     refreshTitle();
     refreshActionStates();
     Refresh();
     Update();
+}
+
+void AppMainFrame::undoOrRedo(bool undo)
+{
+    zarn::logging::info(undo ? "AppMainFrame::onUndo" : "AppMainFrame::onRedo");
+    const bool frozen = IsFrozen();
+    if (!frozen)
+        Freeze();
+    const vantic::frame::CommandGuard guard(this);
+    guard.run([undo] {
+        zarn::CommandHistory& history = zarn::CommandHistory::instance();
+        if (undo)
+            history.undo();
+        else
+            history.redo();
+    });
+    if (!frozen)
+        Thaw();
+    refreshTitle();
+}
+
+void AppMainFrame::refreshUndoStates()
+{
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    if (gw::Action* undo = actions_.find("actions/undo"))
+        undo->setEnabled(history.canUndo());
+    if (gw::Action* redo = actions_.find("actions/redo"))
+        redo->setEnabled(history.canRedo());
+    gw::ActionHandler::instance().refreshIfDirty();
+    refreshTitle();
 }
 
 void AppMainFrame::convertSetup()

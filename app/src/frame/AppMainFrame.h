@@ -14,6 +14,7 @@
 #include "zarn/base/String.h"
 
 class AppDropTarget;
+class Setup;
 class SetupModel;
 class wxCloseEvent;
 class wxDialog;
@@ -35,10 +36,19 @@ namespace vantic::frame {
 class StatusBar;
 }
 
+namespace vantic::panels {
+class MainDockPanelDocking;
+}
+
+namespace vantic::configure {
+class ConfigureTab;
+}
+
 namespace vantic::files {
 class ISetupFileCommands;
 class SetupFileCommands;
 class SetupFileDialogs;
+class DefaultUserTaskDelegate;
 } // namespace vantic::files
 
 namespace zarn {
@@ -111,7 +121,11 @@ public:
     vantic::frame::StatusBar* statusBar() const;
     wxAuiToolBar* toolBar() const noexcept { return toolBar_; }
     wxGenericHyperlinkCtrl* webLink() const noexcept { return webLink_; }
-    wxPanel* workArea() const noexcept { return docking_; }
+    // The client area: the docking surface that holds the configure tab.
+    wxPanel* workArea() const noexcept;
+    vantic::panels::MainDockPanelDocking* mainDockPanel() const noexcept { return docking_; }
+    // The work area's one document: the pages of the open setup.
+    vantic::configure::ConfigureTab* configureTab() const noexcept { return configureTab_; }
     const vantic::frame::MainMenus& menus() const noexcept { return menus_; }
 
     // The text of the status bar's first field.
@@ -129,6 +143,10 @@ public:
     void refreshActionStates();
 
     // Commands.
+    // Steps the one command history back or forth.
+    void undoOrRedo(bool undo);
+    // Undo and Redo as the history allows.
+    void refreshUndoStates();
     void onAbout();
     void onHelp();
     void onQuit();
@@ -137,6 +155,10 @@ public:
     // The setup file commands; the open setup is theirs.
     vantic::files::SetupFileCommands& fileCommands() noexcept { return *fileCommands_; }
     std::shared_ptr<SetupModel> setup() const;
+    // The setup most recently installed, or none.
+    std::shared_ptr<Setup> currentSetup() const;
+    // Tells which setup is open now, after each installation (none on close).
+    zarn::Signal<std::shared_ptr<Setup>> setupChanged;
     bool openSetupFile(const zarn::String& path);
     // Another display model's copy of a chosen setup replaces the open one
     // after the save prompt.
@@ -162,12 +184,13 @@ private:
     vantic::frame::MainMenus menus_;
     wxAuiToolBar* toolBar_ = nullptr;
     wxGenericHyperlinkCtrl* webLink_ = nullptr;
-    // The plain work area the docking panel will fill.
-    wxPanel* docking_ = nullptr;
+    vantic::panels::MainDockPanelDocking* docking_ = nullptr;
+    vantic::configure::ConfigureTab* configureTab_ = nullptr;
     zarn::GuardedPtr<vantic::frame::StatusBar> statusBar_;
     int windowProcDepth_ = 0;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     zarn::SignalConnection splashClosed_;
+    zarn::SignalConnection historyChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
     std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;
@@ -181,6 +204,7 @@ private:
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
     std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;
     std::shared_ptr<vantic::files::SetupFileCommands> fileCommands_;
+    std::unique_ptr<vantic::files::DefaultUserTaskDelegate> userTaskDelegate_;
 };
 
 // The one main frame, from its construction on; null before and after.

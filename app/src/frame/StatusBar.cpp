@@ -1,10 +1,14 @@
 #include "frame/StatusBar.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/gauge.h>
 #include <wx/panel.h>
 
+#include "frame/AttachedDisplayPanel.h"
 #include "help/HelpIdentifiers.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -16,35 +20,47 @@ namespace {
 
 namespace gw = zarn::gui::wx;
 
-// Texts that give the fixed fields their widths: the longest each field shows.
-constexpr const char* kStatusFieldSamples[] = {"000000000000", "Display: not connected", "000 Errors 000 Warnings"};
+// Sixteen digits: each fixed field is as wide as the widest number it may show.
+constexpr char kStatusFieldSample[] = "8888888888888888";
 
 } // namespace
 
-StatusBar::StatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "StatusBar")
+StatusBar::StatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "statusBar")
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
-    SetForegroundColour(gw::systemColour(gw::SystemColour::ButtonText));
-    int widths[kFieldCount] = {-1, 0, 0, 0};
-    for (int field = 1; field < kFieldCount; ++field)
-        widths[field] = GetTextExtent(kStatusFieldSamples[field - 1]).x + 6;
-    SetFieldsCount(kFieldCount, widths);
-
-    statusLabel_ = new gw::Label(this, u" ");
-    statusLabel_->SetForegroundColour(GetForegroundColour());
-    progressGauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
+    statusLabel_ = new gw::Label(this, zarn::translate(u" "));
+    progressGauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                  wxDefaultValidator, "gauge");
-    progressGauge_->Hide();
-    // Filled by the attached display and the setup check once they exist.
-    attachedDisplayPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                        "attachedDisplayPanel");
     setupCheckPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                    "setupCheckPanel");
+    attachedDisplayPanel_ = new AttachedDisplayPanel(this);
+    const int width = fixedFieldWidth();
+    const int widths[kFieldCount] = {-1, width, width, width};
+    SetFieldsCount(kFieldCount, widths);
+    progressGauge_->SetSize(width - 6, 15);
+    progressGauge_->Hide();
+    if (gw::isDarkTheme()) {
+        SetBackgroundColour(gw::SmartColour(zarn::String(u"Preferences/StatusBar")).colour());
+        SetForegroundColour(gw::SmartColour(zarn::String(u"Preferences/StatusText")).colour());
+    }
+    statusLabel_->SetForegroundColour(gw::SmartColour(zarn::String(u"Preferences/StatusText")).colour());
+    statusLabel_->enableRenderCache();
     setHelpIds();
     Bind(wxEVT_SIZE, &StatusBar::onSize, this);
     Bind(wxEVT_PAINT, &StatusBar::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+}
+
+int StatusBar::fixedFieldWidth() const
+{
+    wxScreenDC screen;
+    screen.SetFont(GetFont());
+    return screen.GetTextExtent(kStatusFieldSample).x + 6;
+}
+
+void StatusBar::setDeviceSource(Display::DeviceModel* model)
+{
+    attachedDisplayPanel_->setDeviceModel(model);
 }
 
 // The guarded part goes before the wxStatusBar part: guarded pointers read

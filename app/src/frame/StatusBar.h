@@ -2,12 +2,13 @@
 // The main window's status bar: four fields, each holding one child window.
 // Field 0's label shows the status text, field 1 a progress gauge (hidden
 // until a job runs); fields 2 and 3 hold the attached display and the setup
-// check's counts.
+// check's indicator. Fields 1 to 3 are equally wide.
 
 #include <array>
 
 #include <wx/statusbr.h>
 
+#include "frame/AttachedDisplayPanel.h"
 #include "zarn/base/GuardedObject.h"
 
 class wxGauge;
@@ -15,6 +16,10 @@ class wxPanel;
 
 namespace zarn::gui::wx {
 class Label;
+}
+
+namespace Display {
+class DeviceModel;
 }
 
 namespace vantic::frame {
@@ -28,10 +33,15 @@ public:
 
     zarn::gui::wx::Label* statusLabel() const noexcept { return statusLabel_; }
     wxGauge* progressGauge() const noexcept { return progressGauge_; }
-    wxWindow* attachedDisplayPanel() const noexcept { return attachedDisplayPanel_; }
+    AttachedDisplayPanel* attachedDisplayPanel() const noexcept { return attachedDisplayPanel_; }
     wxWindow* setupCheckPanel() const noexcept { return setupCheckPanel_; }
     // The child window of each field, in field order.
     std::array<wxWindow*, kFieldCount> fieldWindows() const;
+
+    // The attached-display indicator follows the model (none: no display).
+    void setDeviceSource(Display::DeviceModel* model);
+    // The width of each of fields 1 to 3: the sample text in the bar's font, plus 6.
+    int fixedFieldWidth() const;
 
     // Puts each child into its field; the size handler runs it.
     void placeFieldWindows();
@@ -46,7 +56,7 @@ private:
 
     zarn::gui::wx::Label* statusLabel_ = nullptr;
     wxGauge* progressGauge_ = nullptr;
-    wxWindow* attachedDisplayPanel_ = nullptr;
+    AttachedDisplayPanel* attachedDisplayPanel_ = nullptr;
     wxWindow* setupCheckPanel_ = nullptr;
 };
 

@@ -18,6 +18,8 @@
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
 #include "channels/ChannelNameEditor.h"
+#include "screens/format/ChannelNumberFormatter.h"
+#include "screens/pages/ScreenPictureDecoderWx.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
 #include "devices/Job.h"
@@ -198,8 +200,12 @@ bool App::OnInit()
         loadSettings();
         loadTheme();
         documentParts_ = std::make_unique<DocumentParts>();
+        // Pages of locked setups show their stored pictures.
+        screens::installScreenPictureDecoder();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
+        // Text channels format inserted values as the display does.
+        installChannelNumberFormatter();
         // The dock layout finds the properties panel by its class name.
         vantic::panels::registerPropertiesPanelClass();
         // The theme is known now; no window may exist before this.

@@ -240,24 +240,13 @@ TEST_F(SetupFileCommandsTest, SaveWritesInPlaceAndPutsTheFileFirstInTheRecentLis
 
 TEST_F(SetupFileCommandsTest, ANewVersionNeverOverwritesAnEarlierOne)
 {
-    const zarn::String taken = at("saved2.ovkvx7.zvs");
+    const zarn::String taken = at("saved000.ovkvx7.zvs");
     std::ofstream(zarn::toUtf8(taken)) << "kept";
     EXPECT_TRUE(commands->saveSetupNewVersion());
-    EXPECT_EQ(commands->setup()->path(), at("saved3.ovkvx7.zvs"));
+    EXPECT_EQ(commands->setup()->path(), at("saved001.ovkvx7.zvs"));
+    EXPECT_TRUE(commands->saveSetupNewVersion());
+    EXPECT_EQ(commands->setup()->path(), at("saved002.ovkvx7.zvs")) << "counted on from the current number";
     EXPECT_EQ(setupFileCommandsBytes(taken), "kept");
-}
-
-TEST(SetupFileCommandsNames, NextVersionPath)
-{
-    const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"/a/run.ovkvx7.zvs", u"/a/run2.ovkvx7.zvs"},
-        {u"/a/run1.ovkvx7.zvs", u"/a/run2.ovkvx7.zvs"},
-        {u"/a/run09.zvs", u"/a/run10.zvs"},
-        {u"/a/v99", u"/a/v100"},
-        {u"/a/2024.hmr", u"/a/2025.hmr"},
-    };
-    for (const auto& [path, next] : cases)
-        EXPECT_EQ(vantic::files::nextVersionPath(path), zarn::String(next)) << zarn::toUtf8(zarn::String(path));
 }
 
 TEST(SetupFileCommandsNames, TitleText)

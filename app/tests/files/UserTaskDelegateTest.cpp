@@ -403,17 +403,17 @@ TEST_F(UserTaskDelegateTest, NewVersionTakesTheNextFreeNumberedName)
     EXPECT_EQ(delegate_->saveSetupNewVersion(task(setup)), Result::Continue);
     EXPECT_EQ(setup->path(), at("race000") + extension);
     EXPECT_EQ(delegate_->saveSetupNewVersion(task(setup)), Result::Continue);
-    EXPECT_EQ(setup->path(), at("race000000") + extension) << "numbered after the current name";
+    EXPECT_EQ(setup->path(), at("race001") + extension) << "one above the current name's number";
     EXPECT_EQ(saved_, 3);
 }
 
 TEST(UserTaskDelegateNames, NextFreeFileNameCountsFromZero)
 {
     zarn::test::TempDir dir("next-free-name");
-    EXPECT_EQ(zarn::nextFreeFileName(dir.at("a"), u".zvs"), dir.at("a000.zvs"));
+    EXPECT_EQ(zarn::nextFreeFileName(dir.at("a.zvs")), dir.at("a000.zvs"));
     dir.put("a000.zvs");
     dir.put("a001.zvs");
-    EXPECT_EQ(zarn::nextFreeFileName(dir.at("a"), u".zvs"), dir.at("a002.zvs"));
+    EXPECT_EQ(zarn::nextFreeFileName(dir.at("a.zvs")), dir.at("a002.zvs"));
 }
 
 } // namespace

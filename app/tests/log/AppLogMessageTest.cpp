@@ -36,8 +36,8 @@ TEST(AppLogMessageTest, PostingWritesTheLogThenAddsARow)
     const int before = list.rowCount(zarn::ModelIndex::invalid());
     std::vector<String> added;
     std::vector<std::pair<int, int>> inserted;
-    auto a = list.messageAdded.connect([&](const AppLogMessage& m) { added.push_back(m.text); });
-    auto b = list.rowsInserted.connect(
+    [[maybe_unused]] auto a = list.messageAdded.connect([&](const AppLogMessage& m) { added.push_back(m.text); });
+    [[maybe_unused]] auto b = list.rowsInserted.connect(
                                                [&](const zarn::ModelIndex&, int first, int last) {
                                                    inserted.emplace_back(first, last);
                                                });

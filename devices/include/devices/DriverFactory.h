@@ -34,6 +34,8 @@ public:
     virtual bool isSameDevice(const DriverFactory& other) const = 0;
     virtual bool isValid() const { return true; }
     virtual zarn::String name() const;
+    // The name the program shows for the display.
+    zarn::String displayName() const { return name(); }
     // The model's description, with ", serial: " and the serial number when there is one.
     virtual zarn::String description() const;
     virtual zarn::String serialNumber() const { return {}; }

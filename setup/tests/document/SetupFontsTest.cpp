@@ -1,6 +1,7 @@
 // Embedded fonts of a setup: embedding, the same file twice, collections,
 // bad files, erasing, and older font items brought up to date on open.
 
+#include "FontPageParts.h"
 #include "SetupTestDocument.h"
 
 #include <setup/document/GaugeFontItem.h>
@@ -91,33 +92,6 @@ std::string makeCollection(const std::vector<std::string>& fonts)
     }
     return out;
 }
-
-class FontPageScreen : public setupparts::Screen {
-public:
-    explicit FontPageScreen(SetupModel& model) : model_(model) {}
-    RCPtr<SetupItem> pageItem(uint16_t id) const override
-    {
-        const RCPtr<SetupItem> display = model_.rootItem();
-        return display ? display->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, id) : nullptr;
-    }
-    RCPtr<SetupItem> createPage(uint16_t id) override
-    {
-        const RCPtr<SetupItem> page = model_.rootItem()->insertItem(TID_SCREEN_PAGES, -1);
-        page->insertValueT<uint16_t>(VID_IDNUM, id);
-        return page;
-    }
-
-private:
-    SetupModel& model_;
-};
-
-class FontPartsFactory : public setupparts::SetupPartsFactory {
-public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& model) override
-    {
-        return std::make_unique<FontPageScreen>(model);
-    }
-};
 
 // A setup with page 0 and, when asked, a font page holding one font item as
 // an older program wrote it: data only, no digest, no faces.

@@ -514,8 +514,6 @@ String firstFreeNumberedPath(const String& stem, unsigned long long first, const
 
 } // namespace
 
-String nextFreeFileName(const String& stem, const String& extension) { return firstFreeNumberedPath(stem, 0, extension); }
-
 String uniqueSequencePath(const String& path)
 {
     String base, extensions;

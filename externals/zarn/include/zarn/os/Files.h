@@ -80,11 +80,11 @@ String GenerateTemporaryFileName(const String& prefix, const String& folder);
 bool canWriteToFolder(const String& folder);
 // "a.tar.gz" -> "a (1).tar.gz", "a (2).tar.gz", ... the first that does not exist.
 String uniqueNumberedPath(const String& path);
-// "<stem>NNN<extension>" with the first number from 000 (three digits at
-// least) whose file does not exist; extension with its dot.
-String nextFreeFileName(const String& stem, const String& extension);
 // "shot7.png" -> "shot008.png", "shot.png" -> "shot000.png", ...
 String uniqueSequencePath(const String& path);
+// The name the task prompts save a new version or an untitled setup under:
+// the same search as uniqueSequencePath.
+inline String nextFreeFileName(const String& path) { return uniqueSequencePath(path); }
 
 // --- disk space ---
 struct DiskSpace {

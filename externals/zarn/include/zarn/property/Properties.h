@@ -59,6 +59,19 @@ public:
             new Instance(description, Undo(policy, setup_), Accessor{std::move(getter), std::move(setter)}));
         return addProperty(property, description);
     }
+    // Files a property over the owner's getter and setter member functions
+    // (of its class or a base of it), through a guarded handle when the owner
+    // is guarded: once it dies the property refuses get and set. Every edit
+    // is one undo step of the set's document; the policy is taken whole.
+    template <typename Policy, typename Owner, typename Getter, typename Setter>
+        requires std::is_member_function_pointer_v<Getter> && std::is_member_function_pointer_v<Setter>
+    PropertyPtr addAccessorProperty(Owner& owner, Getter getter, Setter setter, const Policy& policy,
+                                    const PropInfoPtr& description)
+    {
+        PropertyPtr property =
+            makeMemberProperty(description, owner, getter, setter, UndoPropertyPolicy<Policy>(policy, setup_));
+        return addProperty(property, description);
+    }
     // Files a property over the owner's getter and setter members (of the
     // owner's class or a base of it); every edit is one undo step of the
     // set's document. The policy is always archived and takes the set's

@@ -380,4 +380,9 @@ int promptForText(const String& message, String& text, const Icon& icon, const B
     return result;
 }
 
+int CustomDialog::editText(const String& prompt, String& value, const Icon& icon, const ButtonList& buttons)
+{
+    return promptForText(prompt, value, icon, buttons);
+}
+
 } // namespace zarn::gui::wx

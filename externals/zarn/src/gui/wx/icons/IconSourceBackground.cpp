@@ -8,7 +8,7 @@
 #include <wx/image.h>
 
 #include "zarn/base/Exception.h"
-#include "zarn/gui/wx/icons/AggCanvas.h"
+#include "zarn/gui/wx/icons/AggCanvasImage.h"
 
 namespace zarn::gui::wx {
 
@@ -72,12 +72,12 @@ wxBitmap IconSourceBackground::bitmap(int scale) const
         AggCanvas canvas(w, h);
         const int inset = e > 0 ? e / 2 : 0;
         // A border wider than the picture leaves no rectangle (a negative size would fill leftwards).
-        canvas.fillRect(wxRect(inset, inset, std::max(w - 2 * inset, 0), std::max(h - 2 * inset, 0)),
+        canvas.fillRect(rasterRect(wxRect(inset, inset, std::max(w - 2 * inset, 0), std::max(h - 2 * inset, 0))),
                         rgba(background_.colour()));
         if (e > 0 && w - inset - 1 >= inset && h - inset - 1 >= inset)
             canvas.outlineRect(inset, inset, w - inset - 1, h - inset - 1, rgba(border_.colour()));
         drawOver(canvas, picture.ConvertToImage());
-        result = canvas.toBitmap();
+        result = toBitmap(canvas);
         result.SetScaleFactor(picture.GetScaleFactor());
     }
     cached_ = result;

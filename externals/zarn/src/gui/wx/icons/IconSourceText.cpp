@@ -4,7 +4,7 @@
 #include <wx/settings.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/icons/AggCanvas.h"
+#include "zarn/gui/wx/icons/AggCanvasImage.h"
 
 namespace zarn::gui::wx {
 
@@ -72,7 +72,7 @@ wxBitmap IconSourceText::scaledInside(const wxSize& size) const
     const int pixelHeight = baseSize_.y > 0 ? size.y * fontSize_ / baseSize_.y : 0;
     if (pixelHeight > 0 && !text_.empty())
         drawCentredText(canvas, text_, pixelHeight, textColour_.colour());
-    return canvas.toBitmap();
+    return toBitmap(canvas);
 }
 
 bool IconSourceText::equals(const IconSource& other) const

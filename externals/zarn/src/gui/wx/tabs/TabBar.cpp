@@ -14,7 +14,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
-#include "zarn/gui/wx/icons/AggCanvas.h"
+#include "zarn/gui/wx/icons/AggCanvasImage.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/support/SelectGroup.h"
@@ -661,7 +661,7 @@ std::unique_ptr<MenuPopup> TabBar::makeWindowList()
             const bool current = tab == current_;
             if (current)
                 canvas.clear(Rgba{kCurrentMark.Red(), kCurrentMark.Green(), kCurrentMark.Blue(), 127});
-            wxImage image = canvas.toImage();
+            wxImage image = toImage(canvas);
             wxImage iconImage = bitmap.ConvertToImage();
             if (!iconImage.HasAlpha())
                 iconImage.InitAlpha();
@@ -679,10 +679,10 @@ std::unique_ptr<MenuPopup> TabBar::makeWindowList()
                     image.SetAlpha(x + 2, y + 2, static_cast<unsigned char>(outA));
                 }
             if (current) {
-                AggCanvas frame(image);
+                AggCanvas frame = canvasFromImage(image);
                 frame.outlineRect(0, 0, frame.width() - 1, frame.height() - 1,
                                   Rgba{kCurrentMark.Red(), kCurrentMark.Green(), kCurrentMark.Blue(), 255});
-                image = frame.toImage();
+                image = toImage(frame);
             }
             icon = Icon(IconSourceFixed::create(wxBitmap(image)));
         }
@@ -1022,7 +1022,7 @@ TabShadowStrips TabBar::makeShadowStrips(int height, int tabHeight)
         }
         // Open above the tab, so the corners stay soft.
         canvas.fillRect(0, 0, w, top + 2, Rgba{0, 0, 0, 0});
-        out.strips[s] = canvas.toBitmap();
+        out.strips[s] = toBitmap(canvas);
     }
     return out;
 }

@@ -115,6 +115,11 @@ public:
     // The message-box error picture.
     static Icon errorIcon();
 
+    // A one-line text prompt titled with the application's name, the value
+    // all selected and focused; the edited text goes back into value.
+    // Returns the id the dialog ended with.
+    static int editText(const String& prompt, String& value, const Icon& icon, const ButtonList& buttons);
+
 private:
     void build(const String& message);
     void ensureBuilt();

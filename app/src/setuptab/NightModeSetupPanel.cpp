@@ -1,0 +1,103 @@
+#include "setuptab/NightModeSetupPanel.h"
+
+#include <channels/ChannelFilterModel.h>
+#include <channels/UnifiedChannelModel.h>
+
+#include <opalite5/Identifiers.h>
+
+#include <setup/channels/Channel.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
+
+#include "setuptab/ChannelPicker.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/LabelDivider.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+
+namespace vantic::setuptab {
+
+namespace {
+
+// The event manager's reference to the night-mode channel.
+constexpr uint16_t kNightModeReference = 3;
+// Numeric outputs: what can drive the brightness switch.
+constexpr uint32_t kNightModeChannelMask = 1024;
+
+} // namespace
+
+NightModeSetupPanel::NightModeSetupPanel(wxWindow* parent) : SetupPanel(parent, "NightModeSetupPanel")
+{
+    namespace gw = zarn::gui::wx;
+    auto* title = new gw::LabelDivider(this, zarn::translate(u"Night Mode Control"));
+    gw::setHelpId("NightModeSetupPanel/box", title);
+    auto* info = new gw::Label(this, zarn::translate(u"Night mode trigger channel:\n0 => day mode brightness.\n"
+                                                     u"1 => night mode brightness.\nIf set, overrides the Night Mode pin."));
+    gw::setHelpId("NightModeSetupPanel/labelInfo", info);
+    picker_ = new ChannelPicker(this);
+    gw::setHelpId("NightModeSetupPanel/channelNightMode", picker_);
+    picker_->channelChanged.connect(this, [this](const zarn::GuardedPtr<Channel>& channel) { onChannelChanged(channel); });
+
+    stackControls(title, info, picker_);
+}
+
+NightModeSetupPanel::~NightModeSetupPanel()
+{
+    unwatch(eventManager_);
+}
+
+zarn::RCPtr<SetupItem> NightModeSetupPanel::eventManagerItem()
+{
+    SetupModel* model = setupModel();
+    if (model == nullptr)
+        return nullptr;
+    if (eventManager_ && eventManager_->isValid())
+        return eventManager_;
+    unwatch(eventManager_);
+    watch(eventManager_, model->findEventManagerOutput());
+    return eventManager_;
+}
+
+void NightModeSetupPanel::setSetup(std::shared_ptr<Setup> setup)
+{
+    const Updating updating(*this);
+    unwatch(eventManager_);
+    setup_ = std::move(setup);
+    zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> filter;
+    if (SetupModel* model = setupModel())
+        if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()))
+            filter = unified->getFilterModel(kNightModeChannelMask);
+    picker_->setChannelModel(std::move(filter));
+    refresh();
+    Layout();
+}
+
+void NightModeSetupPanel::refresh()
+{
+    if (!setup_)
+        return;
+    const FrozenRefresh frozen(*this);
+    const Updating updating(*this);
+    if (const zarn::RCPtr<SetupItem> item = eventManagerItem())
+        picker_->setChannelItem(item->getReference(kNightModeReference));
+}
+
+void NightModeSetupPanel::onChannelChanged(const zarn::GuardedPtr<Channel>&)
+{
+    if (updating_ || !setup_)
+        return;
+    const SetupUndoScope scope = SetupModel::UndoScope(*setup_, "Change night mode control setup");
+    const zarn::RCPtr<SetupItem> item = eventManagerItem();
+    if (!item) {
+        // Nowhere to keep the pick: the picker must not show it as kept.
+        const Updating updating(*this);
+        picker_->clearChannel();
+        return;
+    }
+    if (const zarn::RCPtr<SetupItem> target = picker_->getChannelItemRef())
+        item->setReference(kNightModeReference, VID_NAME, target);
+    else
+        item->removeReference(kNightModeReference);
+}
+
+} // namespace vantic::setuptab

@@ -1,0 +1,362 @@
+#include "ConfigureTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <wx/button.h>
+
+#include "configure/ConfigPageSidebar.h"
+#include "opalite5/Identifiers.h"
+#include "setup/displays/DisplayTypeInfo.h"
+#include "setup/document/SetupModel.h"
+#include "setuptab/SetupTab.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
+
+namespace configuretest {
+namespace {
+
+using zarn::String;
+
+// Display models: 20 has a logger and events, 22 neither, 8 a logger alone.
+constexpr uint16_t kLoggerAndEvents = 20;
+constexpr uint16_t kNeitherLoggerNorEvents = 22;
+
+class ConfigureTabTest : public ConfigureTestBase {
+protected:
+    std::vector<int> listedIds(ConfigureTab& tab)
+    {
+        std::vector<int> ids;
+        zarn::ModelProxyHide& proxy = tab.sidebar()->proxy();
+        for (int row = 0; row < proxy.rowCount(); ++row) {
+            const zarn::ModelIndex source = proxy.mapToSource(proxy.index(row, 0, zarn::ModelIndex::invalid()));
+            ids.push_back(tab.pageModel().item(source.row()).id);
+        }
+        return ids;
+    }
+};
+
+struct ListingCase {
+    int kind;
+    ConfigureCapabilities capabilities;
+    std::vector<int> listed;
+};
+
+TEST(ConfigureListingRule, FollowsDocumentKindAndCapabilities)
+{
+    const ConfigureCapabilities all;
+    const ListingCase cases[] = {
+        {-1, all, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {0, all, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {1, all, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {2, all, {1, 14}},
+        {2, {false, false, false, false}, {1, 14}},
+        {0, {false, true, true, true}, {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}},
+        {0, {true, false, true, true}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {0, {true, true, false, true}, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}},
+        {0, {true, true, true, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}},
+    };
+    for (const ListingCase& c : cases) {
+        std::vector<int> listed;
+        for (int id = 1; id <= kConfigureItemCount; ++id)
+            if (isConfigureItemListed(id, c.kind, c.capabilities))
+                listed.push_back(id);
+        EXPECT_EQ(listed, c.listed) << "kind " << c.kind;
+    }
+    EXPECT_FALSE(isConfigureItemListed(0, 0, all));
+    EXPECT_FALSE(isConfigureItemListed(15, 0, all));
+}
+
+TEST(ConfigureListingRule, CapabilitiesComeFromTheDisplayModel)
+{
+    DisplayTypeInfo display;
+    display.hasLogging = true;
+    display.hasConfigurableEvents = false;
+    display.supportedSensorTypes = {TID_STOPWATCH};
+    ConfigureCapabilities capabilities = ConfigureCapabilities::of(display);
+    EXPECT_TRUE(capabilities.logger);
+    EXPECT_FALSE(capabilities.events);
+    EXPECT_TRUE(capabilities.timers);
+    EXPECT_FALSE(capabilities.imageSelectors);
+
+    display.hasLogging = false;
+    display.hasConfigurableEvents = true;
+    display.supportedSensorTypes = {TID_BITMAP_SEL};
+    capabilities = ConfigureCapabilities::of(display);
+    EXPECT_FALSE(capabilities.logger);
+    EXPECT_TRUE(capabilities.events);
+    EXPECT_FALSE(capabilities.timers);
+    EXPECT_TRUE(capabilities.imageSelectors);
+
+    for (uint16_t timer : {TID_CD_TIMER_SSR, TID_PERFORMANCE_TIMER}) {
+        display.supportedSensorTypes = {timer};
+        EXPECT_TRUE(ConfigureCapabilities::of(display).timers) << timer;
+    }
+}
+
+TEST_F(ConfigureTabTest, RowsCarryIdsOneToFourteenWithTheirKeys)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    const std::vector<String> keys = {u"screens", u"design",  u"simulator", u"channels",        u"logic",
+                                      u"notifications", u"timers", u"can", u"logger", u"images",
+                                      u"image_selectors", u"setup", u"events", u"file_info"};
+    ASSERT_EQ(tab->pageModel().rowCount(), kConfigureItemCount);
+    for (int row = 0; row < kConfigureItemCount; ++row) {
+        const ConfigureItem& item = tab->pageModel().item(row);
+        EXPECT_EQ(item.id, row + 1);
+        EXPECT_EQ(item.key, keys[static_cast<size_t>(row)]);
+        EXPECT_FALSE(item.label.empty());
+        EXPECT_FALSE(item.icon.isEmpty()) << zarn::toUtf8(item.key);
+        EXPECT_FALSE(item.warning);
+    }
+}
+
+TEST_F(ConfigureTabTest, OnlyScreensAndLoggerAreMadeAtStartOthersOnceOnFirstUse)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    for (int id = 1; id <= kConfigureItemCount; ++id)
+        EXPECT_EQ(made(id), id == kScreensItem || id == kLoggerItem ? 1 : 0) << id;
+    EXPECT_EQ(tab->createdPanels().size(), 2u);
+
+    tab->showPage(kTimersItem);
+    EXPECT_EQ(made(kTimersItem), 1);
+    wxWindow* timers = tab->currentPage();
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(timers, tab->ensureItem(kTimersItem)->page);
+    tab->showPage(kScreensItem);
+    tab->showPage(kTimersItem);
+    EXPECT_EQ(made(kTimersItem), 1);
+    EXPECT_EQ(tab->currentPage(), timers);
+    EXPECT_EQ(tab->createdPanels().size(), 3u);
+    EXPECT_EQ(tab->ensureItem(99), nullptr);
+}
+
+TEST_F(ConfigureTabTest, PageMadeWhileASetupIsOpenGetsIt)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    ConfigureItem* channels = tab->ensureItem(kChannelsItem);
+    ASSERT_NE(channels->panel, nullptr);
+    EXPECT_EQ(channels->panel->setup(), setup);
+    EXPECT_EQ(static_cast<CountingPage*>(channels->panel)->setupCalls, 1);
+}
+
+TEST_F(ConfigureTabTest, SidebarListsWhatTheDisplayOffers)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    EXPECT_EQ(listedIds(*tab), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    for (uint16_t type : {kLoggerAndEvents, kNeitherLoggerNorEvents, uint16_t(8)}) {
+        std::shared_ptr<::Setup> setup = SetupModel::createNew(type);
+        tab->setSetup(setup);
+        const ConfigureCapabilities expected = ConfigureCapabilities::of(setup->displayTypeInfo());
+        std::vector<int> ids;
+        for (int id = 1; id <= kConfigureItemCount; ++id)
+            if (isConfigureItemListed(id, 0, expected))
+                ids.push_back(id);
+        EXPECT_EQ(listedIds(*tab), ids) << type;
+    }
+    tab->setSetup(SetupModel::createNew(kNeitherLoggerNorEvents));
+    const std::vector<int> none = listedIds(*tab);
+    EXPECT_EQ(std::count(none.begin(), none.end(), int(kLoggerItem)), 0);
+    EXPECT_EQ(std::count(none.begin(), none.end(), int(kEventsItem)), 0);
+    EXPECT_EQ(std::count(none.begin(), none.end(), int(kFileInfoItem)), 0);
+}
+
+TEST_F(ConfigureTabTest, PagesThatHaveNotLandedAreNeverListed)
+{
+    ConfigurePages pages;
+    pages[kSetupItem - 1] = [](wxWindow* parent) { return new CountingPage(parent); };
+    ConfigureTab* tab = makeTab(pages);
+    EXPECT_EQ(listedIds(*tab), std::vector<int>{kSetupItem});
+    EXPECT_FALSE(tab->showPageByKey(u"screens"));
+    EXPECT_EQ(tab->ensureItem(kScreensItem)->page, nullptr);
+    // The first listed page stands in for the screens.
+    tab->showScreens();
+    EXPECT_EQ(tab->currentPageKey(), u"setup");
+    EXPECT_NE(tab->currentPage(), nullptr);
+}
+
+TEST_F(ConfigureTabTest, CurrentPageStaysWhileListedElseScreensAreShown)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    tab->setSetup(SetupModel::createNew(kLoggerAndEvents));
+    ASSERT_TRUE(tab->showPageByKey(u"logger"));
+    EXPECT_EQ(tab->currentPageKey(), u"logger");
+
+    tab->setSetup(SetupModel::createNew(kNeitherLoggerNorEvents));
+    EXPECT_EQ(tab->currentPageKey(), u"screens");
+    EXPECT_EQ(tab->currentPage(), tab->ensureItem(kScreensItem)->page);
+
+    ASSERT_TRUE(tab->showPageByKey(u"channels"));
+    wxWindow* channels = tab->currentPage();
+    tab->setSetup(SetupModel::createNew(kLoggerAndEvents));
+    EXPECT_EQ(tab->currentPageKey(), u"channels");
+    EXPECT_EQ(tab->currentPage(), channels);
+}
+
+TEST_F(ConfigureTabTest, ShowPageByKeyShowsListedPagesOnly)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    tab->setSetup(SetupModel::createNew(kNeitherLoggerNorEvents));
+    EXPECT_TRUE(tab->showPageByKey(u"channels"));
+    EXPECT_EQ(tab->currentPageKey(), u"channels");
+    for (const char16_t* key : {u"logger", u"file_info", u"nonsense", u"", u"Channels"}) {
+        EXPECT_FALSE(tab->showPageByKey(key)) << zarn::toUtf8(String(key));
+        EXPECT_EQ(tab->currentPageKey(), u"channels");
+    }
+    EXPECT_EQ(made(kFileInfoItem), 0);
+}
+
+TEST_F(ConfigureTabTest, ShowPageContainingFindsThePageAboveAWindow)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    ConfigureItem* can = tab->ensureItem(kCanItem);
+    auto* inner = new wxPanel(can->page);
+    auto* button = new wxButton(inner, wxID_ANY, "x");
+    EXPECT_EQ(tab->findItemForWindow(button), can);
+    EXPECT_TRUE(tab->showPageContaining(button));
+    EXPECT_EQ(tab->currentPage(), can->page);
+    EXPECT_EQ(tab->currentPageKey(), u"can");
+    EXPECT_FALSE(tab->showPageContaining(frame_));
+    EXPECT_EQ(tab->findItemForWindow(nullptr), nullptr);
+}
+
+TEST_F(ConfigureTabTest, ProcessPointerFollowsTheTab)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    EXPECT_EQ(ConfigureTab::instance(), tab);
+    tab->Destroy();
+    EXPECT_EQ(ConfigureTab::instance(), nullptr);
+}
+
+TEST_F(ConfigureTabTest, LoggerStateMarksTheLoggerRow)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    tab->setLoggerState(false);
+    EXPECT_FALSE(tab->loggerState());
+    EXPECT_TRUE(tab->ensureItem(kLoggerItem)->warning);
+    EXPECT_TRUE(tab->pageModel().value(tab->pageModel().index(kLoggerItem - 1, 0, zarn::ModelIndex::invalid()),
+                                       zarn::kCheckStateRole)
+                    .toBool());
+    tab->setLoggerState(true);
+    EXPECT_FALSE(tab->ensureItem(kLoggerItem)->warning);
+}
+
+// A page that shows the items its test names, and records being asked.
+class NavigatingPage : public CountingPage {
+public:
+    NavigatingPage(wxWindow* parent, int id, std::vector<int>& asked, std::function<bool(int)> accepts)
+        : CountingPage(parent), id_(id), asked_(asked), accepts_(std::move(accepts))
+    {
+    }
+    bool navigateTo(const zarn::RCPtr<SetupItem>&) override
+    {
+        asked_.push_back(id_);
+        return accepts_(id_);
+    }
+
+private:
+    int id_;
+    std::vector<int>& asked_;
+    std::function<bool(int)> accepts_;
+};
+
+// The first item of the type under the store root, breadth first.
+zarn::RCPtr<SetupItem> findItemOfType(::Setup& setup, uint16_t tid)
+{
+    std::vector<zarn::RCPtr<SetupItem>> queue{setup.storeRootItem()};
+    for (size_t next = 0; next < queue.size() && next < 100000; ++next) {
+        const zarn::RCPtr<SetupItem> item = queue[next];
+        if (!item)
+            continue;
+        if (item->tid() == tid)
+            return item;
+        for (int g = 0; g < item->groupCount(); ++g)
+            if (const zarn::RCPtr<SetupGroup> group = item->groupAt(g))
+                for (int i = 0; i < group->size(); ++i)
+                    queue.push_back(group->item(i));
+    }
+    return {};
+}
+
+class ConfigureTabNavigationTest : public ConfigureTabTest {
+protected:
+    ConfigurePages navigatingPages(std::function<bool(int)> accepts)
+    {
+        ConfigurePages pages;
+        for (int id = 1; id <= kConfigureItemCount; ++id)
+            pages[static_cast<size_t>(id - 1)] = [this, id, accepts](wxWindow* parent) {
+                ++made_[static_cast<size_t>(id - 1)];
+                return new NavigatingPage(parent, id, asked_, accepts);
+            };
+        return pages;
+    }
+    std::vector<int> asked_;
+};
+
+TEST_F(ConfigureTabNavigationTest, PagesAreAskedInOrderUntilOneShowsTheItem)
+{
+    ConfigureTab* tab = makeTab(navigatingPages([](int id) { return id == kTimersItem; }));
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    asked_.clear();
+    EXPECT_TRUE(tab->navigateTo(setup->rootItem()));
+    EXPECT_EQ(asked_, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(tab->currentPageKey(), u"timers");
+    // Made up to the one that took it, no further.
+    EXPECT_EQ(made(kCanItem), 0);
+}
+
+TEST_F(ConfigureTabNavigationTest, ItemNoPageShowsMakesEveryPageAndFails)
+{
+    ConfigureTab* tab = makeTab(navigatingPages([](int) { return false; }));
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    const String before = tab->currentPageKey();
+    asked_.clear();
+    EXPECT_FALSE(tab->navigateTo(setup->rootItem()));
+    EXPECT_EQ(asked_.size(), size_t(kConfigureItemCount));
+    for (int id = 1; id <= kConfigureItemCount; ++id)
+        EXPECT_EQ(made(id), 1) << id;
+    EXPECT_EQ(tab->currentPageKey(), before);
+}
+
+TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
+{
+    ConfigureTab* tab = makeTab(navigatingPages([](int id) { return id == kDesignItem; }));
+    std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+    tab->setSetup(setup);
+    const zarn::RCPtr<SetupItem> pages = findItemOfType(*setup, TID_SCREEN_PAGES);
+    ASSERT_TRUE(pages);
+    asked_.clear();
+    EXPECT_TRUE(tab->navigateTo(pages));
+    EXPECT_EQ(asked_, std::vector<int>{kDesignItem});
+    EXPECT_EQ(tab->currentPageKey(), u"design");
+}
+
+TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
+{
+    ConfigureTab* tab = makeTab(defaultConfigurePages());
+    EXPECT_EQ(listedIds(*tab), std::vector<int>{kSetupItem});
+    EXPECT_EQ(tab->setupTab(), nullptr);
+    tab->showScreens();
+    ASSERT_NE(tab->setupTab(), nullptr);
+    EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->setupTab()));
+    EXPECT_EQ(tab->currentPageKey(), u"setup");
+    EXPECT_EQ(tab->currentSubPageKey(), tab->setupTab()->currentPageKey());
+}
+
+TEST_F(ConfigureTabTest, ThrowingCreatorLeavesTheRowWithoutAPage)
+{
+    ConfigurePages pages = countingPages();
+    pages[kCanItem - 1] = [](wxWindow*) -> wxWindow* { throw std::runtime_error("no CAN page"); };
+    ConfigureTab* tab = makeTab(pages);
+    EXPECT_THROW(tab->ensureItem(kCanItem), std::runtime_error);
+    EXPECT_EQ(tab->pageModel().item(kCanItem - 1).page, nullptr);
+    EXPECT_FALSE(frame_->IsFrozen());
+}
+
+} // namespace
+} // namespace configuretest

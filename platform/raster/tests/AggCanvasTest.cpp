@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "zarn/base/Exception.h"
+#include "platform/raster/AggCanvas.h"
+
+using namespace zarn;
+using namespace zarn::raster;
+using Rect = AggCanvas::Rect;
+
+namespace {
+
+const Rgba kClear{0, 0, 0, 0};
+const Rgba kPaint{10, 20, 30, 200};
+
+// The canvas as rows of '#' (painted) and '.' (still clear).
+std::vector<std::string> picture(const AggCanvas& canvas, const Rgba& background = kClear)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < canvas.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < canvas.width(); ++x)
+            row += canvas.pixel(x, y) == background ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct FillCase {
+    const char* name;
+    Rect rect;
+    std::vector<std::string> expected;
+};
+
+class AggCanvasFill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(AggCanvasFill, FillsOnlyTheClippedRectangle)
+{
+    AggCanvas canvas(5, 4);
+    canvas.fillRect(GetParam().rect, kPaint);
+    EXPECT_EQ(picture(canvas), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AggCanvasFill,
+    ::testing::Values(FillCase{"Inside", Rect{1, 1, 2, 2}, {".....", ".##..", ".##..", "....."}},
+                      FillCase{"LeftAndAbove", Rect{-2, -1, 4, 3}, {"##...", "##...", ".....", "....."}},
+                      FillCase{"NegativeSize", Rect{4, 3, -2, -2}, {".....", "..##.", "..##.", "....."}},
+                      FillCase{"RightAndBelow", Rect{3, 2, 10, 10}, {".....", ".....", "...##", "...##"}},
+                      FillCase{"ZeroWidth", Rect{1, 1, 0, 3}, {".....", ".....", ".....", "....."}},
+                      FillCase{"Outside", Rect{6, 0, 3, 3}, {".....", ".....", ".....", "....."}},
+                      FillCase{"Whole", Rect{-100, -100, 1000, 1000}, {"#####", "#####", "#####", "#####"}},
+                      FillCase{"NearIntLimits", Rect{2147483600, 0, 100, 2}, {".....", ".....", ".....", "....."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AggCanvas, FillOverwritesWithoutBlending)
+{
+    AggCanvas canvas(2, 1, Rgba{255, 255, 255, 255});
+    canvas.fillRect(Rect{0, 0, 1, 1}, kPaint);
+    EXPECT_EQ(canvas.pixel(0, 0), kPaint);
+    EXPECT_EQ(canvas.pixel(1, 0), (Rgba{255, 255, 255, 255}));
+}
+
+struct CornerCase {
+    const char* name;
+    int x1, y1, x2, y2;
+    std::vector<std::string> expected;
+};
+
+class AggCanvasCornerFill : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(AggCanvasCornerFill, FillsBetweenTheCornersInEitherOrder)
+{
+    const CornerCase& c = GetParam();
+    AggCanvas canvas(5, 4);
+    canvas.fillRect(c.x1, c.y1, c.x2, c.y2, kPaint);
+    EXPECT_EQ(picture(canvas), c.expected);
+    AggCanvas swapped(5, 4);
+    swapped.fillRect(c.x2, c.y2, c.x1, c.y1, kPaint);
+    EXPECT_EQ(picture(swapped), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AggCanvasCornerFill,
+    ::testing::Values(CornerCase{"Inside", 1, 1, 3, 3, {".....", ".##..", ".##..", "....."}},
+                      CornerCase{"Clipped", -5, 2, 2, 99, {".....", ".....", "##...", "##..."}},
+                      CornerCase{"Outside", 6, 0, 9, 3, {".....", ".....", ".....", "....."}},
+                      CornerCase{"IntLimits", INT_MIN, INT_MIN, INT_MAX, INT_MAX,
+                                 {"#####", "#####", "#####", "#####"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AggCanvas, BlendColumnTouchesOneColumn)
+{
+    AggCanvas canvas(3, 2, Rgba{100, 100, 100, 255});
+    EXPECT_TRUE(canvas.blendColumn(1, Rgba{1, 2, 3, 0}));
+    EXPECT_EQ(canvas.pixel(1, 0), (Rgba{100, 100, 100, 255}));
+    EXPECT_TRUE(canvas.blendColumn(1, kPaint));
+    EXPECT_EQ(canvas.pixel(0, 1), (Rgba{100, 100, 100, 255}));
+    EXPECT_EQ(canvas.pixel(2, 0), (Rgba{100, 100, 100, 255}));
+    // 100 + mul(10, 200) - mul(100, mul(200, 200)) = 100 + 8 - 62.
+    EXPECT_EQ(canvas.pixel(1, 0).red, 46);
+    EXPECT_EQ(canvas.pixel(1, 1), canvas.pixel(1, 0));
+    EXPECT_TRUE(canvas.blendColumn(0, Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(canvas.pixel(0, 1), (Rgba{9, 8, 7, 255}));
+}
+
+TEST(AggCanvas, BlendColumnSaturatesAndRefusesOutsideColumns)
+{
+    AggCanvas canvas(2, 1, Rgba{255, 255, 255, 255});
+    // 255 + 128 - 64 would wrap a byte.
+    EXPECT_TRUE(canvas.blendColumn(0, Rgba{255, 255, 255, 128}));
+    EXPECT_EQ(canvas.pixel(0, 0), (Rgba{255, 255, 255, 255}));
+    const AggCanvas before = [] { return AggCanvas(2, 1, Rgba{255, 255, 255, 255}); }();
+    EXPECT_FALSE(canvas.blendColumn(-1, kPaint));
+    EXPECT_FALSE(canvas.blendColumn(2, kPaint));
+    EXPECT_EQ(canvas.pixel(1, 0), before.pixel(1, 0));
+    AggCanvas empty;
+    EXPECT_FALSE(empty.blendColumn(0, kPaint));
+}
+
+struct OutlineCase {
+    const char* name;
+    int x1, y1, x2, y2;
+    std::vector<std::string> expected;
+};
+
+class AggCanvasOutline : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(AggCanvasOutline, DrawsTheEdgesInside)
+{
+    const OutlineCase& c = GetParam();
+    AggCanvas canvas(5, 4);
+    canvas.outlineRect(c.x1, c.y1, c.x2, c.y2, kPaint);
+    EXPECT_EQ(picture(canvas), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AggCanvasOutline,
+    ::testing::Values(OutlineCase{"Inside", 0, 0, 3, 2, {"####.", "#..#.", "####.", "....."}},
+                      OutlineCase{"CornersSwapped", 3, 2, 0, 0, {"####.", "#..#.", "####.", "....."}},
+                      // Left and top edges lie outside: only the right column and bottom row.
+                      OutlineCase{"PartlyOutside", -2, -3, 2, 1, {"..#..", "###..", ".....", "....."}},
+                      OutlineCase{"BeyondRightAndBottom", 1, 1, 9, 9, {".....", ".####", ".#...", ".#..."}},
+                      OutlineCase{"OnePixel", 2, 2, 2, 2, {".....", ".....", "..#..", "....."}},
+                      OutlineCase{"WhollyOutside", 6, 5, 9, 9, {".....", ".....", ".....", "....."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AggCanvas, EmptySurfaceIgnoresDrawing)
+{
+    AggCanvas canvas;
+    canvas.fillRect(Rect{0, 0, 5, 5}, kPaint);
+    canvas.outlineRect(0, 0, 5, 5, kPaint);
+    canvas.clear(kPaint);
+    EXPECT_EQ(canvas.width(), 0);
+    EXPECT_EQ(canvas.pixels(), nullptr);
+}
+
+TEST(AggCanvas, RefusesImpossibleSizes)
+{
+    EXPECT_THROW(AggCanvas(-1, 4), Exception);
+    EXPECT_THROW(AggCanvas(1 << 20, 1 << 20), Exception);
+}
+
+TEST(AggCanvas, PageLayoutIsOpaqueBlueGreenRed)
+{
+    AggCanvas page(3, 2, Rgba{1, 2, 3, 0}, AggCanvas::Format::Bgr24);
+    EXPECT_EQ(page.bytesPerPixel(), 3);
+    EXPECT_EQ(page.stride(), 9);
+    EXPECT_EQ(page.pixel(2, 1), (Rgba{1, 2, 3, 255}));
+    page.fillRect(Rect{1, 0, 1, 2}, Rgba{10, 20, 30, 200});
+    const uint8_t* p = page.pixels() + 3;
+    EXPECT_EQ(p[0], 30);
+    EXPECT_EQ(p[1], 20);
+    EXPECT_EQ(p[2], 10);
+    EXPECT_EQ(page.pixel(1, 1), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(page.pixel(0, 0), (Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(page.pixel(2, 0), (Rgba{1, 2, 3, 255}));
+}
+
+TEST(AggCanvas, PageColumnBlendMixesOverTheOpaquePixel)
+{
+    AggCanvas page(2, 1, Rgba{100, 100, 100, 255}, AggCanvas::Format::Bgr24);
+    EXPECT_TRUE(page.blendColumn(0, Rgba{200, 0, 100, 128}));
+    // 100 + (c - 100) * 128 / 255, rounded.
+    EXPECT_EQ(page.pixel(0, 0), (Rgba{150, 50, 100, 255}));
+    EXPECT_EQ(page.pixel(1, 0), (Rgba{100, 100, 100, 255}));
+}
+
+TEST(AggCanvas, PageOutlineWritesThreeBytesAPixel)
+{
+    AggCanvas page(5, 4, kClear, AggCanvas::Format::Bgr24);
+    page.outlineRect(0, 0, 3, 2, kPaint);
+    EXPECT_EQ(picture(page, Rgba{0, 0, 0, 255}), (std::vector<std::string>{"####.", "#..#.", "####.", "....."}));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The property set every gauge owns. Besides its own properties it can show
+// those of another set, through weak proxies, and follows that set's
+// changes; the page shows a selection this way.
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarn/property/Properties.h"
+
+#include <memory>
+#include <vector>
+
+class Gauge;
+
+class MultiProperties : public zarn::Properties {
+public:
+    explicit MultiProperties(zarn::PropertyUndoHost* setup = nullptr);
+    ~MultiProperties() override;
+
+    // Someone (a property panel) shows the set and must hear when it changes.
+    zarn::Signal<> changed;
+
+    // Re-emits the other set's change signal as this set's own.
+    void connectTo(MultiProperties& other);
+    void disconnectAll();
+    // Adds a weak proxy of every property of the other set whose name this
+    // set does not have yet, then follows the other set.
+    void showSet(MultiProperties& other);
+    // Starts again from the first set alone.
+    void rebuild(MultiProperties& first);
+    // No gauge: the page's own set; one gauge: that gauge's properties.
+    void showSelection(MultiProperties& pageSet, const std::vector<Gauge*>& selection);
+    // Empties the flat list and the tree.
+    void clearProperties();
+    bool hasName(const zarn::String& key) const;
+
+private:
+    struct Connection {
+        // The other set may die first.
+        std::weak_ptr<zarn::Signal<>::Impl> signal;
+        zarn::SignalConnectionTemporary link;
+    };
+    std::vector<Connection> connections_;
+    // Inert slots once this set is gone.
+    zarn::GuardedObject guard_;
+};

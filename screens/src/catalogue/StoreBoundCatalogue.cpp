@@ -1,0 +1,401 @@
+#include <screens/catalogue/StoreBoundCatalogue.h>
+#include <screens/gauges/PropDescriptors.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/domain/DomainPolicies.h"
+#include "zarn/domain/EnumNameTables.h"
+#include "zarn/property/EnumPolicy.h"
+#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/StringPropertyPolicy.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+template <typename Field, typename Policy>
+class StoreBoundMemberOf final : public StoreBoundMember {
+public:
+    StoreBoundMemberOf(Field field, Policy policy) : field_(std::move(field)), policy_(std::move(policy))
+    {
+        // Every store-bound property is written to archives.
+        policy_.saveMode = 1;
+    }
+
+    uint16_t vid() const noexcept override { return Field::vid; }
+    bool load(const ValueInterface& item) override { return field_.load(item); }
+    zarn::String text() const override { return policy_.text(field_.value); }
+    zarn::PropertyPtr addProperty(zarn::Properties& properties, VidPropertyOwner& owner,
+                                  const zarn::PropInfoPtr& description) override
+    {
+        return addVidProperty(properties, owner, field_, policy_, description);
+    }
+    zarn::PropertyPtr addCachedProperty(zarn::Properties& properties, const zarn::PropInfoPtr& description) override
+    {
+        return addVidProperty(properties, field_, policy_, description);
+    }
+
+private:
+    Field field_;
+    Policy policy_;
+};
+
+template <uint16_t Vid, typename T, typename S = Opalite5::detail::VidStorage<T>, typename Policy>
+std::unique_ptr<StoreBoundMember> catalogueMember(T defaultValue, Policy policy,
+                                                  typename VidProperty<Vid, T, S>::Clamp clamp = {})
+{
+    return std::make_unique<StoreBoundMemberOf<VidProperty<Vid, T, S>, Policy>>(
+        VidProperty<Vid, T, S>(defaultValue, std::move(clamp)), std::move(policy));
+}
+
+template <uint16_t Vid>
+std::unique_ptr<StoreBoundMember> catalogueText()
+{
+    return std::make_unique<StoreBoundMemberOf<VidPropertyString<Vid>, zarn::StringPropertyPolicy>>(
+        VidPropertyString<Vid>(), zarn::StringPropertyPolicy{});
+}
+
+zarn::BoundedIntPolicy catalogueBounds(int64_t minimum, int64_t maximum)
+{
+    zarn::BoundedIntPolicy policy;
+    policy.minimum = minimum;
+    policy.maximum = maximum;
+    return policy;
+}
+
+zarn::ColourPropertyPolicy catalogueColourPolicy()
+{
+    zarn::ColourPropertyPolicy policy;
+    policy.sharedPicker = false;
+    policy.archiveInline = true;
+    return policy;
+}
+
+zarn::RealPropertyPolicy catalogueReal(int maxDecimals = -1)
+{
+    zarn::RealPropertyPolicy policy;
+    policy.maxDecimals = maxDecimals;
+    return policy;
+}
+
+template <typename E>
+zarn::EnumPolicy catalogueEnum(E defaultValue)
+{
+    zarn::EnumPolicy policy;
+    policy.defaultValue = static_cast<int32_t>(defaultValue);
+    return policy;
+}
+
+constexpr zarn::Rgba catalogueBlack{0, 0, 0, 255};
+constexpr zarn::Rgba catalogueWhite{255, 255, 255, 255};
+
+// Members that several owners share are made by one function each.
+template <uint16_t Vid>
+std::unique_ptr<StoreBoundMember> colourMember(zarn::Rgba defaultValue = catalogueBlack)
+{
+    return catalogueMember<Vid, zarn::Rgba>(defaultValue, catalogueColourPolicy());
+}
+template <uint16_t Vid, typename T>
+std::unique_ptr<StoreBoundMember> fullRangeMember(T defaultValue)
+{
+    return catalogueMember<Vid, T>(defaultValue, catalogueBounds(std::numeric_limits<T>::min(),
+                                                                 std::numeric_limits<T>::max()));
+}
+template <uint16_t Vid>
+std::unique_ptr<StoreBoundMember> boolMember(bool defaultValue = false)
+{
+    return catalogueMember<Vid, bool>(defaultValue, zarn::BoolPropertyPolicy{});
+}
+template <uint16_t Vid>
+std::unique_ptr<StoreBoundMember> realMember(double defaultValue, int maxDecimals = -1)
+{
+    return catalogueMember<Vid, double>(defaultValue, catalogueReal(maxDecimals));
+}
+
+std::unique_ptr<StoreBoundMember> cornerRadius() { return fullRangeMember<VID_RADIUS, uint16_t>(0); }
+std::unique_ptr<StoreBoundMember> backgroundColour() { return colourMember<VID_BK_RGB>(); }
+std::unique_ptr<StoreBoundMember> lineColour() { return colourMember<VID_LINE_RGB>(); }
+std::unique_ptr<StoreBoundMember> lineSpacing() { return fullRangeMember<VID_LINE_HEIGHT, uint8_t>(2); }
+std::unique_ptr<StoreBoundMember> needleAutoSize() { return boolMember<VID_CALCULATED>(); }
+std::unique_ptr<StoreBoundMember> needleCentreX() { return fullRangeMember<VID_RT_X_CENTRE, short>(20); }
+std::unique_ptr<StoreBoundMember> needleCentreY() { return fullRangeMember<VID_RT_Y_CENTRE, short>(20); }
+std::unique_ptr<StoreBoundMember> needleSize()
+{
+    return catalogueMember<VID_SIZE, short>(20, catalogueBounds(-32768, 32767), VidClamp<2, 10000, short>);
+}
+std::unique_ptr<StoreBoundMember> needleCentreOffset() { return fullRangeMember<VID_RT_CENTRE_OFFSET, short>(0); }
+std::unique_ptr<StoreBoundMember> needleStartAngle()
+{
+    return catalogueMember<VID_RT_START_ANGLE, uint16_t>(20, catalogueBounds(0, 65535), VidClamp<0, 360, uint16_t>);
+}
+std::unique_ptr<StoreBoundMember> needleEndAngle()
+{
+    return catalogueMember<VID_RT_END_ANGLE, uint16_t>(340, catalogueBounds(0, 65535), VidClamp<0, 360, uint16_t>);
+}
+std::unique_ptr<StoreBoundMember> startValue() { return realMember<VID_MIN>(0.0); }
+std::unique_ptr<StoreBoundMember> endValue() { return realMember<VID_MAX>(1000.0); }
+std::unique_ptr<StoreBoundMember> resetTrigger()
+{
+    return catalogueMember<VID_RESET_TYPE, zarn::FilterResetTrigger, uint16_t>(
+        zarn::FilterResetTrigger::RisingEdge, catalogueEnum(zarn::FilterResetTrigger::RisingEdge));
+}
+std::unique_ptr<StoreBoundMember> updatePeriod()
+{
+    return catalogueMember<VID_UPDATE_PERIOD, uint16_t>(10, catalogueBounds(0, 65535), VidClamp<5000, uint16_t>);
+}
+std::unique_ptr<StoreBoundMember> rollingPeriod()
+{
+    return catalogueMember<VID_ROLLING_PERIOD, uint16_t>(100, catalogueBounds(0, 65535), VidClamp<5000, uint16_t>);
+}
+
+using F = StoreBoundRow::Factory;
+#define CATALOGUE_VID(name) name, #name
+
+const StoreBoundRow catalogueRows[] = {
+    // FileExplorerGauge
+    {"FileExplorerGauge", "gauge/FileExplorerGauge/buttonRepeatDelay", u"Repeat Interval [ms]", u"Buttons",
+     CATALOGUE_VID(VID_MILLISECS), F::Value, [] { return fullRangeMember<VID_MILLISECS, uint16_t>(500); }},
+    {"FileExplorerGauge", "gauge/FileExplorerGauge/videoSeekInterval", u"Video Seek Interval [s]", u"Buttons",
+     CATALOGUE_VID(VID_SECONDS_TIME_BASE), F::Value, [] { return fullRangeMember<VID_SECONDS_TIME_BASE, uint16_t>(30); }},
+    {"FileExplorerGauge", "gauge/FileExplorerGauge/caption", u"Caption", u"Appearance", CATALOGUE_VID(VID_VARSTR),
+     F::Text, [] { return catalogueText<VID_VARSTR>(); }},
+    {"FileExplorerGauge", "gauge/FileExplorerGauge/lineSpacing", u"Line Spacing", u"Appearance",
+     CATALOGUE_VID(VID_LINE_HEIGHT), F::Value, lineSpacing},
+    {"FileExplorerGauge", "gauge/backgroundColour", u"Background", u"Appearance", CATALOGUE_VID(VID_BK_RGB), F::Colour,
+     backgroundColour},
+    {"FileExplorerGauge", "gauge/lineColour", u"Line", u"Appearance", CATALOGUE_VID(VID_LINE_RGB), F::Colour, lineColour},
+    {"FileExplorerGauge", "gauge/FileExplorerGauge/selectedFill", u"Selected Fill", u"Appearance",
+     CATALOGUE_VID(VID_FILL_RGB), F::Colour, [] { return colourMember<VID_FILL_RGB>(); }},
+    {"FileExplorerGauge", "gauge/FileExplorerGauge/unsupportedTextColour", u"Unsupported Text Colour", u"Appearance",
+     CATALOGUE_VID(VID_WARNING_RGB), F::Colour, [] { return colourMember<VID_WARNING_RGB>(); }},
+    // GraphGauge
+    {"GraphGauge", "gauge/backgroundColour", u"Background", u"Appearance", CATALOGUE_VID(VID_BK_RGB), F::Colour,
+     backgroundColour},
+    {"GraphGauge", "gauge/Graph/timeBase", u"Time Base", u"Data", CATALOGUE_VID(VID_SECONDS_TIME_BASE), F::Value,
+     [] { return fullRangeMember<VID_SECONDS_TIME_BASE, uint16_t>(60); }},
+    // MenuGauge
+    {"MenuGauge", "gauge/backgroundColour", u"Background", u"Appearance", CATALOGUE_VID(VID_BK_RGB), F::Colour,
+     backgroundColour},
+    {"MenuGauge", "gauge/lineColour", u"Line", u"Appearance", CATALOGUE_VID(VID_LINE_RGB), F::Colour, lineColour},
+    {"MenuGauge", "gauge/textColour", u"Text", u"Appearance", CATALOGUE_VID(VID_TEXT_RGB), F::Colour,
+     [] { return colourMember<VID_TEXT_RGB>(); }},
+    {"MenuGauge", "gauge/Menu/selectedColour", u"Selected", u"Appearance", CATALOGUE_VID(VID_WARNING_RGB), F::Colour,
+     [] { return colourMember<VID_WARNING_RGB>(); }},
+    {"MenuGauge", "gauge/Menu/lineSpacing", u"Line Spacing", u"Appearance", CATALOGUE_VID(VID_LINE_HEIGHT), F::Value,
+     lineSpacing},
+    {"MenuGauge", "gauge/textJustify", u"Justify", u"Appearance", CATALOGUE_VID(VID_JUSTIFY), F::Value,
+     [] {
+         return catalogueMember<VID_JUSTIFY, zarn::GaugeJustify, uint8_t>(zarn::GaugeJustify::Left,
+                                                                         catalogueEnum(zarn::GaugeJustify::Left));
+     }},
+    // ShapeGauge
+    {"ShapeGauge", "gauge/lineColour", u"Line", u"Appearance", CATALOGUE_VID(VID_LINE_RGB), F::Colour, lineColour},
+    {"ShapeGauge", "gauge/fillColour", u"Fill", u"Appearance", CATALOGUE_VID(VID_FILL_RGB), F::Colour,
+     [] { return colourMember<VID_FILL_RGB>(); }},
+    {"ShapeGauge", "gauge/cornerRadius", u"Corner Radius", u"Appearance", CATALOGUE_VID(VID_RADIUS), F::Value,
+     cornerRadius},
+    {"ShapeGauge", "gauge/Shape/borderThickness", u"Thickness", u"Appearance", CATALOGUE_VID(VID_THICKNESS), F::Value,
+     [] {
+         return catalogueMember<VID_THICKNESS, zarn::ShapeGaugeThickness, uint8_t>(
+             zarn::ShapeGaugeThickness::Thick, catalogueEnum(zarn::ShapeGaugeThickness::Thick));
+     }},
+    {"ShapeGauge", "gauge/gradientDirection", u"Direction", u"Gradient", CATALOGUE_VID(VID_DIRECTION), F::Value,
+     [] {
+         return catalogueMember<VID_DIRECTION, zarn::Direction, uint8_t>(zarn::Direction::Right,
+                                                                       catalogueEnum(zarn::Direction::Right));
+     }},
+    {"ShapeGauge", "gauge/gradientStartColour", u"Start Colour", u"Gradient",
+     CATALOGUE_VID(VID_GRADIENT_START_COLOUR_RGB), F::Colour,
+     [] { return colourMember<VID_GRADIENT_START_COLOUR_RGB>(catalogueWhite); }},
+    {"ShapeGauge", "gauge/gradientEndColour", u"End Colour", u"Gradient", CATALOGUE_VID(VID_GRADIENT_END_COLOUR_RGB),
+     F::Colour, [] { return colourMember<VID_GRADIENT_END_COLOUR_RGB>(); }},
+    // TextMsgGauge
+    {"TextMsgGauge", "gauge/borderColour", u"Border", u"Appearance", CATALOGUE_VID(VID_LINE_RGB), F::Colour, lineColour},
+    {"TextMsgGauge", "gauge/TextMessage/urgentOnly", u"Urgent Only", u"Appearance", CATALOGUE_VID(VID_BOOL), F::Value,
+     [] { return boolMember<VID_BOOL>(); }},
+    {"TextMsgGauge", "gauge/TextMessage/newestInBold", u"Newest in Bold", u"Appearance",
+     CATALOGUE_VID(VID_NEWEST_IN_BOLD), F::Value, [] { return boolMember<VID_NEWEST_IN_BOLD>(); }},
+    {"TextMsgGauge", "gauge/TextMessage/newestOnTop", u"Newest on Top", u"Appearance", CATALOGUE_VID(VID_NEWEST_ON_TOP),
+     F::Value, [] { return boolMember<VID_NEWEST_ON_TOP>(); }},
+    // NeedleGauge, arc kind (type code 42)
+    {"NeedleGauge/arc", "gauge/Arc/autoSize", u"Auto-size", u"Arc", CATALOGUE_VID(VID_CALCULATED), F::Value,
+     needleAutoSize},
+    {"NeedleGauge/arc", "gauge/Arc/centreX", u"X Centre", u"Arc", CATALOGUE_VID(VID_RT_X_CENTRE), F::Value,
+     needleCentreX},
+    {"NeedleGauge/arc", "gauge/Arc/centreY", u"Y Centre", u"Arc", CATALOGUE_VID(VID_RT_Y_CENTRE), F::Value,
+     needleCentreY},
+    {"NeedleGauge/arc", "gauge/Arc/outerRadius", u"Outer Radius", u"Arc", CATALOGUE_VID(VID_SIZE), F::Value, needleSize},
+    {"NeedleGauge/arc", "gauge/Arc/innerRadius", u"Inner Radius", u"Arc", CATALOGUE_VID(VID_RT_CENTRE_OFFSET), F::Value,
+     needleCentreOffset},
+    {"NeedleGauge/arc", "gauge/Arc/startAngle", u"Start Degrees", u"Arc", CATALOGUE_VID(VID_RT_START_ANGLE), F::Value,
+     needleStartAngle},
+    {"NeedleGauge/arc", "gauge/Arc/endAngle", u"End Degrees", u"Arc", CATALOGUE_VID(VID_RT_END_ANGLE), F::Value,
+     needleEndAngle},
+    {"NeedleGauge/arc", "gauge/startValue", u"Start", u"Data", CATALOGUE_VID(VID_MIN), F::Value, startValue},
+    {"NeedleGauge/arc", "gauge/endValue", u"End", u"Data", CATALOGUE_VID(VID_MAX), F::Value, endValue},
+    // NeedleGauge, needle kinds: the centre offset comes before the length
+    {"NeedleGauge/needle", "gauge/Needle/autoSize", u"Auto-size", u"Needle", CATALOGUE_VID(VID_CALCULATED), F::Value,
+     needleAutoSize},
+    {"NeedleGauge/needle", "gauge/Needle/centreX", u"X Centre", u"Needle", CATALOGUE_VID(VID_RT_X_CENTRE), F::Value,
+     needleCentreX},
+    {"NeedleGauge/needle", "gauge/Needle/centreY", u"Y Centre", u"Needle", CATALOGUE_VID(VID_RT_Y_CENTRE), F::Value,
+     needleCentreY},
+    {"NeedleGauge/needle", "gauge/Needle/centreOffset", u"Centre Offset", u"Needle",
+     CATALOGUE_VID(VID_RT_CENTRE_OFFSET), F::Value, needleCentreOffset},
+    {"NeedleGauge/needle", "gauge/Needle/needleLength", u"Needle Length", u"Needle", CATALOGUE_VID(VID_SIZE), F::Value,
+     needleSize},
+    {"NeedleGauge/needle", "gauge/Needle/startAngle", u"Start Degrees", u"Needle", CATALOGUE_VID(VID_RT_START_ANGLE),
+     F::Value, needleStartAngle},
+    {"NeedleGauge/needle", "gauge/Needle/endAngle", u"End Degrees", u"Needle", CATALOGUE_VID(VID_RT_END_ANGLE),
+     F::Value, needleEndAngle},
+    {"NeedleGauge/needle", "gauge/Needle/baseWidth", u"Base Width", u"Needle", CATALOGUE_VID(VID_NEEDLE_WIDTH),
+     F::Value,
+     [] {
+         return catalogueMember<VID_NEEDLE_WIDTH, uint16_t>(2, catalogueBounds(0, 65535),
+                                                            VidClamp<2, 10000, uint16_t>);
+     }},
+    {"NeedleGauge/needle", "gauge/Needle/drawCentre", u"Draw Centre", u"Needle", CATALOGUE_VID(VID_DRAW_CENTRE),
+     F::Value, [] { return boolMember<VID_DRAW_CENTRE>(true); }},
+    {"NeedleGauge/needle", "gauge/startValue", u"Start", u"Data", CATALOGUE_VID(VID_MIN), F::Value, startValue},
+    {"NeedleGauge/needle", "gauge/endValue", u"End", u"Data", CATALOGUE_VID(VID_MAX), F::Value, endValue},
+    // CrossHairGauge
+    {"CrossHairGauge", "gauge/cursorPixelSize", u"Size", u"Cursor", CATALOGUE_VID(VID_SIZE), F::Value,
+     [] { return fullRangeMember<VID_SIZE, uint16_t>(0); }},
+    {"CrossHairGauge", "gauge/cursorShape", u"Shape", u"Cursor", CATALOGUE_VID(VID_XHAIR_TYPE), F::Value,
+     [] {
+         return catalogueMember<VID_XHAIR_TYPE, zarn::CrossHairType, uint8_t>(
+             zarn::CrossHairType{}, catalogueEnum(zarn::CrossHairType{}));
+     }},
+    {"CrossHairGauge", "gauge/cursorThickness", u"Thickness", u"Cursor", CATALOGUE_VID(VID_LINE_WIDTH), F::Value,
+     [] { return fullRangeMember<VID_LINE_WIDTH, uint8_t>(0); }},
+    {"CrossHairGauge", "gauge/minimumValueX", u"Minimum X", u"Data", CATALOGUE_VID(VID_X_AXIS_START), F::Value,
+     [] { return realMember<VID_X_AXIS_START>(0.0, 10); }},
+    {"CrossHairGauge", "gauge/maximumValueX", u"Maximum X", u"Data", CATALOGUE_VID(VID_X_AXIS_OFFSET), F::Value,
+     [] { return realMember<VID_X_AXIS_OFFSET>(0.0, 10); }},
+    {"CrossHairGauge", "gauge/minimumValueY", u"Minimum Y", u"Data", CATALOGUE_VID(VID_Y_AXIS_START), F::Value,
+     [] { return realMember<VID_Y_AXIS_START>(0.0, 10); }},
+    {"CrossHairGauge", "gauge/maximumValueY", u"Maximum Y", u"Data", CATALOGUE_VID(VID_Y_AXIS_OFFSET), F::Value,
+     [] { return realMember<VID_Y_AXIS_OFFSET>(0.0, 10); }},
+    // The corner radius, one member kind over five gauge kinds
+    {"WarningGauge", "gauge/cornerRadius", u"Corner Radius", u"Appearance", CATALOGUE_VID(VID_RADIUS), F::Value,
+     cornerRadius},
+    {"WarningGauge", "gauge/Warning/flash", u"Flash", u"Appearance", CATALOGUE_VID(VID_FLASH_ALL), F::Value,
+     [] { return boolMember<VID_FLASH_ALL>(); }},
+    {"VSBarGauge", "gauge/cornerRadius", u"Corner Radius", u"Appearance", CATALOGUE_VID(VID_RADIUS), F::Value,
+     cornerRadius},
+    {"HSBarGauge", "gauge/cornerRadius", u"Corner Radius", u"Appearance", CATALOGUE_VID(VID_RADIUS), F::Value,
+     cornerRadius},
+    {"BitGauge", "gauge/cornerRadius", u"Corner Radius", u"Appearance", CATALOGUE_VID(VID_RADIUS), F::Value,
+     cornerRadius},
+    // CameraGauge
+    {"CameraGauge", "gauge/cameraCropLeft", u"Crop Left", u"Appearance", CATALOGUE_VID(VID_LEFT_CROP), F::Value,
+     [] { return fullRangeMember<VID_LEFT_CROP, uint16_t>(0); }},
+    {"CameraGauge", "gauge/cameraCropTop", u"Crop Top", u"Appearance", CATALOGUE_VID(VID_TOP_CROP), F::Value,
+     [] { return fullRangeMember<VID_TOP_CROP, uint16_t>(0); }},
+    {"CameraGauge", "gauge/cameraCropRight", u"Crop Right", u"Appearance", CATALOGUE_VID(VID_RIGHT_CROP), F::Value,
+     [] { return fullRangeMember<VID_RIGHT_CROP, uint16_t>(0); }},
+    {"CameraGauge", "gauge/cameraCropBottom", u"Crop Bottom", u"Appearance", CATALOGUE_VID(VID_BOTTOM_CROP), F::Value,
+     [] { return fullRangeMember<VID_BOTTOM_CROP, uint16_t>(0); }},
+    // Channel-filter types
+    {"ChannelFilter::Avg", "filter/filterResetTrigger", u"Reset Trigger", u"Parameters", CATALOGUE_VID(VID_RESET_TYPE),
+     F::Filter, resetTrigger},
+    {"ChannelFilter::Max", "filter/filterResetTrigger", u"Reset Trigger", u"Parameters", CATALOGUE_VID(VID_RESET_TYPE),
+     F::Filter, resetTrigger},
+    {"ChannelFilter::Min", "filter/filterResetTrigger", u"Reset Trigger", u"Parameters", CATALOGUE_VID(VID_RESET_TYPE),
+     F::Filter, resetTrigger},
+    {"ChannelFilter::Limit", "filter/valueLimitMin", u"Minimum", u"Parameters", CATALOGUE_VID(VID_MIN), F::Filter,
+     [] { return realMember<VID_MIN>(0.0); }},
+    {"ChannelFilter::Limit", "filter/valueLimitMax", u"Maximum", u"Parameters", CATALOGUE_VID(VID_MAX), F::Filter,
+     [] { return realMember<VID_MAX>(100.0); }},
+    {"ChannelFilter::RateReject", "filter/rateLimitRate", u"Max Rate [/s]", u"Parameters",
+     CATALOGUE_VID(VID_FILTER_RATE), F::Filter, [] { return realMember<VID_FILTER_RATE>(500.0); }},
+    {"ChannelFilter::RollingAvg", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
+    {"ChannelFilter::RollingAvg", "filter/timeRollingPeriodMs", u"Rolling Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_ROLLING_PERIOD), F::Filter, rollingPeriod},
+    {"ChannelFilter::RollingMax", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
+    {"ChannelFilter::RollingMax", "filter/timeRollingPeriodMs", u"Rolling Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_ROLLING_PERIOD), F::Filter, rollingPeriod},
+    {"ChannelFilter::RollingMin", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
+    {"ChannelFilter::RollingMin", "filter/timeRollingPeriodMs", u"Rolling Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_ROLLING_PERIOD), F::Filter, rollingPeriod},
+    {"ChannelFilter::SampleAndHold", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
+     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
+    {"ChannelFilter::Timeout", "filter/filterTimeoutValue", u"Fallback Value", u"Parameters", CATALOGUE_VID(VID_DOUBLE),
+     F::Filter, [] { return realMember<VID_DOUBLE>(0.0); }},
+    {"ChannelFilter::Timeout", "filter/filterTimeoutMillisec", u"Timeout Value", u"Parameters",
+     CATALOGUE_VID(VID_MILLISECS), F::Filter,
+     [] { return catalogueMember<VID_MILLISECS, uint16_t>(2000, catalogueBounds(0, 65535), VidClamp<60000, uint16_t>); }},
+    {"ChannelFilter::ErrorText", "filter/filterComparisonValue", u"Comparison Value", u"Parameters",
+     CATALOGUE_VID(VID_DOUBLE), F::Filter, [] { return realMember<VID_DOUBLE>(0.0); }},
+    {"ChannelFilter::ErrorText", "filter/filterComparator", u"Comparator", u"Parameters", CATALOGUE_VID(VID_COMPARATOR),
+     F::Filter,
+     [] {
+         return catalogueMember<VID_COMPARATOR, zarn::EID_cid_enum, uint8_t>(
+             static_cast<zarn::EID_cid_enum>(2), catalogueEnum(static_cast<zarn::EID_cid_enum>(2)));
+     }},
+    {"ChannelFilter::ErrorText", "filter/filterErrorText", u"Error Text", u"Parameters", CATALOGUE_VID(VID_VARSTR),
+     F::Filter, [] { return catalogueText<VID_VARSTR>(); }},
+};
+
+#undef CATALOGUE_VID
+
+} // namespace
+
+std::span<const StoreBoundRow> storeBoundRows()
+{
+    return catalogueRows;
+}
+
+std::vector<const StoreBoundRow*> storeBoundRowsOf(std::string_view owner)
+{
+    std::vector<const StoreBoundRow*> rows;
+    for (const StoreBoundRow& row : catalogueRows)
+        if (row.owner == owner)
+            rows.push_back(&row);
+    return rows;
+}
+
+zarn::String storeBoundCategoryKey(std::u16string_view label)
+{
+    zarn::String key;
+    for (const char16_t c : label)
+        key += c == u' ' ? u'_' : (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return key;
+}
+
+zarn::PropInfoPtr storeBoundDescriptor(const StoreBoundRow& row)
+{
+    // Built once per key and kept for the run: owners copy the pointer only.
+    static std::mutex guard;
+    static std::map<std::string, zarn::PropInfoPtr, std::less<>> descriptors;
+    const std::lock_guard lock(guard);
+    if (const auto found = descriptors.find(row.key); found != descriptors.end())
+        return found->second;
+    // A key the gauges describe keeps their one descriptor, title and tip.
+    if (zarn::PropInfoPtr shared = findPropInfo(row.key)) {
+        descriptors.emplace(std::string(row.key), shared);
+        return shared;
+    }
+    const zarn::String category(row.category);
+    auto descriptor = std::make_shared<const zarn::PropInfo>(row.key, zarn::String(row.title), zarn::String(), category,
+                                                             storeBoundCategoryKey(row.category), 0);
+    descriptors.emplace(std::string(row.key), descriptor);
+    return descriptor;
+}
+
+StoreBoundBinding bindStoreBoundRow(const StoreBoundRow& row, zarn::Properties& properties, VidPropertyOwner* owner)
+{
+    StoreBoundBinding binding{row.makeMember(), nullptr};
+    const zarn::PropInfoPtr description = storeBoundDescriptor(row);
+    if (row.factory == StoreBoundRow::Factory::Filter || !owner)
+        binding.property = binding.member->addCachedProperty(properties, description);
+    else
+        binding.property = binding.member->addProperty(properties, *owner, description);
+    return binding;
+}

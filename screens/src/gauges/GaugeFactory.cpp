@@ -1,0 +1,105 @@
+#include <screens/gauges/GaugeFactory.h>
+
+#include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/UnknownGauge.h>
+
+#include <setup/displays/GaugeTypeNames.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/crypto/Uuid.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
+{
+    return std::make_shared<GaugeGroup>(model, item);
+}
+
+// One row per kind that has a class, by code.
+constexpr std::array<GaugeFactory::Row, 1> kGaugeFactoryRows{{
+    {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
+}};
+
+// The order in which type names are tried; the first match wins.
+constexpr std::array<uint16_t, 26> kGaugeFactoryNameOrder{1,  2,  3,  4,  11, 5,  6,  7,  8,  9,  12, 13, 14,
+                                                          15, 20, 25, 23, 28, 31, 40, 39, 35, 38, 34, 42, 10};
+
+char gaugeFactoryUpper(char32_t c) noexcept
+{
+    return c >= U'a' && c <= U'z' ? static_cast<char>(c - U'a' + U'A') : static_cast<char>(c);
+}
+
+template <typename Text>
+uint16_t gaugeFactoryCodeFromName(Text name) noexcept
+{
+    for (uint16_t code : kGaugeFactoryNameOrder) {
+        const std::string_view candidate = gaugeTypeName(code);
+        if (candidate.size() != name.size())
+            continue;
+        const bool same = std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, auto b) {
+            return static_cast<char32_t>(b) < 0x80 && gaugeFactoryUpper(a) == gaugeFactoryUpper(static_cast<char32_t>(b));
+        });
+        if (same)
+            return code;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace GaugeFactory {
+
+const Row* findRow(uint16_t code) noexcept
+{
+    const auto found = std::find_if(kGaugeFactoryRows.begin(), kGaugeFactoryRows.end(),
+                                    [code](const Row& row) { return row.code == code; });
+    return found == kGaugeFactoryRows.end() ? nullptr : &*found;
+}
+
+std::shared_ptr<Gauge> createGauge(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t code)
+{
+    const Row* row = findRow(code);
+    if (!row || !row->make)
+        return nullptr;
+    std::shared_ptr<Gauge> gauge = row->make(model, item, code);
+    if (code == kGroupCode && item && !item->hasValue(VID_UUID_STR)) {
+        std::string uuid;
+        zarn::newUuidHex(uuid);
+        item->setUtf8(VID_UUID_STR, uuid.c_str());
+    }
+    return gauge;
+}
+
+std::shared_ptr<Gauge> makeGauge(GaugeModel* model, const zarn::RCPtr<SetupItem>& item)
+{
+    uint16_t code = 0;
+    if (!item || !item->getValueTP<uint16_t>(VID_GAUGE, &code))
+        return nullptr;
+    if (code == kHiddenCode || code == kNoGaugeCode)
+        return nullptr;
+    if (std::shared_ptr<Gauge> gauge = createGauge(model, item, code))
+        return gauge;
+    return makeUnknownGauge(model, item, code);
+}
+
+std::shared_ptr<Gauge> makeUnknownGauge(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t code)
+{
+    return std::make_shared<UnknownGauge>(model, item, code);
+}
+
+uint16_t typeCodeFromName(std::string_view name) noexcept
+{
+    return gaugeFactoryCodeFromName(name);
+}
+
+uint16_t typeCodeFromName(std::u16string_view name) noexcept
+{
+    return gaugeFactoryCodeFromName(name);
+}
+
+} // namespace GaugeFactory

@@ -1,0 +1,377 @@
+#include <screens/pages/ScreenPage.h>
+
+#include <screens/pages/Screen.h>
+#include <screens/gauges/Gauge.h>
+#include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/GaugeRenderer.h>
+#include <screens/gauges/ItemValueAccessors.h>
+#include <screens/pages/ScreenNames.h>
+
+#include <setup/document/GaugeFontItem.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupNodeEvent.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/crypto/Uuid.h"
+#include "zarn/property/Properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kGroupGaugeKind = 38;
+constexpr uint16_t kTextGaugeKind = 7;
+
+ScreenPage::PictureDecoder& pictureDecoder()
+{
+    static ScreenPage::PictureDecoder decoder;
+    return decoder;
+}
+
+template <class T>
+bool readPageValue(const SetupItem& item, uint16_t vid, T& out)
+{
+    return item.valueSize(vid) == sizeof out && item.getValue(vid, &out, sizeof out);
+}
+
+} // namespace
+
+void ScreenPage::setPictureDecoder(PictureDecoder decoder)
+{
+    pictureDecoder() = std::move(decoder);
+}
+
+ScreenPage::ScreenPage(Screen& screen, uint16_t id, zarn::RCPtr<SetupItem> item)
+    : screen_(screen), pageId_(id), item_(std::move(item))
+{
+    properties_ = std::make_unique<zarn::Properties>(&screen_.setup());
+    gaugeModel_ = std::make_unique<GaugeModel>(screen_.setup(), item_, pageId_);
+    gaugeModel_->setPage(this);
+    item_->addListener(this);
+    screen_.setup().addUpdateListener(this);
+    gaugeModel_->changed.connect(this, [this](Gauge&) { changed_ = true; });
+}
+
+ScreenPage::~ScreenPage()
+{
+    screen_.setup().removeUpdateListener(this);
+    item_->removeListener(this);
+    properties_.reset();
+    gaugeModel_.reset();
+}
+
+SetupModel& ScreenPage::setup() const
+{
+    return screen_.setup();
+}
+
+zarn::GuardedPtr<GaugeModel> ScreenPage::gaugeModelHandle() const
+{
+    return zarn::GuardedPtr<GaugeModel>(gaugeModel_.get());
+}
+
+Screen::Size ScreenPage::screenSize() const
+{
+    return screen_.screenSize();
+}
+
+void ScreenPage::load()
+{
+    ++revision_;
+    reloadDefaults();
+    gaugeModel_->load();
+}
+
+zarn::Rgba ScreenPage::readColour(uint16_t vid, const zarn::Rgba& fallback) const
+{
+    return getColour(item_.get(), vid, fallback);
+}
+
+void ScreenPage::writeColour(uint16_t vid, zarn::Rgba& cached, const zarn::Rgba& colour)
+{
+    cached = colour;
+    const uint32_t stored = uint32_t(colour.red) | uint32_t(colour.green) << 8 | uint32_t(colour.blue) << 16;
+    item_->setValueT<uint32_t>(vid, stored);
+}
+
+void ScreenPage::reloadDefaults()
+{
+    screenColour_ = readColour(VID_SCREEN_RGB, zarn::Rgba{0, 0, 0, 255});
+    defaultBgColour_ = readColour(VID_BK_RGB, zarn::Rgba{22, 29, 31, 255});
+    defaultLineColour_ = readColour(VID_LINE_RGB, zarn::Rgba{192, 192, 192, 255});
+    defaultFillColour_ = readColour(VID_FILL_RGB, zarn::Rgba{253, 184, 19, 255});
+    defaultTextColour_ = readColour(VID_TEXT_RGB, zarn::Rgba{192, 192, 192, 255});
+    defaultWarningColour_ = readColour(VID_WARNING_RGB, zarn::Rgba{255, 0, 0, 255});
+    defaultFont_ = readGaugeFont(item_.get());
+}
+
+bool ScreenPage::readFlag(uint16_t vid, bool fallback) const
+{
+    uint8_t stored = 0;
+    return readPageValue(*item_, vid, stored) ? stored != 0 : fallback;
+}
+
+zarn::String ScreenPage::readText(uint16_t vid) const
+{
+    return getString(item_.get(), vid);
+}
+
+zarn::String ScreenPage::name() const
+{
+    return readText(VID_NAME);
+}
+
+void ScreenPage::setName(const zarn::String& name)
+{
+    item_->setStringIfChanged(VID_NAME, std::u16string(name));
+}
+
+bool ScreenPage::hasName() const
+{
+    return !name().empty();
+}
+
+void ScreenPage::setLocalFileName(const zarn::String& name)
+{
+    item_->setStringIfChanged(VID_LOCAL_FILENAME, std::u16string(name));
+}
+
+void ScreenPage::setScreenColour(const zarn::Rgba& colour)
+{
+    writeColour(VID_SCREEN_RGB, screenColour_, colour);
+}
+void ScreenPage::setDefaultBgColour(const zarn::Rgba& colour)
+{
+    writeColour(VID_BK_RGB, defaultBgColour_, colour);
+}
+void ScreenPage::setDefaultLineColour(const zarn::Rgba& colour)
+{
+    writeColour(VID_LINE_RGB, defaultLineColour_, colour);
+}
+void ScreenPage::setDefaultFillColour(const zarn::Rgba& colour)
+{
+    writeColour(VID_FILL_RGB, defaultFillColour_, colour);
+}
+void ScreenPage::setDefaultTextColour(const zarn::Rgba& colour)
+{
+    writeColour(VID_TEXT_RGB, defaultTextColour_, colour);
+}
+void ScreenPage::setDefaultWarningColour(const zarn::Rgba& colour)
+{
+    writeColour(VID_WARNING_RGB, defaultWarningColour_, colour);
+}
+
+void ScreenPage::setDefaultFont(const zarn::GaugeFont& font)
+{
+    defaultFont_ = font;
+    writeGaugeFont(font, *item_);
+}
+
+bool ScreenPage::supportsEnable() const
+{
+    if (setup().displayTypeInfo().type == 8)
+        return pageId_ == 3 || pageId_ == 4;
+    return pageId_ != screenids::kAllScreens;
+}
+
+bool ScreenPage::isEnabled() const
+{
+    return readFlag(VID_ENABLED, true);
+}
+
+void ScreenPage::setEnabled(bool enabled)
+{
+    if (!supportsEnable())
+        throw zarn::Exception(zarn::format(u"Screen %0 does not support 'enable' property.").arg(int(pageId_)).str());
+    item_->setValueT<uint8_t>(VID_ENABLED, enabled ? 1 : 0);
+}
+
+void ScreenPage::toggleEnabled()
+{
+    if (!supportsEnable())
+        return;
+    const bool enabled = isEnabled();
+    const zarn::String title = screenTitle(*item_, pageId_);
+    SetupUndoScope scope(setup(), zarn::translate(enabled ? u"Disable %0" : u"Enable %0").arg(title));
+    setEnabled(!enabled);
+    scope.close();
+}
+
+bool ScreenPage::isFavourite() const
+{
+    return readFlag(VID_FAVOURITE, false);
+}
+
+void ScreenPage::setFavourite(bool favourite)
+{
+    item_->setValueT<uint8_t>(VID_FAVOURITE, favourite ? 1 : 0);
+}
+
+bool ScreenPage::isInUse() const
+{
+    return readFlag(VID_ITEM_IN_USE, true);
+}
+
+bool ScreenPage::isAlarmScreen() const
+{
+    return isAlarmScreenId(setup(), pageId_);
+}
+
+bool ScreenPage::isOnChangeScreen() const
+{
+    return isOnChangeScreenId(setup(), pageId_);
+}
+
+bool ScreenPage::isSplashScreen() const
+{
+    return isSplashScreenId(pageId_);
+}
+
+zarn::String ScreenPage::comment() const
+{
+    return readText(VID_COMMENT);
+}
+
+zarn::String ScreenPage::tagsText() const
+{
+    return readText(VID_TAGS);
+}
+
+zarn::raster::AggCanvas ScreenPage::thumbnail() const
+{
+    const PictureDecoder& decode = pictureDecoder();
+    std::vector<uint8_t> bytes;
+    if (!decode || !getBytes(item_.get(), VID_DATA, bytes))
+        return {};
+    return decode(bytes);
+}
+
+bool ScreenPage::hasKeypadEvents() const
+{
+    return item_->itemCount(TID_KEYPAD_EVENT) > 0;
+}
+
+bool ScreenPage::isEmpty() const
+{
+    return gaugeModel_->size() == 0;
+}
+
+bool ScreenPage::hasAnimation() const
+{
+    for (const std::shared_ptr<Gauge>& gauge : *gaugeModel_)
+        if (gauge->isAnimated())
+            return true;
+    return false;
+}
+
+bool ScreenPage::isDefaultContent() const
+{
+    if (gaugeModel_->size() != 1)
+        return false;
+    const Gauge& only = *gaugeModel_->gauges().front();
+    std::u16string text;
+    return only.typeCode() == kTextGaugeKind && only.item() && only.item()->getUtf16(VID_VARSTR, text) &&
+           text == std::u16string(zarn::fromUtf8(std::to_string(pageId_) + "."));
+}
+
+std::shared_ptr<Gauge> ScreenPage::findGauge(const zarn::RCPtr<SetupItem>& item) const
+{
+    return gaugeModel_->findByItem(item.get());
+}
+
+void ScreenPage::draw(GaugeRenderer& renderer) const
+{
+    for (const std::shared_ptr<Gauge>& gauge : *gaugeModel_) {
+        renderer.setOrigin(gauge->origin());
+        gauge->render(renderer);
+    }
+    renderer.setOrigin(GaugePoint{});
+}
+
+void ScreenPage::clear()
+{
+    SetupUndoScope scope(setup(), zarn::translate(u"Clear Screen %0").arg(screenNumberText(setup(), pageId_)));
+    // Copies: each removal may change the model's list.
+    const GaugeModel::GaugeList gauges = gaugeModel_->gauges();
+    for (const std::shared_ptr<Gauge>& gauge : gauges)
+        gauge->removeFromSetup();
+    gaugeModel_->clear();
+    scope.close();
+}
+
+zarn::RCPtr<SetupItem> ScreenPage::createGroupNode(const zarn::String& name)
+{
+    const zarn::RCPtr<SetupItem> group = item_->insertItem(TID_GAUGE, -1);
+    if (!group)
+        throw zarn::Exception(zarn::String(u"Failed to create Group node"));
+    group->setUtf16(VID_NAME, name.c_str());
+    group->insertValueT<uint16_t>(VID_GAUGE, kGroupGaugeKind);
+    std::string packed;
+    zarn::newUuidHex(packed);
+    group->setUtf8(VID_UUID_STR, packed.c_str());
+    return group;
+}
+
+double ScreenPage::splashDuration() const
+{
+    const zarn::RCPtr<SetupItem> output = setup().findEventManagerOutput();
+    uint16_t milliseconds = 0;
+    if (!output || !readPageValue(*output, VID_MILLISECS, milliseconds))
+        return 0;
+    return milliseconds / 1000.0;
+}
+
+void ScreenPage::setSplashDuration(double seconds)
+{
+    const zarn::RCPtr<SetupItem> output = setup().findEventManagerOutput();
+    if (!output)
+        return;
+    // NaN has no milliseconds: it stores 0 rather than whatever the cast makes of it.
+    const double milliseconds = std::isnan(seconds) ? 0.0 : std::clamp(seconds * 1000.0, 0.0, 65535.0);
+    output->setValueT<uint16_t>(VID_MILLISECS, static_cast<uint16_t>(milliseconds));
+}
+
+void ScreenPage::notifyChanged()
+{
+    ++revision_;
+    screen_.pageChanged.emit(pageId_);
+}
+
+void ScreenPage::notifyGaugeChanged(Gauge* gauge)
+{
+    ++revision_;
+    screen_.gaugeChanged.emit(gauge);
+}
+
+void ScreenPage::onSetupNodeEvent(const SetupNodeEvent& event)
+{
+    const uint32_t valueOfItem = SetupNodeEvent::Item | SetupNodeEvent::ValueChanged;
+    if ((event.flags() & valueOfItem) == valueOfItem && event.node().get() == item_.get())
+        reloadDefaults();
+    changed_ = true;
+}
+
+void ScreenPage::updateEnded()
+{
+    if (!changed_)
+        return;
+    ++revision_;
+    changed_ = false;
+    screen_.pageChanged.emit(pageId_);
+}
+
+zarn::Properties& ScreenPage::properties()
+{
+    if (!propertiesBuilt_) {
+        propertiesBuilt_ = true;
+        buildProperties();
+    }
+    return *properties_;
+}
