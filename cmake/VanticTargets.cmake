@@ -2,6 +2,13 @@
 
 set(VANTIC_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
+option(VANTIC_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
+# The test programs' own sources (test cases, fixtures, test doubles) are
+# optimised less than the libraries they test, which keep the build type's
+# flags: at -O2 GCC spent a third of a test batch optimising GoogleTest's
+# assertion code, which nothing needs fast. Empty keeps the build type's.
+set(VANTIC_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation flag of the test programs' own sources")
+
 # vantic_add_tests(<name> LIBS <targets...> SOURCES <files...> [LABELS <labels...>])
 # One test program per library. CTest runs it one test suite per process (a
 # suite with many cases in a few shards): the toolkit and the fixtures start
@@ -15,9 +22,14 @@ function(vantic_add_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # No precompiled header: measured with g++ 12, a GoogleTest one (over 100 MB)
-  # costs each test file more to load than it saves in parsing.
+  if(VANTIC_TEST_PCH)
+    # At the end of the calling folder, once the program's links are complete
+    # and its folder's imported targets are still in sight.
+    # (EVAL: a deferred call reads its variables only when it runs.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vantic_test_pch_choose [[${name}]])")
+  endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  _vantic_test_optimization(${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
 
   set(gui OFF)
@@ -39,6 +51,18 @@ set(VANTIC_CMAKE_COMMAND [==[${CMAKE_COMMAND}]==])
 include([==[${VANTIC_CMAKE_DIR}/VanticTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# After the build type's flags, so that it wins; a debug build keeps -O0.
+function(_vantic_test_optimization target)
+  if(VANTIC_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${VANTIC_TEST_OPTIMIZATION}>)
+    # At -O1 g++ 12 inlines a signal's emission record without the destructor
+    # that unlinks it, and takes the record for a dangling pointer.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
+    endif()
+  endif()
 endfunction()
 
 # Unity builds. Every target whose UNITY_BUILD property is on (the top-level
@@ -143,3 +167,100 @@ endfunction()
 
 # Once every target is declared: at the end of the top-level CMakeLists.
 cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")
+
+# Precompiled headers of the test programs. Parsing GoogleTest, the standard
+# library and wx/wx.h cost every test batch and every one-file window test
+# program a few seconds; each test program now loads one of two shared
+# headers, built once: one for programs without wx and one for programs that
+# link the wx layer (their definitions differ, and GCC only takes a header
+# built with the same ones). The hosts are object libraries compiled as the
+# programs are (-fPIE, the tests' optimisation), since GCC refuses a header
+# built otherwise; CMake adds -Winvalid-pch, so a refused header shows as a
+# warning in the build log.
+set(_vantic_test_pch_headers
+  <gtest/gtest.h> <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
+  <optional> <cstdint> <cstring> <stdexcept> <utility> <limits> <sstream> <mutex> <atomic> <thread>
+  <chrono> <filesystem>)
+
+# _vantic_test_pch_kind(<target> <out-var>): which shared header suits
+# <target>, from what its link libraries bring: "wx" when it reaches the wx
+# layer, "" (none) when something else adds -pthread (which defines _REENTRANT,
+# so GCC refuses the headless header), else "headless".
+function(_vantic_test_pch_kind target out)
+  set(queue ${target})
+  set(seen "")
+  set(kind headless)
+  while(queue)
+    list(POP_FRONT queue item)
+    # Links of static libraries ($<LINK_ONLY:…>) bring no compile flags.
+    if(NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      set(item "${aliased}")
+    endif()
+    list(APPEND seen "${item}")
+    if(item STREQUAL "zarn_gui_wx" OR item STREQUAL "zarn_gui_deps")
+      set(kind wx)
+      break()
+    endif()
+    get_target_property(options "${item}" INTERFACE_COMPILE_OPTIONS)
+    if(options AND "-pthread" IN_LIST options)
+      set(kind "")
+    endif()
+    if(item STREQUAL target)
+      get_target_property(links "${item}" LINK_LIBRARIES)
+    else()
+      get_target_property(links "${item}" INTERFACE_LINK_LIBRARIES)
+    endif()
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  set(${out} "${kind}" PARENT_SCOPE)
+endfunction()
+
+function(_vantic_test_pch_host host wx)
+  if(TARGET ${host})
+    return()
+  endif()
+  set(source "${CMAKE_BINARY_DIR}/${host}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only builds the precompiled header the test programs share.\n")
+  add_library(${host} OBJECT "${source}")
+  set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
+  if(CMAKE_POSITION_INDEPENDENT_CODE)
+    target_compile_options(${host} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  endif()
+  # GCC takes the header only where it was built with the same optimisation.
+  _vantic_test_optimization(${host})
+  target_link_libraries(${host} PRIVATE GTest::gtest)
+  if(wx)
+    # The wx layer's flags alone: GCC refuses the header in a program that
+    # lacks a definition the header was built with.
+    target_link_libraries(${host} PRIVATE zarn_gui_wx)
+    target_precompile_headers(${host} PRIVATE ${_vantic_test_pch_headers} <wx/wx.h>)
+  else()
+    target_precompile_headers(${host} PRIVATE ${_vantic_test_pch_headers})
+  endif()
+endfunction()
+
+function(_vantic_test_pch_choose target)
+  # A program with a header of its own keeps it.
+  get_target_property(own ${target} PRECOMPILE_HEADERS)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(own OR reused)
+    return()
+  endif()
+  _vantic_test_pch_kind(${target} kind)
+  if(kind STREQUAL "wx")
+    set(host vantic_test_wx_pch)
+    _vantic_test_pch_host(${host} ON)
+  elseif(kind STREQUAL "headless")
+    set(host vantic_test_pch)
+    _vantic_test_pch_host(${host} OFF)
+  else()
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
+endfunction()
