@@ -24,21 +24,6 @@ using zarn::String;
 
 namespace {
 
-// Stands in for a gauge: its values live in one item of a real setup.
-class CatalogueTestOwner : public VidPropertyOwner {
-public:
-    explicit CatalogueTestOwner(RCPtr<SetupItem> item) : item(std::move(item)) {}
-    void writeVidValue(const std::function<void(ValueInterface&)>& write) override
-    {
-        SetupUndoScope scope = SetupModel::UndoScope(item, "Gauge Property Change");
-        write(*item);
-    }
-    void vidValueChanged() override { ++changes; }
-
-    RCPtr<SetupItem> item;
-    int changes = 0;
-};
-
 class StoreBoundCatalogueTest : public SetupPropertyTestFixture {
 protected:
     StoreBoundCatalogueTest() : SetupPropertyTestFixture("store-bound-catalogue") {}
@@ -46,7 +31,7 @@ protected:
     void SetUp() override
     {
         SetupPropertyTestFixture::SetUp();
-        owner = std::make_unique<CatalogueTestOwner>(model->rootItem()->item(kChannelTid, 0));
+        owner = std::make_unique<TestGaugeOwner>(model->rootItem()->item(kChannelTid, 0));
     }
 
     std::vector<std::string> keysOf(std::string_view name) const
@@ -57,7 +42,7 @@ protected:
         return keys;
     }
 
-    std::unique_ptr<CatalogueTestOwner> owner;
+    std::unique_ptr<TestGaugeOwner> owner;
 };
 
 const StoreBoundRow& rowOf(std::string_view name, std::string_view key)

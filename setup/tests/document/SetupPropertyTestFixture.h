@@ -4,6 +4,10 @@
 
 #include "SetupTestDocument.h"
 
+#include <opalite/VidPropertyOwner.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,6 +16,22 @@
 #include "zarn/property/Properties.h"
 #include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/testing/TestSupport.h"
+
+// Stands in for a gauge: its values live in one item of a real setup, and a
+// write joins the open macro or starts "Gauge Property Change".
+class TestGaugeOwner : public VidPropertyOwner {
+public:
+    explicit TestGaugeOwner(zarn::RCPtr<SetupItem> item) : item(std::move(item)) {}
+    void writeVidValue(const std::function<void(ValueInterface&)>& write) override
+    {
+        SetupUndoScope scope = SetupModel::UndoScope(item, "Gauge Property Change");
+        write(*item);
+    }
+    void vidValueChanged() override { ++changes; }
+
+    zarn::RCPtr<SetupItem> item;
+    int changes = 0;
+};
 
 class SetupPropertyTestFixture : public zarn::test::TempDirTest {
 protected:

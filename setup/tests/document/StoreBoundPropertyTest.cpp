@@ -27,22 +27,6 @@ using zarn::String;
 
 namespace {
 
-// Stands in for a gauge: its values live in one item of a real setup, and a
-// write joins the open macro or starts "Gauge Property Change".
-class TestGaugeOwner : public VidPropertyOwner {
-public:
-    explicit TestGaugeOwner(RCPtr<SetupItem> item) : item(std::move(item)) {}
-    void writeVidValue(const std::function<void(ValueInterface&)>& write) override
-    {
-        SetupUndoScope scope = SetupModel::UndoScope(item, "Gauge Property Change");
-        write(*item);
-    }
-    void vidValueChanged() override { ++changes; }
-
-    RCPtr<SetupItem> item;
-    int changes = 0;
-};
-
 std::shared_ptr<const zarn::PropInfo> describe(const char* key, const char16_t* label)
 {
     return std::make_shared<zarn::PropInfo>(key, String(label), String(), String(u"General"), String(u"general"));
