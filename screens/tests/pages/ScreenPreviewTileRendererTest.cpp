@@ -63,7 +63,7 @@ TEST_F(ScreenPreviewTileTest, TilesShowTheThumbnailAndTheTitle)
         info.cellRect = info.rect = wxRect(row * width, 0, width, height);
         info.row = row;
         info.font = font;
-        info.state = row == 1 ? zarn::gui::wx::kCellSelected : 0;
+        info.state = row == 1 ? static_cast<int>(zarn::gui::wx::kCellSelected) : 0;
         renderer.draw(info);
     }
     dc.SelectObject(wxNullBitmap);

@@ -39,7 +39,7 @@ struct Answer {
     std::vector<wxString> files;
     int filterIndex = -1;  // -1: leave the filter alone
     int button = wxID_OK;
-    std::function<void()> beforeEnd;  // runs just before the dialog ends
+    std::function<void()> beforeEnd{};  // runs just before the dialog ends
 };
 
 // GTK's file dialog is native and not among wx's top-level windows: the

@@ -208,8 +208,9 @@ TEST_F(GenericModelEditorTest, GridKindsByOption)
         gw::AbstractModelGrid* grid = editor.grid();
         EXPECT_EQ(dynamic_cast<gw::ModelGrid*>(grid) != nullptr, c.modelGrid);
         EXPECT_EQ(dynamic_cast<gw::ModelGridAuto*>(grid) != nullptr, !c.modelGrid);
-        if (c.resizeAxis)
+        if (c.resizeAxis) {
             EXPECT_NE(dynamic_cast<zarn::gui::GridAxisVariableResize*>(&grid->columnAxis()), nullptr);
+        }
         EXPECT_EQ(grid->stretchColumn() == gw::AbstractGrid::kStretchLast, c.stretch);
         grid->Destroy();
     }

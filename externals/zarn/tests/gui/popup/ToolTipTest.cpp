@@ -89,8 +89,9 @@ TEST_F(ToolTipTest, AShowTimeOfZeroShowsNoTip)
     const bool shownWhileOff = tip.isShown();
     service.setShowTime(gw::ToolTipService::kDefaultShowTime);
     EXPECT_FALSE(shownWhileOff);
-    if (tip.window() != nullptr)
+    if (tip.window() != nullptr) {
         EXPECT_FALSE(tip.window()->IsShown());
+    }
     tip.showFor(second_, gw::tooltipplace::kBelow);
     EXPECT_TRUE(tip.isShown());
 }

@@ -191,8 +191,9 @@ TEST_F(TextFieldShortcutTest, TypedLettersNeverRunAShortcut)
         ASSERT_TRUE(arrivals.type(sim, 'q'));
         zarn::test::drainEvents();
         EXPECT_EQ(runs_, 0) << "the shortcut ran";
-        if (c.typed != nullptr)
+        if (c.typed != nullptr) {
             EXPECT_EQ(field.text(), c.typed);
+        }
     }
 }
 

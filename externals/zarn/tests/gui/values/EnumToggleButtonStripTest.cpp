@@ -111,8 +111,9 @@ TEST_F(EnumToggleButtonStripTest, EdgeCasesOfTheStrip)
         strip->toggle(c.press);
         EXPECT_EQ(indexes_, c.indexes);
         strip->setValue(ShapeGaugeShape::RoundedRectangle);  // on no cell
-        if (c.values.empty())
+        if (c.values.empty()) {
             EXPECT_TRUE(indexes_.empty()) << "an empty strip changes nothing";
+        }
         strip->Destroy();
     }
 }
@@ -196,7 +197,7 @@ TEST_F(EnumToggleButtonStripTest, TheStripIsOneCellHighAndOnePixelWiderThanItsCe
 {
     ItemSelectorStrip strip(panel_);
     for (const char16_t* label : {u"Channels", u"Gauges", u"Screens"})
-        strip.addItem(ItemSelectorStrip::Item{label});
+        strip.addItem(ItemSelectorStrip::Item{label, {}, {}});
     EXPECT_EQ(strip.GetMinSize(), wxSize(1 + 3 * strip.cellWidth(), strip.cellHeight()));
     EXPECT_EQ(strip.GetMaxSize().y, strip.cellHeight());
     EXPECT_EQ(strip.itemAt(2)->index, 2);
