@@ -97,7 +97,9 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         wxWindow* other;
         std::unique_ptr<FileDialogWatch> watch = std::make_unique<FileDialogWatch>();
         bool chosen = false;
-        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Generous for a loaded machine (GTK's chooser reads its folder
+        // asynchronously); only a failing test waits this long.
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     };
     auto state = std::make_shared<State>();
     state->seen = std::move(seen);
