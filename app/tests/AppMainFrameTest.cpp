@@ -15,6 +15,7 @@
 #include "AppDropTarget.h"
 #include <tracks/view/TrackDbDialog.h>
 #include "files/ISetupFileCommands.h"
+#include "files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
 #include "settings/UserSettings.h"
 #include "files/SetupFileCommands.h"
@@ -535,26 +536,9 @@ TEST_F(AppMainFrameTest, TheHandedOverSplashGoesWithDestroySplash)
 
 // Answers each save prompt with the next id, once the prompt is up, and keeps
 // the ids of its elements.
-class SavePromptAnswerer : public wxEventFilter {
+class SavePromptAnswerer {
 public:
-    explicit SavePromptAnswerer(std::vector<int> answers) : answers_(std::move(answers))
-    {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~SavePromptAnswerer() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_INIT_DIALOG)
-            if (auto* dialog = dynamic_cast<gw::TaskDialog*>(event.GetEventObject())) {
-                wxWeakRef<gw::TaskDialog> weak(dialog);
-                wxTheApp->CallAfter([this, weak] {
-                    if (weak)
-                        answer(*weak);
-                });
-            }
-        return Event_Skip;
-    }
+    explicit SavePromptAnswerer(std::vector<int> answers) : answers_(std::move(answers)) {}
 
     // The ids of each prompt's links and buttons, in order.
     std::vector<std::vector<int>> links;
@@ -573,6 +557,7 @@ private:
     }
 
     std::vector<int> answers_;
+    TaskDialogCatcher catcher_{[this](gw::TaskDialog* dialog) { answer(*dialog); }};
 };
 
 TEST_F(AppMainFrameTest, AnOpenedSetupTitlesTheFrameAndAPromptGuardsItsEdits)
@@ -912,25 +897,9 @@ TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)
 namespace {
 
 // Answers the start-up choices as they show, in order, and notes what they said.
-struct MainFrameChoicesAnswerer : wxEventFilter {
-    explicit MainFrameChoicesAnswerer(std::vector<int> answers) : answers(std::move(answers))
-    {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~MainFrameChoicesAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+struct MainFrameChoicesAnswerer {
+    explicit MainFrameChoicesAnswerer(std::vector<int> answers) : answers(std::move(answers)) {}
 
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_INIT_DIALOG)
-            if (auto* dialog = dynamic_cast<gw::TaskDialog*>(event.GetEventObject())) {
-                wxWeakRef<gw::TaskDialog> weak(dialog);
-                wxTheApp->CallAfter([this, weak] {
-                    if (weak)
-                        answer(weak.get());
-                });
-            }
-        return Event_Skip;
-    }
     void answer(gw::TaskDialog* dialog)
     {
         if (contents.empty())
@@ -949,6 +918,7 @@ struct MainFrameChoicesAnswerer : wxEventFilter {
     std::vector<int> answers;
     std::vector<std::string> contents;
     std::vector<std::string> labels;
+    TaskDialogCatcher catcher{[this](gw::TaskDialog* dialog) { answer(dialog); }};
 };
 
 } // namespace

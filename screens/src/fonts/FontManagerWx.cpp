@@ -119,7 +119,7 @@ std::vector<zarn::String> FontManagerWx::commonDataFolders()
         if (end == zarn::String::npos)
             end = dirs.size();
         const zarn::String dir = dirs.substr(start, end - start);
-        // Relative entries are invalid in the base directory specification.
+        // Only absolute folders count; a relative entry is skipped.
         if (!dir.empty() && dir[0] == u'/')
             folders.push_back(fontManagerAppFolder(dir));
         start = end + 1;
