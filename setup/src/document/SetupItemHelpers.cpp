@@ -128,6 +128,11 @@ std::vector<zarn::RCPtr<SetupItem>> SetupGroup::items()
     return all;
 }
 
+SetupGroupPosition groupEndPosition(SetupGroup& group)
+{
+    return {zarn::RCPtr<SetupGroup>(&group), group.size()};
+}
+
 // --- clearing ---
 
 void SetupItem::clearChildGroup(uint16_t tid)

@@ -5,6 +5,7 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupVariant.h>
 #include <opalite/Session.h>
+#include <opalite/VidReads.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -322,4 +323,34 @@ TEST_F(SetupItemHelpersTest, DisplayNamesAndPredefinedFlag)
     EXPECT_FALSE(item->isPredefined());
     item->insertValueT<uint8_t>(VID_PREDEFINED, 1);
     EXPECT_TRUE(item->isPredefined());
+}
+
+TEST_F(SetupItemHelpersTest, ValueReadsFallBackToTheirDefaults)
+{
+    const RCPtr<SetupItem> item = outputs->item(2);
+    bool ok = false;
+    EXPECT_EQ(readVidUInt16(*item, VID_IDNUM, 77, &ok), 2);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readVidUInt16(*item, 8101, 77, &ok), 77);
+    EXPECT_FALSE(ok);
+    // Another size is no 2-byte value.
+    item->insertValueT<uint32_t>(10100, 5);
+    EXPECT_EQ(readVidUInt16(*item, 10100, 9), 9);
+
+    EXPECT_EQ(readVidText(*setup->group(TID_SCREEN_PAGES, 0)->item(0), VID_NAME), "Main");
+    EXPECT_EQ(readVidText(*item, VID_NAME), "");
+}
+
+TEST_F(SetupItemHelpersTest, WalkToTheEndPositionSkipsItemsAppendedDuringIt)
+{
+    const SetupGroupPosition end = groupEndPosition(*outputs);
+    EXPECT_EQ(end.group.get(), outputs.get());
+    std::vector<int> visited;
+    for (int i = 0; i != end.index; ++i) {
+        visited.push_back(i);
+        if (i == 0)
+            outputs->append();
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(outputs->size(), 4);
 }

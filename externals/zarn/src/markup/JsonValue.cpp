@@ -1058,4 +1058,9 @@ parsers::ErrorInfo JsonValue::parseObject(std::string_view text, JsonObject& tar
     return result;
 }
 
+zarn::String jsonValueText(const JsonValue& value)
+{
+    return fromUtf8(value.toString());
+}
+
 } // namespace zarn

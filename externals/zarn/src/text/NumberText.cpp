@@ -1,5 +1,6 @@
 #include "zarn/text/NumberText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -79,11 +80,68 @@ int numberBase(const String& text)
     return base;
 }
 
+// Each writer reserves the longest result once, appends the least
+// significant digit first and reverses in place: no second buffer.
+void uint16ToBin(uint16_t value, String& target)
+{
+    target.clear();
+    target.reserve(16);
+    do {
+        target.push_back(static_cast<char16_t>(u'0' + (value & 1)));
+        value = static_cast<uint16_t>(value >> 1);
+    } while (value != 0);
+    std::reverse(target.begin(), target.end());
+}
+
+void uint16ToDec(uint16_t value, String& target)
+{
+    target.clear();
+    target.reserve(7);
+    do {
+        target.push_back(static_cast<char16_t>(kUpperDigits[value % 10]));
+        value = static_cast<uint16_t>(value / 10);
+    } while (value != 0);
+    std::reverse(target.begin(), target.end());
+}
+
+void uint16ToHex(uint16_t value, String& target)
+{
+    target.clear();
+    target.reserve(4);
+    for (;;) {
+        target.push_back(static_cast<char16_t>(kUpperDigits[value % 16]));
+        if (value <= 15)
+            break;
+        value = static_cast<uint16_t>(value >> 4);
+    }
+    std::reverse(target.begin(), target.end());
+}
+
+String toString(unsigned short value, int base)
+{
+    String text;
+    switch (base) {
+    case 2: uint16ToBin(value, text); break;
+    case 10: uint16ToDec(value, text); break;
+    case 16: uint16ToHex(value, text); break;
+    default: text = intToString(static_cast<uint32_t>(value), base); break;
+    }
+    return text;
+}
+
+String toString(short value, int base) { return formatInt16(value, base); }
+
 String formatInt16(int16_t value, int base)
 {
-    if (base == 2 || base == 8 || base == 16)
-        return intToString(static_cast<uint32_t>(static_cast<uint16_t>(value)), base);
-    return intToString(static_cast<int32_t>(value), base);
+    const auto pattern = static_cast<uint16_t>(value);
+    String text;
+    switch (base) {
+    case 2: uint16ToBin(pattern, text); break;
+    case 16: uint16ToHex(pattern, text); break;
+    case 8: text = intToString(static_cast<uint32_t>(pattern), 8); break;
+    default: text = intToString(static_cast<int32_t>(value), base); break;
+    }
+    return text;
 }
 
 bool stringToBool(const String& text, bool* ok)

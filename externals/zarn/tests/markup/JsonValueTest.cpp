@@ -483,3 +483,9 @@ TEST(JsonNumber, UnknownKindIsALogicError)
         EXPECT_STREQ(e.what(), "JsonNumber: Unhandled type");
     }
 }
+
+TEST(JsonValue, ValueTextIsItsTextAsAString)
+{
+    EXPECT_EQ(jsonValueText(JsonValue(std::string("caf\xc3\xa9"))), String(u"caf\u00e9"));
+    EXPECT_EQ(jsonValueText(JsonValue(std::string())), String());
+}

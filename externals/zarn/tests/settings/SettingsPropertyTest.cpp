@@ -1,4 +1,5 @@
 #include "zarn/settings/SettingsProperty.h"
+#include "zarn/settings/SettingsPropertyAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -343,4 +344,42 @@ TEST(SettingsProperty, NoApplicationStoreMeansNothingToDo)
     EXPECT_TRUE(list.loadFromApp());
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(appUserSettings(), &store);
+}
+
+TEST(SettingsPropertyAccess, ReadsWithItsDefaultAndWritesItsKey)
+{
+    MemorySettings store;
+    SettingsPropertyAccess access(store, u"View/Zoom", Variant(100));
+    EXPECT_EQ(access.get().toInt(), 100);
+    access.set(Variant(150));
+    EXPECT_EQ(store.valueForKey(u"View/Zoom", Variant()).toInt(), 150);
+    EXPECT_EQ(access.get().toInt(), 150);
+
+    EXPECT_EQ(userSettingText(store, u"Missing/Key", u"fallback"), String(u"fallback"));
+    store.setValueForKey(u"Units/Speed", Variant(String(u"km/h")));
+    EXPECT_EQ(userSettingText(store, u"Units/Speed", u"mph"), String(u"km/h"));
+}
+
+TEST(ArchiveSectionIterator, EntersEachSectionOfTheNameOnce)
+{
+    ArchiveXmlDoc archive(archiveflags::kRead);
+    archive.parse("<root><page>1</page><other/><page>2</page><page>3</page></root>");
+    ASSERT_TRUE(archive.beginElement(L"root"));
+    int sum = 0;
+    {
+        ArchiveSectionIterator pages(u"page", archive);
+        while (pages.next()) {
+            int value = 0;
+            archive.read(value);
+            sum += value;
+        }
+        EXPECT_EQ(pages.count(), 3);
+    }
+    EXPECT_EQ(sum, 6);
+
+    // None of the name: false at once, nothing left open.
+    ArchiveSectionIterator none(u"absent", archive);
+    EXPECT_FALSE(none.next());
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_TRUE(archive.hasElement(L"page"));
 }

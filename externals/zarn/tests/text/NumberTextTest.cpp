@@ -199,3 +199,37 @@ TEST(NumberText, FormatInt16InEachBase)
     for (const Case& c : cases)
         EXPECT_EQ(zarn::formatInt16(c.value, c.base), String(c.text)) << c.value << " base " << c.base;
 }
+
+TEST(NumberText, SixteenBitDigitsInEachBase)
+{
+    struct Case {
+        unsigned short value;
+        int base;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, 2, u"0"},       {0, 10, u"0"},        {0, 16, u"0"},     {0, 8, u"0"},
+        {65535, 2, u"1111111111111111"},          {65535, 10, u"65535"}, {65535, 16, u"FFFF"},
+        {10, 2, u"1010"},   {10, 10, u"10"},      {10, 16, u"A"},    {255, 2, u"11111111"},
+        {255, 10, u"255"},  {255, 16, u"FF"},     {4096, 16, u"1000"}, {8, 8, u"10"},
+        {5, 3, u"???5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zarn::toString(c.value, c.base), String(c.text)) << c.value << " base " << c.base;
+
+    // The signed twin shares the pattern writers.
+    EXPECT_EQ(zarn::toString(static_cast<short>(-1), 2), String(u"1111111111111111"));
+    EXPECT_EQ(zarn::toString(static_cast<short>(-1), 16), String(u"FFFF"));
+    EXPECT_EQ(zarn::toString(static_cast<short>(-1), 10), String(u"-1"));
+}
+
+TEST(NumberText, DigitWritersReplaceWhatTheTargetHeld)
+{
+    String target(u"previous text");
+    zarn::uint16ToHex(0xBEEF, target);
+    EXPECT_EQ(target, String(u"BEEF"));
+    zarn::uint16ToDec(42, target);
+    EXPECT_EQ(target, String(u"42"));
+    zarn::uint16ToBin(2, target);
+    EXPECT_EQ(target, String(u"10"));
+}

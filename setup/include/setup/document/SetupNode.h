@@ -201,3 +201,12 @@ public:
     bool resize(int n);
     std::vector<zarn::RCPtr<SetupItem>> items();
 };
+
+// A place in a walk over a group's items, holding the group.
+struct SetupGroupPosition {
+    zarn::RCPtr<SetupGroup> group;
+    int index = 0;
+};
+// Where a walk from index 0 ends: the size when made, so items appended
+// during the walk are not visited.
+SetupGroupPosition groupEndPosition(SetupGroup& group);

@@ -385,7 +385,7 @@ bool serializeCData(Archive& archive, const wchar_t* name, T& value)
 // iterator ends.
 class ArchiveItemIterator {
 public:
-    ArchiveItemIterator(Archive& archive, const wchar_t* name) : archive_(archive), name_(name) {}
+    ArchiveItemIterator(Archive& archive, std::wstring name) : archive_(archive), name_(std::move(name)) {}
     ArchiveItemIterator(const ArchiveItemIterator&) = delete;
     ArchiveItemIterator& operator=(const ArchiveItemIterator&) = delete;
     ~ArchiveItemIterator() { close(); }
@@ -394,7 +394,7 @@ public:
     {
         close();
         open_ = true;
-        if (!archive_.beginElement(name_)) {
+        if (!archive_.beginElement(name_.c_str())) {
             close();
             return false;
         }
@@ -412,9 +412,18 @@ public:
 
 private:
     Archive& archive_;
-    const wchar_t* name_;
+    std::wstring name_;
     bool open_ = false;
     int count_ = 0;
+};
+
+// The same walk over the repeated sections of one name, named section first.
+class ArchiveSectionIterator : public ArchiveItemIterator {
+public:
+    ArchiveSectionIterator(const String& name, Archive& document)
+        : ArchiveItemIterator(document, toStdWString(name))
+    {
+    }
 };
 
 // Sequence layout. Structured archives: attribute "length" (only when not

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "zarn/base/String.h"
 #include "zarn/markup/JsonException.h"
 #include "zarn/markup/parsers/ErrorInfo.h"
 
@@ -189,5 +190,8 @@ private:
         JsonObject object_;
     };
 };
+
+// The JSON text of a value, as the program's text type.
+zarn::String jsonValueText(const JsonValue& value);
 
 } // namespace zarn

@@ -25,6 +25,17 @@ int numberBase(const String& text);
 // case) without leading zeros; any other base "???" and the decimal value.
 String formatInt16(int16_t value, int base);
 
+// The digits of a 16-bit value in base 2, 10 or 16 (upper case), most
+// significant first, no prefix or padding; 0 gives "0". Base 8 gives octal
+// digits, any other base "???" and the decimal digits. The signed form is
+// formatInt16.
+String toString(unsigned short value, int base);
+String toString(short value, int base);
+// The digit writers: the target is cleared and then holds only the digits.
+void uint16ToBin(uint16_t value, String& target);
+void uint16ToDec(uint16_t value, String& target);
+void uint16ToHex(uint16_t value, String& target);
+
 // "true", "t", "yes", "y" / "false", "f", "no", "n" (any case, trimmed), else a
 // number (0 or 1, then any integer, non-zero being true). Without ok a text
 // that is neither throws BadStringConversion; with ok it gives false.

@@ -52,6 +52,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitMessageTest,
                                            SplitCase{u"No break", u"", u"No break"},
                                            SplitCase{u"", u"", u""}));
 
+TEST(MessageChoice, SingleOkChoiceIsOneOkButtonWithoutDescription)
+{
+    const gw::ButtonList choices = gw::singleOkChoice(u"Close", gw::Icon());
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].id, 5100);
+    EXPECT_EQ(choices[0].label, String(u"Close"));
+    EXPECT_EQ(choices[0].placement, 0x900);
+    EXPECT_TRUE(choices[0].note.empty());
+}
+
 // Clicks as the toolkit reports them: a button event from the control.
 void click(wxWindow* control)
 {

@@ -88,6 +88,16 @@ MessageParts splitMessage(const String& message)
     return {{}, message};
 }
 
+ButtonList singleOkChoice(const String& label, const Icon& icon)
+{
+    ButtonDescription ok;
+    ok.id = wxID_OK;
+    ok.label = label;
+    ok.placement = 0x900;
+    ok.icon = icon;
+    return {ok};
+}
+
 CustomDialog::CustomDialog(wxWindow* parent, const wxString& title, long style)
     : Dialog(parent, fromWx(title), style, wxEmptyString)
 {

@@ -46,6 +46,12 @@ struct ButtonDescription {
 };
 using ButtonList = std::vector<ButtonDescription>;
 
+// A message box's choice: a button with its icon and the description under
+// its label.
+using MessageChoice = ButtonDescription;
+// The one OK choice of a plain message: wxID_OK, placement 0x900, no description.
+ButtonList singleOkChoice(const String& label, const Icon& icon);
+
 // The main-instruction look of the custom and task dialogs: 12-point sans
 // (the window's font at 12 points when there is none), dark blue, light blue
 // under the dark theme.
