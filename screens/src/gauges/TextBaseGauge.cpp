@@ -107,8 +107,9 @@ void TextBaseGauge::loadFromSetup()
         return;
     if (item()->hasValue(VID_TEXT_RGB))
         textColour_.value = getColour(item().get(), VID_TEXT_RGB, textColour_.value);
-    if (item()->hasValue(VID_DIRECTION))
-        direction_.load(*item());
+    // An absent direction is the default one: undo of a first direction
+    // change takes the value away again, and the gauge must follow.
+    direction_.load(*item());
     justify_.load(*item());
     font_ = readGaugeFont(item().get());
 }
@@ -136,10 +137,9 @@ bool TextBaseGauge::showsStoredValues() const
                                                                                              textColour_.value.blue,
                                                                                              255})
         return false;
-    uint8_t stored = 0;
-    if (item()->getValueTP<uint8_t>(VID_JUSTIFY, &stored) && stored != static_cast<uint8_t>(justify_.value))
-        return false;
-    if (item()->getValueTP<uint8_t>(VID_DIRECTION, &stored) && stored != static_cast<uint8_t>(direction_.value))
+    auto justify = justify_;
+    auto direction = direction_;
+    if (justify.read(*item()) != justify_.value || direction.read(*item()) != direction_.value)
         return false;
     return readGaugeFont(item().get()) == font_ || !item()->hasValue(VID_FONT);
 }
@@ -348,8 +348,8 @@ void TextBaseGauge::setAlarmFlash(bool flash)
 {
     if (!item() || !setup())
         return;
-    uint8_t stored = 0;
-    if (item()->getValueTP<uint8_t>(VID_FLASH_ALL, &stored) && (stored != 0) == flash)
+    // An absent value reads as false.
+    if (alarmFlash() == flash)
         return;
     SetupUndoScope scope = openUndoScope();
     item()->insertValueT<uint8_t>(VID_FLASH_ALL, flash ? 1 : 0);

@@ -112,6 +112,7 @@ protected:
     void validateAlarmColour();
     // Replaces the text; the size follows.
     void assignText(const zarn::String& text);
+    zarn::String& textMember() noexcept { return text_; }
     // The font member only, without writing it.
     void assignFont(const zarn::GaugeFont& font) { font_ = font; }
     // Writes the member's value in the gauge's undo step.
