@@ -4,6 +4,7 @@
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/PropDescriptors.h>
+#include <screens/pages/ScreenGraphics.h>
 #include <screens/pages/ScreenPage.h>
 
 #include <setup/channels/Channel.h>
@@ -176,6 +177,10 @@ FontMetricsPtr TextBaseGauge::fontMetrics(const zarn::GaugeFont& font) const
 {
     if (!font.isUsable())
         return nullptr;
+    // The setup's own fonts measure what its pages draw.
+    if (SetupModel* document = setup(); document && !fontManager_)
+        if (auto* graphics = dynamic_cast<ScreenGraphics*>(document->screenGraphics().get()))
+            return graphics->fontManager().metrics(font);
     if (!fontManager_)
         fontManager_ = std::make_shared<FontManagerWx>(setup(), FontManagerWx::kPurposeScreen);
     return fontManager_->metrics(font);

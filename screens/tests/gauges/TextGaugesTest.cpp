@@ -5,6 +5,8 @@
 #include "ScreenTestDocument.h"
 
 #include <screens/fonts/FontManagerWx.h>
+#include <screens/gauges/GaugeRenderer.h>
+#include <screens/pages/ScreenGraphics.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
@@ -21,6 +23,10 @@
 #include <setup/document/GaugeFontItem.h>
 
 #include "zarn/property/PropertyError.h"
+#include "zarn/testing/SaveControlPng.h"
+
+#include <wx/image.h>
+#include <wx/imagpng.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -130,6 +136,47 @@ protected:
                     return zarn::GuardedPtr<SetupChannel>(out->setupChannel());
         }
         return {};
+    }
+
+    // The gauge drawn alone on a grey picture of its page's renderer.
+    zarn::raster::AggCanvas draw(Gauge& gauge, int width, int height)
+    {
+        auto* graphics = dynamic_cast<ScreenGraphics*>(model->screenGraphics().get());
+        EXPECT_NE(graphics, nullptr);
+        zarn::raster::AggCanvas canvas(width, height, {60, 60, 60, 255}, zarn::raster::AggCanvas::Format::Bgr24);
+        if (!graphics)
+            return canvas;
+        const std::unique_ptr<GaugeRenderer> renderer = graphics->createRenderer();
+        renderer->attachBitmap(canvas);
+        renderer->setOrigin(gauge.origin());
+        gauge.render(*renderer);
+        renderer->detachBitmap();
+        return canvas;
+    }
+    // Written into the build folder for a reviewer to look at.
+    void savePng(const zarn::raster::AggCanvas& canvas, const char* name)
+    {
+        wxImage image(canvas.width(), canvas.height());
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const zarn::Rgba p = canvas.pixel(x, y);
+                image.SetRGB(x, y, p.red, p.green, p.blue);
+            }
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        const wxString folder = zarn::test::controlPngFolder();
+        if (!wxFileName::DirExists(folder)) {
+            ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        }
+        ASSERT_TRUE(image.SaveFile(folder + wxFILE_SEP_PATH + wxString::FromUTF8(name) + wxS(".png"), wxBITMAP_TYPE_PNG));
+    }
+    static int countColour(const zarn::raster::AggCanvas& canvas, const GaugeRect& area, zarn::Rgba colour)
+    {
+        int count = 0;
+        for (int y = std::max(0, area.y); y < std::min(canvas.height(), area.y + area.height); ++y)
+            for (int x = std::max(0, area.x); x < std::min(canvas.width(), area.x + area.width); ++x)
+                count += canvas.pixel(x, y) == colour ? 1 : 0;
+        return count;
     }
 
     zarn::GaugeFont font{zarn::String(u"DejaVu Sans"), 20};
@@ -640,6 +687,76 @@ TEST_F(TextGaugesTest, MessageTakesTheTextMessageSource)
     else
         EXPECT_FALSE(gauge.inputChannel());
     EXPECT_EQ(gauge.item()->itemCount(TID_GROUP), 2);
+}
+
+// --- drawings ---
+
+TEST_F(TextGaugesTest, EachKindDrawsItsText)
+{
+    const zarn::Rgba ink{255, 255, 0, 255};
+    TextGauge& text = add<TextGauge>({20, 20, 30, 30});
+    text.setCaption(zarn::String(u"Oil 98"));
+    text.setTextColour(ink);
+    TextInputGauge& input = add<TextInputGauge>({20, 20, 30, 30});
+    input.setTextColour(ink);
+    TextHistoryGauge& lines = add<TextHistoryGauge>({20, 20, 30, 30});
+    lines.setTextColour(ink);
+    lines.setLineCount(3);
+    TextMsgGauge& message = add<TextMsgGauge>({20, 20, 200, 60});
+    message.setGroupColour(0, ink);
+    zarn::GaugeFont bold = font;
+    bold.style = zarn::GaugeFont::kBold;
+    message.setGroupFont(1, bold);
+    message.setGroupColour(1, {255, 128, 0, 255});
+    message.newestInBoldValue().set(message, true);
+    message.setBorderColour({0, 200, 255, 255});
+    message.setBackgroundColour({0, 0, 90, 255});
+
+    const struct {
+        Gauge* gauge;
+        const char* name;
+    } kinds[] = {{&text, "text-gauge"}, {&input, "text-input-gauge"}, {&lines, "text-history-gauge"},
+                 {&message, "text-message-gauge"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const zarn::raster::AggCanvas canvas = draw(*kind.gauge, 260, 120);
+        savePng(canvas, kind.name);
+        // Text inside the gauge, nothing of it outside.
+        const GaugeRect box = kind.gauge->rect();
+        EXPECT_GT(countColour(canvas, box, ink), 10);
+        EXPECT_EQ(countColour(canvas, {0, 0, 260, box.y}, ink), 0);
+    }
+    // Three history lines: ink in each third of its height.
+    const zarn::raster::AggCanvas drawn = draw(lines, 260, 120);
+    const GaugeRect box = lines.rect();
+    for (int third = 0; third < 3; ++third)
+        EXPECT_GT(countColour(drawn, {box.x, box.y + third * box.height / 3, box.width, box.height / 3}, ink), 10)
+            << third;
+    // The message box: its border, and the newest line in the bold group.
+    const zarn::raster::AggCanvas framed = draw(message, 260, 120);
+    EXPECT_EQ(framed.pixel(20, 20), (zarn::Rgba{0, 200, 255, 255}));
+    EXPECT_GT(countColour(framed, {20, 40, 200, 40}, {255, 128, 0, 255}), 10);
+    EXPECT_EQ(countColour(framed, {20, 20, 200, 20}, {255, 128, 0, 255}), 0);
+}
+
+TEST_F(TextGaugesTest, DirectionsDrawInsideTheirBox)
+{
+    using D = zarn::GaugeDirection;
+    const zarn::Rgba ink{255, 255, 255, 255};
+    TextGauge& gauge = add<TextGauge>({100, 50, 30, 30});
+    gauge.setCaption(zarn::String(u"AB"));
+    gauge.setTextColour(ink);
+    for (const auto& [direction, name] :
+         {std::pair{D::Right, "right"}, std::pair{D::Left, "left"}, std::pair{D::Down, "down"}}) {
+        SCOPED_TRACE(name);
+        gauge.setDirection(direction);
+        const zarn::raster::AggCanvas canvas = draw(gauge, 320, 240);
+        EXPECT_GT(countColour(canvas, {0, 0, 320, 240}, ink), 10);
+        savePng(canvas, (std::string("text-gauge-") + name).c_str());
+    }
+    // An empty caption draws nothing.
+    gauge.setCaption(zarn::String());
+    EXPECT_EQ(countColour(draw(gauge, 320, 240), {0, 0, 320, 240}, ink), 0);
 }
 
 // --- the store form of gauge fonts ---
