@@ -1,6 +1,10 @@
 #include <screens/gauges/GaugeFactory.h>
 
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/TextGauge.h>
+#include <screens/gauges/TextHistoryGauge.h>
+#include <screens/gauges/TextInputGauge.h>
+#include <screens/gauges/TextMsgGauge.h>
 #include <screens/gauges/UnknownGauge.h>
 
 #include <setup/displays/GaugeTypeNames.h>
@@ -20,8 +24,18 @@ std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPt
     return std::make_shared<GaugeGroup>(model, item);
 }
 
+template <class Kind>
+std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
+{
+    return std::make_shared<Kind>(model, item);
+}
+
 // One row per kind that has a class, by code.
-constexpr std::array<GaugeFactory::Row, 1> kGaugeFactoryRows{{
+constexpr std::array<GaugeFactory::Row, 5> kGaugeFactoryRows{{
+    {TextGauge::kTypeCode, "gaugeClass/Text", "gauge-text", &gaugeFactoryMake<TextGauge>},
+    {TextInputGauge::kTypeCode, "gaugeClass/ValueText", "gauge-text-input", &gaugeFactoryMake<TextInputGauge>},
+    {TextHistoryGauge::kTypeCode, "gaugeClass/TextHistory", "gauge-text-history", &gaugeFactoryMake<TextHistoryGauge>},
+    {TextMsgGauge::kTypeCode, "gaugeClass/TextMessage", "gauge-text-msg", &gaugeFactoryMake<TextMsgGauge>},
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
 }};
 
