@@ -1,7 +1,9 @@
 #include <screens/gauges/GaugeFactory.h>
 
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/UnknownGauge.h>
+#include <screens/gauges/WarningGauge.h>
 
 #include <setup/displays/GaugeTypeNames.h>
 
@@ -20,10 +22,19 @@ std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPt
     return std::make_shared<GaugeGroup>(model, item);
 }
 
+// A kind whose constructor takes the model and the item.
+template <class Kind>
+std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
+{
+    return std::make_shared<Kind>(model, item);
+}
+
 // One row per kind that has a class, by code.
-constexpr std::array<GaugeFactory::Row, 1> kGaugeFactoryRows{{
+constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
-}};
+    {WarningGauge::kTypeCode, "gaugeClass/Warning", "gauge-warning", &gaugeFactoryMake<WarningGauge>},
+    {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
+};
 
 // The order in which type names are tried; the first match wins.
 constexpr std::array<uint16_t, 26> kGaugeFactoryNameOrder{1,  2,  3,  4,  11, 5,  6,  7,  8,  9,  12, 13, 14,
@@ -56,9 +67,9 @@ namespace GaugeFactory {
 
 const Row* findRow(uint16_t code) noexcept
 {
-    const auto found = std::find_if(kGaugeFactoryRows.begin(), kGaugeFactoryRows.end(),
+    const auto found = std::find_if(std::begin(kGaugeFactoryRows), std::end(kGaugeFactoryRows),
                                     [code](const Row& row) { return row.code == code; });
-    return found == kGaugeFactoryRows.end() ? nullptr : &*found;
+    return found == std::end(kGaugeFactoryRows) ? nullptr : &*found;
 }
 
 std::shared_ptr<Gauge> createGauge(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t code)

@@ -41,7 +41,25 @@ public:
     void drawRectangle(const GaugeRect& rect);
     void fillRectangle(const GaugeRect& rect);
 
+    // Shapes of the gauge kinds. A line width of 0 draws no line; any other
+    // is cut to whole pixels, at least one.
+    void setLineColour(zarn::Rgba colour, double width);
+    void setFillColour(zarn::Rgba colour) noexcept { fill_ = colour; }
+    void drawRectangleOutline(const GaugeRect& rect) { drawRectangle(rect); }
+    // Fill, then line.
+    void drawRoundedRectangle(const GaugeRect& rect, uint16_t radius);
+    void fillRoundedRectangle(const GaugeRect& rect, uint16_t radius);
+    void drawEllipse(const GaugeRect& rect);
+    void fillEllipse(const GaugeRect& rect);
+    // From the first colour to the second: direction 1 towards the left,
+    // 2 upwards, 3 downwards, any other towards the right.
+    void gradientFill(const GaugeRect& rect, zarn::Rgba from, zarn::Rgba to, int direction);
+
 private:
+    // Paints the pixels of the rectangle for which inside(x, y) holds, x and
+    // y relative to the rectangle's corner.
+    template <class Inside>
+    void paintWhere(const GaugeRect& rect, zarn::Rgba colour, Inside inside);
     // Pixels of the rectangle, in picture coordinates, that lie inside the clip.
     void paint(const GaugeRect& pictureRect, zarn::Rgba colour);
 
