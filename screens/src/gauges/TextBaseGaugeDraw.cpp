@@ -1,0 +1,7 @@
+#include <screens/gauges/TextBaseGauge.h>
+
+#include <screens/gauges/GaugeRenderer.h>
+
+void TextBaseGauge::render(GaugeRenderer&)
+{
+}
