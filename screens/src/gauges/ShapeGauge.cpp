@@ -232,7 +232,7 @@ void ShapeGauge::render(GaugeRenderer& renderer)
     if (shape_.value == ShapeGaugeShape::Ellipse)
         renderer.drawEllipse(r);
     else
-        drawFilledRectangle(renderer, r);
+        renderer.drawRectangle(r);
 }
 
 // --- properties ---

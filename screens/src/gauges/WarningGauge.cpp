@@ -253,7 +253,7 @@ void WarningGauge::render(GaugeRenderer& renderer)
     if (radius_.value != 0)
         renderer.drawRoundedRectangle(r, radius);
     else
-        drawFilledRectangle(renderer, r);
+        renderer.drawRectangle(r);
 }
 
 // --- properties ---

@@ -4,6 +4,7 @@
 
 #include "GaugeTestSetup.h"
 
+#include <screens/fonts/FontManagerWx.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeRenderer.h>
 
@@ -104,28 +105,33 @@ protected:
         return items;
     }
 
-    // The gauge alone on a grey picture with a margin of 5 pixels.
-    static GaugeRenderer picture(Gauge& gauge)
+    // The gauge alone on a grey picture with a margin of 5 pixels, drawn as
+    // the setup's display draws.
+    zarn::raster::AggCanvas picture(Gauge& gauge)
     {
         const GaugeSize s = gauge.size();
-        GaugeRenderer renderer(s.width + 10, s.height + 10);
-        renderer.clear({128, 128, 128, 255});
+        zarn::raster::AggCanvas canvas(s.width + 10, s.height + 10, zarn::Rgba{128, 128, 128, 255},
+                                       zarn::raster::AggCanvas::Format::Bgr24);
+        FontManagerWx fonts(setup.get(), FontManagerWx::kPurposeScreen);
+        GaugeRenderer renderer(fonts);
+        renderer.attachBitmap(canvas);
         renderer.setOrigin({5, 5});
         gauge.render(renderer);
-        return renderer;
+        renderer.detachBitmap();
+        return canvas;
     }
     // For a reviewer: <build>/control-png/<name>.png.
-    static bool savePng(const GaugeRenderer& renderer, const std::string& name)
+    static bool savePng(const zarn::raster::AggCanvas& canvas, const std::string& name)
     {
         const wxString folder = wxString::FromUTF8(VANTIC_PLAINGAUGES_PNG_DIR);
         if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
             return false;
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
             wxImage::AddHandler(new wxPNGHandler);
-        wxImage image(renderer.width(), renderer.height());
-        for (int32_t y = 0; y < renderer.height(); ++y)
-            for (int32_t x = 0; x < renderer.width(); ++x) {
-                const zarn::Rgba c = renderer.pixel(x, y);
+        wxImage image(canvas.width(), canvas.height());
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const zarn::Rgba c = canvas.pixel(x, y);
                 image.SetRGB(x, y, c.red, c.green, c.blue);
             }
         return image.SaveFile(folder + wxFILE_SEP_PATH + wxString::FromUTF8(name) + wxS(".png"), wxBITMAP_TYPE_PNG);

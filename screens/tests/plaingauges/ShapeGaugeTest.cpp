@@ -230,7 +230,7 @@ TEST_F(ShapeGaugeTest, DrawsEachShape)
         SCOPED_TRACE(c.name);
         const auto gauge = addShape();
         c.set(*gauge);
-        const GaugeRenderer drawn = picture(*gauge);
+        const zarn::raster::AggCanvas drawn = picture(*gauge);
         for (const auto& [at, colour] : c.probes) {
             EXPECT_EQ(drawn.pixel(5 + at.x, 5 + at.y), colour) << at.x << "," << at.y;
         }

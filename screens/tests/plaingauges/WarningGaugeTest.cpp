@@ -317,7 +317,7 @@ TEST_F(WarningGaugeTest, DrawsEachStyle)
         SCOPED_TRACE(c.name);
         const auto gauge = addWarning();
         c.set(*gauge);
-        const GaugeRenderer drawn = picture(*gauge);
+        const zarn::raster::AggCanvas drawn = picture(*gauge);
         EXPECT_EQ(drawn.pixel(5 + c.probe.x, 5 + c.probe.y), c.colour);
         EXPECT_TRUE(savePng(drawn, c.name));
     }

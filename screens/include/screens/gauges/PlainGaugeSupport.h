@@ -3,7 +3,6 @@
 // rectangle the user drew, and whether the values they keep are the item's.
 
 #include <screens/gauges/Gauge.h>
-#include <screens/gauges/GaugeRenderer.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -53,11 +52,4 @@ bool membersMatchItem(const SetupItem& item, const Members&... members)
         return member.read(item) == kept;
     };
     return (same(members) && ...);
-}
-
-// Line and fill: the fill first, the line over it.
-inline void drawFilledRectangle(GaugeRenderer& renderer, const GaugeRect& rect)
-{
-    renderer.fillRectangle(rect);
-    renderer.drawRectangleOutline(rect);
 }
