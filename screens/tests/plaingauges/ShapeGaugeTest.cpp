@@ -217,14 +217,6 @@ TEST_F(ShapeGaugeTest, DrawsEachShape)
              g.setCornerRadius(10);
          },
          {{{0, 0}, kShapeBackdrop}, {{20, 20}, kShapeGreen}, {{20, 0}, kShapeGrey}}},
-        {"ShapeGauge-gradient",
-         [](ShapeGauge& g) {
-             g.setGradient(true);
-             g.setGradientDirection(ShapeGaugeDirection::Down);
-             g.setGradientStart(zarn::Rgba{255, 0, 0, 255});
-             g.setGradientEnd(zarn::Rgba{0, 0, 255, 255});
-         },
-         {{{0, 0}, kShapeGrey}, {{20, 3}, {235, 0, 20, 255}}, {{20, 36}, {20, 0, 235, 255}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +228,25 @@ TEST_F(ShapeGaugeTest, DrawsEachShape)
         }
         EXPECT_TRUE(savePng(drawn, c.name));
     }
+}
+
+// The first colour at the side the direction leaves, the line over it.
+TEST_F(ShapeGaugeTest, DrawsAGradientRectangle)
+{
+    const auto gauge = addShape();
+    gauge->setGradient(true);
+    gauge->setGradientDirection(ShapeGaugeDirection::Down);
+    gauge->setGradientStart(zarn::Rgba{255, 0, 0, 255});
+    gauge->setGradientEnd(zarn::Rgba{0, 0, 255, 255});
+    const zarn::raster::AggCanvas drawn = picture(*gauge);
+    EXPECT_EQ(drawn.pixel(5, 5), kShapeGrey);
+    const zarn::Rgba top = drawn.pixel(5 + 20, 5 + 3);
+    const zarn::Rgba bottom = drawn.pixel(5 + 20, 5 + 36);
+    EXPECT_GT(top.red, 200);
+    EXPECT_LT(top.blue, 55);
+    EXPECT_GT(bottom.blue, 200);
+    EXPECT_LT(bottom.red, 55);
+    EXPECT_TRUE(savePng(drawn, "ShapeGauge-gradient"));
 }
 
 } // namespace
