@@ -1,11 +1,13 @@
 #include <screens/gauges/GaugeFactory.h>
 
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
 #include <screens/gauges/TextHistoryGauge.h>
 #include <screens/gauges/TextInputGauge.h>
 #include <screens/gauges/TextMsgGauge.h>
 #include <screens/gauges/UnknownGauge.h>
+#include <screens/gauges/WarningGauge.h>
 
 #include <setup/displays/GaugeTypeNames.h>
 
@@ -24,6 +26,7 @@ std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPt
     return std::make_shared<GaugeGroup>(model, item);
 }
 
+// A kind whose constructor takes the model and the item.
 template <class Kind>
 std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
 {
@@ -31,13 +34,15 @@ std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<Set
 }
 
 // One row per kind that has a class, by code.
-constexpr std::array<GaugeFactory::Row, 5> kGaugeFactoryRows{{
+constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {TextGauge::kTypeCode, "gaugeClass/Text", "gauge-text", &gaugeFactoryMake<TextGauge>},
     {TextInputGauge::kTypeCode, "gaugeClass/ValueText", "gauge-text-input", &gaugeFactoryMake<TextInputGauge>},
     {TextHistoryGauge::kTypeCode, "gaugeClass/TextHistory", "gauge-text-history", &gaugeFactoryMake<TextHistoryGauge>},
     {TextMsgGauge::kTypeCode, "gaugeClass/TextMessage", "gauge-text-msg", &gaugeFactoryMake<TextMsgGauge>},
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
-}};
+    {WarningGauge::kTypeCode, "gaugeClass/Warning", "gauge-warning", &gaugeFactoryMake<WarningGauge>},
+    {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
+};
 
 // The order in which type names are tried; the first match wins.
 constexpr std::array<uint16_t, 26> kGaugeFactoryNameOrder{1,  2,  3,  4,  11, 5,  6,  7,  8,  9,  12, 13, 14,
@@ -70,9 +75,9 @@ namespace GaugeFactory {
 
 const Row* findRow(uint16_t code) noexcept
 {
-    const auto found = std::find_if(kGaugeFactoryRows.begin(), kGaugeFactoryRows.end(),
+    const auto found = std::find_if(std::begin(kGaugeFactoryRows), std::end(kGaugeFactoryRows),
                                     [code](const Row& row) { return row.code == code; });
-    return found == kGaugeFactoryRows.end() ? nullptr : &*found;
+    return found == std::end(kGaugeFactoryRows) ? nullptr : &*found;
 }
 
 std::shared_ptr<Gauge> createGauge(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t code)

@@ -1,0 +1,55 @@
+#pragma once
+// What the lamp and shape kinds share: where a new one goes inside the
+// rectangle the user drew, and whether the values they keep are the item's.
+
+#include <screens/gauges/Gauge.h>
+
+#include <setup/document/SetupModel.h>
+
+// A tenth of the rectangle's height in from every side, so that the new
+// gauge does not touch its neighbours.
+inline GaugeRect shrunkForNewShape(const GaugeRect& rect)
+{
+    const auto a = static_cast<int32_t>(rect.height * -0.1);
+    GaugeRect out = rect;
+    out.x -= a;
+    out.y -= a;
+    out.width += 2 * a;
+    out.height += 2 * a;
+    // A side that would turn inside out shrinks to nothing at the old centre.
+    if (out.width < 0) {
+        out.x = rect.x + rect.width / 2;
+        out.width = 0;
+    }
+    if (out.height < 0) {
+        out.y = rect.y + rect.height / 2;
+        out.height = 0;
+    }
+    return out;
+}
+
+// Places a new gauge there and writes the place at once: a later change of
+// the item would otherwise reload the gauge where it was created.
+inline void placeNewShape(Gauge& gauge, const GaugeRect& rect)
+{
+    gauge.place(shrunkForNewShape(rect));
+    SetupModel* document = gauge.setup();
+    if (!document)
+        return;
+    document->beginInsert();
+    gauge.storePosition();
+    gauge.storeSizeIfChanged();
+    document->endInsert();
+}
+
+// Every member holds what the item holds (or its default when the item has
+// none); the members keep their values.
+template <class... Members>
+bool membersMatchItem(const SetupItem& item, const Members&... members)
+{
+    auto same = [&item](auto member) {
+        const auto kept = member.value;
+        return member.read(item) == kept;
+    };
+    return (same(members) && ...);
+}
