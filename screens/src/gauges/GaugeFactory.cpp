@@ -1,5 +1,6 @@
 #include <screens/gauges/GaugeFactory.h>
 
+#include <screens/gauges/BarGauges.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/UnknownGauge.h>
 
@@ -15,15 +16,25 @@
 
 namespace {
 
+template <class Kind>
+std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
+{
+    return std::make_shared<Kind>(model, item);
+}
+
 std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
 {
     return std::make_shared<GaugeGroup>(model, item);
 }
 
 // One row per kind that has a class, by code.
-constexpr std::array<GaugeFactory::Row, 1> kGaugeFactoryRows{{
+constexpr auto kGaugeFactoryRows = std::to_array<GaugeFactory::Row>({
+    {1, "gaugeClass/VTBar", "gauge-bar-vt", &gaugeFactoryMake<VTBarGauge>},
+    {2, "gaugeClass/HTBar", "gauge-bar-ht", &gaugeFactoryMake<HTBarGauge>},
+    {3, "gaugeClass/VSBar", "gauge-bar-vs", &gaugeFactoryMake<VSBarGauge>},
+    {4, "gaugeClass/HSBar", "gauge-bar-hs", &gaugeFactoryMake<HSBarGauge>},
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
-}};
+});
 
 // The order in which type names are tried; the first match wins.
 constexpr std::array<uint16_t, 26> kGaugeFactoryNameOrder{1,  2,  3,  4,  11, 5,  6,  7,  8,  9,  12, 13, 14,
