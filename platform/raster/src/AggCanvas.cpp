@@ -1,7 +1,21 @@
 #include "platform/raster/AggCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "agg_arc.h"
+#include "agg_conv_stroke.h"
+#include "agg_ellipse.h"
+#include "agg_path_storage.h"
+#include "agg_pixfmt_rgb.h"
+#include "agg_pixfmt_rgba.h"
+#include "agg_rasterizer_scanline_aa.h"
+#include "agg_renderer_base.h"
+#include "agg_renderer_scanline.h"
+#include "agg_rendering_buffer.h"
+#include "agg_rounded_rect.h"
+#include "agg_scanline_p.h"
 
 #include "zarn/base/Exception.h"
 
@@ -26,12 +40,70 @@ AggCanvas::AggCanvas(int width, int height, const Rgba& fill, Format format) : f
     width_ = width;
     height_ = height;
     pixels_.resize(size_t(width) * size_t(height) * size_t(bytesPerPixel()));
+    useRows(pixels_.empty() ? nullptr : pixels_.data(), width * bytesPerPixel());
     clear(fill);
 }
 
 AggCanvas::~AggCanvas() = default;
-AggCanvas::AggCanvas(AggCanvas&&) noexcept = default;
-AggCanvas& AggCanvas::operator=(AggCanvas&&) noexcept = default;
+
+AggCanvas::AggCanvas(AggCanvas&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+AggCanvas& AggCanvas::operator=(AggCanvas&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    // A vector keeps its storage when moved, so the row pointers stay good.
+    format_ = other.format_;
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.stride_;
+    borrowed_ = other.borrowed_;
+    buffer_ = other.buffer_;
+    rowStart_ = other.rowStart_;
+    pixels_ = std::move(other.pixels_);
+    text_ = std::move(other.text_);
+    other.width_ = other.height_ = other.stride_ = 0;
+    other.borrowed_ = false;
+    other.buffer_ = other.rowStart_ = nullptr;
+    other.pixels_.clear();
+    return *this;
+}
+
+void AggCanvas::useRows(uint8_t* rows, int stride) noexcept
+{
+    buffer_ = rows;
+    stride_ = stride;
+    // Rows stored bottom-up: row 0 is the last one in memory.
+    rowStart_ = rows == nullptr || stride >= 0 ? rows : rows - std::ptrdiff_t(height_ - 1) * stride;
+}
+
+void AggCanvas::attach(uint8_t* rows, int width, int height, int stride, Format format)
+{
+    checkCanvasSize(width, height);
+    const int64_t rowBytes = int64_t(width) * (format == Format::Bgr24 ? 3 : kBytesPerPixel);
+    if ((rows == nullptr && width > 0 && height > 0) || std::llabs(int64_t(stride)) < rowBytes)
+        throw Exception(String(u"AggCanvas: rows of ") + fromUtf8(std::to_string(stride)) +
+                        u" bytes cannot hold " + fromUtf8(std::to_string(width)) + u" pixels");
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    format_ = format;
+    width_ = width;
+    height_ = height;
+    borrowed_ = true;
+    useRows(rows, stride);
+}
+
+void AggCanvas::detach() noexcept
+{
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    width_ = height_ = 0;
+    borrowed_ = false;
+    useRows(nullptr, 0);
+}
 
 inline void AggCanvas::put(uint8_t* p, const Rgba& c) const noexcept
 {
@@ -49,7 +121,7 @@ inline void AggCanvas::put(uint8_t* p, const Rgba& c) const noexcept
 
 Rgba AggCanvas::pixel(int x, int y) const noexcept
 {
-    const uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * size_t(bytesPerPixel());
+    const uint8_t* p = row(y) + size_t(x) * size_t(bytesPerPixel());
     if (format_ == Format::Bgr24)
         return Rgba{p[2], p[1], p[0], 255};
     return Rgba{p[0], p[1], p[2], p[3]};
@@ -58,11 +130,14 @@ Rgba AggCanvas::pixel(int x, int y) const noexcept
 void AggCanvas::clear(const Rgba& colour)
 {
     const size_t step = size_t(bytesPerPixel());
-    for (size_t i = 0; i < pixels_.size(); i += step)
-        put(pixels_.data() + i, colour);
+    for (int y = 0; y < height_; ++y) {
+        uint8_t* p = row(y);
+        for (int x = 0; x < width_; ++x, p += step)
+            put(p, colour);
+    }
 }
 
-void AggCanvas::fillRect(const Rect& rect, const Rgba& colour)
+AggCanvas::Rect AggCanvas::cutToSurface(const Rect& rect) const noexcept
 {
     // 64-bit: a rectangle near the int limits must not wrap while normalised.
     int64_t left = rect.x, top = rect.y;
@@ -75,12 +150,18 @@ void AggCanvas::fillRect(const Rect& rect, const Rgba& colour)
     right = std::clamp<int64_t>(right, 0, width_);
     top = std::clamp<int64_t>(top, 0, height_);
     bottom = std::clamp<int64_t>(bottom, 0, height_);
-    if (left >= right)
-        return;
+    if (left >= right || top >= bottom)
+        return {};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+void AggCanvas::fillRect(const Rect& rect, const Rgba& colour)
+{
+    const Rect cut = cutToSurface(rect);
     const int step = bytesPerPixel();
-    for (int64_t y = top; y < bottom; ++y) {
-        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * size_t(step);
-        for (int64_t x = left; x < right; ++x, p += step)
+    for (int y = cut.y; y < cut.y + cut.height; ++y) {
+        uint8_t* p = row(y) + size_t(cut.x) * size_t(step);
+        for (int x = 0; x < cut.width; ++x, p += step)
             put(p, colour);
     }
 }
@@ -95,7 +176,7 @@ void AggCanvas::fillRect(int x1, int y1, int x2, int y2, const Rgba& colour)
         return;
     const int step = bytesPerPixel();
     for (int y = top; y < bottom; ++y) {
-        uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(left)) * size_t(step);
+        uint8_t* p = row(y) + size_t(left) * size_t(step);
         for (int x = left; x < right; ++x, p += step)
             put(p, colour);
     }
@@ -118,8 +199,8 @@ bool AggCanvas::blendColumn(int x, const Rgba& colour)
     auto over = [&](uint8_t p, int add) { return uint8_t(std::clamp(p + add - mul(p, aa), 0, 255)); };
     // An opaque page mixes plainly: the colour over what is there.
     auto mix = [&](uint8_t p, int c) { return uint8_t(p + mul(c - p, a)); };
-    uint8_t* p = pixels_.data() + size_t(x) * size_t(bytesPerPixel());
-    for (int y = 0; y < height_; ++y, p += stride()) {
+    for (int y = 0; y < height_; ++y) {
+        uint8_t* p = row(y) + size_t(x) * size_t(bytesPerPixel());
         if (a == 255) {
             put(p, colour);
             continue;
@@ -147,22 +228,134 @@ void AggCanvas::outlineRect(int x1, int y1, int x2, int y2, const Rgba& colour)
     const int cl = std::clamp(left, 0, width_ - 1), cr = std::clamp(right, 0, width_ - 1);
     const int ct = std::clamp(top, 0, height_ - 1), cb = std::clamp(bottom, 0, height_ - 1);
     const size_t step = size_t(bytesPerPixel());
-    auto row = [&](int y) {
+    auto rowLine = [&](int y) {
         if (y < 0 || y >= height_)
             return;
         for (int x = cl; x <= cr; ++x)
-            put(pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * step, colour);
+            put(row(y) + size_t(x) * step, colour);
     };
     auto column = [&](int x) {
         if (x < 0 || x >= width_)
             return;
         for (int y = ct; y <= cb; ++y)
-            put(pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * step, colour);
+            put(row(y) + size_t(x) * step, colour);
     };
-    row(top);
-    row(bottom);
+    rowLine(top);
+    rowLine(bottom);
     column(left);
     column(right);
+}
+
+void AggCanvas::setAlpha(const Rect& rect, uint8_t alpha)
+{
+    if (format_ != Format::Rgba32)
+        return;
+    const Rect cut = cutToSurface(rect);
+    for (int y = cut.y; y < cut.y + cut.height; ++y) {
+        uint8_t* p = row(y) + size_t(cut.x) * kBytesPerPixel;
+        for (int x = 0; x < cut.width; ++x, p += kBytesPerPixel)
+            p[3] = alpha;
+    }
+}
+
+namespace {
+
+// The canvas's pixels as AGG sees them, with a rasteriser and a scan line;
+// the clip box is the whole surface.
+template <class PixelFormat, class Source>
+void aggCanvasRender(uint8_t* rows, int width, int height, int stride, Source& source, const Rgba& colour)
+{
+    agg::rendering_buffer buffer(rows, unsigned(width), unsigned(height), stride);
+    PixelFormat format(buffer);
+    agg::renderer_base<PixelFormat> base(format);
+    agg::rasterizer_scanline_aa<> rasteriser;
+    agg::scanline_p8 scanline;
+    rasteriser.reset();
+    rasteriser.add_path(source);
+    agg::render_scanlines_aa_solid(rasteriser, scanline, base,
+                                   agg::rgba8(colour.red, colour.green, colour.blue, colour.alpha));
+}
+
+template <class Source>
+void aggCanvasFill(AggCanvas& canvas, Source& source, const Rgba& colour)
+{
+    if (canvas.isEmpty() || colour.alpha == 0)
+        return;
+    if (canvas.format() == AggCanvas::Format::Bgr24)
+        aggCanvasRender<agg::pixfmt_bgr24>(canvas.pixels(), canvas.width(), canvas.height(), canvas.stride(), source,
+                                           colour);
+    else
+        aggCanvasRender<agg::pixfmt_rgba32_plain>(canvas.pixels(), canvas.width(), canvas.height(), canvas.stride(),
+                                                  source, colour);
+}
+
+template <class Source>
+void aggCanvasStroke(AggCanvas& canvas, Source& source, double width, const Rgba& colour)
+{
+    // AGG's stroke defaults: butt caps, miter joins (limit 4), inner miter
+    // joins (limit 1.01), approximation scale 1.
+    agg::conv_stroke<Source> stroke(source);
+    stroke.width(width);
+    aggCanvasFill(canvas, stroke, colour);
+}
+
+agg::path_storage aggCanvasPath(std::span<const AggCanvas::PointD> points, bool closed)
+{
+    agg::path_storage path;
+    if (points.empty())
+        return path;
+    path.move_to(points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i)
+        path.line_to(points[i].x, points[i].y);
+    if (closed)
+        path.close_polygon();
+    return path;
+}
+
+} // namespace
+
+void AggCanvas::fillPolygon(std::span<const PointD> points, const Rgba& colour)
+{
+    agg::path_storage path = aggCanvasPath(points, true);
+    aggCanvasFill(*this, path, colour);
+}
+
+void AggCanvas::strokePolygon(std::span<const PointD> points, bool closed, double width, const Rgba& colour)
+{
+    agg::path_storage path = aggCanvasPath(points, closed);
+    aggCanvasStroke(*this, path, width, colour);
+}
+
+void AggCanvas::fillEllipse(double cx, double cy, double rx, double ry, const Rgba& colour)
+{
+    agg::ellipse shape(cx, cy, rx, ry);
+    aggCanvasFill(*this, shape, colour);
+}
+
+void AggCanvas::strokeEllipse(double cx, double cy, double rx, double ry, double width, const Rgba& colour)
+{
+    agg::ellipse shape(cx, cy, rx, ry);
+    aggCanvasStroke(*this, shape, width, colour);
+}
+
+void AggCanvas::fillRoundedRect(double x1, double y1, double x2, double y2, double r, const Rgba& colour)
+{
+    agg::rounded_rect shape(x1, y1, x2, y2, r);
+    aggCanvasFill(*this, shape, colour);
+}
+
+void AggCanvas::strokeRoundedRect(double x1, double y1, double x2, double y2, double r, double width,
+                                  const Rgba& colour)
+{
+    agg::rounded_rect shape(x1, y1, x2, y2, r);
+    aggCanvasStroke(*this, shape, width, colour);
+}
+
+void AggCanvas::strokeArc(double cx, double cy, double r, double a1, double a2, bool counterClockwise, double width,
+                          const Rgba& colour)
+{
+    agg::arc shape(cx, cy, r, r, a1, a2, counterClockwise);
+    aggCanvasStroke(*this, shape, width, colour);
 }
 
 AggTextRenderer& AggCanvas::textRenderer()

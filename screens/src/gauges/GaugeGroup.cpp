@@ -51,7 +51,7 @@ std::string GaugeGroup::iconName(const zarn::String& suffix) const
 void GaugeGroup::renderMembers(GaugeRenderer& renderer, void (Gauge::*draw)(GaugeRenderer&))
 {
     for (const std::shared_ptr<Gauge>& member : members_) {
-        if (!isRoot() && !rect().intersects(renderer.clip()))
+        if (!isRoot() && !rect().intersects(renderer.clipRect()))
             continue;
         renderer.setOrigin(member->origin());
         ((*member).*draw)(renderer);

@@ -40,9 +40,9 @@ std::string UnknownGauge::iconName(const zarn::String& suffix) const
 
 void UnknownGauge::render(GaugeRenderer& renderer)
 {
-    renderer.setOutline({255, 0, 0, 255}, 1);
+    renderer.setLineColour({255, 0, 0, 255}, 1);
     const GaugeSize s = size();
-    renderer.drawRectangle({0, 0, s.width, s.height});
+    renderer.drawRectangleOutline({0, 0, s.width, s.height});
 }
 
 void UnknownGauge::ensureName()

@@ -1,8 +1,16 @@
 #include <screens/pages/ScreenGraphics.h>
 
+#include <screens/fonts/FontManagerWx.h>
 #include <screens/gauges/GaugeRenderer.h>
 
-std::unique_ptr<GaugeRenderer> ScreenGraphics::createRenderer(int32_t width, int32_t height)
+ScreenGraphics::ScreenGraphics(SetupModel* setup)
+    : fonts_(std::make_unique<FontManagerWx>(setup, FontManagerWx::kPurposeScreen))
 {
-    return std::make_unique<GaugeRenderer>(width, height);
+}
+
+ScreenGraphics::~ScreenGraphics() = default;
+
+std::unique_ptr<GaugeRenderer> ScreenGraphics::createRenderer()
+{
+    return std::make_unique<GaugeRenderer>(*fonts_);
 }

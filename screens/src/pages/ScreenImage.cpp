@@ -6,7 +6,6 @@
 #include <screens/pages/ScreenPage.h>
 
 #include <algorithm>
-#include <cstring>
 
 ScreenImage::ScreenImage(std::shared_ptr<ScreenGraphics> graphics) : graphics_(std::move(graphics)) {}
 
@@ -18,7 +17,8 @@ void ScreenImage::resize(const Screen& screen)
     const int width = int(std::min<uint32_t>(size.width, 0x7FFF));
     const int height = int(std::min<uint32_t>(size.height, 0x7FFF));
     bitmap_ = zarn::raster::AggCanvas(width, height, zarn::Rgba{0, 0, 0, 255}, zarn::raster::AggCanvas::Format::Bgr24);
-    renderer_ = graphics_->createRenderer(width, height);
+    if (!renderer_)
+        renderer_ = graphics_->createRenderer();
     markAllDirty();
 }
 
@@ -51,20 +51,12 @@ void ScreenImage::render(const ScreenPage& page)
     const GaugeRect area = part ? dirtyArea_ : whole;
     dirtyArea_ = area;
 
+    renderer_->attachBitmap(bitmap_, area);
     renderer_->setOrigin(GaugePoint{});
-    renderer_->setClip(area);
-    renderer_->setFill(page.screenColour());
-    renderer_->fillRectangle(area);
+    renderer_->setFillColour(page.screenColour());
+    renderer_->clear();
+    renderer_->setClipRect(area);
     page.draw(*renderer_);
-    renderer_->resetClip();
-
-    // The renderer draws into its own picture until it draws on ours; the
-    // rows of the area are all that changed.
-    const std::vector<uint8_t>& drawn = renderer_->pixels();
-    const size_t stride = size_t(bitmap_.stride());
-    const size_t offset = size_t(area.x) * 3;
-    for (int32_t y = area.y; y < area.bottom(); ++y)
-        std::memcpy(bitmap_.pixels() + size_t(y) * stride + offset, drawn.data() + size_t(y) * stride + offset,
-                    size_t(area.width) * 3);
+    renderer_->detachBitmap();
     dirtyArea_ = GaugeRect();
 }

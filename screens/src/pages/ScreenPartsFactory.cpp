@@ -12,9 +12,9 @@ std::unique_ptr<setupparts::Screen> ScreenPartsFactory::makeScreen(SetupModel& s
     return std::make_unique<::Screen>(setup);
 }
 
-std::shared_ptr<setupparts::ScreenGraphics> ScreenPartsFactory::makeScreenGraphics(SetupModel&)
+std::shared_ptr<setupparts::ScreenGraphics> ScreenPartsFactory::makeScreenGraphics(SetupModel& setup)
 {
-    return std::make_shared<::ScreenGraphics>();
+    return std::make_shared<::ScreenGraphics>(&setup);
 }
 
 std::unique_ptr<setupparts::StructureBuilder> ScreenPartsFactory::makeStructureBuilder()

@@ -1,5 +1,6 @@
 #include "GaugeTestSetup.h"
 
+#include <screens/fonts/FontManagerWx.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/UnknownGauge.h>
 
@@ -38,15 +39,18 @@ TEST_F(UnknownGaugeTest, LoadsAsARedFrameOfItsStoredSize)
     auto page = loadPage(1);
     Gauge& tacho = gaugeNamed(*page, "Tacho");
     EXPECT_EQ(tacho.rect(), GaugeRect(20, 30, 60, 40));
-    GaugeRenderer renderer(320, 240);
+    FontManagerWx fonts(nullptr, FontManagerWx::kPurposeScreen);
+    GaugeRenderer renderer(fonts);
+    zarn::raster::AggCanvas page(320, 240, zarn::Rgba{0, 0, 0, 255}, zarn::raster::AggCanvas::Format::Bgr24);
+    renderer.attachBitmap(page);
     renderer.setOrigin(tacho.origin());
     tacho.render(renderer);
     const zarn::Rgba red{255, 0, 0, 255};
-    EXPECT_EQ(renderer.pixel(20, 30), red);
-    EXPECT_EQ(renderer.pixel(79, 69), red);
-    EXPECT_EQ(renderer.pixel(50, 30), red);
-    EXPECT_EQ(renderer.pixel(21, 31), (zarn::Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(renderer.pixel(80, 70), (zarn::Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(page.pixel(20, 30), red);
+    EXPECT_EQ(page.pixel(79, 69), red);
+    EXPECT_EQ(page.pixel(50, 30), red);
+    EXPECT_EQ(page.pixel(21, 31), (zarn::Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(page.pixel(80, 70), (zarn::Rgba{0, 0, 0, 255}));
 }
 
 TEST_F(UnknownGaugeTest, NameIsEditableOnAnyPage)
