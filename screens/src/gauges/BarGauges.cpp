@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
 
@@ -369,38 +370,173 @@ BarPlan SquareBarGauge::plan(const GaugePoint& position) const
 
 namespace {
 
-// Interim drawing through the plain renderer: the frame, the fill and the
-// separators of the plan, axis-parallel only.
-void barRenderPlan(GaugeRenderer& renderer, const BarPlan& plan, const BarBaseGauge& gauge)
+using BarAggPoint = zarn::raster::AggCanvas::PointD;
+
+// Runs the drawing with the plain clip narrowed to the rectangle (page
+// coordinates), then puts the previous clip back. A renderer that was never
+// given a clip draws on the whole bitmap.
+template <class Draw>
+void barWithClip(GaugeRenderer& renderer, const GaugeRect& clip, Draw draw)
 {
-    const GaugeSize s = gauge.size();
-    renderer.setFill(gauge.backgroundColour());
-    renderer.fillRectangle({0, 0, s.width, s.height});
-    if (plan.fillClip) {
-        const GaugePoint at = renderer.origin();
-        GaugeRect local = barClipWithin(*plan.fillClip, {at.x, at.y, s.width, s.height});
-        local.x -= at.x;
-        local.y -= at.y;
-        renderer.setFill(gauge.fillColour());
-        renderer.fillRectangle(local);
+    GaugeRect previous = renderer.clipRect();
+    if (previous.isEmpty() && renderer.bitmap())
+        previous = {0, 0, renderer.bitmap()->width(), renderer.bitmap()->height()};
+    renderer.setClipRect(barClipWithin(clip, previous));
+    draw();
+    renderer.setClipRect(previous);
+}
+
+// The part of a polygon inside an axis-parallel box, edge by edge.
+std::vector<BarAggPoint> barClipPolygon(std::vector<BarAggPoint> polygon, double left, double top, double right,
+                                        double bottom)
+{
+    auto clipEdge = [&](auto inside, auto cross) {
+        std::vector<BarAggPoint> out;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const BarAggPoint& a = polygon[i];
+            const BarAggPoint& b = polygon[(i + 1) % polygon.size()];
+            if (inside(b)) {
+                if (!inside(a))
+                    out.push_back(cross(a, b));
+                out.push_back(b);
+            } else if (inside(a)) {
+                out.push_back(cross(a, b));
+            }
+        }
+        polygon = std::move(out);
+    };
+    auto atX = [](double x) {
+        return [x](const BarAggPoint& a, const BarAggPoint& b) {
+            return BarAggPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+    };
+    auto atY = [](double y) {
+        return [y](const BarAggPoint& a, const BarAggPoint& b) {
+            return BarAggPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
+    };
+    clipEdge([&](const BarAggPoint& p) { return p.x >= left; }, atX(left));
+    clipEdge([&](const BarAggPoint& p) { return p.x <= right; }, atX(right));
+    clipEdge([&](const BarAggPoint& p) { return p.y >= top; }, atY(top));
+    clipEdge([&](const BarAggPoint& p) { return p.y <= bottom; }, atY(bottom));
+    return polygon;
+}
+
+// The shape as anti-aliased geometry in page coordinates: the polygon shifted
+// to pixel centres, or the rounded rectangle's outline as the renderer draws it.
+std::vector<BarAggPoint> barAggShape(const BarShape& shape, GaugePoint origin, const GaugeSize& size)
+{
+    std::vector<BarAggPoint> out;
+    if (shape.cornerRadius == 0) {
+        for (const GaugePoint& p : shape.polygon)
+            out.push_back({p.x + origin.x + 0.5, p.y + origin.y + 0.5});
+        return out;
     }
-    renderer.setOutline(gauge.lineColour(), 1);
-    renderer.drawRectangle({0, 0, s.width, s.height});
-    for (const BarLine& line : plan.separators) {
-        renderer.setFill(gauge.lineColour());
-        renderer.fillRectangle({std::min(line.from.x, line.to.x), std::min(line.from.y, line.to.y),
-                                std::abs(line.to.x - line.from.x) + 1, std::abs(line.to.y - line.from.y) + 1});
+    const double x1 = origin.x;
+    const double y1 = origin.y;
+    const double x2 = origin.x + size.width - 1.0;
+    const double y2 = origin.y + size.height - 1.0;
+    const double r = std::min<double>({double(shape.cornerRadius), (x2 - x1) / 2, (y2 - y1) / 2});
+    constexpr int kSteps = 8;
+    const double centres[4][2] = {{x2 - r, y2 - r}, {x1 + r, y2 - r}, {x1 + r, y1 + r}, {x2 - r, y1 + r}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= kSteps; ++step) {
+            const double angle = (corner + double(step) / kSteps) * std::numbers::pi / 2;
+            out.push_back({centres[corner][0] + r * std::cos(angle), centres[corner][1] + r * std::sin(angle)});
+        }
     }
+    return out;
 }
 
 } // namespace
 
 void TriangleBarGauge::render(GaugeRenderer& renderer)
 {
-    barRenderPlan(renderer, plan(renderer.origin()), *this);
+    const GaugePoint origin = renderer.origin();
+    if (renderer.antiAliasing()) {
+        const BarTrianglePlan smooth = smoothPlan(origin);
+        std::vector<BarAggPoint> outline;
+        for (const BarTrianglePlan::Point& p : smooth.outline)
+            outline.push_back({p.x, p.y});
+        GaugeRenderer::AggSection section(renderer);
+        GaugeRenderer::Canvas& canvas = section.canvas();
+        canvas.fillPolygon(outline, backgroundColour());
+        if (!smooth.fill.empty()) {
+            std::vector<BarAggPoint> fill;
+            for (const BarTrianglePlan::Point& p : smooth.fill)
+                fill.push_back({p.x, p.y});
+            canvas.fillPolygon(fill, fillColour());
+        }
+        for (const auto& [from, to] : smooth.separators) {
+            const BarAggPoint line[2] = {{from.x, from.y}, {to.x, to.y}};
+            canvas.strokePolygon(line, false, 1.0, lineColour());
+        }
+        canvas.strokePolygon(outline, true, 1.0, lineColour());
+        return;
+    }
+    const BarPlan shapes = plan(origin);
+    const std::vector<GaugePoint>& triangle = shapes.shape.polygon;
+    renderer.setFillColour(backgroundColour());
+    renderer.fillPolygon(triangle);
+    if (shapes.fillClip) {
+        barWithClip(renderer, *shapes.fillClip, [&] {
+            renderer.setFillColour(fillColour());
+            renderer.fillPolygon(triangle);
+        });
+    }
+    renderer.setLineColour(lineColour(), 1);
+    renderer.drawPolygonOutline(triangle);
+    for (const BarLine& line : shapes.separators)
+        renderer.drawLine(line.from, line.to);
 }
 
 void SquareBarGauge::render(GaugeRenderer& renderer)
 {
-    barRenderPlan(renderer, plan(renderer.origin()), *this);
+    const GaugePoint origin = renderer.origin();
+    const GaugeSize s = size();
+    const BarPlan shapes = plan(origin);
+    const BarShape& shape = shapes.shape;
+    const GaugeRect whole{0, 0, s.width, s.height};
+    auto fillShape = [&] {
+        if (shape.cornerRadius != 0)
+            renderer.fillRoundedRectangle(whole, shape.cornerRadius);
+        else
+            renderer.fillPolygon(shape.polygon);
+    };
+    renderer.setFillColour(backgroundColour());
+    fillShape();
+    if (shapes.marker) {
+        // Exclusive or shows the line in the fill colour over the background
+        // and in the background colour over a fill.
+        const zarn::Rgba fill = fillColour();
+        const zarn::Rgba back = backgroundColour();
+        renderer.setLogicalFunction(GaugeRenderer::LogicalFunction::Xor);
+        renderer.setFillColour({static_cast<uint8_t>(fill.red ^ back.red), static_cast<uint8_t>(fill.green ^ back.green),
+                                static_cast<uint8_t>(fill.blue ^ back.blue), 255});
+        renderer.fillRectangle(*shapes.marker);
+        renderer.setLogicalFunction(GaugeRenderer::LogicalFunction::Copy);
+    }
+    if (shapes.fillClip) {
+        renderer.setFillColour(fillColour());
+        if (renderer.antiAliasing()) {
+            // Anti-aliased shapes pass by the plain clip: cut the shape itself.
+            const GaugeRect& clip = *shapes.fillClip;
+            const std::vector<BarAggPoint> part = barClipPolygon(barAggShape(shape, origin, s), clip.x, clip.y,
+                                                                 double(clip.x) + clip.width,
+                                                                 double(clip.y) + clip.height);
+            if (part.size() >= 3 && clip.width > 0 && clip.height > 0) {
+                GaugeRenderer::AggSection section(renderer);
+                section.canvas().fillPolygon(part, fillColour());
+            }
+        } else {
+            barWithClip(renderer, *shapes.fillClip, fillShape);
+        }
+    }
+    renderer.setLineColour(lineColour(), 1);
+    if (shape.cornerRadius != 0)
+        renderer.drawRoundedRectangleOutline(whole, shape.cornerRadius);
+    else
+        renderer.drawPolygonOutline(shape.polygon);
+    for (const BarLine& line : shapes.separators)
+        renderer.drawLine(line.from, line.to);
 }

@@ -1,6 +1,11 @@
 #include "BarGaugeTestSetup.h"
 
+#include <screens/fonts/FontManagerWx.h>
+#include <screens/gauges/GaugeRenderer.h>
+
 #include <opalite5/Identifiers.h>
+
+#include <wx/image.h>
 
 #include <cmath>
 #include <functional>
@@ -259,4 +264,145 @@ TEST_F(BarGaugesTest, NoSeparatorsWhenSwitchedOff)
     // Vertical lines from the bottom up to the slope.
     EXPECT_EQ(plan.separators[0].from, (GaugePoint{20, 39}));
     EXPECT_EQ(plan.separators[0].to, (GaugePoint{20, 31}));
+}
+
+// --- drawing ---
+
+namespace {
+
+constexpr zarn::Rgba kBarLine{255, 255, 255, 255};
+constexpr zarn::Rgba kBarBack{0, 0, 128, 255};
+constexpr zarn::Rgba kBarFill{0, 200, 0, 255};
+constexpr zarn::Rgba kBarPage{0, 0, 0, 255};
+constexpr int32_t kBarMargin = 10;
+
+class BarDrawingTest : public BarSetupTest {
+protected:
+    void SetUp() override
+    {
+        BarSetupTest::SetUp();
+        for (const char* name : {"VT", "HT", "VS", "HS"}) {
+            BarBaseGauge& gauge = bar(name);
+            gauge.setLineColour(kBarLine);
+            gauge.setBackgroundColour(kBarBack);
+            gauge.setFillColour(kBarFill);
+        }
+    }
+
+    // The gauge alone on a black picture, a margin around it; its top left at (margin, margin).
+    zarn::raster::AggCanvas draw(BarBaseGauge& gauge, bool smooth, const char* png = nullptr)
+    {
+        const GaugeSize s = gauge.size();
+        zarn::raster::AggCanvas canvas(s.width + 2 * kBarMargin, s.height + 2 * kBarMargin, kBarPage,
+                                       zarn::raster::AggCanvas::Format::Bgr24);
+        FontManagerWx fonts(setup.get(), FontManagerWx::kPurposeScreen);
+        GaugeRenderer renderer(fonts, smooth);
+        renderer.attachBitmap(canvas);
+        renderer.setClipRect({0, 0, canvas.width(), canvas.height()});
+        renderer.setOrigin({kBarMargin, kBarMargin});
+        gauge.render(renderer);
+        EXPECT_EQ(renderer.aggDepth(), 0);
+        renderer.detachBitmap();
+        if (png)
+            savePng(canvas, png);
+        return canvas;
+    }
+    // At gauge coordinates.
+    static zarn::Rgba at(const zarn::raster::AggCanvas& canvas, int x, int y)
+    {
+        return canvas.pixel(x + kBarMargin, y + kBarMargin);
+    }
+    static void savePng(const zarn::raster::AggCanvas& canvas, const std::string& name)
+    {
+        wxImage image(canvas.width(), canvas.height());
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const zarn::Rgba p = canvas.pixel(x, y);
+                image.SetRGB(x, y, p.red, p.green, p.blue);
+            }
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(std::string(VANTIC_BAR_PNG_DIR) + "/" + name + ".png"),
+                                   wxBITMAP_TYPE_PNG));
+    }
+};
+
+} // namespace
+
+TEST_F(BarDrawingTest, EachKindDrawsItsValueInBothModes)
+{
+    struct Case {
+        const char* name;
+        // A point inside the fill and one inside the empty part, for a value of 59 of 0..100.
+        GaugePoint filled;
+        GaugePoint empty;
+    };
+    // Clear of the separators, every 20 pixels.
+    for (const Case& c : {Case{"VT", {2, 85}, {2, 30}}, Case{"HT", {30, 37}, {90, 37}},
+                          Case{"VS", {10, 75}, {10, 30}}, Case{"HS", {30, 20}, {90, 20}}}) {
+        for (bool smooth : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (smooth ? " smooth" : " plain"));
+            BarBaseGauge& gauge = bar(c.name);
+            if (auto* square = dynamic_cast<SquareBarGauge*>(&gauge)) {
+                square->setFillFromCentre(false);
+                square->setSquareMode(false);
+            }
+            if (gauge.typeCode() == BarBaseGauge::kHSBarCode)
+                gauge.setSegmentSize(20);
+            gauge.setInputPreviewValue(59);
+            const std::string png = "bar-" + std::string(c.name) + (smooth ? "-smooth" : "-plain");
+            const zarn::raster::AggCanvas canvas = draw(gauge, smooth, png.c_str());
+            EXPECT_EQ(at(canvas, c.filled.x, c.filled.y), kBarFill);
+            EXPECT_EQ(at(canvas, c.empty.x, c.empty.y), kBarBack);
+            // Outside the gauge the page stays.
+            EXPECT_EQ(at(canvas, -5, -5), kBarPage);
+        }
+    }
+}
+
+TEST_F(BarDrawingTest, SingleLineIsDrawnWithExclusiveOr)
+{
+    SquareBarGauge& vs = square("VS");
+    vs.setSingleLine(true);
+    vs.setInputPreviewValue(25);
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        const zarn::raster::AggCanvas canvas = draw(vs, smooth, smooth ? "bar-VS-line-smooth" : "bar-VS-line-plain");
+        // Over the background it shows the fill colour; beside the bar, over the page, the mix.
+        EXPECT_EQ(at(canvas, 10, 75), kBarFill);
+        EXPECT_EQ(at(canvas, 10, 30), kBarBack);
+        EXPECT_EQ(at(canvas, -2, 75), (zarn::Rgba{0, 200, 128, 255}));
+    }
+}
+
+TEST_F(BarDrawingTest, RoundedSquareBar)
+{
+    SquareBarGauge& vs = square("VS");
+    vs.setFillFromCentre(false);
+    ASSERT_TRUE(vs.squareMode());
+    vs.setCornerRadius(10);
+    vs.setInputPreviewValue(100);
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        const zarn::raster::AggCanvas canvas = draw(vs, smooth, smooth ? "bar-VS-round-smooth" : "bar-VS-round-plain");
+        EXPECT_EQ(at(canvas, 20, 50), kBarFill);
+        // The very corner is cut off.
+        EXPECT_EQ(at(canvas, 0, 99), kBarPage);
+    }
+}
+
+TEST_F(BarDrawingTest, RangeOutOfRuleDrawsBackgroundAndFrame)
+{
+    SquareBarGauge& hs = square("HS");
+    ASSERT_EQ(hs.segmentSize(), 0.0);
+    hs.setInputPreviewValue(50);
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        const zarn::raster::AggCanvas canvas = draw(hs, smooth);
+        EXPECT_EQ(at(canvas, 50, 20), kBarBack);
+        EXPECT_EQ(at(canvas, 50, 0), kBarLine);
+        for (int y = 0; y < hs.size().height; ++y)
+            for (int x = 0; x < hs.size().width; ++x)
+                ASSERT_NE(at(canvas, x, y), kBarFill) << x << ", " << y;
+    }
 }
