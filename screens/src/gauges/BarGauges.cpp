@@ -204,7 +204,8 @@ void SquareBarGauge::defineProperties(MultiProperties& set)
     zarn::BoundedIntPolicy radius;
     radius.minimum = 0;
     radius.maximum = 65535;
-    set.addAccessorProperty([this] { return int{cornerRadius()}; },
+    // Edited as the unsigned 16 bits the item holds.
+    set.addAccessorProperty([this] { return int{static_cast<uint16_t>(cornerRadius())}; },
                             [this](const int& r) { setCornerRadius(static_cast<int16_t>(r)); }, radius,
                             propinfo::gauge::cornerRadius());
 }
