@@ -373,3 +373,32 @@ TEST_F(BarBaseGaugeTest, ChecksReportMissingInputAndTimeChannels)
         EXPECT_EQ(items, c.items);
     }
 }
+
+TEST_F(BarBaseGaugeTest, EditedValuesComeBackFromTheSavedFile)
+{
+    BarBaseGauge& vt = bar("VT");
+    vt.setEndValue(250);
+    vt.setSegmentSize(25);
+    vt.setSeparators(false);
+    vt.setFillColour({9, 8, 7, 255});
+    SquareBarGauge& vs = square("VS");
+    vs.setSingleLine(true);
+    vs.setCornerRadius(300);
+    const zarn::String copy = at("copy.zvs");
+    ASSERT_TRUE(setup->saveCopy(copy));
+
+    setup->setUndoHandler(nullptr);
+    page.reset();
+    setup = SetupModel::create(copy);
+    setup->setUndoHandler(&history);
+    page = loadPage(1);
+    EXPECT_EQ(bar("VT").endValue(), 250.0);
+    EXPECT_EQ(bar("VT").segmentSize(), 25.0);
+    EXPECT_FALSE(bar("VT").separators());
+    EXPECT_EQ(bar("VT").fillColour(), (zarn::Rgba{9, 8, 7, 255}));
+    EXPECT_TRUE(square("VS").singleLine());
+    EXPECT_FALSE(square("VS").fillFromCentre());
+    EXPECT_EQ(square("VS").cornerRadius(), 300);
+    // The preview value is never stored.
+    EXPECT_EQ(bar("VT").inputPreviewValue(), 0.0);
+}
