@@ -55,11 +55,12 @@ TEST_F(BarBaseGaugeTest, FactoryMakesEachKindWithItsIdentity)
         const char* key;
         const char* icon;
         GaugeSize size;
+        const char* tip;
     };
-    for (const Case& c : {Case{"VT", 1, "gaugeClass/VTBar", "gauge-bar-vt", {40, 100}},
-                          Case{"HT", 2, "gaugeClass/HTBar", "gauge-bar-ht", {100, 40}},
-                          Case{"VS", 3, "gaugeClass/VSBar", "gauge-bar-vs", {40, 100}},
-                          Case{"HS", 4, "gaugeClass/HSBar", "gauge-bar-hs", {100, 40}}}) {
+    for (const Case& c : {Case{"VT", 1, "gaugeClass/VTBar", "gauge-bar-vt", {40, 100}, "Vertical triangular bar gauge"},
+                          Case{"HT", 2, "gaugeClass/HTBar", "gauge-bar-ht", {100, 40}, "Horizontal triangular bar gauge"},
+                          Case{"VS", 3, "gaugeClass/VSBar", "gauge-bar-vs", {40, 100}, "Vertical square bar gauge"},
+                          Case{"HS", 4, "gaugeClass/HSBar", "gauge-bar-hs", {100, 40}, "Horizontal square bar gauge"}}) {
         SCOPED_TRACE(c.gauge);
         BarBaseGauge& gauge = bar(c.gauge);
         EXPECT_EQ(gauge.typeCode(), c.code);
@@ -68,6 +69,8 @@ TEST_F(BarBaseGaugeTest, FactoryMakesEachKindWithItsIdentity)
         EXPECT_EQ(gauge.svgIcon(), std::string(c.icon) + ".svg");
         EXPECT_EQ(gauge.defaultSize(), c.size);
         EXPECT_EQ(u8(gauge.kindName()), std::string(c.gauge) + "Bar");
+        EXPECT_EQ(u8(gauge.classTitle()), std::string(c.gauge) + " Bar");
+        EXPECT_EQ(u8(gauge.classTip()), c.tip);
         const GaugeFactory::Row* row = GaugeFactory::findRow(c.code);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->classKey, c.key);
