@@ -1,5 +1,6 @@
 #include <screens/gauges/GaugeFactory.h>
 
+#include <screens/gauges/BarGauges.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
@@ -21,11 +22,6 @@
 
 namespace {
 
-std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
-{
-    return std::make_shared<GaugeGroup>(model, item);
-}
-
 // A kind whose constructor takes the model and the item.
 template <class Kind>
 std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
@@ -33,8 +29,17 @@ std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<Set
     return std::make_shared<Kind>(model, item);
 }
 
+std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
+{
+    return std::make_shared<GaugeGroup>(model, item);
+}
+
 // One row per kind that has a class, by code.
 constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
+    {1, "gaugeClass/VTBar", "gauge-bar-vt", &gaugeFactoryMake<VTBarGauge>},
+    {2, "gaugeClass/HTBar", "gauge-bar-ht", &gaugeFactoryMake<HTBarGauge>},
+    {3, "gaugeClass/VSBar", "gauge-bar-vs", &gaugeFactoryMake<VSBarGauge>},
+    {4, "gaugeClass/HSBar", "gauge-bar-hs", &gaugeFactoryMake<HSBarGauge>},
     {TextGauge::kTypeCode, "gaugeClass/Text", "gauge-text", &gaugeFactoryMake<TextGauge>},
     {TextInputGauge::kTypeCode, "gaugeClass/ValueText", "gauge-text-input", &gaugeFactoryMake<TextInputGauge>},
     {TextHistoryGauge::kTypeCode, "gaugeClass/TextHistory", "gauge-text-history", &gaugeFactoryMake<TextHistoryGauge>},
