@@ -55,7 +55,8 @@ void DeviceFont::rasterise(const zarn::GaugeFont& font, const CustomCodePage& co
         throw zarn::Exception(zarn::translate(u"The font has no face or no size"));
 
     zarn::GlyphRasteriser::Request request;
-    request.family = made->face;
+    // Empty when the system lacks the face: its default face stands in.
+    request.family = made->spec.typeface;
     request.height = made->height;
     request.weight = made->weight;
     request.italic = made->italic;

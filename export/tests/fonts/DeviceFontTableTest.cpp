@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-using namespace Export;
+using Export::compressFontTable;
+using Export::decodeFontTable;
+using Export::expandFontTable;
+using Export::kAbcTableSize;
 
 namespace {
 
