@@ -33,15 +33,6 @@ constexpr uint16_t kWriterUnresolved = 0x7fff;
 constexpr uint16_t kWriterMissing = 0xffff;
 constexpr uint8_t kWriterDefaultConnection = 3;
 
-constexpr uint16_t TID_MATHS_ITEM = 130;
-constexpr uint16_t TID_ALARM_ITEM = 131;
-constexpr uint16_t TID_BIT_STRING_ITEM = 120;
-constexpr uint16_t TID_BITMAP_SEL_ITEM = 185;
-constexpr uint16_t TID_CASE_ITEM = 186;
-constexpr uint16_t TID_CAN_OUTPUT_SSR_ITEM = 195;
-constexpr uint16_t TID_PQT1_TEXT_SSR_ITEM = 203;
-constexpr uint16_t TID_GPS_MGR_SSR_ITEM = 214;
-constexpr uint16_t TID_COLOUR_GRADIENT_ITEM = 242;
 constexpr uint16_t kWriterFlagsKind = 13;
 constexpr uint16_t kWriterBitmapKind = 17;
 
@@ -529,7 +520,7 @@ struct SetupFileWriter::Impl {
                 if (*rid == kWriterSourceSlot || stringSource) {
                     if (*ref == TID_COMSTR)
                         break;
-                    if (*ref == TID_ERROR_STRING || *ref == TID_CAN_OUTPUT_SSR_ITEM || *ref == TID_PQT1_TEXT_SSR_ITEM)
+                    if (*ref == TID_ERROR_STRING || *ref == TID_CAN_OUTPUT_SSR || *ref == TID_PQT1_TEXT_SSR)
                         addGroupReferences(output);
                     continue;
                 }
@@ -798,12 +789,12 @@ struct SetupFileWriter::Impl {
         switch (sensorType) {
         case TID_ERROR_STRING: writeErrorString(output, sensor); break;
         case TID_FUNCTION: writeFunctionTable(sensor); break;
-        case TID_COLOUR_GRADIENT_ITEM: break;
-        case TID_BIT_STRING_ITEM: writeBitString(sensor); break;
-        case TID_MATHS_ITEM:
-        case TID_ALARM_ITEM:
-        case TID_BITMAP_SEL_ITEM:
-        case TID_GPS_MGR_SSR_ITEM: writeGroupsWithValues(sensor); break;
+        case TID_COLOUR_GRADIENT: break;
+        case TID_BIT_STRING: writeBitString(sensor); break;
+        case TID_MATHS:
+        case TID_ALARM:
+        case TID_BITMAP_SEL:
+        case TID_GPS_MGR_SSR: writeGroupsWithValues(sensor); break;
         case TID_BITMAP: writeBitmap(sensor); break;
         default: putValuesExcept(sensor, {VID_NAME}); break;
         }
@@ -826,7 +817,7 @@ struct SetupFileWriter::Impl {
                 }
             }
             break;
-        case TID_CASE_ITEM: {
+        case TID_CASE: {
             const std::vector<OP5_ITEM> groups = ExportItems::children(output, TID_GROUP);
             put16(VID_COUNT);
             put16(count16(groups.size(), u"groups in a channel"));
@@ -845,8 +836,8 @@ struct SetupFileWriter::Impl {
             }
             break;
         }
-        case TID_CAN_OUTPUT_SSR_ITEM:
-        case TID_PQT1_TEXT_SSR_ITEM: {
+        case TID_CAN_OUTPUT_SSR:
+        case TID_PQT1_TEXT_SSR: {
             const std::vector<OP5_ITEM> groups = ExportItems::children(output, TID_GROUP);
             put16(VID_COUNT);
             put16(count16(groups.size(), u"groups in a channel"));
@@ -859,7 +850,7 @@ struct SetupFileWriter::Impl {
             }
             break;
         }
-        case TID_COLOUR_GRADIENT_ITEM: {
+        case TID_COLOUR_GRADIENT: {
             const bool fromSource = ExportItems::number<uint32_t>(output, VID_COLOUR_GRADIENT) == 14u;
             OP5_ITEM source = ExportItems::reference(output, kWriterSourceSlot);
             if (fromSource) {

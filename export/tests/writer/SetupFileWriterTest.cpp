@@ -157,7 +157,12 @@ TEST(SetupFileWriterTest, OutputsInACycleAreListedOnce)
     refer(setup.gauge(), 1, a);
     const Frame frame = readFrame(buildBytes(setup));
     ASSERT_TRUE(frame.ok);
-    EXPECT_EQ(frame.entries, 3);
+    ASSERT_EQ(frame.entries, 3);
+    // Each after what it uses, up to the output that closes the cycle: C, B, A.
+    EXPECT_NE(find(frame.entryRecords[0], {'C', 0}), std::string::npos);
+    EXPECT_NE(find(frame.entryRecords[1], {'B', 0}), std::string::npos);
+    EXPECT_NE(find(frame.entryRecords[2], {'A', 0}), std::string::npos);
+    EXPECT_NE(find(frame.pageRecords[0], field16(VID_REF_INDEX, 2)), std::string::npos);
 }
 
 TEST(SetupFileWriterTest, UnresolvedReferenceIsPatchedTo7fff)
