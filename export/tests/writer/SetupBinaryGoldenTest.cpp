@@ -6,6 +6,7 @@
 //   VANTIC_REWRITE_GOLDENS=1 ./export_writer_tests --gtest_filter='SetupBinaryGolden*'
 // and review the difference before committing it.
 
+#include <export/texts/FontTablesAndTexts.h>
 #include <export/texts/TextConversion.h>
 #include <export/writer/SetupFileWriter.h>
 
@@ -184,20 +185,40 @@ void goldenConvertedTexts(TestSetup& setup)
     goldenCodePageTexts(setup);
 }
 
+// Bitmap-font gauges whose tables the export builds first: the gauges get
+// font addresses and tables, their texts the tables' code page.
+void goldenBitmapFonts(TestSetup& setup)
+{
+    auto fontGauge = [&](const char* name, const char16_t* face, uint16_t size, const char* format) {
+        OP5_ITEM gauge = setup.gauge(0, name);
+        OP5_setUtf16(gauge, VID_FONT, face);
+        set<uint16_t>(gauge, VID_FONT_POINT_SIZE, size);
+        set<uint8_t>(gauge, VID_ANTI_ALIASED_FONT, 0);
+        setText(gauge, VID_FORMAT, format);
+        return gauge;
+    };
+    fontGauge("Temp", u"DejaVu Sans", 12, "##\xC2\xB0" "C");
+    fontGauge("Gear", u"DejaVu Sans Mono", 10, "\xC5\x81");
+    fontGauge("Speed", u"DejaVu Sans", 12, "km/h");
+}
+
+enum class GoldenPrepare { None, ConvertTexts, FontTables };
+
 struct GoldenCase {
     const char* name;
     void (*build)(TestSetup&);
-    bool convert;
+    GoldenPrepare prepare;
 };
 
 const GoldenCase kGoldenCases[] = {
-    {"minimal", [](TestSetup&) {}, false},
-    {"connections_backups", goldenConnectionsAndBackups, false},
-    {"pages_gauges_groups", goldenPagesGaugesGroups, false},
-    {"keypad_events", goldenKeypadEvents, false},
-    {"sensor_kinds", goldenSensorKinds, false},
-    {"code_page_texts", goldenCodePageTexts, false},
-    {"converted_texts", goldenConvertedTexts, true},
+    {"minimal", [](TestSetup&) {}, GoldenPrepare::None},
+    {"connections_backups", goldenConnectionsAndBackups, GoldenPrepare::None},
+    {"pages_gauges_groups", goldenPagesGaugesGroups, GoldenPrepare::None},
+    {"keypad_events", goldenKeypadEvents, GoldenPrepare::None},
+    {"sensor_kinds", goldenSensorKinds, GoldenPrepare::None},
+    {"code_page_texts", goldenCodePageTexts, GoldenPrepare::None},
+    {"converted_texts", goldenConvertedTexts, GoldenPrepare::ConvertTexts},
+    {"bitmap_fonts", goldenBitmapFonts, GoldenPrepare::FontTables},
 };
 
 std::vector<uint8_t> goldenBytes(const GoldenCase& golden)
@@ -205,16 +226,20 @@ std::vector<uint8_t> goldenBytes(const GoldenCase& golden)
     TestSetup setup;
     golden.build(setup);
     std::unique_ptr<TextConversion> conversion;
-    CustomCodePage page;
     SetupBinaryOptions options;
-    if (golden.convert) {
+    if (golden.prepare == GoldenPrepare::ConvertTexts) {
         OP5_ITEM definition = OP5_getItem(setup.display, TID_CODEPAGE_DEF, 0);
         const std::vector<uint8_t> table = Opalite5::getData(definition, VID_DATA);
+        CustomCodePage page;
         page.read(table.data(), table.size());
         conversion = std::make_unique<TextConversion>(setup.display, page);
         conversion->run();
-        options.convertedTexts = conversion.get();
+    } else if (golden.prepare == GoldenPrepare::FontTables) {
+        FontTablesAndTextsResult prepared = buildFontTablesAndConvertTexts(setup.session, false, {}, {});
+        EXPECT_TRUE(prepared.error.ok()) << zarn::toUtf8(prepared.error.text);
+        conversion = std::move(prepared.conversion);
     }
+    options.convertedTexts = conversion.get();
     SetupFileWriter writer(setup.session.handle(), options);
     return writer.build().value_or(std::vector<uint8_t>{});
 }

@@ -34,7 +34,8 @@ public:
         std::unordered_set<OP5_ITEM> index_;
     };
 
-    // The map is the device code page the font tables were built with.
+    // The map is the device code page the font tables were built with; the
+    // conversion keeps its own copy.
     TextConversion(OP5_ITEM displayItem, const CustomCodePage& codePage, Warn warn = {});
 
     // Sorts the gauges of the numbered pages by font kind, collects their text
@@ -66,7 +67,7 @@ private:
     void convertValue(OP5_ITEM item, uint16_t vid);
 
     OP5_ITEM display_;
-    const CustomCodePage& codePage_;
+    CustomCodePage codePage_;
     Warn warn_;
     ItemSet bitmapGauges_;
     ItemSet vectorGauges_;
