@@ -6,6 +6,7 @@
 //   VANTIC_REWRITE_GOLDENS=1 ./export_writer_tests --gtest_filter='SetupBinaryGolden*'
 // and review the difference before committing it.
 
+#include <export/records/RecordTableBuilder.h>
 #include <export/texts/FontTablesAndTexts.h>
 #include <export/texts/TextConversion.h>
 #include <export/writer/SetupFileWriter.h>
@@ -202,7 +203,33 @@ void goldenBitmapFonts(TestSetup& setup)
     fontGauge("Speed", u"DejaVu Sans", 12, "km/h");
 }
 
-enum class GoldenPrepare { None, ConvertTexts, FontTables };
+// A logged CAN channel: the logging record table adds its "LOG" gauge and
+// the schedule on screen 0 before the binary is written.
+void goldenLoggedCan(TestSetup& setup)
+{
+    OP5_ITEM screen0 = add(setup.display, TID_SCREEN_PAGES);
+    set<uint16_t>(screen0, VID_IDNUM, 0);
+    OP5_ITEM logger = add(screen0, TID_GAUGE);
+    setText(logger, VID_NAME, "LOGGER");
+    set<uint16_t>(logger, VID_MILLISECS, 50);
+    set<uint8_t>(add(setup.display, TID_CONNECTION), VID_CONNECTION, 1);
+
+    OP5_ITEM external = add(setup.session.root(), EQUIP_EXTERNAL);
+    OP5_ITEM source = add(external, TID_SOURCE);
+    setText(source, VID_NAME, "Oil pressure");
+    set<uint16_t>(source, VID_CAN_OUTPUT, uint16_t(0x123 << 5));
+    set<uint8_t>(source, VID_CAN_DBC_START_BIT, 8);
+    set<uint8_t>(source, VID_CAN_DBC_LENGTH, 8);
+    set<uint8_t>(source, VID_BOOL, 1);
+    set<uint8_t>(source, VID_ABS_RATE, 3);
+    OP5_ITEM output = setup.output("Oil");
+    set<uint16_t>(output, VID_OUTPUT_TYPE, 1);
+    set<uint8_t>(output, VID_ENABLED, 1);
+    refer(output, 1, source);
+    refer(setup.gauge(0, "Oil gauge"), 1, output);
+}
+
+enum class GoldenPrepare { None, ConvertTexts, FontTables, RecordTable };
 
 struct GoldenCase {
     const char* name;
@@ -219,6 +246,7 @@ const GoldenCase kGoldenCases[] = {
     {"code_page_texts", goldenCodePageTexts, GoldenPrepare::None},
     {"converted_texts", goldenConvertedTexts, GoldenPrepare::ConvertTexts},
     {"bitmap_fonts", goldenBitmapFonts, GoldenPrepare::FontTables},
+    {"logged_can", goldenLoggedCan, GoldenPrepare::RecordTable},
 };
 
 std::vector<uint8_t> goldenBytes(const GoldenCase& golden)
@@ -238,6 +266,9 @@ std::vector<uint8_t> goldenBytes(const GoldenCase& golden)
         FontTablesAndTextsResult prepared = buildFontTablesAndConvertTexts(setup.session, false, {}, {});
         EXPECT_TRUE(prepared.error.ok()) << zarn::toUtf8(prepared.error.text);
         conversion = std::move(prepared.conversion);
+    } else if (golden.prepare == GoldenPrepare::RecordTable) {
+        RecordTableBuilder records{SetupItemAdaptor(setup.session.root())};
+        records.build(false);
     }
     options.convertedTexts = conversion.get();
     SetupFileWriter writer(setup.session.handle(), options);
