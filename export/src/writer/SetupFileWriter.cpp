@@ -127,6 +127,17 @@ struct SetupFileWriter::Impl {
         return static_cast<uint16_t>(count);
     }
 
+    // The one-byte port of a CAN connection: its position plus 1.
+    static uint8_t canPort(int32_t position)
+    {
+        const int32_t port = std::max(position, 0) + 1;
+        if (port > std::numeric_limits<uint8_t>::max())
+            throw zarn::Exception(zarn::FormatArg(u"The setup has too many %0 for the device file: %1 (at most 255).")
+                                      .arg(u"CAN connections")
+                                      .arg(port));
+        return static_cast<uint8_t>(port);
+    }
+
     // --- texts ---
     bool preConverted(OP5_ITEM item, uint16_t vid) const
     {
@@ -587,7 +598,7 @@ struct SetupFileWriter::Impl {
         put16(type);
         putRequired(source, VID_NAME);
         if (writerIsCanKind(kind))
-            putCanDefinition(source, static_cast<uint8_t>(std::max(parentIndex, 0) + 1));
+            putCanDefinition(source, canPort(parentIndex));
         else if (kind != 0)
             putRequired(source, VID_IDNUM);
         put16(0);
@@ -813,7 +824,7 @@ struct SetupFileWriter::Impl {
                     int32_t parentIndex = 0;
                     if (OP5_ITEM parent = OP5_getParent(target))
                         OP5_getTid(parent, &parentIndex);
-                    putCanDefinition(target, static_cast<uint8_t>(std::max(parentIndex, 0) + 1));
+                    putCanDefinition(target, canPort(parentIndex));
                 }
             }
             break;

@@ -424,3 +424,25 @@ TEST(SetupFileWriterTest, ItemTableNumbersInOrder)
     EXPECT_EQ(table.add(b), 1);
     EXPECT_EQ(table.size(), 3u);
 }
+
+// Without a device code page texts go out in the ANSI code page.
+TEST(SetupFileWriterTest, TextsWithoutCodePageAreAnsi)
+{
+    struct Case {
+        std::string stored;
+        std::vector<uint8_t> written;
+    };
+    const Case cases[] = {
+        {std::string("90\xC2\xB0\0\x03", 6), {4, '9', '0', 0xB0, 0}},  // UTF-8 to ANSI
+        {std::string("\xC5\x81\0\x03", 4), {2, '?', 0}},                 // no ANSI character
+        {std::string("4\xB0\0", 3), {3, '4', 0xB0, 0}},                  // ANSI as stored
+        {std::string("ab", 2), {3, 'a', 'b', 0}},                        // a NUL is added
+    };
+    for (const Case& c : cases) {
+        TestSetup setup;
+        setBytes(setup.gauge(), VID_FORMAT, c.stored);
+        std::vector<uint8_t> needle{uint8_t(VID_FORMAT & 0xff), uint8_t(VID_FORMAT >> 8)};
+        needle.insert(needle.end(), c.written.begin(), c.written.end());
+        EXPECT_NE(find(buildBytes(setup), needle), std::string::npos) << c.stored;
+    }
+}
