@@ -417,6 +417,8 @@ inline constexpr uint16_t VID_ADDRESS_MASK_32 = 10037;
 inline constexpr uint16_t VID_PROTECTED_EXT_CAN_CODE = 10038;
 inline constexpr uint16_t VID_PROTECTED_CAN_DBC_MULTIPLEX_INDEX = 10039;
 inline constexpr uint16_t VID_RESPOND_TO_EXT_CAN_CODE = 10040;
+// The data bytes a logged CAN frame uses (bit i: byte i); written by the export.
+inline constexpr uint16_t VID_BYTE_MASK = 10041;
 inline constexpr uint16_t VID_ADDRESS_32 = 10043;
 inline constexpr uint16_t VID_INDEX_32 = 10044;
 inline constexpr uint16_t VID_COLOUR_GRADIENT = 10045;
