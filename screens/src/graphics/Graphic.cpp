@@ -203,20 +203,18 @@ bool Graphic::convertFromFile()
 
 bool Graphic::store()
 {
-    if (!item_ || !item_->isValid())
+    // Without pixels the stream would be deleted and nothing written in its place.
+    if (!item_ || !item_->isValid() || !bitmap_.isValid())
         return false;
+    const std::vector<uint8_t> png = zarn::image::writePng(bitmap_);
     SetupUndoScope scope = SetupUndoScope::openOrJoin(*item_->setup(), zarn::translate(u"Add Graphic").str());
     item_->setUtf16(VID_FILE_NAME, path_.path.c_str());
     item_->setValueT<uint16_t>(VID_SIZEX, uint16_t(width_));
     item_->setValueT<uint16_t>(VID_SIZEY, uint16_t(height_));
     item_->clearChildGroup(TID_GRAPHIC_STREAM);
     const RCPtr<SetupItem> stream = item_->appendChild(TID_GRAPHIC_STREAM);
-    bool stored = false;
-    if (stream && bitmap_.isValid()) {
-        const std::vector<uint8_t> png = zarn::image::writePng(bitmap_);
-        setHash(png);
-        stored = stream->insertData(uint32_t(png.size()), png.data());
-    }
+    setHash(png);
+    const bool stored = stream && stream->insertData(uint32_t(png.size()), png.data());
     item_->deleteValue(VID_DATA);
     item_->deleteValue(VID_DATA_SIZE);
     rebuildOpaque();

@@ -123,6 +123,12 @@ TEST_F(GraphicTest, NewGraphicIsStoredAsPngStream)
     EXPECT_TRUE(again->store());
     EXPECT_TRUE(again->store());
     EXPECT_EQ(item->itemCount(TID_GRAPHIC_STREAM), 1);
+
+    // A graphic without pixels stores nothing and keeps the stream it had.
+    again->clear();
+    EXPECT_FALSE(again->store());
+    ASSERT_EQ(item->itemCount(TID_GRAPHIC_STREAM), 1);
+    EXPECT_EQ(graphicTestData(item->childItem(TID_GRAPHIC_STREAM, 0)), png);
 }
 
 TEST_F(GraphicTest, StreamWinsOverAnOlderBlockOnTheItem)

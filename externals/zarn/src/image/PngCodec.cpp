@@ -32,13 +32,11 @@ RgbaImage readPng(std::span<const uint8_t> bytes)
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
         pngCodecFail(u"PNG image could not be read: %0", png);
     const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    RgbaImage image(int64_t(png.width) > kMaxImageSide ? int(kMaxImageSide + 1) : int(png.width),
-                    int64_t(png.height) > kMaxImageSide ? int(kMaxImageSide + 1) : int(png.height), alpha);
+    checkImageSize(png.width, png.height);
+    RgbaImage image(int(png.width), int(png.height), alpha);
     png.format = PNG_FORMAT_RGBA;
     if (!png_image_finish_read(&png, nullptr, image.bytes().data(), png_int_32(image.stride()), nullptr))
         pngCodecFail(u"PNG image could not be read: %0", png);
-    if (!alpha)
-        image.setHasAlpha(false);
     return image;
 }
 
