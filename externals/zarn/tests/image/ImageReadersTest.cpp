@@ -1,0 +1,313 @@
+// The image readers on files made here with libpng, libjpeg-turbo and giflib,
+// BMPs laid out by hand; cut and oversized files are refused with a message
+// before anything large is allocated.
+#include "zarn/image/ImageReaders.h"
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/String.h"
+#include "zarn/io/Crc32.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+using namespace zarn::image;
+
+namespace {
+
+RgbaImage imageTestPattern(int width, int height, bool alpha)
+{
+    RgbaImage image(width, height, alpha);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, uint8_t(x * 40), uint8_t(y * 60), uint8_t(200 - x * 10),
+                           alpha ? uint8_t(255 - x * 30) : 255);
+    return image;
+}
+
+std::vector<uint8_t> imageTestJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        row[size_t(x) * 3] = r;
+        row[size_t(x) * 3 + 1] = g;
+        row[size_t(x) * 3 + 2] = b;
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
+int imageTestGifOutput(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + count);
+    return count;
+}
+
+// Indices row by row over a four-colour table; index 3 transparent when asked.
+std::vector<uint8_t> imageTestGif(int width, int height, const std::vector<uint8_t>& indices, bool transparent,
+                                  int screenWidth = 0, int screenHeight = 0)
+{
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, imageTestGifOutput, &error);
+    EXPECT_TRUE(gif);
+    const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, screenWidth ? screenWidth : width, screenHeight ? screenHeight : height, 2, 0, map);
+    if (transparent) {
+        GraphicsControlBlock control{};
+        control.TransparentColor = 3;
+        GifByteType block[4];
+        EGifGCBToExtension(&control, block);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
+    }
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    std::vector<GifPixelType> line(static_cast<size_t>(width), 0);
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(indices.begin() + y * width, width, line.begin());
+        EGifPutLine(gif, line.data(), width);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+void imageTestPut16(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+void imageTestPut32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    imageTestPut16(b, at, v & 0xFFFF);
+    imageTestPut16(b, at + 2, v >> 16);
+}
+
+// A BMP with an info header of headerSize, the table (palette or masks) and rows as given.
+std::vector<uint8_t> imageTestBmp(int32_t width, int32_t height, int bits, uint32_t compression,
+                                  const std::vector<uint8_t>& table, const std::vector<uint8_t>& rows,
+                                  uint32_t headerSize = 40)
+{
+    std::vector<uint8_t> b(14 + headerSize, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    b.insert(b.end(), table.begin(), table.end());
+    imageTestPut32(b, 10, uint32_t(b.size()));
+    b.insert(b.end(), rows.begin(), rows.end());
+    imageTestPut32(b, 2, uint32_t(b.size()));
+    imageTestPut32(b, 14, headerSize);
+    imageTestPut32(b, 18, uint32_t(width));
+    imageTestPut32(b, 22, uint32_t(height));
+    imageTestPut16(b, 26, 1);
+    imageTestPut16(b, 28, uint32_t(bits));
+    imageTestPut32(b, 30, compression);
+    if (bits <= 8)
+        imageTestPut32(b, 46, uint32_t(table.size() / 4));
+    return b;
+}
+
+std::array<uint8_t, 4> px(const RgbaImage& image, int x, int y)
+{
+    const uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::string imageTestMessage(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const zarn::Exception& e) {
+        return zarn::toUtf8(e.message());
+    }
+    return "no exception";
+}
+
+} // namespace
+
+TEST(ImageReadersTest, PngRoundTripKeepsPixelsAndAlpha)
+{
+    for (const bool alpha : {false, true}) {
+        const RgbaImage image = imageTestPattern(5, 3, alpha);
+        const auto png = writePng(image);
+        EXPECT_EQ(detectImageType(png), ImageType::Png);
+        const RgbaImage back = readImage(png);
+        EXPECT_EQ(back.hasAlpha(), alpha);
+        EXPECT_EQ(back, image);
+    }
+}
+
+TEST(ImageReadersTest, JpegDecodesToItsColour)
+{
+    const auto jpeg = imageTestJpeg(16, 8, 200, 100, 50);
+    const RgbaImage image = readImage(jpeg);
+    ASSERT_EQ(image.width(), 16);
+    ASSERT_EQ(image.height(), 8);
+    EXPECT_FALSE(image.hasAlpha());
+    const auto p = px(image, 7, 3);
+    EXPECT_NEAR(p[0], 200, 3);
+    EXPECT_NEAR(p[1], 100, 3);
+    EXPECT_NEAR(p[2], 50, 3);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(ImageReadersTest, GifFirstFrameWithTransparency)
+{
+    const auto gif = imageTestGif(3, 2, {0, 1, 2, 3, 0, 1}, true);
+    const RgbaImage image = readImage(gif);
+    ASSERT_EQ(image.width(), 3);
+    EXPECT_TRUE(image.hasAlpha());
+    EXPECT_EQ(px(image, 0, 0), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(px(image, 2, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(px(image, 0, 1)[3], 0);
+    EXPECT_EQ(px(image, 2, 1), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
+    const RgbaImage opaque = readGif(imageTestGif(2, 1, {3, 1}, false));
+    EXPECT_FALSE(opaque.hasAlpha());
+    EXPECT_EQ(px(opaque, 0, 0), (std::array<uint8_t, 4>{9, 9, 9, 255}));
+}
+
+TEST(ImageReadersTest, BmpLayouts)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::array<uint8_t, 4> topLeft;
+        std::array<uint8_t, 4> bottomRight;
+        bool alpha;
+    };
+    const std::vector<Case> cases = {
+        // 2 x 2, 24 bits, bottom-up: rows padded to 8 bytes.
+        {"24-bit bottom-up",
+         imageTestBmp(2, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 10, 20, 30, 40, 50, 60, 0, 0}),
+         {30, 20, 10, 255}, {6, 5, 4, 255}, false},
+        // 2 x 1, 8 bits, two palette entries (blue, green, red, 0).
+        {"8-bit palette", imageTestBmp(2, 1, 8, 0, {0, 0, 255, 0, 255, 0, 0, 0}, {1, 0, 0, 0}),
+         {0, 0, 255, 255}, {255, 0, 0, 255}, false},
+        // 9 x 1, 1 bit: bit 7 first; the ninth pixel is in the second byte.
+        {"1-bit", imageTestBmp(9, 1, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0x80, 0x80, 0, 0}),
+         {255, 255, 255, 255}, {255, 255, 255, 255}, false},
+        // 2 x 1, 4 bits: high nibble first.
+        {"4-bit", imageTestBmp(2, 1, 4, 0, {0, 0, 0, 0, 0, 0, 255, 0}, {0x01, 0, 0, 0}),
+         {0, 0, 0, 255}, {255, 0, 0, 255}, false},
+        // 1 x 2, 16 bits RGB565 bit fields, top-down.
+        {"16-bit 565 top-down",
+         imageTestBmp(1, -2, 16, 3, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, {0x00, 0xF8, 0, 0, 0x1F, 0, 0, 0}),
+         {255, 0, 0, 255}, {0, 0, 255, 255}, false},
+        // 1 x 1, 32 bits with its alpha byte in use.
+        {"32-bit alpha", imageTestBmp(1, 1, 32, 0, {}, {10, 20, 30, 128}), {30, 20, 10, 128}, {30, 20, 10, 128}, true},
+        // 1 x 1, 32 bits with the fourth byte unused: opaque.
+        {"32-bit no alpha", imageTestBmp(1, 1, 32, 0, {}, {10, 20, 30, 0}), {30, 20, 10, 255}, {30, 20, 10, 255}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbaImage image = readImage(c.file);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.hasAlpha(), c.alpha);
+        EXPECT_EQ(px(image, 0, 0), c.topLeft);
+        EXPECT_EQ(px(image, image.width() - 1, image.height() - 1), c.bottomRight);
+    }
+}
+
+TEST(ImageReadersTest, TruncatedFilesAreRefusedWithTheirFormat)
+{
+    struct Case {
+        std::vector<uint8_t> file;
+        const char* prefix;
+    };
+    const std::vector<Case> cases = {
+        {writePng(imageTestPattern(40, 30, true)), "PNG image could not be read: "},
+        {imageTestJpeg(64, 64, 1, 2, 3), "JPEG image could not be read: "},
+        {imageTestGif(20, 20, std::vector<uint8_t>(400, 1), false), "GIF image could not be read: "},
+        {imageTestBmp(4, 4, 24, 0, {}, std::vector<uint8_t>(48, 7)), "BMP image could not be read: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        ASSERT_NO_THROW(readImage(c.file));
+        for (const size_t keep : {c.file.size() * 3 / 4, c.file.size() / 2, size_t(20)}) {
+            const std::vector<uint8_t> cut(c.file.begin(), c.file.begin() + std::ptrdiff_t(keep));
+            const std::string message = imageTestMessage([&] { readImage(cut); });
+            EXPECT_EQ(message.rfind(c.prefix, 0), 0u) << keep << ": " << message;
+        }
+    }
+}
+
+TEST(ImageReadersTest, OversizedImagesAreRefusedBeforeDecoding)
+{
+    // PNG: a 1 x 1 file whose header claims 60000 x 60000 (CRC made good).
+    auto png = writePng(imageTestPattern(1, 1, false));
+    const uint8_t side[4] = {0, 0, 0xEA, 0x60};
+    std::memcpy(&png[16], side, 4);
+    std::memcpy(&png[20], side, 4);
+    zarn::Crc32 crc;
+    crc.update(&png[12], 17);
+    const uint32_t sum = crc.value();
+    const uint8_t sumBytes[4] = {uint8_t(sum >> 24), uint8_t(sum >> 16), uint8_t(sum >> 8), uint8_t(sum)};
+    std::memcpy(&png[29], sumBytes, 4);
+
+    // JPEG: the frame header of an 8 x 8 file patched to 60000 x 60000.
+    auto jpeg = imageTestJpeg(8, 8, 0, 0, 0);
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = 0xEA;
+            jpeg[i + 6] = 0x60;
+            jpeg[i + 7] = 0xEA;
+            jpeg[i + 8] = 0x60;
+            break;
+        }
+
+    const std::vector<std::vector<uint8_t>> files = {
+        png,
+        jpeg,
+        imageTestGif(1, 1, {0}, false, 60000, 60000),
+        imageTestBmp(60000, 60000, 24, 0, {}, {}),
+        imageTestBmp(70000, 1, 24, 0, {}, {}),
+    };
+    for (const auto& file : files) {
+        const std::string message = imageTestMessage([&] { readImage(file); });
+        EXPECT_NE(message.find("is too large"), std::string::npos) << message;
+    }
+}
+
+TEST(ImageReadersTest, UnknownAndBrokenHeadersAreRefused)
+{
+    const std::vector<uint8_t> none = {1, 2, 3};
+    EXPECT_EQ(imageTestMessage([&] { readImage(none); }), "Unknown image format");
+    EXPECT_EQ(detectImageType({}), ImageType::Unknown);
+    // RLE compression is not read.
+    const auto rle = imageTestBmp(1, 1, 8, 1, std::vector<uint8_t>(8, 0), {0, 1, 0, 1});
+    EXPECT_NE(imageTestMessage([&] { readBmp(rle); }).find("compressed"), std::string::npos);
+    // A palette larger than the bit count allows.
+    auto palette = imageTestBmp(1, 1, 1, 0, std::vector<uint8_t>(12, 0), {0, 0, 0, 0});
+    imageTestPut32(palette, 46, 3);
+    EXPECT_NE(imageTestMessage([&] { readBmp(palette); }).find("colour table"), std::string::npos);
+    EXPECT_EQ(imageTestMessage([] { readJpeg({}); }), "JPEG image could not be read: no data");
+    EXPECT_THROW(writePng(RgbaImage()), zarn::Exception);
+}
