@@ -50,8 +50,8 @@ GaugeRect barCentredInside(const GaugeRect& r, int32_t dx, int32_t dy)
     return {r.x + (r.width - width) / 2, r.y + (r.height - height) / 2, width, height};
 }
 
-// A bar is slimmer than the rectangle it is dropped in: a fifth of the
-// length off its breadth, a twentieth of the breadth off its length.
+// A bar is slimmer than the rectangle it is dropped in: on each side, a fifth
+// of the length comes off its breadth and a twentieth of the breadth off its length.
 void barPlaceNew(Gauge& gauge, const GaugeRect& rect, bool vertical)
 {
     const auto dx = static_cast<int32_t>(std::trunc(vertical ? rect.height * -0.2 : rect.width * -0.05));

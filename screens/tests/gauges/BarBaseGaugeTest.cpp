@@ -2,6 +2,7 @@
 
 #include <screens/gauges/GaugeFactory.h>
 
+#include <setup/channels/SetupChannel.h>
 #include <setup/checks/SetupCheckAlgorithm.h>
 #include <setup/checks/SetupCheckItem.h>
 #include <setup/checks/SetupCheckModel.h>
@@ -251,6 +252,23 @@ TEST_F(BarBaseGaugeTest, PropertyEditIsOneLabelledStep)
     barRefusal([&] { property("gauge/segmentSize")->setValueText(zarn::String(u"0")); });
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(gauge.segmentSize(), 20.0);
+}
+
+TEST_F(BarBaseGaugeTest, InputIsChosenByNameAmongNumericOutputs)
+{
+    BarBaseGauge& vs = bar("VS");
+    ASSERT_FALSE(vs.inputChannel());
+    zarn::PropertyPtr input;
+    for (const auto& row : vs.properties().flatList().rows())
+        if (u8(row->property->key()) == "gauge/input")
+            input = row->property;
+    ASSERT_TRUE(input);
+    const std::size_t before = steps();
+    input->setValueText(zarn::String(u"RPM"));
+    ASSERT_TRUE(vs.inputChannel());
+    EXPECT_EQ(u8(vs.inputChannel()->name()), "RPM");
+    EXPECT_EQ(u8(vs.inputName()), "RPM");
+    EXPECT_EQ(steps(), before + 1);
 }
 
 TEST_F(BarBaseGaugeTest, PropertySetsOfEachKind)
