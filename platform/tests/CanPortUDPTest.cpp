@@ -128,6 +128,19 @@ TEST_F(CanPortUDPTest, AClosedPortHasNoSocket)
     EXPECT_EQ(port.reset(), canstatus::kNoDriver);
 }
 
+TEST_F(CanPortUDPTest, AvailableExactlyWhileOpen)
+{
+    CanPortUDP fresh("localhost");
+    EXPECT_EQ(fresh.referenceCount(), 0);
+    EXPECT_EQ(fresh.monitor(), nullptr);
+    EXPECT_FALSE(fresh.isAvailable());
+
+    auto port = openPort();
+    EXPECT_TRUE(port->isAvailable());
+    port->close();
+    EXPECT_FALSE(port->isAvailable());
+}
+
 TEST_F(CanPortUDPTest, WithoutRemoteAndSenderAWriteHasNowhereToGo)
 {
     auto port = openPort("");

@@ -353,4 +353,17 @@ TEST_F(RecordTableBuilderTest, CanChannelsPastTheirRangeAreLeftOut)
     EXPECT_EQ(logLines.size(), 1u);
 }
 
+TEST_F(RecordTableBuilderTest, CanFramesPastTheirRangeAreLeftOut)
+{
+    // The frame counter is the number's low byte.
+    for (int i = 0; i < 257; ++i)
+        addCan(0, "F", static_cast<uint16_t>(i), 0, 3);
+    RecordTableBuilder builder(root);
+    builder.setCreateLogGauges(false);
+    builder.addCanFramesAndChannels();
+    ASSERT_EQ(builder.records()[3].size(), 256u);
+    EXPECT_EQ(builder.records()[3].back(), 17 * 256 + 255);
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
 } // namespace
