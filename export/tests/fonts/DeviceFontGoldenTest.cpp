@@ -1,6 +1,6 @@
 // Font tables of a small setup against tables checked in under
 // data/fonts/. They depend on FreeType's hinting and on the DejaVu faces:
-// made with FreeType 2.12.1 (Debian 12's libfreetype6 2.12.1+dfsg-5) and
+// made with FreeType 2.12.1 (Debian 12 libfreetype6 2.12.1+dfsg-5+deb12u4) and
 // fonts-dejavu-core 2.37. After a deliberate change, or on another FreeType,
 // VANTIC_REWRITE_GOLDENS=1 in the environment writes them afresh.
 
