@@ -1,4 +1,5 @@
-// Writes the device binary of arbitrary data-store images. A setup is refused
+// Prepares and writes the device binary of arbitrary data-store images: the
+// embedded font check, the text conversion, then the writer. A setup is refused
 // with one of the writer's errors (too large for a field, a malformed code
 // page) or written; what is written holds together: the body's length and
 // the header's counts match the records that follow.
@@ -8,13 +9,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "Op5Image.h"
+#include "export/texts/FontUsageCheck.h"
+#include "export/texts/TextConversion.h"
 #include "export/writer/SetupFileWriter.h"
 #include "opalite/Session.h"
+#include "screens/fonts/CustomCodePageBuilder.h"
 #include "opalite5/Identifiers.h"
 #include "zarn/base/Exception.h"
 
@@ -66,7 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (session.openFromMemory(image.data(), image.size()) != OP5_OK)
         return 0;
     try {
-        SetupFileWriter writer(session.handle());
+        OP5_ITEM display = OP5_getItem(session.root(), EQUIP_VX24, 0);
+        std::unique_ptr<TextConversion> conversion;
+        if (display && !OP5_isItemDetached(display)) {
+            checkFontUsage(display);
+            CustomCodePage page;
+            buildTextCodePage(page, "\xC2\xB0\xC5\x81");
+            conversion = std::make_unique<TextConversion>(display, page, [](const zarn::String&) {});
+            conversion->run();
+        }
+        SetupBinaryOptions options;
+        options.convertedTexts = conversion.get();
+        options.warn = [](const zarn::String&) {};
+        SetupFileWriter writer(session.handle(), options);
         if (const auto bytes = writer.build())
             checkFrame(*bytes);
     } catch (const zarn::Exception&) {

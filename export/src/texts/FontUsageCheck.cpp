@@ -32,8 +32,10 @@ void checkFontUsage(OP5_ITEM displayItem, const std::function<void(const zarn::S
     }
 
     for (OP5_ITEM page : pages) {
-        const auto id = ExportItems::number<uint16_t>(page, VID_IDNUM);
-        if (!id || *id == 0 || *id == kEmbeddedFontPageId)
+        // A page without a number counts as -1, which is checked.
+        const auto stored = ExportItems::number<uint16_t>(page, VID_IDNUM);
+        const int32_t id = stored ? int32_t(*stored) : -1;
+        if (id == 0 || id == kEmbeddedFontPageId)
             continue;
         for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
             std::vector<OP5_ITEM> items{gauge};
@@ -49,7 +51,7 @@ void checkFontUsage(OP5_ITEM displayItem, const std::function<void(const zarn::S
                 if (font == fonts.end()) {
                     std::string pageName = ExportItems::utf8(page, VID_NAME);
                     if (pageName.empty())
-                        pageName = std::to_string(*id);
+                        pageName = std::to_string(id);
                     throw zarn::Exception(
                         zarn::FormatArg(u"Invalid embedded font reference '%0' on gauge '%1' on Screen: %2")
                             .argCString(name.c_str())

@@ -187,7 +187,8 @@ void goldenConvertedTexts(TestSetup& setup)
 }
 
 // Bitmap-font gauges whose tables the export builds first: the gauges get
-// font addresses and tables, their texts the tables' code page.
+// font addresses and tables, their texts the tables' code page. The tables
+// depend on FreeType and the DejaVu faces as the font table goldens do.
 void goldenBitmapFonts(TestSetup& setup)
 {
     auto fontGauge = [&](const char* name, const char16_t* face, uint16_t size, const char* format) {

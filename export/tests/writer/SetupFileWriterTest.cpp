@@ -339,6 +339,11 @@ TEST(SetupFileWriterTest, FailureLeavesNoPartialFile)
     EXPECT_ANY_THROW(writeSetupBinary(folder.file("setup.bin"), setup.session));
     EXPECT_EQ(zarn::readFileText(folder.file("setup.bin")), before);
     EXPECT_EQ(folder.entries(), 1u);
+
+    // A target that cannot be written is an error, never a success.
+    TestSetup small;
+    EXPECT_ANY_THROW(writeSetupBinary(folder.file("missing/setup.bin"), small.session));
+    EXPECT_EQ(folder.entries(), 1u);
 }
 
 TEST(SetupFileWriterTest, WritesTheFile)
