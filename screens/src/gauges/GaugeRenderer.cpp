@@ -107,11 +107,6 @@ void GaugeRenderer::setLineColour(zarn::Rgba colour, double width) noexcept
     lineTool_ = width == 0 ? GdiSurface::Pen{} : GdiSurface::Pen{colour, gaugeRendererPenWidth(width), true};
 }
 
-GdiSurface::Pen GaugeRenderer::linePen() const noexcept
-{
-    return lineTool_;
-}
-
 void GaugeRenderer::selectTools(Tools tools)
 {
     gdi_.setPen(tools == Tools::FillOnly ? GdiSurface::Pen{} : lineTool_);
