@@ -38,6 +38,20 @@ bool textBaseSameReal(double a, double b)
 
 constexpr ColourRgba kTextBaseAlarmDefault{0, 255, 0, 255};
 
+// A colour map is edited in its own picker: the grid shows its name and
+// takes no text.
+struct TextBaseColourMapPolicy : zarn::PropertyPolicyBase {
+    zarn::String text(const ColourMap& map) const
+    {
+        if (map.style == colourmapstyle::SharedPreset)
+            return map.preset;
+        return ColourMapPreset{map.style, {}}.name();
+    }
+    bool parse(const zarn::String&, ColourMap&) const { return false; }
+    zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
+    bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
+};
+
 } // namespace
 
 TextBaseGauge::TextBaseGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode)
@@ -719,6 +733,8 @@ void TextBaseGauge::addDirectDriveProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return colourInput(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& c) { setColourInput(c); }, policy,
                             propinfo::gauge::colourDriveInput());
+    set.addAccessorProperty([this] { return colourMap(); }, [this](const ColourMap& map) { setColourMap(map); },
+                            TextBaseColourMapPolicy{}, propinfo::gauge::colourDriveColourMap());
     set.addAccessorProperty([this] { return colourPreview_; }, [this](const double& v) { setColourPreview(v); },
                             zarn::RealPropertyPolicy{}, propinfo::gauge::colourPreview());
 }

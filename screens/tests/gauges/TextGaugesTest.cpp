@@ -354,6 +354,23 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
 }
 
+TEST_F(TextGaugesTest, ALogicGaugeWithoutAlarmColourGetsThePagesOne)
+{
+    const zarn::GuardedPtr<SetupChannel> first = firstChannel(TextBaseGauge::kColourInputFilter);
+    ASSERT_TRUE(first);
+    SetupUndoScope scope(*model, zarn::String(u"Add"));
+    const zarn::RCPtr<SetupItem> item = page1->item()->insertItem(TID_GAUGE, -1);
+    item->setValueT<uint16_t>(VID_GAUGE, TextGauge::kTypeCode);
+    item->setReference(TextBaseGauge::kColourInputRid, VID_NAME, first->item());
+    scope.close();
+    // The page made its gauge for the new item, which wrote the colour
+    // (the absent default would be green).
+    auto gauge = loaded<TextGauge>(item);
+    EXPECT_EQ(gauge->textColourMode(), zarn::TextColourMode::Logic);
+    EXPECT_TRUE(item->hasValue(VID_WARNING_RGB));
+    EXPECT_EQ(gauge->alarmColour(), (ColourRgba{200, 0, 0, 255}));
+}
+
 TEST_F(TextGaugesTest, DirectIsRefusedWithoutDirectColourDrive)
 {
     TextGauge& gauge = add<TextGauge>({10, 10, 30, 30});
@@ -420,8 +437,9 @@ TEST_F(TextGaugesTest, DirectModeDrawsThePreviewColour)
     ASSERT_EQ(gauge.textColourMode(), zarn::TextColourMode::Direct);
     EXPECT_TRUE(gauge.colourInput());
     const std::vector<std::string> direct = keys(gauge);
-    EXPECT_EQ(std::vector<std::string>(direct.end() - 3, direct.end()),
-              (std::vector<std::string>{"gauge/colourMode", "gauge/colourDriveInput", "gauge/colourPreview"}));
+    EXPECT_EQ(std::vector<std::string>(direct.end() - 4, direct.end()),
+              (std::vector<std::string>{"gauge/colourMode", "gauge/colourDriveInput", "gauge/colourDriveColourMap",
+                                        "gauge/colourPreview"}));
     gauge.setColourPreview(double{0xFF0000});
     EXPECT_EQ(gauge.drawColour(), (ColourRgba{255, 0, 0, 255}));
     gauge.setColourPreview(std::numeric_limits<double>::quiet_NaN());
