@@ -305,6 +305,7 @@ TEST_F(TextGaugesTest, PropertyEditsAreOneStepEach)
     const size_t steps = history.position();
     property(gauge, "gauge/caption")->setValueText(zarn::String(u"Speed"));
     EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Set Caption to Speed");
     EXPECT_EQ(textGaugeU8(gauge.text()), "Speed");
     std::string stored;
     gauge.item()->getUtf8(VID_VARSTR, stored);
@@ -331,6 +332,7 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     const size_t steps = history.position();
     property(gauge, "gauge/colourMode")->setValueText(zarn::String(u"Logic"));
     EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Set Mode to Logic");
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
     EXPECT_EQ(gauge.colourInput().get(), first.get());
     // The alarm colour came from the page.
