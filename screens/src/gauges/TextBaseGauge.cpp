@@ -452,7 +452,10 @@ void TextBaseGauge::changeColourMode(Steps&& steps)
     }
     notifyChanged();
     // The dependent group of properties changes with the mode.
-    refreshProperties();
+    if (GaugeModel* owner = model())
+        owner->markPending(this, GaugeModel::kMembersChanged);
+    else
+        refreshProperties();
 }
 
 void TextBaseGauge::setTextColourMode(zarn::TextColourMode mode)

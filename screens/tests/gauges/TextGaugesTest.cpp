@@ -329,8 +329,14 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     EXPECT_FALSE(gauge.item()->hasValue(VID_WARNING_RGB));
     EXPECT_EQ(keys(gauge).back(), "gauge/colourMode");
 
+    // A panel shows the set: the mode's group changes under it.
+    int rebuilt = 0;
+    const zarn::SignalConnectionTemporary shown = gauge.properties().changed.connect([&] { ++rebuilt; });
+    const zarn::PropertyPtr mode = property(gauge, "gauge/colourMode");
     const size_t steps = history.position();
-    property(gauge, "gauge/colourMode")->setValueText(zarn::String(u"Logic"));
+    mode->setValueText(zarn::String(u"Logic"));
+    EXPECT_GT(rebuilt, 0);
+    EXPECT_NE(gauge.propertySet().flatList().rows().size(), 0u);
     EXPECT_EQ(history.position(), steps + 1);
     EXPECT_EQ(lastStep(), "Set Mode to Logic");
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
