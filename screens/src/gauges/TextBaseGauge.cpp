@@ -278,6 +278,11 @@ void TextBaseGauge::centreIn(const GaugeRect& rect)
     storePosition();
 }
 
+uint16_t TextBaseGauge::firstUseFontSize(int32_t height, double factor)
+{
+    return static_cast<uint16_t>(std::clamp(std::floor(height * factor), 0.0, 65535.0));
+}
+
 // --- values ---
 
 void TextBaseGauge::writeColour(uint16_t vid, const ColourRgba& colour)
