@@ -331,7 +331,7 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
 
     // A panel shows the set: the mode's group changes under it.
     int rebuilt = 0;
-    const zarn::SignalConnectionTemporary shown = gauge.properties().changed.connect([&] { ++rebuilt; });
+    [[maybe_unused]] const zarn::SignalConnectionTemporary shown = gauge.properties().changed.connect([&] { ++rebuilt; });
     const zarn::PropertyPtr mode = property(gauge, "gauge/colourMode");
     const size_t steps = history.position();
     mode->setValueText(zarn::String(u"Logic"));
