@@ -636,6 +636,14 @@ TEST_F(TextGaugesTest, HistoryHeightIsOneLinePerCount)
     gauge.setLineCount(0);
     EXPECT_EQ(gauge.size().height, 0);
     EXPECT_EQ(storedU16(gauge, VID_COUNT), 0);
+    const zarn::Rgba ink{255, 255, 255, 255};
+    gauge.setTextColour(ink);
+    EXPECT_EQ(countColour(draw(gauge, 320, 240), {0, 0, 320, 240}, ink), 0);
+    // The largest count a file can hold fills the page and stops there.
+    gauge.setLineCount(65535);
+    EXPECT_EQ(gauge.size().height, std::numeric_limits<int16_t>::max());
+    const zarn::raster::AggCanvas full = draw(gauge, 320, 240);
+    EXPECT_GT(countColour(full, {0, 220, 320, 20}, ink), 10);
 }
 
 TEST_F(TextGaugesTest, MessageLinesFollowNewestSettings)
