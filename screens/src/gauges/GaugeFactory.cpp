@@ -3,6 +3,7 @@
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/UnknownGauge.h>
+#include <screens/gauges/ValueGauge.h>
 #include <screens/gauges/WarningGauge.h>
 
 #include <setup/displays/GaugeTypeNames.h>
@@ -34,6 +35,7 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
     {WarningGauge::kTypeCode, "gaugeClass/Warning", "gauge-warning", &gaugeFactoryMake<WarningGauge>},
     {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
+    {ValueGauge::kTypeCode, "gaugeClass/Value", "gauge-value", &gaugeFactoryMake<ValueGauge>},
 };
 
 // The order in which type names are tried; the first match wins.
