@@ -239,6 +239,11 @@ TEST_F(WarningGaugeTest, ActiveColourMapColoursTheDirectPreview)
     EXPECT_EQ(gauge->previewColour(), map.colourAt(1.0));
     gauge->setPreviewValue(100.0);
     EXPECT_EQ(gauge->previewColour(), map.colourAt(0.0));
+    // A range of no width maps everything to the first colour.
+    map.end = map.start;
+    gauge->colourMap().setValue(map);
+    gauge->setPreviewValue(150.0);
+    EXPECT_EQ(gauge->previewColour(), map.colourAt(0.0));
 }
 
 TEST_F(WarningGaugeTest, EachEditIsOneLabelledStepThatUndoAndRedoFollow)
