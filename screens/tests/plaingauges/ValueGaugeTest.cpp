@@ -343,4 +343,12 @@ TEST_F(ValueGaugeTest, DrawsTheTextAtItsJustification)
     EXPECT_TRUE(savePng(drawn, "ValueGauge-preview"));
 }
 
+TEST_F(ValueGaugeTest, InputIsChosenByName)
+{
+    const auto gauge = addValue();
+    property(*gauge, "gauge/input")->setValueText(zarn::String(u"RPM"));
+    ASSERT_TRUE(gauge->inputChannel());
+    EXPECT_EQ(u8(gauge->name()), "Value: RPM");
+}
+
 } // namespace

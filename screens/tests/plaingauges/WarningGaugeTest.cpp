@@ -2,6 +2,8 @@
 
 #include <screens/gauges/WarningGauge.h>
 
+#include <setup/channels/SetupChannel.h>
+
 #include <cmath>
 #include <limits>
 
@@ -326,6 +328,16 @@ TEST_F(WarningGaugeTest, DrawsEachStyle)
         EXPECT_EQ(drawn.pixel(5 + c.probe.x, 5 + c.probe.y), c.colour);
         EXPECT_TRUE(savePng(drawn, c.name));
     }
+}
+
+TEST_F(WarningGaugeTest, InputIsChosenByName)
+{
+    const auto gauge = addWarning();
+    property(*gauge, "gauge/input")->setValueText(zarn::String(u"Speed"));
+    ASSERT_TRUE(gauge->inputChannel());
+    EXPECT_EQ(u8(gauge->inputChannel()->name()), "Speed");
+    EXPECT_EQ(u8(gauge->name()), "Warning: Speed");
+    EXPECT_EQ(u8(property(*gauge, "gauge/input")->valueText()), "Speed");
 }
 
 } // namespace
