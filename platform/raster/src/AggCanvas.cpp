@@ -258,6 +258,11 @@ void AggCanvas::setAlpha(const Rect& rect, uint8_t alpha)
     }
 }
 
+// AGG's vertex sources leave x and y unset on their end command, which the
+// rasteriser never reads; GCC cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace {
 
 // The canvas's pixels as AGG sees them, with a rasteriser and a scan line;
@@ -357,6 +362,8 @@ void AggCanvas::strokeArc(double cx, double cy, double r, double a1, double a2, 
     agg::arc shape(cx, cy, r, r, a1, a2, counterClockwise);
     aggCanvasStroke(*this, shape, width, colour);
 }
+
+#pragma GCC diagnostic pop
 
 AggTextRenderer& AggCanvas::textRenderer()
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace zarn::raster {
@@ -58,6 +59,7 @@ void GdiSurface::attach(AggCanvas* canvas) noexcept
 {
     canvas_ = canvas;
     clip_.reset();
+    updateBox();
 }
 
 void GdiSurface::setClip(const AggCanvas::Rect& clip) noexcept
@@ -72,12 +74,20 @@ void GdiSurface::setClip(const AggCanvas::Rect& clip) noexcept
         r.height = -r.height;
     }
     clip_ = r;
+    updateBox();
 }
 
-AggCanvas::Rect GdiSurface::clipBox() const noexcept
+void GdiSurface::resetClip() noexcept
 {
+    clip_.reset();
+    updateBox();
+}
+
+void GdiSurface::updateBox() noexcept
+{
+    box_ = {};
     if (canvas_ == nullptr || canvas_->isEmpty())
-        return {};
+        return;
     int64_t left = 0, top = 0, right = canvas_->width(), bottom = canvas_->height();
     if (clip_) {
         left = std::max<int64_t>(left, clip_->x);
@@ -85,35 +95,38 @@ AggCanvas::Rect GdiSurface::clipBox() const noexcept
         right = std::min<int64_t>(right, int64_t(clip_->x) + clip_->width);
         bottom = std::min<int64_t>(bottom, int64_t(clip_->y) + clip_->height);
     }
-    if (right <= left || bottom <= top)
-        return {};
-    return {int(left), int(top), int(right - left), int(bottom - top)};
+    if (right > left && bottom > top)
+        box_ = {int(left), int(top), int(right - left), int(bottom - top)};
 }
 
 void GdiSurface::span(int y, int x1, int x2, const Rgba& colour)
 {
-    const AggCanvas::Rect box = clipBox();
+    const AggCanvas::Rect& box = box_;
     if (y < box.y || y >= box.y + box.height)
         return;
     const int left = std::max(x1, box.x), right = std::min(x2, box.x + box.width - 1);
     if (right < left)
         return;
-    const int step = canvas_->bytesPerPixel();
+    const size_t step = size_t(canvas_->bytesPerPixel());
     const bool bgr = canvas_->format() == AggCanvas::Format::Bgr24;
-    const uint8_t c0 = bgr ? colour.blue : colour.red, c2 = bgr ? colour.red : colour.blue;
-    uint8_t* p = canvas_->row(y) + size_t(left) * size_t(step);
-    for (int x = left; x <= right; ++x, p += step) {
-        if (op_ == RasterOp::Xor) {
-            p[0] ^= c0;
-            p[1] ^= colour.green;
-            p[2] ^= c2;
-            continue;
+    const uint8_t pixel[4] = {bgr ? colour.blue : colour.red, colour.green, bgr ? colour.red : colour.blue, 255};
+    uint8_t* p = canvas_->row(y) + size_t(left) * step;
+    const size_t bytes = size_t(right - left + 1) * step;
+    if (op_ == RasterOp::Xor) {
+        for (size_t i = 0; i < bytes; i += step) {
+            p[i] ^= pixel[0];
+            p[i + 1] ^= pixel[1];
+            p[i + 2] ^= pixel[2];
         }
-        p[0] = c0;
-        p[1] = colour.green;
-        p[2] = c2;
-        if (!bgr)
-            p[3] = 255;
+        return;
+    }
+    // One pixel, then the run doubled by copies: long runs (clears, fills)
+    // are most of a page's plain drawing.
+    std::memcpy(p, pixel, step);
+    for (size_t done = step; done < bytes;) {
+        const size_t n = std::min(done, bytes - done);
+        std::memcpy(p + done, p, n);
+        done += n;
     }
 }
 

@@ -197,3 +197,70 @@ TEST(AggCanvas, PageOutlineWritesThreeBytesAPixel)
 }
 
 } // namespace
+
+TEST(AggCanvas, AttachedRowsInEitherOrder)
+{
+    // Two rows of two 24-bit pixels, padded to 8 bytes a row.
+    struct Case {
+        int stride;
+        size_t firstRowAt;  // byte offset of row 0 in memory
+    };
+    const Case cases[] = {{8, 0}, {-8, 8}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> memory(16, 0);
+        AggCanvas canvas;
+        canvas.attach(memory.data(), 2, 2, c.stride);
+        EXPECT_TRUE(canvas.isBorrowed());
+        EXPECT_EQ(canvas.format(), AggCanvas::Format::Bgr24);
+        EXPECT_EQ(canvas.stride(), c.stride);
+        canvas.fillRect(Rect{1, 0, 1, 1}, Rgba{10, 20, 30, 255});
+        const uint8_t* p = memory.data() + c.firstRowAt + 3;
+        EXPECT_EQ(p[0], 30) << c.stride;
+        EXPECT_EQ(p[2], 10) << c.stride;
+        EXPECT_EQ(canvas.pixel(1, 0), (Rgba{10, 20, 30, 255}));
+        // Anti-aliased drawing lands on the same rows.
+        canvas.fillPolygon(std::vector<AggCanvas::PointD>{{0, 1}, {1, 1}, {1, 2}, {0, 2}}, Rgba{255, 0, 0, 255});
+        EXPECT_EQ(canvas.pixel(0, 1), (Rgba{255, 0, 0, 255})) << c.stride;
+        canvas.detach();
+        EXPECT_TRUE(canvas.isEmpty());
+        EXPECT_EQ(canvas.pixels(), nullptr);
+    }
+}
+
+TEST(AggCanvas, AttachRefusesRowsTooShort)
+{
+    std::vector<uint8_t> memory(16, 0);
+    AggCanvas canvas;
+    EXPECT_THROW(canvas.attach(memory.data(), 3, 2, 8), Exception);
+    EXPECT_THROW(canvas.attach(nullptr, 2, 2, 8), Exception);
+    EXPECT_NO_THROW(canvas.attach(memory.data(), 2, 2, 8, AggCanvas::Format::Rgba32));
+}
+
+TEST(AggCanvas, SetAlphaTouchesOnlyTheAlphaOfTheRectangle)
+{
+    AggCanvas icon(3, 2, Rgba{1, 2, 3, 255});
+    icon.setAlpha(Rect{2, 1, -2, 5}, 7);
+    EXPECT_EQ(icon.pixel(0, 1), (Rgba{1, 2, 3, 7}));
+    EXPECT_EQ(icon.pixel(1, 1), (Rgba{1, 2, 3, 7}));
+    EXPECT_EQ(icon.pixel(2, 1), (Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(icon.pixel(0, 0), (Rgba{1, 2, 3, 255}));
+    AggCanvas page(2, 2, Rgba{1, 2, 3, 255}, AggCanvas::Format::Bgr24);
+    page.setAlpha(Rect{0, 0, 2, 2}, 0);
+    EXPECT_EQ(page.pixel(0, 0), (Rgba{1, 2, 3, 255}));
+}
+
+TEST(AggCanvas, AntiAliasedShapesInBothLayouts)
+{
+    for (const auto format : {AggCanvas::Format::Rgba32, AggCanvas::Format::Bgr24}) {
+        AggCanvas canvas(20, 20, Rgba{0, 0, 0, 255}, format);
+        canvas.fillEllipse(10, 10, 6, 6, Rgba{255, 0, 0, 255});
+        EXPECT_EQ(canvas.pixel(10, 10), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(canvas.pixel(1, 1), (Rgba{0, 0, 0, 255}));
+        // Half alpha blends over what is there.
+        canvas.fillRoundedRect(0, 0, 4, 4, 1, Rgba{0, 0, 255, 128});
+        EXPECT_NEAR(canvas.pixel(2, 2).blue, 128, 2);
+        canvas.strokeArc(10, 10, 8, 0, 3.2, true, 2, Rgba{0, 255, 0, 255});
+        EXPECT_GT(canvas.pixel(10, 17).green, 240);
+        EXPECT_EQ(canvas.pixel(10, 2).green, 0);
+    }
+}

@@ -530,9 +530,11 @@ GaugeRenderer::Canvas& GaugeRenderer::beginAggRendering()
 
 void GaugeRenderer::endAggRendering()
 {
-    --aggDepth_;
-    if (aggDepth_ < 0)
+    // An unmatched close leaves the count alone: a count below 0 would keep
+    // every later section from reaching the page.
+    if (aggDepth_ <= 0)
         throw std::runtime_error("Agg rendering count underflow");
+    --aggDepth_;
     if (aggDepth_ == 0)
         aggCanvas_.detach();
 }

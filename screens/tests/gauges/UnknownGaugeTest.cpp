@@ -41,16 +41,16 @@ TEST_F(UnknownGaugeTest, LoadsAsARedFrameOfItsStoredSize)
     EXPECT_EQ(tacho.rect(), GaugeRect(20, 30, 60, 40));
     FontManagerWx fonts(nullptr, FontManagerWx::kPurposeScreen);
     GaugeRenderer renderer(fonts);
-    zarn::raster::AggCanvas page(320, 240, zarn::Rgba{0, 0, 0, 255}, zarn::raster::AggCanvas::Format::Bgr24);
-    renderer.attachBitmap(page);
+    zarn::raster::AggCanvas picture(320, 240, zarn::Rgba{0, 0, 0, 255}, zarn::raster::AggCanvas::Format::Bgr24);
+    renderer.attachBitmap(picture);
     renderer.setOrigin(tacho.origin());
     tacho.render(renderer);
     const zarn::Rgba red{255, 0, 0, 255};
-    EXPECT_EQ(page.pixel(20, 30), red);
-    EXPECT_EQ(page.pixel(79, 69), red);
-    EXPECT_EQ(page.pixel(50, 30), red);
-    EXPECT_EQ(page.pixel(21, 31), (zarn::Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(page.pixel(80, 70), (zarn::Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(picture.pixel(20, 30), red);
+    EXPECT_EQ(picture.pixel(79, 69), red);
+    EXPECT_EQ(picture.pixel(50, 30), red);
+    EXPECT_EQ(picture.pixel(21, 31), (zarn::Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(picture.pixel(80, 70), (zarn::Rgba{0, 0, 0, 255}));
 }
 
 TEST_F(UnknownGaugeTest, NameIsEditableOnAnyPage)

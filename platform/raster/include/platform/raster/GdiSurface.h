@@ -47,15 +47,16 @@ public:
 
     // Draws on nothing until attached.
     GdiSurface() = default;
-    // Borrows the canvas (null: none) and drops the clip rectangle.
+    // Borrows the canvas (null: none) and drops the clip rectangle. A canvas
+    // whose size changes must be attached again.
     void attach(AggCanvas* canvas) noexcept;
     AggCanvas* canvas() const noexcept { return canvas_; }
 
     // Drawing is cut to the rectangle as well as to the surface.
     void setClip(const AggCanvas::Rect& clip) noexcept;
-    void resetClip() noexcept { clip_.reset(); }
+    void resetClip() noexcept;
     // The pixels that drawing may touch: surface and clip rectangle.
-    AggCanvas::Rect clipBox() const noexcept;
+    const AggCanvas::Rect& clipBox() const noexcept { return box_; }
 
     void setPen(const Pen& pen) noexcept { pen_ = pen; }
     void setBrush(const Brush& brush) noexcept { brush_ = brush; }
@@ -94,6 +95,7 @@ private:
     // raster operation; cut to the clip box.
     void span(int y, int x1, int x2, const Rgba& colour);
     void plot(int x, int y, const Rgba& colour);
+    void updateBox() noexcept;
     // Rows top .. bottom of a shape: the outer span of each row, and the
     // span inside its outline.
     template <class Outer, class Inner>
@@ -101,6 +103,8 @@ private:
 
     AggCanvas* canvas_ = nullptr;
     std::optional<AggCanvas::Rect> clip_;
+    // Surface and clip, kept up to date by attach and the clip calls.
+    AggCanvas::Rect box_;
     Pen pen_;
     Brush brush_;
     RasterOp op_ = RasterOp::Copy;
