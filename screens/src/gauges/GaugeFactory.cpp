@@ -2,6 +2,10 @@
 
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/ShapeGauge.h>
+#include <screens/gauges/TextGauge.h>
+#include <screens/gauges/TextHistoryGauge.h>
+#include <screens/gauges/TextInputGauge.h>
+#include <screens/gauges/TextMsgGauge.h>
 #include <screens/gauges/UnknownGauge.h>
 #include <screens/gauges/ValueGauge.h>
 #include <screens/gauges/WarningGauge.h>
@@ -32,6 +36,10 @@ std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<Set
 
 // One row per kind that has a class, by code.
 constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
+    {TextGauge::kTypeCode, "gaugeClass/Text", "gauge-text", &gaugeFactoryMake<TextGauge>},
+    {TextInputGauge::kTypeCode, "gaugeClass/ValueText", "gauge-text-input", &gaugeFactoryMake<TextInputGauge>},
+    {TextHistoryGauge::kTypeCode, "gaugeClass/TextHistory", "gauge-text-history", &gaugeFactoryMake<TextHistoryGauge>},
+    {TextMsgGauge::kTypeCode, "gaugeClass/TextMessage", "gauge-text-msg", &gaugeFactoryMake<TextMsgGauge>},
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
     {WarningGauge::kTypeCode, "gaugeClass/Warning", "gauge-warning", &gaugeFactoryMake<WarningGauge>},
     {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},

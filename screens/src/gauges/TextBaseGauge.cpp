@@ -4,6 +4,7 @@
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/PropDescriptors.h>
+#include <screens/pages/ScreenGraphics.h>
 #include <screens/pages/ScreenPage.h>
 
 #include <setup/channels/Channel.h>
@@ -36,6 +37,20 @@ bool textBaseSameReal(double a, double b)
 }
 
 constexpr ColourRgba kTextBaseAlarmDefault{0, 255, 0, 255};
+
+// A colour map is edited in its own picker: the grid shows its name and
+// takes no text.
+struct TextBaseColourMapPolicy : zarn::PropertyPolicyBase {
+    zarn::String text(const ColourMap& map) const
+    {
+        if (map.style == colourmapstyle::SharedPreset)
+            return map.preset;
+        return ColourMapPreset{map.style, {}}.name();
+    }
+    bool parse(const zarn::String&, ColourMap&) const { return false; }
+    zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
+    bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
+};
 
 } // namespace
 
@@ -107,8 +122,9 @@ void TextBaseGauge::loadFromSetup()
         return;
     if (item()->hasValue(VID_TEXT_RGB))
         textColour_.value = getColour(item().get(), VID_TEXT_RGB, textColour_.value);
-    if (item()->hasValue(VID_DIRECTION))
-        direction_.load(*item());
+    // An absent direction is the default one: undo of a first direction
+    // change takes the value away again, and the gauge must follow.
+    direction_.load(*item());
     justify_.load(*item());
     font_ = readGaugeFont(item().get());
 }
@@ -136,10 +152,9 @@ bool TextBaseGauge::showsStoredValues() const
                                                                                              textColour_.value.blue,
                                                                                              255})
         return false;
-    uint8_t stored = 0;
-    if (item()->getValueTP<uint8_t>(VID_JUSTIFY, &stored) && stored != static_cast<uint8_t>(justify_.value))
-        return false;
-    if (item()->getValueTP<uint8_t>(VID_DIRECTION, &stored) && stored != static_cast<uint8_t>(direction_.value))
+    auto justify = justify_;
+    auto direction = direction_;
+    if (justify.read(*item()) != justify_.value || direction.read(*item()) != direction_.value)
         return false;
     return readGaugeFont(item().get()) == font_ || !item()->hasValue(VID_FONT);
 }
@@ -176,6 +191,10 @@ FontMetricsPtr TextBaseGauge::fontMetrics(const zarn::GaugeFont& font) const
 {
     if (!font.isUsable())
         return nullptr;
+    // The setup's own fonts measure what its pages draw.
+    if (SetupModel* document = setup(); document && !fontManager_)
+        if (auto* graphics = dynamic_cast<ScreenGraphics*>(document->screenGraphics().get()))
+            return graphics->fontManager().metrics(font);
     if (!fontManager_)
         fontManager_ = std::make_shared<FontManagerWx>(setup(), FontManagerWx::kPurposeScreen);
     return fontManager_->metrics(font);
@@ -257,6 +276,11 @@ void TextBaseGauge::centreIn(const GaugeRect& rect)
     x().value = transformed(x(), textBaseToInt16((rect.width - s.width) / 2));
     y().value = transformed(y(), textBaseToInt16((rect.height - s.height) / 2));
     storePosition();
+}
+
+uint16_t TextBaseGauge::firstUseFontSize(int32_t height, double factor)
+{
+    return static_cast<uint16_t>(std::clamp(std::floor(height * factor), 0.0, 65535.0));
 }
 
 // --- values ---
@@ -348,8 +372,8 @@ void TextBaseGauge::setAlarmFlash(bool flash)
 {
     if (!item() || !setup())
         return;
-    uint8_t stored = 0;
-    if (item()->getValueTP<uint8_t>(VID_FLASH_ALL, &stored) && (stored != 0) == flash)
+    // An absent value reads as false.
+    if (alarmFlash() == flash)
         return;
     SetupUndoScope scope = openUndoScope();
     item()->insertValueT<uint8_t>(VID_FLASH_ALL, flash ? 1 : 0);
@@ -433,7 +457,10 @@ void TextBaseGauge::changeColourMode(Steps&& steps)
     }
     notifyChanged();
     // The dependent group of properties changes with the mode.
-    refreshProperties();
+    if (GaugeModel* owner = model())
+        owner->markPending(this, GaugeModel::kMembersChanged);
+    else
+        refreshProperties();
 }
 
 void TextBaseGauge::setTextColourMode(zarn::TextColourMode mode)
@@ -714,6 +741,8 @@ void TextBaseGauge::addDirectDriveProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return colourInput(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& c) { setColourInput(c); }, policy,
                             propinfo::gauge::colourDriveInput());
+    set.addAccessorProperty([this] { return colourMap(); }, [this](const ColourMap& map) { setColourMap(map); },
+                            TextBaseColourMapPolicy{}, propinfo::gauge::colourDriveColourMap());
     set.addAccessorProperty([this] { return colourPreview_; }, [this](const double& v) { setColourPreview(v); },
                             zarn::RealPropertyPolicy{}, propinfo::gauge::colourPreview());
 }
