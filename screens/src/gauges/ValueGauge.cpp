@@ -133,7 +133,7 @@ void ValueGauge::initNew(const GaugeRect& rect)
     // Outside a page there is no default face: the gauge keeps its own.
     if (font.faceName.empty())
         font = this->font();
-    font.size = static_cast<uint16_t>(rect.height * 0.7);
+    font.size = firstUseFontSize(rect.height, 0.7);
     setFont(font);
     TextBaseGauge::updateGeometry();
     const GaugeSize s = size();
