@@ -192,7 +192,7 @@ TEST_F(ValueGaugeTest, SpecialFormatShowsItsSampleAndSkipsTheInputCheck)
     const auto gauge = addValue();
     gauge->setFormat(zarn::String(u"vs"));
     EXPECT_TRUE(gauge->usesSpecialFormat());
-    EXPECT_EQ(u8(gauge->displayText()).rfind("Serial", 0), 0u) << u8(gauge->displayText());
+    EXPECT_EQ(u8(gauge->displayText()), "Serial number 25xxx");
     SetupCheckModel checks(setup.get());
     EXPECT_TRUE(runCheck(*gauge, checks).empty());
 
