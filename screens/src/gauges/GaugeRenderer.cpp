@@ -21,7 +21,7 @@ using PointD = zarn::raster::AggCanvas::PointD;
 bool gaugeRendererDisplayAntiAliasing(const FontManagerWx& fonts)
 {
     const SetupModel* setup = fonts.setup();
-    return setup != nullptr && setup->displayTypeInfo().modelFlagA != 0;
+    return setup != nullptr && setup->displayTypeInfo().antiAliased();
 }
 
 // A GDI pen is at least one pixel wide, whatever the width asked for.
