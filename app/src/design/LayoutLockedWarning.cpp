@@ -57,6 +57,9 @@ LayoutLockedWarning::LayoutLockedWarning(wxWindow* parent, gw::Action* lockActio
     auto press = [this](wxMouseEvent&) { toggleLock(); };
     lockButton_->Bind(wxEVT_LEFT_DOWN, press);
     lockImage_->Bind(wxEVT_LEFT_DOWN, press);
+    // A quick second press arrives as a double click.
+    lockButton_->Bind(wxEVT_LEFT_DCLICK, press);
+    lockImage_->Bind(wxEVT_LEFT_DCLICK, press);
     unlockLink_->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { unlock(); });
 
     locked_ = true;

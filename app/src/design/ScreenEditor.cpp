@@ -280,7 +280,10 @@ void ScreenEditor::updateCanvasSize()
     wxSize virtualSize(int(std::ceil(display.x * scale)), int(std::ceil(display.y * scale)));
     if (canvas_->autoScale())
         virtualSize = wxSize(0, 0);
+    // The scroller sizes its bars by its target's virtual size.
+    canvas_->SetVirtualSize(virtualSize);
     scroller_->SetVirtualSize(virtualSize);
+    scroller_->AdjustScrollbars();
     centre();
     canvas_->Refresh();
 }
@@ -385,7 +388,6 @@ void ScreenEditor::wheelZoomAt(const wxPoint& clientPoint, int rotation, int del
     const int steps = screenEditorZoomWheel().add(rotation, delta);
     if (steps == 0)
         return;
-    scroller_->Freeze();
     const wxPoint pointer = clientPoint - canvas_->GetPosition();
     const wxRealPoint pagePoint = canvas_->pagePointOf(pointer);
     setZoomPercent(wheelZoomPercent(zoomPercent(), steps));
@@ -401,7 +403,6 @@ void ScreenEditor::wheelZoomAt(const wxPoint& clientPoint, int rotation, int del
     scroller_->Scroll(start.x + int(std::lround(double(shift.x) / rateX)),
                       start.y + int(std::lround(double(shift.y) / rateY)));
     centre();
-    scroller_->Thaw();
     canvas_->Refresh();
 }
 
@@ -428,7 +429,7 @@ zarn::SettingsPropertyList ScreenEditor::settings()
         [this](const zarn::Variant& value) {
             bool ok = false;
             const bool on = value.toBool(&ok);
-            if (ok)
+            if (ok && !value.isEmpty() && !value.isNull())
                 setSnapEnabled(on);
         });
     list.addLambda(
@@ -436,7 +437,7 @@ zarn::SettingsPropertyList ScreenEditor::settings()
         [this](const zarn::Variant& value) {
             bool ok = false;
             const double size = value.toDouble(&ok);
-            if (ok && std::isfinite(size) && size >= 0 && size <= 1e6)
+            if (ok && !value.isEmpty() && !value.isNull() && std::isfinite(size) && size >= 0 && size <= 1e6)
                 setSnapSize(static_cast<unsigned>(size));
         });
     list.addLambda(
@@ -444,7 +445,7 @@ zarn::SettingsPropertyList ScreenEditor::settings()
         [this](const zarn::Variant& value) {
             bool ok = false;
             const bool on = value.toBool(&ok);
-            if (ok)
+            if (ok && !value.isEmpty() && !value.isNull())
                 setAutoScale(on);
         });
     const wxSize display = canvas_->displaySize();

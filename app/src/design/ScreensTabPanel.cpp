@@ -130,14 +130,19 @@ void ScreensTabPanel::showPage(uint16_t pageId)
     gaugeTree_->showPage(pageId);
 }
 
-void ScreensTabPanel::screenSelect()
+ScreenListPopup& ScreensTabPanel::ensureScreenListPopup()
 {
     if (!screenListPopup_) {
         screenListPopup_ =
             std::make_unique<ScreenListPopup>(editor_->pageButton(), std::dynamic_pointer_cast<SetupModel>(setup()));
         screenListPopup_->pageChosen.connect(this, [this](uint16_t id) { showPage(id); });
     }
-    screenListPopup_->show(editor_->canvas()->pageId());
+    return *screenListPopup_;
+}
+
+void ScreensTabPanel::screenSelect()
+{
+    ensureScreenListPopup().show(editor_->canvas()->pageId());
 }
 
 void ScreensTabPanel::addGaugeOfKind(uint16_t kind)

@@ -51,6 +51,8 @@ public:
     bool canScreenDuplicate() override { return false; }
 
     void showPage(uint16_t pageId);
+    // The screen picker, made on first use and kept.
+    ScreenListPopup& ensureScreenListPopup();
     // Adds a gauge of the kind at the middle of the page, as one undo step.
     void addGaugeOfKind(uint16_t kind);
     void onLayoutLockChanged();

@@ -28,7 +28,8 @@ protected:
     {
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         SetupTabWindowTest::SetUp();
-        frame_->SetSize(wxSize(1100, 700));
+        // Inside the virtual screen, so that the pointer reaches every control.
+        frame_->SetSize(wxRect(wxPoint(700, 300), wxSize(1100, 700)));
         wxTheApp->SetTopWindow(frame_);
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include "design/LayoutLockedWarning.h"
 #include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 
 namespace designtest {
 namespace {

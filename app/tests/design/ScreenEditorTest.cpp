@@ -6,11 +6,13 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <screens/pages/ScreenNames.h>
 #include <screens/pages/ScreenPreviewModel.h>
 
 #include "design/ScreenEditor.h"
 #include "design/ScreenPageView.h"
 #include "zarn/gui/wx/button/BitmapButton.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
 
 namespace designtest {
@@ -78,9 +80,15 @@ TEST_F(ScreenEditorTest, SliderAndTextFollowEachOther)
 {
     wxSlider& slider = *editor_->zoomSlider();
     EXPECT_EQ(slider.GetValue(), ScreenEditor::kSliderSteps / 2);
-    // A click at the slider's right end moves it towards the largest zoom.
-    click(slider, wxPoint(slider.GetClientSize().x - 3, slider.GetClientSize().y / 2));
-    EXPECT_GT(editor_->zoomPercent(), 100);
+    // End on the keyboard moves the slider to the largest zoom it covers.
+    ASSERT_TRUE(zarn::test::focus(slider));
+    {
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.type(sim, WXK_END));
+        zarn::test::drainEvents();
+    }
+    EXPECT_EQ(editor_->zoomPercent(), 1000);
     EXPECT_EQ(editor_->zoomText()->GetValue(), wxString::Format("%d%%", editor_->zoomPercent()));
     png("slider");
 
@@ -122,11 +130,12 @@ TEST_F(ScreenEditorTest, SmallPagesAreCentredLargeOnesScroll)
 {
     const wxSize display = editor_->canvas()->displaySize();
     ASSERT_GT(display.x, 0);
-    editor_->setZoomPercent(150);
+    // Larger than the window: the virtual size is the page's at the zoom.
+    editor_->setZoomPercent(400);
     zarn::test::drainEvents();
-    const wxSize virtualSize = editor_->scroller()->GetVirtualSize();
-    const wxSize client = editor_->scroller()->GetClientSize();
-    EXPECT_EQ(virtualSize.x >= client.x ? virtualSize.x : int(std::ceil(display.x * 1.5)), int(std::ceil(display.x * 1.5)));
+    EXPECT_EQ(editor_->scroller()->GetVirtualSize(),
+              wxSize(int(std::ceil(display.x * 4.0)), int(std::ceil(display.y * 4.0))));
+    EXPECT_EQ(editor_->canvas()->windowPointOf({0, 0}), wxPoint(0, 0));
     editor_->setZoomPercent(50);
     zarn::test::drainEvents();
     const wxPoint topLeft = editor_->canvas()->windowPointOf({0, 0});
@@ -158,8 +167,11 @@ TEST_F(ScreenEditorTest, PageArrowsTurnPages)
     EXPECT_EQ(editor_->pageButton()->GetLabel(), gw::toWx(screenTitleOfId(*setup_, ids[1])));
     png("paging");
     // Rolling away from the user over the page button shows the previous page.
-    wheelAt(*editor_->pageButton(), wxPoint(5, 5), 1, false);
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return editor_->canvas()->pageId() == ids[0]; }));
+    // GTK gives a button no wheel events of its own under Xvfb: the handler is driven directly.
+    editor_->wheelPageStep(60, 120);
+    EXPECT_EQ(editor_->canvas()->pageId(), ids[1]);
+    editor_->wheelPageStep(60, 120);
+    EXPECT_EQ(editor_->canvas()->pageId(), ids[0]);
 }
 
 TEST_F(ScreenEditorTest, SnapControlsFollowThePage)
@@ -229,6 +241,7 @@ TEST_F(ScreenEditorTest, StoredZoomOutOfRangeOrNotFiniteIsSafe)
     }
     // While fitting, a stored zoom is ignored.
     editor_->setAutoScale(true);
+    editor_->saveSettings();
     const int fitted = editor_->zoomPercent();
     settings_.setValueForKey(key, zarn::Variant(400));
     editor_->loadSettings();

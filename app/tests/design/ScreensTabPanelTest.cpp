@@ -1,5 +1,6 @@
 #include "DesignTestSupport.h"
 
+#include <wx/menu.h>
 #include <wx/tglbtn.h>
 
 #include <screens/designviews/GaugeListPanel.h>
@@ -67,15 +68,18 @@ TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
     EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[1]);
 
     // The picker lists the pages and shows the one chosen; it is made once.
-    tab_->screenSelect();
-    ScreenListPopup* popup = tab_->screenListPopup();
-    ASSERT_NE(popup, nullptr);
+    // The menu itself is modal: the test works the picker behind it.
+    ScreenListPopup* popup = &tab_->ensureScreenListPopup();
+    EXPECT_EQ(tab_->screenListPopup(), popup);
     EXPECT_EQ(popup->entries().size(), ids.size());
     popup->choose(ids[0]);
     EXPECT_EQ(tab_->screenPanel()->pageId(), ids[0]);
     EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[0]);
-    tab_->screenSelect();
-    EXPECT_EQ(tab_->screenListPopup(), popup);
+    EXPECT_EQ(&tab_->ensureScreenListPopup(), popup);
+    const std::unique_ptr<wxMenu> menu = popup->buildMenu(ids[0]);
+    ASSERT_EQ(menu->GetMenuItemCount(), ids.size());
+    EXPECT_TRUE(menu->FindItemByPosition(0)->IsChecked());
+    EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
 
     EXPECT_TRUE(tab_->canScreenClear());
     EXPECT_TRUE(tab_->canScreenImport());

@@ -31,8 +31,8 @@ GaugeListPanel::GaugeListPanel(wxWindow* parent)
         const zarn::String picture = zarn::fromUtf8((std::string(row->iconBase) + ".png").c_str());
         auto* button = new wxBitmapToggleButton(this, wxID_ANY, zarn::findThemedResource(picture).bitmapBundle(),
                                                 wxDefaultPosition, cellSize());
-        std::string key(row->classKey);
-        button->SetToolTip(zarn::gui::wx::toWx(zarn::gui::wx::helpTitle(key)));
+        // The help resource gives each kind's tip.
+        zarn::gui::wx::setHelpId(std::string(row->classKey), button);
         button->Bind(wxEVT_TOGGLEBUTTON, [this, kind, button](wxCommandEvent&) {
             setCurrentKind(button->GetValue() ? kind : 0);
         });
