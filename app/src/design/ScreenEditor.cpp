@@ -273,8 +273,9 @@ void ScreenEditor::updatePageButton(uint16_t pageId)
 void ScreenEditor::updateCanvasSize()
 {
     const wxSize client = scroller_->GetClientSize();
-    if (canvas_->GetSize() != client)
-        canvas_->SetSize(client);
+    // The canvas covers the view and stays put: the scroller moves no children.
+    if (canvas_->GetRect() != wxRect(scroller_->GetClientAreaOrigin(), client))
+        canvas_->SetSize(wxRect(scroller_->GetClientAreaOrigin(), client));
     const wxSize display = canvas_->displaySize();
     const double scale = canvas_->autoScale() ? canvas_->fitScale(client) : canvas_->zoomScale();
     wxSize virtualSize(int(std::ceil(display.x * scale)), int(std::ceil(display.y * scale)));
@@ -367,9 +368,10 @@ void ScreenEditor::applySliderPosition()
 void ScreenEditor::onScrollerSize(wxSizeEvent& event)
 {
     event.Skip();
-    canvas_->SetSize(scroller_->GetClientSize());
     updateCanvasSize();
     syncControls();
+    // The bars settle after this event; centre again with their final room.
+    CallAfter([this] { updateCanvasSize(); });
 }
 
 void ScreenEditor::onWheel(wxMouseEvent& event)
