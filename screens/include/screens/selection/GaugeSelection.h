@@ -223,6 +223,8 @@ private:
     Setup* document() const;
     GaugeRect unionOfSelected() const;
     void collectDragItems(const std::shared_ptr<Gauge>& gauge);
+    void detachModel();
+    void onGaugeRemoved(Gauge* gauge);
 
     zarn::GuardedPtr<GaugeModel> model_;
     zarn::ModelSelection modelSelection_;
@@ -235,6 +237,6 @@ private:
     std::string pendingRestore_;
     GaugeSnapSettings snap_;
     bool layoutLocked_ = false;
-    // The document this selection listens to, so it can leave it when the model goes.
-    std::weak_ptr<Setup> listenedDocument_;
+    // Document updates that opened a notify scope and have not ended yet.
+    int documentScopes_ = 0;
 };
