@@ -161,7 +161,7 @@ public:
     Gauge* gaugeAtPoint(const GaugePoint& point, const zarn::ModelIndex& parent) const;
     // The page's selection, made on first request.
     GaugeSelection& selection();
-    // The whole page, then the selection overlays.
+    // The whole page, then the selection overlays unless the picture is plain.
     void draw(GaugeRenderer& renderer) const;
 
     // --- zarn::Model ---
