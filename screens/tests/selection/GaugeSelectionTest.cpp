@@ -234,6 +234,20 @@ TEST_F(GaugeSelectionTest, AGaugeLeavingThePageLeavesTheSelection)
     EXPECT_EQ(selection->modelSelection().size(), 1u);
 }
 
+// The gauge tree's selection when it shows no page.
+TEST_F(GaugeSelectionTest, AnUnboundSelectionFindsNoModel)
+{
+    GaugeSelection unbound;
+    EXPECT_FALSE(unbound.select(g("A")));
+    EXPECT_FALSE(unbound.contains(g("A").get()));
+    EXPECT_FALSE(unbound.selectNext());
+    EXPECT_FALSE(unbound.selectInRect({0, 0, 320, 240}, zarn::ModelIndex::invalid()));
+    unbound.beginMove();
+    EXPECT_EQ(unbound.moveBy({10, 10}), (GaugePoint{}));
+    EXPECT_EQ(unbound.selectionText(), zarn::ModelSelection().toText(nullptr));
+    EXPECT_EQ(g("A")->rect(), (GaugeRect{10, 10, 20, 20}));
+}
+
 // A change that fails half way used to stay half done and recorded.
 TEST_F(GaugeSelectionTest, AFailureMidEditIsTakenBackWhole)
 {
