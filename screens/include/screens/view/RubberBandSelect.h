@@ -5,6 +5,7 @@
 
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
 
 #include "zarn/base/Signal.h"
 #include "zarn/gui/wx/drag/IDragHandler.h"
@@ -34,7 +35,7 @@ public:
 
     void setHost(wxWindow* host) noexcept { host_ = host; }
     wxWindow* host() const noexcept { return host_; }
-    RubberHintFrame* hint() const noexcept { return hint_; }
+    RubberHintFrame* hint() const noexcept { return hint_.get(); }
 
     // The band from start to current (screen points, both corners included),
     // cut to the host and made relative to it.
@@ -57,7 +58,8 @@ private:
     void destroyHint();
 
     wxWindow* host_ = nullptr;
-    RubberHintFrame* hint_ = nullptr;
+    // The host may take the frame down with it.
+    wxWeakRef<RubberHintFrame> hint_;
     wxPoint start_;
 };
 
