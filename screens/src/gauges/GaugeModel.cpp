@@ -602,7 +602,8 @@ Gauge* GaugeModel::gaugeAtPoint(const GaugePoint& point, const zarn::ModelIndex&
 void GaugeModel::draw(GaugeRenderer& renderer) const
 {
     root_->render(renderer);
-    root_->renderOverlay(renderer);
+    if (!renderer.plainMode)
+        root_->renderOverlay(renderer);
     renderer.setOrigin(GaugePoint{});
 }
 

@@ -158,7 +158,7 @@ public:
     zarn::GuardedPtr<Gauge> nextSibling(const Gauge* gauge) const;
     // The topmost member of the parent whose bounds hold the point; one level only.
     Gauge* gaugeAtPoint(const GaugePoint& point, const zarn::ModelIndex& parent) const;
-    // The whole page, then the selection overlays.
+    // The whole page, then the selection overlays unless the picture is plain.
     void draw(GaugeRenderer& renderer) const;
 
     // --- zarn::Model ---
