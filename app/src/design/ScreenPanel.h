@@ -28,6 +28,8 @@ class ScreenImage;
 class ScreenPage;
 class SetupModel;
 
+class wxDC;
+
 namespace zarn::gui::wx {
 class Action;
 }
@@ -104,6 +106,8 @@ public:
     void setScrollOrigin(const wxPoint& scrollPosition);
     void updateView();
     void invalidatePage();
+    // The painting of the window, on any device context.
+    void paintTo(wxDC& dc);
     const ResizeHandles& handles() const noexcept { return handles_; }
     bool isImageDirty() const noexcept { return imageDirty_; }
     // The main frame's lock action is on.
@@ -200,7 +204,11 @@ private:
     void onPageContentChanged();
     void onSelectionChanged();
     void placeHandles();
+public:
+    // Handles are placed in painted coordinates; pointers come in window ones.
     wxPoint paintedFromWindow(const wxPoint& windowPoint) const;
+
+private:
     void onPaint(wxPaintEvent& event);
     void onSize(wxSizeEvent& event);
     void onMotion(wxMouseEvent& event);
