@@ -1,11 +1,10 @@
 #pragma once
-// The gauges selected on the canvas's page, with the snap setting and the
-// snapshot a drag starts from. The least the canvas needs until the page's
-// own gauge selection takes its place.
+// The canvas's view of the shown page's gauge selection: the operations the
+// canvas runs on it, with its change signal. Without a page it stays empty.
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "screens/gauges/GaugeGeometry.h"
@@ -14,18 +13,23 @@
 
 class Gauge;
 class GaugeModel;
+class GaugeSelection;
 
 namespace vantic::design {
 
 class CanvasSelection : public zarn::GuardedObject {
 public:
-    // Without a model the selection stays empty.
-    explicit CanvasSelection(GaugeModel* model = nullptr) : model_(model) {}
+    // The model's own selection; none gives an empty selection of its own.
+    explicit CanvasSelection(GaugeModel* model = nullptr);
+    ~CanvasSelection() override;
+    CanvasSelection(const CanvasSelection&) = delete;
+    CanvasSelection& operator=(const CanvasSelection&) = delete;
 
     GaugeModel* model() const noexcept { return model_; }
-    const std::vector<std::shared_ptr<Gauge>>& gauges() const noexcept { return gauges_; }
-    bool isEmpty() const noexcept { return gauges_.empty(); }
-    std::size_t size() const noexcept { return gauges_.size(); }
+    GaugeSelection& gaugeSelection() const noexcept { return *selection_; }
+    const std::vector<std::shared_ptr<Gauge>>& gauges() const noexcept;
+    bool isEmpty() const noexcept;
+    std::size_t size() const noexcept;
     bool contains(const Gauge* gauge) const;
     // The newest gauge added; null when empty.
     Gauge* current() const;
@@ -35,7 +39,7 @@ public:
     void selectAll();
     // Top-level gauges lying inside the page rectangle.
     void selectInRect(const GaugeRect& rect);
-    // The topmost top-level gauge at the point; null when none.
+    // The topmost gauge at the point; null when none.
     std::shared_ptr<Gauge> gaugeAt(const GaugePoint& point) const;
     // The gauge before (step -1) or after (+1) the current one in depth order.
     void selectNeighbour(int step);
@@ -43,21 +47,24 @@ public:
     bool dropExpired();
     GaugeRect bounds() const;
     bool anyContains(const GaugePoint& point) const;
+    bool anyResizable() const;
+    bool anyGroup() const;
 
-    bool snapEnabled() const noexcept { return snap_; }
-    void setSnapEnabled(bool on) noexcept { snap_ = on; }
-    int gridSize() const noexcept { return grid_; }
-    void setGridSize(int size) noexcept { grid_ = size > 0 ? size : 5; }
+    bool snapEnabled() const noexcept;
+    void setSnapEnabled(bool on) noexcept;
+    int gridSize() const noexcept;
+    void setGridSize(int size) noexcept;
 
     // The rectangles a drag starts from.
     void takeSnapshot();
-    GaugeRect snapshotBounds() const noexcept { return snapshotBounds_; }
-    // Moves by the delta (the bounds' corner snapped to the grid when on) and
-    // answers the delta applied.
+    GaugeRect snapshotBounds() const noexcept;
+    // Moves by the delta from where the gauges are now (the bounds' corner
+    // snapped to the grid when on) and answers the delta applied.
     GaugePoint moveBy(const GaugePoint& delta);
-    // Scales every gauge from the snapshot bounds into the new bounds.
+    // The gauges scaled from the snapshot bounds into the new bounds.
     void resizeTo(const GaugeRect& bounds, uint32_t mask);
     void restoreSnapshot();
+    void commitSnapshot();
     // Removes the selected gauges from the page.
     void deleteGauges();
 
@@ -65,11 +72,9 @@ public:
 
 private:
     GaugeModel* model_;
-    std::vector<std::shared_ptr<Gauge>> gauges_;
-    std::map<const Gauge*, GaugeRect> snapshot_;
-    GaugeRect snapshotBounds_;
-    bool snap_ = false;
-    int grid_ = 5;
+    std::unique_ptr<GaugeSelection> own_;
+    GaugeSelection* selection_;
+    std::vector<std::pair<std::shared_ptr<Gauge>, GaugeRect>> start_;
 };
 
 } // namespace vantic::design

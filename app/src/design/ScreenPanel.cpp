@@ -366,7 +366,7 @@ void ScreenPanel::paintTo(wxDC& dc)
     }
     for (const auto& gauge : selection().gauges())
         context.drawOutline(view_.pageToPainted(screenPanelRect(gauge->rect())));
-    if (!selection().isEmpty() && !isLayoutLocked()) {
+    if (selection().anyResizable() && !isLayoutLocked()) {
         const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
         dc.SetPen(wxPen(highlight, 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -629,6 +629,8 @@ void ScreenPanel::dragFinished(bool failed, const wxPoint& point)
     if (moving_ || resizeMask_ != 0) {
         if (failed)
             selection().restoreSnapshot();
+        else
+            selection().commitSnapshot();
     }
     if (rubberBanding_)
         rubberBand_.dragFinished(failed, point);
@@ -825,11 +827,7 @@ bool ScreenPanel::canDelete() { return !selection().isEmpty(); }
 bool ScreenPanel::canSelectAll() { return true; }
 bool ScreenPanel::canSelectNone() { return true; }
 bool ScreenPanel::canGroup() { return selection().size() >= 2; }
-bool ScreenPanel::canUngroup()
-{
-    const auto& gauges = selection().gauges();
-    return std::any_of(gauges.begin(), gauges.end(), [](const auto& g) { return g->asGroup() != nullptr; });
-}
+bool ScreenPanel::canUngroup() { return selection().anyGroup(); }
 bool ScreenPanel::canRaise() { return false; }
 bool ScreenPanel::canLower() { return false; }
 bool ScreenPanel::canRaiseToTop() { return false; }
