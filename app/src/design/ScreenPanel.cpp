@@ -16,6 +16,7 @@
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
 #include "screens/pages/Screen.h"
+#include "screens/pages/GaugeDropText.h"
 #include "screens/pages/ScreenGraphics.h"
 #include "screens/pages/ScreenImage.h"
 #include "screens/pages/ScreenNames.h"
@@ -32,8 +33,6 @@
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
-#include "zarn/markup/Dom.h"
-#include "zarn/markup/DomElement.h"
 
 namespace vantic::design {
 
@@ -723,25 +722,11 @@ void ScreenPanel::armPlacement(uint16_t kind)
     Refresh();
 }
 
-bool ScreenPanel::isGaugeDragText(const zarn::String& text) { return text.starts_with(u"<vs:create_gauge"); }
+bool ScreenPanel::isGaugeDragText(const zarn::String& text) { return GaugeDropText::isGaugeDragText(text); }
 
 std::optional<uint16_t> ScreenPanel::droppedGaugeKind(const zarn::String& text)
 {
-    zarn::Dom dom;
-    if (!dom.readXml(text))
-        return std::nullopt;
-    const zarn::DomElement* element = dom.root().findChildElement(u"vs:create_gauge");
-    if (element == nullptr)
-        return std::nullopt;
-    bool found = false;
-    const zarn::String type = element->attribute(u"type", &found);
-    if (!found)
-        return std::nullopt;
-    bool ok = false;
-    const unsigned int kind = type.toUInt(&ok);
-    if (!ok || kind > 0xFFFF)
-        return std::nullopt;
-    return static_cast<uint16_t>(kind);
+    return GaugeDropText::gaugeKind(text);
 }
 
 void ScreenPanel::onDragOver(gw::DragDropEvent& event)
