@@ -1,6 +1,7 @@
 #include "design/ScreenPanel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <wx/dcbuffer.h>
@@ -111,6 +112,8 @@ ScreenPanel::ScreenPanel(wxWindow* parent)
 
 ScreenPanel::~ScreenPanel()
 {
+    if (gw::AnimTimer* timer = animTimer_.get())
+        timer->tick().disconnectReceiver(this);
     if (gw::DragEventHandler::instance().isDragging(this))
         gw::DragEventHandler::instance().endDrag(true);
     endDragUndo();
@@ -248,6 +251,7 @@ void ScreenPanel::onPageContentChanged()
 
 void ScreenPanel::onSelectionChanged()
 {
+    updateAnimation();
     invalidatePage();
     placeHandles();
     Update();
@@ -314,8 +318,45 @@ void ScreenPanel::updateView()
     placeHandles();
 }
 
+void ScreenPanel::updateAnimation()
+{
+    const bool wanted = (selection_ && !selection_->isEmpty()) || (page_ && page_->hasAnimation());
+    if (wanted && !animTimer_.get()) {
+        animTimer_ = gw::AnimTimer::instance();
+        animTimer_->tick().connect(this, &ScreenPanel::onAnimationTick);
+    } else if (!wanted && animTimer_.get()) {
+        animTimer_->tick().disconnectReceiver(this);
+        animTimer_ = zarn::RefCountedGuardedPtr<gw::AnimTimer>();
+    }
+}
+
+void ScreenPanel::onAnimationTick()
+{
+    const auto now = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    if (selection_ && !selection_->isEmpty() && IsShownOnScreen()) {
+        outlinePhase_ = screens::view::OutlinePens::phaseAt(now);
+        screens::view::OutlinePens pens;
+        pens.setPhase(outlinePhase_);
+        wxClientDC dc(this);
+        for (const auto& gauge : selection_->gauges())
+            screens::view::drawSelectionOutline(dc, pens, view_.pageToWindow(screenPanelRect(gauge->rect())));
+    }
+    if (page_ && page_->hasAnimation()) {
+        // The tick count wraps every 49 days; the clock goes on by the difference.
+        const auto ticks = static_cast<uint32_t>(now);
+        clock_ += static_cast<uint32_t>(ticks - static_cast<uint32_t>(clock_));
+        if (clock_ - lastAnimationRedraw_ >= 500) {
+            lastAnimationRedraw_ = clock_;
+            invalidatePage();
+        }
+    }
+}
+
 void ScreenPanel::invalidatePage()
 {
+    updateAnimation();
     imageDirty_ = true;
     if (image_)
         image_->markAllDirty();
@@ -351,6 +392,7 @@ void ScreenPanel::onPaint(wxPaintEvent&)
 void ScreenPanel::paintTo(wxDC& dc)
 {
     screens::view::ViewPaintContext context(dc);
+    context.pens().setPhase(outlinePhase_);
     context.clear(GetBackgroundColour());
     if (image_ && image_->isOk()) {
         if (imageDirty_ && page_) {

@@ -20,6 +20,7 @@
 #include "setup/document/Setup.h"
 #include "setup/document/SetupUndoScope.h"
 #include "zarn/base/Signal.h"
+#include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/drag/IDragHandler.h"
 
 class Gauge;
@@ -109,6 +110,13 @@ public:
     // The painting of the window, on any device context.
     void paintTo(wxDC& dc);
     const ResizeHandles& handles() const noexcept { return handles_; }
+    // Subscribed to the animation clock: while something is selected (the
+    // outline marches) or the page animates.
+    bool isAnimating() const noexcept { return animTimer_.get() != nullptr; }
+    void updateAnimation();
+    // One clock tick: outlines redrawn at the new phase, an animated page
+    // rendered again at most every 500 ms.
+    void onAnimationTick();
     bool isImageDirty() const noexcept { return imageDirty_; }
     // The main frame's lock action is on.
     bool isLayoutLocked() const;
@@ -246,6 +254,10 @@ private:
     std::vector<zarn::SignalConnection> screenLinks_;
     zarn::SignalConnection selectionLink_;
     zarn::SignalConnection lockLink_;
+    zarn::RefCountedGuardedPtr<zarn::gui::wx::AnimTimer> animTimer_;
+    int outlinePhase_ = 0;
+    uint64_t clock_ = 0;
+    uint64_t lastAnimationRedraw_ = 0;
 };
 
 } // namespace vantic::design

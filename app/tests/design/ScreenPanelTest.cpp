@@ -169,7 +169,11 @@ TEST_F(ScreenPanelTest, SelectedGaugesGetTheOutlineAndTheHandles)
 {
     bindWithGauges();
     panel->setZoom(2.0, 20, 10);
+    EXPECT_FALSE(panel->isAnimating());
     panel->selection().add(gauge(0));
+    // The outline marches on the animation clock while something is selected.
+    EXPECT_TRUE(panel->isAnimating());
+    panel->onAnimationTick();
     const wxBitmap bitmap = picture(wxS("ScreenPanel-outline"));
     // Gauge (10, 20, 30, 40) paints at (40, 50, 60, 80); the outline is one pixel out.
     const wxColour edge = pixel(bitmap, 39, 70);
@@ -178,6 +182,8 @@ TEST_F(ScreenPanelTest, SelectedGaugesGetTheOutlineAndTheHandles)
     EXPECT_EQ(panel->handles().handles[0].rect, wxRect(36 + (68 - 7) / 2, 46 + 1 - 7, 7, 7));
     const wxColour handle = pixel(bitmap, handleCentre(kEdgeTop).x, handleCentre(kEdgeTop).y);
     EXPECT_EQ(handle, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    panel->selection().clear();
+    EXPECT_FALSE(panel->isAnimating());
 }
 
 // Handles are drawn where the scrolled parent shifted the painting; a press
