@@ -295,6 +295,57 @@ TEST_F(ScreenPanelTest, CancelledResizePutsTheGaugesBack)
     EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
 }
 
+TEST_F(ScreenPanelTest, DragsMoveOnlyWhenTheNextGridLineIsReached)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(true);
+    panel->selection().setGridSize(10);
+    pressAt(wxPoint(110, 105));
+    ASSERT_TRUE(panel->isMoving());
+    EXPECT_TRUE(panel->startsImmediately(wxPoint()));
+    const wxPoint start = panel->ClientToScreen(wxPoint(110, 105));
+    panel->dragStarted(start);
+    panel->dragMoved(start + wxPoint(4, 0));
+    EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{100, 100}));
+    panel->dragMoved(start + wxPoint(12, 0));
+    EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{110, 100}));
+    picture(wxS("ScreenPanel-moving"));
+    EXPECT_TRUE(panel->drop(false, start));
+    panel->dragFinished(false, start + wxPoint(12, 0));
+    EXPECT_FALSE(panel->isMoving());
+    EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{110, 100}));
+    EXPECT_EQ(lastStep(), "Move Gauges");
+}
+
+TEST_F(ScreenPanelTest, ResizingKeepsOnePixelAndStaysOnTheDisplay)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(false);
+    pressAt(handleCentre(kEdgeTop));
+    ASSERT_EQ(panel->resizeMask(), static_cast<uint32_t>(kEdgeTop));
+    const wxPoint start = panel->ClientToScreen(handleCentre(kEdgeTop));
+    panel->dragStarted(start);
+    // Past the bottom edge: one pixel high, the bottom edge where it was.
+    panel->dragMoved(start + wxPoint(0, 60));
+    EXPECT_EQ(gauge(1)->rect().height, 1);
+    EXPECT_EQ(gauge(1)->rect().bottom(), 120);
+    panel->dragFinished(false, start);
+    EXPECT_EQ(lastStep(), "Resize Gauges");
+
+    pressAt(handleCentre(kEdgeRight));
+    ASSERT_EQ(panel->resizeMask(), static_cast<uint32_t>(kEdgeRight));
+    const wxPoint right = panel->ClientToScreen(handleCentre(kEdgeRight));
+    panel->dragStarted(right);
+    panel->dragMoved(right + wxPoint(500, 0));
+    // Cut to the display (the selection maps the last pixel column, not the edge).
+    EXPECT_LE(gauge(1)->rect().right(), 320);
+    EXPECT_GE(gauge(1)->rect().right(), 319);
+    picture(wxS("ScreenPanel-resized"));
+    panel->dragFinished(false, right);
+}
+
 TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
 {
     const struct {
