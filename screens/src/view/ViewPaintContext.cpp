@@ -17,11 +17,12 @@ wxGraphicsContext* viewMakeGraphics(wxDC& dc)
     wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetDefaultRenderer();
     if (renderer == nullptr)
         return nullptr;
-    // Only window, memory and printer contexts have a graphics counterpart.
-    if (auto* windowDc = wxDynamicCast(&dc, wxWindowDC))
-        return renderer->CreateContext(*windowDc);
-    if (auto* memoryDc = wxDynamicCast(&dc, wxMemoryDC))
+    // Only window and memory contexts have a graphics counterpart here; the
+    // toolkit's own class records call a memory context a window one.
+    if (auto* memoryDc = dynamic_cast<wxMemoryDC*>(&dc))
         return renderer->CreateContext(*memoryDc);
+    if (auto* windowDc = dynamic_cast<wxWindowDC*>(&dc))
+        return renderer->CreateContext(*windowDc);
     return nullptr;
 }
 
