@@ -249,6 +249,12 @@ TEST_F(ScreenPanelTest, CursorsFollowHandlesGaugesAndPlacement)
     for (const auto& c : cases)
         EXPECT_EQ(panel->cursorAt(handleCentre(c.mask)), c.cursor) << c.mask;
     EXPECT_EQ(panel->cursorAt(wxPoint(25, 40)), wxCURSOR_SIZING);
+    // Pointer motion sets it.
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(25, 40));
+    motion.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_TRUE(panel->GetCursor().IsOk());
     EXPECT_EQ(panel->cursorAt(wxPoint(200, 200)), wxCURSOR_ARROW);
     panel->armPlacement(ShapeGauge::kTypeCode);
     EXPECT_EQ(panel->cursorAt(wxPoint(200, 200)), wxCURSOR_CROSS);
@@ -268,6 +274,15 @@ TEST_F(ScreenPanelTest, KeysMoveByTheGridOrOnePixelAndWalkTheGauges)
     EXPECT_EQ(lastStep(), "Move Gauges");
     panel->handleKey(WXK_RIGHT, false, true);
     EXPECT_EQ(panel->selection().current(), gauge(1).get());
+    // The same through the window's key events: Ctrl with Left steps one pixel.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_LEFT;
+    key.SetControlDown(true);
+    key.SetEventObject(panel);
+    panel->selection().clear();
+    panel->selection().add(gauge(0));
+    panel->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(gauge(0)->rect().origin(), (GaugePoint{19, 21}));
     int activations = 0;
     panel->activated.connect([&] { ++activations; });
     panel->handleKey(WXK_RETURN, false, false);
