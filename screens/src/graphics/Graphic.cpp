@@ -3,6 +3,7 @@
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/graphics/GraphicConversions.h>
 #include <setup/document/Setup.h>
+#include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
 

@@ -17,6 +17,7 @@
 #include "zarn/base/String.h"
 #include "zarn/crypto/Uuid.h"
 #include "zarn/model/Model.h"
+#include "zarn/model/ModelSelection.h"
 
 #include <cstdint>
 #include <functional>
@@ -118,6 +119,46 @@ public:
     void renumber();
     void applyDepthOrders();
 
+    // --- edits: each is one undo step under its own label ---
+    // A new gauge of the kind, made in the item and placed in the rectangle
+    // as the kind places a new gauge; empty for a code that makes no gauge,
+    // and then nothing is written.
+    std::shared_ptr<Gauge> addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent = nullptr);
+    // A gauge of the dropped text's kind; empty, with nothing written, for a
+    // text that names none.
+    std::shared_ptr<Gauge> addDroppedGauge(const zarn::String& text, const GaugeRect& rect);
+    // Moves the selected gauges before (0), after (1) or into (2) the target;
+    // false, with the tree unchanged, when the drop cannot be done.
+    bool dropIndexes(int position, const zarn::ModelIndex& target, const zarn::ModelSelection& selection,
+                     zarn::ModelSelection* moved = nullptr);
+    void insertBefore(Gauge& target, const std::shared_ptr<Gauge>& gauge);
+    void deleteGauge(Gauge& gauge);
+    void deleteAndRenumber(const std::shared_ptr<Gauge>& gauge);
+    // The selection's delete: "Delete Gauge" for one, "Delete Gauges" for more.
+    bool deleteSelected(const zarn::ModelSelection& selection);
+    void lowerSelectedToBottom(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    void raiseSelectedToTop(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    void lowerSelected(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    void raiseSelected(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    bool canLowerSelectedToBottom(const zarn::ModelSelection& selection) const;
+    bool canRaiseSelectedToTop(const zarn::ModelSelection& selection) const;
+    bool canLowerSelected(const zarn::ModelSelection& selection) const;
+    bool canRaiseSelected(const zarn::ModelSelection& selection) const;
+    // A new group at the place of the lowest listed gauge, holding them all.
+    std::shared_ptr<GaugeGroup> group(const GaugeList& gauges);
+    std::shared_ptr<GaugeGroup> createGroup(GaugeGroup& parent, int index);
+    bool moveGaugesToGroup(const GaugeList& gauges, GaugeGroup& group);
+    void ungroup(const std::shared_ptr<GaugeGroup>& group);
+    // Appends a copy of a copied gauge item to the page and answers its gauge.
+    std::shared_ptr<Gauge> pasteItem(const zarn::RCPtr<SetupItem>& copied);
+    void copySelection(const zarn::ModelSelection& selection, GaugeCopyData& data) const;
+
+    // --- selections of gauges ---
+    GaugeList selectedGauges(const zarn::ModelSelection& selection) const;
+    GaugeList selectedByDepth(const zarn::ModelSelection& selection) const;
+    GaugeList selectedSiblings(const zarn::ModelSelection& selection) const;
+    zarn::ModelSelection selectionOf(const GaugeList& gauges) const;
+
     // --- brackets and notices ---
     void beginUpdate();
     // zarn::InternalException "GaugeModel: Invalid update state" without a begin.
@@ -184,6 +225,12 @@ public:
 private:
     // Opens a bracket and closes it on every exit.
     class Bracket;
+    // A bracket and a labelled undo step that a failure takes back whole.
+    class EditStep;
+    template <typename Move>
+    void moveSelectedSiblings(zarn::ModelSelection& moved, const zarn::ModelSelection& selection,
+                              const char* label, bool highestFirst, Move move);
+    bool canMoveSelected(const zarn::ModelSelection& selection, bool lower) const;
     struct Pending {
         zarn::GuardedPtr<Gauge> gauge;
         int kinds = 0;
