@@ -8,6 +8,7 @@
 #include <screens/gauges/TextInputGauge.h>
 #include <screens/gauges/TextMsgGauge.h>
 #include <screens/gauges/UnknownGauge.h>
+#include <screens/gauges/ValueGauge.h>
 #include <screens/gauges/WarningGauge.h>
 
 #include <setup/displays/GaugeTypeNames.h>
@@ -40,6 +41,7 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {2, "gaugeClass/HTBar", "gauge-bar-ht", &gaugeFactoryMake<HTBarGauge>},
     {3, "gaugeClass/VSBar", "gauge-bar-vs", &gaugeFactoryMake<VSBarGauge>},
     {4, "gaugeClass/HSBar", "gauge-bar-hs", &gaugeFactoryMake<HSBarGauge>},
+    {ValueGauge::kTypeCode, "gaugeClass/Value", "gauge-value", &gaugeFactoryMake<ValueGauge>},
     {TextGauge::kTypeCode, "gaugeClass/Text", "gauge-text", &gaugeFactoryMake<TextGauge>},
     {TextInputGauge::kTypeCode, "gaugeClass/ValueText", "gauge-text-input", &gaugeFactoryMake<TextInputGauge>},
     {TextHistoryGauge::kTypeCode, "gaugeClass/TextHistory", "gauge-text-history", &gaugeFactoryMake<TextHistoryGauge>},

@@ -21,7 +21,7 @@ using PointD = zarn::raster::AggCanvas::PointD;
 bool gaugeRendererDisplayAntiAliasing(const FontManagerWx& fonts)
 {
     const SetupModel* setup = fonts.setup();
-    return setup != nullptr && setup->displayTypeInfo().modelFlagA != 0;
+    return setup != nullptr && setup->displayTypeInfo().antiAliased();
 }
 
 // A GDI pen is at least one pixel wide, whatever the width asked for.
@@ -105,11 +105,6 @@ void GaugeRenderer::setLineColour(zarn::Rgba colour, double width) noexcept
     lineWidth_ = width;
     // NaN is not 0: it makes a pen too.
     lineTool_ = width == 0 ? GdiSurface::Pen{} : GdiSurface::Pen{colour, gaugeRendererPenWidth(width), true};
-}
-
-GdiSurface::Pen GaugeRenderer::linePen() const noexcept
-{
-    return lineTool_;
 }
 
 void GaugeRenderer::selectTools(Tools tools)
@@ -460,8 +455,8 @@ void GaugeRenderer::fillArcBand(GaugePoint centre, int32_t innerRadius, int32_t 
         const int64_t d = int64_t(i - cy) * (i - cy);
         if (R2 - d <= 0)
             continue;
-        const int32_t xo = int32_t(std::sqrt(float(R2 - d)));
-        const int32_t xi = r2 - d >= 1 ? int32_t(std::sqrt(float(r2 - d))) : 0;
+        const int32_t xo = int32_t(std::sqrt(double(R2 - d)));
+        const int32_t xi = r2 - d >= 1 ? int32_t(std::sqrt(double(r2 - d))) : 0;
         const int32_t j = 2 * cy - i;
         if (drawUL) {
             int32_t left = cx - xo, right = cx - xi;

@@ -38,6 +38,20 @@ bool textBaseSameReal(double a, double b)
 
 constexpr ColourRgba kTextBaseAlarmDefault{0, 255, 0, 255};
 
+// A colour map is edited in its own picker: the grid shows its name and
+// takes no text.
+struct TextBaseColourMapPolicy : zarn::PropertyPolicyBase {
+    zarn::String text(const ColourMap& map) const
+    {
+        if (map.style == colourmapstyle::SharedPreset)
+            return map.preset;
+        return ColourMapPreset{map.style, {}}.name();
+    }
+    bool parse(const zarn::String&, ColourMap&) const { return false; }
+    zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
+    bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
+};
+
 } // namespace
 
 TextBaseGauge::TextBaseGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode)
@@ -264,6 +278,11 @@ void TextBaseGauge::centreIn(const GaugeRect& rect)
     storePosition();
 }
 
+uint16_t TextBaseGauge::firstUseFontSize(int32_t height, double factor)
+{
+    return static_cast<uint16_t>(std::clamp(std::floor(height * factor), 0.0, 65535.0));
+}
+
 // --- values ---
 
 void TextBaseGauge::writeColour(uint16_t vid, const ColourRgba& colour)
@@ -438,7 +457,10 @@ void TextBaseGauge::changeColourMode(Steps&& steps)
     }
     notifyChanged();
     // The dependent group of properties changes with the mode.
-    refreshProperties();
+    if (GaugeModel* owner = model())
+        owner->markPending(this, GaugeModel::kMembersChanged);
+    else
+        refreshProperties();
 }
 
 void TextBaseGauge::setTextColourMode(zarn::TextColourMode mode)
@@ -719,6 +741,8 @@ void TextBaseGauge::addDirectDriveProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return colourInput(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& c) { setColourInput(c); }, policy,
                             propinfo::gauge::colourDriveInput());
+    set.addAccessorProperty([this] { return colourMap(); }, [this](const ColourMap& map) { setColourMap(map); },
+                            TextBaseColourMapPolicy{}, propinfo::gauge::colourDriveColourMap());
     set.addAccessorProperty([this] { return colourPreview_; }, [this](const double& v) { setColourPreview(v); },
                             zarn::RealPropertyPolicy{}, propinfo::gauge::colourPreview());
 }

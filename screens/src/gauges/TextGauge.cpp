@@ -41,7 +41,7 @@ void TextGauge::initNew(const GaugeRect& rect)
 {
     setCaption(zarn::String(u"Ab"));
     zarn::GaugeFont font = pageDefaultFont();
-    font.size = static_cast<uint16_t>(rect.height * 0.8);
+    font.size = firstUseFontSize(rect.height, 0.8);
     setFont(font);
     setTextColour({0, 102, 128, 255});
     updateGeometry();

@@ -75,8 +75,16 @@ void TextHistoryGauge::render(GaugeRenderer& renderer)
     // The history shows the plain text colour whatever the colour mode.
     renderer.setFont(font(), textColour());
     const int32_t line = renderer.lineHeight();
-    for (int32_t index = 0; index < lineCount(); ++index)
-        renderer.drawText(text(), {0, index * line});
+    const zarn::raster::AggCanvas* page = renderer.bitmap();
+    for (int32_t index = 0; index < lineCount(); ++index) {
+        const int64_t y = int64_t{index} * line;
+        // A stored count may be large: lines below the page show nothing.
+        if (page && renderer.origin().y + y >= page->height())
+            break;
+        renderer.drawText(text(), {0, static_cast<int32_t>(y)});
+        if (line <= 0)
+            break;
+    }
 }
 
 void TextMsgGauge::render(GaugeRenderer& renderer)

@@ -90,7 +90,7 @@ void TextHistoryGauge::initNew(const GaugeRect& rect)
     assignText(zarn::String(u"History"));
     setLineCount(3);
     zarn::GaugeFont font = pageDefaultFont();
-    font.size = static_cast<uint16_t>(rect.height * 0.2);
+    font.size = firstUseFontSize(rect.height, 0.2);
     setFont(font);
     setTextColour({0, 102, 128, 255});
     updateGeometry();

@@ -64,7 +64,7 @@ void TextInputGauge::initNew(const GaugeRect& rect)
 {
     assignText(zarn::String(u"Input"));
     zarn::GaugeFont font = pageDefaultFont();
-    font.size = static_cast<uint16_t>(rect.height * 0.5);
+    font.size = firstUseFontSize(rect.height, 0.5);
     setFont(font);
     setTextColour({0, 102, 128, 255});
     updateGeometry();

@@ -142,7 +142,7 @@ void TextMsgGauge::initNew(const GaugeRect& rect)
 {
     sampleMode_ = true;
     zarn::GaugeFont font = pageDefaultFont();
-    font.size = static_cast<uint16_t>(rect.height * 0.4);
+    font.size = firstUseFontSize(rect.height, 0.4);
     setBackgroundColour({238, 238, 238, 255});
     for (int index = 0; index < 2; ++index) {
         setGroupFont(index, font);

@@ -3,6 +3,7 @@
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/PropDescriptors.h>
+#include <screens/gauges/TextBaseGauge.h>
 #include <screens/pages/ScreenPage.h>
 
 #include <setup/channels/ChannelPolicies.h>
@@ -11,7 +12,6 @@
 #include "zarn/domain/DomainPolicies.h"
 #include "zarn/property/PropertyPolicies.h"
 
-#include <cmath>
 
 namespace {
 
@@ -217,14 +217,11 @@ void WarningGauge::setPreviewValue(double value)
 zarn::Rgba WarningGauge::directColour(double value)
 {
     const ColourMap& map = colourMap_.gauge() ? colourMap_.value() : ColourMap{};
+    // Equal ends of the range map every value to the first colour.
     if (map.style != colourmapstyle::None)
-        return map.colourAt((value - map.start) / (map.end - map.start));
+        return map.colourForValue(value);
     // A preview may be anything the user types: only 24 bits make a colour.
-    uint32_t bits = 0;
-    if (!std::isnan(value))
-        bits = static_cast<uint32_t>(std::clamp(value, 0.0, double{0xFFFFFF}));
-    return zarn::Rgba{static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits),
-                      255};
+    return TextBaseGauge::colourFromNumber(value);
 }
 
 zarn::Rgba WarningGauge::previewColour()

@@ -227,8 +227,9 @@ TEST_F(BarGaugesTest, NeverMoreSegmentsThanPixels)
         const BarPlan plan = dynamic_cast<SquareBarGauge*>(&gauge) ? dynamic_cast<SquareBarGauge&>(gauge).plan({0, 0})
                                                                    : dynamic_cast<TriangleBarGauge&>(gauge).plan({0, 0});
         EXPECT_LT(plan.separators.size(), pixels);
-        if (auto* triangle = dynamic_cast<TriangleBarGauge*>(&gauge))
+        if (auto* triangle = dynamic_cast<TriangleBarGauge*>(&gauge)) {
             EXPECT_LT(triangle->smoothPlan({0, 0}).separators.size(), pixels);
+        }
     }
 }
 

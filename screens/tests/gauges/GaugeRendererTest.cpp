@@ -465,7 +465,7 @@ TEST_F(GaugeRendererTest, VectorFontsFromTheRegistryOrNothing)
 
 TEST_F(GaugeRendererTest, ShapesPictureForReview)
 {
-    reset(true, 240, 120);
+    reset(true, 300, 120);
     renderer->setFillColour({20, 30, 60, 255});
     renderer->clear();
     renderer->setLineColour(kWhite, 1);
@@ -489,7 +489,7 @@ TEST_F(GaugeRendererTest, ShapesPictureForReview)
     vector.embedded = true;
     renderer->vectorFontEngine().addFont("Vector Sans", gaugeRendererTestDejaVu());
     renderer->setFont(vector, {255, 220, 120, 255});
-    renderer->drawText(u"Vector", {200, 95});
+    renderer->drawText(u"Vector", {235, 95});
 
     wxImage image(page.width(), page.height());
     for (int y = 0; y < page.height(); ++y)

@@ -305,6 +305,7 @@ TEST_F(TextGaugesTest, PropertyEditsAreOneStepEach)
     const size_t steps = history.position();
     property(gauge, "gauge/caption")->setValueText(zarn::String(u"Speed"));
     EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Set Caption to Speed");
     EXPECT_EQ(textGaugeU8(gauge.text()), "Speed");
     std::string stored;
     gauge.item()->getUtf8(VID_VARSTR, stored);
@@ -328,9 +329,16 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     EXPECT_FALSE(gauge.item()->hasValue(VID_WARNING_RGB));
     EXPECT_EQ(keys(gauge).back(), "gauge/colourMode");
 
+    // A panel shows the set: the mode's group changes under it.
+    int rebuilt = 0;
+    [[maybe_unused]] const zarn::SignalConnectionTemporary shown = gauge.properties().changed.connect([&] { ++rebuilt; });
+    const zarn::PropertyPtr mode = property(gauge, "gauge/colourMode");
     const size_t steps = history.position();
-    property(gauge, "gauge/colourMode")->setValueText(zarn::String(u"Logic"));
+    mode->setValueText(zarn::String(u"Logic"));
+    EXPECT_GT(rebuilt, 0);
+    EXPECT_NE(gauge.propertySet().flatList().rows().size(), 0u);
     EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Set Mode to Logic");
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
     EXPECT_EQ(gauge.colourInput().get(), first.get());
     // The alarm colour came from the page.
@@ -352,6 +360,23 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Normal);
     history.undo();
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
+}
+
+TEST_F(TextGaugesTest, ALogicGaugeWithoutAlarmColourGetsThePagesOne)
+{
+    const zarn::GuardedPtr<SetupChannel> first = firstChannel(TextBaseGauge::kColourInputFilter);
+    ASSERT_TRUE(first);
+    SetupUndoScope scope(*model, zarn::String(u"Add"));
+    const zarn::RCPtr<SetupItem> item = page1->item()->insertItem(TID_GAUGE, -1);
+    item->setValueT<uint16_t>(VID_GAUGE, TextGauge::kTypeCode);
+    item->setReference(TextBaseGauge::kColourInputRid, VID_NAME, first->item());
+    scope.close();
+    // The page made its gauge for the new item, which wrote the colour
+    // (the absent default would be green).
+    auto gauge = loaded<TextGauge>(item);
+    EXPECT_EQ(gauge->textColourMode(), zarn::TextColourMode::Logic);
+    EXPECT_TRUE(item->hasValue(VID_WARNING_RGB));
+    EXPECT_EQ(gauge->alarmColour(), (ColourRgba{200, 0, 0, 255}));
 }
 
 TEST_F(TextGaugesTest, DirectIsRefusedWithoutDirectColourDrive)
@@ -420,8 +445,9 @@ TEST_F(TextGaugesTest, DirectModeDrawsThePreviewColour)
     ASSERT_EQ(gauge.textColourMode(), zarn::TextColourMode::Direct);
     EXPECT_TRUE(gauge.colourInput());
     const std::vector<std::string> direct = keys(gauge);
-    EXPECT_EQ(std::vector<std::string>(direct.end() - 3, direct.end()),
-              (std::vector<std::string>{"gauge/colourMode", "gauge/colourDriveInput", "gauge/colourPreview"}));
+    EXPECT_EQ(std::vector<std::string>(direct.end() - 4, direct.end()),
+              (std::vector<std::string>{"gauge/colourMode", "gauge/colourDriveInput", "gauge/colourDriveColourMap",
+                                        "gauge/colourPreview"}));
     gauge.setColourPreview(double{0xFF0000});
     EXPECT_EQ(gauge.drawColour(), (ColourRgba{255, 0, 0, 255}));
     gauge.setColourPreview(std::numeric_limits<double>::quiet_NaN());
@@ -610,6 +636,14 @@ TEST_F(TextGaugesTest, HistoryHeightIsOneLinePerCount)
     gauge.setLineCount(0);
     EXPECT_EQ(gauge.size().height, 0);
     EXPECT_EQ(storedU16(gauge, VID_COUNT), 0);
+    const zarn::Rgba ink{255, 255, 255, 255};
+    gauge.setTextColour(ink);
+    EXPECT_EQ(countColour(draw(gauge, 320, 240), {0, 0, 320, 240}, ink), 0);
+    // The largest count a file can hold fills the page and stops there.
+    gauge.setLineCount(65535);
+    EXPECT_EQ(gauge.size().height, std::numeric_limits<int16_t>::max());
+    const zarn::raster::AggCanvas full = draw(gauge, 320, 240);
+    EXPECT_GT(countColour(full, {0, 220, 320, 20}, ink), 10);
 }
 
 TEST_F(TextGaugesTest, MessageLinesFollowNewestSettings)

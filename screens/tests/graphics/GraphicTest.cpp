@@ -173,8 +173,9 @@ TEST_F(GraphicTest, OlderFormsLoad)
             EXPECT_EQ(graphic->loadError(), zarn::String(u"Load failed"));
             EXPECT_EQ(graphic->height(), 0);
         }
-        if (std::string(c.name) == "raw pixels")
+        if (std::string(c.name) == "raw pixels") {
             EXPECT_EQ(graphic->bitmap().pixel(3, 1)[0], 248);
+        }
         // Only a conversion from the file writes anything.
         EXPECT_EQ(history.entryCount(), c.fileExists ? 1u : 0u);
         EXPECT_EQ(item->hasValue(VID_DATA), !c.fileExists);

@@ -5,6 +5,8 @@
 
 #include <setup/document/SetupModel.h>
 
+#include "zarn/gui/wx/cache/CacheContextDefault.h"
+#include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +58,27 @@ TEST_F(GraphicThumbnailWxTest, ImageConversionKeepsAlphaOnlyWhenThere)
     EXPECT_EQ(image.GetBlue(1, 0), 3);
     EXPECT_TRUE(graphicImageToWx(thumbnailTestImage(1, 1)).HasAlpha());
     EXPECT_FALSE(graphicImageToWx(RgbaImage()).IsOk());
+}
+
+TEST_F(GraphicThumbnailWxTest, ThumbnailsAreKeptInTheCacheContext)
+{
+    zarn::test::TempDir folder("graphic-thumbnails");
+    zarn::gui::wx::CacheContextDefault cache(folder.at("cache"));
+    zarn::gui::wx::CacheContext::setInstance(&cache);
+    const std::shared_ptr<SetupModel> model = SetupModel::createNew(1);
+    const auto graphic = Graphic::newFromBitmap(*model, zarn::String(u"c.png"), thumbnailTestImage(300, 100));
+    const std::string key = graphic->thumbnailKey(64, 21);
+    EXPECT_FALSE(cache.memoryBitmap(key).IsOk());
+    ASSERT_TRUE(graphicThumbnail(*graphic, 64, 64).IsOk());
+    const wxBitmap cached = cache.memoryBitmap(key);
+    ASSERT_TRUE(cached.IsOk());
+    EXPECT_EQ(cached.GetWidth(), 64);
+    EXPECT_EQ(cached.GetHeight(), 21);
+    // A bitmap put there under the key is what the next request gets.
+    wxBitmap marker(wxImage(64, 21));
+    cache.setMemoryBitmap(key, marker);
+    const wxImage again = graphicThumbnail(*graphic, 64, 64).ConvertToImage();
+    EXPECT_EQ(again.GetRed(0, 0), 0);
+    EXPECT_FALSE(again.HasAlpha());
+    zarn::gui::wx::CacheContext::setInstance(nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <screens/gauges/WarningGauge.h>
 
+#include <setup/channels/SetupChannel.h>
+
 #include <cmath>
 #include <limits>
 
@@ -239,6 +241,11 @@ TEST_F(WarningGaugeTest, ActiveColourMapColoursTheDirectPreview)
     EXPECT_EQ(gauge->previewColour(), map.colourAt(1.0));
     gauge->setPreviewValue(100.0);
     EXPECT_EQ(gauge->previewColour(), map.colourAt(0.0));
+    // A range of no width maps everything to the first colour.
+    map.end = map.start;
+    gauge->colourMap().setValue(map);
+    gauge->setPreviewValue(150.0);
+    EXPECT_EQ(gauge->previewColour(), map.colourAt(0.0));
 }
 
 TEST_F(WarningGaugeTest, EachEditIsOneLabelledStepThatUndoAndRedoFollow)
@@ -321,6 +328,16 @@ TEST_F(WarningGaugeTest, DrawsEachStyle)
         EXPECT_EQ(drawn.pixel(5 + c.probe.x, 5 + c.probe.y), c.colour);
         EXPECT_TRUE(savePng(drawn, c.name));
     }
+}
+
+TEST_F(WarningGaugeTest, InputIsChosenByName)
+{
+    const auto gauge = addWarning();
+    property(*gauge, "gauge/input")->setValueText(zarn::String(u"Speed"));
+    ASSERT_TRUE(gauge->inputChannel());
+    EXPECT_EQ(u8(gauge->inputChannel()->name()), "Speed");
+    EXPECT_EQ(u8(gauge->name()), "Warning: Speed");
+    EXPECT_EQ(u8(property(*gauge, "gauge/input")->valueText()), "Speed");
 }
 
 } // namespace

@@ -203,7 +203,7 @@ TEST(ImageReadersTest, BmpLayouts)
         std::array<uint8_t, 4> bottomRight;
         bool alpha;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         // 2 x 2, 24 bits, bottom-up: rows padded to 8 bytes.
         {"24-bit bottom-up",
          imageTestBmp(2, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 10, 20, 30, 40, 50, 60, 0, 0}),
@@ -226,6 +226,13 @@ TEST(ImageReadersTest, BmpLayouts)
         // 1 x 1, 32 bits with the fourth byte unused: opaque.
         {"32-bit no alpha", imageTestBmp(1, 1, 32, 0, {}, {10, 20, 30, 0}), {30, 20, 10, 255}, {30, 20, 10, 255}, false},
     };
+    // Version 5 header: bit-field masks, alpha among them, inside the header.
+    auto v5 = imageTestBmp(1, 1, 32, 3, {}, {0x11, 0x22, 0x33, 0x44}, 124);
+    imageTestPut32(v5, 54, 0x000000FF);
+    imageTestPut32(v5, 58, 0x0000FF00);
+    imageTestPut32(v5, 62, 0x00FF0000);
+    imageTestPut32(v5, 66, 0xFF000000);
+    cases.push_back({"32-bit version 5 masks", v5, {0x11, 0x22, 0x33, 0x44}, {0x11, 0x22, 0x33, 0x44}, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RgbaImage image = readImage(c.file);

@@ -29,6 +29,7 @@
 class GaugeGroup;
 class GaugeRenderer;
 class GaugeRoot;
+class GaugeSelection;
 class ScreenPage;
 class SetupGroup;
 class SetupItem;
@@ -199,7 +200,9 @@ public:
     zarn::GuardedPtr<Gauge> nextSibling(const Gauge* gauge) const;
     // The topmost member of the parent whose bounds hold the point; one level only.
     Gauge* gaugeAtPoint(const GaugePoint& point, const zarn::ModelIndex& parent) const;
-    // The whole page, then the selection overlays.
+    // The page's selection, made on first request.
+    GaugeSelection& selection();
+    // The whole page, then the selection overlays unless the picture is plain.
     void draw(GaugeRenderer& renderer) const;
 
     // --- zarn::Model ---
@@ -253,6 +256,7 @@ private:
     uint16_t pageNumber_;
     std::function<zarn::String()> pageLabelSource_;
     std::shared_ptr<GaugeRoot> root_;
+    std::unique_ptr<GaugeSelection> selection_;
     std::map<zarn::Uuid, std::shared_ptr<GaugeGroup>, zarn::UuidLess> groups_;
     std::map<zarn::String, int> names_;
     std::vector<Pending> pending_;

@@ -170,7 +170,6 @@ private:
     enum class Tools : uint8_t { LineAndFill, LineOnly, FillOnly };
     void selectTools(Tools tools);
     bool canDrawGdi() const noexcept { return bitmap_ != nullptr && aggDepth_ == 0; }
-    zarn::raster::GdiSurface::Pen linePen() const noexcept;
     void drawBitmapText(const zarn::String& text, int32_t x, int32_t y);
 
     FontManagerWx& fonts_;

@@ -129,6 +129,8 @@ protected:
     void keepAnchorOnJustify(zarn::GaugeJustify justify);
     // Centres the gauge in the rectangle of a first use and stores where.
     void centreIn(const GaugeRect& rect);
+    // The whole part of height x factor, as a font size (0 for no height).
+    static uint16_t firstUseFontSize(int32_t height, double factor);
     // Page defaults (black and an empty font without a page).
     zarn::GaugeFont pageDefaultFont() const;
     ColourRgba pageDefaultTextColour() const;

@@ -27,6 +27,7 @@ struct DisplayTypeInfo {
     zarn::String shortDescription;
     uint32_t width = 320;
     uint32_t height = 240;
+    // One byte per model: the display draws anti-aliased (antiAliased()).
     uint8_t modelFlagA = 0;
     uint32_t nSpeeds = 0;
     uint16_t nCAN = 1;
@@ -70,7 +71,11 @@ struct DisplayTypeInfo {
     bool hasEditableScreenSelector = true;
     // The menu-control channel; not part of the capability record.
     bool hasMenuControl = false;
+    // Not in the capability record: the display reports a PCB serial number (hasPcbSerial()).
     bool modelFlagB = false;
+
+    bool antiAliased() const noexcept { return modelFlagA != 0; }
+    bool hasPcbSerial() const noexcept { return modelFlagB; }
 
     uint32_t rawSetupTypeIndex = 0;
     bool hasCameraGauge = false;

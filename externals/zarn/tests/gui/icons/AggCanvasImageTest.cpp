@@ -102,4 +102,35 @@ TEST_F(AggCanvasBitmap, TextSampleIsSavedBesideTheBuild)
     EXPECT_TRUE(toImage(sample).SaveFile("AggTextRenderer-sample.png", wxBITMAP_TYPE_PNG));
 }
 
+TEST(AggCanvasImage, BorrowedBottomUpRowsConvertInRowOrder)
+{
+    // Two rows of one pixel, padded to 4 bytes, stored bottom-up.
+    uint8_t memory[8] = {3, 2, 1, 0, 30, 20, 10, 0};
+    AggCanvas page;
+    page.attach(memory, 1, 2, -4);
+    const wxImage image = toImage(page);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRed(0, 0), 10);
+    EXPECT_EQ(image.GetRed(0, 1), 1);
+}
+
+// Drawing into a bitmap needs the toolkit running.
+class AggCanvasImageWxTest : public zarn::test::WxAppTest<> {};
+
+TEST_F(AggCanvasImageWxTest, OpaqueCopyWithoutAMaskIsOpaque)
+{
+    AggCanvas half(3, 2, Rgba{200, 100, 50, 120});
+    const wxBitmap source = toBitmap(half);
+    const wxBitmap copy = opaqueCopy(source);
+    ASSERT_TRUE(copy.IsOk());
+    EXPECT_EQ(copy.GetSize(), source.GetSize());
+    EXPECT_EQ(copy.GetDepth(), 32);
+    const wxImage image = copy.ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image.GetAlpha(x, y), 255);
+    EXPECT_FALSE(opaqueCopy(wxBitmap()).IsOk());
+}
+
 } // namespace

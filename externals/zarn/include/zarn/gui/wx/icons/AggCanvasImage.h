@@ -21,6 +21,9 @@ AggCanvas canvasFromImage(const wxImage& image);
 wxImage toImage(const AggCanvas& canvas);
 // 32 bits with alpha, or 24 bits from a 24-bit canvas.
 wxBitmap toBitmap(const AggCanvas& canvas);
+// A new 32-bit bitmap of the source's size and scale factor with the source
+// drawn into it; without a mask every pixel of the copy is opaque.
+wxBitmap opaqueCopy(const wxBitmap& source);
 AggCanvas::Rect rasterRect(const wxRect& rect);
 
 } // namespace zarn::gui::wx
