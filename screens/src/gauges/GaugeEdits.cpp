@@ -47,63 +47,53 @@ bool gaugeEditsHasAncestorIn(const Gauge& gauge, const GaugeModel::GaugeList& li
 
 } // namespace
 
-// An edit's bracket and undo step. A failure inside takes the step back
-// whole: the store is as before the edit and the tree is read again from it.
-class GaugeModel::EditStep {
-public:
-    EditStep(GaugeModel& model, const zarn::String& label) : model_(model)
-    {
-        model_.beginUpdate();
-        try {
-            before_ = static_cast<int>(model_.setup().undoIndex());
-            scope_.emplace(SetupUndoScope::openOrJoin(model_.setup(), label));
-        } catch (...) {
-            model_.endUpdate();
-            throw;
-        }
+// --- the edit step ---
+
+GaugeModel::EditStep::EditStep(GaugeModel& model, const zarn::String& label) : model_(model)
+{
+    model_.beginUpdate();
+    try {
+        before_ = static_cast<int>(model_.setup().undoIndex());
+        scope_.emplace(SetupUndoScope::openOrJoin(model_.setup(), label));
+    } catch (...) {
+        model_.endUpdate();
+        throw;
     }
-    EditStep(const EditStep&) = delete;
-    EditStep& operator=(const EditStep&) = delete;
-    ~EditStep() noexcept
-    {
-        if (!done_) {
-            const bool own = scope_ && scope_->isActive();
-            try {
-                scope_.reset();
-                if (own && model_.setup().undoIndex() != static_cast<uint32_t>(before_)) {
-                    model_.setup().setUndoIndex(before_);
-                    model_.reload();
-                }
-            } catch (const std::exception& e) {
-                zarn::logging::error("GaugeModel: taking back a failed edit: ", e.what());
+}
+
+GaugeModel::EditStep::~EditStep() noexcept
+{
+    if (!done_) {
+        const bool own = scope_ && scope_->isActive();
+        try {
+            scope_.reset();
+            if (own && model_.setup().undoIndex() != static_cast<uint32_t>(before_)) {
+                model_.setup().setUndoIndex(before_);
+                model_.reload();
             }
-        }
-        try {
-            model_.endUpdate();
         } catch (const std::exception& e) {
-            zarn::logging::error("GaugeModel: ", e.what());
+            zarn::logging::error("GaugeModel: taking back a failed edit: ", e.what());
         }
     }
-
-    // The name the step takes, when it is the outermost one.
-    void setLabel(const zarn::String& label)
-    {
-        if (scope_)
-            scope_->setName(label);
+    try {
+        model_.endUpdate();
+    } catch (const std::exception& e) {
+        zarn::logging::error("GaugeModel: ", e.what());
     }
-    void commit()
-    {
-        done_ = true;
-        if (scope_)
-            scope_->close();
-    }
+}
 
-private:
-    GaugeModel& model_;
-    std::optional<SetupUndoScope> scope_;
-    int before_ = -1;
-    bool done_ = false;
-};
+void GaugeModel::EditStep::setLabel(const zarn::String& label)
+{
+    if (scope_)
+        scope_->setName(label);
+}
+
+void GaugeModel::EditStep::commit()
+{
+    done_ = true;
+    if (scope_)
+        scope_->close();
+}
 
 // --- add ---
 
@@ -291,23 +281,6 @@ void GaugeModel::deleteAndRenumber(const std::shared_ptr<Gauge>& gauge)
     deleteGauge(*gauge);
     applyDepthOrders();
     step.commit();
-}
-
-bool GaugeModel::deleteSelected(const zarn::ModelSelection& selection)
-{
-    const GaugeList gauges = selectedGauges(selection);
-    if (gauges.empty())
-        return false;
-    EditStep step(*this, zarn::translate(gauges.size() == 1 ? u"Delete Gauge" : u"Delete Gauges").str());
-    for (const std::shared_ptr<Gauge>& gauge : gauges) {
-        // A member goes with its selected group.
-        if (!gaugeEditsInTree(*gauge, root_.get()))
-            continue;
-        gauge->notifyChanged();
-        deleteAndRenumber(gauge);
-    }
-    step.commit();
-    return true;
 }
 
 // --- depth order ---

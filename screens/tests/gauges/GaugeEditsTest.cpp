@@ -8,6 +8,7 @@
 #include <screens/gauges/TextGauge.h>
 #include <screens/gauges/UnknownGauge.h>
 #include <screens/gauges/WarningGauge.h>
+#include <screens/selection/GaugeSelection.h>
 
 #include <setup/document/SetupNode.h>
 
@@ -292,20 +293,34 @@ TEST_F(GaugeEditsTest, DeletingAGroupDeletesItsMembersAsOneStep)
 
 TEST_F(GaugeEditsTest, DeletingTheSelectionNamesTheStepByCount)
 {
-    EXPECT_FALSE(page->deleteSelected(zarn::ModelSelection()));
-    EXPECT_TRUE(page->deleteSelected(select({"A"})));
+    GaugeSelection& selection = page->selection();
+    EXPECT_FALSE(selection.deleteSelected());
+    selection.select(held("A"));
+    history.clear();
+    EXPECT_TRUE(selection.deleteSelected());
+    EXPECT_EQ(history.position(), 1u);
     EXPECT_EQ(u8(lastStepText()), "Delete Gauge");
     EXPECT_EQ(top(), (Names{"G", "D"}));
+    EXPECT_TRUE(selection.isEmpty());
+    history.undo();
+    EXPECT_EQ(top(), (Names{"A", "G", "D"}));
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(u8(selection.first()->name()), "A");
+    history.discardRedo();
+
     // A member selected with its group goes with the group.
+    selection.clear();
+    selection.selectList({held("C"), held("H"), held("D")});
     const size_t steps = history.position();
-    EXPECT_TRUE(page->deleteSelected(select({"C", "H", "D"})));
+    EXPECT_TRUE(selection.deleteSelected());
     EXPECT_EQ(u8(lastStepText()), "Delete Gauges");
     EXPECT_EQ(history.position(), steps + 1);
-    EXPECT_EQ(top(), (Names{"G"}));
+    EXPECT_EQ(top(), (Names{"A", "G"}));
     EXPECT_EQ(members(named(*page, "G")), (Names{"B"}));
-    EXPECT_EQ(storeOrder(), (Names{"G", "B", ""}));
+    EXPECT_EQ(storeOrder(), (Names{"A", "G", "B", ""}));
     history.undo();
-    EXPECT_EQ(storeOrder(), (Names{"G", "B", "H", "C", "D", ""}));
+    EXPECT_EQ(storeOrder(), (Names{"A", "G", "B", "H", "C", "D", ""}));
+    EXPECT_EQ(selection.size(), 3u);
 }
 
 // --- depth order ---
@@ -471,6 +486,12 @@ TEST_F(GaugeEditsTest, AFailureHalfwayTakesTheEditBackWhole)
         {"ungroup", [&] { page->ungroup(std::static_pointer_cast<GaugeGroup>(held("G"))); }},
         {"drop", [&] { page->dropIndexes(2, page->indexOf(&named(*page, "G")), select({"A"})); }},
         {"delete", [&] { page->deleteAndRenumber(held("A")); }},
+        {"delete the selection",
+         [&] {
+             page->selection().select(held("A"));
+             history.clear();
+             page->selection().deleteSelected();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNodeEvent.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,26 @@ public:
     void renumber();
     void applyDepthOrders();
 
+    // A bracket and a labelled undo step (joining an open one) for one edit.
+    // Ended without commit, as by a failure, a step this scope opened is
+    // taken back whole: the store is as before and the tree is read again.
+    class EditStep {
+    public:
+        EditStep(GaugeModel& model, const zarn::String& label);
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+        ~EditStep() noexcept;
+        // The name the step takes, when this scope opened it.
+        void setLabel(const zarn::String& label);
+        void commit();
+
+    private:
+        GaugeModel& model_;
+        std::optional<SetupUndoScope> scope_;
+        int before_ = -1;
+        bool done_ = false;
+    };
+
     // --- edits: each is one undo step under its own label ---
     // A new gauge of the kind, made in the item and placed in the rectangle
     // as the kind places a new gauge; empty for a code that makes no gauge,
@@ -135,8 +157,6 @@ public:
     void insertBefore(Gauge& target, const std::shared_ptr<Gauge>& gauge);
     void deleteGauge(Gauge& gauge);
     void deleteAndRenumber(const std::shared_ptr<Gauge>& gauge);
-    // The selection's delete: "Delete Gauge" for one, "Delete Gauges" for more.
-    bool deleteSelected(const zarn::ModelSelection& selection);
     void lowerSelectedToBottom(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
     void raiseSelectedToTop(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
     void lowerSelected(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
@@ -228,8 +248,6 @@ public:
 private:
     // Opens a bracket and closes it on every exit.
     class Bracket;
-    // A bracket and a labelled undo step that a failure takes back whole.
-    class EditStep;
     template <typename Move>
     void moveSelectedSiblings(zarn::ModelSelection& moved, const zarn::ModelSelection& selection,
                               const char* label, bool highestFirst, Move move);
