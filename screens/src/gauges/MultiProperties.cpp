@@ -83,8 +83,11 @@ void MultiProperties::showSelection(MultiProperties& pageSet, const std::vector<
         return;
     }
     clearCombination();
-    for (Gauge* gauge : gauges)
-        addObject(gauge->properties());
+    for (Gauge* gauge : gauges) {
+        MultiProperties& set = gauge->properties();
+        addObject(set);
+        connectTo(set);
+    }
     keepCommon();
     buildCombined();
 }
@@ -94,8 +97,11 @@ void MultiProperties::showGroup(Gauge& group)
     showSet(group.properties());
     clearCombination();
     for (int index = 0; index < group.childCount(); ++index)
-        if (Gauge* member = group.child(index))
-            addObject(member->properties());
+        if (Gauge* member = group.child(index)) {
+            MultiProperties& set = member->properties();
+            addObject(set);
+            connectTo(set);
+        }
     dropExcludedOrMixed();
     buildCombined();
 }

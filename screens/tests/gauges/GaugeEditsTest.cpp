@@ -454,6 +454,32 @@ TEST_F(GaugeEditsTest, PastesACopiedItemAtTheTop)
     }
 }
 
+TEST_F(GaugeEditsTest, CopiesEachSelectedGaugeInItsOwnScope)
+{
+    struct Recorder : GaugeCopyData {
+        void beginGroup() override { ++depth; }
+        void endGroup() override
+        {
+            if (--depth == 0)
+                scopes.push_back(current), current.clear();
+        }
+        void addItem(const zarn::RCPtr<SetupItem>& item) override
+        {
+            std::string name;
+            item->getUtf8(VID_NAME, name);
+            current.push_back(name);
+        }
+        int depth = 0;
+        Names current;
+        std::vector<Names> scopes;
+    } data;
+    const size_t steps = history.position();
+    page->copySelection(select({"G", "C", "A"}), data);
+    // A gauge selected with its group is copied twice.
+    EXPECT_EQ(data.scopes, (std::vector<Names>{{"G", "B", "H", "C"}, {"C"}, {"A"}}));
+    EXPECT_EQ(history.position(), steps);
+}
+
 // --- failures ---
 
 // A failing write halfway through an edit used to leave the half-done edit
