@@ -6,7 +6,9 @@
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
+#include <screens/gauges/TextMsgGauge.h>
 #include <screens/gauges/UnknownGauge.h>
+#include <screens/gauges/ValueGauge.h>
 #include <screens/gauges/WarningGauge.h>
 #include <screens/selection/GaugeSelection.h>
 
@@ -101,7 +103,7 @@ public:
 TEST_F(GaugeEditsTest, AddsAGaugeOfEachKindAsOneNamedStep)
 {
     for (const uint16_t code : {GaugeFactory::kGroupCode, TextGauge::kTypeCode, ShapeGauge::kTypeCode,
-                                WarningGauge::kTypeCode}) {
+                                WarningGauge::kTypeCode, ValueGauge::kTypeCode, TextMsgGauge::kTypeCode}) {
         SCOPED_TRACE(code);
         const int items = itemCount();
         const size_t steps = history.position();
@@ -120,6 +122,16 @@ TEST_F(GaugeEditsTest, AddsAGaugeOfEachKindAsOneNamedStep)
         EXPECT_EQ(top(), (Names{"A", "G", "D"}));
         history.discardRedo();
     }
+}
+
+TEST_F(GaugeEditsTest, ANewGaugeTakesItsKindsFirstUsePlace)
+{
+    // A warning light sits a tenth of the height inside the rectangle.
+    const auto warning = page->addGauge(WarningGauge::kTypeCode, {40, 40, 30, 30});
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->rect(), GaugeRect(43, 43, 24, 24));
+    page->reload();
+    EXPECT_EQ(page->findByItem(warning->item().get())->rect(), GaugeRect(43, 43, 24, 24));
 }
 
 TEST_F(GaugeEditsTest, AnAddedGroupIsEmptyNamedAndHasAFreshUuid)
