@@ -448,6 +448,39 @@ TEST_F(GaugeEditsTest, UngroupingPutsTheMembersAtTheGroupsPlace)
     EXPECT_EQ(members(named(*page, "G")), (Names{"B", "H"}));
 }
 
+TEST_F(GaugeEditsTest, TheInnerEditsAreStepsOfTheirOwnWhenCalledAlone)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> edit;
+        Names top;
+    };
+    const Case cases[] = {
+        {"Insert Gauge",
+         [&] {
+             const auto d = held("D");
+             page->detach(*d);
+             page->insertBefore(named(*page, "A"), d);
+         },
+         {"D", "A", "G"}},
+        {"Move Gauges to Group",
+         [&] { page->moveGaugesToGroup({held("A")}, *named(*page, "G").asGroup()); },
+         {"G", "D"}},
+        {"Group Gauges", [&] { page->createGroup(*page->root(), 1); }, {"A", "Group", "G", "D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        history.clear();
+        c.edit();
+        EXPECT_EQ(history.position(), 1u);
+        EXPECT_EQ(u8(lastStepText()), c.label);
+        EXPECT_EQ(top(), c.top);
+        history.undo();
+        EXPECT_EQ(top(), (Names{"A", "G", "D"}));
+        EXPECT_EQ(members(named(*page, "G")), (Names{"B", "H"}));
+    }
+}
+
 // --- paste ---
 
 TEST_F(GaugeEditsTest, PastesACopiedItemAtTheTop)
