@@ -1,19 +1,20 @@
-// Reads arbitrary text as a gauge kind dropped on a page: no input may crash
-// the reader, and a kind it answers must come from a type of digits only.
+// Reads arbitrary dragged texts as the page does when a drag ends on it; a
+// kind read back must write the same text again.
 
-#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
-#include <screens/pages/GaugeDropText.h>
-
-#include "zarn/base/String.h"
+#include "screens/gauges/GaugeDropText.h"
+#include "zarn/base/Format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const zarn::String text = zarn::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-    const auto kind = GaugeDropText::gaugeKind(text);
-    if (kind && !GaugeDropText::isGaugeDragText(text) && text.find(u"vs:create_gauge") == zarn::String::npos)
-        __builtin_trap();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const zarn::String text = zarn::fromUtf8(bytes);
+    if (const auto code = GaugeDropText::typeCode(text)) {
+        if (GaugeDropText::typeCode(GaugeDropText::forKind(*code)) != code)
+            std::abort();
+    }
     return 0;
 }

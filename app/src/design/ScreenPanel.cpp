@@ -13,11 +13,11 @@
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
+#include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
 #include "screens/pages/Screen.h"
-#include "screens/pages/GaugeDropText.h"
 #include "screens/pages/ScreenGraphics.h"
 #include "screens/pages/ScreenImage.h"
 #include "screens/pages/ScreenNames.h"
@@ -764,11 +764,11 @@ void ScreenPanel::armPlacement(uint16_t kind)
     Refresh();
 }
 
-bool ScreenPanel::isGaugeDragText(const zarn::String& text) { return GaugeDropText::isGaugeDragText(text); }
+bool ScreenPanel::isGaugeDragText(const zarn::String& text) { return text.starts_with(u"<vs:create_gauge"); }
 
 std::optional<uint16_t> ScreenPanel::droppedGaugeKind(const zarn::String& text)
 {
-    return GaugeDropText::gaugeKind(text);
+    return GaugeDropText::typeCode(text);
 }
 
 void ScreenPanel::onDragOver(gw::DragDropEvent& event)
