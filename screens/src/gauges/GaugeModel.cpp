@@ -5,6 +5,7 @@
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/gauges/ItemValueAccessors.h>
+#include <screens/selection/GaugeSelection.h>
 
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
@@ -94,12 +95,23 @@ GaugeModel::GaugeModel(SetupModel& setup, zarn::RCPtr<SetupItem> pageItem, uint1
 
 GaugeModel::~GaugeModel()
 {
+    // The selection leaves the document while this model is still live.
+    selection_.reset();
     if (listening_)
         gaugeGroup_->removeListener(this);
     setup_->removeUpdateListener(this);
     pending_.clear();
     dropTree();
     root_->detachFromModel();
+}
+
+GaugeSelection& GaugeModel::selection()
+{
+    if (!selection_) {
+        selection_ = std::make_unique<GaugeSelection>();
+        selection_->setModel(this);
+    }
+    return *selection_;
 }
 
 zarn::String GaugeModel::pageLabel() const

@@ -129,6 +129,7 @@ public:
     void setInputAt(uint16_t rid, const zarn::GuardedPtr<SetupChannel>& channel);
     zarn::RCPtr<SetupItem> subItem(int index) const;
     bool nameEditable() const noexcept { return nameEditable_; }
+    bool isResizable() const noexcept { return resizable_; }
     bool isLoading() const noexcept { return loading_; }
     bool isDetached() const noexcept { return detached_; }
     void setDetached(bool detached) noexcept { detached_ = detached; }
