@@ -17,7 +17,7 @@
 #include <screens/pages/ScreenPreviewModel.h>
 #include <setup/document/SetupModel.h>
 
-#include "design/ScreenPageView.h"
+#include "design/ScreenPanel.h"
 #include "zarn/gui/wx/button/BitmapButton.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/menu/HelpId.h"
@@ -69,7 +69,7 @@ ScreenEditor::~ScreenEditor()
 void ScreenEditor::buildControls()
 {
     scroller_ = new gw::ScrolledWindow(this, wxHSCROLL | wxVSCROLL, wxS("panel"));
-    canvas_ = new ScreenPageView(scroller_);
+    canvas_ = new ScreenPanel(scroller_);
     scroller_->SetScrollRate(16, 16);
     scroller_->SetTargetWindow(canvas_);
 
@@ -129,9 +129,9 @@ void ScreenEditor::connectControls()
     canvas_->pageIdChanged.connect(this, [this](uint16_t id) {
         updatePageButton(id);
         syncSnapControls();
+        applySnapToCanvas();
         pageChosen.emit(id);
     });
-    canvas_->pointerMoved.connect(this, [this](wxPoint at) { showPointer(at); });
     previous_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stepPage(-1); });
     next_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stepPage(+1); });
     pageButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { pageButtonClicked.emit(); });
@@ -181,6 +181,7 @@ void ScreenEditor::setSetup(std::shared_ptr<SetupModel> setup)
     loadSettings();
     updateCanvasSize();
     syncSnapControls();
+    applySnapToCanvas();
 }
 
 void ScreenEditor::setZoomPercent(int percent)
@@ -192,7 +193,7 @@ void ScreenEditor::setZoomPercent(int percent)
 
 int ScreenEditor::zoomPercent() const
 {
-    return zoomPercentOfScale(canvas_->zoomScale());
+    return zoomPercentOfScale(canvas_->viewScale());
 }
 
 void ScreenEditor::zoomIn()
@@ -233,6 +234,7 @@ void ScreenEditor::setSnapEnabled(bool on)
         snap.enabled = on;
     if (snapToggle_->GetValue() != on)
         snapToggle_->SetValue(on);
+    applySnapToCanvas();
 }
 
 void ScreenEditor::setSnapSize(unsigned size)
@@ -249,6 +251,15 @@ void ScreenEditor::setSnapSize(unsigned size)
     snap.size = size;
     if (snapSize_->GetValue() != text)
         snapSize_->ChangeValue(text);
+    applySnapToCanvas();
+}
+
+void ScreenEditor::applySnapToCanvas()
+{
+    const ScreenSnapSettings& snap = snapOfShownPage();
+    CanvasSelection& selection = canvas_->selection();
+    selection.setSnapEnabled(snap.enabled);
+    selection.setGridSize(static_cast<int>(snap.size));
 }
 
 void ScreenEditor::stepPage(int step)
@@ -264,8 +275,8 @@ void ScreenEditor::stepPage(int step)
 
 void ScreenEditor::updatePageButton(uint16_t pageId)
 {
-    const auto& setup = canvas_->setup();
-    if (!setup)
+    const SetupModel* setup = canvas_->setupModel();
+    if (setup == nullptr)
         return;
     pageButton_->SetLabel(gw::toWx(screenTitleOfId(*setup, pageId)));
 }
@@ -276,11 +287,12 @@ void ScreenEditor::updateCanvasSize()
     // The canvas covers the view and stays put: the scroller moves no children.
     if (canvas_->GetRect() != wxRect(scroller_->GetClientAreaOrigin(), client))
         canvas_->SetSize(wxRect(scroller_->GetClientAreaOrigin(), client));
-    const wxSize display = canvas_->displaySize();
-    const double scale = canvas_->autoScale() ? canvas_->fitScale(client) : canvas_->zoomScale();
-    wxSize virtualSize(int(std::ceil(display.x * scale)), int(std::ceil(display.y * scale)));
-    if (canvas_->autoScale())
-        virtualSize = wxSize(0, 0);
+    const GaugeSize display = canvas_->screenSize();
+    const double scale = canvas_->viewScale();
+    // While fitting the page always fits: no bars.
+    wxSize virtualSize(0, 0);
+    if (!canvas_->autoScale())
+        virtualSize = wxSize(int(std::ceil(display.width * scale)), int(std::ceil(display.height * scale)));
     // The scroller sizes its bars by its target's virtual size.
     canvas_->SetVirtualSize(virtualSize);
     scroller_->SetVirtualSize(virtualSize);
@@ -296,25 +308,22 @@ void ScreenEditor::centre()
     scroller_->GetScrollPixelsPerUnit(&rateX, &rateY);
     const wxPoint start = scroller_->GetViewStart();
     const wxPoint scrolled(start.x * rateX, start.y * rateY);
-    const wxSize display = canvas_->displaySize();
+    const GaugeSize display = canvas_->screenSize();
     const wxSize client = scroller_->GetClientSize();
     if (canvas_->autoScale()) {
-        // The fit keeps a margin round the page.
-        const int margin = FromDIP(20);
-        const wxSize usable = margin < client.x && margin < client.y ? client - wxSize(margin, margin) : client;
-        const double fit = display.x > 0 && display.y > 0
-                               ? std::min(double(usable.x) / display.x, double(usable.y) / display.y)
-                               : 1.0;
-        const double scale = fit > 0 ? fit : 1.0;
-        canvas_->setZoomOffsets((client.x - scale * display.x) / 2, (client.y - scale * display.y) / 2);
+        // The canvas fits and centres the page in its own size.
+        const double before = canvas_->viewScale();
         canvas_->setScrollOrigin(wxPoint(0, 0));
-        canvas_->setFitScale(scale);
+        canvas_->updateView();
+        canvas_->Refresh();
+        if (canvas_->viewScale() != before)
+            syncControls();
         return;
     }
-    const double scale = canvas_->zoomScale();
-    canvas_->setZoomOffsets(std::floor(centreOffset(display.x, scale, client.x)),
-                            std::floor(centreOffset(display.y, scale, client.y)));
-    canvas_->setScrollOrigin(-scrolled);
+    const double scale = canvas_->viewScale();
+    canvas_->setZoomOffsets(int(std::floor(centreOffset(display.width, scale, client.x))),
+                            int(std::floor(centreOffset(display.height, scale, client.y))));
+    canvas_->setScrollOrigin(scrolled);
 }
 
 void ScreenEditor::syncControls()
@@ -391,10 +400,10 @@ void ScreenEditor::wheelZoomAt(const wxPoint& clientPoint, int rotation, int del
     if (steps == 0)
         return;
     const wxPoint pointer = clientPoint - canvas_->GetPosition();
-    const wxRealPoint pagePoint = canvas_->pagePointOf(pointer);
+    const wxPoint pagePoint = canvas_->windowToPage(pointer);
     setZoomPercent(wheelZoomPercent(zoomPercent(), steps));
     centre();
-    const wxPoint now = canvas_->windowPointOf(pagePoint);
+    const wxPoint now = canvas_->view().pageToWindow(wxRect(pagePoint, wxSize(1, 1))).GetTopLeft();
     const wxPoint shift = now - pointer;
     int rateX = 1;
     int rateY = 1;
@@ -413,14 +422,6 @@ void ScreenEditor::wheelPageStep(int rotation, int delta)
     const int steps = screenEditorPageWheel().add(rotation, delta);
     if (steps != 0)
         stepPage(-steps);
-}
-
-void ScreenEditor::showPointer(const wxPoint& pagePoint)
-{
-    auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
-    if (frame == nullptr || frame->GetStatusBar() == nullptr)
-        return;
-    frame->SetStatusText(pagePoint.x < 0 ? wxString() : wxString::Format(wxS("%d, %d"), pagePoint.x, pagePoint.y), 0);
 }
 
 zarn::SettingsPropertyList ScreenEditor::settings()
@@ -450,12 +451,14 @@ zarn::SettingsPropertyList ScreenEditor::settings()
             if (ok && !value.isEmpty() && !value.isNull())
                 setAutoScale(on);
         });
-    const wxSize display = canvas_->displaySize();
     // Without a setup there is no display size to keep a zoom for.
-    if (display.x <= 0 || display.y <= 0)
+    if (canvas_->screen() == nullptr)
+        return list;
+    const GaugeSize display = canvas_->screenSize();
+    if (display.width <= 0 || display.height <= 0)
         return list;
     list.addLambda(
-        zoomSettingKey(unsigned(display.x), unsigned(display.y)), [this] { return zarn::Variant(zoomPercent()); },
+        zoomSettingKey(unsigned(display.width), unsigned(display.height)), [this] { return zarn::Variant(zoomPercent()); },
         [this](const zarn::Variant& value) {
             if (canvas_->autoScale())
                 return;

@@ -28,7 +28,7 @@ class ScrolledWindow;
 
 namespace vantic::design {
 
-class ScreenPageView;
+class ScreenPanel;
 
 // Each page starts with snapping on at a grid of 5.
 struct ScreenSnapSettings {
@@ -44,7 +44,7 @@ public:
     ~ScreenEditor() override;
 
     void setSetup(std::shared_ptr<SetupModel> setup);
-    ScreenPageView* canvas() const noexcept { return canvas_; }
+    ScreenPanel* canvas() const noexcept { return canvas_; }
     zarn::gui::wx::ScrolledWindow* scroller() const noexcept { return scroller_; }
 
     void setZoomPercent(int percent);
@@ -98,10 +98,11 @@ private:
     void connectControls();
     void onScrollerSize(wxSizeEvent& event);
     void onWheel(wxMouseEvent& event);
-    void showPointer(const wxPoint& pagePoint);
     ScreenSnapSettings& snapOfShownPage();
+    // The canvas snaps drags and arrow keys by the shown page's settings.
+    void applySnapToCanvas();
 
-    ScreenPageView* canvas_ = nullptr;
+    ScreenPanel* canvas_ = nullptr;
     zarn::gui::wx::ScrolledWindow* scroller_ = nullptr;
     zarn::gui::wx::BitmapButton* previous_ = nullptr;
     wxButton* pageButton_ = nullptr;

@@ -19,7 +19,7 @@
 #include "configure/TopWindowFreeze.h"
 #include "design/LayoutLockedWarning.h"
 #include "design/ScreenEditor.h"
-#include "design/ScreenPageView.h"
+#include "design/ScreenPanel.h"
 #include "frame/ActionTable.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -48,6 +48,7 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     splitterLeft_ = new gw::SplitterLayout(this);
     splitterMain_ = new gw::SplitterLayout(this);
     editor_ = new ScreenEditor(this);
+    editor_->canvas()->setLockAction(lockAction_);
     propertyForm_ = new gw::PropertyForm(this);
     layoutWarning_ = new LayoutLockedWarning(strip_, lockAction_);
     gaugeList_ = new GaugeListPanel(strip_);
@@ -72,6 +73,10 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     editor_->pageButtonClicked.connect(this, [this] { screenSelect(); });
     gaugeList_->kindActivated.connect(this, [this](uint16_t kind) { addGaugeOfKind(kind); });
     gaugeList_->currentKindChanged.connect(this, [this](uint16_t) { updatePlacingGaugeKind(); });
+    editor_->canvas()->placementFinished.connect(this, [this] {
+        gaugeList_->clearCurrent();
+        gaugeTree_->reload();
+    });
     settingsProperties().loadFromApp();
     if (lockAction_ != nullptr)
         lockAction_->triggered().connect(this, [this](bool, gw::ActionEventArgs&) {
@@ -100,7 +105,7 @@ zarn::SettingsPropertyList ScreensTabPanel::settingsProperties()
     return list;
 }
 
-ScreenPageView* ScreensTabPanel::screenPanel() const
+ScreenPanel* ScreensTabPanel::screenPanel() const
 {
     return editor_->canvas();
 }
@@ -147,30 +152,16 @@ void ScreensTabPanel::screenSelect()
 
 void ScreensTabPanel::addGaugeOfKind(uint16_t kind)
 {
-    ScreenPage* page = editor_->canvas()->page();
-    if (page == nullptr || isLocked() || GaugeFactory::findRow(kind) == nullptr)
+    if (isLocked() || GaugeFactory::findRow(kind) == nullptr)
         return;
-    const wxSize display = editor_->canvas()->displaySize();
-    GaugeModel& gauges = page->gaugeModel();
-    SetupUndoScope scope(page->setup(), zarn::translate(u"Add gauge").str());
-    const zarn::RCPtr<SetupItem> item = page->item()->insertItem(TID_GAUGE, -1);
-    std::shared_ptr<Gauge> gauge = GaugeFactory::createGauge(&gauges, item, kind);
-    if (!gauge)
-        return;
-    // Centred on the page, a quarter of its size.
-    const int width = std::max(8, display.x / 4);
-    const int height = std::max(8, display.y / 4);
-    gauge->create(GaugeRect(display.x / 2 - width / 2, display.y / 2 - height / 2, width, height));
-    gauges.appendAndRenumber(gauge, *gauges.root());
-    scope.close();
-    editor_->canvas()->refreshPage();
-    gaugeTree_->reload();
+    if (editor_->canvas()->addGaugeOfKind(kind))
+        gaugeTree_->reload();
 }
 
 void ScreensTabPanel::updatePlacingGaugeKind()
 {
     placingKind_ = gaugeList_->IsShown() ? gaugeList_->currentKind() : 0;
-    editor_->canvas()->Refresh();
+    editor_->canvas()->armPlacement(placingKind_);
 }
 
 void ScreensTabPanel::onLayoutLockChanged()

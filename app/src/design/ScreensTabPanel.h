@@ -25,7 +25,7 @@ namespace vantic::design {
 
 class LayoutLockedWarning;
 class ScreenEditor;
-class ScreenPageView;
+class ScreenPanel;
 
 class ScreensTabPanel : public panels::AppPanel {
 public:
@@ -63,7 +63,7 @@ public:
     zarn::SettingsPropertyList settingsProperties();
 
     ScreenEditor* editor() const noexcept { return editor_; }
-    ScreenPageView* screenPanel() const;
+    ScreenPanel* screenPanel() const;
     LayoutLockedWarning* layoutWarning() const noexcept { return layoutWarning_; }
     GaugeListPanel* gaugeList() const noexcept { return gaugeList_; }
     GaugeTreePanel* gaugeTree() const noexcept { return gaugeTree_; }

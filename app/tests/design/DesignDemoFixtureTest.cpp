@@ -16,7 +16,7 @@
 #include <screens/gauges/GaugeRoot.h>
 #include <setup/document/SetupUndoScope.h>
 
-#include "design/ScreenPageView.h"
+#include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/menu/Action.h"
 

@@ -12,7 +12,7 @@
 #include "configure/ConfigureTab.h"
 #include "design/LayoutLockedWarning.h"
 #include "design/ScreenEditor.h"
-#include "design/ScreenPageView.h"
+#include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "frame/AppMainFrame.h"
 #include "zarn/gui/wx/menu/Action.h"

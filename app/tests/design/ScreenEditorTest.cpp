@@ -10,7 +10,7 @@
 #include <screens/pages/ScreenPreviewModel.h>
 
 #include "design/ScreenEditor.h"
-#include "design/ScreenPageView.h"
+#include "design/ScreenPanel.h"
 #include "zarn/gui/wx/button/BitmapButton.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
@@ -48,6 +48,17 @@ protected:
         zarn::test::InputArrivals arrivals;
         ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
         zarn::test::drainEvents();
+    }
+
+    wxSize displaySize() const
+    {
+        const GaugeSize size = editor_->canvas()->screenSize();
+        return {size.width, size.height};
+    }
+    // Where the page's top-left corner shows in the canvas window.
+    wxPoint canvasPageOrigin() const
+    {
+        return editor_->canvas()->view().pageToWindow(wxRect(0, 0, 1, 1)).GetTopLeft();
     }
 
     ScreenEditor* editor_ = nullptr;
@@ -109,12 +120,12 @@ TEST_F(ScreenEditorTest, ControlWheelZoomsAboutThePointer)
     zarn::test::drainEvents();
     auto* canvas = editor_->canvas();
     const wxPoint at(canvas->GetClientSize().x / 3, canvas->GetClientSize().y / 3);
-    const wxRealPoint before = canvas->pagePointOf(at);
+    const wxPoint before = canvas->windowToPage(at);
     wheelAt(*canvas, at, 1, true);
     ASSERT_TRUE(zarn::test::waitUntil([&] { return editor_->zoomPercent() != 300; }));
     zarn::test::drainEvents();
     EXPECT_EQ(editor_->zoomPercent(), 330);
-    const wxRealPoint after = canvas->pagePointOf(at);
+    const wxPoint after = canvas->windowToPage(at);
     // The page point under the pointer stays there, within a scroll unit's rounding.
     EXPECT_NEAR(after.x, before.x, 16.0 / 3.3);
     EXPECT_NEAR(after.y, before.y, 16.0 / 3.3);
@@ -128,17 +139,17 @@ TEST_F(ScreenEditorTest, ControlWheelZoomsAboutThePointer)
 
 TEST_F(ScreenEditorTest, SmallPagesAreCentredLargeOnesScroll)
 {
-    const wxSize display = editor_->canvas()->displaySize();
+    const wxSize display = displaySize();
     ASSERT_GT(display.x, 0);
     // Larger than the window: the virtual size is the page's at the zoom.
     editor_->setZoomPercent(400);
     zarn::test::drainEvents();
     EXPECT_EQ(editor_->scroller()->GetVirtualSize(),
               wxSize(int(std::ceil(display.x * 4.0)), int(std::ceil(display.y * 4.0))));
-    EXPECT_EQ(editor_->canvas()->windowPointOf({0, 0}), wxPoint(0, 0));
+    EXPECT_EQ(canvasPageOrigin(), wxPoint(0, 0));
     editor_->setZoomPercent(50);
     zarn::test::drainEvents();
-    const wxPoint topLeft = editor_->canvas()->windowPointOf({0, 0});
+    const wxPoint topLeft = canvasPageOrigin();
     const wxSize shown(int(std::ceil(display.x * 0.5)), int(std::ceil(display.y * 0.5)));
     const wxSize canvasSize = editor_->canvas()->GetClientSize();
     EXPECT_NEAR(topLeft.x, (canvasSize.x - shown.x) / 2, 1);
@@ -196,12 +207,12 @@ TEST_F(ScreenEditorTest, SnapControlsFollowThePage)
 
 TEST_F(ScreenEditorTest, SettingsKeepAZoomPerDisplaySize)
 {
-    const wxSize plain = editor_->canvas()->displaySize();
+    const wxSize plain = displaySize();
     editor_->setZoomPercent(250);
     editor_->setSnapSize(15);
     std::shared_ptr<SetupModel> other = newSetup(setuptab_test::kNightModeDisplay);
     editor_->setSetup(other);
-    const wxSize night = editor_->canvas()->displaySize();
+    const wxSize night = displaySize();
     ASSERT_NE(plain, night) << "the two display models have the same size";
     EXPECT_EQ(settings_.valueForKey(vantic::design::zoomSettingKey(plain.x, plain.y), {}).toInt(), 250);
     // Without a stored zoom the new size starts at the actual size.
@@ -224,7 +235,7 @@ TEST_F(ScreenEditorTest, SettingsKeepAZoomPerDisplaySize)
 
 TEST_F(ScreenEditorTest, StoredZoomOutOfRangeOrNotFiniteIsSafe)
 {
-    const wxSize size = editor_->canvas()->displaySize();
+    const wxSize size = displaySize();
     const zarn::String key = vantic::design::zoomSettingKey(size.x, size.y);
     struct Case {
         zarn::Variant stored;
@@ -237,7 +248,7 @@ TEST_F(ScreenEditorTest, StoredZoomOutOfRangeOrNotFiniteIsSafe)
         settings_.setValueForKey(key, row.stored);
         editor_->loadSettings();
         EXPECT_EQ(editor_->zoomPercent(), row.expected) << zarn::toUtf8(row.stored.toString());
-        EXPECT_TRUE(std::isfinite(editor_->canvas()->zoomScale()));
+        EXPECT_TRUE(std::isfinite(editor_->canvas()->viewScale()));
     }
     // While fitting, a stored zoom is ignored.
     editor_->setAutoScale(true);

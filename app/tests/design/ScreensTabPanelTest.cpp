@@ -6,12 +6,13 @@
 #include <screens/designviews/GaugeListPanel.h>
 #include <screens/designviews/GaugeTreePanel.h>
 #include <screens/designviews/ScreenListPopup.h>
+#include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 
 #include "configure/ConfigureTab.h"
 #include "design/LayoutLockedWarning.h"
 #include "design/ScreenEditor.h"
-#include "design/ScreenPageView.h"
+#include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
@@ -122,6 +123,33 @@ TEST_F(ScreensTabPanelTest, ActivatingAKindAddsOneGaugeAsOneUndoStep)
     // A locked layout adds nothing.
     lock_.setChecked(true);
     tab_->gaugeList()->activate(kind);
+    EXPECT_EQ(shownGauges().size(), before + 1);
+}
+
+TEST_F(ScreensTabPanelTest, TheChosenKindIsPlacedByTheNextClickAsOneUndoStep)
+{
+    makeTab();
+    auto* canvas = tab_->screenPanel();
+    const size_t before = shownGauges().size();
+    const size_t steps = history_.entryCount();
+    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    clickCentre(*tab_->gaugeList()->buttonOf(kind));
+    EXPECT_EQ(canvas->placementKind(), kind);
+    const wxPoint centre(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2);
+    const wxPoint at = canvas->windowToPage(centre);
+    clickCentre(*canvas);
+    ASSERT_EQ(shownGauges().size(), before + 1);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    ASSERT_NE(canvas->selection().current(), nullptr);
+    EXPECT_EQ(canvas->selection().current()->rect().x, at.x);
+    EXPECT_EQ(canvas->selection().current()->rect().y, at.y);
+    // The palette lets go of the kind: the next click places nothing.
+    EXPECT_EQ(tab_->gaugeList()->currentKind(), 0);
+    EXPECT_EQ(tab_->placingGaugeKind(), 0);
+    EXPECT_EQ(canvas->placementKind(), 0);
+    EXPECT_EQ(tab_->gaugeTree()->rowNames().size(), before + 1);
+    png("placed");
+    clickCentre(*canvas);
     EXPECT_EQ(shownGauges().size(), before + 1);
 }
 
