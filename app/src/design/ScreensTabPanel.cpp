@@ -188,6 +188,13 @@ void ScreensTabPanel::layoutStrip()
     if (strip_->GetMinSize().y != height) {
         strip_->SetMinSize(wxSize(32, height));
         Layout();
+        // The column sits in a splitter pane, which the panel's layout leaves alone,
+        // and this often runs inside the column's own layout: lay it out once that
+        // is over, or the editor keeps the place the strip's first, narrow height left.
+        CallAfter([this] {
+            if (wxSizer* column = strip_->GetContainingSizer())
+                column->Layout();
+        });
     }
 }
 

@@ -76,6 +76,18 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     const size_t gauges = page->gaugeModel().size();
     EXPECT_GT(gauges, 1u);
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-opened"));
+    // The page shows in the middle of the editor: the strip above it keeps only
+    // the palette's height, and the editor takes the rest of the column.
+    const wxRect strip = tab->gaugeList()->GetParent()->GetRect();
+    EXPECT_EQ(strip.height, tab->gaugeList()->GetParent()->GetMinSize().y);
+    EXPECT_EQ(tab->editor()->GetRect().y, strip.GetBottom() + 1);
+    {
+        const auto* canvas = tab->screenPanel();
+        const GaugeSize display = canvas->screenSize();
+        const double shownHeight = display.height * canvas->viewScale();
+        EXPECT_NEAR(canvas->view().offsetY, (canvas->GetClientSize().y - shownHeight) / 2, 1.0);
+        EXPECT_EQ(canvas->GetClientSize().y, tab->editor()->scroller()->GetClientSize().y);
+    }
 
     // Control and the wheel over the page zoom in by a tenth.
     const int before = tab->editor()->zoomPercent();
