@@ -52,23 +52,12 @@ void LogSetupBuilder::build()
         logSetupDeleteAll(display, tid);
 }
 
-// Sources of logged CAN frames carry the byte mask the record table gave
-// them; a framed source without one was merged into another.
-void LogSetupBuilder::dropUnboundCanSources()
-{
-    const auto externals = ExportItems::children(session_.root(), EQUIP_EXTERNAL);
-    for (size_t bus = 0; bus < std::min<size_t>(externals.size(), 2); ++bus)
-        for (OP5_ITEM source : ExportItems::children(externals[bus], TID_SOURCE))
-            if ((OP5_hasValue(source, VID_CAN_DBC_START_BIT) || OP5_hasValue(source, VID_PROTECTED_CAN_DBC_START_BIT)) &&
-                !OP5_hasValue(source, VID_BYTE_MASK))
-                OP5_deleteItem(source);
-}
-
 ExportResult LogSetupBuilder::save(const zarn::String& path, bool logCanFrames)
 {
+    // Binding the channels to whole CAN frames is not done yet: every CAN
+    // source stays, as without the option, so no channel loses its source.
+    (void)logCanFrames;
     build();
-    if (logCanFrames)
-        dropUnboundCanSources();
     if (session_.saveToFile(path) != 0)
         return {2, zarn::translate("Failed to save log setup to \"%0\".").arg(path)};
     return {};

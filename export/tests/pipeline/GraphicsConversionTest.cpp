@@ -12,6 +12,11 @@
 #include <opalite/ValueAccessors.h>
 
 #include "zarn/image/ImageReaders.h"
+#include "zarn/os/Files.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +93,59 @@ TEST(GraphicsConversionTest, UndecodableImagesCountNothing)
         EXPECT_EQ(convertGraphics(setup.display, {keepPng, false, {}}).imageSize, 0u);
         EXPECT_TRUE(Opalite5::getData(bitmap, VID_DATA).empty()) << keepPng;
     }
+}
+
+namespace {
+
+// A GIF of the size with the number of frames, each of one colour.
+std::vector<uint8_t> animatedGif(int width, int height, int frames)
+{
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    GifFileType* file = EGifOpen(&bytes,
+                                 [](GifFileType* gif, const GifByteType* data, int length) {
+                                     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+                                     out->insert(out->end(), data, data + length);
+                                     return length;
+                                 },
+                                 &error);
+    GifColorType colours[2] = {{0, 0, 0}, {255, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    EGifSetGifVersion(file, true);
+    EGifPutScreenDesc(file, width, height, 1, 0, map);
+    std::vector<GifPixelType> line(static_cast<size_t>(width));
+    for (int frame = 0; frame < frames; ++frame) {
+        EGifPutImageDesc(file, 0, 0, width, height, false, nullptr);
+        std::fill(line.begin(), line.end(), static_cast<GifPixelType>(frame & 1));
+        for (int y = 0; y < height; ++y)
+            EGifPutLine(file, line.data(), width);
+    }
+    EGifCloseFile(file, &error);
+    GifFreeMapObject(map);
+    return bytes;
+}
+
+} // namespace
+
+TEST(GraphicsConversionTest, AnimatedGifsAreMeasured)
+{
+    TestSetup setup;
+    OP5_ITEM animation = setup.gauge(0, "Flag");
+    set<uint16_t>(animation, VID_GAUGE, 35);
+    const std::vector<uint8_t> gif = animatedGif(64, 64, 10);
+    Opalite5::insertData(animation, static_cast<uint32_t>(gif.size()), gif.data());
+    OP5_ITEM mismatched = setup.gauge(0, "Short");
+    set<uint16_t>(mismatched, VID_GAUGE, 35);
+    Opalite5::insertData(mismatched, static_cast<uint32_t>(gif.size()), gif.data());
+    set<uint32_t>(mismatched, VID_DATA_SIZE, static_cast<uint32_t>(gif.size() + 1));
+
+    std::vector<std::string> lines;
+    const GraphicsConversionResult result = convertGraphics(
+        setup.display, {false, false, [&](const zarn::String& text) { lines.push_back(zarn::toUtf8(text)); }});
+    EXPECT_EQ(result.imageSize, 163840u);
+    EXPECT_EQ(result.gifSize, 163840u);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string size = zarn::toUtf8(zarn::formatByteSize(163840));
+    EXPECT_EQ(lines[1], "Uncompressed image size: " + size);
+    EXPECT_EQ(lines[2], "Of which animated GIF: " + size);
 }

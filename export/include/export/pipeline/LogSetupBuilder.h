@@ -19,8 +19,6 @@ public:
     const Opalite5::Session& session() const noexcept { return session_; }
 
 private:
-    void dropUnboundCanSources();
-
     const Opalite5::Session& source_;
     Opalite5::Session session_;
 };
