@@ -5,6 +5,7 @@
 //
 // The first byte holds the options (bit 0 the store header as in
 // SetupBinaryFuzz.cpp, bits 1 to 4 keepPng, logging, logCanFrames, vectorFonts).
+// The setup_binary seeds serve as seeds here.
 
 #include <cstdint>
 #include <filesystem>
