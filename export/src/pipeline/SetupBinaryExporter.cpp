@@ -71,7 +71,7 @@ void postExportMessage(const SetupExportOptions& options, Level level, const zar
 }
 
 SetupBinaryExporter::SetupBinaryExporter(SetupExportOptions options)
-    : options_(std::move(options))
+    : options_(std::move(options)), units_(&zarn::units::UnitsModel::builtIn())
 {
 }
 

@@ -13,6 +13,7 @@
 #include "zarn/base/ByteBuffer.h"
 #include "zarn/base/Format.h"
 #include "zarn/crypto/Digest.h"
+#include "zarn/units/UnitsModel.h"
 
 #include <algorithm>
 #include <map>
@@ -65,7 +66,7 @@ OP5_ITEM placeholderChannel(OP5_ITEM gauge)
     return channel;
 }
 
-zarn::String placeholderText(const zarn::String& key, OP5_ITEM channel)
+zarn::String placeholderText(const zarn::String& key, OP5_ITEM channel, const zarn::units::UnitsModel& unitsModel)
 {
     if (key == u"@name")
         return Opalite5::getStringValue(channel, VID_NAME);
@@ -74,7 +75,10 @@ zarn::String placeholderText(const zarn::String& key, OP5_ITEM channel)
         if (units.empty())
             if (OP5_ITEM source = ExportItems::reference(channel, 65))
                 units = Opalite5::getStringValue(source, VID_INPUT_UNITS);
-        return units;
+        const zarn::units::UnitID id{units};
+        if (const zarn::units::Unit* unit = unitsModel.findUnit(id))
+            return unit->unit;
+        return id.toString();
     }
     return zarn::String(u"!FORMAT");
 }
@@ -147,7 +151,7 @@ void SetupBinaryExporter::resolvePlaceholders(OP5_ITEM page)
         OP5_ITEM channel = placeholderChannel(gauge);
         if (!channel)
             continue;
-        const std::u16string text(placeholderText(format, channel));
+        const std::u16string text(placeholderText(format, channel, *units_));
         const uint16_t fixedText = 7;
         OP5_setValue(gauge, VID_GAUGE, &fixedText, sizeof fixedText);
         OP5_setUtf16(gauge, VID_VARSTR, text.c_str());

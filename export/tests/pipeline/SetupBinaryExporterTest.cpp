@@ -260,24 +260,30 @@ TEST_F(SetupBinaryExporterTest, PlaceholderGaugesBecomeFixedTexts)
     setText(scalar, VID_NAME, "Pressure");
     setText(scalar, VID_INPUT_UNITS, "bar");
     OP5_ITEM oil = setup.output("Oil", scalar);
+    OP5_ITEM temperature = setup.output("Water", scalar);
+    setText(temperature, VID_UNITS, "C");
     struct Case {
         const char* format;
+        OP5_ITEM channel;
         const char* text;
     };
-    const Case cases[] = {{"@name", "Oil"}, {"@units", "bar"}, {"@other", "!FORMAT"}};
+    const Case cases[] = {{"@name", oil, "Oil"},
+                          {"@units", oil, "bar"},
+                          {"@units", temperature, "\xC2\xB0" "C"},
+                          {"@other", oil, "!FORMAT"}};
     for (const Case& c : cases) {
         OP5_ITEM gauge = setup.gauge(0, c.format);
         set<uint16_t>(gauge, VID_GAUGE, 6);
         setText(gauge, VID_FORMAT, c.format);
-        referOutput(gauge, 66, oil);
-        referOutput(gauge, 1, oil);
+        referOutput(gauge, 66, c.channel);
+        referOutput(gauge, 1, c.channel);
     }
     const std::string source = save(setup);
     SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
     ASSERT_TRUE(exporter.run().ok());
     OP5_ITEM display = ExportItems::firstChild(exporter.workingCopy().root(), EQUIP_VX24);
     const auto gauges = ExportItems::children(ExportItems::firstChild(display, TID_SCREEN_PAGES), TID_GAUGE);
-    ASSERT_EQ(gauges.size(), 3u);
+    ASSERT_EQ(gauges.size(), 4u);
     for (size_t i = 0; i < gauges.size(); ++i) {
         SCOPED_TRACE(cases[i].format);
         EXPECT_EQ(ExportItems::number<uint16_t>(gauges[i], VID_GAUGE), 7);

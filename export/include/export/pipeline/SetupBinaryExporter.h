@@ -12,6 +12,7 @@
 
 #include "zarn/base/Logger.h"
 #include "zarn/base/String.h"
+#include "zarn/units/UnitsModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,8 @@ private:
     bool locked_ = false;
     SetupExportResult result_;
     DisplayTypeInfo displayType_;
+    // Only the unit texts of placeholder gauges read it.
+    const zarn::units::UnitsModel* units_;
     std::unique_ptr<TextConversion> conversion_;
     struct TempFiles;
     // The running run's temporary files; they live on run()'s stack.
