@@ -1,5 +1,6 @@
 #include "export/locked/AutoSaveLockedSetup.h"
 
+#include "export/locked/LockedExportTask.h"
 #include "export/locked/LockedSetup.h"
 #include "export/locked/LockedSetupFormat.h"
 
@@ -151,23 +152,16 @@ void AutoSaveLockedSetupService::exportSetup(const zarn::String& setupPath, bool
     AutoSaveBinary built = maker_(copy, *this);
     if (built.binary.empty())
         throw zarn::Exception(zarn::translate(u"Failed to read exported setup binary"));
-    if (built.binary.size() > UINT32_MAX)
-        throw zarn::Exception(zarn::translate(u"Export failed: %0").arg(u"length"));
-    if (built.binary.size() > 14) {
-        const uint32_t length = static_cast<uint32_t>(built.binary.size());
-        for (int i = 0; i < 4; ++i)
-            built.binary[10 + i] = static_cast<uint8_t>(length >> (8 * i));
-    }
-
-    LockedSetup locked = LockedSetup::create();
-    onThreadMessage(3, zarn::translate(u"Building Setup...").str());
-    locked.setDisplayType(built.displayType);
-    locked.setSetupBinary(built.binary);
-    locked.setSetupName(built.setupName);
-    onThreadMessage(3, zarn::translate(u"Embedding source hashes...").str());
-    locked.embedSourceHashes(copy);
-    if (embedPath)
-        locked.setSourceFileName(setupPath);
+    LockedExportValues values;
+    values.sourceCopy = copy;
+    values.displayType = built.displayType;
+    values.setupName = built.setupName;
+    values.options.embedName = embedPath;
+    values.options.name = setupPath;
+    LockedSetup locked = buildLockedSetup(values, built.binary, [this](int level, const zarn::String& text) {
+        onThreadMessage(level, text);
+    });
+    stampSetupBinaryLength(built.binary);
 
     // Saved beside the target and proven readable before it replaces the
     // previous locked setup, which a failed run leaves as it was.
