@@ -287,6 +287,38 @@ void LockedSetup::setSetupBinary(const std::vector<uint8_t>& binary)
     lockedInsertData(setup_, lockedEncrypt(packed, kLockedBinaryKey.data(), salt));
 }
 
+void LockedSetup::setThumbnails(const std::vector<LockedThumbnail>& thumbnails)
+{
+    OP5_deleteItems(setup_, TID_SCREEN_PAGES);
+    for (const auto& thumbnail : thumbnails) {
+        OP5_appendItems(setup_, TID_SCREEN_PAGES, 1);
+        OP5_ITEM item =
+            OP5_getItem(setup_, TID_SCREEN_PAGES, static_cast<int32_t>(OP5_getItemCount(setup_, TID_SCREEN_PAGES)) - 1);
+        OP5_setValue(item, VID_IDNUM, &thumbnail.pageId, sizeof thumbnail.pageId);
+        lockedInsertData(item, thumbnail.jpeg);
+        OP5_setUtf16(item, VID_TAGS, thumbnail.tags.c_str());
+        if (!thumbnail.name.empty())
+            OP5_setUtf16(item, VID_NAME, thumbnail.name.c_str());
+    }
+}
+
+std::vector<LockedThumbnail> LockedSetup::thumbnails() const
+{
+    std::vector<LockedThumbnail> out;
+    const uint32_t count = setup_ ? OP5_getItemCount(setup_, TID_SCREEN_PAGES) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        OP5_ITEM item = OP5_getItem(setup_, TID_SCREEN_PAGES, static_cast<int32_t>(i));
+        LockedThumbnail thumbnail;
+        if (OP5_getValueSize(item, VID_IDNUM) == sizeof thumbnail.pageId)
+            OP5_getValue(item, VID_IDNUM, &thumbnail.pageId, sizeof thumbnail.pageId);
+        lockedReadData(item, thumbnail.jpeg);
+        thumbnail.tags = lockedReadUtf16(item, VID_TAGS);
+        thumbnail.name = lockedReadUtf16(item, VID_NAME);
+        out.push_back(std::move(thumbnail));
+    }
+    return out;
+}
+
 OP5_ITEM LockedSetup::sourceRecord() const noexcept
 {
     if (!setup_ || OP5_getItemCount(setup_, TID_EXPORT_TEMPLATE) == 0)

@@ -328,6 +328,23 @@ TEST_F(LockedSetupTest, BinaryReaderFailures)
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(LockedSetupTest, ThumbnailsAreReplacedInOrder)
+{
+    LockedSetup locked = LockedSetup::create();
+    locked.setThumbnails({{1, {0xff, 0xd8}, u"a", u"Main"}});
+    locked.setThumbnails({{3, {1, 2, 3}, u"", u""}, {2, {4}, u"race", u"Pit"}});
+    LockedSetup back = reopen(locked);
+    const auto thumbnails = back.thumbnails();
+    ASSERT_EQ(thumbnails.size(), 2u);
+    EXPECT_EQ(thumbnails[0].pageId, 3);
+    EXPECT_EQ(thumbnails[0].jpeg, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(OP5_hasValue(OP5_getItem(back.setupItem(), TID_SCREEN_PAGES, 0), VID_NAME));
+    EXPECT_TRUE(OP5_hasValue(OP5_getItem(back.setupItem(), TID_SCREEN_PAGES, 0), VID_TAGS));
+    EXPECT_EQ(thumbnails[1].pageId, 2);
+    EXPECT_EQ(thumbnails[1].tags, zarn::String(u"race"));
+    EXPECT_EQ(thumbnails[1].name, zarn::String(u"Pit"));
+}
+
 TEST_F(LockedSetupTest, ChecksumIsNotThePlainDigest)
 {
     const zarn::String checksum = setupBinaryChecksum(nullptr, 0);

@@ -13,6 +13,14 @@
 #include <string_view>
 #include <vector>
 
+// One page's picture as stored in a locked setup.
+struct LockedThumbnail {
+    uint16_t pageId = 0;
+    std::vector<uint8_t> jpeg;
+    zarn::String tags;
+    zarn::String name; // not stored when empty
+};
+
 // Owns one reference to its session and borrows the TID_SETUP item of it.
 class LockedSetup {
 public:
@@ -38,6 +46,10 @@ public:
 
     // Stores the binary compressed and encrypted with its hashes.
     void setSetupBinary(const std::vector<uint8_t>& binary);
+
+    // Replaces every thumbnail, in the order given.
+    void setThumbnails(const std::vector<LockedThumbnail>& thumbnails);
+    std::vector<LockedThumbnail> thumbnails() const;
 
     // Writes the full source record: hashes and the source file compressed and
     // encrypted under a key made from a new salt and the password.
