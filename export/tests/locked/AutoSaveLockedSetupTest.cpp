@@ -127,6 +127,26 @@ protected:
         };
     }
 
+    // A maker that holds the run of one setup until released.
+    struct HeldRun {
+        std::vector<uint8_t> heldBinary;
+        std::promise<void> started;
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        bool held = false;
+    };
+    AutoSaveLockedSetupService::BinaryMaker holdingMaker(HeldRun& run)
+    {
+        return [&run](const zarn::String& copy, AutoSaveLockedSetupService&) {
+            if (!run.held && binaryOf(copy) == run.heldBinary) {
+                run.held = true;
+                run.started.set_value();
+                run.gate.wait();
+            }
+            return AutoSaveBinary{binaryOf(copy), 1, "S"};
+        };
+    }
+
     zarn::String tempFolder() const { return zarn::String((folder / "temp").u16string()) + u"/"; }
 
     fs::path folder;
@@ -210,30 +230,19 @@ TEST_F(AutoSaveServiceTest, QueueKeepsOrderAndEachRequestsEmbedChoice)
 {
     const zarn::String first = setup("first.zvs", "first");
     const zarn::String second = setup("second.zvs", "second");
-    std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
-    bool firstCall = true;
+    HeldRun run;
+    run.heldBinary = binaryOf(first);
     {
-        AutoSaveLockedSetupService service(
-            [&](const zarn::String& copy, AutoSaveLockedSetupService&) {
-                if (firstCall) {
-                    firstCall = false;
-                    started.set_value();
-                    gate.wait();
-                }
-                return AutoSaveBinary{binaryOf(copy), 1, "S"};
-            },
-            onSaved(), notify(), tempFolder());
+        AutoSaveLockedSetupService service(holdingMaker(run), onSaved(), notify(), tempFolder());
         service.enqueue(first, true);
-        started.get_future().wait();
+        run.started.get_future().wait();
         // While the first runs: the second twice (queued once), the first
         // again (it is running, not waiting) with the other setting.
         service.enqueue(second, false);
         service.enqueue(second, false);
         service.enqueue(first, false);
         EXPECT_EQ(service.waiting(), (std::vector<zarn::String>{second, first}));
-        release.set_value();
+        run.release.set_value();
         service.waitUntilIdle();
     }
     zarn::MessageDelegateServer::instance().manualDispatcher().pump();
@@ -245,23 +254,14 @@ TEST_F(AutoSaveServiceTest, ALaterRequestDoesNotChangeTheRunningOnesChoice)
 {
     const zarn::String first = setup("first.zvs", "first");
     const zarn::String second = setup("second.zvs", "second");
-    std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
+    HeldRun run;
+    run.heldBinary = binaryOf(first);
     {
-        AutoSaveLockedSetupService service(
-            [&](const zarn::String& copy, AutoSaveLockedSetupService&) {
-                if (binaryOf(copy) == binaryOf(first)) {
-                    started.set_value();
-                    gate.wait();
-                }
-                return AutoSaveBinary{binaryOf(copy), 1, "S"};
-            },
-            onSaved(), notify(), tempFolder());
+        AutoSaveLockedSetupService service(holdingMaker(run), onSaved(), notify(), tempFolder());
         service.enqueue(first, true);
-        started.get_future().wait();
+        run.started.get_future().wait();
         service.enqueue(second, false);
-        release.set_value();
+        run.release.set_value();
         service.waitUntilIdle();
     }
     EXPECT_EQ(open(lockedSetupPath(first)).sourceFileName(), first);
