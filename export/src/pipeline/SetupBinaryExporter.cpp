@@ -3,6 +3,7 @@
 #include <export/pipeline/SetupBinaryExporter.h>
 
 #include <export/pipeline/GraphicsConversion.h>
+#include <export/locked/LockedSetup.h>
 #include <export/pipeline/LogSetupBuilder.h>
 #include <export/records/RecordTableBuilder.h>
 #include <export/texts/ExportItems.h>
@@ -184,8 +185,8 @@ ExportResult SetupBinaryExporter::write()
     post(Level::Info, zarn::translate("Exporting setup binary..."));
     const zarn::String target = newTempFile();
     if (locked_) {
-        const std::vector<uint8_t> bytes =
-            options_.lockedSetupBinary ? options_.lockedSetupBinary(exportItem_) : std::vector<uint8_t>{};
+        std::vector<uint8_t> bytes;
+        verifyLockedSetupIntegrity(LockedSetup(session_), bytes);
         if (bytes.empty())
             return {2, zarn::translate("Failed to extract setup data from locked setup")};
         if (!zarn::writeFileBytes(target, bytes.data(), bytes.size()))

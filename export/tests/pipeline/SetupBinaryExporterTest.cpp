@@ -5,6 +5,7 @@
 
 #include <opalite/ValueAccessors.h>
 
+#include <export/locked/LockedSetup.h>
 #include <export/texts/ExportItems.h>
 
 #include <stdexcept>
@@ -161,21 +162,24 @@ TEST_F(SetupBinaryExporterTest, ThrowAfterWritingRemovesTheBinary)
 
 TEST_F(SetupBinaryExporterTest, LockedSetupCopiesItsStoredBinary)
 {
-    Opalite5::Session session;
-    OP5_ITEM container = add(session.root(), TID_SETUP);
-    set<uint8_t>(container, VID_ENABLED, 1);
-    const std::string source = folder.file("locked.vxs");
-    ASSERT_EQ(session.saveToFile(zarn::fromUtf8(source.c_str())), 0u);
-
-    SetupExportOptions options = optionsFor(folder, source, &messages);
+    LockedSetup empty = LockedSetup::create();
+    const std::string emptySource = folder.file("empty.vxl");
+    ASSERT_EQ(empty.save(zarn::fromUtf8(emptySource.c_str())), 0u);
+    SetupExportOptions options = optionsFor(folder, emptySource, &messages);
     options.logging = true;
     SetupBinaryExporter failing(options);
     EXPECT_EQ(zarn::toUtf8(failing.run().message), "Failed to extract setup data from locked setup");
+    EXPECT_EQ(folder.others({emptySource}), std::vector<std::string>{});
 
-    options.lockedSetupBinary = [](OP5_ITEM) { return std::vector<uint8_t>{1, 2, 3}; };
+    LockedSetup locked = LockedSetup::create();
+    const std::vector<uint8_t> binary{'V', 'X', '9', '9', 1, 2, 3};
+    locked.setSetupBinary(binary);
+    const std::string source = folder.file("locked.vxl");
+    ASSERT_EQ(locked.save(zarn::fromUtf8(source.c_str())), 0u);
+    options.sourcePath = zarn::fromUtf8(source.c_str());
     SetupBinaryExporter exporter(options);
     ASSERT_TRUE(exporter.run().ok());
-    EXPECT_EQ(readBytes(zarn::toUtf8(exporter.result().binaryPath)), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(readBytes(zarn::toUtf8(exporter.result().binaryPath)), binary);
     EXPECT_TRUE(exporter.result().logSetupPath.empty());
     EXPECT_FALSE(messages.has("Screen cleanup..."));
 }

@@ -39,9 +39,6 @@ struct SetupExportOptions {
     Display::TaskMsgDelegate* messages = nullptr;
     // A new temporary file name per call (temporary folder, new UUID, ".tmp").
     std::function<zarn::String()> tempFileName;
-    // The stored binary of a locked-setup container; empty when it cannot be
-    // extracted. Unset, every locked setup fails to export.
-    std::function<std::vector<uint8_t>(OP5_ITEM container)> lockedSetupBinary;
 };
 
 struct SetupExportResult {
