@@ -1,0 +1,133 @@
+// Stored graphics to the display's forms. Undecodable images add nothing to
+// the totals; the export goes on without them.
+
+#include <export/pipeline/GraphicsConversion.h>
+
+#include <export/texts/ExportItems.h>
+
+#include <screens/graphics/GraphicConversions.h>
+
+#include <opalite/ValueAccessors.h>
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Format.h"
+#include "zarn/image/ImageReaders.h"
+#include "zarn/os/Files.h"
+
+#include <gif_lib.h>
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+// The stored data block, cut to its declared size; nothing when that is 0.
+std::vector<uint8_t> graphicsStoredBytes(OP5_ITEM holder)
+{
+    const uint32_t size = ExportItems::number<uint32_t>(holder, VID_DATA_SIZE).value_or(0);
+    if (size == 0)
+        return {};
+    std::vector<uint8_t> bytes = Opalite5::getData(holder, VID_DATA);
+    if (bytes.size() > size)
+        bytes.resize(size);
+    return bytes;
+}
+
+zarn::image::RgbaImage graphicsDecode(std::span<const uint8_t> bytes)
+{
+    try {
+        return bytes.empty() ? zarn::image::RgbaImage{} : decodeImageData(bytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+zarn::image::RgbaImage graphicsSmoothed(const zarn::image::RgbaImage& image)
+{
+    return rgb565ToImage(ditherToRgb565(image), image.width(), image.height());
+}
+
+void graphicsStore(OP5_ITEM item, const std::vector<uint8_t>& bytes)
+{
+    Opalite5::insertData(item, static_cast<uint32_t>(bytes.size()), bytes.empty() ? nullptr : bytes.data());
+}
+
+uint64_t graphicsCount(const zarn::image::RgbaImage& image)
+{
+    return image.isValid() ? uint64_t(image.width()) * uint64_t(image.height()) * 4 : 0;
+}
+
+struct GraphicsGifReader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+};
+
+int graphicsGifRead(GifFileType* file, GifByteType* out, int length)
+{
+    auto* reader = static_cast<GraphicsGifReader*>(file->UserData);
+    const size_t count = std::min(static_cast<size_t>(std::max(length, 0)), reader->bytes.size() - reader->at);
+    std::memcpy(out, reader->bytes.data() + reader->at, count);
+    reader->at += count;
+    return static_cast<int>(count);
+}
+
+// Screen size times frames times 4; 0 when the file does not decode.
+uint64_t graphicsGifSize(std::span<const uint8_t> bytes)
+{
+    GraphicsGifReader reader{bytes};
+    int error = 0;
+    GifFileType* file = DGifOpen(&reader, graphicsGifRead, &error);
+    if (!file)
+        return 0;
+    uint64_t size = 0;
+    if (DGifSlurp(file) == GIF_OK && file->SWidth > 0 && file->SHeight > 0 && file->ImageCount > 0)
+        size = uint64_t(file->SWidth) * uint64_t(file->SHeight) * uint64_t(file->ImageCount) * 4;
+    DGifCloseFile(file, &error);
+    return size;
+}
+
+} // namespace
+
+GraphicsConversionResult convertGraphics(OP5_ITEM displayItem, const GraphicsConversionOptions& options)
+{
+    const auto info = [&](const zarn::String& text) {
+        if (options.info)
+            options.info(text);
+    };
+    info(zarn::translate("Converting / checking graphics..."));
+    GraphicsConversionResult result;
+    for (OP5_ITEM bitmap : ExportItems::children(displayItem, TID_BITMAP)) {
+        OP5_ITEM stream = ExportItems::firstChild(bitmap, TID_GRAPHIC_STREAM);
+        const std::vector<uint8_t> bytes = graphicsStoredBytes(stream ? stream : bitmap);
+        while (OP5_ITEM child = ExportItems::firstChild(bitmap, TID_GRAPHIC_STREAM))
+            OP5_deleteItem(child);
+        const bool smooth = options.modelSmooths && ExportItems::number<uint8_t>(bitmap, VID_SMOOTH).value_or(1) != 0;
+        zarn::image::RgbaImage image = graphicsDecode(bytes);
+        result.imageSize += graphicsCount(image);
+        if (options.keepPng && isPngData(bytes) && !(smooth && image.isValid())) {
+            graphicsStore(bitmap, bytes);
+        } else if (options.keepPng) {
+            graphicsStore(bitmap, image.isValid() ? zarn::image::writePng(smooth ? graphicsSmoothed(image) : image)
+                                                  : std::vector<uint8_t>{});
+        } else {
+            graphicsStore(bitmap, rgb565Bytes(ditherToRgb565(image)));
+        }
+    }
+    for (OP5_ITEM page : ExportItems::children(displayItem, TID_SCREEN_PAGES))
+        for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
+            if (ExportItems::number<uint16_t>(gauge, VID_GAUGE) != 35)
+                continue;
+            const uint32_t size = ExportItems::number<uint32_t>(gauge, VID_DATA_SIZE).value_or(0);
+            const std::vector<uint8_t> bytes = Opalite5::getData(gauge, VID_DATA);
+            if (size == 0 || bytes.size() != size)
+                continue;
+            const uint64_t gif = graphicsGifSize(bytes);
+            result.imageSize += gif;
+            result.gifSize += gif;
+        }
+    info(zarn::translate("Uncompressed image size: %0").arg(zarn::formatByteSize(result.imageSize)));
+    if (result.gifSize != 0)
+        info(zarn::translate("Of which animated GIF: %0").arg(zarn::formatByteSize(result.gifSize)));
+    return result;
+}

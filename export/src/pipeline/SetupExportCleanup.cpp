@@ -1,0 +1,330 @@
+// The working copy's preparation: placeholder texts, removal of disabled,
+// unused and invalid items, merging of duplicate automatic channels. Every
+// walk along reference 1 stops at an item it has met before, so a cycle of
+// references in a damaged file cannot hang the export.
+
+#include <export/pipeline/SetupBinaryExporter.h>
+
+#include <export/texts/ExportItems.h>
+
+#include <opalite/ValueAccessors.h>
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/base/Format.h"
+#include "zarn/crypto/Digest.h"
+#include "zarn/units/UnitsModel.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using zarn::logging::Level;
+
+namespace {
+
+uint8_t cleanupByte(OP5_ITEM item, uint16_t vid, uint8_t absent)
+{
+    return ExportItems::number<uint8_t>(item, vid).value_or(absent);
+}
+
+bool cleanupIsAutomatic(OP5_ITEM output)
+{
+    return cleanupByte(output, VID_AUTO, 0) != 0 && cleanupByte(output, VID_HX_MOD_TYPE, 0) != 0;
+}
+
+bool cleanupIsPassThrough(OP5_ITEM output)
+{
+    const auto mod = ExportItems::number<uint8_t>(output, VID_HX_MOD_TYPE);
+    if (mod && *mod == 2)
+        return true;
+    if (!mod) {
+        OP5_ITEM source = ExportItems::reference(output, 65);
+        return source && ExportItems::tidOf(source) == TID_COLOUR_GRADIENT;
+    }
+    return cleanupByte(output, VID_AUTO, 0) != 0 && *mod != 0;
+}
+
+std::optional<uint16_t> cleanupRid(OP5_ITEM entry)
+{
+    return ExportItems::number<uint16_t>(entry, VID_RID);
+}
+
+// The channel a placeholder gauge shows: pass-through outputs are followed
+// to what they pass on; none when the walk breaks off or comes round again.
+OP5_ITEM placeholderChannel(OP5_ITEM gauge)
+{
+    std::set<OP5_ITEM> met;
+    OP5_ITEM channel = ExportItems::reference(gauge, 66);
+    while (channel && cleanupIsPassThrough(channel)) {
+        if (!met.insert(channel).second)
+            return nullptr;
+        channel = ExportItems::reference(channel, 1);
+    }
+    return channel;
+}
+
+zarn::String placeholderText(const zarn::String& key, OP5_ITEM channel, const zarn::units::UnitsModel& unitsModel)
+{
+    if (key == u"@name")
+        return Opalite5::getStringValue(channel, VID_NAME);
+    if (key == u"@units") {
+        zarn::String units = Opalite5::getStringValue(channel, VID_UNITS);
+        if (units.empty())
+            if (OP5_ITEM source = ExportItems::reference(channel, 65))
+                units = Opalite5::getStringValue(source, VID_INPUT_UNITS);
+        const zarn::units::UnitID id{units};
+        if (const zarn::units::Unit* unit = unitsModel.findUnit(id))
+            return unit->unit;
+        return id.toString();
+    }
+    return zarn::String(u"!FORMAT");
+}
+
+// The contents of a chain of automatic outputs, without names, and the named
+// channel it ends at: equal keys mean the same computation of the same input.
+std::string automaticOutputKey(OP5_ITEM output)
+{
+    Opalite5::Session scratch;
+    OP5_ITEM root = scratch.root();
+    std::set<OP5_ITEM> met;
+    OP5_ITEM current = output;
+    OP5_ITEM named = nullptr;
+    while (current && met.insert(current).second) {
+        OP5_ITEM copy = Opalite5::appendItem(root, TID_OUTPUT);
+        for (uint16_t vid : Opalite5::valueList(current))
+            if (vid != VID_NAME && vid != VID_UUID_STR)
+                OP5_copyValue(vid, current, copy);
+        if (OP5_ITEM source = ExportItems::reference(current, 65)) {
+            OP5_ITEM inner = Opalite5::appendItem(copy, ExportItems::tidOf(source));
+            OP5_copyContents(source, inner);
+            OP5_deleteValue(inner, VID_NAME);
+            OP5_deleteValue(inner, VID_UUID_STR);
+        }
+        OP5_ITEM next = ExportItems::reference(current, 1);
+        if (next && !cleanupIsAutomatic(next)) {
+            named = next;
+            break;
+        }
+        current = next;
+    }
+    if (named) {
+        OP5_setUtf16(root, VID_NAME, std::u16string(Opalite5::getStringValue(named, VID_NAME)).c_str());
+        OP5_setUtf16(root, VID_UUID_STR, std::u16string(Opalite5::getStringValue(named, VID_UUID_STR)).c_str());
+    }
+    zarn::ByteBuffer image;
+    scratch.saveToBuffer(image);
+    std::string key(zarn::Sha1::kDigestSize, '\0');
+    zarn::Sha1 sha;
+    sha.init();
+    sha.update(image.data(), image.size());
+    sha.finish(reinterpret_cast<uint8_t*>(key.data()));
+    key.append(reinterpret_cast<const char*>(image.data()), image.size());
+    return key;
+}
+
+int32_t cleanupPosition(OP5_ITEM item)
+{
+    OP5_ITEM parent = OP5_getParent(item);
+    if (!parent)
+        return -1;
+    const uint16_t tid = ExportItems::tidOf(item);
+    const uint32_t count = OP5_getItemCount(parent, tid);
+    for (uint32_t i = 0; i < count; ++i)
+        if (OP5_getItem(parent, tid, static_cast<int32_t>(i)) == item)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+} // namespace
+
+void SetupBinaryExporter::resolvePlaceholders(OP5_ITEM page)
+{
+    for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
+        if (ExportItems::number<uint16_t>(gauge, VID_GAUGE) != 6)
+            continue;
+        const zarn::String format = Opalite5::getStringValue(gauge, VID_FORMAT);
+        if (format.empty() || std::u16string(format).front() != u'@')
+            continue;
+        OP5_ITEM channel = placeholderChannel(gauge);
+        if (!channel)
+            continue;
+        const std::u16string text(placeholderText(format, channel, *units_));
+        const uint16_t fixedText = 7;
+        OP5_setValue(gauge, VID_GAUGE, &fixedText, sizeof fixedText);
+        OP5_setUtf16(gauge, VID_VARSTR, text.c_str());
+        for (OP5_ITEM entry : ExportItems::children(gauge, TID_REFERENCE))
+            if (cleanupRid(entry) == 1)
+                OP5_deleteItem(entry);
+    }
+}
+
+void SetupBinaryExporter::removeDisabledOutputs()
+{
+    for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT)) {
+        if (cleanupByte(output, VID_ENABLED, 1) != 0)
+            continue;
+        post(Level::Info, zarn::String(zarn::translate("Setup export: Removed disabled output: ")) +
+                              Opalite5::getStringValue(output, VID_NAME));
+        OP5_deleteItem(output);
+    }
+}
+
+void SetupBinaryExporter::mergeAutomaticOutputs()
+{
+    std::map<std::string, OP5_ITEM> firstByKey;
+    std::vector<OP5_ITEM> doomed;
+    std::set<OP5_ITEM> doomedSet;
+    const auto visit = [&](OP5_ITEM owner) {
+        for (OP5_ITEM entry : ExportItems::children(owner, TID_REFERENCE)) {
+            const auto rid = cleanupRid(entry);
+            if (!rid || ExportItems::number<uint16_t>(entry, VID_REF) != TID_OUTPUT)
+                continue;
+            OP5_ITEM target = ExportItems::reference(owner, *rid);
+            if (!target || !cleanupIsAutomatic(target))
+                continue;
+            const auto [known, added] = firstByKey.emplace(automaticOutputKey(target), target);
+            if (added || known->second == target)
+                continue;
+            // The kept output never goes, even when the chain leads back to it.
+            std::set<OP5_ITEM> met;
+            for (OP5_ITEM chain = target; chain && cleanupIsAutomatic(chain) && chain != known->second &&
+                                          met.insert(chain).second;
+                 chain = ExportItems::reference(chain, 1))
+                if (doomedSet.insert(chain).second)
+                    doomed.push_back(chain);
+            OP5_createReference(owner, *rid, VID_NAME, known->second);
+        }
+    };
+    for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT))
+        visit(output);
+    for (OP5_ITEM page : ExportItems::children(exportItem_, TID_SCREEN_PAGES))
+        for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE))
+            visit(gauge);
+    for (OP5_ITEM output : doomed)
+        OP5_deleteItem(output);
+}
+
+void SetupBinaryExporter::removeInvalidOutputs()
+{
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT)) {
+            OP5_ITEM source = ExportItems::reference(output, 65);
+            if (!source || ExportItems::tidOf(source) != TID_MATHS)
+                continue;
+            const auto entries = ExportItems::children(output, TID_REFERENCE);
+            const bool broken = std::any_of(entries.begin(), entries.end(), [&](OP5_ITEM entry) {
+                const auto rid = cleanupRid(entry);
+                return rid && *rid >= 1 && *rid <= 64 && !ExportItems::reference(output, *rid);
+            });
+            if (!broken)
+                continue;
+            post(Level::Warning, zarn::String(zarn::translate("Setup export: Removed invalid output: ")) +
+                                     Opalite5::getStringValue(output, VID_NAME));
+            OP5_deleteItem(output);
+            removed = true;
+        }
+    }
+}
+
+void SetupBinaryExporter::fixupSensors()
+{
+    for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT)) {
+        OP5_ITEM library = ExportItems::firstChild(output, TID_SENSOR_LIBRARY);
+        if (!ExportItems::isAttached(library))
+            continue;
+        const auto tid = ExportItems::number<uint16_t>(library, VID_REF);
+        const auto definitions = tid ? ExportItems::children(library, *tid) : std::vector<OP5_ITEM>{};
+        if (definitions.empty())
+            continue;
+        OP5_ITEM definition = definitions.front();
+        if (OP5_hasValue(definition, VID_UUID_STR)) {
+            const std::string uuid = ExportItems::utf8(definition, VID_UUID_STR);
+            const auto present = ExportItems::children(exportItem_, *tid);
+            if (std::any_of(present.begin(), present.end(),
+                            [&](OP5_ITEM item) { return ExportItems::utf8(item, VID_UUID_STR) == uuid; }))
+                continue;
+        }
+        OP5_copyItem(definition, exportItem_);
+    }
+}
+
+void SetupBinaryExporter::cleanupScreens()
+{
+    const auto pages = ExportItems::children(exportItem_, TID_SCREEN_PAGES);
+    for (OP5_ITEM page : pages) {
+        const auto id = ExportItems::number<uint16_t>(page, VID_IDNUM);
+        if (cleanupByte(page, VID_ENABLED, 1) == 0) {
+            post(Level::Info, zarn::translate("Setup export: Disabling screen: %0").argULong(id.value_or(0)));
+            for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE))
+                OP5_deleteItem(gauge);
+            for (OP5_ITEM event : ExportItems::children(page, TID_KEYPAD_EVENT))
+                OP5_deleteItem(event);
+        } else if (id == 0x7fff) {
+            for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
+                if (cleanupByte(gauge, VID_ITEM_IN_USE, 0) != 0)
+                    continue;
+                post(Level::Warning,
+                     zarn::String(u"Setup export: Removed unused gauge: ") + Opalite5::getStringValue(gauge, VID_NAME));
+                OP5_deleteItem(gauge);
+            }
+        } else {
+            for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE))
+                for (OP5_ITEM entry : ExportItems::children(gauge, TID_REFERENCE)) {
+                    const auto rid = cleanupRid(entry);
+                    if (!rid || !(*rid == 66 || (*rid >= 1 && *rid <= 64)) || ExportItems::reference(gauge, *rid))
+                        continue;
+                    zarn::String name = Opalite5::getStringValue(entry, VID_NAME);
+                    if (name.empty())
+                        name = Opalite5::getStringValue(entry, VID_UUID_STR);
+                    post(Level::Warning, zarn::String(u"Setup export: Removed invalid output reference: ") + name);
+                    OP5_ITEM parent = OP5_getParent(gauge);
+                    const int32_t pageId = ExportItems::tidOf(parent) == TID_SCREEN_PAGES
+                                               ? ExportItems::number<uint16_t>(parent, VID_IDNUM).value_or(0)
+                                               : -1;
+                    post(Level::Warning, zarn::translate("Referenced on page %0, gauge %1: \"%2\"")
+                                             .arg(pageId)
+                                             .arg(cleanupPosition(gauge))
+                                             .arg(Opalite5::getStringValue(gauge, VID_NAME)));
+                    OP5_deleteItem(entry);
+                }
+        }
+        for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
+            if (cleanupByte(gauge, VID_ENABLED, 1) != 0)
+                continue;
+            post(Level::Info,
+                 zarn::String(u"Setup export: Removed disabled gauge: ") + Opalite5::getStringValue(gauge, VID_NAME));
+            OP5_deleteItem(gauge);
+        }
+    }
+    if (ExportItems::number<uint16_t>(exportItem_, VID_DISPLAY_TYPE) != 8)
+        return;
+    std::vector<uint16_t> enabled;
+    std::vector<uint16_t> firstFour;
+    for (OP5_ITEM page : pages) {
+        const uint16_t id = ExportItems::number<uint16_t>(page, VID_IDNUM).value_or(0);
+        if (id == 0 || cleanupByte(page, VID_ENABLED, 1) == 0)
+            continue;
+        enabled.push_back(id);
+        if (id <= 4)
+            firstFour.push_back(id);
+    }
+    std::sort(enabled.begin(), enabled.end());
+    std::sort(firstFour.begin(), firstFour.end());
+    if (firstFour.empty())
+        return;
+    for (OP5_ITEM page : pages)
+        for (OP5_ITEM event : ExportItems::children(page, TID_KEYPAD_EVENT)) {
+            if (cleanupByte(event, VID_EVENT_TYPE, 0) != 6)
+                continue;
+            const uint16_t target = ExportItems::number<uint16_t>(event, VID_COUNT).value_or(0);
+            if (target == 0 || std::binary_search(enabled.begin(), enabled.end(), target))
+                continue;
+            const auto above = std::lower_bound(firstFour.begin(), firstFour.end(), target);
+            const uint16_t page = above != firstFour.end() ? *above : firstFour.front();
+            OP5_setValue(event, VID_COUNT, &page, sizeof page);
+        }
+}

@@ -1,0 +1,346 @@
+// The export run: its steps and messages, the clean-up of the working copy,
+// and that a failing run leaves no file behind.
+
+#include "PipelineFixture.h"
+
+#include <opalite/ValueAccessors.h>
+
+#include <export/locked/LockedSetup.h>
+#include <export/texts/ExportItems.h>
+
+#include <stdexcept>
+
+using namespace PipelineFixture;
+using namespace SetupBinaryFixture;
+
+namespace {
+
+class SetupBinaryExporterTest : public testing::Test {
+protected:
+    std::string save(TestSetup& setup, const std::string& name = "setup.vxs")
+    {
+        const std::string path = folder.file(name);
+        EXPECT_EQ(setup.session.saveToFile(zarn::fromUtf8(path.c_str())), 0u);
+        return path;
+    }
+
+    // The logging steps need the logger's screen 0.
+    static void addScreenZero(TestSetup& setup)
+    {
+        set<uint16_t>(add(setup.display, TID_SCREEN_PAGES), VID_IDNUM, 0);
+    }
+
+    ScratchFolder folder;
+    CaughtMessages messages;
+};
+
+OP5_ITEM automaticOutput(TestSetup& setup, const char* name, OP5_ITEM source)
+{
+    OP5_ITEM output = setup.output(name, source);
+    set<uint8_t>(output, VID_AUTO, 1);
+    set<uint8_t>(output, VID_HX_MOD_TYPE, 1);
+    return output;
+}
+
+// A reference entry to an output, as the merge reads them.
+OP5_ITEM referOutput(OP5_ITEM owner, uint16_t rid, OP5_ITEM output)
+{
+    OP5_ITEM entry = refer(owner, rid, output);
+    set<uint16_t>(entry, VID_REF, TID_OUTPUT);
+    set<uint16_t>(entry, VID_RID, rid);
+    return entry;
+}
+
+std::vector<std::string> outputNames(const Opalite5::Session& session)
+{
+    std::vector<std::string> names;
+    OP5_ITEM display = ExportItems::firstChild(session.root(), EQUIP_VX24);
+    for (OP5_ITEM output : ExportItems::children(display, TID_OUTPUT))
+        names.push_back(ExportItems::utf8(output, VID_NAME));
+    return names;
+}
+
+} // namespace
+
+TEST_F(SetupBinaryExporterTest, RunsTheStepsInOrderAndLeavesTheSourceAlone)
+{
+    TestSetup setup;
+    setup.gauge(0, "Speed");
+    const std::string source = save(setup);
+    const std::vector<uint8_t> before = readBytes(source);
+
+    SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+    const ExportResult result = exporter.run();
+    ASSERT_TRUE(result.ok()) << zarn::toUtf8(result.message);
+
+    const std::vector<std::string> order{"Exporting setup: " + source,
+                                         "Removing disabled channels...",
+                                         "Optimizing setup...",
+                                         "Removing unused/invalid items from setup...",
+                                         "Fixup sensors...",
+                                         "Screen cleanup...",
+                                         "Converting / checking graphics...",
+                                         "Exporting setup binary...",
+                                         "Setup exported successfully."};
+    int last = -1;
+    for (const std::string& line : order) {
+        const int at = messages.indexOf(line);
+        EXPECT_GT(at, last) << line;
+        last = at;
+    }
+    const SetupExportResult& files = exporter.result();
+    EXPECT_EQ(files.binarySize, readBytes(zarn::toUtf8(files.binaryPath)).size());
+    EXPECT_GT(files.binarySize, 0u);
+    EXPECT_TRUE(files.logSetupPath.empty());
+    EXPECT_EQ(readBytes(source), before);
+}
+
+TEST_F(SetupBinaryExporterTest, FailuresLeaveNoFile)
+{
+    struct Case {
+        const char* name;
+        int pages;
+        bool missing;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no file", 1, true, "Failed to open setup \""},
+        {"no screen page", 0, false, "Failed to export setup to \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSetup setup(c.pages);
+        const std::string source = c.missing ? folder.file("absent.vxs") : save(setup);
+        SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+        const ExportResult result = exporter.run();
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(zarn::toUtf8(result.message).rfind(c.message, 0), 0u) << zarn::toUtf8(result.message);
+        EXPECT_TRUE(exporter.result().binaryPath.empty());
+        EXPECT_EQ(folder.others(c.missing ? std::vector<std::string>{} : std::vector<std::string>{source}),
+                  std::vector<std::string>{});
+    }
+}
+
+// The binary is written before the log setup; a failing log setup takes it along.
+TEST_F(SetupBinaryExporterTest, FailingLogSetupRemovesTheBinary)
+{
+    TestSetup setup;
+    addScreenZero(setup);
+    const std::string source = save(setup);
+    SetupExportOptions options = optionsFor(folder, source, &messages);
+    options.logging = true;
+    int calls = 0;
+    const std::string binary = folder.file("binary.tmp");
+    const std::string nowhere = folder.file("missing/log.tmp");
+    options.tempFileName = [&] { return zarn::fromUtf8((++calls == 1 ? binary : nowhere).c_str()); };
+    SetupBinaryExporter exporter(options);
+    const ExportResult result = exporter.run();
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(zarn::toUtf8(result.message), "Failed to save log setup to \"" + nowhere + "\".");
+    EXPECT_EQ(folder.others({source}), std::vector<std::string>{});
+}
+
+TEST_F(SetupBinaryExporterTest, ThrowAfterWritingRemovesTheBinary)
+{
+    TestSetup setup;
+    addScreenZero(setup);
+    const std::string source = save(setup);
+    SetupExportOptions options = optionsFor(folder, source, &messages);
+    options.logging = true;
+    int calls = 0;
+    options.tempFileName = [&] {
+        if (++calls > 1)
+            throw std::runtime_error("no more names");
+        return zarn::fromUtf8(folder.file("binary.tmp").c_str());
+    };
+    {
+        SetupBinaryExporter exporter(options);
+        EXPECT_THROW(exporter.run(), std::runtime_error);
+    }
+    EXPECT_EQ(folder.others({source}), std::vector<std::string>{});
+}
+
+TEST_F(SetupBinaryExporterTest, LockedSetupCopiesItsStoredBinary)
+{
+    LockedSetup empty = LockedSetup::create();
+    const std::string emptySource = folder.file("empty.vxl");
+    ASSERT_EQ(empty.save(zarn::fromUtf8(emptySource.c_str())), 0u);
+    SetupExportOptions options = optionsFor(folder, emptySource, &messages);
+    options.logging = true;
+    SetupBinaryExporter failing(options);
+    EXPECT_EQ(zarn::toUtf8(failing.run().message), "Failed to extract setup data from locked setup");
+    EXPECT_EQ(folder.others({emptySource}), std::vector<std::string>{});
+
+    LockedSetup locked = LockedSetup::create();
+    const std::vector<uint8_t> binary{'V', 'X', '9', '9', 1, 2, 3};
+    locked.setSetupBinary(binary);
+    const std::string source = folder.file("locked.vxl");
+    ASSERT_EQ(locked.save(zarn::fromUtf8(source.c_str())), 0u);
+    options.sourcePath = zarn::fromUtf8(source.c_str());
+    SetupBinaryExporter exporter(options);
+    ASSERT_TRUE(exporter.run().ok());
+    EXPECT_EQ(readBytes(zarn::toUtf8(exporter.result().binaryPath)), binary);
+    EXPECT_TRUE(exporter.result().logSetupPath.empty());
+    EXPECT_FALSE(messages.has("Screen cleanup..."));
+}
+
+TEST_F(SetupBinaryExporterTest, CleanupRemovesDisabledAndInvalidOutputsAndMergesDuplicates)
+{
+    TestSetup setup;
+    OP5_ITEM scalar = add(setup.display, TID_SCALAR);
+    setText(scalar, VID_NAME, "Raw");
+    OP5_ITEM off = setup.output("Off", scalar);
+    set<uint8_t>(off, VID_ENABLED, 0);
+    OP5_ITEM first = automaticOutput(setup, "First", scalar);
+    OP5_ITEM second = automaticOutput(setup, "Second", scalar);
+    OP5_ITEM user = setup.output("User", scalar);
+    referOutput(user, 1, first);
+    referOutput(user, 2, second);
+    referOutput(setup.gauge(0, "Dial"), 1, second);
+    OP5_ITEM maths = add(setup.display, TID_MATHS);
+    setText(maths, VID_NAME, "Maths");
+    OP5_ITEM broken = setup.output("Broken", maths);
+    OP5_ITEM gone = setup.output("Gone", scalar);
+    referOutput(broken, 1, gone);
+    OP5_ITEM follower = setup.output("Follower", maths);
+    referOutput(follower, 1, broken);
+    OP5_deleteItem(gone);
+    const std::string source = save(setup);
+
+    SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+    ASSERT_TRUE(exporter.run().ok());
+    EXPECT_EQ(outputNames(exporter.workingCopy()), (std::vector<std::string>{"First", "User"}));
+    EXPECT_TRUE(messages.has("Setup export: Removed disabled output: Off"));
+    EXPECT_TRUE(messages.has("Setup export: Removed invalid output: Broken"));
+    EXPECT_TRUE(messages.has("Setup export: Removed invalid output: Follower"));
+    OP5_ITEM display = ExportItems::firstChild(exporter.workingCopy().root(), EQUIP_VX24);
+    OP5_ITEM kept = ExportItems::children(display, TID_OUTPUT).at(1);
+    EXPECT_EQ(ExportItems::utf8(ExportItems::reference(kept, 2), VID_NAME), "First");
+}
+
+// A damaged file whose channels refer to each other in a ring: every walk
+// along reference 1 ends.
+TEST_F(SetupBinaryExporterTest, ReferenceRingsEnd)
+{
+    TestSetup setup;
+    OP5_ITEM scalar = add(setup.display, TID_SCALAR);
+    setText(scalar, VID_NAME, "Raw");
+    // Pass-through outputs in a ring, shown by a placeholder gauge.
+    OP5_ITEM a = setup.output("A", scalar);
+    OP5_ITEM b = setup.output("B", scalar);
+    set<uint8_t>(a, VID_HX_MOD_TYPE, 2);
+    set<uint8_t>(b, VID_HX_MOD_TYPE, 2);
+    refer(a, 1, b);
+    refer(b, 1, a);
+    OP5_ITEM placeholder = setup.gauge(0, "Label");
+    set<uint16_t>(placeholder, VID_GAUGE, 6);
+    setText(placeholder, VID_FORMAT, "@name");
+    referOutput(placeholder, 66, a);
+    // Automatic outputs in rings, twice the same, so the merge walks them.
+    OP5_ITEM c = automaticOutput(setup, "C", scalar);
+    OP5_ITEM d = automaticOutput(setup, "D", scalar);
+    referOutput(c, 1, d);
+    referOutput(d, 1, c);
+    OP5_ITEM e = automaticOutput(setup, "E", scalar);
+    OP5_ITEM f = automaticOutput(setup, "F", scalar);
+    referOutput(e, 1, f);
+    referOutput(f, 1, e);
+    referOutput(setup.gauge(0, "One"), 1, c);
+    referOutput(setup.gauge(0, "Two"), 1, e);
+    const std::string source = save(setup);
+
+    SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+    ASSERT_TRUE(exporter.run().ok());
+    // The placeholder found no channel and stays as it was.
+    OP5_ITEM display = ExportItems::firstChild(exporter.workingCopy().root(), EQUIP_VX24);
+    OP5_ITEM label = ExportItems::children(ExportItems::firstChild(display, TID_SCREEN_PAGES), TID_GAUGE).at(0);
+    EXPECT_EQ(ExportItems::number<uint16_t>(label, VID_GAUGE), 6);
+}
+
+TEST_F(SetupBinaryExporterTest, PlaceholderGaugesBecomeFixedTexts)
+{
+    TestSetup setup;
+    OP5_ITEM scalar = add(setup.display, TID_SCALAR);
+    setText(scalar, VID_NAME, "Pressure");
+    setText(scalar, VID_INPUT_UNITS, "bar");
+    OP5_ITEM oil = setup.output("Oil", scalar);
+    OP5_ITEM temperature = setup.output("Water", scalar);
+    setText(temperature, VID_UNITS, "C");
+    struct Case {
+        const char* format;
+        OP5_ITEM channel;
+        const char* text;
+    };
+    const Case cases[] = {{"@name", oil, "Oil"},
+                          {"@units", oil, "bar"},
+                          {"@units", temperature, "\xC2\xB0" "C"},
+                          {"@other", oil, "!FORMAT"}};
+    for (const Case& c : cases) {
+        OP5_ITEM gauge = setup.gauge(0, c.format);
+        set<uint16_t>(gauge, VID_GAUGE, 6);
+        setText(gauge, VID_FORMAT, c.format);
+        referOutput(gauge, 66, c.channel);
+        referOutput(gauge, 1, c.channel);
+    }
+    const std::string source = save(setup);
+    SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+    ASSERT_TRUE(exporter.run().ok());
+    OP5_ITEM display = ExportItems::firstChild(exporter.workingCopy().root(), EQUIP_VX24);
+    const auto gauges = ExportItems::children(ExportItems::firstChild(display, TID_SCREEN_PAGES), TID_GAUGE);
+    ASSERT_EQ(gauges.size(), 4u);
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        SCOPED_TRACE(cases[i].format);
+        EXPECT_EQ(ExportItems::number<uint16_t>(gauges[i], VID_GAUGE), 7);
+        EXPECT_EQ(zarn::toUtf8(Opalite5::getStringValue(gauges[i], VID_VARSTR)), cases[i].text);
+        EXPECT_EQ(ExportItems::children(gauges[i], TID_REFERENCE).size(), 1u);
+    }
+}
+
+TEST_F(SetupBinaryExporterTest, ScreenCleanupAndPageJumps)
+{
+    TestSetup setup(4);
+    set<uint16_t>(setup.display, VID_DISPLAY_TYPE, 8);
+    set<uint8_t>(setup.pages[2], VID_ENABLED, 0);
+    setup.gauge(2, "Hidden");
+    OP5_ITEM offGauge = setup.gauge(0, "Off gauge");
+    set<uint8_t>(offGauge, VID_ENABLED, 0);
+    struct Jump {
+        uint16_t target;
+        uint16_t expected;
+    };
+    const Jump jumps[] = {{3, 4}, {6, 1}, {2, 2}};
+    for (const Jump& jump : jumps) {
+        OP5_ITEM event = add(setup.pages[0], TID_KEYPAD_EVENT);
+        set<uint8_t>(event, VID_EVENT_TYPE, 6);
+        set<uint16_t>(event, VID_COUNT, jump.target);
+    }
+    add(setup.pages[2], TID_KEYPAD_EVENT);
+    const std::string source = save(setup);
+
+    SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+    ASSERT_TRUE(exporter.run().ok());
+    EXPECT_TRUE(messages.has("Setup export: Disabling screen: 3"));
+    EXPECT_TRUE(messages.has("Setup export: Removed disabled gauge: Off gauge"));
+    OP5_ITEM display = ExportItems::firstChild(exporter.workingCopy().root(), EQUIP_VX24);
+    const auto pages = ExportItems::children(display, TID_SCREEN_PAGES);
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(ExportItems::children(pages[2], TID_GAUGE).empty());
+    EXPECT_TRUE(ExportItems::children(pages[2], TID_KEYPAD_EVENT).empty());
+    EXPECT_TRUE(ExportItems::children(pages[0], TID_GAUGE).empty());
+    const auto events = ExportItems::children(pages[0], TID_KEYPAD_EVENT);
+    ASSERT_EQ(events.size(), 3u);
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(ExportItems::number<uint16_t>(events[i], VID_COUNT), jumps[i].expected) << i;
+}
+
+TEST_F(SetupBinaryExporterTest, InstalledExportIsCalledThroughThePoint)
+{
+    EXPECT_FALSE(installedSetupExport());
+    installSetupExport(exportSetupBinary);
+    const SetupExportFunction function = installedSetupExport();
+    installSetupExport({});
+    ASSERT_TRUE(function);
+    const SetupExportRun run = function(optionsFor(folder, folder.file("absent.vxs"), &messages));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(zarn::toUtf8(run.options.sourcePath), folder.file("absent.vxs"));
+}
