@@ -9,6 +9,7 @@
 #include <screens/pages/ScreenPage.h>
 
 #include "../setuptab/SetupTabTestSupport.h"
+#include "settings/ThemeColours.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -28,6 +29,8 @@ protected:
     {
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         SetupTabWindowTest::SetUp();
+        // The canvas paints with the program's preference colours, as after start-up.
+        vantic::settings::defineThemeColours();
         // Inside the virtual screen, so that the pointer reaches every control.
         frame_->SetSize(wxRect(wxPoint(700, 300), wxSize(1100, 700)));
         wxTheApp->SetTopWindow(frame_);
