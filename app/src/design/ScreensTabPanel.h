@@ -38,7 +38,7 @@ public:
     bool canScreenClear() override { return true; }
     bool canScreenImport() override { return true; }
     bool canScreenExport() override { return true; }
-    // Not offered by the stand-in canvas yet.
+    // Not routed to the canvas yet.
     bool canCut() override { return false; }
     bool canCopy() override { return false; }
     bool canPaste() override { return false; }
