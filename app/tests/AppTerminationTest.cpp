@@ -274,6 +274,51 @@ public:
         return true;
     }
 
+    // Clicks the middle of the titled window, then sends the keys held
+    // together (pressed in order, released in reverse) and then each alone.
+    bool clickMiddleThenType(const std::string& title, const std::vector<KeySym>& chord,
+                             const std::vector<KeySym>& keys)
+    {
+        Display* display = display_.get();
+        Window target = 0;
+        for (const auto& [window, text] : viewableWindows(display, pid_))
+            if (text == title)
+                target = window;
+        XWindowAttributes attributes{};
+        if (target == 0 || XGetWindowAttributes(display, target, &attributes) == 0)
+            return false;
+        XSetInputFocus(display, target, RevertToParent, CurrentTime);
+        XWarpPointer(display, None, target, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+        XSync(display, False);
+        std::this_thread::sleep_for(200ms);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(300ms);
+        std::vector<KeyCode> codes;
+        for (KeySym key : chord) {
+            const KeyCode code = XKeysymToKeycode(display, key);
+            if (code == 0)
+                return false;
+            codes.push_back(code);
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+        }
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+            XTestFakeKeyEvent(display, *code, False, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(100ms);
+        for (KeySym key : keys) {
+            const KeyCode code = XKeysymToKeycode(display, key);
+            if (code == 0)
+                return false;
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XSync(display, False);
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
     // The wait status, or nothing when the program still runs at the deadline.
     std::optional<int> waitForExit()
     {
@@ -434,14 +479,16 @@ TEST_F(AppTerminationTest, AFileArgumentOpensThatSetupAndTitlesTheFrame)
 
 TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanly)
 {
-    const fs::path path = dir() / "race.ovkvx7.zvs";
-    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(path.native())));
+    const fs::path path = dir() / "design-demo.zvs";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", path);
+    const std::string saved = zarn::test::readFile(path);
     ProgramRun run(dir(), {path.native()});
-    ASSERT_TRUE(run.waitForTitle("race.ovkvx7.zvs - ZARN Vantic Studio")) << run.output();
-    // The work area opens on the Setup page: the first Tab reaches the name
-    // field, and a typed name committed with Enter is an unsaved edit.
-    ASSERT_TRUE(run.typeInto("race.ovkvx7.zvs - ZARN Vantic Studio", {XK_Tab, XK_s, XK_p, XK_r, XK_i, XK_n, XK_t, XK_Return}));
-    ASSERT_TRUE(run.waitForTitle("*race.ovkvx7.zvs [Modified] - ZARN Vantic Studio")) << run.output();
+    ASSERT_TRUE(run.waitForTitle("design-demo.zvs - ZARN Vantic Studio")) << run.output();
+    // The work area opens on the Design page with the page in the middle: a
+    // click there focuses the canvas, Alt+Right selects a gauge and Right
+    // moves it a grid step, an unsaved edit.
+    ASSERT_TRUE(run.clickMiddleThenType("design-demo.zvs - ZARN Vantic Studio", {XK_Alt_L, XK_Right}, {XK_Right}));
+    ASSERT_TRUE(run.waitForTitle("*design-demo.zvs [Modified] - ZARN Vantic Studio")) << run.output();
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
     const std::string log = logs().back();
@@ -450,10 +497,10 @@ TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanl
     ASSERT_NE(at, std::string::npos) << log;
     const std::string backup = log.substr(at + kept.size(), log.find('"', at + kept.size()) - at - kept.size());
     ASSERT_TRUE(fs::exists(backup)) << backup;
-    // The name is stored as typed; the program's own file keeps the saved state.
+    // The backup holds the moved gauge; the program's own file keeps the saved state.
     ASSERT_TRUE(SetupModel::create(zarn::fromUtf8(backup)));
-    EXPECT_NE(zarn::test::readFile(backup).find("sprint"), std::string::npos);
-    EXPECT_EQ(zarn::test::readFile(path).find("sprint"), std::string::npos);
+    EXPECT_NE(zarn::test::readFile(backup), saved);
+    EXPECT_EQ(zarn::test::readFile(path), saved);
 }
 
 TEST_F(AppTerminationTest, SignalAnswersTheUncleanExitMessageAndEndsCleanly)
