@@ -9,10 +9,8 @@
 
 #include "zarn/image/ImageReaders.h"
 
-#include <png.h>
+#include "LibpngPeer.h"
 
-#include <csetjmp>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -41,51 +39,6 @@ const std::vector<std::vector<uint8_t>>& graphicsBenchFiles()
         return out;
     }();
     return files;
-}
-
-struct GraphicsBenchSource {
-    const std::vector<uint8_t>* bytes;
-    size_t offset;
-};
-
-void graphicsBenchRead(png_structp png, png_bytep out, png_size_t count)
-{
-    auto* source = static_cast<GraphicsBenchSource*>(png_get_io_ptr(png));
-    if (count > source->bytes->size() - source->offset)
-        png_error(png, "read past the end");
-    std::memcpy(out, source->bytes->data() + source->offset, count);
-    source->offset += count;
-}
-
-// libpng's own reading interface, to RGBA rows: what any program gets from the library.
-bool graphicsBenchLibpngDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels, png_uint_32& width,
-                               png_uint_32& height)
-{
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    GraphicsBenchSource source{&file, 0};
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &source, graphicsBenchRead);
-    png_read_info(png, info);
-    width = png_get_image_width(png, info);
-    height = png_get_image_height(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    pixels.resize(size_t(width) * height * 4);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = pixels.data() + size_t(y) * width * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
 }
 
 void BM_GraphicsConvertToRgb565(benchmark::State& state)
@@ -124,7 +77,7 @@ void BM_LibpngDecode(benchmark::State& state)
         for (const auto& file : files) {
             png_uint_32 width = 0;
             png_uint_32 height = 0;
-            ok = graphicsBenchLibpngDecode(file, pixels, width, height) && ok;
+            ok = vantic::bench::libpngDecode(file, pixels, width, height) && ok;
             benchmark::DoNotOptimize(pixels.data());
         }
     vantic::bench::require(ok, "libpng decoding failed");
@@ -132,7 +85,7 @@ void BM_LibpngDecode(benchmark::State& state)
     const zarn::image::RgbaImage ours = zarn::image::readImage(files.back());
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    graphicsBenchLibpngDecode(files.back(), pixels, width, height);
+    vantic::bench::libpngDecode(files.back(), pixels, width, height);
     std::vector<uint8_t> expected(ours.bytes().begin(), ours.bytes().end());
     if (!ours.hasAlpha())
         for (size_t i = 3; i < expected.size(); i += 4)

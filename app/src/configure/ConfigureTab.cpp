@@ -13,6 +13,7 @@
 #include "opalite5/Identifiers.h"
 #include "panels/DockPanel.h"
 #include "panels/MainDockPanel.h"
+#include "design/ScreensTabPanel.h"
 #include "setuptab/SetupTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
@@ -72,6 +73,7 @@ bool isConfigureItemListed(int id, int documentKind, const ConfigureCapabilities
 ConfigurePages defaultConfigurePages()
 {
     ConfigurePages pages;
+    pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     return pages;
 }

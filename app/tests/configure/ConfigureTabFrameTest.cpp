@@ -74,7 +74,7 @@ TEST_F(ConfigureTabFrameTest, FrameDocksOneTabThatFollowsTheOpenSetup)
 TEST_F(ConfigureTabFrameTest, CommandsGoToTheTabsPageWithoutAFocusedPanel)
 {
     ConfigureTab* tab = mainFrame_->configureTab();
-    tab->showScreens();
+    ASSERT_TRUE(tab->showPageByKey(u"setup"));
     ASSERT_NE(tab->setupTab(), nullptr);
     EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->setupTab()));
     // The focus on the frame itself: no panel above it.

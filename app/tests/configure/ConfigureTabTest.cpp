@@ -339,9 +339,13 @@ TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
 TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
-    EXPECT_EQ(listedIds(*tab), std::vector<int>{kSetupItem});
+    EXPECT_EQ(listedIds(*tab), (std::vector<int>{kDesignItem, kSetupItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
+    // The first listed row is the Design page.
     tab->showScreens();
+    EXPECT_EQ(tab->currentPageKey(), u"design");
+    EXPECT_EQ(tab->setupTab(), nullptr);
+    ASSERT_TRUE(tab->showPageByKey(u"setup"));
     ASSERT_NE(tab->setupTab(), nullptr);
     EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->setupTab()));
     EXPECT_EQ(tab->currentPageKey(), u"setup");

@@ -11,17 +11,20 @@
 
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNodeEvent.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/crypto/Uuid.h"
 #include "zarn/model/Model.h"
+#include "zarn/model/ModelSelection.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -119,6 +122,64 @@ public:
     void renumber();
     void applyDepthOrders();
 
+    // A bracket and a labelled undo step (joining an open one) for one edit.
+    // Ended without commit, as by a failure, a step this scope opened is
+    // taken back whole: the store is as before and the tree is read again.
+    class EditStep {
+    public:
+        EditStep(GaugeModel& model, const zarn::String& label);
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+        ~EditStep() noexcept;
+        // The name the step takes, when this scope opened it.
+        void setLabel(const zarn::String& label);
+        void commit();
+
+    private:
+        GaugeModel& model_;
+        std::optional<SetupUndoScope> scope_;
+        int before_ = -1;
+        bool done_ = false;
+    };
+
+    // --- edits: each is one undo step under its own label ---
+    // A new gauge of the kind, made in the item and placed in the rectangle
+    // as the kind places a new gauge; empty for a code that makes no gauge,
+    // and then nothing is written.
+    std::shared_ptr<Gauge> addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent = nullptr);
+    // A gauge of the dropped text's kind; empty, with nothing written, for a
+    // text that names none.
+    std::shared_ptr<Gauge> addDroppedGauge(const zarn::String& text, const GaugeRect& rect);
+    // Moves the selected gauges before (0), after (1) or into (2) the target;
+    // false, with the tree unchanged, when the drop cannot be done.
+    bool dropIndexes(int position, const zarn::ModelIndex& target, const zarn::ModelSelection& selection,
+                     zarn::ModelSelection* moved = nullptr);
+    void insertBefore(Gauge& target, const std::shared_ptr<Gauge>& gauge);
+    void deleteGauge(Gauge& gauge);
+    void deleteAndRenumber(const std::shared_ptr<Gauge>& gauge);
+    void lowerSelectedToBottom(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    void raiseSelectedToTop(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    void lowerSelected(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    void raiseSelected(zarn::ModelSelection& moved, const zarn::ModelSelection& selection);
+    bool canLowerSelectedToBottom(const zarn::ModelSelection& selection) const;
+    bool canRaiseSelectedToTop(const zarn::ModelSelection& selection) const;
+    bool canLowerSelected(const zarn::ModelSelection& selection) const;
+    bool canRaiseSelected(const zarn::ModelSelection& selection) const;
+    // A new group at the place of the lowest listed gauge, holding them all.
+    std::shared_ptr<GaugeGroup> group(const GaugeList& gauges);
+    std::shared_ptr<GaugeGroup> createGroup(GaugeGroup& parent, int index);
+    bool moveGaugesToGroup(const GaugeList& gauges, GaugeGroup& group);
+    void ungroup(const std::shared_ptr<GaugeGroup>& group);
+    // Appends a copy of a copied gauge item to the page and answers its gauge.
+    std::shared_ptr<Gauge> pasteItem(const zarn::RCPtr<SetupItem>& copied);
+    void copySelection(const zarn::ModelSelection& selection, GaugeCopyData& data) const;
+
+    // --- selections of gauges ---
+    GaugeList selectedGauges(const zarn::ModelSelection& selection) const;
+    GaugeList selectedByDepth(const zarn::ModelSelection& selection) const;
+    GaugeList selectedSiblings(const zarn::ModelSelection& selection) const;
+    zarn::ModelSelection selectionOf(const GaugeList& gauges) const;
+
     // --- brackets and notices ---
     void beginUpdate();
     // zarn::InternalException "GaugeModel: Invalid update state" without a begin.
@@ -187,6 +248,10 @@ public:
 private:
     // Opens a bracket and closes it on every exit.
     class Bracket;
+    template <typename Move>
+    void moveSelectedSiblings(zarn::ModelSelection& moved, const zarn::ModelSelection& selection,
+                              const char* label, bool highestFirst, Move move);
+    bool canMoveSelected(const zarn::ModelSelection& selection, bool lower) const;
     struct Pending {
         zarn::GuardedPtr<Gauge> gauge;
         int kinds = 0;

@@ -160,6 +160,11 @@ public:
     std::string selectionText() const;
     void notifyChangedAll();
 
+    // --- commands ---
+    // Deletes the selected gauges as one step, "Delete Gauge" for one and
+    // "Delete Gauges" for more; undo brings back the gauges and the selection.
+    bool deleteSelected();
+
     // --- move and resize ---
     void beginMove();
     // Answers the offset applied after snapping and the page limits.

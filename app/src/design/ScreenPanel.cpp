@@ -1,0 +1,893 @@
+#include "design/ScreenPanel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "frame/ActionTable.h"
+#include "frame/AppMainFrame.h"
+#include "screens/gauges/Gauge.h"
+#include "screens/gauges/GaugeDropText.h"
+#include "screens/gauges/GaugeFactory.h"
+#include "screens/gauges/GaugeModel.h"
+#include "screens/gauges/GaugeRenderer.h"
+#include "screens/pages/Screen.h"
+#include "screens/pages/ScreenGraphics.h"
+#include "screens/pages/ScreenImage.h"
+#include "screens/pages/ScreenNames.h"
+#include "screens/pages/ScreenPage.h"
+#include "setup/displays/GaugeTypeNames.h"
+#include "setup/document/SetupModel.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/drag/DragDropEvent.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/scroll/ScrolledWindow.h"
+
+namespace vantic::design {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+wxRect screenPanelRect(const GaugeRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Soft edge: rings of falling darkness round the page.
+void screenPanelShadow(wxDC& dc, const wxRect& page, int size)
+{
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    for (int ring = size; ring >= 1; --ring) {
+        const int alpha = 60 * (size - ring + 1) / size;
+        const unsigned char level = static_cast<unsigned char>(255 - alpha);
+        dc.SetPen(wxPen(wxColour(level, level, level), 1));
+        wxRect r = page;
+        r.Offset(ring / 2, ring / 2);
+        r.Inflate(ring - ring / 2);
+        dc.DrawRectangle(r);
+    }
+}
+
+} // namespace
+
+int ResizeHandles::handleSize(int dpi) noexcept { return (dpi * 100 / 96) * 6 / 100 + 1; }
+
+void ResizeHandles::place(const wxRect& paintedBounds, int n)
+{
+    frame = wxRect(paintedBounds).Inflate(4);
+    inflatedFrame = wxRect(frame).Inflate(n / 2);
+    const int x = frame.x, y = frame.y, w = frame.width, h = frame.height;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t mask = kMasks[i];
+        int hx = x + (w - n) / 2;
+        if (mask & kEdgeLeft)
+            hx = x - n + 1;
+        else if (mask & kEdgeRight)
+            hx = x + w - 1;
+        int hy = y + (h - n) / 2;
+        if (mask & kEdgeTop)
+            hy = y + 1 - n;
+        else if (mask & kEdgeBottom)
+            hy = y + h - 1;
+        handles[i] = {wxRect(hx, hy, n, n), mask};
+    }
+}
+
+uint32_t ResizeHandles::hit(const wxPoint& painted) const
+{
+    for (const ResizeHandle& handle : handles)
+        if (handle.mask != 0 && handle.rect.Contains(painted))
+            return handle.mask;
+    return 0;
+}
+
+ScreenPanel::ScreenPanel(wxWindow* parent)
+    : AppPanel(parent, wxBORDER_NONE | wxWANTS_CHARS, wxS("ScreenPanel"))
+{
+    SetBackgroundColour(gw::SmartColour(zarn::String(u"Preferences/ScreenEditor")).colour());
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    shadowSize_ = gw::scaleByDpi(this, kShadowSize);
+    Bind(wxEVT_PAINT, &ScreenPanel::onPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_SIZE, &ScreenPanel::onSize, this);
+    Bind(wxEVT_MOTION, &ScreenPanel::onMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &ScreenPanel::onLeave, this);
+    Bind(wxEVT_LEFT_DOWN, &ScreenPanel::onLeftDown, this);
+    Bind(wxEVT_KEY_DOWN, &ScreenPanel::onKeyDown, this);
+    rubberBand_.setHost(this);
+    rubberBand_.rectChanged.connect(this, [this](const wxRect& rect) { onRubberBandRect(rect); });
+    if (frame::ActionTable* table = frame::ActionTable::instance())
+        setLockAction(table->find("actions/lockLayout"));
+}
+
+ScreenPanel::~ScreenPanel()
+{
+    if (gw::AnimTimer* timer = animTimer_.get())
+        timer->tick().disconnectReceiver(this);
+    if (gw::DragEventHandler::instance().isDragging(this))
+        gw::DragEventHandler::instance().endDrag(true);
+    endDragUndo();
+    setSetup(nullptr);
+}
+
+void ScreenPanel::setLockAction(gw::Action* action)
+{
+    lockLink_.disconnect();
+    lockAction_ = action;
+    if (action != nullptr)
+        lockLink_ = action->triggered().connect(this, [this](bool, gw::ActionEventArgs&) { Refresh(); });
+}
+
+bool ScreenPanel::isLayoutLocked() const { return lockAction_ != nullptr && lockAction_->isChecked(); }
+
+// --- binding ---
+
+void ScreenPanel::setSetup(std::shared_ptr<Setup> setup)
+{
+    if (setup == setupHeld_)
+        return;
+    if (setupHeld_)
+        setupHeld_->removeUpdateListener(this);
+    for (zarn::SignalConnection& link : screenLinks_)
+        link.disconnect();
+    screenLinks_.clear();
+    selectionLink_.disconnect();
+    selection_.reset();
+    screen_ = nullptr;
+    page_ = nullptr;
+    pageId_ = 0;
+    model_ = nullptr;
+    setupHeld_ = setup;
+    AppPanel::setSetup(setup);
+    if (setup) {
+        model_ = dynamic_cast<SetupModel*>(setup.get());
+        screen_ = dynamic_cast<Screen*>(&setup->screen());
+        auto graphics = std::dynamic_pointer_cast<ScreenGraphics>(setup->screenGraphics());
+        image_ = std::make_unique<ScreenImage>(graphics ? graphics : std::make_shared<ScreenGraphics>());
+        if (screen_) {
+            image_->resize(*screen_);
+            if (!screen_->pageIds().empty())
+                setPageId(screen_->pageIds().front());
+            screenLinks_.emplace_back(screen_->gaugeChanged.connect(this, [this](Gauge*) { onPageContentChanged(); }));
+            screenLinks_.emplace_back(screen_->pageChanged.connect(this, [this](uint16_t id) {
+                if (id == pageId_)
+                    onPageContentChanged();
+            }));
+        }
+        setup->addUpdateListener(this);
+    } else {
+        image_.reset();
+    }
+    imageDirty_ = true;
+    updateView();
+    invalidatePage();
+}
+
+void ScreenPanel::setPageId(uint16_t id)
+{
+    if (id == pageId_)
+        return;
+    pageId_ = id;
+    rebindPage();
+    pageIdChanged.emit(id);
+}
+
+void ScreenPanel::showFirstPage()
+{
+    if (screen_ && !screen_->pageIds().empty())
+        setPageId(screen_->pageIds().front());
+}
+
+zarn::String ScreenPanel::pageTitle() const
+{
+    if (page_ && page_->item())
+        return screenTitle(*page_->item(), pageId_);
+    return zarn::String::number(pageId_);
+}
+
+void ScreenPanel::rebindPage()
+{
+    selectionLink_.disconnect();
+    selection_.reset();
+    page_ = screen_ ? screen_->page(pageId_) : nullptr;
+    if (page_) {
+        selection_ = std::make_unique<CanvasSelection>(&page_->gaugeModel());
+        selectionLink_ = selection_->changed.connect(this, [this] { onSelectionChanged(); });
+    }
+    invalidatePage();
+}
+
+CanvasSelection& ScreenPanel::selection()
+{
+    if (selection_)
+        return *selection_;
+    static CanvasSelection empty;
+    return empty;
+}
+
+bool ScreenPanel::selectGaugeOfItem(const zarn::RCPtr<SetupItem>& item)
+{
+    if (!page_)
+        return false;
+    const std::shared_ptr<Gauge> gauge = page_->findGauge(item);
+    if (!gauge)
+        return false;
+    selection().add(gauge);
+    return true;
+}
+
+GaugeSize ScreenPanel::screenSize() const
+{
+    if (!screen_)
+        return {static_cast<int32_t>(kDefaultWidth), static_cast<int32_t>(kDefaultHeight)};
+    const Screen::Size size = screen_->screenSize();
+    return {static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
+}
+
+void ScreenPanel::updateEnded()
+{
+    onPageContentChanged();
+}
+
+void ScreenPanel::onPageContentChanged()
+{
+    invalidatePage();
+    if (selection_)
+        selection_->dropExpired();
+    if (notifyPageRefresh && page_)
+        pageRefreshed.emit(pageId_);
+    placeHandles();
+}
+
+void ScreenPanel::onSelectionChanged()
+{
+    updateAnimation();
+    invalidatePage();
+    placeHandles();
+    Update();
+    selectionChanged.emit(selection());
+}
+
+// --- view ---
+
+void ScreenPanel::setZoom(double scale, double offsetX, double offsetY)
+{
+    zoomScale_ = scale;
+    zoomX_ = offsetX;
+    zoomY_ = offsetY;
+    updateView();
+    imageDirty_ = true;
+    Refresh();
+}
+
+void ScreenPanel::setZoomScale(double scale)
+{
+    autoScale_ = false;
+    setZoom(scale, zoomX_, zoomY_);
+}
+
+void ScreenPanel::setZoomOffsets(int x, int y) { setZoom(zoomScale_, x, y); }
+
+void ScreenPanel::setAutoScale(bool on)
+{
+    if (on == autoScale_)
+        return;
+    autoScale_ = on;
+    imageDirty_ = true;
+    updateView();
+    Refresh();
+    zoomChanged.emit();
+}
+
+void ScreenPanel::setScrollOrigin(const wxPoint& scrollPosition)
+{
+    view_.scrollOrigin = -scrollPosition;
+}
+
+void ScreenPanel::updateView()
+{
+    if (autoScale_) {
+        const wxSize client = GetClientSize();
+        const GaugeSize display = screenSize();
+        const int margin = gw::scaleByDpi(this, kFitMargin);
+        int usableW = client.x, usableH = client.y;
+        if (margin < client.x && margin < client.y) {
+            usableW -= margin;
+            usableH -= margin;
+        }
+        const double s = std::min(static_cast<double>(usableW) / display.width,
+                                  static_cast<double>(usableH) / display.height);
+        view_.scale = s > 0 ? s : 1.0;
+        view_.offsetX = (client.x - view_.scale * display.width) / 2;
+        view_.offsetY = (client.y - view_.scale * display.height) / 2;
+    } else {
+        view_.scale = zoomScale_;
+        view_.offsetX = zoomX_;
+        view_.offsetY = zoomY_;
+    }
+    placeHandles();
+}
+
+void ScreenPanel::updateAnimation()
+{
+    const bool wanted = (selection_ && !selection_->isEmpty()) || (page_ && page_->hasAnimation());
+    if (wanted && !animTimer_.get()) {
+        animTimer_ = gw::AnimTimer::instance();
+        animTimer_->tick().connect(this, &ScreenPanel::onAnimationTick);
+    } else if (!wanted && animTimer_.get()) {
+        animTimer_->tick().disconnectReceiver(this);
+        animTimer_ = zarn::RefCountedGuardedPtr<gw::AnimTimer>();
+    }
+}
+
+void ScreenPanel::onAnimationTick()
+{
+    const auto now = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    if (selection_ && !selection_->isEmpty() && IsShownOnScreen()) {
+        outlinePhase_ = screens::view::OutlinePens::phaseAt(now);
+        screens::view::OutlinePens pens;
+        pens.setPhase(outlinePhase_);
+        wxClientDC dc(this);
+        for (const auto& gauge : selection_->gauges())
+            screens::view::drawSelectionOutline(dc, pens, view_.pageToWindow(screenPanelRect(gauge->rect())));
+    }
+    if (page_ && page_->hasAnimation()) {
+        // The tick count wraps every 49 days; the clock goes on by the difference.
+        const auto ticks = static_cast<uint32_t>(now);
+        clock_ += static_cast<uint32_t>(ticks - static_cast<uint32_t>(clock_));
+        if (clock_ - lastAnimationRedraw_ >= 500) {
+            lastAnimationRedraw_ = clock_;
+            invalidatePage();
+        }
+    }
+}
+
+void ScreenPanel::invalidatePage()
+{
+    updateAnimation();
+    imageDirty_ = true;
+    if (image_)
+        image_->markAllDirty();
+    placeHandles();
+    Refresh();
+}
+
+void ScreenPanel::placeHandles()
+{
+    const int n = ResizeHandles::handleSize(96 * gw::dpiPercent(this) / 100);
+    handles_.place(view_.pageToPainted(screenPanelRect(selection().bounds())), n);
+}
+
+wxPoint ScreenPanel::paintedFromWindow(const wxPoint& windowPoint) const
+{
+    return windowPoint - view_.scrollOrigin;
+}
+
+void ScreenPanel::onSize(wxSizeEvent& event)
+{
+    event.Skip();
+    updateView();
+}
+
+void ScreenPanel::onPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    if (auto* scrolled = dynamic_cast<gw::ScrolledWindow*>(GetParent()))
+        scrolled->DoPrepareDC(dc);
+    paintTo(dc);
+}
+
+void ScreenPanel::paintTo(wxDC& dc)
+{
+    screens::view::ViewPaintContext context(dc);
+    context.pens().setPhase(outlinePhase_);
+    context.clear(GetBackgroundColour());
+    if (image_ && image_->isOk()) {
+        if (imageDirty_ && page_) {
+            image_->render(*page_);
+            imageDirty_ = false;
+        }
+        const GaugeSize display = screenSize();
+        screenPanelShadow(dc, view_.pageToPainted(wxRect(0, 0, display.width, display.height)), shadowSize_);
+        context.setTransform(view_.scale, view_.offsetX, view_.offsetY);
+        context.drawBitmap(gw::toBitmap(image_->bitmap()));
+        context.resetTransform();
+    }
+    for (const auto& gauge : selection().gauges())
+        context.drawOutline(view_.pageToPainted(screenPanelRect(gauge->rect())));
+    if (selection().anyResizable() && !isLayoutLocked()) {
+        const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+        dc.SetPen(wxPen(highlight, 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(handles_.inflatedFrame);
+        dc.SetPen(wxPen(*wxWHITE, 1));
+        dc.SetBrush(wxBrush(highlight));
+        for (const ResizeHandle& handle : handles_.handles)
+            dc.DrawRectangle(handle.rect);
+    }
+}
+
+// --- pointer and keys ---
+
+int ScreenPanel::cursorAt(const wxPoint& windowPoint) const
+{
+    if (isLayoutLocked())
+        return wxCURSOR_NONE;
+    if (placementKind_ != 0)
+        return wxCURSOR_CROSS;
+    if (selection_ && !selection_->isEmpty()) {
+        switch (handles_.hit(paintedFromWindow(windowPoint))) {
+        case 0x0001:
+        case 0x0100:
+            return wxCURSOR_SIZENS;
+        case 0x0010:
+        case 0x1000:
+            return wxCURSOR_SIZEWE;
+        case 0x0011:
+        case 0x1100:
+            return wxCURSOR_SIZENWSE;
+        case 0x0110:
+        case 0x1001:
+            return wxCURSOR_SIZENESW;
+        default:
+            break;
+        }
+        const wxPoint p = windowToPage(windowPoint);
+        if (selection_->anyContains({p.x, p.y}))
+            return wxCURSOR_SIZING;
+    }
+    return wxCURSOR_ARROW;
+}
+
+void ScreenPanel::updateCursor(const wxPoint& windowPoint)
+{
+    const int cursor = cursorAt(windowPoint);
+    if (cursor != wxCURSOR_NONE)
+        SetCursor(wxCursor(static_cast<wxStockCursor>(cursor)));
+}
+
+void ScreenPanel::setStatusText(const zarn::String& text)
+{
+    if (AppMainFrame* frame = theMainFrame())
+        frame->setStatusText(text);
+}
+
+void ScreenPanel::onMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    updateCursor(event.GetPosition());
+    if (screen_) {
+        const wxPoint p = windowToPage(event.GetPosition());
+        const GaugeSize display = screenSize();
+        if (p.x >= 0 && p.y >= 0 && p.x < display.width && p.y < display.height)
+            setStatusText(zarn::FormatArg(u"%0, %1").arg(p.x).arg(p.y).str());
+        else
+            setStatusText({});
+    }
+    if (placementKind_ != 0) {
+        const wxPoint p = windowToPage(event.GetPosition());
+        dragAnchor_ = {p.x, p.y};
+        Refresh();
+    }
+}
+
+void ScreenPanel::onLeave(wxMouseEvent& event)
+{
+    event.Skip();
+    setStatusText({});
+}
+
+void ScreenPanel::onLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+    const wxPoint window = event.GetPosition();
+    if (placementKind_ != 0) {
+        const wxPoint p = windowToPage(window);
+        addGaugeAt(placementKind_, {p.x, p.y});
+        SetFocus();
+        placementKind_ = 0;
+        Refresh();
+        placementFinished.emit();
+        return;
+    }
+    SetFocus();
+    const wxPoint p = windowToPage(window);
+    dragStartWindow_ = window;
+    dragAnchor_ = {p.x, p.y};
+    moving_ = false;
+    resizeMask_ = (!isLayoutLocked() && !selection().isEmpty()) ? handles_.hit(paintedFromWindow(window)) : 0;
+    if (resizeMask_ == 0 && !isLayoutLocked())
+        moving_ = selection().anyContains({p.x, p.y});
+    gw::DragEventHandler::instance().startDrag(this, wxMOUSE_BTN_LEFT, ClientToScreen(window));
+}
+
+void ScreenPanel::handleKey(int keyCode, bool ctrl, bool alt)
+{
+    CanvasSelection& chosen = selection();
+    const int step = ctrl ? 1 : (chosen.snapEnabled() ? chosen.gridSize() : 1);
+    GaugePoint delta;
+    switch (keyCode) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        activated.emit();
+        break;
+    case WXK_ESCAPE:
+        if (gw::DragEventHandler::instance().isActive())
+            gw::DragEventHandler::instance().endDrag(true);
+        break;
+    case WXK_LEFT:
+        if (alt)
+            chosen.selectNeighbour(-1);
+        else
+            delta.x = -step;
+        break;
+    case WXK_RIGHT:
+        if (alt)
+            chosen.selectNeighbour(1);
+        else
+            delta.x = step;
+        break;
+    case WXK_UP:
+        delta.y = -step;
+        break;
+    case WXK_DOWN:
+        delta.y = step;
+        break;
+    default:
+        break;
+    }
+    if (delta.x == 0 && delta.y == 0)
+        return;
+    // Ctrl moves by exactly one pixel, off the grid.
+    const bool snap = chosen.snapEnabled();
+    if (ctrl)
+        chosen.setSnapEnabled(false);
+    const std::optional<SetupUndoScope> scope =
+        setupHeld_ ? std::optional<SetupUndoScope>(std::in_place, *setupHeld_, zarn::translate(u"Move Gauges").str())
+                   : std::nullopt;
+    chosen.takeSnapshot();
+    moveBy(delta);
+    chosen.setSnapEnabled(snap);
+}
+
+void ScreenPanel::onKeyDown(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    const bool handled = code == WXK_RETURN || code == WXK_NUMPAD_ENTER || code == WXK_ESCAPE || code == WXK_LEFT ||
+                         code == WXK_RIGHT || code == WXK_UP || code == WXK_DOWN;
+    if (!handled) {
+        event.Skip();
+        return;
+    }
+    handleKey(code, event.ControlDown(), event.AltDown());
+}
+
+// --- moving and resizing ---
+
+void ScreenPanel::moveBy(const GaugePoint& delta)
+{
+    if (isLayoutLocked() || (delta.x == 0 && delta.y == 0))
+        return;
+    const GaugePoint applied = selection().moveBy(delta);
+    dragAnchor_.x += applied.x;
+    dragAnchor_.y += applied.y;
+    placeHandles();
+    invalidatePage();
+}
+
+void ScreenPanel::resizeTo(const wxPoint& current, const wxPoint& start)
+{
+    if (!page_ || isLayoutLocked())
+        return;
+    const int dx = static_cast<int>((current.x - start.x) / view_.scale);
+    const int dy = static_cast<int>((current.y - start.y) / view_.scale);
+    GaugeRect r = selection().snapshotBounds();
+    const auto atLeastOne = [](int v) { return v < 2 ? 1 : v; };
+    if (resizeMask_ & kEdgeTop) {
+        const int h = atLeastOne(r.height - dy);
+        r.y = r.y + r.height - h;
+        r.height = h;
+    }
+    if (resizeMask_ & kEdgeLeft) {
+        const int w = atLeastOne(r.width - dx);
+        r.x = r.x + r.width - w;
+        r.width = w;
+    }
+    if (resizeMask_ & kEdgeBottom)
+        r.height = atLeastOne(r.height + dy);
+    if (resizeMask_ & kEdgeRight)
+        r.width = atLeastOne(r.width + dx);
+    const GaugeSize display = screenSize();
+    const int32_t left = std::max(r.x, 0), top = std::max(r.y, 0);
+    const int32_t right = std::min(r.right(), display.width), bottom = std::min(r.bottom(), display.height);
+    r = {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    selection().resizeTo(r, resizeMask_);
+    placeHandles();
+    invalidatePage();
+}
+
+void ScreenPanel::endDragUndo()
+{
+    if (dragUndo_) {
+        dragUndo_->close();
+        dragUndo_.reset();
+    }
+}
+
+// --- drag handler ---
+
+bool ScreenPanel::startsImmediately(const wxPoint&) { return moving_ || resizeMask_ != 0; }
+
+void ScreenPanel::dragStarted(const wxPoint& point)
+{
+    selection().takeSnapshot();
+    if (moving_ || resizeMask_ != 0) {
+        endDragUndo();
+        if (setupHeld_ && setupHeld_->undoHandler() != nullptr)
+            dragUndo_.emplace(*setupHeld_, moving_ ? zarn::translate(u"Move Gauges").str()
+                                                   : zarn::translate(u"Resize Gauges").str());
+        return;
+    }
+    rubberBanding_ = true;
+    rubberBand_.dragStarted(point);
+}
+
+void ScreenPanel::dragMoved(const wxPoint& point)
+{
+    const wxPoint window = ScreenToClient(point);
+    if (resizeMask_ != 0) {
+        resizeTo(window, dragStartWindow_);
+    } else if (moving_) {
+        const wxPoint p = windowToPage(window);
+        moveBy({p.x - dragAnchor_.x, p.y - dragAnchor_.y});
+    } else if (rubberBanding_) {
+        rubberBand_.dragMoved(point);
+    }
+    Update();
+}
+
+bool ScreenPanel::drop(bool cancelled, const wxPoint& point)
+{
+    if (rubberBanding_)
+        return rubberBand_.drop(cancelled, point);
+    return !cancelled;
+}
+
+void ScreenPanel::dragFinished(bool failed, const wxPoint& point)
+{
+    if (moving_ || resizeMask_ != 0) {
+        if (failed)
+            selection().restoreSnapshot();
+        else
+            selection().commitSnapshot();
+    }
+    if (rubberBanding_)
+        rubberBand_.dragFinished(failed, point);
+    moving_ = false;
+    resizeMask_ = 0;
+    rubberBanding_ = false;
+    updateCursor(ScreenToClient(point));
+    endDragUndo();
+    placeHandles();
+    invalidatePage();
+}
+
+void ScreenPanel::clicked(const wxPoint& point)
+{
+    const wxPoint p = windowToPage(ScreenToClient(point));
+    CanvasSelection& chosen = selection();
+    const std::shared_ptr<Gauge> hit = chosen.gaugeAt({p.x, p.y});
+    if (!wxGetKeyState(WXK_CONTROL))
+        chosen.clear();
+    if (hit)
+        chosen.add(hit);
+}
+
+void ScreenPanel::onRubberBandRect(const wxRect& rect) { selectInWindowRect(rect); }
+
+void ScreenPanel::selectInWindowRect(const wxRect& windowRect)
+{
+    const wxRect page = view_.windowToPage(windowRect);
+    selection().selectInRect({page.x, page.y, page.width, page.height});
+    placeHandles();
+}
+
+// --- adding gauges ---
+
+std::shared_ptr<Gauge> ScreenPanel::addGauge(uint16_t kind, const GaugeRect& rect)
+{
+    if (!page_ || !setupHeld_ || GaugeFactory::findRow(kind) == nullptr)
+        return {};
+    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Add Gauge").str());
+    selection().clear();
+    const zarn::RCPtr<SetupItem> item = page_->item()->insertItem(TID_GAUGE, -1);
+    if (!item)
+        return {};
+    item->insertValueT<uint16_t>(VID_GAUGE, kind);
+    std::shared_ptr<Gauge> gauge = page_->gaugeModel().findByItem(item.get());
+    if (!gauge) {
+        gauge = page_->gaugeModel().loadItem(item, -1);
+        if (!gauge)
+            return {};
+    }
+    gauge->create(rect);
+    selection().clear();
+    selection().add(gauge);
+    scope.setName(zarn::translate(u"Add %0 Gauge").arg(zarn::fromUtf8(gaugeTypeName(kind))).str());
+    scope.close();
+    return gauge;
+}
+
+std::shared_ptr<Gauge> ScreenPanel::addGaugeAt(uint16_t kind, const GaugePoint& point)
+{
+    if (!setupHeld_)
+        return {};
+    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Add Gauge").str());
+    std::shared_ptr<Gauge> gauge = addGauge(kind, {point.x, point.y, 30, 30});
+    if (gauge) {
+        const GaugeSize size = gauge->size();
+        gauge->setRect({point.x, point.y, size.width, size.height});
+        scope.setName(zarn::translate(u"Add %0 Gauge").arg(zarn::fromUtf8(gaugeTypeName(kind))).str());
+    }
+    scope.close();
+    return gauge;
+}
+
+std::shared_ptr<Gauge> ScreenPanel::addGaugeOfKind(uint16_t kind)
+{
+    GaugePoint point;
+    if (Gauge* current = selection().current()) {
+        const GaugeRect r = current->rect();
+        point = {r.x, r.y + r.height - 1};
+    } else {
+        const GaugeSize display = screenSize();
+        point = {display.width / 2, display.height / 2};
+    }
+    return addGaugeAt(kind, point);
+}
+
+void ScreenPanel::armPlacement(uint16_t kind)
+{
+    placementKind_ = kind;
+    Refresh();
+}
+
+bool ScreenPanel::isGaugeDragText(const zarn::String& text) { return text.starts_with(u"<vs:create_gauge"); }
+
+std::optional<uint16_t> ScreenPanel::droppedGaugeKind(const zarn::String& text)
+{
+    return GaugeDropText::typeCode(text);
+}
+
+void ScreenPanel::onDragOver(gw::DragDropEvent& event)
+{
+    event.setResult(isGaugeDragText(event.text()) ? wxDragCopy : wxDragNone);
+}
+
+void ScreenPanel::onDrop(gw::DragDropEvent& event)
+{
+    const std::optional<uint16_t> kind = droppedGaugeKind(event.text());
+    if (!kind)
+        return;
+    const wxPoint screenPoint = event.point() == wxDefaultPosition ? ClientToScreen(wxPoint()) : event.point();
+    const wxPoint p = windowToPage(ScreenToClient(screenPoint));
+    if (addGaugeAt(*kind, {p.x, p.y}))
+        event.setResult(wxDragCopy);
+    SetFocus();
+}
+
+// --- edit commands ---
+
+void ScreenPanel::selectAll()
+{
+    if (page_)
+        selection().selectAll();
+}
+
+void ScreenPanel::selectNone()
+{
+    if (gw::DragEventHandler::instance().isDragging(this))
+        gw::DragEventHandler::instance().endDrag(true);
+    selection().clear();
+}
+
+void ScreenPanel::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+// The gauge clipboard belongs to the page's selection, which is not here yet.
+void ScreenPanel::copy() {}
+void ScreenPanel::paste() {}
+
+bool ScreenPanel::deleteSelection()
+{
+    if (selection().isEmpty() || !setupHeld_)
+        return false;
+    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Delete Gauges").str());
+    selection().deleteGauges();
+    scope.close();
+    invalidatePage();
+    return true;
+}
+
+void ScreenPanel::group() {}
+void ScreenPanel::ungroup() {}
+void ScreenPanel::raise() {}
+void ScreenPanel::lower() {}
+void ScreenPanel::raiseToTop() {}
+void ScreenPanel::lowerToBottom() {}
+void ScreenPanel::selectPrevious() { selection().selectNeighbour(-1); }
+void ScreenPanel::selectNext() { selection().selectNeighbour(1); }
+
+void ScreenPanel::screenClear()
+{
+    if (!page_)
+        return;
+    selection().clear();
+    page_->clear();
+}
+
+void ScreenPanel::screenEnable()
+{
+    if (page_)
+        page_->toggleEnabled();
+}
+
+bool ScreenPanel::canCut() { return !selection().isEmpty(); }
+bool ScreenPanel::canCopy() { return !selection().isEmpty(); }
+bool ScreenPanel::canPaste() { return false; }
+bool ScreenPanel::canDelete() { return !selection().isEmpty(); }
+bool ScreenPanel::canSelectAll() { return true; }
+bool ScreenPanel::canSelectNone() { return true; }
+bool ScreenPanel::canGroup() { return selection().size() >= 2; }
+bool ScreenPanel::canUngroup() { return selection().anyGroup(); }
+bool ScreenPanel::canRaise() { return false; }
+bool ScreenPanel::canLower() { return false; }
+bool ScreenPanel::canRaiseToTop() { return false; }
+bool ScreenPanel::canLowerToBottom() { return false; }
+bool ScreenPanel::canSelectPreviousNext() { return true; }
+bool ScreenPanel::canScreenClear() { return true; }
+bool ScreenPanel::canScreenDuplicate() { return true; }
+bool ScreenPanel::canScreenImport() { return true; }
+bool ScreenPanel::canScreenExport() { return true; }
+bool ScreenPanel::canScreenEnable() { return page_ != nullptr && page_->supportsEnable(); }
+
+const std::vector<const char*>& ScreenPanel::contextMenuKeys()
+{
+    static const std::vector<const char*> keys{
+        "actions/lockLayout",      "",
+        "actions/editCut",         "actions/editCopy",        "actions/editPaste",     "actions/editDelete",
+        "",                        "actions/group",           "actions/ungroup",       "",
+        "actions/raise",           "actions/lower",           "actions/raiseToTop",    "actions/lowerToBottom",
+        "",                        "actions/selectPrevious",  "actions/selectNext",    "",
+        "actions/screenClear",     "actions/screenDuplicate", "actions/screenImport",  "actions/screenExport",
+        "",                        "actions/screenEnable"};
+    return keys;
+}
+
+void ScreenPanel::fillContextMenu(gw::MenuPopup& menu, int, wxContextMenuEvent&)
+{
+    frame::ActionTable* table = frame::ActionTable::instance();
+    for (const char* key : contextMenuKeys()) {
+        if (*key == '\0')
+            menu.appendSeparator();
+        else if (gw::Action* action = table != nullptr ? table->find(key) : nullptr)
+            action->appendToMenu(&menu);
+    }
+}
+
+} // namespace vantic::design

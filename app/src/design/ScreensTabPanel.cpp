@@ -1,0 +1,203 @@
+#include "design/ScreensTabPanel.h"
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include <opalite5/Identifiers.h>
+#include <screens/designviews/GaugeListPanel.h>
+#include <screens/designviews/GaugeTreePanel.h>
+#include <screens/designviews/ScreenListPopup.h>
+#include <screens/gauges/Gauge.h>
+#include <screens/gauges/GaugeFactory.h>
+#include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/GaugeRoot.h>
+#include <screens/pages/ScreenPage.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include "configure/TopWindowFreeze.h"
+#include "design/LayoutLockedWarning.h"
+#include "design/ScreenEditor.h"
+#include "design/ScreenPageView.h"
+#include "frame/ActionTable.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
+
+namespace vantic::design {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+gw::Action* screensTabLockAction()
+{
+    frame::ActionTable* table = frame::ActionTable::instance();
+    return table != nullptr ? table->find("actions/lockLayout") : nullptr;
+}
+
+} // namespace
+
+ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
+    : AppPanel(parent, 0, wxS("ScreensTabPanel")), lockAction_(lockAction != nullptr ? lockAction : screensTabLockAction())
+{
+    strip_ = new gw::Panel(this, wxS("panel"), wxTAB_TRAVERSAL | wxNO_BORDER);
+    strip_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+    splitterLeft_ = new gw::SplitterLayout(this);
+    splitterMain_ = new gw::SplitterLayout(this);
+    editor_ = new ScreenEditor(this);
+    propertyForm_ = new gw::PropertyForm(this);
+    layoutWarning_ = new LayoutLockedWarning(strip_, lockAction_);
+    gaugeList_ = new GaugeListPanel(strip_);
+    gaugeTree_ = new GaugeTreePanel(this);
+    layoutStrip();
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(strip_, 0, wxEXPAND);
+    column->Add(editor_, 1, wxEXPAND);
+    splitterMain_->split(column, propertyForm_, true);
+    splitterLeft_->split(gaugeTree_, splitterMain_, true);
+    splitterLeft_->setPaneSizes(FromDIP(250), -1);
+    splitterMain_->setPaneSizes(-1, FromDIP(250));
+    splitterMain_->relayout();
+    splitterLeft_->relayout();
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(splitterLeft_, 1, wxEXPAND | wxALL, FromDIP(5));
+    SetSizer(outer);
+
+    editor_->pageChosen.connect(this, [this](uint16_t id) { showPage(id); });
+    editor_->pageButtonClicked.connect(this, [this] { screenSelect(); });
+    gaugeList_->kindActivated.connect(this, [this](uint16_t kind) { addGaugeOfKind(kind); });
+    gaugeList_->currentKindChanged.connect(this, [this](uint16_t) { updatePlacingGaugeKind(); });
+    settingsProperties().loadFromApp();
+    if (lockAction_ != nullptr)
+        lockAction_->triggered().connect(this, [this](bool, gw::ActionEventArgs&) {
+            onLayoutLockChanged();
+            return false;
+        });
+    Bind(wxEVT_SIZE, [](wxSizeEvent& event) { event.Skip(); });
+    strip_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        layoutStrip();
+    });
+    onLayoutLockChanged();
+}
+
+ScreensTabPanel::~ScreensTabPanel()
+{
+    settingsProperties().saveToApp();
+    screenListPopup_.reset();
+}
+
+zarn::SettingsPropertyList ScreensTabPanel::settingsProperties()
+{
+    zarn::SettingsPropertyList list;
+    list.add(splitterMain_->stateSetting(u"ScreensTabPanel/splitter/main"));
+    list.add(splitterLeft_->stateSetting(u"ScreensTabPanel/splitter/left"));
+    return list;
+}
+
+ScreenPageView* ScreensTabPanel::screenPanel() const
+{
+    return editor_->canvas();
+}
+
+bool ScreensTabPanel::isLocked() const
+{
+    return lockAction_ != nullptr && lockAction_->isChecked();
+}
+
+void ScreensTabPanel::setSetup(std::shared_ptr<Setup> setup)
+{
+    auto model = std::dynamic_pointer_cast<SetupModel>(setup);
+    if (screenListPopup_)
+        screenListPopup_->setSetup(model);
+    AppPanel::setSetup(std::move(setup));
+    editor_->setSetup(model);
+    gaugeTree_->setSetup(model);
+    gaugeTree_->showPage(editor_->canvas()->pageId());
+    gaugeList_->setSetup(model);
+    layoutStrip();
+    onLayoutLockChanged();
+}
+
+void ScreensTabPanel::showPage(uint16_t pageId)
+{
+    editor_->canvas()->setPageId(pageId);
+    gaugeTree_->showPage(pageId);
+}
+
+ScreenListPopup& ScreensTabPanel::ensureScreenListPopup()
+{
+    if (!screenListPopup_) {
+        screenListPopup_ =
+            std::make_unique<ScreenListPopup>(editor_->pageButton(), std::dynamic_pointer_cast<SetupModel>(setup()));
+        screenListPopup_->pageChosen.connect(this, [this](uint16_t id) { showPage(id); });
+    }
+    return *screenListPopup_;
+}
+
+void ScreensTabPanel::screenSelect()
+{
+    ensureScreenListPopup().show(editor_->canvas()->pageId());
+}
+
+void ScreensTabPanel::addGaugeOfKind(uint16_t kind)
+{
+    ScreenPage* page = editor_->canvas()->page();
+    if (page == nullptr || isLocked() || GaugeFactory::findRow(kind) == nullptr)
+        return;
+    const wxSize display = editor_->canvas()->displaySize();
+    GaugeModel& gauges = page->gaugeModel();
+    SetupUndoScope scope(page->setup(), zarn::translate(u"Add gauge").str());
+    const zarn::RCPtr<SetupItem> item = page->item()->insertItem(TID_GAUGE, -1);
+    std::shared_ptr<Gauge> gauge = GaugeFactory::createGauge(&gauges, item, kind);
+    if (!gauge)
+        return;
+    // Centred on the page, a quarter of its size.
+    const int width = std::max(8, display.x / 4);
+    const int height = std::max(8, display.y / 4);
+    gauge->create(GaugeRect(display.x / 2 - width / 2, display.y / 2 - height / 2, width, height));
+    gauges.appendAndRenumber(gauge, *gauges.root());
+    scope.close();
+    editor_->canvas()->refreshPage();
+    gaugeTree_->reload();
+}
+
+void ScreensTabPanel::updatePlacingGaugeKind()
+{
+    placingKind_ = gaugeList_->IsShown() ? gaugeList_->currentKind() : 0;
+    editor_->canvas()->Refresh();
+}
+
+void ScreensTabPanel::onLayoutLockChanged()
+{
+    const bool unlocked = !isLocked();
+    if (gaugeList_->IsShown() == unlocked && layoutWarning_->isLocked() == !unlocked)
+        return;
+    configure::TopWindowFreeze freeze;
+    layoutWarning_->setLocked(!unlocked);
+    gaugeList_->Show(unlocked);
+    layoutStrip();
+    Layout();
+    updatePlacingGaugeKind();
+}
+
+void ScreensTabPanel::layoutStrip()
+{
+    const wxSize bar = layoutWarning_->GetBestSize();
+    const int width = strip_->GetClientSize().x;
+    const int paletteWidth = std::max(0, width - bar.x);
+    const int height = gaugeList_->IsShown() ? std::max(bar.y, gaugeList_->heightForWidth(paletteWidth)) : bar.y;
+    layoutWarning_->SetSize(0, 0, bar.x, bar.y);
+    gaugeList_->SetSize(bar.x - 1, 0, paletteWidth + 1, height);
+    if (strip_->GetMinSize().y != height) {
+        strip_->SetMinSize(wxSize(32, height));
+        Layout();
+    }
+}
+
+} // namespace vantic::design

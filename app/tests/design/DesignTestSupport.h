@@ -1,0 +1,71 @@
+#pragma once
+// What the Design page's window tests share: the Setup tab tests' toolkit,
+// pictures, help texts and document parts, user settings in memory, and
+// helpers that drive the controls as a user would.
+
+#include <wx/uiaction.h>
+
+#include <screens/pages/Screen.h>
+#include <screens/pages/ScreenPage.h>
+
+#include "../setuptab/SetupTabTestSupport.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
+
+namespace designtest {
+
+namespace gw = zarn::gui::wx;
+
+// Turns the wheel by notches (up when positive) at the window's point,
+// Control held when asked, through the X server.
+void wheelAt(wxWindow& window, const wxPoint& at, int notchesUp, bool control);
+
+class DesignWindowTest : public setuptab_test::SetupTabWindowTest {
+protected:
+    void SetUp() override
+    {
+        zarn::setAppUserSettingsSource([this] { return &settings_; });
+        SetupTabWindowTest::SetUp();
+        // Inside the virtual screen, so that the pointer reaches every control.
+        frame_->SetSize(wxRect(wxPoint(700, 300), wxSize(1100, 700)));
+        wxTheApp->SetTopWindow(frame_);
+    }
+    void TearDown() override
+    {
+        SetupTabWindowTest::TearDown();
+        zarn::setAppUserSettingsSource(nullptr);
+    }
+
+    static Screen& screenOf(SetupModel& setup) { return dynamic_cast<Screen&>(setup.screen()); }
+
+    // Shows the frame and lets the layout settle.
+    void showFrame()
+    {
+        frame_->Layout();
+        ASSERT_TRUE(zarn::test::activate(*frame_));
+        zarn::test::drainEvents();
+    }
+
+    // A left click at the window's point, through the X server.
+    static void click(wxWindow& window, const wxPoint& at)
+    {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
+        zarn::test::InputArrivals arrivals;
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+        zarn::test::drainEvents();
+    }
+    static void clickCentre(wxWindow& window)
+    {
+        const wxSize size = window.GetClientSize();
+        click(window, wxPoint(size.x / 2, size.y / 2));
+    }
+
+    zarn::test::UiInputLock inputLock_;
+    zarn::MemorySettings settings_;
+};
+
+} // namespace designtest

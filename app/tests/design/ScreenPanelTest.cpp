@@ -1,0 +1,457 @@
+// The screen canvas on real setups in a shown frame: binding, fitting, the
+// outline and handles (also scrolled), the layout lock, cursors, keys, drops,
+// command states and the context menu. Each case saves a picture of the
+// canvas beside the build.
+#include "ScreenTestDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "design/ScreenPanel.h"
+#include "settings/ThemeColours.h"
+#include "screens/gauges/Gauge.h"
+#include "screens/gauges/GaugeModel.h"
+#include "screens/gauges/ShapeGauge.h"
+#include "setup/document/SetupUndoScope.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/WxTestApp.h"
+
+#include <string>
+#include <vector>
+
+namespace vantic::design {
+namespace {
+
+namespace gw = zarn::gui::wx;
+using screentest::ScreenDocumentTest;
+
+class ScreenPanelTest : public zarn::test::WxAppTest<ScreenDocumentTest> {
+protected:
+    void SetUp() override
+    {
+        ScreenDocumentTest::SetUp();
+        settings::defineThemeColours();
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("canvas"), wxPoint(20, 20), wxDefaultSize);
+        frame->SetClientSize(660, 500);
+        panel = new ScreenPanel(frame);
+        panel->SetSize(frame->GetClientSize());
+        frame->Show();
+        lock.setCheckable();
+        panel->setLockAction(&lock);
+    }
+    void TearDown() override
+    {
+        if (gw::DragEventHandler::instance().isActive())
+            gw::DragEventHandler::instance().endDrag(true);
+        panel->setSetup(nullptr);
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        ScreenDocumentTest::TearDown();
+    }
+    // A gauge of a kind the page keeps unchanged; its outline shows where it is.
+    void addStoredGauge(uint16_t id, int16_t x, int16_t y, int16_t width, int16_t height)
+    {
+        SetupUndoSuspension quiet(*model);
+        const zarn::RCPtr<SetupItem> gauge = page(id).item()->insertItem(TID_GAUGE, -1);
+        gauge->insertValueT<uint16_t>(VID_GAUGE, 99);
+        gauge->insertValueT<int16_t>(VID_POSX, x);
+        gauge->insertValueT<int16_t>(VID_POSY, y);
+        gauge->insertValueT<int16_t>(VID_SIZEX, width);
+        gauge->insertValueT<int16_t>(VID_SIZEY, height);
+        page(id).load();
+        items.push_back(gauge);
+    }
+    // A setup of a 320 by 240 display with two gauges on its first page.
+    void bindWithGauges()
+    {
+        open(2);
+        const uint16_t first = screen->pageIds().front();
+        addStoredGauge(first, 10, 20, 30, 40);
+        addStoredGauge(first, 100, 100, 50, 20);
+        panel->setSetup(model);
+    }
+    // The gauges added here, not the page's own page-number text.
+    std::shared_ptr<Gauge> gauge(std::size_t index) const { return panel->page()->findGauge(items.at(index)); }
+    wxBitmap picture(const wxString& name)
+    {
+        wxBitmap bitmap(panel->GetClientSize(), 24);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->paintTo(dc);
+        }
+        EXPECT_TRUE(zarn::test::saveBitmapPng(bitmap, name));
+        return bitmap;
+    }
+    static wxColour pixel(const wxBitmap& bitmap, int x, int y)
+    {
+        const wxImage image = bitmap.ConvertToImage();
+        return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+    }
+    // The middle of the handle with that mask, in painted coordinates.
+    wxPoint handleCentre(uint32_t mask) const
+    {
+        for (const ResizeHandle& handle : panel->handles().handles)
+            if (handle.mask == mask)
+                return handle.rect.GetPosition() + wxPoint(handle.rect.width / 2, handle.rect.height / 2);
+        ADD_FAILURE() << "no handle " << mask;
+        return {};
+    }
+    void pressAt(const wxPoint& window)
+    {
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetPosition(window);
+        press.SetEventObject(panel);
+        panel->GetEventHandler()->ProcessEvent(press);
+    }
+
+    wxFrame* frame = nullptr;
+    ScreenPanel* panel = nullptr;
+    gw::Action lock;
+    std::vector<zarn::RCPtr<SetupItem>> items;
+};
+
+TEST_F(ScreenPanelTest, BindsTheFirstPageAndOnlyChangesToAnotherOne)
+{
+    EXPECT_EQ(panel->screenSize(), (GaugeSize{320, 240}));
+    EXPECT_EQ(panel->pageTitle(), u"0");
+    const wxBitmap empty = picture(wxS("ScreenPanel-unbound"));
+    EXPECT_EQ(pixel(empty, 100, 100), panel->GetBackgroundColour());
+
+    std::vector<uint16_t> ids;
+    panel->pageIdChanged.connect([&](uint16_t id) { ids.push_back(id); });
+    open(2);
+    panel->setSetup(model);
+    ASSERT_NE(panel->page(), nullptr);
+    EXPECT_EQ(panel->pageId(), screen->pageIds().front());
+    EXPECT_EQ(ids, std::vector<uint16_t>{screen->pageIds().front()});
+    EXPECT_FALSE(panel->pageTitle().empty());
+    panel->setPageId(panel->pageId());
+    EXPECT_EQ(ids.size(), 1u);
+    panel->setPageId(screen->pageIds().at(1));
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(panel->page(), screen->page(screen->pageIds().at(1)));
+    picture(wxS("ScreenPanel-bound"));
+    EXPECT_FALSE(panel->isImageDirty());
+}
+
+TEST_F(ScreenPanelTest, FitPutsThePageInTheMiddleOfTheWindow)
+{
+    ASSERT_EQ(panel->GetClientSize(), wxSize(660, 500));
+    int zooms = 0;
+    panel->zoomChanged.connect([&] { ++zooms; });
+    // Without a setup the page counts as 320 by 240.
+    panel->setAutoScale(true);
+    EXPECT_EQ(zooms, 1);
+    EXPECT_DOUBLE_EQ(panel->viewScale(), 2.0);
+    EXPECT_DOUBLE_EQ(panel->view().offsetX, 10.0);
+    EXPECT_DOUBLE_EQ(panel->view().offsetY, 10.0);
+    panel->setAutoScale(true);
+    EXPECT_EQ(zooms, 1);
+    open(2);
+    panel->setSetup(model);
+    const wxBitmap bitmap = picture(wxS("ScreenPanel-fit"));
+    EXPECT_EQ(pixel(bitmap, 3, 3), panel->GetBackgroundColour());
+        EXPECT_NE(pixel(bitmap, 330, 250), pixel(bitmap, 5, 5)) << pixel(bitmap, 330, 250).GetAsString().ToStdString() << " " << pixel(bitmap, 5, 5).GetAsString().ToStdString();
+    panel->setZoomScale(1.5);
+    EXPECT_FALSE(panel->autoScale());
+    EXPECT_DOUBLE_EQ(panel->viewScale(), 1.5);
+}
+
+TEST_F(ScreenPanelTest, SelectedGaugesGetTheOutlineAndTheHandles)
+{
+    bindWithGauges();
+    panel->setZoom(2.0, 20, 10);
+    EXPECT_FALSE(panel->isAnimating());
+    panel->selection().add(gauge(0));
+    // The outline marches on the animation clock while something is selected.
+    EXPECT_TRUE(panel->isAnimating());
+    panel->onAnimationTick();
+    const wxBitmap bitmap = picture(wxS("ScreenPanel-outline"));
+    // Gauge (10, 20, 30, 40) paints at (40, 50, 60, 80); the outline is one pixel out.
+    const wxColour edge = pixel(bitmap, 39, 70);
+    EXPECT_TRUE(edge == wxColour(102, 102, 102) || edge == wxColour(204, 204, 204));
+    EXPECT_EQ(panel->handles().frame, wxRect(36, 46, 68, 88));
+    EXPECT_EQ(panel->handles().handles[0].rect, wxRect(36 + (68 - 7) / 2, 46 + 1 - 7, 7, 7));
+    const wxColour handle = pixel(bitmap, handleCentre(kEdgeTop).x, handleCentre(kEdgeTop).y);
+    EXPECT_EQ(handle, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    panel->selection().clear();
+    EXPECT_FALSE(panel->isAnimating());
+}
+
+// Handles are drawn where the scrolled parent shifted the painting; a press
+// arrives in window coordinates and must find the handle drawn under it.
+TEST_F(ScreenPanelTest, ScrolledViewGrabsTheHandleUnderThePointer)
+{
+    bindWithGauges();
+    panel->setZoom(2.0, 0, 0);
+    panel->selection().add(gauge(1));
+    panel->setScrollOrigin(wxPoint(60, 90));
+    picture(wxS("ScreenPanel-scrolled"));
+    const wxPoint origin = panel->view().scrollOrigin;
+    for (const uint32_t mask : ResizeHandles::kMasks) {
+        const wxPoint window = handleCentre(mask) + origin;
+        EXPECT_NE(panel->cursorAt(window), wxCURSOR_ARROW) << mask;
+        pressAt(window);
+        EXPECT_EQ(panel->resizeMask(), mask);
+        gw::DragEventHandler::instance().endDrag(true);
+    }
+}
+
+TEST_F(ScreenPanelTest, LockedLayoutRefusesMovesAndResizesButClicksSelect)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(0));
+    const GaugeRect before = gauge(0)->rect();
+    lock.setChecked(true);
+    ASSERT_TRUE(panel->isLayoutLocked());
+    const wxBitmap bitmap = picture(wxS("ScreenPanel-locked"));
+    EXPECT_NE(pixel(bitmap, handleCentre(kEdgeTop).x, handleCentre(kEdgeTop).y),
+              wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    panel->handleKey(WXK_RIGHT, false, false);
+    panel->moveBy({5, 5});
+    EXPECT_EQ(gauge(0)->rect(), before);
+    EXPECT_EQ(panel->cursorAt(wxPoint(15, 25)), wxCURSOR_NONE);
+    pressAt(handleCentre(kEdgeTop));
+    EXPECT_EQ(panel->resizeMask(), 0u);
+    gw::DragEventHandler::instance().endDrag(true);
+    pressAt(wxPoint(15, 25));
+    EXPECT_FALSE(panel->isMoving());
+    gw::DragEventHandler::instance().endDrag(true);
+    panel->clicked(panel->ClientToScreen(wxPoint(110, 105)));
+    ASSERT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(panel->selection().current(), gauge(1).get());
+    lock.setChecked(false);
+    panel->moveBy({5, 5});
+    EXPECT_EQ(gauge(1)->rect(), (GaugeRect{105, 105, 50, 20}));
+}
+
+TEST_F(ScreenPanelTest, CursorsFollowHandlesGaugesAndPlacement)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(0));
+    picture(wxS("ScreenPanel-cursors"));
+    const struct {
+        uint32_t mask;
+        int cursor;
+    } cases[] = {
+        {0x0001, wxCURSOR_SIZENS},   {0x0100, wxCURSOR_SIZENS},   {0x0010, wxCURSOR_SIZEWE},
+        {0x1000, wxCURSOR_SIZEWE},   {0x0011, wxCURSOR_SIZENWSE}, {0x1100, wxCURSOR_SIZENWSE},
+        {0x0110, wxCURSOR_SIZENESW}, {0x1001, wxCURSOR_SIZENESW},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel->cursorAt(handleCentre(c.mask)), c.cursor) << c.mask;
+    EXPECT_EQ(panel->cursorAt(wxPoint(25, 40)), wxCURSOR_SIZING);
+    // Pointer motion sets it.
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(25, 40));
+    motion.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_TRUE(panel->GetCursor().IsOk());
+    EXPECT_EQ(panel->cursorAt(wxPoint(200, 200)), wxCURSOR_ARROW);
+    panel->armPlacement(ShapeGauge::kTypeCode);
+    EXPECT_EQ(panel->cursorAt(wxPoint(200, 200)), wxCURSOR_CROSS);
+}
+
+TEST_F(ScreenPanelTest, KeysMoveByTheGridOrOnePixelAndWalkTheGauges)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(0));
+    panel->selection().setSnapEnabled(true);
+    panel->selection().setGridSize(10);
+    panel->handleKey(WXK_RIGHT, false, false);
+    EXPECT_EQ(gauge(0)->rect().origin(), (GaugePoint{20, 20}));
+    panel->handleKey(WXK_DOWN, true, false);
+    EXPECT_EQ(gauge(0)->rect().origin(), (GaugePoint{20, 21}));
+    EXPECT_TRUE(panel->selection().snapEnabled());
+    EXPECT_EQ(lastStep(), "Move Gauges");
+    panel->handleKey(WXK_RIGHT, false, true);
+    EXPECT_EQ(panel->selection().current(), gauge(1).get());
+    // The same through the window's key events: Ctrl with Left steps one pixel.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_LEFT;
+    key.SetControlDown(true);
+    key.SetEventObject(panel);
+    panel->selection().clear();
+    panel->selection().add(gauge(0));
+    panel->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(gauge(0)->rect().origin(), (GaugePoint{19, 21}));
+    int activations = 0;
+    panel->activated.connect([&] { ++activations; });
+    panel->handleKey(WXK_RETURN, false, false);
+    EXPECT_EQ(activations, 1);
+    picture(wxS("ScreenPanel-keys"));
+}
+
+TEST_F(ScreenPanelTest, CancelledResizePutsTheGaugesBack)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(false);
+    const GaugeRect before = gauge(1)->rect();
+    pressAt(handleCentre(kEdgeRight));
+    ASSERT_EQ(panel->resizeMask(), static_cast<uint32_t>(kEdgeRight));
+    const wxPoint start = panel->ClientToScreen(handleCentre(kEdgeRight));
+    panel->dragStarted(start);
+    panel->dragMoved(start + wxPoint(30, 0));
+    EXPECT_GT(gauge(1)->rect().width, before.width + 20);
+    picture(wxS("ScreenPanel-resizing"));
+    EXPECT_FALSE(panel->drop(true, start));
+    panel->dragFinished(true, start);
+    EXPECT_EQ(gauge(1)->rect(), before);
+    panel->handleKey(WXK_ESCAPE, false, false);
+    EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
+}
+
+TEST_F(ScreenPanelTest, DragsMoveOnlyWhenTheNextGridLineIsReached)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(true);
+    panel->selection().setGridSize(10);
+    pressAt(wxPoint(110, 105));
+    ASSERT_TRUE(panel->isMoving());
+    EXPECT_TRUE(panel->startsImmediately(wxPoint()));
+    const wxPoint start = panel->ClientToScreen(wxPoint(110, 105));
+    panel->dragStarted(start);
+    panel->dragMoved(start + wxPoint(4, 0));
+    EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{100, 100}));
+    panel->dragMoved(start + wxPoint(12, 0));
+    EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{110, 100}));
+    picture(wxS("ScreenPanel-moving"));
+    EXPECT_TRUE(panel->drop(false, start));
+    panel->dragFinished(false, start + wxPoint(12, 0));
+    EXPECT_FALSE(panel->isMoving());
+    EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{110, 100}));
+    EXPECT_EQ(lastStep(), "Move Gauges");
+}
+
+TEST_F(ScreenPanelTest, ResizingKeepsOnePixelAndStaysOnTheDisplay)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(false);
+    pressAt(handleCentre(kEdgeTop));
+    ASSERT_EQ(panel->resizeMask(), static_cast<uint32_t>(kEdgeTop));
+    const wxPoint start = panel->ClientToScreen(handleCentre(kEdgeTop));
+    panel->dragStarted(start);
+    // Past the bottom edge: one pixel high, the bottom edge where it was.
+    panel->dragMoved(start + wxPoint(0, 60));
+    EXPECT_EQ(gauge(1)->rect().height, 1);
+    EXPECT_EQ(gauge(1)->rect().bottom(), 120);
+    panel->dragFinished(false, start);
+    EXPECT_EQ(lastStep(), "Resize Gauges");
+
+    pressAt(handleCentre(kEdgeRight));
+    ASSERT_EQ(panel->resizeMask(), static_cast<uint32_t>(kEdgeRight));
+    const wxPoint right = panel->ClientToScreen(handleCentre(kEdgeRight));
+    panel->dragStarted(right);
+    panel->dragMoved(right + wxPoint(500, 0));
+    // Cut to the display (the selection maps the last pixel column, not the edge).
+    EXPECT_LE(gauge(1)->rect().right(), 320);
+    EXPECT_GE(gauge(1)->rect().right(), 319);
+    picture(wxS("ScreenPanel-resized"));
+    panel->dragFinished(false, right);
+}
+
+TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
+{
+    const struct {
+        const char16_t* text;
+        int kind;
+    } cases[] = {
+        {u"<vs:create_gauge type=\"7\"/>", 7},
+        {u"<vs:create_gauge type=\"14\"></vs:create_gauge>", 14},
+        {u"<vs:create_gauge type=\"x\"/>", -1},
+        {u"<vs:create_gauge type=\"-3\"/>", -1},
+        {u"<vs:create_gauge type=\"70000\"/>", -1},
+        {u"<vs:create_gauge type=\"+7\"/>", -1},
+        {u"<vs:create_gauge type=\" 7\"/>", -1},
+        {u"<vs:create_gauge type=\"\"/>", -1},
+        {u"<vs:create_gauge/>", -1},
+        {u"<other type=\"7\"/>", -1},
+        {u"<vs:create_gauge type=\"7\"", -1},
+        {u"plain text", -1},
+        {u"", -1},
+    };
+    for (const auto& c : cases) {
+        const auto kind = ScreenPanel::droppedGaugeKind(c.text);
+        EXPECT_EQ(kind ? int(*kind) : -1, c.kind) << zarn::toUtf8(zarn::String(c.text));
+    }
+    EXPECT_TRUE(ScreenPanel::isGaugeDragText(u"<vs:create_gauge type=\"7\"/>"));
+    EXPECT_FALSE(ScreenPanel::isGaugeDragText(u"<gauge/>"));
+
+    bindWithGauges();
+    const auto before = panel->page()->gaugeModel().size();
+    EXPECT_FALSE(panel->addGaugeAt(99, {50, 60}));
+    EXPECT_EQ(panel->page()->gaugeModel().size(), before);
+    const std::shared_ptr<Gauge> added = panel->addGaugeAt(ShapeGauge::kTypeCode, {50, 60});
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->rect().origin(), (GaugePoint{50, 60}));
+    EXPECT_EQ(panel->page()->gaugeModel().size(), before + 1);
+    EXPECT_EQ(panel->selection().current(), added.get());
+    EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
+    EXPECT_NE(lastStep(), "Add Gauge");
+    picture(wxS("ScreenPanel-drop"));
+}
+
+TEST_F(ScreenPanelTest, CommandStatesFollowTheSelection)
+{
+    EXPECT_FALSE(panel->canCut());
+    EXPECT_FALSE(panel->canScreenEnable());
+    panel->selectAll();
+    EXPECT_TRUE(panel->selection().isEmpty());
+    bindWithGauges();
+    EXPECT_FALSE(panel->canCopy());
+    EXPECT_FALSE(panel->canDelete());
+    EXPECT_FALSE(panel->canGroup());
+    EXPECT_TRUE(panel->canSelectAll());
+    EXPECT_EQ(panel->canScreenEnable(), panel->page()->supportsEnable());
+    panel->selectAll();
+    EXPECT_EQ(panel->selection().size(), panel->page()->gaugeModel().size());
+    EXPECT_TRUE(panel->canCut());
+    EXPECT_TRUE(panel->canDelete());
+    EXPECT_TRUE(panel->canGroup());
+    EXPECT_FALSE(panel->canUngroup());
+    picture(wxS("ScreenPanel-all"));
+    panel->selectNone();
+    EXPECT_TRUE(panel->selection().isEmpty());
+    panel->selectAll();
+    EXPECT_TRUE(panel->deleteSelection());
+    EXPECT_TRUE(panel->page()->gaugeModel().isEmpty());
+    EXPECT_FALSE(panel->canDelete());
+}
+
+TEST_F(ScreenPanelTest, RubberBandSelectsTheGaugesInside)
+{
+    bindWithGauges();
+    panel->setZoom(2.0, 0, 0);
+    // Page (0, 0, 60, 70) holds the first gauge only.
+    panel->selectInWindowRect(wxRect(0, 0, 120, 140));
+    ASSERT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(panel->selection().current(), gauge(0).get());
+    picture(wxS("ScreenPanel-band"));
+}
+
+TEST_F(ScreenPanelTest, ContextMenuListsTheEditingActions)
+{
+    const auto& keys = ScreenPanel::contextMenuKeys();
+    ASSERT_EQ(keys.size(), 24u);
+    EXPECT_STREQ(keys.front(), "actions/lockLayout");
+    EXPECT_STREQ(keys.back(), "actions/screenEnable");
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const char* k) { return *k == '\0'; }), 6);
+    gw::MenuPopup menu;
+    wxContextMenuEvent event;
+    panel->fillContextMenu(menu, 0, event);
+    EXPECT_EQ(menu.GetMenuItemCount(), 6u);
+}
+
+} // namespace
+} // namespace vantic::design

@@ -1,0 +1,165 @@
+#include "DesignTestSupport.h"
+
+#include <wx/menu.h>
+#include <wx/tglbtn.h>
+
+#include <screens/designviews/GaugeListPanel.h>
+#include <screens/designviews/GaugeTreePanel.h>
+#include <screens/designviews/ScreenListPopup.h>
+#include <screens/gauges/GaugeModel.h>
+
+#include "configure/ConfigureTab.h"
+#include "design/LayoutLockedWarning.h"
+#include "design/ScreenEditor.h"
+#include "design/ScreenPageView.h"
+#include "design/ScreensTabPanel.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
+
+namespace designtest {
+namespace {
+
+using vantic::design::ScreensTabPanel;
+
+class ScreensTabPanelTest : public DesignWindowTest {
+protected:
+    void SetUp() override
+    {
+        DesignWindowTest::SetUp();
+        lock_.setCheckable();
+        setup_ = newSetup(setuptab_test::kPlainDisplay);
+    }
+    void TearDown() override
+    {
+        if (tab_ != nullptr)
+            tab_->setSetup(nullptr);
+        setup_.reset();
+        DesignWindowTest::TearDown();
+    }
+    ScreensTabPanel* makeTab()
+    {
+        tab_ = place(new ScreensTabPanel(frame_, &lock_));
+        tab_->setSetup(setup_);
+        showFrame();
+        return tab_;
+    }
+    void png(const char* name) { EXPECT_TRUE(zarn::test::saveControlPng(*tab_, wxString("ScreensTabPanel-") + name)); }
+    GaugeModel& shownGauges() const { return tab_->screenPanel()->page()->gaugeModel(); }
+
+    gw::Action lock_;
+    ScreensTabPanel* tab_ = nullptr;
+    std::shared_ptr<SetupModel> setup_;
+};
+
+TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
+{
+    makeTab();
+    const std::vector<uint16_t> ids = screenOf(*setup_).pageIds();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(tab_->GetName(), "ScreensTabPanel");
+    EXPECT_EQ(tab_->screenPanel()->pageId(), ids[0]);
+    EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[0]);
+    EXPECT_TRUE(tab_->gaugeList()->IsShown());
+    EXPECT_FALSE(tab_->layoutWarning()->isLocked());
+    png("unlocked");
+
+    clickCentre(*tab_->editor()->nextButton());
+    EXPECT_EQ(tab_->screenPanel()->pageId(), ids[1]);
+    EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[1]);
+
+    // The picker lists the pages and shows the one chosen; it is made once.
+    // The menu itself is modal: the test works the picker behind it.
+    ScreenListPopup* popup = &tab_->ensureScreenListPopup();
+    EXPECT_EQ(tab_->screenListPopup(), popup);
+    EXPECT_EQ(popup->entries().size(), ids.size());
+    popup->choose(ids[0]);
+    EXPECT_EQ(tab_->screenPanel()->pageId(), ids[0]);
+    EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[0]);
+    EXPECT_EQ(&tab_->ensureScreenListPopup(), popup);
+    const std::unique_ptr<wxMenu> menu = popup->buildMenu(ids[0]);
+    ASSERT_EQ(menu->GetMenuItemCount(), ids.size());
+    EXPECT_TRUE(menu->FindItemByPosition(0)->IsChecked());
+    EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
+
+    EXPECT_TRUE(tab_->canScreenClear());
+    EXPECT_TRUE(tab_->canScreenImport());
+    EXPECT_TRUE(tab_->canScreenExport());
+    EXPECT_FALSE(tab_->canScreenDuplicate());
+    EXPECT_FALSE(tab_->canCut());
+    EXPECT_FALSE(tab_->canGroup());
+}
+
+TEST_F(ScreensTabPanelTest, LockingHidesThePaletteAndClearsTheKind)
+{
+    makeTab();
+    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    clickCentre(*tab_->gaugeList()->buttonOf(kind));
+    EXPECT_EQ(tab_->placingGaugeKind(), kind);
+    lock_.setChecked(true);
+    zarn::test::drainEvents();
+    EXPECT_FALSE(tab_->gaugeList()->IsShown());
+    EXPECT_TRUE(tab_->layoutWarning()->isLocked());
+    EXPECT_EQ(tab_->placingGaugeKind(), 0);
+    png("locked");
+    // Locking from the bar's button goes through the same action.
+    clickCentre(*tab_->layoutWarning()->lockButton());
+    EXPECT_FALSE(lock_.isChecked());
+    EXPECT_TRUE(tab_->gaugeList()->IsShown());
+    EXPECT_FALSE(tab_->layoutWarning()->isLocked());
+}
+
+TEST_F(ScreensTabPanelTest, ActivatingAKindAddsOneGaugeAsOneUndoStep)
+{
+    makeTab();
+    const size_t before = shownGauges().size();
+    const size_t steps = history_.entryCount();
+    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    tab_->gaugeList()->activate(kind);
+    EXPECT_EQ(shownGauges().size(), before + 1);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    EXPECT_EQ(tab_->gaugeTree()->rowNames().size(), before + 1);
+    png("added");
+    // A locked layout adds nothing.
+    lock_.setChecked(true);
+    tab_->gaugeList()->activate(kind);
+    EXPECT_EQ(shownGauges().size(), before + 1);
+}
+
+TEST_F(ScreensTabPanelTest, SashesSurviveARestart)
+{
+    makeTab();
+    frame_->SetSize(wxSize(1100, 700));
+    zarn::test::drainEvents();
+    EXPECT_EQ(tab_->splitterLeft().firstSize(), tab_->FromDIP(250));
+    EXPECT_EQ(tab_->splitterMain().secondSize(), tab_->FromDIP(250));
+    tab_->splitterLeft().setState(u"300,-1");
+    tab_->splitterMain().setState(u"-1,320");
+    tab_->setSetup(nullptr);
+    tab_->Destroy();
+    tab_ = nullptr;
+    zarn::test::drainEvents();
+    EXPECT_EQ(settings_.valueForKey(u"ScreensTabPanel/splitter/left", {}).toString(), zarn::String(u"300,-1"));
+    makeTab();
+    EXPECT_EQ(tab_->splitterLeft().firstSize(), 300);
+    EXPECT_EQ(tab_->splitterMain().secondSize(), 320);
+    png("sashes");
+}
+
+TEST_F(ScreensTabPanelTest, TheConfigureTabListsTheDesignPage)
+{
+    auto* tab = place(new vantic::configure::ConfigureTab(frame_, nullptr));
+    tab->setSetup(setup_);
+    showFrame();
+    EXPECT_TRUE(tab->isItemVisible(vantic::configure::kDesignItem));
+    tab->showPage(vantic::configure::kDesignItem);
+    zarn::test::drainEvents();
+    auto* design = dynamic_cast<ScreensTabPanel*>(tab->currentPage());
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->setup(), setup_);
+    EXPECT_EQ(design->screenPanel()->pageId(), screenOf(*setup_).pageIds().front());
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab, "ConfigureTab-design"));
+    tab->setSetup(nullptr);
+}
+
+} // namespace
+} // namespace designtest
