@@ -122,19 +122,26 @@ bool SetupCheckReferences::isUnreferencedModifier(SetupItem& item)
 
 zarn::RCPtr<SetupItem> SetupCheckReferences::visibleOwner(const zarn::RCPtr<SetupItem>& item)
 {
-    if (!item || !refsByteSet(*item, VID_HIDDEN))
-        return item;
-    const std::vector<zarn::RCPtr<SetupItem>> referrers = item->getReferrers();
-    if (referrers.empty())
-        return item;
-    for (const zarn::RCPtr<SetupItem>& referrer : referrers) {
-        const zarn::RCPtr<SetupItem> owner = referrer->parentItem();
-        if (owner && !refsByteSet(*owner, VID_HIDDEN) && !isGlobalHiddenGauge(owner.get()))
-            return owner;
+    // Hidden items may use each other in a ring that no check has broken
+    // yet: a ring has no visible end, and the search stops at the item.
+    std::vector<const SetupItem*> seen;
+    zarn::RCPtr<SetupItem> at = item;
+    while (at && refsByteSet(*at, VID_HIDDEN)) {
+        const std::vector<zarn::RCPtr<SetupItem>> referrers = at->getReferrers();
+        if (referrers.empty())
+            return at;
+        for (const zarn::RCPtr<SetupItem>& referrer : referrers) {
+            const zarn::RCPtr<SetupItem> owner = referrer->parentItem();
+            if (owner && !refsByteSet(*owner, VID_HIDDEN) && !isGlobalHiddenGauge(owner.get()))
+                return owner;
+        }
+        seen.push_back(at.get());
+        zarn::RCPtr<SetupItem> next = referrers.front()->parentItem();
+        if (!next || std::find(seen.begin(), seen.end(), next.get()) != seen.end())
+            return item;
+        at = std::move(next);
     }
-    const zarn::RCPtr<SetupItem> first = referrers.front()->parentItem();
-    // A hidden owner chain that leads back here has no visible end.
-    return first && first != item ? visibleOwner(first) : item;
+    return at;
 }
 
 zarn::String SetupCheckReferences::ownerName(SetupItem& item)

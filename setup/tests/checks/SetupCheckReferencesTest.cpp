@@ -223,6 +223,30 @@ TEST_F(SetupCheckReferencesTest, HiddenChannelIsReportedAtItsVisibleUser)
               (std::vector<Finding>{{2, "Reference to missing channel \"gone\" from \"Shown\".", "Shown", false}}));
 }
 
+// Hidden channels that use each other in a ring not yet broken (the ring's
+// outputs come later in the list): the search for a visible user ends.
+TEST_F(SetupCheckReferencesTest, HiddenUsersInARingEndTheSearchForAVisibleOne)
+{
+    open([](OP5_ITEM s) {
+        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM lost = refsOutput(s, "lost", sensor);
+        refsSet<uint8_t>(lost, VID_HIDDEN, 1);
+        refsDangle(lost, 1, TID_OUTPUT, "gone");
+        OP5_ITEM b = refsOutput(s, "b", sensor);
+        OP5_ITEM c = refsOutput(s, "c", sensor);
+        refsSet<uint8_t>(b, VID_HIDDEN, 1);
+        refsSet<uint8_t>(c, VID_HIDDEN, 1);
+        refsLink(b, 1, lost);
+        refsLink(b, 2, c);
+        refsLink(c, 1, b);
+    });
+    EXPECT_EQ(SetupCheckReferences::visibleOwner(output("lost")), output("lost"));
+    checks->checkReferences();
+    const std::vector<Finding> found = findings();
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front(), (Finding{2, "Reference to missing channel \"gone\" from \"lost\".", "lost", false}));
+}
+
 TEST_F(SetupCheckReferencesTest, UnusedModifierChannelIsRemoved)
 {
     open([](OP5_ITEM s) {
