@@ -163,6 +163,23 @@ TEST_F(SetupCheckReferencesTest, SelfReferenceIsRemoved)
     EXPECT_FALSE(output("A")->hasReference(3));
 }
 
+// A sound setup stays as it was: the check neither changes nor marks it.
+TEST_F(SetupCheckReferencesTest, SoundSetupIsLeftUnchanged)
+{
+    open([](OP5_ITEM s) {
+        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM a = refsOutput(s, "A", sensor);
+        OP5_ITEM b = refsOutput(s, "B", sensor);
+        refsLink(b, 1, a);
+    });
+    const uint64_t before = model->changeCount();
+    const bool modified = model->isModified();
+    checks->checkReferences();
+    EXPECT_EQ(findings(), std::vector<Finding>{});
+    EXPECT_EQ(model->changeCount(), before);
+    EXPECT_EQ(model->isModified(), modified);
+}
+
 TEST_F(SetupCheckReferencesTest, MissingSensorAndInputsAreReportedEach)
 {
     open([](OP5_ITEM s) {
