@@ -13,6 +13,7 @@
 #include "zarn/units/UnitID.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class SetupChannel;
@@ -54,7 +55,9 @@ public:
 
     // ::UnifiedChannel
     bool contains(const SetupChannel& channel) const override;
-    void markUpdatePending() override { dirty_ = true; }
+    // The first mark since the owner's last refresh puts the channel on the
+    // owner's pending list, so a refresh visits only the channels marked.
+    void markUpdatePending() override;
     void sensorChanged() override { ensureRevertChannel(); }
 
     // Channel
@@ -124,11 +127,18 @@ private:
     void removeRawChannel();
     void createRevertChannel();
 
+    // The owner keeps the row and the pending mark.
+    friend class UnifiedChannelModel;
+
     zarn::String name_;
     UnifiedChannelModel* owner_;
     std::array<zarn::GuardedPtr<SetupChannel>, 4> members_;
     uint32_t flags_ = 0;
-    bool dirty_ = true;
+    bool dirty_ = false;
+    // On the owner's pending list.
+    bool pending_ = false;
+    // The row in the owner's list; npos while not in it.
+    size_t row_ = static_cast<size_t>(-1);
     mutable zarn::units::UnitID displayUnitsCache_;
     mutable bool displayUnitsCacheValid_ = false;
 };

@@ -112,6 +112,15 @@ public:
     void updateEnded() override;
 
 private:
+    friend class UnifiedChannel;
+    // A channel marked for its next update since the last refresh.
+    void channelPending(UnifiedChannel& channel);
+    // Gives the rows from `from` on their current places.
+    void renumberRows(size_t from);
+    bool holdsRow(const UnifiedChannel& channel) const
+    {
+        return channel.row_ < channels_.size() && channels_[channel.row_].get() == &channel;
+    }
     UnifiedChannel* ensureUnified(SetupChannel& channel, int depth = 0);
     UnifiedChannel* createUnified(SetupChannel& channel);
     void place(std::shared_ptr<UnifiedChannel> channel, const SetupChannel& first);
@@ -123,6 +132,8 @@ private:
 
     SetupModel& setup_;
     std::vector<std::shared_ptr<UnifiedChannel>> channels_;
+    // The channels marked since the last refresh took them, in marking order.
+    std::vector<zarn::GuardedPtr<UnifiedChannel>> pending_;
     MasterChannelModel master_;
     std::map<uint32_t, zarn::RefCountedGuardedPtr<ChannelFilterModel>> filterModels_;
     bool bulkLoad_ = false;

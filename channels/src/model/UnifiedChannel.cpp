@@ -18,6 +18,7 @@
 #include "zarn/units/UnitSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace channels {
 
@@ -48,6 +49,7 @@ UnifiedChannel::UnifiedChannel(UnifiedChannelModel& owner, const zarn::GuardedPt
     : owner_(&owner)
 {
     insert(first);
+    markUpdatePending();
 }
 
 UnifiedChannel::~UnifiedChannel()
@@ -91,7 +93,14 @@ void UnifiedChannel::insert(const zarn::GuardedPtr<SetupChannel>& given)
         }
     }
     attach(*channel);
+    markUpdatePending();
+}
+
+void UnifiedChannel::markUpdatePending()
+{
     dirty_ = true;
+    if (!std::exchange(pending_, true))
+        owner_->channelPending(*this);
 }
 
 void UnifiedChannel::attach(SetupChannel& channel)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace channels {
 
@@ -98,6 +99,7 @@ void UnifiedChannelModel::clear()
         setup_.removeUpdateListener(this);
     std::vector<std::shared_ptr<UnifiedChannel>> gone = std::move(channels_);
     channels_.clear();
+    pending_.clear();
     gone.clear();
     master_.clear();
 }
@@ -177,6 +179,17 @@ void UnifiedChannelModel::markChanged()
     setup_.endInsert();
 }
 
+void UnifiedChannelModel::channelPending(UnifiedChannel& channel)
+{
+    pending_.emplace_back(&channel);
+}
+
+void UnifiedChannelModel::renumberRows(size_t from)
+{
+    for (size_t row = from; row < channels_.size(); ++row)
+        channels_[row]->row_ = row;
+}
+
 void UnifiedChannelModel::refreshDirty()
 {
     // A refresh may write, and the writes end updates that land here again:
@@ -186,12 +199,31 @@ void UnifiedChannelModel::refreshDirty()
     Raise running(refreshing_);
     // A stored loop of companions could dirty itself for ever.
     for (size_t pass = 0; pass <= channels_.size() + 1; ++pass) {
+        // Channels marked during this pass join a fresh list for the next one;
+        // one not placed in the list yet waits for a later refresh.
         std::vector<zarn::GuardedPtr<UnifiedChannel>> dirty;
-        for (const std::shared_ptr<UnifiedChannel>& channel : channels_)
-            if (channel->isDirty())
-                dirty.emplace_back(channel.get());
+        std::vector<zarn::GuardedPtr<UnifiedChannel>> waiting;
+        for (zarn::GuardedPtr<UnifiedChannel>& channel : std::exchange(pending_, {})) {
+            UnifiedChannel* live = channel.get();
+            if (!live)
+                continue;
+            if (live->isDirty() && !holdsRow(*live)) {
+                waiting.push_back(std::move(channel));
+                continue;
+            }
+            live->pending_ = false;
+            if (live->isDirty())
+                dirty.push_back(std::move(channel));
+        }
+        pending_.insert(pending_.end(), std::make_move_iterator(waiting.begin()),
+                        std::make_move_iterator(waiting.end()));
         if (dirty.empty())
             return;
+        // Updates run in row order, as the list shows the channels.
+        std::sort(dirty.begin(), dirty.end(),
+                  [](const zarn::GuardedPtr<UnifiedChannel>& a, const zarn::GuardedPtr<UnifiedChannel>& b) {
+                      return a->row_ < b->row_;
+                  });
         SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
         for (const zarn::GuardedPtr<UnifiedChannel>& channel : dirty)
             if (UnifiedChannel* live = channel.get())
@@ -314,11 +346,13 @@ void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const S
     // A load takes the setup channels in order: no search for the place.
     if (bulkLoad_ || channels_.empty()) {
         channels_.push_back(std::move(channel));
+        renumberRows(channels_.size() - 1);
         return;
     }
     const int k = master_.indexOf(&first);
     if (k < 0 || static_cast<size_t>(k) + 1 == master_.size()) {
         channels_.push_back(std::move(channel));
+        renumberRows(channels_.size() - 1);
         return;
     }
     // Rows follow the setup channels' order: find the neighbours of `first`.
@@ -333,14 +367,17 @@ void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const S
             }
         if (lowest == k + 1) {
             channels_.insert(channels_.begin() + static_cast<std::ptrdiff_t>(i), std::move(channel));
+            renumberRows(i);
             return;
         }
         if (k >= lowest) {
             channels_.insert(channels_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(channel));
+            renumberRows(i + 1);
             return;
         }
     }
     channels_.push_back(std::move(channel));
+    renumberRows(channels_.size() - 1);
 }
 
 void UnifiedChannelModel::onUnifiedRemoved(Channel& channel)
@@ -351,7 +388,9 @@ void UnifiedChannelModel::onUnifiedRemoved(Channel& channel)
         return;
     // Kept until the erase is done: the channel dies as this slot returns.
     const std::shared_ptr<UnifiedChannel> dying = *at;
+    const auto row = static_cast<size_t>(at - channels_.begin());
     channels_.erase(at);
+    renumberRows(row);
     markChanged();
 }
 
