@@ -25,6 +25,8 @@
 #include <fstream>
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/testing/TestSupport.h"
+#include "checks/SetupCheckStatusPanel.h"
+#include "checks/SetupCheckView.h"
 #include "frame/StatusBar.h"
 #include "frame/AttachedDisplayPanel.h"
 #include "panels/AppPanel.h"
@@ -1113,4 +1115,37 @@ TEST_F(AppMainFrameTest, TheDisplayIndicatorFollowsOneModelAtATime)
     second.setSelectedDevice(nullptr);
     second.setSelectedDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
+}
+
+// View > Setup Check and the check field's double click open the one check
+// list under the work area; both follow the open setup.
+TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
+{
+    zarn::test::TempDir dir("frame-setup-check");
+    const zarn::String path = dir.at("checked.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    auto* field = frame_->statusBar()->setupCheckPanel();
+    EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
+
+    ASSERT_EQ(vantic::checks::SetupCheckFrame::live(), nullptr);
+    gw::ActionEventArgs args(&action("actions/setupCheck"));
+    action("actions/setupCheck").trigger(args);
+    EXPECT_TRUE(args.handled);
+    auto* list = vantic::checks::SetupCheckFrame::live();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetParent(), frame_);
+    EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
+
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(vantic::checks::SetupCheckFrame::live(), list);
+
+    // Another setup replaces the model in both.
+    const zarn::String other = dir.at("other.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(other));
+    ASSERT_TRUE(frame_->openSetupFile(other));
+    EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
+    EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
 }

@@ -1,5 +1,8 @@
 #include "frame/AppMainFrame.h"
 
+#include "checks/SetupCheckStatusPanel.h"
+#include "checks/SetupCheckView.h"
+
 #include <wx/aui/auibar.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -220,6 +223,14 @@ AppMainFrame::AppMainFrame(const Options& options)
     auto* statusBar = new vantic::frame::StatusBar(this);
     statusBar_ = statusBar;
     SetStatusBar(statusBar);
+    statusBar->setupCheckPanel()->showRequested = [this] { showSetupCheck(); };
+    // The check field and the check list follow the open setup.
+    setupChanged.connect(this, [](std::shared_ptr<Setup> open) {
+        if (auto* field = vantic::checks::SetupCheckStatusPanel::live())
+            field->setSetup(open);
+        if (auto* list = vantic::checks::SetupCheckFrame::live())
+            list->setSetup(open);
+    });
     // Only the process's main frame takes the status text of other windows.
     if (mainFrameInstance() == this)
         gw::setMainStatusTextHandler([this](const zarn::String& text) { setStatusText(text); });
@@ -293,6 +304,7 @@ void AppMainFrame::buildActionTable()
     // The commands that exist today; the others stay disabled until theirs do.
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
+        {"actions/setupCheck", command([this] { showSetupCheck(); })},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
         {"actions/updateUseBetaChannel",
@@ -776,6 +788,31 @@ std::shared_ptr<Setup> AppMainFrame::currentSetup() const
 wxPanel* AppMainFrame::workArea() const noexcept
 {
     return docking_;
+}
+
+vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
+{
+    auto* frame = vantic::checks::SetupCheckFrame::live();
+    if (frame == nullptr) {
+        // A pane under the work area until the panel can be docked.
+        frame = new vantic::checks::SetupCheckFrame(this);
+        frame->SetMinSize(wxSize(-1, gw::scaleByDpi(this, 160)));
+        GetSizer()->Add(frame, 0, wxEXPAND);
+    }
+    initSetupCheckPanel();
+    frame->Show();
+    Layout();
+    return frame;
+}
+
+void AppMainFrame::initSetupCheckPanel()
+{
+    auto* frame = vantic::checks::SetupCheckFrame::live();
+    if (frame == nullptr)
+        return;
+    frame->setSetup(currentSetup());
+    // The configure tab cannot show a place of the setup yet: rows lead nowhere.
+    frame->setLocationHandler({});
 }
 
 void AppMainFrame::onSetupInstalled()

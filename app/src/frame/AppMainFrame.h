@@ -35,6 +35,9 @@ class SplashFrame;
 namespace vantic::frame {
 class StatusBar;
 }
+namespace vantic::checks {
+class SetupCheckFrame;
+}
 
 namespace vantic::panels {
 class MainDockPanelDocking;
@@ -160,6 +163,11 @@ public:
     // Tells which setup is open now, after each installation (none on close).
     zarn::Signal<std::shared_ptr<Setup>> setupChanged;
     bool openSetupFile(const zarn::String& path);
+    // View > Setup Check and the check field's double click: the check list,
+    // made when there is none.
+    vantic::checks::SetupCheckFrame* showSetupCheck();
+    // Hands the check list the open setup.
+    void initSetupCheckPanel();
     // Another display model's copy of a chosen setup replaces the open one
     // after the save prompt.
     void convertSetup();

@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 #include <wx/panel.h>
 
+#include "checks/SetupCheckStatusPanel.h"
 #include "frame/AttachedDisplayPanel.h"
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Format.h"
@@ -31,8 +32,7 @@ StatusBar::StatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_DEF
     statusLabel_ = new gw::Label(this, zarn::translate(u" "));
     progressGauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                  wxDefaultValidator, "gauge");
-    setupCheckPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                   "setupCheckPanel");
+    setupCheckPanel_ = new checks::SetupCheckStatusPanel(this);
     attachedDisplayPanel_ = new AttachedDisplayPanel(this);
     const int width = fixedFieldWidth();
     const int widths[kFieldCount] = {-1, width, width, width};

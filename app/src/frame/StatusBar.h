@@ -18,6 +18,10 @@ namespace zarn::gui::wx {
 class Label;
 }
 
+namespace vantic::checks {
+class SetupCheckStatusPanel;
+}
+
 namespace Display {
 class DeviceModel;
 }
@@ -34,7 +38,7 @@ public:
     zarn::gui::wx::Label* statusLabel() const noexcept { return statusLabel_; }
     wxGauge* progressGauge() const noexcept { return progressGauge_; }
     AttachedDisplayPanel* attachedDisplayPanel() const noexcept { return attachedDisplayPanel_; }
-    wxWindow* setupCheckPanel() const noexcept { return setupCheckPanel_; }
+    checks::SetupCheckStatusPanel* setupCheckPanel() const noexcept { return setupCheckPanel_; }
     // The child window of each field, in field order.
     std::array<wxWindow*, kFieldCount> fieldWindows() const;
 
@@ -57,7 +61,7 @@ private:
     zarn::gui::wx::Label* statusLabel_ = nullptr;
     wxGauge* progressGauge_ = nullptr;
     AttachedDisplayPanel* attachedDisplayPanel_ = nullptr;
-    wxWindow* setupCheckPanel_ = nullptr;
+    checks::SetupCheckStatusPanel* setupCheckPanel_ = nullptr;
 };
 
 } // namespace vantic::frame

@@ -20,6 +20,7 @@
 #include "channels/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
+#include "setup/checks/SetupCheckReferences.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
 #include "devices/Job.h"
@@ -206,6 +207,8 @@ bool App::OnInit()
         channels::installChannelViews();
         // Text channels format inserted values as the display does.
         installChannelNumberFormatter();
+        // Every setup keeps its channel references sound from its first check on.
+        SetupCheckReferences::registerCheck();
         // The dock layout finds the properties panel by its class name.
         vantic::panels::registerPropertiesPanelClass();
         // The theme is known now; no window may exist before this.
