@@ -251,27 +251,11 @@ public:
     // does; false when no such window is there.
     bool typeInto(const std::string& title, const std::vector<KeySym>& keys)
     {
-        Display* display = display_.get();
-        Window target = 0;
-        for (const auto& [window, text] : viewableWindows(display, pid_))
-            if (text == title)
-                target = window;
+        const Window target = windowTitled(title);
         if (target == 0)
             return false;
-        XSetInputFocus(display, target, RevertToParent, CurrentTime);
-        XWarpPointer(display, None, target, 0, 0, 0, 0, 20, 20);
-        XSync(display, False);
-        std::this_thread::sleep_for(200ms);
-        for (KeySym key : keys) {
-            const KeyCode code = XKeysymToKeycode(display, key);
-            if (code == 0)
-                return false;
-            XTestFakeKeyEvent(display, code, True, CurrentTime);
-            XTestFakeKeyEvent(display, code, False, CurrentTime);
-            XSync(display, False);
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        focusWithPointerAt(target, 20, 20);
+        return typeKeys(keys, 20ms);
     }
 
     // Clicks the middle of the titled window, then sends the keys held
@@ -280,17 +264,11 @@ public:
                              const std::vector<KeySym>& keys)
     {
         Display* display = display_.get();
-        Window target = 0;
-        for (const auto& [window, text] : viewableWindows(display, pid_))
-            if (text == title)
-                target = window;
+        const Window target = windowTitled(title);
         XWindowAttributes attributes{};
         if (target == 0 || XGetWindowAttributes(display, target, &attributes) == 0)
             return false;
-        XSetInputFocus(display, target, RevertToParent, CurrentTime);
-        XWarpPointer(display, None, target, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
-        XSync(display, False);
-        std::this_thread::sleep_for(200ms);
+        focusWithPointerAt(target, attributes.width / 2, attributes.height / 2);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XSync(display, False);
@@ -307,16 +285,7 @@ public:
             XTestFakeKeyEvent(display, *code, False, CurrentTime);
         XSync(display, False);
         std::this_thread::sleep_for(100ms);
-        for (KeySym key : keys) {
-            const KeyCode code = XKeysymToKeycode(display, key);
-            if (code == 0)
-                return false;
-            XTestFakeKeyEvent(display, code, True, CurrentTime);
-            XTestFakeKeyEvent(display, code, False, CurrentTime);
-            XSync(display, False);
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
+        return typeKeys(keys, 50ms);
     }
 
     // The wait status, or nothing when the program still runs at the deadline.
@@ -331,6 +300,40 @@ public:
     std::string output() const { return zarn::test::readFile(output_); }
 
 private:
+    Window windowTitled(const std::string& title)
+    {
+        Window target = 0;
+        for (const auto& [window, text] : viewableWindows(display_.get(), pid_))
+            if (text == title)
+                target = window;
+        return target;
+    }
+
+    void focusWithPointerAt(Window target, int x, int y)
+    {
+        Display* display = display_.get();
+        XSetInputFocus(display, target, RevertToParent, CurrentTime);
+        XWarpPointer(display, None, target, 0, 0, 0, 0, x, y);
+        XSync(display, False);
+        std::this_thread::sleep_for(200ms);
+    }
+
+    // Each key pressed and released in turn.
+    bool typeKeys(const std::vector<KeySym>& keys, std::chrono::milliseconds pause)
+    {
+        Display* display = display_.get();
+        for (KeySym key : keys) {
+            const KeyCode code = XKeysymToKeycode(display, key);
+            if (code == 0)
+                return false;
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XSync(display, False);
+            std::this_thread::sleep_for(pause);
+        }
+        return true;
+    }
+
     bool exited()
     {
         int status = 0;
