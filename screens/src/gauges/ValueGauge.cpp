@@ -157,6 +157,11 @@ void ValueGauge::addToSetup(const GaugeRect& rect)
     justify_.insert(*item(), justify_.value);
     format_.store(*item());
     refreshText();
+    // The corner given is the justification anchor; the create bracket keeps
+    // refreshText from constraining, so a right-justified text dropped near
+    // the left edge would reach past it.
+    if (setup())
+        constrainAndStorePosition();
 }
 
 void ValueGauge::loadFromSetup()

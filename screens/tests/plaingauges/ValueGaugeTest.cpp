@@ -3,6 +3,9 @@
 #include <screens/gauges/ValueGauge.h>
 
 #include <opalite/Session.h>
+#include <screens/pages/Screen.h>
+#include <screens/pages/ScreenPage.h>
+#include <screens/pages/ScreenPartsFactory.h>
 #include <setup/channels/SetupChannel.h>
 
 #include "zarn/property/PropertyError.h"
@@ -350,6 +353,64 @@ TEST_F(ValueGaugeTest, InputIsChosenByName)
     property(*gauge, "gauge/input")->setValueText(zarn::String(u"RPM"));
     ASSERT_TRUE(gauge->inputChannel());
     EXPECT_EQ(u8(gauge->name()), "Value: RPM");
+}
+
+// A gauge added on a page of the setup's own screen, which brings the page's
+// default font, so that the new gauge has its width while it is created.
+class ValueGaugeOnPageTest : public ValueGaugeTest {
+protected:
+    void SetUp() override
+    {
+        setupparts::SetupPartsFactory::install(&factory);
+        ValueGaugeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ValueGaugeTest::TearDown();
+        page.reset();
+        setup.reset();
+        setupparts::SetupPartsFactory::install(nullptr);
+    }
+
+    std::shared_ptr<ValueGauge> addOnPage(const GaugeRect& rect)
+    {
+        auto* screen = dynamic_cast<Screen*>(&setup->screen());
+        if (!screen)
+            throw std::runtime_error("the setup has no screen");
+        ScreenPage& screenPage = *screen->page(1);
+        screenPage.setDefaultFont(valueGaugeFont());
+        SetupUndoScope scope(*setup, zarn::String(u"Add"));
+        const zarn::RCPtr<SetupItem> item = screenPage.item()->insertItem(TID_GAUGE, -1);
+        auto gauge = std::dynamic_pointer_cast<ValueGauge>(
+            GaugeFactory::createGauge(&screenPage.gaugeModel(), item, ValueGauge::kTypeCode));
+        if (!gauge)
+            throw std::runtime_error("the factory made another kind");
+        gauge->create(rect);
+        scope.close();
+        return gauge;
+    }
+
+    screens::ScreenPartsFactory factory;
+};
+
+// A new gauge is right-justified, so the corner it is dropped at is its right
+// edge; near the left edge of the page that anchor moves right until the
+// whole text fits on the page.
+TEST_F(ValueGaugeOnPageTest, NewGaugeNearTheLeftEdgeStaysOnThePage)
+{
+    struct Case {
+        int32_t x;
+        bool moves;
+    };
+    for (const Case c : {Case{0, true}, Case{4, true}, Case{100, false}}) {
+        SCOPED_TRACE(c.x);
+        const auto gauge = addOnPage({c.x, 4, 60, 40});
+        const GaugeRect r = gauge->rect();
+        ASSERT_GT(r.width, 4);
+        EXPECT_GE(r.x, 0);
+        EXPECT_EQ(r.right(), c.moves ? r.width : c.x);
+        EXPECT_EQ(stored<uint16_t>(*gauge, VID_POSX), r.right());
+    }
 }
 
 } // namespace
