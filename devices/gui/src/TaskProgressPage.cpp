@@ -90,6 +90,11 @@ void TaskProgressPage::onMessage(zarn::logging::Level level, const zarn::String&
         appendText(text);
 }
 
+void TaskProgressPage::taskMessage(zarn::logging::Level level, const zarn::String& text)
+{
+    onMessage(level, text);
+}
+
 void TaskProgressPage::disconnectJob()
 {
     finishedConnection_.disconnect();
@@ -106,6 +111,11 @@ void TaskProgressPage::setJob(std::shared_ptr<Job> job, zarn::String name)
         messageConnection_ = job_->message.connect(this, &TaskProgressPage::onMessage);
     }
     startPolling();
+}
+
+void TaskProgressPage::setJob(const std::shared_ptr<Display::Task>& task)
+{
+    setJob(task, task ? task->info().title : zarn::String());
 }
 
 void TaskProgressPage::startPolling()

@@ -73,6 +73,29 @@ TEST_F(TaskProgressPageTest, ErrorsAreRedAndOtherLevelsPlain)
     EXPECT_EQ(error.GetFontWeight(), wxFONTWEIGHT_BOLD);
 }
 
+TEST_F(TaskProgressPageTest, MessagesHandedToTheDelegateReachTheLog)
+{
+    Display::TaskMsgDelegate& delegate = *page_;
+    delegate.taskMessage(zarn::logging::Level::Warning, u"Exported to /tmp/a.bin");
+    delegate.taskMessage(zarn::logging::Level::Error, u"Export failed: no screens");
+    EXPECT_EQ(logText(), wxS("Exported to /tmp/a.bin\nExport failed: no screens\n"));
+    wxRichTextAttr error;
+    ASSERT_TRUE(page_->log().GetStyle(logText().Find(wxS("Export failed")), error));
+    EXPECT_EQ(error.GetTextColour(), *wxRED);
+}
+
+TEST_F(TaskProgressPageTest, DeviceTaskIsNamedByItsTitle)
+{
+    Display::TaskArgs args;
+    args.info.title = u"Erase Log";
+    auto task = std::make_shared<Display::Task>(std::move(args));
+    page_->setJob(task);
+    EXPECT_TRUE(page_->isPolling());
+    // Not a success, so the task's title goes into the failure line.
+    page_->onFinished();
+    EXPECT_TRUE(logText().EndsWith(wxS("Erase Log failed\n")));
+}
+
 TEST_F(TaskProgressPageTest, ProgressFillsTheBarAndBelowZeroPulses)
 {
     page_->setProgress(0.5);

@@ -11,13 +11,14 @@
 #include <wx/richtext/richtextctrl.h>
 
 #include "devices/Job.h"
+#include "devices/Task.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/Panel.h"
 
-class TaskProgressPage : public zarn::gui::wx::Panel {
+class TaskProgressPage : public zarn::gui::wx::Panel, public Display::TaskMsgDelegate {
 public:
     static constexpr int kRange = 1000;
     enum class BarState { Normal = 1, Error = 2 };
@@ -35,10 +36,14 @@ public:
     // An error line.
     void appendMessage(const zarn::String& text);
     void onMessage(zarn::logging::Level level, const zarn::String& text);
+    // A message line handed over on the GUI thread (a worker posts it there).
+    void taskMessage(zarn::logging::Level level, const zarn::String& text) override;
 
     // Follows the job until it ends; replaces any job followed before. name
     // goes into the result line (a device task's title).
     void setJob(std::shared_ptr<Job> job, zarn::String name);
+    // A device task, named by its title.
+    void setJob(const std::shared_ptr<Display::Task>& task);
     void startPolling();
     void stopPolling();
     void onTick();
