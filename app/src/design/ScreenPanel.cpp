@@ -226,6 +226,9 @@ void ScreenPanel::refreshProperties()
     MultiProperties& view = *propertiesView_;
     view.disconnectAll();
     view.clearProperties();
+    propertiesShownFor_.clear();
+    for (const std::shared_ptr<Gauge>& gauge : selection().gauges())
+        propertiesShownFor_.push_back(gauge.get());
     if (page_) {
         if (selection().isEmpty()) {
             // The page's set is a plain one: shown through proxies, by name once.
@@ -243,12 +246,20 @@ void ScreenPanel::refreshProperties()
     view.tree().changed.emit();
 }
 
+bool ScreenPanel::showsPropertiesOfSelection()
+{
+    const auto& gauges = selection().gauges();
+    return std::equal(gauges.begin(), gauges.end(), propertiesShownFor_.begin(), propertiesShownFor_.end(),
+                      [](const std::shared_ptr<Gauge>& gauge, const Gauge* shown) { return gauge.get() == shown; });
+}
+
 void ScreenPanel::clearProperties()
 {
     if (!propertiesView_)
         return;
     propertiesView_->disconnectAll();
     propertiesView_->clearProperties();
+    propertiesShownFor_.clear();
     propertiesView_->tree().changed.emit();
 }
 
@@ -288,7 +299,8 @@ void ScreenPanel::onPageContentChanged()
 {
     invalidatePage();
     try {
-        if (selection_ && selection_->dropExpired())
+        const bool dropped = selection_ && selection_->dropExpired();
+        if (dropped || !showsPropertiesOfSelection())
             refreshProperties();
         if (propertiesView_)
             propertiesView_->refresh();

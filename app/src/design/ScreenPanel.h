@@ -218,6 +218,7 @@ private:
     void rebindPage();
     void onPageContentChanged();
     void onSelectionChanged();
+    bool showsPropertiesOfSelection();
     void placeHandles();
 public:
     // Handles are placed in painted coordinates; pointers come in window ones.
@@ -255,6 +256,9 @@ private:
     std::optional<SetupUndoScope> dragUndo_;
     std::unique_ptr<CanvasSelection> selection_;
     std::unique_ptr<MultiProperties> propertiesView_;
+    // The selection the view was built for; a document change can empty the
+    // selection without telling it.
+    std::vector<const Gauge*> propertiesShownFor_;
     zarn::SignalConnection propertiesLink_;
     ResizeHandles handles_;
     int shadowSize_ = kShadowSize;

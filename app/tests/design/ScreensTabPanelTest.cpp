@@ -185,10 +185,13 @@ TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
     canvas.selection().add(second);
     ASSERT_NE(formRow("gauge/left"), nullptr);
     EXPECT_TRUE(formRow("gauge/left")->isMulti());
+    // New rows are native windows: let GTK place them before the picture.
+    wxTheApp->Yield(true);
     png("two-selected");
 
     // One edit moves both, as one undo step; undo and redo reach the form.
     const size_t steps = history_.entryCount();
+    // The row's property is what its editor writes to.
     formRow("gauge/left")->setValueText(zarn::String(u"30"));
     EXPECT_EQ(first->rect().x, 30);
     EXPECT_EQ(second->rect().x, 30);
