@@ -1,6 +1,7 @@
 // The program's way through the Design page: open the demo setup, show the
 // Design page, zoom with Control and the wheel, add a gauge from the palette
-// as one step that the frame's undo takes back, and lock the layout.
+// as one step that the frame's undo takes back, drag a gauge onto the snap
+// grid and place one by a click, each one step, and lock the layout.
 
 #include "DesignTestSupport.h"
 
@@ -15,6 +16,7 @@
 #include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "frame/AppMainFrame.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -52,6 +54,22 @@ protected:
         gw::ActionEventArgs args(&action(key));
         action(key).trigger(args);
         return args.handled;
+    }
+
+    // A left press at the window's point, as the canvas receives it.
+    static void pressOn(wxWindow& window, const wxPoint& at)
+    {
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetPosition(at);
+        press.SetEventObject(&window);
+        window.GetEventHandler()->ProcessEvent(press);
+    }
+    static std::string lastStepText()
+    {
+        const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+        return history.position() > 0
+                   ? zarn::toUtf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
+                   : std::string();
     }
 
     zarn::test::UiInputLock inputLock_;
@@ -107,6 +125,63 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     EXPECT_TRUE(trigger("actions/undo"));
     zarn::test::drainEvents();
     EXPECT_EQ(tab->screenPanel()->page()->gaugeModel().size(), gauges);
+
+    // A snapped drag of a gauge through the canvas lands on the grid and is
+    // one step, which the frame's undo takes back. Steps are counted by the
+    // history's position: a new step drops the undone one.
+    {
+        tab->editor()->setSnapEnabled(true);
+        tab->editor()->setSnapSize(10);
+        ASSERT_TRUE(canvas->selection().snapEnabled());
+        ASSERT_EQ(canvas->selection().gridSize(), 10);
+        const std::shared_ptr<Gauge> gauge = page->gaugeModel().gauges().back();
+        const GaugeRect before = gauge->rect();
+        canvas->selection().clear();
+        canvas->selection().add(gauge);
+        const wxRect shown = canvas->view().pageToWindow(
+            wxRect(before.x, before.y, before.width, before.height));
+        const wxPoint grip = shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2);
+        pressOn(*canvas, grip);
+        ASSERT_TRUE(canvas->isMoving());
+        // Away from the nearer side of the display, by 17 page pixels.
+        const int towards = before.x > canvas->screenSize().width / 2 ? -1 : 1;
+        const wxPoint start = canvas->ClientToScreen(grip);
+        const wxPoint end =
+            start + wxPoint(static_cast<int>(towards * 17 * canvas->viewScale()), 0);
+        const int steps = history.position();
+        canvas->dragStarted(start);
+        canvas->dragMoved(end);
+        EXPECT_TRUE(canvas->drop(false, end));
+        canvas->dragFinished(false, end);
+        zarn::test::drainEvents();
+        const GaugeRect after = gauge->rect();
+        EXPECT_NE(after.x, before.x);
+        EXPECT_EQ(after.x % 10, 0) << after.x;
+        EXPECT_EQ(after.y, before.y);
+        EXPECT_EQ(history.position(), steps + 1);
+        EXPECT_EQ(lastStepText(), "Move Gauges");
+        EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-moved"));
+        EXPECT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+        EXPECT_EQ(gauge->rect(), before);
+    }
+
+    // A gauge placed by a click on the page is one step as well.
+    {
+        const int steps = history.position();
+        canvas->armPlacement(tab->gaugeList()->kinds().front());
+        const wxRect shown = canvas->view().pageToWindow(wxRect(4, 4, 1, 1));
+        pressOn(*canvas, shown.GetPosition());
+        if (gw::DragEventHandler::instance().isActive())
+            gw::DragEventHandler::instance().endDrag(true);
+        zarn::test::drainEvents();
+        EXPECT_EQ(page->gaugeModel().size(), gauges + 1);
+        EXPECT_EQ(history.position(), steps + 1);
+        EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-placed"));
+        EXPECT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+        EXPECT_EQ(page->gaugeModel().size(), gauges);
+    }
 
     // The frame's layout lock hides the palette.
     action("actions/lockLayout").setChecked(true);
