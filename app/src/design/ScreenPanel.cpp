@@ -17,6 +17,7 @@
 #include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
+#include "screens/gauges/MultiProperties.h"
 #include "screens/pages/Screen.h"
 #include "screens/pages/ScreenGraphics.h"
 #include "screens/pages/ScreenImage.h"
@@ -24,6 +25,7 @@
 #include "screens/pages/ScreenPage.h"
 #include "setup/displays/GaugeTypeNames.h"
 #include "setup/document/SetupModel.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/Dpi.h"
@@ -34,6 +36,7 @@
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
+#include "zarn/property/PropertyWeakProxy.h"
 
 namespace vantic::design {
 
@@ -143,6 +146,9 @@ void ScreenPanel::setSetup(std::shared_ptr<Setup> setup)
     screenLinks_.clear();
     selectionLink_.disconnect();
     selection_.reset();
+    propertiesLink_.disconnect();
+    clearProperties();
+    propertiesView_.reset();
     screen_ = nullptr;
     page_ = nullptr;
     pageId_ = 0;
@@ -163,6 +169,10 @@ void ScreenPanel::setSetup(std::shared_ptr<Setup> setup)
                 if (id == pageId_)
                     onPageContentChanged();
             }));
+            propertiesView_ = std::make_unique<MultiProperties>(&screen_->setup());
+            // A shown gauge rebuilt its own set (its kind or layout changed).
+            propertiesLink_ = propertiesView_->changed.connect(this, [this] { refreshProperties(); });
+            refreshProperties();
         }
         setup->addUpdateListener(this);
     } else {
@@ -197,6 +207,7 @@ zarn::String ScreenPanel::pageTitle() const
 
 void ScreenPanel::rebindPage()
 {
+    clearProperties();
     selectionLink_.disconnect();
     selection_.reset();
     page_ = screen_ ? screen_->page(pageId_) : nullptr;
@@ -204,7 +215,52 @@ void ScreenPanel::rebindPage()
         selection_ = std::make_unique<CanvasSelection>(&page_->gaugeModel());
         selectionLink_ = selection_->changed.connect(this, [this] { onSelectionChanged(); });
     }
+    refreshProperties();
     invalidatePage();
+}
+
+void ScreenPanel::refreshProperties()
+{
+    if (!propertiesView_)
+        return;
+    MultiProperties& view = *propertiesView_;
+    view.disconnectAll();
+    view.clearProperties();
+    propertiesShownFor_.clear();
+    for (const std::shared_ptr<Gauge>& gauge : selection().gauges())
+        propertiesShownFor_.push_back(gauge.get());
+    if (page_) {
+        if (selection().isEmpty()) {
+            // The page's set is a plain one: shown through proxies, by name once.
+            for (const std::shared_ptr<zarn::FlatProperty>& row : page_->properties().flatList().rows())
+                if (row->description && row->property && !view.hasName(row->description->key))
+                    view.addProperty(zarn::PropertyPtr(new zarn::PropertyWeakProxy(row->property.get())),
+                                     row->description);
+        } else {
+            std::vector<Gauge*> gauges;
+            for (const std::shared_ptr<Gauge>& gauge : selection().gauges())
+                gauges.push_back(gauge.get());
+            view.showSelection(view, gauges);
+        }
+    }
+    view.tree().changed.emit();
+}
+
+bool ScreenPanel::showsPropertiesOfSelection()
+{
+    const auto& gauges = selection().gauges();
+    return std::equal(gauges.begin(), gauges.end(), propertiesShownFor_.begin(), propertiesShownFor_.end(),
+                      [](const std::shared_ptr<Gauge>& gauge, const Gauge* shown) { return gauge.get() == shown; });
+}
+
+void ScreenPanel::clearProperties()
+{
+    if (!propertiesView_)
+        return;
+    propertiesView_->disconnectAll();
+    propertiesView_->clearProperties();
+    propertiesShownFor_.clear();
+    propertiesView_->tree().changed.emit();
 }
 
 CanvasSelection& ScreenPanel::selection()
@@ -242,8 +298,15 @@ void ScreenPanel::updateEnded()
 void ScreenPanel::onPageContentChanged()
 {
     invalidatePage();
-    if (selection_)
-        selection_->dropExpired();
+    try {
+        const bool dropped = selection_ && selection_->dropExpired();
+        if (dropped || !showsPropertiesOfSelection())
+            refreshProperties();
+        if (propertiesView_)
+            propertiesView_->refresh();
+    } catch (const zarn::ObjectExpiredException&) {
+        clearProperties();
+    }
     if (notifyPageRefresh && page_)
         pageRefreshed.emit(pageId_);
     placeHandles();
@@ -255,6 +318,7 @@ void ScreenPanel::onSelectionChanged()
     invalidatePage();
     placeHandles();
     Update();
+    refreshProperties();
     selectionChanged.emit(selection());
 }
 
@@ -817,6 +881,7 @@ bool ScreenPanel::deleteSelection()
 {
     if (selection().isEmpty() || !setupHeld_)
         return false;
+    clearProperties();
     SetupUndoScope scope(*setupHeld_, zarn::translate(u"Delete Gauges").str());
     selection().deleteGauges();
     scope.close();

@@ -24,6 +24,7 @@
 #include "zarn/gui/wx/drag/IDragHandler.h"
 
 class Gauge;
+class MultiProperties;
 class Screen;
 class ScreenImage;
 class ScreenPage;
@@ -94,6 +95,12 @@ public:
     bool selectGaugeOfItem(const zarn::RCPtr<SetupItem>& item);
     // The display size; 320 by 240 without a setup.
     GaugeSize screenSize() const;
+    // What the property form shows: the page's properties with nothing
+    // selected, else the selection's (combined when several); null without
+    // a setup. Its tree tells the form when it was rebuilt.
+    MultiProperties* propertiesView() const noexcept { return propertiesView_.get(); }
+    void refreshProperties();
+    void clearProperties();
 
     // --- view ---
     void setZoom(double scale, double offsetX, double offsetY);
@@ -211,6 +218,7 @@ private:
     void rebindPage();
     void onPageContentChanged();
     void onSelectionChanged();
+    bool showsPropertiesOfSelection();
     void placeHandles();
 public:
     // Handles are placed in painted coordinates; pointers come in window ones.
@@ -247,6 +255,11 @@ private:
     wxPoint dragStartWindow_;
     std::optional<SetupUndoScope> dragUndo_;
     std::unique_ptr<CanvasSelection> selection_;
+    std::unique_ptr<MultiProperties> propertiesView_;
+    // The selection the view was built for; a document change can empty the
+    // selection without telling it.
+    std::vector<const Gauge*> propertiesShownFor_;
+    zarn::SignalConnection propertiesLink_;
     ResizeHandles handles_;
     int shadowSize_ = kShadowSize;
     uint16_t placementKind_ = 0;

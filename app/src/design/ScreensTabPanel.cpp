@@ -24,6 +24,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "screens/gauges/MultiProperties.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 
 namespace vantic::design {
@@ -126,6 +127,8 @@ void ScreensTabPanel::setSetup(std::shared_ptr<Setup> setup)
     gaugeTree_->showPage(editor_->canvas()->pageId());
     gaugeList_->setSetup(model);
     layoutStrip();
+    MultiProperties* view = editor_->canvas()->propertiesView();
+    propertyForm_->setModel(view ? &view->tree() : nullptr);
     onLayoutLockChanged();
 }
 

@@ -16,6 +16,8 @@
 #include "settings/ThemeColours.h"
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeModel.h"
+#include "screens/gauges/MultiProperties.h"
+#include "screens/pages/ScreenPage.h"
 #include "screens/gauges/ShapeGauge.h"
 #include "setup/document/SetupUndoScope.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
@@ -427,6 +429,36 @@ TEST_F(ScreenPanelTest, CommandStatesFollowTheSelection)
     EXPECT_TRUE(panel->deleteSelection());
     EXPECT_TRUE(panel->page()->gaugeModel().isEmpty());
     EXPECT_FALSE(panel->canDelete());
+}
+
+std::vector<std::string> screenPanelViewKeys(const zarn::Properties& set)
+{
+    std::vector<std::string> keys;
+    for (const auto& row : set.flatList().rows())
+        keys.push_back(zarn::toUtf8(row->description->key));
+    return keys;
+}
+
+// A selected gauge that undo takes away leaves the page's properties shown.
+TEST_F(ScreenPanelTest, PropertiesFollowTheSelectionThroughUndo)
+{
+    EXPECT_EQ(panel->propertiesView(), nullptr);
+    bindWithGauges();
+    ASSERT_NE(panel->propertiesView(), nullptr);
+    const std::vector<std::string> pageKeys = screenPanelViewKeys(panel->page()->properties());
+    EXPECT_EQ(screenPanelViewKeys(*panel->propertiesView()), pageKeys);
+
+    const std::shared_ptr<Gauge> added = panel->addGauge(ShapeGauge::kTypeCode, {40, 40, 20, 20});
+    ASSERT_TRUE(added);
+    EXPECT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(screenPanelViewKeys(*panel->propertiesView()), screenPanelViewKeys(added->propertySet()));
+
+    history.undo();
+    EXPECT_TRUE(panel->selection().isEmpty());
+    EXPECT_EQ(screenPanelViewKeys(*panel->propertiesView()), pageKeys);
+
+    panel->setSetup(nullptr);
+    EXPECT_EQ(panel->propertiesView(), nullptr);
 }
 
 TEST_F(ScreenPanelTest, RubberBandSelectsTheGaugesInside)

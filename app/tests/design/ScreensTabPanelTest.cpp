@@ -1,5 +1,7 @@
 #include "DesignTestSupport.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
 
@@ -8,6 +10,8 @@
 #include <screens/designviews/ScreenListPopup.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/MultiProperties.h>
+#include <screens/pages/ScreenPage.h>
 
 #include "configure/ConfigureTab.h"
 #include "design/LayoutLockedWarning.h"
@@ -15,6 +19,7 @@
 #include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 
 namespace designtest {
@@ -46,6 +51,25 @@ protected:
     }
     void png(const char* name) { EXPECT_TRUE(zarn::test::saveControlPng(*tab_, wxString("ScreensTabPanel-") + name)); }
     GaugeModel& shownGauges() const { return tab_->screenPanel()->page()->gaugeModel(); }
+    // The keys of the form's rows, sorted: the form groups them by category.
+    std::vector<std::string> formKeys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& group : tab_->propertyForm()->groups())
+            for (const auto& row : group->rows)
+                if (zarn::Property* property = row->property.get())
+                    keys.push_back(zarn::toUtf8(property->key()));
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+    zarn::Property* formRow(const char* key) const
+    {
+        for (const auto& group : tab_->propertyForm()->groups())
+            for (const auto& row : group->rows)
+                if (zarn::Property* property = row->property.get(); property && property->key() == zarn::String(key))
+                    return property;
+        return nullptr;
+    }
 
     gw::Action lock_;
     ScreensTabPanel* tab_ = nullptr;
@@ -124,6 +148,79 @@ TEST_F(ScreensTabPanelTest, ActivatingAKindAddsOneGaugeAsOneUndoStep)
     lock_.setChecked(true);
     tab_->gaugeList()->activate(kind);
     EXPECT_EQ(shownGauges().size(), before + 1);
+}
+
+TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    ASSERT_NE(canvas.propertiesView(), nullptr);
+    EXPECT_EQ(tab_->propertyForm()->model(), &canvas.propertiesView()->tree());
+
+    // Nothing selected: the page's own properties.
+    std::vector<std::string> pageKeys;
+    for (const auto& row : canvas.page()->properties().flatList().rows())
+        pageKeys.push_back(zarn::toUtf8(row->description->key));
+    ASSERT_FALSE(pageKeys.empty());
+    std::sort(pageKeys.begin(), pageKeys.end());
+    EXPECT_EQ(formKeys(), pageKeys);
+
+    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    const std::shared_ptr<Gauge> first = canvas.addGauge(kind, {10, 10, 40, 20});
+    const std::shared_ptr<Gauge> second = canvas.addGauge(kind, {60, 60, 40, 20});
+    ASSERT_TRUE(first && second);
+
+    // One gauge: its own properties (read without rebuilding them).
+    canvas.selection().clear();
+    canvas.selection().add(first);
+    std::vector<std::string> ownKeys;
+    for (const auto& row : first->propertySet().flatList().rows())
+        ownKeys.push_back(zarn::toUtf8(row->description->key));
+    std::sort(ownKeys.begin(), ownKeys.end());
+    EXPECT_EQ(formKeys(), ownKeys);
+    ASSERT_NE(formRow("gauge/left"), nullptr);
+    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "10");
+
+    // Two: the shared ones, combined.
+    canvas.selection().add(second);
+    ASSERT_NE(formRow("gauge/left"), nullptr);
+    EXPECT_TRUE(formRow("gauge/left")->isMulti());
+    // New rows are native windows: let GTK place them before the picture.
+    wxTheApp->Yield(true);
+    png("two-selected");
+
+    // One edit moves both, as one undo step; undo and redo reach the form.
+    const size_t steps = history_.entryCount();
+    // The row's property is what its editor writes to.
+    formRow("gauge/left")->setValueText(zarn::String(u"30"));
+    EXPECT_EQ(first->rect().x, 30);
+    EXPECT_EQ(second->rect().x, 30);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "30");
+    history_.undo();
+    ASSERT_NE(formRow("gauge/left"), nullptr);
+    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "10");
+    EXPECT_EQ(shownGauges().findByItem(first->item().get())->rect().x, 10);
+    EXPECT_EQ(shownGauges().findByItem(second->item().get())->rect().x, 60);
+    history_.redo();
+    ASSERT_NE(formRow("gauge/left"), nullptr);
+    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "30");
+
+    // None again: back to the page.
+    canvas.selection().clear();
+    EXPECT_EQ(formKeys(), pageKeys);
+
+    // Another page: its properties, and no setup: nothing.
+    const std::vector<uint16_t> ids = screenOf(*setup_).pageIds();
+    ASSERT_GE(ids.size(), 2u);
+    tab_->showPage(ids[1]);
+    std::vector<std::string> otherKeys;
+    for (const auto& row : canvas.page()->properties().flatList().rows())
+        otherKeys.push_back(zarn::toUtf8(row->description->key));
+    std::sort(otherKeys.begin(), otherKeys.end());
+    EXPECT_EQ(formKeys(), otherKeys);
+    tab_->setSetup(nullptr);
+    EXPECT_EQ(tab_->propertyForm()->model(), nullptr);
 }
 
 TEST_F(ScreensTabPanelTest, TheChosenKindIsPlacedByTheNextClickAsOneUndoStep)
