@@ -4,6 +4,7 @@
 // grid and place one by a click, each one step, and lock the layout.
 
 #include "DesignTestSupport.h"
+#include "../setuptab/MainFrameProgramTest.h"
 
 #include <filesystem>
 
@@ -25,36 +26,9 @@ namespace {
 
 using vantic::design::ScreensTabPanel;
 
-class DesignProgramTest : public setuptab_test::SetupTabWindowTest {
+class DesignProgramTest : public setuptab_test::MainFrameProgramTest {
 protected:
-    void SetUp() override
-    {
-        mainFrame_ = new AppMainFrame;
-        mainFrame_->SetSize(wxSize(1280, 800));
-        mainFrame_->Show();
-    }
-    void TearDown() override
-    {
-        if (mainFrame_ != nullptr && !mainFrame_->IsBeingDeleted())
-            mainFrame_->Destroy();
-        EXPECT_TRUE(zarn::test::waitUntil([] {
-            wxTheApp->ProcessIdle();
-            return theMainFrame() == nullptr;
-        }));
-        zarn::MessageDelegateServer::instance().clearPending();
-    }
-    gw::Action& action(const char* key)
-    {
-        gw::Action* found = mainFrame_->actions().find(key);
-        EXPECT_NE(found, nullptr) << key;
-        return *found;
-    }
-    bool trigger(const char* key)
-    {
-        gw::ActionEventArgs args(&action(key));
-        action(key).trigger(args);
-        return args.handled;
-    }
+    DesignProgramTest() { frameSize_ = wxSize(1280, 800); }
 
     // A left press at the window's point, as the canvas receives it.
     static void pressOn(wxWindow& window, const wxPoint& at)
@@ -72,8 +46,6 @@ protected:
                    : std::string();
     }
 
-    zarn::test::UiInputLock inputLock_;
-    AppMainFrame* mainFrame_ = nullptr;
 };
 
 TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)

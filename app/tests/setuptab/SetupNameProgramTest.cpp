@@ -2,7 +2,7 @@
 // Setup tab and commit it, see the step and the modified title, undo and
 // redo it from the frame, save and open the file again.
 
-#include "SetupTabTestSupport.h"
+#include "MainFrameProgramTest.h"
 
 #include <wx/uiaction.h>
 
@@ -22,24 +22,8 @@ namespace {
 using namespace setuptab_test;
 using vantic::setuptab::SetupTab;
 
-class SetupNameProgramTest : public SetupTabWindowTest {
+class SetupNameProgramTest : public MainFrameProgramTest {
 protected:
-    void SetUp() override
-    {
-        mainFrame_ = new AppMainFrame;
-        mainFrame_->Show();
-    }
-    void TearDown() override
-    {
-        if (mainFrame_ != nullptr && !mainFrame_->IsBeingDeleted())
-            mainFrame_->Destroy();
-        EXPECT_TRUE(zarn::test::waitUntil([] {
-            wxTheApp->ProcessIdle();
-            return theMainFrame() == nullptr;
-        }));
-        zarn::MessageDelegateServer::instance().clearPending();
-    }
-
     // Opens the file and shows the configure tab's Setup page, which the
     // frame's setup signal has given the setup.
     void open(const zarn::String& path)
@@ -50,18 +34,6 @@ protected:
         tab_ = mainFrame_->configureTab()->setupTab();
         ASSERT_NE(tab_, nullptr);
         EXPECT_EQ(tab_->setup(), mainFrame_->setup());
-    }
-    gw::Action& action(const char* key)
-    {
-        gw::Action* found = mainFrame_->actions().find(key);
-        EXPECT_NE(found, nullptr) << key;
-        return *found;
-    }
-    bool trigger(const char* key)
-    {
-        gw::ActionEventArgs args(&action(key));
-        action(key).trigger(args);
-        return args.handled;
     }
     // The action's shortcut is Ctrl and the key, pressed with the focus in the page.
     void pressShortcut(const char* key, int code)
@@ -85,8 +57,6 @@ protected:
         });
     }
 
-    zarn::test::UiInputLock inputLock_;
-    AppMainFrame* mainFrame_ = nullptr;
     SetupTab* tab_ = nullptr;
 };
 
