@@ -98,19 +98,6 @@ bool taskReportsFirmwareVersion(const Display::DeviceInfo& device)
     return !device.lacksIdentity() && device.effectiveFirmwareVersion().isValid();
 }
 
-String taskExceptionText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const zarn::Exception& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return zarn::fromUtf8(e.what());
-    } catch (...) {
-        return taskText(u"Unspecified Exception");
-    }
-}
-
 String taskFirmwareLabel(const Display::DeviceInfo& device, const FirmwareFile& firmware)
 {
     return zarn::translate(u"Update %0 Firmware to %1")
@@ -265,7 +252,7 @@ Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const
         setupSaved.emit(info.setup);
         return Result::Continue;
     } catch (...) {
-        gw::messageBoxOrQueue(taskExceptionText(std::current_exception()), parentOf(info));
+        gw::messageBoxOrQueue(zarn::exceptionText(std::current_exception()), parentOf(info));
     }
     return Result::Cancel;
 }
@@ -285,7 +272,7 @@ Result DefaultUserTaskDelegate::saveScreenPackage(const Display::TaskInfo& info)
     try {
         setup.saveCopy(request.path);
     } catch (...) {
-        zarn::logging::error("saveScreenPackage: ", taskExceptionText(std::current_exception()));
+        zarn::logging::error("saveScreenPackage: ", zarn::exceptionText(std::current_exception()));
         return Result::Cancel;
     }
     return Result::Continue;

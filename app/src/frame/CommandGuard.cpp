@@ -32,15 +32,7 @@ bool CommandGuard::run(const std::function<void()>& body) const noexcept
 
 zarn::String CommandGuard::currentExceptionText()
 {
-    try {
-        throw;
-    } catch (const zarn::Exception& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return zarn::fromUtf8(e.what());
-    } catch (...) {
-        return zarn::translate(u"Unspecified Exception");
-    }
+    return zarn::exceptionText(std::current_exception());
 }
 
 void CommandGuard::report(const zarn::String& text) const noexcept

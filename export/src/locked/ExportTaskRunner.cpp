@@ -5,20 +5,6 @@
 
 #include <chrono>
 
-zarn::String exportFailureText(std::exception_ptr error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const zarn::Exception& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return zarn::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return zarn::translate(u"Unspecified Exception").str();
-}
-
 ExportTaskRunner::~ExportTaskRunner()
 {
     for (auto& job : retired_)
@@ -50,7 +36,7 @@ ExportTaskRunner::State ExportTaskRunner::poll()
         runState_ = task_.get();
         state_ = State::Finished;
     } catch (...) {
-        failure_ = exportFailureText(std::current_exception());
+        failure_ = zarn::exceptionText(std::current_exception());
         runState_ = 0;
         state_ = State::Failed;
     }

@@ -9,10 +9,6 @@
 #include <future>
 #include <vector>
 
-// The text shown for an escaped exception: a zarn::Exception's message, a
-// standard exception's message read as UTF-8, else "Unspecified Exception".
-zarn::String exportFailureText(std::exception_ptr error);
-
 class ExportTaskRunner {
 public:
     using Job = std::function<int()>;

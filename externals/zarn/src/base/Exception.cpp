@@ -1,4 +1,5 @@
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 
 #include "zarn/base/Logger.h"
 
@@ -66,6 +67,20 @@ template <>
 double narrow_cast<double, unsigned long long>(unsigned long long value)
 {
     return narrowToDouble(value);
+}
+
+String exceptionText(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return fromUtf8(e.what());
+    } catch (...) {
+    }
+    return translate(u"Unspecified Exception").str();
 }
 
 } // namespace zarn

@@ -123,3 +123,18 @@ TEST(ExceptionTest, LastErrorTextIsTheTextOfErrno)
     EXPECT_FALSE(zarn::lastErrorText().empty());
     EXPECT_EQ(zarn::lastErrorText(), zarn::formatWinApiError(zarn::winErrorFromErrno(EDOM)));
 }
+
+TEST(ExceptionText, NamesWhatWasThrown)
+{
+    const auto textOf = [](auto&& thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return zarn::exceptionText(std::current_exception());
+        }
+    };
+    EXPECT_EQ(textOf(zarn::InternalException(u"Disk full")), zarn::String(u"Disk full"));
+    EXPECT_EQ(textOf(std::runtime_error("caf\xc3\xa9")), zarn::String(u"caf\u00e9"));
+    EXPECT_EQ(textOf(42), zarn::String(u"Unspecified Exception"));
+    EXPECT_EQ(zarn::exceptionText(nullptr), zarn::String(u"Unspecified Exception"));
+}

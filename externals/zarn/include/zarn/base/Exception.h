@@ -1,7 +1,9 @@
 #pragma once
+
 // The in-house exception family. A zarn::Exception built from a message writes
 // an Error line to the process log; copies never log.
 
+#include <exception>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -158,5 +160,10 @@ template <>
 double narrow_cast<double, unsigned long>(unsigned long value);
 template <>
 double narrow_cast<double, unsigned long long>(unsigned long long value);
+
+// The text a caught exception reports: a zarn exception's message, a
+// standard exception's what(), else "Unspecified Exception" (translated);
+// also for a null pointer.
+String exceptionText(std::exception_ptr error);
 
 } // namespace zarn
