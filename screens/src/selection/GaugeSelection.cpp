@@ -369,16 +369,20 @@ bool GaugeSelection::changeFrame(Change&& change, bool checkPending)
     }
     if (changed)
         markChanged();
-    if (record) {
-        Setup* doc = document();
-        zarn::UndoHandler* handler = doc ? doc->undoHandler() : nullptr;
-        if (handler)
-            GaugeSelectionUndo::end(handler);
-        else
-            GaugeSelectionUndo::close();
-    }
+    if (record)
+        endSelectionUndo();
     scope.close();
     return changed;
+}
+
+void GaugeSelection::endSelectionUndo()
+{
+    Setup* doc = document();
+    zarn::UndoHandler* handler = doc ? doc->undoHandler() : nullptr;
+    if (handler)
+        GaugeSelectionUndo::end(handler);
+    else
+        GaugeSelectionUndo::close();
 }
 
 // --- internal changes ---

@@ -57,14 +57,8 @@ bool GaugeSelection::deleteSelected()
                 GaugeSelectionUndo::close();
             throw;
         }
-        if (record) {
-            Setup* doc = document();
-            zarn::UndoHandler* handler = doc ? doc->undoHandler() : nullptr;
-            if (handler)
-                GaugeSelectionUndo::end(handler);
-            else
-                GaugeSelectionUndo::close();
-        }
+        if (record)
+            endSelectionUndo();
     }
     step.commit();
     return true;

@@ -224,6 +224,9 @@ private:
     void restoreText(const std::string& text);
     void setPendingRestore(std::string text) { pendingRestore_ = std::move(text); }
     bool recordingAllowed() const;
+    // Ends the open selection-undo scope into the document's undo handler,
+    // or closes it unrecorded when the document has none.
+    void endSelectionUndo();
     bool undoExecuting() const;
     Setup* document() const;
     GaugeRect unionOfSelected() const;
