@@ -659,6 +659,8 @@ TEST_F(AppMainFrameTest, ALockedSetupOpensReadOnlyWithItsFileInfo)
     }
     ASSERT_TRUE(frame_->openSetupFile(path));
     ASSERT_EQ(frame_->setup()->setupKind(), 2);
+    // Opening changed nothing, so closing has nothing to offer to save.
+    EXPECT_FALSE(frame_->setup()->isModified());
     frame_->refreshActionStates();
     for (const char* key : {"actions/fileSave", "actions/fileSaveAs", "actions/fileSaveNewVersion",
                             "actions/exportSetupBinary", "actions/exportRawSetup", "actions/exportLockedSetup",
