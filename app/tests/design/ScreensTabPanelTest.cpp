@@ -257,6 +257,7 @@ TEST_F(ScreensTabPanelTest, TypingInAFieldEditsTheSelectedGaugesAsOneUndoStep)
     EXPECT_EQ(field->text(), zarn::String());
     EXPECT_EQ(field->GetHint(), gw::toWx(zarn::translate(u"{Multiple}").str()));
     png("fields");
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_->propertyForm(), "PropertyForm-two-gauges"));
 
     const size_t steps = history_.entryCount();
     typeInto(*field, "70");
