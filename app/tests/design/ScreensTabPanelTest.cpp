@@ -11,6 +11,7 @@
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/MultiProperties.h>
+#include <screens/gauges/TextGauge.h>
 #include <screens/pages/ScreenPage.h>
 
 #include "configure/ConfigureTab.h"
@@ -22,6 +23,7 @@
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/DataBoundComboBox.h"
 #include "zarn/testing/UiWait.h"
 
 namespace designtest {
@@ -279,6 +281,42 @@ TEST_F(ScreensTabPanelTest, TypingInAFieldEditsTheSelectedGaugesAsOneUndoStep)
     zarn::test::drainEvents();
     EXPECT_EQ(field->text(), zarn::String(u"70"));
     png("typed");
+}
+
+// A field whose pick changes which properties the gauge has: the form is
+// rebuilt with the new rows once the pick is written, as one undo step.
+TEST_F(ScreensTabPanelTest, PickingAColourModeRebuildsTheFormWithItsRows)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    const std::shared_ptr<Gauge> text = canvas.addGauge(TextGauge::kTypeCode, {20, 20, 80, 30});
+    ASSERT_TRUE(text);
+    canvas.selection().clear();
+    canvas.selection().add(text);
+    EXPECT_EQ(formRowOf("gauge/colourModeInput"), nullptr);
+    const auto* row = formRowOf("gauge/colourMode");
+    ASSERT_NE(row, nullptr);
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<zarn::TextColourMode>*>(row->editor.get());
+    ASSERT_NE(combo, nullptr);
+
+    const size_t steps = history_.entryCount();
+    ASSERT_TRUE(combo->setValue(zarn::TextColourMode::Logic));
+    zarn::test::drainEvents();
+    EXPECT_EQ(dynamic_cast<TextGauge&>(*text).textColourMode(), zarn::TextColourMode::Logic);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    const auto* input = formRowOf("gauge/colourModeInput");
+    ASSERT_NE(input, nullptr);
+    EXPECT_NE(input->editor.get(), nullptr);
+    ASSERT_NE(formRowOf("gauge/colourMode"), nullptr);
+    auto* shown = dynamic_cast<gw::DataBoundComboBox<zarn::TextColourMode>*>(formRowOf("gauge/colourMode")->editor.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->value(), zarn::TextColourMode::Logic);
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_->propertyForm(), "PropertyForm-logic-mode"));
+
+    history_.undo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(formRowOf("gauge/colourModeInput"), nullptr);
 }
 
 // Every property a gauge kind offers for editing has its field; colour maps
