@@ -50,6 +50,12 @@ Detector::Detector(std::unique_ptr<zarn::DeviceEventSource> source, zarn::Ethern
     }
 }
 
+std::unique_ptr<Detector> Detector::createForProgram()
+{
+    return std::make_unique<Detector>(zarn::makeSystemDeviceEventSource(),
+                                      &zarn::EthernetDiscoveryServicePrivate::instance());
+}
+
 Detector::~Detector()
 {
     if (source_)

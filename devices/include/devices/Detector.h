@@ -31,6 +31,9 @@ public:
     // is given, the discovery service, which must outlive the detector.
     Detector(std::unique_ptr<zarn::DeviceEventSource> source, zarn::EthernetDiscoveryService* discovery);
     ~Detector() override;
+    // The program's: udev and the mount table, and the process's discovery
+    // service. GUI thread.
+    static std::unique_ptr<Detector> createForProgram();
     Detector(const Detector&) = delete;
     Detector& operator=(const Detector&) = delete;
 
