@@ -48,6 +48,9 @@ public:
     const std::shared_ptr<DriverFactory>& currentDevice() const noexcept { return current_; }
     // Tells the followers only when another display (or none) becomes current.
     void setCurrentDevice(std::shared_ptr<DriverFactory> device);
+    // The older names of currentDevice and setCurrentDevice.
+    const std::shared_ptr<DriverFactory>& selectedDevice() const noexcept { return current_; }
+    void setSelectedDevice(std::shared_ptr<DriverFactory> device) { setCurrentDevice(std::move(device)); }
     bool isUpdating() const noexcept { return refreshTask_ != nullptr; }
     const Error& lastError() const noexcept { return lastError_; }
     // Column 0 of the first row that stands for a display; empty without one.
