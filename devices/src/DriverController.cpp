@@ -204,7 +204,8 @@ std::vector<FirmwareFile> DriverController::firmwareFiles(const std::vector<zarn
         if (matches)
             names.push_back(name);
     }
-    if (error)
+    // No folder simply means no firmware installed.
+    if (error && error != std::errc::no_such_file_or_directory)
         zarn::logging::warning("DriverController: cannot list the firmware folder: ", error.message());
     // Listing order is the file system's: start from the names so that equal
     // versions come out the same way every time.
