@@ -140,7 +140,10 @@ TEST_F(ShortTasksTest, TheClockTaskEndsOnceTheClockIsSet)
     auto task = watch(std::make_shared<Display::ProgramClockTask>(args(true, u"Program clock")));
     task->start();
     EXPECT_TRUE(task->wait()) << zarn::toUtf8(task->errorText());
-    EXPECT_EQ(requests(), (std::vector<int>{kSetClock}));
+    // The clock request has no answer: a round trip after it shows it arrived.
+    ASSERT_TRUE(task->driver());
+    EXPECT_TRUE(std::get<0>(task->driver()->getBootCodeVersion()).ok());
+    EXPECT_EQ(requests(), (std::vector<int>{kSetClock, kBootCode}));
     EXPECT_EQ(lines, (std::vector<std::string>{"Starting task: Program clock", "Opening display driver",
                                                "Programming local time"}));
 }
