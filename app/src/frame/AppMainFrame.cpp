@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include "AppDropTarget.h"
+#include "export/ExportSetupDialog.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ActionStates.h"
@@ -301,6 +302,9 @@ void AppMainFrame::buildActionTable()
             return true;
         };
     };
+    const auto exportCommand = [this](vantic::exporting::ExportKind kind) {
+        vantic::exporting::runExportCommand(*this, kind);
+    };
     // The commands that exist today; the others stay disabled until theirs do.
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
@@ -331,6 +335,10 @@ void AppMainFrame::buildActionTable()
         {"actions/fileSaveNewVersion", command([this] { fileCommands_->saveSetupNewVersion(); })},
         {"actions/fileConvertSetup", command([this] { convertSetup(); })},
         {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
+        {"actions/exportSetupBinary", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::SetupBinary); })},
+        {"actions/exportRawSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::RawSetup); })},
+        {"actions/exportLoggerSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LoggerSetup); })},
+        {"actions/exportLockedSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LockedSetup); })},
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
@@ -479,6 +487,7 @@ void AppMainFrame::refreshActionStates()
         input.setupOpen = true;
         input.hasPath = !open->path().empty();
         input.lockedSetup = open->setupKind() == 2;
+        input.loggerSetupSupported = open->displayTypeInfo().hasLogging;
     }
     input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);

@@ -182,11 +182,11 @@ zarn::String exportDefaultFileName(const zarn::String& setupPath, const zarn::St
     return stem + u"." + extension;
 }
 
-uint32_t reopenExportedStoreFile(const zarn::String& path, Opalite5::Session& session)
+uint32_t reopenExportedStoreFile(const zarn::String& path, Opalite5::Session& session, bool readOnly)
 {
     const std::u16string wide(path);
-    const OP5_PARAMS params =
-        Opalite5::makeParams(OP5_KIND_PATH | OP5_KIND_READ_ONLY, reinterpret_cast<uint64_t>(wide.c_str()));
+    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH | (readOnly ? OP5_KIND_READ_ONLY : 0u),
+                                                   reinterpret_cast<uint64_t>(wide.c_str()));
     return session.open(&params);
 }
 

@@ -51,8 +51,8 @@ int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& 
 // "Untitled" for a setup without a file.
 zarn::String exportDefaultFileName(const zarn::String& setupPath, const zarn::String& extension);
 
-// Opens a store file read-only into session; the store's status (0 success).
-uint32_t reopenExportedStoreFile(const zarn::String& path, Opalite5::Session& session);
+// Opens a store file into session; the store's status (0 success).
+uint32_t reopenExportedStoreFile(const zarn::String& path, Opalite5::Session& session, bool readOnly = true);
 // "Failed to re-open exported setup\n\n%0\n\nOpalite Error %1".
 zarn::String reopenFailureText(const zarn::String& path, uint32_t status);
 
