@@ -6,7 +6,9 @@
 
 #include <export/kinds/SetupExportKinds.h>
 
+#include "../files/TaskDialogCatcher.h"
 #include "../setuptab/MainFrameProgramTest.h"
+#include "files/SetupFileCommands.h"
 #include "files/TempFolder.h"
 #include "zarn/os/Files.h"
 
@@ -83,5 +85,38 @@ TEST_F(ExportProgramTest, FileMenuExportsTheDemoSetupToTheChosenPath)
 
     EXPECT_EQ(exportTestBytes(fixture_), before);
     EXPECT_FALSE(mainFrame_->setup()->isModified());
+    dialog->Destroy();
+}
+
+// Unsaved changes are offered for saving first: Cancel starts nothing, Skip
+// exports the document as it stands and leaves it unsaved.
+TEST_F(ExportProgramTest, UnsavedChangesArePromptedFirst)
+{
+    const std::vector<uint8_t> before = exportTestBytes(fixture_);
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
+    mainFrame_->setup()->setSetupName("Changed");
+    ASSERT_TRUE(mainFrame_->setup()->isModified());
+    int answer = wxID_CANCEL;
+    std::vector<std::string> prompts;
+    TaskDialogCatcher catcher([&](gw::TaskDialog* prompt) {
+        prompts.push_back(zarn::toUtf8(gw::fromWx(prompt->instructionLabel()->GetLabel())));
+        prompt->endDialog(answer);
+    });
+    ui_.answer = exportTestText((scratch_ / "changed.rawsetup").string());
+
+    trigger("actions/exportRawSetup");
+    EXPECT_EQ(prompts, std::vector<std::string>{"Save Changes?"});
+    EXPECT_EQ(findDialog(), nullptr);
+
+    answer = static_cast<int>(vantic::files::SavePromptAnswer::Skip);
+    trigger("actions/exportRawSetup");
+    EXPECT_EQ(prompts.size(), 2u);
+    ExportSetupDialog* dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->finished(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(dialog->status(), ExportSetupDialog::kSucceeded);
+    EXPECT_TRUE(std::filesystem::exists(scratch_ / "changed.rawsetup"));
+    EXPECT_TRUE(mainFrame_->setup()->isModified());
+    EXPECT_EQ(exportTestBytes(fixture_), before);
     dialog->Destroy();
 }

@@ -13,6 +13,7 @@
 #include "export/ExportSetupDialog.h"
 #include "zarn/os/Path.h"
 #include "settings/UserSettings.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/testing/SaveControlPng.h"
 
