@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include "AppDropTarget.h"
+#include "export/AutoSaveLockedSetupPrompt.h"
 #include "export/ExportSetupDialog.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
@@ -152,9 +153,11 @@ AppMainFrame::AppMainFrame(const Options& options)
         vantic::files::SetupFileDialogs::Hooks hooks;
         hooks.title = [this] { return gw::fromWx(GetTitle()); };
         hooks.installed = [this](const std::shared_ptr<SetupModel>&) { onSetupInstalled(); };
-        hooks.saved = [this](const std::shared_ptr<SetupModel>&) {
+        hooks.saved = [this](const std::shared_ptr<SetupModel>& saved) {
             refreshTitle();
             Refresh();
+            if (saved)
+                vantic::exporting::autoSaveLockedSetupAfterSave(this, saved->path());
         };
         hooks.lastFolder = [](const zarn::String& folder) {
             if (auto* settings = dynamic_cast<vantic::settings::UserSettings*>(zarn::appUserSettings())) {
