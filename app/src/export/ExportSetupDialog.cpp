@@ -200,7 +200,17 @@ void ExportSetupDialog::beginRun()
 {
     timer_ = gw::AnimTimer::instance();
     tick_.disconnect();
-    tick_ = timer_->tick().connect([this] { poll(); });
+    tick_ = timer_->tick().connect([this] {
+        if (runner_.poll() == ExportTaskRunner::State::Running) {
+            takeLines();
+            progress_->setProgress(-1);
+            return;
+        }
+        // The end may ask where to save: it runs after the tick, so that the
+        // shared clock is not held while a dialog is open.
+        tick_.disconnect();
+        CallAfter([this] { poll(); });
+    });
 }
 
 bool ExportSetupDialog::poll()
