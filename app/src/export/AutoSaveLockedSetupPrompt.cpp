@@ -5,6 +5,7 @@
 
 #include <export/kinds/SetupExportKinds.h>
 #include <export/locked/AutoSaveLockedSetup.h>
+#include <export/locked/LockedThumbnails.h>
 #include <setup/document/SetupModel.h>
 
 #include "files/TempFolder.h"
@@ -115,6 +116,11 @@ AutoSaveLockedSetupService& autoSaveLockedSetupService()
             if (level == 1)
                 zarn::MessageDelegateServer::instance().postCall([text] { autoSaveNotify(1, text); });
         });
+    static const bool withPictures = [] {
+        service.setThumbnailRenderer(renderLockedThumbnailsOfFile);
+        return true;
+    }();
+    (void)withPictures;
     return service;
 }
 

@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include <export/kinds/SetupExportKinds.h>
+#include <export/locked/LockedThumbnails.h>
 #include <setup/document/SetupModel.h>
 
 #include "devices/gui/TaskProgressPage.h"
@@ -452,7 +453,8 @@ ExportSetupDialog* ExportSetupDialog::startKind(wxWindow* parent, SetupModel& se
             if (locked != nullptr)
                 values.options = *locked;
             values.outputPath = outputPath;
-            job = [options, values, log] { return exportLockedSetupKind(options, values, {}, log); };
+            values.thumbnails = renderLockedThumbnailsOfFile;
+            job = [options, values, log] { return exportLockedSetupKind(options, values, log); };
             break;
         }
         }

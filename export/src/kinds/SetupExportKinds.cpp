@@ -149,8 +149,7 @@ int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const
     return kExportJobSucceeded;
 }
 
-int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values,
-                          const LockedThumbnailMaker& thumbnails, const ExportLog& log)
+int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log)
 {
     ExportLogSink sink(log);
     const SetupExportRun outcome = setupExportKindRun(options, sink);
@@ -158,13 +157,7 @@ int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& 
     std::vector<uint8_t> binary = setupExportKindBinary(outcome, log);
     if (binary.empty())
         return kExportJobFailed;
-    std::vector<LockedThumbnail> pictures;
-    log(static_cast<int>(Level::Info), zarn::translate(u"Generating thumbnails...").str());
-    if (thumbnails)
-        pictures = thumbnails(values.sourceCopy);
     LockedSetup locked = buildLockedSetup(values, std::move(binary), log);
-    if (!pictures.empty())
-        locked.setThumbnails(pictures);
     if (locked.save(values.outputPath) != 0) {
         log(static_cast<int>(Level::Error), zarn::translate(u"Failed to save locked setup\n\n%0\n\n%1")
                                                 .arg(values.outputPath)

@@ -141,7 +141,8 @@ TEST_F(SetupExportKindsTest, LockedBuildsAVerifiableLockedSetup)
     values.options.password = "Secret";
     values.options.name = u"demo.zvs";
     values.outputPath = kindsText(out);
-    EXPECT_EQ(exportLockedSetupKind(options(source), values, {}, log_.sink()), kExportJobSucceeded);
+    values.thumbnails = [](const zarn::String&) { return std::vector<LockedThumbnail>{{1, {0xff, 0xd8}, u"", u"Main"}}; };
+    EXPECT_EQ(exportLockedSetupKind(options(source), values, log_.sink()), kExportJobSucceeded);
     EXPECT_TRUE(log_.has(3, "Generating thumbnails..."));
     EXPECT_TRUE(folder_.others({source, out}).empty());
 
@@ -154,6 +155,8 @@ TEST_F(SetupExportKindsTest, LockedBuildsAVerifiableLockedSetup)
     stampSetupBinaryLength(expected);
     EXPECT_EQ(inside, expected);
     EXPECT_EQ(locked.setupName(), "Demo");
+    ASSERT_EQ(locked.thumbnails().size(), 1u);
+    EXPECT_EQ(locked.thumbnails()[0].pageId, 1);
     EXPECT_EQ(zarn::toUtf8(locked.sourceFileName()), "demo.zvs");
     const std::string extracted = folder_.file("extracted.zvs");
     locked.extractSource(kindsText(extracted), "Secret");
@@ -181,7 +184,7 @@ TEST_F(SetupExportKindsTest, AFailedExportWritesNothing)
              LockedExportValues values;
              values.sourceCopy = kindsText(source);
              values.outputPath = kindsText(out);
-             return exportLockedSetupKind(o, values, {}, l);
+             return exportLockedSetupKind(o, values, l);
          }},
     };
     for (const auto& [name, body] : kinds) {

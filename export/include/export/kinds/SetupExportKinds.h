@@ -41,11 +41,9 @@ int moveExportedLoggerSetup(SetupExportOptions options, const zarn::String& outp
 int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const zarn::String& outputPath,
                    const ExportLog& log);
 
-// Pictures of the copy's pages; may be unset.
-using LockedThumbnailMaker = std::function<std::vector<LockedThumbnail>(const zarn::String& sourceCopy)>;
-// Locked kind: the binary built into a locked setup (values.outputPath).
-int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values,
-                          const LockedThumbnailMaker& thumbnails, const ExportLog& log);
+// Locked kind: the binary built into a locked setup (values.outputPath),
+// with the pages drawn by values.thumbnails when it is set.
+int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log);
 
 // The setup's file name without any extension, "." and the extension;
 // "Untitled" for a setup without a file.
