@@ -110,6 +110,8 @@ ScreenPanel::ScreenPanel(wxWindow* parent)
     Bind(wxEVT_MOTION, &ScreenPanel::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &ScreenPanel::onLeave, this);
     Bind(wxEVT_LEFT_DOWN, &ScreenPanel::onLeftDown, this);
+    // GTK turns a quick second press into a double click: it is a press all the same.
+    Bind(wxEVT_LEFT_DCLICK, &ScreenPanel::onLeftDown, this);
     Bind(wxEVT_KEY_DOWN, &ScreenPanel::onKeyDown, this);
     rubberBand_.setHost(this);
     rubberBand_.rectChanged.connect(this, [this](const wxRect& rect) { onRubberBandRect(rect); });
