@@ -71,9 +71,10 @@ public:
     bool canLowerToBottom() override;
     bool canSelectPreviousNext() override;
     bool canScreenClear() override { return true; }
+    // Duplicate, import and export need the screen library: off until it is there.
     bool canScreenDuplicate() override;
-    bool canScreenImport() override { return true; }
-    bool canScreenExport() override { return true; }
+    bool canScreenImport() override { return false; }
+    bool canScreenExport() override { return false; }
     bool canScreenEnable() override;
     // A gauge or a screen page of the setup: its page shown, a gauge selected.
     bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;

@@ -107,11 +107,27 @@ TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
     EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
 
     EXPECT_TRUE(tab_->canScreenClear());
-    EXPECT_TRUE(tab_->canScreenImport());
-    EXPECT_TRUE(tab_->canScreenExport());
+    EXPECT_FALSE(tab_->canScreenImport());
+    EXPECT_FALSE(tab_->canScreenExport());
     EXPECT_FALSE(tab_->canScreenDuplicate());
     EXPECT_FALSE(tab_->canCut());
     EXPECT_FALSE(tab_->canGroup());
+}
+
+// The form's first editable row takes the focus then; which rows have
+// editors is the form's business.
+TEST_F(ScreensTabPanelTest, EnterOnTheCanvasActivatesIt)
+{
+    makeTab();
+    int activations = 0;
+    tab_->screenPanel()->activated.connect(tab_, [&] { ++activations; });
+    clickCentre(*tab_->screenPanel());
+    ASSERT_EQ(wxWindow::FindFocus(), tab_->screenPanel());
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+    EXPECT_EQ(activations, 1);
 }
 
 TEST_F(ScreensTabPanelTest, LockingHidesThePaletteAndClearsTheKind)

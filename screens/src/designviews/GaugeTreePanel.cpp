@@ -61,19 +61,44 @@ void GaugeTreePanel::setSetup(std::shared_ptr<SetupModel> setup)
 void GaugeTreePanel::showPage(uint16_t pageId)
 {
     pageId_ = pageId;
+    // Another page or setup: its gauges are built from scratch.
+    {
+        GaugeTreeSyncing syncing(syncing_);
+        tree_->DeleteAllItems();
+    }
     reload();
 }
 
 void GaugeTreePanel::reload()
 {
+    Screen* screen = setup_ ? dynamic_cast<Screen*>(&setup_->screen()) : nullptr;
+    ScreenPage* page = screen != nullptr ? screen->page(pageId_) : nullptr;
+    // The page says it changed on every step of a drag: rebuild only when the rows would differ.
+    std::vector<ShownRow> wanted;
+    if (page != nullptr) {
+        std::vector<std::pair<const Gauge*, int>> pending;
+        const auto& top = page->gaugeModel().gauges();
+        for (auto it = top.rbegin(); it != top.rend(); ++it)
+            pending.emplace_back(it->get(), 0);
+        while (!pending.empty()) {
+            const auto [gauge, depth] = pending.back();
+            pending.pop_back();
+            if (gauge == nullptr)
+                continue;
+            wanted.push_back({gauge, depth, gauge->name()});
+            if (const GaugeGroup* group = const_cast<Gauge*>(gauge)->asGroup())
+                for (auto it = group->members().rbegin(); it != group->members().rend(); ++it)
+                    pending.emplace_back(it->get(), depth + 1);
+        }
+    }
+    if (tree_->GetRootItem().IsOk() && wanted == shown_)
+        return;
     GaugeTreeSyncing syncing(syncing_);
     tree_->DeleteAllItems();
     const wxTreeItemId root = tree_->AddRoot(wxS(""));
-    Screen* screen = setup_ ? dynamic_cast<Screen*>(&setup_->screen()) : nullptr;
-    ScreenPage* page = screen != nullptr ? screen->page(pageId_) : nullptr;
-    if (page == nullptr)
-        return;
-    appendRows(root, page->gaugeModel().gauges());
+    shown_ = std::move(wanted);
+    if (page != nullptr)
+        appendRows(root, page->gaugeModel().gauges());
 }
 
 void GaugeTreePanel::appendRows(const wxTreeItemId& parent, const std::vector<std::shared_ptr<Gauge>>& gauges)

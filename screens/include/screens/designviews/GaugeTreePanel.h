@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Panel.h"
 
 #include <wx/treebase.h>
@@ -45,6 +46,14 @@ private:
     void appendRows(const wxTreeItemId& parent, const std::vector<std::shared_ptr<Gauge>>& gauges);
     void onSelectionChanged(wxTreeEvent& event);
 
+    // What the rows show, depth first: to tell whether a reload changes them.
+    struct ShownRow {
+        const Gauge* gauge = nullptr;
+        int depth = 0;
+        zarn::String name;
+        friend bool operator==(const ShownRow&, const ShownRow&) = default;
+    };
+    std::vector<ShownRow> shown_;
     bool syncing_ = false;
     std::shared_ptr<SetupModel> setup_;
     wxTreeCtrl* tree_ = nullptr;
