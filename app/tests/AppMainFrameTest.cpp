@@ -17,6 +17,11 @@
 #include "files/ISetupFileCommands.h"
 #include "files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
+#include "configure/ConfigureTab.h"
+#include "export/FileInfoTab.h"
+#include <export/locked/LockedSetup.h>
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/text/LabelSelectable.h"
 #include "settings/UserSettings.h"
 #include "files/SetupFileCommands.h"
 #include <setup/document/SetupModel.h>
@@ -639,6 +644,37 @@ TEST_F(AppMainFrameTest, SaveAsNewVersionGoesThroughTheTaskDelegateAndTitlesTheS
     EXPECT_FALSE(frame_->setup()->isModified());
     EXPECT_EQ(frame_->GetTitle(), "race000.ovkvx7.zvs - " + gw::toWx(AppMainFrame::productTitle()));
     EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String()) << "the earlier version is kept";
+}
+
+TEST_F(AppMainFrameTest, ALockedSetupOpensReadOnlyWithItsFileInfo)
+{
+    zarn::test::TempDir dir("frame-locked-setup");
+    const zarn::String path = dir.at("race.zvsp");
+    {
+        LockedSetup locked = LockedSetup::create();
+        locked.setDisplayType(8);
+        locked.setSetupBinary(std::vector<uint8_t>(100, 3));
+        locked.setSetupName("Race");
+        ASSERT_EQ(locked.save(path), 0u);
+    }
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    ASSERT_EQ(frame_->setup()->setupKind(), 2);
+    // Opening changed nothing, so closing has nothing to offer to save.
+    EXPECT_FALSE(frame_->setup()->isModified());
+    frame_->refreshActionStates();
+    for (const char* key : {"actions/fileSave", "actions/fileSaveAs", "actions/fileSaveNewVersion",
+                            "actions/exportSetupBinary", "actions/exportRawSetup", "actions/exportLockedSetup",
+                            "actions/exportLoggerSetup", "actions/exportXml", "actions/editPaste", "actions/editDelete"})
+        EXPECT_FALSE(action(key).isEnabled()) << key;
+    EXPECT_TRUE(action("actions/fileOpen").isEnabled());
+
+    vantic::configure::ConfigureTab* tab = frame_->configureTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->showPageByKey(u"file_info"));
+    auto* info = dynamic_cast<vantic::exporting::FileInfoTab*>(tab->currentPage());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->setupNameText()->text(), zarn::String(u"Race"));
+    EXPECT_FALSE(info->extractButton()->IsEnabled());
 }
 
 } // namespace
