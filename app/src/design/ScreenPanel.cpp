@@ -31,6 +31,7 @@
 #include "setup/document/SetupModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -938,7 +939,8 @@ void ScreenPanel::copy()
         return;
     GaugeCopyData data(&page_->gaugeModel());
     selection().gaugeSelection().copySelection(data);
-    GaugeCopyClipboard::write(data);
+    if (!GaugeCopyClipboard::write(data))
+        zarn::logging::warning("ScreenPanel::copy: the clipboard could not be opened");
 }
 
 void ScreenPanel::paste()

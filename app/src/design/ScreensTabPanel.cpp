@@ -164,7 +164,8 @@ void ScreensTabPanel::selectNone()
         editor_->SetFocus();
         return;
     }
-    AppPanel::selectNone();
+    // The gauge tree is no panel of its own here: the canvas deselects for it.
+    screenPanel()->selectNone();
 }
 
 void ScreensTabPanel::cut() { screenPanel()->cut(); }
@@ -190,7 +191,7 @@ bool ScreensTabPanel::canCopy() { return screenPanel()->canCopy(); }
 bool ScreensTabPanel::canPaste() { return screenPanel()->canPaste(); }
 bool ScreensTabPanel::canDelete() { return screenPanel()->canDelete(); }
 bool ScreensTabPanel::canSelectAll() { return screenPanel()->canSelectAll(); }
-bool ScreensTabPanel::canSelectNone() { return focusInPropertyForm() || AppPanel::canSelectNone(); }
+bool ScreensTabPanel::canSelectNone() { return focusInPropertyForm() || screenPanel()->canSelectNone(); }
 bool ScreensTabPanel::canGroup() { return screenPanel()->canGroup(); }
 bool ScreensTabPanel::canUngroup() { return screenPanel()->canUngroup(); }
 bool ScreensTabPanel::canRaise() { return screenPanel()->canRaise(); }

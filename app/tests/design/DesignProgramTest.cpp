@@ -336,6 +336,12 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
     ASSERT_EQ(canvas.selection().size(), 1u);
     EXPECT_EQ(canvas.selection().gauges().front(), second);
     EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-tree-picked"));
+    // Select-none from the tree deselects on the canvas as well.
+    ASSERT_EQ(wxWindow::FindFocus(), &tree);
+    EXPECT_TRUE(enabled("actions/selectNone"));
+    trigger("actions/selectNone");
+    EXPECT_TRUE(canvas.selection().isEmpty());
+    EXPECT_TRUE(tab->gaugeTree()->selectedGauges().empty());
 
     // A click on the canvas moves the tree's selection.
     const std::shared_ptr<Gauge> first = gauges.gauges().front();
