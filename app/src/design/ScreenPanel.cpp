@@ -323,7 +323,8 @@ void ScreenPanel::scrollIntoView(const GaugeRect& rect)
     const wxPoint start = scroller->GetViewStart();
     const wxPoint scrolled(start.x * rateX, start.y * rateY);
     const wxSize client = scroller->GetClientSize();
-    const wxRect shown = view_.pageToPainted(screenPanelRect(rect));
+    // With room for the outline and the handles round it.
+    const wxRect shown = view_.pageToPainted(screenPanelRect(rect)).Inflate(4 + ResizeHandles::handleSize(GetDPI().y));
     // The least move along one axis that brings [at, at + size) into [from, from + length).
     auto follow = [](int at, int size, int from, int length) {
         if (at < from || size > length)
@@ -336,7 +337,9 @@ void ScreenPanel::scrollIntoView(const GaugeRect& rect)
     const int y = follow(shown.y, shown.height, scrolled.y, client.y);
     if (x == scrolled.x && y == scrolled.y)
         return;
-    scroller->Scroll(std::max(0, x) / rateX, std::max(0, y) / rateY);
+    // Whole scroll units: round away from where the view stands, so the gauge ends up inside.
+    auto units = [](int to, int from, int rate) { return to > from ? (to + rate - 1) / rate : std::max(0, to) / rate; };
+    scroller->Scroll(units(x, scrolled.x, rateX), units(y, scrolled.y, rateY));
     const wxPoint now = scroller->GetViewStart();
     setScrollOrigin(wxPoint(now.x * rateX, now.y * rateY));
     Refresh();
