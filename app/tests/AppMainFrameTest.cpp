@@ -1131,25 +1131,25 @@ TEST_F(AppMainFrameTest, TheDisplayIndicatorFollowsOneModelAtATime)
     Display::DeviceModel first;
     Display::DeviceModel second;
     auto display = std::make_shared<Display::FakeDriverFactory>(nullptr);
-    first.setSelectedDevice(display);
+    first.setCurrentDevice(display);
     frame_->statusBar()->setDeviceSource(&first);
     EXPECT_EQ(shown(), zarn::String(u"Fake Display")) << "the selection shows at once";
     EXPECT_EQ(iconName(), zarn::String(u"connect.png"));
     frame_->Update();
     EXPECT_TRUE(zarn::test::saveControlPng(*frame_->statusBar(), "StatusBar-AttachedDisplay"));
-    first.setSelectedDevice(nullptr);
+    first.setCurrentDevice(nullptr);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 
     frame_->statusBar()->setDeviceSource(&second);
-    first.setSelectedDevice(display);
+    first.setCurrentDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected")) << "the first model is no longer followed";
-    second.setSelectedDevice(display);
+    second.setCurrentDevice(display);
     EXPECT_EQ(shown(), display->displayName());
     frame_->statusBar()->setDeviceSource(nullptr);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
     EXPECT_EQ(iconName(), zarn::String(u"disconnect.png"));
-    second.setSelectedDevice(nullptr);
-    second.setSelectedDevice(display);
+    second.setCurrentDevice(nullptr);
+    second.setCurrentDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 }
 
