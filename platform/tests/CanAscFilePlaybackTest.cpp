@@ -149,7 +149,8 @@ const char* const kAscTimedFile =
     "   10.250000 1 1ABCDEFx Tx d 2 02 03\n"
     "   10.250000 1 102 Rx d 0\n"
     "   10.100000 1 103 Rx d 0\n"
-    "   10.400000 1 104 Rx r 4\n";
+    "   10.400000 1 104 Rx r 4\n"
+    "   10.400000 1 18FF00x Tx r 8\n";
 
 } // namespace
 
@@ -163,7 +164,7 @@ TEST_F(CanAscFilePlaybackTest, FramesGoOutInOrderAtTheirRecordedSpacing)
     ASSERT_TRUE(waitForEnd(playback));
 
     auto sent = port->sent();
-    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_EQ(sent.size(), 6u);
     const uint64_t start = 5000000;
     struct Expected {
         uint32_t identifier;
@@ -179,6 +180,7 @@ TEST_F(CanAscFilePlaybackTest, FramesGoOutInOrderAtTheirRecordedSpacing)
         {0x102, canframetype::kStandard, 0, start + 250000},
         {0x103, canframetype::kStandard, 0, start + 250000},
         {0x104, canframetype::kRemote, 4, start + 400000},
+        {0x18FF00, canframetype::kRemote | canframetype::kExtended, 8, start + 400000},
     };
     for (size_t i = 0; i < sent.size(); ++i) {
         SCOPED_TRACE(i);
@@ -191,7 +193,7 @@ TEST_F(CanAscFilePlaybackTest, FramesGoOutInOrderAtTheirRecordedSpacing)
     EXPECT_EQ(sent[1].frame.data[1], 0x03);
     EXPECT_EQ(sent[4].frame.data[0], 0);
     EXPECT_EQ(clock.waits(), (std::vector<uint64_t>{100000, 100000, 50000, 100000, 50000}));
-    EXPECT_EQ(playback.currentLine(), 6u);
+    EXPECT_EQ(playback.currentLine(), 7u);
 }
 
 TEST_F(CanAscFilePlaybackTest, RefusedFramesDoNotStopThePlayback)
@@ -203,7 +205,7 @@ TEST_F(CanAscFilePlaybackTest, RefusedFramesDoNotStopThePlayback)
     port->refuse = true;
     playback.start(file(kAscTimedFile), port);
     ASSERT_TRUE(waitForEnd(playback));
-    EXPECT_EQ(port->sent().size(), 5u);
+    EXPECT_EQ(port->sent().size(), 6u);
 }
 
 TEST_F(CanAscFilePlaybackTest, AFileWithoutFramesEndsAtOnce)
@@ -287,12 +289,19 @@ TEST_F(CanAscFilePlaybackTest, PlaysOntoTheVirtualBusThroughAPcanPort)
     playback.start(file(kAscTimedFile), port);
     ASSERT_TRUE(waitForEnd(playback));
 
-    std::vector<std::pair<uint32_t, bool>> seen;
+    struct Seen {
+        uint32_t id;
+        bool extended;
+        bool remote;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
     platform::can::Message message;
     while (probe->receive(message))
-        seen.emplace_back(message.id, message.extended);
-    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{
-                        {0x100, false}, {0x1ABCDEF, true}, {0x102, false}, {0x103, false}, {0x104, false}}));
+        seen.push_back({message.id, message.extended, message.remote});
+    const std::vector<Seen> expected = {
+        {0x100, false, false}, {0x1ABCDEF, true, false}, {0x102, false, false}, {0x103, false, false}, {0x104, false, true}, {0x18FF00, true, true}};
+    EXPECT_TRUE(seen == expected);
 }
 
 TEST_F(CanAscFilePlaybackTest, PlaysToACanOverUdpPeerAsZcanDatagrams)
