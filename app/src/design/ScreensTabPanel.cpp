@@ -10,6 +10,7 @@
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/GaugePropertyEditors.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/pages/ScreenPage.h>
 #include <setup/document/SetupModel.h>
@@ -50,6 +51,8 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     splitterMain_ = new gw::SplitterLayout(this);
     editor_ = new ScreenEditor(this);
     editor_->canvas()->setLockAction(lockAction_);
+    // The form's rows edit gauges and pages through the editors of their policies.
+    registerGaugePropertyEditors();
     propertyForm_ = new gw::PropertyForm(this);
     layoutWarning_ = new LayoutLockedWarning(strip_, lockAction_);
     gaugeList_ = new GaugeListPanel(strip_);

@@ -2,6 +2,7 @@
 
 #include "checks/SetupCheckStatusPanel.h"
 #include "checks/SetupCheckView.h"
+#include "checks/SetupLocationNavigator.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/dcclient.h>
@@ -811,8 +812,10 @@ void AppMainFrame::initSetupCheckPanel()
     if (frame == nullptr)
         return;
     frame->setSetup(currentSetup());
-    // The configure tab cannot show a place of the setup yet: rows lead nowhere.
-    frame->setLocationHandler({});
+    frame->setLocationHandler([this](const SetupLocation& location) {
+        if (setup() && configureTab_ != nullptr)
+            vantic::checks::showSetupLocation(*configureTab_, location);
+    });
 }
 
 void AppMainFrame::onSetupInstalled()

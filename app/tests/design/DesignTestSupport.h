@@ -66,6 +66,18 @@ protected:
         const wxSize size = window.GetClientSize();
         click(window, wxPoint(size.x / 2, size.y / 2));
     }
+    // Replaces the field's text by typing, then Enter, through the X server.
+    static void typeInto(wxWindow& control, const wxString& text)
+    {
+        ASSERT_TRUE(zarn::test::focus(control));
+        if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
+            entry->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text(text.utf8_str());
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+        zarn::test::drainEvents();
+    }
 
     zarn::test::UiInputLock inputLock_;
     zarn::MemorySettings settings_;

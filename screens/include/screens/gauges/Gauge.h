@@ -119,6 +119,9 @@ public:
     SetupModel* setup() const;
     MultiProperties& properties();
     MultiProperties& propertySet() noexcept { return propertySet_; }
+    // While someone shows the set: a set of other properties replaces it and
+    // is announced; the same properties stay and re-read their values, so
+    // that open editors follow without being rebuilt.
     void refreshProperties();
     zarn::String name() const { return name_; }
     void setName(const zarn::String& text);
