@@ -2,12 +2,16 @@
 
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/mimetype.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
 
+#include "devices/DriverController.h"
 #include "tracks/TrackLoader.h"
+#include "tracks/tasks/GetTrackDbTask.h"
+#include "tracks/tasks/ProgramTrackDbTask.h"
 #include "tracks/view/TrackOutlineIconSource.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -15,6 +19,7 @@
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/grid/AbstractBitmapGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
@@ -66,6 +71,21 @@ void trackDbDeclareHelp(const std::string& name, const char16_t* tip, wxWindow* 
     if (record.tip.empty())
         record.tip = zarn::translate(tip).str();
     zarn::AssignHelpId(record, window);
+}
+
+// A box, or with boxes suppressed the text kept as the last message.
+void trackDbMessage(const String& text, long style, wxWindow* parent)
+{
+    if (zarn::gui::wx::messageBoxSuppressCount() > 0) {
+        zarn::gui::wx::msgbox::setAutomationLastError(text);
+        return;
+    }
+    zarn::gui::wx::AppMessageBox(text, style, parent);
+}
+
+String trackDbAppTitle()
+{
+    return wxTheApp != nullptr ? zarn::gui::wx::fromWx(wxTheApp->GetAppDisplayName()) : String();
 }
 
 // Draws each row's track picture beside its summary (role 10 of the model).
@@ -128,9 +148,9 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
                                              trackDbThemedIcon(u"download.png"));
     programDisplay_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Program Display").str(),
                                                 trackDbThemedIcon(u"upload-go.png"));
-    // The display tasks are not there yet: nothing to read from or program.
-    readDisplay_->Enable(false);
-    programDisplay_->Enable(false);
+    // Without a driver there is no display to read from or program.
+    readDisplay_->Enable(controller_ != nullptr);
+    programDisplay_->Enable(controller_ != nullptr);
 
     trackDbDeclareHelp("TrackDbDialog/grid", u"The tracks in your tracks folder. Tick the ones a display shall know.",
                        grid_);
@@ -159,6 +179,8 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
 
     explore_->clicked().connect(this, [this] { explore(); });
     openFile_->clicked().connect(this, [this] { openFile(); });
+    readDisplay_->clicked().connect(this, [this] { readDisplay(); });
+    programDisplay_->clicked().connect(this, [this] { programDisplay(); });
     checkAll_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         // A click on a mixed box ticks everything.
         const bool on = checkAll_->Get3StateValue() != wxCHK_UNCHECKED;
@@ -178,6 +200,7 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
 TrackDbDialog::~TrackDbDialog()
 {
     saveSettings();
+    readModel_.reset();
     // The loader stops before the grid and the proxy let go of the model.
     model_->selectionChanged.disconnectReceiver(this);
     grid_->setModel(nullptr);
@@ -204,8 +227,8 @@ void TrackDbDialog::openFile()
     if (!track || track->sourcePath.empty())
         return;
     if (!zarn::openWithShell(track->sourcePath))
-        zarn::gui::wx::AppMessageBox(zarn::translate(u"Failed to open file: %0").arg(track->sourcePath).str(),
-                                     wxOK | wxICON_ERROR, this);
+        trackDbMessage(zarn::translate(u"Failed to open file: %0").arg(track->sourcePath).str(), wxOK | wxICON_ERROR,
+                       this);
 }
 
 void TrackDbDialog::explore()
@@ -223,6 +246,111 @@ void TrackDbDialog::refreshCheckBox()
 {
     static constexpr wxCheckBoxState kStates[] = {wxCHK_UNCHECKED, wxCHK_CHECKED, wxCHK_UNDETERMINED};
     checkAll_->Set3StateValue(kStates[model_->checkState()]);
+}
+
+int TrackDbDialog::prompt(const zarn::gui::wx::TaskDialogDescription& description)
+{
+    if (prompt_)
+        return prompt_(description);
+    zarn::gui::wx::TaskDialog dialog(this, description);
+    return dialog.ShowModal();
+}
+
+bool TrackDbDialog::taskWindowRunning()
+{
+    TrackDbTaskWindow* window = taskWindow_.get();
+    if (window == nullptr)
+        return false;
+    window->Raise();
+    window->RequestUserAttention();
+    trackDbMessage(zarn::translate(u"A display task is already running").str(), wxOK | wxICON_WARNING, this);
+    return true;
+}
+
+void TrackDbDialog::openTaskWindow(std::function<std::shared_ptr<Display::Task>()> factory)
+{
+    if (controller_ == nullptr)
+        return;
+    // Both operations carry this title, reading included.
+    auto* window = new TrackDbTaskWindow(this, zarn::translate(u"Program Track Database").str(), *controller_,
+                                         std::move(factory));
+    taskWindow_ = window;
+    window->Show();
+}
+
+void TrackDbDialog::readDisplay()
+{
+    if (taskWindowRunning())
+        return;
+    readModel_ = std::make_shared<TrackDbModel>();
+    openTaskWindow([this, guard = zarn::GuardedPtr<TrackDbDialog>(this)]() -> std::shared_ptr<Display::Task> {
+        if (!guard || controller_ == nullptr || !readModel_)
+            return nullptr;
+        std::shared_ptr<Display::GetTrackDbTask> task = Display::makeGetTrackDbTask(*controller_, readModel_);
+        if (!task)
+            return nullptr;
+        std::weak_ptr<Display::GetTrackDbTask> weak = task;
+        task->finished.connect(this, [this, weak] {
+            if (const auto ended = weak.lock())
+                readFinished(ended->state());
+        });
+        return task;
+    });
+}
+
+void TrackDbDialog::readFinished(int state)
+{
+    // A failed or aborted read holds a part of the database or nothing;
+    // merging it would untick every track the display seemed not to have.
+    if (!readModel_ || state != Job::Succeeded)
+        return;
+    model_->mergeTracks(*readModel_);
+}
+
+zarn::String TrackDbDialog::conflictText(const std::vector<TrackPtr>& conflicts)
+{
+    constexpr size_t kShown = 9;
+    String text = zarn::translate(u"The following tracks conflict with each other either by name or location:\n\n").str();
+    for (size_t i = 0; i < conflicts.size() && i < kShown; ++i)
+        text += (conflicts[i] ? conflicts[i]->name : String()) + u"\n";
+    if (conflicts.size() > kShown)
+        text += u"...";
+    return text;
+}
+
+void TrackDbDialog::programDisplay()
+{
+    zarn::gui::wx::TaskDialogDescription base;
+    base.title = trackDbAppTitle();
+    const zarn::gui::wx::ButtonDescription cancel{wxID_CANCEL, String(), false, 2304, {}, String()};
+    if (model_->checkedState() == 0) {
+        zarn::gui::wx::TaskDialogDescription ask = base;
+        ask.mainInstruction = zarn::translate(u"Clear Track Database?").str();
+        ask.content = zarn::translate(u"There are no tracks selected - this will clear the track database.").str();
+        ask.commandLinks.push_back(
+            {kClearId, zarn::translate(u"Clear").str(), false, 2304, trackDbThemedIcon(u"cross.png"), String()});
+        ask.buttons.push_back(cancel);
+        if (prompt(ask) != kClearId)
+            return;
+    }
+    const std::vector<TrackPtr> conflicts = model_->findConflicts();
+    if (!conflicts.empty()) {
+        zarn::gui::wx::TaskDialogDescription ask = base;
+        ask.mainInstruction = zarn::translate(u"Conflicting Items").str();
+        ask.content = conflictText(conflicts);
+        ask.commandLinks.push_back({kContinueAnywayId, zarn::translate(u"Continue Anyway").str(), false, 2304,
+                                    trackDbThemedIcon(u"warning.png"), String()});
+        ask.buttons.push_back(cancel);
+        if (prompt(ask) != kContinueAnywayId)
+            return;
+    }
+    if (taskWindowRunning())
+        return;
+    openTaskWindow([this, guard = zarn::GuardedPtr<TrackDbDialog>(this)]() -> std::shared_ptr<Display::Task> {
+        if (!guard || controller_ == nullptr)
+            return nullptr;
+        return Display::makeProgramTrackDbTask(*controller_, model_);
+    });
 }
 
 void TrackDbDialog::showError(const zarn::String& text)

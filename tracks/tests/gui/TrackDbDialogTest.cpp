@@ -10,6 +10,9 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include "devices/Job.h"
+#include "tracks/Geodesy.h"
+#include "tracks/TrackDefinition.h"
 #include "tracks/TrackLoader.h"
 #include "tracks/view/TrackDbDialog.h"
 #include "zarn/gui/wx/notify/Notification.h"
@@ -17,6 +20,8 @@
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/gui/wx/menu/HelpId.h"
@@ -103,6 +108,7 @@ TEST_F(TrackDbDialogTest, WidgetsAndKeys)
     EXPECT_EQ(dialog_->exploreButton()->GetLabel(), "Explore");
     EXPECT_EQ(dialog_->readDisplayButton()->GetLabel(), "Read Display");
     EXPECT_EQ(dialog_->programDisplayButton()->GetLabel(), "Program Display");
+    // No driver here: no display to work on.
     EXPECT_FALSE(dialog_->readDisplayButton()->IsEnabled());
     EXPECT_FALSE(dialog_->programDisplayButton()->IsEnabled());
     EXPECT_TRUE(dialog_->exploreButton()->IsEnabled());
@@ -207,6 +213,115 @@ TEST_F(TrackDbDialogTest, FilesDroppedInWhileOpenAppearAndGo)
     std::filesystem::remove(dir_.dir() / "new.kml");
     ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
     EXPECT_TRUE(dialog_->model()->rows()[0].checked);
+}
+
+std::shared_ptr<tracks::TrackDefinition> dialogTrack(const zarn::String& name, double lonDeg)
+{
+    auto track = std::make_shared<tracks::TrackDefinition>();
+    track->name = name;
+    tracks::TrackSplit split;
+    split.kind = tracks::TrackPathKind::StartFinish;
+    const double deg = 3.14159265358979323846 / 180.0;
+    split.first = {lonDeg * deg, 50 * deg, 0};
+    split.second = {lonDeg * deg, 50.0001 * deg, 0};
+    split.computeGeometry(tracks::LocalProjection(tracks::Ellipsoid(), split.first));
+    track->splits.push_back(split);
+    return track;
+}
+
+bool dialogChecked(const tracks::TrackDbModel& model, const zarn::String& name)
+{
+    for (const auto& node : model.rows())
+        if (node.track && node.track->name == name)
+            return node.checked;
+    ADD_FAILURE() << "no track " << zarn::toUtf8(name);
+    return false;
+}
+
+// Only a completed read is merged: a failed or aborted one holds part of the
+// database or nothing, and merging it would untick the user's tracks.
+TEST_F(TrackDbDialogTest, OnlyACompletedReadIsMerged)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    struct Case {
+        int state;
+        bool merged;
+    };
+    for (const Case& c : {Case{Job::Failed, false}, Case{Job::Aborted, false}, Case{Job::Succeeded, true}}) {
+        SCOPED_TRACE(c.state);
+        tracks::TrackDbModel& model = *dialog_->model();
+        model.setAllChecked(true);
+        // No driver: the read window does not open, the read model is made.
+        dialog_->readDisplay();
+        ASSERT_NE(dialog_->readModel(), nullptr);
+        EXPECT_EQ(dialog_->taskWindow(), nullptr);
+        dialog_->readModel()->append({dialogTrack(u"Oval", 10), true});
+        dialog_->readModel()->append({dialogTrack(u"Display Only", 20), true});
+        dialog_->readFinished(c.state);
+        EXPECT_TRUE(dialogChecked(model, u"Oval"));
+        EXPECT_EQ(dialogChecked(model, u"Alpha"), !c.merged);
+        EXPECT_EQ(model.rowCount(), c.merged ? 3 : 2);
+        EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), c.merged ? wxCHK_UNDETERMINED : wxCHK_CHECKED);
+    }
+    EXPECT_TRUE(dialogChecked(*dialog_->model(), u"Display Only"));
+}
+
+TEST_F(TrackDbDialogTest, ConflictTextListsNineNames)
+{
+    const zarn::String head = u"The following tracks conflict with each other either by name or location:\n\n";
+    struct Case {
+        int count;
+        const char16_t* tail;
+    };
+    for (const Case& c : {Case{2, u"T0\nT1\n"}, Case{9, u"T0\nT1\nT2\nT3\nT4\nT5\nT6\nT7\nT8\n"},
+                          Case{11, u"T0\nT1\nT2\nT3\nT4\nT5\nT6\nT7\nT8\n..."}}) {
+        std::vector<tracks::TrackPtr> conflicts;
+        for (int i = 0; i < c.count; ++i)
+            conflicts.push_back(dialogTrack(zarn::fromUtf8("T" + std::to_string(i)), 10));
+        EXPECT_EQ(tracks::TrackDbDialog::conflictText(conflicts), head + c.tail) << c.count;
+    }
+}
+
+// The questions before programming: an empty list asks to clear, checked
+// tracks that clash ask to go on; a no stops there.
+TEST_F(TrackDbDialogTest, ProgramAsksAboutAnEmptyListAndConflicts)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    std::vector<zarn::gui::wx::TaskDialogDescription> asked;
+    int answer = wxID_CANCEL;
+    dialog_->setPrompt([&](const zarn::gui::wx::TaskDialogDescription& description) {
+        asked.push_back(description);
+        return answer;
+    });
+    dialog_->programDisplay();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mainInstruction, u"Clear Track Database?");
+    EXPECT_EQ(asked[0].content, u"There are no tracks selected - this will clear the track database.");
+    ASSERT_EQ(asked[0].commandLinks.size(), 1u);
+    EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kClearId);
+    EXPECT_EQ(asked[0].commandLinks[0].label, u"Clear");
+    ASSERT_EQ(asked[0].buttons.size(), 1u);
+    EXPECT_EQ(asked[0].buttons[0].id, wxID_CANCEL);
+
+    // Clear with nothing clashing goes straight on (no driver: nothing opens).
+    asked.clear();
+    answer = tracks::TrackDbDialog::kClearId;
+    dialog_->programDisplay();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(dialog_->taskWindow(), nullptr);
+
+    // Two ticked tracks with one name clash.
+    dialog_->model()->append({dialogTrack(u"Oval", 40), true});
+    dialog_->model()->setAllChecked(true);
+    asked.clear();
+    answer = wxID_CANCEL;
+    dialog_->programDisplay();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mainInstruction, u"Conflicting Items");
+    EXPECT_EQ(asked[0].content.substr(asked[0].content.size() - 10), u"Oval\nOval\n");
+    ASSERT_EQ(asked[0].commandLinks.size(), 1u);
+    EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kContinueAnywayId);
+    EXPECT_EQ(asked[0].commandLinks[0].label, u"Continue Anyway");
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 // folder, each with its drawing and start-line summary and a tick for the
 // tracks a display shall know, kept current while the dialog is open.
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <wx/weakref.h>
 
 #include "tracks/TrackDbModel.h"
+#include "tracks/view/TrackDbTaskWindow.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/Dialog.h"
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
@@ -16,9 +21,11 @@ class wxCheckBox;
 
 namespace Display {
 class DriverController;
-}
+class Task;
+} // namespace Display
 
 namespace zarn::gui::wx {
+struct TaskDialogDescription;
 class Button;
 class ModelGridAuto;
 class Notification;
@@ -29,9 +36,13 @@ namespace tracks {
 
 class TrackDbDialog : public zarn::gui::wx::Dialog {
 public:
-    // controller: the display driver, possibly none; the display buttons stay
-    // disabled until the display tasks are there. folder: the tracks folder,
-    // the user's one when empty.
+    // Shows a prompt modally and returns the id chosen; tests answer here.
+    using Prompt = std::function<int(const zarn::gui::wx::TaskDialogDescription&)>;
+    static constexpr int kClearId = 5103;
+    static constexpr int kContinueAnywayId = 5117;
+
+    // controller: the display driver, possibly none; without one the display
+    // buttons stay disabled. folder: the tracks folder, the user's one when empty.
     TrackDbDialog(wxWindow* parent, Display::DriverController* controller, const zarn::String& folder = {});
     ~TrackDbDialog() override;
 
@@ -50,6 +61,22 @@ public:
     static std::shared_ptr<zarn::gui::wx::Notification> notifyLoadError(
         zarn::gui::wx::NotificationController& controller, const zarn::String& text);
 
+    // Reads the display's tracks into a fresh model in a task window.
+    void readDisplay();
+    // Programs the ticked tracks after asking about an empty list or conflicts.
+    void programDisplay();
+    // The read task ended in the given job state: only a completed read is
+    // merged, so a failed one cannot untick the user's tracks.
+    void readFinished(int state);
+
+    // The conflict prompt's content: at most nine names, "..." past them.
+    static zarn::String conflictText(const std::vector<TrackPtr>& conflicts);
+
+    void setPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
+
+    // The task window opened last, while it is open.
+    TrackDbTaskWindow* taskWindow() const noexcept { return taskWindow_.get(); }
+    const std::shared_ptr<TrackDbModel>& readModel() const noexcept { return readModel_; }
     const std::shared_ptr<TrackDbModel>& model() const noexcept { return model_; }
     zarn::ModelProxySort& proxy() noexcept { return sort_; }
     zarn::gui::wx::ModelGridAuto* grid() const noexcept { return grid_; }
@@ -63,6 +90,10 @@ public:
 
 private:
     void saveSettings();
+    // Raises the open task window and warns; true when there is one.
+    bool taskWindowRunning();
+    void openTaskWindow(std::function<std::shared_ptr<Display::Task>()> factory);
+    int prompt(const zarn::gui::wx::TaskDialogDescription& description);
 
     Display::DriverController* controller_ = nullptr;
     std::shared_ptr<TrackDbModel> model_;
@@ -74,6 +105,9 @@ private:
     zarn::gui::wx::Button* readDisplay_ = nullptr;
     zarn::gui::wx::Button* programDisplay_ = nullptr;
     zarn::String errorText_;
+    std::shared_ptr<TrackDbModel> readModel_;
+    wxWeakRef<TrackDbTaskWindow> taskWindow_;
+    Prompt prompt_;
     zarn::gui::wx::GridCellRendererPtr renderer_;
     zarn::SettingsPropertyList settings_;
     bool settingsSaved_ = false;
