@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/mimetype.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
@@ -262,7 +263,9 @@ bool TrackDbDialog::taskWindowRunning()
     if (window == nullptr)
         return false;
     window->Raise();
-    window->RequestUserAttention();
+    // GTK's attention request yields to pending events: only inside a running loop.
+    if (wxEventLoopBase::GetActive() != nullptr)
+        window->RequestUserAttention();
     trackDbMessage(zarn::translate(u"A display task is already running").str(), wxOK | wxICON_WARNING, this);
     return true;
 }

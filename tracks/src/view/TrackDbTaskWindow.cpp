@@ -157,8 +157,13 @@ void TrackDbTaskWindow::onEscape()
 
 void TrackDbTaskWindow::onCloseWindow(wxCloseEvent& event)
 {
-    if (!task_ || isEnding()) {
+    if (isEnding()) {
         Dialog::onCloseWindow(event);
+        return;
+    }
+    if (!task_) {
+        // The base's own escape: this class's one would ask to close again.
+        Dialog::onEscape();
         return;
     }
     event.Veto();

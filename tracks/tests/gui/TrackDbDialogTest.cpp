@@ -10,7 +10,17 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include "devices/DeviceModel.h"
+#include "devices/DriverController.h"
 #include "devices/Job.h"
+#include "devices/gui/DeviceListUI.h"
+#include "devices/gui/TaskProgressPage.h"
+#include "devices/simdisplay/SimDisplay.h"
+#include "devices/simdisplay/SimDisplayLinks.h"
+#include "devices/simdisplay/SimLinkFactory.h"
+#include "devices/testing/FakeDriver.h"
+#include "tracks/view/TrackDbTaskWindow.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
 #include "tracks/Geodesy.h"
 #include "tracks/TrackDefinition.h"
 #include "tracks/TrackLoader.h"
@@ -322,6 +332,102 @@ TEST_F(TrackDbDialogTest, ProgramAsksAboutAnEmptyListAndConflicts)
     ASSERT_EQ(asked[0].commandLinks.size(), 1u);
     EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kContinueAnywayId);
     EXPECT_EQ(asked[0].commandLinks[0].label, u"Continue Anyway");
+}
+
+// A display model whose track database takes the given format.
+class TrackDbDialogSimModel : public Display::testing::FakeDriverInfo {
+public:
+    NumberPair trackDbVersion(const Display::DeviceInfo&) const override { return NumberPair("01V00"); }
+};
+
+TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
+{
+    auto controller = std::make_unique<Display::DriverController>(nullptr, nullptr);
+    auto display = std::make_shared<Display::simdisplay::SimDisplay>();
+    display->setKeepUploadBytes(true);
+    auto link = Display::simdisplay::makeLink("pty", display);
+    auto sim = std::make_shared<Display::simdisplay::SimLinkFactory>(std::make_shared<TrackDbDialogSimModel>(), *link);
+    controller->deviceModel().append(sim);
+    auto* dialog = new tracks::TrackDbDialog(frame_, controller.get(), zarn::fromUtf8(dir_.dir().native()));
+    dialog->Show();
+    ASSERT_TRUE(pumpUntil([&] { return dialog->model()->rowCount() == 2; }));
+    EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
+
+    const auto runWindow = [&](const char* png) {
+        tracks::TrackDbTaskWindow* window = dialog->taskWindow();
+        if (window == nullptr)
+            return false;
+        EXPECT_EQ(window->GetTitle(), "Program Track Database");
+        int row = -1;
+        for (int i = 0; i < controller->deviceModel().rowCount(); ++i)
+            if (controller->deviceModel().factoryAt(i) == sim)
+                row = i;
+        if (row < 0)
+            return false;
+        window->deviceList()->list()->select(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
+        EXPECT_TRUE(window->startButton()->IsEnabled());
+        window->onStart();
+        EXPECT_EQ(window->pages()->currentPage(), window->progressPage());
+        if (!pumpUntil([&] { return window->task() == nullptr; }))
+            return false;
+        window->Refresh();
+        window->Update();
+        zarn::test::drainEvents();
+        zarn::test::saveBitmapPng(zarn::test::controlBitmap(*window), png);
+        return true;
+    };
+    const auto closeWindow = [&] {
+        if (tracks::TrackDbTaskWindow* window = dialog->taskWindow())
+            window->Close();
+        zarn::test::drainEvents();
+        return dialog->taskWindow() == nullptr;
+    };
+
+    // Oval alone goes to the display.
+    tracks::TrackDbModel& model = *dialog->model();
+    model.setAllChecked(false);
+    for (auto& node : model.rows())
+        node.checked = node.track->name == u"Oval";
+    dialog->programDisplay();
+    ASSERT_NE(dialog->taskWindow(), nullptr);
+    // A second press while the window is open raises it and warns.
+    tracks::TrackDbTaskWindow* first = dialog->taskWindow();
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    zarn::gui::wx::msgbox::clearAutomationLastError();
+    dialog->readDisplay();
+    EXPECT_EQ(zarn::gui::wx::msgbox::automationLastError(), u"A display task is already running");
+    EXPECT_EQ(dialog->taskWindow(), first);
+    --zarn::gui::wx::messageBoxSuppressCount();
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Program"));
+    EXPECT_EQ(zarn::gui::wx::queryHelpId(first->cancelButton()), "DisplayTaskDialog/closeOk");
+    const auto uploads = display->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0].bytes.size(), 64u + 64u + 1u);
+    ASSERT_TRUE(closeWindow());
+
+    // Reading it back ticks Oval alone again.
+    display->setDownload(23, std::vector<uint8_t>(uploads[0].bytes.begin(), uploads[0].bytes.end() - 1));
+    model.setAllChecked(true);
+    dialog->readDisplay();
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Read"));
+    EXPECT_TRUE(dialogChecked(model, u"Oval"));
+    EXPECT_FALSE(dialogChecked(model, u"Alpha"));
+    ASSERT_TRUE(closeWindow());
+
+    // A read the display fails leaves the ticks as they were.
+    display->setDownload(23, std::vector<uint8_t>(64, 'x'));
+    model.setAllChecked(true);
+    dialog->readDisplay();
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-ReadFailed"));
+    EXPECT_EQ(zarn::gui::wx::queryHelpId(dialog->taskWindow()->cancelButton()), "DisplayTaskDialog/closeError");
+    EXPECT_TRUE(dialogChecked(model, u"Oval"));
+    EXPECT_TRUE(dialogChecked(model, u"Alpha"));
+    ASSERT_TRUE(closeWindow());
+
+    dialog->Destroy();
+    zarn::test::drainEvents();
+    controller.reset();
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
 }
 
 } // namespace
