@@ -420,9 +420,15 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
     gw::ActionEventArgs args(&action("actions/trackDB"));
     action("actions/trackDB").trigger(args);
     EXPECT_TRUE(args.handled);
-    wxWindow* dialog = frame_->showTrackDatabase();
+    tracks::TrackDbDialog* dialog = frame_->showTrackDatabase();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsShown());
+    // One instance: the menu shows the open dialog again.
+    action("actions/trackDB").trigger(args);
+    EXPECT_EQ(frame_->showTrackDatabase(), dialog);
+    // The frame's driver reaches it, so the display buttons work.
+    EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
+    EXPECT_TRUE(dialog->programDisplayButton()->IsEnabled());
     dialog->Destroy();
 }
 

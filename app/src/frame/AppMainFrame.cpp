@@ -567,8 +567,7 @@ tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
 {
     if (!trackDbDialog_) {
         try {
-            // No display driver is attached to the frame yet.
-            auto* dialog = new tracks::TrackDbDialog(this, nullptr);
+            auto* dialog = new tracks::TrackDbDialog(this, driverController_.get());
             dialog->setDestroyOnClose(true);
             trackDbDialog_ = dialog;
         } catch (const std::exception& e) {
