@@ -17,6 +17,11 @@
 #include "files/ISetupFileCommands.h"
 #include "files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
+#include "configure/ConfigureTab.h"
+#include "export/FileInfoTab.h"
+#include <export/locked/LockedSetup.h>
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/text/LabelSelectable.h"
 #include "settings/UserSettings.h"
 #include "files/SetupFileCommands.h"
 #include <setup/document/SetupModel.h>
@@ -32,6 +37,8 @@
 #include "panels/AppPanel.h"
 #include "panels/MainDockPanel.h"
 #include <devices/DeviceModel.h>
+#include <devices/DriverController.h>
+#include <devices/DriverService.h>
 #include <devices/FakeDriverFactory.h>
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
@@ -641,6 +648,37 @@ TEST_F(AppMainFrameTest, SaveAsNewVersionGoesThroughTheTaskDelegateAndTitlesTheS
     EXPECT_EQ(SetupModel::create(path)->notes(), zarn::String()) << "the earlier version is kept";
 }
 
+TEST_F(AppMainFrameTest, ALockedSetupOpensReadOnlyWithItsFileInfo)
+{
+    zarn::test::TempDir dir("frame-locked-setup");
+    const zarn::String path = dir.at("race.zvsp");
+    {
+        LockedSetup locked = LockedSetup::create();
+        locked.setDisplayType(8);
+        locked.setSetupBinary(std::vector<uint8_t>(100, 3));
+        locked.setSetupName("Race");
+        ASSERT_EQ(locked.save(path), 0u);
+    }
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    ASSERT_EQ(frame_->setup()->setupKind(), 2);
+    // Opening changed nothing, so closing has nothing to offer to save.
+    EXPECT_FALSE(frame_->setup()->isModified());
+    frame_->refreshActionStates();
+    for (const char* key : {"actions/fileSave", "actions/fileSaveAs", "actions/fileSaveNewVersion",
+                            "actions/exportSetupBinary", "actions/exportRawSetup", "actions/exportLockedSetup",
+                            "actions/exportLoggerSetup", "actions/exportXml", "actions/editPaste", "actions/editDelete"})
+        EXPECT_FALSE(action(key).isEnabled()) << key;
+    EXPECT_TRUE(action("actions/fileOpen").isEnabled());
+
+    vantic::configure::ConfigureTab* tab = frame_->configureTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->showPageByKey(u"file_info"));
+    auto* info = dynamic_cast<vantic::exporting::FileInfoTab*>(tab->currentPage());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->setupNameText()->text(), zarn::String(u"Race"));
+    EXPECT_FALSE(info->extractButton()->IsEnabled());
+}
+
 } // namespace
 
 namespace {
@@ -1095,25 +1133,25 @@ TEST_F(AppMainFrameTest, TheDisplayIndicatorFollowsOneModelAtATime)
     Display::DeviceModel first;
     Display::DeviceModel second;
     auto display = std::make_shared<Display::FakeDriverFactory>(nullptr);
-    first.setSelectedDevice(display);
+    first.setCurrentDevice(display);
     frame_->statusBar()->setDeviceSource(&first);
     EXPECT_EQ(shown(), zarn::String(u"Fake Display")) << "the selection shows at once";
     EXPECT_EQ(iconName(), zarn::String(u"connect.png"));
     frame_->Update();
     EXPECT_TRUE(zarn::test::saveControlPng(*frame_->statusBar(), "StatusBar-AttachedDisplay"));
-    first.setSelectedDevice(nullptr);
+    first.setCurrentDevice(nullptr);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 
     frame_->statusBar()->setDeviceSource(&second);
-    first.setSelectedDevice(display);
+    first.setCurrentDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected")) << "the first model is no longer followed";
-    second.setSelectedDevice(display);
+    second.setCurrentDevice(display);
     EXPECT_EQ(shown(), display->displayName());
     frame_->statusBar()->setDeviceSource(nullptr);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
     EXPECT_EQ(iconName(), zarn::String(u"disconnect.png"));
-    second.setSelectedDevice(nullptr);
-    second.setSelectedDevice(display);
+    second.setCurrentDevice(nullptr);
+    second.setCurrentDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 }
 
@@ -1148,4 +1186,17 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     ASSERT_TRUE(frame_->openSetupFile(other));
     EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
+}
+
+// The frame's driver controller runs its service, feeds the status bar's
+// display field and hands its tasks the open setup.
+TEST_F(AppMainFrameTest, TheDriverControllerFollowsTheFrame)
+{
+    Display::DriverController& controller = frame_->driverController();
+    EXPECT_TRUE(controller.service().isRunning());
+    EXPECT_EQ(frame_->statusBar()->attachedDisplayPanel()->deviceModel(), &controller.deviceModel());
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, nullptr);
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.owner, frame_);
+    ASSERT_TRUE(frame_->fileCommands().newSetup(8));
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, frame_->setup());
 }

@@ -14,6 +14,7 @@
 #include "panels/DockPanel.h"
 #include "panels/MainDockPanel.h"
 #include "design/ScreensTabPanel.h"
+#include "export/FileInfoTab.h"
 #include "setuptab/SetupTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
@@ -75,6 +76,7 @@ ConfigurePages defaultConfigurePages()
     ConfigurePages pages;
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
+    pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
     return pages;
 }
 

@@ -10,9 +10,12 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "configure/TopWindowFreeze.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
+#include "screens/designviews/GaugeCopyClipboard.h"
+#include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
@@ -23,10 +26,12 @@
 #include "screens/pages/ScreenImage.h"
 #include "screens/pages/ScreenNames.h"
 #include "screens/pages/ScreenPage.h"
+#include "screens/selection/GaugeSelection.h"
 #include "setup/displays/GaugeTypeNames.h"
 #include "setup/document/SetupModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -106,6 +111,8 @@ ScreenPanel::ScreenPanel(wxWindow* parent)
     Bind(wxEVT_MOTION, &ScreenPanel::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &ScreenPanel::onLeave, this);
     Bind(wxEVT_LEFT_DOWN, &ScreenPanel::onLeftDown, this);
+    // GTK turns a quick second press into a double click: it is a press all the same.
+    Bind(wxEVT_LEFT_DCLICK, &ScreenPanel::onLeftDown, this);
     Bind(wxEVT_KEY_DOWN, &ScreenPanel::onKeyDown, this);
     rubberBand_.setHost(this);
     rubberBand_.rectChanged.connect(this, [this](const wxRect& rect) { onRubberBandRect(rect); });
@@ -280,6 +287,62 @@ bool ScreenPanel::selectGaugeOfItem(const zarn::RCPtr<SetupItem>& item)
         return false;
     selection().add(gauge);
     return true;
+}
+
+bool ScreenPanel::showGauge(const zarn::RCPtr<SetupItem>& item)
+{
+    if (!page_ || !item)
+        return false;
+    const std::shared_ptr<Gauge> gauge = page_->findGauge(item);
+    if (!gauge)
+        return false;
+    GaugeSelection& gauges = selection().gaugeSelection();
+    gauges.beginNotifyScope();
+    try {
+        gauges.clear();
+        gauges.select(gauge);
+    } catch (...) {
+        gauges.endNotifyScope();
+        throw;
+    }
+    gauges.endNotifyScope();
+    scrollIntoView(gauge->rect());
+    return true;
+}
+
+void ScreenPanel::scrollIntoView(const GaugeRect& rect)
+{
+    auto* scroller = dynamic_cast<gw::ScrolledWindow*>(GetParent());
+    if (scroller == nullptr || autoScale_)
+        return;
+    int rateX = 0;
+    int rateY = 0;
+    scroller->GetScrollPixelsPerUnit(&rateX, &rateY);
+    if (rateX <= 0 || rateY <= 0)
+        return;
+    const wxPoint start = scroller->GetViewStart();
+    const wxPoint scrolled(start.x * rateX, start.y * rateY);
+    const wxSize client = scroller->GetClientSize();
+    // With room for the outline and the handles round it.
+    const wxRect shown = view_.pageToPainted(screenPanelRect(rect)).Inflate(4 + ResizeHandles::handleSize(GetDPI().y));
+    // The least move along one axis that brings [at, at + size) into [from, from + length).
+    auto follow = [](int at, int size, int from, int length) {
+        if (at < from || size > length)
+            return at;
+        if (at + size > from + length)
+            return at + size - length;
+        return from;
+    };
+    const int x = follow(shown.x, shown.width, scrolled.x, client.x);
+    const int y = follow(shown.y, shown.height, scrolled.y, client.y);
+    if (x == scrolled.x && y == scrolled.y)
+        return;
+    // Whole scroll units: round away from where the view stands, so the gauge ends up inside.
+    auto units = [](int to, int from, int rate) { return to > from ? (to + rate - 1) / rate : std::max(0, to) / rate; };
+    scroller->Scroll(units(x, scrolled.x, rateX), units(y, scrolled.y, rateY));
+    const wxPoint now = scroller->GetViewStart();
+    setScrollOrigin(wxPoint(now.x * rateX, now.y * rateY));
+    Refresh();
 }
 
 GaugeSize ScreenPanel::screenSize() const
@@ -873,28 +936,54 @@ void ScreenPanel::cut()
     deleteSelection();
 }
 
-// The gauge clipboard belongs to the page's selection, which is not here yet.
-void ScreenPanel::copy() {}
-void ScreenPanel::paste() {}
+void ScreenPanel::copy()
+{
+    if (!page_)
+        return;
+    GaugeCopyData data(&page_->gaugeModel());
+    selection().gaugeSelection().copySelection(data);
+    if (!GaugeCopyClipboard::write(data))
+        zarn::logging::warning("ScreenPanel::copy: the clipboard could not be opened");
+}
+
+void ScreenPanel::paste()
+{
+    if (!page_)
+        return;
+    GaugeCopyData data(&page_->gaugeModel());
+    if (!GaugeCopyClipboard::read(data))
+        return;
+    configure::TopWindowFreeze freeze;
+    selection().gaugeSelection().paste(data);
+}
 
 bool ScreenPanel::deleteSelection()
 {
-    if (selection().isEmpty() || !setupHeld_)
+    if (selection().isEmpty())
         return false;
+    configure::TopWindowFreeze freeze;
     clearProperties();
-    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Delete Gauges").str());
-    selection().deleteGauges();
-    scope.close();
+    const bool deleted = selection().gaugeSelection().deleteSelected();
     invalidatePage();
-    return true;
+    return deleted;
 }
 
-void ScreenPanel::group() {}
-void ScreenPanel::ungroup() {}
-void ScreenPanel::raise() {}
-void ScreenPanel::lower() {}
-void ScreenPanel::raiseToTop() {}
-void ScreenPanel::lowerToBottom() {}
+void ScreenPanel::group()
+{
+    configure::TopWindowFreeze freeze;
+    selection().gaugeSelection().groupSelection();
+}
+
+void ScreenPanel::ungroup()
+{
+    configure::TopWindowFreeze freeze;
+    selection().gaugeSelection().ungroupSelection();
+}
+
+void ScreenPanel::raise() { selection().gaugeSelection().raiseSelection(); }
+void ScreenPanel::lower() { selection().gaugeSelection().lowerSelection(); }
+void ScreenPanel::raiseToTop() { selection().gaugeSelection().raiseSelectionToTop(); }
+void ScreenPanel::lowerToBottom() { selection().gaugeSelection().lowerSelectionToBottom(); }
 void ScreenPanel::selectPrevious() { selection().selectNeighbour(-1); }
 void ScreenPanel::selectNext() { selection().selectNeighbour(1); }
 
@@ -914,21 +1003,22 @@ void ScreenPanel::screenEnable()
 
 bool ScreenPanel::canCut() { return !selection().isEmpty(); }
 bool ScreenPanel::canCopy() { return !selection().isEmpty(); }
-bool ScreenPanel::canPaste() { return false; }
+bool ScreenPanel::canPaste() { return GaugeCopyClipboard::hasData(); }
 bool ScreenPanel::canDelete() { return !selection().isEmpty(); }
 bool ScreenPanel::canSelectAll() { return true; }
 bool ScreenPanel::canSelectNone() { return true; }
 bool ScreenPanel::canGroup() { return selection().size() >= 2; }
 bool ScreenPanel::canUngroup() { return selection().anyGroup(); }
-bool ScreenPanel::canRaise() { return false; }
-bool ScreenPanel::canLower() { return false; }
-bool ScreenPanel::canRaiseToTop() { return false; }
-bool ScreenPanel::canLowerToBottom() { return false; }
+bool ScreenPanel::canRaise() { return selection().gaugeSelection().canRaise(); }
+bool ScreenPanel::canLower() { return selection().gaugeSelection().canLower(); }
+bool ScreenPanel::canRaiseToTop() { return selection().gaugeSelection().canRaiseToTop(); }
+bool ScreenPanel::canLowerToBottom() { return selection().gaugeSelection().canLowerToBottom(); }
 bool ScreenPanel::canSelectPreviousNext() { return true; }
 bool ScreenPanel::canScreenClear() { return true; }
-bool ScreenPanel::canScreenDuplicate() { return true; }
-bool ScreenPanel::canScreenImport() { return true; }
-bool ScreenPanel::canScreenExport() { return true; }
+// Duplicate, import and export work through the screen library, not here yet.
+bool ScreenPanel::canScreenDuplicate() { return false; }
+bool ScreenPanel::canScreenImport() { return false; }
+bool ScreenPanel::canScreenExport() { return false; }
 bool ScreenPanel::canScreenEnable() { return page_ != nullptr && page_->supportsEnable(); }
 
 const std::vector<const char*>& ScreenPanel::contextMenuKeys()

@@ -93,6 +93,11 @@ public:
     // The shown page's selection; an empty shared one without a page.
     CanvasSelection& selection();
     bool selectGaugeOfItem(const zarn::RCPtr<SetupItem>& item);
+    // The gauge of the item becomes the whole selection and is scrolled into
+    // view; false when the shown page has no such gauge.
+    bool showGauge(const zarn::RCPtr<SetupItem>& item);
+    // Scrolls the parent's view the least way that shows the page rectangle.
+    void scrollIntoView(const GaugeRect& rect);
     // The display size; 320 by 240 without a setup.
     GaugeSize screenSize() const;
     // What the property form shows: the page's properties with nothing

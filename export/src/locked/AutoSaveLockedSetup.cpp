@@ -81,6 +81,12 @@ void AutoSaveLockedSetupService::enqueue(const zarn::String& setupPath, bool emb
         worker_ = std::thread([this] { workerLoop(); });
 }
 
+void AutoSaveLockedSetupService::setThumbnailRenderer(LockedThumbnailRenderer renderer)
+{
+    std::lock_guard lock(mutex_);
+    thumbnails_ = std::move(renderer);
+}
+
 void AutoSaveLockedSetupService::waitUntilIdle()
 {
     std::unique_lock lock(mutex_);
@@ -158,6 +164,10 @@ void AutoSaveLockedSetupService::exportSetup(const zarn::String& setupPath, bool
     values.setupName = built.setupName;
     values.options.embedName = embedPath;
     values.options.name = setupPath;
+    {
+        std::lock_guard lock(mutex_);
+        values.thumbnails = thumbnails_;
+    }
     LockedSetup locked = buildLockedSetup(values, built.binary, [this](int level, const zarn::String& text) {
         onThreadMessage(level, text);
     });

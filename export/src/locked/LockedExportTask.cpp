@@ -20,6 +20,10 @@ LockedSetup buildLockedSetup(const LockedExportValues& values, std::vector<uint8
 {
     LockedSetup locked = LockedSetup::create();
     stampSetupBinaryLength(binary);
+    if (values.thumbnails) {
+        log(3, zarn::translate(u"Generating thumbnails...").str());
+        locked.setThumbnails(values.thumbnails(values.sourceCopy));
+    }
     log(3, zarn::translate(u"Building Setup...").str());
     locked.setDisplayType(values.displayType);
     locked.setSetupBinary(binary);

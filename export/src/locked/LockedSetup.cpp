@@ -1,6 +1,7 @@
 #include "export/locked/LockedSetup.h"
 
 #include "export/locked/LockedSetupFormat.h"
+#include "export/locked/LockedSetupKey.h"
 
 #include <opalite5/Identifiers.h>
 
@@ -284,7 +285,9 @@ void LockedSetup::setSetupBinary(const std::vector<uint8_t>& binary)
     OP5_setValue(setup_, VID_SIZE_64, &size, sizeof size);
     const LockedSalt salt = lockedNewSalt();
     lockedWriteUtf8(setup_, VID_UUID_STR, lockedSaltText(salt));
-    lockedInsertData(setup_, lockedEncrypt(packed, kLockedBinaryKey.data(), salt));
+    LockedBinaryKey key = lockedBinaryKey();
+    lockedInsertData(setup_, lockedEncrypt(packed, key.data(), salt));
+    lockedWipe(key.data(), key.size());
 }
 
 void LockedSetup::setThumbnails(const std::vector<LockedThumbnail>& thumbnails)
@@ -468,7 +471,10 @@ void verifyLockedSetupIntegrity(const LockedSetup& locked, std::vector<uint8_t>&
     if (!lockedReadSalt(setup, salt))
         return;
     std::vector<uint8_t> data;
-    if (!lockedReadData(setup, data) || !lockedDecrypt(data, kLockedBinaryKey.data(), salt, size))
+    LockedBinaryKey key = lockedBinaryKey();
+    const bool decrypted = lockedReadData(setup, data) && lockedDecrypt(data, key.data(), salt, size);
+    lockedWipe(key.data(), key.size());
+    if (!decrypted)
         throw zarn::Exception(zarn::translate(u"Could not verify setup data integrity (1)."));
     const std::string packedSha = lockedReadUtf8(setup, VID_VARSTR);
     if (!packedSha.empty() && !lockedSameHex(packedSha, lockedSha1Text(data, false)))

@@ -193,6 +193,27 @@ TEST_F(AutoSaveServiceTest, EachSaveLeavesALockedCopyAndALog)
     EXPECT_TRUE(fs::is_empty(folder / "temp")) << "the copy of the setup is left behind";
 }
 
+TEST_F(AutoSaveServiceTest, TheRendererDrawsTheCopysPages)
+{
+    const zarn::String path = setup("pictures.zvs", "pictured setup");
+    std::vector<std::string> drawn;
+    {
+        AutoSaveLockedSetupService service(plainMaker(), onSaved(), notify(), tempFolder());
+        service.setThumbnailRenderer([&drawn](const zarn::String& copy) {
+            drawn.push_back(text(copy));
+            return std::vector<LockedThumbnail>{{7, {0xff, 0xd8, 0xff}, u"t", u"Seven"}};
+        });
+        service.enqueue(path, false);
+        service.waitUntilIdle();
+    }
+    EXPECT_EQ(drawn, std::vector<std::string>{"pictured setup"});
+    const std::vector<LockedThumbnail> stored = open(lockedSetupPath(path)).thumbnails();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].pageId, 7);
+    EXPECT_EQ(stored[0].name, zarn::String(u"Seven"));
+    EXPECT_EQ(text(path + u".log").rfind("Info: Generating thumbnails...\nInfo: Building Setup...\n", 0), 0u);
+}
+
 TEST_F(AutoSaveServiceTest, AFailedRunIsLoggedAndTheNextRuns)
 {
     const zarn::String bad = setup("bad.zvs", "bad");

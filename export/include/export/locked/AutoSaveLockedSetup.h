@@ -2,6 +2,8 @@
 // Automatic saving of locked setups: a locked copy (".zvsp") and a run log
 // (".log") beside a setup, written on a worker thread after each request.
 
+#include "export/locked/LockedThumbnails.h"
+
 #include "zarn/base/String.h"
 
 #include <condition_variable>
@@ -60,6 +62,9 @@ public:
     // Lets a running export finish, drops the rest of the queue.
     ~AutoSaveLockedSetupService();
 
+    // Draws the page pictures of the locked setups written from now on.
+    void setThumbnailRenderer(LockedThumbnailRenderer renderer);
+
     // Any thread. embedPath is the "Embed Setup Path" setting at the time of
     // the request; a path already waiting is not queued twice.
     void enqueue(const zarn::String& setupPath, bool embedPath);
@@ -84,6 +89,7 @@ private:
     SavedReport onSaved_;
     Notify notify_;
     zarn::String tempFolder_;
+    LockedThumbnailRenderer thumbnails_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

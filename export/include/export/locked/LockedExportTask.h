@@ -3,6 +3,7 @@
 // values taken on the GUI thread when the export starts.
 
 #include "export/locked/LockedSetupOptions.h"
+#include "export/locked/LockedThumbnails.h"
 
 #include "zarn/base/String.h"
 
@@ -23,6 +24,8 @@ struct LockedExportValues {
     std::string setupName; // UTF-8
     LockedSetupOptions options;
     zarn::String outputPath;
+    // Draws the pages of sourceCopy; none are stored without it.
+    LockedThumbnailRenderer thumbnails;
 };
 
 using ExportLog = std::function<void(int level, const zarn::String& text)>;
@@ -31,8 +34,9 @@ using ExportLog = std::function<void(int level, const zarn::String& text)>;
 // binary longer than 14 bytes; throws for a length past 32 bits.
 void stampSetupBinaryLength(std::vector<uint8_t>& binary);
 
-// The locked setup of a binary, without thumbnails: display model, binary,
-// name, then the source record the options ask for.
+// The locked setup of a binary: the page pictures (when a renderer is
+// given), display model, binary, name, then the source record the options
+// ask for.
 LockedSetup buildLockedSetup(const LockedExportValues& values, std::vector<uint8_t> binary, const ExportLog& log);
 
 // buildLockedSetup, then saved to the output path; kExportJobSucceeded or

@@ -18,13 +18,6 @@ inline constexpr uint16_t VID_SIZE_64 = 13501;
 // The xz preset of both compressed blocks.
 inline constexpr int32_t kLockedSetupLzmaPreset = 3;
 
-// Key of the binary block. It only keeps the binary from being read
-// casually; anyone holding the program holds the key.
-inline constexpr std::array<uint8_t, 32> kLockedBinaryKey = {
-    0x5d, 0x21, 0x8a, 0x4f, 0xc3, 0x07, 0x96, 0xe2, 0x38, 0xbb, 0x1a, 0x64, 0xf0, 0x4d, 0x7e, 0x92,
-    0x0b, 0xa6, 0x53, 0xc8, 0x2f, 0x71, 0xe9, 0x3d, 0x84, 0x16, 0xdb, 0x5a, 0x60, 0xae, 0x39, 0xc7,
-};
-
 // Block hashed in front of a setup binary by setupBinaryChecksum; the device
 // task dialog and the file information tab compare against the same value.
 inline constexpr std::array<uint8_t, 64> kSetupBinaryChecksumBlock = {

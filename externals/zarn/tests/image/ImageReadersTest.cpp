@@ -178,6 +178,31 @@ TEST(ImageReadersTest, JpegDecodesToItsColour)
     EXPECT_EQ(p[3], 255);
 }
 
+TEST(ImageReadersTest, JpegWriterRoundTripKeepsSizeAndColour)
+{
+    struct Case {
+        int width, height;
+        uint8_t r, g, b;
+    };
+    for (const Case& c : {Case{1, 1, 0, 0, 0}, Case{33, 17, 200, 100, 50}, Case{320, 120, 255, 255, 255}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RgbaImage image(c.width, c.height, true);
+        image.fill(c.r, c.g, c.b, 10);
+        const auto jpeg = writeJpeg(image);
+        EXPECT_EQ(detectImageType(jpeg), ImageType::Jpeg);
+        const RgbaImage back = readJpeg(jpeg);
+        ASSERT_EQ(back.width(), c.width);
+        ASSERT_EQ(back.height(), c.height);
+        const auto p = px(back, c.width / 2, c.height / 2);
+        EXPECT_NEAR(p[0], c.r, 3);
+        EXPECT_NEAR(p[1], c.g, 3);
+        EXPECT_NEAR(p[2], c.b, 3);
+        // Alpha is not kept.
+        EXPECT_EQ(p[3], 255);
+    }
+    EXPECT_THROW(writeJpeg(RgbaImage()), zarn::Exception);
+}
+
 TEST(ImageReadersTest, GifFirstFrameWithTransparency)
 {
     const auto gif = imageTestGif(3, 2, {0, 1, 2, 3, 0, 1}, true);

@@ -29,5 +29,8 @@ RgbaImage readImage(std::span<const uint8_t> bytes);
 
 // A complete PNG file; with an alpha channel when the image has one.
 std::vector<uint8_t> writePng(const RgbaImage& image);
+// A complete baseline JPEG file at the library's default settings (quality
+// 75); alpha is dropped. Throws zarn::Exception for an invalid image.
+std::vector<uint8_t> writeJpeg(const RgbaImage& image);
 
 } // namespace zarn::image
