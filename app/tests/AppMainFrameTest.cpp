@@ -429,7 +429,11 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
     // The frame's driver reaches it, so the display buttons work.
     EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
     EXPECT_TRUE(dialog->programDisplayButton()->IsEnabled());
-    dialog->Destroy();
+    // Left open with its display window: the frame's end takes both down
+    // before the device list they show.
+    dialog->readDisplay();
+    ASSERT_NE(dialog->taskWindow(), nullptr);
+    EXPECT_EQ(dialog->taskWindow()->GetTitle(), "Program Track Database");
 }
 
 TEST_F(AppMainFrameTest, NestedHandlingRefusesDragsAndDrops)

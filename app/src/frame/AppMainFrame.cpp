@@ -281,6 +281,8 @@ AppMainFrame::~AppMainFrame()
     // The device layer stops first, while the windows its tasks report to live.
     if (statusBar_)
         statusBar_->setDeviceSource(nullptr);
+    // Its display windows show the controller's device list: they go first.
+    delete trackDbDialog_.get();
     driverController_.reset();
     // The actions go before the frame's guard does: the history must not reach them.
     historyChanged_.disconnect();
