@@ -37,7 +37,6 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
@@ -185,6 +184,9 @@ void ScreenPanel::setSetup(std::shared_ptr<Setup> setup)
     } else {
         image_.reset();
     }
+    // The kept picture belonged to the image just replaced, and so did all that is shown.
+    picture_.clear();
+    Refresh();
     imageDirty_ = true;
     updateView();
     invalidatePage();
@@ -418,11 +420,14 @@ void ScreenPanel::setAutoScale(bool on)
 
 void ScreenPanel::setScrollOrigin(const wxPoint& scrollPosition)
 {
+    // What is shown scrolls with the window.
+    overlayShown_.Offset(-scrollPosition - view_.scrollOrigin);
     view_.scrollOrigin = -scrollPosition;
 }
 
 void ScreenPanel::updateView()
 {
+    const screens::view::ViewTransform before = view_;
     if (autoScale_) {
         const wxSize client = GetClientSize();
         const GaugeSize display = screenSize();
@@ -443,6 +448,9 @@ void ScreenPanel::updateView()
         view_.offsetY = zoomY_;
     }
     placeHandles();
+    // Everything painted moved: only a whole repaint follows it.
+    if (view_.scale != before.scale || view_.offsetX != before.offsetX || view_.offsetY != before.offsetY)
+        Refresh();
 }
 
 void ScreenPanel::updateAnimation()
@@ -469,6 +477,8 @@ void ScreenPanel::onAnimationTick()
         wxClientDC dc(this);
         for (const auto& gauge : selection_->gauges())
             screens::view::drawSelectionOutline(dc, pens, view_.pageToWindow(screenPanelRect(gauge->rect())));
+        const wxRect overlay = overlayBounds();
+        overlayShown_ = overlayShown_.IsEmpty() ? overlay : overlayShown_.Union(overlay);
     }
     if (page_ && page_->hasAnimation()) {
         // The tick count wraps every 49 days; the clock goes on by the difference.
@@ -488,7 +498,85 @@ void ScreenPanel::invalidatePage()
     if (image_)
         image_->markAllDirty();
     placeHandles();
-    Refresh();
+    // One change often arrives as several notices: the repaint is worked out once.
+    if (!refreshPending_) {
+        refreshPending_ = true;
+        CallAfter([this] { refreshChanged(); });
+    }
+}
+
+void ScreenPanel::Update()
+{
+    refreshChanged();
+    AppPanel::Update();
+}
+
+bool ScreenPanel::takePicture()
+{
+    if (!image_ || !image_->isOk())
+        return false;
+    const zarn::raster::AggCanvas& canvas = image_->bitmap();
+    wxRect drawn;
+    if (imageDirty_ && page_) {
+        drawn = screenPanelRect(image_->render(*page_));
+        imageDirty_ = false;
+    }
+    // A picture not yet taken, or of another size, is taken whole.
+    if (!picture_.isOk() || picture_.size() != wxSize(canvas.width(), canvas.height()))
+        drawn = wxRect(0, 0, canvas.width(), canvas.height());
+    if (drawn.IsEmpty())
+        return false;
+    const wxRect changed = picture_.update(canvas, drawn);
+    if (changed.IsEmpty())
+        return false;
+    pictureChanged_ = pictureChanged_.IsEmpty() ? changed : pictureChanged_.Union(changed);
+    return true;
+}
+
+wxRect ScreenPanel::overlayBounds()
+{
+    wxRect bounds;
+    const auto add = [&bounds](const wxRect& r) { bounds = bounds.IsEmpty() ? r : bounds.Union(r); };
+    for (const auto& gauge : selection().gauges())
+        add(view_.pageToWindow(screenPanelRect(gauge->rect())).Inflate(2));
+    if (selection().anyResizable() && !isLayoutLocked()) {
+        wxRect handles = handles_.inflatedFrame;
+        for (const ResizeHandle& handle : handles_.handles)
+            handles.Union(handle.rect);
+        handles.Offset(view_.scrollOrigin);
+        add(handles.Inflate(2));
+    }
+    return bounds;
+}
+
+wxRect ScreenPanel::changedInWindow() const
+{
+    // Scaled pixels reach past their own square by the filter's width.
+    const int spread = static_cast<int>(std::ceil(view_.scale)) + 2;
+    return view_.pageToWindow(pictureChanged_).Inflate(spread);
+}
+
+void ScreenPanel::refreshChanged()
+{
+    if (!refreshPending_)
+        return;
+    refreshPending_ = false;
+    // A hidden canvas renders when it is shown again, not for every change.
+    if (!IsShownOnScreen()) {
+        Refresh();
+        return;
+    }
+    takePicture();
+    if (!pictureChanged_.IsEmpty()) {
+        RefreshRect(changedInWindow(), false);
+        pictureChanged_ = wxRect();
+    }
+    const wxRect overlay = overlayBounds();
+    if (!overlayShown_.IsEmpty())
+        RefreshRect(overlayShown_, false);
+    if (!overlay.IsEmpty())
+        RefreshRect(overlay, false);
+    overlayShown_ = overlay;
 }
 
 void ScreenPanel::placeHandles()
@@ -514,6 +602,9 @@ void ScreenPanel::onPaint(wxPaintEvent&)
     if (auto* scrolled = dynamic_cast<gw::ScrolledWindow*>(GetParent()))
         scrolled->DoPrepareDC(dc);
     paintTo(dc);
+    // Changed pixels painted here need no second painting.
+    if (!pictureChanged_.IsEmpty() && GetUpdateRegion().Contains(changedInWindow()) == wxInRegion)
+        pictureChanged_ = wxRect();
 }
 
 void ScreenPanel::paintTo(wxDC& dc)
@@ -522,16 +613,19 @@ void ScreenPanel::paintTo(wxDC& dc)
     context.pens().setPhase(outlinePhase_);
     context.clear(GetBackgroundColour());
     if (image_ && image_->isOk()) {
-        if (imageDirty_ && page_) {
-            image_->render(*page_);
-            imageDirty_ = false;
+        // Pixels changed here but outside this painting reach the window at the next refresh.
+        if (takePicture() && !refreshPending_) {
+            refreshPending_ = true;
+            CallAfter([this] { refreshChanged(); });
         }
         const GaugeSize display = screenSize();
         screenPanelShadow(dc, view_.pageToPainted(wxRect(0, 0, display.width, display.height)), shadowSize_);
         context.setTransform(view_.scale, view_.offsetX, view_.offsetY);
-        context.drawBitmap(gw::toBitmap(image_->bitmap()));
+        context.drawPicture(picture_);
         context.resetTransform();
     }
+    const wxRect overlay = overlayBounds();
+    overlayShown_ = overlayShown_.IsEmpty() ? overlay : overlay.IsEmpty() ? overlayShown_ : overlayShown_.Union(overlay);
     for (const auto& gauge : selection().gauges())
         context.drawOutline(view_.pageToPainted(screenPanelRect(gauge->rect())));
     if (selection().anyResizable() && !isLayoutLocked()) {
