@@ -160,7 +160,19 @@ void QmrTelemetry::onMessage(Qmr::Message::Record& record)
             if (!name || name->kind() != zarn::JsonValue::String || !value ||
                 value->kind() != zarn::JsonValue::Number)
                 continue;
-            values_.values[zarn::fromUtf8(name->asString())] = qmrTelemetryNumber(value->asNumber());
+            const double number = qmrTelemetryNumber(value->asNumber());
+            // Peers send their channels in the same order every time: the
+            // entry at this place last time is found without a map search.
+            const std::string& key = name->asString();
+            if (stored < nameHints_.size() && nameHints_[stored].first == key) {
+                nameHints_[stored].second->second = number;
+            } else {
+                auto at = values_.values.insert_or_assign(zarn::fromUtf8(key), number).first;
+                if (stored < nameHints_.size())
+                    nameHints_[stored] = {key, at};
+                else
+                    nameHints_.emplace_back(key, at);
+            }
             ++stored;
         }
     }

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 
@@ -91,6 +93,8 @@ private:
     std::unique_ptr<zarn::PipeClient> client_;
     std::unique_ptr<Qmr::MessageReader> reader_;
     QmrChannelValues values_;
+    // The names of the last message's entries, in order, and where they live.
+    std::vector<std::pair<std::string, std::map<zarn::String, double>::iterator>> nameHints_;
     std::shared_ptr<ValuesSignal> valuesSignal_;
     std::shared_ptr<void> timerLink_;
 };

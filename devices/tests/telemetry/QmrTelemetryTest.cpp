@@ -68,6 +68,16 @@ TEST_F(QmrTelemetryTest, BodiesIntoValues)
     }
 }
 
+TEST_F(QmrTelemetryTest, SameOrderAgainAndShuffled)
+{
+    feed(0, R"({"cd":[{"n":"a","v":1},{"n":"b","v":2}]})");
+    feed(0, R"({"cd":[{"n":"a","v":3},{"n":"b","v":4}]})");
+    EXPECT_EQ(telemetry.values().values, (Values{{u"a", 3}, {u"b", 4}}));
+    feed(0, R"({"cd":[{"n":"b","v":5},{"n":"c","v":6},{"n":"a","v":7}]})");
+    feed(0, R"({"cd":[{"n":"b","v":8},{"n":"c","v":9}]})");
+    EXPECT_EQ(telemetry.values().values, (Values{{u"a", 7}, {u"b", 8}, {u"c", 9}}));
+}
+
 TEST_F(QmrTelemetryTest, BadBodies)
 {
     feed(0, R"({"bcn":true,"cd":[{"n":"a","v":1}]})");
