@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/system/system_error.hpp>
 
 #include "zarn/base/Logger.h"
@@ -110,6 +111,20 @@ void PipeMessageReader::close()
         pipe_.close(error);
     if (error)
         throw boost::system::system_error(error, "close");
+}
+
+bool writePipeMessage(PipeMessageReader::Socket& pipe, Message::RecordWriter& message)
+{
+    std::vector<boost::asio::const_buffer> buffers;
+    for (const auto& [bytes, count] : message.buffers())
+        buffers.emplace_back(bytes, count);
+    boost::system::error_code error;
+    boost::asio::write(pipe, buffers, error);
+    if (error) {
+        logging::error("Host IO write error: ", error.message());
+        return false;
+    }
+    return true;
 }
 
 } // namespace zarn

@@ -232,6 +232,30 @@ TEST_F(PipeMessageReaderTest, HandlerExceptionsPassThrough)
     EXPECT_EQ(handler.messages.size(), 1u);
 }
 
+TEST_F(PipeMessageReaderTest, WrittenMessagesReadBack)
+{
+    zarn::PipeMessageReader reader(ours, handler);
+    reader.readHeader();
+    zarn::Message::RecordWriter message(42);
+    const std::string text(3000, 't');
+    message.append(text.data(), text.size());
+    zarn::Message::RecordWriter empty(43);
+    ASSERT_TRUE(zarn::writePipeMessage(peer, message));
+    ASSERT_TRUE(zarn::writePipeMessage(peer, empty));
+    pump();
+    ASSERT_EQ(handler.messages.size(), 2u);
+    EXPECT_EQ(handler.messages[0].id, 42);
+    EXPECT_EQ(std::string(handler.messages[0].body.begin(), handler.messages[0].body.end()), text);
+    EXPECT_EQ(handler.messages[1].id, 43);
+    EXPECT_TRUE(handler.messages[1].nullBody);
+
+    // The other end gone: logged, no signal kills the program.
+    ours.close();
+    EXPECT_FALSE(zarn::writePipeMessage(peer, message));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Host IO write error: "), std::string::npos);
+}
+
 TEST(PipeMessageTest, ReadTextNeedsNul)
 {
     const uint8_t bytes[] = {'a', 'b', 0, 'c', 'd', 'e'};

@@ -61,6 +61,10 @@ private:
     std::shared_ptr<PipeMessageReader*> self_;
 };
 
+// Sends a composed message (header and body chunks in one gather write);
+// a failure is logged as "Host IO write error:" and gives false.
+bool writePipeMessage(PipeMessageReader::Socket& pipe, Message::RecordWriter& message);
+
 namespace Message {
 using PipeReader = PipeMessageReader;
 } // namespace Message
