@@ -3,7 +3,10 @@
 // tables, the images' conversion to device pixels and the device binary
 // written to a file; beside them zlib deflates the same uncompressed font
 // tables, libpng decodes the same images and plain POSIX calls write the same
-// binary's bytes as durably.
+// binary's bytes as durably. The whole export of the setup saved as a file
+// (with the log setup) runs beside libpng encoding the same images, and the
+// locked export of its binary with the source embedded beside xz (liblzma)
+// compressing the same binary and source at the same preset.
 //   bench_export --benchmark_filter=Export
 
 #include <benchmark/benchmark.h>
@@ -14,6 +17,9 @@
 
 #include <export/fonts/DeviceFontTable.h>
 #include <export/fonts/DeviceFontTableBuilder.h>
+#include <export/locked/LockedExportTask.h>
+#include <export/locked/LockedSetupFormat.h>
+#include <export/pipeline/SetupBinaryExporter.h>
 #include <export/writer/SetupFileWriter.h>
 #include <screens/graphics/GraphicConversions.h>
 
@@ -26,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <lzma.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +44,8 @@ namespace {
 constexpr int kExportImageWidth = 96;
 constexpr int kExportImageHeight = 64;
 constexpr uint16_t kExportGraphicSlot = 69;
+// A display model that logs, for the setup the whole export opens.
+constexpr uint16_t kExportDocumentDisplayType = 17;
 
 // The counts of one scale; the smoke run shrinks every one.
 struct ExportScale {
@@ -86,9 +95,15 @@ struct ExportSetup {
     std::vector<OP5_ITEM> images;
     std::vector<std::vector<uint8_t>> pngs;
 
-    explicit ExportSetup(int times) : scale(exportScale(times))
+    // As a document, the setup is the file the program saves: a display type,
+    // the logger's screen 0 and the images under the display.
+    explicit ExportSetup(int times, bool document = false) : scale(exportScale(times))
     {
         display = Opalite5::appendItem(session.root(), EQUIP_VX24);
+        if (document) {
+            exportSet<uint16_t>(display, VID_DISPLAY_TYPE, kExportDocumentDisplayType);
+            exportSet<uint16_t>(Opalite5::appendItem(display, TID_SCREEN_PAGES), VID_IDNUM, 0);
+        }
         OP5_ITEM connection = Opalite5::appendItem(display, TID_CONNECTION);
         exportSet<uint8_t>(connection, VID_CONNECTION, 1);
         std::vector<OP5_ITEM> channels;
@@ -105,11 +120,14 @@ struct ExportSetup {
             channels.push_back(channel);
         }
         for (int n = 0; n < scale.images; ++n) {
-            OP5_ITEM image = Opalite5::appendItem(session.root(), TID_BITMAP);
+            OP5_ITEM image = Opalite5::appendItem(document ? display : session.root(), TID_BITMAP);
             OP5_setUtf8(image, VID_FILE_NAME, ("image-" + std::to_string(n) + ".png").c_str());
             pngs.push_back(exportPng(n));
             OP5_ITEM stream = Opalite5::appendItem(image, TID_GRAPHIC_STREAM);
-            OP5_setValue(stream, VID_DATA, pngs.back().data(), uint32_t(pngs.back().size()));
+            if (document)
+                Opalite5::insertData(stream, uint32_t(pngs.back().size()), pngs.back().data());
+            else
+                OP5_setValue(stream, VID_DATA, pngs.back().data(), uint32_t(pngs.back().size()));
             images.push_back(image);
         }
         int gauge = 0;
@@ -317,6 +335,158 @@ void ExportBinaryRawWrite(benchmark::State& state)
 }
 BENCHMARK(ExportBinaryRawWrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
+// The setup of a scale saved as a document file, its images' pixels, and the
+// binary its export writes; made once per scale.
+struct ExportDocument {
+    std::string path;
+    std::vector<std::vector<uint8_t>> rgba;
+    std::vector<uint8_t> binary;
+    std::vector<uint8_t> sourceBytes;
+};
+
+std::vector<uint8_t> exportReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    vantic::bench::require(file != nullptr, "file opened");
+    uint8_t buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+    return bytes;
+}
+
+// The options of one export of the document, with logging; each temporary
+// name is new.
+SetupExportOptions exportOptionsFor(const std::string& path)
+{
+    SetupExportOptions options;
+    options.sourcePath = zarn::fromUtf8(path);
+    options.logging = true;
+    options.tempFileName = [n = std::make_shared<int>(0)] {
+        return zarn::fromUtf8(exportTempPath(("run-" + std::to_string((*n)++) + ".tmp").c_str()));
+    };
+    return options;
+}
+
+// Runs the export and removes what it wrote; the binary's bytes when asked.
+SetupExportRun exportRunOnce(const SetupExportOptions& options, std::vector<uint8_t>* binary = nullptr)
+{
+    SetupExportRun run = exportSetupBinary(options);
+    vantic::bench::require(run.code == 0 && !run.result.binaryPath.empty() && !run.result.logSetupPath.empty(),
+                           "export with its log setup");
+    if (binary)
+        *binary = exportReadFile(zarn::toUtf8(run.result.binaryPath));
+    std::remove(zarn::toUtf8(run.result.binaryPath).c_str());
+    std::remove(zarn::toUtf8(run.result.logSetupPath).c_str());
+    return run;
+}
+
+const ExportDocument& exportDocument(int times)
+{
+    static std::map<int, std::unique_ptr<ExportDocument>> made;
+    auto& document = made[times];
+    if (!document) {
+        document = std::make_unique<ExportDocument>();
+        ExportSetup setup(times, true);
+        document->path = exportTempPath(("document-" + std::to_string(times) + ".zvs").c_str());
+        vantic::bench::require(setup.session.saveToFile(zarn::fromUtf8(document->path)) == 0, "document saved");
+        for (const auto& png : setup.pngs) {
+            const zarn::image::RgbaImage image = decodeImageData(png);
+            std::vector<uint8_t> pixels(image.bytes().begin(), image.bytes().end());
+            if (!image.hasAlpha())
+                for (size_t i = 3; i < pixels.size(); i += 4)
+                    pixels[i] = 255;
+            document->rgba.push_back(std::move(pixels));
+        }
+        const SetupExportRun run = exportRunOnce(exportOptionsFor(document->path), &document->binary);
+        vantic::bench::require(run.result.imageSize > 0 && document->binary.size() > 20, "images in the binary");
+        document->sourceBytes = exportReadFile(document->path);
+    }
+    return *document;
+}
+
+void ExportPipeline(benchmark::State& state)
+{
+    const ExportDocument& document = exportDocument(int(state.range(0)));
+    const SetupExportOptions options = exportOptionsFor(document.path);
+    uint64_t binaryBytes = 0;
+    for (auto _ : state)
+        binaryBytes = exportRunOnce(options).result.binarySize;
+    state.counters["binary_bytes"] = double(binaryBytes);
+}
+BENCHMARK(ExportPipeline)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+// libpng encoding the document's images from their pixels: the library's
+// side of the picture work the export does on every image.
+void ExportPipelineLibpng(benchmark::State& state)
+{
+    const ExportDocument& document = exportDocument(int(state.range(0)));
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> back;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    vantic::bench::require(vantic::bench::libpngEncode(document.rgba.front(), kExportImageWidth, kExportImageHeight,
+                                                       file) &&
+                               vantic::bench::libpngDecode(file, back, width, height) && back == document.rgba.front(),
+                           "libpng round trip");
+    bool ok = true;
+    for (auto _ : state)
+        for (const auto& pixels : document.rgba) {
+            ok = vantic::bench::libpngEncode(pixels, kExportImageWidth, kExportImageHeight, file) && ok;
+            benchmark::DoNotOptimize(file.data());
+        }
+    vantic::bench::require(ok, "libpng encodes");
+}
+BENCHMARK(ExportPipelineLibpng)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+// The locked export of the binary with the source embedded under a password:
+// both compressed, encrypted and saved as the locked document.
+void ExportLocked(benchmark::State& state)
+{
+    const ExportDocument& document = exportDocument(int(state.range(0)));
+    LockedExportValues values;
+    values.sourceCopy = zarn::fromUtf8(document.path);
+    values.displayType = kExportDocumentDisplayType;
+    values.setupName = "Bench";
+    values.options.embedSource = true;
+    values.options.password = "bench password";
+    const std::string output = exportTempPath("locked.zvsp");
+    values.outputPath = zarn::fromUtf8(output);
+    const ExportLog log = [](int, const zarn::String&) {};
+    for (auto _ : state)
+        vantic::bench::require(exportLockedSetup(values, document.binary, log) == kExportJobSucceeded,
+                               "locked setup saved");
+    state.counters["file_bytes"] = double(exportReadFile(output).size());
+    std::remove(output.c_str());
+}
+BENCHMARK(ExportLocked)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+std::vector<uint8_t> exportXz(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> packed(lzma_stream_buffer_bound(bytes.size()));
+    size_t size = 0;
+    vantic::bench::require(lzma_easy_buffer_encode(uint32_t(vantic::exporting::kLockedSetupLzmaPreset), LZMA_CHECK_CRC64, nullptr,
+                                                   bytes.data(), bytes.size(), packed.data(), &size,
+                                                   packed.size()) == LZMA_OK,
+                           "xz compresses");
+    packed.resize(size);
+    return packed;
+}
+
+// liblzma compressing the same binary and source at the locked export's preset.
+void ExportLockedXz(benchmark::State& state)
+{
+    const ExportDocument& document = exportDocument(int(state.range(0)));
+    size_t packed = 0;
+    for (auto _ : state) {
+        packed = exportXz(document.binary).size() + exportXz(document.sourceBytes).size();
+        benchmark::DoNotOptimize(packed);
+    }
+    state.counters["packed_bytes"] = double(packed);
+}
+BENCHMARK(ExportLockedXz)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
 } // namespace
 
 VANTIC_BENCH_RATIO("ExportFontTables/1", "ExportFontTablesDeflate/1", "export: font tables, 8 fonts");
@@ -325,3 +495,7 @@ VANTIC_BENCH_RATIO("ExportImages/1", "ExportImagesLibpng/1", "export: 100 images
 VANTIC_BENCH_RATIO("ExportImages/10", "ExportImagesLibpng/10", "export: 1,000 images to device pixels");
 VANTIC_BENCH_RATIO("ExportBinary/1", "ExportBinaryRawWrite/1", "export: device binary, 2,000 gauges");
 VANTIC_BENCH_RATIO("ExportBinary/10", "ExportBinaryRawWrite/10", "export: device binary, 20,000 gauges");
+VANTIC_BENCH_RATIO("ExportPipeline/1", "ExportPipelineLibpng/1", "export: setup and log setup, 100 images");
+VANTIC_BENCH_RATIO("ExportPipeline/10", "ExportPipelineLibpng/10", "export: setup and log setup, 1,000 images");
+VANTIC_BENCH_RATIO("ExportLocked/1", "ExportLockedXz/1", "export: locked, with source, 2,000 gauges");
+VANTIC_BENCH_RATIO("ExportLocked/10", "ExportLockedXz/10", "export: locked, with source, 20,000 gauges");

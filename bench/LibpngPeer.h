@@ -1,5 +1,5 @@
-// libpng's own reading interface decoding a PNG held in memory to RGBA rows:
-// what any program gets from the library, the peer of our image decoding.
+// libpng's own reading and writing interfaces over PNGs held in memory: what
+// any program gets from the library, the peers of our image conversion.
 
 #pragma once
 
@@ -54,6 +54,38 @@ inline bool libpngDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>&
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+inline void libpngWrite(png_structp png, png_bytep data, png_size_t count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+inline void libpngFlush(png_structp) {}
+
+// libpng's own writing interface encoding RGBA rows to a PNG in memory, with
+// the library's default compression; false when libpng refuses.
+inline bool libpngEncode(const std::vector<uint8_t>& rgba, png_uint_32 width, png_uint_32 height,
+                         std::vector<uint8_t>& file)
+{
+    file.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows(height);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &file, libpngWrite, libpngFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(rgba.data() + size_t(y) * width * 4);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
     return true;
 }
 

@@ -37,6 +37,8 @@
 #include "panels/AppPanel.h"
 #include "panels/MainDockPanel.h"
 #include <devices/DeviceModel.h>
+#include <devices/DriverController.h>
+#include <devices/DriverService.h>
 #include <devices/FakeDriverFactory.h>
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
@@ -1131,25 +1133,25 @@ TEST_F(AppMainFrameTest, TheDisplayIndicatorFollowsOneModelAtATime)
     Display::DeviceModel first;
     Display::DeviceModel second;
     auto display = std::make_shared<Display::FakeDriverFactory>(nullptr);
-    first.setSelectedDevice(display);
+    first.setCurrentDevice(display);
     frame_->statusBar()->setDeviceSource(&first);
     EXPECT_EQ(shown(), zarn::String(u"Fake Display")) << "the selection shows at once";
     EXPECT_EQ(iconName(), zarn::String(u"connect.png"));
     frame_->Update();
     EXPECT_TRUE(zarn::test::saveControlPng(*frame_->statusBar(), "StatusBar-AttachedDisplay"));
-    first.setSelectedDevice(nullptr);
+    first.setCurrentDevice(nullptr);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 
     frame_->statusBar()->setDeviceSource(&second);
-    first.setSelectedDevice(display);
+    first.setCurrentDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected")) << "the first model is no longer followed";
-    second.setSelectedDevice(display);
+    second.setCurrentDevice(display);
     EXPECT_EQ(shown(), display->displayName());
     frame_->statusBar()->setDeviceSource(nullptr);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
     EXPECT_EQ(iconName(), zarn::String(u"disconnect.png"));
-    second.setSelectedDevice(nullptr);
-    second.setSelectedDevice(display);
+    second.setCurrentDevice(nullptr);
+    second.setCurrentDevice(display);
     EXPECT_EQ(shown(), zarn::String(u"Disconnected"));
 }
 
@@ -1184,4 +1186,17 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     ASSERT_TRUE(frame_->openSetupFile(other));
     EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
+}
+
+// The frame's driver controller runs its service, feeds the status bar's
+// display field and hands its tasks the open setup.
+TEST_F(AppMainFrameTest, TheDriverControllerFollowsTheFrame)
+{
+    Display::DriverController& controller = frame_->driverController();
+    EXPECT_TRUE(controller.service().isRunning());
+    EXPECT_EQ(frame_->statusBar()->attachedDisplayPanel()->deviceModel(), &controller.deviceModel());
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, nullptr);
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.owner, frame_);
+    ASSERT_TRUE(frame_->fileCommands().newSetup(8));
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, frame_->setup());
 }

@@ -2,6 +2,7 @@
 
 #include "checks/SetupCheckStatusPanel.h"
 #include "checks/SetupCheckView.h"
+#include "checks/SetupLocationNavigator.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/dcclient.h>
@@ -12,8 +13,12 @@
 #include <wx/sizer.h>
 
 #include "AppDropTarget.h"
+#include "export/AutoSaveLockedSetupPrompt.h"
+#include "export/ExportSetupDialog.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
+#include "frame/ControllerUserDelegate.h"
+#include "devices/DriverController.h"
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
@@ -151,9 +156,11 @@ AppMainFrame::AppMainFrame(const Options& options)
         vantic::files::SetupFileDialogs::Hooks hooks;
         hooks.title = [this] { return gw::fromWx(GetTitle()); };
         hooks.installed = [this](const std::shared_ptr<SetupModel>&) { onSetupInstalled(); };
-        hooks.saved = [this](const std::shared_ptr<SetupModel>&) {
+        hooks.saved = [this](const std::shared_ptr<SetupModel>& saved) {
             refreshTitle();
             Refresh();
+            if (saved)
+                vantic::exporting::autoSaveLockedSetupAfterSave(this, saved->path());
         };
         hooks.lastFolder = [](const zarn::String& folder) {
             if (auto* settings = dynamic_cast<vantic::settings::UserSettings*>(zarn::appUserSettings())) {
@@ -174,6 +181,8 @@ AppMainFrame::AppMainFrame(const Options& options)
         userTaskDelegate_->setupSaved.connect(
             [this](std::shared_ptr<SetupModel> setup) { fileCommands_->onSetupSaved(setup); });
         fileCommands_->setTaskDelegate(userTaskDelegate_.get());
+        controllerDelegate_ = std::make_unique<vantic::frame::ControllerUserDelegate>(*userTaskDelegate_);
+        driverController_ = std::make_unique<Display::DriverController>(this, controllerDelegate_.get());
     }
     buildActionTable();
     // The title follows the open setup's name and modified state.
@@ -224,8 +233,10 @@ AppMainFrame::AppMainFrame(const Options& options)
     statusBar_ = statusBar;
     SetStatusBar(statusBar);
     statusBar->setupCheckPanel()->showRequested = [this] { showSetupCheck(); };
+    statusBar->setDeviceSource(&driverController_->deviceModel());
     // The check field and the check list follow the open setup.
-    setupChanged.connect(this, [](std::shared_ptr<Setup> open) {
+    setupChanged.connect(this, [this](std::shared_ptr<Setup> open) {
+        driverController_->setCurrentSetup(setup());
         if (auto* field = vantic::checks::SetupCheckStatusPanel::live())
             field->setSetup(open);
         if (auto* list = vantic::checks::SetupCheckFrame::live())
@@ -267,6 +278,10 @@ AppMainFrame::~AppMainFrame()
     zarn::logging::info("AppMainFrame::~AppMainFrame");
     destroySplash();
     splashClosed_.disconnect();
+    // The device layer stops first, while the windows its tasks report to live.
+    if (statusBar_)
+        statusBar_->setDeviceSource(nullptr);
+    driverController_.reset();
     // The actions go before the frame's guard does: the history must not reach them.
     historyChanged_.disconnect();
     if (mainFrameInstance() == this)
@@ -301,6 +316,9 @@ void AppMainFrame::buildActionTable()
             return true;
         };
     };
+    const auto exportCommand = [this](vantic::exporting::ExportKind kind) {
+        vantic::exporting::runExportCommand(*this, kind);
+    };
     // The commands that exist today; the others stay disabled until theirs do.
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
@@ -331,6 +349,10 @@ void AppMainFrame::buildActionTable()
         {"actions/fileSaveNewVersion", command([this] { fileCommands_->saveSetupNewVersion(); })},
         {"actions/fileConvertSetup", command([this] { convertSetup(); })},
         {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
+        {"actions/exportSetupBinary", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::SetupBinary); })},
+        {"actions/exportRawSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::RawSetup); })},
+        {"actions/exportLoggerSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LoggerSetup); })},
+        {"actions/exportLockedSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LockedSetup); })},
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
@@ -479,6 +501,7 @@ void AppMainFrame::refreshActionStates()
         input.setupOpen = true;
         input.hasPath = !open->path().empty();
         input.lockedSetup = open->setupKind() == 2;
+        input.loggerSetupSupported = open->displayTypeInfo().hasLogging;
     }
     input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);
@@ -811,8 +834,10 @@ void AppMainFrame::initSetupCheckPanel()
     if (frame == nullptr)
         return;
     frame->setSetup(currentSetup());
-    // The configure tab cannot show a place of the setup yet: rows lead nowhere.
-    frame->setLocationHandler({});
+    frame->setLocationHandler([this](const SetupLocation& location) {
+        if (setup() && configureTab_ != nullptr)
+            vantic::checks::showSetupLocation(*configureTab_, location);
+    });
 }
 
 void AppMainFrame::onSetupInstalled()

@@ -34,11 +34,11 @@ AttachedDisplayPanel::AttachedDisplayPanel(wxWindow* parent)
 void AttachedDisplayPanel::setDeviceModel(Display::DeviceModel* model)
 {
     if (model_ != nullptr)
-        model_->selectedDeviceChanged.disconnectReceiver(this);
+        model_->currentDeviceChanged.disconnectReceiver(this);
     model_ = model;
     if (model_ != nullptr) {
-        model_->selectedDeviceChanged.connect(this, &AttachedDisplayPanel::showDevice);
-        showDevice(model_->selectedDevice());
+        model_->currentDeviceChanged.connect(this, &AttachedDisplayPanel::showDevice);
+        showDevice(model_->currentDevice());
     } else {
         showDevice(nullptr);
     }

@@ -19,6 +19,17 @@ namespace designtest {
 
 namespace gw = zarn::gui::wx;
 
+// A left click at the window's point, through the X server.
+inline void clickAt(wxWindow& window, const wxPoint& at)
+{
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
+    zarn::test::InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    zarn::test::drainEvents();
+}
+
 // Turns the wheel by notches (up when positive) at the window's point,
 // Control held when asked, through the X server.
 void wheelAt(wxWindow& window, const wxPoint& at, int notchesUp, bool control);
@@ -52,19 +63,23 @@ protected:
     }
 
     // A left click at the window's point, through the X server.
-    static void click(wxWindow& window, const wxPoint& at)
-    {
-        wxUIActionSimulator sim;
-        ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
-        zarn::test::InputArrivals arrivals;
-        sim.MouseDown();
-        ASSERT_TRUE(arrivals.release(sim));
-        zarn::test::drainEvents();
-    }
+    static void click(wxWindow& window, const wxPoint& at) { clickAt(window, at); }
     static void clickCentre(wxWindow& window)
     {
         const wxSize size = window.GetClientSize();
         click(window, wxPoint(size.x / 2, size.y / 2));
+    }
+    // Replaces the field's text by typing, then Enter, through the X server.
+    static void typeInto(wxWindow& control, const wxString& text)
+    {
+        ASSERT_TRUE(zarn::test::focus(control));
+        if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
+            entry->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text(text.utf8_str());
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+        zarn::test::drainEvents();
     }
 
     zarn::test::UiInputLock inputLock_;

@@ -38,17 +38,6 @@ protected:
     }
 
     void png(const char* name) { EXPECT_TRUE(zarn::test::saveControlPng(*editor_, wxString("ScreenEditor-") + name)); }
-    void typeInto(wxWindow& control, const wxString& text)
-    {
-        ASSERT_TRUE(zarn::test::focus(control));
-        if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
-            entry->SelectAll();
-        wxUIActionSimulator sim;
-        sim.Text(text.utf8_str());
-        zarn::test::InputArrivals arrivals;
-        ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
-        zarn::test::drainEvents();
-    }
 
     wxSize displaySize() const
     {

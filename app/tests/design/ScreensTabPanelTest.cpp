@@ -11,6 +11,7 @@
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/MultiProperties.h>
+#include <screens/gauges/TextGauge.h>
 #include <screens/pages/ScreenPage.h>
 
 #include "configure/ConfigureTab.h"
@@ -20,7 +21,11 @@
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/testing/UiWait.h"
 
 namespace designtest {
 namespace {
@@ -71,6 +76,15 @@ protected:
         return nullptr;
     }
 
+    const gw::PropertyForm::PropertyRow* formRowOf(const char* key) const
+    {
+        for (const auto& group : tab_->propertyForm()->groups())
+            for (const auto& row : group->rows)
+                if (zarn::Property* property = row->property.get(); property && property->key() == zarn::String(key))
+                    return row.get();
+        return nullptr;
+    }
+
     gw::Action lock_;
     ScreensTabPanel* tab_ = nullptr;
     std::shared_ptr<SetupModel> setup_;
@@ -107,11 +121,61 @@ TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
     EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
 
     EXPECT_TRUE(tab_->canScreenClear());
-    EXPECT_TRUE(tab_->canScreenImport());
-    EXPECT_TRUE(tab_->canScreenExport());
+    EXPECT_FALSE(tab_->canScreenImport());
+    EXPECT_FALSE(tab_->canScreenExport());
     EXPECT_FALSE(tab_->canScreenDuplicate());
     EXPECT_FALSE(tab_->canCut());
     EXPECT_FALSE(tab_->canGroup());
+}
+
+// The form's first editable row takes the focus then; which rows have
+// editors is the form's business.
+TEST_F(ScreensTabPanelTest, EnterOnTheCanvasActivatesIt)
+{
+    makeTab();
+    int activations = 0;
+    tab_->screenPanel()->activated.connect(tab_, [&] { ++activations; });
+    clickCentre(*tab_->screenPanel());
+    ASSERT_EQ(wxWindow::FindFocus(), tab_->screenPanel());
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ScreensTabPanelTest, ShowingAGaugeSelectsItAndScrollsItIntoView)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    const GaugeSize display = canvas.screenSize();
+    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    const std::shared_ptr<Gauge> corner = canvas.addGauge(kind, {display.width - 30, display.height - 20, 20, 10});
+    ASSERT_NE(corner, nullptr);
+    canvas.selection().clear();
+    tab_->editor()->setAutoScale(false);
+    tab_->editor()->setZoomPercent(800);
+    zarn::test::drainEvents();
+    gw::ScrolledWindow& scroller = *tab_->editor()->scroller();
+    int rateX = 0;
+    int rateY = 0;
+    scroller.GetScrollPixelsPerUnit(&rateX, &rateY);
+    auto visible = [&] {
+        const wxPoint start = scroller.GetViewStart();
+        const wxRect view(wxPoint(start.x * rateX, start.y * rateY), scroller.GetClientSize());
+        const GaugeRect r = corner->rect();
+        return view.Contains(canvas.view().pageToPainted(wxRect(r.x, r.y, r.width, r.height)));
+    };
+    ASSERT_FALSE(visible());
+
+    EXPECT_TRUE(tab_->navigateTo(corner->item()));
+    zarn::test::drainEvents();
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    EXPECT_EQ(canvas.selection().gauges().front(), corner);
+    EXPECT_TRUE(visible());
+    png("scrolled-to-gauge");
+    // An item that is no gauge or page of the setup is not for this tab.
+    EXPECT_FALSE(tab_->navigateTo(setup_->rootItem()));
 }
 
 TEST_F(ScreensTabPanelTest, LockingHidesThePaletteAndClearsTheKind)
@@ -221,6 +285,127 @@ TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
     EXPECT_EQ(formKeys(), otherKeys);
     tab_->setSetup(nullptr);
     EXPECT_EQ(tab_->propertyForm()->model(), nullptr);
+}
+
+// The rows are edit fields: typing a width into the field of two selected
+// gauges sizes both as one undo step, and the same field follows undo.
+TEST_F(ScreensTabPanelTest, TypingInAFieldEditsTheSelectedGaugesAsOneUndoStep)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    constexpr uint16_t kBar = 1;
+    const std::shared_ptr<Gauge> first = canvas.addGauge(kBar, {10, 10, 40, 80});
+    const std::shared_ptr<Gauge> second = canvas.addGauge(kBar, {80, 10, 50, 80});
+    ASSERT_TRUE(first && second);
+    canvas.selection().clear();
+    canvas.selection().add(first);
+    canvas.selection().add(second);
+    wxTheApp->Yield(true);
+
+    const auto* row = formRowOf("gauge/width");
+    ASSERT_NE(row, nullptr);
+    auto* field = dynamic_cast<gw::TextEdit*>(row->editor.get());
+    ASSERT_NE(field, nullptr) << "the width row has an edit field";
+    // The two widths differ: the field is empty and says so.
+    EXPECT_EQ(field->text(), zarn::String());
+    EXPECT_EQ(field->GetHint(), gw::toWx(zarn::translate(u"{Multiple}").str()));
+    png("fields");
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_->propertyForm(), "PropertyForm-two-gauges"));
+
+    const size_t steps = history_.entryCount();
+    typeInto(*field, "70");
+    EXPECT_EQ(first->rect().width, 70);
+    EXPECT_EQ(second->rect().width, 70);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    // The same field, now showing the one width: rows refresh, never rebuilt.
+    ASSERT_EQ(formRowOf("gauge/width"), row);
+    EXPECT_EQ(row->editor.get(), field);
+    EXPECT_EQ(field->text(), zarn::String(u"70"));
+
+    history_.undo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(shownGauges().findByItem(first->item().get())->rect().width, 40);
+    EXPECT_EQ(shownGauges().findByItem(second->item().get())->rect().width, 50);
+    ASSERT_NE(formRowOf("gauge/width"), nullptr);
+    EXPECT_EQ(field->text(), zarn::String());
+    history_.redo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(field->text(), zarn::String(u"70"));
+    png("typed");
+}
+
+// A field whose pick changes which properties the gauge has: the form is
+// rebuilt with the new rows once the pick is written, as one undo step.
+TEST_F(ScreensTabPanelTest, PickingAColourModeRebuildsTheFormWithItsRows)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    const std::shared_ptr<Gauge> text = canvas.addGauge(TextGauge::kTypeCode, {20, 20, 80, 30});
+    ASSERT_TRUE(text);
+    canvas.selection().clear();
+    canvas.selection().add(text);
+    EXPECT_EQ(formRowOf("gauge/colourModeInput"), nullptr);
+    const auto* row = formRowOf("gauge/colourMode");
+    ASSERT_NE(row, nullptr);
+    auto* combo = dynamic_cast<gw::DataBoundComboBox<zarn::TextColourMode>*>(row->editor.get());
+    ASSERT_NE(combo, nullptr);
+
+    const size_t steps = history_.entryCount();
+    ASSERT_TRUE(combo->setValue(zarn::TextColourMode::Logic));
+    zarn::test::drainEvents();
+    EXPECT_EQ(dynamic_cast<TextGauge&>(*text).textColourMode(), zarn::TextColourMode::Logic);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    const auto* input = formRowOf("gauge/colourModeInput");
+    ASSERT_NE(input, nullptr);
+    EXPECT_NE(input->editor.get(), nullptr);
+    ASSERT_NE(formRowOf("gauge/colourMode"), nullptr);
+    auto* shown = dynamic_cast<gw::DataBoundComboBox<zarn::TextColourMode>*>(formRowOf("gauge/colourMode")->editor.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->value(), zarn::TextColourMode::Logic);
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_->propertyForm(), "PropertyForm-logic-mode"));
+
+    history_.undo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(formRowOf("gauge/colourModeInput"), nullptr);
+}
+
+// Every property a gauge kind offers for editing has its field; colour maps
+// wait for their own editor.
+TEST_F(ScreensTabPanelTest, EveryEditableRowOfEveryKindHasAField)
+{
+    const auto needsField = [](const zarn::Property& property) {
+        return property.isEditable() && property.key() != zarn::String(u"gauge/colourMap") &&
+               property.key() != zarn::String(u"gauge/colourDriveColourMap");
+    };
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    for (const uint16_t kind : tab_->gaugeList()->kinds()) {
+        SCOPED_TRACE(kind);
+        const std::shared_ptr<Gauge> gauge = canvas.addGauge(kind, {20, 20, 60, 40});
+        ASSERT_TRUE(gauge);
+        canvas.selection().clear();
+        canvas.selection().add(gauge);
+        size_t rows = 0;
+        for (const auto& group : tab_->propertyForm()->groups())
+            for (const auto& row : group->rows) {
+                zarn::Property* property = row->property.get();
+                ASSERT_NE(property, nullptr);
+                ++rows;
+                if (needsField(*property)) {
+                    EXPECT_NE(row->editor.get(), nullptr) << zarn::toUtf8(property->key());
+                }
+            }
+        EXPECT_GT(rows, 0u);
+    }
+    // The page's own rows too.
+    canvas.selection().clear();
+    for (const auto& group : tab_->propertyForm()->groups())
+        for (const auto& row : group->rows) {
+            if (zarn::Property* property = row->property.get(); property && needsField(*property)) {
+                EXPECT_NE(row->editor.get(), nullptr) << zarn::toUtf8(property->key());
+            }
+        }
 }
 
 TEST_F(ScreensTabPanelTest, TheChosenKindIsPlacedByTheNextClickAsOneUndoStep)

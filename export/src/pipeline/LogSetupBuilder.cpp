@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace {
 
@@ -17,6 +18,15 @@ void logSetupDeleteAll(OP5_ITEM parent, uint16_t tid)
 {
     for (OP5_ITEM item : ExportItems::children(parent, tid))
         OP5_deleteItem(item);
+}
+
+// The external items that carry CAN buses 0 and 1.
+std::vector<OP5_ITEM> logSetupCanBuses(OP5_ITEM root)
+{
+    std::vector<OP5_ITEM> buses = ExportItems::children(root, EQUIP_EXTERNAL);
+    if (buses.size() > 2)
+        buses.resize(2);
+    return buses;
 }
 
 } // namespace
@@ -52,12 +62,58 @@ void LogSetupBuilder::build()
         logSetupDeleteAll(display, tid);
 }
 
+void LogSetupBuilder::bindCanFrames()
+{
+    frames_ = {};
+    OP5_ITEM root = session_.root();
+    OP5_ITEM display = ExportItems::firstChild(root, EQUIP_VX24);
+    if (!display)
+        return;
+    const std::vector<OP5_ITEM> buses = logSetupCanBuses(root);
+    for (size_t bus = 0; bus < buses.size(); ++bus)
+        for (OP5_ITEM item : ExportItems::children(buses[bus], TID_SOURCE)) {
+            CanSource record;
+            if (readCanSource(record, SetupItemAdaptor(item)) && record.rate != CanSource::kNoRate)
+                addCanSourceToMessages(frames_[bus], record);
+        }
+
+    std::vector<OP5_ITEM> unsourced;
+    for (OP5_ITEM output : ExportItems::children(display, TID_OUTPUT)) {
+        OP5_ITEM source = ExportItems::reference(output, 1);
+        if (!source) {
+            unsourced.push_back(output);
+            continue;
+        }
+        // Each channel keeps its own signal's layout on its output, so that
+        // the channels sharing a source still read their own bits.
+        SetupItemAdaptor sourceItem(source);
+        SetupItemAdaptor outputItem(output);
+        if (!relinkCanOutputPlain(frames_, sourceItem, outputItem))
+            relinkCanOutputProtected(frames_, sourceItem, outputItem);
+    }
+    for (OP5_ITEM output : unsourced)
+        OP5_deleteItem(output);
+
+    std::set<OP5_ITEM> used;
+    for (OP5_ITEM output : ExportItems::children(display, TID_OUTPUT))
+        if (OP5_ITEM source = ExportItems::reference(output, 1))
+            used.insert(source);
+    for (OP5_ITEM bus : buses)
+        for (OP5_ITEM item : ExportItems::children(bus, TID_SOURCE)) {
+            const bool laidOut = OP5_hasValue(item, VID_CAN_DBC_START_BIT) ||
+                                 OP5_hasValue(item, VID_PROTECTED_CAN_DBC_START_BIT);
+            // A source some channel still reads (one the logger receives on
+            // its own, without a rate) stays.
+            if (laidOut && !OP5_hasValue(item, VID_BYTE_MASK) && !used.contains(item))
+                OP5_deleteItem(item);
+        }
+}
+
 ExportResult LogSetupBuilder::save(const zarn::String& path, bool logCanFrames)
 {
-    // Binding the channels to whole CAN frames is not done yet: every CAN
-    // source stays, as without the option, so no channel loses its source.
-    (void)logCanFrames;
     build();
+    if (logCanFrames)
+        bindCanFrames();
     if (session_.saveToFile(path) != 0)
         return {2, zarn::translate("Failed to save log setup to \"%0\".").arg(path)};
     return {};

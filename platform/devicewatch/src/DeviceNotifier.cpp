@@ -66,4 +66,16 @@ void DeviceNotifier::handleVolumeRemoval(uint32_t unitMask, bool networkVolume)
         volumeRemoved.emit(driveLetter(unitMask));
 }
 
+void DeviceNotifier::handleMountArrival(const String& mountPoint)
+{
+    mountArrived.emit(mountPoint);
+    arrivalHandled.emit();
+}
+
+void DeviceNotifier::handleMountRemoval(const String& mountPoint)
+{
+    removalComplete.emit(kNotAHandle);
+    mountRemoved.emit(mountPoint);
+}
+
 } // namespace zarn

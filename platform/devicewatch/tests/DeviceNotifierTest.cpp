@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/devicewatch/DeviceEventSource.h"
 #include "platform/devicewatch/DeviceNotifier.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 using namespace zarn;
 
@@ -152,4 +154,31 @@ TEST(DeviceNotifierTest, DriveLetters)
     EXPECT_EQ(DeviceNotifier::driveLetter(1), 'A');
     EXPECT_EQ(DeviceNotifier::driveLetter(0x2000000), 'Z');
     EXPECT_EQ(DeviceNotifier::driveLetter(0b1100), 'C');
+}
+
+TEST(DeviceNotifierTest, MountsStandForVolumes)
+{
+    DeviceNotifier n;
+    DeviceNotifierRecorder r(n);
+    std::vector<std::string> mounts;
+    n.mountArrived.connect([&](const String& point) { mounts.push_back("+" + toUtf8(point)); });
+    n.mountRemoved.connect([&](const String& point) { mounts.push_back("-" + toUtf8(point)); });
+    n.handleMountArrival(u"/media/a b");
+    n.handleMountRemoval(u"/media/a b");
+    EXPECT_EQ(mounts, (std::vector<std::string>{"+/media/a b", "-/media/a b"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"handled", "complete -1"}));
+}
+
+// The program's source starts its watch thread and stops it again; nothing
+// reaches the notifier after stop, even what was posted before.
+TEST(DeviceNotifierTest, TheSystemSourceStopsCleanly)
+{
+    DeviceNotifier n;
+    DeviceNotifierRecorder r(n);
+    auto source = makeSystemDeviceEventSource();
+    source->start(n);
+    source->stop();
+    source->stop();
+    MessageDelegateServer::instance().manualDispatcher().pump();
+    EXPECT_TRUE(r.calls.empty());
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <stdexcept>
 
 namespace {
@@ -758,6 +759,25 @@ void Gauge::checkInput(SetupCheckModel& checks)
 
 // --- properties ---
 
+namespace {
+
+// The same keys in the same order, each of the same property class: the
+// properties read their owner live, so the old ones can stay.
+bool gaugeSameProperties(const MultiProperties& shown, const MultiProperties& fresh)
+{
+    const auto& a = shown.flatList().rows();
+    const auto& b = fresh.flatList().rows();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        if (!x->description || !y->description || !x->property || !y->property)
+            return false;
+        const zarn::Property& px = *x->property;
+        const zarn::Property& py = *y->property;
+        return x->description->key == y->description->key && typeid(px) == typeid(py) && !px.isExpired();
+    });
+}
+
+} // namespace
+
 MultiProperties& Gauge::properties()
 {
     propertySet_.clearProperties();
@@ -768,9 +788,18 @@ MultiProperties& Gauge::properties()
 
 void Gauge::refreshProperties()
 {
-    propertySet_.clearProperties();
-    if (propertySet_.changed.impl()->liveSlotCount() == 0)
+    if (propertySet_.changed.impl()->liveSlotCount() == 0) {
+        propertySet_.clearProperties();
         return;
+    }
+    MultiProperties fresh(propertySet_.setup());
+    if (!item_ || item_->isValid())
+        defineProperties(fresh);
+    if (gaugeSameProperties(propertySet_, fresh)) {
+        propertySet_.refresh();
+        return;
+    }
+    propertySet_.clearProperties();
     defineProperties(propertySet_);
     if (!propertySet_.changed.isBlocked())
         propertySet_.changed.emit();

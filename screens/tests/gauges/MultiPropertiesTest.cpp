@@ -125,6 +125,35 @@ TEST_F(MultiPropertiesTest, RefreshRebuildsOnlyAShownSet)
     EXPECT_EQ(heard, 1);
 }
 
+// A value change keeps the shown properties, so that open editors stay and
+// only hear the new value; nothing asks the viewers to rebuild.
+TEST_F(MultiPropertiesTest, RefreshKeepsTheSamePropertiesWhenOnlyValuesChanged)
+{
+    auto page = loadPage(1);
+    Gauge& gauge = *page->gauge(0);
+    MultiProperties& own = gauge.properties();
+    int heard = 0;
+    own.changed.connect([&] { ++heard; });
+    const zarn::PropertyPtr left = own.flatList().rows()[1]->property;
+    int told = 0;
+    struct Counter : zarn::PropertyListener {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        void propertyChanged(zarn::Property*) override { ++*count; }
+    } counter(&told);
+    left->addListener(&counter);
+    left->setValueText(zarn::String(u"25"));
+    told = 0;
+    gauge.refreshProperties();
+    EXPECT_EQ(heard, 0);
+    ASSERT_EQ(own.flatList().rows().size(), 3u);
+    EXPECT_EQ(own.flatList().rows()[1]->property.get(), left.get());
+    EXPECT_FALSE(left->isExpired());
+    EXPECT_EQ(u8(left->valueText()), "25");
+    EXPECT_EQ(told, 1);
+    left->removeListener(&counter);
+}
+
 TEST_F(MultiPropertiesCombineTest, SeveralGaugesShowOnlyWhatAllHaveAndEditAll)
 {
     auto page = loadPage(2);

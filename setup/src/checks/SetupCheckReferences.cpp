@@ -1,10 +1,12 @@
 #include <setup/checks/SetupCheckReferences.h>
 
+#include <setup/channels/Channel.h>
 #include <setup/channels/ChannelTypeInfo.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -12,12 +14,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
 
 constexpr uint16_t kRefsSensorRid = 65;
+constexpr uint16_t kRefsResetRid = 67;
+constexpr uint16_t kRefsOnChangeSourceXref = 100;
 constexpr uint64_t kRefsHiddenGaugeKind = 10;
+constexpr uint64_t kRefsEventGaugeKind = 16;
+constexpr uint16_t kRefsResetDisplayType = 8;
+// Channel-list filter keys: numeric outputs; text outputs and fixed inputs.
+constexpr uint32_t kRefsNumericOutputs = 1024;
+constexpr uint32_t kRefsTextOrFixed = 2304;
 
 // Whole-number values are stored in one, two or four bytes; a zeroed wide
 // buffer reads each of them (little-endian).
@@ -56,6 +66,23 @@ zarn::String refsName(const SetupItem& item)
     return zarn::String(name);
 }
 
+bool refsIsInput(uint16_t rid)
+{
+    return rid >= 1 && rid <= 64;
+}
+
+std::vector<zarn::RCPtr<SetupItem>> refsChildren(const zarn::RCPtr<SetupItem>& item, uint16_t tid)
+{
+    std::vector<zarn::RCPtr<SetupItem>> children;
+    if (!item || !item->isValid())
+        return children;
+    const int count = item->itemCount(tid);
+    for (int i = 0; i < count; ++i)
+        if (zarn::RCPtr<SetupItem> child = item->item(tid, i))
+            children.push_back(std::move(child));
+    return children;
+}
+
 } // namespace
 
 SetupCheckReferences::SetupCheckReferences(SetupCheckModel& model) : model_(model)
@@ -89,6 +116,7 @@ void SetupCheckReferences::run()
         if (output && output->isValid())
             checkOutput(output);
     checkAutoSensors();
+    checkAudioVolumeText();
 }
 
 zarn::String SetupCheckReferences::channelName(SetupItem& item)
@@ -160,6 +188,26 @@ void SetupCheckReferences::checkOutput(const zarn::RCPtr<SetupItem>& output)
     if (!output->hasReference(kRefsSensorRid))
         model_.addItem(zarn::translate(u"Output \"%0\" is not associated with a sensor").arg(refsName(*output)).str(),
                        output, false);
+    const uint16_t kind = output->referenceVidRef(kRefsSensorRid);
+    const zarn::RCPtr<SetupItem> sensor = output->getReference(kRefsSensorRid);
+    // A rule may remove the output; the later ones then have nothing to check.
+    if (kind == TID_MATHS)
+        checkMathChannel(output, sensor);
+    if (output->isValid() && kind == TID_ALARM)
+        checkAlarmChannel(output, sensor);
+    if (output->isValid() && kind == TID_ON_CHANGE)
+        checkOnChangeChannel(output);
+    if (!output->isValid())
+        return;
+    if (kind == TID_BITMAP_SEL)
+        checkGraphicSelector(output);
+    if (kind == TID_MAX || kind == TID_MIN || kind == TID_AVERAGE)
+        checkResettableFilter(output);
+    if (kind == TID_AUDIO_CONTROL)
+        checkAudioVolumeControl(output);
+    checkSensorSupported(output, sensor);
+    if (kind == TID_COMSTR)
+        checkEcuText(output);
     if (refsName(*output) == zarn::String(u"_LTM_DATA_COLLATOR_")) {
         if (refsNumber(*output, VID_PREDEFINED) != 1u) {
             const uint8_t predefined = 1;
@@ -274,5 +322,273 @@ void SetupCheckReferences::checkAutoSensors()
             sensor->remove();
             model_.addInfo(zarn::translate(u"Removed unreferenced auto sensor \"%1\".").arg(name).str(), {});
         }
+    }
+}
+
+bool SetupCheckReferences::removeEventsUsing(SetupItem& output)
+{
+    if (!output.isValid())
+        return false;
+    bool removed = false;
+    for (const zarn::RCPtr<SetupItem>& record : output.getReferrers()) {
+        const zarn::RCPtr<SetupItem> gauge = record->isValid() ? record->parentItem() : nullptr;
+        if (!gauge || !gauge->isValid() || gauge->tid() != TID_GAUGE ||
+            refsNumber(*gauge, VID_GAUGE) != kRefsEventGaugeKind)
+            continue;
+        // The keypad events of the gauge's key on its page go with it.
+        if (const std::optional<uint64_t> key = refsNumber(*gauge, VID_KEY_ID)) {
+            const std::vector<zarn::RCPtr<SetupItem>> events = refsChildren(gauge->parentItem(), TID_KEYPAD_EVENT);
+            for (auto it = events.rbegin(); it != events.rend(); ++it)
+                if (refsNumber(**it, VID_KEY_ID) == key)
+                    (*it)->remove();
+        }
+        gauge->remove();
+        removed = true;
+    }
+    return removed;
+}
+
+void SetupCheckReferences::checkMathChannel(const zarn::RCPtr<SetupItem>& output, const zarn::RCPtr<SetupItem>& sensor)
+{
+    // Each operand term of the definition (operator 0) takes one input.
+    uint32_t expected = 0;
+    for (const zarn::RCPtr<SetupItem>& term : refsChildren(sensor, TID_GROUP))
+        if (refsNumber(*term, VID_OPERATOR) == 0u)
+            ++expected;
+    uint32_t valid = 0;
+    for (const zarn::RCPtr<SetupItem>& entry : refsEntriesOf(*output)) {
+        const uint16_t rid = refsRidOf(*entry);
+        if (refsIsInput(rid) && rid <= expected && output->getReference(rid))
+            ++valid;
+    }
+    const zarn::String name = channelName(*output);
+    if (expected == 0) {
+        if (removeEventsUsing(*output)) {
+            output->removeLinked();
+            output->remove();
+            model_.addInfo(zarn::translate(u"Removed empty event mux channel \"%1\".").arg(name).str(), {});
+            return;
+        }
+        model_.addItem(zarn::translate(u"Math channel \"%1\" does not use any inputs in its definition.").arg(name).str(),
+                       output, false);
+    }
+    if (valid != expected)
+        model_.addItem(zarn::translate(u"Math channel \"%1\" has invalid inputs expected %2, got %3 consecutive inputs.")
+                           .arg(name)
+                           .argULong(expected)
+                           .argULong(valid)
+                           .str(),
+                       output, false);
+}
+
+void SetupCheckReferences::checkAlarmChannel(const zarn::RCPtr<SetupItem>& output, const zarn::RCPtr<SetupItem>& sensor)
+{
+    const std::vector<zarn::RCPtr<SetupItem>> conditions = refsChildren(sensor, TID_GROUP);
+    const size_t count = conditions.size();
+    // Every condition but the last joins the next with "and"; the last ends.
+    bool fixedOperators = false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t required = i + 1 < count ? 1 : 0;
+        uint8_t logic = 0;
+        if (conditions[i]->valueSize(VID_LOGIC) == 1 && conditions[i]->getValue(VID_LOGIC, &logic, 1) &&
+            logic == required)
+            continue;
+        conditions[i]->setValue(VID_LOGIC, &required, sizeof required);
+        fixedOperators = true;
+    }
+    const zarn::String name = channelName(*output);
+    if (fixedOperators)
+        model_.addWarning(zarn::translate(u"Fixed invalid logic operators on alarm channel \"%1\".").arg(name).str(),
+                          output, true);
+
+    const std::vector<zarn::RCPtr<SetupItem>> entries = refsEntriesOf(*output);
+    std::set<uint16_t> seen;
+    std::vector<size_t> doomed;
+    size_t valid = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const uint16_t rid = refsRidOf(*entries[i]);
+        if (!refsIsInput(rid))
+            continue;
+        if (!seen.insert(rid).second) {
+            doomed.push_back(i);
+            continue;
+        }
+        if (!output->getReference(rid))
+            continue;
+        if (rid > count)
+            doomed.push_back(i);
+        else
+            ++valid;
+    }
+    if (!doomed.empty()) {
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            entries[*it]->remove();
+        model_.addWarning(zarn::translate(u"Fixed input references on alarm channel \"%1\".").arg(name).str(), output,
+                          true);
+    }
+    if (valid == count)
+        return;
+    if (std::u16string_view(refsName(*output)).starts_with(u"Auto_Shift_Light_"))
+        model_.addWarning(zarn::translate(u"Removed invalid shift lights.").str(), {}, true);
+    else
+        model_.addItem(zarn::translate(u"Logic Channel \"%1\" has invalid inputs.").arg(name).str(), output, false);
+}
+
+void SetupCheckReferences::checkOnChangeChannel(const zarn::RCPtr<SetupItem>& output)
+{
+    const zarn::String name = channelName(*output);
+    if (const zarn::RCPtr<SetupItem> source = output->crossReference(kRefsOnChangeSourceXref)) {
+        bool updated = false;
+        for (uint16_t rid = 1; rid <= 64; ++rid) {
+            const zarn::RCPtr<SetupItem> wanted = source->getReference(rid);
+            if (wanted == output->getReference(rid))
+                continue;
+            if (wanted)
+                output->setReference(rid, VID_NAME, wanted);
+            else
+                output->removeReference(rid);
+            updated = true;
+        }
+        if (updated)
+            model_.addInfo(zarn::translate(u"Updated source references for \"%1\" to match \"%2\".")
+                               .arg(name)
+                               .arg(channelName(*source))
+                               .str(),
+                           {});
+    }
+
+    bool cleaned = false;
+    const std::vector<zarn::RCPtr<SetupItem>> entries = refsEntriesOf(*output);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (!output->getReference(refsRidOf(**it))) {
+            (*it)->remove();
+            cleaned = true;
+        }
+    uint16_t next = 1;
+    for (const zarn::RCPtr<SetupItem>& entry : refsEntriesOf(*output)) {
+        const uint16_t rid = refsRidOf(*entry);
+        if (!refsIsInput(rid))
+            continue;
+        if (rid != next) {
+            entry->setValue(VID_RID, &next, sizeof next);
+            cleaned = true;
+        }
+        ++next;
+    }
+    if (cleaned)
+        model_.addInfo(zarn::translate(u"Cleaned up source references for \"%1\".").arg(name).str(), {});
+
+    if (next == 1 && removeEventsUsing(*output)) {
+        output->removeLinked();
+        output->remove();
+        model_.addWarning(zarn::translate(u"Removed invalid event mux channel \"%1\".").arg(name).str(), {}, true);
+    }
+}
+
+void SetupCheckReferences::checkGraphicSelector(const zarn::RCPtr<SetupItem>& output)
+{
+    if (output->hasReference(1))
+        return;
+    model_.addItem(zarn::translate(u"Graphic selector \"%1\" does not have an input channel assigned to it.")
+                       .arg(channelName(*output))
+                       .str(),
+                   output, false);
+}
+
+void SetupCheckReferences::checkResettableFilter(const zarn::RCPtr<SetupItem>& output)
+{
+    if (output->hasReference(kRefsResetRid))
+        return;
+    SetupModel& setup = *model_.setup();
+    if (setup.displayTypeInfo().type == kRefsResetDisplayType) {
+        const zarn::GuardedPtr<Channel> reset = setup.findChannelAs(zarn::String(u"Reset Button Hold"), kRefsNumericOutputs);
+        const zarn::RCPtr<SetupItem> resetItem = reset ? reset->item() : nullptr;
+        if (resetItem && resetItem != output) {
+            {
+                SetupUndoScope scope(setup, SetupUndoScope::Unnamed);
+                output->setReference(kRefsResetRid, VID_NAME, resetItem);
+            }
+            if (!setup.isInitialised())
+                model_.addInfo(zarn::translate(u"Added default reset source to resettable filter \"%1\".")
+                                   .arg(channelName(*output))
+                                   .str(),
+                               output);
+            return;
+        }
+    }
+    model_.addWarning(zarn::translate(u"Resettable filter \"%1\" does not have an reset source assigned to it.")
+                          .arg(channelName(*output))
+                          .str(),
+                      output, false);
+}
+
+void SetupCheckReferences::checkAudioVolumeControl(const zarn::RCPtr<SetupItem>& output)
+{
+    if (output->hasReference(1))
+        return;
+    model_.addWarning(zarn::translate(u"Audio volume control \"%1\" does not have source assigned to it.")
+                          .arg(channelName(*output))
+                          .str(),
+                      output, false);
+}
+
+void SetupCheckReferences::checkSensorSupported(const zarn::RCPtr<SetupItem>& output,
+                                                const zarn::RCPtr<SetupItem>& sensor)
+{
+    if (!output->hasReference(kRefsSensorRid))
+        return;
+    const uint16_t kind = output->referenceVidRef(kRefsSensorRid);
+    if (model_.setup()->supportsSensorType(kind))
+        return;
+    // A missing sensor is named as its record holds it.
+    const zarn::String sensorName =
+        sensor ? refsName(*sensor) : refsName(*SetupItem::findReferenceEntry(*output, kRefsSensorRid));
+    model_.addWarning(
+        zarn::translate(u"%0: Sensor \"%1\" is not supported by the current display type / application version.")
+            .arg(refsName(*output))
+            .arg(sensorName)
+            .str(),
+        output, false);
+}
+
+void SetupCheckReferences::checkEcuText(const zarn::RCPtr<SetupItem>& output)
+{
+    const zarn::RCPtr<SetupItem> source = output->getReference(1);
+    if (!source) {
+        model_.addWarning(zarn::translate(u"ECU Text \"%1\" does not have source assigned to it.")
+                              .arg(channelName(*output))
+                              .str(),
+                          output, false);
+        return;
+    }
+    const uint32_t flags = source->channel() ? source->channel()->kindFlags() : computeKindFlags(*source);
+    if ((flags & ChannelKind::CanReceivedInput) == ChannelKind::CanReceivedInput)
+        return;
+    model_.addItem(
+        zarn::translate(u"ECU Text \"%1\" source is not a raw CAN source.").arg(channelName(*output)).str(), output,
+        false);
+}
+
+void SetupCheckReferences::checkAudioVolumeText()
+{
+    SetupModel& setup = *model_.setup();
+    if (!setup.displayTypeInfo().hasAudioControl)
+        return;
+    const zarn::GuardedPtr<Channel> text = setup.findChannelAs(zarn::String(u"Audio Volume Text"), kRefsTextOrFixed);
+    if (!text || text->source(1))
+        return;
+    for (const std::weak_ptr<setupparts::Channel>& weak : setup.channelsOfType(kRefsNumericOutputs)) {
+        const std::shared_ptr<setupparts::Channel> held = weak.lock();
+        auto* control = dynamic_cast<Channel*>(held.get());
+        const zarn::RCPtr<SetupItem> item = control ? control->item() : nullptr;
+        if (!item || !item->isValid() || sensorKind(*item) != TID_AUDIO_CONTROL)
+            continue;
+        {
+            SetupUndoScope scope(setup, SetupUndoScope::Unnamed);
+            text->setSource(1, zarn::GuardedPtr<Channel>(control));
+        }
+        model_.addInfo(zarn::translate(u"Set \"Audio Volume Text\" source to \"%1\".").arg(control->name()).str(),
+                       text->item());
+        return;
     }
 }

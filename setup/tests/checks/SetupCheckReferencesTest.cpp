@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,16 +82,12 @@ protected:
         SetupCheckModel::unregisterCheck(SetupCheck::References);
     }
 
-    // Writes the setup that `build` fills, opens it and makes a check list.
-    void open(const std::function<void(OP5_ITEM)>& build)
+    // Writes the setup that `build` fills (on the display type, when one is
+    // given), opens it and makes a check list.
+    void open(const std::function<void(OP5_ITEM)>& build, uint16_t displayType = 0)
     {
-        {
-            Opalite5::LegacySession session;
-            OP5_ITEM setupItem = refsAppend(session.root(), kSetupTid, nullptr);
-            build(setupItem);
-            ASSERT_EQ(session.saveToFile(at("refs.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("refs.vx24.zvs"));
+        write(build, displayType);
+        model = SetupModel::create(file);
         ASSERT_TRUE(model);
         setup = model->rootItem();
         ASSERT_TRUE(setup);
@@ -102,10 +99,36 @@ protected:
         checks = std::make_unique<SetupCheckModel>(model.get());
     }
 
+    void write(const std::function<void(OP5_ITEM)>& build, uint16_t displayType)
+    {
+        Opalite5::LegacySession session;
+        OP5_ITEM setupItem = refsAppend(session.root(), kSetupTid, nullptr);
+        if (displayType != 0)
+            refsSet<uint16_t>(setupItem, VID_DISPLAY_TYPE, displayType);
+        build(setupItem);
+        // A file name without a display extension keeps the stored type.
+        file = at(displayType != 0 ? "refs.zvs" : "refs.vx24.zvs");
+        ASSERT_EQ(session.saveToFile(file), 0u);
+    }
+
+    // Opens the setup with the check registered first, so that the
+    // document's own start-up checks run it while the setup is initialising;
+    // the findings are the document's list.
+    void openInitialising(const std::function<void(OP5_ITEM)>& build, uint16_t displayType)
+    {
+        write(build, displayType);
+        SetupCheckReferences::registerCheck();
+        model = SetupModel::create(file);
+        ASSERT_TRUE(model);
+        setup = model->rootItem();
+        checks.reset();
+    }
+
     std::vector<Finding> findings() const
     {
         std::vector<Finding> out;
-        for (const auto& item : checks->rows()) {
+        const SetupCheckModel& list = checks ? *checks : model->setupCheckModel();
+        for (const auto& item : list.rows()) {
             std::string at;
             if (SetupItem* node = item->location().nodeAs<SetupItem>())
                 node->getUtf8(VID_NAME, at);
@@ -117,6 +140,7 @@ protected:
     RCPtr<SetupItem> output(const char* name) { return setup->findShallowUtf8(TID_OUTPUT, VID_NAME, name); }
     RCPtr<SetupItem> scalar(const char* name) { return setup->findShallowUtf8(TID_SCALAR, VID_NAME, name); }
 
+    zarn::String file;
     std::shared_ptr<SetupModel> model;
     RCPtr<SetupItem> setup;
     zarn::CommandHistory history;
@@ -346,6 +370,405 @@ TEST_F(SetupCheckReferencesTest, RepairsOfARecheckJoinTheEditAsOneUndoStep)
     EXPECT_TRUE(output("Mod"));
     EXPECT_TRUE(scalar("auto"));
     EXPECT_FALSE(output("A")->hasReference(1));
+    EXPECT_EQ(history.position(), 0);
+}
+
+// --- the channel-kind rules ---
+
+OP5_ITEM refsTerm(OP5_ITEM sensor, uint16_t op)
+{
+    OP5_ITEM term = refsAppend(sensor, TID_GROUP, nullptr);
+    refsSet<uint16_t>(term, VID_OPERATOR, op);
+    return term;
+}
+
+OP5_ITEM refsCondition(OP5_ITEM sensor, uint8_t logic)
+{
+    OP5_ITEM condition = refsAppend(sensor, TID_GROUP, nullptr);
+    refsSet<uint8_t>(condition, VID_LOGIC, logic);
+    return condition;
+}
+
+// An event gauge on page 0 that shows the channel, and its keypad event,
+// beside a keypad event of another key.
+void refsEventFor(OP5_ITEM s, OP5_ITEM channel)
+{
+    OP5_ITEM page = refsAppend(s, TID_SCREEN_PAGES, "page 0");
+    refsSet<uint16_t>(page, VID_IDNUM, 0);
+    OP5_ITEM gauge = refsAppend(page, TID_GAUGE, "Event: mux");
+    refsSet<uint16_t>(gauge, VID_GAUGE, 16);
+    refsSet<uint8_t>(gauge, VID_KEY_ID, 101);
+    refsLink(gauge, 1, channel);
+    refsSet<uint8_t>(refsAppend(page, TID_KEYPAD_EVENT, "event 101"), VID_KEY_ID, 101);
+    refsSet<uint8_t>(refsAppend(page, TID_KEYPAD_EVENT, "event 5"), VID_KEY_ID, 5);
+}
+
+std::vector<uint16_t> refsRids(SetupItem& item)
+{
+    std::vector<uint16_t> rids;
+    for (int i = 0; i < item.itemCount(TID_REFERENCE); ++i) {
+        uint16_t rid = 0;
+        item.item(TID_REFERENCE, i)->getValue(VID_RID, &rid, sizeof rid);
+        rids.push_back(rid);
+    }
+    return rids;
+}
+
+constexpr uint16_t kRefsPlainDisplay = 0;
+constexpr uint16_t kRefsType8Display = 8;
+constexpr uint16_t kRefsAudioDisplay = 17;
+
+struct RuleCase {
+    const char* name;
+    uint16_t displayType;
+    std::function<void(OP5_ITEM)> build;
+    std::vector<Finding> expected;
+    // Further checks of the repaired setup; may be empty.
+    std::function<void(SetupCheckReferencesTest&)> after;
+};
+
+class SetupCheckReferencesRulesTest : public SetupCheckReferencesTest {
+protected:
+    void runCases(const std::vector<RuleCase>& cases)
+    {
+        for (const RuleCase& rule : cases) {
+            SCOPED_TRACE(rule.name);
+            TearDown();
+            model.reset();
+            open(rule.build, rule.displayType);
+            checks->checkReferences();
+            EXPECT_EQ(findings(), rule.expected);
+            if (rule.after)
+                rule.after(*this);
+        }
+    }
+
+public:
+    RCPtr<SetupItem> outputNamed(const char* name) { return output(name); }
+    RCPtr<SetupItem> setupItem() { return setup; }
+};
+
+TEST_F(SetupCheckReferencesRulesTest, MathChannels)
+{
+    runCases({
+        {"two terms, inputs 1 and 3", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM maths = refsAppend(s, TID_MATHS, "sum");
+             refsTerm(maths, 0);
+             refsTerm(maths, 2);
+             refsTerm(maths, 0);
+             OP5_ITEM m = refsOutput(s, "M", maths);
+             refsLink(m, 1, in);
+             refsLink(m, 3, in);
+         },
+         {{1, "Math channel \"M\" has invalid inputs expected 2, got 1 consecutive inputs.", "M", false}},
+         {}},
+        {"two terms, inputs 1 and 2", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM maths = refsAppend(s, TID_MATHS, "sum");
+             refsTerm(maths, 0);
+             refsTerm(maths, 0);
+             OP5_ITEM m = refsOutput(s, "M", maths);
+             refsLink(m, 1, in);
+             refsLink(m, 2, in);
+         },
+         {},
+         {}},
+        {"no terms, no events", kRefsPlainDisplay,
+         [](OP5_ITEM s) { refsOutput(s, "M", refsAppend(s, TID_MATHS, "empty")); },
+         {{1, "Math channel \"M\" does not use any inputs in its definition.", "M", false}},
+         [](SetupCheckReferencesTest& t) {
+             EXPECT_TRUE(static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("M"));
+         }},
+        {"no terms, used by a screen event", kRefsPlainDisplay,
+         [](OP5_ITEM s) { refsEventFor(s, refsOutput(s, "Mux", refsAppend(s, TID_MATHS, "empty"))); },
+         {{3, "Removed empty event mux channel \"Mux\".", "", true}},
+         [](SetupCheckReferencesTest& t) {
+             auto& rt = static_cast<SetupCheckReferencesRulesTest&>(t);
+             EXPECT_FALSE(rt.outputNamed("Mux"));
+             const RCPtr<SetupItem> page = rt.setupItem()->item(TID_SCREEN_PAGES, 0);
+             EXPECT_EQ(page->itemCount(TID_GAUGE), 0);
+             ASSERT_EQ(page->itemCount(TID_KEYPAD_EVENT), 1);
+             std::string left;
+             page->item(TID_KEYPAD_EVENT, 0)->getUtf8(VID_NAME, left);
+             EXPECT_EQ(left, "event 5");
+         }},
+    });
+}
+
+TEST_F(SetupCheckReferencesRulesTest, AlarmChannels)
+{
+    runCases({
+        {"operators 0, 1, 1 become 1, 1, 0", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             refsCondition(alarm, 0);
+             refsCondition(alarm, 1);
+             refsCondition(alarm, 1);
+             OP5_ITEM a = refsOutput(s, "A", alarm);
+             for (uint16_t rid : {1, 2, 3})
+                 refsLink(a, rid, in);
+         },
+         {{2, "Fixed invalid logic operators on alarm channel \"A\".", "A", true}},
+         [](SetupCheckReferencesTest& t) {
+             const RCPtr<SetupItem> alarm =
+                 static_cast<SetupCheckReferencesRulesTest&>(t).setupItem()->item(TID_ALARM, 0);
+             std::vector<int> logic;
+             for (int i = 0; i < 3; ++i) {
+                 uint8_t value = 9;
+                 alarm->item(TID_GROUP, i)->getValue(VID_LOGIC, &value, 1);
+                 logic.push_back(value);
+             }
+             EXPECT_EQ(logic, (std::vector<int>{1, 1, 0}));
+         }},
+        {"inputs 1, 1, 2 on two conditions", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             refsCondition(alarm, 1);
+             refsCondition(alarm, 0);
+             OP5_ITEM a = refsOutput(s, "A", alarm);
+             refsLink(a, 1, in);
+             refsDangle(a, 1, TID_OUTPUT, "In");
+             refsLink(a, 2, in);
+         },
+         {{2, "Fixed input references on alarm channel \"A\".", "A", true}},
+         [](SetupCheckReferencesTest& t) {
+             EXPECT_EQ(refsRids(*static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("A")),
+                       (std::vector<uint16_t>{65, 1, 2}));
+         }},
+        {"input 4 on two conditions", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             refsCondition(alarm, 1);
+             refsCondition(alarm, 0);
+             OP5_ITEM a = refsOutput(s, "A", alarm);
+             refsLink(a, 1, in);
+             refsLink(a, 2, in);
+             refsLink(a, 4, in);
+         },
+         {{2, "Fixed input references on alarm channel \"A\".", "A", true}},
+         [](SetupCheckReferencesTest& t) {
+             EXPECT_FALSE(static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("A")->hasReference(4));
+         }},
+        {"one input for two conditions", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             refsCondition(alarm, 1);
+             refsCondition(alarm, 0);
+             refsLink(refsOutput(s, "A", alarm), 1, refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s")));
+         },
+         {{1, "Logic Channel \"A\" has invalid inputs.", "A", false}},
+         {}},
+        {"a shift light with too few inputs", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             refsCondition(alarm, 1);
+             refsCondition(alarm, 0);
+             refsLink(refsOutput(s, "Auto_Shift_Light_3", alarm), 1,
+                      refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s")));
+         },
+         {{2, "Removed invalid shift lights.", "", true}},
+         {}},
+    });
+}
+
+TEST_F(SetupCheckReferencesRulesTest, OnChangeChannels)
+{
+    runCases({
+        {"inputs 2 and 5 are renumbered", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM t = refsOutput(s, "T", refsAppend(s, TID_ON_CHANGE, "timing"));
+             refsLink(t, 2, in);
+             refsLink(t, 5, in);
+         },
+         {{3, "Cleaned up source references for \"T\".", "", true}},
+         [](SetupCheckReferencesTest& t) {
+             EXPECT_EQ(refsRids(*static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("T")),
+                       (std::vector<uint16_t>{65, 1, 2}));
+         }},
+        {"a missing input is removed", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM t = refsOutput(s, "T", refsAppend(s, TID_ON_CHANGE, "timing"));
+             refsDangle(t, 1, TID_OUTPUT, "gone");
+             refsLink(t, 2, in);
+         },
+         {{2, "Reference to missing channel \"gone\" from \"T\".", "T", false},
+          {3, "Cleaned up source references for \"T\".", "", true}},
+         [](SetupCheckReferencesTest& t) {
+             auto& rt = static_cast<SetupCheckReferencesRulesTest&>(t);
+             EXPECT_EQ(rt.outputNamed("T")->getReference(1), rt.outputNamed("In"));
+         }},
+        {"inputs follow the cross-referenced source", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+             OP5_ITEM a = refsOutput(s, "A", sensor);
+             OP5_ITEM b = refsOutput(s, "B", sensor);
+             OP5_ITEM timing = refsAppend(s, TID_ON_CHANGE, "timing");
+             OP5_ITEM source = refsOutput(s, "Source", timing);
+             refsLink(source, 1, a);
+             refsLink(source, 2, b);
+             OP5_ITEM t = refsOutput(s, "T", timing);
+             refsLink(t, 1, a);
+             refsLink(refsAppend(t, TID_XREF, nullptr), 100, source);
+         },
+         {{3, "Updated source references for \"T\" to match \"Source\".", "", true}},
+         [](SetupCheckReferencesTest& t) {
+             auto& rt = static_cast<SetupCheckReferencesRulesTest&>(t);
+             EXPECT_EQ(rt.outputNamed("T")->getReference(2), rt.outputNamed("B"));
+         }},
+        {"no inputs left and used by a screen event", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM t = refsOutput(s, "T", refsAppend(s, TID_ON_CHANGE, "timing"));
+             refsDangle(t, 1, TID_OUTPUT, "gone");
+             refsEventFor(s, t);
+         },
+         // The first message points at the channel that is gone now.
+         {{2, "Reference to missing channel \"gone\" from \"T\".", "", false},
+          {3, "Cleaned up source references for \"T\".", "", true},
+          {2, "Removed invalid event mux channel \"T\".", "", true}},
+         [](SetupCheckReferencesTest& t) {
+             EXPECT_FALSE(static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("T"));
+         }},
+    });
+}
+
+TEST_F(SetupCheckReferencesRulesTest, SourcesOfOtherKinds)
+{
+    runCases({
+        {"graphic selector without input", kRefsPlainDisplay,
+         [](OP5_ITEM s) { refsOutput(s, "G", refsAppend(s, TID_BITMAP_SEL, "selector")); },
+         {{1, "Graphic selector \"G\" does not have an input channel assigned to it.", "G", false}},
+         {}},
+        {"resettable filter without reset source", kRefsPlainDisplay,
+         [](OP5_ITEM s) { refsOutput(s, "Peak", refsAppend(s, TID_MAX, "max")); },
+         {{2, "Resettable filter \"Peak\" does not have an reset source assigned to it.", "Peak", false}},
+         {}},
+        {"resettable filter on type 8 takes the reset button, silently once initialised", kRefsType8Display,
+         [](OP5_ITEM s) {
+             refsOutput(s, "Reset Button Hold", refsAppend(s, TID_SCALAR, "s"));
+             refsOutput(s, "Low", refsAppend(s, TID_MIN, "min"));
+         },
+         {},
+         [](SetupCheckReferencesTest& t) {
+             auto& rt = static_cast<SetupCheckReferencesRulesTest&>(t);
+             EXPECT_EQ(rt.outputNamed("Low")->getReference(67), rt.outputNamed("Reset Button Hold"));
+         }},
+        {"audio volume control without source", kRefsAudioDisplay,
+         [](OP5_ITEM s) { refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")); },
+         {{2, "Audio volume control \"Volume\" does not have source assigned to it.", "Volume", false}},
+         {}},
+        {"a sensor the display does not support", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             refsLink(refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
+         },
+         {{2, "Volume: Sensor \"volume\" is not supported by the current display type / application version.",
+           "Volume", false}},
+         {}},
+        {"ECU text without source", kRefsPlainDisplay,
+         [](OP5_ITEM s) { refsOutput(s, "Ecu", refsAppend(s, TID_COMSTR, "text")); },
+         {{2, "ECU Text \"Ecu\" does not have source assigned to it.", "Ecu", false}},
+         {}},
+        {"ECU text fed by a computed channel", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             refsLink(refsOutput(s, "Ecu", refsAppend(s, TID_COMSTR, "text")), 1, in);
+         },
+         {{1, "ECU Text \"Ecu\" source is not a raw CAN source.", "Ecu", false}},
+         {}},
+        {"ECU text fed by a CAN source", kRefsPlainDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM can = refsAppend(s, TID_SOURCE, "Frame 0x120");
+             refsSet<uint16_t>(can, VID_CAN_OUTPUT, uint16_t(0x120 << 5));
+             refsLink(refsOutput(s, "Ecu", refsAppend(s, TID_COMSTR, "text")), 1, can);
+         },
+         {},
+         {}},
+    });
+}
+
+TEST_F(SetupCheckReferencesRulesTest, AudioVolumeText)
+{
+    const auto build = [](OP5_ITEM s) {
+        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM in = refsOutput(s, "In", sensor);
+        OP5_ITEM text = refsOutput(s, "Audio Volume Text", sensor);
+        refsSet<uint16_t>(text, VID_OUTPUT_TYPE, 2);
+        refsSet<uint8_t>(text, VID_PREDEFINED, 1);
+        refsLink(refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
+    };
+    runCases({
+        {"a display with audio control", kRefsAudioDisplay, build,
+         {{3, "Set \"Audio Volume Text\" source to \"Volume\".", "Audio Volume Text", true}},
+         [](SetupCheckReferencesTest& t) {
+             auto& rt = static_cast<SetupCheckReferencesRulesTest&>(t);
+             EXPECT_EQ(rt.outputNamed("Audio Volume Text")->getReference(1), rt.outputNamed("Volume"));
+         }},
+        {"a display without audio control", kRefsPlainDisplay, build,
+         {{2, "Volume: Sensor \"volume\" is not supported by the current display type / application version.",
+           "Volume", false}},
+         [](SetupCheckReferencesTest& t) {
+             EXPECT_FALSE(
+                 static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("Audio Volume Text")->hasReference(1));
+         }},
+        {"no Audio Volume Text channel", kRefsAudioDisplay,
+         [](OP5_ITEM s) {
+             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+             refsLink(refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
+         },
+         {},
+         {}},
+    });
+}
+
+// While the setup is being opened the default reset source is reported.
+TEST_F(SetupCheckReferencesRulesTest, ResetSourceAddedWhileInitialisingIsReported)
+{
+    openInitialising(
+        [](OP5_ITEM s) {
+            refsOutput(s, "Reset Button Hold", refsAppend(s, TID_SCALAR, "s"));
+            refsOutput(s, "Low", refsAppend(s, TID_AVERAGE, "average"));
+        },
+        kRefsType8Display);
+    const std::vector<Finding> found = findings();
+    const Finding added{3, "Added default reset source to resettable filter \"Low\".", "Low", true};
+    EXPECT_NE(std::find(found.begin(), found.end(), added), found.end());
+    EXPECT_EQ(output("Low")->getReference(67), output("Reset Button Hold"));
+}
+
+// The rules' repairs, their own scopes too, join the edit's undo step.
+TEST_F(SetupCheckReferencesRulesTest, RuleRepairsJoinTheEditsUndoStep)
+{
+    open(
+        [](OP5_ITEM s) {
+            OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
+            refsOutput(s, "Reset Button Hold", refsAppend(s, TID_SCALAR, "r"));
+            refsOutput(s, "Low", refsAppend(s, TID_MIN, "min"));
+            OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+            refsCondition(alarm, 0);
+            OP5_ITEM a = refsOutput(s, "A", alarm);
+            refsLink(a, 1, in);
+        },
+        kRefsType8Display);
+    {
+        SetupUndoScope edit(*model, zarn::String(u"Set Input"));
+        ASSERT_TRUE(output("A")->setReference(2, VID_NAME, output("In")));
+    }
+    ASSERT_EQ(history.position(), 1);
+    checks->recheck();
+    EXPECT_FALSE(output("A")->hasReference(2));
+    EXPECT_TRUE(output("Low")->hasReference(67));
+    EXPECT_EQ(history.position(), 1);
+    history.undo();
+    EXPECT_FALSE(output("A")->hasReference(2));
+    EXPECT_FALSE(output("Low")->hasReference(67));
     EXPECT_EQ(history.position(), 0);
 }
 

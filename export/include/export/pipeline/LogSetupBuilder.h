@@ -6,6 +6,7 @@
 #include <export/pipeline/SetupBinaryExporter.h>
 
 #include <opalite/Session.h>
+#include <opalite/can/CanSource.h>
 
 class LogSetupBuilder {
 public:
@@ -16,9 +17,16 @@ public:
     ExportResult save(const zarn::String& path, bool logCanFrames);
     // The reduced copy, built into the builder's own session.
     void build();
+    // With CAN-frame logging: the channels read from one CAN frame share the
+    // frame's representative source (the one the record table gave the
+    // frame's byte mask); the frame's other sources go.
+    void bindCanFrames();
     const Opalite5::Session& session() const noexcept { return session_; }
+    // The frames of buses 0 and 1 the last binding found.
+    const CanBusMessages& frames() const noexcept { return frames_; }
 
 private:
     const Opalite5::Session& source_;
     Opalite5::Session session_;
+    CanBusMessages frames_;
 };

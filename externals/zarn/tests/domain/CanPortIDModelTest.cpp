@@ -205,3 +205,83 @@ TEST(CanPortIDModelTest, FindsAPortByNameWithOrWithoutCase)
 }
 
 } // namespace
+
+namespace {
+
+// Installs a lister for one test and removes it again.
+struct CanPortListerScope {
+    explicit CanPortListerScope(zarn::CanPortListing listing)
+    {
+        zarn::setCanPortLister([listing] { return listing; });
+    }
+    ~CanPortListerScope() { zarn::setCanPortLister({}); }
+};
+
+std::vector<std::string> canPortRows(const CanPortIDModel& model)
+{
+    std::vector<std::string> out;
+    for (const CanPortID& port : model.rows())
+        out.push_back(zarn::toUtf8(port.name) + " " + std::to_string(port.type) + " " + std::to_string(port.dev));
+    return out;
+}
+
+} // namespace
+
+TEST(CanPortIDModelTest, RefreshListsTheAdaptersPresent)
+{
+    zarn::CanPortListing listing;
+    listing.pcan = {{0x21, u"PCAN-ISA interface, channel 1"}, {0x31, u"PCAN-Dongle/LPT interface, channel 1"},
+                    {0x51, u"PCAN-USB FD"}};
+    listing.kvaser = {{0, u"Kvaser Leaf Light v2"}, {1, u"Kvaser Virtual CAN Driver", true}};
+    listing.shiftec = {{4, u"Shiftec USB-CAN"}};
+    const CanPortListerScope scope(listing);
+    struct Case {
+        bool skipIsa;
+        bool skipVirtual;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, false,
+         {"PCAN-ISA interface, channel 1 6 33", "PCAN-Dongle/LPT interface, channel 1 6 49", "PCAN-USB FD 6 81",
+          "Kvaser Leaf Light v2 11 0", "Kvaser Virtual CAN Driver 11 1", "Shiftec USB-CAN 8 4", "CAN over UDP 12 0"}},
+        {true, false,
+         {"PCAN-USB FD 6 81", "Kvaser Leaf Light v2 11 0", "Kvaser Virtual CAN Driver 11 1", "Shiftec USB-CAN 8 4",
+          "CAN over UDP 12 0"}},
+        {false, true,
+         {"PCAN-ISA interface, channel 1 6 33", "PCAN-Dongle/LPT interface, channel 1 6 49", "PCAN-USB FD 6 81",
+          "Kvaser Leaf Light v2 11 0", "Shiftec USB-CAN 8 4", "CAN over UDP 12 0"}},
+    };
+    for (const Case& c : cases) {
+        CanPortIDModel model;
+        model.setExcludePcanIsa(c.skipIsa);
+        model.setExcludeKvaserVirtual(c.skipVirtual);
+        model.refresh();
+        EXPECT_EQ(canPortRows(model), c.expected) << c.skipIsa << c.skipVirtual;
+        for (const CanPortID& port : model.rows())
+            for (const char* key : {"<name>", "<type>", "<dev>"})
+                EXPECT_NE(port.description.find(key), std::string::npos) << port.description;
+    }
+}
+
+TEST(CanPortIDModelTest, WithoutAdaptersOnlyCanOverUdp)
+{
+    CanPortIDModel model;
+    model.refresh();
+    EXPECT_EQ(canPortRows(model), std::vector<std::string>{"CAN over UDP 12 0"});
+}
+
+TEST(CanPortIDModelTest, ASecondRefreshReplacesTheRows)
+{
+    zarn::CanPortListing listing;
+    listing.pcan = {{0x51, u"PCAN-USB FD"}};
+    const CanPortListerScope scope(listing);
+    CanPortIDModel model;
+    fill(model, 3);
+    std::vector<std::tuple<char, int, int>> events;
+    model.rowsInserted.connect([&](const ModelIndex&, int a, int b) { events.emplace_back('i', a, b); });
+    model.rowsRemoved.connect([&](const ModelIndex&, int a, int b) { events.emplace_back('r', a, b); });
+    model.refresh();
+    model.refresh();
+    EXPECT_EQ(canPortRows(model), (std::vector<std::string>{"PCAN-USB FD 6 81", "CAN over UDP 12 0"}));
+    EXPECT_EQ(events, (std::vector<std::tuple<char, int, int>>{{'r', 0, 2}, {'i', 0, 1}, {'r', 0, 1}, {'i', 0, 1}}));
+}

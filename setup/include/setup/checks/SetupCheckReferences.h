@@ -2,7 +2,9 @@
 // Keeps the references between the setup's channels sound: breaks cycles,
 // reports references to channels that are gone, removes modifier channels
 // and auto-created sensors that nothing uses, and reports outputs without a
-// sensor. Repairs are reported as sticky messages.
+// sensor. Each run also applies the rules of particular channel kinds (maths,
+// alarm, on-change, graphic selector, resettable filter, audio volume, ECU
+// text, sensors the display supports). Repairs are reported as sticky messages.
 
 #include <setup/checks/SetupCheckAlgorithm.h>
 
@@ -36,6 +38,9 @@ public:
     // a referrer that the user can see.
     static zarn::RCPtr<SetupItem> visibleOwner(const zarn::RCPtr<SetupItem>& item);
     static zarn::String ownerName(SetupItem& item);
+    // Removes the screen events (event gauges and their keypad events of the
+    // same key) that use the channel item; whether any went.
+    static bool removeEventsUsing(SetupItem& output);
 
 private:
     void checkOutput(const zarn::RCPtr<SetupItem>& output);
@@ -45,6 +50,18 @@ private:
     void removeReferencesTo(SetupItem& output, const SetupItem& input);
     void checkMissingReferences(const zarn::RCPtr<SetupItem>& output);
     void checkAutoSensors();
+
+    // The channel-kind rules, each for outputs whose sensor has its kind.
+    void checkMathChannel(const zarn::RCPtr<SetupItem>& output, const zarn::RCPtr<SetupItem>& sensor);
+    void checkAlarmChannel(const zarn::RCPtr<SetupItem>& output, const zarn::RCPtr<SetupItem>& sensor);
+    void checkOnChangeChannel(const zarn::RCPtr<SetupItem>& output);
+    void checkGraphicSelector(const zarn::RCPtr<SetupItem>& output);
+    void checkResettableFilter(const zarn::RCPtr<SetupItem>& output);
+    void checkAudioVolumeControl(const zarn::RCPtr<SetupItem>& output);
+    void checkSensorSupported(const zarn::RCPtr<SetupItem>& output, const zarn::RCPtr<SetupItem>& sensor);
+    void checkEcuText(const zarn::RCPtr<SetupItem>& output);
+    // Once per run, after the outputs.
+    void checkAudioVolumeText();
 
     SetupCheckModel& model_;
     std::vector<zarn::RCPtr<SetupItem>> visited_;

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyDescription.h"
+#include "zarn/property/PropertyEditorRegistry.h"
 #include "zarn/property/PropertyError.h"
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/property/ShowExceptionMessage.h"
@@ -284,10 +286,15 @@ private:
 
     wxWindow* buildEditor(Model* model, wxWindow* parent, long style)
     {
-        if constexpr (detail::HasEditor<Policy, PropertyBase2, T>)
-            return isExpired() ? nullptr : policy().createEditor(model, this, parent, value(), style);
-        else
+        if (isExpired())
             return nullptr;
+        if constexpr (detail::HasEditor<Policy, PropertyBase2, T>) {
+            return policy().createEditor(model, this, parent, value(), style);
+        } else {
+            // A headless policy: the editor the GUI layer registered for this class.
+            const PropertyEditorBuilder builder = findPropertyEditor(typeid(PropertyBase2));
+            return builder != nullptr ? builder(model, *this, parent, style) : nullptr;
+        }
     }
 
     std::shared_ptr<const PropertyDescription> info_;

@@ -27,15 +27,7 @@ inline void fileNotifyPictures()
 // The pop-up as the X server shows it, once it has been painted there.
 inline bool savePopupPng(wxWindow& popup, const wxString& name)
 {
-    const auto painted = [&] {
-        const wxBitmap bitmap = controlBitmap(popup);
-        if (!bitmap.IsOk())
-            return false;
-        const wxImage image = bitmap.ConvertToImage();
-        const unsigned char* rgb = image.GetData();
-        const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
-        return std::any_of(rgb, rgb + bytes, [](unsigned char c) { return c != 0; });
-    };
+    const auto painted = [&] { return isPaintedOnScreen(popup); };
     waitUntil(painted);
     // The children paint after the frame's own background.
     for (int round = 0; round < 10; ++round) {

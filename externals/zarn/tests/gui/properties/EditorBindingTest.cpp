@@ -70,10 +70,7 @@ protected:
     template <typename Base>
     Base* multi(std::initializer_list<Base*> members)
     {
-        std::vector<Property*> list(members.begin(), members.end());
-        PropertyPtr combined = list.front()->makeMulti(list.data(), list.size());
-        kept_.push_back(combined);
-        return static_cast<Base*>(combined.get());
+        return combineKept(kept_, members);
     }
     static int indexOf(gw::DataBoundComboBox<GaugeJustify>& combo, GaugeJustify value)
     {

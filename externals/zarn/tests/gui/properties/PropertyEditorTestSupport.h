@@ -2,6 +2,7 @@
 // Properties over values the test holds, with editors, and an undo host that
 // counts the outermost steps as the document would record them.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,16 @@ struct ModePolicy : zarn::ChoicePolicy<int> {
 };
 using ModeEditedBase = EditedBase<ModePolicy, int>;
 using SwitchBase = zarn::PropertyBase2<zarn::IntToType<1>, bool, SwitchPolicy>;
+
+// One property standing for several, kept alive in `kept`.
+template <typename Base>
+Base* combineKept(std::vector<zarn::PropertyPtr>& kept, std::initializer_list<Base*> members)
+{
+    std::vector<zarn::Property*> list(members.begin(), members.end());
+    zarn::PropertyPtr combined = list.front()->makeMulti(list.data(), list.size());
+    kept.push_back(combined);
+    return static_cast<Base*>(combined.get());
+}
 
 template <typename Core>
 Undoable<Core> undoable(const Core& core, zarn::PropertyUndoHost* host)

@@ -2,7 +2,10 @@
 // Turns the system's device-change events into signals. The events come from
 // the caller (a udev monitor, or a test); the notifier keeps the interface
 // classes it was asked to watch and announces arrivals and removals of
-// interfaces of those classes, and of storage volumes.
+// interfaces of those classes, and of storage volumes. On Linux a volume is
+// a mount point: the mount signals stand for the drive-letter ones. The
+// system's hidden notification window has no counterpart here; the caller's
+// event source takes its place.
 
 #include <cstdint>
 #include <map>
@@ -40,6 +43,8 @@ public:
     Signal<unsigned short, unsigned short, const String&, Uuid> interfaceRemoved;
     Signal<char> volumeArrived;
     Signal<char> volumeRemoved;
+    Signal<const String&> mountArrived;
+    Signal<const String&> mountRemoved;
 
     // Keeps the class with its handle unless it is there already (the nil
     // class stands for every class); true when it was added.
@@ -56,6 +61,9 @@ public:
     void handleRemovalComplete(void* handle);
     void handleInterfaceRemoval(const InterfaceEvent& event);
     void handleVolumeRemoval(uint32_t unitMask, bool networkVolume);
+    // A file system mounted or unmounted at mountPoint.
+    void handleMountArrival(const String& mountPoint);
+    void handleMountRemoval(const String& mountPoint);
 
     // The drive letter of the lowest bit of a unit mask; 0 for none.
     static char driveLetter(uint32_t unitMask);

@@ -180,7 +180,7 @@ std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::makeRow(Property* prope
     wxWindow* editor = property->createEditor(EditorContext{model_.get(), this, false});
     // A check box shows its own text.
     if (dynamic_cast<CheckBox*>(editor) != nullptr)
-        labelText = u" ";
+        labelText = String(u" ");
     Label* label = nullptr;
     if (!labelText.empty()) {
         label = new Label(this, labelText);

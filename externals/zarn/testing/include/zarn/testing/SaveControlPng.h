@@ -63,6 +63,22 @@ inline bool saveBitmapPng(const wxBitmap& bitmap, const wxString& name)
                                             wxBITMAP_TYPE_PNG);
 }
 
+// Whether the window as shown on screen has any pixel that is not black: a
+// window the X server has not painted yet copies as black.
+inline bool isPaintedOnScreen(wxWindow& window)
+{
+    const wxBitmap bitmap = controlBitmap(window);
+    if (!bitmap.IsOk())
+        return false;
+    const wxImage image = bitmap.ConvertToImage();
+    const unsigned char* rgb = image.GetData();
+    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    for (size_t i = 0; i < bytes; ++i)
+        if (rgb[i] != 0)
+            return true;
+    return false;
+}
+
 // Writes <folder>/<name>.png of controlBitmap; false when the control has no
 // area or the file cannot be written.
 inline bool saveControlPng(wxWindow& control, const wxString& name, const std::function<void(wxDC&)>& paint = {})

@@ -239,6 +239,30 @@ wxWindow* bindReadOnlyText(P* property, wxWindow* parent, const String& value)
 
 // --- string maps ---
 
+// A combo that shows the property's value text: the text while the objects
+// agree, the mixed look while they do not.
+template <typename P>
+void showTextComboValue(P& property, ComboBox& combo)
+{
+    if (property.hasSingleValue())
+        combo.setText(property.valueText());
+    else
+        showMultipleLook(combo);
+}
+
+template <typename P>
+void connectTextComboUpdater(P* property, ComboBox* combo)
+{
+    GuardedPtr<P> handle(property);
+    GuardedPtr<ComboBox> control(combo);
+    property->valueChanged.connect(combo, [handle, control] {
+        P* p = handle.get();
+        ComboBox* c = control.get();
+        if (p != nullptr && c != nullptr && !p->isExpired())
+            showTextComboValue(*p, *c);
+    });
+}
+
 // A stored key chosen through its display text, from (key, display) pairs in
 // their order. Only a chosen entry writes: the mixed look and the texts the
 // program shows name no key.
@@ -252,20 +276,9 @@ ComboBox* bindStringMapCombo(const Entries& entries, P* property, wxWindow* pare
         displays.push_back(display);
     }
     auto* combo = new ComboBox(parent, property->valueText(), displays, style);
-    if (!property->hasSingleValue())
-        showMultipleLook(*combo);
+    showTextComboValue(*property, *combo);
+    connectTextComboUpdater(property, combo);
     GuardedPtr<P> handle(property);
-    GuardedPtr<ComboBox> control(combo);
-    property->valueChanged.connect(combo, [handle, control] {
-        P* p = handle.get();
-        ComboBox* c = control.get();
-        if (p == nullptr || c == nullptr || p->isExpired())
-            return;
-        if (p->hasSingleValue())
-            c->setText(p->valueText());
-        else
-            showMultipleLook(*c);
-    });
     combo->indexChanged().connect([handle, keys = std::move(keys)](int index) {
         if (index >= 0 && static_cast<size_t>(index) < keys.size())
             writeEditedValue(handle, keys[static_cast<size_t>(index)]);
@@ -592,6 +605,13 @@ wxWindow* createPolicyEditor(const Policy&, Model*, P* property, wxWindow* paren
         return bindTextEdit(property, parent, value, style);
     else
         return bindReadOnlyText(property, parent, value);
+}
+// A text that is only shown, whatever its property's accessor could write.
+template <typename P>
+wxWindow* createPolicyEditor(const ReadOnlyStringPolicy&, Model*, P* property, wxWindow* parent, const String& value,
+                             long)
+{
+    return bindReadOnlyText(property, parent, value);
 }
 template <typename P, StringMapPolicyFields Policy>
     requires(!ChoiceListFields<Policy>)

@@ -1,0 +1,176 @@
+#include "devices/gui/DeviceListUI.h"
+
+#include <algorithm>
+
+#include <wx/activityindicator.h>
+#include <wx/sizer.h>
+
+#include "devices/gui/DeviceRowRenderer.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/resource/AppObject.h"
+
+namespace Display {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+gw::Icon deviceListIcon(const zarn::String& name)
+{
+    if (zarn::AppObject::instance() == nullptr)
+        return {};
+    return gw::Icon(zarn::findThemedResource(name).source(), name);
+}
+
+} // namespace
+
+DeviceListUI::DeviceListUI(wxWindow* parent, DeviceModel* model) : Panel(parent, wxS("DeviceListUI")), model_(model)
+{
+    errorLine_ = new gw::IconLabel(this, deviceListIcon(u"warning.png"), u" ");
+    errorLine_->SetForegroundColour(*wxRED);
+    errorLine_->Hide();
+
+    list_ = new gw::ModelGridAuto(this, wxVSCROLL | wxHSCROLL | wxBORDER_THEME);
+    auto* renderer = new DeviceRowRenderer(model_);
+    renderer_ = zarn::RCPtr<gw::GridCellRenderer>(renderer);
+    list_->setCellRenderer(renderer_);
+    list_->setRowHeightFromFont(false);
+    list_->setRowHeight(static_cast<float>(renderer->bestHeight(list_, 0, 0)));
+    list_->setSelectionMode(gw::AbstractModelGrid::kSelectSingle);
+    // Before the grid's own connections: the flag is up while it adjusts.
+    model_->rowsRemoved.connect(this, [this](const zarn::ModelIndex&, int, int) { rowsChanging_ = true; });
+    model_->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rowsChanging_ = true; });
+    list_->setModel(model_);
+
+    refreshButton_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Refresh"), deviceListIcon(u"refresh.png"));
+    busy_ = new wxActivityIndicator(this, wxID_ANY);
+    const int side = refreshButton_->GetBestSize().y * 9 / 10;
+    busy_->SetMinSize(wxSize(side, side));
+
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->AddStretchSpacer();
+    bottom->Add(busy_, wxSizerFlags().CentreVertical().Border(wxRIGHT));
+    bottom->Add(refreshButton_, wxSizerFlags());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(errorLine_, wxSizerFlags().Expand().Border(wxBOTTOM));
+    sizer->Add(list_, wxSizerFlags(1).Expand());
+    sizer->Add(bottom, wxSizerFlags().Expand().Border(wxTOP));
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, wxSizerFlags(1).Expand().Border());
+    SetSizer(outer);
+
+    zarn::AssignHelpId(gw::helpId("DeviceList/error"), errorLine_);
+    zarn::AssignHelpId(gw::helpId("DeviceList/list"), list_);
+    zarn::AssignHelpId(gw::helpId("DeviceList/refresh"), refreshButton_);
+
+    refreshButton_->clicked().connect(this, [this] { model_->refresh(); });
+    model_->updatingChanged.connect(this, [this](bool) { onUpdate(); });
+    list_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { onListSelection(); });
+    list_->activated().connect(this, [this](zarn::ModelIndex) { activated.emit(); });
+    timer_ = gw::AnimTimer::instance();
+    timer_->tick().connect(this, &DeviceListUI::onTick);
+
+    onUpdate();
+    model_->refresh();
+}
+
+DeviceListUI::~DeviceListUI()
+{
+    if (timer_)
+        timer_->tick().disconnectReceiver(this);
+    model_->rowsRemoved.disconnectReceiver(this);
+    model_->rowsInserted.disconnectReceiver(this);
+    model_->updatingChanged.disconnectReceiver(this);
+}
+
+std::shared_ptr<DriverFactory> DeviceListUI::selectedDevice() const
+{
+    const zarn::ModelSelection selection = list_->selectionIn(model_);
+    for (const zarn::ModelIndex& index : selection)
+        if (index.row() >= 0 && index.row() < model_->rowCount(zarn::ModelIndex::invalid()))
+            return model_->factoryAt(index.row());
+    return nullptr;
+}
+
+bool DeviceListUI::hasSelection() const { return selectedDevice() != nullptr; }
+
+void DeviceListUI::onListSelection()
+{
+    if (!rowsChanging_) {
+        chosen_.clear();
+        for (const zarn::ModelIndex& index : list_->selectionIn(model_))
+            if (index.row() >= 0 && index.row() < model_->rowCount(zarn::ModelIndex::invalid()))
+                chosen_.push_back(model_->factoryAt(index.row()));
+    }
+    selectionChanged.emit();
+}
+
+void DeviceListUI::onUpdate()
+{
+    const bool updating = model_->isUpdating();
+    if (updating)
+        busy_->Start();
+    else
+        busy_->Stop();
+    if (!updating) {
+        const Error& error = model_->lastError();
+        if (error.ok()) {
+            errorLine_->label()->SetLabel(wxS(" "));
+            showError(false);
+        } else {
+            errorLine_->label()->SetLabel(gw::toWx(error.displayText()));
+            showError(true);
+        }
+    }
+    // The displays chosen before keep their selection where they still are.
+    rowsChanging_ = false;
+    zarn::ModelSelection selection;
+    for (int row = 0; row < model_->rowCount(zarn::ModelIndex::invalid()); ++row) {
+        const auto& factory = model_->factoryAt(row);
+        if (factory && factory->isValid() && std::find(chosen_.begin(), chosen_.end(), factory) != chosen_.end()) {
+            selection = zarn::ModelSelection(zarn::ModelIndex(row, 0));
+            break;
+        }
+    }
+    if (selection.isEmpty())
+        selection = model_->defaultSelection();
+    const std::vector<std::shared_ptr<DriverFactory>> keep = chosen_;
+    list_->select(selection);
+    // Falling back is the list's doing, not the user's: the choice stays.
+    chosen_ = keep;
+    list_->Refresh();
+}
+
+void DeviceListUI::showError(bool shown)
+{
+    if (errorLine_->IsShown() == shown && !shown)
+        return;
+    errorLine_->Show(shown);
+    for (wxWindow* window = this; window != nullptr; window = window->GetParent()) {
+        window->Layout();
+        if (window->IsTopLevel())
+            break;
+    }
+}
+
+void DeviceListUI::onTick()
+{
+    if (!IsShownOnScreen())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDiscovery_ <= kDiscoveryInterval)
+        return;
+    lastDiscovery_ = now;
+    if (Detector* detector = model_->detector())
+        detector->requestDiscovery();
+}
+
+} // namespace Display

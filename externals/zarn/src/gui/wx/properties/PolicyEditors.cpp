@@ -1,0 +1,54 @@
+#include "zarn/gui/wx/properties/PolicyEditors.h"
+
+#include <cstdint>
+
+#include "zarn/gui/wx/core/StringWx.h"
+
+namespace zarn::gui::wx {
+
+namespace {
+
+template <typename T>
+void registerPolicyEditorsOfInteger()
+{
+    registerPolicyEditor<T, SignedIntPolicy>();
+    registerPolicyEditor<T, UnsignedIntPolicy>();
+    registerPolicyEditor<T, BoundedIntPolicy>();
+}
+
+} // namespace
+
+const std::vector<String>& installedFontFaces()
+{
+    // Read once: the list is long and asking the toolkit is slow.
+    static const std::vector<String> faces = [] {
+        std::vector<String> names;
+        for (const wxString& name : wxFontEnumerator::GetFacenames())
+            names.push_back(fromWx(name));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    }();
+    return faces;
+}
+
+void registerCorePolicyEditors()
+{
+    registerPolicyEditor<String, StringPropertyPolicy>();
+    registerPolicyEditor<String, FormatStringPropertyPolicy>();
+    registerPolicyEditor<String, ReadOnlyStringPolicy>();
+    registerPolicyEditor<String, StringMapPolicy<String>>();
+    registerPolicyEditorsOfInteger<int8_t>();
+    registerPolicyEditorsOfInteger<uint8_t>();
+    registerPolicyEditorsOfInteger<int16_t>();
+    registerPolicyEditorsOfInteger<uint16_t>();
+    registerPolicyEditorsOfInteger<int32_t>();
+    registerPolicyEditorsOfInteger<uint32_t>();
+    registerPolicyEditor<double, RealPropertyPolicy>();
+    registerPolicyEditor<bool, BoolPropertyPolicy>();
+    registerPolicyEditor<bool, YesNoPolicy>();
+    registerPolicyEditor<Rgba, ColourPropertyPolicy>();
+    registerPolicyEditor<GaugeFont, GaugeFontPropertyPolicy>();
+}
+
+} // namespace zarn::gui::wx

@@ -1,0 +1,179 @@
+#include "zarn/gui/wx/properties/PolicyEditors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "PropertyEditorTestSupport.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/IntEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/testing/WxTestApp.h"
+
+namespace zarn {
+namespace {
+
+namespace gw = gui::wx;
+using namespace proptest;
+
+// The property classes document objects declare: headless policies wrapped
+// for undo, no editor of their own.
+template <typename Policy, typename T>
+using HeadlessBase = PropertyBase2<IntToType<1>, T, UndoPropertyPolicy<Policy>>;
+
+class PolicyEditorsTest : public test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "policy editors");
+        gw::registerCorePolicyEditors();
+    }
+    void TearDown() override { frame_->Destroy(); }
+
+    template <typename Policy, typename T>
+    HeadlessBase<Policy, T>* make(T& stored, const char* key, const Policy& policy = {})
+    {
+        using Base = HeadlessBase<Policy, T>;
+        PropertyPtr property = over<Base, T>(stored, info(key), UndoPropertyPolicy<Policy>(policy, &host_));
+        kept_.push_back(property);
+        return static_cast<Base*>(property.get());
+    }
+    template <typename Base>
+    Base* multi(std::initializer_list<Base*> members)
+    {
+        return combineKept(kept_, members);
+    }
+
+    wxFrame* frame_ = nullptr;
+    std::vector<PropertyPtr> kept_;
+    StepCountingHost host_;
+};
+
+// Every value type and policy a gauge or page declares gets its control.
+TEST_F(PolicyEditorsTest, HeadlessPoliciesBuildTheirControls)
+{
+    String text = u"Speed";
+    String shown = u"Page 1";
+    int left = 10;
+    uint16_t lines = 3;
+    int radius = 4;
+    double limit = 1.5;
+    bool flash = true;
+    Rgba colour{255, 0, 0, 255};
+    GaugeFont font;
+    font.faceName = u"DejaVu Sans";
+    font.size = 18;
+    BoundedIntPolicy bounds;
+    bounds.minimum = 0;
+    bounds.maximum = 100;
+
+    struct Case {
+        const char* name;
+        std::function<Property*()> make;
+        std::function<bool(wxWindow*)> isExpected;
+    };
+    const Case cases[] = {
+        {"text", [&] { return make<StringPropertyPolicy>(text, "text"); },
+         [](wxWindow* w) { return dynamic_cast<gw::TextEdit*>(w) != nullptr; }},
+        {"shown text", [&] { return make<ReadOnlyStringPolicy>(shown, "shown"); },
+         [](wxWindow* w) {
+             // A read-only edit in a panel: shown, never edited.
+             auto* edit = w != nullptr && !w->GetChildren().empty()
+                              ? dynamic_cast<gw::TextEdit*>(w->GetChildren().front())
+                              : nullptr;
+             return edit != nullptr && !edit->IsEditable();
+         }},
+        {"signed", [&] { return make<SignedIntPolicy>(left, "left"); },
+         [](wxWindow* w) { return dynamic_cast<gw::IntEdit*>(w) != nullptr; }},
+        {"unsigned", [&] { return make<UnsignedIntPolicy>(lines, "lines"); },
+         [](wxWindow* w) { return dynamic_cast<gw::UIntEdit*>(w) != nullptr; }},
+        {"bounded", [&] { return make<BoundedIntPolicy>(radius, "radius", bounds); },
+         [](wxWindow* w) { return dynamic_cast<gw::SpinBox*>(w) != nullptr; }},
+        {"real", [&] { return make<RealPropertyPolicy>(limit, "limit"); },
+         [](wxWindow* w) { return dynamic_cast<gw::DoubleEdit*>(w) != nullptr; }},
+        {"switch", [&] { return make<BoolPropertyPolicy>(flash, "flash"); },
+         [](wxWindow* w) { return dynamic_cast<gw::CheckBox*>(w) != nullptr; }},
+        {"colour", [&] { return make<ColourPropertyPolicy>(colour, "colour"); },
+         [](wxWindow* w) { return dynamic_cast<gw::ColourPicker*>(w) != nullptr; }},
+        {"font", [&] { return make<GaugeFontPropertyPolicy>(font, "font"); },
+         [](wxWindow* w) { return dynamic_cast<gw::ComboBox*>(w) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Property* property = c.make();
+        wxWindow* editor = property->createEditor(EditorContext{nullptr, frame_, false});
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(c.isExpected(editor));
+    }
+    EXPECT_TRUE(host_.steps.empty()) << "building an editor writes nothing";
+}
+
+// A committed number is one undoable write; the echo writes nothing more.
+TEST_F(PolicyEditorsTest, ANumberEditWritesThroughTheProperty)
+{
+    int width = 40;
+    auto* property = make<SignedIntPolicy>(width, "width");
+    auto* edit = dynamic_cast<gw::IntEdit*>(property->createEditor(EditorContext{nullptr, frame_, false}));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), String(u"40"));
+    edit->valueChanged.emit(int64_t{70});
+    EXPECT_EQ(width, 70);
+    ASSERT_EQ(host_.steps.size(), 1u);
+    EXPECT_EQ(edit->text(), String(u"70"));
+    edit->valueChanged.emit(int64_t{70});
+    EXPECT_EQ(host_.steps.size(), 1u);
+}
+
+// Two objects of different colours: the picker shows the mixed look; a pick
+// colours both in one step and the picker follows later changes.
+TEST_F(PolicyEditorsTest, AColourOverTwoObjectsShowsTheMixAndWritesBoth)
+{
+    Rgba a{255, 0, 0, 255};
+    Rgba b{0, 0, 255, 255};
+    using Base = HeadlessBase<ColourPropertyPolicy, Rgba>;
+    Base* both = multi<Base>({make<ColourPropertyPolicy>(a, "fill"), make<ColourPropertyPolicy>(b, "fill")});
+    ASSERT_FALSE(both->hasSingleValue());
+    auto* picker = dynamic_cast<gw::ColourPicker*>(both->createEditor(EditorContext{nullptr, frame_, false}));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(gw::isColourSet(picker->colour()));
+    EXPECT_TRUE(host_.steps.empty());
+
+    const Rgba green{0, 128, 0, 255};
+    picker->applyColour(gw::SmartColour(green));
+    EXPECT_EQ(a, green);
+    EXPECT_EQ(b, green);
+    EXPECT_EQ(host_.steps.size(), 1u);
+
+    a = Rgba{1, 2, 3, 255};
+    b = a;
+    both->refreshValue();
+    EXPECT_EQ(picker->colour().rgba(), a);
+    EXPECT_EQ(host_.steps.size(), 1u) << "following the objects writes nothing";
+}
+
+// Picking a face keeps the rest of the font.
+TEST_F(PolicyEditorsTest, AFontFaceIsPickedFromTheInstalledFaces)
+{
+    const std::vector<String>& faces = gw::installedFontFaces();
+    ASSERT_FALSE(faces.empty()) << "the machine has no fonts installed";
+    GaugeFont font;
+    font.faceName = u"No Such Face";
+    font.size = 24;
+    auto* property = make<GaugeFontPropertyPolicy>(font, "font");
+    auto* combo = dynamic_cast<gw::ComboBox*>(property->createEditor(EditorContext{nullptr, frame_, false}));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->text(), property->valueText());
+    combo->setSelection(0);
+    EXPECT_EQ(font.faceName, faces.front());
+    EXPECT_EQ(font.size, 24);
+    EXPECT_EQ(host_.steps.size(), 1u);
+    EXPECT_EQ(combo->text(), property->valueText());
+}
+
+} // namespace
+} // namespace zarn
