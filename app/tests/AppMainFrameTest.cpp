@@ -426,6 +426,31 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
     dialog->Destroy();
 }
 
+TEST_F(AppMainFrameTest, DeviceTaskEntriesOpenOneDialogEach)
+{
+    struct Case {
+        const char* key;
+        wxDialog* (AppMainFrame::*show)();
+        wxString title;
+    };
+    for (const Case& c : {Case{"actions/programClock", &AppMainFrame::showProgramClock, "Program Clock"},
+                          Case{"actions/uploadFirmware", &AppMainFrame::showUploadFirmware, "Upload Firmware"},
+                          Case{"actions/downloadFromDisplay", &AppMainFrame::showDownloadSetup, "Download Setup"}}) {
+        SCOPED_TRACE(c.key);
+        gw::ActionEventArgs args(&action(c.key));
+        action(c.key).trigger(args);
+        EXPECT_TRUE(args.handled);
+        wxDialog* first = (frame_->*c.show)();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->IsShown());
+        EXPECT_EQ(first->GetTitle(), c.title);
+        // The entry again shows the same window.
+        action(c.key).trigger(args);
+        EXPECT_EQ((frame_->*c.show)(), first);
+        first->Destroy();
+    }
+}
+
 TEST_F(AppMainFrameTest, NestedHandlingRefusesDragsAndDrops)
 {
     auto* target = dynamic_cast<AppDropTarget*>(frame_->GetDropTarget());

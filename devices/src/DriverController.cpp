@@ -11,6 +11,7 @@
 #include "devices/DriverService.h"
 #include "devices/DriverServiceThread.h"
 #include "devices/EraseLogTask.h"
+#include "devices/ObdScanTask.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
 #include "zarn/base/Exception.h"
@@ -108,6 +109,13 @@ std::shared_ptr<UploadFirmwareTask> DriverController::uploadFirmware(const zarn:
 }
 
 std::shared_ptr<EraseLogTask> DriverController::eraseLog() { return makeDeviceTask<EraseLogTask>(u"Erase log"); }
+
+std::shared_ptr<ObdScanTask> DriverController::scanVehicleObd()
+{
+    if (!hasDevice())
+        return nullptr;
+    return std::make_shared<ObdScanTask>(*deviceModel_, makeTaskArgs(zarn::String(zarn::translate(u"Scan Vehicle OBDII"))));
+}
 
 std::shared_ptr<DriverFactory> DriverController::driverFactory()
 {
