@@ -37,6 +37,8 @@
 #include "panels/AppPanel.h"
 #include "panels/MainDockPanel.h"
 #include <devices/DeviceModel.h>
+#include <devices/DriverController.h>
+#include <devices/DriverService.h>
 #include <devices/FakeDriverFactory.h>
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
@@ -1184,4 +1186,17 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     ASSERT_TRUE(frame_->openSetupFile(other));
     EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
+}
+
+// The frame's driver controller runs its service, feeds the status bar's
+// display field and hands its tasks the open setup.
+TEST_F(AppMainFrameTest, TheDriverControllerFollowsTheFrame)
+{
+    Display::DriverController& controller = frame_->driverController();
+    EXPECT_TRUE(controller.service().isRunning());
+    EXPECT_EQ(frame_->statusBar()->attachedDisplayPanel()->deviceModel(), &controller.deviceModel());
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, nullptr);
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.owner, frame_);
+    ASSERT_TRUE(frame_->fileCommands().newSetup(8));
+    EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, frame_->setup());
 }

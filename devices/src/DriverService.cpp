@@ -62,6 +62,8 @@ void DriverService::runLoop()
 void DriverService::runOne()
 {
     CommandPtr command;
+    if (beforeWait_)
+        beforeWait_();
     {
         std::unique_lock lock(mutex_);
         // A stop that came after the loop's check but before this wait has

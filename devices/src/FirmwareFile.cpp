@@ -1,6 +1,7 @@
 #include "devices/FirmwareFile.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "zarn/os/Path.h"
 
@@ -23,4 +24,34 @@ FirmwareFileName FirmwareFileName::parse(const zarn::String& path)
         model.pop_back();
     result.model = std::move(model);
     return result;
+}
+
+FirmwareFile FirmwareFile::fromPath(const zarn::String& path)
+{
+    FirmwareFile file;
+    file.path = path;
+    const std::string full = zarn::toUtf8(path);
+    constexpr std::string_view kExtension = ".bin";
+    if (full.size() <= 8 || full.size() < kExtension.size() ||
+        full.compare(full.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
+        return file;
+    std::string name = zarn::toUtf8(zarn::fileName(path));
+    if (name.size() > 9) {
+        file.version = NumberPair(std::string_view(name).substr(name.size() - 9, 5));
+        name.resize(name.size() - 9);
+        while (!name.empty() && !std::isalnum(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+    }
+    file.name = std::move(name);
+    return file;
+}
+
+bool isOlderFirmware(const NumberPair& a, const NumberPair& b) noexcept
+{
+    if (a.first() != b.first())
+        return a.first() < b.first();
+    if (a.second() != b.second())
+        return a.second() < b.second();
+    const auto isX = [](char c) { return c == 'X' || c == 'x'; };
+    return isX(b.separator()) && !isX(a.separator());
 }

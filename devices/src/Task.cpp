@@ -1,14 +1,19 @@
 #include "devices/Task.h"
 
+#include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/SetupModel.h>
 
 #include <algorithm>
 
+#include "devices/BinarySize.h"
 #include "devices/DriverFactory.h"
+#include "devices/FirmwareChecksum.h"
 #include "devices/DriverInfo.h"
 #include "devices/DriverService.h"
 #include "devices/Stream.h"
 #include "zarn/base/Exception.h"
+#include "zarn/os/Files.h"
+#include "zarn/os/Path.h"
 
 namespace Display {
 
@@ -236,6 +241,29 @@ void Task::getDeviceInfo()
         if (checkDisplayType())
             afterGetDeviceInfo();
     });
+}
+
+std::shared_ptr<Stream> Task::uploadFirmware(const zarn::String& path)
+{
+    postMessage(Level::Info, zarn::translate(u"Opening firmware: %0").arg(zarn::fileName(path)));
+    std::shared_ptr<Stream> stream = FileReadStream::open(path, path);
+    const uint16_t type = deviceInfo_.driverInfo ? deviceInfo_.driverInfo->type() : 0;
+    DisplayTypeInfo typeInfo;
+    typeInfo.setType(type);
+    if (typeInfo.hasFiaChecksum) {
+        std::vector<uint8_t> image;
+        zarn::readFileBytes(path, image);
+        postMessage(Level::Info, zarn::translate(u"Firmware FIA checksum: %0")
+                                     .arg(zarn::fromUtf8(std::string_view(firmwareFiaChecksum(image)))));
+    }
+    addStream(stream);
+    postMessage(Level::Info, zarn::translate(u"Programming firmware (%0)")
+                                 .arg(formatBinarySize(static_cast<uint64_t>(std::max<int64_t>(0, stream->size())))));
+    postCommand(driverCall(&Driver::uploadFirmware, stream), [this] {
+        postMessage(Level::Info, zarn::translate(u"Successfully programmed firmware."));
+        afterUploadFirmware();
+    });
+    return stream;
 }
 
 void Task::postWithRule(std::shared_ptr<Command> command)

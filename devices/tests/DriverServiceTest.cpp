@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -210,6 +211,91 @@ TEST_F(DriverServiceTest, AStopBeforeTheWaitEndsIt)
     }
     waiter.join();
     EXPECT_FALSE(service->isRunning());
+}
+
+// The loop has found the service running; the stop lands before runOne
+// waits (the seam runs there, on the service thread). The join that follows
+// sends no broadcast of its own, so only the wait's own check can end it.
+TEST_F(DriverServiceTest, AStopBetweenTheLoopsCheckAndItsWaitLetsTheJoinReturn)
+{
+    auto service = std::make_unique<DriverService>();
+    auto thread = std::make_unique<DriverServiceThread>(*service);
+    auto hookCalls = std::make_shared<std::atomic<int>>(0);
+    service->setBeforeWaitHook([raw = service.get(), hookCalls] {
+        if (hookCalls->fetch_add(1) == 0)
+            raw->stop();
+    });
+    thread->start();
+    auto joined = std::make_shared<std::promise<void>>();
+    std::future<void> done = joined->get_future();
+    std::thread joiner([raw = thread.get(), joined] {
+        raw->join();
+        joined->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Asleep for good: leave the objects to the sleeping threads rather
+        // than hang the whole run in their destructors.
+        joiner.detach();
+        [[maybe_unused]] auto* leakedThread = thread.release();
+        [[maybe_unused]] auto* leakedService = service.release();
+        FAIL() << "the service thread slept through a stop that came between its check and its wait";
+    }
+    joiner.join();
+    EXPECT_EQ(hookCalls->load(), 1);
+    EXPECT_FALSE(service->isRunning());
+}
+
+// A task that only opens its driver and then succeeds.
+class DriverServiceOpeningTask : public Display::Task {
+public:
+    using Task::Task;
+    void start() override
+    {
+        logStart();
+        asyncOpenDriver([this] { finish(Error()); });
+    }
+};
+
+TEST_F(DriverServiceTest, StopEndsTasksWhoseWorkIsQueuedAsAborted)
+{
+    DriverService service;
+    DriverServiceThread thread(service);
+    auto script = std::make_shared<Display::testing::DriverScript>();
+    auto factory = std::make_shared<Display::testing::ScriptedDriverFactory>(
+        std::make_shared<Display::testing::FakeDriverInfo>(), script);
+    Display::testing::FakeTaskCallback callback;
+    callback.factory = factory;
+    Display::TaskArgs args;
+    args.service = &service;
+    args.callback = &callback;
+    std::vector<std::shared_ptr<DriverServiceOpeningTask>> tasks;
+    for (int i = 0; i < 2; ++i)
+        tasks.push_back(std::make_shared<DriverServiceOpeningTask>(args));
+
+    Gate entered;
+    Gate release;
+    service.post(Display::makeCommand(
+        [&] {
+            entered.open();
+            release.wait();
+            return Error();
+        },
+        [](const Error&) {}));
+    thread.start();
+    entered.wait();
+    for (const auto& task : tasks)
+        task->start();
+    ASSERT_EQ(service.queuedCount(), tasks.size());
+    service.stop();
+    release.open();
+    thread.join();
+    pumpGui();
+    for (const auto& task : tasks) {
+        EXPECT_EQ(task->state().load(), Job::Aborted);
+        EXPECT_EQ(task->result().code, Error::Aborted);
+        EXPECT_EQ(task->errorText(), Error::defaultText(Error::Aborted));
+    }
+    EXPECT_TRUE(script->callList().empty());
 }
 
 TEST_F(DriverServiceTest, CompletionsReachTheGuiThreadThroughTheDispatcher)

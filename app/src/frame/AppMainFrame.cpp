@@ -15,6 +15,8 @@
 #include "AppDropTarget.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
+#include "frame/ControllerUserDelegate.h"
+#include "devices/DriverController.h"
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
@@ -175,6 +177,8 @@ AppMainFrame::AppMainFrame(const Options& options)
         userTaskDelegate_->setupSaved.connect(
             [this](std::shared_ptr<SetupModel> setup) { fileCommands_->onSetupSaved(setup); });
         fileCommands_->setTaskDelegate(userTaskDelegate_.get());
+        controllerDelegate_ = std::make_unique<vantic::frame::ControllerUserDelegate>(*userTaskDelegate_);
+        driverController_ = std::make_unique<Display::DriverController>(this, controllerDelegate_.get());
     }
     buildActionTable();
     // The title follows the open setup's name and modified state.
@@ -225,8 +229,10 @@ AppMainFrame::AppMainFrame(const Options& options)
     statusBar_ = statusBar;
     SetStatusBar(statusBar);
     statusBar->setupCheckPanel()->showRequested = [this] { showSetupCheck(); };
+    statusBar->setDeviceSource(&driverController_->deviceModel());
     // The check field and the check list follow the open setup.
-    setupChanged.connect(this, [](std::shared_ptr<Setup> open) {
+    setupChanged.connect(this, [this](std::shared_ptr<Setup> open) {
+        driverController_->setCurrentSetup(setup());
         if (auto* field = vantic::checks::SetupCheckStatusPanel::live())
             field->setSetup(open);
         if (auto* list = vantic::checks::SetupCheckFrame::live())
@@ -268,6 +274,10 @@ AppMainFrame::~AppMainFrame()
     zarn::logging::info("AppMainFrame::~AppMainFrame");
     destroySplash();
     splashClosed_.disconnect();
+    // The device layer stops first, while the windows its tasks report to live.
+    if (statusBar_)
+        statusBar_->setDeviceSource(nullptr);
+    driverController_.reset();
     // The actions go before the frame's guard does: the history must not reach them.
     historyChanged_.disconnect();
     if (mainFrameInstance() == this)

@@ -32,7 +32,12 @@ class CacheContextDefault;
 class SplashFrame;
 } // namespace zarn::gui::wx
 
+namespace Display {
+class DriverController;
+}
+
 namespace vantic::frame {
+class ControllerUserDelegate;
 class StatusBar;
 }
 namespace vantic::checks {
@@ -158,6 +163,8 @@ public:
     // The setup file commands; the open setup is theirs.
     vantic::files::SetupFileCommands& fileCommands() noexcept { return *fileCommands_; }
     std::shared_ptr<SetupModel> setup() const;
+    // The one way to the displays; lives as long as the frame.
+    Display::DriverController& driverController() const noexcept { return *driverController_; }
     // The setup most recently installed, or none.
     std::shared_ptr<Setup> currentSetup() const;
     // Tells which setup is open now, after each installation (none on close).
@@ -213,6 +220,8 @@ private:
     std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;
     std::shared_ptr<vantic::files::SetupFileCommands> fileCommands_;
     std::unique_ptr<vantic::files::DefaultUserTaskDelegate> userTaskDelegate_;
+    std::unique_ptr<vantic::frame::ControllerUserDelegate> controllerDelegate_;
+    std::unique_ptr<Display::DriverController> driverController_;
 };
 
 // The one main frame, from its construction on; null before and after.

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Display {
 
@@ -51,6 +52,10 @@ public:
     std::size_t queuedCount() const;
     std::size_t completionCount() const;
 
+    // Test seam: called by runOne after the loop has found the service
+    // running and before the wait. Set it before the thread starts.
+    void setBeforeWaitHook(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+
 private:
     // Removed nodes wait in spare and are reused, so that steady operation
     // allocates nothing per command.
@@ -70,6 +75,7 @@ private:
     Queue commands_;
     Queue completions_;
     std::function<void()> notify_;
+    std::function<void()> beforeWait_;
 };
 
 } // namespace Display

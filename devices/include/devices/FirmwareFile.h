@@ -22,4 +22,14 @@ struct FirmwareFile {
     std::string name;
     NumberPair version;
     zarn::String path;
+
+    // "<name><separators><5-character version>.bin": the name less its
+    // trailing separators and the version read as a NumberPair. A shorter
+    // name, or another extension, leaves the version empty (separator 0).
+    static FirmwareFile fromPath(const zarn::String& path);
 };
+
+// Whether firmware version a is older than b: by the first numbers, then the
+// second ones; at equal numbers a version with separator 'X' or 'x' is the
+// newer one. Other separators do not order.
+bool isOlderFirmware(const NumberPair& a, const NumberPair& b) noexcept;

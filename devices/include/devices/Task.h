@@ -193,6 +193,11 @@ protected:
     // "Reading device information": stores and logs the record, checks the
     // family, then afterGetDeviceInfo.
     void getDeviceInfo();
+    // "Opening firmware: %0", the FIA checksum line for models that show one,
+    // "Programming firmware (%0)"; programs the file on the service thread,
+    // then "Successfully programmed firmware." and afterUploadFirmware. The
+    // stream joins the task's streams. A file that cannot be read throws.
+    std::shared_ptr<Stream> uploadFirmware(const zarn::String& path);
 
     // "Opening display driver": opens the driverFactory's display on the
     // service thread, keeps the driver (also an empty one) and its simulated
