@@ -13,6 +13,7 @@
 #include "devices/EraseLogTask.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
+#include "devices/UploadSetupTask.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -28,7 +29,8 @@ DriverController::DriverController(AppMainFrame* mainFrame, DriverControllerDele
       serviceThread_(std::make_unique<DriverServiceThread>(*service_)),
       mainFrame_(mainFrame),
       userDelegate_(userDelegate),
-      deviceModel_(std::make_unique<DeviceModel>())
+      deviceModel_(std::make_unique<DeviceModel>([this](const zarn::String& title) { return createTask(title); },
+                                                Detector::createForProgram()))
 {
     serviceThread_->start();
 }
@@ -108,6 +110,11 @@ std::shared_ptr<UploadFirmwareTask> DriverController::uploadFirmware(const zarn:
 }
 
 std::shared_ptr<EraseLogTask> DriverController::eraseLog() { return makeDeviceTask<EraseLogTask>(u"Erase log"); }
+
+std::shared_ptr<UploadSetupTask> DriverController::uploadSetup(const UploadSetupOptions& options)
+{
+    return makeDeviceTask<UploadSetupTask>(u"Upload setup", options);
+}
 
 std::shared_ptr<DriverFactory> DriverController::driverFactory()
 {
