@@ -147,6 +147,9 @@ void BM_DocumentAddOneChannel(benchmark::State& state)
     zarn::CommandHistory history;
     model->setUndoHandler(&history);
     int added = 0;
+    // One add first: the document builds its name and reference indexes on
+    // the first add, once, as it reads the file on open.
+    benchmark::DoNotOptimize(model->addChannelWithTID(TID_SCALAR, zarn::fromUtf8("added " + std::to_string(added++))));
     for (auto _ : state)
         benchmark::DoNotOptimize(model->addChannelWithTID(TID_SCALAR, zarn::fromUtf8("added " + std::to_string(added++))));
     model->setUndoHandler(nullptr);

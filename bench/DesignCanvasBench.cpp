@@ -1,6 +1,6 @@
 // Dragging a gauge on the Design page's canvas at 200 % zoom with snapping on:
 // every step crosses a grid line, moves the gauge and is timed to the end of
-// the window's repaint. Pages of 50 and of 500 gauges; the median and 95th
+// the window's repaint of what changed. Pages of 50 and of 500 gauges; the median and 95th
 // percentile of a step are reported as counters.
 //
 // The peer is Cairo drawing the whole page (a frame and a label per gauge, at
@@ -152,6 +152,8 @@ struct DesignCanvasDocument {
         panel->Update();
         vantic::bench::require(moved().rect().x != before && moved().rect().x % kDesignCanvasGrid == 0,
                                "snapped move");
+        // The step was rendered and painted, not left for later.
+        vantic::bench::require(!panel->isImageDirty(), "moved gauge rendered");
         if (history.entryCount() > 64)
             history.clear();
     }

@@ -33,4 +33,14 @@ inline std::vector<uint8_t> op5ImageWithHeader(const uint8_t* data, size_t size)
     return out;
 }
 
+// The rest of the input after its first byte: with a store header when that
+// byte is odd, as it is when even.
+inline std::vector<uint8_t> op5ImageOfInput(const uint8_t* input, size_t size)
+{
+    std::vector<uint8_t> bytes(input + 1, input + size);
+    if (input[0] & 1)
+        bytes = op5ImageWithHeader(bytes.data(), bytes.size());
+    return bytes;
+}
+
 } // namespace fuzz

@@ -60,9 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
     if (inputSize < 2)
         return 0;
-    std::vector<uint8_t> bytes(input + 1, input + inputSize);
-    if (input[0] & 1)
-        bytes = fuzz::op5ImageWithHeader(bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = fuzz::op5ImageOfInput(input, inputSize);
     const std::filesystem::path path = folder() / "sensors.library";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

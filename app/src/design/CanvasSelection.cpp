@@ -132,15 +132,4 @@ void CanvasSelection::commitSnapshot()
     start_.clear();
 }
 
-void CanvasSelection::deleteGauges()
-{
-    if (isEmpty())
-        return;
-    const auto doomed = gauges();
-    selection_->clear();
-    for (const auto& gauge : doomed)
-        if (gauge->item() && gauge->item()->isValid())
-            gauge->removeFromSetup();
-}
-
 } // namespace vantic::design

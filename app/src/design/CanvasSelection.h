@@ -65,8 +65,6 @@ public:
     void resizeTo(const GaugeRect& bounds, uint32_t mask);
     void restoreSnapshot();
     void commitSnapshot();
-    // Removes the selected gauges from the page.
-    void deleteGauges();
 
     zarn::Signal<> changed;
 

@@ -10,9 +10,12 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "configure/TopWindowFreeze.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
+#include "screens/designviews/GaugeCopyClipboard.h"
+#include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
@@ -23,16 +26,17 @@
 #include "screens/pages/ScreenImage.h"
 #include "screens/pages/ScreenNames.h"
 #include "screens/pages/ScreenPage.h"
+#include "screens/selection/GaugeSelection.h"
 #include "setup/displays/GaugeTypeNames.h"
 #include "setup/document/SetupModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
@@ -106,6 +110,8 @@ ScreenPanel::ScreenPanel(wxWindow* parent)
     Bind(wxEVT_MOTION, &ScreenPanel::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &ScreenPanel::onLeave, this);
     Bind(wxEVT_LEFT_DOWN, &ScreenPanel::onLeftDown, this);
+    // GTK turns a quick second press into a double click: it is a press all the same.
+    Bind(wxEVT_LEFT_DCLICK, &ScreenPanel::onLeftDown, this);
     Bind(wxEVT_KEY_DOWN, &ScreenPanel::onKeyDown, this);
     rubberBand_.setHost(this);
     rubberBand_.rectChanged.connect(this, [this](const wxRect& rect) { onRubberBandRect(rect); });
@@ -178,6 +184,9 @@ void ScreenPanel::setSetup(std::shared_ptr<Setup> setup)
     } else {
         image_.reset();
     }
+    // The kept picture belonged to the image just replaced, and so did all that is shown.
+    picture_.clear();
+    Refresh();
     imageDirty_ = true;
     updateView();
     invalidatePage();
@@ -282,6 +291,62 @@ bool ScreenPanel::selectGaugeOfItem(const zarn::RCPtr<SetupItem>& item)
     return true;
 }
 
+bool ScreenPanel::showGauge(const zarn::RCPtr<SetupItem>& item)
+{
+    if (!page_ || !item)
+        return false;
+    const std::shared_ptr<Gauge> gauge = page_->findGauge(item);
+    if (!gauge)
+        return false;
+    GaugeSelection& gauges = selection().gaugeSelection();
+    gauges.beginNotifyScope();
+    try {
+        gauges.clear();
+        gauges.select(gauge);
+    } catch (...) {
+        gauges.endNotifyScope();
+        throw;
+    }
+    gauges.endNotifyScope();
+    scrollIntoView(gauge->rect());
+    return true;
+}
+
+void ScreenPanel::scrollIntoView(const GaugeRect& rect)
+{
+    auto* scroller = dynamic_cast<gw::ScrolledWindow*>(GetParent());
+    if (scroller == nullptr || autoScale_)
+        return;
+    int rateX = 0;
+    int rateY = 0;
+    scroller->GetScrollPixelsPerUnit(&rateX, &rateY);
+    if (rateX <= 0 || rateY <= 0)
+        return;
+    const wxPoint start = scroller->GetViewStart();
+    const wxPoint scrolled(start.x * rateX, start.y * rateY);
+    const wxSize client = scroller->GetClientSize();
+    // With room for the outline and the handles round it.
+    const wxRect shown = view_.pageToPainted(screenPanelRect(rect)).Inflate(4 + ResizeHandles::handleSize(GetDPI().y));
+    // The least move along one axis that brings [at, at + size) into [from, from + length).
+    auto follow = [](int at, int size, int from, int length) {
+        if (at < from || size > length)
+            return at;
+        if (at + size > from + length)
+            return at + size - length;
+        return from;
+    };
+    const int x = follow(shown.x, shown.width, scrolled.x, client.x);
+    const int y = follow(shown.y, shown.height, scrolled.y, client.y);
+    if (x == scrolled.x && y == scrolled.y)
+        return;
+    // Whole scroll units: round away from where the view stands, so the gauge ends up inside.
+    auto units = [](int to, int from, int rate) { return to > from ? (to + rate - 1) / rate : std::max(0, to) / rate; };
+    scroller->Scroll(units(x, scrolled.x, rateX), units(y, scrolled.y, rateY));
+    const wxPoint now = scroller->GetViewStart();
+    setScrollOrigin(wxPoint(now.x * rateX, now.y * rateY));
+    Refresh();
+}
+
 GaugeSize ScreenPanel::screenSize() const
 {
     if (!screen_)
@@ -355,11 +420,14 @@ void ScreenPanel::setAutoScale(bool on)
 
 void ScreenPanel::setScrollOrigin(const wxPoint& scrollPosition)
 {
+    // What is shown scrolls with the window.
+    overlayShown_.Offset(-scrollPosition - view_.scrollOrigin);
     view_.scrollOrigin = -scrollPosition;
 }
 
 void ScreenPanel::updateView()
 {
+    const screens::view::ViewTransform before = view_;
     if (autoScale_) {
         const wxSize client = GetClientSize();
         const GaugeSize display = screenSize();
@@ -380,6 +448,9 @@ void ScreenPanel::updateView()
         view_.offsetY = zoomY_;
     }
     placeHandles();
+    // Everything painted moved: only a whole repaint follows it.
+    if (view_.scale != before.scale || view_.offsetX != before.offsetX || view_.offsetY != before.offsetY)
+        Refresh();
 }
 
 void ScreenPanel::updateAnimation()
@@ -406,6 +477,8 @@ void ScreenPanel::onAnimationTick()
         wxClientDC dc(this);
         for (const auto& gauge : selection_->gauges())
             screens::view::drawSelectionOutline(dc, pens, view_.pageToWindow(screenPanelRect(gauge->rect())));
+        const wxRect overlay = overlayBounds();
+        overlayShown_ = overlayShown_.IsEmpty() ? overlay : overlayShown_.Union(overlay);
     }
     if (page_ && page_->hasAnimation()) {
         // The tick count wraps every 49 days; the clock goes on by the difference.
@@ -425,7 +498,85 @@ void ScreenPanel::invalidatePage()
     if (image_)
         image_->markAllDirty();
     placeHandles();
-    Refresh();
+    // One change often arrives as several notices: the repaint is worked out once.
+    if (!refreshPending_) {
+        refreshPending_ = true;
+        CallAfter([this] { refreshChanged(); });
+    }
+}
+
+void ScreenPanel::Update()
+{
+    refreshChanged();
+    AppPanel::Update();
+}
+
+bool ScreenPanel::takePicture()
+{
+    if (!image_ || !image_->isOk())
+        return false;
+    const zarn::raster::AggCanvas& canvas = image_->bitmap();
+    wxRect drawn;
+    if (imageDirty_ && page_) {
+        drawn = screenPanelRect(image_->render(*page_));
+        imageDirty_ = false;
+    }
+    // A picture not yet taken, or of another size, is taken whole.
+    if (!picture_.isOk() || picture_.size() != wxSize(canvas.width(), canvas.height()))
+        drawn = wxRect(0, 0, canvas.width(), canvas.height());
+    if (drawn.IsEmpty())
+        return false;
+    const wxRect changed = picture_.update(canvas, drawn);
+    if (changed.IsEmpty())
+        return false;
+    pictureChanged_ = pictureChanged_.IsEmpty() ? changed : pictureChanged_.Union(changed);
+    return true;
+}
+
+wxRect ScreenPanel::overlayBounds()
+{
+    wxRect bounds;
+    const auto add = [&bounds](const wxRect& r) { bounds = bounds.IsEmpty() ? r : bounds.Union(r); };
+    for (const auto& gauge : selection().gauges())
+        add(view_.pageToWindow(screenPanelRect(gauge->rect())).Inflate(2));
+    if (selection().anyResizable() && !isLayoutLocked()) {
+        wxRect handles = handles_.inflatedFrame;
+        for (const ResizeHandle& handle : handles_.handles)
+            handles.Union(handle.rect);
+        handles.Offset(view_.scrollOrigin);
+        add(handles.Inflate(2));
+    }
+    return bounds;
+}
+
+wxRect ScreenPanel::changedInWindow() const
+{
+    // Scaled pixels reach past their own square by the filter's width.
+    const int spread = static_cast<int>(std::ceil(view_.scale)) + 2;
+    return view_.pageToWindow(pictureChanged_).Inflate(spread);
+}
+
+void ScreenPanel::refreshChanged()
+{
+    if (!refreshPending_)
+        return;
+    refreshPending_ = false;
+    // A hidden canvas renders when it is shown again, not for every change.
+    if (!IsShownOnScreen()) {
+        Refresh();
+        return;
+    }
+    takePicture();
+    if (!pictureChanged_.IsEmpty()) {
+        RefreshRect(changedInWindow(), false);
+        pictureChanged_ = wxRect();
+    }
+    const wxRect overlay = overlayBounds();
+    if (!overlayShown_.IsEmpty())
+        RefreshRect(overlayShown_, false);
+    if (!overlay.IsEmpty())
+        RefreshRect(overlay, false);
+    overlayShown_ = overlay;
 }
 
 void ScreenPanel::placeHandles()
@@ -451,6 +602,9 @@ void ScreenPanel::onPaint(wxPaintEvent&)
     if (auto* scrolled = dynamic_cast<gw::ScrolledWindow*>(GetParent()))
         scrolled->DoPrepareDC(dc);
     paintTo(dc);
+    // Changed pixels painted here need no second painting.
+    if (!pictureChanged_.IsEmpty() && GetUpdateRegion().Contains(changedInWindow()) == wxInRegion)
+        pictureChanged_ = wxRect();
 }
 
 void ScreenPanel::paintTo(wxDC& dc)
@@ -459,16 +613,19 @@ void ScreenPanel::paintTo(wxDC& dc)
     context.pens().setPhase(outlinePhase_);
     context.clear(GetBackgroundColour());
     if (image_ && image_->isOk()) {
-        if (imageDirty_ && page_) {
-            image_->render(*page_);
-            imageDirty_ = false;
+        // Pixels changed here but outside this painting reach the window at the next refresh.
+        if (takePicture() && !refreshPending_) {
+            refreshPending_ = true;
+            CallAfter([this] { refreshChanged(); });
         }
         const GaugeSize display = screenSize();
         screenPanelShadow(dc, view_.pageToPainted(wxRect(0, 0, display.width, display.height)), shadowSize_);
         context.setTransform(view_.scale, view_.offsetX, view_.offsetY);
-        context.drawBitmap(gw::toBitmap(image_->bitmap()));
+        context.drawPicture(picture_);
         context.resetTransform();
     }
+    const wxRect overlay = overlayBounds();
+    overlayShown_ = overlayShown_.IsEmpty() ? overlay : overlay.IsEmpty() ? overlayShown_ : overlayShown_.Union(overlay);
     for (const auto& gauge : selection().gauges())
         context.drawOutline(view_.pageToPainted(screenPanelRect(gauge->rect())));
     if (selection().anyResizable() && !isLayoutLocked()) {
@@ -873,28 +1030,54 @@ void ScreenPanel::cut()
     deleteSelection();
 }
 
-// The gauge clipboard belongs to the page's selection, which is not here yet.
-void ScreenPanel::copy() {}
-void ScreenPanel::paste() {}
+void ScreenPanel::copy()
+{
+    if (!page_)
+        return;
+    GaugeCopyData data(&page_->gaugeModel());
+    selection().gaugeSelection().copySelection(data);
+    if (!GaugeCopyClipboard::write(data))
+        zarn::logging::warning("ScreenPanel::copy: the clipboard could not be opened");
+}
+
+void ScreenPanel::paste()
+{
+    if (!page_)
+        return;
+    GaugeCopyData data(&page_->gaugeModel());
+    if (!GaugeCopyClipboard::read(data))
+        return;
+    configure::TopWindowFreeze freeze;
+    selection().gaugeSelection().paste(data);
+}
 
 bool ScreenPanel::deleteSelection()
 {
-    if (selection().isEmpty() || !setupHeld_)
+    if (selection().isEmpty())
         return false;
+    configure::TopWindowFreeze freeze;
     clearProperties();
-    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Delete Gauges").str());
-    selection().deleteGauges();
-    scope.close();
+    const bool deleted = selection().gaugeSelection().deleteSelected();
     invalidatePage();
-    return true;
+    return deleted;
 }
 
-void ScreenPanel::group() {}
-void ScreenPanel::ungroup() {}
-void ScreenPanel::raise() {}
-void ScreenPanel::lower() {}
-void ScreenPanel::raiseToTop() {}
-void ScreenPanel::lowerToBottom() {}
+void ScreenPanel::group()
+{
+    configure::TopWindowFreeze freeze;
+    selection().gaugeSelection().groupSelection();
+}
+
+void ScreenPanel::ungroup()
+{
+    configure::TopWindowFreeze freeze;
+    selection().gaugeSelection().ungroupSelection();
+}
+
+void ScreenPanel::raise() { selection().gaugeSelection().raiseSelection(); }
+void ScreenPanel::lower() { selection().gaugeSelection().lowerSelection(); }
+void ScreenPanel::raiseToTop() { selection().gaugeSelection().raiseSelectionToTop(); }
+void ScreenPanel::lowerToBottom() { selection().gaugeSelection().lowerSelectionToBottom(); }
 void ScreenPanel::selectPrevious() { selection().selectNeighbour(-1); }
 void ScreenPanel::selectNext() { selection().selectNeighbour(1); }
 
@@ -914,21 +1097,22 @@ void ScreenPanel::screenEnable()
 
 bool ScreenPanel::canCut() { return !selection().isEmpty(); }
 bool ScreenPanel::canCopy() { return !selection().isEmpty(); }
-bool ScreenPanel::canPaste() { return false; }
+bool ScreenPanel::canPaste() { return GaugeCopyClipboard::hasData(); }
 bool ScreenPanel::canDelete() { return !selection().isEmpty(); }
 bool ScreenPanel::canSelectAll() { return true; }
 bool ScreenPanel::canSelectNone() { return true; }
 bool ScreenPanel::canGroup() { return selection().size() >= 2; }
 bool ScreenPanel::canUngroup() { return selection().anyGroup(); }
-bool ScreenPanel::canRaise() { return false; }
-bool ScreenPanel::canLower() { return false; }
-bool ScreenPanel::canRaiseToTop() { return false; }
-bool ScreenPanel::canLowerToBottom() { return false; }
+bool ScreenPanel::canRaise() { return selection().gaugeSelection().canRaise(); }
+bool ScreenPanel::canLower() { return selection().gaugeSelection().canLower(); }
+bool ScreenPanel::canRaiseToTop() { return selection().gaugeSelection().canRaiseToTop(); }
+bool ScreenPanel::canLowerToBottom() { return selection().gaugeSelection().canLowerToBottom(); }
 bool ScreenPanel::canSelectPreviousNext() { return true; }
 bool ScreenPanel::canScreenClear() { return true; }
-bool ScreenPanel::canScreenDuplicate() { return true; }
-bool ScreenPanel::canScreenImport() { return true; }
-bool ScreenPanel::canScreenExport() { return true; }
+// Duplicate, import and export work through the screen library, not here yet.
+bool ScreenPanel::canScreenDuplicate() { return false; }
+bool ScreenPanel::canScreenImport() { return false; }
+bool ScreenPanel::canScreenExport() { return false; }
 bool ScreenPanel::canScreenEnable() { return page_ != nullptr && page_->supportsEnable(); }
 
 const std::vector<const char*>& ScreenPanel::contextMenuKeys()

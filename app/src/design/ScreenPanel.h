@@ -15,6 +15,7 @@
 #include "design/CanvasSelection.h"
 #include "panels/AppPanel.h"
 #include "screens/gauges/GaugeGeometry.h"
+#include "screens/view/PagePicture.h"
 #include "screens/view/RubberBandSelect.h"
 #include "screens/view/ViewPaintContext.h"
 #include "setup/document/Setup.h"
@@ -93,6 +94,11 @@ public:
     // The shown page's selection; an empty shared one without a page.
     CanvasSelection& selection();
     bool selectGaugeOfItem(const zarn::RCPtr<SetupItem>& item);
+    // The gauge of the item becomes the whole selection and is scrolled into
+    // view; false when the shown page has no such gauge.
+    bool showGauge(const zarn::RCPtr<SetupItem>& item);
+    // Scrolls the parent's view the least way that shows the page rectangle.
+    void scrollIntoView(const GaugeRect& rect);
     // The display size; 320 by 240 without a setup.
     GaugeSize screenSize() const;
     // What the property form shows: the page's properties with nothing
@@ -113,7 +119,10 @@ public:
     // Given the scroll position; stored negated.
     void setScrollOrigin(const wxPoint& scrollPosition);
     void updateView();
+    // The page must be rendered again; the window repaints what changed.
     void invalidatePage();
+    // Repaints what changed since the last time before painting.
+    void Update() override;
     // The painting of the window, on any device context.
     void paintTo(wxDC& dc);
     const ResizeHandles& handles() const noexcept { return handles_; }
@@ -234,6 +243,13 @@ private:
     void onRubberBandRect(const wxRect& rect);
     void setStatusText(const zarn::String& text);
     void endDragUndo();
+    // Renders a dirty image into the kept picture; true when pixels changed.
+    bool takePicture();
+    // Where the selection outline and the handles are, in window coordinates.
+    wxRect overlayBounds();
+    wxRect changedInWindow() const;
+    // Asks the window to repaint the changed pixels and the old and new overlay.
+    void refreshChanged();
 
     std::shared_ptr<Setup> setupHeld_;
     SetupModel* model_ = nullptr;
@@ -242,6 +258,13 @@ private:
     uint16_t pageId_ = 0;
     std::unique_ptr<ScreenImage> image_;
     bool imageDirty_ = true;
+    // The image as painted, kept between paints.
+    screens::view::PagePicture picture_;
+    // Pixels of the picture changed and not yet asked to be repainted, in page coordinates.
+    wxRect pictureChanged_;
+    // The overlay drawn since the last refresh: its old place is repainted too.
+    wxRect overlayShown_;
+    bool refreshPending_ = false;
     bool autoScale_ = false;
     double zoomScale_ = 1.0;
     double zoomX_ = 0.0;

@@ -13,6 +13,7 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/pages/ScreenPage.h>
+#include <screens/selection/GaugeSelection.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
@@ -77,10 +78,23 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     editor_->pageButtonClicked.connect(this, [this] { screenSelect(); });
     gaugeList_->kindActivated.connect(this, [this](uint16_t kind) { addGaugeOfKind(kind); });
     gaugeList_->currentKindChanged.connect(this, [this](uint16_t) { updatePlacingGaugeKind(); });
-    editor_->canvas()->placementFinished.connect(this, [this] {
+    ScreenPanel* canvas = editor_->canvas();
+    canvas->placementFinished.connect(this, [this] {
         gaugeList_->clearCurrent();
         gaugeTree_->reload();
+        onCanvasSelectionChanged();
     });
+    canvas->activated.connect(this, [this] { propertyForm_->focusFirstEditor(); });
+    canvas->selectionChanged.connect(this, [this](CanvasSelection&) { onCanvasSelectionChanged(); });
+    canvas->pageRefreshed.connect(this, [this](uint16_t) {
+        gaugeTree_->reload();
+        onCanvasSelectionChanged();
+    });
+    canvas->pageIdChanged.connect(this, [this](uint16_t id) {
+        if (gaugeTree_->pageId() != id)
+            gaugeTree_->showPage(id);
+    });
+    gaugeTree_->selectionChosen.connect(this, [this] { onTreeSelectionChosen(); });
     settingsProperties().loadFromApp();
     if (lockAction_ != nullptr)
         lockAction_->triggered().connect(this, [this](bool, gw::ActionEventArgs&) {
@@ -133,6 +147,107 @@ void ScreensTabPanel::setSetup(std::shared_ptr<Setup> setup)
     MultiProperties* view = editor_->canvas()->propertiesView();
     propertyForm_->setModel(view ? &view->tree() : nullptr);
     onLayoutLockChanged();
+}
+
+// --- commands: the canvas does them ---
+
+void ScreensTabPanel::selectAll() { screenPanel()->selectAll(); }
+
+bool ScreensTabPanel::focusInPropertyForm() const
+{
+    for (wxWindow* at = wxWindow::FindFocus(); at != nullptr; at = at->GetParent())
+        if (at == propertyForm_)
+            return true;
+    return false;
+}
+
+void ScreensTabPanel::selectNone()
+{
+    if (focusInPropertyForm()) {
+        editor_->SetFocus();
+        return;
+    }
+    // The gauge tree is no panel of its own here: the canvas deselects for it.
+    screenPanel()->selectNone();
+}
+
+void ScreensTabPanel::cut() { screenPanel()->cut(); }
+void ScreensTabPanel::copy() { screenPanel()->copy(); }
+void ScreensTabPanel::paste() { screenPanel()->paste(); }
+bool ScreensTabPanel::deleteSelection() { return screenPanel()->deleteSelection(); }
+void ScreensTabPanel::group() { screenPanel()->group(); }
+void ScreensTabPanel::ungroup() { screenPanel()->ungroup(); }
+void ScreensTabPanel::raise() { screenPanel()->raise(); }
+void ScreensTabPanel::lower() { screenPanel()->lower(); }
+void ScreensTabPanel::raiseToTop() { screenPanel()->raiseToTop(); }
+void ScreensTabPanel::lowerToBottom() { screenPanel()->lowerToBottom(); }
+void ScreensTabPanel::selectPrevious() { screenPanel()->selectPrevious(); }
+void ScreensTabPanel::selectNext() { screenPanel()->selectNext(); }
+void ScreensTabPanel::screenClear() { screenPanel()->screenClear(); }
+// The screen library commands are not there yet: nothing to pass on.
+void ScreensTabPanel::screenDuplicate() {}
+void ScreensTabPanel::screenImport() {}
+void ScreensTabPanel::screenExport() {}
+void ScreensTabPanel::screenEnable() { screenPanel()->screenEnable(); }
+bool ScreensTabPanel::canCut() { return screenPanel()->canCut(); }
+bool ScreensTabPanel::canCopy() { return screenPanel()->canCopy(); }
+bool ScreensTabPanel::canPaste() { return screenPanel()->canPaste(); }
+bool ScreensTabPanel::canDelete() { return screenPanel()->canDelete(); }
+bool ScreensTabPanel::canSelectAll() { return screenPanel()->canSelectAll(); }
+bool ScreensTabPanel::canSelectNone() { return focusInPropertyForm() || screenPanel()->canSelectNone(); }
+bool ScreensTabPanel::canGroup() { return screenPanel()->canGroup(); }
+bool ScreensTabPanel::canUngroup() { return screenPanel()->canUngroup(); }
+bool ScreensTabPanel::canRaise() { return screenPanel()->canRaise(); }
+bool ScreensTabPanel::canLower() { return screenPanel()->canLower(); }
+bool ScreensTabPanel::canRaiseToTop() { return screenPanel()->canRaiseToTop(); }
+bool ScreensTabPanel::canLowerToBottom() { return screenPanel()->canLowerToBottom(); }
+bool ScreensTabPanel::canSelectPreviousNext() { return screenPanel()->canSelectPreviousNext(); }
+bool ScreensTabPanel::canScreenDuplicate() { return screenPanel()->canScreenDuplicate(); }
+bool ScreensTabPanel::canScreenEnable() { return screenPanel()->canScreenEnable(); }
+
+bool ScreensTabPanel::navigateTo(const zarn::RCPtr<SetupItem>& item)
+{
+    if (!item || !item->isValid())
+        return false;
+    auto pageNumberOf = [](const SetupItem& pageItem) {
+        uint16_t id = 0;
+        if (pageItem.valueSize(VID_IDNUM) != sizeof id || !pageItem.getValue(VID_IDNUM, &id, sizeof id))
+            return uint16_t{0};
+        return id;
+    };
+    if (item->tid() == TID_GAUGE) {
+        const zarn::RCPtr<SetupItem> holder = item->parentItem();
+        const uint16_t id = holder ? pageNumberOf(*holder) : 0;
+        if (id == 0)
+            return false;
+        showPage(id);
+        return screenPanel()->showGauge(item);
+    }
+    if (item->tid() == TID_SCREEN_PAGES) {
+        const uint16_t id = pageNumberOf(*item);
+        if (id == 0)
+            return false;
+        showPage(id);
+        screenPanel()->selectNone();
+        return true;
+    }
+    return false;
+}
+
+// --- the tree and the canvas select together ---
+
+void ScreensTabPanel::onCanvasSelectionChanged()
+{
+    gaugeTree_->showSelection(screenPanel()->selection().gauges());
+}
+
+void ScreensTabPanel::onTreeSelectionChosen()
+{
+    ScreenPanel* canvas = screenPanel();
+    GaugeModel* model = canvas->page() != nullptr ? &canvas->page()->gaugeModel() : nullptr;
+    if (model == nullptr || gaugeTree_->pageId() != canvas->pageId())
+        return;
+    model->selection().setModelSelection(model->selectionOf(gaugeTree_->selectedGauges()));
 }
 
 void ScreensTabPanel::showPage(uint16_t pageId)

@@ -34,21 +34,52 @@ public:
     ~ScreensTabPanel() override;
 
     void setSetup(std::shared_ptr<Setup> setup) override;
+
+    // The frame's commands go to the canvas, whichever child has the focus.
+    void selectAll() override;
+    // With the focus in the property form: the focus goes back to the editor.
+    void selectNone() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    bool deleteSelection() override;
+    void group() override;
+    void ungroup() override;
+    void raise() override;
+    void lower() override;
+    void raiseToTop() override;
+    void lowerToBottom() override;
+    void selectPrevious() override;
+    void selectNext() override;
+    void screenClear() override;
+    void screenDuplicate() override;
+    void screenImport() override;
+    void screenExport() override;
     void screenSelect() override;
+    void screenEnable() override;
+    bool canCut() override;
+    bool canCopy() override;
+    bool canPaste() override;
+    bool canDelete() override;
+    bool canSelectAll() override;
+    bool canSelectNone() override;
+    bool canGroup() override;
+    bool canUngroup() override;
+    bool canRaise() override;
+    bool canLower() override;
+    bool canRaiseToTop() override;
+    bool canLowerToBottom() override;
+    bool canSelectPreviousNext() override;
     bool canScreenClear() override { return true; }
-    bool canScreenImport() override { return true; }
-    bool canScreenExport() override { return true; }
-    // Not routed to the canvas yet.
-    bool canCut() override { return false; }
-    bool canCopy() override { return false; }
-    bool canPaste() override { return false; }
-    bool canGroup() override { return false; }
-    bool canUngroup() override { return false; }
-    bool canRaise() override { return false; }
-    bool canLower() override { return false; }
-    bool canRaiseToTop() override { return false; }
-    bool canLowerToBottom() override { return false; }
-    bool canScreenDuplicate() override { return false; }
+    // Duplicate, import and export need the screen library: off until it is there.
+    bool canScreenDuplicate() override;
+    bool canScreenImport() override { return false; }
+    bool canScreenExport() override { return false; }
+    bool canScreenEnable() override;
+    // A gauge or a screen page of the setup: its page shown, a gauge selected.
+    bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;
+    // The keyboard focus is in the property form or below it.
+    bool focusInPropertyForm() const;
 
     void showPage(uint16_t pageId);
     // The screen picker, made on first use and kept.
@@ -76,6 +107,9 @@ public:
 private:
     void updatePlacingGaugeKind();
     bool isLocked() const;
+    // The tree shows the canvas's selection, and the canvas the tree's.
+    void onCanvasSelectionChanged();
+    void onTreeSelectionChosen();
 
     zarn::gui::wx::SplitterLayout* splitterLeft_ = nullptr;
     zarn::gui::wx::SplitterLayout* splitterMain_ = nullptr;

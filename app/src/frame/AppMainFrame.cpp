@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 
 #include "AppDropTarget.h"
+#include "export/AutoSaveLockedSetupPrompt.h"
+#include "export/ExportSetupDialog.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
@@ -155,9 +157,11 @@ AppMainFrame::AppMainFrame(const Options& options)
         vantic::files::SetupFileDialogs::Hooks hooks;
         hooks.title = [this] { return gw::fromWx(GetTitle()); };
         hooks.installed = [this](const std::shared_ptr<SetupModel>&) { onSetupInstalled(); };
-        hooks.saved = [this](const std::shared_ptr<SetupModel>&) {
+        hooks.saved = [this](const std::shared_ptr<SetupModel>& saved) {
             refreshTitle();
             Refresh();
+            if (saved)
+                vantic::exporting::autoSaveLockedSetupAfterSave(this, saved->path());
         };
         hooks.lastFolder = [](const zarn::String& folder) {
             if (auto* settings = dynamic_cast<vantic::settings::UserSettings*>(zarn::appUserSettings())) {
@@ -314,6 +318,9 @@ void AppMainFrame::buildActionTable()
             return true;
         };
     };
+    const auto exportCommand = [this](vantic::exporting::ExportKind kind) {
+        vantic::exporting::runExportCommand(*this, kind);
+    };
     // The commands that exist today; the others stay disabled until theirs do.
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
@@ -344,6 +351,10 @@ void AppMainFrame::buildActionTable()
         {"actions/fileSaveNewVersion", command([this] { fileCommands_->saveSetupNewVersion(); })},
         {"actions/fileConvertSetup", command([this] { convertSetup(); })},
         {"actions/closeSetup", command([this] { fileCommands_->closeSetup(); })},
+        {"actions/exportSetupBinary", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::SetupBinary); })},
+        {"actions/exportRawSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::RawSetup); })},
+        {"actions/exportLoggerSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LoggerSetup); })},
+        {"actions/exportLockedSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LockedSetup); })},
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
@@ -492,6 +503,7 @@ void AppMainFrame::refreshActionStates()
         input.setupOpen = true;
         input.hasPath = !open->path().empty();
         input.lockedSetup = open->setupKind() == 2;
+        input.loggerSetupSupported = open->displayTypeInfo().hasLogging;
     }
     input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);

@@ -9,7 +9,12 @@
 #include <filesystem>
 
 #include <screens/designviews/GaugeListPanel.h>
+#include <screens/designviews/GaugeTreePanel.h>
 #include <screens/gauges/GaugeModel.h>
+#include <screens/pages/Screen.h>
+#include <screens/pages/ScreenPage.h>
+
+#include <wx/treectrl.h>
 
 #include "configure/ConfigureTab.h"
 #include "design/LayoutLockedWarning.h"
@@ -19,6 +24,7 @@
 #include "frame/AppMainFrame.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/testing/TestSupport.h"
 
 namespace designtest {
@@ -46,6 +52,43 @@ protected:
                    : std::string();
     }
 
+    // The demo open on the Design page, the frame active.
+    ScreensTabPanel* openDemo(zarn::test::TempDir& dir)
+    {
+        const zarn::String path = dir.at("design-demo.zvs");
+        std::filesystem::copy_file(std::filesystem::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs",
+                                   zarn::toUtf8(path));
+        EXPECT_TRUE(mainFrame_->openSetupFile(path));
+        EXPECT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
+        auto* tab = dynamic_cast<ScreensTabPanel*>(mainFrame_->configureTab()->currentPage());
+        EXPECT_TRUE(zarn::test::activate(*mainFrame_));
+        zarn::test::drainEvents();
+        return tab;
+    }
+    // A click on the middle of the gauge on the canvas.
+    static void clickGauge(vantic::design::ScreenPanel& canvas, const Gauge& gauge)
+    {
+        const GaugeRect r = gauge.rect();
+        const wxRect shown = canvas.view().pageToWindow(wxRect(r.x, r.y, r.width, r.height));
+        clickAt(canvas, shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
+    }
+    bool enabled(const char* key)
+    {
+        mainFrame_->refreshActionStates();
+        return action(key).isEnabled();
+    }
+    static std::vector<std::string> names(const std::vector<std::shared_ptr<Gauge>>& gauges)
+    {
+        std::vector<std::string> result;
+        for (const auto& gauge : gauges)
+            result.push_back(zarn::toUtf8(gauge->name()));
+        return result;
+    }
+    Screen& screenOfSetup() { return dynamic_cast<Screen&>(mainFrame_->setup()->screen()); }
+    static std::vector<std::string> topNames(const ScreenPage& page)
+    {
+        return names(page.gaugeModel().gauges());
+    }
 };
 
 TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
@@ -161,6 +204,187 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     EXPECT_TRUE(tab->layoutWarning()->isLocked());
     EXPECT_FALSE(tab->gaugeList()->IsShown());
     action("actions/lockLayout").setChecked(false);
+}
+
+TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
+{
+    zarn::test::TempDir dir("design-commands");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    ScreenPage* page = canvas.page();
+    ASSERT_NE(page, nullptr);
+    GaugeModel& gauges = page->gaugeModel();
+    ASSERT_GE(gauges.size(), 3u);
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    const std::vector<std::string> original = topNames(*page);
+
+    // A click selects; the tree shows the same gauge.
+    const std::shared_ptr<Gauge> first = gauges.gauges().front();
+    clickGauge(canvas, *first);
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    EXPECT_EQ(canvas.selection().gauges().front(), first);
+    EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({first}));
+
+    // What the frame offers follows the canvas.
+    struct Row {
+        const char* key;
+        bool none;
+        bool one;
+        bool all;
+    };
+    const Row rows[] = {
+        {"actions/editCut", false, true, true},      {"actions/editCopy", false, true, true},
+        {"actions/editDelete", false, true, true},   {"actions/group", false, false, true},
+        {"actions/ungroup", false, false, false},    {"actions/raise", false, true, false},
+        {"actions/lower", false, false, false},      {"actions/raiseToTop", false, true, false},
+        {"actions/lowerToBottom", false, false, false}, {"actions/selectAll", true, true, true},
+        {"actions/screenDuplicate", false, false, false},
+    };
+    auto checkRows = [&](const char* state, bool Row::*column) {
+        for (const Row& row : rows)
+            EXPECT_EQ(enabled(row.key), row.*column) << state << ": " << row.key;
+    };
+    canvas.SetFocus();
+    zarn::test::drainEvents();
+    checkRows("one, the lowest", &Row::one);
+    EXPECT_TRUE(trigger("actions/selectAll"));
+    EXPECT_EQ(canvas.selection().size(), gauges.size());
+    checkRows("all", &Row::all);
+    trigger("actions/selectNone");
+    EXPECT_TRUE(canvas.selection().isEmpty());
+    EXPECT_TRUE(tab->gaugeTree()->selectedGauges().empty());
+    checkRows("none", &Row::none);
+
+    // Copy and paste: one step, one new gauge beside the first, selected.
+    clickGauge(canvas, *first);
+    trigger("actions/editCopy");
+    EXPECT_TRUE(enabled("actions/editPaste"));
+    int steps = history.position();
+    trigger("actions/editPaste");
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStepText(), "Paste Gauge(s)");
+    ASSERT_EQ(gauges.size(), original.size() + 1);
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    const std::shared_ptr<Gauge> pasted = canvas.selection().gauges().front();
+    EXPECT_NE(pasted, first);
+    EXPECT_EQ(pasted->name(), first->name());
+    EXPECT_EQ(gauges.gauges()[1], pasted);
+    EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({pasted}));
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-pasted"));
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(topNames(*page), original);
+
+    // Bring to front: the tree's order follows the page's.
+    clickGauge(canvas, *first);
+    steps = history.position();
+    trigger("actions/raiseToTop");
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStepText(), "Raise Selection to Top");
+    EXPECT_EQ(gauges.gauges().back(), first);
+    ASSERT_FALSE(tab->gaugeTree()->rowNames().empty());
+    EXPECT_EQ(tab->gaugeTree()->rowNames().back().utf8_string(), zarn::toUtf8(first->name()));
+    EXPECT_EQ(canvas.selection().gauges().front(), first);
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(topNames(*page), original);
+
+    // Group everything, then ungroup: each one step, the tree one row, then all again.
+    trigger("actions/selectAll");
+    steps = history.position();
+    trigger("actions/group");
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStepText(), "Group Gauges");
+    ASSERT_EQ(gauges.size(), 1u);
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    EXPECT_NE(canvas.selection().gauges().front()->asGroup(), nullptr);
+    EXPECT_EQ(tab->gaugeTree()->rowNames().size(), 1u);
+    EXPECT_TRUE(enabled("actions/ungroup"));
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-grouped"));
+    trigger("actions/ungroup");
+    zarn::test::drainEvents();
+    EXPECT_EQ(lastStepText(), "Ungroup Gauges");
+    EXPECT_EQ(canvas.selection().size(), original.size());
+    EXPECT_EQ(topNames(*page), original);
+    EXPECT_TRUE(trigger("actions/undo"));
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(topNames(*page), original);
+}
+
+TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
+{
+    zarn::test::TempDir dir("design-tree");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    GaugeModel& gauges = canvas.page()->gaugeModel();
+    ASSERT_GE(gauges.size(), 2u);
+    const std::shared_ptr<Gauge> second = gauges.gauges()[1];
+
+    // A click on a row selects its gauge on the canvas.
+    wxTreeCtrl& tree = *tab->gaugeTree()->tree();
+    const wxTreeItemId row = tab->gaugeTree()->rowOf(second.get());
+    ASSERT_TRUE(row.IsOk());
+    wxRect bounds;
+    ASSERT_TRUE(tree.GetBoundingRect(row, bounds, true));
+    clickAt(tree, bounds.GetPosition() + wxPoint(bounds.width / 2, bounds.height / 2));
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    EXPECT_EQ(canvas.selection().gauges().front(), second);
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-tree-picked"));
+    // Select-none from the tree deselects on the canvas as well.
+    ASSERT_EQ(wxWindow::FindFocus(), &tree);
+    EXPECT_TRUE(enabled("actions/selectNone"));
+    trigger("actions/selectNone");
+    EXPECT_TRUE(canvas.selection().isEmpty());
+    EXPECT_TRUE(tab->gaugeTree()->selectedGauges().empty());
+
+    // A click on the canvas moves the tree's selection.
+    const std::shared_ptr<Gauge> first = gauges.gauges().front();
+    clickGauge(canvas, *first);
+    EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({first}));
+
+    // With the focus in the property form, select-none gives the focus back
+    // to the editor and keeps the gauges selected.
+    tab->propertyForm()->SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(tab->focusInPropertyForm());
+    EXPECT_TRUE(enabled("actions/selectNone"));
+    trigger("actions/selectNone");
+    zarn::test::drainEvents();
+    EXPECT_FALSE(tab->focusInPropertyForm());
+    EXPECT_EQ(canvas.selection().size(), 1u);
+    // On the canvas it deselects.
+    canvas.SetFocus();
+    zarn::test::drainEvents();
+    trigger("actions/selectNone");
+    EXPECT_TRUE(canvas.selection().isEmpty());
+
+    // Showing a gauge of another page switches the views there and selects it.
+    const std::vector<uint16_t> ids = screenOfSetup().pageIds();
+    for (const uint16_t id : ids) {
+        if (id == canvas.pageId())
+            continue;
+        ScreenPage* other = screenOfSetup().page(id);
+        if (other == nullptr || other->gaugeModel().isEmpty())
+            continue;
+        const std::shared_ptr<Gauge> target = other->gaugeModel().gauges().back();
+        EXPECT_TRUE(mainFrame_->configureTab()->navigateTo(target->item()));
+        EXPECT_EQ(canvas.pageId(), id);
+        EXPECT_EQ(tab->gaugeTree()->pageId(), id);
+        ASSERT_EQ(canvas.selection().size(), 1u);
+        EXPECT_EQ(canvas.selection().gauges().front(), target);
+        EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({target}));
+        // The page's own node shows the page with nothing selected.
+        EXPECT_TRUE(mainFrame_->configureTab()->navigateTo(other->item()));
+        EXPECT_TRUE(canvas.selection().isEmpty());
+        return;
+    }
+    ADD_FAILURE() << "the demo has no second page with gauges";
 }
 
 } // namespace

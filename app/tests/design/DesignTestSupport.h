@@ -19,6 +19,17 @@ namespace designtest {
 
 namespace gw = zarn::gui::wx;
 
+// A left click at the window's point, through the X server.
+inline void clickAt(wxWindow& window, const wxPoint& at)
+{
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
+    zarn::test::InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    zarn::test::drainEvents();
+}
+
 // Turns the wheel by notches (up when positive) at the window's point,
 // Control held when asked, through the X server.
 void wheelAt(wxWindow& window, const wxPoint& at, int notchesUp, bool control);
@@ -52,15 +63,7 @@ protected:
     }
 
     // A left click at the window's point, through the X server.
-    static void click(wxWindow& window, const wxPoint& at)
-    {
-        wxUIActionSimulator sim;
-        ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
-        zarn::test::InputArrivals arrivals;
-        sim.MouseDown();
-        ASSERT_TRUE(arrivals.release(sim));
-        zarn::test::drainEvents();
-    }
+    static void click(wxWindow& window, const wxPoint& at) { clickAt(window, at); }
     static void clickCentre(wxWindow& window)
     {
         const wxSize size = window.GetClientSize();

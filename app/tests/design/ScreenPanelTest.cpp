@@ -24,10 +24,17 @@
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace screentest {
+wxImage readBackWindow(const wxWindow& window);
+}
 
 namespace vantic::design {
 namespace {
@@ -105,6 +112,13 @@ protected:
                 return handle.rect.GetPosition() + wxPoint(handle.rect.width / 2, handle.rect.height / 2);
         ADD_FAILURE() << "no handle " << mask;
         return {};
+    }
+    // What the window shows now, read back without asking it to repaint.
+    wxImage shown()
+    {
+        const wxImage pixels = screentest::readBackWindow(*panel);
+        EXPECT_TRUE(pixels.IsOk()) << "window not readable";
+        return pixels;
     }
     void pressAt(const wxPoint& window)
     {
@@ -333,6 +347,87 @@ TEST_F(ScreenPanelTest, DragsMoveOnlyWhenTheNextGridLineIsReached)
     EXPECT_FALSE(panel->isMoving());
     EXPECT_EQ(gauge(1)->rect().origin(), (GaugePoint{110, 100}));
     EXPECT_EQ(lastStep(), "Move Gauges");
+}
+
+// The window repaints only what changed, from a picture kept between paints:
+// after each edit it shows what a whole repaint shows, the gauge where it is now.
+TEST_F(ScreenPanelTest, RepaintsOfWhatChangedShowWhatAWholeRepaintShows)
+{
+    bindWithGauges();
+    panel->setZoom(2.0, 20, 10);
+    // Until the server shows the frame, nothing can be read back.
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        panel->Refresh();
+        panel->Update();
+        const wxImage pixels = shown();
+        return pixels.IsOk() && pixels.GetRed(5, 5) == panel->GetBackgroundColour().Red() &&
+               pixels.GetGreen(5, 5) == panel->GetBackgroundColour().Green();
+    }));
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(true);
+    panel->selection().setGridSize(10);
+    // Gauge (100, 100, 50, 20) paints at (220, 210, 100, 40).
+    pressAt(wxPoint(270, 230));
+    ASSERT_TRUE(panel->isMoving());
+    const wxPoint start = panel->ClientToScreen(wxPoint(270, 230));
+    panel->dragStarted(start);
+    const uint16_t firstPage = panel->pageId();
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } steps[] = {
+        {"drag step", [&] { panel->dragMoved(start + wxPoint(24, 0)); }},
+        {"drag step down", [&] { panel->dragMoved(start + wxPoint(24, 44)); }},
+        {"drag end",
+         [&] {
+             EXPECT_TRUE(panel->drop(false, start));
+             panel->dragFinished(false, start + wxPoint(24, 44));
+         }},
+        {"key move", [&] { panel->handleKey(WXK_LEFT, false, false); }},
+        {"undo", [&] { history.undo(); }},
+        {"undo the drag", [&] { history.undo(); }},
+        {"redo", [&] { history.redo(); }},
+        {"zoom", [&] { panel->setZoom(1.5, 10, 30); }},
+        {"key move zoomed", [&] { panel->handleKey(WXK_DOWN, false, false); }},
+        {"selection cleared", [&] { panel->selection().clear(); }},
+        {"other page", [&] { panel->setPageId(screen->pageIds().at(1)); }},
+        {"first page again", [&] { panel->setPageId(firstPage); }},
+        {"setup dropped", [&] { panel->setSetup(nullptr); }},
+    };
+    GaugePoint last;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        panel->Update();
+        const wxImage partial = shown();
+        panel->Refresh();
+        panel->Update();
+        const wxImage whole = shown();
+        ASSERT_EQ(partial.GetSize(), whole.GetSize());
+        // Between whole steps of zoom the scaling filter rounds a level or two
+        // apart on part of a window and on all of it (as on any exposure);
+        // a stale picture differs by far more.
+        const int tolerance = panel->viewScale() == 1.0 || panel->viewScale() >= 2.0 ? 0 : 3;
+        const size_t bytes = size_t(whole.GetWidth()) * size_t(whole.GetHeight()) * 3;
+        size_t differing = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            differing += std::abs(int(partial.GetData()[i]) - int(whole.GetData()[i])) > tolerance;
+        EXPECT_EQ(differing, 0u);
+        if (panel->page() == nullptr || panel->pageId() != firstPage)
+            continue;
+        // The gauge's red frame: its left edge, half way down.
+        const GaugeRect now = gauge(1)->rect();
+        const wxRect at = panel->view().pageToWindow(wxRect(now.x, now.y, now.width, now.height));
+        bool red = false;
+        for (int x = at.x - 2; x <= at.x + 2; ++x) {
+            const int y = at.y + at.height / 2;
+            red = red || (partial.GetRed(x, y) >= 128 && partial.GetGreen(x, y) == 0 && partial.GetBlue(x, y) == 0);
+        }
+        EXPECT_TRUE(red) << now.x << ", " << now.y;
+        last = now.origin();
+    }
+    EXPECT_EQ(last, (GaugePoint{110, 130}));
 }
 
 TEST_F(ScreenPanelTest, ResizingKeepsOnePixelAndStaysOnTheDisplay)

@@ -21,6 +21,7 @@
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
@@ -120,11 +121,61 @@ TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
     EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
 
     EXPECT_TRUE(tab_->canScreenClear());
-    EXPECT_TRUE(tab_->canScreenImport());
-    EXPECT_TRUE(tab_->canScreenExport());
+    EXPECT_FALSE(tab_->canScreenImport());
+    EXPECT_FALSE(tab_->canScreenExport());
     EXPECT_FALSE(tab_->canScreenDuplicate());
     EXPECT_FALSE(tab_->canCut());
     EXPECT_FALSE(tab_->canGroup());
+}
+
+// The form's first editable row takes the focus then; which rows have
+// editors is the form's business.
+TEST_F(ScreensTabPanelTest, EnterOnTheCanvasActivatesIt)
+{
+    makeTab();
+    int activations = 0;
+    tab_->screenPanel()->activated.connect(tab_, [&] { ++activations; });
+    clickCentre(*tab_->screenPanel());
+    ASSERT_EQ(wxWindow::FindFocus(), tab_->screenPanel());
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ScreensTabPanelTest, ShowingAGaugeSelectsItAndScrollsItIntoView)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    const GaugeSize display = canvas.screenSize();
+    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    const std::shared_ptr<Gauge> corner = canvas.addGauge(kind, {display.width - 30, display.height - 20, 20, 10});
+    ASSERT_NE(corner, nullptr);
+    canvas.selection().clear();
+    tab_->editor()->setAutoScale(false);
+    tab_->editor()->setZoomPercent(800);
+    zarn::test::drainEvents();
+    gw::ScrolledWindow& scroller = *tab_->editor()->scroller();
+    int rateX = 0;
+    int rateY = 0;
+    scroller.GetScrollPixelsPerUnit(&rateX, &rateY);
+    auto visible = [&] {
+        const wxPoint start = scroller.GetViewStart();
+        const wxRect view(wxPoint(start.x * rateX, start.y * rateY), scroller.GetClientSize());
+        const GaugeRect r = corner->rect();
+        return view.Contains(canvas.view().pageToPainted(wxRect(r.x, r.y, r.width, r.height)));
+    };
+    ASSERT_FALSE(visible());
+
+    EXPECT_TRUE(tab_->navigateTo(corner->item()));
+    zarn::test::drainEvents();
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    EXPECT_EQ(canvas.selection().gauges().front(), corner);
+    EXPECT_TRUE(visible());
+    png("scrolled-to-gauge");
+    // An item that is no gauge or page of the setup is not for this tab.
+    EXPECT_FALSE(tab_->navigateTo(setup_->rootItem()));
 }
 
 TEST_F(ScreensTabPanelTest, LockingHidesThePaletteAndClearsTheKind)

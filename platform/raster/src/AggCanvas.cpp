@@ -273,8 +273,10 @@ void aggCanvasRender(uint8_t* rows, int width, int height, int stride, Source& s
     agg::rendering_buffer buffer(rows, unsigned(width), unsigned(height), stride);
     PixelFormat format(buffer);
     agg::renderer_base<PixelFormat> base(format);
-    agg::rasterizer_scanline_aa<> rasteriser;
-    agg::scanline_p8 scanline;
+    // Kept per thread: their cell and span blocks are allocated once, not for
+    // every shape; reset() leaves no trace of the last one.
+    thread_local agg::rasterizer_scanline_aa<> rasteriser;
+    thread_local agg::scanline_p8 scanline;
     rasteriser.reset();
     rasteriser.add_path(source);
     agg::render_scanlines_aa_solid(rasteriser, scanline, base,

@@ -438,17 +438,15 @@ void GaugeModel::ungroup(const std::shared_ptr<GaugeGroup>& group)
 
 // --- clipboard ---
 
-std::shared_ptr<Gauge> GaugeModel::pasteItem(const zarn::RCPtr<SetupItem>& copied)
+template <typename Make>
+std::shared_ptr<Gauge> GaugeModel::pasteMade(Make make)
 {
-    if (!copied || !copied->isValid() || copied->tid() != TID_GAUGE)
-        throw zarn::Exception(zarn::String(u"Pasted item is not a Gauge."));
     if (!pageItem_ || !pageItem_->isValid())
         return nullptr;
     EditStep step(*this, zarn::translate(u"Paste Gauge(s)").str());
-    const zarn::RCPtr<SetupItem> item = pageItem_->insertItem(TID_GAUGE, -1);
+    const zarn::RCPtr<SetupItem> item = make();
     if (!item)
         throw zarn::Exception(zarn::String(u"Failed to create Gauge node"));
-    item->copyFrom(*copied);
     std::shared_ptr<Gauge> gauge = findByItem(item.get());
     if (!gauge) {
         const int index = gaugeGroup_ ? gaugeGroup_->size() - 1 : 0;
@@ -457,6 +455,25 @@ std::shared_ptr<Gauge> GaugeModel::pasteItem(const zarn::RCPtr<SetupItem>& copie
     renumber();
     step.commit();
     return gauge;
+}
+
+std::shared_ptr<Gauge> GaugeModel::pasteItem(const zarn::RCPtr<SetupItem>& copied)
+{
+    if (!copied || !copied->isValid() || copied->tid() != TID_GAUGE)
+        throw zarn::Exception(zarn::String(u"Pasted item is not a Gauge."));
+    return pasteMade([&] {
+        zarn::RCPtr<SetupItem> item = pageItem_->insertItem(TID_GAUGE, -1);
+        if (item)
+            item->copyFrom(*copied);
+        return item;
+    });
+}
+
+std::shared_ptr<Gauge> GaugeModel::pasteStoreItem(OP5_ITEM copied)
+{
+    if (!copied || OP5_isItemDetached(copied) || OP5_getTid(copied, nullptr) != TID_GAUGE)
+        throw zarn::Exception(zarn::String(u"Pasted item is not a Gauge."));
+    return pasteMade([&] { return pageItem_->appendCopyOf(copied); });
 }
 
 void GaugeModel::copySelection(const zarn::ModelSelection& selection, GaugeCopyData& data) const

@@ -478,8 +478,23 @@ void GaugeModel::removeDeadGauges(GaugeGroup& group)
         if (GaugeGroup* inner = (*it)->asGroup())
             removeDeadGauges(*inner);
         const zarn::RCPtr<SetupItem>& item = (*it)->item();
-        if (item && !item->isValid() && (*it)->parent())
-            removeFromTree(**it);
+        if (!item || item->isValid() || !(*it)->parent())
+            continue;
+        // Members whose items live on (an undone grouping) go where the store
+        // now puts them, not out of the tree with their old group.
+        if (GaugeGroup* dead = (*it)->asGroup()) {
+            const GaugeList held = dead->members();
+            for (const std::shared_ptr<Gauge>& member : held) {
+                const zarn::RCPtr<SetupItem>& memberItem = member->item();
+                if (!memberItem || !memberItem->isValid())
+                    continue;
+                zarn::RCPtr<SetupItem> holder = memberItem->crossReference(Gauge::kGroupXref);
+                if (holder && (!holder->isValid() || holder.get() == item.get()))
+                    holder = nullptr;
+                moveToGroupOfItem(*member, holder);
+            }
+        }
+        removeFromTree(**it);
     }
 }
 

@@ -42,10 +42,10 @@ void ScreenImage::markDirty(const GaugeRect& area)
     dirtyArea_ = dirtyArea_.united(GaugeRect(left, top, right - left, bottom - top));
 }
 
-void ScreenImage::render(const ScreenPage& page)
+GaugeRect ScreenImage::render(const ScreenPage& page)
 {
     if (!isOk() || !renderer_)
-        return;
+        return {};
     const GaugeRect whole = bitmapRect();
     const bool part = !dirtyArea_.isEmpty() && !(dirtyArea_ == whole);
     const GaugeRect area = part ? dirtyArea_ : whole;
@@ -59,4 +59,6 @@ void ScreenImage::render(const ScreenPage& page)
     page.draw(*renderer_);
     renderer_->detachBitmap();
     dirtyArea_ = GaugeRect();
+    return area;
 }
+

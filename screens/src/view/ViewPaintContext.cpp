@@ -1,10 +1,14 @@
 #include "screens/view/ViewPaintContext.h"
 
+#include "screens/view/PagePicture.h"
+
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
+
+#include <cairo.h>
 
 namespace screens::view {
 
@@ -24,6 +28,29 @@ wxGraphicsContext* viewMakeGraphics(wxDC& dc)
     if (auto* windowDc = dynamic_cast<wxWindowDC*>(&dc))
         return renderer->CreateContext(*windowDc);
     return nullptr;
+}
+
+// The cairo context under a graphics context that cairo draws; null for any other.
+cairo_t* viewCairoOf(wxGraphicsContext* graphics)
+{
+    if (graphics == nullptr || graphics->GetRenderer() == nullptr || graphics->GetRenderer()->GetName() != "cairo")
+        return nullptr;
+    return static_cast<cairo_t*>(graphics->GetNativeContext());
+}
+
+// As the toolkit's cairo renderer filters a scaled bitmap.
+cairo_filter_t viewCairoFilter(wxInterpolationQuality quality)
+{
+    switch (quality) {
+    case wxINTERPOLATION_NONE:
+        return CAIRO_FILTER_NEAREST;
+    case wxINTERPOLATION_FAST:
+        return CAIRO_FILTER_FAST;
+    case wxINTERPOLATION_BEST:
+        return CAIRO_FILTER_BEST;
+    default:
+        return CAIRO_FILTER_GOOD;
+    }
 }
 
 } // namespace
@@ -131,6 +158,26 @@ void ViewPaintContext::drawBitmap(const wxBitmap& bitmap)
         graphics_->Flush();
     } else
         dc_.DrawBitmap(bitmap, 0, 0, false);
+}
+
+void ViewPaintContext::drawPicture(const PagePicture& picture)
+{
+    if (!picture.isOk())
+        return;
+    cairo_t* cr = viewCairoOf(graphics_.get());
+    if (cr == nullptr) {
+        drawBitmap(picture.bitmap());
+        return;
+    }
+    const wxSize size = picture.size();
+    cairo_save(cr);
+    cairo_set_source_surface(cr, picture.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), viewCairoFilter(graphics_->GetInterpolationQuality()));
+    cairo_rectangle(cr, 0, 0, size.x, size.y);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // What follows goes through the device context: the picture must be there first.
+    graphics_->Flush();
 }
 
 void ViewPaintContext::drawOutline(const wxRect& rect) { drawSelectionOutline(dc_, pens_, rect); }

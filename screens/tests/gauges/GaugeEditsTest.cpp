@@ -406,6 +406,33 @@ TEST_F(GaugeEditsTest, GroupingPutsANewGroupAtTheLowestGaugesPlace)
     EXPECT_EQ(top(), (Names{"A", "G", "D"}));
 }
 
+// Undoing a grouping that ran inside a larger step (or after an undone
+// ungroup) used to take the members out of the tree with the group.
+TEST_F(GaugeEditsTest, UndoingAGroupingKeepsItsMembersInTheTree)
+{
+    const std::function<void()> groupings[] = {
+        [&] {
+            SetupUndoScope outer = SetupUndoScope::openOrJoin(*setup, zarn::String(u"Outer"));
+            page->group({held("A"), held("D")});
+            outer.close();
+        },
+        [&] {
+            const auto made = page->group({held("A"), held("D")});
+            page->ungroup(made);
+            history.undo();
+        },
+    };
+    for (const auto& grouping : groupings) {
+        const int start = history.position();
+        grouping();
+        EXPECT_EQ(top(), (Names{"Group", "G"}));
+        while (history.position() > start)
+            history.undo();
+        EXPECT_EQ(top(), (Names{"A", "G", "D"}));
+        EXPECT_EQ(storeOrder(), (Names{"A", "G", "B", "H", "C", "D", ""}));
+    }
+}
+
 TEST_F(GaugeEditsTest, GroupingGaugesOfTwoParentsMovesThemAll)
 {
     const auto made = page->group({held("D"), held("B")});

@@ -224,4 +224,12 @@ std::string u8(const zarn::String& text)
     return zarn::toUtf8(std::u16string_view(text));
 }
 
+std::vector<std::string> topLevelNames(const GaugeModel& model)
+{
+    std::vector<std::string> names;
+    for (const auto& gauge : model.gauges())
+        names.push_back(u8(gauge->name()));
+    return names;
+}
+
 } // namespace gaugetest

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gaugetest {
 
@@ -63,5 +64,7 @@ protected:
 };
 
 std::string u8(const zarn::String& text);
+// The names of the page's top-level gauges, in depth order.
+std::vector<std::string> topLevelNames(const GaugeModel& model);
 
 } // namespace gaugetest

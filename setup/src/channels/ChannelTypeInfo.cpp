@@ -1,5 +1,7 @@
 #include <setup/channels/ChannelTypeInfo.h>
 
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupNameIndex.h>
 #include <setup/document/SetupNode.h>
 
 #include <opalite5/Identifiers.h>
@@ -166,8 +168,15 @@ zarn::RCPtr<SetupItem> createChannelItem(SetupItem& parent, const zarn::String& 
 {
     const ChannelTypeInfo& row = ChannelTypeInfo::fromTid(tid);
     const std::string base = zarn::toUtf8(baseName);
+    // The setup's name index rules a name out without a look at every item
+    // of the kind; only a name it holds is looked for among the siblings.
+    const SetupModel* setup = parent.setup();
+    const SetupNameIndex* names = setup ? setup->ensureNameIndex(tid) : nullptr;
+    const auto taken = [&](const std::string& candidate) {
+        return (!names || names->count(tid, candidate) > 0) && parent.findShallowUtf8(tid, VID_NAME, candidate.c_str());
+    };
     std::string name = base;
-    for (unsigned counter = 0; parent.findShallowUtf8(tid, VID_NAME, name.c_str()); ++counter)
+    for (unsigned counter = 0; taken(name); ++counter)
         name = base + std::to_string(counter);
     const zarn::RCPtr<SetupItem> item = appendChild(parent, tid, u"the channel item");
     item->setUtf8(VID_NAME, name.c_str());

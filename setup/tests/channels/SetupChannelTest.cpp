@@ -1463,6 +1463,20 @@ TEST_F(SetupChannelTest, SensorItemsAndLookups)
     EXPECT_EQ(history.position(), before);
 }
 
+// A sensor's name is unique among its siblings of the kind only, and
+// follows renames made after the first sensor was named.
+TEST_F(SetupChannelTest, SensorNamesAreUniqueAmongTheirSiblings)
+{
+    open();
+    const RCPtr<SetupItem> elsewhere = setup->insertItem(TID_GROUP, -1);
+    const RCPtr<SetupItem> nested = createChannelItem(*elsewhere, String(u"Brake"), TID_SCALAR);
+    const RCPtr<SetupItem> first = createChannelItem(*setup, String(u"Brake"), TID_SCALAR);
+    first->setUtf8(VID_NAME, "Clutch");
+    const RCPtr<SetupItem> second = createChannelItem(*setup, String(u"Brake"), TID_SCALAR);
+    const RCPtr<SetupItem> third = createChannelItem(*setup, String(u"Clutch"), TID_SCALAR);
+    EXPECT_EQ(namesOf({nested, first, second, third}), (std::vector<std::string>{"Brake", "Clutch", "Brake", "Clutch0"}));
+}
+
 TEST_F(SetupChannelTest, SettingASourceThroughASharedModifierLeavesTheOtherReaderAlone)
 {
     open();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "zarn/model/Model.h"
 
@@ -78,11 +80,63 @@ void sourceRowsRemoved(ModelRowMap& rows, int first, int last)
     rows.erase(out, rows.end());
 }
 
+namespace {
+
+// The sort values Model::compare would compare, one per entry, read down the
+// proxy chain; false where some model orders rows its own way or a value is
+// null or empty (compare then goes by display texts), or where rows end in
+// different models (compare asks the first row's).
+bool readSortValues(const ModelRowMap& rows, const Model& source, int column, std::vector<Variant>& values)
+{
+    const ModelIndex& root = ModelIndex::invalid();
+    const Model* base = nullptr;
+    values.reserve(rows.size());
+    for (const int row : rows) {
+        const Model* model = &source;
+        ModelIndex index = source.index(row, column, root);
+        while (true) {
+            if (!model->comparesSortValues())
+                return false;
+            const Model* next = model->sourceModel(index);
+            if (next == nullptr)
+                break;
+            index = model->mapToSource(index);
+            model = next;
+        }
+        if (base == nullptr)
+            base = model;
+        else if (model != base)
+            return false;
+        Variant value = model->value(index, kSortRole);
+        if (value.isNull() || value.isEmpty())
+            return false;
+        values.push_back(std::move(value));
+    }
+    return true;
+}
+
+} // namespace
+
 void stableSort(ModelRowMap& rows, const Model& source, int column, ModelSortMode mode)
 {
     if (mode != ModelSortMode::Ascending && mode != ModelSortMode::Descending)
         return;
     const int sign = mode == ModelSortMode::Ascending ? -1 : 1;
+    // Each row's value read once: compare would read two per comparison.
+    std::vector<Variant> values;
+    if (readSortValues(rows, source, column, values)) {
+        std::vector<std::pair<const Variant*, int>> keyed;
+        keyed.reserve(rows.size());
+        std::size_t at = 0;
+        for (const int row : rows)
+            keyed.emplace_back(&values[at++], row);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            const int order = Variant::compare(*a.first, *b.first);
+            return sign < 0 ? order < 0 : order > 0;
+        });
+        std::transform(keyed.begin(), keyed.end(), rows.begin(), [](const auto& entry) { return entry.second; });
+        return;
+    }
     const ModelIndex& root = ModelIndex::invalid();
     // std::stable_sort takes a buffer and falls back to merging in place when
     // it cannot have one.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -319,4 +320,54 @@ TEST(ModelProxySortTest, ChainOverAFilterMapsToTheBottom)
     // The filter's reset, then its selection reset passed on.
     EXPECT_EQ(recorder.take(), (Events{"aboutToReset", "reset", "selection()", "selection()"}));
     EXPECT_EQ(sort.mapToBase(ModelIndex(0, 0)), ModelIndex(0, 0));
+}
+
+// Rows ordered their own way, or partly without sort values, are still
+// ordered by compare, whether sorted directly or through a filter.
+TEST(ModelProxySortTest, OwnComparisonsAndRowsWithoutSortValuesOrderByCompare)
+{
+    // Compares backwards, by the keys' distance from 5.
+    struct FromFive : TableModel {
+        using TableModel::TableModel;
+        int compare(const ModelIndex& a, const ModelIndex& b) const override
+        {
+            return std::abs(cell(a.row(), 0) - 5) - std::abs(cell(b.row(), 0) - 5);
+        }
+        bool comparesSortValues() const override { return false; }
+    };
+    // Rows with key 0 give no sort value: compare goes by display texts.
+    struct ZeroHasNoSortValue : TableModel {
+        using TableModel::TableModel;
+        zarn::Variant value(const ModelIndex& index, int role) const override
+        {
+            if (role == zarn::kSortRole && index.row() >= 0 && index.row() < rowCount() &&
+                cell(index.row(), 0) == 0)
+                return zarn::Variant::null();
+            return TableModel::value(index, role);
+        }
+    };
+    FromFive fromFive(1, TableModel::column({1, 5, 9, 6, 3}));
+    ZeroHasNoSortValue noValue(1, TableModel::column({20, 0, 3, 100}));
+    struct Case {
+        Model* source;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {&fromFive, {1, 3, 4, 0, 2}},
+        // Row 1 first either way: by texts "0" is the smallest, by values a
+        // null is; the others by their values.
+        {&noValue, {1, 2, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        for (const bool filtered : {false, true}) {
+            zarn::ModelProxyHide hide;
+            hide.setSource(c.source);
+            hide.setFilter([](const Model*, int) { return false; });
+            hide.refilter();
+            ModelProxySort proxy;
+            proxy.setSource(filtered ? static_cast<Model*>(&hide) : c.source);
+            proxy.setSort(0, kUp);
+            EXPECT_EQ(order(proxy), c.order) << (filtered ? "through a filter" : "directly");
+        }
+    }
 }

@@ -4,6 +4,7 @@
 // from the item, writes every change back inside one labelled undo step,
 // keeps itself inside the display, and offers its values as properties.
 
+#include <screens/gauges/GaugeCopyData.h>
 #include <screens/gauges/GaugeGeometry.h>
 #include <screens/gauges/MultiProperties.h>
 
@@ -37,15 +38,6 @@ class GaugeRenderer;
 class SetupChannel;
 class SetupCheckModel;
 class SetupModel;
-
-// The clipboard side of copying gauges (completed with the gauge tree).
-class GaugeCopyData {
-public:
-    virtual ~GaugeCopyData() = default;
-    virtual void beginGroup() = 0;
-    virtual void addItem(const zarn::RCPtr<SetupItem>& item) = 0;
-    virtual void endGroup() = 0;
-};
 
 class Gauge : public std::enable_shared_from_this<Gauge>,
               public zarn::GuardedObject,

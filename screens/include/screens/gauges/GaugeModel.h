@@ -172,6 +172,8 @@ public:
     void ungroup(const std::shared_ptr<GaugeGroup>& group);
     // Appends a copy of a copied gauge item to the page and answers its gauge.
     std::shared_ptr<Gauge> pasteItem(const zarn::RCPtr<SetupItem>& copied);
+    // The same for a gauge item of another store (the clipboard's).
+    std::shared_ptr<Gauge> pasteStoreItem(OP5_ITEM copied);
     void copySelection(const zarn::ModelSelection& selection, GaugeCopyData& data) const;
 
     // --- selections of gauges ---
@@ -252,6 +254,9 @@ private:
     void moveSelectedSiblings(zarn::ModelSelection& moved, const zarn::ModelSelection& selection,
                               const char* label, bool highestFirst, Move move);
     bool canMoveSelected(const zarn::ModelSelection& selection, bool lower) const;
+    // One paste step round the item that make() appends to the page.
+    template <typename Make>
+    std::shared_ptr<Gauge> pasteMade(Make make);
     struct Pending {
         zarn::GuardedPtr<Gauge> gauge;
         int kinds = 0;

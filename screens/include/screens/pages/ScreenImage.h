@@ -34,7 +34,8 @@ public:
     bool isOk() const noexcept { return bitmap_.width() > 0 && bitmap_.height() > 0; }
     // Fills the dirty area (the whole picture when none or all of it is
     // dirty) with the page colour and draws the page's gauges clipped to it.
-    void render(const ScreenPage& page);
+    // Answers the area drawn; empty without a picture.
+    GaugeRect render(const ScreenPage& page);
     const zarn::raster::AggCanvas& bitmap() const noexcept { return bitmap_; }
 
 private:

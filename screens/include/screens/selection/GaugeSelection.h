@@ -22,6 +22,7 @@
 #include <vector>
 
 class Gauge;
+class GaugeCopyData;
 class GaugeGroup;
 class GaugeModel;
 class GaugeSelection;
@@ -164,6 +165,27 @@ public:
     // Deletes the selected gauges as one step, "Delete Gauge" for one and
     // "Delete Gauges" for more; undo brings back the gauges and the selection.
     bool deleteSelected();
+    // Depth order, one step each ("Raise Selection" ...); the moved gauges
+    // stay selected.
+    void raiseSelection();
+    void lowerSelection();
+    void raiseSelectionToTop();
+    void lowerSelectionToBottom();
+    bool canRaise() const;
+    bool canLower() const;
+    bool canRaiseToTop() const;
+    bool canLowerToBottom() const;
+    // The selected gauges into the data; the caller puts it on the clipboard.
+    void copySelection(GaugeCopyData& data) const;
+    // Pastes after the first selected gauge (at the page's top without one)
+    // as one step "Paste Gauge(s)"; the pasted gauges become the selection,
+    // moved aside when they would lie on the gauges they were copied from.
+    void paste(GaugeCopyData& data);
+    // "Group Gauges": the new group becomes the selection.
+    bool groupSelection();
+    // "Ungroup Gauges": the members and the kept plain gauges become the
+    // selection; whether any group was ungrouped.
+    bool ungroupSelection();
 
     // --- move and resize ---
     void beginMove();
@@ -233,6 +255,9 @@ private:
     void collectDragItems(const std::shared_ptr<Gauge>& gauge);
     void detachModel();
     void onGaugeRemoved(Gauge* gauge);
+    using DepthMove = void (GaugeModel::*)(zarn::ModelSelection&, const zarn::ModelSelection&);
+    void moveInDepth(const char16_t* label, DepthMove move);
+    void movePastedAside();
 
     zarn::GuardedPtr<GaugeModel> model_;
     zarn::ModelSelection modelSelection_;

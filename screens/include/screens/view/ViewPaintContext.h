@@ -16,6 +16,8 @@ class wxGraphicsContext;
 
 namespace screens::view {
 
+class PagePicture;
+
 // The moving broken outline round a selected gauge: a dark solid line under
 // a light dashed one whose dash pattern shifts with the phase.
 struct OutlinePens {
@@ -63,6 +65,9 @@ public:
     void clear(const wxColour& colour);
     // At (0, 0) under the transform in force.
     void drawBitmap(const wxBitmap& bitmap);
+    // The same as drawBitmap of the picture's pixels; cairo draws it from its
+    // kept surface, cut to the area being painted.
+    void drawPicture(const PagePicture& picture);
     void drawOutline(const wxRect& rect);
 
     wxDC& dc() const noexcept { return dc_; }

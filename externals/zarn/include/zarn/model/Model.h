@@ -143,6 +143,11 @@ public:
                                  ModelSelection* result);
     // Negative, zero or positive: the order of two rows for sorting.
     virtual int compare(const ModelIndex& a, const ModelIndex& b) const;
+    // Whether compare is Model's own: two rows ordered by their sort values,
+    // asked of the source where there is one. A sort may then read each
+    // row's sort value once rather than once per comparison. A model that
+    // overrides compare answers false.
+    virtual bool comparesSortValues() const { return true; }
     // 0 <= row < rowCount and 0 <= column < columnCount under the index's parent.
     virtual bool isValidIndex(const ModelIndex& index) const;
     virtual bool isOpen(const ModelIndex& index) const;

@@ -1,0 +1,122 @@
+// The File menu's exports on the demo setup, as a user runs them: the file
+// lands where the save answer points, equals the headless export, and the
+// document and its file stay as they were.
+
+#include "ExportTestSupport.h"
+
+#include <export/kinds/SetupExportKinds.h>
+
+#include "../files/TaskDialogCatcher.h"
+#include "../setuptab/MainFrameProgramTest.h"
+#include "files/SetupFileCommands.h"
+#include "files/TempFolder.h"
+#include "zarn/os/Files.h"
+
+using namespace exporttest;
+using vantic::exporting::ExportSetupDialog;
+
+namespace {
+
+class ExportProgramTest : public setuptab_test::MainFrameProgramTest {
+protected:
+    void SetUp() override
+    {
+        previousUi_ = vantic::exporting::setExportSaveUi(&ui_);
+        scratch_ = std::filesystem::temp_directory_path() /
+                   ("vantic-export-program-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(scratch_);
+        std::filesystem::create_directories(scratch_);
+        fixture_ = (scratch_ / "design-demo.zvs").string();
+        std::filesystem::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/design-demo.zvs", fixture_);
+        settings_.install(scratch_.string() + "-settings.xml");
+        MainFrameProgramTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFrameProgramTest::TearDown();
+        settings_.uninstall();
+        vantic::exporting::setExportSaveUi(previousUi_);
+        std::filesystem::remove_all(scratch_);
+    }
+    ExportSetupDialog* findDialog() const
+    {
+        for (wxWindow* child : mainFrame_->GetChildren())
+            if (auto* dialog = dynamic_cast<ExportSetupDialog*>(child))
+                return dialog;
+        return nullptr;
+    }
+
+    ExportTestSettings settings_;
+    RecordingSaveUi ui_;
+    vantic::exporting::ExportSaveUi* previousUi_ = nullptr;
+    std::filesystem::path scratch_;
+    std::string fixture_;
+};
+
+} // namespace
+
+TEST_F(ExportProgramTest, FileMenuExportsTheDemoSetupToTheChosenPath)
+{
+    const std::vector<uint8_t> before = exportTestBytes(fixture_);
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
+    ASSERT_NE(mainFrame_->setup(), nullptr);
+    EXPECT_TRUE(action("actions/exportSetupBinary").isEnabled());
+
+    const std::string chosen = (scratch_ / "out" / "demo.bin").string();
+    std::filesystem::create_directories(scratch_ / "out");
+    ui_.answer = exportTestText(chosen);
+    EXPECT_TRUE(trigger("actions/exportSetupBinary"));
+    ExportSetupDialog* dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->finished(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(dialog->status(), ExportSetupDialog::kSucceeded);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_EQ(zarn::toUtf8(ui_.asked[0].defaultName), "design-demo.bin");
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+
+    // The same export without a window.
+    SetupExportOptions options = setupExportCommandOptions(
+        exportTestText(fixture_), mainFrame_->setup()->displayTypeInfo().may_support_vector_fonts);
+    options.tempFileName = [] { return vantic::files::makeTempFileName(u"export"); };
+    const std::string reference = (scratch_ / "reference.bin").string();
+    ASSERT_EQ(moveExportedBinary(options, exportTestText(reference), [](int, const zarn::String&) {}),
+              ExportSetupDialog::kSucceeded);
+    EXPECT_EQ(exportTestBytes(chosen), exportTestBytes(reference));
+
+    EXPECT_EQ(exportTestBytes(fixture_), before);
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    dialog->Destroy();
+}
+
+// Unsaved changes are offered for saving first: Cancel starts nothing, Skip
+// exports the document as it stands and leaves it unsaved.
+TEST_F(ExportProgramTest, UnsavedChangesArePromptedFirst)
+{
+    const std::vector<uint8_t> before = exportTestBytes(fixture_);
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
+    mainFrame_->setup()->setSetupName("Changed");
+    ASSERT_TRUE(mainFrame_->setup()->isModified());
+    int answer = wxID_CANCEL;
+    std::vector<std::string> prompts;
+    TaskDialogCatcher catcher([&](gw::TaskDialog* prompt) {
+        prompts.push_back(zarn::toUtf8(gw::fromWx(prompt->instructionLabel()->GetLabel())));
+        prompt->endDialog(answer);
+    });
+    ui_.answer = exportTestText((scratch_ / "changed.rawsetup").string());
+
+    trigger("actions/exportRawSetup");
+    EXPECT_EQ(prompts, std::vector<std::string>{"Save Changes?"});
+    EXPECT_EQ(findDialog(), nullptr);
+
+    answer = static_cast<int>(vantic::files::SavePromptAnswer::Skip);
+    trigger("actions/exportRawSetup");
+    EXPECT_EQ(prompts.size(), 2u);
+    ExportSetupDialog* dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->finished(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(dialog->status(), ExportSetupDialog::kSucceeded);
+    EXPECT_TRUE(std::filesystem::exists(scratch_ / "changed.rawsetup"));
+    EXPECT_TRUE(mainFrame_->setup()->isModified());
+    EXPECT_EQ(exportTestBytes(fixture_), before);
+    dialog->Destroy();
+}

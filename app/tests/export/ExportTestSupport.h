@@ -1,0 +1,111 @@
+#pragma once
+// What the export dialogs' window tests share: the Setup tab tests' toolkit
+// and document parts, settings in memory, a scratch folder, and save answers
+// given through the export dialog's seam instead of the system's dialogs.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../setuptab/SetupTabTestSupport.h"
+#include "export/ExportSetupDialog.h"
+#include "zarn/os/Path.h"
+#include "settings/UserSettings.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/testing/SaveControlPng.h"
+
+namespace exporttest {
+
+namespace gw = zarn::gui::wx;
+using vantic::exporting::ExportSaveUi;
+
+// Answers the save steps with a fixed path (empty: cancel) and records what
+// it was asked and what it was to show.
+class RecordingSaveUi : public ExportSaveUi {
+public:
+    zarn::String answer;
+    std::vector<SaveRequest> asked;
+    std::vector<LockedSaveRequest> lockedAsked;
+    std::vector<zarn::String> shown;
+
+    zarn::String askSavePath(wxWindow*, SaveRequest& request) override
+    {
+        asked.push_back(request);
+        if (!answer.empty())
+            request.folder = zarn::parentPath(answer);
+        return answer;
+    }
+    zarn::String askLockedSavePath(wxWindow*, LockedSaveRequest& request) override
+    {
+        lockedAsked.push_back(request);
+        if (!answer.empty())
+            request.folder = zarn::parentPath(answer);
+        return answer;
+    }
+    void showInFolder(const zarn::String& path) override { shown.push_back(path); }
+};
+
+inline std::vector<uint8_t> exportTestBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline zarn::String exportTestText(const std::string& text)
+{
+    return zarn::fromUtf8(text.c_str());
+}
+
+// The program's user settings in a file of the test's own, installed as the
+// application's while the test runs.
+class ExportTestSettings : public vantic::settings::UserSettings {
+public:
+    void install(const std::string& path)
+    {
+        path_ = path;
+        std::filesystem::remove(path_);
+        setFilePath(zarn::fromUtf8(path.c_str()));
+        zarn::setAppUserSettingsSource([this]() -> zarn::ISettings* { return this; });
+    }
+    void uninstall()
+    {
+        zarn::setAppUserSettingsSource(nullptr);
+        std::filesystem::remove(path_);
+    }
+
+private:
+    std::string path_;
+};
+
+class ExportWindowTest : public setuptab_test::SetupTabWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetupTabWindowTest::SetUp();
+        previousUi_ = vantic::exporting::setExportSaveUi(&ui_);
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        scratch_ = std::filesystem::temp_directory_path() /
+                   ("vantic-export-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(scratch_);
+        std::filesystem::create_directories(scratch_);
+        settings_.install(scratch_.string() + "-settings.xml");
+    }
+    void TearDown() override
+    {
+        vantic::exporting::setExportSaveUi(previousUi_);
+        SetupTabWindowTest::TearDown();
+        settings_.uninstall();
+        std::filesystem::remove_all(scratch_);
+    }
+    std::string file(const std::string& name) const { return (scratch_ / name).string(); }
+
+    ExportTestSettings settings_;
+    RecordingSaveUi ui_;
+    ExportSaveUi* previousUi_ = nullptr;
+    std::filesystem::path scratch_;
+};
+
+} // namespace exporttest

@@ -1,0 +1,221 @@
+#include "export/kinds/SetupExportKinds.h"
+
+#include <devices/Error.h>
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Format.h"
+#include "zarn/os/Files.h"
+#include "zarn/os/Path.h"
+
+#include <limits>
+
+namespace {
+
+using zarn::logging::Level;
+
+// The exporter's products that a body did not keep go at once: the
+// program's temporary folder is only cleared at the next start.
+struct SetupExportKindLeftovers {
+    SetupExportResult result;
+    ~SetupExportKindLeftovers()
+    {
+        if (!result.binaryPath.empty())
+            zarn::deleteFile(result.binaryPath);
+        if (!result.logSetupPath.empty())
+            zarn::deleteFile(result.logSetupPath);
+    }
+};
+
+SetupExportRun setupExportKindRun(SetupExportOptions& options, ExportLogSink& sink)
+{
+    options.messages = &sink;
+    return exportSetupBinary(options);
+}
+
+int setupExportKindMove(zarn::String& product, const zarn::String& outputPath, const ExportLog& log)
+{
+    if (product.empty() || !zarn::moveFile(product, outputPath)) {
+        log(static_cast<int>(Level::Error), zarn::translate(u"Move file failed").str());
+        return kExportJobFailed;
+    }
+    product.clear();
+    log(static_cast<int>(Level::Info), zarn::translate(u"Exported to %0").arg(outputPath).str());
+    return kExportJobSucceeded;
+}
+
+// The binary of a successful run, or empty (logged) after a failure.
+std::vector<uint8_t> setupExportKindBinary(const SetupExportRun& run, const ExportLog& log)
+{
+    if (run.code != 0) {
+        log(static_cast<int>(Level::Error), setupExportFailureText(run.code, run.message));
+        return {};
+    }
+    std::vector<uint8_t> binary;
+    try {
+        zarn::readFileBytes(run.result.binaryPath, binary);
+    } catch (...) {
+        binary.clear();
+    }
+    if (binary.empty())
+        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to read exported setup binary").str());
+    return binary;
+}
+
+} // namespace
+
+SetupExportOptions setupExportCommandOptions(const zarn::String& sourceCopy, bool vectorFonts)
+{
+    SetupExportOptions options;
+    options.sourcePath = sourceCopy;
+    options.vectorFonts = vectorFonts;
+    options.logging = true;
+    options.logCanFrames = true;
+    options.keepPng = true;
+    return options;
+}
+
+void ExportLogSink::taskMessage(zarn::logging::Level level, const zarn::String& text)
+{
+    if (log_)
+        log_(static_cast<int>(level), text);
+}
+
+zarn::String setupExportFailureText(int32_t code, const zarn::String& message)
+{
+    const zarn::String text = message.empty() ? Display::Error::defaultText(code) : message;
+    return zarn::translate(u"Export failed: %0").arg(text).str();
+}
+
+namespace {
+
+// The binary kinds and the logger kind differ only in the product they keep.
+int setupExportKindMoveProduct(SetupExportOptions& options, zarn::String SetupExportResult::*product,
+                               const zarn::String& outputPath, const ExportLog& log)
+{
+    ExportLogSink sink(log);
+    const SetupExportRun outcome = setupExportKindRun(options, sink);
+    SetupExportKindLeftovers run{outcome.result};
+    // The run's status decides: a file left from an earlier step must never
+    // pass for the product of a failed run.
+    if (outcome.code != 0) {
+        log(static_cast<int>(Level::Error), setupExportFailureText(outcome.code, outcome.message));
+        return kExportJobFailed;
+    }
+    return setupExportKindMove(run.result.*product, outputPath, log);
+}
+
+} // namespace
+
+int moveExportedBinary(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log)
+{
+    return setupExportKindMoveProduct(options, &SetupExportResult::binaryPath, outputPath, log);
+}
+
+int moveExportedLoggerSetup(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log)
+{
+    options.loggerSwitch = true;
+    return setupExportKindMoveProduct(options, &SetupExportResult::logSetupPath, outputPath, log);
+}
+
+int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const zarn::String& outputPath,
+                   const ExportLog& log)
+{
+    options.headerLength = true;
+    ExportLogSink sink(log);
+    const SetupExportRun outcome = setupExportKindRun(options, sink);
+    SetupExportKindLeftovers run{outcome.result};
+    std::vector<uint8_t> binary = setupExportKindBinary(outcome, log);
+    if (binary.empty())
+        return kExportJobFailed;
+    if (options.headerLength)
+        stampSetupBinaryLength(binary);
+
+    Opalite5::Session session;
+    session.create();
+    OP5_appendItems(session.root(), EQUIP_VX24, 1);
+    OP5_ITEM item = OP5_getItem(session.root(), EQUIP_VX24, 0);
+    OP5_setValue(item, VID_INDEX_32, &rawSetupTypeIndex, sizeof rawSetupTypeIndex);
+    const OP5_PARAMS source =
+        Opalite5::makeParams(OP5_KIND_MEMORY, reinterpret_cast<uint64_t>(binary.data()), binary.size());
+    OP5_insertData(item, &source, 0);
+    if (session.saveToFile(outputPath) != 0) {
+        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to save raw setup\n\n%0\n\n%1")
+                                                .arg(outputPath)
+                                                .arg(zarn::fromUtf8(session.lastErrorString()))
+                                                .str());
+        return kExportJobFailed;
+    }
+    log(static_cast<int>(Level::Info), zarn::translate(u"Exported to %0").arg(outputPath).str());
+    return kExportJobSucceeded;
+}
+
+int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log)
+{
+    ExportLogSink sink(log);
+    const SetupExportRun outcome = setupExportKindRun(options, sink);
+    SetupExportKindLeftovers run{outcome.result};
+    std::vector<uint8_t> binary = setupExportKindBinary(outcome, log);
+    if (binary.empty())
+        return kExportJobFailed;
+    LockedSetup locked = buildLockedSetup(values, std::move(binary), log);
+    if (locked.save(values.outputPath) != 0) {
+        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to save locked setup\n\n%0\n\n%1")
+                                                .arg(values.outputPath)
+                                                .arg(zarn::fromUtf8(locked.session().lastErrorString()))
+                                                .str());
+        return kExportJobFailed;
+    }
+    log(static_cast<int>(Level::Info), zarn::translate(u"Exported to %0").arg(values.outputPath).str());
+    return kExportJobSucceeded;
+}
+
+zarn::String exportDefaultFileName(const zarn::String& setupPath, const zarn::String& extension)
+{
+    zarn::String stem = setupPath.empty() ? zarn::translate(u"Untitled").str() : zarn::fileStemAll(setupPath);
+    return stem + u"." + extension;
+}
+
+uint32_t reopenExportedStoreFile(const zarn::String& path, Opalite5::Session& session, bool readOnly)
+{
+    const std::u16string wide(path);
+    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH | (readOnly ? OP5_KIND_READ_ONLY : 0u),
+                                                   reinterpret_cast<uint64_t>(wide.c_str()));
+    return session.open(&params);
+}
+
+zarn::String reopenFailureText(const zarn::String& path, uint32_t status)
+{
+    return zarn::translate(u"Failed to re-open exported setup\n\n%0\n\nOpalite Error %1")
+        .arg(path)
+        .arg(zarn::String::number(status))
+        .str();
+}
+
+bool placeExportedFile(const zarn::String& exported, const zarn::String& chosen)
+{
+    // moveFile renames, or across file systems copies beside the target and
+    // renames over it: an interrupted save never leaves half a file.
+    return zarn::isRegularFile(exported) && zarn::moveFile(exported, chosen, zarn::kMoveResetPermissions);
+}
+
+zarn::String lockedSaveNotes(const LockedSetup& locked, const zarn::String& setupNotes)
+{
+    zarn::String notes;
+    const auto line = [&notes](const char16_t* label, const std::string& value) {
+        if (!value.empty())
+            notes += zarn::translate(label).arg(zarn::fromUtf8(value)).str() + u"\n";
+    };
+    line(u"Setup Binary Checksum: %0", locked.binaryChecksum());
+    line(u"Setup Binary SHA: %0", locked.binarySha());
+    line(u"Source Setup MD5: %0", locked.sourceMd5());
+    line(u"Source Setup SHA: %0", locked.sourceSha());
+    if (!notes.empty())
+        notes += u"\n";
+    return notes + setupNotes;
+}
+
+uint32_t saveLockedSetupWithNotes(LockedSetup& locked, const zarn::String& notes, const zarn::String& chosen)
+{
+    locked.setNotes(notes);
+    return locked.save(chosen);
+}

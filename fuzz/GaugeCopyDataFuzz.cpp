@@ -1,0 +1,54 @@
+// Pastes arbitrary clipboard contents under the copied-gauges format onto a
+// page: the store's reader, the copy-data check and the paste of whatever
+// gauge items the document holds. Contents are refused with false or one of
+// the program's own exceptions, or pasted; the page then reloads cleanly.
+//
+// The first byte picks the form: odd, the rest gets a store header with
+// valid checksums (see Op5Image.h); even, it is taken as it is.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "Op5Image.h"
+#include "opalite5/Identifiers.h"
+#include "screens/gauges/GaugeCopyData.h"
+#include "screens/gauges/GaugeModel.h"
+#include "setup/document/SetupModel.h"
+#include "setup/document/SetupNode.h"
+#include "zarn/base/Exception.h"
+
+namespace {
+
+struct GaugeCopyDataFuzzPage {
+    std::shared_ptr<SetupModel> setup = SetupModel::createNew(2);
+    zarn::RCPtr<SetupItem> item;
+    std::unique_ptr<GaugeModel> model;
+
+    GaugeCopyDataFuzzPage()
+    {
+        item = setup->rootItem()->insertItem(TID_SCREEN_PAGES, -1);
+        const uint16_t id = 1;
+        item->setValue(VID_IDNUM, &id, sizeof id);
+        model = std::make_unique<GaugeModel>(*setup, item, id);
+        model->load();
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
+{
+    if (inputSize < 2)
+        return 0;
+    const std::vector<uint8_t> bytes = fuzz::op5ImageOfInput(input, inputSize);
+    GaugeCopyDataFuzzPage page;
+    fuzz::attempt<zarn::Exception>([&] {
+        GaugeCopyData data(page.model.get());
+        if (data.readFromBytes(bytes.data(), bytes.size()))
+            data.paste(zarn::modelRoot());
+    });
+    page.model->reload();
+    return 0;
+}
