@@ -231,6 +231,31 @@ TEST_F(UploadSetupTaskTest, TheOpenSetupIsCopiedExportedAndProgrammedWithItsOrig
     EXPECT_DOUBLE_EQ(task->progress(), 1.0);
 }
 
+// The scripted driver reads block by block, so the cancel's place is exact.
+TEST_F(UploadSetupTaskTest, ACancelStopsTheTransferAtTheNextBlock)
+{
+    Display::UploadSetupOptions options;
+    options.enableSetupDownload = true;
+    auto task = makeTask(options, kUploadTestType, false, savedSetup("cancel.vx24.zvs"));
+    auto script = std::make_shared<Display::testing::DriverScript>();
+    script->blockSize = 1024;
+    std::weak_ptr<Display::UploadSetupTask> weak = task;
+    script->onCall = [weak](const std::string& call) {
+        if (call == "uploadSetup#1")
+            if (auto running = weak.lock())
+                running->cancel();
+    };
+    callback.factory = std::make_shared<Display::testing::ScriptedDriverFactory>(
+        std::make_shared<UploadTestModel>(kUploadTestType, false), script);
+    task->start();
+    EXPECT_FALSE(task->wait());
+    EXPECT_EQ(task->state().load(), Job::Aborted);
+    const std::vector<std::string> calls = script->callList();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "uploadSetup#2"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "uploadOriginalSetup"), calls.end());
+    EXPECT_FALSE(tempsRemain());
+}
+
 TEST_F(UploadSetupTaskTest, TemporaryFilesAreRemovedWhenTheTaskEnds)
 {
     const struct {

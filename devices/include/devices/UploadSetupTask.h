@@ -39,6 +39,8 @@ struct ExportSetupParams {
     bool vectorFonts = false;
     bool withLoggerSetup = false;
     bool secondRecordTable = false;
+    // Switches whose meaning belongs to the export; the task always sends
+    // these values.
     bool headerLength = false;
     bool loggerSwitch = true;
     bool fixedSize = false;

@@ -11,7 +11,6 @@ std::tuple<Display::Error, Display::ExportedSetupInfo> exportSetupForDevice(
     options.logging = params.withLoggerSetup;
     options.headerLength = params.headerLength;
     options.loggerSwitch = params.loggerSwitch;
-    options.keepPng = params.fixedSize;
     options.messages = params.messages;
     options.tempFileName = std::move(tempFileName);
     const SetupExportFunction installed = installedSetupExport();
