@@ -11,6 +11,7 @@
 #include "devices/DriverService.h"
 #include "devices/DriverServiceThread.h"
 #include "devices/EraseLogTask.h"
+#include "devices/ObdScanTask.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
 #include "devices/UploadSetupTask.h"
@@ -114,6 +115,13 @@ std::shared_ptr<EraseLogTask> DriverController::eraseLog() { return makeDeviceTa
 std::shared_ptr<UploadSetupTask> DriverController::uploadSetup(const UploadSetupOptions& options)
 {
     return makeDeviceTask<UploadSetupTask>(u"Upload setup", options);
+}
+
+std::shared_ptr<ObdScanTask> DriverController::scanVehicleObd()
+{
+    if (!hasDevice())
+        return nullptr;
+    return std::make_shared<ObdScanTask>(*deviceModel_, makeTaskArgs(zarn::String(zarn::translate(u"Scan Vehicle OBDII"))));
 }
 
 std::shared_ptr<DriverFactory> DriverController::driverFactory()

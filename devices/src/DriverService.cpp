@@ -86,9 +86,32 @@ void DriverService::execute(CommandPtr command)
     postCompletion(std::move(command));
 }
 
+std::shared_ptr<void> DriverService::interruptOnStop(std::function<void()> interrupt)
+{
+    if (!interrupt)
+        return nullptr;
+    uint64_t id = 0;
+    {
+        std::lock_guard guard(mutex_);
+        if (running_.load(std::memory_order_acquire)) {
+            id = ++nextInterrupt_;
+            interrupts_.emplace_back(id, interrupt);
+        }
+    }
+    if (id == 0) {
+        interrupt();
+        return nullptr;
+    }
+    return std::shared_ptr<void>(nullptr, [this, id](void*) {
+        std::lock_guard guard(mutex_);
+        interrupts_.remove_if([id](const auto& entry) { return entry.first == id; });
+    });
+}
+
 void DriverService::stop()
 {
     bool aborted = false;
+    std::list<std::pair<uint64_t, std::function<void()>>> interrupts;
     {
         // Cleared under the lock that the loop's wait checks it under, so the
         // broadcast below cannot fall between that check and the wait.
@@ -102,7 +125,11 @@ void DriverService::stop()
             aborted = true;
         }
         commands_.wake.notify_all();
+        interrupts.swap(interrupts_);
     }
+    // Outside the lock: the command being cut short withdraws its entry.
+    for (const auto& entry : interrupts)
+        entry.second();
     if (aborted)
         callNotify();
 }

@@ -1,6 +1,7 @@
 #include "devices/DriverV1.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "devices/ClockStamp.h"
@@ -57,6 +58,16 @@ void v1PutWord(uint8_t* bytes, uint32_t value)
 
 Error v1ReadFailed() { return Error(Error::ReadDevice); }
 Error v1WriteFailed() { return Error(Error::WriteDevice); }
+
+// Lets a read go on until the driver is interrupted.
+class V1InterruptChecker final : public zarn::PortCanRunChecker {
+public:
+    explicit V1InterruptChecker(const Driver& driver) : driver_(driver) {}
+    bool canRun() override { return !driver_.isInterrupted(); }
+
+private:
+    const Driver& driver_;
+};
 
 // Restores a port's time-out however the operation ends.
 class V1TimeoutScope {
@@ -338,7 +349,9 @@ DeviceInfo DriverV1::decodeDeviceInfo(const uint8_t (&record)[kDeviceInfoSize], 
     return device;
 }
 
-std::tuple<Error, DeviceInfo> DriverV1::getDeviceInfo()
+std::tuple<Error, DeviceInfo> DriverV1::getDeviceInfo() { return deviceInfoExchange(false); }
+
+std::tuple<Error, DeviceInfo> DriverV1::deviceInfoExchange(bool waitForAnswer)
 {
     uint8_t record[kDeviceInfoSize] = {};
     record[kV1IdentityMarkerOffset] = 'N';
@@ -347,8 +360,14 @@ std::tuple<Error, DeviceInfo> DriverV1::getDeviceInfo()
     if (Error error = sendCommand(kV1DeviceInfo); !error.ok())
         return {error, DeviceInfo()};
     uint8_t lengthBytes[2] = {};
-    if (Error error = receive(lengthBytes, 2); !error.ok())
+    if (waitForAnswer) {
+        if (Error error = awaitAnswerByte(lengthBytes[0]); !error.ok())
+            return {error, DeviceInfo()};
+        if (Error error = receive(lengthBytes + 1, 1); !error.ok())
+            return {error, DeviceInfo()};
+    } else if (Error error = receive(lengthBytes, 2); !error.ok()) {
         return {error, DeviceInfo()};
+    }
     const size_t length = static_cast<size_t>(lengthBytes[0] | lengthBytes[1] << 8);
     if (length == 0)
         return {Error(), decodeDeviceInfo(record, driverInfo())};
@@ -366,10 +385,30 @@ std::tuple<Error, DeviceInfo> DriverV1::getDeviceInfo()
     return {Error(), decodeDeviceInfo(record, driverInfo())};
 }
 
+Error DriverV1::awaitAnswerByte(uint8_t& byte)
+{
+    // One byte at a time: a short read can never end part-way through it.
+    V1TimeoutScope slice(*port_, kReadySliceMs);
+    V1InterruptChecker checker(*this);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
+    for (;;) {
+        if (isInterrupted())
+            return Error(Error::Aborted);
+        size_t received = 0;
+        const zarn::CommsStatus status = port_->readLocked(&byte, 1, received, checker);
+        if (status == 0 && received == 1)
+            return Error();
+        if (isInterrupted())
+            return Error(Error::Aborted);
+        if ((status & ~zarn::CommsError::Timeout) != 0 || std::chrono::steady_clock::now() >= deadline)
+            return v1ReadFailed();
+    }
+}
+
 Error DriverV1::waitForDeviceReady()
 {
     V1TimeoutScope ready(*port_, kReadyTimeoutMs);
-    return std::get<0>(getDeviceInfo());
+    return std::get<0>(deviceInfoExchange(true));
 }
 
 std::tuple<Error, std::vector<LogRun>> DriverV1::readLogDirectory()

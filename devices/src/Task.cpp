@@ -95,6 +95,13 @@ std::vector<std::shared_ptr<Stream>> Task::streams() const
     return streams_;
 }
 
+std::shared_ptr<void> Task::interruptOnStop(const std::shared_ptr<Driver>& driver)
+{
+    if (service_ == nullptr || !driver)
+        return nullptr;
+    return service_->interruptOnStop([driver] { driver->interrupt(); });
+}
+
 void Task::addStream(std::shared_ptr<Stream> stream)
 {
     if (!stream)

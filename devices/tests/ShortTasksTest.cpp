@@ -15,6 +15,7 @@
 #include "devices/UploadFirmwareTask.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
+#include "devices/simdisplay/SimLinkFactory.h"
 #include "devices/testing/FakeDriver.h"
 #include "ServiceThreadTest.h"
 
@@ -34,27 +35,7 @@ private:
     bool logger_;
 };
 
-// Opens the simulated display over its link, as a real factory opens a port.
-class SimLinkFactory : public Display::DriverFactory {
-public:
-    SimLinkFactory(std::shared_ptr<const Display::DriverInfo> info, Display::simdisplay::SimDisplayLink& link)
-        : info_(std::move(info)), link_(link)
-    {
-    }
-    Display::OpenResult open() override
-    {
-        auto driver = link_.open(info_);
-        if (!driver)
-            return Display::makeOpenResult(Error(Error::NotOpen), nullptr);
-        return Display::makeOpenResult(Error(), std::move(driver));
-    }
-    std::shared_ptr<const Display::DriverInfo> driverInfo() const override { return info_; }
-    bool isSameDevice(const DriverFactory& other) const override { return &other == this; }
-
-private:
-    std::shared_ptr<const Display::DriverInfo> info_;
-    Display::simdisplay::SimDisplayLink& link_;
-};
+using SimLinkFactory = Display::simdisplay::SimLinkFactory;
 
 class ShortTasksTest : public ServiceThreadTest {
 protected:

@@ -20,6 +20,7 @@
 #include "channels/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
+#include "screens/gauges/GaugePropertyEditors.h"
 #include "setup/checks/SetupCheckReferences.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
@@ -247,6 +248,8 @@ void App::createMainWindow()
     Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(
         Display::DefaultDriverEnumerator::programSources(Display::DefaultDriverEnumerator::discoveredDisplays(
             zarn::EthernetDiscoveryServicePrivate::instance()))));
+    // Every property form finds the gauges' edit fields, not only the Design tab's.
+    registerGaugePropertyEditors();
     AppMainFrame::Options options;
     options.helpGenerationMode = helpGenerationMode;
     auto* frame = new AppMainFrame(options);

@@ -3,6 +3,7 @@
 // operation reports its outcome as a Display::Error; operations on one driver
 // run one at a time on the driver service thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,11 @@ public:
     void setSimulated(bool simulated) noexcept { simulated_ = simulated; }
     const std::shared_ptr<const DriverInfo>& driverInfo() const noexcept { return driverInfo_; }
 
+    // Any thread: asks a long wait for the device to give up (it reports
+    // Aborted), so that the service thread can be joined at once.
+    void interrupt() noexcept { interrupted_.store(true, std::memory_order_release); }
+    bool isInterrupted() const noexcept { return interrupted_.load(std::memory_order_acquire); }
+
     virtual Error programLocalTime() = 0;
     virtual Error eraseLog() = 0;
     virtual Error eraseOriginalSetup() = 0;
@@ -72,6 +78,7 @@ public:
 
 private:
     bool simulated_ = false;
+    std::atomic<bool> interrupted_{false};
     std::shared_ptr<const DriverInfo> driverInfo_;
 };
 

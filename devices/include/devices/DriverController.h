@@ -25,6 +25,7 @@ class DriverFactory;
 class DriverService;
 class DriverServiceThread;
 class EraseLogTask;
+class ObdScanTask;
 class ProgramClockTask;
 class UploadFirmwareTask;
 class UploadSetupTask;
@@ -85,6 +86,8 @@ public:
     std::shared_ptr<DownloadSetupTask> downloadSetup(const zarn::String& targetPath);
     std::shared_ptr<UploadFirmwareTask> uploadFirmware(const zarn::String& firmwarePath);
     std::shared_ptr<EraseLogTask> eraseLog();
+    // "Scan Vehicle OBDII", watching the device list for the display's return.
+    std::shared_ptr<ObdScanTask> scanVehicleObd();
     // Made with the setup upload task.
     std::shared_ptr<UploadSetupTask> uploadSetup(const UploadSetupOptions& options);
 

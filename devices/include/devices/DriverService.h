@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -45,6 +46,11 @@ public:
     // GUI thread: completes every queued completion in order.
     void deliverCompletions();
 
+    // Any thread: a call that stop makes to cut the command in hand short (a
+    // blocking wait); it runs at once when the service has already stopped.
+    // The returned guard withdraws it.
+    [[nodiscard]] std::shared_ptr<void> interruptOnStop(std::function<void()> interrupt);
+
     // Called (no lock held) after completions have been queued.
     void setNotify(std::function<void()> notify);
     bool isRunning() const noexcept { return running_.load(std::memory_order_acquire); }
@@ -75,6 +81,9 @@ private:
     Queue commands_;
     Queue completions_;
     std::function<void()> notify_;
+    // Guarded by mutex_.
+    std::list<std::pair<uint64_t, std::function<void()>>> interrupts_;
+    uint64_t nextInterrupt_ = 0;
     std::function<void()> beforeWait_;
 };
 

@@ -29,6 +29,9 @@ public:
     static constexpr size_t kDeviceInfoSize = 46;
     static constexpr uint32_t kReadyTimeoutMs = 120000;
     static constexpr uint32_t kUsbTimeoutMs = 15000;
+    // The wait for a display's answer reads in slices this long, so that an
+    // interrupt is seen promptly.
+    static constexpr uint32_t kReadySliceMs = 200;
 
     DriverV1(PortPtr port, std::shared_ptr<const DriverInfo> driverInfo);
     ~DriverV1() override;
@@ -77,6 +80,10 @@ private:
     Error upload(uint8_t code, const StreamPtr& stream);
     Error download(uint8_t code, const StreamPtr& stream, AppletLogDownload what);
     std::tuple<Error, std::vector<LogRun>> readLogDirectory();
+    std::tuple<Error, DeviceInfo> deviceInfoExchange(bool waitForAnswer);
+    // The first byte of an answer, read in slices until it comes, the ready
+    // time-out passes or the driver is interrupted (Aborted).
+    Error awaitAnswerByte(uint8_t& byte);
 
     PortPtr port_;
     std::vector<uint8_t> block_;

@@ -235,6 +235,10 @@ protected:
         return Wrapper<std::decay_t<F>>(sharedTask(), std::forward<F>(next));
     }
 
+    // Service thread: until the guard goes, a stop of the service interrupts
+    // the driver's blocking waits.
+    std::shared_ptr<void> interruptOnStop(const std::shared_ptr<Driver>& driver);
+
     // Adds a transfer stream that progress and cancel walk.
     void addStream(std::shared_ptr<Stream> stream);
     TaskCallback& requireCallback() const;
@@ -340,6 +344,8 @@ void Task::waitForDeviceReady(F onResult)
     auto wait = [self, driver = driver_]() -> Error {
         if (!driver)
             return Error(Error::NotOpen);
+        // A stop of the service (the program closing) cuts the wait short.
+        const std::shared_ptr<void> interruptible = self->interruptOnStop(driver);
         struct Restore {
             std::atomic<bool>& flag;
             bool previous;
