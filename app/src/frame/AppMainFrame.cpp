@@ -18,6 +18,7 @@
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
+#include "frame/DeviceExportInstall.h"
 #include "devices/DriverController.h"
 #include "devices/gui/DeviceTaskDialog.h"
 #include "devices/gui/DownloadSetupDialog.h"
@@ -186,6 +187,7 @@ AppMainFrame::AppMainFrame(const Options& options)
             [this](std::shared_ptr<SetupModel> setup) { fileCommands_->onSetupSaved(setup); });
         fileCommands_->setTaskDelegate(userTaskDelegate_.get());
         controllerDelegate_ = std::make_unique<vantic::frame::ControllerUserDelegate>(*userTaskDelegate_);
+        vantic::frame::installDeviceSetupExport();
         driverController_ = std::make_unique<Display::DriverController>(this, controllerDelegate_.get());
     }
     buildActionTable();

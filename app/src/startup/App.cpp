@@ -59,6 +59,8 @@
 
 #include <wx/tooltip.h>
 
+#include "platform/canports/CanPortLister.h"
+
 wxIMPLEMENT_APP(App);
 
 namespace {
@@ -208,6 +210,8 @@ bool App::OnInit()
         channels::installChannelViews();
         // Text channels format inserted values as the display does.
         installChannelNumberFormatter();
+        // The CAN port list asks the adapter libraries.
+        zarn::installCanPortLister();
         // Every setup keeps its channel references sound from its first check on.
         SetupCheckReferences::registerCheck();
         // The dock layout finds the properties panel by its class name.
