@@ -22,8 +22,44 @@ void attempt(Read read)
     fuzz::attempt<Exception>(read);
 }
 
+// A typed archive reads plain numbers from the parsed bytes: it must agree
+// with the text readers, value and failure alike.
+template <typename T>
+void compareTyped(ArchiveXml& archive)
+{
+    T typed{};
+    T text{};
+    bool typedFailed = false;
+    bool textFailed = false;
+    try {
+        archive.read(typed);
+    } catch (const Exception&) {
+        typedFailed = true;
+    }
+    try {
+        archive.readValueFromText(text);
+    } catch (const Exception&) {
+        textFailed = true;
+    }
+    if (typedFailed != textFailed || (!typedFailed && !(typed == text || (typed != typed && text != text))))
+        fuzz::fail("a typed read differs from the text read");
+}
+
 void readValues(ArchiveXml& archive)
 {
+    if (archive.isTyped()) {
+        compareTyped<int>(archive);
+        compareTyped<unsigned int>(archive);
+        compareTyped<long long>(archive);
+        compareTyped<double>(archive);
+        compareTyped<float>(archive);
+        compareTyped<bool>(archive);
+        if (archive.beginAttribute(L"length")) {
+            compareTyped<int>(archive);
+            compareTyped<double>(archive);
+            archive.endAttribute();
+        }
+    }
     static_cast<void>(archive.elementName());
     attempt([&] { String v; archive.readString(v); });
     attempt([&] { std::string v; archive.readUtf8(v); });
@@ -64,6 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     try {
+        {
+            std::istringstream typedIn(in.str());
+            try {
+                ArchiveXml typed(static_cast<std::istream*>(&typedIn), archiveflags::kRead | archiveflags::kTyped);
+                walk(typed);
+            } catch (const Exception&) {
+            }
+        }
         ArchiveXml archive(static_cast<std::istream*>(&in), archiveflags::kRead);
         walk(archive);
         if (archive.elementName() != String())

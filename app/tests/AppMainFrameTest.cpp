@@ -38,6 +38,7 @@
 #include "panels/MainDockPanel.h"
 #include <devices/DeviceModel.h>
 #include <devices/DriverController.h>
+#include <devices/DriverInfoImpl.h>
 #include <devices/DriverService.h>
 #include <devices/FakeDriverFactory.h>
 #include "zarn/gui/wx/bars/IconLabel.h"
@@ -434,6 +435,31 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
     dialog->readDisplay();
     ASSERT_NE(dialog->taskWindow(), nullptr);
     EXPECT_EQ(dialog->taskWindow()->GetTitle(), "Program Track Database");
+}
+
+TEST_F(AppMainFrameTest, DeviceTaskEntriesOpenOneDialogEach)
+{
+    struct Case {
+        const char* key;
+        wxDialog* (AppMainFrame::*show)();
+        wxString title;
+    };
+    for (const Case& c : {Case{"actions/programClock", &AppMainFrame::showProgramClock, "Program Clock"},
+                          Case{"actions/uploadFirmware", &AppMainFrame::showUploadFirmware, "Upload Firmware"},
+                          Case{"actions/downloadFromDisplay", &AppMainFrame::showDownloadSetup, "Download Setup"}}) {
+        SCOPED_TRACE(c.key);
+        gw::ActionEventArgs args(&action(c.key));
+        action(c.key).trigger(args);
+        EXPECT_TRUE(args.handled);
+        wxDialog* first = (frame_->*c.show)();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->IsShown());
+        EXPECT_EQ(first->GetTitle(), c.title);
+        // The entry again shows the same window.
+        action(c.key).trigger(args);
+        EXPECT_EQ((frame_->*c.show)(), first);
+        first->Destroy();
+    }
 }
 
 TEST_F(AppMainFrameTest, NestedHandlingRefusesDragsAndDrops)
@@ -1209,4 +1235,28 @@ TEST_F(AppMainFrameTest, TheDriverControllerFollowsTheFrame)
     EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.owner, frame_);
     ASSERT_TRUE(frame_->fileCommands().newSetup(8));
     EXPECT_EQ(controller.makeTaskArgs(u"Program clock").info.setup, frame_->setup());
+}
+
+TEST_F(AppMainFrameTest, TheControllersDeviceListRefreshesWhenADisplayIsPlugged)
+{
+    Display::DeviceModel& devices = frame_->driverController().deviceModel();
+    ASSERT_NE(devices.detector(), nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        return !devices.isUpdating();
+    }));
+    const auto& known = *Display::driverInfoList().front();
+    zarn::DeviceNotifier::InterfaceEvent plugged;
+    plugged.devicePath = u"/dev/bus/usb/001/002";
+    plugged.interfaceClass = zarn::uuidFromString("a5dcbf10-6530-11d2-901f-00c04fb951ed");
+    plugged.hasUsbIds = true;
+    plugged.vendorId = known.usbVendorId;
+    plugged.productId = known.usbProductId;
+    devices.detector()->notifier().handleInterfaceArrival(plugged);
+    EXPECT_TRUE(devices.isUpdating());
+    EXPECT_TRUE(zarn::test::waitUntil(
+        [&] {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            return !devices.isUpdating();
+        }));
 }

@@ -11,8 +11,10 @@
 #include "devices/DriverService.h"
 #include "devices/DriverServiceThread.h"
 #include "devices/EraseLogTask.h"
+#include "devices/ObdScanTask.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
+#include "devices/UploadSetupTask.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -28,7 +30,8 @@ DriverController::DriverController(AppMainFrame* mainFrame, DriverControllerDele
       serviceThread_(std::make_unique<DriverServiceThread>(*service_)),
       mainFrame_(mainFrame),
       userDelegate_(userDelegate),
-      deviceModel_(std::make_unique<DeviceModel>())
+      deviceModel_(std::make_unique<DeviceModel>([this](const zarn::String& title) { return createTask(title); },
+                                                Detector::createForProgram()))
 {
     serviceThread_->start();
 }
@@ -108,6 +111,18 @@ std::shared_ptr<UploadFirmwareTask> DriverController::uploadFirmware(const zarn:
 }
 
 std::shared_ptr<EraseLogTask> DriverController::eraseLog() { return makeDeviceTask<EraseLogTask>(u"Erase log"); }
+
+std::shared_ptr<UploadSetupTask> DriverController::uploadSetup(const UploadSetupOptions& options)
+{
+    return makeDeviceTask<UploadSetupTask>(u"Upload setup", options);
+}
+
+std::shared_ptr<ObdScanTask> DriverController::scanVehicleObd()
+{
+    if (!hasDevice())
+        return nullptr;
+    return std::make_shared<ObdScanTask>(*deviceModel_, makeTaskArgs(zarn::String(zarn::translate(u"Scan Vehicle OBDII"))));
+}
 
 std::shared_ptr<DriverFactory> DriverController::driverFactory()
 {

@@ -1,4 +1,5 @@
 #include "devices/DriverController.h"
+#include "devices/ObdScanTask.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ TEST_F(DriverControllerTest, WithoutADeviceOnlyThePlainTaskIsMade)
     EXPECT_EQ(controller->eraseLog(), nullptr);
     EXPECT_EQ(controller->uploadFirmware(at("f.bin")), nullptr);
     EXPECT_EQ(controller->downloadSetup(at("s.zvs")), nullptr);
+    EXPECT_EQ(controller->scanVehicleObd(), nullptr);
     EXPECT_TRUE(delegate.questions.empty());
     EXPECT_EQ(controller->driverFactory(), nullptr);
 
@@ -182,6 +184,9 @@ TEST_F(DriverControllerTest, EachMakerTitlesItsTask)
     EXPECT_EQ(download->info().title, u"Download setup");
     EXPECT_EQ(download->targetPath(), at("setup.zvs"));
     EXPECT_EQ(delegate.questions, (std::vector<std::string>{"save @Download setup"}));
+    auto scan = controller->scanVehicleObd();
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->info().title, u"Scan Vehicle OBDII");
     for (const Display::Task* task : {static_cast<Display::Task*>(clock.get()), static_cast<Display::Task*>(erase.get()),
                                       static_cast<Display::Task*>(firmware.get()),
                                       static_cast<Display::Task*>(download.get())}) {

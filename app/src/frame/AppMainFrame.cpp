@@ -18,7 +18,12 @@
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
+#include "frame/DeviceExportInstall.h"
 #include "devices/DriverController.h"
+#include "devices/gui/DeviceTaskDialog.h"
+#include "devices/gui/DownloadSetupDialog.h"
+#include "files/BrowseSetupDialog.h"
+#include "files/TempFolder.h"
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
@@ -182,6 +187,7 @@ AppMainFrame::AppMainFrame(const Options& options)
             [this](std::shared_ptr<SetupModel> setup) { fileCommands_->onSetupSaved(setup); });
         fileCommands_->setTaskDelegate(userTaskDelegate_.get());
         controllerDelegate_ = std::make_unique<vantic::frame::ControllerUserDelegate>(*userTaskDelegate_);
+        vantic::frame::installDeviceSetupExport();
         driverController_ = std::make_unique<Display::DriverController>(this, controllerDelegate_.get());
     }
     buildActionTable();
@@ -338,6 +344,9 @@ void AppMainFrame::buildActionTable()
              return true;
          }},
         {"actions/trackDB", command([this] { showTrackDatabase(); })},
+        {"actions/programClock", command([this] { showProgramClock(); })},
+        {"actions/uploadFirmware", command([this] { showUploadFirmware(); })},
+        {"actions/downloadFromDisplay", command([this] { showDownloadSetup(); })},
         {"actions/darkTheme", command([this] { toggleDarkTheme(); })},
         {"actions/help", command([this] { onHelp(); })},
         {"actions/about", command([this] { onAbout(); })},
@@ -580,6 +589,72 @@ tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
     trackDbDialog_->Show();
     trackDbDialog_->Raise();
     return trackDbDialog_.get();
+}
+
+namespace {
+
+template <typename D>
+wxDialog* showAppDeviceTaskDialog(wxWeakRef<wxDialog>& slot, std::function<D*()> make, wxWindow* parent)
+{
+    if (!slot) {
+        try {
+            slot = make();
+        } catch (const std::exception& e) {
+            gw::AppMessageBox(zarn::fromUtf8(e.what()), wxOK | wxICON_ERROR, parent);
+            return nullptr;
+        }
+    }
+    slot->Show();
+    slot->Raise();
+    return slot.get();
+}
+
+} // namespace
+
+wxDialog* AppMainFrame::showProgramClock()
+{
+    return showAppDeviceTaskDialog<Display::ProgramClockDialog>(
+        programClockDialog_, [this] { return new Display::ProgramClockDialog(this, *driverController_); }, this);
+}
+
+wxDialog* AppMainFrame::showUploadFirmware()
+{
+    return showAppDeviceTaskDialog<Display::UploadFirmwareDialog>(
+        uploadFirmwareDialog_, [this] { return new Display::UploadFirmwareDialog(this, *driverController_); }, this);
+}
+
+wxDialog* AppMainFrame::showDownloadSetup()
+{
+    return showAppDeviceTaskDialog<Display::DownloadSetupDialog>(
+        downloadSetupDialog_,
+        [this] {
+            Display::DownloadSetupHooks hooks;
+            hooks.chooseTarget = [](wxWindow* parent, Display::DownloadSaveRequest& request) {
+                vantic::files::BrowseSetupDialog dialog(
+                    parent, zarn::translate(u"Save Downloaded Setup").str(),
+                    vantic::files::BrowseSetupDialog::kSaveSetup, zarn::String(), request.displayType);
+                dialog.navigateTo(request.folder);
+                if (!request.fileName.empty())
+                    dialog.fileNameBox()->SetValue(gw::toWx(request.fileName));
+                dialog.notes()->SetValue(gw::toWx(request.notes));
+                if (dialog.ShowModal() != wxID_OK)
+                    return false;
+                request.folder = dialog.currentPath();
+                request.notes = gw::fromWx(dialog.notes()->GetValue());
+                request.chosenPath = dialog.chosenPath();
+                vantic::settings::UserSettings::instance().save();
+                return true;
+            };
+            const zarn::GuardedPtr<AppMainFrame> self(this);
+            hooks.openSaved = [self](const zarn::String& path) {
+                if (AppMainFrame* frame = self.get())
+                    if (frame->fileCommands_->doCloseSetup())
+                        frame->fileCommands_->openSetup_i(path);
+            };
+            hooks.tempFileName = [](const zarn::String& prefix) { return vantic::files::makeTempFileName(prefix); };
+            return new Display::DownloadSetupDialog(this, *driverController_, std::move(hooks));
+        },
+        this);
 }
 
 void AppMainFrame::handOverSplash(gw::SplashFrame* splash)

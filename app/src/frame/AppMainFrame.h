@@ -124,6 +124,11 @@ public:
 
     // Tools > Track Database...: the one track database dialog, made or shown again.
     tracks::TrackDbDialog* showTrackDatabase();
+    // Tools > Program Clock... and Upload Firmware..., File > Download From
+    // Display: one dialog each, made or shown again.
+    wxDialog* showProgramClock();
+    wxDialog* showUploadFirmware();
+    wxDialog* showDownloadSetup();
 
     vantic::frame::ActionTable& actions() noexcept { return actions_; }
     vantic::frame::StatusBar* statusBar() const;
@@ -208,6 +213,9 @@ private:
     zarn::SignalConnection historyChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
+    wxWeakRef<wxDialog> programClockDialog_;
+    wxWeakRef<wxDialog> uploadFirmwareDialog_;
+    wxWeakRef<wxDialog> downloadSetupDialog_;
     std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;
     bool quitRequested_ = false;
     // Set while the exit command closes the frame: a cancelled save prompt

@@ -20,6 +20,7 @@
 #include "channels/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
+#include "screens/gauges/GaugePropertyEditors.h"
 #include "setup/checks/SetupCheckReferences.h"
 #include "devices/DriverEnumerator.h"
 #include "devices/FakeDriverFactory.h"
@@ -57,6 +58,8 @@
 #include <vector>
 
 #include <wx/tooltip.h>
+
+#include "platform/canports/CanPortLister.h"
 
 wxIMPLEMENT_APP(App);
 
@@ -207,6 +210,8 @@ bool App::OnInit()
         channels::installChannelViews();
         // Text channels format inserted values as the display does.
         installChannelNumberFormatter();
+        // The CAN port list asks the adapter libraries.
+        zarn::installCanPortLister();
         // Every setup keeps its channel references sound from its first check on.
         SetupCheckReferences::registerCheck();
         // The dock layout finds the properties panel by its class name.
@@ -243,6 +248,8 @@ void App::createMainWindow()
     Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(
         Display::DefaultDriverEnumerator::programSources(Display::DefaultDriverEnumerator::discoveredDisplays(
             zarn::EthernetDiscoveryServicePrivate::instance()))));
+    // Every property form finds the gauges' edit fields, not only the Design tab's.
+    registerGaugePropertyEditors();
     AppMainFrame::Options options;
     options.helpGenerationMode = helpGenerationMode;
     auto* frame = new AppMainFrame(options);

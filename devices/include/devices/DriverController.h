@@ -25,6 +25,7 @@ class DriverFactory;
 class DriverService;
 class DriverServiceThread;
 class EraseLogTask;
+class ObdScanTask;
 class ProgramClockTask;
 class UploadFirmwareTask;
 class UploadSetupTask;
@@ -75,6 +76,16 @@ public:
     // device is selected now.
     bool hasDevice();
 
+    // The device the next task runs on; replaces the current one.
+    void setDevice(std::shared_ptr<DriverFactory> device);
+    // The current device, the list's first display when none is set; empty
+    // without any display.
+    std::shared_ptr<DriverFactory> ensureDevice();
+    // The runners: each returns its task unstarted, or empty without a
+    // display (nothing is shown then).
+    std::shared_ptr<UploadFirmwareTask> runUploadFirmwareTask(const zarn::String& firmwarePath);
+    std::shared_ptr<EraseLogTask> runEraseLogTask();
+
     TaskArgs makeTaskArgs(const zarn::String& title);
     // A plain task, without the device check (the device list's refresh).
     std::shared_ptr<Task> createTask(const zarn::String& title);
@@ -85,6 +96,8 @@ public:
     std::shared_ptr<DownloadSetupTask> downloadSetup(const zarn::String& targetPath);
     std::shared_ptr<UploadFirmwareTask> uploadFirmware(const zarn::String& firmwarePath);
     std::shared_ptr<EraseLogTask> eraseLog();
+    // "Scan Vehicle OBDII", watching the device list for the display's return.
+    std::shared_ptr<ObdScanTask> scanVehicleObd();
     // Made with the setup upload task.
     std::shared_ptr<UploadSetupTask> uploadSetup(const UploadSetupOptions& options);
 

@@ -45,6 +45,24 @@ void shortestText(T value, String& out)
 // from_chars takes whole is a number the full checks below accept with the
 // same value. Zero and normal values only; the rest goes the long way.
 template <typename T>
+bool readPlainFloatingBytes(std::string_view text, T& value) noexcept
+{
+    constexpr size_t kMaxPlain = 64;
+    const size_t n = text.size();
+    if (n == 0 || n > kMaxPlain)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    T parsed{};
+    const auto result = std::from_chars(text.data(), text.data() + n, parsed, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != text.data() + n || !(parsed == 0 || std::isnormal(parsed)))
+        return false;
+    value = parsed;
+    return true;
+}
+
+template <typename T>
 bool readPlainFloating(const String& text, T& value) noexcept
 {
     constexpr size_t kMaxPlain = 64;
@@ -53,14 +71,37 @@ bool readPlainFloating(const String& text, T& value) noexcept
         return false;
     char narrow[kMaxPlain];
     for (size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+        if (text[i] >= 0x80)
             return false;
-        narrow[i] = static_cast<char>(c);
+        narrow[i] = static_cast<char>(text[i]);
     }
+    return readPlainFloatingBytes(std::string_view(narrow, n), value);
+}
+
+// Decimal digits without a leading zero (the base-detecting parser reads
+// those as octal), a minus only for signed types and only before a digit
+// other than zero; whatever does not fit goes the long way.
+template <typename T>
+bool readPlainInteger(std::string_view text, T& value) noexcept
+{
+    size_t first = 0;
+    if constexpr (std::is_signed_v<T>)
+        if (!text.empty() && text[0] == '-')
+            first = 1;
+    if (first >= text.size())
+        return false;
+    if (text[first] == '0') {
+        if (text.size() != 1)
+            return false;
+        value = 0;
+        return true;
+    }
+    if (text[first] < '1' || text[first] > '9')
+        return false;
     T parsed{};
-    const auto result = std::from_chars(narrow, narrow + n, parsed, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != narrow + n || !(parsed == 0 || std::isnormal(parsed)))
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, parsed, 10);
+    if (result.ec != std::errc() || result.ptr != end)
         return false;
     value = parsed;
     return true;
@@ -1061,5 +1102,24 @@ void serializeStringList(Archive& archive, std::vector<String>& list)
     }
     serializeVector(archive, list);
 }
+
+bool readPlainArchiveValue(std::string_view text, bool& value) noexcept
+{
+    // Exactly what the boolean text reader makes of a digit.
+    if (text.size() != 1 || (text[0] != '0' && text[0] != '1'))
+        return false;
+    value = text[0] == '1';
+    return true;
+}
+
+bool readPlainArchiveValue(std::string_view text, int& value) noexcept { return readPlainInteger(text, value); }
+bool readPlainArchiveValue(std::string_view text, unsigned int& value) noexcept { return readPlainInteger(text, value); }
+bool readPlainArchiveValue(std::string_view text, long long& value) noexcept { return readPlainInteger(text, value); }
+bool readPlainArchiveValue(std::string_view text, unsigned long long& value) noexcept
+{
+    return readPlainInteger(text, value);
+}
+bool readPlainArchiveValue(std::string_view text, float& value) noexcept { return readPlainFloatingBytes(text, value); }
+bool readPlainArchiveValue(std::string_view text, double& value) noexcept { return readPlainFloatingBytes(text, value); }
 
 } // namespace zarn

@@ -582,6 +582,17 @@ String DomElement::attribute(const String& name, bool* found) const
     return there ? store_->list[at].second : String();
 }
 
+bool DomElement::attributeUtf8InArena(const String& name, std::string_view& value) const noexcept
+{
+    if (pendingCount_ == 0 || pendingCount_ >= kIndexFrom)
+        return false;
+    const size_t at = findPending(name);
+    if (at == pendingCount_)
+        return false;
+    value = pending_[at].value;
+    return true;
+}
+
 bool DomElement::hasAttribute(const String& name) const
 {
     if (pendingCount_ != 0 && pendingCount_ < kIndexFrom)

@@ -257,6 +257,24 @@ bool XmlArchiveCursor::readString(String& out) const
     return true;
 }
 
+bool XmlArchiveCursor::readPendingUtf8(std::string_view& out) const noexcept
+{
+    const DomNode* node = currentNode();
+    if (node == nullptr)
+        return false;
+    if (!attribute_.empty()) {
+        const DomElement* element = node->asElement();
+        return element != nullptr && element->attributeUtf8InArena(attribute_, out);
+    }
+    if (const DomText* text = node->asText())
+        return text->textUtf8InArena(out);
+    const DomComposite* composite = node->asComposite();
+    if (composite == nullptr || composite->childCount() != 1)
+        return false;
+    const DomText* only = composite->firstChild()->asText();
+    return only != nullptr && only->textUtf8InArena(out);
+}
+
 bool XmlArchiveCursor::readUtf8(std::string& out) const
 {
     String text;

@@ -109,6 +109,63 @@ void XmlCursorArchive<Base>::writeUtf8(const std::string& value)
 }
 
 template <std::derived_from<Archive> Base>
+template <typename T>
+bool XmlCursorArchive<Base>::readPlainValue(T& value) const noexcept
+{
+    std::string_view bytes;
+    return !this->isRaw() && cursor_.readPendingUtf8(bytes) && readPlainArchiveValue(bytes, value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(bool& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(int& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(unsigned int& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(long long& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(unsigned long long& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(float& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::read(double& value)
+{
+    if (!readPlainValue(value))
+        Base::read(value);
+}
+
+template <std::derived_from<Archive> Base>
 void XmlCursorArchive<Base>::comment(const String& text)
 {
     if (!this->isReading())

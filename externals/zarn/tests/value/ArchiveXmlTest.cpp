@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -454,6 +455,67 @@ TEST(ArchiveXml, FloatingFormsReadBack)
     float single = 2.5f;
     EXPECT_THROW(serializeElement(reader, L"v", single), Exception);
     EXPECT_EQ(single, 2.5f);
+}
+
+namespace {
+
+// One value read from element text and from an attribute by the typed
+// archive (straight from the parsed bytes where it can) and by the untyped
+// one (always through the text): the same value, or the same refusal.
+template <typename T>
+void expectTypedReadAsTextRead(const std::string& text)
+{
+    struct Outcome {
+        T element{};
+        T attribute{};
+        std::string failure;
+    };
+    const String xml = fromUtf8("<v a=\"" + text + "\">" + text + "</v>");
+    const auto readWith = [&](uint32_t flags) {
+        Outcome out;
+        ArchiveXml reader(kRead | flags);
+        reader.parse(xml);
+        try {
+            ArchiveElementScope v(reader, L"v");
+            serializeAttribute(reader, L"a", out.attribute);
+            serialize(reader, out.element);
+        } catch (const Exception& e) {
+            out.failure = toUtf8(e.message());
+        }
+        return out;
+    };
+    const Outcome typed = readWith(archiveflags::kTyped);
+    const Outcome plain = readWith(0);
+    EXPECT_EQ(typed.failure, plain.failure);
+    if constexpr (std::is_floating_point_v<T>) {
+        EXPECT_EQ(std::memcmp(&typed.element, &plain.element, sizeof(T)), 0) << typed.element << " " << plain.element;
+        EXPECT_EQ(std::memcmp(&typed.attribute, &plain.attribute, sizeof(T)), 0);
+    } else {
+        EXPECT_EQ(typed.element, plain.element);
+        EXPECT_EQ(typed.attribute, plain.attribute);
+    }
+}
+
+} // namespace
+
+TEST(ArchiveXml, TypedNumbersReadAsTheirTexts)
+{
+    for (const std::string text :
+         {"0", "1", "-1", "7", "42", "-0", "+3", "012", "0x1F", "08", " 5", "5 ", "1.5", "1e3", "2147483647",
+          "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296", "9223372036854775807",
+          "9223372036854775808", "18446744073709551615", "18446744073709551616", "-", "--1", "1-", "", "true",
+          "false", "2", "yes", "0.0", "-0.0", "333.3333333333333", "1e-310", "1e-400", "1e39", "1e400", "-7.25e-2",
+          "1.", ".5", "nan", "inf", "1.5x", "1,5", "\xc2\xb2", "00", "-00"}) {
+        SCOPED_TRACE("\"" + text + "\"");
+        expectTypedReadAsTextRead<bool>(text);
+        expectTypedReadAsTextRead<int>(text);
+        expectTypedReadAsTextRead<unsigned int>(text);
+        expectTypedReadAsTextRead<long long>(text);
+        expectTypedReadAsTextRead<unsigned long long>(text);
+        expectTypedReadAsTextRead<float>(text);
+        expectTypedReadAsTextRead<double>(text);
+        expectTypedReadAsTextRead<short>(text);
+    }
 }
 
 TEST(ArchiveXml, MissingElementsKeepTheDefaultAndStayBalanced)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -264,6 +265,19 @@ int detectByteOrderMark(std::istream& stream);
 String decodeText(const std::string& bytes, int codePage);
 // The rest of the stream, decoded as decodeText does.
 String readAllText(std::istream& stream, int codePage);
+
+// The plain decimal texts nearly every stored value has ("-12", "3.25",
+// "1"), read straight from their bytes: true with the value the text readers
+// above give for the same text; false, the value untouched, for any other
+// form (signs, prefixes, blanks, leading zeros, huge or subnormal values),
+// which then goes the long way.
+bool readPlainArchiveValue(std::string_view text, bool& value) noexcept;
+bool readPlainArchiveValue(std::string_view text, int& value) noexcept;
+bool readPlainArchiveValue(std::string_view text, unsigned int& value) noexcept;
+bool readPlainArchiveValue(std::string_view text, long long& value) noexcept;
+bool readPlainArchiveValue(std::string_view text, unsigned long long& value) noexcept;
+bool readPlainArchiveValue(std::string_view text, float& value) noexcept;
+bool readPlainArchiveValue(std::string_view text, double& value) noexcept;
 
 // --- one-value transfers: they pick the read or the write half by the
 // archive's direction and the form by its mode ---

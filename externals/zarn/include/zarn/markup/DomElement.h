@@ -66,6 +66,9 @@ public:
     // Strings, as setAttribute sets them, when first asked for. How the
     // reader fills its elements; see DomNodeText for the threads.
     void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept;
+    // The value of the attribute of that name as the reader left it, when the
+    // attributes are not converted yet; false otherwise (ask attribute()).
+    bool attributeUtf8InArena(const String& name, std::string_view& value) const noexcept;
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;

@@ -40,6 +40,15 @@ public:
     void clear() noexcept { set(String()); }
     // The text into out, without keeping a converted copy.
     void copyTo(String& out) const;
+    // The UTF-8 bytes of a text not converted yet; false once it is a String
+    // (or empty).
+    bool pendingUtf8(std::string_view& out) const noexcept
+    {
+        if (pending_ == nullptr)
+            return false;
+        out = std::string_view(pending_, pendingLength_);
+        return true;
+    }
 
 private:
     void convertPending() const;
@@ -63,6 +72,8 @@ public:
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
     // The text into out; a text not asked for yet is not kept converted.
     void copyText(String& out) const { text_.copyTo(out); }
+    // The text as the reader left it, when not converted yet.
+    bool textUtf8InArena(std::string_view& out) const noexcept { return text_.pendingUtf8(out); }
 
     // Raw: written into XML text exactly as stored (the text is markup of its
     // own). Off at construction.

@@ -75,6 +75,9 @@ public:
     // element without children reads as empty.
     bool readString(String& out) const;
     bool readUtf8(std::string& out) const;
+    // The value readString would give, as the UTF-8 bytes the document's
+    // reader left, when it is still held that way; false otherwise.
+    bool readPendingUtf8(std::string_view& out) const noexcept;
     // ArchiveException "CDATA sections may not be nested." when one is open.
     bool beginCData();
     void endCData() noexcept { cdataOpen_ = false; }

@@ -38,6 +38,16 @@ public:
     void readUtf8(std::string& value) override;
     void writeUtf8(const std::string& value) override;
     void comment(const String& text) override;
+    // Plain numbers still held as the reader's bytes are read from them;
+    // every other text goes through readString as in the base.
+    using Base::read;
+    void read(bool& value) override;
+    void read(int& value) override;
+    void read(unsigned int& value) override;
+    void read(long long& value) override;
+    void read(unsigned long long& value) override;
+    void read(float& value) override;
+    void read(double& value) override;
 
     bool isStructured() const override { return true; }
     bool beginElement(const wchar_t* name) override;
@@ -63,6 +73,9 @@ protected:
     XmlCursorArchive(const XmlCursorArchive& other) : Base(other), cursor_(other.cursor_), escape_(other.escape_) {}
     XmlCursorArchive& operator=(const XmlCursorArchive&) = delete;
     ~XmlCursorArchive() override = default;
+
+    template <typename T>
+    bool readPlainValue(T& value) const noexcept;
 
     XmlArchiveCursor cursor_;
     // The name asked for last, its memory kept for the next.

@@ -1,0 +1,159 @@
+#pragma once
+// The frame every device task dialog shares: a page container with the
+// options page (device list plus the task's options) and the progress page,
+// an action button and a Cancel button under it. One dialog runs at most one
+// task; while it runs, closing the window asks first and never closes under
+// the task. GUI thread only.
+
+#include <functional>
+#include <memory>
+
+#include "devices/Task.h"
+#include "zarn/base/String.h"
+#include "zarn/gui/wx/core/Dialog.h"
+#include "zarn/gui/wx/core/Panel.h"
+
+class TaskProgressPage;
+class wxBoxSizer;
+
+namespace zarn::gui::wx {
+class Button;
+class FileBrowseEdit;
+class PageContainer;
+class TaskDialog;
+} // namespace zarn::gui::wx
+
+namespace Display {
+
+class DeviceListUI;
+class DriverController;
+class DriverFactory;
+
+// What sets one dialog of the family apart from the others.
+struct DeviceTaskDialogTexts {
+    zarn::String title;
+    const char* windowName = "";
+    zarn::String startLabel;
+    zarn::String startIcon;
+    const char* startHelpId = "";
+    const char* cancelHelpId = "";
+    const char* headingHelpId = "";
+    const char* closeOkHelpId = "";
+    const char* closeErrorHelpId = "";
+    zarn::String geometryKey;
+    zarn::String abortInstruction;
+    zarn::String abortContent;
+    zarn::String abortLabel;
+    zarn::String abortNote;
+};
+
+// "Display Selection", the device list and room for the task's options.
+class DeviceTaskOptionsPage : public zarn::gui::wx::Panel {
+public:
+    DeviceTaskOptionsPage(wxWindow* parent, DriverController& controller, const char* headingHelpId);
+    ~DeviceTaskOptionsPage() override;
+
+    std::shared_ptr<DriverFactory> selectedDevice() const;
+    bool hasSelection() const;
+    // Makes the selected display the controller's device; false without one.
+    bool selectDevice();
+
+    DriverController& controller() const noexcept { return controller_; }
+    DeviceListUI* deviceList() const noexcept { return deviceList_; }
+    // The rows between the list and the closing divider.
+    wxBoxSizer* optionsSizer() const noexcept { return options_; }
+
+private:
+    DriverController& controller_;
+    DeviceListUI* deviceList_ = nullptr;
+    wxBoxSizer* options_ = nullptr;
+};
+
+class DeviceTaskDialog : public zarn::gui::wx::Dialog {
+public:
+    ~DeviceTaskDialog() override;
+
+    void onStart();
+    void onCancel();
+    void onTaskFinished();
+    void updateStartButton();
+    void onCloseWindow(wxCloseEvent& event) override;
+
+    zarn::gui::wx::PageContainer* pages() const noexcept { return pages_; }
+    DeviceTaskOptionsPage* optionsPage() const noexcept { return options_; }
+    TaskProgressPage* progressPage() const noexcept { return progress_; }
+    zarn::gui::wx::Button* startButton() const noexcept { return start_; }
+    zarn::gui::wx::Button* cancelButton() const noexcept { return cancel_; }
+    const std::shared_ptr<Task>& task() const noexcept { return task_; }
+    const DeviceTaskDialogTexts& texts() const noexcept { return texts_; }
+
+    // Called with the prompt before it runs its modal loop (tests answer it).
+    static std::function<void(zarn::gui::wx::TaskDialog&)>& promptHook();
+
+protected:
+    DeviceTaskDialog(wxWindow* parent, DriverController& controller, DeviceTaskDialogTexts texts);
+    // Second step of construction, once the derived page can be made.
+    void build(DeviceTaskOptionsPage* page);
+
+    // The new task, not started; empty leaves the dialog choosing.
+    virtual std::shared_ptr<Task> createTask() = 0;
+    // Whether the ended task counts as success; the download saves here.
+    virtual bool taskEnded(int state) { return state == Job::Succeeded; }
+    virtual bool beforeStart() { return true; }
+
+    DriverController& controller_;
+
+private:
+    void markEnd(bool succeeded);
+    int askAbort();
+
+    DeviceTaskDialogTexts texts_;
+    zarn::gui::wx::PageContainer* pages_ = nullptr;
+    DeviceTaskOptionsPage* options_ = nullptr;
+    TaskProgressPage* progress_ = nullptr;
+    zarn::gui::wx::Button* start_ = nullptr;
+    zarn::gui::wx::Button* cancel_ = nullptr;
+    std::shared_ptr<Task> task_;
+};
+
+// Runs whatever task its opener's factory makes.
+class DisplayTaskDialog : public DeviceTaskDialog {
+public:
+    using TaskFactory = std::function<std::shared_ptr<Task>()>;
+    DisplayTaskDialog(wxWindow* parent, const zarn::String& title, DriverController& controller,
+                      TaskFactory factory);
+
+protected:
+    std::shared_ptr<Task> createTask() override;
+
+private:
+    TaskFactory factory_;
+};
+
+class ProgramClockDialog : public DeviceTaskDialog {
+public:
+    ProgramClockDialog(wxWindow* parent, DriverController& controller);
+
+protected:
+    std::shared_ptr<Task> createTask() override;
+};
+
+class UploadFirmwareDialog : public DeviceTaskDialog {
+public:
+    UploadFirmwareDialog(wxWindow* parent, DriverController& controller);
+    ~UploadFirmwareDialog() override;
+
+    zarn::gui::wx::FileBrowseEdit* firmwarePicker() const noexcept { return picker_; }
+    zarn::String firmwarePath() const;
+    void setFirmwarePath(const zarn::String& path);
+    bool firmwareFileExists() const;
+
+protected:
+    bool beforeStart() override;
+    std::shared_ptr<Task> createTask() override;
+
+private:
+    zarn::gui::wx::FileBrowseEdit* picker_ = nullptr;
+};
+
+} // namespace Display

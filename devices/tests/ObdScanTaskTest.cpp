@@ -1,0 +1,240 @@
+// The OBD-II scan task on a simulated display: missing files, the simulated
+// display that never waits for the user, the unplug and reconnect through
+// the device list, a failed download that still restores the firmware, and
+// a cancel while the task waits. The temporary download never stays.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/DeviceModel.h"
+#include "devices/ObdScanTask.h"
+#include "devices/simdisplay/SimDisplay.h"
+#include "devices/simdisplay/SimDisplayLinks.h"
+#include "devices/simdisplay/SimLinkFactory.h"
+#include "devices/testing/FakeDriver.h"
+#include "zarn/os/Folders.h"
+#include "ServiceThreadTest.h"
+
+namespace {
+
+using Display::Error;
+using Display::ObdScanTask;
+using Display::simdisplay::SimDisplay;
+using zarn::logging::Level;
+
+constexpr int kObdUploadFirmware = 1;
+
+// A named display with a serial number; simulated ones mark their driver.
+class ObdTestFactory : public Display::simdisplay::SimLinkFactory {
+public:
+    ObdTestFactory(Display::simdisplay::SimDisplayLink& link, zarn::String serial, bool simulated)
+        : SimLinkFactory(std::make_shared<Display::testing::FakeDriverInfo>(), link),
+          serial_(std::move(serial)),
+          simulated_(simulated)
+    {
+    }
+    Display::OpenResult open() override
+    {
+        Display::OpenResult result = SimLinkFactory::open();
+        if (auto& driver = std::get<1>(result))
+            driver->setSimulated(simulated_);
+        return result;
+    }
+    zarn::String name() const override { return u"Scan Display"; }
+    zarn::String serialNumber() const override { return serial_; }
+
+private:
+    zarn::String serial_;
+    bool simulated_;
+};
+
+class ObdTestCallback : public Display::testing::FakeTaskCallback {
+public:
+    std::vector<FirmwareFile> firmwareFiles(Display::Task&, const Display::DeviceInfo&, int kind) override
+    {
+        return kind == 1 ? applets : firmware;
+    }
+    int scanFinished(Display::Task&, const zarn::String& path) override
+    {
+        scans.push_back(path);
+        return 2;
+    }
+    std::vector<FirmwareFile> applets;
+    std::vector<FirmwareFile> firmware;
+    std::vector<zarn::String> scans;
+};
+
+class ObdScanTaskTest : public ServiceThreadTest {
+protected:
+    ObdScanTaskTest() : ServiceThreadTest("devices-obd-scan") {}
+
+    void SetUp() override
+    {
+        ServiceThreadTest::SetUp();
+        savedDocuments = zarn::documentsOverride();
+        zarn::documentsOverride() = zarn::fromUtf8((dir() / "documents").string());
+        display->setKeepUploadBytes(true);
+        callback.applets = {FirmwareFile::fromPath(put("OBD_01V00.bin", "applet"))};
+        // The display runs 01X00: the same version goes back after the scan.
+        callback.firmware = {FirmwareFile::fromPath(put("VX6_01X00.bin", "application"))};
+    }
+    void TearDown() override
+    {
+        ServiceThreadTest::TearDown();
+        zarn::documentsOverride() = savedDocuments;
+    }
+
+    std::shared_ptr<ObdScanTask> make(bool simulated)
+    {
+        callback.factory = std::make_shared<ObdTestFactory>(*link, u"77", simulated);
+        showDevices({callback.factory});
+        Display::TaskArgs args;
+        args.service = &service;
+        args.callback = &callback;
+        args.info.title = u"Scan Vehicle OBDII";
+        auto task = std::make_shared<ObdScanTask>(deviceModel, args);
+        task->message.connect([this](Level, const zarn::String& text) { lines.push_back(zarn::toUtf8(text)); });
+        task->instruction.connect([this](const zarn::String& text) { instructions.push_back(zarn::toUtf8(text)); });
+        return task;
+    }
+
+    void showDevices(std::vector<std::shared_ptr<Display::DriverFactory>> factories)
+    {
+        Display::DriverEnumerator::Result result;
+        *result.factories = std::move(factories);
+        deviceModel.onUpdateFinished(Error(), result);
+    }
+
+    // Keeps completions moving until the task reaches the phase or ends.
+    static void runUntil(ObdScanTask& task, int phase)
+    {
+        while (task.phase() != phase && !task.isFinished()) {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::vector<std::string> uploadedImages() const
+    {
+        std::vector<std::string> images;
+        for (const auto& upload : display->uploads())
+            if (upload.code == kObdUploadFirmware)
+                images.emplace_back(upload.bytes.begin(), upload.bytes.end());
+        return images;
+    }
+
+    zarn::String savedDocuments;
+    std::shared_ptr<SimDisplay> display = std::make_shared<SimDisplay>();
+    std::unique_ptr<Display::simdisplay::SimDisplayLink> link = Display::simdisplay::makeLink("pty", display);
+    Display::DeviceModel deviceModel;
+    ObdTestCallback callback;
+    std::vector<std::string> lines;
+    std::vector<std::string> instructions;
+};
+
+TEST_F(ObdScanTaskTest, MissingFilesEndTheTaskBeforeAnythingIsProgrammed)
+{
+    const struct {
+        const char* what;
+        bool applet;
+        bool firmware;
+        const char* line;
+    } cases[] = {
+        {"no applet", false, true, "OBDII scan applet firmware not found."},
+        {"no firmware", true, false, "Display application firmware not found."},
+    };
+    const auto applets = callback.applets;
+    const auto firmware = callback.firmware;
+    for (const auto& c : cases) {
+        callback.applets = c.applet ? applets : std::vector<FirmwareFile>{};
+        callback.firmware = c.firmware ? firmware : std::vector<FirmwareFile>{};
+        lines.clear();
+        auto task = make(false);
+        task->start();
+        task->wait();
+        EXPECT_EQ(task->result().code, Error::Failed) << c.what;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.what;
+        EXPECT_TRUE(uploadedImages().empty()) << c.what;
+    }
+}
+
+TEST_F(ObdScanTaskTest, ASimulatedDisplayNeverWaitsForTheUser)
+{
+    auto task = make(true);
+    task->start();
+    EXPECT_TRUE(task->wait()) << zarn::toUtf8(task->errorText());
+    EXPECT_EQ(task->phase(), ObdScanTask::Done);
+    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    ASSERT_EQ(callback.scans.size(), 1u);
+    EXPECT_TRUE(callback.scans[0].empty());
+}
+
+TEST_F(ObdScanTaskTest, TheScanIsFetchedOnceTheSameDisplayComesBack)
+{
+    display->setDownload(20, std::vector<uint8_t>{'s', 'c', 'a', 'n'});
+    auto task = make(false);
+    task->start();
+    runUntil(*task, ObdScanTask::WaitingForUnplug);
+    ASSERT_EQ(task->phase(), ObdScanTask::WaitingForUnplug) << zarn::toUtf8(task->errorText());
+    EXPECT_LT(task->progress(), 0.0);
+
+    showDevices({});
+    EXPECT_EQ(task->phase(), ObdScanTask::WaitingForReconnect);
+    // Another display of the same name is not the one that went.
+    showDevices({std::make_shared<ObdTestFactory>(*link, u"78", false)});
+    EXPECT_EQ(task->phase(), ObdScanTask::WaitingForReconnect);
+    showDevices({std::make_shared<ObdTestFactory>(*link, u"77", false)});
+    EXPECT_TRUE(task->wait()) << zarn::toUtf8(task->errorText());
+
+    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    ASSERT_EQ(callback.scans.size(), 1u);
+    const std::filesystem::path scan(zarn::toUtf8(callback.scans[0]));
+    EXPECT_EQ(scan.parent_path().filename(), "OBDII");
+    EXPECT_EQ(scan.extension(), ".obdiilog");
+    ASSERT_TRUE(std::filesystem::exists(scan));
+    EXPECT_EQ(std::filesystem::file_size(scan), 2048u);
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(task->tempPath())));
+    EXPECT_EQ(instructions, (std::vector<std::string>{"Turn key on and unplug USB cable to begin scan...", "",
+                                                      "When scan is complete, reconnect USB cable to download scan...",
+                                                      ""}));
+}
+
+TEST_F(ObdScanTaskTest, AFailedDownloadStillRestoresTheFirmwareAndLeavesNoFile)
+{
+    // A download the display cuts short: the announced length never comes.
+    display->setAnswer(20, {1, 0, 0, 0});
+    auto task = make(false);
+    task->start();
+    runUntil(*task, ObdScanTask::WaitingForUnplug);
+    showDevices({});
+    showDevices({std::make_shared<ObdTestFactory>(*link, u"77", false)});
+    EXPECT_FALSE(task->wait());
+    EXPECT_EQ(task->result().code, task->downloadResult().code);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Applet log download failed."), lines.end());
+    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    EXPECT_TRUE(callback.scans.empty());
+    ASSERT_FALSE(task->tempPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(task->tempPath())));
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(task->scanFile())));
+}
+
+TEST_F(ObdScanTaskTest, ACancelWhileWaitingForTheUserEndsAtOnce)
+{
+    auto task = make(false);
+    task->start();
+    runUntil(*task, ObdScanTask::WaitingForUnplug);
+    ASSERT_EQ(task->phase(), ObdScanTask::WaitingForUnplug);
+    task->cancel();
+    EXPECT_EQ(task->state().load(), Job::Aborted);
+    // The list is no longer watched.
+    showDevices({});
+    EXPECT_EQ(task->phase(), ObdScanTask::WaitingForUnplug);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The device task dialogs over a controller whose display is the simulated
+// one; tasks that must stay running are held by the test.
+#include "devices/gui/DeviceTaskDialog.h"
+#include "devices/gui/DownloadSetupDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <opalite/Session.h>
+#include <opalite/ValueAccessors.h>
+
+#include "devices/DriverController.h"
+#include "devices/FirmwareFile.h"
+#include "devices/DriverInfoImpl.h"
+#include "devices/DeviceModel.h"
+#include "devices/FakeDriverFactory.h"
+#include "devices/gui/DeviceListUI.h"
+#include "devices/gui/TaskProgressPage.h"
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
+#include "zarn/thread/Thread.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/base/Exception.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
+
+namespace {
+
+using zarn::String;
+namespace gw = zarn::gui::wx;
+
+class DeviceTaskTestDelegate : public Display::DriverControllerDelegate {
+public:
+    int requireSavedSetup(const Display::TaskInfo&) override { return 2; }
+    int confirmLogErase(const Display::TaskInfo&) override { return 2; }
+    int confirmDisplayTypeMismatch(const Display::TaskInfo&, const Display::DeviceInfo&, uint16_t) override { return 2; }
+    int offerFirmwareUpdate(const Display::TaskInfo&, const Display::DeviceInfo&, const FirmwareFile&) override
+    {
+        return 3;
+    }
+    int confirmFirmwareUpdate(const Display::TaskInfo&, const Display::DeviceInfo&,
+                              const FirmwareFile&) override
+    {
+        return 2;
+    }
+    int confirmMemoryUse(const Display::TaskInfo&, uint64_t, uint64_t) override { return 2; }
+    int onObdScanComplete(const Display::TaskInfo&, const String&) override { return 2; }
+};
+
+// A task that runs until the test ends it.
+class HeldTask : public Display::Task {
+public:
+    using Task::Task;
+    void start() override { started = true; }
+    void cancel() override { ++cancels; }
+    void end(const Display::Error& error) { finish(error); }
+    bool started = false;
+    int cancels = 0;
+};
+
+class DeviceTaskDialogTest : public zarn::test::WxAppTest<testing::Test> {
+protected:
+    void SetUp() override
+    {
+        static const wxAppConsole* filedFor = nullptr;
+        if (wxTheApp != filedFor) {
+            filedFor = wxTheApp;
+            vantic::resources::fileResources(gw::App::instance()->resourceProvider(),
+                                             {vantic::resources::iconResources()});
+        }
+        zarn::Thread::setMainThread();
+        controller_ = std::make_unique<Display::DriverController>(nullptr, &delegate_);
+        display_ = std::make_shared<Display::FakeDriverFactory>(Display::driverInfoList().at(0));
+        Display::DriverEnumerator::Result found;
+        found.factories->push_back(display_);
+        controller_->deviceModel().onUpdateFinished(Display::Error(), found);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("device-task-dialog-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        Display::DeviceTaskDialog::promptHook() = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            window->Destroy();
+        zarn::test::drainEvents();
+        controller_.reset();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        zarn::Thread::clearMainThread();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    template <typename D>
+    D* show(D* dialog)
+    {
+        dialog->Show();
+        zarn::test::waitUntil([&] { return dialog->IsShownOnScreen(); });
+        return dialog;
+    }
+
+    void selectFirstRow(Display::DeviceTaskDialog& dialog)
+    {
+        dialog.optionsPage()->deviceList()->list()->select(zarn::ModelSelection(zarn::ModelIndex(0, 0)));
+        zarn::test::drainEvents();
+    }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return zarn::test::waitUntil([&] {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            return done();
+        });
+    }
+
+    String at(const char* name) const { return zarn::fromUtf8((dir_ / name).string()); }
+
+    static inline int serial_ = 0;
+    DeviceTaskTestDelegate delegate_;
+    std::unique_ptr<Display::DriverController> controller_;
+    std::shared_ptr<Display::DriverFactory> display_;
+    std::filesystem::path dir_;
+};
+
+// Answers every abort prompt with the id and keeps its instruction.
+void answerPrompts(int answer, std::vector<String>& instructions)
+{
+    Display::DeviceTaskDialog::promptHook() = [answer, &instructions](gw::TaskDialog& prompt) {
+        instructions.push_back(gw::fromWx(prompt.instructionLabel()->GetLabel()));
+        wxWeakRef<gw::TaskDialog> weak(&prompt);
+        wxTheApp->CallAfter([weak, answer] {
+            if (weak)
+                weak->EndModal(answer);
+        });
+    };
+}
+
+TEST_F(DeviceTaskDialogTest, ProgramClockRunsOnTheSimulatedDisplayAndMarksTheEnd)
+{
+    auto* dialog = show(new Display::ProgramClockDialog(nullptr, *controller_));
+    selectFirstRow(*dialog);
+    ASSERT_TRUE(dialog->optionsPage()->hasSelection());
+    EXPECT_TRUE(dialog->startButton()->IsEnabled());
+    EXPECT_EQ(gw::queryHelpId(dialog->startButton()), "ProgramClock/program");
+
+    dialog->onStart();
+    ASSERT_NE(dialog->task(), nullptr);
+    EXPECT_FALSE(dialog->startButton()->IsEnabled());
+    EXPECT_EQ(dialog->pages()->currentPage(), dialog->progressPage());
+    ASSERT_TRUE(runUntil([&] { return dialog->task() == nullptr; }));
+    EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "ProgramClock/closeOk")
+        << zarn::toUtf8(gw::fromWx(dialog->progressPage()->log().GetValue()));
+    EXPECT_EQ(controller_->selectedFactory(), display_);
+    EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "ProgramClockDialog"));
+
+    // Ended: the Cancel button now closes the window.
+    wxWeakRef<wxDialog> weak(dialog);
+    dialog->onCancel();
+    zarn::test::drainEvents();
+    EXPECT_FALSE(weak);
+}
+
+TEST_F(DeviceTaskDialogTest, ClosingWhileRunningAsksAndNeverClosesUnderTheTask)
+{
+    std::shared_ptr<HeldTask> held;
+    auto* dialog = show(new Display::DisplayTaskDialog(nullptr, u"Held", *controller_, [&] {
+        held = std::make_shared<HeldTask>(controller_->makeTaskArgs(u"Held"));
+        return held;
+    }));
+    wxWeakRef<wxDialog> weak(dialog);
+    selectFirstRow(*dialog);
+    dialog->onStart();
+    ASSERT_TRUE(held && held->started);
+
+    std::vector<String> asked;
+    answerPrompts(wxID_CANCEL, asked);
+    dialog->Close();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(weak);
+    EXPECT_EQ(held->cancels, 0);
+
+    answerPrompts(wxID_ABORT, asked);
+    dialog->Close();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(weak) << "aborting cancels the task; the window waits for its end";
+    EXPECT_EQ(held->cancels, 1);
+    EXPECT_EQ(asked, (std::vector<String>{u"Abort Task?", u"Abort Task?"}));
+
+    // Cancel while running only cancels.
+    dialog->onCancel();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(weak);
+    EXPECT_EQ(held->cancels, 2);
+
+    held->end(Display::Error(Display::Error::Aborted));
+    EXPECT_EQ(dialog->task(), nullptr);
+    EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "DisplayTaskDialog/closeError");
+    EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "DisplayTaskDialogAborted"));
+    dialog->Close();
+    zarn::test::drainEvents();
+    EXPECT_FALSE(weak);
+}
+
+TEST_F(DeviceTaskDialogTest, EachDialogAsksWithItsOwnWords)
+{
+    struct Case {
+        std::function<Display::DeviceTaskDialog*()> make;
+        String instruction;
+        const char* closeError;
+    };
+    const Case cases[] = {
+        {[&] { return new Display::ProgramClockDialog(nullptr, *controller_); }, u"Abort Programming?",
+         "ProgramClock/closeError"},
+        {[&] { return new Display::DownloadSetupDialog(nullptr, *controller_); }, u"Abort?",
+         "DownloadSetup/closeError"},
+        {[&] { return new Display::UploadFirmwareDialog(nullptr, *controller_); }, u"Abort Upload?",
+         "UploadFirmware/closeError"},
+    };
+    for (const Case& each : cases) {
+        auto* dialog = show(each.make());
+        SCOPED_TRACE(zarn::toUtf8(each.instruction));
+        EXPECT_EQ(dialog->texts().abortInstruction, each.instruction);
+        EXPECT_EQ(std::string(dialog->texts().closeErrorHelpId), each.closeError);
+        dialog->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
+TEST_F(DeviceTaskDialogTest, FirmwareUploadNeedsAnExistingFile)
+{
+    auto* dialog = show(new Display::UploadFirmwareDialog(nullptr, *controller_));
+    selectFirstRow(*dialog);
+    dialog->setFirmwarePath(at("missing.bin"));
+    EXPECT_FALSE(dialog->firmwareFileExists());
+    const int suppressed = gw::messageBoxSuppressCount();
+    ++gw::messageBoxSuppressCount();
+    dialog->onStart();
+    gw::messageBoxSuppressCount() = suppressed;
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"Selected firmware file does not exist");
+    EXPECT_EQ(dialog->task(), nullptr);
+    EXPECT_EQ(dialog->pages()->currentPage(), dialog->optionsPage());
+    EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "UploadFirmwareDialog"));
+}
+
+// The download dialog with its start step open to the test.
+class TestDownloadDialog : public Display::DownloadSetupDialog {
+public:
+    using DownloadSetupDialog::beforeStart;
+    using DownloadSetupDialog::DownloadSetupDialog;
+};
+
+TEST_F(DeviceTaskDialogTest, DownloadedSetupIsSavedWithTheUsersNotes)
+{
+    std::vector<Display::DownloadSaveRequest> asked;
+    Display::DownloadSetupHooks hooks;
+    hooks.tempFileName = [&](const String& prefix) { return at("download.tmp"); };
+    hooks.chooseTarget = [&](wxWindow*, Display::DownloadSaveRequest& request) {
+        asked.push_back(request);
+        request.chosenPath = at("chosen.zvs");
+        request.notes = u"from the display";
+        return true;
+    };
+    auto* dialog = show(new TestDownloadDialog(nullptr, *controller_, hooks));
+    ASSERT_TRUE(dialog->beforeStart());
+    {
+        Opalite5::Session download;
+        OP5_appendItems(download.root(), 23, 1);
+        ASSERT_EQ(download.saveToFile(dialog->downloadPath()), 0u);
+    }
+    ASSERT_TRUE(dialog->saveDownloadedSetup());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].fileName.substr(0, 6), u"setup.");
+    EXPECT_EQ(dialog->savedPath(), at("chosen.zvs"));
+
+    Opalite5::Session saved;
+    const std::u16string path(at("chosen.zvs"));
+    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(path.c_str()));
+    ASSERT_EQ(saved.open(&params), 0u);
+    OP5_ITEM notes = OP5_getItem(saved.root(), 138, 0);
+    ASSERT_NE(notes, nullptr) << "a notes item is added when there was none";
+    EXPECT_EQ(Opalite5::getStringValue(notes, 1135), u"from the display");
+}
+
+TEST_F(DeviceTaskDialogTest, AFailedDownloadSaveLeavesTheChosenFileAsItWas)
+{
+    int asked = 0;
+    String target = at("precious.zvs");
+    Display::DownloadSetupHooks hooks;
+    hooks.tempFileName = [&](const String&) { return at("download.tmp"); };
+    hooks.chooseTarget = [&](wxWindow*, Display::DownloadSaveRequest& request) {
+        ++asked;
+        request.chosenPath = target;
+        return true;
+    };
+    auto* dialog = show(new TestDownloadDialog(nullptr, *controller_, hooks));
+    ASSERT_TRUE(dialog->beforeStart());
+    { std::ofstream(dir_ / "precious.zvs") << "the user's own setup"; }
+    const auto precious = [&] {
+        std::ifstream in(dir_ / "precious.zvs");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    // A download the store cannot read is never written anywhere.
+    { std::ofstream(dir_ / "download.tmp") << "OPALITE but cut short"; }
+    try {
+        dialog->saveDownloadedSetup();
+        ADD_FAILURE() << "a corrupt download was saved";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(e.message(), u"Failed to read downloaded file - it may be corrupted");
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(precious(), "the user's own setup");
+
+    // A target that cannot be replaced keeps what it held; the download stays.
+    {
+        Opalite5::Session download;
+        OP5_appendItems(download.root(), 23, 1);
+        ASSERT_EQ(download.saveToFile(dialog->downloadPath()), 0u);
+    }
+    std::filesystem::create_directories(dir_ / "folder" / "inside");
+    target = at("folder");
+    try {
+        dialog->saveDownloadedSetup();
+        ADD_FAILURE() << "saving over a folder succeeded";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(e.message(), u"Failed to save downloaded file - is the target file read-only?");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder" / "inside"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "download.tmp"));
+    EXPECT_EQ(dialog->savedPath(), String());
+}
+
+} // namespace
