@@ -103,6 +103,8 @@ protected:
     int rows() const { return dialog_->model()->rowCount(); }
 
     zarn::test::TempDir dir_{"tracks-dialog"};
+    // Outlives the windows, which go in TearDown, as the driver outlives the frame's dialogs.
+    std::unique_ptr<Display::DriverController> controller_;
     wxFrame* frame_ = nullptr;
     tracks::TrackDbDialog* dialog_ = nullptr;
 };
@@ -342,13 +344,14 @@ public:
 
 TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
 {
-    auto controller = std::make_unique<Display::DriverController>(nullptr, nullptr);
+    controller_ = std::make_unique<Display::DriverController>(nullptr, nullptr);
+    Display::DriverController* controller = controller_.get();
     auto display = std::make_shared<Display::simdisplay::SimDisplay>();
     display->setKeepUploadBytes(true);
     auto link = Display::simdisplay::makeLink("pty", display);
     auto sim = std::make_shared<Display::simdisplay::SimLinkFactory>(std::make_shared<TrackDbDialogSimModel>(), *link);
     controller->deviceModel().append(sim);
-    auto* dialog = new tracks::TrackDbDialog(frame_, controller.get(), zarn::fromUtf8(dir_.dir().native()));
+    auto* dialog = new tracks::TrackDbDialog(frame_, controller, zarn::fromUtf8(dir_.dir().native()));
     dialog->Show();
     ASSERT_TRUE(pumpUntil([&] { return dialog->model()->rowCount() == 2; }));
     EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
@@ -359,6 +362,12 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
             return false;
         EXPECT_EQ(window->GetTitle(), "Program Track Database");
         int row = -1;
+        // A refresh of the device list may have dropped it: nothing enumerates it.
+        bool listed = false;
+        for (int i = 0; i < controller->deviceModel().rowCount(); ++i)
+            listed = listed || controller->deviceModel().factoryAt(i) == sim;
+        if (!listed)
+            controller->deviceModel().append(sim);
         for (int i = 0; i < controller->deviceModel().rowCount(); ++i)
             if (controller->deviceModel().factoryAt(i) == sim)
                 row = i;
@@ -424,9 +433,6 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     EXPECT_TRUE(dialogChecked(model, u"Alpha"));
     ASSERT_TRUE(closeWindow());
 
-    dialog->Destroy();
-    zarn::test::drainEvents();
-    controller.reset();
     zarn::MessageDelegateServer::instance().manualDispatcher().pump();
 }
 
