@@ -39,7 +39,7 @@ DeviceListUI::DeviceListUI(wxWindow* parent, DeviceModel* model) : Panel(parent,
     errorLine_->Hide();
 
     list_ = new gw::ModelGridAuto(this, wxVSCROLL | wxHSCROLL | wxBORDER_THEME);
-    auto* renderer = new DeviceRowRenderer(model_);
+    auto* renderer = new DeviceRowRenderer(model_.get());
     renderer_ = zarn::RCPtr<gw::GridCellRenderer>(renderer);
     list_->setCellRenderer(renderer_);
     list_->setRowHeightFromFont(false);
@@ -48,7 +48,7 @@ DeviceListUI::DeviceListUI(wxWindow* parent, DeviceModel* model) : Panel(parent,
     // Before the grid's own connections: the flag is up while it adjusts.
     model_->rowsRemoved.connect(this, [this](const zarn::ModelIndex&, int, int) { rowsChanging_ = true; });
     model_->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rowsChanging_ = true; });
-    list_->setModel(model_);
+    list_->setModel(model_.get());
 
     refreshButton_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Refresh"), deviceListIcon(u"refresh.png"));
     busy_ = new wxActivityIndicator(this, wxID_ANY);
@@ -71,7 +71,10 @@ DeviceListUI::DeviceListUI(wxWindow* parent, DeviceModel* model) : Panel(parent,
     zarn::AssignHelpId(gw::helpId("DeviceList/list"), list_);
     zarn::AssignHelpId(gw::helpId("DeviceList/refresh"), refreshButton_);
 
-    refreshButton_->clicked().connect(this, [this] { model_->refresh(); });
+    refreshButton_->clicked().connect(this, [this] {
+        if (model_)
+            model_->refresh();
+    });
     model_->updatingChanged.connect(this, [this](bool) { onUpdate(); });
     list_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { onListSelection(); });
     list_->activated().connect(this, [this](zarn::ModelIndex) { activated.emit(); });
@@ -86,6 +89,8 @@ DeviceListUI::~DeviceListUI()
 {
     if (timer_)
         timer_->tick().disconnectReceiver(this);
+    if (!model_)
+        return;
     model_->rowsRemoved.disconnectReceiver(this);
     model_->rowsInserted.disconnectReceiver(this);
     model_->updatingChanged.disconnectReceiver(this);
@@ -93,7 +98,9 @@ DeviceListUI::~DeviceListUI()
 
 std::shared_ptr<DriverFactory> DeviceListUI::selectedDevice() const
 {
-    const zarn::ModelSelection selection = list_->selectionIn(model_);
+    if (!model_)
+        return nullptr;
+    const zarn::ModelSelection selection = list_->selectionIn(model_.get());
     for (const zarn::ModelIndex& index : selection)
         if (index.row() >= 0 && index.row() < model_->rowCount(zarn::ModelIndex::invalid()))
             return model_->factoryAt(index.row());
@@ -104,9 +111,9 @@ bool DeviceListUI::hasSelection() const { return selectedDevice() != nullptr; }
 
 void DeviceListUI::onListSelection()
 {
-    if (!rowsChanging_) {
+    if (!rowsChanging_ && model_) {
         chosen_.clear();
-        for (const zarn::ModelIndex& index : list_->selectionIn(model_))
+        for (const zarn::ModelIndex& index : list_->selectionIn(model_.get()))
             if (index.row() >= 0 && index.row() < model_->rowCount(zarn::ModelIndex::invalid()))
                 chosen_.push_back(model_->factoryAt(index.row()));
     }
@@ -115,6 +122,8 @@ void DeviceListUI::onListSelection()
 
 void DeviceListUI::onUpdate()
 {
+    if (!model_)
+        return;
     const bool updating = model_->isUpdating();
     if (updating)
         busy_->Start();
@@ -163,7 +172,7 @@ void DeviceListUI::showError(bool shown)
 
 void DeviceListUI::onTick()
 {
-    if (!IsShownOnScreen())
+    if (!model_ || !IsShownOnScreen())
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now - lastDiscovery_ <= kDiscoveryInterval)

@@ -182,3 +182,15 @@ TEST_F(DeviceListUITest, TheLayoutIsComputedOncePerScale)
 }
 
 } // namespace
+
+// A closed task window is deleted at idle time, which may come after the
+// controller that owns the model is gone.
+TEST_F(DeviceListUITest, APanelOutlivingItsModelGoesQuietly)
+{
+    Display::DeviceListUI* panel = show();
+    runRefresh({deviceListDisplay(1)});
+    model_.reset();
+    EXPECT_EQ(panel->selectedDevice(), nullptr);
+    panel->Destroy();
+    zarn::test::drainEvents();
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/DeviceModel.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
@@ -51,7 +52,9 @@ private:
     void onTick();
     void showError(bool shown);
 
-    DeviceModel* model_;
+    // Guarded: a closed window is deleted at idle time, possibly after the
+    // controller that owns the model is gone.
+    zarn::GuardedPtr<DeviceModel> model_;
     zarn::gui::wx::IconLabel* errorLine_ = nullptr;
     zarn::gui::wx::ModelGridAuto* list_ = nullptr;
     zarn::gui::wx::Button* refreshButton_ = nullptr;
