@@ -34,6 +34,9 @@ DriverController::DriverController(AppMainFrame* mainFrame, DriverControllerDele
                                                 Detector::createForProgram()))
 {
     serviceThread_->start();
+    // The list is current from the start: the status bar and the task
+    // dialogs show what is attached without a Refresh first.
+    deviceModel_->refresh();
 }
 
 DriverController::~DriverController()

@@ -149,6 +149,12 @@ TEST_F(DriverControllerTest, WithoutADeviceOnlyThePlainTaskIsMade)
     EXPECT_EQ(refresh->info().setup, nullptr);
 }
 
+TEST_F(DriverControllerTest, TheDeviceListIsAskedForAtConstruction)
+{
+    // Its answer waits for the GUI thread's dispatch, so the request shows.
+    EXPECT_TRUE(controller->deviceModel().isUpdating());
+}
+
 TEST_F(DriverControllerTest, TheFirstTaskMakerFallsBackToTheListedDevice)
 {
     auto listed = factory();

@@ -242,7 +242,7 @@ AppMainFrame::AppMainFrame(const Options& options)
     statusBar->setDeviceSource(&driverController_->deviceModel());
     // The check field and the check list follow the open setup.
     setupChanged.connect(this, [this](std::shared_ptr<Setup> open) {
-        driverController_->setCurrentSetup(setup());
+        driverController_->setSetup(setup());
         if (auto* field = vantic::checks::SetupCheckStatusPanel::live())
             field->setSetup(open);
         if (auto* list = vantic::checks::SetupCheckFrame::live())

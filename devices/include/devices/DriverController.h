@@ -68,7 +68,7 @@ public:
 
     // The setup open in the main frame; each task takes a strong reference
     // when it is made.
-    void setCurrentSetup(std::weak_ptr<SetupModel> setup) { currentSetup_ = std::move(setup); }
+    void setSetup(std::weak_ptr<SetupModel> setup) { currentSetup_ = std::move(setup); }
 
     const std::shared_ptr<DriverFactory>& selectedFactory() const noexcept { return selectedFactory_; }
     void setSelectedFactory(std::shared_ptr<DriverFactory> factory);
