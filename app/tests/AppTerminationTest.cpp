@@ -230,9 +230,9 @@ public:
     }
 
     // True once a window of the program carries the title.
-    bool waitForTitle(const std::string& title)
+    bool waitForTitle(const std::string& title, std::chrono::milliseconds within = kStartDeadline)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+        const auto deadline = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < deadline) {
             const auto titles = viewableWindowTitles(display_.get(), pid_);
             if (std::find(titles.begin(), titles.end(), title) != titles.end())
@@ -490,8 +490,19 @@ TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanl
     // The work area opens on the Design page with the page in the middle: a
     // click there focuses the canvas, Alt+Right selects a gauge and Right
     // moves it a grid step, an unsaved edit.
-    ASSERT_TRUE(run.clickMiddleThenType("design-demo.zvs - ZARN Vantic Studio", {XK_Alt_L, XK_Right}, {XK_Right}));
-    ASSERT_TRUE(run.waitForTitle("*design-demo.zvs [Modified] - ZARN Vantic Studio")) << run.output();
+    // On a loaded machine the title can come before the page takes input:
+    // the gesture is repeated until the edit shows (another step is harmless).
+    const std::string modified = "*design-demo.zvs [Modified] - ZARN Vantic Studio";
+    bool edited = false;
+    for (int attempt = 0; attempt < 10 && !edited; ++attempt) {
+        // A late edit may have renamed the window meanwhile.
+        if (!run.clickMiddleThenType("design-demo.zvs - ZARN Vantic Studio", {XK_Alt_L, XK_Right}, {XK_Right})) {
+            edited = run.waitForTitle(modified, 1s);
+            break;
+        }
+        edited = run.waitForTitle(modified, 3s);
+    }
+    ASSERT_TRUE(edited) << run.output();
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
     const std::string log = logs().back();
