@@ -120,6 +120,19 @@ protected:
         }
     }
 
+    // The link hands bytes to the simulated display on its own thread, so the
+    // last image may still be arriving when the task ends.
+    std::vector<std::string> uploadedImagesOnceArrived(const std::vector<std::string>& expected) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::vector<std::string> images = uploadedImages();
+        while (images != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            images = uploadedImages();
+        }
+        return images;
+    }
+
     std::vector<std::string> uploadedImages() const
     {
         std::vector<std::string> images;
@@ -137,6 +150,8 @@ protected:
     std::vector<std::string> lines;
     std::vector<std::string> instructions;
 };
+
+const std::vector<std::string> kObdImages{"applet", "application"};
 
 TEST_F(ObdScanTaskTest, MissingFilesEndTheTaskBeforeAnythingIsProgrammed)
 {
@@ -170,7 +185,7 @@ TEST_F(ObdScanTaskTest, ASimulatedDisplayNeverWaitsForTheUser)
     task->start();
     EXPECT_TRUE(task->wait()) << zarn::toUtf8(task->errorText());
     EXPECT_EQ(task->phase(), ObdScanTask::Done);
-    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    EXPECT_EQ(uploadedImagesOnceArrived(kObdImages), kObdImages);
     ASSERT_EQ(callback.scans.size(), 1u);
     EXPECT_TRUE(callback.scans[0].empty());
 }
@@ -192,7 +207,7 @@ TEST_F(ObdScanTaskTest, TheScanIsFetchedOnceTheSameDisplayComesBack)
     showDevices({std::make_shared<ObdTestFactory>(*link, u"77", false)});
     EXPECT_TRUE(task->wait()) << zarn::toUtf8(task->errorText());
 
-    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    EXPECT_EQ(uploadedImagesOnceArrived(kObdImages), kObdImages);
     ASSERT_EQ(callback.scans.size(), 1u);
     const std::filesystem::path scan(zarn::toUtf8(callback.scans[0]));
     EXPECT_EQ(scan.parent_path().filename(), "OBDII");
