@@ -63,7 +63,9 @@ protected:
         ListedMessages::runs = 0;
         SetupCheckModel::registerCheck<ListedMessages>(SetupCheck::References);
         frame_ = new wxFrame(nullptr, wxID_ANY, "checks", wxDefaultPosition, wxSize(640, 400));
-        status_ = new SetupCheckStatusPanel(frame_, [this] { return clock_; });
+        // The panel goes at idle time, after this fixture: its clock must not
+        // point into the fixture.
+        status_ = new SetupCheckStatusPanel(frame_, [clock = clock_] { return *clock; });
         status_->SetMinSize(wxSize(180, 22));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(status_, 0);
@@ -113,7 +115,7 @@ protected:
 
     wxFrame* frame_ = nullptr;
     SetupCheckStatusPanel* status_ = nullptr;
-    int64_t clock_ = 5000;
+    std::shared_ptr<int64_t> clock_ = std::make_shared<int64_t>(5000);
     std::unique_ptr<SetupCheckModel> model_ = std::make_unique<SetupCheckModel>(nullptr);
 };
 
@@ -189,12 +191,12 @@ TEST_F(SetupCheckViewsTest, TintFadesToTheBackgroundInOneSecond)
     const wxColour background = status_->GetBackgroundColour();
     EXPECT_EQ(status_->fillColour(), tint);
     EXPECT_TRUE(status_->isFading());
-    clock_ += 500;
+    *clock_ += 500;
     EXPECT_EQ(status_->fillColour(), zarn::gui::wx::blendColour(tint, background, 0.5));
     status_->fadeTick();
     EXPECT_TRUE(status_->isFading());
     savePanelPng("setup-check-status-fading");
-    clock_ += 501;
+    *clock_ += 501;
     status_->fadeTick();
     EXPECT_FALSE(status_->isFading());
     EXPECT_EQ(status_->fillColour(), background);
