@@ -47,9 +47,14 @@ const std::array<uint8_t, 64>& firmwareFiaPrefix()
 
 std::string firmwareFiaChecksum(const std::vector<uint8_t>& image)
 {
+    return firmwareFiaChecksum(firmwareFiaPrefix(), image);
+}
+
+std::string firmwareFiaChecksum(const std::array<uint8_t, 64>& prefix, const std::vector<uint8_t>& image)
+{
     zarn::Md5 digest;
     digest.init();
-    digest.update(firmwareFiaPrefix().data(), firmwareFiaPrefix().size());
+    digest.update(prefix.data(), prefix.size());
     if (!image.empty())
         digest.update(image.data(), image.size());
     const zarn::Md5Digest& sum = digest.final();

@@ -184,8 +184,6 @@ TEST(FirmwareChecksumTest, KnownAnswersWithTheDefaultPrefix)
     std::array<uint8_t, 64> defaultBlock{};
     for (size_t i = 0; i < defaultBlock.size(); ++i)
         defaultBlock[i] = static_cast<uint8_t>(i);
-    if (Display::firmwareFiaPrefix() != defaultBlock)
-        GTEST_SKIP() << "this build sets its own VANTIC_FIA_CHECKSUM_PREFIX";
     const struct {
         std::vector<uint8_t> image;
         const char* checksum;
@@ -195,12 +193,14 @@ TEST(FirmwareChecksumTest, KnownAnswersWithTheDefaultPrefix)
          "88533122E38D3E1FA818C44DD7388E8B"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Display::firmwareFiaChecksum(c.image), c.checksum);
+        EXPECT_EQ(Display::firmwareFiaChecksum(defaultBlock, c.image), c.checksum);
     std::vector<uint8_t> large;
     for (int i = 0; i < 40; ++i)
         for (int b = 0; b < 256; ++b)
             large.push_back(static_cast<uint8_t>(b));
-    EXPECT_EQ(Display::firmwareFiaChecksum(large), "C07FE51BEAE4EBDCE6D2B0C2FEFB2DE1");
+    EXPECT_EQ(Display::firmwareFiaChecksum(defaultBlock, large), "C07FE51BEAE4EBDCE6D2B0C2FEFB2DE1");
+    // The build's own block, whatever the setting, is the one the short form uses.
+    EXPECT_EQ(Display::firmwareFiaChecksum(large), Display::firmwareFiaChecksum(Display::firmwareFiaPrefix(), large));
 }
 
 } // namespace

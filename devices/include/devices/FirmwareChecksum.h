@@ -15,5 +15,7 @@ namespace Display {
 const std::array<uint8_t, 64>& firmwareFiaPrefix();
 
 std::string firmwareFiaChecksum(const std::vector<uint8_t>& image);
+// The same over a given prefix block.
+std::string firmwareFiaChecksum(const std::array<uint8_t, 64>& prefix, const std::vector<uint8_t>& image);
 
 } // namespace Display
