@@ -23,8 +23,22 @@ Dom::Dom(const Dom& other) : thread::RCObjectBase(other)
 
 Dom::~Dom()
 {
-    holder_.clear();
+    dropContent();
     arena_->release();
+}
+
+void Dom::dropContent() noexcept
+{
+    // A document as read from text: the arena's blocks take every node at
+    // once, with no walk over hundreds of thousands of them.
+    if (arena_ != nullptr && arena_->canDropNodes() && root_ != nullptr && root_->arena() == arena_) {
+        holder_.forgetChildren();
+        root_ = nullptr;
+        arena_->dropNodes();
+        return;
+    }
+    holder_.clear();
+    root_ = nullptr;
 }
 
 void Dom::clear()
@@ -35,13 +49,14 @@ void Dom::clear()
 
 void Dom::replaceRoot(std::unique_ptr<DomRoot> root) noexcept
 {
-    holder_.clear();
+    dropContent();
     DomArena* arena = root->arena();
     arena->retain();
     if (arena_ != nullptr)
         arena_->release();
     arena_ = arena;
-    root_ = holder_.appendChild(std::move(root));
+    root_ = root.get();
+    holder_.attachOwn(std::move(root));
 }
 
 XmlParseResult Dom::readXml(const String& text)

@@ -75,16 +75,8 @@ void DomArena::addBlock(size_t size)
     end_ = cursor_ + blockSize;
 }
 
-void* DomArena::allocate(size_t size)
+void* DomArena::allocateAligned(size_t size)
 {
-    size = rounded(size);
-    const size_t cls = size / kAlign - 1;
-    if (cls < kClasses && free_[cls] != nullptr) {
-        FreeSlot* slot = free_[cls];
-        free_[cls] = slot->next;
-        return slot;
-    }
-    // Bytes copied before may have left the cursor unaligned.
     const size_t misalignment = reinterpret_cast<uintptr_t>(cursor_) % kAlign;
     if (misalignment != 0)
         cursor_ += std::min<size_t>(kAlign - misalignment, static_cast<size_t>(end_ - cursor_));
@@ -100,6 +92,15 @@ std::string_view DomArena::copyBytes(std::string_view bytes)
     const size_t n = bytes.size();
     if (n == 0)
         return {};
+    char* out = allocateBytes(n);
+    std::memcpy(out, bytes.data(), n);
+    return std::string_view(out, n);
+}
+
+char* DomArena::allocateBytes(size_t n)
+{
+    if (n == 0)
+        return nullptr;
     char* out;
     if (n > kBlockSize / 4) {
         // Left out of the blocks, so that a long text does not waste most of one.
@@ -112,8 +113,7 @@ std::string_view DomArena::copyBytes(std::string_view bytes)
         out = reinterpret_cast<char*>(cursor_);
         cursor_ += n;
     }
-    std::memcpy(out, bytes.data(), n);
-    return std::string_view(out, n);
+    return out;
 }
 
 const String* DomArena::shareName(std::string_view utf8)
@@ -134,13 +134,6 @@ void DomArena::recycle(void* memory, size_t size) noexcept
     if (cls >= kClasses)
         return;
     free_[cls] = ::new (memory) FreeSlot{free_[cls]};
-}
-
-void DomArena::adopt(DomNode& node, size_t size) noexcept
-{
-    node.arena_ = this;
-    node.arenaSize_ = static_cast<uint32_t>(size);
-    ++holds_;
 }
 
 } // namespace zarn

@@ -117,6 +117,7 @@ void DomNode::operator delete(DomNode* node, std::destroying_delete_t) noexcept
         return;
     }
     arena->recycle(node, size);
+    --arena->nodes_;
     arena->release();
 }
 
@@ -439,6 +440,9 @@ void DomComposite::swapChildren(DomComposite& other)
         return;
     if (isSelfOrAncestor(&other) || other.isSelfOrAncestor(this))
         throw InternalException(String(u"DomComposite: cannot swap children with an ancestor"));
+    // Each tree may now hold nodes of the other's arena.
+    ownMemory();
+    other.ownMemory();
     children_.swap(other.children_);
     // Walked by the links: a position's first node is found through its parent.
     children_.setParent(this);
@@ -455,7 +459,8 @@ std::unique_ptr<DomRoot> DomRoot::makeInNewArena()
     DomArena* arena = DomArena::create();
     std::unique_ptr<DomRoot> root;
     try {
-        root = DomArena::make<DomRoot>(arena);
+        // Not counted as free: it goes into its document.
+        root = DomArena::makeChild<DomRoot>(arena);
     } catch (...) {
         arena->release();
         throw;
@@ -602,6 +607,7 @@ bool DomElement::hasAttribute(const String& name) const
 
 void DomElement::setAttribute(String name, String value)
 {
+    ownMemory();
     const size_t at = findAttribute(name);
     if (at < attributeCount()) {
         store_->list[at].second = std::move(value);
@@ -638,6 +644,7 @@ void DomElement::convertPending() const
     // and its last value; only the memory the arena holds is read. The
     // members changed are the mutable ones.
     DomElement& self = const_cast<DomElement&>(*this);
+    ownMemory();
     auto converted = std::make_unique<AttributeStore>();
     converted->list.reserve(count);
     store_ = std::move(converted);

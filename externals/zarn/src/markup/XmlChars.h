@@ -2,9 +2,12 @@
 // Character classes and references of the XML reader and writer of
 // XmlNodeTable; private to src/markup.
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zarn::xmlchars {
 
@@ -51,6 +54,50 @@ constexpr bool isNameCodePoint(uint32_t c) noexcept
 // end the name.
 const char* scanXmlName(const char* p, const char* end) noexcept;
 
+// The same, with names of ASCII alone (nearly all of them) read inline.
+inline const char* scanXmlNameInline(const char* p, const char* end) noexcept
+{
+    const char* q = p;
+    if (q < end && static_cast<uint8_t>(*q) < 0x80 && kNames.cls[static_cast<uint8_t>(*q)] == 1) {
+        ++q;
+        while (q < end && static_cast<uint8_t>(*q) < 0x80 && kNames.cls[static_cast<uint8_t>(*q)] != 0)
+            ++q;
+        if (q == end || static_cast<uint8_t>(*q) < 0x80)
+            return q;
+    }
+    return scanXmlName(p, end);
+}
+
+// The first byte of [p, end) that is one of the given ones, or end: eight
+// bytes at a time, as the runs between markup are mostly short.
+namespace detail {
+inline constexpr uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr uint64_t kHighs = 0x8080808080808080ull;
+// The high bit of each byte of w that equals the byte of pattern; the
+// lowest one set is exact (higher ones may be borrows).
+inline uint64_t matches(uint64_t w, uint64_t pattern) noexcept
+{
+    const uint64_t x = w ^ pattern;
+    return (x - kOnes) & ~x & kHighs;
+}
+} // namespace detail
+
+template <char... Cs>
+inline const char* findFirstOf(const char* p, const char* end) noexcept
+{
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        const uint64_t hit = (detail::matches(w, detail::kOnes * static_cast<uint8_t>(Cs)) | ...);
+        if (hit != 0)
+            return p + (std::countr_zero(hit) >> 3);
+        p += 8;
+    }
+    while (p < end && ((*p != Cs) && ...))
+        ++p;
+    return p;
+}
+
 // A character XML can carry: what a character reference may name.
 constexpr bool isXmlCharCodePoint(uint32_t c) noexcept
 {
@@ -77,5 +124,10 @@ void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& ou
 // Checks that bytes are UTF-8 holding only characters XML can carry.
 // Returns the offset of the first fault, or n.
 size_t findInvalidXmlChar(const char* data, size_t n) noexcept;
+
+// XmlNodeTable::documentCodePage in the same pass as findInvalidXmlChar:
+// xmlCharsOnly tells whether the bytes were found to be UTF-8 holding only
+// characters XML can carry, so that the reader need not look again.
+unsigned detectDocumentCodePage(std::string_view bytes, bool& xmlCharsOnly) noexcept;
 
 } // namespace zarn::xmlchars

@@ -80,10 +80,15 @@ bool startsWith(std::string_view bytes, std::initializer_list<unsigned char> pre
 // as the reader meets them, with the texts the node table would give them
 // (see appendFromTable): references decoded, attribute values with
 // references folded as XML folds them, adjacent CDATA sections joined. Texts
-// and attribute values wait in the arena as UTF-8 until they are asked for.
+// and attribute values wait in the arena as UTF-8 until they are asked for:
+// the arena holds one copy of the whole text, and each node points at its
+// part of it, decoded in place (a decoded reference is never longer than
+// itself). The reader goes on over the caller's bytes, so that the places of
+// faults are counted in the text as it was.
 class XmlDocDomSink {
 public:
-    XmlDocDomSink(DomRoot& root, bool decodeTexts) : arena_(*root.arena()), decodeTexts_(decodeTexts)
+    XmlDocDomSink(DomRoot& root, bool decodeTexts, const char* text, char* copy)
+        : arena_(*root.arena()), decodeTexts_(decodeTexts), text_(text), copy_(copy)
     {
         stack_.push_back(Open{&root, {}, false, false, false});
     }
@@ -99,23 +104,16 @@ public:
         Open& top = added();
         if (stack_.size() == 1)
             topLevelElement_ = true;
-        element_ = top.node->appendNew<DomElement>(String());
-        element_->setSharedName(nameOf(name));
+        element_ = top.node->appendNew<DomElement>(DomElement::SharedName{nameOf(name)});
         elementName_ = name;
         attributes_.clear();
     }
     void attribute(std::string_view name, const char* value, const char* valueEnd, bool escaped, char)
     {
         std::string_view bytes;
-        if (value != nullptr && value != valueEnd) {
-            bytes = std::string_view(value, size_t(valueEnd - value));
-            if (escaped) {
-                bytes_.clear();
-                unescapeRun(bytes.data(), bytes.size(), false, false, bytes_);
-                bytes = bytes_;
-            }
-        }
-        attributes_.push_back(DomElement::Utf8Attribute{arena_.copyBytes(name), arena_.copyBytes(bytes)});
+        if (value != nullptr && value != valueEnd)
+            bytes = escaped ? decodedInCopy(value, valueEnd, false) : inCopy(value, valueEnd);
+        attributes_.push_back(DomElement::Utf8Attribute{inCopy(name.data(), name.data() + name.size()), bytes});
     }
     void openElement()
     {
@@ -129,40 +127,39 @@ public:
                                                attributes_.size());
     }
     void closeElement() { stack_.pop_back(); }
-    void text(const char* begin, const char* end, bool escaped)
+    void text(const char* begin, const char* end, bool escaped, bool layout)
     {
         Open& top = added();
-        std::string_view bytes(begin, size_t(end - begin));
-        const bool layout = std::all_of(begin, end, isXmlSpace);
+        std::string_view bytes;
         if (decodeTexts_ && escaped && (top.pre || !layout)) {
-            bytes_.clear();
-            unescapeRun(bytes.data(), bytes.size(), false, true, bytes_);
-            bytes = bytes_;
+            bytes = decodedInCopy(begin, end, true);
         } else if (layout && (!decodeTexts_ || escaped)) {
             // Layout between markup reads as no text.
             return;
+        } else {
+            bytes = inCopy(begin, end);
         }
         if (!bytes.empty())
-            top.node->appendNew<DomText>()->setTextUtf8InArena(arena_.copyBytes(bytes));
+            top.node->appendNew<DomText>()->setTextUtf8InArena(bytes);
     }
     void comment(const char* begin, const char* end)
     {
         Open& top = added();
-        top.node->appendNew<DomComment>()->setTextUtf8InArena(arena_.copyBytes(std::string_view(begin, size_t(end - begin))));
+        top.node->appendNew<DomComment>()->setTextUtf8InArena(inCopy(begin, end));
     }
     void cdata(const char* begin, const char* end)
     {
         const bool join = stack_.back().afterCData;
         Open& top = added();
         top.afterCData = true;
-        const std::string_view bytes(begin, size_t(end - begin));
+        const std::string_view bytes = inCopy(begin, end);
         // Sections the writer split around "]]>" come back as one.
         DomNode* last = join ? top.node->children().back().get() : nullptr;
         if (last != nullptr && last->asCDATA() != nullptr) {
             DomCDATA* section = last->asCDATA();
             section->setText(section->text() + fromUtf8(bytes));
         } else {
-            top.node->appendNew<DomCDATA>()->setTextUtf8InArena(arena_.copyBytes(bytes));
+            top.node->appendNew<DomCDATA>()->setTextUtf8InArena(bytes);
         }
     }
     // Processing instructions have no place in the DOM, but they part texts
@@ -185,6 +182,20 @@ private:
         top.hasChildren = true;
         top.afterCData = false;
         return top;
+    }
+    // The arena's copy of the reader's bytes [begin, end).
+    std::string_view inCopy(const char* begin, const char* end) const noexcept
+    {
+        return std::string_view(copy_ + (begin - text_), size_t(end - begin));
+    }
+    // The same bytes with their references decoded, in the same place.
+    std::string_view decodedInCopy(const char* begin, const char* end, bool keepWhitespace)
+    {
+        bytes_.clear();
+        unescapeRun(begin, size_t(end - begin), false, keepWhitespace, bytes_);
+        char* at = copy_ + (begin - text_);
+        std::memcpy(at, bytes_.data(), bytes_.size());
+        return std::string_view(at, bytes_.size());
     }
     // A document repeats a few names many times: each is decoded once, and
     // looked up by its length and last byte before its bytes are compared.
@@ -214,6 +225,8 @@ private:
     std::vector<DomElement::Utf8Attribute> attributes_;
     std::array<Name, kNameSlots> names_;
     std::string bytes_;
+    const char* text_;
+    char* copy_;
 };
 
 } // namespace
@@ -303,20 +316,33 @@ void XmlDoc::appendFromTable(const XmlNodeTable& table, DomComposite& target, Xm
     }
 }
 
-XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8)
+XmlParseResult XmlDoc::parseInto(Dom& dom, std::string_view utf8, bool charsChecked)
 {
+    XmlParseResult result = parseOnce(dom, utf8, charsChecked);
+    if (result)
+        return result;
     // Files from older versions hold HTML entity names and surrogate halves
-    // as references, which the parser refuses.
+    // as references, which the parser refuses wherever they change the tree:
+    // such a text fails, and reads again with them made numeric.
     std::string upgraded;
-    if (rewriteOlderReferences(utf8, upgraded))
-        utf8 = upgraded;
+    if (!rewriteOlderReferences(utf8, upgraded))
+        return result;
+    return parseOnce(dom, upgraded, false);
+}
+
+XmlParseResult XmlDoc::parseOnce(Dom& dom, std::string_view utf8, bool charsChecked)
+{
     // Built aside in an arena of its own, so a failure leaves the document as
     // it was and the old content's memory goes with it.
     std::unique_ptr<DomRoot> fresh = DomRoot::makeInNewArena();
     XmlParseResult result;
     try {
-        XmlDocDomSink sink(*fresh, entityHandling_);
-        result = XmlTextReader<XmlDocDomSink>(sink, utf8.data(), utf8.size(), XmlReaderDialect::Dom).run();
+        char* copy = fresh->arena()->allocateBytes(utf8.size());
+        if (copy != nullptr)
+            std::memcpy(copy, utf8.data(), utf8.size());
+        XmlDocDomSink sink(*fresh, entityHandling_, utf8.data(), copy);
+        result = XmlTextReader<XmlDocDomSink>(sink, utf8.data(), utf8.size(), XmlReaderDialect::Dom, charsChecked)
+                     .run();
     } catch (const Exception& e) {
         return XmlParseResult::failure(e.message());
     }
@@ -330,7 +356,9 @@ XmlParseResult XmlDoc::read(Dom& dom, std::string_view bytes)
 {
     std::string converted;
     std::string_view utf8 = bytes;
+    bool charsChecked = false;
     auto decodeAs = [&](int codePage, std::string_view from) {
+        charsChecked = false;
         codePage_ = codePage;
         converted = toUtf8(decodeText(std::string(from), codePage));
         utf8 = converted;
@@ -347,7 +375,7 @@ XmlParseResult XmlDoc::read(Dom& dom, std::string_view bytes)
         declaration.codePage = 0;
         std::istringstream head(std::string(bytes.substr(0, kMaxDeclaration)));
         const bool declared = readDeclaration(declaration, head) && declaration.codePage != 0;
-        if (XmlNodeTable::documentCodePage(bytes) == kCodePageLatin1)
+        if (xmlchars::detectDocumentCodePage(bytes, charsChecked) == kCodePageLatin1)
             // Declared so, or no UTF-8 whatever the declaration says (edited
             // by hand in such an editor).
             decodeAs(28591, bytes);
@@ -356,7 +384,7 @@ XmlParseResult XmlDoc::read(Dom& dom, std::string_view bytes)
         else
             codePage_ = 65001;
     }
-    XmlParseResult result = parseInto(dom, utf8);
+    XmlParseResult result = parseInto(dom, utf8, charsChecked);
     if (!result && throwOnParseError_)
         throw DomXmlException(result.line, result.column);
     return result;
@@ -370,7 +398,7 @@ XmlParseResult XmlDoc::read(Dom& dom, std::istream& in)
     return read(dom, std::string_view(bytes));
 }
 
-XmlParseResult XmlDoc::readText(Dom& dom, const String& text) { return parseInto(dom, toUtf8(text)); }
+XmlParseResult XmlDoc::readText(Dom& dom, const String& text) { return parseInto(dom, toUtf8(text), false); }
 
 bool XmlDoc::readDeclaration(XmlDeclaration& declaration, std::istream& in) const
 {

@@ -76,7 +76,7 @@ public:
         top_ = stack_.back();
         stack_.pop_back();
     }
-    void text(const char* begin, const char* end, bool escaped)
+    void text(const char* begin, const char* end, bool escaped, bool)
     {
         const XmlNodeId id = append(XmlNodeKind::Text);
         XmlNodeTable::Node& n = t_.at(id);
@@ -191,30 +191,42 @@ std::string_view declaredEncoding(std::string_view bytes) noexcept
 
 } // namespace
 
-unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
+unsigned xmlchars::detectDocumentCodePage(std::string_view bytes, bool& xmlCharsOnly) noexcept
 {
+    xmlCharsOnly = false;
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return kCodePageUtf8;
     const std::string_view declared = declaredEncoding(bytes);
     for (const std::string_view latin : {"ISO-8859-1", "ISO8859-1", "latin1", "windows-1252", "cp1252"})
         if (equalsIgnoringAsciiCase(declared, latin))
             return kCodePageLatin1;
-    return utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
+    // Text with only XML characters is UTF-8; one pass answers both for
+    // nearly every document.
+    xmlCharsOnly = findInvalidXmlChar(bytes.data(), bytes.size()) == bytes.size();
+    return xmlCharsOnly || utf8::isValid(bytes) ? kCodePageUtf8 : kCodePageLatin1;
+}
+
+unsigned XmlNodeTable::documentCodePage(std::string_view bytes) noexcept
+{
+    bool xmlCharsOnly = false;
+    return detectDocumentCodePage(bytes, xmlCharsOnly);
 }
 
 XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding, XmlReaderDialect dialect)
 {
     const std::string_view bytes(poolBlocks_.front(), size);
-    if (detectEncoding && documentCodePage(bytes) == kCodePageLatin1) {
+    bool checked = false;
+    if (detectEncoding && detectDocumentCodePage(bytes, checked) == kCodePageLatin1) {
         // Read as the code page stored texts without a mark are decoded in.
         const std::string utf8 = toUtf8(decodeText(std::string(bytes), kCodePageLatin1));
         char* base = preparePoolForDocument(utf8.size());
         if (!utf8.empty())
             std::memcpy(base, utf8.data(), utf8.size());
         size = utf8.size();
+        checked = false;
     }
     XmlTreeBuilder builder(*this, poolBlocks_.front());
-    return XmlTextReader<XmlTreeBuilder>(builder, poolBlocks_.front(), size, dialect).run();
+    return XmlTextReader<XmlTreeBuilder>(builder, poolBlocks_.front(), size, dialect, checked).run();
 }
 
 XmlParseResult XmlNodeTable::parse(const void* data, size_t size)

@@ -13,7 +13,8 @@
 //   startElement(name), attribute(name, value, valueEnd, escaped, quote)
 //     (value null: written without one), openElement() after ">",
 //   closeEmptyElement() after "/>",
-//   closeElement(), text(begin, end, escaped), comment(begin, end),
+//   closeElement(), text(begin, end, escaped, layout) (layout: whitespace
+//   alone), comment(begin, end),
 //   cdata(begin, end), processingInstruction(target, begin, end).
 
 #include <cstddef>
@@ -34,8 +35,11 @@ using namespace xmlchars;
 template <typename Sink>
 class XmlTextReader {
 public:
-    XmlTextReader(Sink& sink, const char* begin, size_t n, XmlReaderDialect dialect)
-        : sink_(sink), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect)
+    // charsChecked: the caller found the bytes to be UTF-8 holding only
+    // characters XML can carry (findInvalidXmlChar), so they are not looked
+    // at again.
+    XmlTextReader(Sink& sink, const char* begin, size_t n, XmlReaderDialect dialect, bool charsChecked = false)
+        : sink_(sink), begin_(begin), p_(begin), end_(begin + n), dialect_(dialect), charsChecked_(charsChecked)
     {
     }
 
@@ -62,7 +66,7 @@ private:
     const char* scanName()
     {
         const char* start = p_;
-        p_ = scanXmlName(p_, end_);
+        p_ = scanXmlNameInline(p_, end_);
         if (p_ - start > 0xFFFF)
             fail(start + 0xFFFF, start); // the byte that makes it longer than a name can be
         return start;
@@ -75,24 +79,40 @@ private:
             fail(end_, domAt);
         return from + at;
     }
-    // True when [p, q) holds a reference. What it names is checked when the
-    // value is read, so a bad one fails that read only; the DOM's dialect
-    // checks it here.
-    bool hasReference(const char* p, const char* q)
+    // The closing quote of the attribute value starting at value, noting
+    // whether the value holds references. A value without its closing quote
+    // fails at the end, then one holding "<" at that, then one holding a
+    // reference that does not read (checked in the DOM's dialect).
+    const char* scanAttributeValue(const char* value, char quote, bool& escaped)
     {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(q - p)));
-        if (!amp)
-            return false;
-        while (dom() && amp) {
+        const char* badReference = nullptr;
+        const char* q = value;
+        for (;;) {
+            q = quote == '"' ? findFirstOf<'"', '<', '&'>(q, end_) : findFirstOf<'\'', '<', '&'>(q, end_);
+            if (q == end_)
+                fail(end_, value - 1);
+            if (*q == quote)
+                break;
+            if (*q == '<') {
+                if (!std::memchr(q, quote, size_t(end_ - q)))
+                    fail(end_, value - 1);
+                fail(q);
+            }
+            escaped = true;
             uint32_t cp = 0;
-            const char* after = XmlEntityDecoder::decode(amp, q, cp);
-            if (!after)
-                fail(amp);
-            amp = static_cast<const char*>(std::memchr(after, '&', size_t(q - after)));
+            const char* after = dom() ? XmlEntityDecoder::decode(q, end_, cp) : nullptr;
+            if (after == nullptr) {
+                if (dom() && badReference == nullptr)
+                    badReference = q;
+                ++q;
+            } else {
+                q = after;
+            }
         }
-        return true;
+        if (badReference != nullptr)
+            fail(badReference);
+        return q;
     }
-
     void parseText();
     void parseStartTag();
     void parseEndTag();
@@ -106,6 +126,7 @@ private:
     const char* p_;
     const char* end_;
     XmlReaderDialect dialect_;
+    bool charsChecked_;
     // Where the document proper starts, after a byte-order mark.
     const char* docStart_ = nullptr;
 };
@@ -191,9 +212,11 @@ XmlParseResult XmlTextReader<Sink>::run()
 {
     XmlParseResult result;
     try {
-        const size_t bad = findInvalidXmlChar(begin_, size_t(end_ - begin_));
-        if (bad != size_t(end_ - begin_))
-            fail(begin_ + bad);
+        if (!charsChecked_) {
+            const size_t bad = findInvalidXmlChar(begin_, size_t(end_ - begin_));
+            if (bad != size_t(end_ - begin_))
+                fail(begin_ + bad);
+        }
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
             p_ += 3;
         docStart_ = p_;
@@ -271,34 +294,51 @@ template <typename Sink>
 void XmlTextReader<Sink>::parseText()
 {
     const char* start = p_;
-    const char* q = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
-    if (!q)
-        q = end_;
-    p_ = q;
     const char* s = start;
-    while (s < q && isXmlSpace(*s))
+    while (s < end_ && isXmlSpace(*s))
         ++s;
-    bool escaped;
-    if (s == q) {
+    if (s == end_ || *s == '<') {
         // Whitespace between markup is layout. It is a value only when it is the
         // whole content of an element; then it reads as empty unless whitespace
         // is preserved.
         // Inside "pre" every run of it is kept.
+        p_ = s;
         const bool keep = sink_.topPreservesSpace();
-        if (!keep && (!sink_.inElement() || sink_.topHasChildren() || end_ - q < 2 || q[1] != '/'))
+        if (!keep && (!sink_.inElement() || sink_.topHasChildren() || end_ - s < 2 || s[1] != '/'))
             return;
-        escaped = true;
-    } else {
-        if (!sink_.inElement()) {
-            // Outside the elements: refused before the first one, read
-            // through and dropped after.
-            if (!sink_.hasTopLevelElement())
-                fail(s, start);
-            return;
-        }
-        escaped = hasReference(s, q);
+        sink_.text(start, s, true, true);
+        return;
     }
-    sink_.text(start, q, escaped);
+    if (!sink_.inElement()) {
+        // Outside the elements: refused before the first one, read
+        // through and dropped after.
+        const char* q = static_cast<const char*>(std::memchr(s, '<', size_t(end_ - s)));
+        p_ = q != nullptr ? q : end_;
+        if (!sink_.hasTopLevelElement())
+            fail(s, start);
+        return;
+    }
+    // Up to the next markup, noting references on the way (the DOM's
+    // dialect checks each one).
+    bool escaped = false;
+    const char* q = s;
+    for (;;) {
+        q = findFirstOf<'<', '&'>(q, end_);
+        if (q == end_ || *q == '<')
+            break;
+        escaped = true;
+        if (!dom()) {
+            ++q;
+            continue;
+        }
+        uint32_t cp = 0;
+        const char* after = XmlEntityDecoder::decode(q, end_, cp);
+        if (!after)
+            fail(q);
+        q = after;
+    }
+    p_ = q;
+    sink_.text(start, q, escaped, false);
 }
 
 template <typename Sink>
@@ -346,12 +386,8 @@ void XmlTextReader<Sink>::parseStartTag()
             fail(p_);
         const char quote = *p_++;
         const char* value = p_;
-        const char* close = static_cast<const char*>(std::memchr(p_, quote, size_t(end_ - p_)));
-        if (!close)
-            fail(end_, value - 1);
-        if (const void* lt = std::memchr(value, '<', size_t(close - value)))
-            fail(static_cast<const char*>(lt));
-        const bool escaped = hasReference(value, close);
+        bool escaped = false;
+        const char* close = scanAttributeValue(value, quote, escaped);
         p_ = close + 1;
         sink_.attribute(std::string_view(attrName, size_t(attrNameEnd - attrName)), value, close, escaped, quote);
     }

@@ -193,7 +193,9 @@ void ArchiveXml::rethrowOpenFailure() const
 
 void ArchiveXml::readDocument(std::istream& in)
 {
-    Dom fresh;
+    // A new document rather than the old one refilled: mementos taken
+    // before keep the document their positions point into.
+    DomPtr fresh(new Dom());
     XmlParseResult result;
     try {
         XmlDoc codec;
@@ -203,7 +205,7 @@ void ArchiveXml::readDocument(std::istream& in)
                 throw ArchiveException(translate(u"The XML archive is too large"));
             // The document keeps copies of what it needs: the stream's own
             // text is read where it lies, then passed over as if read.
-            result = codec.read(fresh, *held);
+            result = codec.read(*fresh, *held);
             in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
             in.setstate(std::ios::eofbit | std::ios::failbit);
         } else {
@@ -221,24 +223,25 @@ void ArchiveXml::readDocument(std::istream& in)
             }
             if (in.bad())
                 throw ArchiveReadFailException();
-            result = codec.read(fresh, std::string_view(bytes));
+            result = codec.read(*fresh, std::string_view(bytes));
         }
     } catch (...) {
         rethrowOpenFailure();
     }
-    adopt(fresh, result);
+    adopt(std::move(fresh), result);
 }
 
 void ArchiveXml::parse(const String& text)
 {
-    Dom fresh;
+    DomPtr fresh(new Dom());
     XmlDoc codec;
-    adopt(fresh, codec.readText(fresh, text));
+    const XmlParseResult result = codec.readText(*fresh, text);
+    adopt(std::move(fresh), result);
 }
 
-void ArchiveXml::adopt(Dom& fresh, XmlParseResult result)
+void ArchiveXml::adopt(DomPtr fresh, XmlParseResult result)
 {
-    if (result && !isDocument(fresh))
+    if (result && !isDocument(*fresh))
         result = notADocument();
     if (!result) {
         const String message = String(translate(u"Corrupted XML Archive:\n\n\"%0\"\n\n").arg(fileName())) +
@@ -246,11 +249,7 @@ void ArchiveXml::adopt(Dom& fresh, XmlParseResult result)
                                String(translate(u"\n\nline: %0, col: %1").arg(result.line).arg(result.column));
         throw ArchiveCorruptedException(message, fileName(), result.line, result.column);
     }
-    // A new document rather than the old one refilled: mementos taken
-    // before keep the document their positions point into.
-    DomPtr next(new Dom());
-    next->root().swapChildren(fresh.root());
-    cursor_ = XmlArchiveCursor(std::move(next), isReading());
+    cursor_ = XmlArchiveCursor(std::move(fresh), isReading());
 }
 
 void ArchiveXml::write(String* target, bool withFormatting) const

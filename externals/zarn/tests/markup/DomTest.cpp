@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -544,6 +545,79 @@ TEST(Dom, AFailedReadKeepsTheContentAndItsArena)
     EXPECT_EQ(describe(dom->root()), "root\n  element s\n");
     dom->root().firstChild()->asElement()->addElement(u"t");
     EXPECT_EQ(dom->root().firstChild()->asElement()->firstChild()->arena(), dom->root().arena());
+}
+
+// A document read from text drops its nodes with its arena, unwalked, until
+// one of them owns memory, leaves its tree or has company from elsewhere;
+// from then on each is deleted. Run under the sanitizers, a wrong answer
+// leaks or frees memory still in use.
+TEST(Dom, AReadDocumentDropsItsNodesWholeUntilOneOwnsMemory)
+{
+    const String text = u"<r a='an attribute value'><x>a text longer than a string keeps inside</x>"
+                        u"<y b='1' c='two'/><!--a comment that is long--><![CDATA[a section that is long]]></r>";
+    std::unique_ptr<DomNode> survivor;
+    DomPtr other;
+    const struct {
+        const char* what;
+        std::function<void(Dom&)> edit;
+        bool droppable;
+    } cases[] = {
+        {"nothing", [](Dom&) {}, true},
+        {"reads without converting",
+         [](Dom& dom) {
+             const DomElement* r = dom.root().findElement(u"r");
+             EXPECT_EQ(r->attribute(u"a"), u"an attribute value");
+             EXPECT_TRUE(dom.root().findElement(u"r/y")->hasAttribute(u"c"));
+             String copied;
+             r->firstChild()->asElement()->firstChild()->asText()->copyText(copied);
+             EXPECT_EQ(copied, u"a text longer than a string keeps inside");
+         },
+         true},
+        {"removes a node", [](Dom& dom) { dom.root().findElement(u"r/x")->remove(); }, true},
+        {"adds an empty text", [](Dom& dom) { dom.root().findElement(u"r")->appendNew<DomText>(); }, true},
+        {"asks for a text",
+         [](Dom& dom) { EXPECT_FALSE(dom.root().findElement(u"r/x")->firstChild()->asText()->text().empty()); }, false},
+        {"asks for a section", [](Dom& dom) { (void)dom.root().findElement(u"r")->children().back()->asCDATA()->text(); },
+         false},
+        {"asks for the attributes", [](Dom& dom) { EXPECT_EQ(dom.root().findElement(u"r/y")->attributes().size(), 2u); },
+         false},
+        {"sets an attribute", [](Dom& dom) { dom.root().findElement(u"r")->setAttribute(u"n", u"a value that is long"); },
+         false},
+        {"renames an element", [](Dom& dom) { dom.root().findElement(u"r/x")->setName(u"a name that is long"); }, false},
+        {"sets a text",
+         [](Dom& dom) { dom.root().findElement(u"r/x")->firstChild()->asText()->setText(u"another long text"); }, false},
+        {"adds an element by name", [](Dom& dom) { dom.root().findElement(u"r")->addElement(u"a long element name"); },
+         false},
+        {"appends a node from the heap",
+         [](Dom& dom) { dom.root().findElement(u"r")->appendChild(std::make_unique<DomText>(u"a text from the heap")); },
+         false},
+        {"gives its content to another document",
+         [&other](Dom& dom) {
+             other = new Dom;
+             other->root().swapChildren(dom.root());
+         },
+         false},
+        {"makes a free node in its arena",
+         [&survivor](Dom& dom) { survivor = DomArena::make<DomText>(dom.root().arena(), u"a free text that is long"); },
+         false},
+        {"is copied", [&other](Dom& dom) { other = new Dom(dom); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DomPtr dom = new Dom;
+        ASSERT_TRUE(dom->readXml(text).success);
+        EXPECT_TRUE(dom->root().arena()->canDropNodes());
+        c.edit(*dom);
+        EXPECT_EQ(dom->root().arena()->canDropNodes(), c.droppable);
+        dom = nullptr;
+        // What lives on is whole.
+        if (other != nullptr)
+            EXPECT_NE(describe(other->root()).find("a section that is long"), std::string::npos);
+        if (survivor != nullptr)
+            EXPECT_EQ(survivor->asText()->text(), u"a free text that is long");
+        other = nullptr;
+        survivor.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------

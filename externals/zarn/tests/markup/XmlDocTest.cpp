@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <sstream>
 
 #include "zarn/markup/Dom.h"
+#include "zarn/markup/XmlOlderReferences.h"
 #include "zarn/testing/TestSupport.h"
 
 using namespace zarn;
@@ -454,6 +456,86 @@ TEST(XmlDoc, ReadingGivesTheTreeAndFaultsOfTheNodeTable)
             // A failure keeps what the document held.
             EXPECT_EQ(xmlDocDescribe(dom.root()),
                       expected ? xmlDocDescribe(reference.root()) : std::string("root\n  element before\n"));
+        }
+    }
+}
+
+// Faults in attribute values and texts, where the reader places them: a
+// value without its closing quote fails at the end (the DOM: at its opening
+// quote), then one holding "<" at that, then a reference that does not read
+// (checked by the DOM alone).
+TEST(XmlDoc, FaultsInValuesArePlacedInTheirOrder)
+{
+    const struct {
+        const char* text;
+        // node table: success, line, column, position; then the DOM's
+        int table[4];
+        int dom[4];
+    } cases[] = {
+        {"<a b=\"x<y\"/>", {0, 1, 7, 7}, {0, 1, 8, 7}},
+        {"<a b=\"&bogus;<\"/>", {0, 1, 13, 13}, {0, 1, 14, 13}},
+        {"<a b=\"&bogus;", {0, 1, 13, 13}, {0, 1, 6, 5}},
+        {"<a b=\"x<", {0, 1, 8, 8}, {0, 1, 6, 5}},
+        {"<a b=\"&bogus; x\"/>", {1, 0, 0, 0}, {0, 1, 7, 6}},
+        {"<a b='&amp;\"&bogus;'/>", {1, 0, 0, 0}, {0, 1, 13, 12}},
+        {"<a>x &bogus; <b/></a>", {1, 0, 0, 0}, {0, 1, 6, 5}},
+        {"<a>x &amp; y &#0;</a>", {1, 0, 0, 0}, {0, 1, 14, 13}},
+        {"<a>\n  &#xFFFE;</a>", {1, 0, 0, 0}, {0, 2, 3, 6}},
+        {"<a b=\"&#x26;&#38;&lt;\" c='&apos;\"'>&#x3C;&amp;lt;</a>", {1, 0, 0, 0}, {1, 0, 0, 0}},
+        {"<a b=\"1\" c=\"&#xZZ;\" d=\"<\"/>", {0, 1, 23, 23}, {0, 1, 13, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlNodeTable table;
+        const XmlParseResult t = table.parse(std::string_view(c.text));
+        EXPECT_EQ((std::array<int, 4>{t.success, t.line, t.column, t.position}), std::to_array(c.table));
+        Dom dom;
+        XmlDoc doc;
+        doc.setThrowOnParseError(false);
+        const XmlParseResult d = doc.read(dom, std::string_view(c.text));
+        EXPECT_EQ((std::array<int, 4>{d.success, d.line, d.column, d.position}), std::to_array(c.dom));
+    }
+}
+
+// Older files' references (HTML names, surrogate halves) read as if each had
+// been made numeric before reading, wherever they stand: the reader meets
+// them only when a text fails as it is.
+TEST(XmlDoc, OlderReferencesReadAsIfRewrittenFirst)
+{
+    const char* cases[] = {
+        "<a t=\"caf&eacute;\">&euro; &#xD83D;&#xDE00; &#xD800;x</a>",
+        "<a><!-- &eacute; --><![CDATA[&eacute;]]><?p &eacute;?>&amp;</a>",
+        "<a>x</a>&eacute;",
+        "&eacute;<a/>",
+        "<!DOCTYPE d [<!ENTITY e \"&eacute;\">]><d>x</d>",
+        "<!DOCTYPE d [<!ENTITY e \"<!--\">]><d>&eacute;</d><!-- -->",
+        "<a>&eacute;<b></a>",
+        "<a><b></a>&eacute;",
+        "<a>&bogus;&eacute;</a>",
+        "<a t=\"&eacute;<\"/>",
+        "<a>&nbsp;&eacute;&Eacute;</a>",
+    };
+    for (const bool decode : {true, false}) {
+        for (const char* text : cases) {
+            SCOPED_TRACE(std::string(text) + (decode ? "" : " (entities off)"));
+            std::string upgraded;
+            const std::string_view rewritten = rewriteOlderReferences(text, upgraded) ? std::string_view(upgraded)
+                                                                                      : std::string_view(text);
+            Dom expected;
+            Dom got;
+            XmlParseResult results[2];
+            for (int i = 0; i < 2; ++i) {
+                XmlDoc doc;
+                doc.setThrowOnParseError(false);
+                doc.setEntityHandling(decode);
+                results[i] = i == 0 ? doc.read(expected, rewritten) : doc.read(got, std::string_view(text));
+            }
+            EXPECT_EQ(results[1].success, results[0].success);
+            EXPECT_EQ(toUtf8(results[1].message), toUtf8(results[0].message));
+            EXPECT_EQ(results[1].line, results[0].line);
+            EXPECT_EQ(results[1].column, results[0].column);
+            EXPECT_EQ(results[1].position, results[0].position);
+            EXPECT_EQ(xmlDocDescribe(got.root()), xmlDocDescribe(expected.root()));
         }
     }
 }

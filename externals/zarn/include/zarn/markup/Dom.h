@@ -62,6 +62,8 @@ private:
     // Deletes the content and makes the given node, made in an arena, the
     // document node.
     void replaceRoot(std::unique_ptr<DomRoot> root) noexcept;
+    // Deletes the content, or lets the arena drop it whole when it can.
+    void dropContent() noexcept;
 
     // Where the document's nodes are made; held while the document lives.
     DomArena* arena_ = nullptr;

@@ -9,8 +9,15 @@
 // deleted node's memory is kept for the next node of its size. Like the tree
 // it serves, an arena is used by one thread at a time. Full-size blocks of an
 // arena that is gone are kept (up to a bound) for the next documents.
+//
+// A document read from text is made of nodes that own no memory of their own
+// (their names and texts lie in the arena) and never leave its tree: such a
+// document drops all its nodes at once instead of deleting them one by one.
+// The arena learns when that stops holding (walkToFree): a node made free or
+// moved between lists, a node made with or given a text of its own.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,6 +32,11 @@
 namespace zarn {
 
 class DomNode;
+
+// A name an arena holds for every element of that name (DomArena::shareName).
+struct DomSharedName {
+    const String* name;
+};
 
 class DomArena {
 public:
@@ -42,13 +54,38 @@ public:
             delete this;
     }
 
+    // What a node made from these arguments owns: nothing for none, or for
+    // a name the arena holds.
+    template <typename... Args>
+    static constexpr bool ownsNothing()
+    {
+        if constexpr (sizeof...(Args) == 0)
+            return true;
+        else if constexpr (sizeof...(Args) == 1)
+            return (std::is_same_v<std::remove_cvref_t<Args>, DomSharedName> && ...);
+        else
+            return false;
+    }
+
     // A node made in the arena when there is one, on the heap otherwise.
     // Either way the usual delete (as through unique_ptr) frees it rightly.
     template <typename T, typename... Args>
     static std::unique_ptr<T> make(DomArena* arena, Args&&... args)
     {
+        if (arena != nullptr)
+            arena->walkToFree(); // a free node: it may outlive the tree
+        return makeChild<T>(arena, std::forward<Args>(args)...);
+    }
+    // The same for a node that goes at once into a composite made in the
+    // same arena (see DomComposite::appendNew).
+    template <typename T, typename... Args>
+    static std::unique_ptr<T> makeChild(DomArena* arena, Args&&... args)
+    {
         if (arena == nullptr)
             return std::make_unique<T>(std::forward<Args>(args)...);
+        // Made with a text or a name of its own, it may own memory.
+        if constexpr (!ownsNothing<Args...>())
+            arena->walkToFree();
         void* memory = arena->allocate(sizeof(T));
         T* node;
         try {
@@ -61,9 +98,25 @@ public:
         return std::unique_ptr<T>(node);
     }
 
+    // Nodes made in the arena must be deleted one by one from now on.
+    void walkToFree() noexcept { walkToFree_ = true; }
+    // Whether every node made in the arena and alive lies in one tree, owns
+    // no memory and holds only nodes of the arena, so that dropNodes() may
+    // stand for deleting the tree.
+    bool canDropNodes() const noexcept { return !walkToFree_; }
+    // Forgets every node at once (see canDropNodes): their memory goes with
+    // the arena's blocks. Nothing may point at them afterwards.
+    void dropNodes() noexcept
+    {
+        holds_ -= nodes_;
+        nodes_ = 0;
+    }
+
     // A copy of the bytes that lives as long as the arena: texts read into
     // the document wait here until they are first asked for.
     std::string_view copyBytes(std::string_view bytes);
+    // Room for n bytes that lives as long as the arena (null for none).
+    char* allocateBytes(size_t n);
     // One String per name for the whole arena, made from UTF-8 bytes the
     // caller has checked; it lives as long as the arena.
     const String* shareName(std::string_view utf8);
@@ -97,7 +150,24 @@ private:
 
     static constexpr size_t rounded(size_t size) noexcept { return (size + kAlign - 1) / kAlign * kAlign; }
 
-    void* allocate(size_t size);
+    void* allocate(size_t size)
+    {
+        size = rounded(size);
+        const size_t cls = size / kAlign - 1;
+        if (cls < kClasses && free_[cls] != nullptr) {
+            FreeSlot* slot = free_[cls];
+            free_[cls] = slot->next;
+            return slot;
+        }
+        // Bytes copied before may have left the cursor unaligned.
+        const size_t misalignment = reinterpret_cast<uintptr_t>(cursor_) % kAlign;
+        if (misalignment != 0 || static_cast<size_t>(end_ - cursor_) < size)
+            return allocateAligned(size);
+        void* memory = cursor_;
+        cursor_ += size;
+        return memory;
+    }
+    void* allocateAligned(size_t size);
     // Starts a new block with room for at least size bytes.
     void addBlock(size_t size);
     // Keeps the memory of a node of that size for the next one.
@@ -121,6 +191,9 @@ private:
     std::byte* end_ = nullptr;
     FreeSlot* free_[kClasses] = {};
     size_t holds_ = 1;
+    // The nodes made in the arena and alive; each holds it once.
+    size_t nodes_ = 0;
+    bool walkToFree_ = false;
 };
 
 } // namespace zarn

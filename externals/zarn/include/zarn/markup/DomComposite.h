@@ -116,6 +116,9 @@ public:
     {
         checkAppendable(node.get());
         T* raw = node.get();
+        // Either tree may now hold a node of another arena.
+        static_cast<DomNode*>(raw)->ownMemory();
+        ownMemory();
         children_.pushBack(std::move(node));
         static_cast<DomNode*>(raw)->parent_ = this;
         return raw;
@@ -127,7 +130,7 @@ public:
     T* appendNew(Args&&... args)
     {
         // A node just made is free and holds nothing: no checks to make.
-        std::unique_ptr<T> node = DomArena::make<T>(arena(), std::forward<Args>(args)...);
+        std::unique_ptr<T> node = DomArena::makeChild<T>(arena(), std::forward<Args>(args)...);
         T* raw = node.get();
         children_.pushBack(std::move(node));
         static_cast<DomNode*>(raw)->parent_ = this;
@@ -161,6 +164,22 @@ protected:
 
 private:
     friend class DomChildren;
+    friend class Dom;
+    // Appends a node of the composite's own arena that the arena does not
+    // count as free: a document node going into its document.
+    void attachOwn(std::unique_ptr<DomNode> node) noexcept
+    {
+        DomNode* raw = node.get();
+        children_.pushBack(std::move(node));
+        raw->parent_ = this;
+    }
+    // Lets go of the children without deleting them: their arena dropped them.
+    void forgetChildren() noexcept
+    {
+        (void)children_.first_.release();
+        children_.last_ = nullptr;
+        children_.size_ = 0;
+    }
     // Deletes the nodes without recursing once per level: trees read from
     // files may be as deep as the file says.
     static void destroyAll(Children& nodes) noexcept;

@@ -18,6 +18,10 @@ public:
     using Attributes = std::vector<Attribute>;
 
     explicit DomElement(String name) : DomComposite(DomNodeKind::Element), name_(std::move(name)) {}
+    // Named by a name its arena holds for every element of that name
+    // (DomArena::shareName): how the reader makes its elements.
+    using SharedName = DomSharedName;
+    explicit DomElement(SharedName name) noexcept : DomComposite(DomNodeKind::Element), sharedName_(name.name) {}
     // Deep: the children are copied through clone, then name and attributes.
     // The copy is free.
     DomElement(const DomElement& other);
@@ -28,6 +32,7 @@ public:
     const String& name() const noexcept { return sharedName_ != nullptr ? *sharedName_ : name_; }
     void setName(String name)
     {
+        ownMemory();
         name_ = std::move(name);
         sharedName_ = nullptr;
     }
@@ -89,8 +94,10 @@ private:
     static const Attributes& noAttributes() noexcept;
     AttributeStore& store() const
     {
-        if (store_ == nullptr)
+        if (store_ == nullptr) {
+            ownMemory();
             store_ = std::make_unique<AttributeStore>();
+        }
         return *store_;
     }
     size_t attributeCount() const noexcept { return store_ != nullptr ? store_->list.size() : 0; }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "zarn/base/String.h"
+#include "zarn/markup/DomArena.h"
 
 namespace zarn {
 
@@ -19,6 +20,7 @@ class DomChildren;
 class DomComment;
 class DomComposite;
 class DomElement;
+class DomNodeText;
 class DomText;
 
 enum class DomNodeKind : uint8_t {
@@ -91,6 +93,13 @@ public:
 
 protected:
     explicit DomNode(DomNodeKind kind) noexcept : kind_(kind) {}
+    // The node is about to hold memory of its own (a text or a name): its
+    // arena can no longer drop it unseen.
+    void ownMemory() const noexcept
+    {
+        if (arena_ != nullptr)
+            arena_->walkToFree();
+    }
     // A copy of the node alone (no children, no parent), made in the arena
     // given, or on the heap for none.
     virtual std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const = 0;
@@ -98,6 +107,7 @@ protected:
 private:
     friend class DomArena;
     friend class DomChildren;
+    friend class DomNodeText;
     friend class DomComposite;
     DomComposite* parent_ = nullptr;
     DomArena* arena_ = nullptr;
@@ -111,5 +121,13 @@ private:
     // What kind() answers, kept so that the casts need no virtual call.
     DomNodeKind kind_;
 };
+
+inline void DomArena::adopt(DomNode& node, size_t size) noexcept
+{
+    node.arena_ = this;
+    node.arenaSize_ = static_cast<uint32_t>(size);
+    ++holds_;
+    ++nodes_;
+}
 
 } // namespace zarn

@@ -16,14 +16,23 @@ namespace zarn {
 // as it is changed.
 class DomNodeText {
 public:
-    DomNodeText() = default;
+    DomNodeText() noexcept = default;
     explicit DomNodeText(String text) : text_(std::move(text)) {}
 
-    const String& get() const
+    // The text of the node that holds it; a text converted or set is the
+    // node's own memory from then on (see DomArena).
+    const String& get(const DomNode& owner) const
     {
-        if (pending_ != nullptr)
+        if (pending_ != nullptr) {
+            owner.ownMemory();
             convertPending();
+        }
         return text_;
+    }
+    void set(const DomNode& owner, String text) noexcept
+    {
+        owner.ownMemory();
+        set(std::move(text));
     }
     void set(String text) noexcept
     {
@@ -60,13 +69,14 @@ private:
 
 class DomText : public DomNode {
 public:
-    explicit DomText(String text = {}) : DomNode(DomNodeKind::Text), text_(std::move(text)) {}
+    DomText() noexcept : DomNode(DomNodeKind::Text) {}
+    explicit DomText(String text) : DomNode(DomNodeKind::Text), text_(std::move(text)) {}
 
     DomNodeKind kind() const noexcept override { return DomNodeKind::Text; }
     void clear() override { text_.clear(); }
 
-    const String& text() const { return text_.get(); }
-    void setText(String text) { text_.set(std::move(text)); }
+    const String& text() const { return text_.get(*this); }
+    void setText(String text) { text_.set(*this, std::move(text)); }
     // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
     // converted when first asked for: how the reader fills its nodes.
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
@@ -97,13 +107,14 @@ private:
 
 class DomCDATA : public DomNode {
 public:
-    explicit DomCDATA(String text = {}) : DomNode(DomNodeKind::CDATA), text_(std::move(text)) {}
+    DomCDATA() noexcept : DomNode(DomNodeKind::CDATA) {}
+    explicit DomCDATA(String text) : DomNode(DomNodeKind::CDATA), text_(std::move(text)) {}
 
     DomNodeKind kind() const noexcept override { return DomNodeKind::CDATA; }
     void clear() override { text_.clear(); }
 
-    const String& text() const { return text_.get(); }
-    void setText(String text) { text_.set(std::move(text)); }
+    const String& text() const { return text_.get(*this); }
+    void setText(String text) { text_.set(*this, std::move(text)); }
     // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
     // converted when first asked for: how the reader fills its nodes.
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }
@@ -119,13 +130,14 @@ private:
 
 class DomComment : public DomNode {
 public:
-    explicit DomComment(String text = {}) : DomNode(DomNodeKind::Comment), text_(std::move(text)) {}
+    DomComment() noexcept : DomNode(DomNodeKind::Comment) {}
+    explicit DomComment(String text) : DomNode(DomNodeKind::Comment), text_(std::move(text)) {}
 
     DomNodeKind kind() const noexcept override { return DomNodeKind::Comment; }
     void clear() override { text_.clear(); }
 
-    const String& text() const { return text_.get(); }
-    void setText(String text) { text_.set(std::move(text)); }
+    const String& text() const { return text_.get(*this); }
+    void setText(String text) { text_.set(*this, std::move(text)); }
     // The text as UTF-8 bytes that the node's arena holds (DomArena::copyBytes),
     // converted when first asked for: how the reader fills its nodes.
     void setTextUtf8InArena(std::string_view bytes) noexcept { text_.setPendingUtf8(bytes); }

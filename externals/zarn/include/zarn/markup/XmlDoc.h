@@ -150,7 +150,9 @@ public:
     static void appendToTable(const DomNode& node, XmlNodeTable& table, XmlNodeId parent = XmlNodeTable::root());
 
 private:
-    XmlParseResult parseInto(Dom& dom, std::string_view utf8);
+    // charsChecked: the text is known to hold only characters XML can carry.
+    XmlParseResult parseInto(Dom& dom, std::string_view utf8, bool charsChecked);
+    XmlParseResult parseOnce(Dom& dom, std::string_view utf8, bool charsChecked);
     // The UTF-8 text of a node (the document node: the declaration when asked
     // and its children), or of a composite's children.
     // With a sink the text goes there as it is made and nothing is returned.

@@ -71,7 +71,7 @@ private:
     void readDocument(std::istream& in);
     // Takes the parsed document, or throws ArchiveCorruptedException and
     // keeps the one it had.
-    void adopt(Dom& fresh, XmlParseResult result);
+    void adopt(DomPtr fresh, XmlParseResult result);
     void writeDocument();
     // Inside a catch: passes an archive exception on as it is and turns any
     // other failure of reading into one.
