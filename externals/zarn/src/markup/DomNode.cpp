@@ -189,18 +189,6 @@ DomChildren::~DomChildren()
         popFront();
 }
 
-void DomChildren::pushBack(std::unique_ptr<DomNode> node) noexcept
-{
-    DomNode* raw = node.get();
-    raw->prev_ = last_;
-    if (last_ != nullptr)
-        last_->next_ = std::move(node);
-    else
-        first_ = std::move(node);
-    last_ = raw;
-    ++size_;
-}
-
 std::unique_ptr<DomNode> DomChildren::popFront() noexcept
 {
     std::unique_ptr<DomNode> node = std::move(first_);
@@ -626,14 +614,6 @@ void DomElement::setAttribute(String name, String value)
         rebuildIndex();
     else
         indexPosition(list.size() - 1);
-}
-
-void DomElement::setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept
-{
-    store_.reset();
-    pending_ = list;
-    // The reader's documents hold less than 2 GiB, so fewer attributes.
-    pendingCount_ = static_cast<uint32_t>(count);
 }
 
 void DomElement::convertPending() const

@@ -11,7 +11,12 @@
 
 namespace zarn::xmlchars {
 
-inline bool isXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Blank, tab, line feed, carriage return: one test of a bit mask.
+inline bool isXmlSpace(char c) noexcept
+{
+    const auto u = static_cast<uint8_t>(c);
+    return u <= ' ' && ((0x100002600ull >> u) & 1) != 0;
+}
 
 // Character classes for names: 1 may start a name, 2 may only continue one.
 struct NameTable {
@@ -33,6 +38,20 @@ struct NameTable {
     }
 };
 inline constexpr NameTable kNames;
+
+// The same classes for ASCII, with 4 for every byte past it, so that a name
+// of ASCII is scanned with one look-up a byte.
+struct AsciiNameTable {
+    uint8_t cls[256];
+    constexpr AsciiNameTable() : cls{}
+    {
+        for (int c = 0; c < 0x80; ++c)
+            cls[c] = kNames.cls[c];
+        for (int c = 0x80; c < 0x100; ++c)
+            cls[c] = 4;
+    }
+};
+inline constexpr AsciiNameTable kAsciiNames;
 
 inline bool isNameChar(char c) noexcept { return kNames.cls[static_cast<uint8_t>(c)] != 0; }
 
@@ -58,14 +77,35 @@ const char* scanXmlName(const char* p, const char* end) noexcept;
 inline const char* scanXmlNameInline(const char* p, const char* end) noexcept
 {
     const char* q = p;
-    if (q < end && static_cast<uint8_t>(*q) < 0x80 && kNames.cls[static_cast<uint8_t>(*q)] == 1) {
+    if (q < end && kAsciiNames.cls[static_cast<uint8_t>(*q)] == 1) {
         ++q;
-        while (q < end && static_cast<uint8_t>(*q) < 0x80 && kNames.cls[static_cast<uint8_t>(*q)] != 0)
+        while (q < end && (kAsciiNames.cls[static_cast<uint8_t>(*q)] & 3) != 0)
             ++q;
-        if (q == end || static_cast<uint8_t>(*q) < 0x80)
+        if (q == end || kAsciiNames.cls[static_cast<uint8_t>(*q)] != 4)
             return q;
     }
     return scanXmlName(p, end);
+}
+
+// Whether the n bytes at a and b are the same; names are short, and a call
+// to memcmp costs more than comparing them here.
+inline bool sameBytes(const char* a, const char* b, size_t n) noexcept
+{
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+inline bool sameBytes(std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
 
 // The first byte of [p, end) that is one of the given ones, or end: eight
@@ -120,6 +160,9 @@ public:
 // inner run of it becomes one space. zarn::Exception "Failed to unescape
 // token" for a bad reference.
 void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& out);
+// The same into out, which has room for n bytes, and returns the end of what
+// it wrote: never more than it read, so out may be p itself.
+char* unescapeInto(const char* p, size_t n, bool raw, bool keepWs, char* out);
 
 // Checks that bytes are UTF-8 holding only characters XML can carry.
 // Returns the offset of the first fault, or n.

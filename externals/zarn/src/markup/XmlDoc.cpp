@@ -191,18 +191,16 @@ private:
     // The same bytes with their references decoded, in the same place.
     std::string_view decodedInCopy(const char* begin, const char* end, bool keepWhitespace)
     {
-        bytes_.clear();
-        unescapeRun(begin, size_t(end - begin), false, keepWhitespace, bytes_);
         char* at = copy_ + (begin - text_);
-        std::memcpy(at, bytes_.data(), bytes_.size());
-        return std::string_view(at, bytes_.size());
+        const char* decodedEnd = unescapeInto(begin, size_t(end - begin), false, keepWhitespace, at);
+        return std::string_view(at, size_t(decodedEnd - at));
     }
     // A document repeats a few names many times: each is decoded once, and
     // looked up by its length and last byte before its bytes are compared.
     const String* nameOf(std::string_view bytes)
     {
         Name& slot = names_[(bytes.size() * 31 + static_cast<unsigned char>(bytes.back())) % kNameSlots];
-        if (slot.bytes != bytes) {
+        if (!sameBytes(slot.bytes, bytes)) {
             if (!utf8::isValid(bytes))
                 throw Exception(String(u"Failed to read token (invalid UTF-8)"));
             slot.text = arena_.shareName(bytes);
@@ -224,7 +222,6 @@ private:
     std::string_view elementName_;
     std::vector<DomElement::Utf8Attribute> attributes_;
     std::array<Name, kNameSlots> names_;
-    std::string bytes_;
     const char* text_;
     char* copy_;
 };

@@ -3,11 +3,16 @@
 #include "XmlChars.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <unordered_set>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -37,6 +42,18 @@ bool equalsIgnoringCase(const char* p, size_t n, const char* lower)
 
 const char* XmlEntityDecoder::decode(const char* p, const char* end, uint32_t& cp) noexcept
 {
+    // The five XML names as XML spells them, as nearly every text has them.
+    if (end - p >= 4) {
+        const char* n = p + 1;
+        if (n[1] == 't' && n[2] == ';' && (n[0] == 'l' || n[0] == 'g')) {
+            cp = n[0] == 'l' ? '<' : '>';
+            return p + 4;
+        }
+        if (end - p >= 5 && n[0] == 'a' && n[1] == 'm' && n[2] == 'p' && n[3] == ';') {
+            cp = '&';
+            return p + 5;
+        }
+    }
     const char* q = p + 1;
     if (q < end && *q == '#') {
         ++q;
@@ -97,6 +114,23 @@ size_t findInvalidXmlChar(const char* data, size_t n) noexcept
     const auto* begin = p;
     const auto* end = p + n;
     while (p < end) {
+#ifdef __SSE2__
+        // Sixteen at a time: bytes past ASCII, and controls other than tab,
+        // line feed and carriage return, stop the run.
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)); // signed: takes 0x80.. too
+            const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            const int stop = _mm_movemask_epi8(_mm_andnot_si128(spaces, low));
+            if (stop != 0) {
+                p += std::countr_zero(static_cast<unsigned>(stop));
+                break;
+            }
+            p += 16;
+        }
+#endif
         // Eight plain ASCII bytes at a time.
         while (end - p >= 8) {
             uint64_t w;
@@ -147,7 +181,7 @@ const char* scanXmlName(const char* p, const char* end) noexcept
 // whitespace is kept, whitespace as written is dropped at both ends and an
 // inner run of it becomes one space. What a reference stands for is never
 // folded, so "&#x20;" and "&#xA;" keep blanks and line breaks.
-void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& out)
+char* unescapeInto(const char* p, size_t n, bool raw, bool keepWs, char* out)
 {
     const char* end = p + n;
     bool started = false;
@@ -160,16 +194,24 @@ void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& ou
             continue;
         }
         if (pendingSpace) {
-            out.push_back(' ');
+            *out++ = ' ';
             pendingSpace = false;
         }
         started = true;
         if (raw || c != '&') {
             // Copy the run up to the next reference or whitespace.
             const char* q = p + 1;
-            while (q < end && (raw || *q != '&') && (keepWs || !isXmlSpace(*q)))
-                ++q;
-            out.append(p, size_t(q - p));
+            if (raw)
+                q = keepWs ? end : std::find_if(q, end, isXmlSpace);
+            else if (keepWs)
+                q = static_cast<const char*>(std::memchr(q, '&', size_t(end - q)));
+            else
+                while (q < end && *q != '&' && !isXmlSpace(*q))
+                    ++q;
+            if (q == nullptr)
+                q = end;
+            std::memmove(out, p, size_t(q - p));
+            out += q - p;
             p = q;
             continue;
         }
@@ -177,8 +219,23 @@ void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& ou
         const char* after = XmlEntityDecoder::decode(p, end, cp);
         if (!after)
             throw Exception(String(u"Failed to unescape token"));
-        utf8::appendCodePoint(out, cp);
+        // At most four bytes, for a reference of at least four.
+        out += utf8::encode(cp, out);
         p = after;
+    }
+    return out;
+}
+
+void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& out)
+{
+    const size_t start = out.size();
+    out.resize(start + n);
+    try {
+        char* const base = out.data();
+        out.resize(size_t(unescapeInto(p, n, raw, keepWs, base + start) - base));
+    } catch (...) {
+        out.resize(start);
+        throw;
     }
 }
 

@@ -398,13 +398,21 @@ void XmlTextReader<Sink>::parseEndTag()
 {
     const char* tagStart = p_;
     p_ += 2;
-    const char* name = scanName();
-    if (p_ == name)
-        fail(p_, tagStart);
-    const std::string_view n(name, size_t(p_ - name));
-    // With no element open the document's empty name is the one to match.
-    if (sink_.topName() != n)
-        throw XmlDocException(fault(name, p_, tagStart, n));
+    // Nearly always the open element's name, then '>' or a space, which end
+    // any name: no need to scan it.
+    const std::string_view top = sink_.topName();
+    if (!top.empty() && size_t(end_ - p_) > top.size() && sameBytes(p_, top.data(), top.size()) &&
+        (p_[top.size()] == '>' || isXmlSpace(p_[top.size()]))) {
+        p_ += top.size();
+    } else {
+        const char* name = scanName();
+        if (p_ == name)
+            fail(p_, tagStart);
+        const std::string_view n(name, size_t(p_ - name));
+        // With no element open the document's empty name is the one to match.
+        if (!sameBytes(top, n))
+            throw XmlDocException(fault(name, p_, tagStart, n));
+    }
     skipSpace();
     if (p_ == end_ || *p_ != '>')
         fail(p_);

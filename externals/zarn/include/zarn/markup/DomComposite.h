@@ -191,6 +191,18 @@ private:
     [[no_unique_address]] Children children_;
 };
 
+inline void DomChildren::pushBack(std::unique_ptr<DomNode> node) noexcept
+{
+    DomNode* raw = node.get();
+    raw->prev_ = last_;
+    if (last_ != nullptr)
+        last_->next_ = std::move(node);
+    else
+        first_ = std::move(node);
+    last_ = raw;
+    ++size_;
+}
+
 inline DomChildren::const_iterator::reference DomChildren::const_iterator::operator*() const noexcept
 {
     if (node_->prev_ != nullptr)

@@ -70,7 +70,13 @@ public:
     // arena holds (DomArena::copyBytes), in document order: they become
     // Strings, as setAttribute sets them, when first asked for. How the
     // reader fills its elements; see DomNodeText for the threads.
-    void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept;
+    void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept
+    {
+        store_.reset();
+        pending_ = list;
+        // The reader's documents hold less than 2 GiB, so fewer attributes.
+        pendingCount_ = static_cast<uint32_t>(count);
+    }
     // The value of the attribute of that name as the reader left it, when the
     // attributes are not converted yet; false otherwise (ask attribute()).
     bool attributeUtf8InArena(const String& name, std::string_view& value) const noexcept;
