@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "zarn/base/Unicode.h"
 #include "zarn/markup/DomNode.h"
 
 namespace zarn {
@@ -124,6 +125,74 @@ const String* DomArena::shareName(std::string_view utf8)
     const String* shared = name.get();
     names_.emplace(copyBytes(utf8), std::move(name));
     return shared;
+}
+
+namespace {
+
+size_t recentSlot(const String& name, size_t slots) noexcept
+{
+    return (name.size() * 31 + (name.empty() ? 0 : name.back())) % slots;
+}
+
+} // namespace
+
+const String* DomArena::findName(const String& name) const
+{
+    const String*& recent = recentNames_[recentSlot(name, kRecentNames)];
+    if (recent != nullptr && *recent == name)
+        return recent;
+    const auto it = textNames_.find(name);
+    if (it == textNames_.end())
+        return nullptr;
+    recent = it->second.get();
+    return recent;
+}
+
+const String* DomArena::shareName(const String& name)
+{
+    if (const String* known = findName(name))
+        return known;
+    auto shared = std::make_unique<String>(name);
+    const String* kept = shared.get();
+    textNames_.emplace(std::u16string_view(*kept), std::move(shared));
+    recentNames_[recentSlot(name, kRecentNames)] = kept;
+    return kept;
+}
+
+bool DomArena::copyAsUtf8(std::u16string_view text, std::string_view& out)
+{
+    const size_t n = text.size();
+    out = {};
+    if (n == 0)
+        return true;
+    // At most three bytes a unit (a pair takes four for two): written where
+    // the next bytes go when they fit, and kept only when whole.
+    if (3 * n <= static_cast<size_t>(end_ - cursor_)) {
+        char* const begin = reinterpret_cast<char*>(cursor_);
+        char* w = begin;
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = text[i];
+            if (c < 0x80) {
+                *w++ = static_cast<char>(c);
+                continue;
+            }
+            char32_t cp = c;
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c > 0xDBFF || i + 1 == n || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                    return false;
+                cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+            }
+            w += utf8::encode(cp, w);
+        }
+        cursor_ = reinterpret_cast<std::byte*>(w);
+        out = std::string_view(begin, size_t(w - begin));
+        return true;
+    }
+    std::string bytes;
+    if (utf8::appendUtf8(bytes, text) != 0)
+        return false;
+    out = copyBytes(bytes);
+    return true;
 }
 
 void DomArena::recycle(void* memory, size_t size) noexcept

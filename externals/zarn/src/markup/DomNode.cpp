@@ -1,6 +1,8 @@
 #include "zarn/markup/DomNode.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -586,6 +588,19 @@ bool DomElement::attributeUtf8InArena(const String& name, std::string_view& valu
     return true;
 }
 
+bool DomElement::attributesUtf8InArena(const Utf8Attribute*& list, size_t& count) const noexcept
+{
+    if (store_ != nullptr)
+        return false;
+    for (size_t i = 1; i < pendingCount_; ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (pending_[i].name == pending_[j].name)
+                return false;
+    list = pending_;
+    count = pendingCount_;
+    return true;
+}
+
 bool DomElement::hasAttribute(const String& name) const
 {
     if (pendingCount_ != 0 && pendingCount_ < kIndexFrom)
@@ -593,8 +608,55 @@ bool DomElement::hasAttribute(const String& name) const
     return findAttribute(name) < attributeCount();
 }
 
+bool DomElement::holdsAttributesUtf8() const noexcept
+{
+    return arena() != nullptr && store_ == nullptr && pendingCount_ + 1 < kIndexFrom;
+}
+
+bool DomElement::setAttributeBytes(const String& name, std::string_view value, bool copyValue)
+{
+    DomArena& arena = *this->arena();
+    const size_t count = pendingCount_;
+    const size_t at = findPending(name);
+    std::string_view nameBytes;
+    if (at == count && !arena.copyAsUtf8(name, nameBytes))
+        return false;
+    if (copyValue)
+        value = arena.copyBytes(value);
+    // Lists this element made grow by doubling in place; a list given to it
+    // is copied first.
+    const auto capacity = [](size_t n) { return std::max<size_t>(4, std::bit_ceil(n)); };
+    Utf8Attribute* list;
+    if ((compositeBits_ & kGrowableAttributes) != 0 && (at < count || count < capacity(count))) {
+        list = const_cast<Utf8Attribute*>(pending_);
+    } else {
+        list = arena.allocateItems<Utf8Attribute>(capacity(count + 1));
+        if (count != 0)
+            std::memcpy(list, pending_, count * sizeof(Utf8Attribute));
+        compositeBits_ |= kGrowableAttributes;
+    }
+    if (at < count) {
+        list[at].value = value;
+    } else {
+        list[count] = Utf8Attribute{nameBytes, value};
+        pendingCount_ = static_cast<uint32_t>(count + 1);
+    }
+    pending_ = list;
+    return true;
+}
+
+void DomElement::setAttributeUtf8(const String& name, std::string_view value)
+{
+    if (!holdsAttributesUtf8() || !setAttributeBytes(name, value, true))
+        setAttribute(name, fromUtf8(value));
+}
+
 void DomElement::setAttribute(String name, String value)
 {
+    // A few attributes wait in the arena as UTF-8, as those read do.
+    std::string_view bytes;
+    if (holdsAttributesUtf8() && arena()->copyAsUtf8(value, bytes) && setAttributeBytes(name, bytes, false))
+        return;
     ownMemory();
     const size_t at = findAttribute(name);
     if (at < attributeCount()) {
@@ -630,6 +692,7 @@ void DomElement::convertPending() const
     store_ = std::move(converted);
     pending_ = nullptr;
     pendingCount_ = 0;
+    self.compositeBits_ &= static_cast<uint8_t>(~kGrowableAttributes);
     try {
         for (size_t i = 0; i < count; ++i)
             self.setAttribute(fromUtf8(list[i].name), fromUtf8(list[i].value));

@@ -498,6 +498,19 @@ int windows1252Byte(uint32_t cp) noexcept
     return -1;
 }
 
+// The bytes every text and attribute value writes as they are: printable
+// ASCII but the markup characters, quotes and the blank (which the rules
+// for spaces may turn into a reference).
+struct PlainByteTable {
+    bool is[256];
+    constexpr PlainByteTable() : is{}
+    {
+        for (int c = 0x21; c < 0x7F; ++c)
+            is[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    }
+};
+inline constexpr PlainByteTable kPlainByte;
+
 // Output that grows without filling: the writer puts most of its bytes one
 // or a few at a time.
 class OutputBuffer {
@@ -634,8 +647,34 @@ private:
         if (options_.pretty && !compact)
             out_.put('\n');
     }
-    // Returns where the name starts in the output.
+    // Returns where the name starts in the output. Names read or written by
+    // an archive are one string per document, checked and encoded once
+    // here: the tree stays as it is while it is written, so a string's
+    // place stands for its text.
     size_t putName(const String& name)
+    {
+        KnownName& known = knownNames_[(reinterpret_cast<uintptr_t>(&name) / alignof(String)) % kKnownNames];
+        if (known.name == &name) {
+            const size_t start = out_.size();
+            out_.put(std::string_view(knownBytes_).substr(known.at, known.length));
+            return start;
+        }
+        const size_t start = encodeName(name);
+        const size_t length = out_.size() - start;
+        if (knownBytes_.size() + length <= kKnownBytes) {
+            known = KnownName{&name, knownBytes_.size(), length};
+            knownBytes_.append(out_.view(start, length));
+        }
+        return start;
+    }
+    void putNameUtf8(std::string_view name)
+    {
+        if (!XmlNodeTable::isXmlName(name))
+            escapeFailed();
+        (void)narrow_cast<uint16_t>(name.size());
+        out_.put(name);
+    }
+    size_t encodeName(const String& name)
     {
         const size_t start = out_.size();
         char* w = out_.room(name.size());
@@ -729,8 +768,63 @@ private:
         out_.commit(w);
     }
 
+    // The same for UTF-8 bytes (a text still held as read or as written by
+    // an archive).
+    void putEscapedUtf8(std::string_view text, bool attribute, bool keepWhitespace)
+    {
+        const char* p = text.data();
+        const size_t n = text.size();
+        char* w = out_.room(n * 10);
+        for (size_t i = 0; i < n;) {
+            // A run of characters that stay as they are, copied whole.
+            size_t j = i;
+            while (j < n && kPlainByte.is[static_cast<unsigned char>(p[j])])
+                ++j;
+            if (j != i) {
+                std::memcpy(w, p + i, j - i);
+                w += j - i;
+                i = j;
+                if (i == n)
+                    break;
+            }
+            const auto c = static_cast<unsigned char>(p[i]);
+            if (c < 0x80) {
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    escapeFailed();
+                const char* ref = XmlNodeTable::referenceFor(static_cast<char>(c), attribute, keepWhitespace,
+                                                             i == 0 || i + 1 == n, i > 0 && p[i - 1] == ' ');
+                if (ref == nullptr) {
+                    *w++ = static_cast<char>(c);
+                } else {
+                    while (*ref != 0)
+                        *w++ = *ref++;
+                }
+                ++i;
+                continue;
+            }
+            const utf8::Decoded d = utf8::decode(p + i, p + n);
+            if (d.status != utf8::Status::Ok || d.codePoint == 0xFFFE || d.codePoint == 0xFFFF)
+                escapeFailed();
+            if (options_.asciiOnly || (options_.windows1252 && windows1252Byte(d.codePoint) < 0)) {
+                w += std::snprintf(w, 11, "&#x%X;", static_cast<unsigned>(d.codePoint));
+            } else {
+                std::memcpy(w, p + i, d.length);
+                w += d.length;
+            }
+            i += d.length;
+        }
+        out_.commit(w);
+    }
+
     void putText(const DomText& text)
     {
+        if (std::string_view bytes; text.textUtf8InArena(bytes)) {
+            if (text.isRaw() || !options_.escapeTexts)
+                out_.put(bytes);
+            else
+                putEscapedUtf8(bytes, false, !text.protectSpaces());
+            return;
+        }
         if (text.isRaw() || !options_.escapeTexts) {
             // Markup of its own: as it stands.
             out_.put(toUtf8(text.text()));
@@ -810,6 +904,16 @@ private:
     [[noreturn]] static void escapeFailed() { throw Exception(String(u"Failed to escape string")); }
 
     static constexpr size_t kDrainAt = 256 * 1024;
+    static constexpr size_t kKnownNames = 64;
+    static constexpr size_t kKnownBytes = 16 * 1024;
+
+    struct KnownName {
+        const String* name = nullptr;
+        size_t at = 0;
+        size_t length = 0;
+    };
+    std::array<KnownName, kKnownNames> knownNames_{};
+    std::string knownBytes_;
 
     const Options& options_;
     OutputBuffer out_;
@@ -826,12 +930,25 @@ void DomTextWriter::openElement(const DomElement& element, int depth, bool compa
     out_.put('<');
     const size_t nameAt = putName(element.name());
     const size_t nameLength = out_.size() - nameAt;
-    for (const auto& [name, value] : element.attributes()) {
-        out_.put(' ');
-        putName(name);
-        out_.put("=\"");
-        putEscaped(value, true, false);
-        out_.put('"');
+    const DomElement::Utf8Attribute* held = nullptr;
+    size_t heldCount = 0;
+    if (element.attributesUtf8InArena(held, heldCount)) {
+        // As read or set, without converting them.
+        for (size_t i = 0; i < heldCount; ++i) {
+            out_.put(' ');
+            putNameUtf8(held[i].name);
+            out_.put("=\"");
+            putEscapedUtf8(held[i].value, true, false);
+            out_.put('"');
+        }
+    } else {
+        for (const auto& [name, value] : element.attributes()) {
+            out_.put(' ');
+            putName(name);
+            out_.put("=\"");
+            putEscaped(value, true, false);
+            out_.put('"');
+        }
     }
     const auto end = element.children().end();
     const Position first = skipComments(element.children().begin(), end);

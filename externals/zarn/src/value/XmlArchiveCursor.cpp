@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/io/ArchiveException.h"
+#include "zarn/value/XmlCursorArchive.h"
 
 namespace zarn {
 
@@ -72,17 +74,26 @@ void XmlArchiveCursor::push(ChildIterator child)
     ++depth_;
 }
 
-bool XmlArchiveCursor::enterElement(String name)
+bool XmlArchiveCursor::enterElement(const String& name, bool checkName)
 {
     if (!attribute_.empty())
         throw ArchiveException(translate(u"Attribute '%1' may not have children").arg(attribute_));
     if (!loading_) {
+        // An archive repeats a few names many times: one string each for
+        // the document, checked when it is new.
+        DomArena* arena = document_->root().arena();
+        const String* shared = arena != nullptr ? arena->findName(name) : nullptr;
+        if (checkName && shared == nullptr)
+            checkXmlName(name);
         DomComposite* parent = topComposite();
         if (parent == nullptr) {
             ++missingDepth_;
             return false;
         }
-        parent->appendNew<DomElement>(std::move(name));
+        if (parent->arena() == arena && arena != nullptr)
+            parent->appendNew<DomElement>(DomSharedName{shared != nullptr ? shared : arena->shareName(name)});
+        else
+            parent->appendNew<DomElement>(name);
         push(std::prev(parent->children().end()));
         return true;
     }
@@ -176,17 +187,47 @@ bool XmlArchiveCursor::selectAttribute(const String& name)
     return true;
 }
 
-void XmlArchiveCursor::writeString(const String& text, bool raw)
+DomComposite* XmlArchiveCursor::writeTarget() const
 {
     DomComposite* parent = topComposite();
+    // The document node holds no attributes: the value would be lost.
+    if (parent != nullptr && !attribute_.empty() && parent->asElement() == nullptr)
+        throw ArchiveException(translate(u"Attribute '%1' needs an element").arg(attribute_));
+    return parent;
+}
+
+void XmlArchiveCursor::writeAscii(std::string_view text, bool raw)
+{
+    DomComposite* parent = writeTarget();
+    if (parent == nullptr)
+        return;
+    DomArena* arena = parent->arena();
+    if (!attribute_.empty()) {
+        parent->asElement()->setAttributeUtf8(attribute_, text);
+        return;
+    }
+    if (cdataOpen_ || arena == nullptr) {
+        writeString(String(text.begin(), text.end()), raw);
+        return;
+    }
+    DomText* node = parent->appendNew<DomText>();
+    node->setTextUtf8InArena(arena->copyBytes(text));
+    node->setRaw(raw);
+}
+
+void XmlArchiveCursor::writeString(const String& text, bool raw)
+{
+    DomComposite* parent = writeTarget();
     if (parent == nullptr)
         return;
     if (!attribute_.empty()) {
         DomElement* element = parent->asElement();
-        // The document node holds no attributes: the value would be lost.
-        if (element == nullptr)
-            throw ArchiveException(translate(u"Attribute '%1' needs an element").arg(attribute_));
-        element->setAttribute(attribute_, text);
+        utf8Scratch_.clear();
+        if (element->holdsAttributesUtf8() && utf8::appendUtf8(utf8Scratch_, text) == 0) {
+            element->setAttributeUtf8(attribute_, utf8Scratch_);
+        } else {
+            element->setAttribute(attribute_, text);
+        }
         return;
     }
     if (cdataOpen_) {
@@ -197,7 +238,14 @@ void XmlArchiveCursor::writeString(const String& text, bool raw)
             parent->appendNew<DomCDATA>(text);
         return;
     }
-    DomText* node = parent->appendNew<DomText>(text);
+    // Kept as UTF-8 in the document's memory, as read texts are: written
+    // from there, with no string of its own.
+    DomText* node = parent->appendNew<DomText>();
+    std::string_view bytes;
+    if (DomArena* arena = parent->arena(); arena != nullptr && arena->copyAsUtf8(text, bytes))
+        node->setTextUtf8InArena(bytes);
+    else
+        node->setText(text);
     node->setRaw(raw);
 }
 

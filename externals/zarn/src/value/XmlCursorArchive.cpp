@@ -1,6 +1,8 @@
 #include "zarn/value/XmlCursorArchive.h"
 
+#include <charconv>
 #include <cwchar>
+#include <type_traits>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Unicode.h"
@@ -30,13 +32,6 @@ void assignCursorArchiveName(String& out, const wchar_t* name)
         }
         out[i] = static_cast<char16_t>(name[i]);
     }
-}
-
-String nameOf(const wchar_t* name)
-{
-    String out;
-    assignCursorArchiveName(out, name);
-    return out;
 }
 
 } // namespace
@@ -117,6 +112,68 @@ bool XmlCursorArchive<Base>::readPlainValue(T& value) const noexcept
 }
 
 template <std::derived_from<Archive> Base>
+template <typename T>
+void XmlCursorArchive<Base>::writePlainValue(T value)
+{
+    if (this->isRaw()) {
+        Base::write(value);
+        return;
+    }
+    // The text the base's writeValueAsText gives, made where it goes.
+    char buffer[64];
+    const char* end;
+    if constexpr (std::is_same_v<T, bool>) {
+        buffer[0] = value ? '1' : '0';
+        end = buffer + 1;
+    } else {
+        end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
+    }
+    cursor_.writeAscii(std::string_view(buffer, size_t(end - buffer)), !escape_);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(bool value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(int value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(unsigned int value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(long long value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(unsigned long long value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(float value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
+void XmlCursorArchive<Base>::write(double value)
+{
+    writePlainValue(value);
+}
+
+template <std::derived_from<Archive> Base>
 void XmlCursorArchive<Base>::read(bool& value)
 {
     if (!readPlainValue(value))
@@ -179,10 +236,8 @@ bool XmlCursorArchive<Base>::beginElement(const wchar_t* name)
         assignCursorArchiveName(nameScratch_, name);
         return cursor_.enterElementFound(nameScratch_);
     }
-    String text = nameOf(name);
-    if (!this->isReading() && !cursor_.isAttributeSelected())
-        checkXmlName(text);
-    return cursor_.enterElement(std::move(text));
+    assignCursorArchiveName(nameScratch_, name);
+    return cursor_.enterElement(nameScratch_, !cursor_.isAttributeSelected());
 }
 
 template <std::derived_from<Archive> Base>

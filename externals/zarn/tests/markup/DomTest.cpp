@@ -581,7 +581,22 @@ TEST(Dom, AReadDocumentDropsItsNodesWholeUntilOneOwnsMemory)
          false},
         {"asks for the attributes", [](Dom& dom) { EXPECT_EQ(dom.root().findElement(u"r/y")->attributes().size(), 2u); },
          false},
-        {"sets an attribute", [](Dom& dom) { dom.root().findElement(u"r")->setAttribute(u"n", u"a value that is long"); },
+        {"sets attributes, which wait in the arena too",
+         [](Dom& dom) {
+             DomElement* r = dom.root().findElement(u"r");
+             r->setAttribute(u"n", u"a value that is long");
+             r->setAttribute(u"a", u"another value that is long");
+             EXPECT_EQ(r->attribute(u"a"), u"another value that is long");
+         },
+         true},
+        {"sets an attribute that UTF-8 cannot carry",
+         [](Dom& dom) { dom.root().findElement(u"r")->setAttribute(u"n", String(u"a half \xD800 alone")); }, false},
+        {"sets more attributes than wait in the arena",
+         [](Dom& dom) {
+             DomElement* r = dom.root().findElement(u"r");
+             for (int i = 0; i < 20; ++i)
+                 r->setAttribute(u"n" + String::number(i), u"a value that is long");
+         },
          false},
         {"renames an element", [](Dom& dom) { dom.root().findElement(u"r/x")->setName(u"a name that is long"); }, false},
         {"sets a text",
@@ -617,6 +632,109 @@ TEST(Dom, AReadDocumentDropsItsNodesWholeUntilOneOwnsMemory)
             EXPECT_EQ(survivor->asText()->text(), u"a free text that is long");
         other = nullptr;
         survivor.reset();
+    }
+}
+
+// Elements of a document keep a few attributes as UTF-8 in its arena: every
+// sequence of changes gives what an element on the heap gives, in order,
+// value, lookup and written text, also past the number kept so.
+TEST(Dom, AttributesSetInAnArenaActAsThoseOnTheHeap)
+{
+    using Steps = std::vector<std::pair<String, String>>;
+    const String half(u"x\xD800y");
+    Steps many;
+    for (int i = 0; i < 20; ++i)
+        many.emplace_back(u"n" + String::number(i % 17), String::number(i));
+    const struct {
+        const char* what;
+        const char* read; // the element's text, read first; null: built
+        Steps steps;
+    } cases[] = {
+        {"built", nullptr, {{u"a", u"1"}, {u"b", u"a value that is long"}, {u"a", u"3"}, {u"\u00e9t\u00e9", u"\u20ac"}}},
+        {"replaced at once", nullptr, {{u"a", u"1"}, {u"a", u""}, {u"a", u"2"}}},
+        {"a half alone in a value", nullptr, {{u"a", u"1"}, {u"b", half}, {u"c", u"3"}}},
+        {"a half alone in a name", nullptr, {{u"a", u"1"}, {half, u"2"}, {u"c", u"3"}}},
+        {"past those kept as UTF-8", nullptr, many},
+        {"read, then set", "<e a='1' b='2' a='3'/>", {{u"b", u"two"}, {u"c", u"3"}, {u"a", u"one"}}},
+        {"read many, then set", "<e a0='0' a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' a9='9' "
+                                "b0='0' b1='1' b2='2' b3='3' b4='4'/>",
+         {{u"c", u"1"}, {u"a3", u"x"}, {u"d", u"2"}}},
+        {"characters beyond the plane", nullptr, {{u"a", u"\U0001F600"}, {u"\U0001F600", u"b"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DomPtr dom = new Dom;
+        if (c.read != nullptr)
+            ASSERT_TRUE(dom->readXml(String(std::string_view(c.read).begin(), std::string_view(c.read).end())).success);
+        else
+            dom->root().addElement(u"e");
+        DomElement* inArena = dom->root().findElement(u"e");
+        ASSERT_NE(inArena, nullptr);
+        DomElement onHeap(u"e");
+        for (const auto& [name, value] : inArena->attributes())
+            onHeap.setAttribute(name, value);
+        // The copy above converted the read ones: read them afresh.
+        if (c.read != nullptr) {
+            ASSERT_TRUE(dom->readXml(String(std::string_view(c.read).begin(), std::string_view(c.read).end())).success);
+            inArena = dom->root().findElement(u"e");
+        }
+        for (const auto& [name, value] : c.steps) {
+            inArena->setAttribute(name, value);
+            onHeap.setAttribute(name, value);
+            bool found = false;
+            EXPECT_EQ(inArena->attribute(name, &found), value);
+            EXPECT_TRUE(found);
+            EXPECT_TRUE(inArena->hasAttribute(name));
+        }
+        // Written as they are held, then as the heap's are.
+        XmlDoc codec;
+        codec.setThrowOnParseError(false);
+        std::string written;
+        std::string writtenFromHeap;
+        try {
+            written = codec.writeUtf8(*dom);
+        } catch (const Exception& e) {
+            written = toUtf8(e.message());
+        }
+        Dom heapDocument;
+        heapDocument.root().appendChild(std::make_unique<DomElement>(onHeap));
+        try {
+            writtenFromHeap = codec.writeUtf8(heapDocument);
+        } catch (const Exception& e) {
+            writtenFromHeap = toUtf8(e.message());
+        }
+        EXPECT_EQ(written, writtenFromHeap);
+        EXPECT_EQ(inArena->attributes(), onHeap.attributes());
+    }
+}
+
+// Texts and attributes that wait as UTF-8 are written from there: the same
+// bytes as once they are converted, in every form of writing.
+TEST(Dom, ReadDocumentsWriteTheSameBeforeAndAfterTheirTextsAreAsked)
+{
+    const char* texts[] = {
+        "<r a=\"x &amp; &quot;y&quot;\" b=\"  two  blanks \" c=\"tab&#9;line&#10;\">"
+        "<t>  spaces  at the ends  </t><u>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 &lt;&amp;&gt;</u>"
+        "<v>a\r\nb</v><w/><!--c--><![CDATA[d]]>text</r>",
+        "<r><pre>  kept  </pre><x a='1' a='2'/></r>",
+    };
+    for (const char* text : texts) {
+        for (int form = 0; form < 5; ++form) {
+            SCOPED_TRACE(std::string(text) + " form " + std::to_string(form));
+            XmlDoc writer;
+            writer.setEntityHandling(form != 1);
+            writer.setPretty(form == 2);
+            writer.setAsciiOnly(form == 3);
+            if (form == 4)
+                writer.setCodePage(28591);
+            Dom dom;
+            XmlDoc reader;
+            reader.setEntityHandling(form != 1);
+            ASSERT_TRUE(reader.read(dom, std::string_view(text)).success);
+            const std::string held = writer.writeBytes(dom);
+            (void)describe(dom.root()); // converts every text and attribute
+            EXPECT_EQ(held, writer.writeBytes(dom));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -516,6 +517,64 @@ TEST(ArchiveXml, TypedNumbersReadAsTheirTexts)
         expectTypedReadAsTextRead<double>(text);
         expectTypedReadAsTextRead<short>(text);
     }
+}
+
+namespace {
+
+// The texts the base archive writes typed values as (writeValueAsText).
+class ValueTextArchive : public Archive {
+public:
+    ValueTextArchive() : Archive(archiveflags::kText | archiveflags::kWrite) {}
+    String last;
+    void writeString(const String& value) override { last = value; }
+};
+
+// The value written by ArchiveXml as an element's text and as an attribute,
+// raw or escaped, against the base's text for it.
+template <typename T>
+void expectWrittenAsTheBaseWritesIt(T value)
+{
+    ValueTextArchive base;
+    base.write(value);
+    for (const bool escaped : {true, false}) {
+        ArchiveXml ar(kWrite | archiveflags::kTyped);
+        if (!escaped)
+            ar.disableEscaping();
+        {
+            ArchiveElementScope e(ar, L"e");
+            serializeAttribute(ar, L"a", value);
+            serializeElement(ar, L"v", value);
+        }
+        const DomElement* e = ar.document()->root().findElement(u"e");
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->attribute(u"a"), base.last);
+        const DomText* text = e->findElement(u"v")->firstChild()->asText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), base.last);
+        EXPECT_EQ(text->isRaw(), !escaped);
+    }
+}
+
+} // namespace
+
+// Numbers are made as ASCII where they go: the same texts as the base's.
+TEST(ArchiveXml, NumbersAreWrittenAsTheBaseWritesThem)
+{
+    for (const bool b : {false, true})
+        expectWrittenAsTheBaseWritesIt(b);
+    for (const int v : {0, 1, -1, 42, INT_MIN, INT_MAX})
+        expectWrittenAsTheBaseWritesIt(v);
+    for (const unsigned v : {0u, 7u, UINT_MAX})
+        expectWrittenAsTheBaseWritesIt(v);
+    for (const long long v : {0LL, -1LL, LLONG_MIN, LLONG_MAX})
+        expectWrittenAsTheBaseWritesIt(v);
+    for (const unsigned long long v : {0ULL, ULLONG_MAX})
+        expectWrittenAsTheBaseWritesIt(v);
+    for (const float v : {0.0f, -0.0f, 0.1f, 1e-40f, 3.4e38f, -7.25e-2f, INFINITY, -INFINITY, NAN})
+        expectWrittenAsTheBaseWritesIt(v);
+    for (const double v : {0.0, -0.0, 1000.0 / 3, 1e-310, 1.7976931348623157e308, 5e-324, 2.5, double(INFINITY),
+                           double(NAN)})
+        expectWrittenAsTheBaseWritesIt(v);
 }
 
 TEST(ArchiveXml, MissingElementsKeepTheDefaultAndStayBalanced)

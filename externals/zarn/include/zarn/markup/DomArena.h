@@ -120,6 +120,15 @@ public:
     // One String per name for the whole arena, made from UTF-8 bytes the
     // caller has checked; it lives as long as the arena.
     const String* shareName(std::string_view utf8);
+    // The same for a name given as text: how documents built in the arena
+    // name their elements without a string each.
+    const String* shareName(const String& name);
+    // The name shareName made for that text before, or null.
+    const String* findName(const String& name) const;
+    // Text as UTF-8 bytes that live as long as the arena, into out; false,
+    // keeping nothing, for text that UTF-8 cannot carry exactly (an unpaired
+    // surrogate).
+    bool copyAsUtf8(std::u16string_view text, std::string_view& out);
     // The same for a list of plain records.
     template <typename T>
         requires std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>
@@ -131,6 +140,15 @@ public:
         void* memory = allocate(count * sizeof(T));
         std::memcpy(memory, items, count * sizeof(T));
         return static_cast<const T*>(memory);
+    }
+
+    // Room for count plain records that lives as long as the arena.
+    template <typename T>
+        requires std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>
+    T* allocateItems(size_t count)
+    {
+        static_assert(alignof(T) <= kAlign);
+        return static_cast<T*>(allocate(count * sizeof(T)));
     }
 
     // The blocks held, for tests of reuse.
@@ -182,8 +200,13 @@ private:
         std::unique_ptr<std::byte[]> data;
         size_t size;
     };
-    // The names shareName made, by their bytes.
+    // The names shareName made, by their bytes, and by their text.
     std::unordered_map<std::string_view, std::unique_ptr<String>> names_;
+    std::unordered_map<std::u16string_view, std::unique_ptr<String>> textNames_;
+    // The text names met last, by length and last unit: a document repeats
+    // a few names many times, and a compare costs less than a hash.
+    static constexpr size_t kRecentNames = 32;
+    mutable const String* recentNames_[kRecentNames] = {};
     // Byte copies too large to share a block.
     std::vector<std::unique_ptr<char[]>> largeBytes_;
     std::vector<Block> blocks_;

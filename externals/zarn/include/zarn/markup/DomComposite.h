@@ -162,6 +162,10 @@ public:
 protected:
     explicit DomComposite(DomNodeKind kind) noexcept : DomNode(kind) {}
 
+    // Bits of the derived nodes' own, first: they fit in the padding the
+    // node's fields leave.
+    uint8_t compositeBits_ = 0;
+
 private:
     friend class DomChildren;
     friend class Dom;
@@ -219,7 +223,6 @@ public:
     DomRoot() noexcept : DomComposite(DomNodeKind::Root) {}
     // A deep copy of the other's children.
     DomRoot(const DomRoot& other);
-    DomNodeKind kind() const noexcept override { return DomNodeKind::Root; }
     // A document node made in a new arena, which lives as long as the node
     // or any node made in it.
     static std::unique_ptr<DomRoot> makeInNewArena();

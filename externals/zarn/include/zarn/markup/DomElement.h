@@ -26,7 +26,6 @@ public:
     // The copy is free.
     DomElement(const DomElement& other);
 
-    DomNodeKind kind() const noexcept override { return DomNodeKind::Element; }
     String attribute(const String& name, bool* found = nullptr) const override;
 
     const String& name() const noexcept { return sharedName_ != nullptr ? *sharedName_ : name_; }
@@ -52,6 +51,13 @@ public:
     // Exact, case-sensitive name: an existing attribute gets the value in
     // place, a new one goes last.
     void setAttribute(String name, String value);
+    // The same with the value as UTF-8 bytes (kept as they are while the
+    // element holds its attributes so, see holdsAttributesUtf8).
+    void setAttributeUtf8(const String& name, std::string_view value);
+    // Whether the next attribute set goes into the element's arena as UTF-8
+    // beside those read: an element of an arena with few attributes, none
+    // converted yet.
+    bool holdsAttributesUtf8() const noexcept;
     // Room for that many attributes, so that setting them moves none.
     void reserveAttributes(size_t count)
     {
@@ -72,6 +78,7 @@ public:
     // reader fills its elements; see DomNodeText for the threads.
     void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept
     {
+        compositeBits_ &= static_cast<uint8_t>(~kGrowableAttributes);
         store_.reset();
         pending_ = list;
         // The reader's documents hold less than 2 GiB, so fewer attributes.
@@ -80,6 +87,11 @@ public:
     // The value of the attribute of that name as the reader left it, when the
     // attributes are not converted yet; false otherwise (ask attribute()).
     bool attributeUtf8InArena(const String& name, std::string_view& value) const noexcept;
+    // Every attribute as the reader or setAttribute left it in the arena, in
+    // order, when none is converted yet and no name repeats (a repeated one
+    // reads as one); false otherwise (ask attributes()). An element without
+    // attributes gives an empty list.
+    bool attributesUtf8InArena(const Utf8Attribute*& list, size_t& count) const noexcept;
 
 protected:
     std::unique_ptr<DomNode> cloneShallow(DomArena* arena) const override;
@@ -88,6 +100,9 @@ private:
     // Elements with few attributes are searched in order; from this many on a
     // hash index keeps reading or building an element of thousands linear.
     static constexpr size_t kIndexFrom = 16;
+    // In compositeBits_: the attributes waiting as UTF-8 are a list the
+    // element made, with room to grow to the next power of two (at least 4).
+    static constexpr uint8_t kGrowableAttributes = 1;
 
     // Attributes set one by one, and their index; made with the first. Out
     // of the element, as most elements read stay without them.
@@ -115,6 +130,10 @@ private:
             convertPending();
     }
     void convertPending() const;
+    // The new or changed attribute joins those waiting as UTF-8 (see
+    // holdsAttributesUtf8); the value is the arena's bytes, or copied there.
+    // False, nothing changed, for a name UTF-8 cannot carry.
+    bool setAttributeBytes(const String& name, std::string_view value, bool copyValue);
     // Position of the pending attribute of that name, or pendingCount_.
     size_t findPending(const String& name) const noexcept;
     void indexPosition(size_t position) noexcept;

@@ -41,7 +41,7 @@ public:
     // arena the node was made in.
     static void operator delete(DomNode* node, std::destroying_delete_t) noexcept;
 
-    virtual DomNodeKind kind() const noexcept = 0;
+    DomNodeKind kind() const noexcept { return kind_; }
 
     // A new, free, deep copy of the node and its subtree (text flags included).
     [[nodiscard]] virtual std::unique_ptr<DomNode> clone() const;

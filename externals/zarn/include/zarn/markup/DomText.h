@@ -72,7 +72,6 @@ public:
     DomText() noexcept : DomNode(DomNodeKind::Text) {}
     explicit DomText(String text) : DomNode(DomNodeKind::Text), text_(std::move(text)) {}
 
-    DomNodeKind kind() const noexcept override { return DomNodeKind::Text; }
     void clear() override { text_.clear(); }
 
     const String& text() const { return text_.get(*this); }
@@ -110,7 +109,6 @@ public:
     DomCDATA() noexcept : DomNode(DomNodeKind::CDATA) {}
     explicit DomCDATA(String text) : DomNode(DomNodeKind::CDATA), text_(std::move(text)) {}
 
-    DomNodeKind kind() const noexcept override { return DomNodeKind::CDATA; }
     void clear() override { text_.clear(); }
 
     const String& text() const { return text_.get(*this); }
@@ -133,7 +131,6 @@ public:
     DomComment() noexcept : DomNode(DomNodeKind::Comment) {}
     explicit DomComment(String text) : DomNode(DomNodeKind::Comment), text_(std::move(text)) {}
 
-    DomNodeKind kind() const noexcept override { return DomNodeKind::Comment; }
     void clear() override { text_.clear(); }
 
     const String& text() const { return text_.get(*this); }

@@ -37,7 +37,8 @@ public:
     // Reading: enters the next child element of that name after the one last
     // found under that name at this level; false (a missing level counted)
     // when there is none.
-    bool enterElement(String name);
+    // checkName: a name new to the document is checked first (checkXmlName).
+    bool enterElement(const String& name, bool checkName = false);
     // The reading half of enterElement, the name only looked at.
     bool enterElementFound(const String& name);
     void leaveElement();
@@ -66,6 +67,8 @@ public:
     // document node), else text in the open CDATA section, else a new text
     // child. Raw text is written as it is. Nothing inside a missing level.
     void writeString(const String& text, bool raw = false);
+    // The same for ASCII text that XML carries as it is (a number).
+    void writeAscii(std::string_view text, bool raw = false);
     void writeUtf8(std::string_view text) { writeString(fromUtf8(text)); }
     void writeComment(const String& text);
     // False, out unchanged, inside a missing element or on a node without a
@@ -102,7 +105,12 @@ private:
     DomElement* topElement() const noexcept;
     void push(ChildIterator child);
 
+    // The current composite when values can be written there, else null.
+    DomComposite* writeTarget() const;
+
     DomPtr document_;
+    // The UTF-8 form of the attribute value being written.
+    std::string utf8Scratch_;
     // The first depth_ levels are the path; those past it are kept for
     // their memory, so that walking a document allocates once per depth.
     std::vector<Level> levels_;

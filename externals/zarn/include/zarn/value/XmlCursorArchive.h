@@ -38,6 +38,16 @@ public:
     void readUtf8(std::string& value) override;
     void writeUtf8(const std::string& value) override;
     void comment(const String& text) override;
+    // Numbers are written as the base writes them (writeValueAsText), made
+    // as ASCII where they go without a string between.
+    using Base::write;
+    void write(bool value) override;
+    void write(int value) override;
+    void write(unsigned int value) override;
+    void write(long long value) override;
+    void write(unsigned long long value) override;
+    void write(float value) override;
+    void write(double value) override;
     // Plain numbers still held as the reader's bytes are read from them;
     // every other text goes through readString as in the base.
     using Base::read;
@@ -76,6 +86,8 @@ protected:
 
     template <typename T>
     bool readPlainValue(T& value) const noexcept;
+    template <typename T>
+    void writePlainValue(T value);
 
     XmlArchiveCursor cursor_;
     // The name asked for last, its memory kept for the next.
