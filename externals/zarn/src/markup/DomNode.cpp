@@ -119,8 +119,8 @@ void DomNode::operator delete(DomNode* node, std::destroying_delete_t) noexcept
         return;
     }
     arena->recycle(node, size);
-    --arena->nodes_;
-    arena->release();
+    if (--arena->nodes_ == 0 && arena->holds_ == 0)
+        delete arena;
 }
 
 std::unique_ptr<DomNode> DomNode::clone() const

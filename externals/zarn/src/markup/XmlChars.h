@@ -91,13 +91,21 @@ inline const char* scanXmlNameInline(const char* p, const char* end) noexcept
 // to memcmp costs more than comparing them here.
 inline bool sameBytes(const char* a, const char* b, size_t n) noexcept
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    // Words that overlap where n is no multiple of their size.
+    const auto same = [](const char* x, const char* y, auto word) {
+        decltype(word) u, v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (!same(a + i, b + i, uint64_t{}))
+                return false;
+        return same(a + n - 8, b + n - 8, uint64_t{});
     }
+    if (n >= 4)
+        return same(a, b, uint32_t{}) && same(a + n - 4, b + n - 4, uint32_t{});
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i])
             return false;

@@ -106,14 +106,25 @@ public:
             topLevelElement_ = true;
         element_ = top.node->appendNew<DomElement>(DomElement::SharedName{nameOf(name)});
         elementName_ = name;
-        attributes_.clear();
+        attributeCount_ = 0;
+        attributeRoom_ = 0;
     }
     void attribute(std::string_view name, const char* value, const char* valueEnd, bool escaped, char)
     {
         std::string_view bytes;
         if (value != nullptr && value != valueEnd)
             bytes = escaped ? decodedInCopy(value, valueEnd, false) : inCopy(value, valueEnd);
-        attributes_.push_back(DomElement::Utf8Attribute{inCopy(name.data(), name.data() + name.size()), bytes});
+        // Straight into the arena, in a list that doubles as it fills.
+        if (attributeCount_ == attributeRoom_) {
+            const size_t room = attributeRoom_ == 0 ? 4 : 2 * attributeRoom_;
+            DomElement::Utf8Attribute* list = arena_.allocateItems<DomElement::Utf8Attribute>(room);
+            for (size_t i = 0; i < attributeCount_; ++i)
+                list[i] = attributes_[i];
+            attributes_ = list;
+            attributeRoom_ = room;
+        }
+        attributes_[attributeCount_++] =
+            DomElement::Utf8Attribute{inCopy(name.data(), name.data() + name.size()), bytes};
     }
     void openElement()
     {
@@ -122,9 +133,8 @@ public:
     }
     void closeEmptyElement()
     {
-        if (!attributes_.empty())
-            element_->setAttributesUtf8InArena(arena_.copyItems(attributes_.data(), attributes_.size()),
-                                               attributes_.size());
+        if (attributeCount_ != 0)
+            element_->setAttributesUtf8InArena(attributes_, attributeCount_, true);
     }
     void closeElement() { stack_.pop_back(); }
     void text(const char* begin, const char* end, bool escaped, bool layout)
@@ -220,7 +230,10 @@ private:
     std::vector<Open> stack_;
     DomElement* element_ = nullptr;
     std::string_view elementName_;
-    std::vector<DomElement::Utf8Attribute> attributes_;
+    // The attributes of the start tag being read.
+    DomElement::Utf8Attribute* attributes_ = nullptr;
+    size_t attributeCount_ = 0;
+    size_t attributeRoom_ = 0;
     std::array<Name, kNameSlots> names_;
     const char* text_;
     char* copy_;

@@ -150,6 +150,18 @@ size_t findInvalidXmlChar(const char* data, size_t n) noexcept
             ++p;
             continue;
         }
+        // Two and three bytes (but the leads with narrower second bytes, and
+        // U+FFFE, U+FFFF) are nearly every character past ASCII.
+        const auto continues = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && continues(p[1])) {
+            p += 2;
+            continue;
+        }
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && end - p >= 3 && continues(p[1]) && continues(p[2]) &&
+            !(c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)) {
+            p += 3;
+            continue;
+        }
         const utf8::Decoded d = utf8::decode(p, end);
         if (d.status != utf8::Status::Ok || d.codePoint == 0xFFFE || d.codePoint == 0xFFFF)
             return size_t(p - begin);

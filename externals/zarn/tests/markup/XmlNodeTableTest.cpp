@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/io/Stream.h"
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/XmlDoc.h"
@@ -267,6 +268,43 @@ TEST(XmlNodeTableTest, CharactersThatCannotBeWrittenAreRefused)
         EXPECT_NO_THROW(t.setNameUtf8(e, name)) << name;
     EXPECT_EQ(t.name(e), "\xc3\xa9t\xc3\xa9");
     EXPECT_EQ(t.nameString(e), u"\u00e9t\u00e9");
+}
+
+// The character check takes runs of ASCII and the common sequences past it
+// at a time: every lead byte, with every second and third byte around the
+// edges of the continuation ranges, in each place of a run, answers as decoding does.
+TEST(XmlNodeTableTest, XmlTextIsCheckedAsTheDecoderReadsIt)
+{
+    const auto expected = [](std::string_view bytes) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* end = p + bytes.size();
+        while (p < end) {
+            const utf8::Decoded d = utf8::decode(p, end);
+            const char32_t c = d.codePoint;
+            if (d.status != utf8::Status::Ok || c == 0xFFFE || c == 0xFFFF ||
+                (c < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+                return false;
+            p += d.length;
+        }
+        return true;
+    };
+    const std::string runs[] = {"", "abc", "0123456789abcdefghij", "\t\n\r text with\nlines "};
+    // The edges of the ranges the second byte of each lead may take.
+    const int follows[] = {0x41, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0, 0xB0, 0xBD, 0xBE, 0xBF, 0xC0, 0xFF};
+    for (int lead = 0; lead < 0x100; ++lead) {
+        for (const int second : follows) {
+            for (const int third : follows) {
+                const std::string sequence{char(lead), char(second), char(third)};
+                for (const std::string& run : runs) {
+                    for (const std::string& text : {run + sequence, sequence + run, run + sequence.substr(0, 2),
+                                                    run + sequence.substr(0, 1), run + sequence + "\xBF"}) {
+                        if (XmlNodeTable::isXmlText(text) != expected(text))
+                            FAIL() << "bytes " << lead << " " << second << " " << third << " after \"" << run << "\"";
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(XmlNodeTableTest, RawTextIsStoredInPlaceOnlyWhenSafe)

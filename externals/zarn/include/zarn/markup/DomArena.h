@@ -47,10 +47,11 @@ public:
     static DomArena* create() { return new DomArena(); }
     // One more hold on the arena.
     void retain() noexcept { ++holds_; }
-    // Gives up one hold (the creator's or a node's); the last frees every block.
+    // Gives up one hold (the creator's or a document's); with the last, and
+    // no node made in it alive, every block goes.
     void release() noexcept
     {
-        if (--holds_ == 0)
+        if (--holds_ == 0 && nodes_ == 0)
             delete this;
     }
 
@@ -106,11 +107,7 @@ public:
     bool canDropNodes() const noexcept { return !walkToFree_; }
     // Forgets every node at once (see canDropNodes): their memory goes with
     // the arena's blocks. Nothing may point at them afterwards.
-    void dropNodes() noexcept
-    {
-        holds_ -= nodes_;
-        nodes_ = 0;
-    }
+    void dropNodes() noexcept { nodes_ = 0; }
 
     // A copy of the bytes that lives as long as the arena: texts read into
     // the document wait here until they are first asked for.
@@ -214,7 +211,7 @@ private:
     std::byte* end_ = nullptr;
     FreeSlot* free_[kClasses] = {};
     size_t holds_ = 1;
-    // The nodes made in the arena and alive; each holds it once.
+    // The nodes made in the arena and alive: each holds it too.
     size_t nodes_ = 0;
     bool walkToFree_ = false;
 };

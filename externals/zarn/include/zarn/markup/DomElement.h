@@ -76,9 +76,14 @@ public:
     // arena holds (DomArena::copyBytes), in document order: they become
     // Strings, as setAttribute sets them, when first asked for. How the
     // reader fills its elements; see DomNodeText for the threads.
-    void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count) noexcept
+    // growable: the list is the arena's memory with room for at least
+    // max(4, std::bit_ceil(count)) items, which attributes set later may take.
+    void setAttributesUtf8InArena(const Utf8Attribute* list, size_t count, bool growable = false) noexcept
     {
-        compositeBits_ &= static_cast<uint8_t>(~kGrowableAttributes);
+        if (growable)
+            compositeBits_ |= kGrowableAttributes;
+        else
+            compositeBits_ &= static_cast<uint8_t>(~kGrowableAttributes);
         store_.reset();
         pending_ = list;
         // The reader's documents hold less than 2 GiB, so fewer attributes.

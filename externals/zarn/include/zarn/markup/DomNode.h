@@ -126,7 +126,6 @@ inline void DomArena::adopt(DomNode& node, size_t size) noexcept
 {
     node.arena_ = this;
     node.arenaSize_ = static_cast<uint32_t>(size);
-    ++holds_;
     ++nodes_;
 }
 
