@@ -89,23 +89,25 @@ inline const char* scanXmlNameInline(const char* p, const char* end) noexcept
 
 // Whether the n bytes at a and b are the same; names are short, and a call
 // to memcmp costs more than comparing them here.
-inline bool sameBytes(const char* a, const char* b, size_t n) noexcept
+template <typename Word>
+[[gnu::always_inline]] inline bool sameWord(const char* a, const char* b) noexcept
+{
+    Word u, v;
+    std::memcpy(&u, a, sizeof u);
+    std::memcpy(&v, b, sizeof v);
+    return u == v;
+}
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, size_t n) noexcept
 {
     // Words that overlap where n is no multiple of their size.
-    const auto same = [](const char* x, const char* y, auto word) {
-        decltype(word) u, v;
-        std::memcpy(&u, x, sizeof u);
-        std::memcpy(&v, y, sizeof v);
-        return u == v;
-    };
     if (n >= 8) {
         for (size_t i = 0; i + 8 < n; i += 8)
-            if (!same(a + i, b + i, uint64_t{}))
+            if (!sameWord<uint64_t>(a + i, b + i))
                 return false;
-        return same(a + n - 8, b + n - 8, uint64_t{});
+        return sameWord<uint64_t>(a + n - 8, b + n - 8);
     }
     if (n >= 4)
-        return same(a, b, uint32_t{}) && same(a + n - 4, b + n - 4, uint32_t{});
+        return sameWord<uint32_t>(a, b) && sameWord<uint32_t>(a + n - 4, b + n - 4);
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i])
             return false;
