@@ -1,8 +1,9 @@
 // Reads arbitrary bytes into the DOM through the XML codec (byte-order marks
 // and a Latin-1 declaration decide the encoding). A document that reads is
-// copied, replayed into an archive and written; the written text must read
-// back and write the same, also when written in Latin-1 or UTF-16, and when
-// read and written without entity handling. The reader builds its nodes
+// written as read and again once copied (which converts its texts), replayed
+// into an archive; the written text must read back and write the same, also
+// when written in Latin-1 or UTF-16, and when read and written without
+// entity handling. The reader builds its nodes
 // straight from the text: the node table's reading of the same text is the
 // reference for its tree and its faults.
 
@@ -97,6 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!codec.read(*dom, bytes))
         return 0;
 
+    // Written first as read (texts and attributes still UTF-8), then once
+    // the copy has converted them: the same bytes, or the same refusal.
+    std::string held;
+    bool heldWrites = true;
+    try {
+        held = XmlDoc().writeUtf8(*dom);
+    } catch (const Exception&) {
+        heldWrites = false;
+    }
     {
         const DomPtr copy(new Dom(*dom));
     }
@@ -104,8 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         written = XmlDoc().writeUtf8(*dom);
     } catch (const Exception&) {
+        if (heldWrites)
+            fuzz::fail("a document written as read fails once converted");
         return 0; // a name or character XML cannot carry
     }
+    if (!heldWrites || held != written)
+        fuzz::fail("a document writes differently as read and once converted:\n" + written);
 
     try {
         ArchiveXmlDoc archive(archiveflags::kWrite);
