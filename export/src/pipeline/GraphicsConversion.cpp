@@ -7,12 +7,13 @@
 
 #include <screens/graphics/GraphicConversions.h>
 
+#include <devices/BinarySize.h>
+
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/image/ImageReaders.h"
-#include "zarn/os/Files.h"
 
 #include <gif_lib.h>
 
@@ -126,8 +127,8 @@ GraphicsConversionResult convertGraphics(OP5_ITEM displayItem, const GraphicsCon
             result.imageSize += gif;
             result.gifSize += gif;
         }
-    info(zarn::translate("Uncompressed image size: %0").arg(zarn::formatByteSize(result.imageSize)));
+    info(zarn::translate("Uncompressed image size: %0").arg(formatBinarySize(result.imageSize)));
     if (result.gifSize != 0)
-        info(zarn::translate("Of which animated GIF: %0").arg(zarn::formatByteSize(result.gifSize)));
+        info(zarn::translate("Of which animated GIF: %0").arg(formatBinarySize(result.gifSize)));
     return result;
 }
