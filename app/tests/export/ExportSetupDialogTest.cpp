@@ -11,9 +11,12 @@
 
 #include "../files/TaskDialogCatcher.h"
 #include "devices/gui/TaskProgressPage.h"
+#include "export/LockedSetupOptionsDialog.h"
 #include "files/TempFolder.h"
 #include "settings/UserSettings.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/os/Files.h"
 
 using namespace exporttest;
@@ -223,4 +226,78 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
     std::vector<uint8_t> binary;
     verifyLockedSetupIntegrity(locked, binary);
     EXPECT_FALSE(binary.empty());
+}
+
+namespace {
+
+// Answers the lock options once the dialog runs modally.
+class LockOptionsCatcher : public wxEventFilter {
+public:
+    explicit LockOptionsCatcher(std::function<void(vantic::exporting::LockedSetupOptionsDialog&)> answer)
+        : answer_(std::move(answer))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~LockOptionsCatcher() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_INIT_DIALOG)
+            if (auto* dialog = dynamic_cast<vantic::exporting::LockedSetupOptionsDialog*>(event.GetEventObject())) {
+                ++asked;
+                wxWeakRef<vantic::exporting::LockedSetupOptionsDialog> weak(dialog);
+                wxTheApp->CallAfter([this, weak] {
+                    if (weak)
+                        answer_(*weak);
+                });
+            }
+        return Event_Skip;
+    }
+    int asked = 0;
+
+private:
+    std::function<void(vantic::exporting::LockedSetupOptionsDialog&)> answer_;
+};
+
+} // namespace
+
+// The locked export asks for its options first: declined, nothing starts;
+// confirmed, the job embeds the source under the password typed there.
+TEST_F(ExportSetupDialogTest, LockOptionsComeFirstAndReachTheJob)
+{
+    {
+        LockOptionsCatcher catcher([](vantic::exporting::LockedSetupOptionsDialog& options) {
+            options.endDialog(wxID_CANCEL);
+        });
+        EXPECT_EQ(ExportSetupDialog::startExportLockedSetup(frame_, *setup_), nullptr);
+        EXPECT_EQ(catcher.asked, 1);
+    }
+    for (wxWindow* child : frame_->GetChildren())
+        EXPECT_EQ(dynamic_cast<ExportSetupDialog*>(child), nullptr);
+    EXPECT_TRUE(ui_.lockedAsked.empty());
+
+    ui_.answer = exportTestText(file("embedded.zvsp"));
+    TaskDialogCatcher result([](gw::TaskDialog* page) { page->endDialog(wxID_CLOSE); });
+    LockOptionsCatcher catcher([](vantic::exporting::LockedSetupOptionsDialog& options) {
+        options.embedNameCheck().SetValue(false);
+        options.embedSourceCheck().SetValue(true);
+        options.passwordEdit().setText(gw::toWx(zarn::String(u"wört")));
+        options.confirmEdit().setText(gw::toWx(zarn::String(u"wört")));
+        options.updateControls();
+        ASSERT_TRUE(options.okButton().IsEnabled());
+        options.endDialog(wxID_OK);
+    });
+    ExportSetupDialog* dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_);
+    ASSERT_NE(dialog, nullptr);
+    const zarn::GuardedPtr<ExportSetupDialog> alive(dialog);
+    ASSERT_TRUE(waitForEnd(*dialog));
+    ASSERT_TRUE(waitGone(alive));
+    EXPECT_EQ(catcher.asked, 1);
+
+    Opalite5::Session reopened;
+    ASSERT_EQ(reopenExportedStoreFile(ui_.answer, reopened), 0u);
+    const LockedSetup locked(reopened);
+    EXPECT_TRUE(locked.hasEmbeddedSource());
+    EXPECT_TRUE(locked.sourceFileName().empty());
+    EXPECT_FALSE(locked.decryptSource(zarn::toUtf8(zarn::String(u"wört"))).empty());
+    EXPECT_THROW(locked.decryptSource("wort"), zarn::Exception);
 }
