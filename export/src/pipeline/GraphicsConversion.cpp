@@ -101,8 +101,7 @@ GraphicsConversionResult convertGraphics(OP5_ITEM displayItem, const GraphicsCon
     for (OP5_ITEM bitmap : ExportItems::children(displayItem, TID_BITMAP)) {
         OP5_ITEM stream = ExportItems::firstChild(bitmap, TID_GRAPHIC_STREAM);
         const std::vector<uint8_t> bytes = graphicsStoredBytes(stream ? stream : bitmap);
-        while (OP5_ITEM child = ExportItems::firstChild(bitmap, TID_GRAPHIC_STREAM))
-            OP5_deleteItem(child);
+        ExportItems::deleteItems(ExportItems::children(bitmap, TID_GRAPHIC_STREAM));
         const bool smooth = options.modelSmooths && ExportItems::number<uint8_t>(bitmap, VID_SMOOTH).value_or(1) != 0;
         zarn::image::RgbaImage image = graphicsDecode(bytes);
         result.imageSize += graphicsCount(image);
