@@ -11,12 +11,9 @@
 
 #include "../files/TaskDialogCatcher.h"
 #include "devices/gui/TaskProgressPage.h"
-#include "export/LockedSetupOptionsDialog.h"
 #include "files/TempFolder.h"
 #include "settings/UserSettings.h"
 #include "zarn/gui/wx/button/Button.h"
-#include "zarn/gui/wx/text/TextEdit.h"
-#include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/os/Files.h"
 
 using namespace exporttest;
@@ -228,37 +225,6 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
     EXPECT_FALSE(binary.empty());
 }
 
-namespace {
-
-// Answers the lock options once the dialog runs modally.
-class LockOptionsCatcher : public wxEventFilter {
-public:
-    explicit LockOptionsCatcher(std::function<void(vantic::exporting::LockedSetupOptionsDialog&)> answer)
-        : answer_(std::move(answer))
-    {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~LockOptionsCatcher() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_INIT_DIALOG)
-            if (auto* dialog = dynamic_cast<vantic::exporting::LockedSetupOptionsDialog*>(event.GetEventObject())) {
-                ++asked;
-                wxWeakRef<vantic::exporting::LockedSetupOptionsDialog> weak(dialog);
-                wxTheApp->CallAfter([this, weak] {
-                    if (weak)
-                        answer_(*weak);
-                });
-            }
-        return Event_Skip;
-    }
-    int asked = 0;
-
-private:
-    std::function<void(vantic::exporting::LockedSetupOptionsDialog&)> answer_;
-};
-
-} // namespace
 
 // The locked export asks for its options first: declined, nothing starts;
 // confirmed, the job embeds the source under the password typed there.
@@ -279,12 +245,7 @@ TEST_F(ExportSetupDialogTest, LockOptionsComeFirstAndReachTheJob)
     TaskDialogCatcher result([](gw::TaskDialog* page) { page->endDialog(wxID_CLOSE); });
     LockOptionsCatcher catcher([](vantic::exporting::LockedSetupOptionsDialog& options) {
         options.embedNameCheck().SetValue(false);
-        options.embedSourceCheck().SetValue(true);
-        options.passwordEdit().setText(gw::toWx(zarn::String(u"wört")));
-        options.confirmEdit().setText(gw::toWx(zarn::String(u"wört")));
-        options.updateControls();
-        ASSERT_TRUE(options.okButton().IsEnabled());
-        options.endDialog(wxID_OK);
+        embedSourceUnder(options, u"wört");
     });
     ExportSetupDialog* dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_);
     ASSERT_NE(dialog, nullptr);
