@@ -121,8 +121,18 @@ std::shared_ptr<DriverEnumerator> driverEnumerator()
 
 void setDriverEnumerator(std::shared_ptr<DriverEnumerator> enumerator)
 {
-    std::lock_guard guard(enumeratorLock());
-    enumeratorSlot() = std::move(enumerator);
+    {
+        std::lock_guard guard(enumeratorLock());
+        enumeratorSlot().swap(enumerator);
+    }
+    // The previous one goes outside the lock.
+    enumerator.reset();
+}
+
+void installDefaultDriverEnumerator(zarn::EthernetDiscoveryService& discovery)
+{
+    setDriverEnumerator(std::make_shared<DefaultDriverEnumerator>(
+        DefaultDriverEnumerator::programSources(DefaultDriverEnumerator::discoveredDisplays(discovery))));
 }
 
 } // namespace Display

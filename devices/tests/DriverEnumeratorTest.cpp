@@ -351,4 +351,16 @@ TEST_F(DriverEnumeratorTest, TheProgramsEnumeratorIsInstalledOnce)
     EXPECT_FALSE(Display::driverEnumerator());
 }
 
+TEST_F(DriverEnumeratorTest, InstallingTheDefaultEnumeratorReleasesThePreviousOne)
+{
+    auto previous = std::make_shared<DefaultDriverEnumerator>(emptySources());
+    std::weak_ptr<Display::DriverEnumerator> watched = previous;
+    Display::setDriverEnumerator(std::move(previous));
+    Display::installDefaultDriverEnumerator(zarn::EthernetDiscoveryServicePrivate::instance());
+    EXPECT_TRUE(watched.expired());
+    const auto installed = Display::driverEnumerator();
+    EXPECT_NE(dynamic_cast<DefaultDriverEnumerator*>(installed.get()), nullptr);
+    Display::setDriverEnumerator(nullptr);
+}
+
 } // namespace
