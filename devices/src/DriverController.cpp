@@ -125,7 +125,7 @@ std::shared_ptr<UploadSetupTask> DriverController::uploadSetup(const UploadSetup
     return makeDeviceTask<UploadSetupTask>(u"Upload setup", options);
 }
 
-std::shared_ptr<ObdScanTask> DriverController::scanVehicleObd()
+std::shared_ptr<ObdScanTask> DriverController::scanObd()
 {
     if (!hasDevice())
         return nullptr;

@@ -146,7 +146,7 @@ TEST_F(DriverControllerTest, WithoutADeviceOnlyThePlainTaskIsMade)
     EXPECT_EQ(controller->eraseLog(), nullptr);
     EXPECT_EQ(controller->uploadFirmware(at("f.bin")), nullptr);
     EXPECT_EQ(controller->downloadSetup(at("s.zvs")), nullptr);
-    EXPECT_EQ(controller->scanVehicleObd(), nullptr);
+    EXPECT_EQ(controller->scanObd(), nullptr);
     EXPECT_TRUE(delegate.questions.empty());
     EXPECT_EQ(controller->driverFactory(), nullptr);
 
@@ -212,7 +212,7 @@ TEST_F(DriverControllerTest, EachMakerTitlesItsTask)
     EXPECT_EQ(download->info().title, u"Download setup");
     EXPECT_EQ(download->targetPath(), at("setup.zvs"));
     EXPECT_EQ(delegate.questions, (std::vector<std::string>{"save @Download setup"}));
-    auto scan = controller->scanVehicleObd();
+    auto scan = controller->scanObd();
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->info().title, u"Scan Vehicle OBDII");
     for (const Display::Task* task : {static_cast<Display::Task*>(clock.get()), static_cast<Display::Task*>(erase.get()),
