@@ -298,6 +298,33 @@ TEST_F(DeviceModelTest, ARefreshThatCannotRunEnds)
     EXPECT_EQ(ids(model), std::vector<int>{2}) << "the next refresh runs";
 }
 
+// The refresh asked for meanwhile cannot run: the list still names a
+// current device among the rows the finished one left.
+TEST_F(DeviceModelTest, ARefreshAgainThatCannotRunStillChoosesTheCurrentDevice)
+{
+    bool cancelled = false;
+    DeviceModel model([&](const zarn::String& title) {
+        auto task = taskMaker()(title);
+        if (cancelled)
+            task->cancel();
+        return task;
+    });
+    enumerator_->script.push_back(deviceModelResult({std::make_shared<DeviceModelTestFactory>(1)}));
+    model.refresh();
+    runService();
+    ASSERT_EQ(ids(model), std::vector<int>{1});
+    ASSERT_NE(model.currentDevice(), nullptr);
+
+    enumerator_->script.push_back(deviceModelResult({std::make_shared<DeviceModelTestFactory>(2)}));
+    model.refresh();
+    model.refresh();
+    cancelled = true;
+    runService();
+    EXPECT_FALSE(model.isUpdating());
+    ASSERT_EQ(ids(model), std::vector<int>{2});
+    EXPECT_EQ(model.currentDevice(), model.rows()[0]) << "not the display that went";
+}
+
 TEST_F(DeviceModelTest, WithoutATaskTheFirstRefreshShowsThePlaceholder)
 {
     DeviceModel model;
