@@ -129,6 +129,10 @@ ScreenPanel::ScreenPanel(wxWindow* parent)
     // GTK turns a quick second press into a double click: it is a press all the same.
     Bind(wxEVT_LEFT_DCLICK, &ScreenPanel::onLeftDown, this);
     Bind(wxEVT_KEY_DOWN, &ScreenPanel::onKeyDown, this);
+    // A gauge kind dragged off the palette: the drag engine asks the window
+    // under the pointer whether it takes the text, then drops it there.
+    Bind(gw::EVT_DRAG_QUERY, &ScreenPanel::onDragOver, this);
+    Bind(gw::EVT_DRAG_DROP, &ScreenPanel::onDrop, this);
     rubberBand_.setHost(this);
     rubberBand_.rectChanged.connect(this, [this](const wxRect& rect) { onRubberBandRect(rect); });
     if (frame::ActionTable* table = frame::ActionTable::instance())

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -15,6 +16,7 @@
 #include "design/ScreenPanel.h"
 #include "settings/ThemeColours.h"
 #include "screens/gauges/Gauge.h"
+#include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/MultiProperties.h"
 #include "screens/pages/ScreenPage.h"
@@ -603,6 +605,49 @@ TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
     EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
     EXPECT_NE(lastStep(), "Add Gauge");
     picture(wxS("ScreenPanel-drop"));
+}
+
+// A text dragged over the canvas by the drag engine (the palette's drags
+// run there): the canvas answers the engine's question and takes the drop,
+// adding the kind at the drop point as one step, or nothing at all.
+TEST_F(ScreenPanelTest, DropsOfTheDragEngineAddTheKindAtThePointOrNothing)
+{
+    struct TextDrag : gw::IDragHandler, gw::IDragSource {
+        wxTextDataObject data;
+        wxDataObject* dataObject() override { return &data; }
+    };
+    bindWithGauges();
+    const struct {
+        std::string text;
+        bool taken;
+        bool added;
+    } cases[] = {
+        {zarn::toUtf8(GaugeDropText::forKind(ShapeGauge::kTypeCode)), true, true},
+        {"<vs:create_gauge type=\"x\"/>", true, false},
+        {"<vs:create_gauge type=\"99\"/>", true, false},
+        {"<vs:create_gauge", true, false},
+        {"plain text", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto before = panel->page()->gaugeModel().size();
+        const int steps = history.position();
+        TextDrag drag;
+        drag.data.SetText(wxString::FromUTF8(c.text));
+        const wxPoint at = panel->ClientToScreen(wxPoint(60, 70));
+        gw::DragEventHandler::instance().startDrag(&drag, wxMOUSE_BTN_LEFT, at, &drag);
+        ASSERT_TRUE(gw::DragEventHandler::instance().isActive());
+        EXPECT_EQ(gw::isAcceptedResult(gw::queryDropAt(at, at)), c.taken);
+        EXPECT_EQ(gw::isAcceptedResult(gw::dropAt(at, panel)), c.added);
+        gw::DragEventHandler::instance().endDrag(true);
+        EXPECT_EQ(panel->page()->gaugeModel().size(), before + (c.added ? 1 : 0));
+        EXPECT_EQ(history.position(), steps + (c.added ? 1 : 0));
+        if (!c.added)
+            continue;
+        EXPECT_EQ(panel->selection().current()->rect().origin(), (GaugePoint{60, 70}));
+        EXPECT_NE(lastStep(), "Add Gauge");
+        EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
+    }
 }
 
 TEST_F(ScreenPanelTest, CommandStatesFollowTheSelection)
