@@ -8,8 +8,6 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-#include <opalite5/Identifiers.h>
-
 #include "configure/TopWindowFreeze.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
@@ -17,7 +15,6 @@
 #include "screens/designviews/GaugeCopyClipboard.h"
 #include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
-#include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
 #include "screens/gauges/MultiProperties.h"
@@ -27,7 +24,6 @@
 #include "screens/pages/ScreenNames.h"
 #include "screens/pages/ScreenPage.h"
 #include "screens/selection/GaugeSelection.h"
-#include "setup/displays/GaugeTypeNames.h"
 #include "setup/document/SetupModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -988,40 +984,34 @@ void ScreenPanel::selectInWindowRect(const wxRect& windowRect)
 
 std::shared_ptr<Gauge> ScreenPanel::addGauge(uint16_t kind, const GaugeRect& rect)
 {
-    if (!page_ || !setupHeld_ || GaugeFactory::findRow(kind) == nullptr)
+    // A kind that makes no gauge changes nothing, not even the selection.
+    if (!page_ || !GaugeModel::makesGauge(kind))
         return {};
-    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Add Gauge").str());
+    // The model's own step: a failure half way takes the whole addition back.
+    GaugeModel::EditStep step(page_->gaugeModel(), zarn::translate(u"Add Gauge").str());
     selection().clear();
-    const zarn::RCPtr<SetupItem> item = page_->item()->insertItem(TID_GAUGE, -1);
-    if (!item)
-        return {};
-    item->insertValueT<uint16_t>(VID_GAUGE, kind);
-    std::shared_ptr<Gauge> gauge = page_->gaugeModel().findByItem(item.get());
-    if (!gauge) {
-        gauge = page_->gaugeModel().loadItem(item, -1);
-        if (!gauge)
-            return {};
+    std::shared_ptr<Gauge> gauge = page_->createGauge(kind, rect);
+    if (gauge) {
+        selection().clear();
+        selection().add(gauge);
+        step.setLabel(zarn::translate(u"Add %0 Gauge").arg(gauge->classTitle()).str());
     }
-    gauge->create(rect);
-    selection().clear();
-    selection().add(gauge);
-    scope.setName(zarn::translate(u"Add %0 Gauge").arg(zarn::fromUtf8(gaugeTypeName(kind))).str());
-    scope.close();
+    step.commit();
     return gauge;
 }
 
 std::shared_ptr<Gauge> ScreenPanel::addGaugeAt(uint16_t kind, const GaugePoint& point)
 {
-    if (!setupHeld_)
+    if (!page_ || !GaugeModel::makesGauge(kind))
         return {};
-    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Add Gauge").str());
+    GaugeModel::EditStep step(page_->gaugeModel(), zarn::translate(u"Add Gauge").str());
     std::shared_ptr<Gauge> gauge = addGauge(kind, {point.x, point.y, 30, 30});
     if (gauge) {
         const GaugeSize size = gauge->size();
         gauge->setRect({point.x, point.y, size.width, size.height});
-        scope.setName(zarn::translate(u"Add %0 Gauge").arg(zarn::fromUtf8(gaugeTypeName(kind))).str());
+        step.setLabel(zarn::translate(u"Add %0 Gauge").arg(gauge->classTitle()).str());
     }
-    scope.close();
+    step.commit();
     return gauge;
 }
 
