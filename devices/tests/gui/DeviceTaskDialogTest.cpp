@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceDialogTestSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,8 +21,6 @@
 #include "devices/FakeDriverFactory.h"
 #include "devices/gui/DeviceListUI.h"
 #include "devices/gui/TaskProgressPage.h"
-#include "vantic/resources/FileResources.h"
-#include "vantic/resources/iconResources.h"
 #include "zarn/thread/Thread.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
@@ -75,12 +75,7 @@ class DeviceTaskDialogTest : public zarn::test::WxAppTest<testing::Test> {
 protected:
     void SetUp() override
     {
-        static const wxAppConsole* filedFor = nullptr;
-        if (wxTheApp != filedFor) {
-            filedFor = wxTheApp;
-            vantic::resources::fileResources(gw::App::instance()->resourceProvider(),
-                                             {vantic::resources::iconResources()});
-        }
+        devices_gui_test::fileDeviceDialogIcons();
         zarn::Thread::setMainThread();
         controller_ = std::make_unique<Display::DriverController>(nullptr, &delegate_);
         display_ = std::make_shared<Display::FakeDriverFactory>(Display::driverInfoList().at(0));
