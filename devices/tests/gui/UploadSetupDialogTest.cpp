@@ -8,12 +8,9 @@
 
 #include "DeviceDialogTestSupport.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include <wx/checkbox.h>
 
@@ -23,6 +20,7 @@
 #include "devices/gui/TaskProgressPage.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
+#include "devices/simdisplay/SimUploadHold.h"
 #include "devices/simdisplay/SimLinkFactory.h"
 #include "devices/testing/FakeDriver.h"
 #include "setup/document/SetupModel.h"
@@ -102,41 +100,6 @@ public:
     int savedAnswer = 2;
     int lockedAnswer = 5117;
     bool saveFails = false;
-};
-
-// Holds the display's reader once the setup's data begins to arrive, until
-// the test lets it go (or a long time has passed, so that nothing hangs).
-class TransferHold {
-public:
-    void arm(SimDisplay& display)
-    {
-        display.setOnInput([this, &display](uint64_t) {
-            if (holding_.load())
-                return;
-            const auto uploads = display.uploads();
-            if (uploads.empty() || uploads.back().code != kUploadSetupCode || uploads.back().received == 0)
-                return;
-            holding_.store(true);
-            std::unique_lock lock(lock_);
-            wake_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
-        });
-    }
-    bool reached() const { return holding_.load(); }
-    void release()
-    {
-        {
-            std::lock_guard guard(lock_);
-            released_ = true;
-        }
-        wake_.notify_all();
-    }
-    ~TransferHold() { release(); }
-
-private:
-    std::atomic<bool> holding_{false};
-    std::mutex lock_;
-    std::condition_variable wake_;
-    bool released_ = false;
 };
 
 class UploadSetupDialogTest : public zarn::test::WxAppTest<testing::Test> {
@@ -258,7 +221,7 @@ protected:
     std::shared_ptr<SimDisplay> display_;
     std::vector<std::unique_ptr<Display::simdisplay::SimDisplayLink>> links_;
     // Released before the links go: the display's reader may wait on it.
-    std::unique_ptr<TransferHold> hold_ = std::make_unique<TransferHold>();
+    std::unique_ptr<Display::simdisplay::SimUploadHold> hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
     std::unique_ptr<Display::DriverController> controller_;
     std::shared_ptr<Display::DriverFactory> factory_;
     std::shared_ptr<SetupModel> setup_;
@@ -457,8 +420,8 @@ TEST_F(UploadSetupDialogTest, StoppingMidTransfer)
         SCOPED_TRACE(each.name);
         useNewDisplay(false);
         hold_->release();
-        hold_ = std::make_unique<TransferHold>();
-        hold_->arm(*display_);
+        hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+        hold_->arm(*display_, kUploadSetupCode);
         prompts_.clear();
         Display::DeviceTaskDialog::promptHook() = nullptr;
         auto* dialog = open();
