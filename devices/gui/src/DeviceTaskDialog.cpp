@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 
 #include "devices/DriverController.h"
+#include "devices/ObdScanTask.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
 #include "devices/gui/DeviceListUI.h"
@@ -290,6 +291,22 @@ std::shared_ptr<Task> ProgramClockDialog::createTask()
     if (!optionsPage()->selectDevice())
         return nullptr;
     return controller_.programClock();
+}
+
+ObdScanDialog::ObdScanDialog(wxWindow* parent, DriverController& controller)
+    : DeviceTaskDialog(parent, controller,
+                       {u"Scan Vehicle OBDII", "", u"Scan", u"go.png", "ObdScan/scanButton", "ObdScan/cancel",
+                        "ObdScanOptions/displayBox", "ObdScan/closeOk", "ObdScan/closeError", u"ObdScanDialog/geometry",
+                        u"Abort?", u"Scan is currently in progress.\r\n", u"Abort", u"The operation will be terminated."})
+{
+    build(new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId));
+}
+
+std::shared_ptr<Task> ObdScanDialog::createTask()
+{
+    if (!optionsPage()->selectDevice())
+        return nullptr;
+    return controller_.scanVehicleObd();
 }
 
 DeviceTaskDialogTexts uploadDialogTexts(const std::string& name, String title, std::string windowName, String startIcon)

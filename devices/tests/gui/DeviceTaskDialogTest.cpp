@@ -2,6 +2,7 @@
 // one; tasks that must stay running are held by the test.
 #include "devices/gui/DeviceTaskDialog.h"
 #include "devices/gui/DownloadSetupDialog.h"
+#include "devices/gui/UploadSetupDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -209,6 +212,8 @@ TEST_F(DeviceTaskDialogTest, ClosingWhileRunningAsksAndNeverClosesUnderTheTask)
     EXPECT_FALSE(weak);
 }
 
+// Each dialog's own prompt and marks, and every picture it shows is one the
+// program has.
 TEST_F(DeviceTaskDialogTest, EachDialogAsksWithItsOwnWords)
 {
     struct Case {
@@ -217,18 +222,26 @@ TEST_F(DeviceTaskDialogTest, EachDialogAsksWithItsOwnWords)
         const char* closeError;
     };
     const Case cases[] = {
+        {[&] { return new Display::DisplayTaskDialog(nullptr, u"Task", *controller_, {}); }, u"Abort Task?",
+         "DisplayTaskDialog/closeError"},
+        {[&] { return new Display::UploadSetupDialog(nullptr, *controller_); }, u"Abort Upload?",
+         "UploadSetup/closeError"},
         {[&] { return new Display::ProgramClockDialog(nullptr, *controller_); }, u"Abort Programming?",
          "ProgramClock/closeError"},
         {[&] { return new Display::DownloadSetupDialog(nullptr, *controller_); }, u"Abort?",
          "DownloadSetup/closeError"},
         {[&] { return new Display::UploadFirmwareDialog(nullptr, *controller_); }, u"Abort Upload?",
          "UploadFirmware/closeError"},
+        {[&] { return new Display::ObdScanDialog(nullptr, *controller_); }, u"Abort?", "ObdScan/closeError"},
     };
     for (const Case& each : cases) {
         auto* dialog = show(each.make());
         SCOPED_TRACE(zarn::toUtf8(each.instruction));
         EXPECT_EQ(dialog->texts().abortInstruction, each.instruction);
-        EXPECT_EQ(std::string(dialog->texts().closeErrorHelpId), each.closeError);
+        EXPECT_EQ(dialog->texts().closeErrorHelpId, each.closeError);
+        for (const String& icon : {dialog->texts().startIcon, String(u"tick.png"), String(u"error.png"),
+                                   String(u"cross.png"), String(u"warning.48x48.png")})
+            EXPECT_TRUE(gw::Icon(zarn::findThemedResource(icon).source())) << zarn::toUtf8(icon);
         dialog->Destroy();
         zarn::test::drainEvents();
     }

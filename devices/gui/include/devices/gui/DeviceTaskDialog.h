@@ -147,6 +147,16 @@ protected:
     std::shared_ptr<Task> createTask() override;
 };
 
+// Reads an OBD-II scan through the display. No menu opens it (the program
+// offers no entry for it); it is here for automation and later use.
+class ObdScanDialog : public DeviceTaskDialog {
+public:
+    ObdScanDialog(wxWindow* parent, DriverController& controller);
+
+protected:
+    std::shared_ptr<Task> createTask() override;
+};
+
 // "Display Selection", then the firmware file to send.
 class UploadFirmwareOptionsPage : public DeviceTaskOptionsPage {
 public:
