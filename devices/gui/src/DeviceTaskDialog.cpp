@@ -306,7 +306,7 @@ std::shared_ptr<Task> ObdScanDialog::createTask()
 {
     if (!optionsPage()->selectDevice())
         return nullptr;
-    return controller_.scanVehicleObd();
+    return controller_.scanObd();
 }
 
 DeviceTaskDialogTexts uploadDialogTexts(const std::string& name, String title, std::string windowName, String startIcon)

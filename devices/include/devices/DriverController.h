@@ -105,7 +105,7 @@ public:
     std::shared_ptr<UploadFirmwareTask> uploadFirmware(const zarn::String& firmwarePath);
     std::shared_ptr<EraseLogTask> eraseLog();
     // "Scan Vehicle OBDII", watching the device list for the display's return.
-    std::shared_ptr<ObdScanTask> scanVehicleObd();
+    std::shared_ptr<ObdScanTask> scanObd();
     // Made with the setup upload task.
     std::shared_ptr<UploadSetupTask> uploadSetup(const UploadSetupOptions& options);
 
