@@ -35,6 +35,8 @@
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -82,9 +84,7 @@ protected:
         zarn::Thread::setMainThread();
         controller_ = std::make_unique<Display::DriverController>(nullptr, &delegate_);
         display_ = std::make_shared<Display::FakeDriverFactory>(Display::driverInfoList().at(0));
-        Display::DriverEnumerator::Result found;
-        found.factories->push_back(display_);
-        controller_->deviceModel().onUpdateFinished(Display::Error(), found);
+        listDisplay();
         dir_ = std::filesystem::temp_directory_path() /
                ("device-task-dialog-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
         std::filesystem::create_directories(dir_);
@@ -100,6 +100,15 @@ protected:
         zarn::Thread::clearMainThread();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // The display as the device list's only row. A refresh the list asks for
+    // cannot run here (no enumerator) and leaves the list empty once pumped.
+    void listDisplay()
+    {
+        Display::DriverEnumerator::Result found;
+        found.factories->push_back(display_);
+        controller_->deviceModel().onUpdateFinished(Display::Error(), found);
     }
 
     template <typename D>
@@ -261,6 +270,51 @@ TEST_F(DeviceTaskDialogTest, FirmwareUploadNeedsAnExistingFile)
     EXPECT_EQ(dialog->task(), nullptr);
     EXPECT_EQ(dialog->pages()->currentPage(), dialog->optionsPage());
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "UploadFirmwareDialog"));
+}
+
+// The picker's path comes back from the settings, also when its folder is
+// gone; the start needs a file that exists, and says which way it does not.
+TEST_F(DeviceTaskDialogTest, FirmwarePathsAreKeptAndChecked)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    { std::ofstream(dir_ / "VX-1.2.3.bin") << "firmware"; }
+    struct Case {
+        const char* name;
+        String path;
+        String told;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"none chosen", u"", u"No firmware file selected", false},
+        {"folder gone", at("gone/VX-1.2.3.bin"), u"Selected firmware file does not exist", false},
+        {"file there", at("VX-1.2.3.bin"), u"", true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        settings.setValue(u"UploadFirmwareOptions/filename", zarn::Variant(each.path));
+        listDisplay();
+        auto* dialog = show(new Display::UploadFirmwareDialog(nullptr, *controller_));
+        EXPECT_EQ(dialog->firmwarePath(), each.path) << "the stored path fills the picker";
+        selectFirstRow(*dialog);
+        gw::msgbox::clearAutomationLastError();
+        ++gw::messageBoxSuppressCount();
+        dialog->startUpload();
+        --gw::messageBoxSuppressCount();
+        EXPECT_EQ(gw::msgbox::automationLastError(), each.told);
+        EXPECT_EQ(dialog->task() != nullptr, each.starts);
+        EXPECT_EQ(dialog->pages()->currentPage() == dialog->progressPage(), each.starts);
+        if (dialog->task()) {
+            EXPECT_EQ(dialog->task()->info().title, u"Upload firmware");
+        }
+        // A path typed now is what the next dialog shows.
+        dialog->setFirmwarePath(at("typed.bin"));
+        runUntil([&] { return dialog->task() == nullptr; });
+        dialog->Destroy();
+        zarn::test::drainEvents();
+        EXPECT_EQ(settings.value(u"UploadFirmwareOptions/filename", zarn::Variant()).toString(), at("typed.bin"));
+    }
+    zarn::setAppUserSettingsSource(nullptr);
 }
 
 // The download dialog with its start step open to the test.
