@@ -594,7 +594,8 @@ bool DomElement::attributesUtf8InArena(const Utf8Attribute*& list, size_t& count
         return false;
     for (size_t i = 1; i < pendingCount_; ++i)
         for (size_t j = 0; j < i; ++j)
-            if (pending_[i].name == pending_[j].name)
+            if (pending_[i].name.size() == pending_[j].name.size() &&
+                std::equal(pending_[i].name.begin(), pending_[i].name.end(), pending_[j].name.begin()))
                 return false;
     list = pending_;
     count = pendingCount_;

@@ -682,7 +682,8 @@ private:
     }
     void putNameUtf8(std::string_view name)
     {
-        if (!XmlNodeTable::isXmlName(name))
+        const char* end = name.data() + name.size();
+        if (name.empty() || xmlchars::scanXmlNameInline(name.data(), end) != end)
             escapeFailed();
         (void)narrow_cast<uint16_t>(name.size());
         out_.put(name);
@@ -789,18 +790,13 @@ private:
         const size_t n = text.size();
         char* w = out_.room(n * 10);
         for (size_t i = 0; i < n;) {
-            // A run of characters that stay as they are, copied whole.
-            size_t j = i;
-            while (j < n && kPlainByte.is[static_cast<unsigned char>(p[j])])
-                ++j;
-            if (j != i) {
-                std::memcpy(w, p + i, j - i);
-                w += j - i;
-                i = j;
-                if (i == n)
-                    break;
-            }
             const auto c = static_cast<unsigned char>(p[i]);
+            // Most bytes stay as they are.
+            if (kPlainByte.is[c]) {
+                *w++ = static_cast<char>(c);
+                ++i;
+                continue;
+            }
             if (c < 0x80) {
                 if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
                     escapeFailed();
