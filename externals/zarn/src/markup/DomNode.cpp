@@ -590,7 +590,8 @@ bool DomElement::attributeUtf8InArena(const String& name, std::string_view& valu
 
 bool DomElement::attributesUtf8InArena(const Utf8Attribute*& list, size_t& count) const noexcept
 {
-    if (store_ != nullptr)
+    // Many are looked through once converted, with their index.
+    if (store_ != nullptr || pendingCount_ >= kIndexFrom)
         return false;
     for (size_t i = 1; i < pendingCount_; ++i)
         for (size_t j = 0; j < i; ++j)

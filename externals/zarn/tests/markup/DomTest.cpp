@@ -626,10 +626,12 @@ TEST(Dom, AReadDocumentDropsItsNodesWholeUntilOneOwnsMemory)
         EXPECT_EQ(dom->root().arena()->canDropNodes(), c.droppable);
         dom = nullptr;
         // What lives on is whole.
-        if (other != nullptr)
+        if (other != nullptr) {
             EXPECT_NE(describe(other->root()).find("a section that is long"), std::string::npos);
-        if (survivor != nullptr)
+        }
+        if (survivor != nullptr) {
             EXPECT_EQ(survivor->asText()->text(), u"a free text that is long");
+        }
         other = nullptr;
         survivor.reset();
     }

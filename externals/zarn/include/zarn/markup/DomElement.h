@@ -93,9 +93,9 @@ public:
     // attributes are not converted yet; false otherwise (ask attribute()).
     bool attributeUtf8InArena(const String& name, std::string_view& value) const noexcept;
     // Every attribute as the reader or setAttribute left it in the arena, in
-    // order, when none is converted yet and no name repeats (a repeated one
-    // reads as one); false otherwise (ask attributes()). An element without
-    // attributes gives an empty list.
+    // order, when none is converted yet, they are few and no name repeats (a
+    // repeated one reads as one); false otherwise (ask attributes()). An
+    // element without attributes gives an empty list.
     bool attributesUtf8InArena(const Utf8Attribute*& list, size_t& count) const noexcept;
 
 protected:
