@@ -719,6 +719,8 @@ TEST(Dom, ReadDocumentsWriteTheSameBeforeAndAfterTheirTextsAreAsked)
         "<t>  spaces  at the ends  </t><u>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 &lt;&amp;&gt;</u>"
         "<v>a\r\nb</v><w/><!--c--><![CDATA[d]]>text</r>",
         "<r><pre>  kept  </pre><x a='1' a='2'/></r>",
+        "<r a0='0' a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' a9='9' b0='0' b1='1' b2='2' b3='3' "
+        "b4='4' b5='5' b6='6' b7='7' a3='again'/>",
     };
     for (const char* text : texts) {
         for (int form = 0; form < 5; ++form) {
