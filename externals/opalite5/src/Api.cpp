@@ -618,6 +618,33 @@ uint32_t OP5_getValues(OP5_ITEM handle, OP5_VALUE_INFO* values, uint32_t capacit
     return item ? item->valueInfos(values, capacity) : 0;
 }
 
+const OP5_VALUE_INFO* OP5_viewValues(OP5_ITEM handle, uint32_t* count) noexcept
+{
+    const Item* item = itemOf(handle);
+    if (item && item->isPacked()) {
+        if (count)
+            *count = item->valueCount();
+        return item->packedValues();
+    }
+    const uint32_t listed = item ? item->valueCount() : 0;
+    if (count)
+        *count = listed;
+    if (listed == 0)
+        return nullptr;
+    std::vector<OP5_VALUE_INFO>& buffer = item->session().viewBuffer();
+    if (buffer.size() < listed) {
+        try {
+            buffer.resize(listed);
+        } catch (...) {
+            if (count)
+                *count = 0;
+            return nullptr;
+        }
+    }
+    item->valueInfos(buffer.data(), listed);
+    return buffer.data();
+}
+
 bool OP5_hasValue(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);

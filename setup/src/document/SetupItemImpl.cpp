@@ -17,7 +17,7 @@
 
 SetupNode::~SetupNode() = default;
 
-SetupItemImpl::SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle) : parent_(parent), handle_(handle)
+SetupItemImpl::SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle) : handle_(handle), parent_(parent)
 {
     if (!parent)
         throw zarn::InternalException(zarn::String(u"SetupItemImpl must have a parent."));
