@@ -107,40 +107,36 @@ void writeSetup()
 
 // --- the document ---
 
-// Every value's bytes touched once (the peer touches its bytes the same way),
-// listed with their bytes by one store call.
-size_t touchValues(const SetupItemImpl& node, std::vector<uint8_t>& buffer)
+// What a value adds to a walk's sum; the peer adds the same for its bytes.
+size_t touch(const uint8_t* bytes, uint32_t size)
 {
-    size_t sum = 0;
-    OP5_ITEM item = node.storeItem();
-    uint32_t count = 0;
-    const OP5_VALUE_INFO* values = OP5_viewValues(item, &count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const OP5_VALUE_INFO& value = values[i];
-        const auto* bytes = static_cast<const uint8_t*>(value.bytes);
-        if (!bytes) {
-            // On disk: read into a copy.
-            buffer.resize(value.size);
-            OP5_getValue(item, value.vid, buffer.data(), value.size);
-            bytes = buffer.data();
-        }
-        sum += value.size ? bytes[value.size - 1] + value.size : 0;
-    }
-    return sum;
+    return size ? bytes[size - 1] + size : 0;
+}
+
+// A value still on disk, read into a copy.
+[[gnu::noinline]] size_t touchOnDisk(OP5_ITEM item, const OP5_VALUE_INFO& value)
+{
+    std::vector<uint8_t> bytes(value.size);
+    OP5_getValue(item, value.vid, bytes.data(), value.size);
+    return touch(bytes.data(), value.size);
 }
 
 // Every node and value, depth first; children says how a node's children
-// are reached.
+// are reached. Every value's bytes are touched once, listed with their bytes
+// by one store call per node.
 template <class Children>
 size_t walkWith(const SetupItemImpl& top, Children&& children)
 {
     size_t sum = 0;
     std::vector<const SetupItemImpl*> pending{&top};
-    std::vector<uint8_t> buffer;
     while (!pending.empty()) {
         const SetupItemImpl* node = pending.back();
         pending.pop_back();
-        sum += touchValues(*node, buffer);
+        uint32_t count = 0;
+        const OP5_VALUE_INFO* values = OP5_viewValues(node->storeItem(), &count);
+        for (uint32_t i = 0; i < count; ++i)
+            sum += values[i].bytes ? touch(static_cast<const uint8_t*>(values[i].bytes), values[i].size)
+                                   : touchOnDisk(node->storeItem(), values[i]);
         children(*node, pending);
     }
     return sum;
@@ -337,7 +333,7 @@ size_t walkRows(const std::vector<Node>& nodes)
         const Node& node = nodes[static_cast<size_t>(pending.back())];
         pending.pop_back();
         for (const auto& value : node.values)
-            bytes += value.second.empty() ? 0 : static_cast<uint8_t>(value.second.back()) + value.second.size();
+            bytes += touch(reinterpret_cast<const uint8_t*>(value.second.data()), static_cast<uint32_t>(value.second.size()));
         pending.insert(pending.end(), node.children.begin(), node.children.end());
     }
     return bytes;
@@ -373,7 +369,7 @@ public:
         while (sqlite3_step(values_) == SQLITE_ROW) {
             const auto* value = static_cast<const uint8_t*>(sqlite3_column_blob(values_, 2));
             const auto size = static_cast<size_t>(sqlite3_column_bytes(values_, 2));
-            bytes += size && value ? value[size - 1] + size : 0;
+            bytes += value ? touch(value, static_cast<uint32_t>(size)) : 0;
         }
         sqlite3_reset(values_);
         return bytes;
