@@ -674,6 +674,9 @@ uint32_t OP5_getValueSize(OP5_ITEM handle, uint16_t vid) noexcept
     uint32_t size = 0;
     if (item->findBytes(vid, bytes, size))
         return size;
+    // A loaded item keeps every value in memory: what it did not find is absent.
+    if (item->isPacked())
+        return 0;
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
         const ValueNode* value = item->findValue(vid);
         return value ? value->size() : 0;
@@ -697,6 +700,8 @@ uint32_t OP5_getValue(OP5_ITEM handle, uint16_t vid, void* buffer, uint32_t leng
             std::memcpy(buffer, bytes, count);
             return count;
         }
+        if (item->isPacked())
+            return 0;
         const ValueNode* value = item->findValue(vid);
         if (!value)
             return 0;

@@ -82,7 +82,7 @@ void Item::unpack() const
 ValueNode* Item::findValue(uint16_t vid) const
 {
     if (packedValues_) {
-        if (!hasValue(vid))
+        if (valueIndex(vid) < 0)
             return nullptr;
         unpack();
     }
