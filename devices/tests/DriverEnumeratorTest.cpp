@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,53 @@ TEST_F(DriverEnumeratorTest, AMissingUsbLibraryCostsOnlyTheUsbDisplays)
               1);
 }
 
+// Any transport whose listing throws loses only its own displays; its text
+// is kept for the list's error line.
+TEST_F(DriverEnumeratorTest, AFailingTransportCostsOnlyItsOwnDisplays)
+{
+    const auto vx34 = Display::findDriverInfoByName(u"VX34");
+    ASSERT_TRUE(vx34);
+    put("mounts/CARD/zvs.nfo", "VX34\nserial: 55\n");
+    const auto usbOne = [vx34] { return std::vector{usbDevice(*vx34, u"A1", u"/dev/bus/usb/001/002")}; };
+    const auto ethernetOne = [] { return std::vector{enumeratorPresence("VX6-43", 2, "10.0.0.3")}; };
+    const struct {
+        const char* what;
+        bool usbFails;
+        bool mediaFails;
+        bool ethernetFails;
+        size_t factories;
+        std::vector<zarn::String> errors;
+    } cases[] = {
+        {"media", false, true, false, 2, {u"no media here"}},
+        {"network", false, false, true, 2, {u"no network here"}},
+        {"usb and network", true, false, true, 1, {u"no usb here", u"no network here"}},
+        {"none", false, false, false, 3, {}},
+    };
+    for (const auto& c : cases) {
+        zarn::test::ScopedMemoryLogger log;
+        auto sources = emptySources();
+        sources.usbDevices = [&c, usbOne]() -> std::vector<zarn::LibUsbDevice> {
+            if (c.usbFails)
+                throw zarn::Exception(zarn::String(u"no usb here"));
+            return usbOne();
+        };
+        const auto mounts = sources.mountFolders;
+        sources.mountFolders = [&c, mounts]() -> std::vector<zarn::String> {
+            if (c.mediaFails)
+                throw std::runtime_error("no media here");
+            return mounts();
+        };
+        sources.ethernetDisplays = [&c, ethernetOne]() -> std::vector<zarn::EthernetPresenceInfo> {
+            if (c.ethernetFails)
+                throw zarn::Exception(zarn::String(u"no network here"));
+            return ethernetOne();
+        };
+        const auto result = DefaultDriverEnumerator(sources).enumerate();
+        EXPECT_EQ(result.factories->size(), c.factories) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
+    }
+}
+
 TEST_F(DriverEnumeratorTest, HelpModeOffersOneSimulatedDisplayOnly)
 {
     const auto vx34 = Display::findDriverInfoByName(u"VX34");
@@ -301,6 +349,18 @@ TEST_F(DriverEnumeratorTest, TheProgramsEnumeratorIsInstalledOnce)
     EXPECT_EQ(result.errors, std::vector<zarn::String>{u"Libusb driver is not installed"});
     Display::setDriverEnumerator(nullptr);
     EXPECT_FALSE(Display::driverEnumerator());
+}
+
+TEST_F(DriverEnumeratorTest, InstallingTheDefaultEnumeratorReleasesThePreviousOne)
+{
+    auto previous = std::make_shared<DefaultDriverEnumerator>(emptySources());
+    std::weak_ptr<Display::DriverEnumerator> watched = previous;
+    Display::setDriverEnumerator(std::move(previous));
+    Display::installDefaultDriverEnumerator(zarn::EthernetDiscoveryServicePrivate::instance());
+    EXPECT_TRUE(watched.expired());
+    const auto installed = Display::driverEnumerator();
+    EXPECT_NE(dynamic_cast<DefaultDriverEnumerator*>(installed.get()), nullptr);
+    Display::setDriverEnumerator(nullptr);
 }
 
 } // namespace
