@@ -17,10 +17,10 @@
 #include "devices/FakeDriverFactory.h"
 #include "devices/NoDriverFactory.h"
 #include "devices/simdisplay/SimDisplayMedium.h"
+#include "devices/simdisplay/SimLoopbackAdapters.h"
 #include "devices/simdisplay/TcpAcceptor.h"
 #include "platform/usb/FakeUsbDevice.h"
 #include "zarn/net/EthernetDiscoveryServicePrivate.h"
-#include "zarn/net/NetworkAdapterSource.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/testing/TestSupport.h"
@@ -66,22 +66,6 @@ std::shared_ptr<platform::usb::FakeUsbDevice> fakeUsbDisplay(uint16_t vendor, ui
     fake->setString(fake->serialIndex, serial);
     return fake;
 }
-
-// The loopback network alone, and no address changes.
-class EnumeratorLoopbackAdapters : public zarn::NetworkAdapterSource {
-public:
-    bool getAdapterList(std::vector<zarn::NetworkAdapter>& adapters) override
-    {
-        adapters = {{0x7F000001u, 0xFF000000u, 0x7FFFFFFFu}};
-        return true;
-    }
-    uint32_t createChangeEvent() override { return 0; }
-    uint32_t requestChangeNotification() override { return 0; }
-    bool waitForChange(int) override { return false; }
-    void resetChangeEvent() override {}
-    void cancelChangeRequest() override {}
-    void closeChangeEvent() override {}
-};
 
 class DriverEnumeratorTest : public zarn::test::TempDirTest {
 protected:
@@ -286,56 +270,68 @@ TEST_F(DriverEnumeratorTest, ThePlaceholderStandsForNothing)
 
 TEST_F(DriverEnumeratorTest, DisplaysTheDiscoveryServiceHeardAreListedOnAnotherThread)
 {
+    // The program's own request goes to the limited broadcast; the simulated
+    // display must hear it as a display on the network does.
+    const struct {
+        const char* name;
+        uint32_t target;
+    } cases[] = {
+        {"the program's broadcast", zarn::EthernetDiscoverySettings().targetAddress},
+        {"sent to loopback", 0x7F000001u},
+    };
     auto& server = zarn::MessageDelegateServer::instance();
     server.setDispatcher(nullptr);
-    server.clearPending();
-    Display::simdisplay::TcpAcceptor acceptor(std::make_shared<Display::simdisplay::SimDisplay>(), 0);
-    acceptor.start();
-    zarn::EthernetDiscoverySettings settings;
-    settings.targetAddress = 0x7F000001u;
-    settings.targetPort = acceptor.discoveryPort();
-    settings.adapters = std::make_shared<EnumeratorLoopbackAdapters>();
-    {
-        zarn::EthernetDiscoveryService service(settings);
-        auto sources = emptySources();
-        sources.ethernetDisplays = DefaultDriverEnumerator::discoveredDisplays(service);
-        DefaultDriverEnumerator enumerator(sources);
-        EXPECT_FALSE(service.worker().isThreadRunning());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearPending();
+        Display::simdisplay::TcpAcceptor acceptor(std::make_shared<Display::simdisplay::SimDisplay>(), 0);
+        acceptor.start();
+        zarn::EthernetDiscoverySettings settings;
+        settings.targetAddress = c.target;
+        settings.targetPort = acceptor.discoveryPort();
+        settings.adapters = std::make_shared<Display::simdisplay::SimLoopbackAdapters>();
+        {
+            zarn::EthernetDiscoveryService service(settings);
+            auto sources = emptySources();
+            sources.ethernetDisplays = DefaultDriverEnumerator::discoveredDisplays(service);
+            DefaultDriverEnumerator enumerator(sources);
+            EXPECT_FALSE(service.worker().isThreadRunning());
 
-        // Like the device list: enumerations on a thread of their own while
-        // this thread, standing for the GUI thread, takes in the replies.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::atomic<bool> listed{false};
-        std::shared_ptr<DriverFactory> found;
-        std::thread lister([&] {
-            while (std::chrono::steady_clock::now() < deadline) {
-                const auto result = enumerator.enumerate();
-                if (!result.factories->empty()) {
-                    found = result.factories->front();
-                    listed = true;
-                    return;
+            // Like the device list: enumerations on a thread of their own while
+            // this thread, standing for the GUI thread, takes in the replies.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            std::atomic<bool> listed{false};
+            std::shared_ptr<DriverFactory> found;
+            std::thread lister([&] {
+                while (std::chrono::steady_clock::now() < deadline) {
+                    const auto result = enumerator.enumerate();
+                    if (!result.factories->empty()) {
+                        found = result.factories->front();
+                        listed = true;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            });
+            while (!listed && std::chrono::steady_clock::now() < deadline) {
+                server.manualDispatcher().pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-        });
-        while (!listed && std::chrono::steady_clock::now() < deadline) {
-            server.manualDispatcher().pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lister.join();
+            EXPECT_TRUE(service.worker().isThreadRunning());
+            service.worker().stop();
+            ASSERT_TRUE(listed) << "the simulated display was not listed";
+            ASSERT_NE(dynamic_cast<Display::DriverFactoryEthernet*>(found.get()), nullptr);
+            EXPECT_EQ(found->driverInfo(), Display::findDriverInfoByName(u"VX6-43"));
+            EXPECT_EQ(found->serialNumber(), u"1234");
+            auto [error, driver] = found->open();
+            ASSERT_TRUE(error.ok());
+            auto [infoError, device] = driver->getDeviceInfo();
+            ASSERT_TRUE(infoError.ok());
+            EXPECT_EQ(device.identity, "VX6-43  01X00");
         }
-        lister.join();
-        EXPECT_TRUE(service.worker().isThreadRunning());
-        service.worker().stop();
-        ASSERT_TRUE(listed) << "the simulated display was not listed";
-        ASSERT_NE(dynamic_cast<Display::DriverFactoryEthernet*>(found.get()), nullptr);
-        EXPECT_EQ(found->driverInfo(), Display::findDriverInfoByName(u"VX6-43"));
-        EXPECT_EQ(found->serialNumber(), u"1234");
-        auto [error, driver] = found->open();
-        ASSERT_TRUE(error.ok());
-        auto [infoError, device] = driver->getDeviceInfo();
-        ASSERT_TRUE(infoError.ok());
-        EXPECT_EQ(device.identity, "VX6-43  01X00");
+        server.clearPending();
     }
-    server.clearPending();
 }
 
 TEST_F(DriverEnumeratorTest, TheProgramsEnumeratorIsInstalledOnce)

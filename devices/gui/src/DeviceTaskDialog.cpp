@@ -109,7 +109,7 @@ DeviceTaskDialog::DeviceTaskDialog(wxWindow* parent, DriverController& controlle
     pages_ = new gw::PageContainer(this);
 }
 
-void DeviceTaskDialog::build(DeviceTaskOptionsPage* page)
+void DeviceTaskDialog::build(DeviceTaskOptionsPage* page, int centre)
 {
     options_ = page;
     progress_ = new TaskProgressPage(pages_);
@@ -138,7 +138,7 @@ void DeviceTaskDialog::build(DeviceTaskOptionsPage* page)
     cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onCancel(); });
 
     SetSize(gw::scaleSizeByDpi(this, wxSize(380, 320)));
-    Centre(wxBOTH);
+    Centre(centre);
     deviceTaskHelpId(texts_.startHelpId, start_);
     deviceTaskHelpId(texts_.cancelHelpId, cancel_);
     zarn::SettingsPropertyList geometry;
@@ -265,7 +265,8 @@ DisplayTaskDialog::DisplayTaskDialog(wxWindow* parent, const String& title, Driv
                         u"The operation will be terminated."}),
       factory_(std::move(factory))
 {
-    build(new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId));
+    // On the screen, not over the tool window that opened it.
+    build(new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId), wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
 std::shared_ptr<Task> DisplayTaskDialog::createTask()

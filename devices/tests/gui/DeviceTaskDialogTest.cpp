@@ -12,6 +12,9 @@
 #include <fstream>
 #include <memory>
 
+#include <wx/display.h>
+#include <wx/frame.h>
+
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
 
@@ -219,6 +222,45 @@ TEST_F(DeviceTaskDialogTest, ClosingWhileRunningAsksAndNeverClosesUnderTheTask)
     dialog->Close();
     zarn::test::drainEvents();
     EXPECT_FALSE(weak);
+}
+
+// Without a stored geometry the generic task window opens in the middle of
+// the screen, wherever the window that opened it stands; the others open
+// over their opener.
+TEST_F(DeviceTaskDialogTest, GenericTaskWindowOpensInTheMiddleOfTheScreen)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    auto* opener = new wxFrame(nullptr, wxID_ANY, "opener", wxPoint(0, 0), wxSize(200, 150));
+    opener->Show();
+    const auto middle = [](const wxRect& rect) { return rect.GetPosition() + rect.GetSize() / 2; };
+    const wxPoint screen = middle(wxDisplay(opener).GetClientArea());
+    struct Case {
+        const char* name;
+        std::function<Display::DeviceTaskDialog*()> make;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {"generic", [&] { return new Display::DisplayTaskDialog(opener, u"Task", *controller_, {}); }, true},
+        {"clock", [&] { return new Display::ProgramClockDialog(opener, *controller_); }, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Display::DeviceTaskDialog* dialog = each.make();
+        const wxPoint centre = middle(dialog->GetScreenRect());
+        if (each.onScreen) {
+            EXPECT_LE(std::abs(centre.x - screen.x), 2);
+            EXPECT_LE(std::abs(centre.y - screen.y), 2);
+        } else {
+            // Over the opener in the corner, kept inside the screen.
+            EXPECT_GT(std::abs(centre.x - screen.x), 100);
+        }
+        dialog->Destroy();
+        zarn::test::drainEvents();
+    }
+    opener->Destroy();
+    zarn::test::drainEvents();
+    zarn::setAppUserSettingsSource(nullptr);
 }
 
 // Each dialog's own prompt and marks, and every picture it shows is one the

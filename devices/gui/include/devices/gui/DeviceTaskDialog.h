@@ -101,8 +101,9 @@ public:
 
 protected:
     DeviceTaskDialog(wxWindow* parent, DriverController& controller, DeviceTaskDialogTexts texts);
-    // Second step of construction, once the derived page can be made.
-    void build(DeviceTaskOptionsPage* page);
+    // Second step of construction, once the derived page can be made;
+    // centre: the flags the first placement is centred with.
+    void build(DeviceTaskOptionsPage* page, int centre = wxBOTH);
 
     // The new task, not started; empty leaves the dialog choosing.
     virtual std::shared_ptr<Task> createTask() = 0;
