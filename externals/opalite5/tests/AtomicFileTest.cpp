@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "AtomicFile.h"
 #include "SampleDocument.h"
 #include "StoreTestSupport.h"
@@ -52,13 +55,32 @@ TEST(Op5AtomicFileTest, ASaveRemovesOnlyTheTemporariesOfGoneWriters)
 {
     TempDir dir;
     const std::string target = (dir / "doc.zvs").string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        for (;;)
-            ::pause();
+    // Start times count in clock ticks: a child forked in the tick this test
+    // program started in would share our start time, and the "reused" name
+    // below would be our own live one. Fork again until the ticks differ.
+    const auto startOf = [&](long pid) {
+        const std::string name = fs::path(op5::AtomicFile::temporaryName(target, pid, 0)).filename().string();
+        return name.substr(name.rfind('-', name.size() - 3));
+    };
+    pid_t child = -1;
+    std::string childName;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                ::pause();
+        }
+        childName = fs::path(op5::AtomicFile::temporaryName(target, child, 3)).filename().string();
+        const bool sameTick = startOf(child) == startOf(::getpid());
+        if (sameTick || childName.empty()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        break;
     }
-    const std::string childName = fs::path(op5::AtomicFile::temporaryName(target, child, 3)).filename().string();
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_FALSE(childName.empty());
