@@ -544,14 +544,25 @@ public:
     bool build(JsonValue& target);
 
 private:
-    // An open container and the slot its value goes to when it closes.
+    // An open container. One whose size can be told is filled where it
+    // lies, else it waits on the stacks and is made, at its exact size, when
+    // it closes.
     struct Open {
         bool object;
         bool inObject; // its slot is a member's value, else an element or the root
+        bool inPlace;
         uint32_t offset;
-        size_t first; // its first element or member on the stack
-        size_t slot;  // its slot on the stack of its parent
+        size_t first; // waiting: its first element or member on the stack
+        size_t slot;  // waiting: its slot on the stack of its parent
+        // In place: its list. Nothing goes on the stacks while it is open,
+        // so a slot on them stays put.
+        JsonObject* members;
+        JsonArray* elements;
     };
+    // Containers that repeat (the records of a list) have the size of the
+    // last one closed at their depth; up to this size they are made at it
+    // and filled in place, as is everything inside them.
+    static constexpr uint32_t kMaxPredictedSize = 64;
 
     // The bytes a text carries as they are: printable ASCII but the quote
     // and the backslash (1); the leads of multi-byte characters (2), which
@@ -599,8 +610,15 @@ private:
     bool readText(std::string& out);
     bool readNumber(JsonValue& slot);
     bool readWord(JsonValue& slot);
-    bool readKey();
+    // Reads the key of the next member and gives its value's slot.
+    JsonValue* readKey();
+    JsonValue* nextElement()
+    {
+        return open_.back().inPlace ? &open_.back().elements->emplace_back() : &elements_.emplace_back();
+    }
+    void open(JsonValue* slot, bool object, uint32_t offset);
     void close(JsonValue& root);
+    uint32_t& lastSize(bool object) { return lastSizes_[2 * open_.size() + (object ? 1 : 0)]; }
 
     const char* const begin_;
     const char* p_;
@@ -608,7 +626,12 @@ private:
     std::vector<Open> open_;
     std::vector<JsonValue> elements_;
     std::vector<JsonMember> members_;
+    // By depth, arrays then objects: the size of the last one closed.
+    std::vector<uint32_t> lastSizes_;
 };
+
+// What a string holds without a block of its own.
+const size_t kOwnBuffer = std::string().capacity();
 
 // p_ stands on the opening quote.
 bool PlainJsonBuilder::readText(std::string& out)
@@ -654,11 +677,14 @@ bool PlainJsonBuilder::readText(std::string& out)
         if (q == end_)
             return false;
         if (*q == '"') {
-            // Made in one go: a short text never leaves the string itself.
-            if (out.empty())
-                out = std::string(first, q);
-            else
+            // Made in one go: a short text is copied once into the string
+            // itself, a longer one gets a block of its exact size.
+            if (!out.empty())
                 out.append(first, q);
+            else if (static_cast<size_t>(q - first) <= kOwnBuffer)
+                out.assign(first, q);
+            else
+                out = std::string(first, q);
             p_ = q + 1;
             return true;
         }
@@ -798,34 +824,73 @@ bool PlainJsonBuilder::readWord(JsonValue& slot)
 }
 
 // A quoted key and its colon; p_ then stands on the value.
-bool PlainJsonBuilder::readKey()
+JsonValue* PlainJsonBuilder::readKey()
 {
     if (p_ == end_ || *p_ != '"')
-        return false;
-    if (!readText(members_.emplace_back().first))
-        return false;
+        return nullptr;
+    JsonMember& member = open_.back().inPlace ? open_.back().members->emplace_back() : members_.emplace_back();
+    if (!readText(member.first))
+        return nullptr;
     skipBlanks();
     if (p_ == end_ || *p_ != ':')
-        return false;
+        return nullptr;
     ++p_;
     skipBlanks();
-    return p_ != end_;
+    return p_ != end_ ? &member.second : nullptr;
 }
 
-// The innermost container, made at its exact size from what waits on its
-// stack, goes to its slot.
+// A container opens in slot, a fresh null.
+void PlainJsonBuilder::open(JsonValue* slot, bool object, uint32_t offset)
+{
+    const bool inObject = !open_.empty() && open_.back().object;
+    const uint32_t predicted = lastSize(object);
+    Open frame{object, inObject, false, offset, 0, 0, nullptr, nullptr};
+    if ((!open_.empty() && open_.back().inPlace) || (predicted != 0 && predicted <= kMaxPredictedSize)) {
+        frame.inPlace = true;
+        if (object) {
+            frame.members = &slot->makeObject();
+            frame.members->reserve(predicted);
+        } else {
+            frame.elements = &slot->makeArray();
+            frame.elements->reserve(predicted);
+        }
+        // Containers that are members, and the root, keep the offset 0.
+        slot->sourceOffset = open_.empty() || inObject ? 0 : offset;
+    } else {
+        frame.first = object ? members_.size() : elements_.size();
+        frame.slot = open_.empty() ? 0 : inObject ? members_.size() - 1 : elements_.size() - 1;
+    }
+    open_.push_back(frame);
+    if (lastSizes_.size() < 2 * open_.size() + 2)
+        lastSizes_.resize(2 * open_.size() + 2, 0);
+}
+
+// The innermost container closes: one filled in place loses what it had
+// reserved beyond its size; a waiting one is made from its stack and goes to
+// its slot.
 void PlainJsonBuilder::close(JsonValue& root)
 {
     const Open done = open_.back();
     open_.pop_back();
+    if (done.inPlace) {
+        const size_t size = done.object ? done.members->size() : done.elements->size();
+        if (done.object && done.members->capacity() != size)
+            done.members->shrink_to_fit();
+        else if (!done.object && done.elements->capacity() != size)
+            done.elements->shrink_to_fit();
+        lastSize(done.object) = static_cast<uint32_t>(size);
+        return;
+    }
     JsonValue& slot = open_.empty() ? root : done.inObject ? members_[done.slot].second : elements_[done.slot];
     if (done.object) {
         const auto from = members_.begin() + static_cast<ptrdiff_t>(done.first);
+        lastSize(true) = static_cast<uint32_t>(members_.end() - from);
         JsonObject& list = slot.makeObject();
         list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(members_.end()));
         members_.erase(from, members_.end());
     } else {
         const auto from = elements_.begin() + static_cast<ptrdiff_t>(done.first);
+        lastSize(false) = static_cast<uint32_t>(elements_.end() - from);
         JsonArray& list = slot.makeArray();
         list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
         elements_.erase(from, elements_.end());
@@ -841,6 +906,7 @@ bool PlainJsonBuilder::build(JsonValue& target)
     open_.reserve(16);
     elements_.reserve(64);
     members_.reserve(64);
+    lastSizes_.resize(32, 0);
     skipBlanks();
     for (;;) {
         // A value at p_, for slot.
@@ -852,9 +918,7 @@ bool PlainJsonBuilder::build(JsonValue& target)
             if (open_.size() >= JsonReader::kMaxNesting)
                 return false;
             const bool object = c == '{';
-            const bool inObject = !open_.empty() && open_.back().object;
-            const size_t slotIndex = open_.empty() ? 0 : inObject ? members_.size() - 1 : elements_.size() - 1;
-            open_.push_back({object, inObject, offset, object ? members_.size() : elements_.size(), slotIndex});
+            open(slot, object, offset);
             ++p_;
             skipBlanks();
             if (p_ == end_)
@@ -862,13 +926,10 @@ bool PlainJsonBuilder::build(JsonValue& target)
             if (*p_ == (object ? '}' : ']')) {
                 ++p_;
                 close(root);
-            } else if (object) {
-                if (!readKey())
-                    return false;
-                slot = &members_.back().second;
-                continue;
             } else {
-                slot = &elements_.emplace_back();
+                slot = object ? readKey() : nextElement();
+                if (!slot)
+                    return false;
                 continue;
             }
         } else {
@@ -905,13 +966,9 @@ bool PlainJsonBuilder::build(JsonValue& target)
             ++p_;
             close(root);
         }
-        if (open_.back().object) {
-            if (!readKey())
-                return false;
-            slot = &members_.back().second;
-        } else {
-            slot = &elements_.emplace_back();
-        }
+        slot = open_.back().object ? readKey() : nextElement();
+        if (!slot)
+            return false;
     }
 }
 
