@@ -15,6 +15,9 @@
 #include <utility>
 #include <new>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -564,18 +567,6 @@ private:
     // and filled in place, as is everything inside them.
     static constexpr uint32_t kMaxPredictedSize = 64;
 
-    // The bytes a text carries as they are: printable ASCII but the quote
-    // and the backslash (1); the leads of multi-byte characters (2), which
-    // must decode.
-    static constexpr std::array<uint8_t, 256> kTextBytes = [] {
-        std::array<uint8_t, 256> table{};
-        for (size_t b = 0x20; b < 0x80; ++b)
-            table[b] = b == '"' || b == '\\' ? 0 : 1;
-        for (size_t b = 0x80; b < 0x100; ++b)
-            table[b] = 2;
-        return table;
-    }();
-
     // The bytes that go on a number: any (1), also a point or an exponent
     // letter (2), also a base letter (4).
     static constexpr uint8_t kFraction = 2;
@@ -630,6 +621,47 @@ private:
     std::vector<uint32_t> lastSizes_;
 };
 
+// The first byte from q on that is no printable ASCII other than the quote
+// and the backslash, or last.
+const char* plainRun(const char* q, const char* last)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the signed compare takes controls and high
+    // bytes at once.
+    while (last - q >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0)
+            return q + std::countr_zero(mask);
+        q += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a quote, a backslash, a control or a high
+        // byte stops.
+        while (last - q >= 8) {
+            constexpr uint64_t ones = 0x0101010101010101u;
+            constexpr uint64_t highs = 0x8080808080808080u;
+            const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+            uint64_t w = 0;
+            std::memcpy(&w, q, sizeof w);
+            // Only the lowest mark is exact, and only it is used.
+            const uint64_t stop =
+                below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1) | below(w, 0x20) | (w & highs);
+            if (stop != 0)
+                return q + std::countr_zero(stop) / 8;
+            q += 8;
+        }
+    }
+    while (q < last && static_cast<unsigned char>(*q) >= 0x20 && static_cast<unsigned char>(*q) < 0x80 && *q != '"' &&
+           *q != '\\')
+        ++q;
+    return q;
+}
+
 // What a string holds without a block of its own.
 const size_t kOwnBuffer = std::string().capacity();
 
@@ -639,40 +671,14 @@ bool PlainJsonBuilder::readText(std::string& out)
     const char* first = ++p_;
     const char* q = first;
     for (;;) {
-        while (q < end_) {
-            if constexpr (std::endian::native == std::endian::little) {
-                // Eight bytes at a time up to the first that is no plain
-                // ASCII: a quote, a backslash, a control or a high byte.
-                if (end_ - q >= 8) {
-                    constexpr uint64_t ones = 0x0101010101010101u;
-                    constexpr uint64_t highs = 0x8080808080808080u;
-                    const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
-                    uint64_t w = 0;
-                    std::memcpy(&w, q, sizeof w);
-                    // Only the lowest mark is exact, and only it is used.
-                    const uint64_t stop = below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1) |
-                                          below(w, 0x20) | (w & highs);
-                    if (stop == 0) {
-                        q += 8;
-                        continue;
-                    }
-                    q += std::countr_zero(stop) / 8;
-                    if (static_cast<unsigned char>(*q) < 0x80)
-                        break; // a quote, a backslash or a control
-                }
-            }
-            const auto b = static_cast<unsigned char>(*q);
-            const uint8_t kind = kTextBytes[b];
-            if (kind == 1) {
-                ++q;
-            } else if (kind == 2) {
-                const utf8::Decoded d = utf8::decode(q, end_);
-                if (d.status != utf8::Status::Ok)
-                    return false;
-                q += d.length;
-            } else {
-                break;
-            }
+        for (;;) {
+            q = plainRun(q, end_);
+            if (q == end_ || static_cast<unsigned char>(*q) < 0x80)
+                break; // the end, a quote, a backslash or a control
+            const utf8::Decoded d = utf8::decode(q, end_);
+            if (d.status != utf8::Status::Ok)
+                return false;
+            q += d.length;
         }
         if (q == end_)
             return false;
