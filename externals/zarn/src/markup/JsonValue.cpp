@@ -834,15 +834,29 @@ JsonValue* PlainJsonBuilder::readKey()
 {
     if (p_ == end_ || *p_ != '"')
         return nullptr;
-    JsonMember& member = open_.back().inPlace ? open_.back().members->emplace_back() : members_.emplace_back();
-    if (!readText(member.first))
-        return nullptr;
+    const auto add = [this](auto&&... key) -> JsonMember& {
+        const auto made = std::forward_as_tuple(std::forward<decltype(key)>(key)...);
+        return open_.back().inPlace ? open_.back().members->emplace_back(std::piecewise_construct, made, std::tuple<>())
+                                    : members_.emplace_back(std::piecewise_construct, made, std::tuple<>());
+    };
+    // A key of plain bytes, as most are, is made from them directly.
+    const char* const first = p_ + 1;
+    const char* const last = plainRun(first, end_);
+    JsonMember* member = nullptr;
+    if (last != end_ && *last == '"') {
+        member = &add(first, last);
+        p_ = last + 1;
+    } else {
+        member = &add();
+        if (!readText(member->first))
+            return nullptr;
+    }
     skipBlanks();
     if (p_ == end_ || *p_ != ':')
         return nullptr;
     ++p_;
     skipBlanks();
-    return p_ != end_ ? &member.second : nullptr;
+    return p_ != end_ ? &member->second : nullptr;
 }
 
 // A container opens in slot, a fresh null.
