@@ -505,6 +505,25 @@ bool readInteger(std::string_view word, JsonNumber& number)
     return result.ec == std::errc();
 }
 
+// The common integer, a few decimal digits with or without a minus, read as
+// readInteger reads it; false for any other word.
+bool readShortDecimal(std::string_view word, JsonNumber& number)
+{
+    const bool negative = !word.empty() && word.front() == '-';
+    const std::string_view digits = word.substr(negative ? 1 : 0);
+    // 18 digits never overflow.
+    if (digits.empty() || digits.size() > 18)
+        return false;
+    uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    number = negative ? JsonNumber(-static_cast<int64_t>(value)) : JsonNumber(value);
+    return true;
+}
+
 bool readDouble(std::string_view word, double& value)
 {
     const char* first = word.data();
@@ -592,7 +611,13 @@ private:
         slot.~JsonValue();
         new (&slot) JsonValue(std::forward<Args>(args)...);
     }
-    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool isBlank(char c)
+    {
+        constexpr uint64_t blanks =
+            (uint64_t{1} << ' ') | (uint64_t{1} << '\n') | (uint64_t{1} << '\r') | (uint64_t{1} << '\t');
+        const auto b = static_cast<unsigned char>(c);
+        return b <= ' ' && ((blanks >> b) & 1) != 0;
+    }
     void skipBlanks()
     {
         while (p_ < end_ && isBlank(*p_))
@@ -685,10 +710,8 @@ bool PlainJsonBuilder::readText(std::string& out)
         if (*q == '"') {
             // Made in one go: a short text is copied once into the string
             // itself, a longer one gets a block of its exact size.
-            if (!out.empty())
-                out.append(first, q);
-            else if (static_cast<size_t>(q - first) <= kOwnBuffer)
-                out.assign(first, q);
+            if (!out.empty() || static_cast<size_t>(q - first) <= kOwnBuffer)
+                out.append(first, static_cast<size_t>(q - first));
             else
                 out = std::string(first, q);
             p_ = q + 1;
@@ -718,7 +741,7 @@ bool PlainJsonBuilder::readText(std::string& out)
             }
             out.reserve(static_cast<size_t>(last - first));
         }
-        out.append(first, q);
+        out.append(first, static_cast<size_t>(q - first));
         char simple = 0;
         switch (q[1]) {
         case '"':
@@ -802,11 +825,10 @@ bool PlainJsonBuilder::readNumber(JsonValue& slot)
         if (!readDouble(word, number))
             return false;
         fill(slot, number);
-    } else {
-        JsonNumber number;
-        if (!readInteger(word, number))
-            return false;
+    } else if (JsonNumber number; readShortDecimal(word, number) || readInteger(word, number)) {
         fill(slot, number);
+    } else {
+        return false;
     }
     p_ = q;
     return true;
