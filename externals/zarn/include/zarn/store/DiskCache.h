@@ -20,8 +20,8 @@
 // value's length; a damaged entry reads as absent and is removed. The
 // clocks that reads give wait in memory, one per key, and are written now
 // and then in the same way; a crash loses them, which only makes entries look
-// older. So does writing a row what it already holds: only its clock is new,
-// and that waits like a read's. Another connection sees writes once they are
+// older. A write of what a row already holds only gives it the next clock,
+// which waits like a read's. Another connection sees writes once they are
 // committed.
 //
 // Reads share a transaction too, which ends as a batch of writes does (or
@@ -106,7 +106,8 @@ public:
     // Writes the clocks that reads and touches gave since the last flush and
     // commits every write.
     void flush();
-    // Commits, and writes waiting clocks, when their time has come.
+    // Ends the open batch (committing its writes), and writes waiting
+    // clocks, when their time has come.
     void flushIfDue();
     // When flushIfDue next has work; nothing when all is written.
     std::optional<std::chrono::steady_clock::time_point> nextFlushTime() const;
