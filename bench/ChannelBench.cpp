@@ -139,7 +139,10 @@ BENCHMARK(BM_DocumentAddAndCascade)->Unit(benchmark::kMillisecond)->Apply(vantic
 
 // One channel added to a setup of 100 or of 10,000 channels (an input and an
 // output each), one undo step each: the cost of an add must not grow with
-// the setup.
+// the setup. Its own peer is the small setup: the ratio at the end is the
+// large setup's time per add over the small one's.
+const int kLargeSetup = vantic::bench::scaled(10000, 400);
+
 void BM_DocumentAddOneChannel(benchmark::State& state)
 {
     const int existing = static_cast<int>(state.range(0));
@@ -152,15 +155,18 @@ void BM_DocumentAddOneChannel(benchmark::State& state)
     benchmark::DoNotOptimize(model->addChannelWithTID(TID_SCALAR, zarn::fromUtf8("added " + std::to_string(added++))));
     for (auto _ : state)
         benchmark::DoNotOptimize(model->addChannelWithTID(TID_SCALAR, zarn::fromUtf8("added " + std::to_string(added++))));
+    auto& channels = dynamic_cast<MasterChannelModel&>(model->channelModel());
+    vantic::bench::require(history.position() == added &&
+                               channels.findByName(zarn::fromUtf8("added " + std::to_string(added - 1))) != nullptr,
+                           "an add made no undo step or no channel");
     model->setUndoHandler(nullptr);
 }
 BENCHMARK(BM_DocumentAddOneChannel)
     ->Arg(100)
-    ->Arg(10000)
-    ->Iterations(500)
+    ->Arg(kLargeSetup)
+    ->Iterations(vantic::bench::scaled(500, 5))
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Apply(vantic::bench::fair);
 
 void exec(sqlite3* db, const char* sql)
 {
@@ -262,3 +268,5 @@ BENCHMARK(BM_SqliteAddAndCascade)->Unit(benchmark::kMillisecond)->Apply(vantic::
 } // namespace
 
 VANTIC_BENCH_RATIO("BM_DocumentAddAndCascade", "BM_SqliteAddAndCascade", "channels: add 500 + rename + cascade");
+VANTIC_BENCH_RATIO("BM_DocumentAddOneChannel/10000", "BM_DocumentAddOneChannel/100",
+                   "one channel added: at 10,000 / at 100");

@@ -21,8 +21,10 @@
 //                  cleared, drawn | wxGrid the same mouse events; the tree
 //                  view takes no made-up clicks and is left out
 //   ResortAndPaint re-sort by the next column, first page drawn | the same
-// After each case the first row shown (or the rows selected) are checked
-// against what the step asked for.
+// Every view shows the same texts (the row's number times 8 plus the
+// column's, in decimal) in cells of the same size. After each case the first
+// row shown (or the rows selected) are checked against what the step asked
+// for.
 
 #include <benchmark/benchmark.h>
 
@@ -61,9 +63,11 @@ constexpr int kColumns = 8;
 constexpr int kRowHeight = 20;
 constexpr int kColumnWidth = 110;
 
+// The texts every view shows: r * 8 + c in decimal, as the models below
+// hold them, so that the grids and the tree views draw the same cells.
 wxString cellString(int row, int column)
 {
-    return wxString::Format("r%dc%d", row, column);
+    return wxString::Format("%d", row * kColumns + column);
 }
 
 class TextGrid : public zarn::gui::wx::AbstractGrid {

@@ -4,9 +4,22 @@
 // write (temporary file, read-back check, rename with fsync).
 //
 // The peer holds the same items in SQLite (an items table and a values table,
-// prepared statements, one transaction): it loads them into a tree, walks it,
-// and saves to a temporary database that it reopens and renames. Goal: the
-// document no slower than SQLite on each job; compare the medians.
+// prepared statements, one transaction). What each side does:
+// - open: the document reads and checks its file, builds the node tree and
+//   its models (channels, screens) and is closed again; SQLite opens the
+//   database read-only, reads every item and value row with two prepared
+//   statements into a tree of rows, and frees it again.
+// - walk: both visit every node of the open document and touch every value's
+//   bytes (the same rows and values: the sums are checked equal). The
+//   document goes through its node tree and lists each node's values with one
+//   store call; the peer goes through the rows it read at open, in memory.
+//   SQLite/WalkQuery also reads the same rows again through its prepared
+//   statements each time, for comparison.
+// - save: the document's safe write fsyncs the file and its folder; SQLite
+//   writes a temporary database in WAL mode with synchronous=NORMAL and a
+//   truncating checkpoint (which syncs the database file), reads it back and
+//   renames it.
+// Goal: the document no slower than SQLite on each job; compare the medians.
 
 #include <benchmark/benchmark.h>
 
@@ -94,43 +107,36 @@ void writeSetup()
 
 // --- the document ---
 
-// Every value's bytes touched once (the in-memory peer below touches its
-// bytes the same way), listed with their bytes by one store call.
-size_t touchValues(const SetupItemImpl& node, std::vector<OP5_VALUE_INFO>& values, std::vector<uint8_t>& buffer)
+// What a value adds to a walk's sum; the peer adds the same for its bytes.
+size_t touch(const uint8_t* bytes, uint32_t size)
 {
-    size_t sum = 0;
-    OP5_ITEM item = node.storeItem();
-    uint32_t count = OP5_getValues(item, values.data(), static_cast<uint32_t>(values.size()));
-    if (count > values.size()) {
-        values.resize(count);
-        count = OP5_getValues(item, values.data(), count);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        const OP5_VALUE_INFO& value = values[i];
-        const auto* bytes = static_cast<const uint8_t*>(value.bytes);
-        if (!bytes) {
-            buffer.resize(value.size);
-            OP5_getValue(item, value.vid, buffer.data(), value.size);
-            bytes = buffer.data();
-        }
-        sum += value.size ? bytes[value.size - 1] + value.size : 0;
-    }
-    return sum;
+    return size ? bytes[size - 1] + size : 0;
+}
+
+// A value still on disk, read into a copy.
+[[gnu::noinline]] size_t touchOnDisk(OP5_ITEM item, const OP5_VALUE_INFO& value)
+{
+    std::vector<uint8_t> bytes(value.size);
+    OP5_getValue(item, value.vid, bytes.data(), value.size);
+    return touch(bytes.data(), value.size);
 }
 
 // Every node and value, depth first; children says how a node's children
-// are reached.
+// are reached. Every value's bytes are touched once, listed with their bytes
+// by one store call per node.
 template <class Children>
 size_t walkWith(const SetupItemImpl& top, Children&& children)
 {
     size_t sum = 0;
     std::vector<const SetupItemImpl*> pending{&top};
-    std::vector<OP5_VALUE_INFO> values(32);
-    std::vector<uint8_t> buffer;
     while (!pending.empty()) {
         const SetupItemImpl* node = pending.back();
         pending.pop_back();
-        sum += touchValues(*node, values, buffer);
+        uint32_t count = 0;
+        const OP5_VALUE_INFO* values = OP5_viewValues(node->storeItem(), &count);
+        for (uint32_t i = 0; i < count; ++i)
+            sum += values[i].bytes ? touch(static_cast<const uint8_t*>(values[i].bytes), values[i].size)
+                                   : touchOnDisk(node->storeItem(), values[i]);
         children(*node, pending);
     }
     return sum;
@@ -164,6 +170,7 @@ size_t walkCounted(const SetupItemImpl& top)
 }
 
 void prepare();
+bool walksAgree(const SetupItemImpl& top);
 
 void BM_Document_Open(benchmark::State& state)
 {
@@ -177,8 +184,8 @@ void BM_Document_Walk(benchmark::State& state)
     prepare();
     auto model = SetupModel::create(storePath());
     const auto& top = static_cast<const SetupItemImpl&>(*model->storeRootItem());
-    if (walk(top) != walkCounted(top))
-        state.SkipWithError("the two walks read different values");
+    if (!walksAgree(top))
+        state.SkipWithError("the walks read different values");
     for (auto _ : state)
         benchmark::DoNotOptimize(walk(top));
 }
@@ -317,24 +324,87 @@ void BM_SQLite_Open(benchmark::State& state)
         benchmark::DoNotOptimize(loadSql(sqlPath()));
 }
 
+// The same sum over the rows in memory, in the same order of nodes.
+size_t walkRows(const std::vector<Node>& nodes)
+{
+    size_t bytes = 0;
+    std::vector<int64_t> pending{0};
+    while (!pending.empty()) {
+        const Node& node = nodes[static_cast<size_t>(pending.back())];
+        pending.pop_back();
+        for (const auto& value : node.values)
+            bytes += touch(reinterpret_cast<const uint8_t*>(value.second.data()), static_cast<uint32_t>(value.second.size()));
+        pending.insert(pending.end(), node.children.begin(), node.children.end());
+    }
+    return bytes;
+}
+
+// An open connection reading every item and value row again through its
+// prepared statements (nodes in id order, which is the order they were
+// written in).
+class RowReader {
+public:
+    explicit RowReader(const std::string& path)
+    {
+        check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), db_);
+        check(sqlite3_prepare_v2(db_, "SELECT parent, tid FROM items ORDER BY id", -1, &items_, nullptr), db_);
+        check(sqlite3_prepare_v2(db_, "SELECT item, vid, bytes FROM vals", -1, &values_, nullptr), db_);
+    }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+    ~RowReader()
+    {
+        sqlite3_finalize(items_);
+        sqlite3_finalize(values_);
+        sqlite3_close(db_);
+    }
+
+    size_t walk()
+    {
+        size_t bytes = 0;
+        visited_ = 0;
+        while (sqlite3_step(items_) == SQLITE_ROW)
+            ++visited_;
+        sqlite3_reset(items_);
+        while (sqlite3_step(values_) == SQLITE_ROW) {
+            const auto* value = static_cast<const uint8_t*>(sqlite3_column_blob(values_, 2));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(values_, 2));
+            bytes += value ? touch(value, static_cast<uint32_t>(size)) : 0;
+        }
+        sqlite3_reset(values_);
+        return bytes;
+    }
+    size_t visited() const { return visited_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* items_ = nullptr;
+    sqlite3_stmt* values_ = nullptr;
+    size_t visited_ = 0;
+};
+
+bool walksAgree(const SetupItemImpl& top)
+{
+    const size_t sum = walk(top);
+    const std::vector<Node> rows = loadSql(sqlPath());
+    RowReader reader(sqlPath());
+    return sum == walkCounted(top) && sum == walkRows(rows) && sum == reader.walk() && reader.visited() == rows.size();
+}
+
 void BM_SQLite_Walk(benchmark::State& state)
 {
     prepare();
     const std::vector<Node> nodes = loadSql(sqlPath());
-    for (auto _ : state) {
-        size_t bytes = 0;
-        std::vector<int64_t> pending{0};
-        while (!pending.empty()) {
-            const Node& node = nodes[static_cast<size_t>(pending.back())];
-            pending.pop_back();
-            for (const auto& value : node.values)
-                bytes += value.second.empty()
-                             ? 0
-                             : static_cast<uint8_t>(value.second.back()) + value.second.size();
-            pending.insert(pending.end(), node.children.begin(), node.children.end());
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkRows(nodes));
+}
+
+void BM_SQLite_WalkQuery(benchmark::State& state)
+{
+    prepare();
+    RowReader reader(sqlPath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader.walk());
 }
 
 void BM_SQLite_Save(benchmark::State& state)
@@ -388,6 +458,7 @@ static const bool setupBenchmarksRegistered = [] {
                         benchmark::RegisterBenchmark("Document/Walk", BM_Document_Walk),
                         benchmark::RegisterBenchmark("Document/WalkCounted", BM_Document_WalkCounted),
                         benchmark::RegisterBenchmark("SQLite/Walk", BM_SQLite_Walk),
+                        benchmark::RegisterBenchmark("SQLite/WalkQuery", BM_SQLite_WalkQuery),
                         benchmark::RegisterBenchmark("Document/Save", BM_Document_Save),
                         benchmark::RegisterBenchmark("SQLite/Save", BM_SQLite_Save)})
         registerSetupBenchmarks(bench);
@@ -395,5 +466,6 @@ static const bool setupBenchmarksRegistered = [] {
 }();
 
 VANTIC_BENCH_RATIO("Document/Open", "SQLite/Open", "setup: open");
-VANTIC_BENCH_RATIO("Document/Walk", "SQLite/Walk", "setup: walk");
+VANTIC_BENCH_RATIO("Document/Walk", "SQLite/Walk", "setup: walk (peer: rows in memory)");
+VANTIC_BENCH_RATIO("Document/Walk", "SQLite/WalkQuery", "setup: walk (peer: rows read again)");
 VANTIC_BENCH_RATIO("Document/Save", "SQLite/Save", "setup: save");

@@ -2,8 +2,8 @@
 //
 // Our signals live on one thread and never lock; we have no locked path, so
 // Boost runs with its dummy mutex in every pair (its default, locked signal
-// is measured alone, for reference, without a ratio). Each pair does the
-// same tracking:
+// is measured alone, tracked and untracked, for reference, without a
+// ratio). Each pair does the same tracking:
 //   Untracked  ours: connect(lambda)         | Boost: connect(lambda)
 //   Tracked    ours: connect(receiver, member), the receiver guarded
 //              | Boost: slot of the member with track_foreign(receiver),
@@ -147,6 +147,7 @@ void connectDisconnectBoost(benchmark::State& state, Tracking tracking)
 
 void BM_EmitOurs(benchmark::State& state) { emitOurs(state, Tracking::None); }
 void BM_EmitBoostUnlocked(benchmark::State& state) { emitBoost<BoostUnlocked>(state, Tracking::None); }
+void BM_EmitBoostLocked(benchmark::State& state) { emitBoost<BoostLocked>(state, Tracking::None); }
 void BM_EmitTrackedOurs(benchmark::State& state) { emitOurs(state, Tracking::Receiver); }
 void BM_EmitTrackedBoostUnlocked(benchmark::State& state) { emitBoost<BoostUnlocked>(state, Tracking::Receiver); }
 void BM_EmitTrackedBoostLocked(benchmark::State& state) { emitBoost<BoostLocked>(state, Tracking::Receiver); }
@@ -154,6 +155,10 @@ void BM_ConnectDisconnectOurs(benchmark::State& state) { connectDisconnectOurs(s
 void BM_ConnectDisconnectBoostUnlocked(benchmark::State& state)
 {
     connectDisconnectBoost<BoostUnlocked>(state, Tracking::None);
+}
+void BM_ConnectDisconnectBoostLocked(benchmark::State& state)
+{
+    connectDisconnectBoost<BoostLocked>(state, Tracking::None);
 }
 void BM_ConnectDisconnectTrackedOurs(benchmark::State& state) { connectDisconnectOurs(state, Tracking::Receiver); }
 void BM_ConnectDisconnectTrackedBoostUnlocked(benchmark::State& state)
@@ -169,11 +174,13 @@ void BM_ConnectDisconnectTrackedBoostLocked(benchmark::State& state)
 
 BENCHMARK(BM_EmitOurs)->Arg(1)->Arg(10)->Apply(vantic::bench::fair);
 BENCHMARK(BM_EmitBoostUnlocked)->Arg(1)->Arg(10)->Apply(vantic::bench::fair);
+BENCHMARK(BM_EmitBoostLocked)->Arg(1)->Arg(10)->Apply(vantic::bench::fair);
 BENCHMARK(BM_EmitTrackedOurs)->Arg(1)->Arg(10)->Apply(vantic::bench::fair);
 BENCHMARK(BM_EmitTrackedBoostUnlocked)->Arg(1)->Arg(10)->Apply(vantic::bench::fair);
 BENCHMARK(BM_EmitTrackedBoostLocked)->Arg(1)->Arg(10)->Apply(vantic::bench::fair);
 BENCHMARK(BM_ConnectDisconnectOurs)->Apply(vantic::bench::fair);
 BENCHMARK(BM_ConnectDisconnectBoostUnlocked)->Apply(vantic::bench::fair);
+BENCHMARK(BM_ConnectDisconnectBoostLocked)->Apply(vantic::bench::fair);
 BENCHMARK(BM_ConnectDisconnectTrackedOurs)->Apply(vantic::bench::fair);
 BENCHMARK(BM_ConnectDisconnectTrackedBoostUnlocked)->Apply(vantic::bench::fair);
 BENCHMARK(BM_ConnectDisconnectTrackedBoostLocked)->Apply(vantic::bench::fair);

@@ -37,7 +37,7 @@ class ActionStateTableTest : public testing::TestWithParam<ActionStateCase> {};
 TEST_P(ActionStateTableTest, EnabledStatesFollowSetupAndTab)
 {
     const ActionStates states = computeActionStates(GetParam().input);
-    ASSERT_EQ(states.actions.size(), 28u);
+    ASSERT_EQ(states.actions.size(), 29u);
     for (const auto& [key, on] : actionStateMap(states)) {
         const bool expected = std::find(GetParam().enabled.begin(), GetParam().enabled.end(), key) !=
                               GetParam().enabled.end();
@@ -57,23 +57,30 @@ std::vector<std::string> withKeys(std::vector<std::string> keys, std::initialize
     return keys;
 }
 
+// A display's setup, saved or not, can also be programmed.
+const std::vector<std::string> kDisplaySetupKeys = withKeys(kSavingKeys, {"actions/uploadToDisplay"});
+
 INSTANTIATE_TEST_SUITE_P(
     States, ActionStateTableTest,
     testing::Values(
         ActionStateCase{"NoSetup", {}, {"actions/fileOpen"}, false},
-        ActionStateCase{"NewUntitledSetup", {.setupOpen = true, .tab = {}}, kSavingKeys, false},
+        ActionStateCase{"NewUntitledSetup", {.setupOpen = true, .tab = {}}, kDisplaySetupKeys, false},
         ActionStateCase{"SavedSetup",
                         {.setupOpen = true, .hasPath = true, .tab = {}},
-                        withKeys(kSavingKeys, {"actions/fileSaveNewVersion"}),
+                        withKeys(kDisplaySetupKeys, {"actions/fileSaveNewVersion"}),
                         false},
         ActionStateCase{"LoggerSetup",
                         {.setupOpen = true, .hasPath = true, .loggerSetupSupported = true, .tab = {}},
-                        withKeys(kSavingKeys, {"actions/fileSaveNewVersion", "actions/exportLoggerSetup"}),
+                        withKeys(kDisplaySetupKeys, {"actions/fileSaveNewVersion", "actions/exportLoggerSetup"}),
                         false},
         ActionStateCase{"LockedSetupWithAnEagerTab",
                         {.setupOpen = true, .hasPath = true, .lockedSetup = true, .loggerSetupSupported = true,
                          .tab = everyTabAbility()},
-                        {"actions/fileOpen"},
+                        {"actions/fileOpen", "actions/uploadToDisplay"},
+                        false},
+        ActionStateCase{"ScreenPackage",
+                        {.setupOpen = true, .hasPath = true, .screenPackage = true, .tab = {}},
+                        withKeys(kSavingKeys, {"actions/fileSaveNewVersion"}),
                         false},
         ActionStateCase{"TabThatCopiesAndClearsScreens",
                         {.tab = {.copy = true, .selectAdjacent = true, .clearScreen = true}},

@@ -120,6 +120,9 @@ void DeviceModel::endRefreshThatCannotRun()
         rows().push_back(placeholder_);
         notifyRowsInserted(zarn::ModelIndex::invalid(), 0, 0);
     }
+    // Back to idle: the rows a completion just merged may have lost the
+    // current device.
+    chooseCurrentDevice();
 }
 
 void DeviceModel::onUpdateFinished(const Error& error, const DriverEnumerator::Result& result)

@@ -34,9 +34,10 @@ void DownloadSetupTask::downloadSetup()
         logger->flush();
     }
     std::shared_ptr<Task> self = sharedTask();
-    auto download = [driver = driver_, stream = downloadStream_]() -> Error {
+    auto download = [driver = driver_, stream = downloadStream_, service = service_]() -> Error {
         if (!driver)
             return Error(Error::NotOpen);
+        const std::shared_ptr<void> interruptible = interruptOnStop(service, driver);
         return driver->downloadSetup(stream);
     };
     // The file is closed before the task ends, whatever the result.

@@ -61,9 +61,14 @@ void DriverController::setSelectedFactory(std::shared_ptr<DriverFactory> factory
 bool DriverController::hasDevice()
 {
     if (!selectedFactory_) {
-        // The device the list offers first.
-        if (const std::shared_ptr<DriverFactory>& first = deviceModel_->selectedDevice())
-            selectedFactory_ = first;
+        // The list's first display; its placeholder row stands for none.
+        for (int row = 0; row < deviceModel_->rowCount(); ++row) {
+            const std::shared_ptr<DriverFactory>& factory = deviceModel_->factoryAt(row);
+            if (factory && factory->isValid()) {
+                selectedFactory_ = factory;
+                break;
+            }
+        }
     }
     return selectedFactory_ != nullptr;
 }
@@ -120,7 +125,7 @@ std::shared_ptr<UploadSetupTask> DriverController::uploadSetup(const UploadSetup
     return makeDeviceTask<UploadSetupTask>(u"Upload setup", options);
 }
 
-std::shared_ptr<ObdScanTask> DriverController::scanVehicleObd()
+std::shared_ptr<ObdScanTask> DriverController::scanObd()
 {
     if (!hasDevice())
         return nullptr;

@@ -27,6 +27,26 @@ std::shared_ptr<DriverEnumerator>& enumeratorSlot()
     return slot;
 }
 
+// Runs one transport's listing; a failure costs only that transport's
+// displays and is kept as its text. Its factories are taken only whole.
+template <typename F>
+void enumeratorListTransport(const char* transport, DriverEnumerator::Result& result, F list)
+{
+    std::vector<std::shared_ptr<DriverFactory>> found;
+    zarn::String text;
+    try {
+        list(found);
+        result.factories->insert(result.factories->end(), found.begin(), found.end());
+        return;
+    } catch (const zarn::Exception& e) {
+        text = e.message();
+    } catch (const std::exception& e) {
+        text = zarn::fromUtf8(std::string_view(e.what()));
+    }
+    zarn::logging::error(transport, " devices could not be enumerated: ", text);
+    result.errors.push_back(std::move(text));
+}
+
 } // namespace
 
 DriverEnumerator::~DriverEnumerator() = default;
@@ -67,27 +87,28 @@ DriverEnumerator::Result DefaultDriverEnumerator::enumerate()
     }
 
     if (sources_.usbDevices) {
-        try {
+        enumeratorListTransport("Libusb", result, [this](std::vector<std::shared_ptr<DriverFactory>>& found) {
             for (const zarn::LibUsbDevice& device : sources_.usbDevices()) {
                 const uint32_t key = static_cast<uint32_t>(device.productId) << 16 | device.vendorId;
                 if (auto model = findDriverInfoByUsbId(key))
-                    factories.push_back(std::make_shared<DriverFactoryLibUsb>(device, std::move(model)));
+                    found.push_back(std::make_shared<DriverFactoryLibUsb>(device, std::move(model)));
             }
-        } catch (const zarn::LibUsbEnumException& e) {
-            // Only the USB displays are lost; media and network still count.
-            result.errors.push_back(e.message());
-            zarn::logging::error("Libusb devices could not be enumerated: ", zarn::toUtf8(e.message()));
-        }
+        });
     }
 
-    if (sources_.mountFolders)
-        DriverFactoryMedia::enumerate(factories, sources_.mountFolders());
+    if (sources_.mountFolders) {
+        enumeratorListTransport("Removable media", result, [this](std::vector<std::shared_ptr<DriverFactory>>& found) {
+            DriverFactoryMedia::enumerate(found, sources_.mountFolders());
+        });
+    }
 
     if (sources_.ethernetDisplays) {
-        for (const zarn::EthernetPresenceInfo& presence : sources_.ethernetDisplays()) {
-            if (auto model = findDriverInfoByName(zarn::fromUtf8(std::string_view(presence.modelText()))))
-                factories.push_back(std::make_shared<DriverFactoryEthernet>(presence, std::move(model)));
-        }
+        enumeratorListTransport("Ethernet", result, [this](std::vector<std::shared_ptr<DriverFactory>>& found) {
+            for (const zarn::EthernetPresenceInfo& presence : sources_.ethernetDisplays()) {
+                if (auto model = findDriverInfoByName(zarn::fromUtf8(std::string_view(presence.modelText()))))
+                    found.push_back(std::make_shared<DriverFactoryEthernet>(presence, std::move(model)));
+            }
+        });
     }
     return result;
 }
@@ -100,8 +121,18 @@ std::shared_ptr<DriverEnumerator> driverEnumerator()
 
 void setDriverEnumerator(std::shared_ptr<DriverEnumerator> enumerator)
 {
-    std::lock_guard guard(enumeratorLock());
-    enumeratorSlot() = std::move(enumerator);
+    {
+        std::lock_guard guard(enumeratorLock());
+        enumeratorSlot().swap(enumerator);
+    }
+    // The previous one goes outside the lock.
+    enumerator.reset();
+}
+
+void installDefaultDriverEnumerator(zarn::EthernetDiscoveryService& discovery)
+{
+    setDriverEnumerator(std::make_shared<DefaultDriverEnumerator>(
+        DefaultDriverEnumerator::programSources(DefaultDriverEnumerator::discoveredDisplays(discovery))));
 }
 
 } // namespace Display

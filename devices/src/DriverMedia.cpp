@@ -109,6 +109,9 @@ Error DriverMedia::copyInto(const StreamPtr& stream, const char16_t* name)
                 std::vector<uint8_t> buffer(kMediaCopyBlock);
                 int64_t left = stream->size();
                 while (left > 0) {
+                    // A stop leaves the medium's file as it was.
+                    if (isInterrupted())
+                        throw MediaStreamFailure{Error(Error::Aborted)};
                     const auto count = static_cast<size_t>(std::min<int64_t>(left, kMediaCopyBlock));
                     if (Error error = stream->read(buffer.data(), count); !error.ok())
                         throw MediaStreamFailure{std::move(error)};
@@ -175,6 +178,8 @@ Error DriverMedia::downloadSetup(const StreamPtr& stream)
         stream->setSize(left);
         std::vector<uint8_t> buffer(kMediaCopyBlock);
         while (left > 0) {
+            if (isInterrupted())
+                return Error(Error::Aborted);
             const auto count = static_cast<size_t>(std::min<int64_t>(left, kMediaCopyBlock));
             file.read(buffer.data(), count);
             if (Error error = stream->write(buffer.data(), count); !error.ok())

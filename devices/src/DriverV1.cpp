@@ -143,10 +143,14 @@ Error DriverV1::sendBlock()
 
 Error DriverV1::receive(uint8_t* buffer, size_t count)
 {
-    zarn::PortCanRunCheckerAlways always;
+    if (isInterrupted())
+        return Error(Error::Aborted);
+    V1InterruptChecker checker(*this);
     size_t received = 0;
-    const zarn::CommsStatus status = port_->readLocked(buffer, count, received, always);
-    return status == 0 && received == count ? Error() : v1ReadFailed();
+    const zarn::CommsStatus status = port_->readLocked(buffer, count, received, checker);
+    if (status == 0 && received == count)
+        return Error();
+    return isInterrupted() ? Error(Error::Aborted) : v1ReadFailed();
 }
 
 Error DriverV1::sendCommand(uint8_t code)
@@ -231,6 +235,8 @@ Error DriverV1::upload(uint8_t code, const StreamPtr& stream)
     bool first = true;
     uint64_t sent = 0;
     while (remaining > 0) {
+        if (isInterrupted())
+            return Error(Error::Aborted);
         const size_t count = std::min<size_t>(remaining, kBlockSize);
         data.resize(count);
         if (Error error = stream->read(data.data(), count); !error.ok())
@@ -293,6 +299,8 @@ Error DriverV1::download(uint8_t code, const StreamPtr& stream, AppletLogDownloa
     uint8_t countBytes[4] = {};
     const Error counted = receive(countBytes, sizeof countBytes);
     const uint32_t blocks = v1Word(countBytes);
+    if (counted.code == Error::Aborted)
+        return counted;
     if (!counted.ok() || blocks == 0)
         return Error(Error::NoData, zarn::translate(u"Nothing to download").str());
     const uint64_t announced = static_cast<uint64_t>(blocks) * kBlockSize;

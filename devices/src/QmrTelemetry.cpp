@@ -73,12 +73,22 @@ QmrTelemetry::~QmrTelemetry()
 zarn::String QmrTelemetry::failureText(const std::error_code& error) const
 {
     zarn::String text = zarn::translate(u"Failed to connect\n\n%0").arg(zarn::fromUtf8(error.message())).str();
-    if (error == std::errc::permission_denied)
-        text += zarn::translate(u"\n\nIf %0 is running in administrator mode then you will need to run\n%2 with "
-                                u"elevated permissions or update %0 to version 4.01.89+.")
+    if (error == std::errc::permission_denied) {
+        // The link is refused when the socket or its folder belongs to
+        // another user; name the very socket where the rules let us.
+        std::string socket;
+        try {
+            socket = zarn::pipeSocketPath(identity_.pipeName);
+        } catch (const zarn::Exception&) {
+            socket = "$XDG_RUNTIME_DIR/zarn/" + identity_.pipeName + ".sock";
+        }
+        text += zarn::translate(u"\n\nRun %0 as the same user as %2: the link is the socket\n%1, in a folder that "
+                                u"only its owner may enter (mode 0700).")
                     .arg(identity_.analysisName)
+                    .arg(zarn::fromUtf8(socket))
                     .arg(identity_.appName)
                     .str();
+    }
     return text;
 }
 

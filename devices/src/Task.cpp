@@ -97,9 +97,14 @@ std::vector<std::shared_ptr<Stream>> Task::streams() const
 
 std::shared_ptr<void> Task::interruptOnStop(const std::shared_ptr<Driver>& driver)
 {
-    if (service_ == nullptr || !driver)
+    return interruptOnStop(service_, driver);
+}
+
+std::shared_ptr<void> Task::interruptOnStop(DriverService* service, const std::shared_ptr<Driver>& driver)
+{
+    if (service == nullptr || !driver)
         return nullptr;
-    return service_->interruptOnStop([driver] { driver->interrupt(); });
+    return service->interruptOnStop([driver] { driver->interrupt(); });
 }
 
 void Task::addStream(std::shared_ptr<Stream> stream)

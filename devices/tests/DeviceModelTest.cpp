@@ -117,8 +117,29 @@ protected:
         return out;
     }
 
+    // Makes tasks that are already cancelled while cancelTasks_ is set: a
+    // refresh that cannot run.
+    DeviceModel::TaskMaker cancellingTaskMaker()
+    {
+        return [this](const zarn::String& title) {
+            auto task = taskMaker()(title);
+            if (cancelTasks_)
+                task->cancel();
+            return task;
+        };
+    }
+
+    // One completed refresh that lists display id.
+    void listOnce(DeviceModel& model, int id)
+    {
+        enumerator_->script.push_back(deviceModelResult({std::make_shared<DeviceModelTestFactory>(id)}));
+        model.refresh();
+        runService();
+    }
+
     Display::DriverService service_;
     std::shared_ptr<DeviceModelTestEnumerator> enumerator_;
+    bool cancelTasks_ = false;
     std::shared_ptr<Display::Task> lastTask_;
 };
 
@@ -272,30 +293,41 @@ TEST_F(DeviceModelTest, AnExceptionWhileListingLeavesThePlaceholder)
 // keeps its rows and is not left updating.
 TEST_F(DeviceModelTest, ARefreshThatCannotRunEnds)
 {
-    bool cancelled = false;
-    DeviceModel model([&](const zarn::String& title) {
-        auto task = taskMaker()(title);
-        if (cancelled)
-            task->cancel();
-        return task;
-    });
-    enumerator_->script.push_back(deviceModelResult({std::make_shared<DeviceModelTestFactory>(1)}));
-    model.refresh();
-    runService();
+    DeviceModel model(cancellingTaskMaker());
+    listOnce(model, 1);
     std::vector<bool> updating;
     model.updatingChanged.connect([&](bool on) { updating.push_back(on); });
-    cancelled = true;
+    cancelTasks_ = true;
     model.refresh();
     EXPECT_EQ(service_.queuedCount(), 0u);
     EXPECT_FALSE(model.isUpdating());
     EXPECT_EQ(updating, std::vector<bool>{false});
     EXPECT_EQ(model.lastError().code, Display::Error::Aborted);
     EXPECT_EQ(ids(model), std::vector<int>{1}) << "the rows stay";
-    cancelled = false;
+    cancelTasks_ = false;
     enumerator_->script.push_back(deviceModelResult({std::make_shared<DeviceModelTestFactory>(2)}));
     model.refresh();
     runService();
     EXPECT_EQ(ids(model), std::vector<int>{2}) << "the next refresh runs";
+}
+
+// The refresh asked for meanwhile cannot run: the list still names a
+// current device among the rows the finished one left.
+TEST_F(DeviceModelTest, ARefreshAgainThatCannotRunStillChoosesTheCurrentDevice)
+{
+    DeviceModel model(cancellingTaskMaker());
+    listOnce(model, 1);
+    ASSERT_EQ(ids(model), std::vector<int>{1});
+    ASSERT_NE(model.currentDevice(), nullptr);
+
+    enumerator_->script.push_back(deviceModelResult({std::make_shared<DeviceModelTestFactory>(2)}));
+    model.refresh();
+    model.refresh();
+    cancelTasks_ = true;
+    runService();
+    EXPECT_FALSE(model.isUpdating());
+    ASSERT_EQ(ids(model), std::vector<int>{2});
+    EXPECT_EQ(model.currentDevice(), model.rows()[0]) << "not the display that went";
 }
 
 TEST_F(DeviceModelTest, WithoutATaskTheFirstRefreshShowsThePlaceholder)

@@ -13,6 +13,7 @@
 #include "devices/DownloadSetupTask.h"
 #include "devices/DriverService.h"
 #include "devices/EraseLogTask.h"
+#include "devices/FakeDriverFactory.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
 #include "devices/testing/FakeDriver.h"
@@ -124,6 +125,14 @@ protected:
             std::make_shared<Display::testing::FakeDriverInfo>(), std::make_shared<Display::testing::DriverScript>());
     }
 
+    // The device list as a refresh that found these displays leaves it.
+    void list(std::vector<std::shared_ptr<Display::DriverFactory>> factories)
+    {
+        Display::DriverEnumerator::Result found;
+        *found.factories = std::move(factories);
+        controller->deviceModel().onUpdateFinished(Error(), found);
+    }
+
     ControllerTestDelegate delegate;
     std::unique_ptr<DriverController> controller = std::make_unique<DriverController>(nullptr, &delegate);
     std::shared_ptr<ControllerTestModel> vx24 =
@@ -137,7 +146,7 @@ TEST_F(DriverControllerTest, WithoutADeviceOnlyThePlainTaskIsMade)
     EXPECT_EQ(controller->eraseLog(), nullptr);
     EXPECT_EQ(controller->uploadFirmware(at("f.bin")), nullptr);
     EXPECT_EQ(controller->downloadSetup(at("s.zvs")), nullptr);
-    EXPECT_EQ(controller->scanVehicleObd(), nullptr);
+    EXPECT_EQ(controller->scanObd(), nullptr);
     EXPECT_TRUE(delegate.questions.empty());
     EXPECT_EQ(controller->driverFactory(), nullptr);
 
@@ -157,22 +166,35 @@ TEST_F(DriverControllerTest, TheDeviceListIsAskedForAtConstruction)
 
 TEST_F(DriverControllerTest, TheFirstTaskMakerFallsBackToTheListedDevice)
 {
-    auto listed = factory();
-    controller->deviceModel().setSelectedDevice(listed);
+    // A simulated display listed first, a real one after it: the list makes
+    // the real one current, the controller takes the first row.
+    auto simulated = std::make_shared<Display::FakeDriverFactory>(std::make_shared<Display::testing::FakeDriverInfo>());
+    auto real = factory();
+    list({simulated, real});
+    ASSERT_EQ(controller->deviceModel().currentDevice(), real);
     EXPECT_EQ(controller->selectedFactory(), nullptr);
     auto task = controller->programClock();
     ASSERT_NE(task, nullptr);
-    EXPECT_EQ(controller->selectedFactory(), listed);
+    EXPECT_EQ(controller->selectedFactory(), simulated);
     EXPECT_EQ(task->info().title, u"Program clock");
-    EXPECT_EQ(task->driverFactory(), listed);
+    EXPECT_EQ(task->driverFactory(), simulated);
 
-    // A device chosen later replaces it; the list's device no longer counts.
+    // A device chosen later replaces it; the list no longer counts.
     auto chosen = factory();
     controller->setSelectedFactory(chosen);
     EXPECT_EQ(controller->driverFactory(), chosen);
-    controller->deviceModel().setSelectedDevice(nullptr);
+    list({});
     EXPECT_TRUE(controller->hasDevice());
     EXPECT_EQ(controller->selectedFactory(), chosen);
+}
+
+TEST_F(DriverControllerTest, TheListsPlaceholderIsNoDevice)
+{
+    list({});
+    ASSERT_EQ(controller->deviceModel().rowCount(), 1);
+    EXPECT_FALSE(controller->hasDevice());
+    EXPECT_EQ(controller->eraseLog(), nullptr);
+    EXPECT_EQ(controller->driverFactory(), nullptr);
 }
 
 TEST_F(DriverControllerTest, EachMakerTitlesItsTask)
@@ -190,7 +212,7 @@ TEST_F(DriverControllerTest, EachMakerTitlesItsTask)
     EXPECT_EQ(download->info().title, u"Download setup");
     EXPECT_EQ(download->targetPath(), at("setup.zvs"));
     EXPECT_EQ(delegate.questions, (std::vector<std::string>{"save @Download setup"}));
-    auto scan = controller->scanVehicleObd();
+    auto scan = controller->scanObd();
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->info().title, u"Scan Vehicle OBDII");
     for (const Display::Task* task : {static_cast<Display::Task*>(clock.get()), static_cast<Display::Task*>(erase.get()),

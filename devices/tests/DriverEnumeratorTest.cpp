@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,10 +17,10 @@
 #include "devices/FakeDriverFactory.h"
 #include "devices/NoDriverFactory.h"
 #include "devices/simdisplay/SimDisplayMedium.h"
+#include "devices/simdisplay/SimLoopbackAdapters.h"
 #include "devices/simdisplay/TcpAcceptor.h"
 #include "platform/usb/FakeUsbDevice.h"
 #include "zarn/net/EthernetDiscoveryServicePrivate.h"
-#include "zarn/net/NetworkAdapterSource.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/testing/TestSupport.h"
@@ -65,22 +66,6 @@ std::shared_ptr<platform::usb::FakeUsbDevice> fakeUsbDisplay(uint16_t vendor, ui
     fake->setString(fake->serialIndex, serial);
     return fake;
 }
-
-// The loopback network alone, and no address changes.
-class EnumeratorLoopbackAdapters : public zarn::NetworkAdapterSource {
-public:
-    bool getAdapterList(std::vector<zarn::NetworkAdapter>& adapters) override
-    {
-        adapters = {{0x7F000001u, 0xFF000000u, 0x7FFFFFFFu}};
-        return true;
-    }
-    uint32_t createChangeEvent() override { return 0; }
-    uint32_t requestChangeNotification() override { return 0; }
-    bool waitForChange(int) override { return false; }
-    void resetChangeEvent() override {}
-    void cancelChangeRequest() override {}
-    void closeChangeEvent() override {}
-};
 
 class DriverEnumeratorTest : public zarn::test::TempDirTest {
 protected:
@@ -157,6 +142,53 @@ TEST_F(DriverEnumeratorTest, AMissingUsbLibraryCostsOnlyTheUsbDisplays)
                                                  "installed") != std::string::npos;
                             }),
               1);
+}
+
+// Any transport whose listing throws loses only its own displays; its text
+// is kept for the list's error line.
+TEST_F(DriverEnumeratorTest, AFailingTransportCostsOnlyItsOwnDisplays)
+{
+    const auto vx34 = Display::findDriverInfoByName(u"VX34");
+    ASSERT_TRUE(vx34);
+    put("mounts/CARD/zvs.nfo", "VX34\nserial: 55\n");
+    const auto usbOne = [vx34] { return std::vector{usbDevice(*vx34, u"A1", u"/dev/bus/usb/001/002")}; };
+    const auto ethernetOne = [] { return std::vector{enumeratorPresence("VX6-43", 2, "10.0.0.3")}; };
+    const struct {
+        const char* what;
+        bool usbFails;
+        bool mediaFails;
+        bool ethernetFails;
+        size_t factories;
+        std::vector<zarn::String> errors;
+    } cases[] = {
+        {"media", false, true, false, 2, {u"no media here"}},
+        {"network", false, false, true, 2, {u"no network here"}},
+        {"usb and network", true, false, true, 1, {u"no usb here", u"no network here"}},
+        {"none", false, false, false, 3, {}},
+    };
+    for (const auto& c : cases) {
+        zarn::test::ScopedMemoryLogger log;
+        auto sources = emptySources();
+        sources.usbDevices = [&c, usbOne]() -> std::vector<zarn::LibUsbDevice> {
+            if (c.usbFails)
+                throw zarn::Exception(zarn::String(u"no usb here"));
+            return usbOne();
+        };
+        const auto mounts = sources.mountFolders;
+        sources.mountFolders = [&c, mounts]() -> std::vector<zarn::String> {
+            if (c.mediaFails)
+                throw std::runtime_error("no media here");
+            return mounts();
+        };
+        sources.ethernetDisplays = [&c, ethernetOne]() -> std::vector<zarn::EthernetPresenceInfo> {
+            if (c.ethernetFails)
+                throw zarn::Exception(zarn::String(u"no network here"));
+            return ethernetOne();
+        };
+        const auto result = DefaultDriverEnumerator(sources).enumerate();
+        EXPECT_EQ(result.factories->size(), c.factories) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
+    }
 }
 
 TEST_F(DriverEnumeratorTest, HelpModeOffersOneSimulatedDisplayOnly)
@@ -238,56 +270,68 @@ TEST_F(DriverEnumeratorTest, ThePlaceholderStandsForNothing)
 
 TEST_F(DriverEnumeratorTest, DisplaysTheDiscoveryServiceHeardAreListedOnAnotherThread)
 {
+    // The program's own request goes to the limited broadcast; the simulated
+    // display must hear it as a display on the network does.
+    const struct {
+        const char* name;
+        uint32_t target;
+    } cases[] = {
+        {"the program's broadcast", zarn::EthernetDiscoverySettings().targetAddress},
+        {"sent to loopback", 0x7F000001u},
+    };
     auto& server = zarn::MessageDelegateServer::instance();
     server.setDispatcher(nullptr);
-    server.clearPending();
-    Display::simdisplay::TcpAcceptor acceptor(std::make_shared<Display::simdisplay::SimDisplay>(), 0);
-    acceptor.start();
-    zarn::EthernetDiscoverySettings settings;
-    settings.targetAddress = 0x7F000001u;
-    settings.targetPort = acceptor.discoveryPort();
-    settings.adapters = std::make_shared<EnumeratorLoopbackAdapters>();
-    {
-        zarn::EthernetDiscoveryService service(settings);
-        auto sources = emptySources();
-        sources.ethernetDisplays = DefaultDriverEnumerator::discoveredDisplays(service);
-        DefaultDriverEnumerator enumerator(sources);
-        EXPECT_FALSE(service.worker().isThreadRunning());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearPending();
+        Display::simdisplay::TcpAcceptor acceptor(std::make_shared<Display::simdisplay::SimDisplay>(), 0);
+        acceptor.start();
+        zarn::EthernetDiscoverySettings settings;
+        settings.targetAddress = c.target;
+        settings.targetPort = acceptor.discoveryPort();
+        settings.adapters = std::make_shared<Display::simdisplay::SimLoopbackAdapters>();
+        {
+            zarn::EthernetDiscoveryService service(settings);
+            auto sources = emptySources();
+            sources.ethernetDisplays = DefaultDriverEnumerator::discoveredDisplays(service);
+            DefaultDriverEnumerator enumerator(sources);
+            EXPECT_FALSE(service.worker().isThreadRunning());
 
-        // Like the device list: enumerations on a thread of their own while
-        // this thread, standing for the GUI thread, takes in the replies.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::atomic<bool> listed{false};
-        std::shared_ptr<DriverFactory> found;
-        std::thread lister([&] {
-            while (std::chrono::steady_clock::now() < deadline) {
-                const auto result = enumerator.enumerate();
-                if (!result.factories->empty()) {
-                    found = result.factories->front();
-                    listed = true;
-                    return;
+            // Like the device list: enumerations on a thread of their own while
+            // this thread, standing for the GUI thread, takes in the replies.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            std::atomic<bool> listed{false};
+            std::shared_ptr<DriverFactory> found;
+            std::thread lister([&] {
+                while (std::chrono::steady_clock::now() < deadline) {
+                    const auto result = enumerator.enumerate();
+                    if (!result.factories->empty()) {
+                        found = result.factories->front();
+                        listed = true;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            });
+            while (!listed && std::chrono::steady_clock::now() < deadline) {
+                server.manualDispatcher().pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-        });
-        while (!listed && std::chrono::steady_clock::now() < deadline) {
-            server.manualDispatcher().pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lister.join();
+            EXPECT_TRUE(service.worker().isThreadRunning());
+            service.worker().stop();
+            ASSERT_TRUE(listed) << "the simulated display was not listed";
+            ASSERT_NE(dynamic_cast<Display::DriverFactoryEthernet*>(found.get()), nullptr);
+            EXPECT_EQ(found->driverInfo(), Display::findDriverInfoByName(u"VX6-43"));
+            EXPECT_EQ(found->serialNumber(), u"1234");
+            auto [error, driver] = found->open();
+            ASSERT_TRUE(error.ok());
+            auto [infoError, device] = driver->getDeviceInfo();
+            ASSERT_TRUE(infoError.ok());
+            EXPECT_EQ(device.identity, "VX6-43  01X00");
         }
-        lister.join();
-        EXPECT_TRUE(service.worker().isThreadRunning());
-        service.worker().stop();
-        ASSERT_TRUE(listed) << "the simulated display was not listed";
-        ASSERT_NE(dynamic_cast<Display::DriverFactoryEthernet*>(found.get()), nullptr);
-        EXPECT_EQ(found->driverInfo(), Display::findDriverInfoByName(u"VX6-43"));
-        EXPECT_EQ(found->serialNumber(), u"1234");
-        auto [error, driver] = found->open();
-        ASSERT_TRUE(error.ok());
-        auto [infoError, device] = driver->getDeviceInfo();
-        ASSERT_TRUE(infoError.ok());
-        EXPECT_EQ(device.identity, "VX6-43  01X00");
+        server.clearPending();
     }
-    server.clearPending();
 }
 
 TEST_F(DriverEnumeratorTest, TheProgramsEnumeratorIsInstalledOnce)
@@ -301,6 +345,18 @@ TEST_F(DriverEnumeratorTest, TheProgramsEnumeratorIsInstalledOnce)
     EXPECT_EQ(result.errors, std::vector<zarn::String>{u"Libusb driver is not installed"});
     Display::setDriverEnumerator(nullptr);
     EXPECT_FALSE(Display::driverEnumerator());
+}
+
+TEST_F(DriverEnumeratorTest, InstallingTheDefaultEnumeratorReleasesThePreviousOne)
+{
+    auto previous = std::make_shared<DefaultDriverEnumerator>(emptySources());
+    std::weak_ptr<Display::DriverEnumerator> watched = previous;
+    Display::setDriverEnumerator(std::move(previous));
+    Display::installDefaultDriverEnumerator(zarn::EthernetDiscoveryServicePrivate::instance());
+    EXPECT_TRUE(watched.expired());
+    const auto installed = Display::driverEnumerator();
+    EXPECT_NE(dynamic_cast<DefaultDriverEnumerator*>(installed.get()), nullptr);
+    Display::setDriverEnumerator(nullptr);
 }
 
 } // namespace

@@ -78,6 +78,24 @@ TEST_F(DriverMediaTest, AFailedOrAbortedUploadLeavesNoShortFileAndKeepsTheOldOne
     EXPECT_EQ(cardFiles(), (std::vector<std::string>{"zvs.nfo", "zvssetup.bin"}));
 }
 
+// The program closing interrupts the driver: a copy in either direction
+// stops, and the medium keeps the file it had.
+TEST_F(DriverMediaTest, AnInterruptedDriverCopiesNothing)
+{
+    put("card/zvssetup.bin", "old setup");
+    put("card/orgsetup.zvs", std::string(9999, 'o'));
+    auto interrupted = driver();
+    interrupted->interrupt();
+    auto source = Display::FileReadStream::open(put("new.bin", std::string(5000, 'n')), u"new");
+    EXPECT_EQ(interrupted->uploadSetup(source).code, Error::Aborted);
+    EXPECT_EQ(get("card/zvssetup.bin"), "old setup");
+    EXPECT_EQ(cardFiles(), (std::vector<std::string>{"orgsetup.zvs", "zvs.nfo", "zvssetup.bin"}));
+    auto target = Display::FileWriteStream::open(at("download.zvs"));
+    EXPECT_EQ(interrupted->downloadSetup(target).code, Error::Aborted);
+    target.reset();
+    EXPECT_EQ(get("download.zvs"), "");
+}
+
 TEST_F(DriverMediaTest, DownloadSetupGivesTheWholeOriginalSetup)
 {
     const std::string bytes(9999, 'o');

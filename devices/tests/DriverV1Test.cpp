@@ -413,6 +413,52 @@ TEST_P(DriverV1Test, AnAbortedUploadStopsAtTheNextBlock)
     EXPECT_EQ(memory->bytesWritten(), 0u);
 }
 
+// The program's close interrupts the driver: a transfer ends at its next
+// block, and an interrupted driver reads nothing more.
+TEST_P(DriverV1Test, AnInterruptStopsATransferAtTheNextBlock)
+{
+    auto driver = open();
+    ASSERT_TRUE(driver);
+    constexpr size_t kSize = 32 * 1024 * 1024;
+    display->setOnInput([driver](uint64_t bytesIn) {
+        if (bytesIn >= 64 * 1024)
+            driver->interrupt();
+    });
+    const Error error = driver->uploadSetup(source(v1Bytes(kSize)));
+    display->setOnInput({});
+    EXPECT_EQ(error.code, Error::Aborted);
+    EXPECT_LT(display->uploads().back().received, kSize);
+
+    auto fresh = std::make_shared<SimDisplay>();
+    auto freshLink = Display::simdisplay::makeLink(GetParam(), fresh);
+    auto reader = freshLink->open(std::make_shared<V1TestModel>());
+    ASSERT_TRUE(reader);
+    fresh->setDownload(23, v1Bytes(4096));
+    reader->interrupt();
+    auto target = Display::FileWriteStream::open(at("track.bin"));
+    EXPECT_EQ(reader->downloadTrackDb(target).code, Error::Aborted);
+    EXPECT_EQ(target->size(), 0);
+}
+
+// Over TCP a read looks at the interrupt while it waits, so a silent display
+// does not hold the close for the port's time-out.
+TEST(DriverV1TcpTest, AnInterruptEndsAReadThatWaitsForASilentDisplay)
+{
+    auto display = std::make_shared<SimDisplay>();
+    auto link = Display::simdisplay::makeLink("tcp", display);
+    auto driver = link->open(std::make_shared<V1TestModel>());
+    ASSERT_TRUE(driver);
+    driver->port()->setTimeoutLocked(120000);
+    SimFaults faults;
+    faults.silent = true;
+    display->setFaults(faults);
+    display->setOnInput([driver](uint64_t) { driver->interrupt(); });
+    const auto [error, version] = driver->getBootCodeVersion();
+    display->setOnInput({});
+    EXPECT_EQ(error.code, Error::Aborted);
+    EXPECT_TRUE(version.empty());
+}
+
 TEST(DriverV1UsbTest, AUsbDisplayIsReachedOnItsEndpoints)
 {
     const auto model = std::make_shared<V1TestModel>();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -65,6 +66,18 @@ public:
         scans.push_back(path);
         return 2;
     }
+    int offerFirmwareUpdate(Display::Task&, const Display::DeviceInfo&, const FirmwareFile& file) override
+    {
+        questions.push_back("offer " + file.version.text());
+        return firmwareAnswer;
+    }
+    int requireFirmwareUpdate(Display::Task&, const Display::DeviceInfo&, const FirmwareFile& file) override
+    {
+        questions.push_back("require " + file.version.text());
+        return firmwareAnswer;
+    }
+    std::vector<std::string> questions;
+    int firmwareAnswer = 3;
     std::vector<FirmwareFile> applets;
     std::vector<FirmwareFile> firmware;
     std::vector<zarn::String> scans;
@@ -188,6 +201,70 @@ TEST_F(ObdScanTaskTest, ASimulatedDisplayNeverWaitsForTheUser)
     EXPECT_EQ(uploadedImagesOnceArrived(kObdImages), kObdImages);
     ASSERT_EQ(callback.scans.size(), 1u);
     EXPECT_TRUE(callback.scans[0].empty());
+}
+
+// Which application firmware goes back after the scan; the display runs
+// 01X00. The choice is made before anything is programmed.
+TEST_F(ObdScanTaskTest, TheApplicationFirmwareToRestore)
+{
+    const FirmwareFile own = FirmwareFile::fromPath(put("VX6_01X00.bin", "own"));
+    const FirmwareFile newer = FirmwareFile::fromPath(put("VX6_01X02.bin", "newer"));
+    const FirmwareFile sameNumbers = FirmwareFile::fromPath(put("VX6_01B00.bin", "same numbers"));
+    const FirmwareFile olderMajor = FirmwareFile::fromPath(put("VX6_00X09.bin", "older major"));
+    const char* const refused = "Installed display application firmware is older than the firmware in the display.";
+    const struct {
+        const char* what;
+        std::vector<FirmwareFile> installed;
+        int answer;
+        std::vector<std::string> questions;
+        int state;
+        std::vector<std::string> images;
+    } cases[] = {
+        {"the display's own version is the newest", {own}, 1, {}, Job::Succeeded, {"applet", "own"}},
+        {"newer installed, keep the own", {newer, own}, 3, {"offer 01X02"}, Job::Succeeded, {"applet", "own"}},
+        {"newer installed, take it", {newer, own}, 2, {"offer 01X02"}, Job::Succeeded, {"applet", "newer"}},
+        {"newer installed, cancel", {newer, own}, 1, {"offer 01X02"}, Job::Aborted, {}},
+        {"only newer installed", {newer}, 2, {"require 01X02"}, Job::Succeeded, {"applet", "newer"}},
+        {"only newer installed, own refused", {newer}, 3, {"require 01X02"}, Job::Aborted, {}},
+        {"an X build beats the same numbers", {sameNumbers}, 2, {}, Job::Failed, {}},
+        {"the display is newer", {olderMajor}, 2, {}, Job::Failed, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        display = std::make_shared<SimDisplay>();
+        display->setKeepUploadBytes(true);
+        link = Display::simdisplay::makeLink("pty", display);
+        callback.firmware = c.installed;
+        callback.firmwareAnswer = c.answer;
+        callback.questions.clear();
+        lines.clear();
+        auto task = make(true);
+        task->start();
+        task->wait();
+        EXPECT_EQ(task->state().load(), c.state) << zarn::toUtf8(task->errorText());
+        EXPECT_EQ(callback.questions, c.questions);
+        if (c.images.empty()) {
+            EXPECT_TRUE(uploadedImages().empty());
+        } else {
+            EXPECT_EQ(uploadedImagesOnceArrived(c.images), c.images);
+        }
+        const bool refusedLine = std::find(lines.begin(), lines.end(), refused) != lines.end();
+        EXPECT_EQ(refusedLine, c.state == Job::Failed);
+    }
+}
+
+// Gone before the applet was in: the task asks for the reconnect at once.
+TEST_F(ObdScanTaskTest, ADisplayAlreadyGoneSkipsTheUnplugStep)
+{
+    auto task = make(false);
+    showDevices({});
+    task->start();
+    runUntil(*task, ObdScanTask::WaitingForReconnect);
+    ASSERT_EQ(task->phase(), ObdScanTask::WaitingForReconnect) << zarn::toUtf8(task->errorText());
+    EXPECT_EQ(instructions, (std::vector<std::string>{"Turn key on and unplug USB cable to begin scan...",
+                                                      "When scan is complete, reconnect USB cable to download scan..."}));
+    task->cancel();
+    EXPECT_EQ(task->state().load(), Job::Aborted);
 }
 
 TEST_F(ObdScanTaskTest, TheScanIsFetchedOnceTheSameDisplayComesBack)

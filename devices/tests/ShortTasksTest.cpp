@@ -116,6 +116,21 @@ TEST_F(ShortTasksTest, EraseLogChecksALoggerAndErasesWithoutAsking)
     }
 }
 
+// Without a model descriptor nothing tells whether the display keeps a log:
+// the task says so instead of reporting an erase that never happened.
+TEST_F(ShortTasksTest, EraseLogWithoutADescriptorFailsAndTouchesNothing)
+{
+    Display::TaskArgs made = args(true, u"Erase log");
+    callback.factory = std::make_shared<SimLinkFactory>(nullptr, *link);
+    auto task = watch(std::make_shared<Display::EraseLogTask>(made));
+    task->start();
+    EXPECT_FALSE(task->wait());
+    EXPECT_EQ(task->result().code, Error::Failed);
+    EXPECT_EQ(task->errorText(), u"Display type is not supported for this action (invalid driver info)");
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(callback.eraseLogQuestions, 0);
+}
+
 TEST_F(ShortTasksTest, TheClockTaskEndsOnceTheClockIsSet)
 {
     auto task = watch(std::make_shared<Display::ProgramClockTask>(args(true, u"Program clock")));

@@ -15,14 +15,20 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/DriverFactoryEthernet.h"
 #include "devices/DriverInfoImpl.h"
 #include "devices/DriverV1.h"
+#include "devices/Stream.h"
 #include "platform/canports/CanPortUDP.h"
 #include "platform/ports/SerialPort.h"
+#include "devices/simdisplay/SimLoopbackAdapters.h"
 #include "devices/simdisplay/TcpAcceptor.h"
+#include "zarn/net/EthernetDiscoveryServicePrivate.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 extern char** environ;
 
@@ -151,6 +157,58 @@ TEST(SimDisplayRunnerTest, ATcpDisplayIsFoundOnTheDiscoveryPortItPrints)
     }
     EXPECT_EQ(runner.terminate(), 0);
     EXPECT_EQ(runner.line(), "requests 1, uploads 0");
+}
+
+// What a program on this machine hears: its discovery service broadcasting
+// from the loopback adapter, as it does from every adapter.
+std::optional<zarn::EthernetPresenceInfo> runnerHeardByTheProgram(uint16_t discoveryPort)
+{
+    auto& server = zarn::MessageDelegateServer::instance();
+    server.setDispatcher(nullptr);
+    server.clearPending();
+    zarn::EthernetDiscoverySettings settings;
+    settings.targetPort = discoveryPort;
+    settings.adapters = std::make_shared<Display::simdisplay::SimLoopbackAdapters>();
+    std::optional<zarn::EthernetPresenceInfo> heard;
+    {
+        zarn::EthernetDiscoveryService service(settings);
+        zarn::EthernetDiscoveryServicePrivate::startThread(service);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!heard && std::chrono::steady_clock::now() < deadline) {
+            server.manualDispatcher().pump();
+            const auto known = service.worker().knownDevicesCopy();
+            if (!known.empty())
+                heard = known.front();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        service.worker().stop();
+    }
+    server.clearPending();
+    return heard;
+}
+
+TEST(SimDisplayRunnerTest, ATcpDisplayIsListedByTheProgramsDiscoveryAndTellsWhatItWasSent)
+{
+    RunnerProcess runner({"tcp", "--port", "0"});
+    ASSERT_TRUE(runner.started());
+    const auto words = runnerWords(runner.line());
+    ASSERT_EQ(words.size(), 5u);
+    const auto presence = runnerHeardByTheProgram(static_cast<uint16_t>(std::stoi(words[4])));
+    ASSERT_TRUE(presence) << "the program's discovery did not hear the runner";
+    EXPECT_EQ(presence->address, "127.0.0.1");
+    EXPECT_EQ(words[1], "127.0.0.1:" + std::to_string(presence->tcpPort()));
+    {
+        zarn::test::TempDir folder("runner-upload");
+        folder.put("setup.bin", std::string(5000, 'x'));
+        Display::DriverFactoryEthernet factory(*presence, Display::findDriverInfoByName(u"VX6-43"));
+        auto [error, driver] = factory.open();
+        ASSERT_TRUE(error.ok());
+        ASSERT_TRUE(driver->uploadSetup(Display::FileReadStream::open(folder.at("setup.bin"), u"setup.bin")).ok());
+        ASSERT_TRUE(std::get<0>(driver->getDeviceInfo()).ok());  // the upload has been taken in
+    }
+    EXPECT_EQ(runner.terminate(), 0);
+    EXPECT_EQ(runner.line(), "requests 2, uploads 1");
+    EXPECT_EQ(runner.line(), "upload 2: 5000 of 5000 bytes");
 }
 
 TEST(SimDisplayRunnerTest, AZcanPeerEchoesOnThePortItPrints)

@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <atomic>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "devices/DriverFactory.h"
 #include "devices/EraseLogTask.h"
+#include "devices/UploadFirmwareTask.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
 #include "devices/simdisplay/SimLinkFactory.h"
@@ -56,25 +60,33 @@ private:
 class TaskStopTest : public ServiceThreadTest {
 protected:
     TaskStopTest() : ServiceThreadTest("devices-task-stop") {}
+
+    // A task of type T on the simulated display over a pty.
+    template <typename T, typename... A>
+    std::shared_ptr<T> makeTask(const char16_t* title, A&&... extra)
+    {
+        callback.factory =
+            std::make_shared<StopTestLinkFactory>(std::make_shared<Display::testing::FakeDriverInfo>(), *link);
+        Display::TaskArgs args;
+        args.service = &service;
+        args.callback = &callback;
+        args.info.title = title;
+        return std::make_shared<T>(args, std::forward<A>(extra)...);
+    }
+
+    std::shared_ptr<Display::simdisplay::SimDisplay> display = std::make_shared<Display::simdisplay::SimDisplay>();
+    std::unique_ptr<Display::simdisplay::SimDisplayLink> link = Display::simdisplay::makeLink("pty", display);
+    Display::testing::FakeTaskCallback callback;
 };
 
 // Closing the program stops the service thread while a task waits for a
 // display that never answers: the stop must not wait out the display.
 TEST_F(TaskStopTest, AStopCutsTheWaitForASilentDisplayShort)
 {
-    auto display = std::make_shared<Display::simdisplay::SimDisplay>();
-    auto link = Display::simdisplay::makeLink("pty", display);
     Display::simdisplay::SimFaults faults;
     faults.silent = true;
     display->setFaults(faults);
-
-    Display::testing::FakeTaskCallback callback;
-    callback.factory = std::make_shared<StopTestLinkFactory>(std::make_shared<Display::testing::FakeDriverInfo>(), *link);
-    Display::TaskArgs args;
-    args.service = &service;
-    args.callback = &callback;
-    args.info.title = u"Erase log";
-    auto task = std::make_shared<Display::EraseLogTask>(args);
+    auto task = makeTask<Display::EraseLogTask>(u"Erase log");
 
     StopTestWatchdog watchdog("the stop of the driver service thread");
     task->start();
@@ -90,6 +102,37 @@ TEST_F(TaskStopTest, AStopCutsTheWaitForASilentDisplayShort)
     EXPECT_TRUE(task->isFinished());
     EXPECT_EQ(task->state().load(), Job::Aborted);
     EXPECT_EQ(task->result().code, Error::Aborted);
+}
+
+// Closing the program in the middle of a long transfer: the transfer stops
+// at its next block instead of holding the close until the last byte.
+TEST_F(TaskStopTest, AStopCutsATransferShortAtTheNextBlock)
+{
+    display->setKeepUploadBytes(false);
+    constexpr size_t kImageSize = 16 * 1024 * 1024;
+    const zarn::String image = put("VX24_01B05.bin", std::string(kImageSize, 'F'));
+    auto task = makeTask<Display::UploadFirmwareTask>(u"Upload firmware", image);
+
+    // The stop comes from the display's side once the image is under way.
+    std::atomic<bool> stopped{false};
+    display->setOnInput([this, &stopped](uint64_t bytesIn) {
+        if (bytesIn >= 256 * 1024 && !stopped.exchange(true))
+            service.stop();
+    });
+    StopTestWatchdog watchdog("the stop during a firmware transfer");
+    task->start();
+    while (!stopped.load() && !task->isFinished()) {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    thread.stop();
+    display->setOnInput({});
+    service.deliverCompletions();
+    EXPECT_TRUE(task->isFinished());
+    EXPECT_EQ(task->state().load(), Job::Aborted);
+    EXPECT_EQ(task->result().code, Error::Aborted);
+    ASSERT_FALSE(display->uploads().empty());
+    EXPECT_LT(display->uploads().back().received, kImageSize);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "devices/DriverFactoryEthernet.h"
 #include "devices/DriverInfoImpl.h"
 #include "devices/DriverV1.h"
+#include "zarn/net/NetworkAdapterSource.h"
 #include "zarn/net/SocketSet.h"
 #include "zarn/net/UdpSocket.h"
 
@@ -18,6 +19,29 @@ using Display::simdisplay::SimDisplay;
 using Display::simdisplay::TcpAcceptor;
 
 constexpr uint32_t kAcceptorTestLoopback = 0x7F000001u;
+
+std::vector<uint8_t> acceptorTestRequest()
+{
+    std::vector<uint8_t> request(24);
+    std::memcpy(request.data(), "DISCOVER", 8);
+    std::copy(zarn::kDefaultDiscoveryRequestIdentifier.begin(), zarn::kDefaultDiscoveryRequestIdentifier.end(),
+              request.begin() + 8);
+    return request;
+}
+
+// Whether a discovery request sent from the given local address to the
+// acceptor's loopback port is answered within the wait.
+bool acceptorTestAnswered(const TcpAcceptor& acceptor, uint32_t from)
+{
+    zarn::SocketSet set;
+    zarn::UdpSocket asker(&set);
+    if (!asker.open().ok() || !asker.bind(from, 0).ok())
+        return false;
+    const auto request = acceptorTestRequest();
+    if (asker.sendTo(request.data(), request.size(), kAcceptorTestLoopback, acceptor.discoveryPort()).status != 24)
+        return false;
+    return set.poll(500);
+}
 
 TEST(TcpAcceptorTest, TheDisplayIsFoundByDiscoveryAndReachedOnItsTcpPort)
 {
@@ -48,12 +72,28 @@ TEST(TcpAcceptorTest, TheDisplayIsFoundByDiscoveryAndReachedOnItsTcpPort)
     zarn::UdpSocket asker(&set);
     ASSERT_TRUE(asker.open().ok());
     ASSERT_TRUE(asker.bind(kAcceptorTestLoopback, 0).ok());
-    std::vector<uint8_t> request(24);
-    std::memcpy(request.data(), "XISCOVER", 8);
-    std::copy(zarn::kDefaultDiscoveryRequestIdentifier.begin(), zarn::kDefaultDiscoveryRequestIdentifier.end(),
-              request.begin() + 8);
+    std::vector<uint8_t> request = acceptorTestRequest();
+    request[0] = 'X';
     ASSERT_EQ(asker.sendTo(request.data(), request.size(), kAcceptorTestLoopback, acceptor.discoveryPort()).status, 24);
     EXPECT_FALSE(set.poll(200));
+}
+
+// The acceptor hears every address, so the program's broadcast from its
+// network adapter reaches it too. Answered, that copy would list a second
+// display at the network address, whose TCP port is closed.
+TEST(TcpAcceptorTest, ARequestFromTheMachinesNetworkAddressGoesUnanswered)
+{
+    uint32_t networkAddress = 0;
+    for (const uint32_t address : zarn::listActiveIpv4Addresses())
+        if ((address >> 24) != 127)
+            networkAddress = address;
+    if (networkAddress == 0)
+        GTEST_SKIP() << "this machine has no IPv4 address besides loopback";
+
+    TcpAcceptor acceptor(std::make_shared<SimDisplay>(), 0);
+    acceptor.start();
+    EXPECT_TRUE(acceptorTestAnswered(acceptor, kAcceptorTestLoopback));
+    EXPECT_FALSE(acceptorTestAnswered(acceptor, networkAddress)) << zarn::formatIPv4(networkAddress);
 }
 
 } // namespace

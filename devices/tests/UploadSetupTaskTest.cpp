@@ -399,8 +399,9 @@ TEST_F(UploadSetupTaskTest, NewerFirmwareIsOfferedOrForced)
         EXPECT_EQ(task->state().load(), c.state) << c.what << ": " << zarn::toUtf8(task->errorText());
         EXPECT_EQ(callback.questions, c.questions) << c.what;
         EXPECT_EQ(uploadCodes(), c.uploads) << c.what;
-        if (c.uploads.size() == 2)
+        if (c.uploads.size() == 2) {
             EXPECT_EQ(uploaded(kUploadFirmwareCode), "new firmware") << c.what;
+        }
     }
 }
 

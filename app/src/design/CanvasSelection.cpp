@@ -8,56 +8,58 @@
 
 namespace vantic::design {
 
-CanvasSelection::CanvasSelection(GaugeModel* model) : model_(model)
+CanvasSelection::CanvasSelection(GaugeModel* model) : model_(model), own_(std::make_unique<GaugeSelection>())
 {
-    if (model != nullptr) {
-        selection_ = &model->selection();
-    } else {
-        own_ = std::make_unique<GaugeSelection>();
-        selection_ = own_.get();
-    }
-    selection_->selectionChanged.connect(this, [this](const zarn::ModelSelection&) { changed.emit(); });
+    selection_ = model != nullptr ? &model->selection() : own_.get();
+    gaugeSelection().selectionChanged.connect(this, [this](const zarn::ModelSelection&) { changed.emit(); });
+}
+
+GaugeSelection& CanvasSelection::gaugeSelection() const noexcept
+{
+    GaugeSelection* live = selection_.get();
+    return live != nullptr ? *live : *own_;
 }
 
 CanvasSelection::~CanvasSelection() = default;
 
-const std::vector<std::shared_ptr<Gauge>>& CanvasSelection::gauges() const noexcept { return selection_->selected(); }
-bool CanvasSelection::isEmpty() const noexcept { return selection_->isEmpty(); }
-std::size_t CanvasSelection::size() const noexcept { return selection_->size(); }
-bool CanvasSelection::contains(const Gauge* gauge) const { return selection_->contains(gauge); }
-Gauge* CanvasSelection::current() const { return selection_->last().get(); }
+const std::vector<std::shared_ptr<Gauge>>& CanvasSelection::gauges() const noexcept { return gaugeSelection().selected(); }
+bool CanvasSelection::isEmpty() const noexcept { return gaugeSelection().isEmpty(); }
+std::size_t CanvasSelection::size() const noexcept { return gaugeSelection().size(); }
+bool CanvasSelection::contains(const Gauge* gauge) const { return gaugeSelection().contains(gauge); }
+Gauge* CanvasSelection::current() const { return gaugeSelection().last().get(); }
 
 void CanvasSelection::add(const std::shared_ptr<Gauge>& gauge)
 {
     if (gauge)
-        selection_->select(gauge);
+        gaugeSelection().select(gauge);
 }
 
-void CanvasSelection::clear() { selection_->clear(); }
-void CanvasSelection::selectAll() { selection_->selectAll(); }
+void CanvasSelection::clear() { gaugeSelection().clear(); }
+void CanvasSelection::selectAll() { gaugeSelection().selectAll(); }
 
 void CanvasSelection::selectInRect(const GaugeRect& rect)
 {
-    selection_->selectInRect(rect, zarn::ModelIndex::invalid());
+    gaugeSelection().selectInRect(rect, zarn::ModelIndex::invalid());
 }
 
 std::shared_ptr<Gauge> CanvasSelection::gaugeAt(const GaugePoint& point) const
 {
-    if (!model_)
+    GaugeModel* model = model_.get();
+    if (model == nullptr)
         return {};
-    Gauge* hit = model_->gaugeAtPoint(point, zarn::modelRoot());
+    Gauge* hit = model->gaugeAtPoint(point, zarn::modelRoot());
     return hit != nullptr ? hit->shared_from_this() : nullptr;
 }
 
 void CanvasSelection::selectNeighbour(int step)
 {
     if (step < 0)
-        selection_->selectPrevious();
+        gaugeSelection().selectPrevious();
     else
-        selection_->selectNext();
+        gaugeSelection().selectNext();
 }
 
-bool CanvasSelection::dropExpired() { return selection_->pruneInvalid(); }
+bool CanvasSelection::dropExpired() { return gaugeSelection().pruneInvalid(); }
 
 GaugeRect CanvasSelection::bounds() const
 {
@@ -76,25 +78,25 @@ bool CanvasSelection::anyContains(const GaugePoint& point) const
     });
 }
 
-bool CanvasSelection::anyResizable() const { return selection_->anyResizable(); }
-bool CanvasSelection::anyGroup() const { return selection_->anyGroup(); }
+bool CanvasSelection::anyResizable() const { return gaugeSelection().anyResizable(); }
+bool CanvasSelection::anyGroup() const { return gaugeSelection().anyGroup(); }
 
-bool CanvasSelection::snapEnabled() const noexcept { return selection_->snap().enabled; }
+bool CanvasSelection::snapEnabled() const noexcept { return gaugeSelection().snap().enabled; }
 
 void CanvasSelection::setSnapEnabled(bool on) noexcept
 {
-    GaugeSnapSettings snap = selection_->snap();
+    GaugeSnapSettings snap = gaugeSelection().snap();
     snap.enabled = on;
-    selection_->setSnap(snap);
+    gaugeSelection().setSnap(snap);
 }
 
-int CanvasSelection::gridSize() const noexcept { return selection_->snap().size; }
+int CanvasSelection::gridSize() const noexcept { return gaugeSelection().snap().size; }
 
 void CanvasSelection::setGridSize(int size) noexcept
 {
-    GaugeSnapSettings snap = selection_->snap();
+    GaugeSnapSettings snap = gaugeSelection().snap();
     snap.size = size > 0 ? size : 5;
-    selection_->setSnap(snap);
+    gaugeSelection().setSnap(snap);
 }
 
 void CanvasSelection::takeSnapshot()
@@ -102,33 +104,34 @@ void CanvasSelection::takeSnapshot()
     start_.clear();
     for (const auto& gauge : gauges())
         start_.emplace_back(gauge, gauge->rect());
-    selection_->beginMove();
+    gaugeSelection().beginMove();
 }
-GaugeRect CanvasSelection::snapshotBounds() const noexcept { return selection_->dragBounds(); }
+GaugeRect CanvasSelection::snapshotBounds() const noexcept { return gaugeSelection().dragBounds(); }
 
 GaugePoint CanvasSelection::moveBy(const GaugePoint& delta)
 {
     if (isEmpty())
         return {};
     // Each step is measured from where the gauges stand now.
-    selection_->beginMove();
-    const GaugePoint applied = selection_->moveBy(delta);
+    gaugeSelection().beginMove();
+    const GaugePoint applied = gaugeSelection().moveBy(delta);
     return applied;
 }
 
-void CanvasSelection::resizeTo(const GaugeRect& bounds, uint32_t mask) { selection_->resizeTo(bounds, mask); }
+void CanvasSelection::resizeTo(const GaugeRect& bounds, uint32_t mask) { gaugeSelection().resizeTo(bounds, mask); }
 void CanvasSelection::restoreSnapshot()
 {
-    selection_->cancelMove();
-    // Moves take a snapshot per step: the drag's start is kept here.
+    gaugeSelection().cancelMove();
+    // Moves take a snapshot per step: the drag's start is kept here. A gauge
+    // whose item went is not written to.
     for (const auto& [gauge, rect] : start_)
-        if (gauge->rect() != rect)
+        if (gauge->item() && gauge->item()->isValid() && gauge->rect() != rect)
             gauge->setRect(rect);
     start_.clear();
 }
 void CanvasSelection::commitSnapshot()
 {
-    selection_->commitMove();
+    gaugeSelection().commitMove();
     start_.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The canvas's view of the shown page's gauge selection: the operations the
-// canvas runs on it, with its change signal. Without a page it stays empty.
+// canvas runs on it, with its change signal. Without a page, or once the
+// page went, it is an empty selection of its own.
 
 #include <cstdint>
 #include <memory>
@@ -8,12 +9,12 @@
 #include <vector>
 
 #include "screens/gauges/GaugeGeometry.h"
+#include "screens/gauges/GaugeModel.h"
+#include "screens/selection/GaugeSelection.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 
 class Gauge;
-class GaugeModel;
-class GaugeSelection;
 
 namespace vantic::design {
 
@@ -25,8 +26,8 @@ public:
     CanvasSelection(const CanvasSelection&) = delete;
     CanvasSelection& operator=(const CanvasSelection&) = delete;
 
-    GaugeModel* model() const noexcept { return model_; }
-    GaugeSelection& gaugeSelection() const noexcept { return *selection_; }
+    GaugeModel* model() const noexcept { return model_.get(); }
+    GaugeSelection& gaugeSelection() const noexcept;
     const std::vector<std::shared_ptr<Gauge>>& gauges() const noexcept;
     bool isEmpty() const noexcept;
     std::size_t size() const noexcept;
@@ -69,9 +70,10 @@ public:
     zarn::Signal<> changed;
 
 private:
-    GaugeModel* model_;
+    zarn::GuardedPtr<GaugeModel> model_;
+    // Stands in when there is no page or the page's selection went with it.
     std::unique_ptr<GaugeSelection> own_;
-    GaugeSelection* selection_;
+    zarn::GuardedPtr<GaugeSelection> selection_;
     std::vector<std::pair<std::shared_ptr<Gauge>, GaugeRect>> start_;
 };
 

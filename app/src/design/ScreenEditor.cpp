@@ -125,6 +125,8 @@ void ScreenEditor::buildControls()
 
 void ScreenEditor::connectControls()
 {
+    canvas_->selectionChanged.connect(this, [this](CanvasSelection& selection) { selectionChanged.emit(selection); });
+    canvas_->pageRefreshed.connect(this, [this](uint16_t id) { pageRefreshed.emit(id); });
     canvas_->zoomChanged.connect(this, [this] { syncControls(); });
     canvas_->pageIdChanged.connect(this, [this](uint16_t id) {
         updatePageButton(id);

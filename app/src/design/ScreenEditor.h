@@ -28,6 +28,7 @@ class ScrolledWindow;
 
 namespace vantic::design {
 
+class CanvasSelection;
 class ScreenPanel;
 
 // Each page starts with snapping on at a grid of 5.
@@ -90,6 +91,9 @@ public:
     // Reads the slider as moved.
     void applySliderPosition();
 
+    // The canvas's own, passed on for the tab.
+    zarn::Signal<CanvasSelection&> selectionChanged;
+    zarn::Signal<uint16_t> pageRefreshed;
     zarn::Signal<uint16_t> pageChosen;
     zarn::Signal<> pageButtonClicked;
 

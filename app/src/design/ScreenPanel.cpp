@@ -8,8 +8,6 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-#include <opalite5/Identifiers.h>
-
 #include "configure/TopWindowFreeze.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
@@ -17,7 +15,6 @@
 #include "screens/designviews/GaugeCopyClipboard.h"
 #include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
-#include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
 #include "screens/gauges/MultiProperties.h"
@@ -27,7 +24,6 @@
 #include "screens/pages/ScreenNames.h"
 #include "screens/pages/ScreenPage.h"
 #include "screens/selection/GaugeSelection.h"
-#include "setup/displays/GaugeTypeNames.h"
 #include "setup/document/SetupModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -63,6 +59,22 @@ void screenPanelShadow(wxDC& dc, const wxRect& page, int size)
         r.Inflate(ring - ring / 2);
         dc.DrawRectangle(r);
     }
+}
+
+// Runs a change of the selection as one signal and one undo step.
+template <class Change>
+void screenPanelSelectionStep(GaugeSelection& gauges, Change&& change)
+{
+    gauges.beginNotifyScope();
+    try {
+        GaugeSelectionUndoScope undo(gauges);
+        change();
+        undo.end();
+    } catch (...) {
+        gauges.endNotifyScope();
+        throw;
+    }
+    gauges.endNotifyScope();
 }
 
 } // namespace
@@ -113,6 +125,10 @@ ScreenPanel::ScreenPanel(wxWindow* parent)
     // GTK turns a quick second press into a double click: it is a press all the same.
     Bind(wxEVT_LEFT_DCLICK, &ScreenPanel::onLeftDown, this);
     Bind(wxEVT_KEY_DOWN, &ScreenPanel::onKeyDown, this);
+    // A gauge kind dragged off the palette: the drag engine asks the window
+    // under the pointer whether it takes the text, then drops it there.
+    Bind(gw::EVT_DRAG_QUERY, &ScreenPanel::onDragOver, this);
+    Bind(gw::EVT_DRAG_DROP, &ScreenPanel::onDrop, this);
     rubberBand_.setHost(this);
     rubberBand_.rectChanged.connect(this, [this](const wxRect& rect) { onRubberBandRect(rect); });
     if (frame::ActionTable* table = frame::ActionTable::instance())
@@ -126,6 +142,7 @@ ScreenPanel::~ScreenPanel()
     if (gw::DragEventHandler::instance().isDragging(this))
         gw::DragEventHandler::instance().endDrag(true);
     endDragUndo();
+    endBandUndo();
     setSetup(nullptr);
 }
 
@@ -138,6 +155,11 @@ void ScreenPanel::setLockAction(gw::Action* action)
 }
 
 bool ScreenPanel::isLayoutLocked() const { return lockAction_ != nullptr && lockAction_->isChecked(); }
+
+bool ScreenPanel::handlesShown() const
+{
+    return selection_ && selection_->anyResizable() && !isLayoutLocked();
+}
 
 // --- binding ---
 
@@ -175,6 +197,7 @@ void ScreenPanel::setSetup(std::shared_ptr<Setup> setup)
                 if (id == pageId_)
                     onPageContentChanged();
             }));
+            screenLinks_.emplace_back(screen_->pagesChanged.connect(this, [this] { followShownPage(); }));
             propertiesView_ = std::make_unique<MultiProperties>(&screen_->setup());
             // A shown gauge rebuilt its own set (its kind or layout changed).
             propertiesLink_ = propertiesView_->changed.connect(this, [this] { refreshProperties(); });
@@ -212,6 +235,22 @@ zarn::String ScreenPanel::pageTitle() const
     if (page_ && page_->item())
         return screenTitle(*page_->item(), pageId_);
     return zarn::String::number(pageId_);
+}
+
+void ScreenPanel::followShownPage()
+{
+    if (!screen_ || pageId_ == 0 || (page_ && screen_->page(pageId_) == page_.get()))
+        return;
+    // Nothing of the gone page is put back or taken back: the drag just ends.
+    moving_ = false;
+    resizeMask_ = 0;
+    endDragUndo();
+    endBandUndo();
+    if (gw::DragEventHandler::instance().isDragging(this))
+        gw::DragEventHandler::instance().endDrag(true);
+    pageId_ = screen_->pageIds().empty() ? 0 : screen_->pageIds().front();
+    rebindPage();
+    pageIdChanged.emit(pageId_);
 }
 
 void ScreenPanel::rebindPage()
@@ -299,15 +338,10 @@ bool ScreenPanel::showGauge(const zarn::RCPtr<SetupItem>& item)
     if (!gauge)
         return false;
     GaugeSelection& gauges = selection().gaugeSelection();
-    gauges.beginNotifyScope();
-    try {
+    screenPanelSelectionStep(gauges, [&] {
         gauges.clear();
         gauges.select(gauge);
-    } catch (...) {
-        gauges.endNotifyScope();
-        throw;
-    }
-    gauges.endNotifyScope();
+    });
     scrollIntoView(gauge->rect());
     return true;
 }
@@ -357,6 +391,7 @@ GaugeSize ScreenPanel::screenSize() const
 
 void ScreenPanel::updateEnded()
 {
+    followShownPage();
     onPageContentChanged();
 }
 
@@ -539,7 +574,7 @@ wxRect ScreenPanel::overlayBounds()
     const auto add = [&bounds](const wxRect& r) { bounds = bounds.IsEmpty() ? r : bounds.Union(r); };
     for (const auto& gauge : selection().gauges())
         add(view_.pageToWindow(screenPanelRect(gauge->rect())).Inflate(2));
-    if (selection().anyResizable() && !isLayoutLocked()) {
+    if (handlesShown()) {
         wxRect handles = handles_.inflatedFrame;
         for (const ResizeHandle& handle : handles_.handles)
             handles.Union(handle.rect);
@@ -628,7 +663,7 @@ void ScreenPanel::paintTo(wxDC& dc)
     overlayShown_ = overlayShown_.IsEmpty() ? overlay : overlay.IsEmpty() ? overlayShown_ : overlayShown_.Union(overlay);
     for (const auto& gauge : selection().gauges())
         context.drawOutline(view_.pageToPainted(screenPanelRect(gauge->rect())));
-    if (selection().anyResizable() && !isLayoutLocked()) {
+    if (handlesShown()) {
         const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
         dc.SetPen(wxPen(highlight, 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -649,7 +684,7 @@ int ScreenPanel::cursorAt(const wxPoint& windowPoint) const
     if (placementKind_ != 0)
         return wxCURSOR_CROSS;
     if (selection_ && !selection_->isEmpty()) {
-        switch (handles_.hit(paintedFromWindow(windowPoint))) {
+        switch (handlesShown() ? handles_.hit(paintedFromWindow(windowPoint)) : 0) {
         case 0x0001:
         case 0x0100:
             return wxCURSOR_SIZENS;
@@ -728,7 +763,8 @@ void ScreenPanel::onLeftDown(wxMouseEvent& event)
     dragStartWindow_ = window;
     dragAnchor_ = {p.x, p.y};
     moving_ = false;
-    resizeMask_ = (!isLayoutLocked() && !selection().isEmpty()) ? handles_.hit(paintedFromWindow(window)) : 0;
+    // Only handles that are drawn can be grabbed.
+    resizeMask_ = handlesShown() ? handles_.hit(paintedFromWindow(window)) : 0;
     if (resizeMask_ == 0 && !isLayoutLocked())
         moving_ = selection().anyContains({p.x, p.y});
     gw::DragEventHandler::instance().startDrag(this, wxMOUSE_BTN_LEFT, ClientToScreen(window));
@@ -839,19 +875,30 @@ void ScreenPanel::resizeTo(const wxPoint& current, const wxPoint& start)
     invalidatePage();
 }
 
-void ScreenPanel::endDragUndo()
+void ScreenPanel::endDragUndo(bool cancelled)
 {
-    if (dragUndo_) {
+    if (!dragUndo_)
+        return;
+    if (cancelled)
+        dragUndo_->closeWithCounter();
+    else
         dragUndo_->close();
-        dragUndo_.reset();
-    }
+    dragUndo_.reset();
+}
+
+void ScreenPanel::endBandUndo()
+{
+    if (!bandUndo_)
+        return;
+    const std::unique_ptr<GaugeSelectionUndoScope> scope = std::move(bandUndo_);
+    scope->end();
 }
 
 // --- drag handler ---
 
 bool ScreenPanel::startsImmediately(const wxPoint&) { return moving_ || resizeMask_ != 0; }
 
-void ScreenPanel::dragStarted(const wxPoint& point)
+void ScreenPanel::dragStarted(const wxPoint&)
 {
     selection().takeSnapshot();
     if (moving_ || resizeMask_ != 0) {
@@ -862,7 +909,11 @@ void ScreenPanel::dragStarted(const wxPoint& point)
         return;
     }
     rubberBanding_ = true;
-    rubberBand_.dragStarted(point);
+    endBandUndo();
+    bandUndo_ = std::make_unique<GaugeSelectionUndoScope>(selection().gaugeSelection());
+    // The band spans from where the button went down, not from where the
+    // drag was recognised, a few pixels and a moment later.
+    rubberBand_.dragStarted(ClientToScreen(dragStartWindow_));
 }
 
 void ScreenPanel::dragMoved(const wxPoint& point)
@@ -900,7 +951,8 @@ void ScreenPanel::dragFinished(bool failed, const wxPoint& point)
     resizeMask_ = 0;
     rubberBanding_ = false;
     updateCursor(ScreenToClient(point));
-    endDragUndo();
+    endDragUndo(failed);
+    endBandUndo();
     placeHandles();
     invalidatePage();
 }
@@ -910,10 +962,13 @@ void ScreenPanel::clicked(const wxPoint& point)
     const wxPoint p = windowToPage(ScreenToClient(point));
     CanvasSelection& chosen = selection();
     const std::shared_ptr<Gauge> hit = chosen.gaugeAt({p.x, p.y});
-    if (!wxGetKeyState(WXK_CONTROL))
-        chosen.clear();
-    if (hit)
-        chosen.add(hit);
+    const bool adding = wxGetKeyState(WXK_CONTROL);
+    screenPanelSelectionStep(chosen.gaugeSelection(), [&] {
+        if (!adding)
+            chosen.clear();
+        if (hit)
+            chosen.add(hit);
+    });
 }
 
 void ScreenPanel::onRubberBandRect(const wxRect& rect) { selectInWindowRect(rect); }
@@ -929,40 +984,34 @@ void ScreenPanel::selectInWindowRect(const wxRect& windowRect)
 
 std::shared_ptr<Gauge> ScreenPanel::addGauge(uint16_t kind, const GaugeRect& rect)
 {
-    if (!page_ || !setupHeld_ || GaugeFactory::findRow(kind) == nullptr)
+    // A kind that makes no gauge changes nothing, not even the selection.
+    if (!page_ || !GaugeModel::makesGauge(kind))
         return {};
-    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Add Gauge").str());
+    // The model's own step: a failure half way takes the whole addition back.
+    GaugeModel::EditStep step(page_->gaugeModel(), zarn::translate(u"Add Gauge").str());
     selection().clear();
-    const zarn::RCPtr<SetupItem> item = page_->item()->insertItem(TID_GAUGE, -1);
-    if (!item)
-        return {};
-    item->insertValueT<uint16_t>(VID_GAUGE, kind);
-    std::shared_ptr<Gauge> gauge = page_->gaugeModel().findByItem(item.get());
-    if (!gauge) {
-        gauge = page_->gaugeModel().loadItem(item, -1);
-        if (!gauge)
-            return {};
+    std::shared_ptr<Gauge> gauge = page_->createGauge(kind, rect);
+    if (gauge) {
+        selection().clear();
+        selection().add(gauge);
+        step.setLabel(zarn::translate(u"Add %0 Gauge").arg(gauge->classTitle()).str());
     }
-    gauge->create(rect);
-    selection().clear();
-    selection().add(gauge);
-    scope.setName(zarn::translate(u"Add %0 Gauge").arg(zarn::fromUtf8(gaugeTypeName(kind))).str());
-    scope.close();
+    step.commit();
     return gauge;
 }
 
 std::shared_ptr<Gauge> ScreenPanel::addGaugeAt(uint16_t kind, const GaugePoint& point)
 {
-    if (!setupHeld_)
+    if (!page_ || !GaugeModel::makesGauge(kind))
         return {};
-    SetupUndoScope scope(*setupHeld_, zarn::translate(u"Add Gauge").str());
+    GaugeModel::EditStep step(page_->gaugeModel(), zarn::translate(u"Add Gauge").str());
     std::shared_ptr<Gauge> gauge = addGauge(kind, {point.x, point.y, 30, 30});
     if (gauge) {
         const GaugeSize size = gauge->size();
         gauge->setRect({point.x, point.y, size.width, size.height});
-        scope.setName(zarn::translate(u"Add %0 Gauge").arg(zarn::fromUtf8(gaugeTypeName(kind))).str());
+        step.setLabel(zarn::translate(u"Add %0 Gauge").arg(gauge->classTitle()).str());
     }
-    scope.close();
+    step.commit();
     return gauge;
 }
 
@@ -1113,7 +1162,7 @@ bool ScreenPanel::canScreenClear() { return true; }
 bool ScreenPanel::canScreenDuplicate() { return false; }
 bool ScreenPanel::canScreenImport() { return false; }
 bool ScreenPanel::canScreenExport() { return false; }
-bool ScreenPanel::canScreenEnable() { return page_ != nullptr && page_->supportsEnable(); }
+bool ScreenPanel::canScreenEnable() { return page_ && page_->supportsEnable(); }
 
 const std::vector<const char*>& ScreenPanel::contextMenuKeys()
 {

@@ -20,11 +20,13 @@
 #include "screens/view/ViewPaintContext.h"
 #include "setup/document/Setup.h"
 #include "setup/document/SetupUndoScope.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/drag/IDragHandler.h"
 
 class Gauge;
+class GaugeSelectionUndoScope;
 class MultiProperties;
 class Screen;
 class ScreenImage;
@@ -84,7 +86,7 @@ public:
     void setSetup(std::shared_ptr<Setup> setup) override;
     SetupModel* setupModel() const noexcept { return model_; }
     Screen* screen() const noexcept { return screen_; }
-    ScreenPage* page() const noexcept { return page_; }
+    ScreenPage* page() const noexcept { return page_.get(); }
     uint16_t pageId() const noexcept { return pageId_; }
     // Nothing when it is the page shown.
     void setPageId(uint16_t id);
@@ -136,6 +138,9 @@ public:
     bool isImageDirty() const noexcept { return imageDirty_; }
     // The main frame's lock action is on.
     bool isLayoutLocked() const;
+    // The handles are drawn and can be grabbed: some selected gauge can be
+    // resized and the layout is not locked.
+    bool handlesShown() const;
     // Where the lock state comes from when no main frame's action exists (tests).
     void setLockAction(zarn::gui::wx::Action* action);
 
@@ -225,6 +230,9 @@ private:
     void updateBegun() override {}
     void updateEnded() override;
     void rebindPage();
+    // The shown page went (its creation undone, say): a drag on it ends and
+    // the first page is shown.
+    void followShownPage();
     void onPageContentChanged();
     void onSelectionChanged();
     bool showsPropertiesOfSelection();
@@ -242,7 +250,10 @@ private:
     void onKeyDown(wxKeyEvent& event);
     void onRubberBandRect(const wxRect& rect);
     void setStatusText(const zarn::String& text);
-    void endDragUndo();
+    // A cancelled drag takes its step back out of the history.
+    void endDragUndo(bool cancelled = false);
+    // The band's changes of the selection are one undo step.
+    void endBandUndo();
     // Renders a dirty image into the kept picture; true when pixels changed.
     bool takePicture();
     // Where the selection outline and the handles are, in window coordinates.
@@ -254,7 +265,7 @@ private:
     std::shared_ptr<Setup> setupHeld_;
     SetupModel* model_ = nullptr;
     Screen* screen_ = nullptr;
-    ScreenPage* page_ = nullptr;
+    zarn::GuardedPtr<ScreenPage> page_;
     uint16_t pageId_ = 0;
     std::unique_ptr<ScreenImage> image_;
     bool imageDirty_ = true;
@@ -277,6 +288,7 @@ private:
     GaugePoint dragAnchor_;
     wxPoint dragStartWindow_;
     std::optional<SetupUndoScope> dragUndo_;
+    std::unique_ptr<GaugeSelectionUndoScope> bandUndo_;
     std::unique_ptr<CanvasSelection> selection_;
     std::unique_ptr<MultiProperties> propertiesView_;
     // The selection the view was built for; a document change can empty the

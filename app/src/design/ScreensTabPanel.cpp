@@ -85,8 +85,8 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
         onCanvasSelectionChanged();
     });
     canvas->activated.connect(this, [this] { propertyForm_->focusFirstEditor(); });
-    canvas->selectionChanged.connect(this, [this](CanvasSelection&) { onCanvasSelectionChanged(); });
-    canvas->pageRefreshed.connect(this, [this](uint16_t) {
+    editor_->selectionChanged.connect(this, [this](CanvasSelection&) { onCanvasSelectionChanged(); });
+    editor_->pageRefreshed.connect(this, [this](uint16_t) {
         gaugeTree_->reload();
         onCanvasSelectionChanged();
     });

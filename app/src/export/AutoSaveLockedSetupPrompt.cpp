@@ -1,5 +1,8 @@
 #include "export/AutoSaveLockedSetupPrompt.h"
 
+#include <memory>
+#include <mutex>
+
 #include <wx/app.h>
 #include <wx/defs.h>
 
@@ -105,23 +108,50 @@ int askOverwrite(wxWindow* parent, const String& lockedPath, AutoSaveLockedSetup
 
 } // namespace
 
+namespace {
+
+std::mutex& autoSaveServiceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<AutoSaveLockedSetupService>& autoSaveServiceSlot()
+{
+    static std::unique_ptr<AutoSaveLockedSetupService> service;
+    return service;
+}
+
+} // namespace
+
 AutoSaveLockedSetupService& autoSaveLockedSetupService()
 {
-    static AutoSaveLockedSetupService service(
-        autoSaveBinaryOf,
-        [](const String& lockedPath) {
-            autoSaveNotify(3, zarn::translate(u"Locked setup saved to %0").arg(lockedPath).str());
-        },
-        [](int level, const String& text) {
-            if (level == 1)
-                zarn::MessageDelegateServer::instance().postCall([text] { autoSaveNotify(1, text); });
-        });
-    static const bool withPictures = [] {
-        service.setThumbnailRenderer(renderLockedThumbnailsOfFile);
-        return true;
-    }();
-    (void)withPictures;
-    return service;
+    std::lock_guard lock(autoSaveServiceMutex());
+    std::unique_ptr<AutoSaveLockedSetupService>& slot = autoSaveServiceSlot();
+    if (!slot) {
+        slot = std::make_unique<AutoSaveLockedSetupService>(
+            autoSaveBinaryOf,
+            [](const String& lockedPath) {
+                autoSaveNotify(3, zarn::translate(u"Locked setup saved to %0").arg(lockedPath).str());
+            },
+            [](int level, const String& text) {
+                if (level == 1)
+                    zarn::MessageDelegateServer::instance().postCall([text] { autoSaveNotify(1, text); });
+            });
+        slot->setThumbnailRenderer(renderLockedThumbnailsOfFile);
+    }
+    return *slot;
+}
+
+void releaseAutoSaveLockedSetupService()
+{
+    std::unique_ptr<AutoSaveLockedSetupService> service;
+    {
+        // The reference goes first, so nothing reaches a service being torn down.
+        std::lock_guard lock(autoSaveServiceMutex());
+        service = std::move(autoSaveServiceSlot());
+    }
+    service.reset();
 }
 
 void resetAutoSaveLockedSetupAnswers()

@@ -19,6 +19,10 @@ int autoSaveLockedSetupWhenProgramming(wxWindow* parent, const zarn::String& set
 
 // The process's service, made on first use.
 AutoSaveLockedSetupService& autoSaveLockedSetupService();
+// Ends the service (its queued saves are dropped, a running one finishes):
+// the program calls it on exit while the dispatcher its notices go to still
+// lives. A later use makes a new one.
+void releaseAutoSaveLockedSetupService();
 // Forgets the session's answers to the question (tests).
 void resetAutoSaveLockedSetupAnswers();
 

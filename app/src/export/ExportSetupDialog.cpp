@@ -443,7 +443,7 @@ ExportSetupDialog* ExportSetupDialog::startKind(wxWindow* parent, SetupModel& se
             };
             break;
         case ExportKind::LoggerSetup:
-            job = [options, outputPath, log] { return moveExportedLoggerSetup(options, outputPath, log); };
+            job = [options, outputPath, log] { return moveExportedFile(options, outputPath, log); };
             break;
         case ExportKind::LockedSetup: {
             LockedExportValues values;
@@ -454,7 +454,7 @@ ExportSetupDialog* ExportSetupDialog::startKind(wxWindow* parent, SetupModel& se
                 values.options = *locked;
             values.outputPath = outputPath;
             values.thumbnails = renderLockedThumbnailsOfFile;
-            job = [options, values, log] { return exportLockedSetupKind(options, values, log); };
+            job = [options, values, log] { return exportLockedSetup(options, values, log); };
             break;
         }
         }

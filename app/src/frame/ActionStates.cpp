@@ -10,6 +10,8 @@ ActionStates computeActionStates(const ActionStateInput& input)
     ActionStates states;
     states.actions = {
         {"actions/fileOpen", true},
+        // A locked setup is made to be programmed.
+        {"actions/uploadToDisplay", input.setupOpen && !input.screenPackage},
         {"actions/fileSave", open},
         {"actions/fileSaveAs", open},
         {"actions/exportRawSetup", open},

@@ -34,6 +34,8 @@ struct ActionStateInput {
     bool setupOpen = false;
     bool hasPath = false;
     bool lockedSetup = false;
+    // A screen package holds pages, not a display's setup: nothing to upload.
+    bool screenPackage = false;
     bool loggerSetupSupported = false;
     TabAbilities tab;
 };

@@ -22,6 +22,7 @@
 #include "devices/DriverController.h"
 #include "devices/gui/DeviceTaskDialog.h"
 #include "devices/gui/DownloadSetupDialog.h"
+#include "devices/gui/UploadSetupDialog.h"
 #include "files/BrowseSetupDialog.h"
 #include "files/TempFolder.h"
 #include "frame/ActionStates.h"
@@ -347,6 +348,7 @@ void AppMainFrame::buildActionTable()
         {"actions/programClock", command([this] { showProgramClock(); })},
         {"actions/uploadFirmware", command([this] { showUploadFirmware(); })},
         {"actions/downloadFromDisplay", command([this] { showDownloadSetup(); })},
+        {"actions/uploadToDisplay", command([this] { showUploadSetup(); })},
         {"actions/darkTheme", command([this] { toggleDarkTheme(); })},
         {"actions/help", command([this] { onHelp(); })},
         {"actions/about", command([this] { onAbout(); })},
@@ -512,6 +514,7 @@ void AppMainFrame::refreshActionStates()
         input.setupOpen = true;
         input.hasPath = !open->path().empty();
         input.lockedSetup = open->setupKind() == 2;
+        input.screenPackage = open->setupKind() == 1;
         input.loggerSetupSupported = open->displayTypeInfo().hasLogging;
     }
     input.tab = vantic::panels::activeAppPanelAbilities();
@@ -621,6 +624,15 @@ wxDialog* AppMainFrame::showUploadFirmware()
 {
     return showAppDeviceTaskDialog<Display::UploadFirmwareDialog>(
         uploadFirmwareDialog_, [this] { return new Display::UploadFirmwareDialog(this, *driverController_); }, this);
+}
+
+wxDialog* AppMainFrame::showUploadSetup()
+{
+    // The entry is disabled otherwise; a shortcut may still arrive.
+    if (!fileCommands_->isEditableDisplaySetup())
+        return nullptr;
+    return showAppDeviceTaskDialog<Display::UploadSetupDialog>(
+        uploadSetupDialog_, [this] { return new Display::UploadSetupDialog(this, *driverController_); }, this);
 }
 
 wxDialog* AppMainFrame::showDownloadSetup()

@@ -129,6 +129,9 @@ public:
     wxDialog* showProgramClock();
     wxDialog* showUploadFirmware();
     wxDialog* showDownloadSetup();
+    // File > Upload To Display (F7): the same, with a display setup or a
+    // locked setup open; none otherwise.
+    wxDialog* showUploadSetup();
 
     vantic::frame::ActionTable& actions() noexcept { return actions_; }
     vantic::frame::StatusBar* statusBar() const;
@@ -216,6 +219,7 @@ private:
     wxWeakRef<wxDialog> programClockDialog_;
     wxWeakRef<wxDialog> uploadFirmwareDialog_;
     wxWeakRef<wxDialog> downloadSetupDialog_;
+    wxWeakRef<wxDialog> uploadSetupDialog_;
     std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;
     bool quitRequested_ = false;
     // Set while the exit command closes the frame: a cancelled save prompt

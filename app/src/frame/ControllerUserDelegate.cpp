@@ -1,11 +1,17 @@
 #include "frame/ControllerUserDelegate.h"
 
+#include "export/AutoSaveLockedSetupPrompt.h"
 #include "files/UserTaskDelegate.h"
+#include "frame/AppMainFrame.h"
+#include "setup/document/SetupModel.h"
 
 namespace vantic::frame {
 
 int ControllerUserDelegate::requireSavedSetup(const Display::TaskInfo& info)
 {
+    // With no setup open (a download, say) there is nothing to save.
+    if (!info.setup)
+        return static_cast<int>(vantic::files::UserTaskDelegate::Result::Continue);
     return static_cast<int>(delegate_.requireSavedSetup(info));
 }
 
@@ -41,6 +47,18 @@ int ControllerUserDelegate::confirmMemoryUse(const Display::TaskInfo& info, uint
 int ControllerUserDelegate::onObdScanComplete(const Display::TaskInfo& info, const zarn::String& scanPath)
 {
     return static_cast<int>(delegate_.onObdScanComplete(info, scanPath));
+}
+
+int ControllerUserDelegate::requireOpenSetup(const Display::TaskInfo& info)
+{
+    return static_cast<int>(delegate_.requireOpenSetup(info));
+}
+
+int ControllerUserDelegate::autoSaveLockedSetupWhenProgramming(const Display::TaskInfo& info)
+{
+    if (!info.setup)
+        return wxID_IGNORE;
+    return vantic::exporting::autoSaveLockedSetupWhenProgramming(info.owner, info.setup->path());
 }
 
 } // namespace vantic::frame

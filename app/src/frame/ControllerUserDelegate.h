@@ -24,6 +24,8 @@ public:
                               const FirmwareFile& firmware) override;
     int confirmMemoryUse(const Display::TaskInfo& info, uint64_t requiredBytes, uint64_t availableBytes) override;
     int onObdScanComplete(const Display::TaskInfo& info, const zarn::String& scanPath) override;
+    int requireOpenSetup(const Display::TaskInfo& info) override;
+    int autoSaveLockedSetupWhenProgramming(const Display::TaskInfo& info) override;
 
 private:
     vantic::files::UserTaskDelegate& delegate_;

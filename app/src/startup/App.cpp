@@ -1,6 +1,7 @@
 #include "App.h"
 
 
+#include "export/AutoSaveLockedSetupPrompt.h"
 #include "frame/AppMainFrame.h"
 #include "ProgramPlatform.h"
 #include "startup/AppGlobals.h"
@@ -346,6 +347,7 @@ int App::OnExit()
     Display::setDriverEnumerator(nullptr);
     // Its thread posts to the dispatcher: it ends first.
     zarn::EthernetDiscoveryServicePrivate::instance().worker().stop();
+    vantic::exporting::releaseAutoSaveLockedSetupService();
     dispatcher_.reset();
     documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())

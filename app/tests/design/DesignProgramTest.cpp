@@ -14,7 +14,9 @@
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenPage.h>
 
+#include <wx/tglbtn.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include "configure/ConfigureTab.h"
 #include "design/LayoutLockedWarning.h"
@@ -204,6 +206,57 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     EXPECT_TRUE(tab->layoutWarning()->isLocked());
     EXPECT_FALSE(tab->gaugeList()->IsShown());
     action("actions/lockLayout").setChecked(false);
+}
+
+// A kind dragged off the palette with the pointer and dropped on the page
+// becomes a gauge at the drop point, as one step the frame's undo takes back;
+// the palette's button is not left toggled.
+TEST_F(DesignProgramTest, AKindDraggedFromThePaletteOntoThePageIsOneStep)
+{
+    zarn::test::TempDir dir("design-drop");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    ScreenPage* page = canvas.page();
+    ASSERT_NE(page, nullptr);
+    const size_t gauges = page->gaugeModel().size();
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    const int steps = history.position();
+    GaugeListPanel& palette = *tab->gaugeList();
+    const uint16_t kind = palette.kinds().front();
+    wxWindow& button = *palette.buttonOf(kind);
+    const wxPoint from = button.ClientToScreen(wxPoint(button.GetClientSize().x / 2, button.GetClientSize().y / 2));
+    const GaugePoint point{200, 100};
+    const wxPoint to = canvas.ClientToScreen(canvas.view().pageToWindow(wxRect(point.x, point.y, 1, 1)).GetPosition());
+
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, from));
+    sim.MouseDown();
+    zarn::test::drainEvents();
+    // Past the drag distance, then on to the page.
+    for (int step = 1; step <= 5 && palette.draggedKind() == 0; ++step) {
+        ASSERT_TRUE(zarn::test::movePointer(sim, from + wxPoint(3 * step, 3 * step)));
+        zarn::test::drainEvents();
+    }
+    ASSERT_EQ(palette.draggedKind(), kind);
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
+    zarn::test::drainEvents();
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.release(sim));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return page->gaugeModel().size() == gauges + 1; }));
+    EXPECT_EQ(palette.draggedKind(), 0);
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_NE(lastStepText(), "Add Gauge");
+    EXPECT_NE(lastStepText().find("Gauge"), std::string::npos);
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    EXPECT_EQ(canvas.selection().gauges().front()->rect().origin(), point);
+    EXPECT_EQ(palette.currentKind(), 0);
+    EXPECT_FALSE(static_cast<wxBitmapToggleButton&>(button).GetValue());
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-dropped"));
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(page->gaugeModel().size(), gauges);
 }
 
 TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -15,6 +16,7 @@
 #include "design/ScreenPanel.h"
 #include "settings/ThemeColours.h"
 #include "screens/gauges/Gauge.h"
+#include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/MultiProperties.h"
 #include "screens/pages/ScreenPage.h"
@@ -326,6 +328,112 @@ TEST_F(ScreenPanelTest, CancelledResizePutsTheGaugesBack)
     EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
 }
 
+// A click clears and adds, a band changes the selection at every step: each
+// is one signal per change and one undo step, which undo and redo restore.
+TEST_F(ScreenPanelTest, AClickAndABandAreOneSelectionStepEach)
+{
+    bindWithGauges();
+    int signals = 0;
+    panel->selectionChanged.connect([&](CanvasSelection&) { ++signals; });
+    const int start = history.position();
+    // Gauge 0 is (10, 20, 30, 40), gauge 1 (100, 100, 50, 20), unzoomed.
+    panel->clicked(panel->ClientToScreen(wxPoint(15, 25)));
+    panel->clicked(panel->ClientToScreen(wxPoint(110, 105)));
+    EXPECT_EQ(signals, 2);
+    EXPECT_EQ(history.position(), start + 2);
+    EXPECT_EQ(lastStep(), "Selection change");
+    history.undo();
+    ASSERT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(panel->selection().current(), gauge(0).get());
+    history.redo();
+    ASSERT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(panel->selection().current(), gauge(1).get());
+
+    // The drag is recognised a little away from the press; the band starts
+    // at the press all the same, so it holds gauge 0's left edge at x = 10.
+    pressAt(wxPoint(5, 5));
+    ASSERT_FALSE(panel->isMoving());
+    const wxPoint press = panel->ClientToScreen(wxPoint(5, 5));
+    panel->dragStarted(press + wxPoint(8, 8));
+    ASSERT_TRUE(panel->isRubberBanding());
+    panel->dragMoved(press + wxPoint(50, 70));
+    ASSERT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(panel->selection().current(), gauge(0).get());
+    panel->dragMoved(press + wxPoint(200, 200));
+    EXPECT_EQ(panel->selection().size(), 2u);
+    picture(wxS("ScreenPanel-band-drag"));
+    EXPECT_TRUE(panel->drop(false, press + wxPoint(200, 200)));
+    panel->dragFinished(false, press + wxPoint(200, 200));
+    gw::DragEventHandler::instance().endDrag(true);
+    EXPECT_EQ(history.position(), start + 3);
+    EXPECT_EQ(lastStep(), "Selection change");
+    history.undo();
+    ASSERT_EQ(panel->selection().size(), 1u);
+    EXPECT_EQ(panel->selection().current(), gauge(1).get());
+}
+
+// Escape during a move or a resize puts the gauges back and leaves no step.
+TEST_F(ScreenPanelTest, ACancelledMoveOrResizeLeavesNoStep)
+{
+    bindWithGauges();
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(false);
+    const GaugeRect before = gauge(1)->rect();
+    for (const bool resize : {false, true}) {
+        SCOPED_TRACE(resize ? "resize" : "move");
+        const int start = history.position();
+        const wxPoint grip = resize ? handleCentre(kEdgeRight) : wxPoint(110, 105);
+        pressAt(grip);
+        ASSERT_TRUE(resize ? panel->resizeMask() == kEdgeRight : panel->isMoving());
+        const wxPoint from = panel->ClientToScreen(grip);
+        panel->dragStarted(from);
+        panel->dragMoved(from + wxPoint(30, 0));
+        panel->dragMoved(from + wxPoint(60, 10));
+        EXPECT_NE(gauge(1)->rect(), before);
+        EXPECT_FALSE(panel->drop(true, from + wxPoint(60, 10)));
+        panel->dragFinished(true, from + wxPoint(60, 10));
+        gw::DragEventHandler::instance().endDrag(true);
+        EXPECT_EQ(gauge(1)->rect(), before);
+        EXPECT_EQ(history.position(), start);
+        EXPECT_EQ(history.entryCount(), static_cast<size_t>(start));
+    }
+}
+
+// The shown page can go in the middle of a band (its creation undone, say):
+// the band ends, its open selection-undo scope records nothing, and the
+// canvas shows the first page left instead of the one that went.
+TEST_F(ScreenPanelTest, APageThatGoesInTheMiddleOfABandLeavesNothingBehind)
+{
+    bindWithGauges();
+    const uint16_t gone = panel->pageId();
+    pressAt(wxPoint(5, 5));
+    const wxPoint press = panel->ClientToScreen(wxPoint(5, 5));
+    panel->dragStarted(press);
+    panel->dragMoved(press + wxPoint(200, 200));
+    ASSERT_EQ(panel->selection().size(), 2u);
+    const int start = history.position();
+    std::vector<uint16_t> shown;
+    panel->pageIdChanged.connect([&](uint16_t id) { shown.push_back(id); });
+    {
+        SetupUndoSuspension quiet(*model);
+        page(gone).item()->remove();
+    }
+    ASSERT_EQ(screen->page(gone), nullptr);
+    EXPECT_FALSE(panel->isRubberBanding());
+    EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
+    ASSERT_FALSE(screen->pageIds().empty());
+    EXPECT_EQ(panel->pageId(), screen->pageIds().front());
+    EXPECT_EQ(shown, std::vector<uint16_t>{screen->pageIds().front()});
+    EXPECT_NE(panel->page(), nullptr);
+    EXPECT_TRUE(panel->selection().isEmpty());
+    // What the engine might still deliver changes nothing.
+    panel->dragMoved(press + wxPoint(100, 100));
+    panel->dragFinished(false, press + wxPoint(100, 100));
+    EXPECT_EQ(history.position(), start);
+    panel->Update();
+    picture(wxS("ScreenPanel-page-gone"));
+}
+
 TEST_F(ScreenPanelTest, DragsMoveOnlyWhenTheNextGridLineIsReached)
 {
     bindWithGauges();
@@ -497,6 +605,49 @@ TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
     EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
     EXPECT_NE(lastStep(), "Add Gauge");
     picture(wxS("ScreenPanel-drop"));
+}
+
+// A text dragged over the canvas by the drag engine (the palette's drags
+// run there): the canvas answers the engine's question and takes the drop,
+// adding the kind at the drop point as one step, or nothing at all.
+TEST_F(ScreenPanelTest, DropsOfTheDragEngineAddTheKindAtThePointOrNothing)
+{
+    struct TextDrag : gw::IDragHandler, gw::IDragSource {
+        wxTextDataObject data;
+        wxDataObject* dataObject() override { return &data; }
+    };
+    bindWithGauges();
+    const struct {
+        std::string text;
+        bool taken;
+        bool added;
+    } cases[] = {
+        {zarn::toUtf8(GaugeDropText::forKind(ShapeGauge::kTypeCode)), true, true},
+        {"<vs:create_gauge type=\"x\"/>", true, false},
+        {"<vs:create_gauge type=\"99\"/>", true, false},
+        {"<vs:create_gauge", true, false},
+        {"plain text", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto before = panel->page()->gaugeModel().size();
+        const int steps = history.position();
+        TextDrag drag;
+        drag.data.SetText(wxString::FromUTF8(c.text));
+        const wxPoint at = panel->ClientToScreen(wxPoint(60, 70));
+        gw::DragEventHandler::instance().startDrag(&drag, wxMOUSE_BTN_LEFT, at, &drag);
+        ASSERT_TRUE(gw::DragEventHandler::instance().isActive());
+        EXPECT_EQ(gw::isAcceptedResult(gw::queryDropAt(at, at)), c.taken);
+        EXPECT_EQ(gw::isAcceptedResult(gw::dropAt(at, panel)), c.added);
+        gw::DragEventHandler::instance().endDrag(true);
+        EXPECT_EQ(panel->page()->gaugeModel().size(), before + (c.added ? 1 : 0));
+        EXPECT_EQ(history.position(), steps + (c.added ? 1 : 0));
+        if (!c.added)
+            continue;
+        EXPECT_EQ(panel->selection().current()->rect().origin(), (GaugePoint{60, 70}));
+        EXPECT_NE(lastStep(), "Add Gauge");
+        EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
+    }
 }
 
 TEST_F(ScreenPanelTest, CommandStatesFollowTheSelection)

@@ -91,3 +91,19 @@ TEST_F(AutoSaveLockedSetupPromptTest, TheQuestionRemembersDontAskAgainButNotCanc
     ex::autoSaveLockedSetupService().waitUntilIdle();
     EXPECT_EQ(exportTestBytes(lockedPath_), older);
 }
+
+TEST_F(AutoSaveLockedSetupPromptTest, AReleasedServiceIsMadeAfreshOnTheNextSave)
+{
+    configure(zarn::AutoSaveLockedSetup::OnSave, zarn::OverwriteAutoSave::AlwaysOverwrite);
+    EXPECT_EQ(ex::autoSaveLockedSetupAfterSave(frame_, exportTestText(setupPath_)), wxID_OK);
+    ex::autoSaveLockedSetupService().waitUntilIdle();
+    // Released as the program's exit releases it: nothing is left to static
+    // destruction, after the dispatcher its notices go to has gone.
+    ex::releaseAutoSaveLockedSetupService();
+    ASSERT_TRUE(std::filesystem::exists(lockedPath_));
+    std::filesystem::remove(lockedPath_);
+
+    EXPECT_EQ(ex::autoSaveLockedSetupAfterSave(frame_, exportTestText(setupPath_)), wxID_OK);
+    ex::autoSaveLockedSetupService().waitUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(lockedPath_));
+}

@@ -6,8 +6,14 @@
 
 #include <export/kinds/SetupExportKinds.h>
 
+#include <export/locked/LockedSetup.h>
+
 #include "../files/TaskDialogCatcher.h"
 #include "../setuptab/MainFrameProgramTest.h"
+#include "export/FileInfoTab.h"
+#include "zarn/crypto/Digest.h"
+#include "zarn/gui/wx/text/LabelSelectable.h"
+#include "zarn/gui/wx/text/RichTextEdit.h"
 #include "files/SetupFileCommands.h"
 #include "files/TempFolder.h"
 #include "zarn/os/Files.h"
@@ -86,6 +92,67 @@ TEST_F(ExportProgramTest, FileMenuExportsTheDemoSetupToTheChosenPath)
     EXPECT_EQ(exportTestBytes(fixture_), before);
     EXPECT_FALSE(mainFrame_->setup()->isModified());
     dialog->Destroy();
+}
+
+// The locked export as a user makes it: the File menu's command, the options
+// with the source under a password, the save, "Open Setup" on the result
+// page; the opened locked setup's File Info page shows what the file holds,
+// and Extract Setup with the password gives back the source it recorded.
+TEST_F(ExportProgramTest, LockedSetupFromTheFileMenuOpensWithItsFileInfo)
+{
+    const std::vector<uint8_t> before = exportTestBytes(fixture_);
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
+    const std::string locked = (scratch_ / "demo.zvsp").string();
+    ui_.answer = exportTestText(locked);
+    LockOptionsCatcher options([](vantic::exporting::LockedSetupOptionsDialog& dialog) {
+        embedSourceUnder(dialog, u"pit lane");
+    });
+    int pages = 0;
+    TaskDialogCatcher result([&](gw::TaskDialog* page) {
+        ++pages;
+        page->endDialog(wxID_OPEN);
+    });
+    EXPECT_TRUE(trigger("actions/exportLockedSetup"));
+    EXPECT_EQ(options.asked, 1);
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] { return pages == 1 && mainFrame_->setup() && mainFrame_->setup()->path() == exportTestText(locked); },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(exportTestBytes(fixture_), before);
+
+    auto* info = dynamic_cast<vantic::exporting::FileInfoTab*>(wxWindow::FindWindowByName("FileInfoTab", mainFrame_));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !info->binaryShaText()->text().empty(); }));
+    Opalite5::Session reopened;
+    ASSERT_EQ(reopenExportedStoreFile(exportTestText(locked), reopened), 0u);
+    const LockedSetup stored(reopened);
+    EXPECT_EQ(zarn::toUtf8(info->binaryChecksumText()->text()), stored.binaryChecksum());
+    EXPECT_EQ(zarn::toUtf8(info->binaryShaText()->text()), stored.binarySha());
+    EXPECT_EQ(zarn::toUtf8(info->sourceMd5Text()->text()), stored.sourceMd5());
+    EXPECT_EQ(zarn::toUtf8(info->sourcePathText()->text()), fixture_);
+    EXPECT_TRUE(info->extractButton()->IsEnabled());
+    EXPECT_NE(zarn::toUtf8(info->notesEdit()->text()).find("Source Setup MD5: " + stored.sourceMd5()),
+              std::string::npos);
+    // The export window goes by itself after the result page (posted calls
+    // run when the test pumps them).
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        wxTheApp->ProcessIdle();
+        return findDialog() == nullptr;
+    }));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "ExportProgram-lockedFileInfo"));
+
+    const std::string extracted = (scratch_ / "extracted.zvs").string();
+    vantic::exporting::FileInfoCalls calls;
+    calls.askPassword = [](wxWindow*) { return zarn::String(u"pit lane"); };
+    calls.askSavePath = [&](wxWindow*, uint16_t) { return exportTestText(extracted); };
+    info->setCalls(std::move(calls));
+    info->extractLockedSetup();
+    const std::vector<uint8_t> source = exportTestBytes(extracted);
+    ASSERT_FALSE(source.empty());
+    zarn::Md5 md5;
+    md5.update(source.data(), source.size());
+    EXPECT_EQ(zarn::toUtf8(zarn::Md5::hexText(md5.final().data())), stored.sourceMd5());
 }
 
 // Unsaved changes are offered for saving first: Cancel starts nothing, Skip

@@ -224,3 +224,41 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
     verifyLockedSetupIntegrity(locked, binary);
     EXPECT_FALSE(binary.empty());
 }
+
+
+// The locked export asks for its options first: declined, nothing starts;
+// confirmed, the job embeds the source under the password typed there.
+TEST_F(ExportSetupDialogTest, LockOptionsComeFirstAndReachTheJob)
+{
+    {
+        LockOptionsCatcher catcher([](vantic::exporting::LockedSetupOptionsDialog& options) {
+            options.endDialog(wxID_CANCEL);
+        });
+        EXPECT_EQ(ExportSetupDialog::startExportLockedSetup(frame_, *setup_), nullptr);
+        EXPECT_EQ(catcher.asked, 1);
+    }
+    for (wxWindow* child : frame_->GetChildren())
+        EXPECT_EQ(dynamic_cast<ExportSetupDialog*>(child), nullptr);
+    EXPECT_TRUE(ui_.lockedAsked.empty());
+
+    ui_.answer = exportTestText(file("embedded.zvsp"));
+    TaskDialogCatcher result([](gw::TaskDialog* page) { page->endDialog(wxID_CLOSE); });
+    LockOptionsCatcher catcher([](vantic::exporting::LockedSetupOptionsDialog& options) {
+        options.embedNameCheck().SetValue(false);
+        embedSourceUnder(options, u"wört");
+    });
+    ExportSetupDialog* dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_);
+    ASSERT_NE(dialog, nullptr);
+    const zarn::GuardedPtr<ExportSetupDialog> alive(dialog);
+    ASSERT_TRUE(waitForEnd(*dialog));
+    ASSERT_TRUE(waitGone(alive));
+    EXPECT_EQ(catcher.asked, 1);
+
+    Opalite5::Session reopened;
+    ASSERT_EQ(reopenExportedStoreFile(ui_.answer, reopened), 0u);
+    const LockedSetup locked(reopened);
+    EXPECT_TRUE(locked.hasEmbeddedSource());
+    EXPECT_TRUE(locked.sourceFileName().empty());
+    EXPECT_FALSE(locked.decryptSource(zarn::toUtf8(zarn::String(u"wört"))).empty());
+    EXPECT_THROW(locked.decryptSource("wort"), zarn::Exception);
+}

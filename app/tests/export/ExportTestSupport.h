@@ -3,7 +3,12 @@
 // and document parts, settings in memory, a scratch folder, and save answers
 // given through the export dialog's seam instead of the system's dialogs.
 
+#include <wx/eventfilter.h>
+#include <wx/weakref.h>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,10 +16,14 @@
 
 #include "../setuptab/SetupTabTestSupport.h"
 #include "export/ExportSetupDialog.h"
+#include "export/LockedSetupOptionsDialog.h"
 #include "zarn/os/Path.h"
 #include "settings/UserSettings.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace exporttest {
@@ -47,6 +56,48 @@ public:
     }
     void showInFolder(const zarn::String& path) override { shown.push_back(path); }
 };
+
+// Answers the lock options once the dialog runs modally.
+class LockOptionsCatcher : public wxEventFilter {
+public:
+    explicit LockOptionsCatcher(std::function<void(vantic::exporting::LockedSetupOptionsDialog&)> answer)
+        : answer_(std::move(answer))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~LockOptionsCatcher() override { wxEvtHandler::RemoveFilter(this); }
+    LockOptionsCatcher(const LockOptionsCatcher&) = delete;
+    LockOptionsCatcher& operator=(const LockOptionsCatcher&) = delete;
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_INIT_DIALOG)
+            if (auto* dialog = dynamic_cast<vantic::exporting::LockedSetupOptionsDialog*>(event.GetEventObject())) {
+                ++asked;
+                wxWeakRef<vantic::exporting::LockedSetupOptionsDialog> weak(dialog);
+                wxTheApp->CallAfter([alive = alive_, answer = answer_, weak] {
+                    if (*alive && weak)
+                        answer(*weak);
+                });
+            }
+        return Event_Skip;
+    }
+    int asked = 0;
+
+private:
+    std::function<void(vantic::exporting::LockedSetupOptionsDialog&)> answer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Embeds the source under the password, typed twice, and confirms.
+inline void embedSourceUnder(vantic::exporting::LockedSetupOptionsDialog& options, const zarn::String& password)
+{
+    options.embedSourceCheck().SetValue(true);
+    options.passwordEdit().setText(gw::toWx(password));
+    options.confirmEdit().setText(gw::toWx(password));
+    options.updateControls();
+    if (options.okButton().IsEnabled())
+        options.endDialog(wxID_OK);
+}
 
 inline std::vector<uint8_t> exportTestBytes(const std::string& path)
 {

@@ -281,7 +281,8 @@ TEST_F(AppPanelTest, WithoutAnActivePanelEveryPanelActionIsOffAndDeleteNotHandle
     input.tab = activeAppPanelAbilities();
     for (const auto& [key, enabled] : frame::computeActionStates(input).actions) {
         const std::string_view name(key);
-        if (name.starts_with("actions/file") || name.starts_with("actions/export"))
+        // The setup's own commands follow the setup, not a panel.
+        if (name.starts_with("actions/file") || name.starts_with("actions/export") || name == "actions/uploadToDisplay")
             continue;
         EXPECT_FALSE(enabled) << key;
     }

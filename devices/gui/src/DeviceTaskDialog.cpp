@@ -3,10 +3,12 @@
 #include <wx/sizer.h>
 
 #include "devices/DriverController.h"
+#include "devices/ObdScanTask.h"
 #include "devices/ProgramClockTask.h"
 #include "devices/UploadFirmwareTask.h"
 #include "devices/gui/DeviceListUI.h"
 #include "devices/gui/TaskProgressPage.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
@@ -40,7 +42,7 @@ gw::Icon deviceTaskIcon(const String& name)
 
 // Registered on first use, so that the dialogs work before the program's
 // help tables are loaded.
-void deviceTaskHelpId(const char* name, wxWindow* window)
+void deviceTaskHelpId(const std::string& name, wxWindow* window)
 {
     zarn::AssignHelpId(gw::helpId(name), window);
 }
@@ -51,7 +53,8 @@ String deviceTaskText(const char16_t* text)
 }
 } // namespace
 
-DeviceTaskOptionsPage::DeviceTaskOptionsPage(wxWindow* parent, DriverController& controller, const char* headingHelpId)
+DeviceTaskOptionsPage::DeviceTaskOptionsPage(wxWindow* parent, DriverController& controller,
+                                             const std::string& headingHelpId)
     : Panel(parent), controller_(controller)
 {
     const int spacing = gw::standardSpacing();
@@ -97,7 +100,7 @@ std::function<void(gw::TaskDialog&)>& DeviceTaskDialog::promptHook()
 
 DeviceTaskDialog::DeviceTaskDialog(wxWindow* parent, DriverController& controller, DeviceTaskDialogTexts texts)
     : Dialog(parent, texts.title, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
-             wxString::FromAscii(texts.windowName)),
+             wxString::FromAscii(texts.windowName.c_str())),
       controller_(controller),
       texts_(std::move(texts))
 {
@@ -106,7 +109,7 @@ DeviceTaskDialog::DeviceTaskDialog(wxWindow* parent, DriverController& controlle
     pages_ = new gw::PageContainer(this);
 }
 
-void DeviceTaskDialog::build(DeviceTaskOptionsPage* page)
+void DeviceTaskDialog::build(DeviceTaskOptionsPage* page, int centre)
 {
     options_ = page;
     progress_ = new TaskProgressPage(pages_);
@@ -135,7 +138,7 @@ void DeviceTaskDialog::build(DeviceTaskOptionsPage* page)
     cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onCancel(); });
 
     SetSize(gw::scaleSizeByDpi(this, wxSize(380, 320)));
-    Centre(wxBOTH);
+    Centre(centre);
     deviceTaskHelpId(texts_.startHelpId, start_);
     deviceTaskHelpId(texts_.cancelHelpId, cancel_);
     zarn::SettingsPropertyList geometry;
@@ -163,9 +166,17 @@ void DeviceTaskDialog::onStart()
 {
     if (task_ || pages_->currentPage() != options_)
         return;
-    if (!beforeStart())
+    std::shared_ptr<Task> task;
+    // A prompt or a save before the task may fail; the user is told and the
+    // dialog stays choosing.
+    try {
+        if (!beforeStart())
+            return;
+        task = createTask();
+    } catch (...) {
+        gw::msgbox::messageBoxOrQueue(zarn::exceptionText(std::current_exception()), this);
         return;
-    std::shared_ptr<Task> task = createTask();
+    }
     if (!task)
         return;
     task_ = std::move(task);
@@ -215,6 +226,12 @@ int DeviceTaskDialog::askAbort()
     return prompt.ShowModal();
 }
 
+bool DeviceTaskDialog::onEscapeKey()
+{
+    Close(false);
+    return true;
+}
+
 void DeviceTaskDialog::onCloseWindow(wxCloseEvent& event)
 {
     if (!task_) {
@@ -248,7 +265,8 @@ DisplayTaskDialog::DisplayTaskDialog(wxWindow* parent, const String& title, Driv
                         u"The operation will be terminated."}),
       factory_(std::move(factory))
 {
-    build(new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId));
+    // On the screen, not over the tool window that opened it.
+    build(new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId), wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
 std::shared_ptr<Task> DisplayTaskDialog::createTask()
@@ -276,23 +294,60 @@ std::shared_ptr<Task> ProgramClockDialog::createTask()
     return controller_.programClock();
 }
 
-namespace {
-constexpr const char16_t* kFirmwareFileKey = u"UploadFirmwareOptions/filename";
+ObdScanDialog::ObdScanDialog(wxWindow* parent, DriverController& controller)
+    : DeviceTaskDialog(parent, controller,
+                       {u"Scan Vehicle OBDII", "", u"Scan", u"go.png", "ObdScan/scanButton", "ObdScan/cancel",
+                        "ObdScanOptions/displayBox", "ObdScan/closeOk", "ObdScan/closeError", u"ObdScanDialog/geometry",
+                        u"Abort?", u"Scan is currently in progress.\r\n", u"Abort", u"The operation will be terminated."})
+{
+    build(new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId));
 }
 
-UploadFirmwareDialog::UploadFirmwareDialog(wxWindow* parent, DriverController& controller)
-    : DeviceTaskDialog(parent, controller,
-                       {u"Upload Firmware", "", u"Upload", u"firmware-upload.png", "UploadFirmware/upload",
-                        "UploadFirmware/cancel", "UploadFirmwareOptions/displayBox", "UploadFirmware/closeOk",
-                        "UploadFirmware/closeError", u"UploadFirmwareDialog/geometry", u"Abort Upload?",
-                        u"An upload is currently in progress.\r\nClosing the upload window will abort it.",
-                        u"Abort upload", u"The upload will be terminated."})
+std::shared_ptr<Task> ObdScanDialog::createTask()
 {
-    auto* page = new DeviceTaskOptionsPage(pages(), controller, texts().headingHelpId);
+    if (!optionsPage()->selectDevice())
+        return nullptr;
+    return controller_.scanObd();
+}
+
+DeviceTaskDialogTexts uploadDialogTexts(const std::string& name, String title, std::string windowName, String startIcon)
+{
+    DeviceTaskDialogTexts texts;
+    texts.title = std::move(title);
+    texts.windowName = std::move(windowName);
+    texts.startLabel = u"Upload";
+    texts.startIcon = std::move(startIcon);
+    texts.startHelpId = name + "/upload";
+    texts.cancelHelpId = name + "/cancel";
+    texts.headingHelpId = name + "Options/displayBox";
+    texts.closeOkHelpId = name + "/closeOk";
+    texts.closeErrorHelpId = name + "/closeError";
+    texts.geometryKey = zarn::fromUtf8(name + "Dialog/geometry");
+    texts.abortInstruction = u"Abort Upload?";
+    texts.abortContent = u"An upload is currently in progress.\r\nClosing the upload window will abort it.";
+    texts.abortLabel = u"Abort upload";
+    texts.abortNote = u"The upload will be terminated.";
+    return texts;
+}
+
+namespace {
+
+constexpr const char16_t* kFirmwareFileKey = u"UploadFirmwareOptions/filename";
+
+DeviceTaskDialogTexts uploadFirmwareTexts()
+{
+    return uploadDialogTexts("UploadFirmware", u"Upload Firmware", "", u"firmware-upload.png");
+}
+
+} // namespace
+
+UploadFirmwareOptionsPage::UploadFirmwareOptionsPage(wxWindow* parent, DriverController& controller)
+    : DeviceTaskOptionsPage(parent, controller, uploadFirmwareTexts().headingHelpId)
+{
     const int spacing = gw::standardSpacing();
-    auto* divider = new gw::LabelDivider(page, deviceTaskText(u"Upload Options"));
-    auto* label = new gw::Label(page, deviceTaskText(u"Firmware Filename"));
-    picker_ = new gw::FileBrowseEdit(page, u"...");
+    auto* divider = new gw::LabelDivider(this, deviceTaskText(u"Upload Options"));
+    auto* label = new gw::Label(this, deviceTaskText(u"Firmware Filename"));
+    picker_ = new gw::FileBrowseEdit(this, u"...");
     picker_->options.message = deviceTaskText(u"Select Firmware Binary");
     picker_->options.wildcard = deviceTaskText(u"Firmware Files (*.bin)|*.bin|All Files (*.*)|*");
     picker_->options.filter = u"*.bin";
@@ -301,8 +356,8 @@ UploadFirmwareDialog::UploadFirmwareDialog(wxWindow* parent, DriverController& c
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
     row->Add(picker_, 1, wxEXPAND);
-    page->optionsSizer()->Add(divider, 0, wxEXPAND | wxBOTTOM, spacing);
-    page->optionsSizer()->Add(row, 0, wxEXPAND);
+    optionsSizer()->Add(divider, 0, wxEXPAND | wxBOTTOM, spacing);
+    optionsSizer()->Add(row, 0, wxEXPAND);
     deviceTaskHelpId("UploadFirmware/filenameLabel", label);
     deviceTaskHelpId("UploadFirmware/filenamePicker", picker_);
 
@@ -313,10 +368,9 @@ UploadFirmwareDialog::UploadFirmwareDialog(wxWindow* parent, DriverController& c
         [&stored](const zarn::Variant& value) { stored = value.toString(); });
     settings.loadFromApp();
     setFirmwarePath(stored);
-    build(page);
 }
 
-UploadFirmwareDialog::~UploadFirmwareDialog()
+UploadFirmwareOptionsPage::~UploadFirmwareOptionsPage()
 {
     const String path = firmwarePath();
     zarn::SettingsPropertyList settings;
@@ -325,12 +379,12 @@ UploadFirmwareDialog::~UploadFirmwareDialog()
     settings.saveToApp();
 }
 
-String UploadFirmwareDialog::firmwarePath() const
+String UploadFirmwareOptionsPage::firmwarePath() const
 {
     return picker_->path();
 }
 
-void UploadFirmwareDialog::setFirmwarePath(const String& path)
+void UploadFirmwareOptionsPage::setFirmwarePath(const String& path)
 {
     picker_->setPath(path);
     const String folder = path.empty() ? String() : zarn::parentPath(path);
@@ -338,10 +392,24 @@ void UploadFirmwareDialog::setFirmwarePath(const String& path)
         picker_->options.directory = folder;
 }
 
-bool UploadFirmwareDialog::firmwareFileExists() const
+bool UploadFirmwareOptionsPage::firmwareFileExists() const
 {
     const String path = firmwarePath();
     return !path.empty() && zarn::pathExists(path);
+}
+
+std::shared_ptr<Task> UploadFirmwareOptionsPage::createTask()
+{
+    if (!selectDevice())
+        return nullptr;
+    return controller().runUploadFirmwareTask(firmwarePath());
+}
+
+UploadFirmwareDialog::UploadFirmwareDialog(wxWindow* parent, DriverController& controller)
+    : DeviceTaskDialog(parent, controller, uploadFirmwareTexts())
+{
+    page_ = new UploadFirmwareOptionsPage(pages(), controller);
+    build(page_);
 }
 
 bool UploadFirmwareDialog::beforeStart()
@@ -356,9 +424,7 @@ bool UploadFirmwareDialog::beforeStart()
 
 std::shared_ptr<Task> UploadFirmwareDialog::createTask()
 {
-    if (!optionsPage()->selectDevice())
-        return nullptr;
-    return controller_.runUploadFirmwareTask(firmwarePath());
+    return page_->createTask();
 }
 
 } // namespace Display

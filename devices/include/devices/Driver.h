@@ -46,8 +46,9 @@ public:
     void setSimulated(bool simulated) noexcept { simulated_ = simulated; }
     const std::shared_ptr<const DriverInfo>& driverInfo() const noexcept { return driverInfo_; }
 
-    // Any thread: asks a long wait for the device to give up (it reports
-    // Aborted), so that the service thread can be joined at once.
+    // Any thread: asks a long wait for the device or a transfer to give up
+    // (it reports Aborted at its next block), so that the service thread can
+    // be joined at once. The driver stays interrupted.
     void interrupt() noexcept { interrupted_.store(true, std::memory_order_release); }
     bool isInterrupted() const noexcept { return interrupted_.load(std::memory_order_acquire); }
 

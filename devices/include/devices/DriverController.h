@@ -50,6 +50,11 @@ public:
     // 2 proceeds anyway.
     virtual int confirmMemoryUse(const TaskInfo& info, uint64_t requiredBytes, uint64_t availableBytes) = 0;
     virtual int onObdScanComplete(const TaskInfo& info, const zarn::String& scanPath) = 0;
+    // 2 with a setup open; otherwise the user is told and 1 cancels.
+    virtual int requireOpenSetup(const TaskInfo& info);
+    // The locked copy saved beside the setup before it is programmed, when
+    // the user's settings ask for it; 5101 cancels, 5117 when not asked.
+    virtual int autoSaveLockedSetupWhenProgramming(const TaskInfo& info);
 };
 
 class DriverController : public zarn::GuardedObject, public TaskCallback {
@@ -84,6 +89,9 @@ public:
     // The runners: each returns its task unstarted, or empty without a
     // display (nothing is shown then).
     std::shared_ptr<UploadFirmwareTask> runUploadFirmwareTask(const zarn::String& firmwarePath);
+    // With no setup file in the options the open setup goes: it must be open
+    // and saved, and a prompt answered with cancel returns empty.
+    std::shared_ptr<UploadSetupTask> runUploadSetupTask(const UploadSetupOptions& options);
     std::shared_ptr<EraseLogTask> runEraseLogTask();
 
     TaskArgs makeTaskArgs(const zarn::String& title);
@@ -97,7 +105,7 @@ public:
     std::shared_ptr<UploadFirmwareTask> uploadFirmware(const zarn::String& firmwarePath);
     std::shared_ptr<EraseLogTask> eraseLog();
     // "Scan Vehicle OBDII", watching the device list for the display's return.
-    std::shared_ptr<ObdScanTask> scanVehicleObd();
+    std::shared_ptr<ObdScanTask> scanObd();
     // Made with the setup upload task.
     std::shared_ptr<UploadSetupTask> uploadSetup(const UploadSetupOptions& options);
 

@@ -62,5 +62,9 @@ private:
 // The process-wide enumerator; empty until the program installs one.
 std::shared_ptr<DriverEnumerator> driverEnumerator();
 void setDriverEnumerator(std::shared_ptr<DriverEnumerator> enumerator);
+// Start-up: the program's enumerator (programSources with the displays the
+// discovery service hears) becomes the process-wide one; the previous one is
+// released.
+void installDefaultDriverEnumerator(zarn::EthernetDiscoveryService& discovery);
 
 } // namespace Display

@@ -218,7 +218,8 @@ protected:
     template <typename Op, typename F>
     void postCommand(Op op, F next);
     // A call of a driver operation on the task's current driver, which the
-    // call keeps alive; without a driver it reports code 7.
+    // call keeps alive; without a driver it reports code 7. A stop of the
+    // service (the program closing) interrupts the driver while it runs.
     template <typename R, typename... P, typename... A>
     auto driverCall(R (Driver::*operation)(P...), A&&... arguments) const;
 
@@ -236,8 +237,9 @@ protected:
     }
 
     // Service thread: until the guard goes, a stop of the service interrupts
-    // the driver's blocking waits.
+    // the driver's blocking waits and transfers.
     std::shared_ptr<void> interruptOnStop(const std::shared_ptr<Driver>& driver);
+    static std::shared_ptr<void> interruptOnStop(DriverService* service, const std::shared_ptr<Driver>& driver);
 
     // Adds a transfer stream that progress and cancel walk.
     void addStream(std::shared_ptr<Stream> stream);
@@ -279,7 +281,7 @@ void Task::guarded(F&& f)
 template <typename R, typename... P, typename... A>
 auto Task::driverCall(R (Driver::*operation)(P...), A&&... arguments) const
 {
-    return [driver = driver_, operation, ... arguments = std::forward<A>(arguments)]() mutable -> R {
+    return [driver = driver_, service = service_, operation, ... arguments = std::forward<A>(arguments)]() mutable -> R {
         if (!driver) {
             R result{};
             if constexpr (std::is_same_v<R, Error>)
@@ -288,6 +290,7 @@ auto Task::driverCall(R (Driver::*operation)(P...), A&&... arguments) const
                 std::get<0>(result) = Error(Error::NotOpen);
             return result;
         }
+        const std::shared_ptr<void> interruptible = interruptOnStop(service, driver);
         return (driver.get()->*operation)(arguments...);
     };
 }

@@ -1,13 +1,15 @@
 // Starts one simulated display (or the CAN-over-UDP peer) for trying the
 // program or a script against it, prints where it can be reached on the first
-// line of standard output, and runs until SIGINT or SIGTERM.
+// line of standard output, and runs until SIGINT or SIGTERM; a display then
+// prints what it was sent, one line per upload.
 //
 //   devices_simdisplay_runner pty|tcp|zcan [--model NAME] [--version TEXT]
 //                                          [--serial N] [--port N]
 //
 // --port is the discovery port of "tcp" (the displays' own by default, 0 lets
 // the system choose) and the UDP port of "zcan" (the one the program's CAN
-// over UDP port sends to by default).
+// over UDP port sends to by default). A "tcp" display answers the discovery
+// of a program on this machine, which then lists it.
 
 #include <signal.h>
 
@@ -121,7 +123,11 @@ int main(int argc, char** argv)
             std::printf("frames %zu\n", peer.received().size());
             return 0;
         }
-        std::printf("requests %zu, uploads %zu\n", display->requests().size(), display->uploads().size());
+        const auto uploads = display->uploads();
+        std::printf("requests %zu, uploads %zu\n", display->requests().size(), uploads.size());
+        for (const auto& upload : uploads)
+            std::printf("upload %u: %llu of %u bytes\n", unsigned(upload.code),
+                        static_cast<unsigned long long>(upload.received), unsigned(upload.announced));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", program, e.what());
         return 1;

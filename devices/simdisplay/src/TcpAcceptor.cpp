@@ -15,7 +15,17 @@ namespace Display::simdisplay {
 namespace {
 
 constexpr uint32_t kAcceptorLoopback = 0x7F000001u;
+constexpr uint32_t kAcceptorAnyAddress = 0;
 constexpr size_t kDiscoveryRequestSize = 24;
+
+// The discovery service broadcasts from each adapter's socket, so the request
+// that reaches us over lo comes from 127/8. The copies from the machine's
+// other addresses go unanswered: a reply to them would name an address whose
+// TCP port is closed to us, and the network has no business here.
+bool acceptorAnswers(uint32_t sender)
+{
+    return (sender >> 24) == 127;
+}
 
 } // namespace
 
@@ -44,7 +54,7 @@ void TcpAcceptor::start()
         throw std::runtime_error("the simulated display cannot listen on TCP");
     tcpPort_ = s.listener.localPort();
     if (!s.discovery.open().ok() || !s.discovery.setNonBlocking().ok() ||
-        !s.discovery.bind(kAcceptorLoopback, discoveryPort_).ok())
+        !s.discovery.bind(kAcceptorAnyAddress, discoveryPort_).ok())
         throw std::runtime_error("the simulated display cannot bind its discovery port");
     discoveryPort_ = s.discovery.localPort();
     running_ = true;
@@ -95,7 +105,7 @@ void TcpAcceptor::run()
         if (s.discovery.isReadable()) {
             const zarn::SocketResult got = s.discovery.receiveFrom(buffer.data(), buffer.size());
             if (got.status >= static_cast<int32_t>(kDiscoveryRequestSize) &&
-                std::memcmp(buffer.data(), "DISCOVER", 8) == 0 &&
+                acceptorAnswers(s.discovery.senderAddress()) && std::memcmp(buffer.data(), "DISCOVER", 8) == 0 &&
                 std::equal(zarn::kDefaultDiscoveryRequestIdentifier.begin(),
                            zarn::kDefaultDiscoveryRequestIdentifier.end(), buffer.begin() + 8)) {
                 const auto reply = presenceReply();

@@ -2,12 +2,18 @@
 // one; tasks that must stay running are held by the test.
 #include "devices/gui/DeviceTaskDialog.h"
 #include "devices/gui/DownloadSetupDialog.h"
+#include "devices/gui/UploadSetupDialog.h"
 
 #include <gtest/gtest.h>
+
+#include "DeviceDialogTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <wx/display.h>
+#include <wx/frame.h>
 
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
@@ -19,8 +25,6 @@
 #include "devices/FakeDriverFactory.h"
 #include "devices/gui/DeviceListUI.h"
 #include "devices/gui/TaskProgressPage.h"
-#include "vantic/resources/FileResources.h"
-#include "vantic/resources/iconResources.h"
 #include "zarn/thread/Thread.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
@@ -30,8 +34,12 @@
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -75,18 +83,11 @@ class DeviceTaskDialogTest : public zarn::test::WxAppTest<testing::Test> {
 protected:
     void SetUp() override
     {
-        static const wxAppConsole* filedFor = nullptr;
-        if (wxTheApp != filedFor) {
-            filedFor = wxTheApp;
-            vantic::resources::fileResources(gw::App::instance()->resourceProvider(),
-                                             {vantic::resources::iconResources()});
-        }
+        devices_gui_test::fileDeviceDialogIcons();
         zarn::Thread::setMainThread();
         controller_ = std::make_unique<Display::DriverController>(nullptr, &delegate_);
         display_ = std::make_shared<Display::FakeDriverFactory>(Display::driverInfoList().at(0));
-        Display::DriverEnumerator::Result found;
-        found.factories->push_back(display_);
-        controller_->deviceModel().onUpdateFinished(Display::Error(), found);
+        listDisplay();
         dir_ = std::filesystem::temp_directory_path() /
                ("device-task-dialog-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
         std::filesystem::create_directories(dir_);
@@ -102,6 +103,15 @@ protected:
         zarn::Thread::clearMainThread();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // The display as the device list's only row. A refresh the list asks for
+    // cannot run here (no enumerator) and leaves the list empty once pumped.
+    void listDisplay()
+    {
+        Display::DriverEnumerator::Result found;
+        found.factories->push_back(display_);
+        controller_->deviceModel().onUpdateFinished(Display::Error(), found);
     }
 
     template <typename D>
@@ -214,6 +224,47 @@ TEST_F(DeviceTaskDialogTest, ClosingWhileRunningAsksAndNeverClosesUnderTheTask)
     EXPECT_FALSE(weak);
 }
 
+// Without a stored geometry the generic task window opens in the middle of
+// the screen, wherever the window that opened it stands; the others open
+// over their opener.
+TEST_F(DeviceTaskDialogTest, GenericTaskWindowOpensInTheMiddleOfTheScreen)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    auto* opener = new wxFrame(nullptr, wxID_ANY, "opener", wxPoint(0, 0), wxSize(200, 150));
+    opener->Show();
+    const auto middle = [](const wxRect& rect) { return rect.GetPosition() + rect.GetSize() / 2; };
+    const wxPoint screen = middle(wxDisplay(opener).GetClientArea());
+    struct Case {
+        const char* name;
+        std::function<Display::DeviceTaskDialog*()> make;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {"generic", [&] { return new Display::DisplayTaskDialog(opener, u"Task", *controller_, {}); }, true},
+        {"clock", [&] { return new Display::ProgramClockDialog(opener, *controller_); }, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Display::DeviceTaskDialog* dialog = each.make();
+        const wxPoint centre = middle(dialog->GetScreenRect());
+        if (each.onScreen) {
+            EXPECT_LE(std::abs(centre.x - screen.x), 2);
+            EXPECT_LE(std::abs(centre.y - screen.y), 2);
+        } else {
+            // Over the opener in the corner, kept inside the screen.
+            EXPECT_GT(std::abs(centre.x - screen.x), 100);
+        }
+        dialog->Destroy();
+        zarn::test::drainEvents();
+    }
+    opener->Destroy();
+    zarn::test::drainEvents();
+    zarn::setAppUserSettingsSource(nullptr);
+}
+
+// Each dialog's own prompt and marks, and every picture it shows is one the
+// program has.
 TEST_F(DeviceTaskDialogTest, EachDialogAsksWithItsOwnWords)
 {
     struct Case {
@@ -222,18 +273,26 @@ TEST_F(DeviceTaskDialogTest, EachDialogAsksWithItsOwnWords)
         const char* closeError;
     };
     const Case cases[] = {
+        {[&] { return new Display::DisplayTaskDialog(nullptr, u"Task", *controller_, {}); }, u"Abort Task?",
+         "DisplayTaskDialog/closeError"},
+        {[&] { return new Display::UploadSetupDialog(nullptr, *controller_); }, u"Abort Upload?",
+         "UploadSetup/closeError"},
         {[&] { return new Display::ProgramClockDialog(nullptr, *controller_); }, u"Abort Programming?",
          "ProgramClock/closeError"},
         {[&] { return new Display::DownloadSetupDialog(nullptr, *controller_); }, u"Abort?",
          "DownloadSetup/closeError"},
         {[&] { return new Display::UploadFirmwareDialog(nullptr, *controller_); }, u"Abort Upload?",
          "UploadFirmware/closeError"},
+        {[&] { return new Display::ObdScanDialog(nullptr, *controller_); }, u"Abort?", "ObdScan/closeError"},
     };
     for (const Case& each : cases) {
         auto* dialog = show(each.make());
         SCOPED_TRACE(zarn::toUtf8(each.instruction));
         EXPECT_EQ(dialog->texts().abortInstruction, each.instruction);
-        EXPECT_EQ(std::string(dialog->texts().closeErrorHelpId), each.closeError);
+        EXPECT_EQ(dialog->texts().closeErrorHelpId, each.closeError);
+        for (const String& icon : {dialog->texts().startIcon, String(u"tick.png"), String(u"error.png"),
+                                   String(u"cross.png"), String(u"warning.48x48.png")})
+            EXPECT_TRUE(gw::Icon(zarn::findThemedResource(icon).source())) << zarn::toUtf8(icon);
         dialog->Destroy();
         zarn::test::drainEvents();
     }
@@ -253,6 +312,51 @@ TEST_F(DeviceTaskDialogTest, FirmwareUploadNeedsAnExistingFile)
     EXPECT_EQ(dialog->task(), nullptr);
     EXPECT_EQ(dialog->pages()->currentPage(), dialog->optionsPage());
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "UploadFirmwareDialog"));
+}
+
+// The picker's path comes back from the settings, also when its folder is
+// gone; the start needs a file that exists, and says which way it does not.
+TEST_F(DeviceTaskDialogTest, FirmwarePathsAreKeptAndChecked)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    { std::ofstream(dir_ / "VX-1.2.3.bin") << "firmware"; }
+    struct Case {
+        const char* name;
+        String path;
+        String told;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"none chosen", u"", u"No firmware file selected", false},
+        {"folder gone", at("gone/VX-1.2.3.bin"), u"Selected firmware file does not exist", false},
+        {"file there", at("VX-1.2.3.bin"), u"", true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        settings.setValue(u"UploadFirmwareOptions/filename", zarn::Variant(each.path));
+        listDisplay();
+        auto* dialog = show(new Display::UploadFirmwareDialog(nullptr, *controller_));
+        EXPECT_EQ(dialog->firmwarePath(), each.path) << "the stored path fills the picker";
+        selectFirstRow(*dialog);
+        gw::msgbox::clearAutomationLastError();
+        ++gw::messageBoxSuppressCount();
+        dialog->startUpload();
+        --gw::messageBoxSuppressCount();
+        EXPECT_EQ(gw::msgbox::automationLastError(), each.told);
+        EXPECT_EQ(dialog->task() != nullptr, each.starts);
+        EXPECT_EQ(dialog->pages()->currentPage() == dialog->progressPage(), each.starts);
+        if (dialog->task()) {
+            EXPECT_EQ(dialog->task()->info().title, u"Upload firmware");
+        }
+        // A path typed now is what the next dialog shows.
+        dialog->setFirmwarePath(at("typed.bin"));
+        runUntil([&] { return dialog->task() == nullptr; });
+        dialog->Destroy();
+        zarn::test::drainEvents();
+        EXPECT_EQ(settings.value(u"UploadFirmwareOptions/filename", zarn::Variant()).toString(), at("typed.bin"));
+    }
+    zarn::setAppUserSettingsSource(nullptr);
 }
 
 // The download dialog with its start step open to the test.

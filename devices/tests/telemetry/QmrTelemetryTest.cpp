@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +31,25 @@ protected:
         Qmr::Message::Record record{id, uint32_t(body.size()), body.empty() ? nullptr : body.data(),
                                     body.empty() ? nullptr : body.data() + body.size()};
         telemetry.onMessage(record);
+    }
+
+    // A link of the default identity that fails to connect: what it showed,
+    // how often it paused between attempts, and whether it ended connected.
+    struct Refusal {
+        bool connected = false;
+        std::vector<zarn::String> shown;
+        int pauses = 0;
+    };
+    static Refusal connectWithoutPeer()
+    {
+        Refusal refusal;
+        QmrTelemetry::Hooks hooks;
+        hooks.showError = [&](const zarn::String& text) { refusal.shown.push_back(text); };
+        hooks.sleeper = [&](std::chrono::milliseconds) { ++refusal.pauses; };
+        QmrTelemetry link({}, hooks);
+        const bool answered = link.connect();
+        refusal.connected = answered || link.isConnected();
+        return refusal;
     }
 
     zarn::test::ScopedMemoryLogger log;
@@ -106,23 +127,46 @@ TEST_F(QmrTelemetryTest, BadBodies)
 TEST_F(QmrTelemetryTest, ConnectWithoutServerFails)
 {
     QmrTelemetryPeer peer; // an empty runtime folder
-    std::vector<zarn::String> shown;
-    int pauses = 0;
-    QmrTelemetry::Hooks hooks;
-    hooks.showError = [&](const zarn::String& text) { shown.push_back(text); };
-    hooks.sleeper = [&](std::chrono::milliseconds) { ++pauses; };
-    QmrTelemetry link({}, hooks);
-    EXPECT_FALSE(link.connect());
-    EXPECT_FALSE(link.isConnected());
-    EXPECT_EQ(pauses, 20);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], zarn::String(u"Failed to connect\n\n") +
-                            zarn::fromUtf8(std::make_error_code(std::errc::no_such_file_or_directory).message()));
-    const zarn::String denied = link.failureText(std::make_error_code(std::errc::permission_denied));
-    EXPECT_EQ(zarn::toUtf8(denied),
-              "Failed to connect\n\n" + std::make_error_code(std::errc::permission_denied).message() +
-                  "\n\nIf the analysis program is running in administrator mode then you will need to run\nVantic "
-                  "Studio with elevated permissions or update the analysis program to version 4.01.89+.");
+    const Refusal refusal = connectWithoutPeer();
+    EXPECT_FALSE(refusal.connected);
+    EXPECT_EQ(refusal.pauses, 20);
+    ASSERT_EQ(refusal.shown.size(), 1u);
+    EXPECT_EQ(refusal.shown[0],
+              zarn::String(u"Failed to connect\n\n") +
+                  zarn::fromUtf8(std::make_error_code(std::errc::no_such_file_or_directory).message()));
+}
+
+// Refused access means the socket or its folder is another user's: the text
+// names the socket and the folder's rule.
+TEST_F(QmrTelemetryTest, AccessDeniedNamesTheSocketAndItsFolder)
+{
+    const auto deniedText = [](const std::string& socket) {
+        return "Failed to connect\n\n" + std::make_error_code(std::errc::permission_denied).message() +
+               "\n\nRun the analysis program as the same user as Vantic Studio: the link is the socket\n" +
+               socket + ", in a folder that only its owner may enter (mode 0700).";
+    };
+    {
+        // A socket of another user's refuses the connection itself; only
+        // another user can make one, so the text is asked for directly.
+        QmrTelemetryPeer peer;
+        const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+        QmrTelemetry link;
+        EXPECT_EQ(zarn::toUtf8(link.failureText(std::make_error_code(std::errc::permission_denied))),
+                  deniedText(runtime + "/zarn/ZarnQmrChannelDataServer.sock"));
+    }
+    {
+        // The folder's rules refuse a "zarn" that is not a folder before any
+        // attempt; the socket is then named by its rule.
+        QmrTelemetryPeer peer;
+        const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::ofstream(runtime + "/zarn") << "not a folder";
+        const Refusal refusal = connectWithoutPeer();
+        EXPECT_FALSE(refusal.connected);
+        EXPECT_EQ(refusal.pauses, 0);
+        ASSERT_EQ(refusal.shown.size(), 1u);
+        EXPECT_EQ(zarn::toUtf8(refusal.shown[0]),
+                  deniedText("$XDG_RUNTIME_DIR/zarn/ZarnQmrChannelDataServer.sock"));
+    }
 }
 
 TEST_F(QmrTelemetryTest, ConnectedLinkDeliversUntilStopped)

@@ -43,21 +43,25 @@ int setupExportKindMove(zarn::String& product, const zarn::String& outputPath, c
     return kExportJobSucceeded;
 }
 
-// The binary of a successful run, or empty (logged) after a failure.
-std::vector<uint8_t> setupExportKindBinary(const SetupExportRun& run, const ExportLog& log)
+// False (logged) when the run failed: its status decides, so that a file
+// left from an earlier step never passes for the product of a failed run.
+bool setupExportKindSucceeded(const SetupExportRun& run, const ExportLog& log)
 {
-    if (run.code != 0) {
-        log(static_cast<int>(Level::Error), setupExportFailureText(run.code, run.message));
-        return {};
-    }
+    if (run.code == 0)
+        return true;
+    log(static_cast<int>(Level::Error), setupExportFailureText(run.code, run.message));
+    return false;
+}
+
+// The run's binary; empty when it cannot be read.
+std::vector<uint8_t> setupExportKindBinary(const SetupExportRun& run)
+{
     std::vector<uint8_t> binary;
     try {
         zarn::readFileBytes(run.result.binaryPath, binary);
     } catch (...) {
         binary.clear();
     }
-    if (binary.empty())
-        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to read exported setup binary").str());
     return binary;
 }
 
@@ -95,12 +99,8 @@ int setupExportKindMoveProduct(SetupExportOptions& options, zarn::String SetupEx
     ExportLogSink sink(log);
     const SetupExportRun outcome = setupExportKindRun(options, sink);
     SetupExportKindLeftovers run{outcome.result};
-    // The run's status decides: a file left from an earlier step must never
-    // pass for the product of a failed run.
-    if (outcome.code != 0) {
-        log(static_cast<int>(Level::Error), setupExportFailureText(outcome.code, outcome.message));
+    if (!setupExportKindSucceeded(outcome, log))
         return kExportJobFailed;
-    }
     return setupExportKindMove(run.result.*product, outputPath, log);
 }
 
@@ -111,7 +111,7 @@ int moveExportedBinary(SetupExportOptions options, const zarn::String& outputPat
     return setupExportKindMoveProduct(options, &SetupExportResult::binaryPath, outputPath, log);
 }
 
-int moveExportedLoggerSetup(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log)
+int moveExportedFile(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log)
 {
     options.loggerSwitch = true;
     return setupExportKindMoveProduct(options, &SetupExportResult::logSetupPath, outputPath, log);
@@ -124,9 +124,13 @@ int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const
     ExportLogSink sink(log);
     const SetupExportRun outcome = setupExportKindRun(options, sink);
     SetupExportKindLeftovers run{outcome.result};
-    std::vector<uint8_t> binary = setupExportKindBinary(outcome, log);
-    if (binary.empty())
+    if (!setupExportKindSucceeded(outcome, log))
         return kExportJobFailed;
+    std::vector<uint8_t> binary = setupExportKindBinary(outcome);
+    if (binary.empty()) {
+        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to read exported setup binary").str());
+        return kExportJobFailed;
+    }
     if (options.headerLength)
         stampSetupBinaryLength(binary);
 
@@ -149,24 +153,15 @@ int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const
     return kExportJobSucceeded;
 }
 
-int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log)
+int exportLockedSetup(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log)
 {
     ExportLogSink sink(log);
     const SetupExportRun outcome = setupExportKindRun(options, sink);
     SetupExportKindLeftovers run{outcome.result};
-    std::vector<uint8_t> binary = setupExportKindBinary(outcome, log);
-    if (binary.empty())
+    if (!setupExportKindSucceeded(outcome, log))
         return kExportJobFailed;
-    LockedSetup locked = buildLockedSetup(values, std::move(binary), log);
-    if (locked.save(values.outputPath) != 0) {
-        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to save locked setup\n\n%0\n\n%1")
-                                                .arg(values.outputPath)
-                                                .arg(zarn::fromUtf8(locked.session().lastErrorString()))
-                                                .str());
-        return kExportJobFailed;
-    }
-    log(static_cast<int>(Level::Info), zarn::translate(u"Exported to %0").arg(values.outputPath).str());
-    return kExportJobSucceeded;
+    // An empty binary is reported there as unreadable.
+    return exportLockedSetup(values, setupExportKindBinary(outcome), log);
 }
 
 zarn::String exportDefaultFileName(const zarn::String& setupPath, const zarn::String& extension)

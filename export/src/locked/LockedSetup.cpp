@@ -3,6 +3,7 @@
 #include "export/locked/LockedSetupFormat.h"
 #include "export/locked/LockedSetupKey.h"
 
+#include <devices/FirmwareChecksum.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
@@ -488,7 +489,8 @@ void verifyLockedSetupIntegrity(const LockedSetup& locked, std::vector<uint8_t>&
 zarn::String setupBinaryChecksum(const uint8_t* bytes, size_t count)
 {
     zarn::Md5 md5;
-    md5.update(kSetupBinaryChecksumBlock.data(), kSetupBinaryChecksumBlock.size());
+    const std::array<uint8_t, 64>& block = Display::firmwareFiaPrefix();
+    md5.update(block.data(), block.size());
     md5.update(bytes, count);
     return zarn::Md5::hexText(md5.final().data());
 }

@@ -7,12 +7,13 @@
 
 #include <screens/graphics/GraphicConversions.h>
 
+#include <devices/BinarySize.h>
+
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/image/ImageReaders.h"
-#include "zarn/os/Files.h"
 
 #include <gif_lib.h>
 
@@ -100,8 +101,7 @@ GraphicsConversionResult convertGraphics(OP5_ITEM displayItem, const GraphicsCon
     for (OP5_ITEM bitmap : ExportItems::children(displayItem, TID_BITMAP)) {
         OP5_ITEM stream = ExportItems::firstChild(bitmap, TID_GRAPHIC_STREAM);
         const std::vector<uint8_t> bytes = graphicsStoredBytes(stream ? stream : bitmap);
-        while (OP5_ITEM child = ExportItems::firstChild(bitmap, TID_GRAPHIC_STREAM))
-            OP5_deleteItem(child);
+        ExportItems::deleteItems(ExportItems::children(bitmap, TID_GRAPHIC_STREAM));
         const bool smooth = options.modelSmooths && ExportItems::number<uint8_t>(bitmap, VID_SMOOTH).value_or(1) != 0;
         zarn::image::RgbaImage image = graphicsDecode(bytes);
         result.imageSize += graphicsCount(image);
@@ -126,8 +126,8 @@ GraphicsConversionResult convertGraphics(OP5_ITEM displayItem, const GraphicsCon
             result.imageSize += gif;
             result.gifSize += gif;
         }
-    info(zarn::translate("Uncompressed image size: %0").arg(zarn::formatByteSize(result.imageSize)));
+    info(zarn::translate("Uncompressed image size: %0").arg(formatBinarySize(result.imageSize)));
     if (result.gifSize != 0)
-        info(zarn::translate("Of which animated GIF: %0").arg(zarn::formatByteSize(result.gifSize)));
+        info(zarn::translate("Of which animated GIF: %0").arg(formatBinarySize(result.gifSize)));
     return result;
 }

@@ -16,8 +16,7 @@ namespace {
 
 void logSetupDeleteAll(OP5_ITEM parent, uint16_t tid)
 {
-    for (OP5_ITEM item : ExportItems::children(parent, tid))
-        OP5_deleteItem(item);
+    ExportItems::deleteItems(ExportItems::children(parent, tid));
 }
 
 // The external items that carry CAN buses 0 and 1.
@@ -48,16 +47,20 @@ void LogSetupBuilder::build()
     }
     logSetupDeleteAll(display, TID_BITMAP);
     logSetupDeleteAll(display, TID_FONT_TABLE);
+    std::vector<OP5_ITEM> doomed;
     for (OP5_ITEM page : ExportItems::children(display, TID_SCREEN_PAGES))
         if (ExportItems::number<uint16_t>(page, VID_IDNUM) != 0)
-            OP5_deleteItem(page);
+            doomed.push_back(page);
+    ExportItems::deleteItems(doomed);
+    doomed.clear();
     constexpr std::array<uint16_t, 4> kLoggedSources{TID_SCALAR, TID_FUNCTION, TID_BIT_STRING, TID_BITMASK};
     for (OP5_ITEM output : ExportItems::children(display, TID_OUTPUT)) {
         OP5_ITEM source = ExportItems::reference(output, 65);
         const uint16_t tid = ExportItems::tidOf(source);
         if (!source || std::find(kLoggedSources.begin(), kLoggedSources.end(), tid) == kLoggedSources.end())
-            OP5_deleteItem(output);
+            doomed.push_back(output);
     }
+    ExportItems::deleteItems(doomed);
     for (uint16_t tid : {TID_BITMAP_SEL, TID_ALARM, TID_ERROR_STRING, TID_ON_CHANGE})
         logSetupDeleteAll(display, tid);
 }
@@ -91,22 +94,24 @@ void LogSetupBuilder::bindCanFrames()
         if (!relinkCanOutputPlain(frames_, sourceItem, outputItem))
             relinkCanOutputProtected(frames_, sourceItem, outputItem);
     }
-    for (OP5_ITEM output : unsourced)
-        OP5_deleteItem(output);
+    ExportItems::deleteItems(unsourced);
 
     std::set<OP5_ITEM> used;
     for (OP5_ITEM output : ExportItems::children(display, TID_OUTPUT))
         if (OP5_ITEM source = ExportItems::reference(output, 1))
             used.insert(source);
-    for (OP5_ITEM bus : buses)
+    for (OP5_ITEM bus : buses) {
+        std::vector<OP5_ITEM> unused;
         for (OP5_ITEM item : ExportItems::children(bus, TID_SOURCE)) {
             const bool laidOut = OP5_hasValue(item, VID_CAN_DBC_START_BIT) ||
                                  OP5_hasValue(item, VID_PROTECTED_CAN_DBC_START_BIT);
             // A source some channel still reads (one the logger receives on
             // its own, without a rate) stays.
             if (laidOut && !OP5_hasValue(item, VID_BYTE_MASK) && !used.contains(item))
-                OP5_deleteItem(item);
+                unused.push_back(item);
         }
+        ExportItems::deleteItems(unused);
+    }
 }
 
 ExportResult LogSetupBuilder::save(const zarn::String& path, bool logCanFrames)

@@ -163,13 +163,15 @@ void SetupBinaryExporter::resolvePlaceholders(OP5_ITEM page)
 
 void SetupBinaryExporter::removeDisabledOutputs()
 {
+    std::vector<OP5_ITEM> disabled;
     for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT)) {
         if (cleanupByte(output, VID_ENABLED, 1) != 0)
             continue;
         post(Level::Info, zarn::String(zarn::translate("Setup export: Removed disabled output: ")) +
                               Opalite5::getStringValue(output, VID_NAME));
-        OP5_deleteItem(output);
+        disabled.push_back(output);
     }
+    ExportItems::deleteItems(disabled);
 }
 
 void SetupBinaryExporter::mergeAutomaticOutputs()
@@ -259,18 +261,18 @@ void SetupBinaryExporter::cleanupScreens()
         const auto id = ExportItems::number<uint16_t>(page, VID_IDNUM);
         if (cleanupByte(page, VID_ENABLED, 1) == 0) {
             post(Level::Info, zarn::translate("Setup export: Disabling screen: %0").argULong(id.value_or(0)));
-            for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE))
-                OP5_deleteItem(gauge);
-            for (OP5_ITEM event : ExportItems::children(page, TID_KEYPAD_EVENT))
-                OP5_deleteItem(event);
+            ExportItems::deleteItems(ExportItems::children(page, TID_GAUGE));
+            ExportItems::deleteItems(ExportItems::children(page, TID_KEYPAD_EVENT));
         } else if (id == 0x7fff) {
+            std::vector<OP5_ITEM> unused;
             for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
                 if (cleanupByte(gauge, VID_ITEM_IN_USE, 0) != 0)
                     continue;
                 post(Level::Warning,
                      zarn::String(u"Setup export: Removed unused gauge: ") + Opalite5::getStringValue(gauge, VID_NAME));
-                OP5_deleteItem(gauge);
+                unused.push_back(gauge);
             }
+            ExportItems::deleteItems(unused);
         } else {
             for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE))
                 for (OP5_ITEM entry : ExportItems::children(gauge, TID_REFERENCE)) {
@@ -292,13 +294,15 @@ void SetupBinaryExporter::cleanupScreens()
                     OP5_deleteItem(entry);
                 }
         }
+        std::vector<OP5_ITEM> disabled;
         for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
             if (cleanupByte(gauge, VID_ENABLED, 1) != 0)
                 continue;
             post(Level::Info,
                  zarn::String(u"Setup export: Removed disabled gauge: ") + Opalite5::getStringValue(gauge, VID_NAME));
-            OP5_deleteItem(gauge);
+            disabled.push_back(gauge);
         }
+        ExportItems::deleteItems(disabled);
     }
     if (ExportItems::number<uint16_t>(exportItem_, VID_DISPLAY_TYPE) != 8)
         return;

@@ -97,7 +97,7 @@ TEST_F(SetupExportKindsTest, LoggerLeavesTheLogSetup)
     reference(source);
     ASSERT_FALSE(logSetup_.empty());
     const std::string out = folder_.file("out.tmp");
-    EXPECT_EQ(moveExportedLoggerSetup(options(source), kindsText(out), log_.sink()), kExportJobSucceeded);
+    EXPECT_EQ(moveExportedFile(options(source), kindsText(out), log_.sink()), kExportJobSucceeded);
     EXPECT_EQ(readBytes(out), logSetup_);
     EXPECT_TRUE(folder_.others({source, out}).empty());
 }
@@ -142,7 +142,7 @@ TEST_F(SetupExportKindsTest, LockedBuildsAVerifiableLockedSetup)
     values.options.name = u"demo.zvs";
     values.outputPath = kindsText(out);
     values.thumbnails = [](const zarn::String&) { return std::vector<LockedThumbnail>{{1, {0xff, 0xd8}, u"", u"Main"}}; };
-    EXPECT_EQ(exportLockedSetupKind(options(source), values, log_.sink()), kExportJobSucceeded);
+    EXPECT_EQ(exportLockedSetup(options(source), values, log_.sink()), kExportJobSucceeded);
     EXPECT_TRUE(log_.has(3, "Generating thumbnails..."));
     EXPECT_TRUE(folder_.others({source, out}).empty());
 
@@ -177,14 +177,14 @@ TEST_F(SetupExportKindsTest, AFailedExportWritesNothing)
     const std::pair<const char*, Body> kinds[] = {
         {"binary", [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedBinary(o, kindsText(out), l); }},
         {"logger",
-         [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedLoggerSetup(o, kindsText(out), l); }},
+         [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedFile(o, kindsText(out), l); }},
         {"raw", [&](const SetupExportOptions& o, const ExportLog& l) { return exportRawSetup(o, 3, kindsText(out), l); }},
         {"locked",
          [&](const SetupExportOptions& o, const ExportLog& l) {
              LockedExportValues values;
              values.sourceCopy = kindsText(source);
              values.outputPath = kindsText(out);
-             return exportLockedSetupKind(o, values, l);
+             return exportLockedSetup(o, values, l);
          }},
     };
     for (const auto& [name, body] : kinds) {

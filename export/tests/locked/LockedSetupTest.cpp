@@ -1,6 +1,7 @@
 #include <export/locked/LockedSetup.h>
 #include <export/locked/LockedSetupFormat.h>
 
+#include <devices/FirmwareChecksum.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/crypto/Uuid.h"
@@ -351,6 +352,9 @@ TEST_F(LockedSetupTest, ChecksumIsNotThePlainDigest)
     EXPECT_EQ(checksum.size(), 32u);
     EXPECT_NE(zarn::toUtf8(checksum), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(checksum, setupBinaryChecksum(std::vector<uint8_t>{}));
+    // The device tasks' checksum: the same block in front of the same bytes.
+    const std::vector<uint8_t> binary(300, 0x5a);
+    EXPECT_EQ(zarn::toUtf8(setupBinaryChecksum(binary)), Display::firmwareFiaChecksum(binary));
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <opalite/ValueAccessors.h>
 
 #include "zarn/image/ImageReaders.h"
-#include "zarn/os/Files.h"
 
 #include <gif_lib.h>
 
@@ -145,7 +144,7 @@ TEST(GraphicsConversionTest, AnimatedGifsAreMeasured)
     EXPECT_EQ(result.imageSize, 163840u);
     EXPECT_EQ(result.gifSize, 163840u);
     ASSERT_EQ(lines.size(), 3u);
-    const std::string size = zarn::toUtf8(zarn::formatByteSize(163840));
-    EXPECT_EQ(lines[1], "Uncompressed image size: " + size);
-    EXPECT_EQ(lines[2], "Of which animated GIF: " + size);
+    // The font tables' size text: units of 1024, two decimals.
+    EXPECT_EQ(lines[1], "Uncompressed image size: 160.00 KiB");
+    EXPECT_EQ(lines[2], "Of which animated GIF: 160.00 KiB");
 }

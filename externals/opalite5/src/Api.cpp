@@ -618,6 +618,33 @@ uint32_t OP5_getValues(OP5_ITEM handle, OP5_VALUE_INFO* values, uint32_t capacit
     return item ? item->valueInfos(values, capacity) : 0;
 }
 
+const OP5_VALUE_INFO* OP5_viewValues(OP5_ITEM handle, uint32_t* count) noexcept
+{
+    const Item* item = itemOf(handle);
+    if (item && item->isPacked()) {
+        if (count)
+            *count = item->valueCount();
+        return item->packedValues();
+    }
+    const uint32_t listed = item ? item->valueCount() : 0;
+    if (count)
+        *count = listed;
+    if (listed == 0)
+        return nullptr;
+    std::vector<OP5_VALUE_INFO>& buffer = item->session().viewBuffer();
+    if (buffer.size() < listed) {
+        try {
+            buffer.resize(listed);
+        } catch (...) {
+            if (count)
+                *count = 0;
+            return nullptr;
+        }
+    }
+    item->valueInfos(buffer.data(), listed);
+    return buffer.data();
+}
+
 bool OP5_hasValue(OP5_ITEM handle, uint16_t vid) noexcept
 {
     Item* item = itemOf(handle);
@@ -647,6 +674,9 @@ uint32_t OP5_getValueSize(OP5_ITEM handle, uint16_t vid) noexcept
     uint32_t size = 0;
     if (item->findBytes(vid, bytes, size))
         return size;
+    // A loaded item keeps every value in memory: what it did not find is absent.
+    if (item->isPacked())
+        return 0;
     return guarded<uint32_t>(&item->session(), 0u, [&]() -> uint32_t {
         const ValueNode* value = item->findValue(vid);
         return value ? value->size() : 0;
@@ -670,6 +700,8 @@ uint32_t OP5_getValue(OP5_ITEM handle, uint16_t vid, void* buffer, uint32_t leng
             std::memcpy(buffer, bytes, count);
             return count;
         }
+        if (item->isPacked())
+            return 0;
         const ValueNode* value = item->findValue(vid);
         if (!value)
             return 0;

@@ -2,6 +2,7 @@
 // Stable storage for the nodes of one session: nothing moves and nothing is
 // freed before the session ends, so every handle stays safe to pass.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -62,6 +63,40 @@ private:
     };
     std::vector<std::unique_ptr<Block>> blocks_;
     size_t used_ = 0;
+};
+
+// Byte runs for lists made once and never resized, each aligned for any
+// record of pointers and integers, kept until the pool ends.
+class RunPool {
+public:
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    static constexpr size_t kBlockSize = 64 * 1024;
+
+    RunPool() = default;
+    RunPool(const RunPool&) = delete;
+    RunPool& operator=(const RunPool&) = delete;
+
+    std::byte* take(size_t size)
+    {
+        size = (size + kAlign - 1) & ~(kAlign - 1);
+        if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
+            const size_t block = std::max(size, kBlockSize);
+            blocks_.reserve(blocks_.size() + 1);
+            blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(block), block, 0});
+        }
+        Block& block = blocks_.back();
+        std::byte* run = block.bytes.get() + block.used;
+        block.used += size;
+        return run;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<std::byte[]> bytes; // new[] aligns to kAlign at least
+        size_t size;
+        size_t used;
+    };
+    std::vector<Block> blocks_;
 };
 
 } // namespace op5

@@ -562,6 +562,12 @@ private:
         const uint32_t count = reader_.count(kMinValueRecord, "value");
         const uint8_t* start = reader_.position();
         newStamp();
+        // Listed as they are checked, where the session keeps the listing; an
+        // item with payloads leaves its run unused (the count is bounded by
+        // the bytes left).
+        auto* listed = count ? reinterpret_cast<OP5_VALUE_INFO*>(
+                                   session_.packedValues().take(count * sizeof(OP5_VALUE_INFO)))
+                             : nullptr;
         bool inlineOnly = true;
         for (uint32_t i = 0; i < count && inlineOnly; ++i) {
             const uint16_t vid = reader_.get<uint16_t>();
@@ -573,11 +579,11 @@ private:
             } else {
                 if (size >= Codec::kInlineLimit)
                     corrupt("an inline value is too large");
-                reader_.take(size);
+                new (&listed[i]) OP5_VALUE_INFO{reader_.take(size), size, vid};
             }
         }
         if (inlineOnly) {
-            item.setPacked(start, count, static_cast<uint32_t>(reader_.position() - start));
+            item.setPacked(start, listed, count, static_cast<uint32_t>(reader_.position() - start));
             return reader_.count(kMinGroupRecord, "group");
         }
         reader_.rewind(start);

@@ -125,8 +125,10 @@ bool HeldValue::hold(const Item& item, uint16_t vid)
     node_ = nullptr;
     if (item.findBytes(vid, bytes_, size_))
         return true;
-    // Not in memory: absent, or a node on disk (a packed item has neither,
-    // so findValue makes no nodes here).
+    // A loaded item keeps every value in memory: what it did not find is
+    // absent. Any other item may have the value on disk.
+    if (item.isPacked())
+        return false;
     node_ = item.findValue(vid);
     if (!node_)
         return false;

@@ -60,54 +60,29 @@ void Item::requireWritable() const
 
 // Values
 
-namespace {
-
-// Walks packed value records (see Item::packedRecords).
-struct PackedRecord {
-    uint16_t vid;
-    uint32_t size;
-    const uint8_t* bytes;
-};
-
-template <class Visit>
-void forEachPacked(const uint8_t* records, uint32_t count, Visit&& visit)
-{
-    const uint8_t* at = records;
-    for (uint32_t i = 0; i < count; ++i) {
-        PackedRecord record;
-        std::memcpy(&record.vid, at, 2);
-        std::memcpy(&record.size, at + 3, 4);
-        record.bytes = at + 7;
-        at += 7 + record.size;
-        if (!visit(record))
-            return;
-    }
-}
-
-} // namespace
-
 void Item::unpack() const
 {
     std::vector<ValueNode*> made;
     made.reserve(packedCount_);
     // Nodes come from the session's arena; if this throws, those already made
     // stay unused and the item stays packed.
-    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
-        ValueNode* value = session_->makeValue(record.vid);
-        value->assignShared(*session_, nullptr, record.bytes, record.size);
+    for (uint32_t i = 0; i < packedCount_; ++i) {
+        const OP5_VALUE_INFO& packed = packedValues_[i];
+        ValueNode* value = session_->makeValue(packed.vid);
+        value->assignShared(*session_, nullptr, static_cast<const uint8_t*>(packed.bytes), packed.size);
         made.push_back(value);
-        return true;
-    });
+    }
     values_ = std::move(made);
     packed_ = nullptr;
+    packedValues_ = nullptr;
     packedCount_ = 0;
     packedBytes_ = 0;
 }
 
 ValueNode* Item::findValue(uint16_t vid) const
 {
-    if (packed_) {
-        if (!hasValue(vid))
+    if (packedValues_) {
+        if (valueIndex(vid) < 0)
             return nullptr;
         unpack();
     }
@@ -119,19 +94,15 @@ ValueNode* Item::findValue(uint16_t vid) const
 
 uint32_t Item::valueVids(uint16_t* vids, uint32_t capacity) const noexcept
 {
-    if (!packed_) {
+    if (!packedValues_) {
         if (vids)
             for (size_t i = 0; i < values_.size() && i < capacity; ++i)
                 vids[i] = values_[i]->vid();
         return static_cast<uint32_t>(values_.size());
     }
-    if (vids) {
-        uint32_t i = 0;
-        forEachPacked(packed_, std::min(packedCount_, capacity), [&](const PackedRecord& record) {
-            vids[i++] = record.vid;
-            return true;
-        });
-    }
+    if (vids)
+        for (uint32_t i = 0; i < packedCount_ && i < capacity; ++i)
+            vids[i] = packedValues_[i].vid;
     return packedCount_;
 }
 
@@ -139,53 +110,32 @@ uint16_t Item::valueVid(uint32_t index) const noexcept
 {
     if (index >= valueCount())
         return 0;
-    if (!packed_)
-        return values_[index]->vid();
-    uint16_t vid = 0;
-    uint32_t i = 0;
-    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
-        vid = record.vid;
-        return i++ < index;
-    });
-    return vid;
+    return packedValues_ ? packedValues_[index].vid : values_[index]->vid();
 }
 
 bool Item::findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
 {
-    if (!packed_) {
-        for (size_t i = 0; i < values_.size(); ++i) {
-            const ValueNode* value = values_[i];
-            if (value->vid() == vid) {
-                valueHint_.store(static_cast<uint32_t>(i), std::memory_order_relaxed);
-                bytes = value->data();
-                size = value->size();
-                return bytes != nullptr;
-            }
-        }
+    // The inline path tried the value last found and the next: search all.
+    const int32_t at = valueIndex(vid);
+    if (at < 0)
         return false;
+    valueHint_.store(static_cast<uint32_t>(at), std::memory_order_relaxed);
+    if (packedValues_) {
+        bytes = static_cast<const uint8_t*>(packedValues_[at].bytes);
+        size = packedValues_[at].size;
+        return true;
     }
-    // The inline path tried the record last found and the next: search all.
-    bool found = false;
-    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
-        if (record.vid != vid)
-            return true;
-        bytes = record.bytes;
-        size = record.size;
-        valueHint_.store(static_cast<uint32_t>(record.bytes - 7 - packed_), std::memory_order_relaxed);
-        found = true;
-        return false;
-    });
-    return found;
+    const ValueNode* value = values_[static_cast<size_t>(at)];
+    bytes = value->data();
+    size = value->size();
+    return bytes != nullptr;
 }
 
 bool Item::hasValue(uint16_t vid) const noexcept
 {
-    if (!packed_) {
-        for (const ValueNode* value : values_)
-            if (value->vid() == vid)
-                return true;
-        return false;
-    }
+    if (!packedValues_)
+        return valueIndex(vid) >= 0;
+    // Through the hint: checks mostly go in order too.
     const uint8_t* bytes;
     uint32_t size;
     return findBytes(vid, bytes, size);
@@ -193,28 +143,23 @@ bool Item::hasValue(uint16_t vid) const noexcept
 
 int32_t Item::valueIndex(uint16_t vid) const noexcept
 {
-    if (!packed_) {
+    if (!packedValues_) {
         for (size_t i = 0; i < values_.size(); ++i)
             if (values_[i]->vid() == vid)
                 return static_cast<int32_t>(i);
         return -1;
     }
-    int32_t index = -1;
-    int32_t at = 0;
-    forEachPacked(packed_, packedCount_, [&](const PackedRecord& record) {
-        if (record.vid == vid)
-            index = at;
-        ++at;
-        return index < 0;
-    });
-    return index;
+    for (uint32_t i = 0; i < packedCount_; ++i)
+        if (packedValues_[i].vid == vid)
+            return static_cast<int32_t>(i);
+    return -1;
 }
 
 uint32_t Item::valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept
 {
     if (!infos)
         capacity = 0;
-    if (!packed_) {
+    if (!packedValues_) {
         const size_t count = std::min<size_t>(capacity, values_.size());
         for (size_t i = 0; i < count; ++i) {
             const ValueNode* value = values_[i];
@@ -222,18 +167,16 @@ uint32_t Item::valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexce
         }
         return static_cast<uint32_t>(values_.size());
     }
-    uint32_t i = 0;
-    forEachPacked(packed_, std::min(packedCount_, capacity), [&](const PackedRecord& record) {
-        infos[i++] = {record.bytes, record.size, record.vid};
-        return true;
-    });
+    const uint32_t count = std::min(packedCount_, capacity);
+    for (uint32_t i = 0; i < count; ++i)
+        infos[i] = packedValues_[i];
     return packedCount_;
 }
 
 ValueNode& Item::valueForWrite(uint16_t vid, size_t at)
 {
     requireWritable();
-    if (packed_)
+    if (packedValues_)
         unpack();
     if (ValueNode* value = findValue(vid))
         return *value;
@@ -309,7 +252,7 @@ void Item::writeBytes(uint16_t vid, uint32_t offset, const void* bytes, uint32_t
 void Item::deleteValue(uint16_t vid)
 {
     requireWritable();
-    if (packed_)
+    if (packedValues_)
         unpack();
     const auto found = std::find_if(values_.begin(), values_.end(), [vid](ValueNode* v) { return v->vid() == vid; });
     if (found == values_.end())
@@ -322,7 +265,7 @@ void Item::deleteValue(uint16_t vid)
 void Item::deleteAllValues()
 {
     requireWritable();
-    if (packed_)
+    if (packedValues_)
         unpack();
     std::vector<ValueNode*> gone;
     gone.swap(values_);
@@ -461,7 +404,7 @@ void Item::remove()
         item->index_ = -1;
         for (ValueNode* value : item->values_)
             value->markDeleted(*session_);
-        item->setPacked(nullptr, 0, 0); // no node, so no handle, was ever given out
+        item->setPacked(nullptr, nullptr, 0, 0); // no node, so no handle, was ever given out
         item->values_.clear();
         item->values_.shrink_to_fit();
         for (Group* group : item->groups_) {

@@ -54,46 +54,38 @@ public:
     // the nodes can run out of memory, so these throw.
     const std::vector<ValueNode*>& values() const
     {
-        if (packed_)
+        if (packedValues_)
             unpack();
         return values_;
     }
     ValueNode* findValue(uint16_t vid) const;
     // Reads that make no nodes.
-    uint32_t valueCount() const noexcept { return packed_ ? packedCount_ : static_cast<uint32_t>(values_.size()); }
+    uint32_t valueCount() const noexcept { return packedValues_ ? packedCount_ : static_cast<uint32_t>(values_.size()); }
     // Up to capacity VIDs in order; returns the count.
     uint32_t valueVids(uint16_t* vids, uint32_t capacity) const noexcept;
     uint16_t valueVid(uint32_t index) const noexcept; // 0 when out of range
     // The bytes of a value kept in memory; false when absent or on disk.
     bool findBytes(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept
     {
-        // Values are mostly read in order, each a few times: the record last
-        // found and the one after it answer inline.
-        if (packed_) {
-            uint32_t at = valueHint_.load(std::memory_order_relaxed);
-            for (int step = 0; step < 2; ++step) {
-                uint16_t found;
-                uint32_t length;
-                std::memcpy(&found, packed_ + at, 2);
-                std::memcpy(&length, packed_ + at + 3, 4);
-                if (found == vid) {
+        // Values are mostly read in order, each a few times: the value last
+        // found and the one after it answer inline. The vid check makes a
+        // hint left over from a longer list harmless.
+        size_t at = valueHint_.load(std::memory_order_relaxed);
+        if (packedValues_) {
+            for (int step = 0; step < 2; ++step, ++at) {
+                if (at >= packedCount_)
+                    at = 0;
+                const OP5_VALUE_INFO& value = packedValues_[at];
+                if (value.vid == vid) {
                     if (step)
-                        valueHint_.store(at, std::memory_order_relaxed);
-                    size = length;
-                    bytes = packed_ + at + 7;
+                        valueHint_.store(static_cast<uint32_t>(at), std::memory_order_relaxed);
+                    bytes = static_cast<const uint8_t*>(value.bytes);
+                    size = value.size;
                     return true;
                 }
-                // Records were checked at load and tile the image exactly;
-                // after the last comes the first, as a new pass starts there.
-                at += 7 + length;
-                if (at >= packedBytes_)
-                    at = 0;
             }
         } else if (!values_.empty()) {
-            // The same for value nodes, by index; the vid check makes a hint
-            // left over from the records or from a shorter list harmless.
-            size_t at = valueHint_.load(std::memory_order_relaxed);
-            for (int step = 0; step < 2; ++step) {
+            for (int step = 0; step < 2; ++step, ++at) {
                 if (at >= values_.size())
                     at = 0;
                 const ValueNode* value = values_[at];
@@ -104,7 +96,6 @@ public:
                     size = value->size();
                     return bytes != nullptr;
                 }
-                ++at;
             }
         }
         return findBytesSlow(vid, bytes, size);
@@ -114,10 +105,12 @@ public:
     // Up to capacity values in order with their bytes (null while on disk);
     // returns the count of values.
     uint32_t valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept;
-    bool isPacked() const noexcept { return packed_ != nullptr; }
+    bool isPacked() const noexcept { return packedValues_ != nullptr; }
     // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
     const uint8_t* packedRecords() const noexcept { return packed_; }
     uint32_t packedSize() const noexcept { return packedBytes_; }
+    // The records listed in order with their bytes, made once at load.
+    const OP5_VALUE_INFO* packedValues() const noexcept { return packedValues_; }
     void setBytes(uint16_t vid, const void* bytes, uint32_t size);
     // As setBytes; a value the item does not hold yet goes in at index
     // (at the end when the index is past it).
@@ -130,10 +123,12 @@ public:
     void deleteAllValues();
     // For the loader: appends a value known to be new.
     ValueNode& appendLoadedValue(uint16_t vid);
-    // For the loader: inline value records, checked, in the session's image.
-    void setPacked(const uint8_t* records, uint32_t count, uint32_t bytes) noexcept
+    // For the loader: inline value records, checked, in the session's image,
+    // and their listing (count entries, kept by the session).
+    void setPacked(const uint8_t* records, const OP5_VALUE_INFO* values, uint32_t count, uint32_t bytes) noexcept
     {
         packed_ = count ? records : nullptr;
+        packedValues_ = count ? values : nullptr;
         packedCount_ = count;
         packedBytes_ = bytes;
         valueHint_.store(0, std::memory_order_relaxed);
@@ -173,12 +168,12 @@ private:
 
     // What value reads need comes first, so that a walk reading an item's
     // values mostly touches one cache line of it.
-    mutable const uint8_t* packed_ = nullptr;
+    mutable const OP5_VALUE_INFO* packedValues_ = nullptr;
     mutable uint32_t packedCount_ = 0;
-    mutable uint32_t packedBytes_ = 0;
-    // Where the value last found is: the offset of its record while packed,
-    // else its index in values_. Only a hint: every use checks the VID.
+    // The index of the value last found. Only a hint: every use checks the VID.
     mutable std::atomic<uint32_t> valueHint_{0};
+    mutable const uint8_t* packed_ = nullptr;
+    mutable uint32_t packedBytes_ = 0;
     int32_t index_ = -1;
     mutable std::vector<ValueNode*> values_;
     Session* session_;

@@ -180,6 +180,9 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
     if (found == bucket.byKey.end())
         return nullptr;
     std::vector<Item*>& entries = found->second;
+    // Mostly one item holds a key; a stale entry alone is no match either.
+    if (entries.size() == 1)
+        return matches(*entries.front(), tid, keyVid, key) ? entries.front() : nullptr;
 
     std::vector<Item*> live;
     for (Item* item : entries)

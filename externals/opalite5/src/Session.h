@@ -33,6 +33,10 @@ public:
     Item* makeItem(Item* parent, uint16_t tid, uint32_t depth) { return items_.make(this, parent, tid, depth); }
     Group* makeGroup(Item* parent, uint16_t tid) { return groups_.make(parent, tid); }
     ValueNode* makeValue(uint16_t vid) { return values_.make(vid); }
+    // The listings of loaded items' value records (Item::packedValues).
+    RunPool& packedValues() noexcept { return packedValues_; }
+    // Where OP5_viewValues lists the values of other items.
+    std::vector<OP5_VALUE_INFO>& viewBuffer() noexcept { return viewBuffer_; }
 
     // Last error.
     void setError(uint32_t code, std::string text) noexcept;
@@ -106,6 +110,7 @@ private:
     Arena<Item> items_;
     Arena<Group> groups_;
     Arena<ValueNode> values_;
+    RunPool packedValues_;
     Item* root_ = nullptr;
 
     uint32_t lastError_ = 0;
@@ -120,6 +125,7 @@ private:
     std::vector<Item*> bookmarks_;
     ImageCache imageCache_;
     ReferenceIndex references_;
+    std::vector<OP5_VALUE_INFO> viewBuffer_;
 };
 
 } // namespace op5

@@ -141,7 +141,15 @@ StoredText parseStored(const uint8_t* data, size_t size) noexcept
 
 bool isAscii(const uint8_t* bytes, size_t length) noexcept
 {
-    for (size_t i = 0; i < length; ++i)
+    // Eight bytes at a time: names and keys are read many times over.
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080u)
+            return false;
+    }
+    for (; i < length; ++i)
         if (bytes[i] >= 0x80)
             return false;
     return true;
@@ -211,6 +219,8 @@ void writeUtf8(const StoredText& text, char* out) noexcept
 
 std::string toUtf8(const StoredText& text)
 {
+    if (isAscii(text.bytes, text.length))
+        return std::string(reinterpret_cast<const char*>(text.bytes), text.length);
     std::string out(utf8Length(text), '\0');
     writeUtf8(text, out.data());
     return out;

@@ -113,6 +113,15 @@ TEST(Op5ValueNodeTest, ReadsOfALoadedItemLeaveItsRecordsAsTheyAre)
     auto listed = [&] {
         std::vector<OP5_VALUE_INFO> infos(OP5_getValues(loaded, nullptr, 0));
         EXPECT_EQ(OP5_getValues(loaded, infos.data(), static_cast<uint32_t>(infos.size())), infos.size());
+        // The view lists the same.
+        uint32_t viewed = 0;
+        const OP5_VALUE_INFO* view = OP5_viewValues(loaded, &viewed);
+        EXPECT_EQ(viewed, infos.size());
+        for (uint32_t i = 0; view && i < viewed && i < infos.size(); ++i) {
+            EXPECT_EQ(view[i].vid, infos[i].vid);
+            EXPECT_EQ(view[i].size, infos[i].size);
+            EXPECT_EQ(view[i].bytes, infos[i].bytes);
+        }
         std::vector<std::pair<uint16_t, std::vector<uint8_t>>> out;
         for (const OP5_VALUE_INFO& info : infos) {
             const auto* from = static_cast<const uint8_t*>(info.bytes);
@@ -143,6 +152,58 @@ TEST(Op5ValueNodeTest, ReadsOfALoadedItemLeaveItsRecordsAsTheyAre)
     EXPECT_FALSE(OP5_hasValue(loaded, 20000));
     EXPECT_EQ(OP5_getValueIndex(loaded, 10001), 1);
     EXPECT_EQ(listed(), (Listing{{10000, {7, 0, 0, 0}}, {10001, {}}, {1002, {'n', 'a', 'm', 'e', 0}}}));
+}
+
+// A loaded item hands out the list the store keeps, which later views of
+// other items leave alone; a changed item lists into the session's buffer,
+// which the next view reuses.
+TEST(Op5ValueNodeTest, ViewListsTheValuesWhereTheyAre)
+{
+    Session written;
+    OP5_ITEM a = append(written.root(), 107);
+    setNumber<uint32_t>(a, 10000, 7);
+    OP5_setUtf8(a, 1002, "name");
+    OP5_ITEM b = append(written.root(), 107);
+    setBytes(b, 20000, {1, 2, 3});
+    append(written.root(), 107); // no values
+    Session s;
+    ASSERT_EQ(openImage(s.handle(), image(written.handle())), OP5_OK);
+    OP5_ITEM loadedA = OP5_getItem(s.root(), 107, 0);
+    OP5_ITEM loadedB = OP5_getItem(s.root(), 107, 1);
+    using Listing = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+    auto copy = [](const OP5_VALUE_INFO* view, uint32_t count) {
+        Listing out;
+        for (uint32_t i = 0; i < count; ++i) {
+            const auto* from = static_cast<const uint8_t*>(view[i].bytes);
+            out.emplace_back(view[i].vid, std::vector<uint8_t>(from, from + view[i].size));
+        }
+        return out;
+    };
+    uint32_t countA = 0;
+    uint32_t countB = 0;
+    const OP5_VALUE_INFO* viewA = OP5_viewValues(loadedA, &countA);
+    const OP5_VALUE_INFO* viewB = OP5_viewValues(loadedB, &countB);
+    const Listing expectedA{{10000, {7, 0, 0, 0}}, {1002, {'n', 'a', 'm', 'e', 0}}};
+    EXPECT_EQ(copy(viewA, countA), expectedA);
+    EXPECT_EQ(copy(viewB, countB), (Listing{{20000, {1, 2, 3}}}));
+    EXPECT_TRUE(reinterpret_cast<const op5::Item*>(loadedA)->isPacked());
+
+    uint32_t count = 7;
+    EXPECT_EQ(OP5_viewValues(OP5_getItem(s.root(), 107, 2), &count), nullptr);
+    EXPECT_EQ(count, 0u);
+    count = 7;
+    EXPECT_EQ(OP5_viewValues(nullptr, &count), nullptr);
+    EXPECT_EQ(count, 0u);
+
+    // Changed items list what they hold now.
+    setNumber<uint16_t>(loadedA, 8100, 5);
+    ASSERT_EQ(OP5_deleteValue(loadedB, 20000), OP5_OK);
+    setBytes(loadedB, 20001, {9});
+    viewA = OP5_viewValues(loadedA, &countA);
+    EXPECT_EQ(copy(viewA, countA),
+              (Listing{{10000, {7, 0, 0, 0}}, {1002, {'n', 'a', 'm', 'e', 0}}, {8100, {5, 0}}}));
+    viewB = OP5_viewValues(loadedB, &countB);
+    EXPECT_EQ(copy(viewB, countB), (Listing{{20001, {9}}}));
 }
 
 TEST(Op5ValueNodeTest, GetValueCopiesAtMostTheLengthAndReturnsTheCount)

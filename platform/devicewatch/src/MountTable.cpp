@@ -118,16 +118,26 @@ std::vector<MountEntry> readMountTable(const std::string& path)
     return parseMountInfo(text);
 }
 
+bool MountEntry::isNetwork() const
+{
+    static constexpr std::string_view kNetworkTypes[] = {
+        "nfs",       "nfs4",   "cifs",  "smb3",       "smbfs",      "ncpfs",       "afs",           "ceph", "9p",
+        "glusterfs", "lustre", "davfs", "fuse.sshfs", "fuse.davfs", "fuse.rclone", "fuse.curlftpfs",
+    };
+    return std::find(std::begin(kNetworkTypes), std::end(kNetworkTypes), fsType) != std::end(kNetworkTypes);
+}
+
 std::vector<MountChange> diffMountTables(const std::vector<MountEntry>& before, const std::vector<MountEntry>& after)
 {
     std::vector<MountChange> changes;
     const MountTableKeys beforeKeys = mountTableKeys(before);
     const MountTableKeys afterKeys = mountTableKeys(after);
+    const auto medium = [](const MountEntry& entry) { return !entry.isPartialBind() && !entry.isNetwork(); };
     for (const MountEntry& entry : before)
-        if (!entry.isPartialBind() && !afterKeys.contains({entry.mountId, entry.mountPoint}))
+        if (medium(entry) && !afterKeys.contains({entry.mountId, entry.mountPoint}))
             changes.push_back({false, entry.mountPoint});
     for (const MountEntry& entry : after)
-        if (!entry.isPartialBind() && !beforeKeys.contains({entry.mountId, entry.mountPoint}))
+        if (medium(entry) && !beforeKeys.contains({entry.mountId, entry.mountPoint}))
             changes.push_back({true, entry.mountPoint});
     return changes;
 }

@@ -62,14 +62,16 @@ public:
 
     void stop() override
     {
+        // Calls already posted find no notifier; the pointer itself is reset
+        // only once the thread that copies it into each call has ended.
         if (target_)
             target_->notifier = nullptr;
-        target_.reset();
         if (thread_.joinable()) {
             const uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
             thread_.join();
         }
+        target_.reset();
         if (monitor_ != nullptr)
             udev_monitor_unref(monitor_);
         if (udev_ != nullptr)

@@ -28,13 +28,14 @@ std::vector<std::string> mountChangeLines(const std::vector<MountChange>& change
     return lines;
 }
 
-MountEntry mountEntry(long id, std::string point, std::string root = "/")
+MountEntry mountEntry(long id, std::string point, std::string root = "/", std::string type = "vfat")
 {
     MountEntry entry;
     entry.mountId = id;
     entry.parentId = 1;
     entry.root = std::move(root);
     entry.mountPoint = std::move(point);
+    entry.fsType = std::move(type);
     return entry;
 }
 
@@ -105,9 +106,16 @@ TEST(MountTableTest, ChangesBetweenReadings)
         {"bind mount of a folder", {mountEntry(1, "/"), mountEntry(40, "/media/a"), mountEntry(41, "/media/b"),
                                     mountEntry(46, "/mnt/x", "/media/a/sub")},
          {}},
+        {"network shares come and go", {mountEntry(1, "/"), mountEntry(40, "/media/a"), mountEntry(47, "/mnt/nfs", "/", "nfs4"),
+                                        mountEntry(48, "/mnt/smb", "/", "cifs"), mountEntry(49, "/home/a/far", "/", "fuse.sshfs")},
+         {"-/media/b"}},
+        {"a file system in memory counts", {mountEntry(1, "/"), mountEntry(40, "/media/a"), mountEntry(41, "/media/b"),
+                                            mountEntry(50, "/mnt/t", "/", "tmpfs")},
+         {"+/mnt/t"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mountChangeLines(zarn::diffMountTables(before, c.after)), c.expected) << c.name;
+    EXPECT_TRUE(zarn::diffMountTables({mountEntry(47, "/mnt/nfs", "/", "nfs")}, {}).empty()) << "a share unmounted";
 }
 
 TEST(MountTableTest, AMissingFileReadsAsAnEmptyTable)

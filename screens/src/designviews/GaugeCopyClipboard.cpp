@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include <chrono>
 #include <memory>
 
 #include <screens/gauges/GaugeCopyData.h>
@@ -32,6 +33,33 @@ private:
     bool open_;
 };
 
+// The Paste command asks at every menu and tool-bar update. On GTK each
+// question about another program's clipboard runs a nested event loop until
+// its answer comes, so answers are kept briefly, and a question asked from
+// inside that loop gets the last answer instead of a second loop.
+struct KnownContent {
+    bool known = false;
+    bool hasData = false;
+    bool asking = false;
+    std::chrono::steady_clock::time_point at{};
+};
+
+KnownContent& knownContent()
+{
+    static KnownContent content;
+    return content;
+}
+
+constexpr std::chrono::milliseconds kAnswerKeptFor{500};
+
+void remember(bool hasData)
+{
+    KnownContent& content = knownContent();
+    content.known = true;
+    content.hasData = hasData;
+    content.at = std::chrono::steady_clock::now();
+}
+
 } // namespace
 
 namespace GaugeCopyClipboard {
@@ -45,7 +73,11 @@ bool write(GaugeCopyData& data)
     if (!lock)
         return false;
     // The clipboard owns the object from here on.
-    return wxTheClipboard->SetData(object.release());
+    const bool written = wxTheClipboard->SetData(object.release());
+    knownContent().known = false;
+    if (written)
+        remember(true);
+    return written;
 }
 
 bool read(GaugeCopyData& data)
@@ -61,8 +93,18 @@ bool read(GaugeCopyData& data)
 
 bool hasData()
 {
-    GaugeCopyClipboardLock lock;
-    return lock && wxTheClipboard->IsSupported(gaugeCopyFormat());
+    KnownContent& content = knownContent();
+    if (content.asking || (content.known && std::chrono::steady_clock::now() - content.at < kAnswerKeptFor))
+        return content.known && content.hasData;
+    content.asking = true;
+    bool answer = false;
+    {
+        GaugeCopyClipboardLock lock;
+        answer = lock && wxTheClipboard->IsSupported(gaugeCopyFormat());
+    }
+    content.asking = false;
+    remember(answer);
+    return answer;
 }
 
 } // namespace GaugeCopyClipboard

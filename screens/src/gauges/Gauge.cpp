@@ -876,4 +876,12 @@ void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
     }
     if (reload)
         load();
+    // Which properties a gauge offers can follow its references (a colour
+    // mode's input, say): an undo that takes one away must rebuild them.
+    if (event.tid() == TID_REFERENCE) {
+        if (model_)
+            model_->markPending(this, GaugeModel::kMembersChanged);
+        else
+            refreshProperties();
+    }
 }

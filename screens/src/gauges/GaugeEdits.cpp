@@ -97,11 +97,16 @@ void GaugeModel::EditStep::commit()
 
 // --- add ---
 
+bool GaugeModel::makesGauge(uint16_t code)
+{
+    const GaugeFactory::Row* row = GaugeFactory::findRow(code);
+    return row && row->make;
+}
+
 std::shared_ptr<Gauge> GaugeModel::addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent)
 {
     // A kind without a class would leave an empty item behind: ask first.
-    const GaugeFactory::Row* row = GaugeFactory::findRow(code);
-    if (!row || !row->make || !pageItem_ || !pageItem_->isValid())
+    if (!makesGauge(code) || !pageItem_ || !pageItem_->isValid())
         return nullptr;
     GaugeGroup& target = parent ? *parent : *root_;
     EditStep step(*this, zarn::translate(u"Add Gauge").str());

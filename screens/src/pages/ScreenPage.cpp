@@ -316,6 +316,11 @@ zarn::RCPtr<SetupItem> ScreenPage::createGroupNode(const zarn::String& name)
     return group;
 }
 
+std::shared_ptr<Gauge> ScreenPage::createGauge(uint16_t kind, const GaugeRect& rect)
+{
+    return gaugeModel_->addGauge(kind, rect);
+}
+
 double ScreenPage::splashDuration() const
 {
     const zarn::RCPtr<SetupItem> output = setup().findEventManagerOutput();

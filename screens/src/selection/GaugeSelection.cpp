@@ -132,6 +132,41 @@ const std::string& GaugeSelectionUndo::before() noexcept
     return gaugeSelectionUndoState().before;
 }
 
+// --- a held scope ---
+
+GaugeSelectionUndoScope::GaugeSelectionUndoScope(GaugeSelection& selection) : selection_(&selection)
+{
+    if (!GaugeSelectionUndo::isOpen()) {
+        GaugeSelectionUndo::begin(&selection);
+        began_ = true;
+    }
+}
+
+GaugeSelectionUndoScope::~GaugeSelectionUndoScope()
+{
+    if (began_ && holdsOpenScope())
+        GaugeSelectionUndo::close();
+}
+
+bool GaugeSelectionUndoScope::holdsOpenScope() const
+{
+    // Both are null when the selection died: the dead scope left is ours.
+    return GaugeSelectionUndo::selection() == selection_.get();
+}
+
+void GaugeSelectionUndoScope::end()
+{
+    if (!std::exchange(began_, false) || !holdsOpenScope())
+        return;
+    GaugeSelection* selection = selection_.get();
+    GaugeModel* model = selection ? selection->model() : nullptr;
+    zarn::UndoHandler* handler = model ? model->setup().undoHandler() : nullptr;
+    if (handler)
+        GaugeSelectionUndo::end(handler);
+    else
+        GaugeSelectionUndo::close();
+}
+
 // --- the command ---
 
 GaugeSelectionUndoCommand::GaugeSelectionUndoCommand(GaugeSelection* selection, std::string before,
@@ -802,7 +837,7 @@ void GaugeSelection::recomputeDragBounds()
 struct GaugeSelection::DragStep::Impl {
     zarn::GuardedPtr<GaugeSelection> selection;
     std::optional<SetupUndoScope> scope;
-    bool recording = false;
+    std::optional<GaugeSelectionUndoScope> selectionUndo;
     bool done = false;
 };
 
@@ -812,10 +847,7 @@ GaugeSelection::DragStep::DragStep(GaugeSelection& selection, const zarn::String
     impl_->selection = &selection;
     if (Setup* doc = selection.document())
         impl_->scope.emplace(*doc, label);
-    if (!GaugeSelectionUndo::isOpen()) {
-        GaugeSelectionUndo::begin(&selection);
-        impl_->recording = true;
-    }
+    impl_->selectionUndo.emplace(selection);
     selection.beginMove();
 }
 
@@ -837,14 +869,7 @@ void GaugeSelection::DragStep::commit()
     GaugeSelection* selection = impl_->selection.get();
     if (selection)
         selection->commitMove();
-    if (impl_->recording) {
-        Setup* doc = selection ? selection->document() : nullptr;
-        zarn::UndoHandler* handler = doc ? doc->undoHandler() : nullptr;
-        if (handler)
-            GaugeSelectionUndo::end(handler);
-        else
-            GaugeSelectionUndo::close();
-    }
+    impl_->selectionUndo->end();
     if (impl_->scope)
         impl_->scope->close();
 }
@@ -855,8 +880,7 @@ void GaugeSelection::DragStep::cancel()
         return;
     if (GaugeSelection* selection = impl_->selection.get())
         selection->cancelMove();
-    if (impl_->recording)
-        GaugeSelectionUndo::close();
+    impl_->selectionUndo.reset();
     // The step goes from the history as well, so a cancelled drag leaves none.
     if (impl_->scope)
         impl_->scope->closeWithCounter();

@@ -2,6 +2,8 @@
 
 #include "screens/view/PagePicture.h"
 
+#include <screens/selection/OutlinePolygon.h>
+
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
@@ -53,35 +55,23 @@ cairo_filter_t viewCairoFilter(wxInterpolationQuality quality)
     }
 }
 
+wxColour viewOutlineColour(const OutlineColour& colour) { return {colour.red, colour.green, colour.blue}; }
+
 } // namespace
 
 OutlinePens::OutlinePens()
-    : solid(wxColour(102, 102, 102), 1, wxPENSTYLE_SOLID), dashed(wxColour(204, 204, 204), 1, wxPENSTYLE_USER_DASH)
+    : solid(viewOutlineColour(MarchingOutlineStyle{}.solid), 1, wxPENSTYLE_SOLID),
+      dashed(viewOutlineColour(MarchingOutlineStyle{}.dashes), 1, wxPENSTYLE_USER_DASH)
 {
-    setPhase(0);
+    // One step drawn, one left out; the pen keeps the pointer, so the array lives on.
+    static wxDash dashes[2] = {static_cast<wxDash>(MarchingOutlineStyle{}.step),
+                               static_cast<wxDash>(MarchingOutlineStyle{}.step)};
+    dashed.SetDashes(2, dashes);
 }
 
 int OutlinePens::phaseAt(uint64_t milliseconds) noexcept
 {
-    return static_cast<int>((4 * milliseconds / 300) % 65536);
-}
-
-void OutlinePens::setPhase(int value)
-{
-    phase = value;
-    // wx has no dash offset: the pattern starts with the part of the cycle
-    // the phase has reached.
-    static wxDash patterns[2 * kDash][2];
-    const int step = phase % (2 * kDash);
-    wxDash* dashes = patterns[step];
-    if (step < kDash) {
-        dashes[0] = static_cast<wxDash>(kDash - step);
-        dashes[1] = kDash;
-    } else {
-        dashes[0] = 1;
-        dashes[1] = static_cast<wxDash>(2 * kDash - step);
-    }
-    dashed.SetDashes(2, dashes);
+    return static_cast<int>(MarchingOutlineStyle{}.phaseAt(static_cast<int64_t>(milliseconds)));
 }
 
 wxRect ViewTransform::pageToPainted(const wxRect& page) const
@@ -111,14 +101,27 @@ wxRect ViewTransform::windowToPage(const wxRect& window) const
 
 void drawSelectionOutline(wxDC& dc, const OutlinePens& pens, const wxRect& rect)
 {
-    if (rect.width + rect.height == 0)
+    if (!MarchingOutlineStyle::shouldDraw({rect.x, rect.y, rect.width, rect.height}))
         return;
     const wxRect r = wxRect(rect).Inflate(1);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(pens.solid);
     dc.DrawRectangle(r);
+    const OutlinePolygon polygon({r.x, r.y, r.width, r.height}, static_cast<uint32_t>(pens.phase));
+    wxPoint points[OutlinePolygon::kMaxPoints];
+    int count = 0;
+    for (const GaugePoint& point : polygon)
+        points[count++] = wxPoint(point.x, point.y);
+    // Whole pixels, each dark or light: a dash ending half way into one would
+    // blend it grey.
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    const wxAntialiasMode smoothing = graphics != nullptr ? graphics->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (graphics != nullptr)
+        graphics->SetAntialiasMode(wxANTIALIAS_NONE);
     dc.SetPen(pens.dashed);
-    dc.DrawRectangle(r);
+    dc.DrawPolygon(count, points, 0, 0, wxODDEVEN_RULE);
+    if (graphics != nullptr)
+        graphics->SetAntialiasMode(smoothing);
 }
 
 ViewPaintContext::ViewPaintContext(wxDC& dc) : dc_(dc), graphics_(viewMakeGraphics(dc)) {}

@@ -30,6 +30,7 @@
 
 #include <opalite5/Identifiers.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -360,6 +361,39 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Normal);
     history.undo();
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
+}
+
+// A panel shows a gauge's set while undo takes its colour mode back: the
+// mode's input goes with the reference it stood on, and the shown set is
+// rebuilt without its row (nothing else about the gauge changed).
+TEST_F(TextGaugesTest, UndoingAModeRebuildsTheShownSet)
+{
+    ASSERT_TRUE(firstChannel(TextBaseGauge::kColourInputFilter));
+    const std::shared_ptr<Gauge> made = gauges->addGauge(TextGauge::kTypeCode, {10, 10, 60, 30});
+    ASSERT_NE(made, nullptr);
+    auto& gauge = dynamic_cast<TextGauge&>(*made);
+    int rebuilt = 0;
+    [[maybe_unused]] const zarn::SignalConnectionTemporary shown = gauge.properties().changed.connect([&] { ++rebuilt; });
+    auto shownKeys = [&] {
+        std::vector<std::string> list;
+        for (const auto& row : gauge.propertySet().flatList().rows())
+            list.push_back(textGaugeU8(row->description->key));
+        return list;
+    };
+    auto showsInput = [&] {
+        const std::vector<std::string> list = shownKeys();
+        return std::find(list.begin(), list.end(), "gauge/colourModeInput") != list.end();
+    };
+    EXPECT_FALSE(showsInput());
+    gauge.setTextColourMode(zarn::TextColourMode::Logic);
+    EXPECT_TRUE(showsInput());
+    const int before = rebuilt;
+    history.undo();
+    EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Normal);
+    EXPECT_GT(rebuilt, before);
+    EXPECT_FALSE(showsInput());
+    history.redo();
+    EXPECT_TRUE(showsInput());
 }
 
 TEST_F(TextGaugesTest, ALogicGaugeWithoutAlarmColourGetsThePagesOne)

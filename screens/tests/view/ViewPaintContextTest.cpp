@@ -3,6 +3,8 @@
 // PNG beside the build).
 #include <screens/view/ViewPaintContext.h>
 
+#include <screens/selection/OutlinePolygon.h>
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -52,10 +54,60 @@ TEST(OutlinePens, PhaseMovesOnePixelEvery75Milliseconds)
     EXPECT_EQ(pens.solid.GetColour(), wxColour(102, 102, 102));
     EXPECT_EQ(pens.dashed.GetColour(), wxColour(204, 204, 204));
     EXPECT_EQ(pens.dashed.GetStyle(), wxPENSTYLE_USER_DASH);
+    // Four drawn, four left out, whatever the phase: the phase moves where
+    // the broken line starts.
     wxDash* dashes = nullptr;
     pens.setPhase(1);
+    EXPECT_EQ(pens.phase, 1);
     ASSERT_EQ(pens.dashed.GetDashes(&dashes), 2);
-    EXPECT_EQ(dashes[0] + dashes[1], 7);
+    EXPECT_EQ(dashes[0], 4);
+    EXPECT_EQ(dashes[1], 4);
+}
+
+// The light dashes start at the phase point and run round the corners: a
+// phase of 3 moves them on along the top edge to the polygon's start, and a
+// phase of the outline's width moves the top edge's dashes to the right edge.
+TEST_F(ViewPaintContextTest, TheBrokenLineMarchesWithThePhase)
+{
+    const wxColour light(204, 204, 204);
+    // The gauge (10, 10, 40, 20) gets its outline at (9, 9, 42, 22).
+    auto draw = [](int phase) {
+        wxBitmap target(70, 50, 24);
+        wxMemoryDC dc(target);
+        ViewPaintContext context(dc);
+        context.clear(wxColour(0, 0, 0));
+        context.pens().setPhase(phase);
+        context.drawOutline(wxRect(10, 10, 40, 20));
+        dc.SelectObject(wxNullBitmap);
+        return target.ConvertToImage();
+    };
+    auto lightAt = [&](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == light;
+    };
+    const wxImage still = draw(0);
+    const wxImage moved = draw(3);
+    // Where the phase point lies on the top edge: 3 steps along its 42, on
+    // the 41 pixels from corner to corner, truncated.
+    const int shift = OutlinePolygon({9, 9, 42, 22}, 3).points()[0].x - 9;
+    ASSERT_EQ(shift, 2);
+    int lightPixels = 0;
+    for (int x = 13; x < 45; ++x) {
+        EXPECT_EQ(lightAt(moved, x + shift, 9), lightAt(still, x, 9)) << x;
+        lightPixels += lightAt(still, x, 9);
+    }
+    // Dashes and gaps take turns (four and four; the rasteriser gives a
+    // horizontal dash its end pixel too), in whole pixels: every pixel of the
+    // edge is dark or light.
+    EXPECT_GE(lightPixels, 14);
+    EXPECT_LE(lightPixels, 21);
+    for (int x = 9; x <= 50; ++x)
+        EXPECT_TRUE(lightAt(still, x, 9) || still.GetRed(x, 9) == 102) << x;
+    // Started at the top-right corner, the right edge (x = 50) runs as the
+    // top edge runs from the top-left one.
+    const wxImage corner = draw(42);
+    for (int i = 3; i < 18; ++i)
+        EXPECT_EQ(lightAt(corner, 50, 9 + i), lightAt(still, 9 + i, 9)) << i;
+    EXPECT_TRUE(zarn::test::saveBitmapPng(wxBitmap(moved), wxS("ViewPaintContext-march")));
 }
 
 TEST_F(ViewPaintContextTest, DrawsThePictureScaledAndTheOutline)

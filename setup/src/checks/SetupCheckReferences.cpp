@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <string>
 
 namespace {
@@ -218,19 +219,39 @@ void SetupCheckReferences::checkOutput(const zarn::RCPtr<SetupItem>& output)
 
 zarn::RCPtr<SetupItem> SetupCheckReferences::searchCycle(const zarn::RCPtr<SetupItem>& at, const SetupItem* start)
 {
-    for (const zarn::RCPtr<SetupItem>& entry : refsEntriesOf(*at)) {
-        const zarn::RCPtr<SetupItem> target = at->getReference(refsRidOf(*entry));
-        if (!target || target->tid() != TID_OUTPUT)
+    // Depth first with a stack of our own: a file may chain its channels
+    // deeper than the thread's stack would allow. A finished item's search
+    // succeeds once the start has been met; every caller then returns at
+    // once, so the answer is the start's input on the path.
+    struct Frame {
+        zarn::RCPtr<SetupItem> item;
+        std::vector<zarn::RCPtr<SetupItem>> entries;
+        size_t next = 0;
+    };
+    std::unordered_set<const SetupItem*> seen;
+    for (const zarn::RCPtr<SetupItem>& item : visited_)
+        seen.insert(item.get());
+    bool closed = seen.contains(start);
+    std::vector<Frame> stack;
+    stack.push_back({at, refsEntriesOf(*at)});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.entries.size()) {
+            const zarn::RCPtr<SetupItem>& entry = frame.entries[frame.next++];
+            zarn::RCPtr<SetupItem> target = frame.item->getReference(refsRidOf(*entry));
+            if (!target || target->tid() != TID_OUTPUT || !seen.insert(target.get()).second)
+                continue;
+            visited_.push_back(target);
+            closed = closed || target.get() == start;
+            std::vector<zarn::RCPtr<SetupItem>> entries = refsEntriesOf(*target);
+            stack.push_back({std::move(target), std::move(entries)});
             continue;
-        if (std::find(visited_.begin(), visited_.end(), target) != visited_.end())
-            continue;
-        visited_.push_back(target);
-        if (searchCycle(target, start))
-            return target;
+        }
+        if (closed)
+            return stack.size() > 1 ? stack[1].item : stack[0].item;
+        stack.pop_back();
     }
-    const bool closed = std::any_of(visited_.begin(), visited_.end(),
-                                    [start](const zarn::RCPtr<SetupItem>& seen) { return seen.get() == start; });
-    return closed ? at : nullptr;
+    return nullptr;
 }
 
 bool SetupCheckReferences::removeCircularInput(const zarn::RCPtr<SetupItem>& output)

@@ -17,7 +17,7 @@
 
 SetupNode::~SetupNode() = default;
 
-SetupItemImpl::SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle) : parent_(parent), handle_(handle)
+SetupItemImpl::SetupItemImpl(SetupGroupImpl* parent, OP5_ITEM handle) : handle_(handle), parent_(parent)
 {
     if (!parent)
         throw zarn::InternalException(zarn::String(u"SetupItemImpl must have a parent."));
@@ -366,8 +366,10 @@ bool SetupItemImpl::valueList(std::vector<uint16_t>& vids) const
     uint16_t first[32];
     const uint32_t count = OP5_getValueList(handle_, first, std::size(first));
     if (count <= std::size(first)) {
-        // Element by element: a call to copy a few VIDs costs more than they do.
+        // Element by element: a call to copy a few VIDs costs more than they
+        // do. Room first, so a fresh list is allocated once.
         vids.clear();
+        vids.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
             vids.push_back(first[i]);
         return true;

@@ -811,6 +811,10 @@ zarn::RCPtr<SetupItem> SetupModel::itemForHandle(OP5_ITEM handle) const
 {
     if (!handle || OP5_isItemDetached(handle) || OP5_getItemSession(handle) != proxy_.session().handle())
         return nullptr;
+    // A node names itself on its store item until it is detached or dies.
+    if (auto* node = static_cast<SetupItemImpl*>(OP5_getClientPtr(handle));
+        node && node->storeItem() == handle && node->parentGroupImpl()->setupPointer() == this)
+        return zarn::RCPtr<SetupItem>(node);
     Opalite5::TidPath steps;
     Opalite5::tidPath(handle, steps);
     SetupItemImpl* node = storeRootNode_.get();

@@ -7,6 +7,8 @@
 
 #include <xxhash.h>
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <string>
 
@@ -33,7 +35,8 @@ int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
     const uint32_t size = item.valueSize(vid);
     if (size == 0)
         return 0;
-    std::vector<uint8_t> bytes(size);
+    // Keys are mostly short numbers: no heap for them.
+    boost::container::small_vector<uint8_t, 64> bytes(size, boost::container::default_init);
     if (!item.getValue(vid, bytes.data(), size))
         return 0;
     return static_cast<int32_t>(XXH32(bytes.data(), bytes.size(), 0));
@@ -46,7 +49,7 @@ bool SetupReferenceIndex::fill(SetupItem& record, SetupReferenceEntry& entry)
     entry.ref = 0;
     entry.keyVid = 0;
     entry.hash = 0;
-    std::vector<uint16_t> vids;
+    std::vector<uint16_t>& vids = vids_;
     record.valueList(vids);
     for (const uint16_t vid : vids) {
         if (vid == VID_RID) {
@@ -107,7 +110,7 @@ void SetupReferenceIndex::findReferrers(const SetupItem& target, std::vector<zar
     if (!target.isValid())
         return;
     // Resolving may load nodes; a copy of the list keeps the walk stable.
-    const std::vector<uint16_t> vids = keyVids_;
+    const boost::container::small_vector<uint16_t, 8> vids(keyVids_.begin(), keyVids_.end());
     for (const uint16_t vid : vids)
         if (target.hasValue(vid))
             collectForVid(vid, target, list);
@@ -119,8 +122,9 @@ void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
     const int32_t hash = hashValue(target, vid);
     // Resolving goes through the store and the tree, which may index records
     // meanwhile: the candidates are taken out of the bucket first.
-    std::vector<zarn::RCPtr<SetupItem>> candidates;
-    std::vector<uint16_t> rids;
+    // Mostly one, the record that copied the key from the target.
+    boost::container::small_vector<zarn::RCPtr<SetupItem>, 4> candidates;
+    boost::container::small_vector<uint16_t, 4> rids;
     for (const SetupReferenceEntry* entry : buckets_[bucketOf(hash)]) {
         if (entry->hash != hash || entry->keyVid != vid || !entry->record)
             continue;

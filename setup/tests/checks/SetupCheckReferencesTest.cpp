@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <pthread.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,38 @@ TEST_F(SetupCheckReferencesTest, SelfReferenceIsRemoved)
                               {2, "Circular reference detected for channel \"A\".  Input \"A\" was automatically removed.",
                                "A", true}}));
     EXPECT_FALSE(output("A")->hasReference(3));
+}
+
+// A file may chain its channels arbitrarily deep: the cycle search keeps its
+// own stack, so the check runs in a thread's small stack and breaks the ring
+// once, at the first channel.
+TEST_F(SetupCheckReferencesTest, ALongRingIsBrokenOnceInASmallStack)
+{
+    constexpr int kChain = 800;
+    open([](OP5_ITEM s) {
+        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        std::vector<OP5_ITEM> chain;
+        for (int i = 0; i < kChain; ++i)
+            chain.push_back(refsOutput(s, ("C" + std::to_string(i)).c_str(), sensor));
+        for (int i = 0; i < kChain; ++i)
+            refsLink(chain[size_t(i)], 1, chain[size_t((i + 1) % kChain)]);
+    });
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* list) -> void* {
+        static_cast<SetupCheckModel*>(list)->checkReferences();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, checks.get()), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(findings(), (std::vector<Finding>{
+                              {2, "Circular reference detected for channel \"C0\".  Input \"C1\" was automatically removed.",
+                               "C0", true}}));
+    EXPECT_FALSE(output("C0")->getReference(1));
+    EXPECT_EQ(output("C799")->getReference(1), output("C0"));
 }
 
 // A sound setup stays as it was: the check neither changes nor marks it.

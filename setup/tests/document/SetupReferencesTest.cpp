@@ -118,6 +118,32 @@ TEST_F(SetupReferencesTest, StoredReferencesResolveAndAreIndexedAtLoad)
     EXPECT_EQ(output("rpm")->referencedName(kSensorRid), zarn::String());
 }
 
+// What a reference resolves to is the node the tree holds at the target's
+// place, also once the target was moved, or removed and brought back by undo
+// (which makes a new node for it and detaches the old one).
+TEST_F(SetupReferencesTest, ReferencesResolveToTheNodeInTheTree)
+{
+    const RCPtr<SetupGroup> sensors = setup->group(kSensorTid, 0);
+    ASSERT_TRUE(sensors);
+    auto nodeAt = [&](int index) { return sensors->item(index); };
+    const RCPtr<SetupItem> first = nodeAt(0);
+    EXPECT_EQ(output("speed")->getReference(kSensorRid), first);
+
+    ASSERT_TRUE(first->moveTo(1));
+    EXPECT_EQ(output("speed")->getReference(kSensorRid), nodeAt(1));
+    EXPECT_EQ(nodeAt(1), first);
+
+    first->remove();
+    EXPECT_EQ(output("speed")->getReference(kSensorRid), nullptr);
+    history.undo();
+    const RCPtr<SetupItem> back = nodeAt(1);
+    ASSERT_TRUE(back);
+    EXPECT_NE(back, first);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(output("speed")->getReference(kSensorRid), back);
+    EXPECT_EQ(nameOf(back), "s1");
+}
+
 // --- creating and replacing ---
 
 TEST_F(SetupReferencesTest, SetReferenceWritesOneRecordAsOneUndoStep)

@@ -259,7 +259,7 @@ int TrackDbDialog::prompt(const zarn::gui::wx::TaskDialogDescription& descriptio
 
 bool TrackDbDialog::taskWindowRunning()
 {
-    TrackDbTaskWindow* window = taskWindow_.get();
+    Display::DisplayTaskDialog* window = taskWindow_.get();
     if (window == nullptr)
         return false;
     window->Raise();
@@ -275,8 +275,8 @@ void TrackDbDialog::openTaskWindow(std::function<std::shared_ptr<Display::Task>(
     if (controller_ == nullptr)
         return;
     // Both operations carry this title, reading included.
-    auto* window = new TrackDbTaskWindow(this, zarn::translate(u"Program Track Database").str(), *controller_,
-                                         std::move(factory));
+    auto* window = new Display::DisplayTaskDialog(this, zarn::translate(u"Program Track Database").str(), *controller_,
+                                                  std::move(factory));
     taskWindow_ = window;
     window->Show();
 }

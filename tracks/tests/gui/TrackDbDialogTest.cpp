@@ -19,7 +19,7 @@
 #include "devices/simdisplay/SimDisplayLinks.h"
 #include "devices/simdisplay/SimLinkFactory.h"
 #include "devices/testing/FakeDriver.h"
-#include "tracks/view/TrackDbTaskWindow.h"
+#include "devices/gui/DeviceTaskDialog.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "tracks/Geodesy.h"
 #include "tracks/TrackDefinition.h"
@@ -357,7 +357,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
 
     const auto runWindow = [&](const char* png) {
-        tracks::TrackDbTaskWindow* window = dialog->taskWindow();
+        Display::DisplayTaskDialog* window = dialog->taskWindow();
         if (window == nullptr)
             return false;
         EXPECT_EQ(window->GetTitle(), "Program Track Database");
@@ -373,7 +373,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
                 row = i;
         if (row < 0)
             return false;
-        window->deviceList()->list()->select(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
+        window->optionsPage()->deviceList()->list()->select(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
         EXPECT_TRUE(window->startButton()->IsEnabled());
         window->onStart();
         EXPECT_EQ(window->pages()->currentPage(), window->progressPage());
@@ -386,7 +386,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
         return true;
     };
     const auto closeWindow = [&] {
-        if (tracks::TrackDbTaskWindow* window = dialog->taskWindow())
+        if (Display::DisplayTaskDialog* window = dialog->taskWindow())
             window->Close();
         zarn::test::drainEvents();
         return dialog->taskWindow() == nullptr;
@@ -400,7 +400,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     dialog->programDisplay();
     ASSERT_NE(dialog->taskWindow(), nullptr);
     // A second press while the window is open raises it and warns.
-    tracks::TrackDbTaskWindow* first = dialog->taskWindow();
+    Display::DisplayTaskDialog* first = dialog->taskWindow();
     ++zarn::gui::wx::messageBoxSuppressCount();
     zarn::gui::wx::msgbox::clearAutomationLastError();
     dialog->readDisplay();

@@ -35,7 +35,7 @@ zarn::String setupExportFailureText(int32_t code, const zarn::String& message);
 // with its own failure, never with a moved file.
 int moveExportedBinary(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log);
 // Logger kind: the log setup beside the binary to the output path.
-int moveExportedLoggerSetup(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log);
+int moveExportedFile(SetupExportOptions options, const zarn::String& outputPath, const ExportLog& log);
 // Raw kind: the binary, its length stamped, as the data block of a one-item
 // store document (display model item, VID_INDEX_32 = rawSetupTypeIndex).
 int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const zarn::String& outputPath,
@@ -43,7 +43,7 @@ int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const
 
 // Locked kind: the binary built into a locked setup (values.outputPath),
 // with the pages drawn by values.thumbnails when it is set.
-int exportLockedSetupKind(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log);
+int exportLockedSetup(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log);
 
 // The setup's file name without any extension, "." and the extension;
 // "Untitled" for a setup without a file.

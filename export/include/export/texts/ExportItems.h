@@ -86,6 +86,14 @@ inline OP5_ITEM reference(OP5_ITEM owner, uint16_t rid)
     return isAttached(target) ? target : nullptr;
 }
 
+// Deletes the items, the last first: the store renumbers the siblings after
+// a deleted item, so deleting a long group front to back costs its square.
+inline void deleteItems(const std::vector<OP5_ITEM>& items)
+{
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        OP5_deleteItem(*item);
+}
+
 inline uint16_t tidOf(OP5_ITEM item)
 {
     return item ? OP5_getTid(item, nullptr) : 0;

@@ -166,6 +166,11 @@ uint16_t OP5_getValueListItem(OP5_ITEM item, uint32_t index) noexcept;
 // Up to capacity values in order with their bytes; returns the count of
 // values. The bytes stay valid until the item's values change.
 uint32_t OP5_getValues(OP5_ITEM item, OP5_VALUE_INFO* values, uint32_t capacity) noexcept;
+// The same list without copying it: count values (0, and null, for none or
+// no item). A loaded item that was never changed hands out the list the
+// store keeps; any other lists into the session's buffer. Either is valid
+// until the session changes or the next OP5_viewValues on the session.
+const OP5_VALUE_INFO* OP5_viewValues(OP5_ITEM item, uint32_t* count) noexcept;
 // The handle makes the item's loaded values into value objects; the two
 // calls below answer without doing so.
 OP5_VALUE OP5_valueHandle(OP5_ITEM item, uint16_t vid) noexcept;

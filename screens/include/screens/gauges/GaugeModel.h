@@ -147,6 +147,8 @@ public:
     // as the kind places a new gauge; empty for a code that makes no gauge,
     // and then nothing is written.
     std::shared_ptr<Gauge> addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent = nullptr);
+    // The code names a kind that makes a gauge: what addGauge asks first.
+    static bool makesGauge(uint16_t code);
     // A gauge of the dropped text's kind; empty, with nothing written, for a
     // text that names none.
     std::shared_ptr<Gauge> addDroppedGauge(const zarn::String& text, const GaugeRect& rect);

@@ -6,6 +6,7 @@
 
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNode.h>
+#include <screens/gauges/GaugeGeometry.h>
 #include <screens/pages/Screen.h>
 
 #include "platform/raster/AggCanvas.h"
@@ -111,6 +112,10 @@ public:
     void clear();
     // Appends a group gauge item of that name with a new packed UUID.
     zarn::RCPtr<SetupItem> createGroupNode(const zarn::String& name);
+    // A new gauge of the kind at the root of the page's tree, placed in the
+    // rectangle as the kind places a new gauge (the gauge model's edit);
+    // empty, with nothing written, for a kind that makes no gauge.
+    std::shared_ptr<Gauge> createGauge(uint16_t kind, const GaugeRect& rect);
 
     // The splash duration in seconds: VID_MILLISECS of the "EVENT MGR"
     // output, 0 without it. Setting limits it to 0..65.535 s; NaN stores 0.

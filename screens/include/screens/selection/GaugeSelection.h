@@ -273,3 +273,29 @@ private:
     // Document updates that opened a notify scope and have not ended yet.
     int documentScopes_ = 0;
 };
+
+// Holds the selection-undo scope open on a selection while it lives, when
+// none is open yet, so that the changes made meanwhile (a click, a band
+// dragged over the page) become one "Selection change". The selection is
+// watched: a scope whose selection died records nothing, and a scope never
+// ends one that another holder opened.
+class GaugeSelectionUndoScope {
+public:
+    explicit GaugeSelectionUndoScope(GaugeSelection& selection);
+    GaugeSelectionUndoScope(const GaugeSelectionUndoScope&) = delete;
+    GaugeSelectionUndoScope& operator=(const GaugeSelectionUndoScope&) = delete;
+    // Closes unrecorded when end() was not called.
+    ~GaugeSelectionUndoScope();
+    // Records the change into the undo handler of the selection's document
+    // (closes unrecorded without one).
+    void end();
+    // This holder opened the scope and has not ended it.
+    bool isOpen() const noexcept { return began_; }
+
+private:
+    // The open scope is still the one this holder began.
+    bool holdsOpenScope() const;
+
+    zarn::GuardedPtr<GaugeSelection> selection_;
+    bool began_ = false;
+};

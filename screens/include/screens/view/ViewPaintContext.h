@@ -19,9 +19,8 @@ namespace screens::view {
 class PagePicture;
 
 // The moving broken outline round a selected gauge: a dark solid line under
-// a light dashed one whose dash pattern shifts with the phase.
+// a light dashed one that starts at the phase point, so its dashes march.
 struct OutlinePens {
-    static constexpr int kDash = 4;
     wxPen solid;
     wxPen dashed;
     int phase = 0;
@@ -29,7 +28,7 @@ struct OutlinePens {
     OutlinePens();
     // (4 * ms) / 300 modulo 65536: one pixel every 75 ms.
     static int phaseAt(uint64_t milliseconds) noexcept;
-    void setPhase(int value);
+    void setPhase(int value) noexcept { phase = value; }
 };
 
 // Pixel conversions of a zoomed, scrolled page view.
@@ -48,8 +47,9 @@ struct ViewTransform {
     wxRect windowToPage(const wxRect& window) const;
 };
 
-// Draws the two outline passes of one rectangle; nothing for a rectangle
-// whose width plus height is 0.
+// Draws the two outline passes of one rectangle, grown by a pixel: the solid
+// rectangle, then the dashed outline polygon from the phase point round the
+// corners; nothing for a rectangle whose width plus height is 0.
 void drawSelectionOutline(wxDC& dc, const OutlinePens& pens, const wxRect& rect);
 
 class ViewPaintContext {

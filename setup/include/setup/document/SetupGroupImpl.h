@@ -5,6 +5,8 @@
 #include <opalite/ListenerList.h>
 #include <setup/document/SetupNode.h>
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +52,8 @@ public:
     void forgetSetup() noexcept { setup_ = nullptr; }
     // Nodes whose store items are gone leave the mirror.
     void dropDeleted();
-    const std::vector<zarn::RCPtr<SetupItemImpl>>& items() const noexcept { return items_; }
+    using ItemList = boost::container::small_vector<zarn::RCPtr<SetupItemImpl>, 1>;
+    const ItemList& items() const noexcept { return items_; }
 
 private:
     SetupModel& model() const;
@@ -58,9 +61,10 @@ private:
     void checkRange(int first, int last, const char* where) const;
     zarn::RCPtr<SetupItemImpl> makeLoadedNode(int index, std::vector<uint16_t>& scratch, const char* where);
 
+    // What walks read comes first.
+    ItemList items_;
     uint16_t tid_;
     SetupModel* setup_;
     SetupItemImpl* owner_;
     Opalite5::ListenerList<SetupNodeListener> listeners_;
-    std::vector<zarn::RCPtr<SetupItemImpl>> items_;
 };

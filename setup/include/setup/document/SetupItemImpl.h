@@ -9,6 +9,8 @@
 
 #include "zarn/base/GuardedObject.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,7 +115,8 @@ public:
     SetupGroupImpl* findGroup(uint16_t tid) const noexcept;
     // The child group objects, sorted by TID; for walks inside the document,
     // which hold the tree and need no counted reference per node.
-    const std::vector<zarn::RCPtr<SetupGroupImpl>>& groups() const noexcept { return groups_; }
+    using GroupList = boost::container::small_vector<zarn::RCPtr<SetupGroupImpl>, 1>;
+    const GroupList& groups() const noexcept { return groups_; }
 
 private:
     // Throws zarn::ObjectExpiredException when detached.
@@ -125,9 +128,10 @@ private:
     template <class Write>
     bool write(Write&& store);
 
-    SetupGroupImpl* parent_;
+    // What walks read comes first.
     OP5_ITEM handle_;
-    std::vector<zarn::RCPtr<SetupGroupImpl>> groups_;
+    GroupList groups_;
+    SetupGroupImpl* parent_;
     Opalite5::ListenerList<SetupNodeListener> listeners_;
     std::unique_ptr<SetupReferenceEntry> referenceEntry_;
     std::unique_ptr<SetupNameEntry> nameEntry_;

@@ -55,8 +55,9 @@ public:
     size_t bucketSize(uint32_t bucket) const { return buckets_.at(bucket).size(); }
 
 private:
-    static bool fill(SetupItem& record, SetupReferenceEntry& entry);
+    bool fill(SetupItem& record, SetupReferenceEntry& entry);
 
     std::array<std::vector<SetupReferenceEntry*>, kBuckets> buckets_;
     std::vector<uint16_t> keyVids_;
+    std::vector<uint16_t> vids_; // fill's list, kept for its capacity
 };

@@ -9,8 +9,8 @@
 
 #include <wx/weakref.h>
 
+#include "devices/gui/DeviceTaskDialog.h"
 #include "tracks/TrackDbModel.h"
-#include "tracks/view/TrackDbTaskWindow.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/Dialog.h"
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
@@ -75,7 +75,7 @@ public:
     void setPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
 
     // The task window opened last, while it is open.
-    TrackDbTaskWindow* taskWindow() const noexcept { return taskWindow_.get(); }
+    Display::DisplayTaskDialog* taskWindow() const noexcept { return taskWindow_.get(); }
     const std::shared_ptr<TrackDbModel>& readModel() const noexcept { return readModel_; }
     const std::shared_ptr<TrackDbModel>& model() const noexcept { return model_; }
     zarn::ModelProxySort& proxy() noexcept { return sort_; }
@@ -106,7 +106,7 @@ private:
     zarn::gui::wx::Button* programDisplay_ = nullptr;
     zarn::String errorText_;
     std::shared_ptr<TrackDbModel> readModel_;
-    wxWeakRef<TrackDbTaskWindow> taskWindow_;
+    wxWeakRef<Display::DisplayTaskDialog> taskWindow_;
     Prompt prompt_;
     zarn::gui::wx::GridCellRendererPtr renderer_;
     zarn::SettingsPropertyList settings_;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "devices/Task.h"
 #include "zarn/base/String.h"
@@ -32,14 +33,14 @@ class DriverFactory;
 // What sets one dialog of the family apart from the others.
 struct DeviceTaskDialogTexts {
     zarn::String title;
-    const char* windowName = "";
+    std::string windowName;
     zarn::String startLabel;
     zarn::String startIcon;
-    const char* startHelpId = "";
-    const char* cancelHelpId = "";
-    const char* headingHelpId = "";
-    const char* closeOkHelpId = "";
-    const char* closeErrorHelpId = "";
+    std::string startHelpId;
+    std::string cancelHelpId;
+    std::string headingHelpId;
+    std::string closeOkHelpId;
+    std::string closeErrorHelpId;
     zarn::String geometryKey;
     zarn::String abortInstruction;
     zarn::String abortContent;
@@ -47,10 +48,16 @@ struct DeviceTaskDialogTexts {
     zarn::String abortNote;
 };
 
+// An upload dialog's texts: help ids and geometry under its name ("UploadSetup"
+// gives "UploadSetup/upload", "UploadSetupDialog/geometry" ...) and the close
+// prompt both upload dialogs ask, "Abort Upload?".
+DeviceTaskDialogTexts uploadDialogTexts(const std::string& name, zarn::String title, std::string windowName,
+                                        zarn::String startIcon);
+
 // "Display Selection", the device list and room for the task's options.
 class DeviceTaskOptionsPage : public zarn::gui::wx::Panel {
 public:
-    DeviceTaskOptionsPage(wxWindow* parent, DriverController& controller, const char* headingHelpId);
+    DeviceTaskOptionsPage(wxWindow* parent, DriverController& controller, const std::string& headingHelpId);
     ~DeviceTaskOptionsPage() override;
 
     std::shared_ptr<DriverFactory> selectedDevice() const;
@@ -78,6 +85,8 @@ public:
     void onTaskFinished();
     void updateStartButton();
     void onCloseWindow(wxCloseEvent& event) override;
+    // Escape is a close request like the close box: it asks while a task runs.
+    bool onEscapeKey() override;
 
     zarn::gui::wx::PageContainer* pages() const noexcept { return pages_; }
     DeviceTaskOptionsPage* optionsPage() const noexcept { return options_; }
@@ -92,8 +101,9 @@ public:
 
 protected:
     DeviceTaskDialog(wxWindow* parent, DriverController& controller, DeviceTaskDialogTexts texts);
-    // Second step of construction, once the derived page can be made.
-    void build(DeviceTaskOptionsPage* page);
+    // Second step of construction, once the derived page can be made;
+    // centre: the flags the first placement is centred with.
+    void build(DeviceTaskOptionsPage* page, int centre = wxBOTH);
 
     // The new task, not started; empty leaves the dialog choosing.
     virtual std::shared_ptr<Task> createTask() = 0;
@@ -138,22 +148,53 @@ protected:
     std::shared_ptr<Task> createTask() override;
 };
 
-class UploadFirmwareDialog : public DeviceTaskDialog {
+// Reads an OBD-II scan through the display. No menu opens it (the program
+// offers no entry for it); it is here for automation and later use.
+class ObdScanDialog : public DeviceTaskDialog {
 public:
-    UploadFirmwareDialog(wxWindow* parent, DriverController& controller);
-    ~UploadFirmwareDialog() override;
+    ObdScanDialog(wxWindow* parent, DriverController& controller);
+
+protected:
+    std::shared_ptr<Task> createTask() override;
+};
+
+// "Display Selection", then the firmware file to send.
+class UploadFirmwareOptionsPage : public DeviceTaskOptionsPage {
+public:
+    UploadFirmwareOptionsPage(wxWindow* parent, DriverController& controller);
+    // Keeps the picker's text for the next dialog.
+    ~UploadFirmwareOptionsPage() override;
 
     zarn::gui::wx::FileBrowseEdit* firmwarePicker() const noexcept { return picker_; }
     zarn::String firmwarePath() const;
+    // A path whose folder exists also becomes the file dialog's start.
     void setFirmwarePath(const zarn::String& path);
     bool firmwareFileExists() const;
+    // Empty without a selected display.
+    std::shared_ptr<Task> createTask();
+
+private:
+    zarn::gui::wx::FileBrowseEdit* picker_ = nullptr;
+};
+
+class UploadFirmwareDialog : public DeviceTaskDialog {
+public:
+    UploadFirmwareDialog(wxWindow* parent, DriverController& controller);
+
+    UploadFirmwareOptionsPage* firmwarePage() const noexcept { return page_; }
+    zarn::gui::wx::FileBrowseEdit* firmwarePicker() const noexcept { return page_->firmwarePicker(); }
+    zarn::String firmwarePath() const { return page_->firmwarePath(); }
+    void setFirmwarePath(const zarn::String& path) { page_->setFirmwarePath(path); }
+    bool firmwareFileExists() const { return page_->firmwareFileExists(); }
+    void startUpload() { onStart(); }
+    void updateUploadButton() { updateStartButton(); }
 
 protected:
     bool beforeStart() override;
     std::shared_ptr<Task> createTask() override;
 
 private:
-    zarn::gui::wx::FileBrowseEdit* picker_ = nullptr;
+    UploadFirmwareOptionsPage* page_ = nullptr;
 };
 
 } // namespace Display

@@ -1,8 +1,10 @@
 #pragma once
-// TcpAcceptor: a simulated Ethernet display on 127.0.0.1. It answers
-// discovery requests on UDP with a presence reply that names its TCP port,
-// and serves one TCP client at a time with a SimDisplay. Its own thread runs
-// from start() until stop() or destruction.
+// TcpAcceptor: a simulated Ethernet display for this machine. It hears
+// discovery requests on every address, broadcasts included, as a display on
+// the network does, but answers only those sent over loopback, with a
+// presence reply that names its TCP port on 127.0.0.1; there it serves one
+// client at a time with a SimDisplay. Its own thread runs from start() until
+// stop() or destruction.
 
 #include <array>
 #include <atomic>

@@ -97,6 +97,7 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         wxWindow* other;
         std::unique_ptr<FileDialogWatch> watch = std::make_unique<FileDialogWatch>();
         bool chosen = false;
+        std::chrono::steady_clock::time_point chosenAt{};
         // Generous for a loaded machine (GTK's chooser reads its folder
         // asynchronously); only a failing test waits this long.
         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -127,14 +128,20 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
             seen.parent = dialog->GetParent();
             seen.parentEnabled = seen.parent == nullptr || seen.parent->IsEnabled();
             seen.otherEnabled = state->other == nullptr || state->other->IsEnabled();
+            state->chosen = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (state->chosenAt == std::chrono::steady_clock::time_point{} || now - state->chosenAt > std::chrono::seconds(1)) {
+            // Chosen again while not taken: a multiple-selection chooser that
+            // finishes reading its folder late drops a selection made before.
             if (!state->answer.files.empty())
                 dialog->SetPath(state->answer.files.front());
             if (state->answer.filterIndex >= 0)
                 dialog->SetFilterIndex(state->answer.filterIndex);
-            state->chosen = true;
+            state->chosenAt = now;
         }
         const bool ready = state->answer.button != wxID_OK || dialogHolds(*dialog, state->answer);
-        if (!ready && std::chrono::steady_clock::now() < state->deadline) {
+        if (!ready && now < state->deadline) {
             wxTheApp->CallAfter(*step);
             return;
         }

@@ -21,6 +21,9 @@ struct MountEntry {
     std::string source;
 
     bool isPartialBind() const { return root != "/"; }
+    // A file system reached over the network (NFS, SMB, sshfs ...): the
+    // counterpart of the system's network volume, never a display's medium.
+    bool isNetwork() const;
     friend bool operator==(const MountEntry&, const MountEntry&) = default;
 };
 
@@ -43,7 +46,8 @@ std::vector<MountEntry> readMountTable(const std::string& path = "/proc/self/mou
 
 // Unmounts first (in the old order), then new mounts (in the new order). An
 // entry is the same mount when its id and mount point are; bind mounts of a
-// part of a file system stand for no medium and are left out.
+// part of a file system and network file systems stand for no medium and are
+// left out (reading a medium's file there could hang on a lost server).
 std::vector<MountChange> diffMountTables(const std::vector<MountEntry>& before, const std::vector<MountEntry>& after);
 
 } // namespace zarn

@@ -160,10 +160,9 @@ void AbstractGrid::onViewportPaint(wxPaintEvent&)
     memory.DestroyClippingRegion();
     paint.Blit(0, 0, std::min(size.x, usedWidth_), std::min(size.y, usedHeight_), &memory, 0, 0);
     memory.SelectObject(wxNullBitmap);
-    if (columnHeaderWindow_)
-        columnHeaderWindow_->Update();
-    if (rowHeaderWindow_)
-        rowHeaderWindow_->Update();
+    // The headers are not forced to paint here: on GTK a paint inside a paint
+    // handler nests cairo's drawing and can crash it. They were invalidated
+    // with the view and are drawn in the same frame.
 }
 
 void AbstractGrid::paintBackBuffer(wxMemoryDC& dc)

@@ -1,0 +1,51 @@
+#pragma once
+// Holds a simulated display's reader once the data of an upload begins to
+// arrive, until the test lets it go, so that a transfer is caught in hand.
+// The hold gives up by itself after a long while, so that nothing hangs.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "devices/simdisplay/SimDisplay.h"
+
+namespace Display::simdisplay {
+
+class SimUploadHold {
+public:
+    // Takes the display's input callback; the hold must outlive the display's
+    // link or be released (and the callback cleared) before it goes.
+    void arm(SimDisplay& display, uint8_t uploadCode)
+    {
+        display.setOnInput([this, &display, uploadCode](uint64_t) {
+            if (holding_.load())
+                return;
+            const auto uploads = display.uploads();
+            if (uploads.empty() || uploads.back().code != uploadCode || uploads.back().received == 0)
+                return;
+            holding_.store(true);
+            std::unique_lock lock(lock_);
+            wake_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+        });
+    }
+    bool reached() const { return holding_.load(); }
+    void release()
+    {
+        {
+            std::lock_guard guard(lock_);
+            released_ = true;
+        }
+        wake_.notify_all();
+    }
+    ~SimUploadHold() { release(); }
+
+private:
+    std::atomic<bool> holding_{false};
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool released_ = false;
+};
+
+} // namespace Display::simdisplay
