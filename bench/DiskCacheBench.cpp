@@ -2,13 +2,21 @@
 // 10,000 small values (keys "screen/<n>/preview", values of 20 to 60 bytes)
 // and 200 blobs of about 50 KB of random bytes, keyed by their SHA-1 as the
 // cache keys its objects. Every operation goes through the cache's API one
-// call at a time. Plain SQLite runs in WAL mode with synchronous=NORMAL, a
-// 64 MiB page cache and its prepared statements reused, and commits as the
-// cache does: a transaction per batch of 1,000 writes.
+// call at a time.
+//
+// Plain SQLite keeps the values in the cache's own table, made by the same
+// statements (key, value, size and clock, indexes on value and clock), gives
+// every write the next clock, counted as the cache counts it, and commits as
+// the cache does: a transaction per batch of 1,000 writes. Its reads share a
+// transaction per 1,000 reads, as the cache's do. It runs in WAL mode with
+// synchronous=NORMAL, a 64 MiB page cache and its prepared statements reused;
+// its blobs go into a table of their own (key, data), with no clock.
 //
 // Pairs, cache | plain SQLite:
 //   PutValues     setValue each, then flush         | INSERT OR REPLACE INTO kv,
-//                 (commits every 1,000 writes)        COMMIT every 1,000
+//                 (the values the rows hold already)  COMMIT every 1,000
+//   PutChangedValues  the same, each value other     | the same
+//                     than the one its row holds
 //   GetValues     value                             | SELECT value FROM kv
 //   PutBlobs      write the prepared file, storeFile | INSERT OR REPLACE INTO blobs,
 //                 each, then flush                     COMMIT every 1,000
@@ -19,9 +27,11 @@
 //                        value                         transaction
 // The cache keeps the clocks of reads in memory for a while; these show the
 // cost without that:
-//   GetValuesThenFlush   value each, then flush (every read's clock
-//                        written)                          | GetValues
-//   GetBlobPaths         objectPath, read the file         | GetBlobs
+//   GetValuesThenFlush   value each, then flush      | SELECT value, then
+//                        (every read's clock written)  UPDATE its clock, COMMIT
+//                                                      every 1,000
+//   GetBlobPaths         objectPath, read the file   | GetBlobs
+//                        with open, fstat and read
 // Values and blobs read back are checked against what was written.
 //
 // The folders live under $TMPDIR (or /tmp); the figures depend on that file
@@ -36,8 +46,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -62,6 +75,9 @@ constexpr size_t kBlobSize = 50 * 1024;
 
 struct Data {
     std::vector<std::pair<std::string, std::string>> values;
+    // Each value with a mark added: writing these and values in turn changes
+    // every row.
+    std::vector<std::string> changedValues;
     std::vector<std::string> blobs;
     std::vector<std::string> blobKeys;  // lower-case hexadecimal SHA-1
 };
@@ -78,6 +94,7 @@ const Data& data()
         for (int i = 0; i < kValueCount; ++i) {
             std::string value = "thumbnail-of-screen-" + std::to_string(i) + "-page-";
             value.append(next() % 24, static_cast<char>('a' + next() % 26));
+            d.changedValues.push_back(value + "-changed");
             d.values.emplace_back("screen/" + std::to_string(i) + "/preview", std::move(value));
         }
         for (int i = 0; i < kBlobCount; ++i) {
@@ -151,21 +168,28 @@ void writeFile(const zarn::String& path, const std::string& bytes)
     std::ofstream(zarn::toUtf8(path), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string readFile(const std::string& path)
+// As readObject reads an object: open, fstat, one read.
+void readFile(const std::string& path, std::vector<uint8_t>& content)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string content(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    return content;
+    content.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        content.resize(static_cast<size_t>(st.st_size));
+        if (::read(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+            content.clear();
+    }
+    ::close(fd);
 }
 
 // ---- the disk cache ----
 
-void putValues(zarn::DiskCache& cache)
+void putValues(zarn::DiskCache& cache, bool changed = false)
 {
-    for (const auto& [key, value] : data().values)
-        cache.setValue(key, value);
+    for (size_t i = 0; i < data().values.size(); ++i)
+        cache.setValue(data().values[i].first, changed ? data().changedValues[i] : data().values[i].second);
 }
 
 void putBlobs(zarn::DiskCache& cache, int64_t& bytes)
@@ -193,8 +217,7 @@ void getBlobs(zarn::DiskCache& cache, int64_t& bytes, bool byPath = false)
     std::vector<uint8_t> content;
     for (const std::string& key : data().blobKeys) {
         if (byPath) {
-            const std::string file = readFile(zarn::toUtf8(cache.objectPath(key)));
-            content.assign(file.begin(), file.end());
+            readFile(zarn::toUtf8(cache.objectPath(key)), content);
         } else {
             cache.readObject(key, content);
         }
@@ -212,6 +235,19 @@ void BM_DiskCachePutValues(benchmark::State& state)
     zarn::DiskCache cache(scratch.cacheFolder());
     for (auto _ : state) {
         putValues(cache);
+        cache.flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+
+void BM_DiskCachePutChangedValues(benchmark::State& state)
+{
+    Scratch scratch("cache-put-changed-values");
+    zarn::DiskCache cache(scratch.cacheFolder());
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        putValues(cache, changed);
         cache.flush();
     }
     state.SetItemsProcessed(state.iterations() * kValueCount);
@@ -318,16 +354,25 @@ public:
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA cache_size=-65536");
-        exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT)");
+        // The cache's own table.
+        exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT, size INTEGER, clock INTEGER DEFAULT 0)");
+        exec("CREATE INDEX IF NOT EXISTS kv_index ON kv(value)");
+        exec("CREATE INDEX IF NOT EXISTS kv_clock ON kv(clock)");
         exec("CREATE TABLE IF NOT EXISTS blobs (key TEXT PRIMARY KEY, data BLOB)");
-        putValue_ = prepare("INSERT OR REPLACE INTO kv(key, value) VALUES (?1, ?2)");
+        putValue_ = prepare("INSERT OR REPLACE INTO kv(key, value, size, clock) VALUES (?1, ?2, ?3, ?4)");
         getValue_ = prepare("SELECT value FROM kv WHERE key=?1");
+        setClock_ = prepare("UPDATE kv SET clock=?2 WHERE key=?1");
         putBlob_ = prepare("INSERT OR REPLACE INTO blobs(key, data) VALUES (?1, ?2)");
         getBlob_ = prepare("SELECT data FROM blobs WHERE key=?1");
+        sqlite3_stmt* largest = prepare("SELECT COALESCE(MAX(clock), 1) FROM kv");
+        step(largest, SQLITE_ROW);
+        clock_ = sqlite3_column_int64(largest, 0);
+        sqlite3_finalize(largest);
     }
     ~PlainDb()
     {
-        for (sqlite3_stmt* statement : {putValue_, getValue_, putBlob_, getBlob_})
+        end();
+        for (sqlite3_stmt* statement : {putValue_, getValue_, setClock_, putBlob_, getBlob_})
             sqlite3_finalize(statement);
         sqlite3_close(db_);
     }
@@ -335,40 +380,47 @@ public:
     PlainDb& operator=(const PlainDb&) = delete;
 
     // batch: writes per transaction (1 commits each statement).
-    void putValues(int batch = kBatch)
+    void putValues(int batch = kBatch, bool changed = false)
     {
-        int written = 0;
-        for (const auto& [key, value] : data().values) {
-            if (written % batch == 0 && batch > 1)
-                exec("BEGIN");
+        for (size_t i = 0; i < data().values.size(); ++i) {
+            const std::string& key = data().values[i].first;
+            const std::string& value = changed ? data().changedValues[i] : data().values[i].second;
+            if (batch > 1)
+                transaction(Open::Write);
             sqlite3_bind_text(putValue_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_text(putValue_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(putValue_, 3, static_cast<int64_t>(value.size()));
+            sqlite3_bind_int64(putValue_, 4, ++clock_);
             step(putValue_, SQLITE_DONE);
             sqlite3_reset(putValue_);
-            if (++written % batch == 0 && batch > 1)
-                exec("COMMIT");
         }
-        if (written % batch != 0 && batch > 1)
-            exec("COMMIT");
+        end();
     }
-    std::string getValue(const std::string& key)
+    // clock: the read gives the row the next clock.
+    std::string getValue(const std::string& key, bool clock = false)
     {
+        if (clock)
+            transaction(Open::Write);
+        else
+            transaction(Open::Read);
         sqlite3_bind_text(getValue_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         std::string value;
         if (sqlite3_step(getValue_) == SQLITE_ROW)
             value.assign(reinterpret_cast<const char*>(sqlite3_column_text(getValue_, 0)),
                          static_cast<size_t>(sqlite3_column_bytes(getValue_, 0)));
         sqlite3_reset(getValue_);
+        if (clock) {
+            sqlite3_bind_text(setClock_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(setClock_, 2, ++clock_);
+            step(setClock_, SQLITE_DONE);
+            sqlite3_reset(setClock_);
+        }
         return value;
     }
     void putBlobs(int64_t& bytes)
     {
-        exec("BEGIN");
         for (int i = 0; i < kBlobCount; ++i) {
-            if (i > 0 && i % kBatch == 0) {
-                exec("COMMIT");
-                exec("BEGIN");
-            }
+            transaction(Open::Write);
             const std::string& key = data().blobKeys[i];
             const std::string& blob = data().blobs[i];
             sqlite3_bind_text(putBlob_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -377,11 +429,12 @@ public:
             sqlite3_reset(putBlob_);
             bytes += static_cast<int64_t>(blob.size());
         }
-        exec("COMMIT");
+        end();
     }
     void getBlobs(int64_t& bytes)
     {
         for (const std::string& key : data().blobKeys) {
+            transaction(Open::Read);
             sqlite3_bind_text(getBlob_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             step(getBlob_, SQLITE_ROW);
             const auto* p = static_cast<const char*>(sqlite3_column_blob(getBlob_, 0));
@@ -392,8 +445,32 @@ public:
             benchmark::DoNotOptimize(content.data());
         }
     }
+    // Ends the open transaction, as the cache's flush does.
+    void end()
+    {
+        if (open_ != Open::None)
+            exec("COMMIT");
+        open_ = Open::None;
+        count_ = 0;
+    }
 
 private:
+    enum class Open { None, Read, Write };
+
+    // Writes share a write transaction, reads any open one, kBatch at a
+    // time; an open read transaction ends before writing, as the cache's does.
+    void transaction(Open kind)
+    {
+        if (open_ != Open::None && (open_ == kind || kind == Open::Read) && count_ < kBatch) {
+            if (open_ == kind)
+                ++count_;
+            return;
+        }
+        end();
+        exec(kind == Open::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        open_ = kind;
+        count_ = 1;
+    }
     void exec(const char* sql)
     {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -415,8 +492,12 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* putValue_ = nullptr;
     sqlite3_stmt* getValue_ = nullptr;
+    sqlite3_stmt* setClock_ = nullptr;
     sqlite3_stmt* putBlob_ = nullptr;
     sqlite3_stmt* getBlob_ = nullptr;
+    int64_t clock_ = 1;
+    Open open_ = Open::None;
+    int count_ = 0;
 };
 
 void BM_SQLitePutValues(benchmark::State& state)
@@ -425,6 +506,18 @@ void BM_SQLitePutValues(benchmark::State& state)
     PlainDb db(scratch.file("plain.db"));
     for (auto _ : state)
         db.putValues();
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+
+void BM_SQLitePutChangedValues(benchmark::State& state)
+{
+    Scratch scratch("sqlite-put-changed-values");
+    PlainDb db(scratch.file("plain.db"));
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        db.putValues(kBatch, changed);
+    }
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
@@ -437,17 +530,27 @@ void BM_SQLitePutValuesCommitEach(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kValueCount);
 }
 
-void BM_SQLiteGetValues(benchmark::State& state)
+void sqliteGetValues(benchmark::State& state, const char* name, bool clocks)
 {
-    Scratch scratch("sqlite-get-values");
+    Scratch scratch(name);
     PlainDb db(scratch.file("plain.db"));
     db.putValues();
     for (const auto& [key, value] : data().values)
         vantic::bench::require(db.getValue(key) == value, "a value read back from SQLite differs");
-    for (auto _ : state)
+    for (auto _ : state) {
         for (const auto& [key, value] : data().values)
-            benchmark::DoNotOptimize(db.getValue(key));
+            benchmark::DoNotOptimize(db.getValue(key, clocks));
+        if (clocks)
+            db.end();
+    }
     state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+
+void BM_SQLiteGetValues(benchmark::State& state) { sqliteGetValues(state, "sqlite-get-values", false); }
+
+void BM_SQLiteGetValuesWithClocks(benchmark::State& state)
+{
+    sqliteGetValues(state, "sqlite-get-values-clocks", true);
 }
 
 void BM_SQLitePutBlobs(benchmark::State& state)
@@ -500,6 +603,8 @@ void BM_SQLiteGetBlobsCold(benchmark::State& state)
 
 BENCHMARK(BM_DiskCachePutValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_SQLitePutValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_DiskCachePutChangedValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLitePutChangedValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_DiskCacheGetValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_SQLiteGetValues)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_DiskCachePutBlobs)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
@@ -511,15 +616,17 @@ BENCHMARK(BM_SQLiteGetBlobsCold)->Unit(benchmark::kMillisecond)->Apply(vantic::b
 BENCHMARK(BM_DiskCachePutValuesCommitEach)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_SQLitePutValuesCommitEach)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_DiskCacheGetValuesThenFlush)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SQLiteGetValuesWithClocks)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_DiskCacheGetBlobPaths)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 VANTIC_BENCH_RATIO("BM_DiskCachePutValues", "BM_SQLitePutValues", "disk cache: put values (batches of 1,000)");
+VANTIC_BENCH_RATIO("BM_DiskCachePutChangedValues", "BM_SQLitePutChangedValues", "disk cache: put changed values");
 VANTIC_BENCH_RATIO("BM_DiskCacheGetValues", "BM_SQLiteGetValues", "disk cache: get values");
 VANTIC_BENCH_RATIO("BM_DiskCachePutBlobs", "BM_SQLitePutBlobs", "disk cache: put blobs");
 VANTIC_BENCH_RATIO("BM_DiskCacheGetBlobs", "BM_SQLiteGetBlobs", "disk cache: get blobs");
 VANTIC_BENCH_RATIO("BM_DiskCacheGetBlobsCold", "BM_SQLiteGetBlobsCold", "disk cache: get blobs, cold");
 VANTIC_BENCH_RATIO("BM_DiskCachePutValuesCommitEach", "BM_SQLitePutValuesCommitEach",
                    "disk cache: put values, commit each");
-VANTIC_BENCH_RATIO("BM_DiskCacheGetValuesThenFlush", "BM_SQLiteGetValues", "disk cache: get values + clocks");
+VANTIC_BENCH_RATIO("BM_DiskCacheGetValuesThenFlush", "BM_SQLiteGetValuesWithClocks", "disk cache: get values + clocks");
 VANTIC_BENCH_RATIO("BM_DiskCacheGetBlobPaths", "BM_SQLiteGetBlobs", "disk cache: get blobs by path");
 

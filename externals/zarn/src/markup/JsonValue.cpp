@@ -15,6 +15,9 @@
 #include <utility>
 #include <new>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -502,6 +505,25 @@ bool readInteger(std::string_view word, JsonNumber& number)
     return result.ec == std::errc();
 }
 
+// The common integer, a few decimal digits with or without a minus, read as
+// readInteger reads it; false for any other word.
+bool readShortDecimal(std::string_view word, JsonNumber& number)
+{
+    const bool negative = !word.empty() && word.front() == '-';
+    const std::string_view digits = word.substr(negative ? 1 : 0);
+    // 18 digits never overflow.
+    if (digits.empty() || digits.size() > 18)
+        return false;
+    uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    number = negative ? JsonNumber(-static_cast<int64_t>(value)) : JsonNumber(value);
+    return true;
+}
+
 bool readDouble(std::string_view word, double& value)
 {
     const char* first = word.data();
@@ -544,26 +566,25 @@ public:
     bool build(JsonValue& target);
 
 private:
-    // An open container and the slot its value goes to when it closes.
+    // An open container. One whose size can be told is filled where it
+    // lies, else it waits on the stacks and is made, at its exact size, when
+    // it closes.
     struct Open {
         bool object;
         bool inObject; // its slot is a member's value, else an element or the root
+        bool inPlace;
         uint32_t offset;
-        size_t first; // its first element or member on the stack
-        size_t slot;  // its slot on the stack of its parent
+        size_t first; // waiting: its first element or member on the stack
+        size_t slot;  // waiting: its slot on the stack of its parent
+        // In place: its list. Nothing goes on the stacks while it is open,
+        // so a slot on them stays put.
+        JsonObject* members;
+        JsonArray* elements;
     };
-
-    // The bytes a text carries as they are: printable ASCII but the quote
-    // and the backslash (1); the leads of multi-byte characters (2), which
-    // must decode.
-    static constexpr std::array<uint8_t, 256> kTextBytes = [] {
-        std::array<uint8_t, 256> table{};
-        for (size_t b = 0x20; b < 0x80; ++b)
-            table[b] = b == '"' || b == '\\' ? 0 : 1;
-        for (size_t b = 0x80; b < 0x100; ++b)
-            table[b] = 2;
-        return table;
-    }();
+    // Containers that repeat (the records of a list) have the size of the
+    // last one closed at their depth; up to this size they are made at it
+    // and filled in place, as is everything inside them.
+    static constexpr uint32_t kMaxPredictedSize = 64;
 
     // The bytes that go on a number: any (1), also a point or an exponent
     // letter (2), also a base letter (4).
@@ -590,7 +611,13 @@ private:
         slot.~JsonValue();
         new (&slot) JsonValue(std::forward<Args>(args)...);
     }
-    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool isBlank(char c)
+    {
+        constexpr uint64_t blanks =
+            (uint64_t{1} << ' ') | (uint64_t{1} << '\n') | (uint64_t{1} << '\r') | (uint64_t{1} << '\t');
+        const auto b = static_cast<unsigned char>(c);
+        return b <= ' ' && ((blanks >> b) & 1) != 0;
+    }
     void skipBlanks()
     {
         while (p_ < end_ && isBlank(*p_))
@@ -599,8 +626,15 @@ private:
     bool readText(std::string& out);
     bool readNumber(JsonValue& slot);
     bool readWord(JsonValue& slot);
-    bool readKey();
+    // Reads the key of the next member and gives its value's slot.
+    JsonValue* readKey();
+    JsonValue* nextElement()
+    {
+        return open_.back().inPlace ? &open_.back().elements->emplace_back() : &elements_.emplace_back();
+    }
+    void open(JsonValue* slot, bool object, uint32_t offset);
     void close(JsonValue& root);
+    uint32_t& lastSize(bool object) { return lastSizes_[2 * open_.size() + (object ? 1 : 0)]; }
 
     const char* const begin_;
     const char* p_;
@@ -608,7 +642,53 @@ private:
     std::vector<Open> open_;
     std::vector<JsonValue> elements_;
     std::vector<JsonMember> members_;
+    // By depth, arrays then objects: the size of the last one closed.
+    std::vector<uint32_t> lastSizes_;
 };
+
+// The first byte from q on that is no printable ASCII other than the quote
+// and the backslash, or last.
+const char* plainRun(const char* q, const char* last)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the signed compare takes controls and high
+    // bytes at once.
+    while (last - q >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0)
+            return q + std::countr_zero(mask);
+        q += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a quote, a backslash, a control or a high
+        // byte stops.
+        while (last - q >= 8) {
+            constexpr uint64_t ones = 0x0101010101010101u;
+            constexpr uint64_t highs = 0x8080808080808080u;
+            const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+            uint64_t w = 0;
+            std::memcpy(&w, q, sizeof w);
+            // Only the lowest mark is exact, and only it is used.
+            const uint64_t stop =
+                below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1) | below(w, 0x20) | (w & highs);
+            if (stop != 0)
+                return q + std::countr_zero(stop) / 8;
+            q += 8;
+        }
+    }
+    while (q < last && static_cast<unsigned char>(*q) >= 0x20 && static_cast<unsigned char>(*q) < 0x80 && *q != '"' &&
+           *q != '\\')
+        ++q;
+    return q;
+}
+
+// What a string holds without a block of its own.
+const size_t kOwnBuffer = std::string().capacity();
 
 // p_ stands on the opening quote.
 bool PlainJsonBuilder::readText(std::string& out)
@@ -616,49 +696,24 @@ bool PlainJsonBuilder::readText(std::string& out)
     const char* first = ++p_;
     const char* q = first;
     for (;;) {
-        while (q < end_) {
-            if constexpr (std::endian::native == std::endian::little) {
-                // Eight bytes at a time up to the first that is no plain
-                // ASCII: a quote, a backslash, a control or a high byte.
-                if (end_ - q >= 8) {
-                    constexpr uint64_t ones = 0x0101010101010101u;
-                    constexpr uint64_t highs = 0x8080808080808080u;
-                    const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
-                    uint64_t w = 0;
-                    std::memcpy(&w, q, sizeof w);
-                    // Only the lowest mark is exact, and only it is used.
-                    const uint64_t stop = below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1) |
-                                          below(w, 0x20) | (w & highs);
-                    if (stop == 0) {
-                        q += 8;
-                        continue;
-                    }
-                    q += std::countr_zero(stop) / 8;
-                    if (static_cast<unsigned char>(*q) < 0x80)
-                        break; // a quote, a backslash or a control
-                }
-            }
-            const auto b = static_cast<unsigned char>(*q);
-            const uint8_t kind = kTextBytes[b];
-            if (kind == 1) {
-                ++q;
-            } else if (kind == 2) {
-                const utf8::Decoded d = utf8::decode(q, end_);
-                if (d.status != utf8::Status::Ok)
-                    return false;
-                q += d.length;
-            } else {
-                break;
-            }
+        for (;;) {
+            q = plainRun(q, end_);
+            if (q == end_ || static_cast<unsigned char>(*q) < 0x80)
+                break; // the end, a quote, a backslash or a control
+            const utf8::Decoded d = utf8::decode(q, end_);
+            if (d.status != utf8::Status::Ok)
+                return false;
+            q += d.length;
         }
         if (q == end_)
             return false;
         if (*q == '"') {
-            // Made in one go: a short text never leaves the string itself.
-            if (out.empty())
-                out = std::string(first, q);
+            // Made in one go: a short text is copied once into the string
+            // itself, a longer one gets a block of its exact size.
+            if (!out.empty() || static_cast<size_t>(q - first) <= kOwnBuffer)
+                out.append(first, static_cast<size_t>(q - first));
             else
-                out.append(first, q);
+                out = std::string(first, q);
             p_ = q + 1;
             return true;
         }
@@ -686,7 +741,7 @@ bool PlainJsonBuilder::readText(std::string& out)
             }
             out.reserve(static_cast<size_t>(last - first));
         }
-        out.append(first, q);
+        out.append(first, static_cast<size_t>(q - first));
         char simple = 0;
         switch (q[1]) {
         case '"':
@@ -770,11 +825,10 @@ bool PlainJsonBuilder::readNumber(JsonValue& slot)
         if (!readDouble(word, number))
             return false;
         fill(slot, number);
-    } else {
-        JsonNumber number;
-        if (!readInteger(word, number))
-            return false;
+    } else if (JsonNumber number; readShortDecimal(word, number) || readInteger(word, number)) {
         fill(slot, number);
+    } else {
+        return false;
     }
     p_ = q;
     return true;
@@ -798,34 +852,87 @@ bool PlainJsonBuilder::readWord(JsonValue& slot)
 }
 
 // A quoted key and its colon; p_ then stands on the value.
-bool PlainJsonBuilder::readKey()
+JsonValue* PlainJsonBuilder::readKey()
 {
     if (p_ == end_ || *p_ != '"')
-        return false;
-    if (!readText(members_.emplace_back().first))
-        return false;
+        return nullptr;
+    const auto add = [this](auto&&... key) -> JsonMember& {
+        const auto made = std::forward_as_tuple(std::forward<decltype(key)>(key)...);
+        return open_.back().inPlace ? open_.back().members->emplace_back(std::piecewise_construct, made, std::tuple<>())
+                                    : members_.emplace_back(std::piecewise_construct, made, std::tuple<>());
+    };
+    // A key of plain bytes, as most are, is made from them directly.
+    const char* const first = p_ + 1;
+    const char* const last = plainRun(first, end_);
+    JsonMember* member = nullptr;
+    if (last != end_ && *last == '"') {
+        member = &add(first, last);
+        p_ = last + 1;
+    } else {
+        member = &add();
+        if (!readText(member->first))
+            return nullptr;
+    }
     skipBlanks();
     if (p_ == end_ || *p_ != ':')
-        return false;
+        return nullptr;
     ++p_;
     skipBlanks();
-    return p_ != end_;
+    return p_ != end_ ? &member->second : nullptr;
 }
 
-// The innermost container, made at its exact size from what waits on its
-// stack, goes to its slot.
+// A container opens in slot, a fresh null.
+void PlainJsonBuilder::open(JsonValue* slot, bool object, uint32_t offset)
+{
+    const bool inObject = !open_.empty() && open_.back().object;
+    const uint32_t predicted = lastSize(object);
+    Open frame{object, inObject, false, offset, 0, 0, nullptr, nullptr};
+    if ((!open_.empty() && open_.back().inPlace) || (predicted != 0 && predicted <= kMaxPredictedSize)) {
+        frame.inPlace = true;
+        if (object) {
+            frame.members = &slot->makeObject();
+            frame.members->reserve(predicted);
+        } else {
+            frame.elements = &slot->makeArray();
+            frame.elements->reserve(predicted);
+        }
+        // Containers that are members, and the root, keep the offset 0.
+        slot->sourceOffset = open_.empty() || inObject ? 0 : offset;
+    } else {
+        frame.first = object ? members_.size() : elements_.size();
+        frame.slot = open_.empty() ? 0 : inObject ? members_.size() - 1 : elements_.size() - 1;
+    }
+    open_.push_back(frame);
+    if (lastSizes_.size() < 2 * open_.size() + 2)
+        lastSizes_.resize(2 * open_.size() + 2, 0);
+}
+
+// The innermost container closes: one filled in place loses what it had
+// reserved beyond its size; a waiting one is made from its stack and goes to
+// its slot.
 void PlainJsonBuilder::close(JsonValue& root)
 {
     const Open done = open_.back();
     open_.pop_back();
+    if (done.inPlace) {
+        const size_t size = done.object ? done.members->size() : done.elements->size();
+        if (done.object && done.members->capacity() != size)
+            done.members->shrink_to_fit();
+        else if (!done.object && done.elements->capacity() != size)
+            done.elements->shrink_to_fit();
+        lastSize(done.object) = static_cast<uint32_t>(size);
+        return;
+    }
     JsonValue& slot = open_.empty() ? root : done.inObject ? members_[done.slot].second : elements_[done.slot];
     if (done.object) {
         const auto from = members_.begin() + static_cast<ptrdiff_t>(done.first);
+        lastSize(true) = static_cast<uint32_t>(members_.end() - from);
         JsonObject& list = slot.makeObject();
         list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(members_.end()));
         members_.erase(from, members_.end());
     } else {
         const auto from = elements_.begin() + static_cast<ptrdiff_t>(done.first);
+        lastSize(false) = static_cast<uint32_t>(elements_.end() - from);
         JsonArray& list = slot.makeArray();
         list.insert(list.end(), std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
         elements_.erase(from, elements_.end());
@@ -841,6 +948,7 @@ bool PlainJsonBuilder::build(JsonValue& target)
     open_.reserve(16);
     elements_.reserve(64);
     members_.reserve(64);
+    lastSizes_.resize(32, 0);
     skipBlanks();
     for (;;) {
         // A value at p_, for slot.
@@ -852,9 +960,7 @@ bool PlainJsonBuilder::build(JsonValue& target)
             if (open_.size() >= JsonReader::kMaxNesting)
                 return false;
             const bool object = c == '{';
-            const bool inObject = !open_.empty() && open_.back().object;
-            const size_t slotIndex = open_.empty() ? 0 : inObject ? members_.size() - 1 : elements_.size() - 1;
-            open_.push_back({object, inObject, offset, object ? members_.size() : elements_.size(), slotIndex});
+            open(slot, object, offset);
             ++p_;
             skipBlanks();
             if (p_ == end_)
@@ -862,13 +968,10 @@ bool PlainJsonBuilder::build(JsonValue& target)
             if (*p_ == (object ? '}' : ']')) {
                 ++p_;
                 close(root);
-            } else if (object) {
-                if (!readKey())
-                    return false;
-                slot = &members_.back().second;
-                continue;
             } else {
-                slot = &elements_.emplace_back();
+                slot = object ? readKey() : nextElement();
+                if (!slot)
+                    return false;
                 continue;
             }
         } else {
@@ -905,13 +1008,9 @@ bool PlainJsonBuilder::build(JsonValue& target)
             ++p_;
             close(root);
         }
-        if (open_.back().object) {
-            if (!readKey())
-                return false;
-            slot = &members_.back().second;
-        } else {
-            slot = &elements_.emplace_back();
-        }
+        slot = open_.back().object ? readKey() : nextElement();
+        if (!slot)
+            return false;
     }
 }
 

@@ -1,12 +1,14 @@
 #include "zarn/store/DiskCache.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
@@ -36,8 +38,13 @@ constexpr int kNotADatabase = 26;
 
 // Clocks are counted here (see DiskCache::clock_) rather than by a MAX()
 // subquery per statement, so that the clocks reads give can wait in memory
-// and still come out in the order of the calls.
-const std::string kInsertSql = "INSERT OR REPLACE INTO kv(key, value, size, clock) VALUES (?1, ?2, ?3, ?4)";
+// and still come out in the order of the calls. An existing row is updated
+// in place: replacing it would also rewrite its entry in the key's index.
+const std::string kInsertSql =
+    "INSERT INTO kv(key, value, size, clock) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key) DO UPDATE SET value=excluded.value, size=excluded.size, clock=excluded.clock";
+// A row whose rowid is known, checked against the key.
+const std::string kUpdateSql = "UPDATE kv SET value=?2, size=?3, clock=?4 WHERE rowid=?1 AND key=?5";
 // By the rowid the read found, checked against the key; never lowers a clock
 // another connection raised meanwhile.
 const std::string kSetClockSql = "UPDATE kv SET clock=?2 WHERE rowid=?1 AND key=?3 AND clock<?2";
@@ -45,11 +52,16 @@ const std::string kSelectRowSql = "SELECT size, value, rowid FROM kv WHERE key=?
 const std::string kLargestClockSql = "SELECT COALESCE(MAX(clock), 1) FROM kv";
 const std::string kDeleteSql = "DELETE FROM kv WHERE key=?";
 const std::string kDeleteByValueSql = "DELETE FROM kv WHERE value=?1";
-const std::string kBeginSql = "BEGIN IMMEDIATE";
+// Changes when another connection has committed since the last time asked.
+const std::string kDataVersionSql = "PRAGMA data_version";
+const std::string kBeginReadSql = "BEGIN";
+const std::string kBeginWriteSql = "BEGIN IMMEDIATE";
 const std::string kCommitSql = "COMMIT";
 const std::string kRollbackSql = "ROLLBACK";
 
 constexpr size_t kReadChunk = 65536;
+// Larger values are not remembered between calls.
+constexpr size_t kMaxKnownValue = DiskCache::kMaxKnownBytes / 64;
 
 fs::path fsPath(const String& path) { return fs::path(toUtf8(path)); }
 
@@ -120,41 +132,50 @@ bool readFully(int fd, uint8_t* out, size_t count)
     return true;
 }
 
-// Checks that the file at path holds the bytes the key was made from (and,
-// when expectedSize is not negative, that many). The key is the file's SHA-1,
-// so this catches a file that a crash left short, empty or half written.
-// bytes, when given, receive the content. Without hashing only the size is
-// checked, for a file already found whole.
-DiskCache::FileState checkObjectFile(const String& path, const std::string& key, int64_t expectedSize,
+// Checks that the file at path (UTF-8) holds the bytes the key was made from
+// (and, when expectedSize is not negative, that many). The key is the file's
+// SHA-1, so this catches a file that a crash left short, empty or half
+// written. bytes, when given, receive the content (emptied on failure; their
+// old content is only overwritten, not filled first). Without hashing only
+// the size is checked, for a file already found whole.
+DiskCache::FileState checkObjectFile(const std::string& path, const std::string& key, int64_t expectedSize,
                                      std::vector<uint8_t>* bytes, bool hash = true)
 {
     using State = DiskCache::FileState;
-    if (bytes)
-        bytes->clear();
-    const Descriptor file(toUtf8(path));
+    if (!bytes && !hash) {
+        // Only the size: no need to open the file.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Damaged;
+        if (!S_ISREG(st.st_mode) || (expectedSize >= 0 && static_cast<uint64_t>(st.st_size) != static_cast<uint64_t>(expectedSize)))
+            return State::Damaged;
+        return State::Whole;
+    }
+    const auto fail = [bytes](State state) {
+        if (bytes)
+            bytes->clear();
+        return state;
+    };
+    const Descriptor file(path);
     if (file.fd() < 0)
-        return State::Missing;
+        return fail(State::Missing);
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
-        return State::Damaged;
+        return fail(State::Damaged);
     const auto size = static_cast<uint64_t>(st.st_size);
     if (expectedSize >= 0 && size != static_cast<uint64_t>(expectedSize))
-        return State::Damaged;
+        return fail(State::Damaged);
     if (bytes && size > DiskCache::kMaxLoadSize)
-        return State::Missing;
+        return fail(State::Missing);
 
     Sha1Digest sum;
     if (bytes) {
         bytes->resize(static_cast<size_t>(size));
-        if (!readFully(file.fd(), bytes->data(), bytes->size())) {
-            bytes->clear();
-            return State::Damaged;
-        }
+        if (!readFully(file.fd(), bytes->data(), bytes->size()))
+            return fail(State::Damaged);
         if (!hash)
             return State::Whole;
         sum = sha1Digest(bytes->data(), bytes->size());
-    } else if (!hash) {
-        return State::Whole;
     } else {
         Sha1 digest;
         std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(size, kReadChunk)));
@@ -167,12 +188,33 @@ DiskCache::FileState checkObjectFile(const String& path, const std::string& key,
         }
         digest.finish(sum.data());
     }
-    if (keyOf(sum) != key) {
-        if (bytes)
-            bytes->clear();
-        return State::Damaged;
-    }
+    if (keyOf(sum) != key)
+        return fail(State::Damaged);
     return State::Whole;
+}
+
+// True when the regular file at path holds exactly the bytes of the file at
+// reference: for a file whose key is known, the same answer as hashing path,
+// at the cost of reading both.
+bool sameContent(const std::string& path, const std::string& reference, uint64_t size)
+{
+    const Descriptor file(path);
+    const Descriptor other(reference);
+    if (file.fd() < 0 || other.fd() < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != size)
+        return false;
+    std::vector<uint8_t> chunk(2 * static_cast<size_t>(std::min<uint64_t>(size, kReadChunk)));
+    uint8_t* const mine = chunk.data();
+    uint8_t* const theirs = chunk.data() + chunk.size() / 2;
+    for (uint64_t left = size; left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk.size() / 2));
+        if (!readFully(file.fd(), mine, n) || !readFully(other.fd(), theirs, n) || std::memcmp(mine, theirs, n) != 0)
+            return false;
+        left -= n;
+    }
+    return true;
 }
 
 } // namespace
@@ -182,7 +224,8 @@ DiskCache::DiskCache(const String& folder) : DiskCache(folder, [] { return std::
 }
 
 DiskCache::DiskCache(const String& folder, Clock clock)
-    : now_(std::move(clock)), folder_(folder), objects_(joinPath(folder, u"objects")), temp_(joinPath(folder, u"temp"))
+    : now_(std::move(clock)), folder_(folder), objects_(joinPath(folder, u"objects")), temp_(joinPath(folder, u"temp")),
+      objectsUtf8_(toUtf8(objects_))
 {
     if (directoryExists(folder_)) {
         unsigned version = 0;
@@ -236,7 +279,8 @@ void DiskCache::openDatabase()
         createDirectories(folder_);
         createDirectories(objects_);
         createDirectories(temp_);
-        db_ = SQLite::Db::open(path, SQLite::kOpenReadWrite | SQLite::kOpenCreate);
+        // Callers serialise every use of the connection (see the header).
+        db_ = SQLite::Db::open(path, SQLite::kOpenReadWrite | SQLite::kOpenCreate | SQLITE_OPEN_NOMUTEX);
         if (db_->handle() == nullptr || db_->isReadOnly())
             throw SQLite::Exception(String(u"attempt to write a readonly database"), kReadOnly);
         // A write-ahead log synced only at checkpoints: a commit costs no
@@ -295,14 +339,21 @@ void DiskCache::release() noexcept
     largestClock_.reset();
     delete_.reset();
     deleteByValue_.reset();
-    begin_.reset();
+    update_.reset();
+    dataVersion_.reset();
+    beginRead_.reset();
+    beginWrite_.reset();
     commit_.reset();
     rollback_.reset();
     db_.reset();
     pendingClocks_.clear();
     wholeObjects_.clear();
+    forgetAll();
+    knownVersion_ = -1;
     clock_ = 1;
+    batch_ = Batch::None;
     batchWrites_ = 0;
+    batchReads_ = 0;
 }
 
 void DiskCache::deleteCacheFolder()
@@ -320,6 +371,27 @@ SQLite::Db& DiskCache::db()
     return *db_;
 }
 
+SQLite::Statement::Use DiskCache::use(std::shared_ptr<SQLite::Statement>& slot, const std::string& sql)
+{
+    // Every use resets its statement when it ends: a cached one is ready.
+    if (!slot)
+        slot = db().prepare(sql);
+    return SQLite::Statement::Use(*slot);
+}
+
+std::string DiskCache::objectFileForKey(const std::string& key) const
+{
+    if (key.size() < 3)
+        return {};
+    for (char c : key)
+        if (!isHexDigit(c))
+            return {};
+    std::string path;
+    path.reserve(objectsUtf8_.size() + key.size() + 2);
+    path.append(objectsUtf8_).append(1, '/').append(key, 0, 2).append(1, '/').append(key, 2);
+    return path;
+}
+
 String DiskCache::objectPathForKey(const std::string& key) const
 {
     if (key.size() < 3)
@@ -332,15 +404,62 @@ String DiskCache::objectPathForKey(const std::string& key) const
 
 // ---- batches and clocks ----
 
+void DiskCache::openBatch(Batch kind)
+{
+    SQLite::Db& connection = db();
+    if (connection.inTransaction()) {
+        if (kind == Batch::Read || batch_ == Batch::Write)
+            return;
+        // Upgrading a read batch in place fails once another connection has
+        // committed since it began: end it and begin writing afresh.
+        commit();
+    } else if (batch_ != Batch::None) {
+        // SQLite rolled the batch back after a failure: what it wrote is gone.
+        forgetAll();
+    }
+    batch_ = Batch::None;
+    use(kind == Batch::Write ? beginWrite_ : beginRead_, kind == Batch::Write ? kBeginWriteSql : kBeginReadSql)->exec();
+    batch_ = kind;
+    batchWrites_ = 0;
+    batchReads_ = 0;
+    batchStarted_ = now_();
+    versionChecked_ = false;
+}
+
+void DiskCache::checkVersion()
+{
+    if (versionChecked_)
+        return;
+    versionChecked_ = true;
+    // Read inside the batch, so that it holds for all the batch sees.
+    int64_t version = 0;
+    {
+        auto statement = use(dataVersion_, kDataVersionSql);
+        if (statement->step())
+            version = statement->columnInt64(0);
+    }
+    if (version != knownVersion_) {
+        // Another connection has written (or this is the first look): what
+        // this one knew of rows may be old, and it may have counted further.
+        forgetAll();
+        knownVersion_ = version;
+        const int64_t mine = clock_;
+        readLargestClock();
+        clock_ = std::max(clock_, mine);
+    }
+}
+
+const DiskCache::KnownRow* DiskCache::knownRow(const std::string& key)
+{
+    checkVersion();
+    const auto known = known_.find(key);
+    return known == known_.end() ? nullptr : &known->second;
+}
+
 template <typename F>
 void DiskCache::write(F&& statement)
 {
-    SQLite::Db& connection = db();
-    if (!connection.inTransaction()) {
-        SQLite::Statement::acquire(begin_, connection, kBeginSql)->exec();
-        batchWrites_ = 0;
-        batchStarted_ = now_();
-    }
+    openBatch(Batch::Write);
     statement();
     ++batchWrites_;
 }
@@ -348,16 +467,22 @@ void DiskCache::write(F&& statement)
 void DiskCache::commit()
 {
     SQLite::Db& connection = db();
-    if (!connection.inTransaction())
-        return;
+    const bool open = connection.inTransaction();
+    if (batch_ != Batch::None && !open)
+        forgetAll();  // rolled back by SQLite
+    batch_ = Batch::None;
     batchWrites_ = 0;
+    batchReads_ = 0;
+    if (!open)
+        return;
     try {
-        SQLite::Statement::acquire(commit_, connection, kCommitSql)->exec();
+        use(commit_, kCommitSql)->exec();
     } catch (...) {
         // What the batch held is lost, as in a crash; the failure is reported.
+        forgetAll();
         if (connection.inTransaction()) {
             try {
-                SQLite::Statement::acquire(rollback_, connection, kRollbackSql)->exec();
+                use(rollback_, kRollbackSql)->exec();
             } catch (...) {
                 // The failure that led here is the one to report.
             }
@@ -368,21 +493,24 @@ void DiskCache::commit()
 
 void DiskCache::readLargestClock()
 {
-    auto select = SQLite::Statement::acquire(largestClock_, db(), kLargestClockSql);
+    auto select = use(largestClock_, kLargestClockSql);
     clock_ = select->step() ? select->columnInt64(0) : 1;
 }
 
-void DiskCache::giveClock(const std::string& key, const Row& row)
+void DiskCache::giveClock(const std::string& key, int64_t rowid)
 {
     if (pendingClocks_.empty())
         firstPendingClock_ = now_();
-    pendingClocks_.insert_or_assign(key, PendingClock{++clock_, row.rowid});
+    pendingClocks_.insert_or_assign(key, PendingClock{++clock_, rowid});
 }
 
 void DiskCache::writePendingClocks()
 {
     if (pendingClocks_.empty())
         return;
+    openBatch(Batch::Write);
+    // Another connection may have counted further.
+    checkVersion();
     // Whatever happens, they are not tried again: clocks only order entries.
     std::vector<std::pair<std::string, PendingClock>> clocks(std::make_move_iterator(pendingClocks_.begin()),
                                                              std::make_move_iterator(pendingClocks_.end()));
@@ -392,17 +520,13 @@ void DiskCache::writePendingClocks()
               [](const auto& a, const auto& b) { return a.second.rowid < b.second.rowid; });
     for (const auto& [key, pending] : clocks) {
         write([&, &key = key, &pending = pending] {
-            auto update = SQLite::Statement::acquire(setClock_, db(), kSetClockSql);
+            auto update = use(setClock_, kSetClockSql);
             update->bindInt64(1, pending.rowid);
             update->bindInt64(2, pending.clock);
             update->bindText(3, key);
             update->exec();
         });
     }
-    // Another connection may have counted further meanwhile.
-    const int64_t mine = clock_;
-    readLargestClock();
-    clock_ = std::max(clock_, mine);
 }
 
 void DiskCache::flush()
@@ -431,7 +555,8 @@ void DiskCache::flushIfDue()
     if (!pendingClocks_.empty() &&
         (pendingClocks_.size() >= kMaxPendingClocks || now - firstPendingClock_ >= kClockFlushInterval))
         writePendingClocks();
-    if (db_->inTransaction() && (batchWrites_ >= kMaxBatchWrites || now - batchStarted_ >= kCommitDelay))
+    if (db_->inTransaction() && (batchWrites_ >= kMaxBatchWrites || batchReads_ >= kMaxBatchWrites ||
+                                 now - batchStarted_ >= kCommitDelay))
         commit();
 }
 
@@ -439,7 +564,16 @@ void DiskCache::flushIfDue()
 
 bool DiskCache::findRow(const std::string& key, Row& row, std::string* value)
 {
-    auto select = SQLite::Statement::acquire(selectRow_, db(), kSelectRowSql);
+    openBatch(Batch::Read);
+    if (batch_ == Batch::Read)
+        ++batchReads_;
+    if (const KnownRow* known = knownRow(key)) {
+        row = known->row;
+        if (value)
+            *value = known->value;
+        return true;
+    }
+    auto select = use(selectRow_, kSelectRowSql);
     select->bindText(1, key);
     if (!select->step())
         return false;
@@ -449,34 +583,109 @@ bool DiskCache::findRow(const std::string& key, Row& row, std::string* value)
     row.isObject = text.empty();
     if (value)
         value->assign(text);
+    // A value row whose size disagrees is damaged: its reader removes it.
+    if (row.isObject || row.size == static_cast<int64_t>(text.size()))
+        remember(key, row, text);
     return true;
 }
 
 void DiskCache::setRow(const std::string& key, std::string_view value, int64_t size)
 {
+    // Writing holds the database: the known rows are current.
+    openBatch(Batch::Write);
+    if (const KnownRow* known = knownRow(key); known && known->row.size == size && known->value == value) {
+        // The row holds this already: only its clock is new, and that waits
+        // like a read's.
+        giveClock(key, known->row.rowid);
+        return;
+    }
     const int64_t clock = clock_ + 1;
-    write([&] {
-        auto insert = SQLite::Statement::acquire(insert_, db(), kInsertSql);
-        insert->bindText(1, key);
-        insert->bindText(2, value);
-        insert->bindInt64(3, size);
-        insert->bindInt64(4, clock);
-        insert->exec();
-    });
+    int64_t rowid = 0;
+    write([&] { rowid = writeRow(key, value, size, clock); });
     clock_ = clock;
     // The write outdates a waiting read.
     pendingClocks_.erase(key);
+    if (rowid != 0)
+        remember(key, Row{rowid, size, value.empty()}, value);
+    else
+        forget(key);
+}
+
+int64_t DiskCache::writeRow(const std::string& key, std::string_view value, int64_t size, int64_t clock)
+{
+    // A known rowid spares the look-up by key; the key is checked all the same.
+    if (const auto known = known_.find(key); known != known_.end()) {
+        const int64_t rowid = known->second.row.rowid;
+        auto update = use(update_, kUpdateSql);
+        update->bindInt64(1, rowid);
+        update->bindText(2, value);
+        update->bindInt64(3, size);
+        update->bindInt64(4, clock);
+        update->bindText(5, key);
+        if (update->exec() == 1)
+            return rowid;
+    }
+    sqlite3* connection = db().handle();
+    const int64_t before = sqlite3_last_insert_rowid(connection);
+    auto insert = use(insert_, kInsertSql);
+    insert->bindText(1, key);
+    insert->bindText(2, value);
+    insert->bindInt64(3, size);
+    insert->bindInt64(4, clock);
+    insert->exec();
+    // An update of the row that was there leaves the last rowid as it was.
+    const int64_t after = sqlite3_last_insert_rowid(connection);
+    return after != before ? after : 0;
 }
 
 void DiskCache::deleteRow(const std::string& key)
 {
     pendingClocks_.erase(key);
     wholeObjects_.erase(key);
+    forget(key);
     write([&] {
-        auto statement = SQLite::Statement::acquire(delete_, db(), kDeleteSql);
+        auto statement = use(delete_, kDeleteSql);
         statement->bindText(1, key);
         statement->exec();
     });
+}
+
+void DiskCache::remember(const std::string& key, const Row& row, std::string_view value)
+{
+    // Known rows hold for the version they were known at.
+    checkVersion();
+    // A large value is read again rather than crowd out the others.
+    if (value.size() > kMaxKnownValue) {
+        forget(key);
+        return;
+    }
+    auto known = known_.find(key);
+    if (known != known_.end())
+        knownBytes_ -= known->second.value.size();
+    if (knownBytes_ + value.size() > kMaxKnownBytes || (known == known_.end() && known_.size() >= kMaxKnownRows)) {
+        // Full: start again from this row.
+        forgetAll();
+        known = known_.end();
+    }
+    if (known == known_.end())
+        known = known_.try_emplace(key).first;
+    known->second.row = row;
+    known->second.value.assign(value);
+    knownBytes_ += value.size();
+}
+
+void DiskCache::forget(const std::string& key)
+{
+    if (const auto known = known_.find(key); known != known_.end()) {
+        knownBytes_ -= known->second.value.size();
+        known_.erase(known);
+    }
+}
+
+void DiskCache::forgetAll() noexcept
+{
+    known_.clear();
+    knownBytes_ = 0;
 }
 
 void DiskCache::rowsRemoved()
@@ -489,9 +698,12 @@ void DiskCache::rowsRemoved()
 
 bool DiskCache::objectIsWhole(const std::string& key, const Row& row, std::vector<uint8_t>* bytes)
 {
-    const String path = objectPathForKey(key);
-    if (path.empty())
+    const std::string path = objectFileForKey(key);
+    if (path.empty()) {
+        if (bytes)
+            bytes->clear();
         return false;
+    }
     // A crash that could have torn a file found whole in this session would
     // have ended the session too: its content need not be hashed again.
     const bool known = wholeObjects_.count(key) != 0;
@@ -521,36 +733,38 @@ std::string DiskCache::storeFile(const String& path)
 {
     const std::string key = keyOf(FileHash::sha1(path));
 
-    const String target = objectPathForKey(key);
     const std::string from = toUtf8(path);
-    const std::string to = toUtf8(target);
+    const std::string to = objectFileForKey(key);
     struct stat prepared {};
-    if (::stat(from.c_str(), &prepared) == 0 &&
-        checkObjectFile(target, key, prepared.st_size, nullptr) == FileState::Whole) {
+    const bool stated = ::stat(from.c_str(), &prepared) == 0;
+    uint64_t size = 0;
+    // The prepared file hashes to the key: a file with the same bytes does too.
+    if (stated && sameContent(to, from, static_cast<uint64_t>(prepared.st_size))) {
         // The same bytes are there, whole: keep that file, which may have
         // reached the disk long ago, rather than one that has not (and that
         // some file systems would write out at once on replacing).
         ::unlink(from.c_str());
+        size = static_cast<uint64_t>(prepared.st_size);
     } else {
         // No sync: a crash may leave the file short or empty, and reads check
         // every object against its key before handing it out.
         bool moved = ::rename(from.c_str(), to.c_str()) == 0;
         if (!moved && errno == ENOENT) {
-            createDirectories(parentPath(target));
+            createDirectories(parentPath(objectPathForKey(key)));
             moved = ::rename(from.c_str(), to.c_str()) == 0;
         }
         // Another file system, or a folder in the way: the general move
         // decides. A failed move leaves whatever was there: the row records
         // the size found, and a size of 0 makes the object read as absent.
         if (!moved)
-            moveFile(path, target);
+            moveFile(path, objectPathForKey(key));
+        size = moved && stated ? static_cast<uint64_t>(prepared.st_size) : fileSizeOrZero(objectPathForKey(key));
     }
-    const uint64_t size = fileSizeOrZero(target);
 
     setRow(key, std::string_view(), static_cast<int64_t>(size));
     // Hashed just now, and the file at the object path is that one (or was
     // found whole).
-    if (size > 0 && size == static_cast<uint64_t>(prepared.st_size))
+    if (size > 0 && stated && size == static_cast<uint64_t>(prepared.st_size))
         rememberWhole(key);
     flushIfDue();
     return key;
@@ -561,7 +775,7 @@ String DiskCache::objectPath(const std::string& key)
     Row row;
     if (!findRow(key, row, nullptr))
         return {};
-    giveClock(key, row);
+    giveClock(key, row.rowid);
     String path;
     if (row.isObject && row.size > 0) {
         if (objectIsWhole(key, row, nullptr))
@@ -575,16 +789,21 @@ String DiskCache::objectPath(const std::string& key)
 
 bool DiskCache::readObject(const std::string& key, std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
+    // The bytes are kept until the read replaces them: a buffer used again
+    // is not filled first.
     Row row;
-    if (!findRow(key, row, nullptr))
+    if (!findRow(key, row, nullptr)) {
+        bytes.clear();
         return false;
-    giveClock(key, row);
+    }
+    giveClock(key, row.rowid);
     bool found = false;
     if (row.isObject && row.size > 0 && static_cast<uint64_t>(row.size) <= kMaxLoadSize) {
         found = objectIsWhole(key, row, &bytes);
         if (!found)
             discardObject(key);
+    } else {
+        bytes.clear();
     }
     flushIfDue();
     return found;
@@ -592,10 +811,11 @@ bool DiskCache::readObject(const std::string& key, std::vector<uint8_t>& bytes)
 
 DiskCache::FileState DiskCache::readObjectFile(const std::string& key, std::vector<uint8_t>& bytes) const
 {
-    bytes.clear();
-    const String path = objectPathForKey(key);
-    if (path.empty())
+    const std::string path = objectFileForKey(key);
+    if (path.empty()) {
+        bytes.clear();
         return FileState::Missing;
+    }
     return checkObjectFile(path, key, -1, &bytes);
 }
 
@@ -633,7 +853,7 @@ std::string DiskCache::value(const std::string& key)
         rowsRemoved();
         result.clear();
     } else {
-        giveClock(key, row);
+        giveClock(key, row.rowid);
     }
     flushIfDue();
     return result;
@@ -649,10 +869,12 @@ void DiskCache::remove(const std::string& key)
 void DiskCache::removeByValue(const std::string& value)
 {
     write([&] {
-        auto statement = SQLite::Statement::acquire(deleteByValue_, db(), kDeleteByValueSql);
+        auto statement = use(deleteByValue_, kDeleteByValueSql);
         statement->bindText(1, value);
         statement->exec();
     });
+    // Which rows went is not known here.
+    forgetAll();
     // Which rows went is not known here; object rows have an empty value.
     if (value.empty())
         wholeObjects_.clear();
@@ -664,7 +886,7 @@ void DiskCache::touch(const std::string& key)
 {
     Row row;
     if (findRow(key, row, nullptr)) {
-        giveClock(key, row);
+        giveClock(key, row.rowid);
         flushIfDue();
     }
 }

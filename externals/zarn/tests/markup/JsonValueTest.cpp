@@ -1,5 +1,6 @@
 #include "zarn/markup/JsonValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -298,6 +299,43 @@ void collectOffsets(const JsonValue& value, std::vector<uint32_t>& out)
             collectOffsets(member.second, out);
 }
 
+// Every array and object holds no room beyond its size.
+bool madeAtTheirSize(const JsonValue& value)
+{
+    if (value.kind() == JsonValue::Array) {
+        const JsonArray& list = value.asArray();
+        return list.capacity() == list.size() && std::all_of(list.begin(), list.end(), madeAtTheirSize);
+    }
+    if (value.kind() == JsonValue::Object) {
+        const JsonObject& list = value.asObject();
+        return list.capacity() == list.size() &&
+               std::all_of(list.begin(), list.end(), [](const JsonMember& m) { return madeAtTheirSize(m.second); });
+    }
+    return true;
+}
+
+// A list of records whose sizes change from one to the next (below, at and
+// above the largest size a record is made at), with lists and records inside
+// them, then lists nested deeper than the first sizes kept, twice.
+std::string changingRecords()
+{
+    std::string text = "[";
+    for (const int size : {2, 2, 3, 1, 0, 2, 70, 2, 65, 64, 64}) {
+        text += "{";
+        for (int i = 0; i < size; ++i) {
+            const char* value = i % 3 == 0 ? "[1, [2, 3], {\"x\": []}]" : i % 3 == 1 ? "{\"y\": [4]}" : "5";
+            text += "\"k" + std::to_string(i) + "\": " + value + ", ";
+        }
+        text += "}, [";
+        for (int i = 0; i < size; ++i)
+            text += "[" + std::to_string(i) + "], ";
+        text += "], ";
+    }
+    for (int twice = 0; twice < 2; ++twice)
+        text += std::string(40, '[') + std::string(40, ']') + ", ";
+    return text + "]";
+}
+
 } // namespace
 
 // Plain JSON takes a quicker road than the dialect's extras; a comment at the
@@ -315,6 +353,7 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         "null",
         "[0, -0, +5, 1-2, 1e5, -2.5E-3, 1.5.5, 12abc, 0x1F, 0X1F, 0b101, 0o17, 1e+5x]",
         "[18446744073709551615, -9223372036854775808, 9223372036854775808]",
+        "[999999999999999999, -999999999999999999, 1000000000000000000, -1000000000000000000, 007, -007]",
         R"(["\"\\\/\b\f\n\r\t\`", "\u00e9\u0000\x0041\uFFFF", "a\"b", "plain"])",
         "[\"caf\xC3\xA9 \xF0\x9F\x98\x80\", \"\x7F\"]",
         R"(["\uD83D\uDE00 \ud83d\ude00 \xD83D\xDE00 \uD83D\xDE00", "a\uDBFF\uDFFFb\uD800\uDC00", "\uD83C\uDFC1"])",
@@ -327,7 +366,9 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         // backslashes right before the closing one.
         R"(["a\\", "b\\\\", "c\\\"d", "\\\\\"e\"", "f\n\\"])",
     };
-    for (const char* text : texts) {
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.push_back(changingRecords());
+    for (const std::string& text : all) {
         JsonValue plain;
         JsonValue full;
         const parsers::ErrorInfo plainError = JsonValue::parse(text, plain);
@@ -339,6 +380,7 @@ TEST(JsonValueParse, PlainTextsReadAsWithComments)
         collectOffsets(plain, plainOffsets);
         collectOffsets(full, fullOffsets);
         EXPECT_EQ(plainOffsets, fullOffsets) << text;
+        EXPECT_TRUE(madeAtTheirSize(plain)) << text;
     }
 }
 

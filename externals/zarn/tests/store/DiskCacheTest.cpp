@@ -458,6 +458,75 @@ TEST_F(DiskCacheTest, ClocksOfReadsWaitInMemoryUntilFlushOrClose)
     EXPECT_EQ(rows.at("b").clock, 5);
 }
 
+TEST_F(DiskCacheTest, WritingWhatARowHoldsOnlyGivesItTheNextClock)
+{
+    DiskCache cache(folder());
+    cache.setValue("a", "1");   // 2
+    cache.setValue("b", "2");   // 3
+    const std::string object = cache.storeFile(prepare(cache, "object"));  // 4
+    cache.flush();
+
+    cache.setValue("a", "1");                          // 5, in memory
+    EXPECT_EQ(cache.storeFile(prepare(cache, "object")), object);  // 6, in memory
+    EXPECT_EQ(cache.pendingClockCount(), 2u);
+    EXPECT_EQ(readRows(dbPath()).at("a").clock, 2);
+    cache.setValue("b", "22");                         // 7, written
+    cache.setValue("a", "");                           // 8, written: another value
+    EXPECT_EQ(cache.pendingClockCount(), 1u);
+    cache.flush();
+
+    const auto rows = readRows(dbPath());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.at("a").value, "");
+    EXPECT_EQ(rows.at("a").size, 0);
+    EXPECT_EQ(rows.at("a").clock, 8);
+    EXPECT_EQ(rows.at("b").value, "22");
+    EXPECT_EQ(rows.at("b").clock, 7);
+    EXPECT_EQ(rows.at(object).clock, 6);
+    EXPECT_EQ(rows.at(object).size, 6);
+}
+
+TEST_F(DiskCacheTest, AnotherConnectionsWritesAreReadOnceTheBatchHasEnded)
+{
+    auto now = std::chrono::steady_clock::now();
+    DiskCache cache(folder(), [&now] { return now; });
+    const std::string large(DiskCache::kMaxKnownBytes / 32, 'L');
+    cache.setValue("changed", "mine");
+    cache.setValue("removed", "mine");
+    cache.setValue("written again", "mine");
+    cache.setValue("large", large);
+    const std::string object = cache.storeFile(prepare(cache, "object bytes"));
+    cache.flush();
+    for (const char* key : {"changed", "removed", "written again"})
+        EXPECT_EQ(cache.value(key), "mine") << key;
+    EXPECT_EQ(cache.value("large"), large);
+    EXPECT_FALSE(cache.objectPath(object).empty());
+
+    execSql(dbPath(), "UPDATE kv SET value = 'theirs', size = 6 WHERE key IN ('changed', 'written again');"
+                      "UPDATE kv SET value = 'short', size = 5 WHERE key = 'large';"
+                      "DELETE FROM kv WHERE key IN ('removed', '" + object + "')");
+    // Reads share one view of the database until their batch ends ...
+    EXPECT_EQ(cache.value("changed"), "mine");
+    // ... which ends as a batch of writes does.
+    now += DiskCache::kCommitDelay;
+    cache.flushIfDue();
+    EXPECT_EQ(cache.value("changed"), "theirs");
+    EXPECT_EQ(cache.value("removed"), "");
+    EXPECT_EQ(cache.value("large"), "short");
+    EXPECT_EQ(cache.objectPath(object), u"");
+
+    // What this connection wrote last is written again, not taken as there.
+    execSql(dbPath(), "UPDATE kv SET value = 'mine', size = 4 WHERE key = 'changed'");
+    cache.flush();
+    cache.setValue("changed", "theirs");
+    cache.setValue("written again", "mine");
+    cache.flush();
+    const auto rows = readRows(dbPath());
+    EXPECT_EQ(rows.at("changed").value, "theirs");
+    EXPECT_EQ(rows.at("written again").value, "mine");
+    EXPECT_EQ(rows.count("removed"), 0u);
+}
+
 TEST_F(DiskCacheTest, ClocksFollowTheOrderOfCallsAcrossWritesAndRemovals)
 {
     DiskCache cache(folder());

@@ -20,11 +20,20 @@
 // value's length; a damaged entry reads as absent and is removed. The
 // clocks that reads give wait in memory, one per key, and are written now
 // and then in the same way; a crash loses them, which only makes entries look
-// older. Another connection sees writes once they are committed.
+// older. A write of what a row already holds only gives it the next clock,
+// which waits like a read's. Another connection sees writes once they are
+// committed.
+//
+// Reads share a transaction too, which ends as a batch of writes does (or
+// when writing starts): a read then costs no lock of its own, and another
+// connection's commits show once the batch has ended. Rows read or written
+// are remembered (up to kMaxKnownRows, values up to kMaxKnownBytes in all)
+// and answered from memory while no other connection has changed the
+// database; a batch asks SQLite whether one has before it uses them.
 //
 // No lock of its own: apart from the constructor, emptyTempFolder and
 // readObjectFile, callers serialise every call (the cache context holds its
-// disk mutex around them).
+// disk mutex around them), so the connection runs without SQLite's mutexes.
 
 #include <chrono>
 #include <functional>
@@ -55,6 +64,10 @@ public:
     static constexpr std::chrono::seconds kClockFlushInterval{5};
     // Objects found whole in this session are remembered, up to this many.
     static constexpr size_t kMaxRememberedObjects = 65536;
+    // Rows remembered between calls, up to this many ...
+    static constexpr size_t kMaxKnownRows = 65536;
+    // ... and values of this many bytes in all.
+    static constexpr size_t kMaxKnownBytes = size_t{8} << 20;
     // Objects are read into memory only up to this size.
     static constexpr uint64_t kMaxLoadSize = uint64_t{1} << 30;
     // How long a write waits for another connection's transaction.
@@ -93,7 +106,8 @@ public:
     // Writes the clocks that reads and touches gave since the last flush and
     // commits every write.
     void flush();
-    // Commits, and writes waiting clocks, when their time has come.
+    // Ends the open batch (committing its writes), and writes waiting
+    // clocks, when their time has come.
     void flushIfDue();
     // When flushIfDue next has work; nothing when all is written.
     std::optional<std::chrono::steady_clock::time_point> nextFlushTime() const;
@@ -137,17 +151,39 @@ private:
         int64_t size = 0;
         bool isObject = false;  // an object row has an empty value
     };
+    // A row as this connection last read or wrote it.
+    struct KnownRow {
+        Row row;
+        std::string value;
+    };
+    enum class Batch { None, Read, Write };
 
     SQLite::Db& db();
+    // A cached statement, prepared on first use; the use resets it.
+    SQLite::Statement::Use use(std::shared_ptr<SQLite::Statement>& slot, const std::string& sql);
     // Statements first: they share the connection's ownership.
     void release() noexcept;
+    // Opens a batch of that kind unless one is open that serves: any batch
+    // serves reads, a read batch ends before writing starts.
+    void openBatch(Batch kind);
+    // Once a batch, before the known rows are used: forgets them all when
+    // another connection has written since the last look, and counts on
+    // from its clocks.
+    void checkVersion();
+    // The key's known row, current; null when none is known.
+    const KnownRow* knownRow(const std::string& key);
     bool findRow(const std::string& key, Row& row, std::string* value);
     // Runs one write inside the open batch, opening one when there is none.
     template <typename F>
     void write(F&& statement);
     // Inserts or replaces a row with the next clock.
     void setRow(const std::string& key, std::string_view value, int64_t size);
+    // Writes the row in SQL; gives its rowid, or 0 when that is not known.
+    int64_t writeRow(const std::string& key, std::string_view value, int64_t size, int64_t clock);
     void deleteRow(const std::string& key);
+    void remember(const std::string& key, const Row& row, std::string_view value);
+    void forget(const std::string& key);
+    void forgetAll() noexcept;
     // After rows left the table: counts on from the largest clock left, as
     // if every clock had been written when it was given.
     void rowsRemoved();
@@ -156,15 +192,19 @@ private:
     void rememberWhole(const std::string& key);
     void discardObject(const std::string& key);
     // Gives a row that was read the next clock, kept in memory.
-    void giveClock(const std::string& key, const Row& row);
+    void giveClock(const std::string& key, int64_t rowid);
     void writePendingClocks();
     void commit();
     void readLargestClock();
+
+    // objectPathForKey in UTF-8.
+    std::string objectFileForKey(const std::string& key) const;
 
     Clock now_;
     String folder_;
     String objects_;
     String temp_;
+    std::string objectsUtf8_;
     std::shared_ptr<SQLite::Db> db_;
     std::shared_ptr<SQLite::Statement> insert_;
     std::shared_ptr<SQLite::Statement> setClock_;
@@ -172,7 +212,10 @@ private:
     std::shared_ptr<SQLite::Statement> largestClock_;
     std::shared_ptr<SQLite::Statement> delete_;
     std::shared_ptr<SQLite::Statement> deleteByValue_;
-    std::shared_ptr<SQLite::Statement> begin_;
+    std::shared_ptr<SQLite::Statement> update_;
+    std::shared_ptr<SQLite::Statement> dataVersion_;
+    std::shared_ptr<SQLite::Statement> beginRead_;
+    std::shared_ptr<SQLite::Statement> beginWrite_;
     std::shared_ptr<SQLite::Statement> commit_;
     std::shared_ptr<SQLite::Statement> rollback_;
 
@@ -188,8 +231,16 @@ private:
     std::chrono::steady_clock::time_point firstPendingClock_{};
     // Keys whose object files were found whole (or written) in this session.
     std::unordered_set<std::string> wholeObjects_;
-    // The open batch: its writes and when the first came.
+    // Key -> its row, for rows read or written while no other connection
+    // changed the database (by SQLite's data version).
+    std::unordered_map<std::string, KnownRow> known_;
+    size_t knownBytes_ = 0;
+    int64_t knownVersion_ = -1;
+    bool versionChecked_ = false;
+    // The open batch: its kind, its writes or reads and when it began.
+    Batch batch_ = Batch::None;
     size_t batchWrites_ = 0;
+    size_t batchReads_ = 0;
     std::chrono::steady_clock::time_point batchStarted_{};
 };
 
