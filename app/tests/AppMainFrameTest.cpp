@@ -439,25 +439,28 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
 
 TEST_F(AppMainFrameTest, DeviceTaskEntriesOpenOneDialogEach)
 {
+    // Plain functions rather than pointers to members: GCC 12's alignment
+    // check takes the call through a member pointer for a misaligned access.
     struct Case {
         const char* key;
-        wxDialog* (AppMainFrame::*show)();
+        wxDialog* (*show)(AppMainFrame&);
         wxString title;
     };
-    for (const Case& c : {Case{"actions/programClock", &AppMainFrame::showProgramClock, "Program Clock"},
-                          Case{"actions/uploadFirmware", &AppMainFrame::showUploadFirmware, "Upload Firmware"},
-                          Case{"actions/downloadFromDisplay", &AppMainFrame::showDownloadSetup, "Download Setup"}}) {
+    for (const Case& c :
+         {Case{"actions/programClock", [](AppMainFrame& f) { return f.showProgramClock(); }, "Program Clock"},
+          Case{"actions/uploadFirmware", [](AppMainFrame& f) { return f.showUploadFirmware(); }, "Upload Firmware"},
+          Case{"actions/downloadFromDisplay", [](AppMainFrame& f) { return f.showDownloadSetup(); }, "Download Setup"}}) {
         SCOPED_TRACE(c.key);
         gw::ActionEventArgs args(&action(c.key));
         action(c.key).trigger(args);
         EXPECT_TRUE(args.handled);
-        wxDialog* first = (frame_->*c.show)();
+        wxDialog* first = c.show(*frame_);
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(first->IsShown());
         EXPECT_EQ(first->GetTitle(), c.title);
         // The entry again shows the same window.
         action(c.key).trigger(args);
-        EXPECT_EQ((frame_->*c.show)(), first);
+        EXPECT_EQ(c.show(*frame_), first);
         first->Destroy();
     }
 }
