@@ -246,9 +246,7 @@ void App::createMainWindow()
 {
     // The device list and the automation server find displays through it;
     // network displays come from the discovery service, started on first use.
-    Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(
-        Display::DefaultDriverEnumerator::programSources(Display::DefaultDriverEnumerator::discoveredDisplays(
-            zarn::EthernetDiscoveryServicePrivate::instance()))));
+    Display::installDefaultDriverEnumerator(zarn::EthernetDiscoveryServicePrivate::instance());
     // Every property form finds the gauges' edit fields, not only the Design tab's.
     registerGaugePropertyEditors();
     AppMainFrame::Options options;

@@ -370,7 +370,7 @@ TEST_F(DeviceTaskDialogTest, DownloadedSetupIsSavedWithTheUsersNotes)
 {
     std::vector<Display::DownloadSaveRequest> asked;
     Display::DownloadSetupHooks hooks;
-    hooks.tempFileName = [&](const String& prefix) { return at("download.tmp"); };
+    hooks.tempFileName = [&](const String&) { return at("download.tmp"); };
     hooks.chooseTarget = [&](wxWindow*, Display::DownloadSaveRequest& request) {
         asked.push_back(request);
         request.chosenPath = at("chosen.zvs");
