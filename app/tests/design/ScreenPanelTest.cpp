@@ -662,6 +662,24 @@ TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
     EXPECT_EQ(panel->selection().current(), added.get());
     EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
     EXPECT_NE(lastStep(), "Add Gauge");
+    // A bar takes the place its kind gives it in the box it is added in (a
+    // fifth of the length off its breadth, a twentieth of the breadth off its
+    // length, centred), dropped or drawn, and keeps it when the page reloads.
+    const struct {
+        bool dropped;
+        GaugeRect placed;
+    } bars[] = {{false, {56, 61, 18, 28}}, {true, {50, 60, 18, 28}}};
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.dropped ? "dropped" : "drawn");
+        const std::shared_ptr<Gauge> bar =
+            b.dropped ? panel->addGaugeAt(3, {50, 60}) : panel->addGauge(3, {50, 60, 30, 30});
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->rect(), b.placed);
+        panel->page()->gaugeModel().reload();
+        const std::shared_ptr<Gauge> reloaded = panel->page()->gaugeModel().findByItem(bar->item().get());
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(reloaded->rect(), b.placed);
+    }
     picture(wxS("ScreenPanel-drop"));
 }
 
