@@ -106,7 +106,9 @@ void CanvasSelection::takeSnapshot()
         start_.emplace_back(gauge, gauge->rect());
     gaugeSelection().beginMove();
 }
-GaugeRect CanvasSelection::snapshotBounds() const noexcept { return gaugeSelection().dragBounds(); }
+// The bounds at the snapshot, which a resize maps from: the drag bounds
+// follow every step and would add each step's offset again.
+GaugeRect CanvasSelection::snapshotBounds() const noexcept { return gaugeSelection().bounds(); }
 
 GaugePoint CanvasSelection::moveBy(const GaugePoint& delta)
 {

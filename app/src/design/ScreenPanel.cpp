@@ -870,6 +870,13 @@ void ScreenPanel::resizeTo(const wxPoint& current, const wxPoint& start)
     const int32_t left = std::max(r.x, 0), top = std::max(r.y, 0);
     const int32_t right = std::min(r.right(), display.width), bottom = std::min(r.bottom(), display.height);
     r = {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    // The selection takes a dragged right or bottom edge back to the last
+    // pixel before it (with snapping, to the grid line at or before it):
+    // hand it that edge one further, so that the frame ends at the pointer.
+    if (resizeMask_ & kEdgeRight)
+        ++r.width;
+    if (resizeMask_ & kEdgeBottom)
+        ++r.height;
     selection().resizeTo(r, resizeMask_);
     placeHandles();
     invalidatePage();

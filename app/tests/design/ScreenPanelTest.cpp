@@ -566,6 +566,64 @@ TEST_F(ScreenPanelTest, ResizingKeepsOnePixelAndStaysOnTheDisplay)
     panel->dragFinished(false, right);
 }
 
+// Every motion of a resize sets the edge to where the pointer is now: the
+// offset from the press applies to the rectangle at the press, however many
+// motions came in between.
+TEST_F(ScreenPanelTest, ResizeHandlesFollowThePointerExactly)
+{
+    bindWithGauges();
+    panel->setZoom(2.0, 20, 10);
+    panel->selection().add(gauge(1));
+    panel->selection().setSnapEnabled(false);
+    const GaugeRect before = gauge(1)->rect();
+    const struct {
+        uint32_t mask;
+        wxPoint step;
+        GaugeRect after;
+    } cases[] = {
+        // Four steps of 10 window pixels at 200 %: 20 page pixels in all.
+        {kEdgeRight, {10, 0}, {before.x, before.y, before.width + 20, before.height}},
+        {kEdgeBottom, {0, 10}, {before.x, before.y, before.width, before.height + 20}},
+        {kEdgeLeft, {-10, 0}, {before.x - 20, before.y, before.width + 20, before.height}},
+        {kEdgeTop, {0, -10}, {before.x, before.y - 20, before.width, before.height + 20}},
+        {kEdgeRight | kEdgeBottom, {10, 10}, {before.x, before.y, before.width + 20, before.height + 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        pressAt(handleCentre(c.mask));
+        ASSERT_EQ(panel->resizeMask(), c.mask);
+        const wxPoint start = panel->ClientToScreen(handleCentre(c.mask));
+        panel->dragStarted(start);
+        for (int motion = 1; motion <= 4; ++motion)
+            panel->dragMoved(start + c.step * motion);
+        EXPECT_EQ(gauge(1)->rect(), c.after);
+        // Back at the press: the rectangle of the press.
+        panel->dragMoved(start);
+        EXPECT_EQ(gauge(1)->rect(), before);
+        EXPECT_FALSE(panel->drop(true, start));
+        panel->dragFinished(true, start);
+        EXPECT_EQ(gauge(1)->rect(), before);
+    }
+
+    // Snapped, the edge stays on the grid line at or before the pointer.
+    panel->selection().setSnapEnabled(true);
+    panel->selection().setGridSize(10);
+    pressAt(handleCentre(kEdgeRight));
+    ASSERT_EQ(panel->resizeMask(), static_cast<uint32_t>(kEdgeRight));
+    const wxPoint start = panel->ClientToScreen(handleCentre(kEdgeRight));
+    panel->dragStarted(start);
+    const int widths[] = {50, 50, 50, 50, 60};
+    for (int motion = 0; motion < 5; ++motion) {
+        SCOPED_TRACE(motion);
+        // Three page pixels a motion: the edge at 150, 153, 156, 159, 162.
+        panel->dragMoved(start + wxPoint(6 * motion, 0));
+        EXPECT_EQ(gauge(1)->rect(), (GaugeRect{before.x, before.y, widths[motion], before.height}));
+    }
+    EXPECT_TRUE(panel->drop(false, start));
+    panel->dragFinished(false, start + wxPoint(24, 0));
+    EXPECT_EQ(gauge(1)->rect().right(), 160);
+}
+
 TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
 {
     const struct {
@@ -604,6 +662,24 @@ TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
     EXPECT_EQ(panel->selection().current(), added.get());
     EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
     EXPECT_NE(lastStep(), "Add Gauge");
+    // A bar takes the place its kind gives it in the box it is added in (a
+    // fifth of the length off its breadth, a twentieth of the breadth off its
+    // length, centred), dropped or drawn, and keeps it when the page reloads.
+    const struct {
+        bool dropped;
+        GaugeRect placed;
+    } bars[] = {{false, {56, 61, 18, 28}}, {true, {50, 60, 18, 28}}};
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.dropped ? "dropped" : "drawn");
+        const std::shared_ptr<Gauge> bar =
+            b.dropped ? panel->addGaugeAt(3, {50, 60}) : panel->addGauge(3, {50, 60, 30, 30});
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->rect(), b.placed);
+        panel->page()->gaugeModel().reload();
+        const std::shared_ptr<Gauge> reloaded = panel->page()->gaugeModel().findByItem(bar->item().get());
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(reloaded->rect(), b.placed);
+    }
     picture(wxS("ScreenPanel-drop"));
 }
 

@@ -1,6 +1,7 @@
 #include "DesignTestSupport.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
@@ -233,6 +234,10 @@ TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
     const std::shared_ptr<Gauge> first = canvas.addGauge(kind, {10, 10, 40, 20});
     const std::shared_ptr<Gauge> second = canvas.addGauge(kind, {60, 60, 40, 20});
     ASSERT_TRUE(first && second);
+    // Where each kind places a new gauge in its rectangle.
+    const int32_t firstLeft = first->rect().x;
+    const int32_t secondLeft = second->rect().x;
+    ASSERT_NE(firstLeft, 30);
 
     // One gauge: its own properties (read without rebuilding them).
     canvas.selection().clear();
@@ -243,7 +248,7 @@ TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
     std::sort(ownKeys.begin(), ownKeys.end());
     EXPECT_EQ(formKeys(), ownKeys);
     ASSERT_NE(formRow("gauge/left"), nullptr);
-    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "10");
+    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), std::to_string(firstLeft));
 
     // Two: the shared ones, combined.
     canvas.selection().add(second);
@@ -263,9 +268,9 @@ TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
     EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "30");
     history_.undo();
     ASSERT_NE(formRow("gauge/left"), nullptr);
-    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "10");
-    EXPECT_EQ(shownGauges().findByItem(first->item().get())->rect().x, 10);
-    EXPECT_EQ(shownGauges().findByItem(second->item().get())->rect().x, 60);
+    EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), std::to_string(firstLeft));
+    EXPECT_EQ(shownGauges().findByItem(first->item().get())->rect().x, firstLeft);
+    EXPECT_EQ(shownGauges().findByItem(second->item().get())->rect().x, secondLeft);
     history_.redo();
     ASSERT_NE(formRow("gauge/left"), nullptr);
     EXPECT_EQ(zarn::toUtf8(formRow("gauge/left")->valueText()), "30");
@@ -297,6 +302,9 @@ TEST_F(ScreensTabPanelTest, TypingInAFieldEditsTheSelectedGaugesAsOneUndoStep)
     const std::shared_ptr<Gauge> first = canvas.addGauge(kBar, {10, 10, 40, 80});
     const std::shared_ptr<Gauge> second = canvas.addGauge(kBar, {80, 10, 50, 80});
     ASSERT_TRUE(first && second);
+    // A new bar is a fifth of its length slimmer on each side than its rectangle.
+    ASSERT_EQ(first->rect().width, 8);
+    ASSERT_EQ(second->rect().width, 18);
     canvas.selection().clear();
     canvas.selection().add(first);
     canvas.selection().add(second);
@@ -324,8 +332,8 @@ TEST_F(ScreensTabPanelTest, TypingInAFieldEditsTheSelectedGaugesAsOneUndoStep)
 
     history_.undo();
     zarn::test::drainEvents();
-    EXPECT_EQ(shownGauges().findByItem(first->item().get())->rect().width, 40);
-    EXPECT_EQ(shownGauges().findByItem(second->item().get())->rect().width, 50);
+    EXPECT_EQ(shownGauges().findByItem(first->item().get())->rect().width, 8);
+    EXPECT_EQ(shownGauges().findByItem(second->item().get())->rect().width, 18);
     ASSERT_NE(formRowOf("gauge/width"), nullptr);
     EXPECT_EQ(field->text(), zarn::String());
     history_.redo();

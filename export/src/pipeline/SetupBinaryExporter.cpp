@@ -151,7 +151,7 @@ ExportResult SetupBinaryExporter::prepare()
     }
     GraphicsConversionOptions graphics;
     graphics.keepPng = options_.keepPng;
-    graphics.modelSmooths = displayType_.antiAliased();
+    graphics.modelSmooths = displayType_.smoothsImages;
     graphics.info = info;
     result_.imageSize = convertGraphics(exportItem_, graphics).imageSize;
     return {};

@@ -8,7 +8,11 @@
 #include <export/locked/LockedSetup.h>
 #include <export/texts/ExportItems.h>
 
+#include "zarn/image/ImageReaders.h"
+
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace PipelineFixture;
 using namespace SetupBinaryFixture;
@@ -331,6 +335,38 @@ TEST_F(SetupBinaryExporterTest, ScreenCleanupAndPageJumps)
     ASSERT_EQ(events.size(), 3u);
     for (size_t i = 0; i < events.size(); ++i)
         EXPECT_EQ(ExportItems::number<uint16_t>(events[i], VID_COUNT), jumps[i].expected) << i;
+}
+
+// Pictures are dithered and re-encoded only for the display types that smooth
+// them; every other type gets a kept PNG byte for byte.
+TEST_F(SetupBinaryExporterTest, OnlySmoothingDisplaysReencodeKeptPngs)
+{
+    zarn::image::RgbaImage image(40, 30, false);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 8), 77);
+    const std::vector<uint8_t> png = zarn::image::writePng(image);
+    std::vector<uint16_t> types{65535};
+    for (uint16_t type = 0; type <= 24; ++type)
+        types.push_back(type);
+    for (const uint16_t type : types) {
+        SCOPED_TRACE(type);
+        TestSetup setup;
+        set<uint16_t>(setup.display, VID_DISPLAY_TYPE, type);
+        Opalite5::insertData(add(setup.display, TID_BITMAP), static_cast<uint32_t>(png.size()), png.data());
+        const std::string source = save(setup, "setup-" + std::to_string(type) + ".vxs");
+        SetupExportOptions options = optionsFor(folder, source, &messages);
+        options.keepPng = true;
+        SetupBinaryExporter exporter(options);
+        ASSERT_TRUE(exporter.run().ok());
+        OP5_ITEM display = ExportItems::firstChild(exporter.workingCopy().root(), EQUIP_VX24);
+        const auto bitmaps = ExportItems::children(display, TID_BITMAP);
+        ASSERT_EQ(bitmaps.size(), 1u);
+        const std::vector<uint8_t> stored = Opalite5::getData(bitmaps.front(), VID_DATA);
+        const bool smooths = type == 8 || type == 18 || type == 20;
+        EXPECT_EQ(stored == png, !smooths);
+        EXPECT_EQ(zarn::image::readPng(stored).width(), 40);
+    }
 }
 
 TEST_F(SetupBinaryExporterTest, InstalledExportIsCalledThroughThePoint)

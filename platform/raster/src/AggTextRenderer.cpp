@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "agg_font_cache_manager.h"
 #include "agg_font_freetype.h"
@@ -38,6 +40,14 @@ constexpr unsigned kMaxFaces = 32;
 struct FaceFile {
     std::string path;
     int index = 0;
+};
+
+// A face's vertical metrics in font units, descender negative below the base
+// line: what scales a cell height to an em height.
+struct CellShape {
+    double unitsPerEm = 0;
+    double ascender = 0;
+    double descender = 0;
 };
 
 bool isGenericFamily(const std::string& name)
@@ -90,8 +100,8 @@ std::optional<FaceFile> findFace(const std::string& family, double weight, bool 
 
 bool AggTextRenderer::FontSpec::sameFont(const FontSpec& other) const noexcept
 {
-    return height == other.height && lineSpacing == other.lineSpacing && width == other.width &&
-           weight == other.weight && italic == other.italic && hinting == other.hinting &&
+    return height == other.height && cellHeight == other.cellHeight && lineSpacing == other.lineSpacing &&
+           width == other.width && weight == other.weight && italic == other.italic && hinting == other.hinting &&
            kerning == other.kerning && wrap == other.wrap && typeface == other.typeface &&
            glyphMode == other.glyphMode && faceBytes == other.faceBytes && faceIndex == other.faceIndex &&
            missingGlyphBox == other.missingGlyphBox && transform == other.transform;
@@ -108,12 +118,27 @@ struct AggTextRenderer::Impl {
     // Font files in memory that faces were loaded from, kept while the
     // engine may hold their faces; the number names the file in its cache.
     std::map<const std::vector<uint8_t>*, std::pair<std::shared_ptr<const std::vector<uint8_t>>, int>> memoryFiles;
+    // The face loaded last: its name in the engine, and its file or bytes.
+    std::string loadedName;
+    std::string loadedPath;
+    const char* loadedBytes = nullptr;
+    long loadedSize = 0;
+    unsigned loadedIndex = 0;
+    // AGG keeps its face to itself: a face of our own tells the metrics.
+    FT_Library library = nullptr;
+    std::map<std::string, std::optional<CellShape>> cellShapes;
 
+    ~Impl();
     bool loadFace(const FontSpec& spec);
+    std::optional<CellShape> loadedCellShape();
     template <class Glyph>
     double walkRun(const String& text, double x, Glyph onGlyph);
     template <class Renderer, class MonoRenderer>
     void paintGlyph(const agg::glyph_cache& g, double x, double y, Renderer& grey, MonoRenderer& mono);
+    // A cell-height font's line paints inside its cell only; false when
+    // none of the cell is on the pixels.
+    template <class Base>
+    bool clipToCell(Base& base, double baseline) const;
 
     const agg::glyph_cache* glyph(char16_t code);
     template <class NewLine, class Glyph>
@@ -147,14 +172,53 @@ bool AggTextRenderer::Impl::loadFace(const FontSpec& wanted)
         // No path starts with a colon: the names never meet those of files.
         const std::string name =
             ":memory:" + std::to_string(file->second.second) + "-" + std::to_string(wanted.faceIndex);
-        return engine.load_font(name.c_str(), wanted.faceIndex, mode, reinterpret_cast<const char*>(bytes.data()),
-                                long(bytes.size()));
+        loadedName = name;
+        loadedPath.clear();
+        loadedBytes = reinterpret_cast<const char*>(bytes.data());
+        loadedSize = long(bytes.size());
+        loadedIndex = wanted.faceIndex;
+        return engine.load_font(name.c_str(), wanted.faceIndex, mode, loadedBytes, loadedSize);
     }
     auto key = std::make_tuple(wanted.typeface, wanted.weight, wanted.italic);
     auto found = faces.find(key);
     if (found == faces.end())
         found = faces.emplace(std::move(key), findFace(toUtf8(wanted.typeface), wanted.weight, wanted.italic)).first;
-    return found->second && engine.load_font(found->second->path.c_str(), unsigned(found->second->index), mode);
+    if (!found->second)
+        return false;
+    loadedPath = found->second->path;
+    loadedName = loadedPath + ":" + std::to_string(found->second->index);
+    loadedBytes = nullptr;
+    loadedSize = 0;
+    loadedIndex = unsigned(found->second->index);
+    return engine.load_font(found->second->path.c_str(), loadedIndex, mode);
+}
+
+AggTextRenderer::Impl::~Impl()
+{
+    if (library != nullptr)
+        FT_Done_FreeType(library);
+}
+
+std::optional<CellShape> AggTextRenderer::Impl::loadedCellShape()
+{
+    auto found = cellShapes.find(loadedName);
+    if (found != cellShapes.end())
+        return found->second;
+    std::optional<CellShape> shape;
+    if (library != nullptr || FT_Init_FreeType(&library) == 0) {
+        FT_Face face = nullptr;
+        const FT_Error error =
+            loadedBytes != nullptr
+                ? FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(loadedBytes), loadedSize,
+                                     FT_Long(loadedIndex), &face)
+                : FT_New_Face(library, loadedPath.c_str(), FT_Long(loadedIndex), &face);
+        if (error == 0 && face->units_per_EM > 0 && face->ascender - face->descender > 0)
+            shape = CellShape{double(face->units_per_EM), double(face->ascender), double(face->descender)};
+        if (face != nullptr)
+            FT_Done_Face(face);
+    }
+    cellShapes.emplace(loadedName, shape);
+    return shape;
 }
 
 // The layout shared by measuring and drawing: line feeds, carriage returns,
@@ -218,11 +282,38 @@ bool AggTextRenderer::setFont(const FontSpec& spec)
     d.engine.flip_y(true);
     const auto& t = spec.transform;
     d.engine.transform(agg::trans_affine(t[0], t[1], t[2], t[3], t[4], t[5]));
-    if (!d.engine.height(std::trunc(spec.height)) ||
-        !d.engine.width(spec.width == spec.height ? 0.0 : std::trunc(spec.width)))
+    double emHeight = spec.height;
+    double emWidth = spec.width;
+    std::optional<CellShape> cell;
+    if (spec.cellHeight) {
+        cell = d.loadedCellShape();
+        if (!cell)
+            return false;
+        // The largest whole em whose ascent and descent, each rounded out to
+        // whole pixels as hinted glyphs reach, fit in the cell together.
+        const double cellPixels = std::trunc(spec.height);
+        const auto fits = [&](double em) {
+            return std::ceil(em * cell->ascender / cell->unitsPerEm) +
+                       std::ceil(-em * cell->descender / cell->unitsPerEm) <=
+                   cellPixels;
+        };
+        const double scale = cell->unitsPerEm / (cell->ascender - cell->descender);
+        emHeight = std::floor(cellPixels * scale);
+        while (emHeight > 1 && !fits(emHeight))
+            --emHeight;
+        emHeight = std::max(1.0, emHeight);
+        emWidth = std::max(1.0, std::floor(std::trunc(spec.width) * emHeight / cellPixels));
+    }
+    if (!d.engine.height(std::trunc(emHeight)) ||
+        !d.engine.width(spec.width == spec.height ? 0.0 : std::trunc(emWidth)))
         return false;
     d.spec = spec;
-    d.spec.descent = std::fabs(d.engine.descender());
+    if (cell) {
+        // The base line a whole descent above the cell's bottom.
+        d.spec.descent = std::ceil(-emHeight * cell->descender / cell->unitsPerEm);
+    } else {
+        d.spec.descent = std::fabs(d.engine.descender());
+    }
     d.hasFont = true;
     ++d.fontsMade;
     d.manager.precache(32, 127);
@@ -323,6 +414,15 @@ void AggTextRenderer::Impl::paintGlyph(const agg::glyph_cache& g, double x, doub
         agg::render_scanlines(manager.mono_adaptor(), manager.mono_scanline(), mono);
 }
 
+template <class Base>
+bool AggTextRenderer::Impl::clipToCell(Base& base, double baseline) const
+{
+    const int cell = int(std::trunc(spec.height));
+    const int top = int(std::round(baseline) - std::round(spec.height - spec.descent));
+    base.reset_clipping(true);
+    return base.clip_box(0, top, int(base.width()) - 1, top + cell - 1);
+}
+
 double AggTextRenderer::runWidth(const String& text)
 {
     if (!impl_->hasFont)
@@ -346,6 +446,8 @@ AggTextRenderer::Box AggTextRenderer::drawRun(const String& text, const BgrView&
     const agg::rgba8 paint(colour.red, colour.green, colour.blue, colour.alpha);
     grey.color(paint);
     mono.color(paint);
+    if (d.spec.cellHeight && !d.clipToCell(base, baseline))
+        return box;
     bool any = false;
     d.walkRun(text, x, [&](const agg::glyph_cache& g, double penX) {
         d.paintGlyph(g, penX, baseline, grey, mono);
@@ -354,9 +456,9 @@ AggTextRenderer::Box AggTextRenderer::drawRun(const String& text, const BgrView&
         const int gx = int(std::round(penX));
         const int gy = int(std::round(baseline));
         const int x1 = std::max(0, gx + g.bounds.x1);
-        const int y1 = std::max(0, gy + g.bounds.y1);
+        const int y1 = std::max(base.ymin(), gy + g.bounds.y1);
         const int x2 = std::min(target.width, gx + g.bounds.x2 + 1);
-        const int y2 = std::min(target.height, gy + g.bounds.y2 + 1);
+        const int y2 = std::min(base.ymax() + 1, gy + g.bounds.y2 + 1);
         if (x2 <= x1 || y2 <= y1)
             return;
         box = any ? Box{std::min(box.x1, x1), std::min(box.y1, y1), std::max(box.x2, x2), std::max(box.y2, y2)}
@@ -385,7 +487,8 @@ void AggTextRenderer::Impl::drawOn(agg::rendering_buffer& buffer, const String& 
         },
         [&](const agg::glyph_cache& g, double dy) {
             pen.y += dy;
-            paintGlyph(g, pen.lineStartX + lineX, pen.y, solid, mono);
+            if (!spec.cellHeight || clipToCell(base, pen.y))
+                paintGlyph(g, pen.lineStartX + lineX, pen.y, solid, mono);
             lineX += g.advance_x;
             pen.y += g.advance_y;
         });

@@ -318,4 +318,61 @@ TEST(AggTextRenderer, RunsDrawWhereTheyMeasureInGreyAndOneBitGlyphs)
     }
 }
 
+// A cell-height font's height is ascent plus descent: its lines, accents
+// above capitals and descenders included, paint only inside the rows they
+// measure, drawn with a pen or as runs, from a file or from bytes.
+TEST(AggTextRenderer, CellHeightFontsPaintInsideTheirCells)
+{
+    const String text = u"\u00c5\u00c9\u00ce gjpq_|\n\u00d6\u00dc y\u00e7";
+    for (const bool inMemory : {false, true}) {
+        for (const double height : {9.0, 16.0, 17.0, 31.0, 50.0}) {
+            SCOPED_TRACE(testing::Message() << (inMemory ? "bytes " : "file ") << height);
+            FontSpec spec = inMemory ? memoryFont(height) : defaultFont(height);
+            if (!inMemory)
+                spec.typeface = u"DejaVu Sans";
+            spec.lineSpacing = height;
+            spec.cellHeight = true;
+            AggTextRenderer renderer;
+            ASSERT_TRUE(renderer.setFont(spec));
+            EXPECT_EQ(renderer.measure(text, -1).height, int(2 * height));
+            // The em font of the same height reaches past its line.
+            FontSpec em = spec;
+            em.cellHeight = false;
+            AggTextRenderer emRenderer;
+            ASSERT_TRUE(emRenderer.setFont(em));
+            EXPECT_LT(renderer.runWidth(u"gjpq"), emRenderer.runWidth(u"gjpq"));
+
+            const int top = 10;
+            AggCanvas page(400, 140, Rgba{0, 0, 0, 255}, AggCanvas::Format::Bgr24);
+            AggTextRenderer::Pen pen;
+            pen.lineStartX = pen.x = 5;
+            pen.y = top + height - renderer.font().descent;
+            renderer.draw(text, page, pen, Rgba{255, 255, 255, 255});
+            std::vector<uint8_t> runs(size_t(400) * 140 * 3, 0);
+            const AggTextRenderer::BgrView view{runs.data(), 400, 140, 400 * 3};
+            const double baseline = top + height - renderer.font().descent;
+            renderer.drawRun(u"\u00c5\u00c9\u00ce gjpq_|", view, 5, baseline, Rgba{255, 255, 255, 255});
+            renderer.drawRun(u"\u00d6\u00dc y\u00e7", view, 5, baseline + height, Rgba{255, 255, 255, 255});
+            int penTop = 140, penBottom = -1, runTop = 140, runBottom = -1;
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    if (page.pixel(x, y) != Rgba{0, 0, 0, 255}) {
+                        penTop = std::min(penTop, y);
+                        penBottom = std::max(penBottom, y);
+                    }
+                    if (runs[(size_t(y) * 400 + size_t(x)) * 3] != 0) {
+                        runTop = std::min(runTop, y);
+                        runBottom = std::max(runBottom, y);
+                    }
+                }
+            EXPECT_GE(penTop, top);
+            EXPECT_LT(penBottom, top + int(2 * height));
+            EXPECT_GE(runTop, top);
+            EXPECT_LT(runBottom, top + int(2 * height));
+            // Most of the cell holds ink: the glyphs are not shrunk away.
+            EXPECT_GE(penBottom - penTop + 1, int(1.6 * height));
+        }
+    }
+}
+
 } // namespace

@@ -214,6 +214,8 @@ DeviceFontPtr FontManagerWx::makeFont(const zarn::GaugeFont& gaugeFont)
     }
 
     auto& spec = font.spec;
+    // The size is the font's cell height, as the display's fonts are made.
+    spec.cellHeight = true;
     spec.height = font.height;
     spec.width = font.height;
     spec.lineSpacing = font.height;

@@ -218,7 +218,7 @@ void BarBaseGauge::initNew(const GaugeRect& rect)
         start_.set(*this, 0.0);
         end_.set(*this, width);
         segmentSize_.set(*this, static_cast<double>(shrunk.width / 5));
-        place(shrunk);
+        placeForFirstUse(shrunk);
         lineColour_.set(*this, zarn::Rgba{0x33, 0x33, 0x33, 255});
         fillColour_.set(*this, zarn::Rgba{0x33, 0xDD, 0x33, 255});
         backgroundColour_.set(*this, zarn::Rgba{0x33, 0xDD, 0x33, 255});

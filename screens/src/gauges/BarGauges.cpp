@@ -56,7 +56,7 @@ void barPlaceNew(Gauge& gauge, const GaugeRect& rect, bool vertical)
 {
     const auto dx = static_cast<int32_t>(std::trunc(vertical ? rect.height * -0.2 : rect.width * -0.05));
     const auto dy = static_cast<int32_t>(std::trunc(vertical ? rect.width * -0.05 : rect.height * -0.2));
-    gauge.place(barCentredInside(rect, dx, dy));
+    gauge.placeForFirstUse(barCentredInside(rect, dx, dy));
 }
 
 GaugeRect barClipWithin(const GaugeRect& clip, const GaugeRect& within)

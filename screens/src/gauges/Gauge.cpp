@@ -418,6 +418,19 @@ bool Gauge::place(const GaugeRect& rect)
     return moved || resized;
 }
 
+bool Gauge::placeForFirstUse(const GaugeRect& rect)
+{
+    const bool changed = place(rect);
+    SetupModel* document = setup();
+    if (!document)
+        return changed;
+    document->beginInsert();
+    storePosition();
+    storeSizeIfChanged();
+    document->endInsert();
+    return changed;
+}
+
 void Gauge::setWidth(int w)
 {
     editBracket([&] {

@@ -124,14 +124,45 @@ TEST_F(GaugeEditsTest, AddsAGaugeOfEachKindAsOneNamedStep)
     }
 }
 
+// The place a kind gives a new gauge is the item's too: the page reloads its
+// gauges from their items, and then they stand where they were placed.
 TEST_F(GaugeEditsTest, ANewGaugeTakesItsKindsFirstUsePlace)
 {
-    // A warning light sits a tenth of the height inside the rectangle.
-    const auto warning = page->addGauge(WarningGauge::kTypeCode, {40, 40, 30, 30});
-    ASSERT_NE(warning, nullptr);
-    EXPECT_EQ(warning->rect(), GaugeRect(43, 43, 24, 24));
-    page->reload();
-    EXPECT_EQ(page->findByItem(warning->item().get())->rect(), GaugeRect(43, 43, 24, 24));
+    const GaugeRect drawn(40, 40, 100, 100);
+    const struct {
+        uint16_t code;
+        std::optional<GaugeRect> placed;
+    } known[] = {
+        // Bars: a fifth of the length off their breadth, a twentieth of the
+        // breadth off their length.
+        {1, GaugeRect(60, 45, 60, 90)},
+        {2, GaugeRect(45, 60, 90, 60)},
+        {3, GaugeRect(60, 45, 60, 90)},
+        {4, GaugeRect(45, 60, 90, 60)},
+        // Lamps and shapes: a tenth of the height in from every side.
+        {WarningGauge::kTypeCode, GaugeRect(50, 50, 80, 80)},
+        {ShapeGauge::kTypeCode, GaugeRect(50, 50, 80, 80)},
+    };
+    int kinds = 0;
+    for (uint16_t code = 1; code < 100; ++code) {
+        if (!GaugeFactory::findRow(code) || code == GaugeFactory::kGroupCode)
+            continue;
+        SCOPED_TRACE(code);
+        ++kinds;
+        const auto gauge = page->addGauge(code, drawn);
+        ASSERT_NE(gauge, nullptr);
+        const GaugeRect placed = gauge->rect();
+        for (const auto& k : known) {
+            if (k.code == code) {
+                EXPECT_EQ(placed, *k.placed);
+            }
+        }
+        page->reload();
+        const auto reloaded = page->findByItem(gauge->item().get());
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(reloaded->rect(), placed);
+    }
+    EXPECT_GE(kinds, 11);
 }
 
 TEST_F(GaugeEditsTest, AnAddedGroupIsEmptyNamedAndHasAFreshUuid)

@@ -12,12 +12,16 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using zarn::Rgba;
 using zarn::raster::AggCanvas;
@@ -437,6 +441,53 @@ TEST_F(GaugeRendererTest, BitmapFontTextWithinItsExtent)
     for (int y = 0; y < page.height(); ++y)
         for (int x = 14; x < page.width(); ++x)
             ASSERT_EQ(page.pixel(x, y), kBlack);
+}
+
+// A font's size is its cell height: every pixel of a text lies inside the
+// box its extent gives, accents above capitals and descenders included, for
+// texts of the 8-bit character set in the faces of DejaVu.
+TEST_F(GaugeRendererTest, RandomTextsPaintOnlyInsideTheirExtent)
+{
+    std::vector<char16_t> characters;
+    for (char16_t c = 32; c < 127; ++c)
+        characters.push_back(c);
+    for (char16_t c = 160; c < 256; ++c)
+        characters.push_back(c);
+    const char16_t* const faces[] = {u"DejaVu Sans", u"DejaVu Serif", u"DejaVu Sans Mono"};
+    std::mt19937 random(1121);
+    constexpr int kLeft = 30;
+    constexpr int kTop = 30;
+    int outside = 0;
+    std::string first;
+    for (int n = 0; n < 1000; ++n) {
+        zarn::GaugeFont font(faces[random() % 3], static_cast<uint16_t>(6 + random() % 59));
+        if (random() % 2 != 0)
+            font.style |= zarn::GaugeFont::kBold;
+        zarn::String text;
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            text.push_back(characters[random() % characters.size()]);
+        reset(false, 2 * kLeft + 12 * font.size, 2 * kTop + font.size);
+        renderer->setFont(font, kWhite);
+        ASSERT_TRUE(renderer->metrics());
+        const FontExtent extent = renderer->textExtent(text);
+        ASSERT_EQ(extent.height, font.size);
+        renderer->drawText(text, {kLeft, kTop});
+        int top = page.height(), bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (!(page.pixel(x, y) == kBlack)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (bottom >= 0 && (top < kTop || bottom >= kTop + extent.height)) {
+            if (outside++ == 0)
+                first = zarn::toUtf8(text) + " in " + zarn::toUtf8(font.faceName) + " " +
+                        std::to_string(font.size) + ": rows " + std::to_string(top - kTop) + " to " +
+                        std::to_string(bottom - kTop);
+        }
+    }
+    EXPECT_EQ(outside, 0) << "first: " << first;
 }
 
 TEST_F(GaugeRendererTest, UnusableFontsFailInTheFontManager)

@@ -194,6 +194,7 @@ void DisplayTypeInfo::applyModelTable(uint16_t typeId)
         nCAN = 2;
         nScreens = 6;
         modelFlagA = 1;
+        smoothsImages = true;
         hasLogging = hasLapTime = hasUbloxGPS = hasNightMode = hasOdometer = hasObdiiMode = true;
         hasMotecCAN = hasCANAddressMask = usesLegacySimulatorButtonMessages = hasArcGauge = true;
         hasConfigurableEvents = hasEditableScreenSelector = false;
@@ -286,6 +287,8 @@ void DisplayTypeInfo::applyModelTable(uint16_t typeId)
         setSize(*this, typeId == 18 ? 320 : 480, typeId == 18 ? 480 : 320);
         nScreens = 100;
         modelFlagA = 1;
+        // The portrait model only.
+        smoothsImages = typeId == 18;
         hasBrightnessInput = hasMenu = hasBitGauge = true;
         memoryLimitA = kMiB;
         break;
@@ -296,6 +299,7 @@ void DisplayTypeInfo::applyModelTable(uint16_t typeId)
         nCAN = 1;
         nScreens = 100;
         modelFlagA = 1;
+        smoothsImages = true;
         hasLogging = hasBrightnessInput = hasLapTime = hasCoDriver = hasTextMessage = hasOdometer = true;
         hasLatchableAlarms = hasArcGauge = hasMenu = hasBitGauge = true;
         setAnalogueCount(8);

@@ -144,6 +144,9 @@ public:
 
     bool setPosition(const GaugePoint& point);
     bool place(const GaugeRect& rect);
+    // A new gauge's first place (initNew): placed and written to the item at
+    // once, since a later change of the item reloads the gauge from it.
+    bool placeForFirstUse(const GaugeRect& rect);
     void storeTypeAndName();
     void loadName();
     void loadPosition();

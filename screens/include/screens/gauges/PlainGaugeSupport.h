@@ -28,18 +28,10 @@ inline GaugeRect shrunkForNewShape(const GaugeRect& rect)
     return out;
 }
 
-// Places a new gauge there and writes the place at once: a later change of
-// the item would otherwise reload the gauge where it was created.
+// Places a new gauge there, written to the item at once.
 inline void placeNewShape(Gauge& gauge, const GaugeRect& rect)
 {
-    gauge.place(shrunkForNewShape(rect));
-    SetupModel* document = gauge.setup();
-    if (!document)
-        return;
-    document->beginInsert();
-    gauge.storePosition();
-    gauge.storeSizeIfChanged();
-    document->endInsert();
+    gauge.placeForFirstUse(shrunkForNewShape(rect));
 }
 
 // Every member holds what the item holds (or its default when the item has

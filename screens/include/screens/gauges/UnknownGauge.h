@@ -15,7 +15,7 @@ public:
     std::string classKey() const override { return "gaugeClass/Unknown"; }
     std::string iconName(const zarn::String& suffix) const override;
     std::string svgIcon() const override { return "gauge-unknown.svg"; }
-    void initNew(const GaugeRect& rect) override { place(rect); }
+    void initNew(const GaugeRect& rect) override { placeForFirstUse(rect); }
     GaugeSize defaultSize() const override { return {30, 30}; }
     void render(GaugeRenderer& renderer) override;
     zarn::String inputName() const override { return defaultInputName(); }

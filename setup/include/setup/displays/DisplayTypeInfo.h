@@ -29,6 +29,9 @@ struct DisplayTypeInfo {
     uint32_t height = 240;
     // One byte per model: the display draws anti-aliased (antiAliased()).
     uint8_t modelFlagA = 0;
+    // The display smooths its pictures: the export dithers them to its
+    // colour depth first.
+    bool smoothsImages = false;
     uint32_t nSpeeds = 0;
     uint16_t nCAN = 1;
     uint32_t nScreens = 16;

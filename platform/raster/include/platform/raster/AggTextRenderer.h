@@ -18,8 +18,13 @@ class AggCanvas;
 class AggTextRenderer {
 public:
     struct FontSpec {
-        // Pixels.
+        // Pixels: the em height, or with cellHeight the cell height.
         double height = 12.0;
+        // Set: height (and width) are the cell height, ascent plus descent,
+        // as a positive logical font height asks: the glyphs are scaled to
+        // fit in it, and a line paints nothing outside its cell, as a
+        // display's font cells hold their glyphs. Else the em height.
+        bool cellHeight = false;
         // Distance between base lines.
         double lineSpacing = 12.0;
         // Equal to the height: the face's own proportions.
