@@ -786,3 +786,24 @@ TEST_F(AppTerminationTest, SignalEndsTheScreenListThatCtrlTabOpened)
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
 }
 
+// A temporary folder start-up cannot use is explained over the main window; a
+// signal meanwhile answers that prompt and ends the program instead of
+// checking the folder again.
+TEST_F(AppTerminationTest, SignalAnswersTheTemporaryFolderProblemAndEndsCleanly)
+{
+    // The system's temporary folder is a file system of 1 MB, far below the
+    // 2 GB the check asks for, mounted for the program alone (in a mount
+    // namespace of its own; without root, as the root of a user namespace).
+    const fs::path small = dir() / "small-tmp";
+    fs::create_directories(small);
+    std::vector<std::string> launcher{"unshare", "--mount"};
+    if (::geteuid() != 0)
+        launcher.push_back("--map-root-user");
+    launcher.insert(launcher.end(),
+                    {"--", "/bin/sh", "-c", "mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\"", small.native()});
+    ProgramRun run(dir(), {}, "program-output.txt", {"TMPDIR=" + small.native()}, launcher);
+    ASSERT_TRUE(run.waitForTitle("Temporary Folder Problem")) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    EXPECT_EQ(logs().back().find("AppMainFrame::startup"), std::string::npos) << "start-up went on";
+}

@@ -283,7 +283,7 @@ void App::createMainWindow()
         if (closing())
             return;
         if (prompt)
-            vantic::files::checkTempFolder(frame);
+            vantic::files::checkTempFolder(frame, closing);
         if (!closing())
             frame->startup(files);
     });
