@@ -522,7 +522,8 @@ void AppMainFrame::refreshActionStates()
     for (const auto& [key, enabled] : states.actions)
         if (gw::Action* action = actions_.find(key))
             action->setEnabled(enabled && actions_.hasHandler(action));
-    // Commands without a handler yet stay off, recent files among them.
+    // Commands without a handler yet stay off; the recent files keep the
+    // state their list gave them.
     for (const auto& action : actions_.allActions())
         if (!actions_.hasHandler(action.get()))
             action->setEnabled(false);
