@@ -277,6 +277,27 @@ TEST_F(BuiltActionTableTest, RecentListComesThroughItsInterface)
     EXPECT_TRUE(args.handled);
 }
 
+// The recent files have their handler: each is on while it names a file.
+TEST_F(BuiltActionTableTest, RecentActionsAreOnWhileTheyNameAFile)
+{
+    table_.updateRecentFiles({u"/a/one.zvs", u"/a/two.zvs"});
+    const auto& recent = table_.recentFileActions();
+    for (std::size_t index = 0; index < recent.size(); ++index) {
+        EXPECT_TRUE(table_.hasHandler(recent[index])) << index;
+        EXPECT_EQ(recent[index]->isEnabled(), index < 2) << index;
+    }
+    table_.updateRecentFiles({u"/a/two.zvs"});
+    EXPECT_FALSE(recent[1]->isEnabled());
+
+    // Without the handler they stay off, files or not.
+    gw::HelpIdRegistry help;
+    ActionTable bare;
+    bare.build(nullptr, help, {});
+    bare.updateRecentFiles({u"/a/one.zvs"});
+    EXPECT_FALSE(bare.hasHandler(bare.recentFileActions()[0]));
+    EXPECT_FALSE(bare.recentFileActions()[0]->isEnabled());
+}
+
 TEST(ActionTableInstanceTest, TheFirstBuiltTableIsTheProcessTableUntilItGoes)
 {
     gw::HelpIdRegistry help;

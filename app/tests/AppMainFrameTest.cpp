@@ -816,6 +816,60 @@ TEST_F(AppMainFrameTest, ExitThenCancelKeepsTheProgramRunning)
     EXPECT_EQ(theMainFrame(), frame_);
 }
 
+// The File menu's recent files that name a file are on, also once the frame
+// has refreshed its action states, and open their file; the rest are off.
+TEST_F(AppMainFrameTest, RecentFileEntriesAreOnAndOpenTheirFile)
+{
+    zarn::test::TempDir dir("frame-recent-files");
+    const zarn::String before = zarn::Settings::defaultPath();
+    zarn::Settings::setDefaultPath(dir.at("user_settings.xml"));
+    vantic::settings::UserSettings settings;
+    settings.setFilePath(dir.at("user_settings.xml"));
+    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
+    struct Restore {
+        zarn::String path;
+        ~Restore()
+        {
+            zarn::setAppUserSettingsSource(nullptr);
+            zarn::Settings::setDefaultPath(path);
+        }
+    } restore{before};
+    // The frame takes the recent files of the settings it is made with.
+    frame_->Destroy();
+    ASSERT_TRUE(mainFrameGone());
+    frame_ = new AppMainFrame;
+    frame_->Show();
+    const zarn::String first = dir.at("first.ovkvx7.zvs");
+    const zarn::String second = dir.at("second.ovkvx7.zvs");
+    for (const zarn::String& path : {second, first}) {
+        ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+        settings.recentFiles().add(path);
+    }
+    MainFrameRecentFiles recent;
+    recent.paths = settings.recentFiles().files();
+    frame_->setRecentFileList(&recent);
+    frame_->refreshActionStates();
+
+    const auto& actions = frame_->actions().recentFileActions();
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isEnabled());
+    EXPECT_FALSE(actions[2]->isEnabled());
+    wxMenu* menu = frame_->menus().recentFiles;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+    EXPECT_TRUE(menu->FindItemByPosition(1)->IsEnabled());
+
+    gw::ActionEventArgs args(actions[1]);
+    actions[1]->trigger(args);
+    EXPECT_TRUE(args.handled);
+    ASSERT_NE(frame_->setup(), nullptr);
+    EXPECT_EQ(frame_->setup()->path(), second);
+    frame_->setRecentFileList(nullptr);
+    frame_->Destroy();
+    EXPECT_TRUE(mainFrameGone());
+    frame_ = nullptr;
+}
+
 TEST_F(AppMainFrameTest, GeometryReturnsFromTheSettings)
 {
     zarn::Settings settings;

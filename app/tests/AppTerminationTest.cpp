@@ -122,6 +122,24 @@ std::vector<std::pair<Window, std::string>> viewableWindows(Display* display, pi
     return titles;
 }
 
+// The process's viewable windows of a window type ("_NET_WM_WINDOW_TYPE_POPUP_MENU" ...).
+int viewableWindowsOfType(Display* display, pid_t pid, const char* type)
+{
+    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom wanted = XInternAtom(display, type, False);
+    int count = 0;
+    for (const auto& [window, title] : viewableWindows(display, pid)) {
+        const std::string types = windowProperty(display, window, typeAtom, XA_ATOM);
+        for (size_t at = 0; at + sizeof(long) <= types.size(); at += sizeof(long)) {
+            long atom = 0;
+            std::memcpy(&atom, types.data() + at, sizeof atom);
+            if (static_cast<Atom>(atom) == wanted)
+                ++count;
+        }
+    }
+    return count;
+}
+
 std::vector<std::string> viewableWindowTitles(Display* display, pid_t pid)
 {
     std::vector<std::string> titles;
@@ -144,8 +162,12 @@ int titledWindows(Display* display, pid_t pid)
 // The program started in a private home folder, its output kept in a file there.
 class ProgramRun {
 public:
+    // environment: "NAME=value" entries set for the program beside its home;
+    // launcher: a command (searched on PATH) that the program's path and
+    // arguments are handed to, which runs it in the same process.
     explicit ProgramRun(const fs::path& home, std::vector<std::string> arguments = {},
-                        const std::string& outputName = "program-output.txt")
+                        const std::string& outputName = "program-output.txt",
+                        const std::vector<std::string>& environment = {}, std::vector<std::string> launcher = {})
         : output_(home / outputName)
     {
         // A busy X server can turn a connection away for a moment.
@@ -159,11 +181,18 @@ public:
         XSetErrorHandler(ignoreXError);
 
         std::vector<std::string> variables{"HOME=" + home.native(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        const auto given = [&environment](std::string_view name) {
+            return std::any_of(environment.begin(), environment.end(), [name](const std::string& entry) {
+                return std::string_view(entry).substr(0, entry.find('=')) == name;
+            });
+        };
         for (char** entry = environ; *entry; ++entry) {
             const std::string_view variable(*entry);
             const auto name = variable.substr(0, variable.find('='));
             if (name != "HOME" && name != "NO_AT_BRIDGE" && name != "GSETTINGS_BACKEND" &&
-                !name.starts_with("XDG_CONFIG") && !name.starts_with("XDG_CACHE") && !name.starts_with("XDG_DATA"))
+                !name.starts_with("XDG_CONFIG") && !name.starts_with("XDG_CACHE") && !name.starts_with("XDG_DATA") &&
+                !given(name))
                 variables.emplace_back(variable);
         }
         std::vector<char*> envp;
@@ -191,11 +220,16 @@ public:
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-        std::vector<char*> argv{const_cast<char*>(VANTIC_STUDIO_PROGRAM)};
+        std::vector<char*> argv;
+        for (auto& part : launcher)
+            argv.push_back(part.data());
+        argv.push_back(const_cast<char*>(VANTIC_STUDIO_PROGRAM));
         for (auto& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const int error = posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv.data(), envp.data());
+        const int error = launcher.empty()
+                              ? posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv.data(), envp.data())
+                              : posix_spawnp(&pid_, argv.front(), &actions, &attributes, argv.data(), envp.data());
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
@@ -245,6 +279,23 @@ public:
     }
 
     void signal(int number) { ASSERT_EQ(::kill(pid_, number), 0) << std::strerror(errno); }
+
+    // The program's viewable windows of the window type now.
+    int windowsOfType(const char* type) { return viewableWindowsOfType(display_.get(), pid_, type); }
+    // True once exactly `count` of them are viewable; false when the program
+    // ended or the deadline passed first.
+    bool waitForWindowsOfType(const char* type, int count, std::chrono::milliseconds within = kStartDeadline)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (windowsOfType(type) == count)
+                return true;
+            if (exited())
+                return false;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
 
     // Types the keys (one keysym each, as the X server's keyboard maps them)
     // into the program's window with the title, as a user at the keyboard
@@ -711,3 +762,48 @@ INSTANTIATE_TEST_SUITE_P(Switches, AppAutomationSwitchTest,
                                      name += *c;
                              return name;
                          });
+
+// Ctrl+Tab on the Design page pops up the one list of the setup's screens; a
+// signal meanwhile closes the list, then the window, and the program ends.
+TEST_F(AppTerminationTest, SignalEndsTheScreenListThatCtrlTabOpened)
+{
+    const char* const popupMenu = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+    const fs::path path = dir() / "design-demo.zvs";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", path);
+    ProgramRun run(dir(), {path.native()});
+    const std::string title = "design-demo.zvs - ZARN Vantic Studio";
+    ASSERT_TRUE(run.waitForTitle(title)) << run.output();
+    // The page may take input a little after the title shows: the gesture is
+    // repeated until the list is up (a later one finds the list holding the keys).
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        ASSERT_TRUE(run.clickMiddleThenType(title, {XK_Control_L, XK_Tab}, {}));
+        shown = run.waitForWindowsOfType(popupMenu, 1, 3s);
+    }
+    ASSERT_TRUE(shown) << run.output();
+    EXPECT_EQ(run.windowsOfType(popupMenu), 1);
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+}
+
+// A temporary folder start-up cannot use is explained over the main window; a
+// signal meanwhile answers that prompt and ends the program instead of
+// checking the folder again.
+TEST_F(AppTerminationTest, SignalAnswersTheTemporaryFolderProblemAndEndsCleanly)
+{
+    // The system's temporary folder is a file system of 1 MB, far below the
+    // 2 GB the check asks for, mounted for the program alone (in a mount
+    // namespace of its own; without root, as the root of a user namespace).
+    const fs::path small = dir() / "small-tmp";
+    fs::create_directories(small);
+    std::vector<std::string> launcher{"unshare", "--mount"};
+    if (::geteuid() != 0)
+        launcher.push_back("--map-root-user");
+    launcher.insert(launcher.end(),
+                    {"--", "/bin/sh", "-c", "mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\"", small.native()});
+    ProgramRun run(dir(), {}, "program-output.txt", {"TMPDIR=" + small.native()}, launcher);
+    ASSERT_TRUE(run.waitForTitle("Temporary Folder Problem")) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    EXPECT_EQ(logs().back().find("AppMainFrame::startup"), std::string::npos) << "start-up went on";
+}

@@ -116,11 +116,14 @@ bool showTempFolderProblem(wxWindow* parent, const String& baseFolder, const Str
     }
 }
 
-void checkTempFolder(wxWindow* parent)
+void checkTempFolder(wxWindow* parent, const std::function<bool()>& ending)
 {
     for (;;) {
         const String problem = vantic::files::checkTempFolder();
         if (problem.empty() || !showTempFolderProblem(parent, tempBaseFolder(), problem))
+            return;
+        // A prompt the end of the program cancelled is no request to check again.
+        if (ending && ending())
             return;
     }
 }

@@ -19,8 +19,10 @@ inline constexpr char16_t kDontShowTempDirProblemsKey[] = u"dont_show_tempdir_pr
 bool showTempFolderProblem(wxWindow* parent, const zarn::String& baseFolder, const zarn::String& errorText);
 
 // Checks the temporary folder and shows the prompt with parent until the
-// folder is fine or the user goes on.
-void checkTempFolder(wxWindow* parent);
+// folder is fine or the user goes on. Once ending answers true (the program
+// was asked to end, and its signal cancelled the prompt) nothing is asked
+// again.
+void checkTempFolder(wxWindow* parent, const std::function<bool()>& ending = {});
 
 // The folder chooser the prompt opens (the system's by default); gets the
 // folder to start in, gives the chosen one or empty. Tests answer it.

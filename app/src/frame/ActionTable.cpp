@@ -1,5 +1,7 @@
 #include "frame/ActionTable.h"
 
+#include <algorithm>
+
 #include <wx/defs.h>
 
 #include "zarn/base/Format.h"
@@ -157,6 +159,14 @@ void ActionTable::build(wxWindow* owner, gw::HelpIdRegistry& help, const Handler
         actionTableInstance() = this;
 }
 
+bool ActionTable::hasHandler(const gw::Action* action) const
+{
+    if (handlers_.count(action) != 0)
+        return true;
+    return !recentConnections_.empty() &&
+           std::find(recentFiles_.begin(), recentFiles_.end(), action) != recentFiles_.end();
+}
+
 gw::Action* ActionTable::find(const std::string& name) const
 {
     const auto it = actions_.find(name);
@@ -183,6 +193,7 @@ void ActionTable::updateRecentFiles(const std::vector<zarn::String>& paths)
         if (index < paths.size() && !paths[index].empty())
             label = zarn::FormatArg(zarn::String(u"&%1 %2")).arg(static_cast<int>(index + 1)).arg(paths[index]).str();
         action->setLabel(label);
+        action->setEnabled(!label.empty() && hasHandler(action));
     }
 }
 

@@ -80,7 +80,8 @@ public:
     const Map& actions() const noexcept { return actions_; }
     // Every action made by build, in table order.
     const std::vector<std::unique_ptr<zarn::gui::wx::Action>>& allActions() const noexcept { return owned_; }
-    bool hasHandler(const zarn::gui::wx::Action* action) const { return handlers_.count(action) != 0; }
+    // A keyed action's handler, or for a recent-file action the one build connected.
+    bool hasHandler(const zarn::gui::wx::Action* action) const;
 
     const std::array<zarn::gui::wx::Action*, kRecentFileActionCount>& recentFileActions() const noexcept
     {
@@ -90,7 +91,8 @@ public:
     void setRecentFileList(const IRecentFileList* list) noexcept { recentFileList_ = list; }
     // Labels "&<n> <path>" for the first ten paths; an empty path gives an
     // empty label, and so do the actions beyond the list: a shorter list must
-    // not leave the paths of an older one behind.
+    // not leave the paths of an older one behind. An action is enabled while
+    // it names a file and has its handler.
     void updateRecentFiles(const std::vector<zarn::String>& paths);
     void updateRecentFiles();
 

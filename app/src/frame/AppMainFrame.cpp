@@ -522,7 +522,8 @@ void AppMainFrame::refreshActionStates()
     for (const auto& [key, enabled] : states.actions)
         if (gw::Action* action = actions_.find(key))
             action->setEnabled(enabled && actions_.hasHandler(action));
-    // Commands without a handler yet stay off, recent files among them.
+    // Commands without a handler yet stay off; the recent files keep the
+    // state their list gave them.
     for (const auto& action : actions_.allActions())
         if (!actions_.hasHandler(action.get()))
             action->setEnabled(false);
@@ -852,6 +853,8 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     // Nobody is there to answer a prompt when the close cannot be stopped
     // (a signal, the session's end); the user's own exit still asks.
     const bool canAsk = event.CanVeto() || userQuitting_;
+    if (!displayTasksLetClose(event, canAsk))
+        return;
     if (setupCommands_ && canAsk && !setupCommands_->promptSaveIfModified()) {
         if (event.CanVeto()) {
             event.Veto();
@@ -865,6 +868,56 @@ void AppMainFrame::onClose(wxCloseEvent& event)
         backupOnForcedClose();
     saveSettings();
     event.Skip();
+}
+
+bool AppMainFrame::displayTasksLetClose(wxCloseEvent& event, bool canAsk)
+{
+    const auto hold = [&] {
+        if (event.CanVeto())
+            event.Veto();
+        // Exit, then a running task kept: the program goes on.
+        if (!closeAfterTasks_)
+            quitRequested_ = false;
+        return false;
+    };
+    if (closeAfterTasks_) {
+        // Already waiting: the close to come takes the strongest request.
+        closeAfterTasks_->forced = closeAfterTasks_->forced || !canAsk;
+        closeAfterTasks_->userQuit = closeAfterTasks_->userQuit || userQuitting_;
+        return hold();
+    }
+    const zarn::GuardedPtr<AppMainFrame> self(this);
+    const auto answer = Display::DeviceTaskDialog::closeForOwner(canAsk, [self] {
+        if (AppMainFrame* frame = self.get())
+            frame->closeAfterDisplayTasks();
+    });
+    if (!self)
+        return false;
+    switch (answer) {
+    case Display::DeviceTaskDialog::OwnerClose::Free:
+        return true;
+    case Display::DeviceTaskDialog::OwnerClose::Stopping:
+        zarn::logging::info("AppMainFrame::onClose: waiting for the display tasks to stop");
+        closeAfterTasks_ = TaskWaitingClose{userQuitting_, !canAsk};
+        break;
+    case Display::DeviceTaskDialog::OwnerClose::Kept:
+        break;
+    }
+    return hold();
+}
+
+void AppMainFrame::closeAfterDisplayTasks()
+{
+    if (!closeAfterTasks_)
+        return;
+    const TaskWaitingClose close = *closeAfterTasks_;
+    closeAfterTasks_.reset();
+    if (close.forced)
+        Close(true);
+    else if (close.userQuit)
+        onQuit();
+    else
+        Close(false);
 }
 
 void AppMainFrame::backupOnForcedClose()

@@ -6,6 +6,7 @@
 #include <wx/weakref.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/ActionTable.h"
@@ -195,6 +196,12 @@ private:
     void createWebLink();
     void applyInitialGeometry();
     void onClose(wxCloseEvent& event);
+    // Whether the close may go on while display tasks run: they are asked
+    // about (or, when nobody can answer, cancelled) first, and a cancelled
+    // task ends at its next block before the frame closes again by itself.
+    bool displayTasksLetClose(wxCloseEvent& event, bool canAsk);
+    // The close that waited for the cancelled tasks, made again.
+    void closeAfterDisplayTasks();
     // A close nobody can stop (a signal, the session's end) on unsaved edits:
     // keeps them in a backup and logs where.
     void backupOnForcedClose();
@@ -227,6 +234,13 @@ private:
     bool userQuitting_ = false;
     bool startupFinished_ = false;
     bool endRequested_ = false;
+    // A close that waits for cancelled display tasks to end: whether it came
+    // from the exit command, and whether nobody can answer a prompt then.
+    struct TaskWaitingClose {
+        bool userQuit = false;
+        bool forced = false;
+    };
+    std::optional<TaskWaitingClose> closeAfterTasks_;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
     std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;

@@ -283,7 +283,7 @@ void App::createMainWindow()
         if (closing())
             return;
         if (prompt)
-            vantic::files::checkTempFolder(frame);
+            vantic::files::checkTempFolder(frame, closing);
         if (!closing())
             frame->startup(files);
     });
@@ -355,7 +355,7 @@ int App::OnExit()
 
 void App::watchTerminationSignals()
 {
-    // Each ended dialog brings a pending close back, for the next dialog or the frame.
+    // Each ended dialog or menu brings a pending close back, for the next one or the frame.
     modalDialogs_.setOnExit([this] {
         if (closeSignal_ != 0)
             CallAfter(&App::closeOnSignal);
@@ -385,8 +385,8 @@ void App::onTerminationSignal(int signal)
 
 void App::closeOnSignal()
 {
-    // A modal dialog runs a loop of its own that has to end first; its end
-    // brings us back here.
+    // A modal dialog or a pop-up menu runs a loop of its own that has to end
+    // first; its end brings us back here.
     if (modalDialogs_.cancelInnermost())
         return;
     // A signal cannot wait for an answer, so this close cannot be vetoed.

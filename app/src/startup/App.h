@@ -66,7 +66,8 @@ private:
 
     void watchTerminationSignals();
     void onTerminationSignal(int signal);
-    // Answers the running modal dialogs, then closes the main frame.
+    // Answers the running modal dialogs and closes the open pop-up menus, one
+    // loop at a time, then closes the main frame.
     void closeOnSignal();
     // Files the table of embedded pictures and texts in the resource index.
     void registerResources();

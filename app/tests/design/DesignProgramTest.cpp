@@ -16,6 +16,8 @@
 
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
+#include <wx/eventfilter.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "configure/ConfigureTab.h"
@@ -438,6 +440,48 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
         return;
     }
     ADD_FAILURE() << "the demo has no second page with gauges";
+}
+
+// Counts the pop-up menus that open and closes each with Escape once it is up;
+// the first one is asked for again before it closes.
+class ScreenListWatch : public wxEventFilter {
+public:
+    explicit ScreenListWatch(std::function<void()> again) : again_(std::move(again)) { wxEvtHandler::AddFilter(this); }
+    ~ScreenListWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_MENU_OPEN || !static_cast<wxMenuEvent&>(event).IsPopup())
+            return Event_Skip;
+        const bool first = ++opened == 1;
+        wxTheApp->CallAfter([this, first] {
+            if (first)
+                again_();
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        return Event_Skip;
+    }
+    int opened = 0;
+
+private:
+    std::function<void()> again_;
+};
+
+// Ctrl+Tab pops up the one list of the setup's screens; asked for again while
+// it is up, the list stays the one.
+TEST_F(DesignProgramTest, CtrlTabPopsUpOneScreenList)
+{
+    zarn::test::TempDir dir("design-program-screen-list");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    clickAt(*tab->screenPanel(), wxPoint(5, 5));
+    zarn::test::drainEvents();
+    ScreenListWatch watch([this] { trigger("actions/screenSelect"); });
+    wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return watch.opened > 0 && tab->screenListPopup() != nullptr && !tab->screenListPopup()->showing();
+    }));
+    EXPECT_EQ(watch.opened, 1);
 }
 
 } // namespace

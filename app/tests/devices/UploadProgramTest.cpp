@@ -472,4 +472,90 @@ TEST_F(UploadProgramTest, CancelAndTheCloseBoxStopATransferInHand)
     }
 }
 
+// The main window's close while the setup's data is on its way asks as the
+// upload window's close box does; the window goes only once the task has
+// stopped at a block, and a transfer kept goes on to its end.
+enum class FrameClose { CloseBox, Exit, Forced };
+
+struct FrameCloseCase {
+    const char* name;
+    FrameClose way;
+    int answer;
+    std::vector<std::string> prompts;
+    bool closes;
+};
+
+void PrintTo(const FrameCloseCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class UploadProgramFrameCloseTest : public UploadProgramTest, public testing::WithParamInterface<FrameCloseCase> {};
+
+TEST_P(UploadProgramFrameCloseTest, TheFrameAsksAndEndsOnlyOnceTheTransferStopped)
+{
+    const FrameCloseCase& each = GetParam();
+    openDemo();
+    padBinary_ = 24u << 20;
+    answers_["Setup may exceed available RAM"] = wxID_OK;
+    answers_["Abort Upload?"] = each.answer;
+    attach("tcp");
+    hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+    hold_->arm(*display_, kUploadSetupCode);
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->startButton());
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return hold_->reached(); })) << logOf(*dialog);
+
+    switch (each.way) {
+    case FrameClose::CloseBox:
+        mainFrame_->Close(false);
+        break;
+    case FrameClose::Exit:
+        EXPECT_TRUE(trigger("actions/exit"));
+        break;
+    case FrameClose::Forced:
+        // As a termination signal closes it.
+        mainFrame_->Close(true);
+        break;
+    }
+    zarn::test::drainEvents();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(prompts_, each.prompts);
+    ASSERT_EQ(theMainFrame(), mainFrame_) << "the window stays while the task runs";
+    ASSERT_EQ(findDialog(), dialog);
+    ASSERT_NE(dialog->task(), nullptr);
+
+    hold_->release();
+    const auto ended = [&] {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+        return each.closes ? theMainFrame() == nullptr : dialog->task() == nullptr;
+    };
+    ASSERT_TRUE(zarn::test::waitUntil(ended, std::chrono::seconds(60)));
+    if (each.closes) {
+        mainFrame_ = nullptr;
+        EXPECT_EQ(uploadCodes(), std::vector<int>{kUploadSetupCode}) << "nothing goes after the cancel";
+        EXPECT_LT(display_->uploads().back().received, binary().size()) << "the transfer stopped short";
+    } else {
+        EXPECT_EQ(theMainFrame(), mainFrame_);
+        EXPECT_FALSE(mainFrame_->quitRequested());
+        EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeOk") << logOf(*dialog);
+        EXPECT_EQ(uploaded(kUploadSetupCode).size(), binary().size());
+    }
+    EXPECT_EQ(prompts_, each.prompts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UploadProgramFrameCloseTest,
+    testing::Values(
+        FrameCloseCase{"CloseBoxKeepsTheUpload", FrameClose::CloseBox, wxID_CANCEL, {kTypePrompt, "Abort Upload?"}, false},
+        FrameCloseCase{"CloseBoxAborts", FrameClose::CloseBox, wxID_ABORT, {kTypePrompt, "Abort Upload?"}, true},
+        FrameCloseCase{"ExitKeepsTheUpload", FrameClose::Exit, wxID_CANCEL, {kTypePrompt, "Abort Upload?"}, false},
+        FrameCloseCase{"ExitAborts", FrameClose::Exit, wxID_ABORT, {kTypePrompt, "Abort Upload?"}, true},
+        FrameCloseCase{"ForcedCancelsWithoutAsking", FrameClose::Forced, wxID_CANCEL, {kTypePrompt}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

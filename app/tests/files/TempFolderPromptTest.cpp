@@ -134,4 +134,18 @@ TEST_F(TempFolderPromptTest, TheCheckRepeatsUntilTheFolderIsFine)
     EXPECT_EQ(environment_->configured, u"/good");
 }
 
+// The program's end cancels the prompt: the check stops instead of asking again.
+TEST_F(TempFolderPromptTest, APromptCancelledByTheEndIsNotAskedAgain)
+{
+    bool ending = false;
+    answer({{wxID_CANCEL, false}, {wxID_CANCEL, false}});
+    catcher_ = std::make_unique<TaskDialogCatcher>([&](zarn::gui::wx::TaskDialog* dialog) {
+        ending = true;
+        answerPrompt(dialog);
+    });
+    checkTempFolder(frame_, [&] { return ending; });
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(environment_->configured, u"/bad");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "devices/gui/DeviceTaskDialog.h"
 
+#include <wx/app.h>
 #include <wx/sizer.h>
 
 #include "devices/DriverController.h"
@@ -232,6 +233,19 @@ bool DeviceTaskDialog::onEscapeKey()
     return true;
 }
 
+bool DeviceTaskDialog::askToStop()
+{
+    const zarn::GuardedPtr<DeviceTaskDialog> self(this);
+    const int answer = askAbort();
+    if (!self)
+        return true;
+    if (answer != wxID_ABORT)
+        return false;
+    if (task_)
+        task_->cancel();
+    return true;
+}
+
 void DeviceTaskDialog::onCloseWindow(wxCloseEvent& event)
 {
     if (!task_) {
@@ -246,13 +260,44 @@ void DeviceTaskDialog::onCloseWindow(wxCloseEvent& event)
     }
     event.Veto();
     const zarn::GuardedPtr<DeviceTaskDialog> self(this);
-    const int answer = askAbort();
-    if (!self || answer != wxID_ABORT)
-        return;
-    if (task_)
-        task_->cancel();
-    else
+    // Aborted after the task had ended: nothing holds the window any more.
+    if (askToStop() && self && !task_)
         Close(false);
+}
+
+DeviceTaskDialog::OwnerClose DeviceTaskDialog::closeForOwner(bool canAsk, std::function<void()> stopped)
+{
+    std::vector<zarn::GuardedPtr<DeviceTaskDialog>> dialogs;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<DeviceTaskDialog*>(window); dialog != nullptr && dialog->task_)
+            dialogs.emplace_back(dialog);
+    for (const auto& dialog : dialogs) {
+        if (!dialog || !dialog->task_)
+            continue;
+        if (!canAsk) {
+            dialog->task_->cancel();
+            continue;
+        }
+        // The prompt stands over the window it is about.
+        dialog->Raise();
+        if (!dialog->askToStop())
+            return OwnerClose::Kept;
+    }
+    // A cancelled task stops at its next block and ends through its
+    // finished signal, as it does for its own window.
+    std::vector<std::shared_ptr<Task>> running;
+    for (const auto& dialog : dialogs)
+        if (dialog && dialog->task_ && !dialog->task_->isFinished())
+            running.push_back(dialog->task_);
+    if (running.empty())
+        return OwnerClose::Free;
+    auto left = std::make_shared<std::size_t>(running.size());
+    for (const auto& task : running)
+        task->finished.connect([left, stopped] {
+            if (--*left == 0 && wxTheApp != nullptr)
+                wxTheApp->CallAfter(stopped);
+        });
+    return OwnerClose::Stopping;
 }
 
 DisplayTaskDialog::DisplayTaskDialog(wxWindow* parent, const String& title, DriverController& controller,

@@ -227,6 +227,79 @@ TEST_F(DeviceTaskDialogTest, ClosingWhileRunningAsksAndNeverClosesUnderTheTask)
 // Without a stored geometry the generic task window opens in the middle of
 // the screen, wherever the window that opened it stands; the others open
 // over their opener.
+// The close of the window over the dialogs asks every dialog that runs a
+// task, in its turn and in its own words; a task kept ends the asking, and a
+// close nobody can answer cancels them all. The owner hears once the last
+// cancelled task has ended.
+TEST_F(DeviceTaskDialogTest, TheOwnersCloseAsksEveryRunningDialog)
+{
+    using OwnerClose = Display::DeviceTaskDialog::OwnerClose;
+    struct Case {
+        const char* name;
+        bool canAsk;
+        std::vector<int> answers;
+        OwnerClose result;
+        std::vector<int> cancels;
+    };
+    const Case cases[] = {
+        {"both aborted", true, {wxID_ABORT, wxID_ABORT}, OwnerClose::Stopping, {1, 1}},
+        {"the first kept", true, {wxID_CANCEL}, OwnerClose::Kept, {0, 0}},
+        {"the second kept", true, {wxID_ABORT, wxID_CANCEL}, OwnerClose::Kept, {1, 0}},
+        {"nobody to ask", false, {}, OwnerClose::Stopping, {1, 1}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        // A window without a task is not asked.
+        auto* idle = show(new Display::DisplayTaskDialog(nullptr, u"Idle", *controller_, {}));
+        std::vector<std::shared_ptr<HeldTask>> held;
+        std::vector<wxWeakRef<wxDialog>> windows;
+        for (const char16_t* title : {u"First", u"Second"}) {
+            auto* dialog = show(new Display::DisplayTaskDialog(nullptr, title, *controller_, [&, title] {
+                held.push_back(std::make_shared<HeldTask>(controller_->makeTaskArgs(title)));
+                return held.back();
+            }));
+            selectFirstRow(*dialog);
+            dialog->onStart();
+            windows.emplace_back(dialog);
+        }
+        ASSERT_EQ(held.size(), 2u);
+
+        std::vector<String> asked;
+        std::size_t answered = 0;
+        Display::DeviceTaskDialog::promptHook() = [&](gw::TaskDialog& prompt) {
+            asked.push_back(gw::fromWx(prompt.GetTitle()));
+            wxWeakRef<gw::TaskDialog> weak(&prompt);
+            const int answer = answered < each.answers.size() ? each.answers[answered] : wxID_CANCEL;
+            ++answered;
+            wxTheApp->CallAfter([weak, answer] {
+                if (weak)
+                    weak->EndModal(answer);
+            });
+        };
+        int stopped = 0;
+        EXPECT_EQ(Display::DeviceTaskDialog::closeForOwner(each.canAsk, [&] { ++stopped; }), each.result);
+        const std::vector<String> titles{u"First", u"Second"};
+        EXPECT_EQ(asked, std::vector<String>(titles.begin(), titles.begin() + each.answers.size()));
+        EXPECT_EQ((std::vector<int>{held[0]->cancels, held[1]->cancels}), each.cancels);
+        ASSERT_TRUE(windows[0] && windows[1]) << "the windows wait for their tasks";
+
+        held[0]->end(Display::Error(Display::Error::Aborted));
+        zarn::test::drainEvents();
+        EXPECT_EQ(stopped, 0) << "one task still runs";
+        held[1]->end(Display::Error(Display::Error::Aborted));
+        zarn::test::drainEvents();
+        EXPECT_EQ(stopped, each.result == OwnerClose::Stopping ? 1 : 0);
+        EXPECT_EQ(Display::DeviceTaskDialog::closeForOwner(true, [&] { ++stopped; }), OwnerClose::Free);
+
+        Display::DeviceTaskDialog::promptHook() = nullptr;
+        idle->Destroy();
+        for (const auto& window : windows)
+            if (window)
+                window->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
 TEST_F(DeviceTaskDialogTest, GenericTaskWindowOpensInTheMiddleOfTheScreen)
 {
     zarn::MemorySettings settings;

@@ -46,10 +46,15 @@ std::unique_ptr<wxMenu> ScreenListPopup::buildMenu(uint16_t current)
 
 void ScreenListPopup::show(uint16_t current)
 {
-    if (owner_ == nullptr)
+    // The list runs its own loop: a request while it is up keeps the one list.
+    if (owner_ == nullptr || showing_)
         return;
     std::unique_ptr<wxMenu> menu = buildMenu(current);
+    const zarn::GuardedPtr<ScreenListPopup> alive(this);
+    showing_ = true;
     owner_->PopupMenu(menu.get());
+    if (alive)
+        showing_ = false;
 }
 
 void ScreenListPopup::choose(uint16_t pageId)

@@ -24,8 +24,10 @@ public:
     std::vector<std::pair<uint16_t, zarn::String>> entries() const;
     // The menu of the entries, the current page checked; the caller owns it.
     std::unique_ptr<wxMenu> buildMenu(uint16_t current);
-    // Shows the menu under the pointer until it closes.
+    // Shows the menu under the pointer until it closes; while it is shown a
+    // further call does nothing.
     void show(uint16_t current);
+    bool showing() const noexcept { return showing_; }
     void choose(uint16_t pageId);
     wxWindow* owner() const noexcept { return owner_; }
 
@@ -34,4 +36,5 @@ public:
 private:
     wxWindow* owner_;
     std::shared_ptr<SetupModel> setup_;
+    bool showing_ = false;
 };

@@ -78,7 +78,26 @@ private:
 
 class DeviceTaskDialog : public zarn::gui::wx::Dialog {
 public:
+    // What the close of the window over the task dialogs may do.
+    enum class OwnerClose {
+        // No task runs: the close goes on.
+        Free,
+        // A task was cancelled and runs on to its next block: the close
+        // waits for its end.
+        Stopping,
+        // The user keeps a task running: the close stops here.
+        Kept,
+    };
+
     ~DeviceTaskDialog() override;
+
+    // The close of the window the task dialogs belong to, asked of every
+    // dialog that runs a task, as its own close box asks ("Abort Upload?"):
+    // Abort cancels that task, any other answer keeps it and ends the asking.
+    // Without canAsk (a close nobody can answer) every task is cancelled.
+    // With Stopping, stopped is called from the event loop once the last
+    // cancelled task has ended.
+    static OwnerClose closeForOwner(bool canAsk, std::function<void()> stopped);
 
     void onStart();
     void onCancel();
@@ -116,6 +135,9 @@ protected:
 private:
     void markEnd(bool succeeded);
     int askAbort();
+    // The close box's question while the task runs: true when the task was
+    // cancelled or has ended meanwhile, false when the user keeps it.
+    bool askToStop();
 
     DeviceTaskDialogTexts texts_;
     zarn::gui::wx::PageContainer* pages_ = nullptr;
