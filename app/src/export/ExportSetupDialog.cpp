@@ -305,7 +305,8 @@ bool ExportSetupDialog::saveExportedFile(const char16_t* title, const String& ex
     wxBusyCursor busy;
     settings.setLastFolder(u"export", request.folder.empty() ? zarn::parentPath(chosen) : request.folder);
     if (!placeExportedFile(outputPath_, chosen)) {
-        logError(zarn::translate(u"Failed to save exported file\n\n%0").arg(chosen).str());
+        const String cause = zarn::lastErrorText();
+        logError(zarn::translate(u"Failed to save exported file\n\n%0").arg(chosen).str() + u"\n\n" + cause);
         return false;
     }
     finalPath_ = chosen;

@@ -154,6 +154,9 @@ TEST_F(ExportSetupDialogTest, FailedSaveIsReportedAndTheDialogStays)
     ASSERT_TRUE(alive);
     EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
     EXPECT_NE(logText(*dialog).find("Failed to save exported file"), std::string::npos) << logText(*dialog);
+    // With its cause.
+    EXPECT_NE(logText(*dialog).find("The system cannot find the file specified."), std::string::npos)
+        << logText(*dialog);
     EXPECT_TRUE(ui_.shown.empty());
     EXPECT_TRUE(dialog->finalPath().empty());
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "ExportSetupDialog-saveFailed"));
