@@ -460,12 +460,15 @@ void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
         return;
     Raise();
     SetFocus();
-    const zarn::String& path = files.front();
+    // A shortcut stands for its target: the target's type decides.
+    const zarn::String path = vantic::frame::resolveDroppedFile(files.front());
     switch (vantic::frame::classifyDroppedFile(path)) {
     case vantic::frame::DroppedFileAction::Refuse:
         reportProblem(vantic::frame::droppedFileRefusal(path, productTitle()));
         break;
     case vantic::frame::DroppedFileAction::Ignore:
+        if (const zarn::String problem = vantic::frame::droppedFileProblem(path); !problem.empty())
+            reportProblem(problem);
         break;
     case vantic::frame::DroppedFileAction::OpenSetup:
         if (setupCommands_) {
