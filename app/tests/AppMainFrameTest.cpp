@@ -66,6 +66,7 @@
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/os/Folders.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -406,10 +407,15 @@ TEST_F(AppMainFrameTest, RecentFilesMenuShowsTheListOnly)
 TEST_F(AppMainFrameTest, HelpWithoutItsFileSaysSo)
 {
     const MainFrameSuppressedBoxes suppressed;
+    const zarn::test::TempDir program("frame-help");
+    const zarn::String before = zarn::getAppDirectory();
+    zarn::setAppDirectory(program.root());
     gw::ActionEventArgs args(&action("actions/help"));
     action("actions/help").trigger(args);
+    zarn::setAppDirectory(before);
     EXPECT_TRUE(args.handled);
-    EXPECT_EQ(gw::msgbox::automationLastError(), u"Help file not found.");
+    // Which file was looked for: help/index.html in the program's folder.
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"Help file not found.\n\n" + program.at("help/index.html"));
 }
 
 TEST_F(AppMainFrameTest, ExitClosesTheFrame)

@@ -547,8 +547,12 @@ void AppMainFrame::onHelp()
 {
     zarn::logging::info("AppMainFrame::onHelp");
     const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDirectory(), u"help"), u"index.html");
-    if (!zarn::pathExists(index) || !zarn::openWithShell(index))
-        reportProblem(zarn::translate(u"Help file not found."));
+    // The message names the file that was looked for.
+    if (!zarn::pathExists(index))
+        reportProblem(zarn::translate(u"Help file not found.").str() + u"\n\n" + index);
+    else if (!zarn::openWithShell(index))
+        reportProblem(zarn::translate(u"The help file \"%0\" could not be opened: xdg-open could not be started.")
+                          .arg(index));
 }
 
 void AppMainFrame::onQuit()

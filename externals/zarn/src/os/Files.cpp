@@ -525,12 +525,17 @@ bool canWriteToFolder(const String& folder)
     return true;
 }
 
-String uniqueNumberedPath(const String& path)
+String numberedPath(const String& path, uint64_t n)
 {
     String base, extensions;
     splitExtensions(path, base, extensions);
+    return base + u" (" + String::number(static_cast<long long>(n)) + u")" + extensions;
+}
+
+String uniqueNumberedPath(const String& path)
+{
     for (uint64_t n = 1;; ++n) {
-        String candidate = base + u" (" + String::number(static_cast<long long>(n)) + u")" + extensions;
+        String candidate = numberedPath(path, n);
         if (!pathExists(candidate))
             return candidate;
     }

@@ -84,6 +84,8 @@ String getTempPath();
 // from the prefix's first three characters; throws WinApiException.
 String GenerateTemporaryFileName(const String& prefix, const String& folder);
 bool canWriteToFolder(const String& folder);
+// "a.tar.gz" and 2 -> "a (2).tar.gz".
+String numberedPath(const String& path, uint64_t n);
 // "a.tar.gz" -> "a (1).tar.gz", "a (2).tar.gz", ... the first that does not exist.
 String uniqueNumberedPath(const String& path);
 // "shot7.png" -> "shot008.png", "shot.png" -> "shot000.png", ...
