@@ -419,7 +419,8 @@ ExportSetupDialog* ExportSetupDialog::startKind(wxWindow* parent, SetupModel& se
     const String copy = files::makeTempFileName(kCopyPrefixes[index]);
     if (!setup.saveCopy(copy)) {
         zarn::deleteFile(copy);
-        throw zarn::Exception(zarn::translate(u"Failed to save a copy of the setup to \"%0\"").arg(copy).str());
+        throw zarn::Exception(zarn::translate(u"Failed to save a copy of the setup to \"%0\"").arg(copy).str() +
+                              u"\n\n" + setup.lastWriteError());
     }
     auto* dialog = new ExportSetupDialog(parent, zarn::translate(kTitles[index]).str());
     try {
