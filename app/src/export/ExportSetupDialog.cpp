@@ -361,7 +361,8 @@ bool ExportSetupDialog::saveLockedSetup()
         logError(zarn::translate(u"Failed to save locked setup\n\n%0\n\nOpalite Error %1")
                      .arg(chosen)
                      .arg(String::number(static_cast<long long>(status)))
-                     .str());
+                     .str() +
+                 u"\n\n" + zarn::fromUtf8(locked.session().lastErrorString()));
         return false;
     }
     finalPath_ = chosen;

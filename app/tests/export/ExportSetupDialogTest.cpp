@@ -229,6 +229,24 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
 }
 
 
+// A locked setup the store could not write says why.
+TEST_F(ExportSetupDialogTest, AFailedLockedSaveSaysWhy)
+{
+    ui_.answer = exportTestText(file("missing-folder/demo.zvsp"));
+    LockedSetupOptions options;
+    options.name = u"demo.zvs";
+    ExportSetupDialog* dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_, options);
+    const zarn::GuardedPtr<ExportSetupDialog> alive(dialog);
+    ASSERT_TRUE(waitForEnd(*dialog));
+    zarn::test::drainEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
+    const std::string log = logText(*dialog);
+    EXPECT_NE(log.find("Failed to save locked setup"), std::string::npos) << log;
+    EXPECT_NE(log.find("No such file or directory"), std::string::npos) << log;
+    dialog->Destroy();
+}
+
 // The locked export asks for its options first: declined, nothing starts;
 // confirmed, the job embeds the source under the password typed there.
 TEST_F(ExportSetupDialogTest, LockOptionsComeFirstAndReachTheJob)
