@@ -66,6 +66,7 @@
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/os/Folders.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -194,6 +195,15 @@ TEST_F(AppMainFrameTest, DropsOfOtherTypesAreRefused)
     EXPECT_EQ(drop({"/tmp/notes.txt", "/tmp/race.zvs"}), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
     EXPECT_EQ(drop({"/tmp/pack.ZVSSCREEN"}), u"You can't drop files of type '.ZVSSCREEN' onto ZARN Vantic Studio");
     EXPECT_EQ(drop({"/tmp/README"}), u"");
+    // A link is followed first: its target's type decides, and a link to
+    // nothing says so.
+    const zarn::test::TempDir dir("frame-drops");
+    dir.put("notes.txt");
+    std::filesystem::create_symlink("notes.txt", dir.dir() / "notes");
+    std::filesystem::create_symlink("gone", dir.dir() / "broken");
+    EXPECT_EQ(drop({dir.file("notes").c_str()}), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
+    EXPECT_EQ(drop({dir.file("broken").c_str()}),
+              u"\"" + dir.at("broken") + u"\" cannot be opened: the file it links to, \"gone\", does not exist.");
     // A setup opens through the setup commands: a missing one is reported.
     EXPECT_NE(drop({"/tmp/no-such-race.zvs", "/tmp/notes.txt"}), u"");
     gw::msgbox::clearAutomationLastError();
@@ -397,10 +407,15 @@ TEST_F(AppMainFrameTest, RecentFilesMenuShowsTheListOnly)
 TEST_F(AppMainFrameTest, HelpWithoutItsFileSaysSo)
 {
     const MainFrameSuppressedBoxes suppressed;
+    const zarn::test::TempDir program("frame-help");
+    const zarn::String before = zarn::getAppDirectory();
+    zarn::setAppDirectory(program.root());
     gw::ActionEventArgs args(&action("actions/help"));
     action("actions/help").trigger(args);
+    zarn::setAppDirectory(before);
     EXPECT_TRUE(args.handled);
-    EXPECT_EQ(gw::msgbox::automationLastError(), u"Help file not found.");
+    // Which file was looked for: help/index.html in the program's folder.
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"Help file not found.\n\n" + program.at("help/index.html"));
 }
 
 TEST_F(AppMainFrameTest, ExitClosesTheFrame)

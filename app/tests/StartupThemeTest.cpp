@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "startup/StartupTheme.h"
+#include "zarn/base/Exception.h"
+#include "zarn/settings/ThemeSettings.h"
 #include "zarn/testing/TestSupport.h"
 
 namespace {
@@ -15,6 +17,23 @@ struct StartupThemeCase {
 };
 
 } // namespace
+
+// Start-up reads the theme twice (before any window, then for the settings):
+// a damaged file is kept aside once.
+TEST(StartupThemeTest, ADamagedFileLeavesOneCopy)
+{
+    zarn::test::TempDir folder{"startup-theme"};
+    const std::string damaged = "<settings><kvp>{&quot;theme/dark&quot;:false}";
+    const zarn::String path = folder.put("theme.xml", damaged);
+    EXPECT_FALSE(readStartupTheme(path).error.empty());
+    EXPECT_THROW(zarn::ThemeSettings{path}, zarn::Exception);
+    EXPECT_FALSE(readStartupTheme(path).error.empty());
+    EXPECT_EQ(folder.get("theme.xml.unreadable"), damaged);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2u) << "theme.xml and one copy";
+}
 
 // The theme store is read softly: whatever is wrong with it, the program starts, dark.
 TEST(StartupThemeTest, ThemeFromTheStore)

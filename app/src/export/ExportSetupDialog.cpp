@@ -305,7 +305,8 @@ bool ExportSetupDialog::saveExportedFile(const char16_t* title, const String& ex
     wxBusyCursor busy;
     settings.setLastFolder(u"export", request.folder.empty() ? zarn::parentPath(chosen) : request.folder);
     if (!placeExportedFile(outputPath_, chosen)) {
-        logError(zarn::translate(u"Failed to save exported file\n\n%0").arg(chosen).str());
+        const String cause = zarn::lastErrorText();
+        logError(zarn::translate(u"Failed to save exported file\n\n%0").arg(chosen).str() + u"\n\n" + cause);
         return false;
     }
     finalPath_ = chosen;
@@ -360,7 +361,8 @@ bool ExportSetupDialog::saveLockedSetup()
         logError(zarn::translate(u"Failed to save locked setup\n\n%0\n\nOpalite Error %1")
                      .arg(chosen)
                      .arg(String::number(static_cast<long long>(status)))
-                     .str());
+                     .str() +
+                 u"\n\n" + zarn::fromUtf8(locked.session().lastErrorString()));
         return false;
     }
     finalPath_ = chosen;
@@ -418,7 +420,8 @@ ExportSetupDialog* ExportSetupDialog::startKind(wxWindow* parent, SetupModel& se
     const String copy = files::makeTempFileName(kCopyPrefixes[index]);
     if (!setup.saveCopy(copy)) {
         zarn::deleteFile(copy);
-        throw zarn::Exception(zarn::translate(u"Failed to save a copy of the setup to \"%0\"").arg(copy).str());
+        throw zarn::Exception(zarn::translate(u"Failed to save a copy of the setup to \"%0\"").arg(copy).str() +
+                              u"\n\n" + setup.lastWriteError());
     }
     auto* dialog = new ExportSetupDialog(parent, zarn::translate(kTitles[index]).str());
     try {

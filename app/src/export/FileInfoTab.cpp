@@ -263,8 +263,9 @@ void FileInfoTab::extractLockedSetup()
     // target as it was.
     zarn::writeFileAtomically(
         path, [&](zarn::TStream& out) { out.write(source.data(), source.size()); },
-        [&](zarn::AtomicWriteStep, const zarn::Exception&) {
-            throw zarn::Exception(zarn::translate(u"Failed to move extracted setup file to %0").arg(path));
+        [&](zarn::AtomicWriteStep, const zarn::Exception& error) {
+            throw zarn::Exception(zarn::translate(u"Failed to move extracted setup file to %0").arg(path).str() +
+                                  u"\n\n" + error.message());
         });
 }
 

@@ -43,6 +43,14 @@ zarn::String notEditableSetupText(const zarn::String& path)
     return zarn::translate(u"\"%0\" is not an editable display setup.").arg(zarn::fileName(path));
 }
 
+zarn::String setupNotSavedText(const SetupModel& setup, const zarn::String& path)
+{
+    zarn::String text = zarn::translate(u"The setup could not be saved to \"%0\".").arg(path);
+    if (!setup.lastWriteError().empty())
+        text += zarn::String(u"\n\n") + setup.lastWriteError();
+    return text;
+}
+
 SetupFileCommands::SetupFileCommands(SetupFileUi& ui, vantic::settings::RecentFiles* recents)
     : ui_(ui), recents_(recents)
 {
@@ -143,7 +151,7 @@ bool SetupFileCommands::saveTo(const zarn::String& target)
     // A false from the store has no text of its own: the user must not read
     // silence as a saved file.
     if (!setup_->saveAs(path))
-        throw zarn::Exception(zarn::translate(u"The setup could not be saved to \"%0\".").arg(path));
+        throw zarn::Exception(setupNotSavedText(*setup_, path));
     saved();
     return true;
 }
@@ -189,7 +197,7 @@ bool SetupFileCommands::saveSetup()
     bool done = false;
     guarded([&] {
         if (!setup_->save())
-            throw zarn::Exception(zarn::translate(u"The setup could not be saved to \"%0\".").arg(setup_->path()));
+            throw zarn::Exception(setupNotSavedText(*setup_, setup_->path()));
         saved();
         done = true;
     });

@@ -64,6 +64,8 @@ public:
 zarn::String setupTitleText(const SetupModel* setup, const zarn::String& appName);
 // The "not an editable display setup" refusal for the path's file name.
 zarn::String notEditableSetupText(const zarn::String& path);
+// A save of the setup to path that wrote nothing, with the store's reason.
+zarn::String setupNotSavedText(const SetupModel& setup, const zarn::String& path);
 
 class SetupFileCommands : public ISetupFileCommands {
 public:

@@ -1,5 +1,6 @@
 #include "files/TempFolder.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <mutex>
 #include <system_error>
 
@@ -88,6 +90,41 @@ bool stillHeld(const fs::path& folder, int fd)
 
 bool isInstanceFolderName(const std::string& name) { return name.rfind(kInstancePrefix, 0) == 0; }
 
+// Where the sub-folder is or would be; empty without a base.
+zarn::String wantedSubFolder()
+{
+    const zarn::String base = tempBaseFolder();
+    return base.empty() ? zarn::String() : zarn::joinPath(base, tempSubFolderName());
+}
+
+// The paragraph of the check that says why the sub-folder cannot be used;
+// empty when it can.
+zarn::String subFolderProblem(const zarn::String& sub)
+{
+    using Privacy = TempFolderEnvironment::Privacy;
+    TempFolderEnvironment& environment = tempFolderEnvironment();
+    const Privacy privacy = sub.empty() ? Privacy::Missing : environment.folderPrivacy(sub);
+    const char16_t* refusal = nullptr;
+    switch (privacy) {
+    case Privacy::Private:
+        if (environment.isDirectory(sub))
+            return {};
+        [[fallthrough]];
+    case Privacy::Missing:
+        return zarn::translate(u"Could not create temporary sub folder.\n\n").str();
+    case Privacy::NotAFolder:
+        refusal = u"Temporary sub folder is a link or a file, so it is not used:\n%0\n\n";
+        break;
+    case Privacy::OtherOwner:
+        refusal = u"Temporary sub folder belongs to another user, so it is not used:\n%0\n\n";
+        break;
+    case Privacy::OpenToOthers:
+        refusal = u"Temporary sub folder is open to other users, so it is not used:\n%0\n\n";
+        break;
+    }
+    return zarn::translate(refusal).arg(sub).str();
+}
+
 } // namespace
 
 TempFolderEnvironment::~TempFolderEnvironment() = default;
@@ -127,6 +164,23 @@ bool TempFolderEnvironment::isDirectory(const zarn::String& path) const
 bool TempFolderEnvironment::createDirectories(const zarn::String& path) const
 {
     return !path.empty() && zarn::createDirectories(path);
+}
+
+bool TempFolderEnvironment::makePrivateFolder(const zarn::String& path) const
+{
+    return !path.empty() && (::mkdir(zarn::toUtf8(path).c_str(), 0700) == 0 || errno == EEXIST);
+}
+
+TempFolderEnvironment::Privacy TempFolderEnvironment::folderPrivacy(const zarn::String& path) const
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(zarn::toUtf8(path).c_str(), &info) != 0)
+        return Privacy::Missing;
+    if (!S_ISDIR(info.st_mode))
+        return Privacy::NotAFolder;
+    if (info.st_uid != ::geteuid())
+        return Privacy::OtherOwner;
+    return (info.st_mode & 0077) != 0 ? Privacy::OpenToOthers : Privacy::Private;
 }
 
 bool TempFolderEnvironment::canWriteToFolder(const zarn::String& folder) const { return zarn::canWriteToFolder(folder); }
@@ -185,25 +239,32 @@ zarn::String tempBaseFolder()
     return base;
 }
 
-zarn::String tempSubFolderName() { return zarn::String(kSubFolderName); }
+zarn::String tempSubFolderName()
+{
+    return zarn::String(kSubFolderName) + u"-" + zarn::fromUtf8(std::to_string(::geteuid()));
+}
 
 zarn::String tempSubFolderPath()
 {
-    const zarn::String base = tempBaseFolder();
-    if (base.empty())
+    const zarn::String sub = wantedSubFolder();
+    if (sub.empty())
         return {};
-    const zarn::String sub = zarn::joinPath(base, tempSubFolderName());
     TempFolderEnvironment& environment = tempFolderEnvironment();
-    if (!environment.isDirectory(sub))
-        environment.createDirectories(sub);
-    return environment.isDirectory(sub) ? sub : zarn::String();
+    if (environment.folderPrivacy(sub) == TempFolderEnvironment::Privacy::Missing)
+        environment.makePrivateFolder(sub);
+    // Another user's folder, or one others may enter, would hand them our files.
+    if (!environment.isDirectory(sub) || environment.folderPrivacy(sub) != TempFolderEnvironment::Privacy::Private)
+        return {};
+    return sub;
 }
 
 zarn::String checkTempFolder()
 {
     TempFolderEnvironment& environment = tempFolderEnvironment();
     const zarn::String base = configuredTempBaseFolder();
-    const zarn::String sub = tempSubFolderPath();
+    tempSubFolderPath();
+    // The checks look at the folder itself, also when it is refused.
+    const zarn::String sub = wantedSubFolder();
     zarn::String text;
     if (base.empty()) {
         const zarn::String raw = environment.configuredBase();
@@ -213,8 +274,7 @@ zarn::String checkTempFolder()
             text += u"\n\n";
         }
     }
-    if (!environment.isDirectory(sub))
-        text += zarn::translate(u"Could not create temporary sub folder.\n\n").str();
+    text += subFolderProblem(sub);
     if (!environment.canWriteToFolder(sub))
         text += zarn::translate(u"Temporary folder is not writable.\n\n").str();
     const std::optional<uint64_t> free = environment.freeSpace(sub);
@@ -305,8 +365,15 @@ void deleteTempFiles()
 zarn::String makeTempFileName(const zarn::String& prefix)
 {
     const zarn::String folder = tempFolderPath();
-    if (folder.empty())
-        throw zarn::Exception(zarn::translate(u"Failed to generate temporary file name").str());
+    if (folder.empty()) {
+        zarn::String text = zarn::translate(u"Failed to generate temporary file name").str();
+        zarn::String why = subFolderProblem(wantedSubFolder());
+        while (!why.empty() && why.back() == u'\n')
+            why.pop_back();
+        if (!why.empty())
+            text += zarn::String(u"\n\n") + why;
+        throw zarn::Exception(text);
+    }
     tempFolderEnvironment().createDirectories(folder);
     zarn::Uuid uuid;
     if (!zarn::uuidCreate(uuid))

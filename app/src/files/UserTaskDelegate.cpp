@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 
 #include "files/BrowseSetupDialog.h"
+#include "files/SetupFileCommands.h"
 
 #include <exception>
 #include <stdexcept>
@@ -248,7 +249,7 @@ Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const
         wxBusyCursor busy;
         // A save that wrote nothing must not pass for a saved file.
         if (!info.setup->saveAs(path))
-            throw zarn::Exception(zarn::translate(u"The setup could not be saved to \"%0\".").arg(path));
+            throw zarn::Exception(setupNotSavedText(*info.setup, path));
         setupSaved.emit(info.setup);
         return Result::Continue;
     } catch (...) {
@@ -269,10 +270,14 @@ Result DefaultUserTaskDelegate::saveScreenPackage(const Display::TaskInfo& info)
         return Result::Cancel;
     userSettings.setLastScreenPackageFolder(zarn::parentPath(request.path));
     userSettings.save();
+    // A package that was not written is told, never passed for saved.
     try {
-        setup.saveCopy(request.path);
+        if (!setup.saveCopy(request.path))
+            throw zarn::Exception(setupNotSavedText(setup, request.path));
     } catch (...) {
-        zarn::logging::error("saveScreenPackage: ", zarn::exceptionText(std::current_exception()));
+        const String text = zarn::exceptionText(std::current_exception());
+        zarn::logging::error("saveScreenPackage: ", zarn::toUtf8(text));
+        gw::messageBoxOrQueue(text, parentOf(info));
         return Result::Cancel;
     }
     return Result::Continue;

@@ -460,12 +460,15 @@ void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
         return;
     Raise();
     SetFocus();
-    const zarn::String& path = files.front();
+    // A shortcut stands for its target: the target's type decides.
+    const zarn::String path = vantic::frame::resolveDroppedFile(files.front());
     switch (vantic::frame::classifyDroppedFile(path)) {
     case vantic::frame::DroppedFileAction::Refuse:
         reportProblem(vantic::frame::droppedFileRefusal(path, productTitle()));
         break;
     case vantic::frame::DroppedFileAction::Ignore:
+        if (const zarn::String problem = vantic::frame::droppedFileProblem(path); !problem.empty())
+            reportProblem(problem);
         break;
     case vantic::frame::DroppedFileAction::OpenSetup:
         if (setupCommands_) {
@@ -545,8 +548,12 @@ void AppMainFrame::onHelp()
 {
     zarn::logging::info("AppMainFrame::onHelp");
     const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDirectory(), u"help"), u"index.html");
-    if (!zarn::pathExists(index) || !zarn::openWithShell(index))
-        reportProblem(zarn::translate(u"Help file not found."));
+    // The message names the file that was looked for.
+    if (!zarn::pathExists(index))
+        reportProblem(zarn::translate(u"Help file not found.").str() + u"\n\n" + index);
+    else if (!zarn::openWithShell(index))
+        reportProblem(zarn::translate(u"The help file \"%0\" could not be opened: xdg-open could not be started.")
+                          .arg(index));
 }
 
 void AppMainFrame::onQuit()

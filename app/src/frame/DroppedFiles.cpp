@@ -1,8 +1,12 @@
 #include "frame/DroppedFiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "setup/document/SetupFileTypes.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Path.h"
+#include "zarn/os/ShellLink.h"
 #include "zarn/text/WildcardList.h"
 
 namespace vantic::frame {
@@ -21,6 +25,35 @@ DroppedFileAction classifyDroppedFile(const zarn::String& path)
     if (extension == screenFileExtension())
         return DroppedFileAction::ImportScreenPackage;
     return extension.empty() ? DroppedFileAction::Ignore : DroppedFileAction::Refuse;
+}
+
+zarn::String resolveDroppedFile(const zarn::String& path)
+{
+    // Only what can be a shortcut is read as one; a chain ends after a few links.
+    zarn::String current = path;
+    for (int hop = 0; hop < 8; ++hop) {
+        std::error_code error;
+        const std::filesystem::path native(zarn::toUtf8(current));
+        if (!std::filesystem::is_symlink(native, error) && !zarn::hasExtensionNoCase(current, u"desktop"))
+            break;
+        const zarn::String next = zarn::resolveShellLink(current);
+        if (next == current)
+            break;
+        current = next;
+    }
+    return current;
+}
+
+zarn::String droppedFileProblem(const zarn::String& path)
+{
+    std::error_code error;
+    const std::filesystem::path native(zarn::toUtf8(path));
+    if (path.empty() || std::filesystem::exists(native, error) || !std::filesystem::is_symlink(native, error))
+        return {};
+    const std::filesystem::path target = std::filesystem::read_symlink(native, error);
+    return zarn::translate(u"\"%0\" cannot be opened: the file it links to, \"%1\", does not exist.")
+        .arg(path)
+        .arg(zarn::fromUtf8(target.string()));
 }
 
 zarn::String droppedFileRefusal(const zarn::String& path, const zarn::String& productTitle)

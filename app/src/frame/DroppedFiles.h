@@ -1,6 +1,7 @@
 #pragma once
 // What the main window does with a file dropped on it (or named on the
-// command line): the first file only, by its extension.
+// command line): the first file only, a shortcut followed to its target, by
+// the target's extension.
 
 #include <vector>
 
@@ -19,6 +20,15 @@ enum class DroppedFileAction {
 };
 
 DroppedFileAction classifyDroppedFile(const zarn::String& path);
+
+// The file a dropped path stands for: the end of its shortcuts (symbolic
+// links and link desktop entries, zarn::resolveShellLink), else the path.
+zarn::String resolveDroppedFile(const zarn::String& path);
+
+// Why a dropped path without a type the window takes cannot be opened: a
+// link whose target is missing. Empty otherwise (a file without extension is
+// left alone).
+zarn::String droppedFileProblem(const zarn::String& path);
 
 // "You can't drop files of type '<.ext>' onto <title>".
 zarn::String droppedFileRefusal(const zarn::String& path, const zarn::String& productTitle);

@@ -80,4 +80,11 @@ std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, zarn::S
     return settings;
 }
 
+zarn::String unreadableSettingsMessage(const zarn::String& productName, const zarn::String& error)
+{
+    return zarn::translate(u"The settings file could not be read; %0 starts with its default settings.\n\n%1")
+        .arg(productName)
+        .arg(error);
+}
+
 } // namespace vantic::settings

@@ -20,5 +20,8 @@ std::unique_ptr<UserSettings> createUserSettings();
 // the reason in errorOut, with where the unreadable file was kept; errorOut
 // is cleared otherwise.
 std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, zarn::String& errorOut);
+// What the user is told at start-up when loadUserSettings gave error, which
+// already says where the unreadable file was kept.
+zarn::String unreadableSettingsMessage(const zarn::String& productName, const zarn::String& error);
 
 } // namespace vantic::settings

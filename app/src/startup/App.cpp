@@ -296,13 +296,8 @@ void App::createMainWindow()
         CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
         CallAfter([this] {
-            zarn::String message =
-                zarn::translate(u"The settings file could not be read; %0 starts with its default settings.\n\n%1")
-                    .arg(productName())
-                    .arg(settingsLoadError_);
-            if (!settingsCopy_.empty())
-                message += zarn::translate(u"\n\nIts contents were kept in \"%0\".").arg(settingsCopy_).str();
-            zarn::gui::wx::AppMessageBox(message, wxOK | wxICON_WARNING, mainFrame_);
+            zarn::gui::wx::AppMessageBox(vantic::settings::unreadableSettingsMessage(productName(), settingsLoadError_),
+                                         wxOK | wxICON_WARNING, mainFrame_);
         });
     if (!themeLoadError_.empty())
         CallAfter([this] {
@@ -434,10 +429,8 @@ void App::loadHelpTables()
 void App::loadSettings()
 {
     auto settings = vantic::settings::loadUserSettings(zarn::Settings::defaultPath(), settingsLoadError_);
-    if (!settingsLoadError_.empty()) {
+    if (!settingsLoadError_.empty())
         zarn::logging::error("App::loadSettings: ", settingsLoadError_);
-        settingsCopy_ = settings->keptAsidePath();
-    }
     settings->saveFailed.connect([this](const zarn::String& message) { onSettingsSaveFailed(message); });
     try {
         settings->recentFiles().loadIfExists();

@@ -101,8 +101,6 @@ private:
     class RecentFileList;
     std::unique_ptr<RecentFileList> recentFileList_;
     zarn::String settingsLoadError_;
-    // Where the unreadable settings file was copied; empty when it was not.
-    zarn::String settingsCopy_;
     zarn::String themeLoadError_;
     // Why this run has no log file; empty when it has one.
     zarn::String logFileError_;

@@ -154,6 +154,9 @@ TEST_F(ExportSetupDialogTest, FailedSaveIsReportedAndTheDialogStays)
     ASSERT_TRUE(alive);
     EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
     EXPECT_NE(logText(*dialog).find("Failed to save exported file"), std::string::npos) << logText(*dialog);
+    // With its cause.
+    EXPECT_NE(logText(*dialog).find("The system cannot find the file specified."), std::string::npos)
+        << logText(*dialog);
     EXPECT_TRUE(ui_.shown.empty());
     EXPECT_TRUE(dialog->finalPath().empty());
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "ExportSetupDialog-saveFailed"));
@@ -225,6 +228,24 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
     EXPECT_FALSE(binary.empty());
 }
 
+
+// A locked setup the store could not write says why.
+TEST_F(ExportSetupDialogTest, AFailedLockedSaveSaysWhy)
+{
+    ui_.answer = exportTestText(file("missing-folder/demo.zvsp"));
+    LockedSetupOptions options;
+    options.name = u"demo.zvs";
+    ExportSetupDialog* dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_, options);
+    const zarn::GuardedPtr<ExportSetupDialog> alive(dialog);
+    ASSERT_TRUE(waitForEnd(*dialog));
+    zarn::test::drainEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
+    const std::string log = logText(*dialog);
+    EXPECT_NE(log.find("Failed to save locked setup"), std::string::npos) << log;
+    EXPECT_NE(log.find("No such file or directory"), std::string::npos) << log;
+    dialog->Destroy();
+}
 
 // The locked export asks for its options first: declined, nothing starts;
 // confirmed, the job embeds the source under the password typed there.

@@ -199,6 +199,8 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         int pathAsked;
         const char* error; // empty: none
         bool written;
+        const char* cause = ""; // in the error too
+        bool readOnlyTarget = false;
     };
     const Case cases[] = {
         {"right password", zarn::fromUtf8(kFileInfoPassword), u"out/extracted.zvs", 1, "", true},
@@ -207,6 +209,9 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         {"save cancelled", zarn::fromUtf8(kFileInfoPassword), u"", 1, "", false},
         {"folder missing", zarn::fromUtf8(kFileInfoPassword), u"missing/extracted.zvs", 1,
          "Failed to move extracted setup file to ", false},
+        // A file there that may not be written stays, and the message says why.
+        {"read-only target", zarn::fromUtf8(kFileInfoPassword), u"out/locked.zvs", 1,
+         "Failed to move extracted setup file to ", false, "' is read-only", true},
     };
     tab_->setSetup(openLocked(FileInfoSource::Embedded));
     const std::vector<std::string> before = folderEntries();
@@ -219,6 +224,10 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         passwordAsked_ = pathAsked_ = 0;
         password_ = c.password;
         savePath_ = c.target.empty() ? String() : at(zarn::toUtf8(c.target));
+        if (c.readOnlyTarget) {
+            zarn::test::writeFile(fs::path(zarn::toUtf8(savePath_)), "mine");
+            fs::permissions(fs::path(zarn::toUtf8(savePath_)), fs::perms::owner_read);
+        }
         click(tab_->extractButton());
         EXPECT_EQ(passwordAsked_, 1);
         EXPECT_EQ(pathAsked_, c.pathAsked);
@@ -228,6 +237,7 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         if (*c.error) {
             ASSERT_EQ(errors_.size(), 1u);
             EXPECT_EQ(errors_[0].rfind(c.error, 0), 0u) << errors_[0];
+            EXPECT_NE(errors_[0].find(c.cause), std::string::npos) << errors_[0];
         } else {
             EXPECT_TRUE(errors_.empty()) << errors_.front();
         }
@@ -242,7 +252,10 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         std::vector<std::string> out;
         for (const auto& entry : fs::directory_iterator(fs::path(zarn::toUtf8(at("out")))))
             out.push_back(entry.path().filename().string());
-        EXPECT_EQ(out.size(), c.written ? 1u : 0u);
+        EXPECT_EQ(out.size(), c.written || c.readOnlyTarget ? 1u : 0u);
+        if (c.readOnlyTarget) {
+            EXPECT_EQ(zarn::test::readFile(fs::path(zarn::toUtf8(savePath_))), "mine");
+        }
         EXPECT_FALSE(fs::exists(fs::path(zarn::toUtf8(at("missing")))));
     }
     std::vector<std::string> after = folderEntries();

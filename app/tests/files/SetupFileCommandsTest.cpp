@@ -14,6 +14,7 @@
 
 #include "DocumentParts.h"
 #include "settings/RecentFiles.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/Path.h"
 #include "zarn/testing/TestSupport.h"
@@ -60,7 +61,10 @@ public:
 // Every step works but the last: the file is never moved over the target.
 class SetupFileCommandsFailingReplace : public SetupFileSteps {
 public:
-    bool replace(const zarn::String&, const zarn::String&) override { return false; }
+    void replace(const zarn::String&, const zarn::String&) override
+    {
+        throw zarn::Exception(zarn::String(u"the file is locked"));
+    }
 };
 
 std::string setupFileCommandsBytes(const zarn::String& path)
@@ -225,6 +229,26 @@ TEST_F(SetupFileCommandsTest, AFailedSaveSaysWhyAndLeavesSetupAndFileAsTheyWere)
     EXPECT_EQ(ui.errors.size(), 1u);
     EXPECT_TRUE(open->isModified());
     EXPECT_EQ(setupFileCommandsBytes(saved), before);
+}
+
+// The user reads why a save failed, not only that it did.
+TEST_F(SetupFileCommandsTest, AFailedSaveCarriesItsCause)
+{
+    const auto open = modifiedSetup();
+    const zarn::String target = at("missing/other.ovkvx7.zvs");
+    EXPECT_FALSE(commands->saveSetup(target));
+    ASSERT_EQ(ui.errors.size(), 1u);
+    const std::string told = zarn::toUtf8(ui.errors[0]);
+    EXPECT_EQ(told.rfind("The setup could not be saved to \"" + zarn::toUtf8(target) + "\".\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find("No such file or directory"), std::string::npos) << told;
+
+    SetupFileCommandsFailingReplace steps;
+    open->setFileSteps(&steps);
+    EXPECT_FALSE(commands->saveSetup());
+    open->setFileSteps(nullptr);
+    ASSERT_EQ(ui.errors.size(), 2u);
+    EXPECT_NE(zarn::toUtf8(ui.errors[1]).find("\n\nthe file is locked"), std::string::npos) << zarn::toUtf8(ui.errors[1]);
+    EXPECT_TRUE(open->isModified());
 }
 
 TEST_F(SetupFileCommandsTest, SaveWritesInPlaceAndPutsTheFileFirstInTheRecentList)

@@ -32,6 +32,11 @@ public:
     String systemTempPath() const override { return u"/system-tmp/"; }
     bool isDirectory(const String& path) const override { return path.rfind(u"/bad", 0) != 0; }
     bool createDirectories(const String&) const override { return false; }
+    bool makePrivateFolder(const String&) const override { return false; }
+    Privacy folderPrivacy(const String& path) const override
+    {
+        return isDirectory(path) ? Privacy::Private : Privacy::Missing;
+    }
     bool canWriteToFolder(const String& folder) const override { return isDirectory(folder); }
     std::optional<uint64_t> freeSpace(const String&) const override { return 10'000'000'000ULL; }
     int driveType(const String&) const override { return zarn::kDriveFixed; }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
 
 #include "files/TempFolder.h"
 #include "zarn/base/Exception.h"
@@ -33,6 +35,7 @@ public:
     bool writable = true;
     std::optional<uint64_t> free = 50'000'000'000ULL;
     int drive = zarn::kDriveFixed;
+    std::map<String, Privacy> privacy;
 
     String configuredBase() const override { return configured; }
     void setConfiguredBase(const String& folder) override { configured = folder; }
@@ -44,6 +47,13 @@ public:
             return false;
         const_cast<FakeTempEnvironment*>(this)->folders.insert(trim(path));
         return true;
+    }
+    bool makePrivateFolder(const String& path) const override { return createDirectories(path); }
+    Privacy folderPrivacy(const String& path) const override
+    {
+        if (const auto it = privacy.find(trim(path)); it != privacy.end())
+            return it->second;
+        return isDirectory(path) ? Privacy::Private : Privacy::Missing;
     }
     bool canWriteToFolder(const String& folder) const override { return writable && isDirectory(folder); }
     std::optional<uint64_t> freeSpace(const String&) const override { return free; }
@@ -57,7 +67,8 @@ public:
     }
 };
 
-const String kSub = u"ZVSTMP-CD9A7FEB-30B2-4506-9CF4-3CD5626BD0B6";
+// One folder per user below a shared base.
+const String kSub = u"ZVSTMP-CD9A7FEB-30B2-4506-9CF4-3CD5626BD0B6-" + zarn::fromUtf8(std::to_string(::geteuid()));
 
 class TempFolderCheckTest : public ::testing::Test {
 protected:
@@ -120,6 +131,41 @@ TEST_F(TempFolderCheckTest, ProblemTexts)
     }
 }
 
+// A sub-folder that is not this user's alone is refused, says why, and
+// receives nothing.
+TEST_F(TempFolderCheckTest, AFolderOthersCanReachIsRefused)
+{
+    using Privacy = TempFolderEnvironment::Privacy;
+    const String sub = u"/sys-tmp/" + kSub;
+    struct Case {
+        const char* name;
+        Privacy privacy;
+        String expected;
+    };
+    const Case cases[] = {
+        {"another user's", Privacy::OtherOwner,
+         u"Temporary sub folder belongs to another user, so it is not used:\n" + sub},
+        {"open to others", Privacy::OpenToOthers,
+         u"Temporary sub folder is open to other users, so it is not used:\n" + sub},
+        {"a link", Privacy::NotAFolder, u"Temporary sub folder is a link or a file, so it is not used:\n" + sub},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake_->folders.insert(sub);
+        fake_->privacy[sub] = c.privacy;
+        EXPECT_EQ(checkTempFolder(), c.expected);
+        EXPECT_EQ(tempSubFolderPath(), u"");
+        EXPECT_EQ(tempFolderPath(), u"");
+        try {
+            makeTempFileName(u"x");
+            FAIL() << "a name in a refused folder";
+        } catch (const zarn::Exception& error) {
+            EXPECT_EQ(error.message(), u"Failed to generate temporary file name\n\n" + c.expected);
+        }
+    }
+}
+
 TEST_F(TempFolderCheckTest, AnUnusableConfiguredFolderFallsBackToTheSystemOne)
 {
     fake_->configured = u"/gone/drive";
@@ -142,7 +188,7 @@ TEST_F(TempFolderCheckTest, NoFolderMeansNoFileName)
         makeTempFileName(u"x");
         FAIL() << "no exception";
     } catch (const zarn::Exception& error) {
-        EXPECT_STREQ(error.what(), "Failed to generate temporary file name");
+        EXPECT_STREQ(error.what(), "Failed to generate temporary file name\n\nCould not create temporary sub folder.");
     }
 }
 
@@ -218,6 +264,30 @@ TEST_F(TempFilesTest, CleanUpSparesLiveInstances)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("APP_DeleteTempFiles") != std::string::npos; }));
     ::close(liveLock);
+}
+
+// The folder is made for this user alone; one left open to others is
+// refused, and no name is given in it.
+TEST_F(TempFilesTest, TheFolderIsThisUsersAlone)
+{
+    ASSERT_FALSE(tempFolderPath().empty());
+    struct stat info {};
+    ASSERT_EQ(::lstat(sub().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(checkTempFolder().find(u"so it is not used"), String::npos);
+
+    fs::remove_all(sub());
+    fs::create_directory(sub());
+    ::chmod(sub().c_str(), 0777);
+    EXPECT_EQ(tempSubFolderPath(), u"");
+    EXPECT_THROW(makeTempFileName(u"x"), zarn::Exception);
+    EXPECT_EQ(std::distance(fs::directory_iterator(sub()), fs::directory_iterator()), 0) << "nothing goes there";
+    const String text = checkTempFolder();
+    EXPECT_NE(text.find(u"Temporary sub folder is open to other users, so it is not used:\n" +
+                        zarn::fromUtf8(sub().string())),
+              String::npos)
+        << zarn::toUtf8(text);
 }
 
 TEST_F(TempFilesTest, CleanUpWithoutAFolderDeletesNothing)

@@ -381,6 +381,34 @@ TEST_F(UserTaskDelegateTest, FailedSaveIsShownOrKeptAndAnswersCancel)
     EXPECT_EQ(delegate_->requireOpenSetup(task(setup)), Result::Continue);
 }
 
+// A save the store refused tells its reason, and a screen package that was
+// not written is told too, never passed for saved.
+TEST_F(UserTaskDelegateTest, AFileThatWasNotWrittenIsToldWithItsReason)
+{
+    auto setup = modifiedSetup();
+    const String target = at("missing-folder/race.") + setup->displayExtension();
+    ++zarn::gui::wx::msgbox::messageBoxSuppressCount();
+    EXPECT_EQ(delegate_->saveSetupTo(task(setup), target), Result::Cancel);
+    const std::string saved = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(saved.rfind("The setup could not be saved to \"" + zarn::toUtf8(target) + "\".\n\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("No such file or directory"), std::string::npos) << saved;
+
+    const String package = at("missing-folder/page.zvsscreen");
+    setBrowseSetupRunner([&](wxWindow*, BrowseSetupRequest& request) {
+        EXPECT_EQ(request.mode, 4);
+        request.path = package;
+        return true;
+    });
+    zarn::gui::wx::msgbox::setAutomationLastError(String());
+    EXPECT_EQ(delegate_->saveScreenPackage(task(setup)), Result::Cancel);
+    --zarn::gui::wx::msgbox::messageBoxSuppressCount();
+    const std::string told = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(told.rfind("The setup could not be saved to \"" + zarn::toUtf8(package) + "\".\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find("No such file or directory"), std::string::npos) << told;
+    EXPECT_FALSE(zarn::pathExists(package));
+    EXPECT_EQ(saved_, 0);
+}
+
 TEST_F(UserTaskDelegateTest, ConnectingDisplayEndsTheWait)
 {
     zarn::Signal0 connected;

@@ -279,6 +279,15 @@ TEST_F(ThemeColoursTest, UnreadableSettingsFileIsReportedAndKept)
     auto settings = loadUserSettings(path, error);
     ASSERT_NE(settings, nullptr);
     EXPECT_NE(error.find(u"user_settings.xml.unreadable"), String::npos) << zarn::toUtf8(error);
+    // The start-up message names the copy once.
+    const std::string message = zarn::toUtf8(unreadableSettingsMessage(u"Vantic Studio", error));
+    const size_t copy = message.find("user_settings.xml.unreadable");
+    ASSERT_NE(copy, std::string::npos) << message;
+    EXPECT_EQ(message.find("user_settings.xml.unreadable", copy + 1), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("The settings file could not be read; Vantic Studio starts with its default settings.\n\n",
+                            0),
+              0u)
+        << message;
     EXPECT_TRUE(settings->values().empty());
     EXPECT_EQ(folder.get("user_settings.xml.unreadable"), "<user_settings><kvp>");
     EXPECT_EQ(App::instance()->darkTheme(), 1) << "no theme chosen: dark";

@@ -4,6 +4,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/Exception.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 
@@ -34,8 +35,9 @@ SetupExportRun setupExportKindRun(SetupExportOptions& options, ExportLogSink& si
 
 int setupExportKindMove(zarn::String& product, const zarn::String& outputPath, const ExportLog& log)
 {
-    if (product.empty() || !zarn::moveFile(product, outputPath)) {
-        log(static_cast<int>(Level::Error), zarn::translate(u"Move file failed").str());
+    if (product.empty() || !zarn::moveFile(product, outputPath, zarn::kMoveReplacing)) {
+        const zarn::String cause = product.empty() ? zarn::String() : zarn::lastErrorText();
+        log(static_cast<int>(Level::Error), zarn::translate(u"Move file failed").str() + u"\n\n" + cause);
         return kExportJobFailed;
     }
     product.clear();
@@ -189,8 +191,11 @@ zarn::String reopenFailureText(const zarn::String& path, uint32_t status)
 bool placeExportedFile(const zarn::String& exported, const zarn::String& chosen)
 {
     // moveFile renames, or across file systems copies beside the target and
-    // renames over it: an interrupted save never leaves half a file.
-    return zarn::isRegularFile(exported) && zarn::moveFile(exported, chosen, zarn::kMoveResetPermissions);
+    // renames over it: an interrupted save never leaves half a file. A file
+    // that is there is replaced as every file is: through a link, refused
+    // when read-only, keeping its owner and mode.
+    return zarn::isRegularFile(exported) &&
+           zarn::moveFile(exported, chosen, zarn::kMoveResetPermissions | zarn::kMoveReplacing);
 }
 
 zarn::String lockedSaveNotes(const LockedSetup& locked, const zarn::String& setupNotes)

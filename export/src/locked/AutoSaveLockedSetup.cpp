@@ -208,8 +208,10 @@ void AutoSaveLockedSetupService::exportSetup(const zarn::String& setupPath, bool
             return;
         }
     }
-    if (!zarn::moveFile(temporary, lockedPath)) {
-        onThreadMessage(1, zarn::translate(u"Failed to save locked setup\n\n%0\n\n%1").arg(lockedPath).arg(u"").str());
+    if (!zarn::moveFile(temporary, lockedPath, zarn::kMoveReplacing)) {
+        const zarn::String cause = zarn::lastErrorText();
+        onThreadMessage(1,
+                        zarn::translate(u"Failed to save locked setup\n\n%0\n\n%1").arg(lockedPath).arg(cause).str());
         return;
     }
     removeTemporary.keep = true;

@@ -10,6 +10,7 @@
 
 #include "zarn/os/Files.h"
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace PipelineFixture;
@@ -225,6 +226,34 @@ TEST_F(SetupExportKindsTest, PlacingReplacesTheOldFileAndTakesTheTemporary)
     { std::ofstream(exported, std::ios::binary) << "again"; }
     EXPECT_FALSE(placeExportedFile(kindsText(exported), kindsText(folder_.file("missing/chosen.bin"))));
     EXPECT_TRUE(std::filesystem::exists(exported));
+}
+
+// The chosen file is replaced as a saved setup is: a link stays a link, the
+// file keeps its mode, and a read-only one is refused with its reason.
+TEST_F(SetupExportKindsTest, PlacingReplacesTheChosenFileAsASaveDoes)
+{
+    namespace fs = std::filesystem;
+    const std::string exported = folder_.file("export.tmp");
+    const std::string real = folder_.file("real.bin");
+    const std::string chosen = folder_.file("chosen.bin");
+    { std::ofstream(exported, std::ios::binary) << "new"; }
+    { std::ofstream(real, std::ios::binary) << "old file"; }
+    fs::permissions(real, static_cast<fs::perms>(0640));
+    fs::create_symlink("real.bin", chosen);
+    EXPECT_TRUE(placeExportedFile(kindsText(exported), kindsText(chosen)));
+    EXPECT_TRUE(fs::is_symlink(chosen));
+    EXPECT_EQ(readBytes(real), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(fs::status(real).permissions(), static_cast<fs::perms>(0640));
+
+    { std::ofstream(exported, std::ios::binary) << "again"; }
+    fs::permissions(real, static_cast<fs::perms>(0444));
+    errno = 0;
+    const bool placed = placeExportedFile(kindsText(exported), kindsText(chosen));
+    const int error = errno;
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(error, EACCES) << "the cause is there for the message";
+    EXPECT_EQ(readBytes(real).size(), 3u);
+    EXPECT_TRUE(fs::exists(exported));
 }
 
 TEST_F(SetupExportKindsTest, LockedNotesListOnlyTheHashesThatExist)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Error.h"
+#include "zarn/os/FileReplace.h"
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
@@ -176,12 +177,13 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target)
 {
     if (target.empty())
         fail(OP5_E_WRITE, "No file name to save to");
-    // A link is replaced at the file it points to, not turned into a file.
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(target.c_str(), resolved))
-            target_ = resolved;
+    // A link is replaced at the file it points to, not turned into a file;
+    // a file that may not be written is refused before anything is written.
+    target_ = zarn::replacementTarget(target);
+    try {
+        zarn::checkReplaceable(target_);
+    } catch (const zarn::FileReplaceError& error) {
+        fail(OP5_E_WRITE, error.what());
     }
     folder_ = folderOf(target_);
     const std::string base = baseOf(target_);
@@ -194,6 +196,8 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target)
         if (fd_ < 0 && (errno != EEXIST || attempt > 100))
             writeFailure("Cannot create a file in '" + folder_ + "'", errno);
     }
+    // Closed from the start as the file it replaces is.
+    struct stat info {};
     if (::stat(target_.c_str(), &info) == 0)
         (void)::fchmod(fd_, info.st_mode & 07777);
     // Saves killed before their rename leave their temporaries; ours is live.
@@ -277,15 +281,13 @@ void AtomicFile::commit()
         writeFailure("Cannot write '" + target_ + "'", errno);
     }
     fd_ = -1;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        writeFailure("Cannot replace '" + target_ + "'", errno);
-    committed_ = true;
-    // The rename itself must reach the disk too.
-    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
+    // Owner and mode of the old file, the rename and the folder on disk.
+    try {
+        zarn::replaceFile(temporary_, target_);
+    } catch (const zarn::FileReplaceError& error) {
+        fail(OP5_E_WRITE, error.what());
     }
+    committed_ = true;
 }
 
 } // namespace op5

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,6 +212,47 @@ TEST(Op5AtomicFileTest, SavingThroughALinkKeepsTheLink)
     ASSERT_EQ(saveTo(s.handle(), dir / "link.zvs"), OP5_OK) << s.error();
     EXPECT_TRUE(fs::is_symlink(dir / "link.zvs"));
     EXPECT_EQ(readFile(dir / "real.zvs"), image(s.handle()));
+}
+
+// A file without write permission is refused before anything is written,
+// also for the super-user, and the reason is the session's error.
+TEST(Op5AtomicFileTest, AReadOnlyTargetIsRefusedWithItsReason)
+{
+    TempDir dir;
+    writeFile(dir / "doc.zvs", bytesOf("old"));
+    fs::permissions(dir / "doc.zvs", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_symlink(dir / "doc.zvs", dir / "link.zvs");
+    Session s;
+    buildSample(s.root());
+    for (const char* name : {"doc.zvs", "link.zvs"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(saveTo(s.handle(), dir / name), OP5_E_WRITE);
+        EXPECT_NE(s.error().find((dir / "doc.zvs").string() + "' is read-only: Permission denied"), std::string::npos)
+            << s.error();
+    }
+    EXPECT_EQ(readFile(dir / "doc.zvs"), bytesOf("old"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"doc.zvs", "link.zvs"}));
+}
+
+// The replaced file keeps its owner: only the super-user can give a file to
+// another user, so only it can make the check bite; others keep their own.
+TEST(Op5AtomicFileTest, TheReplacedFileKeepsItsOwner)
+{
+    TempDir dir;
+    writeFile(dir / "doc.zvs", bytesOf("old"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((dir / "doc.zvs").c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "doc.zvs").c_str(), &before), 0);
+    Session s;
+    buildSample(s.root());
+    ASSERT_EQ(saveTo(s.handle(), dir / "doc.zvs"), OP5_OK) << s.error();
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "doc.zvs").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(readFile(dir / "doc.zvs"), image(s.handle()));
 }
 
 TEST(Op5AtomicFileTest, UnsupportedSaveKinds)

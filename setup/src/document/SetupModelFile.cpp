@@ -17,14 +17,11 @@
 #include "zarn/base/Logger.h"
 #include "zarn/command/DisallowEditingUndoHandler.h"
 #include "zarn/domain/SetupFileException.h"
+#include "zarn/os/FileReplace.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -43,16 +40,6 @@ SetupModel::RunawayHandler& runawayHandler()
 {
     static SetupModel::RunawayHandler handler;
     return handler;
-}
-
-// Flushes a file or folder to disk; false when it could not.
-bool syncPath(const zarn::String& path, bool folder)
-{
-    const int fd = ::open(zarn::toUtf8(path).c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 uint32_t readU32(OP5_ITEM item, uint16_t vid)
@@ -88,13 +75,13 @@ bool SetupFileSteps::verify(const zarn::String& path)
     return check.open(&params) == 0;
 }
 
-bool SetupFileSteps::replace(const zarn::String& from, const zarn::String& to)
+void SetupFileSteps::replace(const zarn::String& from, const zarn::String& to)
 {
-    // The new file is on disk before its name is, and the name before we answer.
-    if (!syncPath(from, false) || std::rename(zarn::toUtf8(from).c_str(), zarn::toUtf8(to).c_str()) != 0)
-        return false;
-    const zarn::String folder = zarn::parentPath(to);
-    return syncPath(folder.empty() ? zarn::String(u".") : folder, true);
+    try {
+        zarn::replaceFile(zarn::toUtf8(from), zarn::toUtf8(to));
+    } catch (const zarn::FileReplaceError& error) {
+        throw zarn::Exception(zarn::fromUtf8(error.what()));
+    }
 }
 
 SetupFileSteps& SetupFileSteps::standard()
@@ -260,12 +247,7 @@ void SetupModel::checkNotificationDepth()
     if (const RunawayHandler& handler = runawayHandler()) {
         handler(*this);
     } else {
-        zarn::String backup;
-        logFailures("SetupModel: backup", [&] { backup = saveBackup(); });
-        zarn::logging::error(
-            zarn::toUtf8(zarn::translate(u"An internal error occurred.\n\nA backup of your setup was saved to:\n%0")
-                             .arg(backup)
-                             .str()));
+        zarn::logging::error(zarn::toUtf8(runawayBackupText()));
         if (zarn::logging::Logger* logger = zarn::logging::getLogger())
             logger->flush();
         std::abort();
@@ -273,6 +255,20 @@ void SetupModel::checkNotificationDepth()
     // A handler that returns: the chain is still cut here.
     throw zarn::InternalException(
         zarn::String(u"SetupModel::checkNotificationDepth(): Notification depth exceeded limit"));
+}
+
+zarn::String SetupModel::runawayBackupText()
+{
+    // Only a backup that was written is named.
+    try {
+        return zarn::translate(u"An internal error occurred.\n\nA backup of your setup was saved to:\n%0")
+            .arg(saveBackup())
+            .str();
+    } catch (...) {
+        return zarn::translate(u"An internal error occurred.\n\nNo backup of your setup could be saved:\n%0")
+            .arg(zarn::exceptionText(std::current_exception()))
+            .str();
+    }
 }
 
 zarn::String SetupModel::saveBackup()
@@ -294,7 +290,9 @@ zarn::String SetupModel::saveBackup()
     } else {
         target = zarn::joinPath(zarn::getAppFolder(4, true), tail);
     }
-    saveCopy(target);
+    if (!saveCopy(target))
+        throw zarn::Exception(
+            zarn::translate(u"The backup could not be saved to \"%0\".\n\n%1").arg(target).arg(lastWriteError_));
     return target;
 }
 
@@ -323,14 +321,18 @@ zarn::String SetupModel::fileName() const
 bool SetupModel::writeTo(const zarn::String& path)
 {
     SetupFileSteps& steps = fileSteps_ ? *fileSteps_ : SetupFileSteps::standard();
+    lastWriteError_.clear();
     // Always through a file beside the target, also for a new name, so that
-    // no unchecked file ever carries the target's name.
-    const zarn::String temp = path + u".~tmp";
+    // no unchecked file ever carries the target's name. A link stays a link:
+    // the file it names is replaced, so the new file is made beside that.
+    const zarn::String target = zarn::fromUtf8(zarn::replacementTarget(zarn::toUtf8(path)));
+    const zarn::String temp = target + u".~tmp";
     {
         const std::shared_ptr<Setup> self = shared_from_this();
         parts_->leds->rebuildDerivedData();
     }
     if (steps.write(proxy_.session(), temp) != 0) {
+        lastWriteError_ = zarn::fromUtf8(proxy_.lastErrorString());
         zarn::logging::error("SetupModel: could not write ", zarn::toUtf8(temp), ": ", proxy_.lastErrorString());
         return false;
     }
@@ -344,10 +346,14 @@ bool SetupModel::writeTo(const zarn::String& path)
         throw zarn::Exception(zarn::translate(u"An error occurred saving the file (verification failed)\n"
                                               u"Existing file not overwritten, a copy of the corrupt file is at:\n%0")
                                   .arg(temp));
-    if (!steps.replace(temp, path))
+    try {
+        steps.replace(temp, target);
+    } catch (const zarn::Exception& error) {
         throw zarn::Exception(zarn::translate(u"Overwrite failure - is the file read-only or open in another "
-                                              u"program?\n\nA copy of the saved file is at:\n%0")
-                                  .arg(temp));
+                                              u"program?\n\nA copy of the saved file is at:\n%0\n\n%1")
+                                  .arg(temp)
+                                  .arg(error.message()));
+    }
     return true;
 }
 
@@ -405,7 +411,9 @@ bool SetupModel::saveCopy(const zarn::String& path)
 {
     const std::shared_ptr<SetupModel> clone = createClone(*this);
     clone->setFileSteps(fileSteps_);
-    return clone->writeTo(path);
+    const bool written = clone->writeTo(path);
+    lastWriteError_ = clone->lastWriteError_;
+    return written;
 }
 
 void SetupModel::close()

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -106,9 +109,11 @@ public:
         return fail_ == Write ? 1u : SetupFileSteps::write(session, path);
     }
     bool verify(const String& path) override { return fail_ != Verify && SetupFileSteps::verify(path); }
-    bool replace(const String& from, const String& to) override
+    void replace(const String& from, const String& to) override
     {
-        return fail_ != Replace && SetupFileSteps::replace(from, to);
+        if (fail_ == Replace)
+            throw zarn::Exception(String(u"the file is locked"));
+        SetupFileSteps::replace(from, to);
     }
     std::vector<std::string> written;
 
@@ -398,7 +403,8 @@ TEST_F(SetupSaveTest, EachFailingFileStepLeavesTheOldFileAndTheDocumentModified)
             FAIL() << "saved";
         } catch (const zarn::Exception& e) {
             EXPECT_EQ(std::string(e.what()), "Overwrite failure - is the file read-only or open in another program?"
-                                             "\n\nA copy of the saved file is at:\n" + temp);
+                                             "\n\nA copy of the saved file is at:\n" + temp +
+                                                 "\n\nthe file is locked");
         }
     }
     EXPECT_EQ(bytesOf(path), original);
@@ -407,6 +413,69 @@ TEST_F(SetupSaveTest, EachFailingFileStepLeavesTheOldFileAndTheDocumentModified)
     model->setFileSteps(nullptr);
     EXPECT_TRUE(model->save());
     EXPECT_FALSE(model->isModified());
+}
+
+// A setup opened through a symbolic link is saved into the file the link
+// names: the link stays, and the file keeps its owner and mode.
+TEST_F(SetupSaveTest, SavingThroughALinkKeepsTheLinkOwnerAndMode)
+{
+    namespace fs = std::filesystem;
+    const fs::path real = dir() / "setups" / "race.vx24.zvs";
+    fs::create_directories(real.parent_path());
+    fs::rename(u8(path), real);
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    // Only the super-user may give a file away; then the owner check has teeth.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(real.c_str(), &before), 0);
+    fs::create_symlink(fs::path("setups") / "race.vx24.zvs", dir() / "race.vx24.zvs");
+    model = SetupModel::create(path);
+    model->setUndoHandler(&history);
+    edit();
+    ASSERT_TRUE(model->save());
+    EXPECT_TRUE(fs::is_symlink(u8(path)));
+    EXPECT_EQ(utf8(*SetupModel::create(zarn::fromUtf8(real.string()))->rootItem()->item(kChannelTid, 0)), "renamed");
+    struct stat after {};
+    ASSERT_EQ(::stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_FALSE(fs::exists(real.string() + ".~tmp"));
+    EXPECT_FALSE(fs::exists(u8(path) + ".~tmp"));
+}
+
+// The overwrite failure says what it checks for: a read-only file is not
+// replaced, the verified copy stays beside it and the message says why.
+TEST_F(SetupSaveTest, AReadOnlyFileIsNotReplacedAndTheMessageSaysWhy)
+{
+    edit();
+    ASSERT_EQ(::chmod(u8(path).c_str(), 0444), 0);
+    try {
+        model->save();
+        FAIL() << "saved";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Overwrite failure - is the file read-only or open in another program?"
+                                         "\n\nA copy of the saved file is at:\n" + u8(path) + ".~tmp\n\n'" +
+                                             u8(path) + "' is read-only: Permission denied");
+    }
+    EXPECT_EQ(bytesOf(path), original);
+    EXPECT_TRUE(model->isModified());
+    EXPECT_TRUE(zarn::pathExists(path + u".~tmp"));
+}
+
+// A write the store refused says why, in the store's words.
+TEST_F(SetupSaveTest, AFailedWriteKeepsTheStoresReason)
+{
+    edit();
+    EXPECT_FALSE(model->saveAs(at("missing/other.vx24.zvs")));
+    EXPECT_NE(u8(model->lastWriteError()).find("No such file or directory"), std::string::npos)
+        << u8(model->lastWriteError());
+    EXPECT_FALSE(model->saveCopy(at("missing/copy.vx24.zvs")));
+    EXPECT_NE(u8(model->lastWriteError()).find("No such file or directory"), std::string::npos);
+    ASSERT_TRUE(model->save());
+    EXPECT_TRUE(model->lastWriteError().empty());
 }
 
 TEST_F(SetupSaveTest, ASaveToANewNameIsCheckedBeforeTheNameExists)
@@ -468,6 +537,34 @@ TEST_F(SetupSaveTest, TheBackupGoesBesideTheFileUnderItsOwnName)
     EXPECT_EQ(u8(zarn::fileName(backup)), "race.backup.vx24.zvs");
     EXPECT_TRUE(zarn::pathExists(backup));
     EXPECT_EQ(bytesOf(path), original);
+}
+
+// A backup that was not written is never named as saved.
+TEST_F(SetupSaveTest, ABackupThatWasNotWrittenIsAFailure)
+{
+    FailingSteps steps(FailingSteps::Write);
+    model->setFileSteps(&steps);
+    try {
+        model->saveBackup();
+        FAIL() << "a backup was reported";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("The backup could not be saved to \"" + u8(at("race.backup.vx24.zvs")) +
+                                                  "\".",
+                                              0),
+                  0u)
+            << e.what();
+    }
+    EXPECT_FALSE(zarn::pathExists(at("race.backup.vx24.zvs")));
+    const std::string text = u8(model->runawayBackupText());
+    EXPECT_EQ(text.rfind("An internal error occurred.\n\nNo backup of your setup could be saved:\nThe backup could "
+                         "not be saved to",
+                         0),
+              0u)
+        << text;
+    model->setFileSteps(nullptr);
+    EXPECT_EQ(u8(model->runawayBackupText()),
+              "An internal error occurred.\n\nA backup of your setup was saved to:\n" + u8(at("race.backup.vx24.zvs")));
+    EXPECT_TRUE(zarn::pathExists(at("race.backup.vx24.zvs")));
 }
 
 TEST_F(SetupSaveTest, RunawayNotificationsSaveABackupFirst)

@@ -18,6 +18,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Flags.h"
 #include "zarn/os/FileHandle.h"
+#include "zarn/os/FileReplace.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Path.h"
 #include "zarn/io/Stream.h"
@@ -50,6 +51,13 @@ public:
 private:
     std::string path_;
 };
+
+// A refused or failed replacement as the library's own error, its cause in
+// the system's words.
+WinApiException replaceFailure(const FileReplaceError& error)
+{
+    return WinApiException(fromUtf8(std::string_view(error.action())), winErrorFromErrno(error.code().value()));
+}
 
 bool fsyncPath(const std::string& path, bool directory)
 {
@@ -94,8 +102,9 @@ void splitExtensions(const String& path, String& base, String& extensions)
 }
 
 // Copies content, permissions and modification time into a new file beside
-// target, makes it durable and renames it over the target.
-bool copyDurablyOver(const std::string& from, const std::string& to)
+// target, makes it durable and renames it over the target, or replaces the
+// target with it as FileReplace.h does. False with errno set on failure.
+bool copyDurablyOver(const std::string& from, const std::string& to, bool replacing)
 {
     struct stat st {};
     if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -133,8 +142,18 @@ bool copyDurablyOver(const std::string& from, const std::string& to)
         ok = ::fsync(out) == 0;
     }
     ok = (::close(out) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), to.c_str()) != 0)
+    if (!ok)
         return false;
+    if (replacing) {
+        try {
+            replaceFile(tmp, to);
+        } catch (const FileReplaceError& e) {
+            errno = e.code().value();
+            return false;
+        }
+    } else if (::rename(tmp.c_str(), to.c_str()) != 0) {
+        return false;
+    }
     cleanup.release();
     fsyncPath(folderOf(to), true);
     return true;
@@ -312,14 +331,17 @@ bool filesEqual(const String& a, const String& b)
 void writeFileAtomically(const String& path, const std::function<void(TStream&)>& writer,
                          const std::function<void(AtomicWriteStep, const Exception&)>& fail)
 {
-    // Replace the file a link points to, not the link.
-    String target = path;
-    std::error_code ec;
-    const fs::path targetPath = toFs(target);
-    if (fs::is_symlink(targetPath, ec)) {
-        const fs::path resolved = fs::weakly_canonical(targetPath, ec);
-        if (!ec)
-            target = fromUtf8(std::string_view(resolved.string()));
+    // Replace the file a link points to, not the link; a file that may not
+    // be written is refused before anything is written.
+    String target;
+    try {
+        const std::string real = replacementTarget(checkedSystemPath(path));
+        checkReplaceable(real);
+        target = fromUtf8(std::string_view(real));
+    } catch (const FileReplaceError& e) {
+        const WinApiException error = replaceFailure(e);
+        fail(AtomicWriteStep::CreateTemporary, error);
+        throw error;
     }
     const String parent = parentPath(target);
     const String folder = parent.empty() ? String(u".") : parent;
@@ -339,14 +361,14 @@ void writeFileAtomically(const String& path, const std::function<void(TStream&)>
                 throw WinApiException(translate(u"Could not flush file: %0").arg(temp), lastWinError());
             stream.close();
         }
-        // The new file takes the permissions of the one it replaces.
-        struct stat st {};
-        if (::stat(checkedSystemPath(target).c_str(), &st) == 0)
-            ::chmod(checkedSystemPath(temp).c_str(), st.st_mode & 07777);
-        else
+        // A new file gets the usual permissions; a replaced one's are kept.
+        if (!pathExists(target))
             resetPermissions(temp);
-        if (!moveFile(temp, target))
-            throw WinApiException(translate(u"Could not move file: %0").arg(temp), lastWinError());
+        try {
+            replaceFile(checkedSystemPath(temp), checkedSystemPath(target));
+        } catch (const FileReplaceError& e) {
+            throw replaceFailure(e);
+        }
     } catch (const Exception& e) {
         deleteFile(temp);
         fail(AtomicWriteStep::Write, e);
@@ -389,34 +411,52 @@ bool moveFile(const String& from, const String& to, uint32_t options)
     if (!sourcePath || !targetPath)
         return false;
     const std::string& source = *sourcePath;
-    const std::string& target = *targetPath;
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0)
         return false;
+    const bool replacing = hasAllFlags(options, kMoveReplacing) && S_ISREG(st.st_mode);
+    const std::string target = replacing ? replacementTarget(*targetPath) : *targetPath;
     // An existing folder is never replaced.
     struct stat targetStat {};
-    if (::stat(target.c_str(), &targetStat) == 0 && S_ISDIR(targetStat.st_mode) &&
-        !(targetStat.st_dev == st.st_dev && targetStat.st_ino == st.st_ino))
+    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    if (targetExists && S_ISDIR(targetStat.st_mode) &&
+        !(targetStat.st_dev == st.st_dev && targetStat.st_ino == st.st_ino)) {
+        errno = EISDIR;
         return false;
+    }
 
-    if (::rename(source.c_str(), target.c_str()) == 0) {
+    bool moved = false;
+    if (replacing) {
+        try {
+            replaceFile(source, target);
+            moved = true;
+        } catch (const FileReplaceError& e) {
+            errno = e.code().value();
+            if (errno != EXDEV)
+                return false;
+        }
+    } else if (::rename(source.c_str(), target.c_str()) == 0) {
         // Write through: the moved file and both folder entries reach the disk.
         fsyncPath(target, S_ISDIR(st.st_mode));
         fsyncPath(folderOf(target), true);
+        moved = true;
+    } else if (errno != EXDEV || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (moved) {
         if (folderOf(source) != folderOf(target))
             fsyncPath(folderOf(source), true);
     } else {
-        if (errno != EXDEV || !S_ISREG(st.st_mode))
-            return false;
         // Across file systems: a durable copy first, then the original goes.
-        if (!copyDurablyOver(source, target))
+        if (!copyDurablyOver(source, target, replacing))
             return false;
         if (::unlink(source.c_str()) != 0)
             return false;
         fsyncPath(folderOf(source), true);
     }
-    if (hasAllFlags(options, kMoveResetPermissions))
-        resetPermissions(to);
+    // A replaced file's permissions stay.
+    if (hasAllFlags(options, kMoveResetPermissions) && !(replacing && targetExists))
+        resetPermissions(fromUtf8(std::string_view(target)));
     return true;
 }
 
@@ -485,12 +525,17 @@ bool canWriteToFolder(const String& folder)
     return true;
 }
 
-String uniqueNumberedPath(const String& path)
+String numberedPath(const String& path, uint64_t n)
 {
     String base, extensions;
     splitExtensions(path, base, extensions);
+    return base + u" (" + String::number(static_cast<long long>(n)) + u")" + extensions;
+}
+
+String uniqueNumberedPath(const String& path)
+{
     for (uint64_t n = 1;; ++n) {
-        String candidate = base + u" (" + String::number(static_cast<long long>(n)) + u")" + extensions;
+        String candidate = numberedPath(path, n);
         if (!pathExists(candidate))
             return candidate;
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "zarn/os/FileReplace.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 #include "zarn/io/Stream.h"
@@ -150,13 +151,31 @@ bool writeDesktopEntry(const String& file, const ShellPath& target, const String
     if (!description.empty())
         text += "Comment=" + escapeValue(toUtf8(description)) + "\n";
     text += "URL=" + toUtf8(fileUrlFromPath(target.fileSystemPath())) + "\n";
-    // The atomic write would go through a link to its target: replace the link itself.
     const std::optional<std::string> path = systemPath(file);
     if (!path)
         return false;
+    // A symbolic link of that name is an older shortcut, not a file to write
+    // through: the entry replaces the link itself, and the link stays until
+    // the entry is complete.
     struct stat st {};
-    if (::lstat(path->c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path->c_str()) != 0)
-        return false;
+    if (::lstat(path->c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::string temporary = *path + ".tmpXXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        const String name = fromUtf8(std::string_view(temporary));
+        bool written = writeFileBytes(name, text.data(), text.size()) && resetPermissions(name);
+        try {
+            if (written)
+                replaceFile(temporary, *path);
+        } catch (const FileReplaceError&) {
+            written = false;
+        }
+        if (!written)
+            ::unlink(temporary.c_str());
+        return written;
+    }
     try {
         writeFileAtomically(
             file, [&](TStream& out) { out.write(text.data(), text.size()); },
@@ -183,7 +202,9 @@ bool writeSymlink(const String& file, const String& target)
                 continue;
             return false;
         }
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        try {
+            replaceFile(temporary, path);
+        } catch (const FileReplaceError&) {
             ::unlink(temporary.c_str());
             return false;
         }

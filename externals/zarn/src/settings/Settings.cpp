@@ -246,6 +246,19 @@ String Settings::keepUnreadableCopy(const String& path)
     if (!isRegularFile(path))
         return {};
     const String plain = path + u".unreadable";
+    // The same damaged file read again (the start-up reads the theme twice)
+    // is kept once: a copy of the same bytes stands for it.
+    for (uint64_t n = 0;; ++n) {
+        const String kept = n == 0 ? plain : numberedPath(plain, n);
+        if (!pathExists(kept))
+            break;
+        try {
+            if (filesEqual(path, kept))
+                return kept;
+        } catch (const Exception&) {
+            // A copy that cannot be read is not this one.
+        }
+    }
     const String copy = pathExists(plain) ? uniqueNumberedPath(plain) : plain;
     if (!copyFile(path, copy, false)) {
         logging::error("Settings::load: could not keep a copy of the unreadable file \"", path, "\"");

@@ -287,6 +287,67 @@ TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndLeavesTheOldFileOnFailure)
     EXPECT_EQ(entries(), 2u);
 }
 
+// Every writer of whole files replaces them as the data store does: a file
+// that may not be written is refused before anything is written, with its
+// reason, and the old file stays.
+TEST_F(FilesTest, AtomicWriteRefusesAReadOnlyFile)
+{
+    put("locked.txt", "old");
+    ::chmod(file("locked.txt").c_str(), 0444);
+    std::error_code ec;
+    fs::create_symlink("locked.txt", dir() / "link.txt", ec);
+    ASSERT_FALSE(ec);
+    bool wrote = false;
+    for (const char* name : {"locked.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        std::vector<AtomicWriteStep> steps;
+        try {
+            writeFileAtomically(
+                at(name),
+                [&wrote](TStream& s) {
+                    wrote = true;
+                    s.write("new", 3);
+                },
+                [&steps](AtomicWriteStep step, const Exception&) { steps.push_back(step); });
+            FAIL() << "written";
+        } catch (const WinApiException& e) {
+            EXPECT_NE(toUtf8(e.message()).find(file("locked.txt") + "' is read-only"), std::string::npos)
+                << toUtf8(e.message());
+            EXPECT_EQ(e.errorCode(), winerror::kAccessDenied);
+        }
+        EXPECT_EQ(steps, std::vector<AtomicWriteStep>{AtomicWriteStep::CreateTemporary});
+    }
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(get("locked.txt"), "old");
+    EXPECT_EQ(entries(), 2u);
+}
+
+// A product moved over a user's file replaces it as a save does; a plain
+// move keeps the move's own rules.
+TEST_F(FilesTest, AReplacingMoveFollowsTheLinkAndKeepsTheMode)
+{
+    put("sub/real.bin", "old");
+    ::chmod(file("sub/real.bin").c_str(), 0640);
+    std::error_code ec;
+    fs::create_symlink("sub/real.bin", dir() / "chosen.bin", ec);
+    ASSERT_FALSE(ec);
+    put("product.tmp", "new");
+    ::chmod(file("product.tmp").c_str(), 0600);
+    EXPECT_TRUE(moveFile(at("product.tmp"), at("chosen.bin"), kMoveReplacing | kMoveResetPermissions));
+    EXPECT_TRUE(fs::is_symlink(dir() / "chosen.bin"));
+    EXPECT_EQ(get("sub/real.bin"), "new");
+    EXPECT_EQ(fs::status(file("sub/real.bin")).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_FALSE(fs::exists(file("product.tmp")));
+
+    ::chmod(file("sub/real.bin").c_str(), 0444);
+    put("product.tmp", "again");
+    errno = 0;
+    EXPECT_FALSE(moveFile(at("product.tmp"), at("chosen.bin"), kMoveReplacing));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(get("sub/real.bin"), "new");
+    EXPECT_EQ(get("product.tmp"), "again");
+}
+
 TEST_F(FilesTest, PermissionsAndFolders)
 {
     put("f.txt");

@@ -244,6 +244,14 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAside)
     EXPECT_EQ(folder.get("user_settings (1).xml.unreadable"), second);
     EXPECT_EQ(folder.get("user_settings.xml.unreadable"), damaged);
 
+    // The same damaged file read again is kept once, under its first copy.
+    EXPECT_THROW(settings.load(path), ArchiveException);
+    EXPECT_EQ(settings.unreadableCopy(), folder.at("user_settings (1).xml.unreadable"));
+    folder.put("user_settings.xml", damaged);
+    EXPECT_THROW(Settings{path}, ArchiveException);
+    EXPECT_FALSE(pathExists(folder.at("user_settings (2).xml.unreadable")));
+    EXPECT_EQ(Settings::keepUnreadableCopy(path), folder.at("user_settings.xml.unreadable"));
+
     // Settings that are no JSON object load as none: kept aside as well.
     const std::string notJson = settingsFile("[1,2]");
     const String listPath = folder.put("list.xml", notJson);

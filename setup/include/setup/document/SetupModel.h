@@ -67,8 +67,9 @@ public:
     virtual uint32_t write(Opalite5::Session& session, const zarn::String& path);
     // A fresh read-only session opens the file; true when it could.
     virtual bool verify(const zarn::String& path);
-    // Moves the file over the target, flushing it to disk first.
-    virtual bool replace(const zarn::String& from, const zarn::String& to);
+    // Puts the file in place of the target as every file is replaced
+    // (zarn/os/FileReplace.h); throws zarn::Exception with the reason.
+    virtual void replace(const zarn::String& from, const zarn::String& to);
 
     static SetupFileSteps& standard();
 };
@@ -161,9 +162,12 @@ public:
     void clearPath();
     // Names the document's file without writing it; the next save goes there.
     void setPath(const zarn::String& path);
-    // The safe write: a temporary file beside an existing target, checked by
-    // reading it back, then moved over the target.
+    // The safe write: a temporary file beside the target (beside the file a
+    // link names), checked by reading it back, then put in its place.
     bool writeTo(const zarn::String& path);
+    // Why the last write that returned false wrote nothing, in the store's
+    // words; empty after one that succeeded.
+    const zarn::String& lastWriteError() const noexcept { return lastWriteError_; }
     // A display setup's file must carry its display type's extension.
     bool extensionMismatch(const zarn::String& path) const;
     zarn::String displayExtension() const;
@@ -175,7 +179,11 @@ public:
     bool isDisplayTypeSupported() const;
     void validate();
     // Saves a copy beside the file (or in the application folder); its path.
+    // Throws zarn::Exception with the reason when no copy was written.
     zarn::String saveBackup();
+    // What the user is told when change notifications run away: where the
+    // backup was saved, or why none could be.
+    zarn::String runawayBackupText();
     // What happens when change notifications run away: by default a backup,
     // a message and an immediate stop. Tests put their own.
     using RunawayHandler = std::function<void(SetupModel&)>;
@@ -447,6 +455,7 @@ private:
     // The property edits in progress, innermost last.
     std::vector<SetupUndoScope> propertyScopes_;
     SetupFileSteps* fileSteps_ = nullptr;
+    zarn::String lastWriteError_;
     std::vector<uint16_t> scratch_;
     // Unit texts to their parsed form; node-based, so references stay valid.
     std::unordered_map<std::u16string, zarn::units::UnitID> unitCache_;

@@ -62,10 +62,16 @@ void writeFileAtomically(const String& path, const std::function<void(TStream&)>
 // --- file operations ---
 // moveFile option: give the moved file the default permissions of its new place.
 inline constexpr uint32_t kMoveResetPermissions = 0x01;
+// moveFile option: the moved file replaces the target as FileReplace.h
+// replaces a file: through a link to the file it names, refused when that
+// file may not be written, taking its owner and mode (kMoveResetPermissions
+// then applies only to a new file).
+inline constexpr uint32_t kMoveReplacing = 0x02;
 
 bool deleteFile(const String& path);
 bool copyFile(const String& from, const String& to, bool overwrite);
-// Replaces an existing target, copies across file systems and is durable on return.
+// Replaces an existing target, copies across file systems and is durable on
+// return. False with errno set when it could not.
 bool moveFile(const String& from, const String& to, uint32_t options = 0);
 // 0666 (files) or 0777 (folders) less the umask.
 bool resetPermissions(const String& path);
@@ -78,6 +84,8 @@ String getTempPath();
 // from the prefix's first three characters; throws WinApiException.
 String GenerateTemporaryFileName(const String& prefix, const String& folder);
 bool canWriteToFolder(const String& folder);
+// "a.tar.gz" and 2 -> "a (2).tar.gz".
+String numberedPath(const String& path, uint64_t n);
 // "a.tar.gz" -> "a (1).tar.gz", "a (2).tar.gz", ... the first that does not exist.
 String uniqueNumberedPath(const String& path);
 // "shot7.png" -> "shot008.png", "shot.png" -> "shot000.png", ...
