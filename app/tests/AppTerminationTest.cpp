@@ -162,12 +162,10 @@ int titledWindows(Display* display, pid_t pid)
 // The program started in a private home folder, its output kept in a file there.
 class ProgramRun {
 public:
-    // environment: "NAME=value" entries set for the program beside its home;
-    // launcher: a command (searched on PATH) that the program's path and
-    // arguments are handed to, which runs it in the same process.
+    // environment: "NAME=value" entries set for the program beside its home.
     explicit ProgramRun(const fs::path& home, std::vector<std::string> arguments = {},
                         const std::string& outputName = "program-output.txt",
-                        const std::vector<std::string>& environment = {}, std::vector<std::string> launcher = {})
+                        const std::vector<std::string>& environment = {})
         : output_(home / outputName)
     {
         // A busy X server can turn a connection away for a moment.
@@ -220,16 +218,11 @@ public:
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-        std::vector<char*> argv;
-        for (auto& part : launcher)
-            argv.push_back(part.data());
-        argv.push_back(const_cast<char*>(VANTIC_STUDIO_PROGRAM));
+        std::vector<char*> argv{const_cast<char*>(VANTIC_STUDIO_PROGRAM)};
         for (auto& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const int error = launcher.empty()
-                              ? posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv.data(), envp.data())
-                              : posix_spawnp(&pid_, argv.front(), &actions, &attributes, argv.data(), envp.data());
+        const int error = posix_spawn(&pid_, VANTIC_STUDIO_PROGRAM, &actions, &attributes, argv.data(), envp.data());
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
@@ -791,17 +784,13 @@ TEST_F(AppTerminationTest, SignalEndsTheScreenListThatCtrlTabOpened)
 // checking the folder again.
 TEST_F(AppTerminationTest, SignalAnswersTheTemporaryFolderProblemAndEndsCleanly)
 {
-    // The system's temporary folder is a file system of 1 MB, far below the
-    // 2 GB the check asks for, mounted for the program alone (in a mount
-    // namespace of its own; without root, as the root of a user namespace).
-    const fs::path small = dir() / "small-tmp";
-    fs::create_directories(small);
-    std::vector<std::string> launcher{"unshare", "--mount"};
-    if (::geteuid() != 0)
-        launcher.push_back("--map-root-user");
-    launcher.insert(launcher.end(),
-                    {"--", "/bin/sh", "-c", "mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\"", small.native()});
-    ProgramRun run(dir(), {}, "program-output.txt", {"TMPDIR=" + small.native()}, launcher);
+    // The user's folder below the system's temporary folder is open to
+    // everyone, which the check refuses, so start-up asks what to do.
+    const fs::path base = dir() / "open-tmp";
+    const fs::path open = base / ("ZVSTMP-CD9A7FEB-30B2-4506-9CF4-3CD5626BD0B6-" + std::to_string(::geteuid()));
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    ProgramRun run(dir(), {}, "program-output.txt", {"TMPDIR=" + base.native()});
     ASSERT_TRUE(run.waitForTitle("Temporary Folder Problem")) << run.output();
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
