@@ -581,8 +581,12 @@ void AppMainFrame::toggleDarkTheme()
         reportProblem(zarn::fromUtf8(e.what()));
         return;
     }
-    if (Close())
-        gw::setRelaunchOnExit(true);
+    relaunchWhenClosed_ = true;
+    Close();
+    // A close kept by a prompt drops the restart; one that waits for display
+    // tasks restarts when it ends.
+    if (!closeAfterTasks_)
+        relaunchWhenClosed_ = false;
 }
 
 tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
@@ -863,6 +867,7 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     if (!displayTasksLetClose(event, canAsk))
         return;
     if (setupCommands_ && canAsk && !setupCommands_->promptSaveIfModified()) {
+        relaunchWhenClosed_ = false;
         if (event.CanVeto()) {
             event.Veto();
             return;
@@ -873,6 +878,9 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     }
     if (!event.CanVeto() && !userQuitting_)
         backupOnForcedClose();
+    // A forced close is the session's end, not the theme's restart.
+    if (relaunchWhenClosed_ && canAsk)
+        gw::setRelaunchOnExit(true);
     saveSettings();
     event.Skip();
 }

@@ -241,6 +241,9 @@ private:
         bool forced = false;
     };
     std::optional<TaskWaitingClose> closeAfterTasks_;
+    // The theme changed: the program starts again once its window has closed,
+    // also when the close first waited for display tasks.
+    bool relaunchWhenClosed_ = false;
     // The one cache context of the process, published while the frame lives.
     std::unique_ptr<zarn::gui::wx::CacheContextDefault> cacheContext_;
     std::unique_ptr<vantic::files::SetupFileDialogs> fileUi_;

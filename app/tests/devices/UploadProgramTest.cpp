@@ -11,6 +11,11 @@
 #include <mutex>
 
 #include <wx/uiaction.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "frame/DarkThemeSetting.h"
+#include "zarn/gui/wx/dialog/CustomDialog.h"
 
 #include "../export/ExportTestSupport.h"
 #include "../files/TaskDialogCatcher.h"
@@ -246,6 +251,26 @@ protected:
 
 const char* const kTypePrompt = "The display type does not match the setup";
 
+// Says Yes to the theme's restart question, a plain message box (the
+// program's own in the dark theme, the toolkit's in the light one).
+class ThemeQuestionAnswer : public wxModalDialogHook {
+public:
+    ThemeQuestionAnswer() { Register(); }
+    ~ThemeQuestionAnswer() override { Unregister(); }
+    int asked = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<gw::TaskDialog*>(dialog) ||
+            (!dynamic_cast<gw::CustomDialog*>(dialog) && !dynamic_cast<wxMessageDialogBase*>(dialog)))
+            return wxID_NONE;
+        ++asked;
+        return wxID_YES;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 TEST_F(UploadProgramTest, TheEntryNeedsAnOpenSetupAndOpensOneWindow)
 {
     EXPECT_EQ(action("actions/uploadToDisplay").accelerator().GetKeyCode(), WXK_F7);
@@ -475,7 +500,7 @@ TEST_F(UploadProgramTest, CancelAndTheCloseBoxStopATransferInHand)
 // The main window's close while the setup's data is on its way asks as the
 // upload window's close box does; the window goes only once the task has
 // stopped at a block, and a transfer kept goes on to its end.
-enum class FrameClose { CloseBox, Exit, Forced };
+enum class FrameClose { CloseBox, Exit, Forced, Theme };
 
 struct FrameCloseCase {
     const char* name;
@@ -519,6 +544,12 @@ TEST_P(UploadProgramFrameCloseTest, TheFrameAsksAndEndsOnlyOnceTheTransferStoppe
         // As a termination signal closes it.
         mainFrame_->Close(true);
         break;
+    case FrameClose::Theme: {
+        const ThemeQuestionAnswer yes;
+        EXPECT_TRUE(trigger("actions/darkTheme"));
+        EXPECT_EQ(yes.asked, 1);
+        break;
+    }
     }
     zarn::test::drainEvents();
     wxTheApp->ProcessIdle();
@@ -539,6 +570,12 @@ TEST_P(UploadProgramFrameCloseTest, TheFrameAsksAndEndsOnlyOnceTheTransferStoppe
         mainFrame_ = nullptr;
         EXPECT_EQ(uploadCodes(), std::vector<int>{kUploadSetupCode}) << "nothing goes after the cancel";
         EXPECT_LT(display_->uploads().back().received, binary().size()) << "the transfer stopped short";
+        // Only the theme's change starts the program again.
+        EXPECT_EQ(gw::relaunchOnExit(), each.way == FrameClose::Theme);
+        gw::setRelaunchOnExit(false);
+        // The stored choice goes back for the cases after this one.
+        if (each.way == FrameClose::Theme)
+            vantic::frame::applyDarkThemeSetting(gw::isDarkTheme());
     } else {
         EXPECT_EQ(theMainFrame(), mainFrame_);
         EXPECT_FALSE(mainFrame_->quitRequested());
@@ -555,7 +592,9 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCloseCase{"CloseBoxAborts", FrameClose::CloseBox, wxID_ABORT, {kTypePrompt, "Abort Upload?"}, true},
         FrameCloseCase{"ExitKeepsTheUpload", FrameClose::Exit, wxID_CANCEL, {kTypePrompt, "Abort Upload?"}, false},
         FrameCloseCase{"ExitAborts", FrameClose::Exit, wxID_ABORT, {kTypePrompt, "Abort Upload?"}, true},
-        FrameCloseCase{"ForcedCancelsWithoutAsking", FrameClose::Forced, wxID_CANCEL, {kTypePrompt}, true}),
+        FrameCloseCase{"ForcedCancelsWithoutAsking", FrameClose::Forced, wxID_CANCEL, {kTypePrompt}, true},
+        FrameCloseCase{"ThemeChangeAbortsAndRestarts", FrameClose::Theme, wxID_ABORT,
+                       {kTypePrompt, "Abort Upload?"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
