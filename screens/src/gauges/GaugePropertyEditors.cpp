@@ -71,14 +71,13 @@ void registerGaugePropertyEditors()
     namespace gw = zarn::gui::wx;
     gw::registerCorePolicyEditors();
     gw::registerPolicyEditor<zarn::GuardedPtr<SetupChannel>, InputChannelPolicy>();
-    gw::registerPolicyEditor<zarn::GaugeJustify, zarn::EnumChoicePolicy<zarn::GaugeJustify>>();
-    gw::registerPolicyEditor<zarn::GaugeDirection, zarn::EnumChoicePolicy<zarn::GaugeDirection>>();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();
     gw::registerPolicyEditor<ShapeGaugeShape, zarn::ChoicePolicy<ShapeGaugeShape>>();
     gw::registerPolicyEditor<ShapeGaugeThickness, zarn::ChoicePolicy<ShapeGaugeThickness>>();
     gw::registerPolicyEditor<ShapeGaugeDirection, zarn::ChoicePolicy<ShapeGaugeDirection>>();
-    // The store-bound catalogue's enumerations.
+    // The text gauges' and the store-bound catalogue's enumerations.
+    gw::registerPolicyEditor<zarn::GaugeDirection, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::GaugeJustify, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::ShapeGaugeThickness, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::CrossHairType, zarn::EnumPolicy>();

@@ -647,19 +647,14 @@ void TextBaseGauge::addFontProperty(MultiProperties& set)
 void TextBaseGauge::addJustifyProperty(MultiProperties& set)
 {
     set.addAccessorProperty([this] { return justify_.value; }, [this](const zarn::GaugeJustify& j) { setJustify(j); },
-                            zarn::EnumChoicePolicy<zarn::GaugeJustify>{zarn::GaugeJustify::Left,
-                                                                       zarn::GaugeJustify::Centre,
-                                                                       zarn::GaugeJustify::Right},
-                            propinfo::gauge::textJustify());
+                            zarn::EnumPolicy{}, propinfo::gauge::textJustify());
 }
 
 void TextBaseGauge::addDirectionProperty(MultiProperties& set)
 {
     using D = zarn::GaugeDirection;
     set.addAccessorProperty([this] { return direction_.value; }, [this](const D& d) { setDirection(d); },
-                            zarn::EnumChoicePolicy<D>{D::Right, D::Left, D::Up, D::Down, D::FlipX, D::FlipY,
-                                                      D::RotateCW, D::RotateCCW, D::Rotate180},
-                            propinfo::gauge::textDirection());
+                            zarn::EnumPolicy{}, propinfo::gauge::textDirection());
 }
 
 void TextBaseGauge::addTextColourModeProperties(MultiProperties& set)

@@ -213,8 +213,7 @@ void ValueGauge::setFormat(const zarn::String& text)
 
 void ValueGauge::setSpecialFormat(const zarn::String& code)
 {
-    // An empty code names no entry of the list.
-    if (isImporting() || code.empty())
+    if (isImporting())
         return;
     setFormat(code);
 }

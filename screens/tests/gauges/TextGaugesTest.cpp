@@ -321,6 +321,48 @@ TEST_F(TextGaugesTest, PropertyEditsAreOneStepEach)
     EXPECT_EQ(gauge.size(), (GaugeSize{rotated.height, rotated.width}));
 }
 
+// Direction and justification take the names of their tables in any case; a
+// text or a number that names no entry is refused, and nothing changes.
+TEST_F(TextGaugesTest, DirectionAndJustifyTakeTheirNamesAndRefuseOthers)
+{
+    TextGauge& gauge = add<TextGauge>({10, 10, 30, 30});
+    property(gauge, "gauge/textDirection")->setValueText(zarn::String(u"Up"));
+    ASSERT_EQ(gauge.direction(), zarn::GaugeDirection::Up);
+    const struct {
+        const char* key;
+        zarn::Variant given;
+        bool taken;
+    } cases[] = {
+        {"gauge/textDirection", zarn::Variant(zarn::String(u"rotate cw")), true},
+        {"gauge/textDirection", zarn::Variant(zarn::String(u"Rotate")), false},
+        {"gauge/textDirection", zarn::Variant(12), false},
+        {"gauge/textDirection", zarn::Variant(7), true},
+        {"gauge/textJustify", zarn::Variant(zarn::String(u"centre")), true},
+        {"gauge/textJustify", zarn::Variant(zarn::String(u"Middle")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + textGaugeU8(c.given.toString()));
+        const zarn::PropertyPtr row = property(gauge, c.key);
+        ASSERT_TRUE(row.get() != nullptr);
+        const zarn::String before = row->valueText();
+        const size_t steps = history.position();
+        bool refused = false;
+        try {
+            row->setVariantValue(c.given);
+        } catch (const zarn::PropertyError& error) {
+            refused = true;
+            EXPECT_NE(textGaugeU8(error.message()).find("names none of the choices"), std::string::npos);
+        }
+        EXPECT_EQ(refused, !c.taken);
+        EXPECT_EQ(history.position(), steps + (c.taken ? 1 : 0));
+        if (!c.taken) {
+            EXPECT_EQ(row->valueText(), before);
+        }
+    }
+    EXPECT_EQ(gauge.direction(), zarn::GaugeDirection::RotateCCW);
+    EXPECT_EQ(gauge.justify(), zarn::GaugeJustify::Centre);
+}
+
 TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
 {
     const zarn::GuardedPtr<SetupChannel> first = firstChannel(TextBaseGauge::kColourInputFilter);

@@ -297,6 +297,34 @@ TEST_F(ValueGaugeTest, ChoosingASpecialReplacesTheFormatUnlessImporting)
     page->setImporting(false);
 }
 
+// A text that is no choice of the list, a format key typed in place of its
+// name included, is refused with the list and leaves the format as it was.
+TEST_F(ValueGaugeTest, ATypedSpecialThatIsNoChoiceIsRefusedWithTheChoices)
+{
+    const auto gauge = addValue();
+    gauge->setFormat(zarn::String(u"99.9"));
+    const std::size_t steps = history.entryCount();
+    for (const char16_t* typed : {u"vs", u"serial number", u""}) {
+        SCOPED_TRACE(u8(zarn::String(typed)));
+        std::string message;
+        try {
+            property(*gauge, "gauge/specialFormat")->setValueText(zarn::String(typed));
+        } catch (const zarn::PropertyError& error) {
+            message = u8(error.message());
+        }
+        EXPECT_EQ(message.rfind("\"" + u8(zarn::String(typed)) +
+                                    "\" is not accepted: it names none of the choices \"None\", \"Serial Number\",",
+                                0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("\"Channel Units\"."), std::string::npos) << message;
+        EXPECT_EQ(u8(gauge->formatText()), "99.9");
+        EXPECT_EQ(history.entryCount(), steps);
+    }
+    property(*gauge, "gauge/specialFormat")->setValueText(zarn::String(u"Serial Number"));
+    EXPECT_EQ(u8(gauge->formatText()), "vs");
+}
+
 TEST_F(ValueGaugeTest, FormatAndPreviewEditsFollowUndo)
 {
     const auto gauge = addValue();

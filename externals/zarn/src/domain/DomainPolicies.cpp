@@ -127,8 +127,9 @@ String ColourPropertyPolicy::text(const Rgba& value) const
 bool ColourPropertyPolicy::parse(const String& text, Rgba& value) const
 {
     Rgba parsed{0, 0, 0, 255};
-    if (!parseColour(text, parsed))
-        return false;
+    String why;
+    if (!readColourText(text, parsed, &why))
+        throw PropertyError(why);
     value = parsed;
     return true;
 }

@@ -30,17 +30,6 @@ ArchiveWriteFailException::ArchiveWriteFailException() : ArchiveException(transl
 
 namespace {
 
-// Shortest text that reads back as the same value: fixed-digit forms lose
-// small values and overflow their buffer with large ones.
-template <typename T>
-void shortestText(T value, String& out)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    // ASCII only: widened as it stands.
-    out.assign(buffer, result.ptr);
-}
-
 // The plain decimal form nearly every stored number has, read once: what
 // from_chars takes whole is a number the full checks below accept with the
 // same value. Zero and normal values only; the rest goes the long way.
@@ -486,13 +475,15 @@ void Archive::writeValueAsText(unsigned long value) { writeValueAsText(static_ca
 
 void Archive::writeValueAsText(float value)
 {
-    shortestText(value, textValue_);
+    // Fixed-digit forms lose small values and overflow with large ones.
+    textValue_ = shortestNumberText(value);
     writeString(textValue_);
 }
 
 void Archive::writeValueAsText(double value)
 {
-    shortestText(value, textValue_);
+    // Fixed-digit forms lose small values and overflow with large ones.
+    textValue_ = shortestNumberText(value);
     writeString(textValue_);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "zarn/base/BadStringConversion.h"
 #include "zarn/base/Format.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/text/StringStream.h"
@@ -52,15 +53,46 @@ int decimalPlaces(double value)
 
 namespace policydetail {
 
+namespace {
+
+// What digits a base reads, for the message of a text that is no number.
+String integerDigitsRead(int base)
+{
+    switch (base) {
+    case -1:
+        return translate(u"only decimal digits, hexadecimal digits after \"0x\" or binary digits after \"0b\" "
+                         u"are read")
+            .str();
+    case 2:
+        return translate(u"only binary digits (0 and 1) are read").str();
+    case 16:
+        return translate(u"only hexadecimal digits (0 to 9 and A to F) are read").str();
+    default:
+        return translate(u"only digits of base %0 are read").arg(base).str();
+    }
+}
+
+} // namespace
+
 int64_t parseInteger(const String& text, int base)
 {
+    String digits = text;
     if (base == 2 || base == 16) {
         // A policy writes "0b…" and "0x…"; it reads them back too.
         const char16_t mark = base == 2 ? u'b' : u'x';
         if (text.size() > 2 && text[0] == u'0' && (text[1] | 0x20) == mark)
-            return text.substr(2).toInt64(nullptr, base);
+            digits = text.substr(2);
     }
-    return text.toInt64(nullptr, base);
+    if (digits.empty())
+        return 0;
+    // The parser's own message names the digits after a prefix it found, or
+    // nothing at all: the user is told the text and what is read.
+    bool ok = false;
+    const int64_t value = digits.toInt64(&ok, base);
+    if (!ok)
+        throw BadStringConversion(
+            translate(u"\"%0\" is not a whole number: %1").arg(text).arg(integerDigitsRead(base)).str());
+    return value;
 }
 
 bool variantInteger(const Variant& value, int base, int64_t& out)
@@ -164,12 +196,10 @@ String RealPropertyPolicy::text(double value) const
         return String();
     if (minDecimals >= 0 && decimalPlaces(value) < minDecimals)
         return fixedText(value, minDecimals);
-    if (maxDecimals < 0) {
-        String text;
-        StringStream stream(text);
-        stream << value;
-        return text;
-    }
+    // Without a rounding the text must read back as the value itself: the
+    // archives and the editors take it back through parse.
+    if (maxDecimals < 0)
+        return shortestNumberText(value);
     String text = fixedText(value, maxDecimals);
     trimTrailingZeros(text);
     return text;

@@ -1,6 +1,7 @@
 #include "zarn/text/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -71,6 +72,29 @@ String detectNumberBase(const String& text, int& base)
     }
     base = 0;
     return String();
+}
+
+namespace {
+
+template <typename T>
+String shortestFloatingText(T value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    // ASCII only: widened as it stands.
+    return String(std::u16string(buffer, result.ptr));
+}
+
+} // namespace
+
+String shortestNumberText(double value)
+{
+    return shortestFloatingText(value);
+}
+
+String shortestNumberText(float value)
+{
+    return shortestFloatingText(value);
 }
 
 int numberBase(const String& text)

@@ -263,30 +263,52 @@ TEST(DomainPoliciesTest, ColoursShowAlphaOnlyWhenNotOpaque)
     }
 }
 
-TEST(DomainPoliciesTest, ColourTextsWithoutAlphaAreOpaqueAndOtherTextIsIgnored)
+TEST(DomainPoliciesTest, ColourTextsWithoutAlphaAreOpaqueAndOtherTextIsRefused)
 {
     const struct {
         const char16_t* text;
+        bool taken;
         Rgba colour;
     } cases[] = {
-        {u"#00ff80", {0x00, 0xFF, 0x80, 0xFF}},
-        {u"10, 20, 30", {10, 20, 30, 0xFF}},
-        {u"#80102030", {0x10, 0x20, 0x30, 0x80}},
-        {u"nonsense", {1, 2, 3, 4}},
-        {u"", {1, 2, 3, 4}},
-        {u"#12", {1, 2, 3, 4}},
+        {u"#00ff80", true, {0x00, 0xFF, 0x80, 0xFF}},
+        {u"10, 20, 30", true, {10, 20, 30, 0xFF}},
+        {u"#80102030", true, {0x10, 0x20, 0x30, 0x80}},
+        // Only the listed forms: the colour stays and the text is refused.
+        {u"nonsense", false, {1, 2, 3, 4}},
+        {u"", false, {1, 2, 3, 4}},
+        {u"#12", false, {1, 2, 3, 4}},
+        {u"#FF0000zz", false, {1, 2, 3, 4}},
+        {u"#FF00000", false, {1, 2, 3, 4}},
+        {u"#FF000000FF", false, {1, 2, 3, 4}},
+        {u"1, 2, 3, 4, 5", false, {1, 2, 3, 4}},
+        {u"256, 0, 0", false, {1, 2, 3, 4}},
+        {u"300, 0, 0", false, {1, 2, 3, 4}},
+        {u"9, 9, -1", false, {1, 2, 3, 4}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(String(c.text)));
         Rgba stored{1, 2, 3, 4};
         DomainPoliciesStepHost host;
         PropertyPtr property = domainUndoable<Rgba, zarn::ColourPropertyPolicy>(stored, host, "colour");
-        property->setStringValue(c.text);
-        EXPECT_EQ(stored, c.colour) << zarn::toUtf8(String(c.text));
+        if (c.taken) {
+            property->setStringValue(c.text);
+        } else {
+            try {
+                property->setStringValue(c.text);
+                ADD_FAILURE() << "taken";
+            } catch (const zarn::PropertyError& error) {
+                EXPECT_EQ(error.message().find(u"\"" + String(c.text) + u"\" is not a colour: "), 0u);
+            }
+        }
+        EXPECT_EQ(stored, c.colour);
         // A colour variant carries its alpha in front.
         Rgba fromVariant{1, 2, 3, 4};
         PropertyPtr other = domainUndoable<Rgba, zarn::ColourPropertyPolicy>(fromVariant, host, "colour");
-        other->setVariantValue(Variant(c.text));
-        EXPECT_EQ(fromVariant, c.colour) << zarn::toUtf8(String(c.text));
+        if (c.taken)
+            other->setVariantValue(Variant(c.text));
+        else
+            EXPECT_THROW(other->setVariantValue(Variant(c.text)), zarn::PropertyError);
+        EXPECT_EQ(fromVariant, c.colour);
     }
     Rgba stored{1, 2, 3, 4};
     DomainPoliciesStepHost host;

@@ -41,7 +41,7 @@ std::vector<std::string> comboOrder()
 
 } // namespace
 
-TEST(EnumPolicyTest, NamesMatchInAnyCaseAndUnknownNamesGiveTheTablesDefault)
+TEST(EnumPolicyTest, NamesMatchInAnyCase)
 {
     const struct {
         zarn::GaugeDirection before;
@@ -50,10 +50,7 @@ TEST(EnumPolicyTest, NamesMatchInAnyCaseAndUnknownNamesGiveTheTablesDefault)
         size_t steps;
     } cases[] = {
         {zarn::GaugeDirection::Right, u"rotate cw", 6, 1},
-        {zarn::GaugeDirection::Right, u"ROTATE 180", 8, 1},
-        {zarn::GaugeDirection::Up, u"Rotate", 0, 1},
-        {zarn::GaugeDirection::Right, u"Rotate", 0, 0},  // already the default: nothing to do
-        {zarn::GaugeDirection::Down, u"", 0, 1},
+        {zarn::GaugeDirection::Up, u"ROTATE 180", 8, 1},
         {zarn::GaugeDirection::Down, u"down", 3, 0},
     };
     for (const auto& c : cases) {
@@ -64,6 +61,60 @@ TEST(EnumPolicyTest, NamesMatchInAnyCaseAndUnknownNamesGiveTheTablesDefault)
         property->setStringValue(c.typed);
         EXPECT_EQ(static_cast<int>(stored), c.after);
         EXPECT_EQ(host.steps.size(), c.steps);
+    }
+}
+
+// A typed name or a number that the table lacks is refused with the names
+// the table offers; nothing is written, not the table's default either.
+TEST(EnumPolicyTest, WhatNamesNoEntryIsRefusedWithTheChoices)
+{
+    const std::string directions = "\"Down\", \"Flip X\", \"Flip Y\", \"Left\", \"Right\", \"Rotate 180\", "
+                                   "\"Rotate CCW\", \"Rotate CW\", \"Up\"";
+    const struct {
+        Variant given;
+        std::string message;
+    } cases[] = {
+        {Variant(String(u"Rotate")), "\"Rotate\" is not accepted: it names none of the choices " + directions + "."},
+        {Variant(String(u"")), "\"\" is not accepted: it names none of the choices " + directions + "."},
+        {Variant(String(u"12")), "\"12\" is not accepted: it names none of the choices " + directions + "."},
+        {Variant(12), "\"12\" is not accepted: it names none of the choices " + directions + "."},
+        {Variant(-1), "\"-1\" is not accepted: it names none of the choices " + directions + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(c.given.toString()));
+        proptest::StepRecordingHost host;
+        zarn::GaugeDirection stored = zarn::GaugeDirection::Up;
+        PropertyPtr property = enumProperty(stored, &host);
+        std::string message;
+        try {
+            if (c.given.type() == Variant::TypeString)
+                property->setStringValue(c.given.toString());
+            else
+                property->setVariantValue(c.given);
+        } catch (const zarn::PropertyError& error) {
+            message = zarn::toUtf8(error.message());
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(stored, zarn::GaugeDirection::Up);
+        EXPECT_TRUE(host.steps.empty());
+    }
+}
+
+// Archives keep the table's rule: a name written under another language or
+// version reads as the table's default.
+TEST(EnumPolicyTest, AnArchivedNameTheTableLacksReadsAsTheDefault)
+{
+    proptest::StepRecordingHost host;
+    zarn::GaugeDirection stored = zarn::GaugeDirection::Up;
+    PropertyPtr property = enumProperty(stored, &host);
+    for (const auto& [text, after] : {std::pair{"Rotate CW", zarn::GaugeDirection::RotateCW},
+                                      std::pair{"Drehen", zarn::GaugeDirection::Right}}) {
+        SCOPED_TRACE(text);
+        auto doc = proptest::reader(std::string("<direction value=\"") + text + "\"/>");
+        zarn::ArchiveElementScope scope(*doc, L"direction");
+        ASSERT_TRUE(scope);
+        property->serialize(*doc);
+        EXPECT_EQ(stored, after);
     }
 }
 
@@ -81,8 +132,8 @@ TEST(EnumPolicyTest, TextsAreTheTablesNamesAndVariantsAreTexts)
     zarn::ShapeGaugeShape shape = static_cast<zarn::ShapeGaugeShape>(0);
     PropertyPtr shapeProperty = enumProperty(shape, &host);
     EXPECT_EQ(shapeProperty->stringValue(), u"");
-    shapeProperty->setStringValue(u"Triangle");
-    EXPECT_EQ(shape, zarn::ShapeGaugeShape::Rectangle);
+    EXPECT_THROW(shapeProperty->setStringValue(u"Triangle"), zarn::PropertyError);
+    EXPECT_EQ(static_cast<int>(shape), 0);
 }
 
 TEST(EnumPolicyTest, VariantsTakeNamesAndNumbersOfTheTable)
@@ -127,7 +178,7 @@ TEST(EnumPolicyTest, TheDefaultIsThePolicysNotTheTables)
     zarn::ShapeGaugeThickness thickness = zarn::ShapeGaugeThickness::Thin;
     PropertyPtr property = enumProperty(thickness, &host, 0);
     EXPECT_TRUE(property->isDefault());
-    property->setStringValue(u"nonsense");
+    property->setStringValue(u"thick");
     EXPECT_EQ(thickness, zarn::ShapeGaugeThickness::Thick);
     EXPECT_FALSE(property->isDefault());
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "PropertyTestSupport.h"
 #include "zarn/base/BadStringConversion.h"
@@ -61,7 +62,11 @@ TEST(PropertyPoliciesTest, RealTexts)
         {2, 2, false, 1.23456, u"1.23"},  // enough places: the decimals setting
         {-1, 2, false, 1.23456, u"1.23456"},
         {-1, 2, false, 4.0, u"4.00"},
-        {-1, -1, false, 1234567.0, u"1.23457e+06"},
+        // Without decimals the shortest text that reads back as the value.
+        {-1, -1, false, 1234567.0, u"1234567"},
+        {-1, -1, false, 0.1, u"0.1"},
+        {-1, -1, false, 1.0 / 3.0, u"0.3333333333333333"},
+        {-1, -1, false, 1e-20, u"1e-20"},
         {-1, -1, false, 0.5, u"0.5"},
         {0, -1, false, 2.5, u"2"},
         {3, -1, false, 100.0, u"100"},
@@ -343,6 +348,81 @@ TEST(PropertyPoliciesTest, RealTextsParseRoundAndIgnore)
     EXPECT_TRUE(p->isDefault() == false);
     kept = 0.0;
     EXPECT_TRUE(p->isDefault());
+}
+
+// A real without decimals reads back equal from its own text and from an
+// archive: nothing is lost to a fixed count of significant digits.
+TEST(PropertyPoliciesTest, RealsWithoutDecimalsReadBackEqual)
+{
+    const double values[] = {1234567.0, 0.1, 1.0 / 3.0, 123456789.125, -2.5e-8, 1e-20, 6.02214076e23, 1e300};
+    for (const double value : values) {
+        SCOPED_TRACE(zarn::toUtf8(zarn::shortestNumberText(value)));
+        double stored = value;
+        PropertyPtr property = propertyOver(stored, zarn::RealPropertyPolicy{});
+
+        double typed = 0.0;
+        PropertyPtr retyped = propertyOver(typed, zarn::RealPropertyPolicy{});
+        retyped->setStringValue(property->stringValue());
+        EXPECT_EQ(typed, value);
+
+        zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+        {
+            zarn::ArchiveElementScope scope(writer, L"value");
+            property->serialize(writer);
+        }
+        double read = 0.0;
+        PropertyPtr reread = propertyOver(read, zarn::RealPropertyPolicy{});
+        auto doc = proptest::reader(proptest::documentText(writer));
+        {
+            zarn::ArchiveElementScope scope(*doc, L"value");
+            ASSERT_TRUE(scope);
+            reread->serialize(*doc);
+        }
+        EXPECT_EQ(read, value);
+    }
+}
+
+// Text that is no number says which text and what is read, in every base.
+TEST(PropertyPoliciesTest, IntegerTextsThatAreNoNumberNameTheTextAndWhy)
+{
+    const auto refusal = [](const PropertyPtr& property, const char16_t* text) {
+        try {
+            property->setStringValue(text);
+        } catch (const zarn::BadStringConversion& error) {
+            return zarn::toUtf8(error.message());
+        }
+        return std::string("accepted");
+    };
+    unsigned char small = 1;
+    short signedValue = 2;
+    unsigned short hexValue = 3;
+    unsigned short binaryValue = 4;
+    const struct {
+        PropertyPtr property;
+        const char16_t* text;
+        std::string message;
+    } cases[] = {
+        {propertyOver(small, bounded(0, 200)), u"abc",
+         "\"abc\" is not a whole number: only decimal digits, hexadecimal digits after \"0x\" or binary digits "
+         "after \"0b\" are read"},
+        {propertyOver(small, bounded(0, 200)), u"-x",
+         "\"-x\" is not a whole number: only decimal digits, hexadecimal digits after \"0x\" or binary digits "
+         "after \"0b\" are read"},
+        {propertyOver(signedValue, inBase<zarn::SignedIntPolicy>(10)), u"abc",
+         "\"abc\" is not a whole number: only digits of base 10 are read"},
+        {propertyOver(hexValue, inBase<zarn::UnsignedIntPolicy>(16)), u"0xZZ",
+         "\"0xZZ\" is not a whole number: only hexadecimal digits (0 to 9 and A to F) are read"},
+        {propertyOver(binaryValue, inBase<zarn::UnsignedIntPolicy>(2)), u"102",
+         "\"102\" is not a whole number: only binary digits (0 and 1) are read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(String(c.text)));
+        EXPECT_EQ(refusal(c.property, c.text), c.message);
+    }
+    EXPECT_EQ(small, 1);
+    EXPECT_EQ(signedValue, 2);
+    EXPECT_EQ(hexValue, 3);
+    EXPECT_EQ(binaryValue, 4);
 }
 
 TEST(PropertyPoliciesTest, AKnobNeedsAFinitePositiveRange)

@@ -7,6 +7,7 @@
 
 #include "PropertyTestSupport.h"
 #include "zarn/property/FilenamePolicy.h"
+#include "zarn/property/PropertyError.h"
 #include "zarn/property/StringMapPolicy.h"
 #include "zarn/property/UndoPropertyPolicy.h"
 
@@ -105,8 +106,6 @@ TEST(StringPropertyPolicyTest, AStringMapShowsDisplayTextsAndStoresKeys)
         const char16_t* key;
     } cases[] = {
         {u"Serial Number", u"vs"},
-        {u"vs", u""},  // a key is no display text
-        {u"serial number", u""},
         {u"Channel Name", u"@name"},
     };
     for (const auto& c : cases) {
@@ -117,6 +116,25 @@ TEST(StringPropertyPolicyTest, AStringMapShowsDisplayTextsAndStoresKeys)
         EXPECT_EQ(property->stringValue(), u"None");
         property->setStringValue(c.typed);
         EXPECT_EQ(stored, c.key);
+    }
+    // A text that is no display text, a key typed in its place included, is
+    // refused with the list, and the stored key stays.
+    for (const char16_t* refused : {u"vs", u"serial number", u""}) {
+        SCOPED_TRACE(zarn::toUtf8(String(refused)));
+        proptest::StepRecordingHost host;
+        String stored = u"#";
+        PropertyPtr property = textProperty(stored, &host, specialFormats());
+        std::string message;
+        try {
+            property->setStringValue(refused);
+        } catch (const zarn::PropertyError& error) {
+            message = zarn::toUtf8(error.message());
+        }
+        EXPECT_EQ(message, "\"" + zarn::toUtf8(String(refused)) +
+                               "\" is not accepted: it names none of the choices \"None\", \"Serial Number\", "
+                               "\"Version Number\", \"Channel Name\".");
+        EXPECT_EQ(stored, u"#");
+        EXPECT_TRUE(host.steps.empty());
     }
     proptest::StepRecordingHost host;
     String stored = u"vq";  // a key of no entry

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using zarn::Rgba;
@@ -57,6 +59,49 @@ TEST(ColourTextTest, DecimalTexts)
         Rgba colour = kUnset;
         EXPECT_EQ(zarn::parseColour(c.text, colour), c.ok) << zarn::toUtf8(zarn::String(c.text));
         EXPECT_EQ(colour, c.expected) << zarn::toUtf8(zarn::String(c.text));
+    }
+}
+
+// The colour values' text form takes only its listed forms; any other text
+// fails, says why and leaves the colour whole.
+TEST(ColourTextTest, TheValueTextFormIsReadStrictly)
+{
+    const std::string hex = "\"#\" and 6 or 8 hexadecimal digits are expected";
+    const std::string count = "\"#RRGGBB\", \"#AARRGGBB\" or 3 or 4 numbers separated by commas are expected";
+    struct Case {
+        const char16_t* text;
+        Rgba expected;
+        std::string why;
+    };
+    const Case cases[] = {
+        {u"#FF8000", {255, 128, 0, 255}, ""},
+        {u"#80ff8000", {255, 128, 0, 128}, ""},
+        {u"255, 128, 0", {255, 128, 0, 4}, ""},
+        {u" 255 ,128,0 , 64 ", {255, 128, 0, 64}, ""},
+        {u"#FF0000zz", kUnset, hex},
+        {u"#FF00000", kUnset, hex},
+        {u"#FF000000FF", kUnset, hex},
+        {u"#FF80", kUnset, hex},
+        {u"#", kUnset, hex},
+        {u"FF8000", kUnset, count},
+        {u"", kUnset, count},
+        {u"1, 2, 3, 4, 5", kUnset, count},
+        {u"255, 128", kUnset, count},
+        {u"256, 0, 0", kUnset, "\"256\" is not a whole number from 0 to 255"},
+        {u"300, 0, 0", kUnset, "\"300\" is not a whole number from 0 to 255"},
+        {u"0, 0, -1", kUnset, "\"-1\" is not a whole number from 0 to 255"},
+        {u"255,,128", kUnset, "\"\" is not a whole number from 0 to 255"},
+        {u"0x10, 0, 0", kUnset, "\"0x10\" is not a whole number from 0 to 255"},
+        {u"1, 2, 3, y", kUnset, "\"y\" is not a whole number from 0 to 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(zarn::String(c.text)));
+        Rgba colour = kUnset;
+        zarn::String why;
+        EXPECT_EQ(zarn::readColourText(c.text, colour, &why), c.why.empty());
+        EXPECT_EQ(colour, c.expected);
+        EXPECT_EQ(zarn::toUtf8(why),
+                  c.why.empty() ? std::string() : "\"" + zarn::toUtf8(zarn::String(c.text)) + "\" is not a colour: " + c.why);
     }
 }
 

@@ -93,7 +93,7 @@ private:
 
 // Four colour bytes as "#RRGGBB", or "#AARRGGBB" when not opaque: the one
 // hexadecimal form the colour readers take back. Text that is no colour is
-// ignored.
+// refused with PropertyError saying why; the value stays.
 struct ColourPropertyPolicy : PropertyPolicyBase {
     // The editor reuses the one shared colour picker.
     bool sharedPicker = false;
@@ -104,6 +104,17 @@ struct ColourPropertyPolicy : PropertyPolicyBase {
     // Read with the colour preset to opaque black, so three decimal
     // components give an opaque colour.
     bool parse(const String& text, Rgba& value) const;
+    // An archive's text that is no colour leaves the value, unreported, so
+    // that the rest of the archive still reads.
+    String archiveText(const Rgba& value) const { return text(value); }
+    bool parseArchiveText(const String& text, Rgba& value) const
+    {
+        Rgba parsed{0, 0, 0, 255};
+        if (!readColourText(text, parsed))
+            return false;
+        value = parsed;
+        return true;
+    }
     Variant toVariant(const Rgba& value) const { return Variant(text(value)); }
     bool fromVariant(const Variant& value, Rgba& out) const;
 
@@ -119,8 +130,8 @@ struct ColourPropertyPolicy : PropertyPolicyBase {
         }
         String stored;
         doc.readString(stored);
-        Rgba colour;
-        if (!parse(stored, colour))
+        Rgba colour{0, 0, 0, 255};
+        if (!readColourText(stored, colour))
             return false;  // an archive written with a "value" of its own
         property.assign(colour);
         return true;

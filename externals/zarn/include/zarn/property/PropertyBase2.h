@@ -8,8 +8,7 @@
 // `editorStyle`, `String text(const T&) const` and
 // `bool parse(const String&, T&) const` (false: the text is ignored);
 // optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
-// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`,
-// then optionally `acceptsVariant(const Variant&, const T&)`: false throws),
+// `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`),
 // `archiveText` and `parseArchiveText` (what archives hold, when that is
 // not the shown text), `openUndoStep(Property&)` (UndoPropertyPolicy),
 // `bool serializeValue(ArchiveXmlDoc&, P&)` (an archive form of its own) and
@@ -64,10 +63,6 @@ concept HasFromVariantInto = requires(const P& p, const Variant& v, T& out) {
 template <typename P, typename T>
 concept HasIsDefaultValue = requires(const P& p, const T& v) {
     { p.isDefaultValue(v) } -> std::convertible_to<bool>;
-};
-template <typename P, typename T>
-concept HasVariantCheck = requires(const P& p, const Variant& v, const T& t) {
-    { p.acceptsVariant(v, t) } -> std::convertible_to<bool>;
 };
 template <typename P, typename T>
 concept HasArchiveText = requires(const P& p, const String& text, const T& v, T& out) {
@@ -144,12 +139,6 @@ public:
             T converted{};
             if (!policy().fromVariant(v, converted))
                 return;
-            if constexpr (detail::HasVariantCheck<Policy, T>) {
-                // Refused loudly: a caller handing numbers must learn that
-                // the value was not taken.
-                if (!policy().acceptsVariant(v, converted))
-                    throw PropertyError(label(), PropertyError::FromVariant);
-            }
             assign(converted);
         } else if constexpr (detail::HasFromVariant<Policy, T>) {
             assign(policy().fromVariant(v));

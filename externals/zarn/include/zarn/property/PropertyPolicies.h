@@ -201,7 +201,7 @@ struct RealPropertyPolicy : PropertyPolicyBase {
     double defaultValue = 0.0;
     double knobMinimum = 0.0;
     double knobRange = 0.0;    // 0: no knob
-    int maxDecimals = -1;      // negative: no rounding, the stream's own formatting
+    int maxDecimals = -1;      // negative: no rounding, the shortest text that reads back
     int minDecimals = -1;      // negative: none
     bool allowEmpty = false;   // an empty text stands for no value, held as NaN
 

@@ -23,6 +23,12 @@ bool parseHexColour(const String& text, Rgba& colour);
 // A hexadecimal text, or three or four comma-separated decimal components;
 // with three the alpha is left as it was.
 bool parseColour(const String& text, Rgba& colour);
+// The text form of colour values, read strictly: "#" and exactly six digits
+// (opaque) or eight (alpha first), or exactly three or four comma-separated
+// whole numbers from 0 to 255 (with three the alpha is left as it was). Any
+// other text fails, leaves the colour unchanged and, when why is given, says
+// what is wrong with the text.
+bool readColourText(const String& text, Rgba& colour, String* why = nullptr);
 
 void rgbaToHexText(const Rgba& colour, String& out);
 void rgbaToDecimalText(const Rgba& colour, String& out);

@@ -41,6 +41,11 @@ void uint16ToHex(uint16_t value, String& target);
 // that is neither throws BadStringConversion; with ok it gives false.
 bool stringToBool(const String& text, bool* ok = nullptr);
 
+// The shortest text that reads back as the same value: "0.1", "1234567",
+// "1e+300"; "nan", "inf" and "-inf" for the values that are no numbers.
+String shortestNumberText(double value);
+String shortestNumberText(float value);
+
 // Removes trailing "0"s and then trailing decimal points from fixed-notation
 // text that contains the decimal point of std::cout's locale.
 void trimTrailingZeros(String& text);

@@ -53,10 +53,19 @@ TEST(ColourPropertyText, HexAndDecimalTextsReadWithOpaqueBlackPreset)
         {u"FF0000", false, kept},
         {u"red", false, kept},
         {u"", false, kept},
+        {u"#FF0000zz", false, kept},
+        {u"#FF00000", false, kept},
+        {u"#FF000000FF", false, kept},
+        {u"1, 2, 3, 4, 5", false, kept},
+        {u"256, 0, 0", false, kept},
+        {u"0, 0, -1", false, kept},
     };
     for (const Case& c : cases) {
         Rgba value = kept;
-        EXPECT_EQ(parseColourPropertyText(c.text, value), c.ok) << toUtf8(String(c.text));
+        if (c.ok)
+            EXPECT_TRUE(parseColourPropertyText(c.text, value)) << toUtf8(String(c.text));
+        else
+            EXPECT_THROW(parseColourPropertyText(c.text, value), PropertyError) << toUtf8(String(c.text));
         EXPECT_EQ(value, c.value) << toUtf8(String(c.text));
     }
     const ColourPropertyPolicy policy;
@@ -69,7 +78,13 @@ TEST(ColourPropertyText, ValueTextIsHexAndBadTextLeavesTheValue)
     Rgba stored{0, 128, 255, 255};
     auto property = colourPropertyOver(stored);
     EXPECT_EQ(property->valueText(), u"#0080FF");
-    property->setValueText(u"not a colour");
+    try {
+        property->setValueText(u"not a colour");
+        ADD_FAILURE() << "taken";
+    } catch (const PropertyError& error) {
+        EXPECT_EQ(toUtf8(error.message()), "\"not a colour\" is not a colour: \"#RRGGBB\", \"#AARRGGBB\" or 3 or 4 "
+                                            "numbers separated by commas are expected");
+    }
     EXPECT_EQ(stored, (Rgba{0, 128, 255, 255}));
     property->setValueText(u"1, 2, 3");
     EXPECT_EQ(stored, (Rgba{1, 2, 3, 255}));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <wx/frame.h>
 
@@ -540,6 +541,34 @@ TEST_F(EditorBindingTest, StringMapComboShowsDisplayTextsAndStoresKeys)
     EXPECT_EQ(other, u"#");
     EXPECT_EQ(host_.steps.size(), 1u);
     EXPECT_TRUE(savePicture(*combo, "property-string-map"));
+}
+
+// Enter on a typed text that is no display text says why and shows the
+// stored entry again; a listed text is the entry's key.
+TEST_F(EditorBindingTest, StringMapComboRefusesATypedTextThatIsNoEntry)
+{
+    EditorBindingMapPolicy policy;
+    policy.entries = {{u"#", u"None"}, {u"vs", u"Serial Number"}};
+    String stored = u"#";
+    auto* property = make<MapEditedBase>(stored, "special", undoable(policy, &host_));
+    auto* combo = dynamic_cast<gw::ComboBox*>(property->createEditor(nullptr, frame_));
+    ASSERT_NE(combo, nullptr);
+    std::vector<String> reports;
+    const auto previous = setExceptionMessageHandler([&reports](const String& text) { reports.push_back(text); });
+    const auto typeAndEnter = [combo](const wxString& text) {
+        combo->SetValue(text);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, combo->GetId());
+        enter.SetEventObject(combo);
+        combo->GetEventHandler()->ProcessEvent(enter);
+    };
+    typeAndEnter(wxS("vs"));
+    typeAndEnter(wxS("Serial Number"));
+    setExceptionMessageHandler(previous);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], u"\"vs\" is not accepted: it names none of the choices \"None\", \"Serial Number\".");
+    EXPECT_EQ(stored, u"vs");
+    EXPECT_EQ(host_.steps.size(), 1u);
+    EXPECT_EQ(combo->text(), u"Serial Number");
 }
 
 // The file policy's dialog texts reach the edit; the owner's path shows

@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 #include <wx/settings.h>
+#include <wx/uiaction.h>
 
 #include "PropertyEditorTestSupport.h"
 #include "zarn/base/Format.h"
@@ -13,8 +14,10 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColour.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -205,6 +208,67 @@ TEST_F(PropertyFormTest, FocusGoesToTheFirstEditableEditor)
     test::drainEvents();
     ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
     EXPECT_EQ(wxWindow::FindFocus(), form_->groups()[0]->rows[1]->editor.get());
+}
+
+// Keys typed into a field: Escape brings the stored text back and writes
+// nothing, even where the frame takes Escape for a command that moves the
+// focus (the main frame's Select None); Enter writes once and gives the focus
+// up.
+TEST_F(PropertyFormTest, EscapeRestoresTheFieldAndEnterCommitsAndLetsTheFocusGo)
+{
+    using TextBase = EditedBase<zarn::StringPropertyPolicy, String>;
+    String first = u"first";
+    String name = u"abc";
+    PropertyModel model;
+    model.addProperty(make<TextBase>(first, "first", undoable(zarn::StringPropertyPolicy{}, &host_)));
+    model.addProperty(make<TextBase>(name, "name", undoable(zarn::StringPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    test::UiInputLock lock;
+    frame_->Show();
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_EQ(form_->groups().size(), 1u);
+    ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
+    auto* edit = dynamic_cast<gw::TextEdit*>(form_->groups()[0]->rows[1]->editor.get());
+    ASSERT_NE(edit, nullptr);
+    wxWindow* firstEditor = form_->groups()[0]->rows[0]->editor.get();
+    int frameEscapes = 0;
+    frame_->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE) {
+            event.Skip();
+            return;
+        }
+        ++frameEscapes;
+        firstEditor->SetFocus();
+    });
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+
+    ASSERT_TRUE(test::focus(*edit));
+    edit->SetInsertionPointEnd();
+    ASSERT_TRUE(arrivals.type(sim, 'x'));
+    ASSERT_EQ(edit->GetValue(), wxS("abcx"));
+    ASSERT_TRUE(arrivals.type(sim, WXK_ESCAPE));
+    test::drainEvents();
+    EXPECT_EQ(edit->GetValue(), wxS("abc"));
+    EXPECT_EQ(frameEscapes, 0);
+    firstEditor->SetFocus();
+    test::drainEvents();
+    EXPECT_EQ(name, u"abc");
+    EXPECT_TRUE(host_.steps.empty());
+    // With nothing typed, Escape is the frame's again.
+    ASSERT_TRUE(test::focus(*edit));
+    ASSERT_TRUE(arrivals.type(sim, WXK_ESCAPE));
+    test::drainEvents();
+    EXPECT_EQ(frameEscapes, 1);
+
+    ASSERT_TRUE(test::focus(*edit));
+    edit->SetInsertionPointEnd();
+    ASSERT_TRUE(arrivals.type(sim, 'y'));
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    test::drainEvents();
+    EXPECT_EQ(name, u"abcy");
+    EXPECT_EQ(host_.steps, (std::vector<std::string>{"Set name to abcy"}));
+    EXPECT_NE(wxWindow::FindFocus(), edit);
 }
 
 // An editor whose making calls back into the form.

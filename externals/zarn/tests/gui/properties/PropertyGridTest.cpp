@@ -218,6 +218,25 @@ TEST_F(PropertyGridTest, EnterCommitsAfterTheEditorHasSeenTheKey)
     EXPECT_FALSE(grid().keyHookInstalled());
 }
 
+// A click opens the editor through editCell, not startEditing: Enter there
+// commits and closes it as well.
+TEST_F(PropertyGridTest, EnterClosesAnEditorTheMouseOpened)
+{
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    selectRow(2);
+    ASSERT_NE(grid().editCell(2, 1, true), nullptr);
+    auto* edit = dynamic_cast<TextEdit*>(grid().editor());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == edit; }));
+    EXPECT_TRUE(grid().keyHookInstalled());
+    edit->SetInsertionPointEnd();
+    edit->WriteText(wxS("#"));
+    sendKey(*edit, WXK_RETURN);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return grid().editor() == nullptr; }));
+    EXPECT_EQ(values_[1], u"same#");
+    EXPECT_FALSE(grid().keyHookInstalled());
+}
+
 TEST_F(PropertyGridTest, TabOpensTheEditorAndShiftTabClosesIt)
 {
     selectRow(2);

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/sizer.h>
 
+#include "zarn/domain/DomainPolicies.h"
 #include "zarn/gui/wx/colours/ColourPicker.h"
 #include "zarn/gui/wx/colours/ColourSwatchModel.h"
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
@@ -40,13 +41,15 @@ SharedColourPicker& sharedColourPickerState()
 
 } // namespace
 
+// The document's colour properties read the same text form.
 bool parseColourPropertyText(const String& text, ColourRgba& out)
 {
-    ColourRgba parsed{0, 0, 0, 255};
-    if (!parseColour(text, parsed))
-        return false;
-    out = parsed;
-    return true;
+    return ::zarn::ColourPropertyPolicy{}.parse(text, out);
+}
+
+bool ColourPropertyPolicy::parseArchiveText(const String& text, ColourRgba& out) const
+{
+    return ::zarn::ColourPropertyPolicy{}.parseArchiveText(text, out);
 }
 
 String ColourPropertyPolicy::text(const ColourRgba& value) const

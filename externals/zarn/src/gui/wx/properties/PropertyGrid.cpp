@@ -139,11 +139,16 @@ void PropertyGrid::startEditing(int focus)
 {
     if (selection().isEmpty())
         return;
-    const int row = selection().first().row();
+    editCell(selection().first().row(), 1, focus != 0);
+}
+
+wxWindow* PropertyGrid::editCell(int row, int column, bool focus)
+{
     const GuardedPtr<PropertyGrid> alive(this);
-    editCell(row, 1, focus != 0);
-    if (alive && focus != 0 && editor() != nullptr)
+    wxWindow* opened = TreeGrid::editCell(row, column, focus);
+    if (alive && focus && editor() != nullptr)
         installKeyHook();
+    return opened;
 }
 
 void PropertyGrid::closeEditor(CloseEditorAction action)

@@ -176,7 +176,10 @@ void TextEdit::focusParent()
     wxWindow* target = GetParent();
     if (target == nullptr && wxTheApp != nullptr)
         target = wxTheApp->GetTopWindow();
-    if (target != nullptr)
+    // A panel hands the focus on to the child it last had, which is this edit.
+    if (auto* panel = dynamic_cast<wxPanel*>(target))
+        panel->SetFocusIgnoringChildren();
+    else if (target != nullptr)
         target->SetFocus();
 }
 
@@ -492,6 +495,11 @@ void TextEdit::onCharHook(wxKeyEvent& event)
     // accelerators right after this hook.
     static const KeyCaptureSet textKeys{{'A', KeyCombination::kControl}};
     if (event.GetEventObject() == this && keepTextKey(*this, textKeys, event))
+        return;
+    // Escape after typing undoes the typing here; an accelerator on Escape
+    // would move the focus first and so commit what it should drop.
+    static const KeyCaptureSet escapeKey{{WXK_ESCAPE, 0}};
+    if (dirty_ && event.GetEventObject() == this && keepTextKey(*this, escapeKey, event))
         return;
     event.Skip();
 }

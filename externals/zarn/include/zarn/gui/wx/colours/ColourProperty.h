@@ -15,8 +15,8 @@ class ColourPicker;
 struct ColourPropertyPolicy;
 using ColourPropertyBase = PropertyBase2<IntToType<1>, ColourRgba, ColourPropertyPolicy>;
 
-// Parses colour text with the result preset to opaque black; false leaves
-// out untouched.
+// Parses colour text with the result preset to opaque black; text that is no
+// colour throws PropertyError saying why and leaves out untouched.
 bool parseColourPropertyText(const String& text, ColourRgba& out);
 
 struct ColourPropertyPolicy : PropertyPolicyBase {
@@ -25,6 +25,10 @@ struct ColourPropertyPolicy : PropertyPolicyBase {
 
     String text(const ColourRgba& value) const;
     bool parse(const String& text, ColourRgba& out) const { return parseColourPropertyText(text, out); }
+    // An archive's text that is no colour leaves the value, unreported, so
+    // that the rest of the archive still reads.
+    String archiveText(const ColourRgba& value) const { return text(value); }
+    bool parseArchiveText(const String& text, ColourRgba& out) const;
     wxWindow* createEditor(Model* model, ColourPropertyBase* property, wxWindow* parent, const ColourRgba& value,
                            long style);
 };

@@ -21,6 +21,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/domain/CanIdText.h"
+#include "zarn/gui/wx/combo/ComboBoxSupport.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileBrowseEdit.h"
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
@@ -35,7 +36,9 @@
 #include "zarn/gui/wx/values/EditValue.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/gui/wx/values/SpinKnobEdit.h"
+#include "zarn/property/PropertyError.h"
 #include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/property/RealPropertyEditorTarget.h"
 
 class wxWindow;
@@ -279,9 +282,30 @@ ComboBox* bindStringMapCombo(const Entries& entries, P* property, wxWindow* pare
     showTextComboValue(*property, *combo);
     connectTextComboUpdater(property, combo);
     GuardedPtr<P> handle(property);
-    combo->indexChanged().connect([handle, keys = std::move(keys)](int index) {
+    GuardedPtr<ComboBox> control(combo);
+    combo->indexChanged().connect([handle, keys](int index) {
         if (index >= 0 && static_cast<size_t>(index) < keys.size())
             writeEditedValue(handle, keys[static_cast<size_t>(index)]);
+    });
+    // Enter writes the key of a typed display text; a text that is no entry
+    // is refused with the list and the stored value shows again. The mixed
+    // look's empty text names nothing.
+    combo->activated().connect([handle, control, displays, keys] {
+        P* p = handle.get();
+        ComboBox* c = control.get();
+        if (p == nullptr || c == nullptr || p->isExpired())
+            return;
+        const String typed = c->text();
+        const auto listed = std::find(displays.begin(), displays.end(), typed);
+        if (listed != displays.end()) {
+            writeEditedValue(handle, keys[static_cast<size_t>(listed - displays.begin())]);
+        } else if (!typed.empty() || p->hasSingleValue()) {
+            showExceptionMessage(PropertyError::noSuchChoice(typed, displays));
+            if (P* still = handle.get(); still != nullptr && control)
+                showTextComboValue(*still, *control.get());
+        }
+        if (ComboBox* still = control.get())
+            navigateFrom(*still, true);
     });
     return combo;
 }

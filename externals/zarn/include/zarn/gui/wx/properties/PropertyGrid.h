@@ -29,6 +29,9 @@ public:
 
     // AbstractGrid.
     void startEditing(int focus) override;
+    // Every focused editor, whether a key or the mouse opened it, takes the
+    // key hook, so that Enter commits and closes it.
+    wxWindow* editCell(int row, int column, bool focus) override;
     void closeEditor(CloseEditorAction action) override;
     void onKeyDown(wxKeyEvent& event) override;
     void SetFocus() override;
