@@ -183,7 +183,17 @@ TempFolderEnvironment::Privacy TempFolderEnvironment::folderPrivacy(const zarn::
     return (info.st_mode & 0077) != 0 ? Privacy::OpenToOthers : Privacy::Private;
 }
 
-bool TempFolderEnvironment::canWriteToFolder(const zarn::String& folder) const { return zarn::canWriteToFolder(folder); }
+bool TempFolderEnvironment::canWriteToFolder(const zarn::String& folder) const
+{
+    // A folder that holds no probe file (missing, or on a file system that
+    // takes none) is one the check reports, not a reason to stop the program.
+    try {
+        return zarn::canWriteToFolder(folder);
+    } catch (const zarn::Exception& e) {
+        zarn::logging::warning("TempFolderEnvironment::canWriteToFolder: \"", folder, "\": ", e.message());
+        return false;
+    }
+}
 
 std::optional<uint64_t> TempFolderEnvironment::freeSpace(const zarn::String& folder) const
 {

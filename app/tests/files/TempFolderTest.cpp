@@ -290,6 +290,21 @@ TEST_F(TempFilesTest, TheFolderIsThisUsersAlone)
         << zarn::toUtf8(text);
 }
 
+// A folder no probe can be written to is told as not writable; the check
+// itself never fails.
+TEST_F(TempFilesTest, AFolderThatTakesNoFileIsNotWritable)
+{
+    zarn::test::ScopedMemoryLogger log;
+    const TempFolderEnvironment system;
+    EXPECT_TRUE(system.canWriteToFolder(zarn::fromUtf8(base_.string())));
+    EXPECT_FALSE(system.canWriteToFolder(zarn::fromUtf8((base_ / "missing").string())));
+    EXPECT_FALSE(system.canWriteToFolder(u"/proc"));
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("TempFolderEnvironment::canWriteToFolder: \"/proc\"") != std::string::npos;
+    }));
+}
+
 TEST_F(TempFilesTest, CleanUpWithoutAFolderDeletesNothing)
 {
     // No configured base and no system folder: nothing may be taken for the folder.
