@@ -309,7 +309,7 @@ TEST_F(ObdScanTaskTest, AFailedDownloadStillRestoresTheFirmwareAndLeavesNoFile)
     EXPECT_FALSE(task->wait());
     EXPECT_EQ(task->result().code, task->downloadResult().code);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Applet log download failed."), lines.end());
-    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    EXPECT_EQ(uploadedImagesOnceArrived(kObdImages), kObdImages);
     EXPECT_TRUE(callback.scans.empty());
     ASSERT_FALSE(task->tempPath().empty());
     EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(task->tempPath())));
