@@ -329,4 +329,22 @@ TEST_F(ObdScanTaskTest, ACancelWhileWaitingForTheUserEndsAtOnce)
     EXPECT_EQ(task->phase(), ObdScanTask::WaitingForUnplug);
 }
 
+// A cancel may come from any thread; the task still ends on the GUI thread,
+// where its finished signal's receivers live.
+TEST_F(ObdScanTaskTest, ACancelFromAnotherThreadEndsTheTaskOnTheGuiThread)
+{
+    auto task = make(false);
+    std::vector<std::thread::id> endedOn;
+    task->finished.connect([&] { endedOn.push_back(std::this_thread::get_id()); });
+    task->start();
+    runUntil(*task, ObdScanTask::WaitingForUnplug);
+    ASSERT_EQ(task->phase(), ObdScanTask::WaitingForUnplug);
+    std::thread other([&] { task->cancel(); });
+    other.join();
+    EXPECT_TRUE(endedOn.empty()) << "ended on the cancelling thread";
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    EXPECT_EQ(task->state().load(), Job::Aborted);
+    EXPECT_EQ(endedOn, (std::vector<std::thread::id>{std::this_thread::get_id()}));
+}
+
 } // namespace
