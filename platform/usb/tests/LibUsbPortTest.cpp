@@ -335,3 +335,18 @@ TEST(LibUsbPortTest, TheSystemLibraryAnswersWithoutAnyDevice)
         EXPECT_EQ(e.message(), u"Libusb driver did not initialize");
     }
 }
+
+// libusb-1.0 is loaded when first needed: without it only the USB displays
+// are missing, and the device list says why.
+TEST(LibUsbPortTest, AMissingLibraryGivesTheDeviceListsMessage)
+{
+    platform::usb::setBackend(platform::usb::libUsbBackend("libusb-1.0-not-installed.so.0"));
+    EXPECT_FALSE(LibUsbPort::isLibraryInstalled());
+    try {
+        LibUsbPort::listDevices();
+        ADD_FAILURE() << "listed without the library";
+    } catch (const LibUsbEnumException& e) {
+        EXPECT_EQ(e.message(), u"Libusb driver is not installed");
+    }
+    platform::usb::useSystemUsbDevices();
+}
