@@ -7,15 +7,16 @@
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/testing/WxTestApp.h"
 
 namespace devices_gui_test {
 
 inline void fileDeviceDialogIcons()
 {
-    static const wxAppConsole* filedFor = nullptr;
-    if (wxTheApp == filedFor)
+    static int filedFor = -1;
+    if (zarn::test::toolkitStarts() == filedFor)
         return;
-    filedFor = wxTheApp;
+    filedFor = zarn::test::toolkitStarts();
     vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
                                      {vantic::resources::iconResources()});
 }
