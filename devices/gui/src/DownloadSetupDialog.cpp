@@ -132,12 +132,19 @@ bool DownloadSetupDialog::taskEnded(int state)
     } remover{*this};
     if (state != Job::Succeeded)
         return false;
+    // The download alone is not what the user asked for: the result line
+    // waits for the save and tells how that went.
+    TaskProgressPage* page = progressPage();
+    const String name = page->jobName();
+    page->setJob(nullptr, name);
+    page->stopPolling();
     try {
         if (!saveDownloadedSetup()) {
-            progressPage()->appendText(
-                zarn::translate(u"The downloaded setup was not saved: the save was cancelled.").str());
+            page->setProgress(1.0);
+            page->appendText(zarn::translate(u"The downloaded setup was not saved: the save was cancelled.").str());
             return true;
         }
+        page->onJobFinished(Job::Succeeded, name);
         const String saved = savedPath_;
         auto opener = hooks_.openSaved;
         Close(true);
@@ -154,9 +161,11 @@ bool DownloadSetupDialog::taskEnded(int state)
         }
         return true;
     } catch (const zarn::Exception& e) {
-        progressPage()->appendMessage(e.message());
+        page->onJobFinished(Job::Failed, name);
+        page->appendMessage(e.message());
     } catch (const std::exception& e) {
-        progressPage()->appendMessage(zarn::fromUtf8(e.what()));
+        page->onJobFinished(Job::Failed, name);
+        page->appendMessage(zarn::fromUtf8(e.what()));
     }
     return false;
 }

@@ -450,24 +450,27 @@ TEST_F(DeviceTaskDialogTest, AFailedDownloadSaveLeavesTheChosenFileAsItWas)
 
 // The temporary download never stays: not after a saved, a cancelled or a
 // failed save, not after a failed or aborted task, not after the dialog
-// closed under a running task.
+// closed under a running task. The result line tells the whole outcome.
 TEST_F(DeviceTaskDialogTest, TheTemporaryDownloadGoesInEveryOutcome)
 {
     enum class Save { Chosen, Cancelled, Unreadable };
     const struct {
         const char* what;
-        int state;
+        Display::Error end;
         Save save;
         bool counted;
-        const char* line;
+        std::vector<const char*> lines;
+        const char* never;
     } cases[] = {
-        {"saved", Job::Succeeded, Save::Chosen, true, nullptr},
-        {"save cancelled", Job::Succeeded, Save::Cancelled, true,
-         "The downloaded setup was not saved: the save was cancelled."},
-        {"save failed", Job::Succeeded, Save::Unreadable, false,
-         "Failed to read downloaded file - it may be corrupted"},
-        {"task failed", Job::Failed, Save::Chosen, false, nullptr},
-        {"task aborted", Job::Aborted, Save::Chosen, false, nullptr},
+        {"saved", Display::Error(), Save::Chosen, true, {"Download setup completed successfully"}, nullptr},
+        {"save cancelled", Display::Error(), Save::Cancelled, true,
+         {"The downloaded setup was not saved: the save was cancelled."}, "completed successfully"},
+        {"save failed", Display::Error(), Save::Unreadable, false,
+         {"Download setup failed", "Failed to read downloaded file - it may be corrupted"}, "completed successfully"},
+        {"task failed", Display::Error(Display::Error::Failed), Save::Chosen, false, {"Download setup failed"},
+         nullptr},
+        {"task aborted", Display::Error(Display::Error::Aborted), Save::Chosen, false, {"Download setup aborted"},
+         nullptr},
     };
     int serial = 0;
     for (const auto& c : cases) {
@@ -488,11 +491,19 @@ TEST_F(DeviceTaskDialogTest, TheTemporaryDownloadGoesInEveryOutcome)
             OP5_appendItems(download.root(), 23, 1);
             ASSERT_EQ(download.saveToFile(dialog->downloadPath()), 0u);
         }
-        EXPECT_EQ(dialog->taskEnded(c.state), c.counted);
+        // As the dialog follows its task: its own end first, then the page's.
+        auto task = std::make_shared<HeldTask>(controller_->makeTaskArgs(u"Download setup"));
+        bool counted = !c.counted;
+        task->finished.connect([&] { counted = dialog->taskEnded(task->state().load()); });
+        dialog->progressPage()->setJob(task);
+        task->end(c.end);
+        EXPECT_EQ(counted, c.counted);
         EXPECT_FALSE(std::filesystem::exists(dir_ / temp));
         const String log = gw::fromWx(dialog->progressPage()->log().GetValue());
-        if (c.line != nullptr) {
-            EXPECT_NE(log.find(zarn::fromUtf8(c.line)), String::npos) << zarn::toUtf8(log);
+        for (const char* line : c.lines)
+            EXPECT_NE(log.find(zarn::fromUtf8(line)), String::npos) << zarn::toUtf8(log);
+        if (c.never != nullptr) {
+            EXPECT_EQ(log.find(zarn::fromUtf8(c.never)), String::npos) << zarn::toUtf8(log);
         }
         dialog->Destroy();
         zarn::test::drainEvents();
