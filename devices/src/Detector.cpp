@@ -4,6 +4,7 @@
 
 #include "devices/DeviceInfoFile.h"
 #include "devices/DriverInfoImpl.h"
+#include "devices/DriverMedia.h"
 #include "devices/EthernetDriverInfo.h"
 #include "devices/MediaDriverInfo.h"
 #include "zarn/base/Logger.h"
@@ -17,6 +18,18 @@ namespace {
 std::shared_ptr<const DriverInfo> detectorUsbModel(unsigned short vendorId, unsigned short productId)
 {
     return findDriverInfoByUsbId(uint32_t(vendorId) | (uint32_t(productId) << 16));
+}
+
+// The display a medium stands for; empty for a medium of no known model.
+std::shared_ptr<const MediaDriverInfo> detectorMedium(const zarn::String& mountPoint)
+{
+    const DeviceInfoFile file = readDeviceInfoFile(mountPoint + u"/zvs.nfo");
+    if (file == DeviceInfoFile())
+        return nullptr;
+    auto model = findDriverInfoByName(file.name);
+    if (!model)
+        return nullptr;
+    return std::make_shared<const MediaDriverInfo>(file, std::move(model));
 }
 
 } // namespace
@@ -35,6 +48,11 @@ Detector::Detector(std::unique_ptr<zarn::DeviceEventSource> source, zarn::Ethern
     // udev reports every class at once: the one registration for all of them
     // always succeeds, so the per-class fallback is never needed.
     notifier_.registerInterfaceClass(zarn::uuidNil(), 1);
+    // Media mounted before we started never arrive: the list finds them on
+    // its first refresh, and they are known here so that their removal is.
+    for (const zarn::String& root : DriverFactoryMedia::findMedia(DriverFactoryMedia::mountFolders()))
+        if (auto info = detectorMedium(root))
+            media_[root] = std::move(info);
     if (source_)
         source_->start(notifier_);
     if (discovery_ != nullptr) {
@@ -88,14 +106,10 @@ void Detector::onUsbRemoved(unsigned short vendorId, unsigned short productId)
 
 void Detector::onMountArrived(const zarn::String& mountPoint)
 {
-    const DeviceInfoFile file = readDeviceInfoFile(mountPoint + u"/zvs.nfo");
-    if (file == DeviceInfoFile())
-        return;
     // A medium of a model the program does not know stands for no display.
-    auto model = findDriverInfoByName(file.name);
-    if (!model)
+    auto info = detectorMedium(mountPoint);
+    if (!info)
         return;
-    auto info = std::make_shared<const MediaDriverInfo>(file, std::move(model));
     deviceArrived.emit(info);
     media_[mountPoint] = std::move(info);
 }

@@ -4,6 +4,21 @@
 
 namespace Display {
 
+namespace {
+
+constexpr std::string_view kDeviceInfoTrimmed(" \t\r\n\v\f\0", 7);
+
+std::string_view deviceInfoTrim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kDeviceInfoTrimmed);
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(kDeviceInfoTrimmed);
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
 NumberPair DeviceInfo::effectiveFirmwareVersion() const
 {
     constexpr size_t kModelCodeSize = 8;
@@ -18,13 +33,7 @@ NumberPair DeviceInfo::effectiveFirmwareVersion() const
 std::string DeviceInfo::modelCode() const
 {
     constexpr size_t kModelCodeSize = 8;
-    std::string_view code = std::string_view(identity).substr(0, kModelCodeSize);
-    constexpr std::string_view kTrimmed(" \t\r\n\v\f\0", 7);
-    const size_t first = code.find_first_not_of(kTrimmed);
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = code.find_last_not_of(kTrimmed);
-    return std::string(code.substr(first, last - first + 1));
+    return std::string(deviceInfoTrim(std::string_view(identity).substr(0, kModelCodeSize)));
 }
 
 bool DeviceInfo::lacksIdentity() const
@@ -35,6 +44,24 @@ bool DeviceInfo::lacksIdentity() const
 uint16_t DeviceInfo::modelType() const
 {
     return driverInfo ? driverInfo->type() : 0;
+}
+
+zarn::String deviceText(std::string_view raw)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    const zarn::String decoded = zarn::fromUtf8(deviceInfoTrim(raw));
+    zarn::String text;
+    text.reserve(decoded.size());
+    for (const char16_t c : decoded) {
+        if (c < 0x20 || c == 0x7F) {
+            text += u"\\x";
+            text.push_back(kHex[c >> 4]);
+            text.push_back(kHex[c & 0xF]);
+        } else {
+            text.push_back(c);
+        }
+    }
+    return text;
 }
 
 } // namespace Display

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 
+#include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/net/Socket.h"
 
@@ -122,6 +123,7 @@ zarn::CommsStatus DisplayPortTCP::read(uint8_t* buffer, size_t count, size_t& re
         return lastStatus_ = zarn::CommsError::NotOpen;
     if (count == 0)
         return lastStatus_ = 0;
+    lastFailure_.clear();
     lastStatus_ = zarn::CommsError::Partial;
     const auto start = TcpClock::now();
     while (received < count) {
@@ -140,10 +142,12 @@ zarn::CommsStatus DisplayPortTCP::read(uint8_t* buffer, size_t count, size_t& re
         if (result.status == 0) {
             // The display closed the connection: nothing more will come.
             lastStatus_ = zarn::CommsError::IoFailure;
+            lastFailure_ = closedFailure(zarn::translate(u"ended by the display").str());
             break;
         }
         if (!tcpWouldBlock(result.systemError)) {
             lastStatus_ = zarn::CommsError::IoFailure;
+            lastFailure_ = closedFailure(zarn::fromUtf8(zarn::formatSocketError(result.systemError)));
             break;
         }
         if (tcpElapsedMs(start) >= static_cast<int>(std::min<uint32_t>(timeoutMs_, std::numeric_limits<int>::max()))) {
@@ -160,6 +164,7 @@ zarn::CommsStatus DisplayPortTCP::write(const uint8_t* bytes, size_t count, size
     if (!isOpen())
         return lastStatus_ = zarn::CommsError::NotOpen;
     lastStatus_ = 0;
+    lastFailure_.clear();
     auto progress = TcpClock::now();
     const int limit = static_cast<int>(std::min<uint32_t>(timeoutMs_, std::numeric_limits<int>::max()));
     while (written < count) {
@@ -173,11 +178,13 @@ zarn::CommsStatus DisplayPortTCP::write(const uint8_t* bytes, size_t count, size
         }
         if (!tcpWouldBlock(result.systemError)) {
             lastStatus_ = zarn::CommsError::IoFailure;
+            lastFailure_ = closedFailure(zarn::fromUtf8(zarn::formatSocketError(result.systemError)));
             break;
         }
         // A display that takes nothing for the whole time-out is not coming back.
         if (tcpElapsedMs(progress) >= limit) {
             lastStatus_ = zarn::CommsError::Timeout;
+            lastFailure_ = timedOutFailure(static_cast<uint64_t>(limit));
             break;
         }
         connection_.waitWritable(std::min(10, limit - tcpElapsedMs(progress)));

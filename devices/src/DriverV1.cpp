@@ -57,7 +57,6 @@ void v1PutWord(uint8_t* bytes, uint32_t value)
 }
 
 Error v1ReadFailed() { return Error(Error::ReadDevice); }
-Error v1WriteFailed() { return Error(Error::WriteDevice); }
 
 // Lets a read go on until the driver is interrupted.
 class V1InterruptChecker final : public zarn::PortCanRunChecker {
@@ -133,7 +132,14 @@ void DriverV1::putWord(size_t offset, uint32_t value)
 
 Error DriverV1::send(const std::vector<uint8_t>& bytes)
 {
-    return port_->writeAll(bytes) == 0 ? Error() : v1WriteFailed();
+    if (port_->writeAll(bytes) == 0)
+        return Error();
+    // A display that stopped taking data and one that went away need
+    // different help from the user: the port tells which.
+    const zarn::String failure = port_->lastFailure();
+    if (failure.empty())
+        return Error(Error::WriteDevice);
+    return Error(Error::WriteDevice, zarn::translate(u"Error writing to device: %0").arg(failure).str());
 }
 
 Error DriverV1::sendBlock()

@@ -11,6 +11,8 @@
 #include "devices/Stream.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
+#include "zarn/thread/MessageDelegateServer.h"
+#include "zarn/thread/Thread.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
@@ -63,10 +65,25 @@ void ObdScanTask::cancel()
 {
     Task::cancel();
     listening_.store(false, std::memory_order_release);
+    // The end goes where the device list's changes arrive and the finished
+    // signal's receivers live: the GUI thread.
+    if (!zarn::Thread::isMainThread()) {
+        std::weak_ptr<Job> weak = weak_from_this();
+        zarn::MessageDelegateServer::instance().postCall([weak] {
+            if (std::shared_ptr<Job> job = weak.lock())
+                static_cast<ObdScanTask&>(*job).endWaitForUser();
+        });
+        return;
+    }
+    endWaitForUser();
+}
+
+void ObdScanTask::endWaitForUser()
+{
     // No command is in flight while the user is asked to act: nothing else
     // would end the task.
     const int current = phase();
-    if (current == WaitingForUnplug || current == WaitingForReconnect)
+    if (!isFinished() && (current == WaitingForUnplug || current == WaitingForReconnect))
         finish(Error(Error::Aborted));
 }
 

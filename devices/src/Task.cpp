@@ -175,7 +175,9 @@ void Task::logStart()
 
 void Task::logDeviceInfo(const DeviceInfo& device)
 {
-    postMessage(Level::Info, zarn::translate(u"Firmware: %0").arg(zarn::fromUtf8(std::string_view(device.identity))));
+    const zarn::String identity = deviceText(device.identity);
+    postMessage(Level::Info, zarn::translate(u"Firmware: %0")
+                                 .arg(identity.empty() ? zarn::translate(u"not reported").str() : identity));
     if (device.oemSerialNumber != 0) {
         postMessage(Level::Info, zarn::translate(u"Serial: %0").arg(device.oemSerialNumber));
         postMessage(Level::Info, zarn::translate(u"PCB Serial: %0").arg(device.serialNumber));
@@ -242,7 +244,7 @@ void Task::getBootCodeVersion()
     postMessage(Level::Info, zarn::translate(u"Reading bootloader version"));
     postCommand(driverCall(&Driver::getBootCodeVersion), [this](const std::string& text) {
         bootCodeVersion_.parse(text);
-        postMessage(Level::Info, zarn::fromUtf8(std::string_view(text)));
+        postMessage(Level::Info, deviceText(text));
         afterGetBootCodeVersion();
     });
 }

@@ -11,6 +11,7 @@
 
 #include "devices/Detector.h"
 #include "devices/DriverInfoImpl.h"
+#include "devices/DriverMedia.h"
 #include "platform/devicewatch/FakeDeviceEventSource.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -129,4 +130,33 @@ TEST(DetectorTest, WatchesEveryInterfaceClassAndStopsItsSource)
         ASSERT_EQ(detector.notifier().interfaceClasses().size(), 1u);
         EXPECT_EQ(detector.notifier().interfaceClasses().begin()->first, zarn::uuidNil());
     }
+}
+
+// A medium already mounted when the program starts brings no arrival (the
+// list's first refresh finds it) but its removal is told like any other.
+TEST(DetectorTest, AMediumMountedBeforeTheStartIsNoticedWhenItGoes)
+{
+    const std::string name = zarn::toUtf8(detectorModel().name);
+    zarn::test::TempDir mounts("detector-early-media");
+    mounts.put("RACE DAY/zvs.nfo", name + "\nversion: 01B01\nserial: 77\n");
+    mounts.put("user/PIT/zvs.nfo", name + "\nversion: 01B01\nserial: 78\n");
+    mounts.put("stick/other.txt");
+    const std::vector<zarn::String> saved = Display::DriverFactoryMedia::mountFolders();
+    Display::DriverFactoryMedia::setMountFolders({mounts.root()});
+    auto fake = std::make_unique<zarn::FakeDeviceEventSource>();
+    zarn::FakeDeviceEventSource* source = fake.get();
+    Detector detector(std::move(fake), nullptr);
+    Display::DriverFactoryMedia::setMountFolders(saved);
+    std::vector<std::string> told;
+    detector.deviceArrived.connect([&](std::shared_ptr<const Display::DriverInfo> info) {
+        told.push_back("+" + zarn::toUtf8(info->name));
+    });
+    detector.deviceRemoved.connect([&](std::shared_ptr<const Display::DriverInfo> info) {
+        told.push_back("-" + zarn::toUtf8(info->name));
+    });
+    source->unmount(mounts.at("stick"));
+    source->unmount(mounts.at("user/PIT"));
+    source->unmount(mounts.at("RACE DAY"));
+    source->unmount(mounts.at("RACE DAY"));
+    EXPECT_EQ(told, (std::vector<std::string>{"-" + name, "-" + name}));
 }

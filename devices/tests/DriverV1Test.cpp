@@ -378,16 +378,40 @@ TEST_P(DriverV1Test, ADownloadCutShortIsAReadError)
     EXPECT_EQ(driver->downloadTrackDb(target).code, Error::ReadDevice);
 }
 
-TEST_P(DriverV1Test, ADisplayThatGoesAwayMidUploadIsAWriteError)
+// A display that went and one that stopped taking data are both write
+// errors, and each says which it was. A serial line cannot tell the two
+// apart: the display that went reads as one that stopped listening.
+TEST_P(DriverV1Test, ADisplayThatGoesAwayOrStallsMidUploadSaysWhich)
 {
-    auto driver = open();
-    ASSERT_TRUE(driver);
-    driver->port()->setTimeoutLocked(500);
-    SimFaults faults;
-    faults.closeAfterInput = 100000;
-    display->setFaults(faults);
-    const Error error = driver->uploadSetup(source(v1Bytes(16 * 1024 * 1024)));
-    EXPECT_EQ(error.code, Error::WriteDevice);
+    const bool line = std::string(GetParam()) == "pty";
+    const char* const timedOut = "Error writing to device: timed out, the device took no data for ";
+    const struct {
+        const char* what;
+        bool close;
+        const char* expected;
+    } cases[] = {
+        {"gone", true, line ? timedOut : "Error writing to device: the connection was closed ("},
+        {"stalled", false, timedOut},
+    };
+    // More than the system's socket buffers hold.
+    put("large.bin", std::string(32 * 1024 * 1024, '\x5A'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One link at a time: the USB one stands for the bus.
+        link.reset();
+        display = std::make_shared<SimDisplay>();
+        link = Display::simdisplay::makeLink(GetParam(), display);
+        auto driver = open();
+        ASSERT_TRUE(driver);
+        driver->port()->setTimeoutLocked(300);
+        SimFaults faults;
+        (c.close ? faults.closeAfterInput : faults.stallAfterInput) = 100000;
+        display->setFaults(faults);
+        const Error error = driver->uploadSetup(Display::FileReadStream::open(at("large.bin"), at("large.bin")));
+        EXPECT_EQ(error.code, Error::WriteDevice);
+        const std::string text = zarn::toUtf8(error.text);
+        EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
+    }
 }
 
 TEST_P(DriverV1Test, AnAbortedUploadStopsAtTheNextBlock)

@@ -309,7 +309,7 @@ TEST_F(ObdScanTaskTest, AFailedDownloadStillRestoresTheFirmwareAndLeavesNoFile)
     EXPECT_FALSE(task->wait());
     EXPECT_EQ(task->result().code, task->downloadResult().code);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Applet log download failed."), lines.end());
-    EXPECT_EQ(uploadedImages(), (std::vector<std::string>{"applet", "application"}));
+    EXPECT_EQ(uploadedImagesOnceArrived(kObdImages), kObdImages);
     EXPECT_TRUE(callback.scans.empty());
     ASSERT_FALSE(task->tempPath().empty());
     EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(task->tempPath())));
@@ -327,6 +327,24 @@ TEST_F(ObdScanTaskTest, ACancelWhileWaitingForTheUserEndsAtOnce)
     // The list is no longer watched.
     showDevices({});
     EXPECT_EQ(task->phase(), ObdScanTask::WaitingForUnplug);
+}
+
+// A cancel may come from any thread; the task still ends on the GUI thread,
+// where its finished signal's receivers live.
+TEST_F(ObdScanTaskTest, ACancelFromAnotherThreadEndsTheTaskOnTheGuiThread)
+{
+    auto task = make(false);
+    std::vector<std::thread::id> endedOn;
+    task->finished.connect([&] { endedOn.push_back(std::this_thread::get_id()); });
+    task->start();
+    runUntil(*task, ObdScanTask::WaitingForUnplug);
+    ASSERT_EQ(task->phase(), ObdScanTask::WaitingForUnplug);
+    std::thread other([&] { task->cancel(); });
+    other.join();
+    EXPECT_TRUE(endedOn.empty()) << "ended on the cancelling thread";
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    EXPECT_EQ(task->state().load(), Job::Aborted);
+    EXPECT_EQ(endedOn, (std::vector<std::thread::id>{std::this_thread::get_id()}));
 }
 
 } // namespace

@@ -362,16 +362,21 @@ TEST_F(TaskTest, AbortReportedByTheDriverEndsAborted)
 
 TEST_F(TaskTest, DeviceInfoIsStoredAndItsIdentityLogged)
 {
+    const std::string utf8 = "VX340000\xc3\xa9" "01x05";
     const struct {
+        std::string identity;
         uint32_t serial;
         uint32_t oem;
         std::vector<std::string> expected;
     } cases[] = {
-        {77, 0, {"Firmware: VX340000\xc3\xa9" "01x05", "Serial: 77"}},
-        {77, 12, {"Firmware: VX340000\xc3\xa9" "01x05", "Serial: 12", "PCB Serial: 77"}},
+        {utf8, 77, 0, {"Firmware: VX340000\xc3\xa9" "01x05", "Serial: 77"}},
+        {utf8, 77, 12, {"Firmware: VX340000\xc3\xa9" "01x05", "Serial: 12", "PCB Serial: 77"}},
+        // A display without device information: its fields are NULs.
+        {std::string(13, '\0'), 77, 0, {"Firmware: not reported", "Serial: 77"}},
+        {std::string("VX34 \0\0\0" "01x05\0\0", 15), 77, 0, {"Firmware: VX34 \\x00\\x00\\x0001x05", "Serial: 77"}},
     };
     for (const auto& c : cases) {
-        script->deviceInfo.identity = "VX340000\xc3\xa9" "01x05";
+        script->deviceInfo.identity = c.identity;
         script->deviceInfo.serialNumber = c.serial;
         script->deviceInfo.oemSerialNumber = c.oem;
         auto task = makeTask();
@@ -417,10 +422,15 @@ TEST_F(TaskTest, FamilyCheck)
 TEST_F(TaskTest, BootCodeVersionIsParsedAndPosted)
 {
     const struct {
-        const char* text;
+        std::string text;
         int first;
         int second;
-    } cases[] = {{"01x07", 1, 7}, {"zz", -1, -1}};
+        std::string posted;
+    } cases[] = {{"01x07", 1, 7, "01x07"},
+                 {"zz", -1, -1, "zz"},
+                 // Padding a display sends with its answer never reaches the log.
+                 {std::string("zz\0\0\0", 5), -1, -1, "zz"},
+                 {std::string("\0\0\0\0", 4), -1, -1, ""}};
     for (const auto& c : cases) {
         script->bootCode = c.text;
         auto task = makeTask();
@@ -433,7 +443,7 @@ TEST_F(TaskTest, BootCodeVersionIsParsedAndPosted)
         const auto all = texts();
         ASSERT_GE(all.size(), 4u);
         EXPECT_EQ(all[2], "Reading bootloader version");
-        EXPECT_EQ(all[3], c.text);
+        EXPECT_EQ(all[3], c.posted);
     }
 }
 

@@ -336,3 +336,40 @@ TEST_F(CanAscFilePlaybackTest, PlaysToACanOverUdpPeerAsZcanDatagrams)
     EXPECT_EQ(frames[2].identifier, 0x1234u);
     EXPECT_TRUE(frames[2].isExtended());
 }
+
+// A port destroyed while the file plays (an adapter the user unbinds) is
+// never written through again: the playback ends there and says why.
+TEST_F(CanAscFilePlaybackTest, APortDestroyedDuringThePlaybackEndsIt)
+{
+    // Destroys itself right after taking its second frame.
+    class AscVanishingPort : public AscRecordingPort {
+    public:
+        AscVanishingPort(AscVirtualClock& clock, int& writes) : AscRecordingPort(clock), writes_(writes) {}
+        CanStatus write(const CanFrame& frame) override
+        {
+            AscRecordingPort::write(frame);
+            if (++writes_ == 2)
+                delete this;
+            return canstatus::kOk;
+        }
+
+    private:
+        int& writes_;
+    };
+    test::ScopedMemoryLogger log(5);
+    auto clockOwned = std::make_unique<AscVirtualClock>();
+    AscVirtualClock& clock = *clockOwned;
+    CanAscFilePlayback playback(std::move(clockOwned));
+    int writes = 0;
+    {
+        RefCountedGuardedPtr<CanPort> port(new AscVanishingPort(clock, writes));
+        playback.start(file(kAscTimedFile), port);
+    }
+    ASSERT_TRUE(waitForEnd(playback));
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(playback.currentLine(), 4u) << "the frame after the port went is the last read";
+    bool logged = false;
+    for (const std::string& line : log.lines())
+        logged = logged || line.find("CanAscFilePlayback::threadproc: the CAN port was closed") != std::string::npos;
+    EXPECT_TRUE(logged);
+}

@@ -6,7 +6,10 @@
 
 #include "CanTestSupport.h"
 #include "platform/canports/FtdiPort.h"
+#include "platform/canports/ShiftecCanPort.h"
 #include "platform/ftdi/FakeFtdiDevice.h"
+#include "platform/ftdi/FtdiBackend.h"
+#include "platform/vendor/ftd2xx.h"
 
 using namespace zarn;
 using platform::ftdi::FakeFtdiDevice;
@@ -243,4 +246,26 @@ TEST_F(FtdiPortTest, MonitoringOffReportsNoTraffic)
     EXPECT_EQ(port.readLocked(buffer, 1, received, always), 0u);
     EXPECT_EQ(port.writeAll({1}), 0u);
     EXPECT_TRUE(monitor->entries().empty());
+}
+
+// libftdi1 (and the libusb it brings) is loaded when first used: without it
+// the FTDI adapters are simply not there, and nothing fails to start.
+TEST(FtdiLibraryTest, AMissingLibraryLeavesNoAdaptersAndNoFailure)
+{
+    platform::ftdi::setBackend(platform::ftdi::libFtdiBackend("libftdi1-not-installed.so.2"));
+    EXPECT_FALSE(FtdiPort::isLibraryInstalled());
+    EXPECT_TRUE(ShiftecCanPort::availableDevices().empty());
+    FT_HANDLE handle = nullptr;
+    EXPECT_NE(FT_Open(0, &handle), FT_OK);
+    EXPECT_EQ(handle, nullptr);
+    platform::ftdi::setBackend(nullptr);
+}
+
+// The build machine has the library (the set-up script installs it): loaded
+// on first use, it answers.
+TEST(FtdiLibraryTest, TheSystemLibraryIsLoadedOnFirstUse)
+{
+    platform::ftdi::setBackend(nullptr);
+    ASSERT_TRUE(FtdiPort::isLibraryInstalled()) << "libftdi1 not found (scripts/install-deps.sh installs it)";
+    EXPECT_NO_THROW(FtdiPort::listDevices());
 }

@@ -185,10 +185,9 @@ TEST_F(TrackDbTasksTest, WhatIsProgrammedReadsBackAndNoTemporaryFileStays)
     auto readBack = std::make_shared<tracks::TrackDbModel>();
     auto read = run(std::make_shared<Display::GetTrackDbTask>(args("01V00", u"Read Track Database"), readBack));
     ASSERT_EQ(read->state().load(), Job::Succeeded) << zarn::toUtf8(read->errorText());
-    const auto exporting = std::find(lines.begin(), lines.end(), "Exporting Track Database");
-    const auto reading = std::find(lines.begin(), lines.end(), "Reading track database");
-    EXPECT_LT(exporting, reading);
-    EXPECT_NE(reading, lines.end());
+    // Reading says so: nothing is exported.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Exporting Track Database"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Reading track database"), 1);
     ASSERT_EQ(readBack->rowCount(), 2);
     EXPECT_EQ(readBack->databaseName(), "club");
     EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(read->tempPath())));

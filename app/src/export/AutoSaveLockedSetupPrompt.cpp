@@ -58,18 +58,11 @@ AutoSaveBinary autoSaveBinaryOf(const String& copy, AutoSaveLockedSetupService& 
     made.setupName = opened->setupName();
     SetupExportOptions options = setupExportCommandOptions(copy, opened->displayTypeInfo().may_support_vector_fonts);
     options.tempFileName = [] { return files::makeTempFileName(u"export"); };
-    const String binaryPath = files::makeTempFileName(u"bin");
-    const int status = moveExportedBinary(options, binaryPath, [&service](int level, const String& text) {
+    // Only the locked setup is the user's file: the binary it is built from
+    // is never announced.
+    made.binary = exportedSetupBinary(options, [&service](int level, const String& text) {
         service.onThreadMessage(level, text);
     });
-    if (status == kExportJobSucceeded) {
-        try {
-            zarn::readFileBytes(binaryPath, made.binary);
-        } catch (...) {
-            made.binary.clear();
-        }
-    }
-    zarn::deleteFile(binaryPath);
     return made;
 }
 

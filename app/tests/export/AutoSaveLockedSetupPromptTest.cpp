@@ -107,3 +107,19 @@ TEST_F(AutoSaveLockedSetupPromptTest, AReleasedServiceIsMadeAfreshOnTheNextSave)
     ex::autoSaveLockedSetupService().waitUntilIdle();
     EXPECT_TRUE(std::filesystem::exists(lockedPath_));
 }
+
+// The log beside the setup names the locked setup the user gets, never the
+// temporary binary it was built from.
+TEST_F(AutoSaveLockedSetupPromptTest, TheLogNamesOnlyTheLockedSetup)
+{
+    configure(zarn::AutoSaveLockedSetup::WhenProgramming, zarn::OverwriteAutoSave::AlwaysOverwrite);
+    EXPECT_EQ(ex::autoSaveLockedSetupWhenProgramming(frame_, exportTestText(setupPath_)), wxID_OK);
+    ex::autoSaveLockedSetupService().waitUntilIdle();
+    ASSERT_TRUE(std::filesystem::exists(lockedPath_));
+    std::ifstream in(setupPath_ + ".log");
+    std::vector<std::string> exported;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Exported to") != std::string::npos)
+            exported.push_back(line);
+    EXPECT_EQ(exported, (std::vector<std::string>{"Info: Exported to " + lockedPath_}));
+}

@@ -108,32 +108,64 @@ std::shared_ptr<Task> DownloadSetupDialog::createTask()
     return controller_.downloadSetup(downloadPath_);
 }
 
+DownloadSetupDialog::~DownloadSetupDialog()
+{
+    // Closed while the download ran: the file goes now, a writer still
+    // holding it writes into a name that no longer exists.
+    removeDownload();
+}
+
+void DownloadSetupDialog::removeDownload()
+{
+    if (!downloadPath_.empty() && zarn::pathExists(downloadPath_) && !zarn::deleteFile(downloadPath_))
+        zarn::logging::warning("DownloadSetupDialog: the temporary download could not be removed: ",
+                               zarn::toUtf8(downloadPath_));
+}
+
 bool DownloadSetupDialog::taskEnded(int state)
 {
+    // The download is only a step towards the user's file: it goes whatever
+    // the task or the save came to.
+    struct DownloadRemover {
+        DownloadSetupDialog& dialog;
+        ~DownloadRemover() { dialog.removeDownload(); }
+    } remover{*this};
     if (state != Job::Succeeded)
         return false;
+    // The download alone is not what the user asked for: the result line
+    // waits for the save and tells how that went.
+    TaskProgressPage* page = progressPage();
+    const String name = page->jobName();
+    page->setJob(nullptr, name);
+    page->stopPolling();
     try {
-        if (saveDownloadedSetup()) {
-            const String saved = savedPath_;
-            auto opener = hooks_.openSaved;
-            Close(true);
-            if (!saved.empty()) {
-                if (!zarn::pathExists(saved)) {
-                    const String text = zarn::translate(u"Selected file does not exist").str();
-                    if (gw::messageBoxSuppressCount() > 0)
-                        gw::msgbox::setAutomationLastError(text);
-                    else
-                        gw::AppMessageBox(text, wxOK | wxICON_WARNING, nullptr);
-                }
-                else if (opener)
-                    opener(saved);
+        if (!saveDownloadedSetup()) {
+            page->setProgress(1.0);
+            page->appendText(zarn::translate(u"The downloaded setup was not saved: the save was cancelled.").str());
+            return true;
+        }
+        page->onJobFinished(Job::Succeeded, name);
+        const String saved = savedPath_;
+        auto opener = hooks_.openSaved;
+        Close(true);
+        if (!saved.empty()) {
+            if (!zarn::pathExists(saved)) {
+                const String text = zarn::translate(u"Selected file does not exist").str();
+                if (gw::messageBoxSuppressCount() > 0)
+                    gw::msgbox::setAutomationLastError(text);
+                else
+                    gw::AppMessageBox(text, wxOK | wxICON_WARNING, nullptr);
             }
+            else if (opener)
+                opener(saved);
         }
         return true;
     } catch (const zarn::Exception& e) {
-        progressPage()->appendMessage(e.message());
+        page->onJobFinished(Job::Failed, name);
+        page->appendMessage(e.message());
     } catch (const std::exception& e) {
-        progressPage()->appendMessage(zarn::fromUtf8(e.what()));
+        page->onJobFinished(Job::Failed, name);
+        page->appendMessage(zarn::fromUtf8(e.what()));
     }
     return false;
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "devices/NumberPair.h"
+#include "zarn/base/String.h"
 
 namespace Display {
 
@@ -43,5 +45,10 @@ struct DeviceInfo {
     // The display type code of driverInfo; 0 without one.
     uint16_t modelType() const;
 };
+
+// A text a display reported, as the log and the user are shown it: UTF-8,
+// white space and NULs trimmed from both ends (a display without device
+// information fills its fields with NULs), other control characters as \xNN.
+zarn::String deviceText(std::string_view raw);
 
 } // namespace Display

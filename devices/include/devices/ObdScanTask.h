@@ -40,7 +40,8 @@ public:
     ~ObdScanTask() override;
 
     double progress() const override;
-    // Also ends the task at once while it waits for the user.
+    // Also ends the task while it waits for the user: at once on the GUI
+    // thread, from another thread through a call posted to it.
     void cancel() override;
     void start() override;
     // The display found again after reconnection, else the chosen one.
@@ -72,6 +73,7 @@ private:
     void selectAppFirmware();
     void waitForUnplug();
     void waitForReconnect();
+    void endWaitForUser();
     void eraseLogThenRestore();
     bool isLoggerDisplay() const;
     void removeTempFile();

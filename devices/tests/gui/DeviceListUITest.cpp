@@ -68,9 +68,9 @@ class DeviceListUITest : public zarn::test::WxAppTest<testing::Test> {
 protected:
     void SetUp() override
     {
-        static const wxAppConsole* filedFor = nullptr;
-        if (wxTheApp != filedFor) {
-            filedFor = wxTheApp;
+        static int filedFor = -1;
+        if (zarn::test::toolkitStarts() != filedFor) {
+            filedFor = zarn::test::toolkitStarts();
             vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
                                              {vantic::resources::iconResources()});
         }

@@ -437,6 +437,7 @@ class TestDownloadDialog : public Display::DownloadSetupDialog {
 public:
     using DownloadSetupDialog::beforeStart;
     using DownloadSetupDialog::DownloadSetupDialog;
+    using DownloadSetupDialog::taskEnded;
 };
 
 TEST_F(DeviceTaskDialogTest, DownloadedSetupIsSavedWithTheUsersNotes)
@@ -518,6 +519,78 @@ TEST_F(DeviceTaskDialogTest, AFailedDownloadSaveLeavesTheChosenFileAsItWas)
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder" / "inside"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "download.tmp"));
     EXPECT_EQ(dialog->savedPath(), String());
+}
+
+// The temporary download never stays: not after a saved, a cancelled or a
+// failed save, not after a failed or aborted task, not after the dialog
+// closed under a running task. The result line tells the whole outcome.
+TEST_F(DeviceTaskDialogTest, TheTemporaryDownloadGoesInEveryOutcome)
+{
+    enum class Save { Chosen, Cancelled, Unreadable };
+    const struct {
+        const char* what;
+        Display::Error end;
+        Save save;
+        bool counted;
+        std::vector<const char*> lines;
+        const char* never;
+    } cases[] = {
+        {"saved", Display::Error(), Save::Chosen, true, {"Download setup completed successfully"}, nullptr},
+        {"save cancelled", Display::Error(), Save::Cancelled, true,
+         {"The downloaded setup was not saved: the save was cancelled."}, "completed successfully"},
+        {"save failed", Display::Error(), Save::Unreadable, false,
+         {"Download setup failed", "Failed to read downloaded file - it may be corrupted"}, "completed successfully"},
+        {"task failed", Display::Error(Display::Error::Failed), Save::Chosen, false, {"Download setup failed"},
+         nullptr},
+        {"task aborted", Display::Error(Display::Error::Aborted), Save::Chosen, false, {"Download setup aborted"},
+         nullptr},
+    };
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string temp = "dlsetup-" + std::to_string(++serial) + ".tmp";
+        Display::DownloadSetupHooks hooks;
+        hooks.tempFileName = [&](const String&) { return at(temp.c_str()); };
+        hooks.chooseTarget = [&](wxWindow*, Display::DownloadSaveRequest& request) {
+            request.chosenPath = at(("saved-" + std::to_string(serial) + ".zvs").c_str());
+            return c.save != Save::Cancelled;
+        };
+        auto* dialog = show(new TestDownloadDialog(nullptr, *controller_, hooks));
+        ASSERT_TRUE(dialog->beforeStart());
+        if (c.save == Save::Unreadable) {
+            std::ofstream(dir_ / temp) << "OPALITE but cut short";
+        } else {
+            Opalite5::Session download;
+            OP5_appendItems(download.root(), 23, 1);
+            ASSERT_EQ(download.saveToFile(dialog->downloadPath()), 0u);
+        }
+        // As the dialog follows its task: its own end first, then the page's.
+        auto task = std::make_shared<HeldTask>(controller_->makeTaskArgs(u"Download setup"));
+        bool counted = !c.counted;
+        task->finished.connect([&] { counted = dialog->taskEnded(task->state().load()); });
+        dialog->progressPage()->setJob(task);
+        task->end(c.end);
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / temp));
+        const String log = gw::fromWx(dialog->progressPage()->log().GetValue());
+        for (const char* line : c.lines)
+            EXPECT_NE(log.find(zarn::fromUtf8(line)), String::npos) << zarn::toUtf8(log);
+        if (c.never != nullptr) {
+            EXPECT_EQ(log.find(zarn::fromUtf8(c.never)), String::npos) << zarn::toUtf8(log);
+        }
+        dialog->Destroy();
+        zarn::test::drainEvents();
+    }
+
+    // Closed while the download still runs: the file goes with the dialog.
+    Display::DownloadSetupHooks hooks;
+    hooks.tempFileName = [&](const String&) { return at("dlsetup-running.tmp"); };
+    auto* dialog = show(new TestDownloadDialog(nullptr, *controller_, hooks));
+    ASSERT_TRUE(dialog->beforeStart());
+    std::ofstream(dir_ / "dlsetup-running.tmp") << "part of a download";
+    dialog->Destroy();
+    zarn::test::drainEvents();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "dlsetup-running.tmp"));
 }
 
 } // namespace

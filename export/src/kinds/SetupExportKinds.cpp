@@ -155,6 +155,19 @@ int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const
     return kExportJobSucceeded;
 }
 
+std::vector<uint8_t> exportedSetupBinary(SetupExportOptions options, const ExportLog& log)
+{
+    ExportLogSink sink(log);
+    const SetupExportRun outcome = setupExportKindRun(options, sink);
+    SetupExportKindLeftovers run{outcome.result};
+    if (!setupExportKindSucceeded(outcome, log))
+        return {};
+    std::vector<uint8_t> binary = setupExportKindBinary(outcome);
+    if (binary.empty())
+        log(static_cast<int>(Level::Error), zarn::translate(u"Failed to read exported setup binary").str());
+    return binary;
+}
+
 int exportLockedSetup(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log)
 {
     ExportLogSink sink(log);

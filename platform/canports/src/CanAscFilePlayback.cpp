@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 #include "zarn/base/Logger.h"
 
@@ -116,9 +117,11 @@ void CanAscFilePlayback::threadproc()
 
 void CanAscFilePlayback::send(const CanAscRecord& record)
 {
-    CanPort* port = port_.get();
-    if (port == nullptr)
-        return;
+    // A counted handle for the call: the port stays while the frame goes, and
+    // one that was destroyed under us ends the playback instead of being used.
+    const RefCountedGuardedPtr<CanPort> port = port_;
+    if (!port)
+        throw std::runtime_error("the CAN port was closed");
     CanFrame frame;
     frame.identifier = record.identifier & canascid::kIdentifierMask;
     frame.type = canframetype::kStandard;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "zarn/base/Format.h"
+
 namespace zarn {
 
 PortBase::~PortBase() = default;
@@ -79,6 +81,16 @@ CommsStatus PortBase::writeFrameLocked(const uint8_t (&frame)[19])
     if (status == 0 && written != sizeof frame)
         return CommsError::Partial;
     return status;
+}
+
+String PortBase::timedOutFailure(uint64_t ms)
+{
+    return translate(u"timed out, the device took no data for %0 ms").arg(ms).str();
+}
+
+String PortBase::closedFailure(const String& cause)
+{
+    return translate(u"the connection was closed (%0)").arg(cause).str();
 }
 
 } // namespace zarn

@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+
+#include "zarn/base/Format.h"
 
 namespace zarn {
 namespace {
@@ -213,6 +216,7 @@ CommsStatus SerialPort::write(const uint8_t* bytes, size_t count, size_t& writte
                     std::chrono::milliseconds(settings_.writeTimeoutMs +
                                               uint64_t(settings_.writeTimeoutPerByteMs) * count);
     CommsStatus status = 0;
+    lastFailure_.clear();
     while (written < count) {
         ssize_t n = ::write(fd_, bytes + written, count - written);
         if (n > 0) {
@@ -222,6 +226,7 @@ CommsStatus SerialPort::write(const uint8_t* bytes, size_t count, size_t& writte
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN) {
+            lastFailure_ = closedFailure(fromUtf8(std::strerror(errno)));
             status = this->status() | CommsError::IoFailure;
             break;
         }
@@ -230,8 +235,10 @@ CommsStatus SerialPort::write(const uint8_t* bytes, size_t count, size_t& writte
         if (ready < 0 && errno == EINTR)
             continue;
         // Out of time: the short count tells the caller (writeAll makes it Partial).
-        if (ready <= 0)
+        if (ready <= 0) {
+            lastFailure_ = timedOutFailure(settings_.writeTimeoutMs + uint64_t(settings_.writeTimeoutPerByteMs) * count);
             break;
+        }
     }
     logTraffic(0, bytes, written, status);
     if (pulseRts_ && settings_.flowControl == 0) {

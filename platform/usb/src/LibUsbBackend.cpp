@@ -5,14 +5,15 @@
 #include <libusb.h>
 
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/usb/UsbBackend.h"
 
 namespace platform::usb {
 namespace {
 
-constexpr const char* kLibUsbLibrary = "libusb-1.0.so.0";
 constexpr unsigned kLibUsbStringTimeoutMs = 1000;
 
 // The library's entry points, by name.
@@ -47,43 +48,49 @@ bool libUsbBind(void* library, const char* name, F& out)
     return out != nullptr;
 }
 
-// Loaded once; kept for the life of the process.
-LibUsbCalls* libUsbCalls()
+LibUsbCalls* libUsbLoad(const std::string& libraryName)
 {
-    static std::once_flag once;
-    static LibUsbCalls* calls = nullptr;
-    std::call_once(once, [] {
-        void* library = ::dlopen(kLibUsbLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-        auto* c = new LibUsbCalls;
-        c->library = library;
-        bool ok = libUsbBind(library, "libusb_init", c->init) &&
-                  libUsbBind(library, "libusb_get_device_list", c->getDeviceList) &&
-                  libUsbBind(library, "libusb_free_device_list", c->freeDeviceList) &&
-                  libUsbBind(library, "libusb_ref_device", c->refDevice) &&
-                  libUsbBind(library, "libusb_unref_device", c->unrefDevice) &&
-                  libUsbBind(library, "libusb_get_device_descriptor", c->getDeviceDescriptor) &&
-                  libUsbBind(library, "libusb_get_bus_number", c->getBusNumber) &&
-                  libUsbBind(library, "libusb_get_device_address", c->getDeviceAddress) &&
-                  libUsbBind(library, "libusb_open", c->open) && libUsbBind(library, "libusb_close", c->close) &&
-                  libUsbBind(library, "libusb_control_transfer", c->controlTransfer) &&
-                  libUsbBind(library, "libusb_get_configuration", c->getConfiguration) &&
-                  libUsbBind(library, "libusb_set_configuration", c->setConfiguration) &&
-                  libUsbBind(library, "libusb_set_auto_detach_kernel_driver", c->setAutoDetach) &&
-                  libUsbBind(library, "libusb_claim_interface", c->claimInterface) &&
-                  libUsbBind(library, "libusb_bulk_transfer", c->bulkTransfer) &&
-                  libUsbBind(library, "libusb_clear_halt", c->clearHalt) &&
-                  libUsbBind(library, "libusb_strerror", c->strError);
-        if (!ok) {
-            ::dlclose(library);
-            delete c;
-            return;
-        }
-        c->started = c->init(&c->context) == LIBUSB_SUCCESS;
-        calls = c;
-    });
-    return calls;
+    void* library = ::dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return nullptr;
+    auto* c = new LibUsbCalls;
+    c->library = library;
+    bool ok = libUsbBind(library, "libusb_init", c->init) &&
+              libUsbBind(library, "libusb_get_device_list", c->getDeviceList) &&
+              libUsbBind(library, "libusb_free_device_list", c->freeDeviceList) &&
+              libUsbBind(library, "libusb_ref_device", c->refDevice) &&
+              libUsbBind(library, "libusb_unref_device", c->unrefDevice) &&
+              libUsbBind(library, "libusb_get_device_descriptor", c->getDeviceDescriptor) &&
+              libUsbBind(library, "libusb_get_bus_number", c->getBusNumber) &&
+              libUsbBind(library, "libusb_get_device_address", c->getDeviceAddress) &&
+              libUsbBind(library, "libusb_open", c->open) && libUsbBind(library, "libusb_close", c->close) &&
+              libUsbBind(library, "libusb_control_transfer", c->controlTransfer) &&
+              libUsbBind(library, "libusb_get_configuration", c->getConfiguration) &&
+              libUsbBind(library, "libusb_set_configuration", c->setConfiguration) &&
+              libUsbBind(library, "libusb_set_auto_detach_kernel_driver", c->setAutoDetach) &&
+              libUsbBind(library, "libusb_claim_interface", c->claimInterface) &&
+              libUsbBind(library, "libusb_bulk_transfer", c->bulkTransfer) &&
+              libUsbBind(library, "libusb_clear_halt", c->clearHalt) &&
+              libUsbBind(library, "libusb_strerror", c->strError);
+    if (!ok) {
+        ::dlclose(library);
+        delete c;
+        return nullptr;
+    }
+    c->started = c->init(&c->context) == LIBUSB_SUCCESS;
+    return c;
+}
+
+// Loaded once per library name; kept for the life of the process.
+LibUsbCalls* libUsbCalls(const std::string& libraryName)
+{
+    static std::mutex lock;
+    static auto* loaded = new std::map<std::string, LibUsbCalls*>;
+    std::lock_guard guard(lock);
+    auto found = loaded->find(libraryName);
+    if (found == loaded->end())
+        found = loaded->emplace(libraryName, libUsbLoad(libraryName)).first;
+    return found->second;
 }
 
 class LibUsbDeviceHandle : public DeviceHandle {
@@ -154,18 +161,20 @@ private:
 
 class LibUsbSystemBackend : public Backend {
 public:
-    bool present() override { return libUsbCalls() != nullptr; }
+    explicit LibUsbSystemBackend(std::string library) : library_(std::move(library)) {}
+
+    bool present() override { return libUsbCalls(library_) != nullptr; }
 
     bool start() override
     {
-        LibUsbCalls* calls = libUsbCalls();
+        LibUsbCalls* calls = libUsbCalls(library_);
         return calls != nullptr && calls->started;
     }
 
     int scan(std::vector<std::shared_ptr<Device>>& out) override
     {
         out.clear();
-        LibUsbCalls* calls = libUsbCalls();
+        LibUsbCalls* calls = libUsbCalls(library_);
         if (calls == nullptr || !calls->started)
             return LIBUSB_ERROR_NOT_SUPPORTED;
         libusb_device** list = nullptr;
@@ -180,16 +189,19 @@ public:
 
     std::string errorText(int code) override
     {
-        LibUsbCalls* calls = libUsbCalls();
+        LibUsbCalls* calls = libUsbCalls(library_);
         return calls != nullptr ? calls->strError(code) : "libusb-1.0 is not available";
     }
+
+private:
+    std::string library_;
 };
 
 } // namespace
 
-std::shared_ptr<Backend> libUsbBackend()
+std::shared_ptr<Backend> libUsbBackend(const std::string& library)
 {
-    return std::make_shared<LibUsbSystemBackend>();
+    return std::make_shared<LibUsbSystemBackend>(library);
 }
 
 } // namespace platform::usb

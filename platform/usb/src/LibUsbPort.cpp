@@ -21,6 +21,8 @@ namespace {
 
 constexpr char16_t kLibUsbMakerName[] = u"ZARN Ltd.";
 constexpr int kLibUsbStringBufferSize = 255;
+// libusb's LIBUSB_ERROR_TIMEOUT: the device took nothing within the time-out.
+constexpr int kLibUsbErrorTimeout = -7;
 
 // A string descriptor in the given language; false when it is not a valid one.
 bool libUsbReadString(platform::usb::DeviceHandle& handle, uint8_t index, uint16_t language, String& text)
@@ -211,21 +213,39 @@ CommsStatus LibUsbPort::write(const uint8_t* bytes, size_t count, size_t& writte
     written = 0;
     if (!handle_)
         return CommsError::NotOpen;
-    const int size = static_cast<int>(std::min<size_t>(count, INT_MAX));
-    int moved = 0;
-    // libusb takes a writable buffer for both directions; it does not write to an OUT one.
-    int result = handle_->bulkTransfer(writeEndpoint_, const_cast<uint8_t*>(bytes), size, timeoutMs_, moved);
-    if (moved > 0) {
-        logTraffic(0, bytes, static_cast<size_t>(moved), 0);
-        written = static_cast<size_t>(moved);
-        return 0;
+    lastFailure_.clear();
+    int result = 0;
+    while (written < count) {
+        const int size = static_cast<int>(std::min<size_t>(count - written, INT_MAX));
+        int moved = 0;
+        // libusb takes a writable buffer for both directions; it does not write to an OUT one.
+        result = handle_->bulkTransfer(writeEndpoint_, const_cast<uint8_t*>(bytes + written), size, timeoutMs_,
+                                       moved);
+        if (moved <= 0)
+            break;
+        logTraffic(0, bytes + written, static_cast<size_t>(moved), 0);
+        written += static_cast<size_t>(moved);
+        // The short count tells the caller; the reason is kept for the user.
+        if (result != 0) {
+            lastFailure_ = libUsbWriteFailure(result);
+            return 0;
+        }
     }
+    if (written == count || (written > 0 && result == 0))
+        return 0;
     logTraffic(0, nullptr, 0, CommsError::IoFailure);
     handle_->clearHalt(writeEndpoint_);
     if (result == 0)
         return 0;
     logging::error("usb_bulk_write failed: ", result, ": ", backend_->errorText(result));
+    lastFailure_ = libUsbWriteFailure(result);
     return CommsError::IoFailure;
+}
+
+String LibUsbPort::libUsbWriteFailure(int result) const
+{
+    return result == kLibUsbErrorTimeout ? timedOutFailure(timeoutMs_)
+                                         : closedFailure(fromUtf8(backend_->errorText(result)));
 }
 
 } // namespace zarn

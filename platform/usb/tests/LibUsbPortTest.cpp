@@ -284,12 +284,14 @@ TEST(LibUsbPortTest, WritesOnTheWriteEndpoint)
         size_t written;
         CommsStatus writeAllExpected;
         bool logged;
+        const char16_t* failure;  // what the user is told of it
     };
     const Case cases[] = {
-        {"all", 0, -1, 0, 4, 0, false},
-        {"short", -7, 2, 0, 2, CommsError::Partial, false},
-        {"nothing, no error", 0, 0, 0, 0, CommsError::Partial, false},
-        {"failure", -5, 0, CommsError::IoFailure, 0, CommsError::Partial, true},
+        {"all", 0, -1, 0, 4, 0, false, u""},
+        {"short", -7, 2, 0, 2, CommsError::Partial, false, u"timed out, the device took no data for 100 ms"},
+        {"nothing, no error", 0, 0, 0, 0, CommsError::Partial, false, u""},
+        {"failure", -5, 0, CommsError::IoFailure, 0, CommsError::Partial, true,
+         u"the connection was closed (fake error -5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,6 +308,7 @@ TEST(LibUsbPortTest, WritesOnTheWriteEndpoint)
         EXPECT_EQ(port.write(bytes, 4, written), c.expected);
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(port.writeAll({1, 2, 3, 4}), c.writeAllExpected);
+        EXPECT_EQ(port.lastFailure(), String(c.failure));
         EXPECT_EQ(d->endpointsUsed().front(), 0x01);
         bool logged = false;
         for (const std::string& line : log.lines())
@@ -331,4 +334,19 @@ TEST(LibUsbPortTest, TheSystemLibraryAnswersWithoutAnyDevice)
         // A container without /dev/bus/usb may not start the library.
         EXPECT_EQ(e.message(), u"Libusb driver did not initialize");
     }
+}
+
+// libusb-1.0 is loaded when first needed: without it only the USB displays
+// are missing, and the device list says why.
+TEST(LibUsbPortTest, AMissingLibraryGivesTheDeviceListsMessage)
+{
+    platform::usb::setBackend(platform::usb::libUsbBackend("libusb-1.0-not-installed.so.0"));
+    EXPECT_FALSE(LibUsbPort::isLibraryInstalled());
+    try {
+        LibUsbPort::listDevices();
+        ADD_FAILURE() << "listed without the library";
+    } catch (const LibUsbEnumException& e) {
+        EXPECT_EQ(e.message(), u"Libusb driver is not installed");
+    }
+    platform::usb::useSystemUsbDevices();
 }

@@ -19,7 +19,6 @@ void GetTrackDbTask::beginDownload()
 {
     if (!checkTrackDbSupported(trackDbVersion()))
         return;
-    postMessage(Level::Info, zarn::translate(u"Exporting Track Database"));
     makeTempPath();
     transferStream_ = FileWriteStream::open(tempPath_);
     zarn::logging::info("Reading trackdb to temporary file: ", tempPath_);

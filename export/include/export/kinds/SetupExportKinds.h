@@ -41,6 +41,11 @@ int moveExportedFile(SetupExportOptions options, const zarn::String& outputPath,
 int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const zarn::String& outputPath,
                    const ExportLog& log);
 
+// The setup binary itself, for a caller that builds on it: nothing is kept
+// on disk and no file is announced. Empty (the failure logged) when the
+// export failed or its binary cannot be read.
+std::vector<uint8_t> exportedSetupBinary(SetupExportOptions options, const ExportLog& log);
+
 // Locked kind: the binary built into a locked setup (values.outputPath),
 // with the pages drawn by values.thumbnails when it is set.
 int exportLockedSetup(SetupExportOptions options, const LockedExportValues& values, const ExportLog& log);

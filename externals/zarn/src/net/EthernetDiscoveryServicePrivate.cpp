@@ -245,6 +245,12 @@ void EthernetDiscoveryServicePrivate::sweepStep()
         }
         std::lock_guard lock(mutex_);
         lastSweep_ = now;
+        previousSent_ = lastSent_;
+        lastSent_ = now;
+        // The pass ages the records against the sweep before, also while
+        // sweeps keep coming and nothing answers.
+        if (!dispatchPending_.exchange(true))
+            postWake();
     }
     if (sweeps_.load() == 0 && active_.load()) {
         // Keeps the GUI-thread pass running for a while, so records age even
@@ -279,22 +285,26 @@ void EthernetDiscoveryServicePrivate::requestRefresh()
 void EthernetDiscoveryServicePrivate::dispatch()
 {
     std::vector<EthernetPresenceInfo> taken;
+    int64_t now = 0;
+    int64_t lastSent = kNoSweep;
+    int64_t previousSent = kNoSweep;
     {
+        // Taken with the queue: every reply received by now is in it.
         std::lock_guard lock(mutex_);
         dispatchPending_ = false;
         taken.swap(queue_);
+        now = nowLocked();
+        lastSent = lastSent_;
+        previousSent = previousSent_;
     }
     for (const EthernetPresenceInfo& reply : taken)
         merge(reply);
-    int64_t lastSweep = 0;
-    int64_t now = 0;
-    {
-        std::lock_guard lock(mutex_);
-        lastSweep = lastSweep_;
-        now = nowLocked();
-    }
-    if (now - lastSweep > kAgeingMs)
-        ageOut(lastSweep - kAgeingMs);
+    // Records age against the latest sweep that has had its time to be
+    // answered, also while sweeps go on: a list that keeps asking for sweeps
+    // must still lose a display that stopped answering them.
+    const int64_t judged = now - lastSent >= kSweepIntervalMs ? lastSent : previousSent;
+    if (judged != kNoSweep)
+        ageOut(judged - kAgeingMs);
 }
 
 void EthernetDiscoveryServicePrivate::merge(const EthernetPresenceInfo& reply)
@@ -302,13 +312,15 @@ void EthernetDiscoveryServicePrivate::merge(const EthernetPresenceInfo& reply)
     bool found = false;
     {
         std::lock_guard lock(knownMutex_);
-        auto known = std::find(known_.begin(), known_.end(), reply);
-        if (known == known_.end()) {
+        ++recordsLookedAt_;
+        const auto [at, added] = knownIndex_.try_emplace(recordIdentity(reply), known_.size());
+        if (added) {
             known_.push_back(reply);
             found = true;
         } else {
             // A display that keeps answering must not age out.
-            known->time = std::max(known->time, reply.time);
+            EthernetPresenceInfo& known = known_[at->second];
+            known.time = std::max(known.time, reply.time);
         }
     }
     // Slots run outside the lock: they may take a copy themselves.
@@ -342,27 +354,35 @@ std::vector<EthernetPresenceInfo> EthernetDiscoveryServicePrivate::knownDevicesC
     return known_;
 }
 
+std::string EthernetDiscoveryServicePrivate::recordIdentity(const EthernetPresenceInfo& record)
+{
+    std::string identity(record.raw.begin(), record.raw.end());
+    identity += record.address;
+    identity.push_back('\0');
+    identity += std::to_string(record.port);
+    return identity;
+}
+
 void EthernetDiscoveryServicePrivate::ageOut(int64_t threshold)
 {
-    std::size_t i = 0;
-    while (i < known_.size()) {
-        if (known_[i].time >= threshold) {
-            ++i;
-            continue;
-        }
-        const EthernetPresenceInfo lost = known_[i];
-        owner_->deviceLost.emit(lost);
-        // Slots may have changed the list meanwhile: remove this very record.
+    std::vector<EthernetPresenceInfo> lost;
+    {
+        // Out of the list before anyone is told: a listener that lists the
+        // displays again (on any thread) must not find the one it was told of.
         std::lock_guard lock(knownMutex_);
-        if (i < known_.size() && known_[i] == lost && known_[i].time == lost.time) {
-            known_.erase(known_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            auto again = std::find(known_.begin(), known_.end(), lost);
-            if (again != known_.end())
-                known_.erase(again);
-            i = 0;
-        }
+        const auto silent = [threshold](const EthernetPresenceInfo& record) { return record.time < threshold; };
+        for (const EthernetPresenceInfo& record : known_)
+            if (silent(record))
+                lost.push_back(record);
+        if (lost.empty())
+            return;
+        known_.erase(std::remove_if(known_.begin(), known_.end(), silent), known_.end());
+        knownIndex_.clear();
+        for (std::size_t i = 0; i < known_.size(); ++i)
+            knownIndex_.emplace(recordIdentity(known_[i]), i);
     }
+    for (const EthernetPresenceInfo& record : lost)
+        owner_->deviceLost.emit(record);
 }
 
 int64_t EthernetDiscoveryServicePrivate::nowLocked()

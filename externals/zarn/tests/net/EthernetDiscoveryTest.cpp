@@ -652,6 +652,63 @@ TEST_F(EthernetDiscoveryTest, ChangedRecordIsFoundAgainAndTheOldOneAgesOut)
     EXPECT_TRUE(waitFor([&] { return !worker().isDiscoveryActive(); }));
 }
 
+// A device list that stays open asks for sweeps every 2 s, so they never run
+// out: a display that stopped answering must still go, and be out of the
+// known list by the time its listeners hear of it.
+TEST_F(EthernetDiscoveryTest, ADisplayThatStopsAnsweringIsLostWhileTheSweepsGoOn)
+{
+    makeService();
+    responder_.setScript([](std::size_t index) {
+        return index < 2 ? std::vector<Bytes>{makeReply({.name = "Gone"})} : std::vector<Bytes>{};
+    });
+    std::vector<bool> stillListed;
+    service_->deviceLost.connect([&](const EthernetPresenceInfo& lost) {
+        const auto listed = worker().knownDevicesCopy();
+        stillListed.push_back(std::find(listed.begin(), listed.end(), lost) != listed.end());
+    });
+    EthernetDiscoveryServicePrivate::startThread(*service_);
+    sweepAt(1000, 1, 1);
+    sweepAt(2000, 2, 2);
+    ASSERT_EQ(worker().knownDevices().size(), 1u);
+
+    int64_t lostBy = 0;
+    for (int64_t t = 3000; t <= 14000 && recorder_->lost.empty(); t += 1000) {
+        worker().requestRefresh();
+        setClock(t);
+        ASSERT_TRUE(responder_.waitForRequests(static_cast<std::size_t>(t / 1000))) << "no sweep at " << t;
+        ASSERT_TRUE(waitForLoops(2));
+        server().manualDispatcher().pump();
+        lostBy = t;
+    }
+    ASSERT_EQ(recorder_->lost.size(), 1u) << "still listed while the sweeps go on";
+    EXPECT_EQ(recorder_->lost[0].key(), "Gone");
+    // Silent through the sweeps of more than the ageing time, no longer.
+    EXPECT_GT(lostBy, 2000 + EthernetDiscoveryServicePrivate::kAgeingMs);
+    EXPECT_LE(lostBy, 2000 + EthernetDiscoveryServicePrivate::kAgeingMs + 2 * EthernetDiscoveryServicePrivate::kSweepIntervalMs);
+    EXPECT_TRUE(worker().knownDevices().empty());
+    EXPECT_EQ(stillListed, (std::vector<bool>{false}));
+}
+
+// Each reply is merged with one look into the known records, not a walk
+// through all of them.
+TEST_F(EthernetDiscoveryTest, EachReplyLooksAtOneKnownRecord)
+{
+    makeService();
+    constexpr uint32_t kDisplays = 200;
+    responder_.setScript([](std::size_t) {
+        std::vector<Bytes> replies;
+        for (uint32_t serial = 1; serial <= kDisplays; ++serial)
+            replies.push_back(makeReply({.name = "", .serial = serial}));
+        return replies;
+    });
+    EthernetDiscoveryServicePrivate::startThread(*service_);
+    sweepAt(1000, 1, kDisplays);
+    sweepAt(2000, 2, 2 * kDisplays);
+    EXPECT_EQ(worker().knownDevices().size(), kDisplays);
+    EXPECT_EQ(recorder_->found.size(), kDisplays);
+    EXPECT_EQ(worker().recordsLookedAt(), 2u * kDisplays);
+}
+
 TEST_F(EthernetDiscoveryTest, DisplaysAreKeyedByNameOrSerialNumber)
 {
     makeService();

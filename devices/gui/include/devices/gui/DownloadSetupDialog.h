@@ -2,7 +2,8 @@
 // Reads the setup stored on a display into a temporary file and saves it
 // where the user chooses; the main window then opens it. The save goes
 // through the store's atomic save, so a failed save leaves the chosen file
-// as it was and the download stays in its temporary file.
+// as it was. The temporary file goes once the task has ended, whatever the
+// task or the save came to, and with the dialog.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,7 @@ struct DownloadSetupHooks {
 class DownloadSetupDialog : public DeviceTaskDialog {
 public:
     DownloadSetupDialog(wxWindow* parent, DriverController& controller, DownloadSetupHooks hooks = {});
+    ~DownloadSetupDialog() override;
 
     // True when saved, false when the user cancelled; throws zarn::Exception
     // when the download cannot be read or the target cannot be written.
@@ -49,6 +51,8 @@ protected:
     bool taskEnded(int state) override;
 
 private:
+    void removeDownload();
+
     DownloadSetupHooks hooks_;
     zarn::String downloadPath_;
     zarn::String savedPath_;

@@ -51,6 +51,8 @@ public:
     void setProgress(double progress);
     void onFinished();
     void onJobFinished(int state, const zarn::String& name);
+    // The name the result line of the followed job carries.
+    const zarn::String& jobName() const noexcept { return jobName_; }
 
     wxRichTextCtrl& log() noexcept { return *log_; }
     wxGauge& bar() noexcept { return *bar_; }

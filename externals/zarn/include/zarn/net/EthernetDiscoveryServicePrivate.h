@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "zarn/net/EthernetDiscoveryService.h"
@@ -67,6 +69,9 @@ public:
     bool isThreadRunning() const;
     // Completed worker loops since construction.
     uint64_t loopCount() const noexcept { return loops_.load(); }
+    // Known records looked at to merge replies since construction: one per
+    // reply, however many displays are known.
+    uint64_t recordsLookedAt() const noexcept { return recordsLookedAt_; }
 
 private:
     struct KeyedRecord {
@@ -86,6 +91,8 @@ private:
     void dispatch();
     void merge(const EthernetPresenceInfo& reply);
     void ageOut(int64_t threshold);
+    // The known record's identity: raw bytes, address and port (not time).
+    static std::string recordIdentity(const EthernetPresenceInfo& record);
 
     // Caller holds mutex_.
     int64_t nowLocked();
@@ -112,6 +119,10 @@ private:
     mutable std::mutex mutex_;
     std::vector<EthernetPresenceInfo> queue_;
     int64_t lastSweep_ = 0;
+    // When the last two sweeps actually went out; kNoSweep before them.
+    static constexpr int64_t kNoSweep = std::numeric_limits<int64_t>::min();
+    int64_t lastSent_ = kNoSweep;
+    int64_t previousSent_ = kNoSweep;
     std::atomic<uint8_t> sweeps_{kSweeps};
     std::atomic<bool> dispatchPending_{false};
     std::atomic<bool> active_{true};
@@ -122,6 +133,9 @@ private:
     // Changed on the GUI thread only, under knownMutex_ so other threads can copy it.
     mutable std::mutex knownMutex_;
     std::vector<EthernetPresenceInfo> known_;
+    // Where each known record sits in known_, by its identity.
+    std::unordered_map<std::string, std::size_t> knownIndex_;
+    uint64_t recordsLookedAt_ = 0;
     std::map<std::string, KeyedRecord> byKey_;
 
     bool changeEvent_ = false;

@@ -47,8 +47,13 @@ public:
     virtual FT_STATUS open(int index, std::unique_ptr<Device>& out) = 0;
 };
 
+// The system's library, loaded when first used.
+inline constexpr const char* kLibFtdiLibrary = "libftdi1.so.2";
+
 // Installs a backend for every later call; null goes back to libftdi1.
 void setBackend(std::shared_ptr<Backend> backend);
-std::shared_ptr<Backend> libFtdiBackend();
+// Devices through the named library (and the libusb it brings), loaded on
+// first use; without it present() is false and nothing is listed or opened.
+std::shared_ptr<Backend> libFtdiBackend(const std::string& library = kLibFtdiLibrary);
 
 } // namespace platform::ftdi

@@ -71,6 +71,10 @@ public:
     // The read time-out of one transfer.
     virtual CommsStatus setTimeout(uint32_t ms) = 0;
     virtual uint32_t timeout() const = 0;
+    // Why the last write failed, in words for the user: timed out, or the
+    // connection closed with the system's reason; empty when the port cannot
+    // tell or the write went well.
+    virtual String lastFailure() const { return lastFailure_; }
 
     // The slots under the port's lock.
     uint32_t timeoutLocked();
@@ -83,7 +87,12 @@ public:
     CommsStatus writeFrameLocked(const uint8_t (&frame)[19]);
 
 protected:
+    // The two reasons a write fails for.
+    static String timedOutFailure(uint64_t ms);
+    static String closedFailure(const String& cause);
+
     std::recursive_mutex portLock_;
+    String lastFailure_;
 };
 
 } // namespace zarn

@@ -69,6 +69,8 @@ public:
     uint32_t timeout() const override { return timeoutMs_; }
 
 private:
+    String libUsbWriteFailure(int result) const;
+
     std::shared_ptr<platform::usb::Backend> backend_;
     std::unique_ptr<platform::usb::DeviceHandle> handle_;
     uint32_t timeoutMs_ = kDefaultTimeoutMs;

@@ -48,9 +48,14 @@ public:
     virtual std::string errorText(int code) = 0;
 };
 
+// The system's library, loaded when first used.
+inline constexpr const char* kLibUsbLibrary = "libusb-1.0.so.0";
+
 // Installs a backend for every later call; null goes back to libusb-1.0.
 void setBackend(std::shared_ptr<Backend> backend);
 std::shared_ptr<Backend> backend();
-std::shared_ptr<Backend> libUsbBackend();
+// Devices through the named library, loaded on first use; without it
+// present() is false.
+std::shared_ptr<Backend> libUsbBackend(const std::string& library = kLibUsbLibrary);
 
 } // namespace platform::usb

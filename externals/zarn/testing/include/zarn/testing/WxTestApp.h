@@ -58,6 +58,15 @@ inline bool openTestDisplay()
 #endif
 }
 
+// How many times the suites started the toolkit in this process. What a test
+// files into the application (icons, resources) is filed again after each
+// start: the new application may sit at the old one's address.
+inline int& toolkitStarts()
+{
+    static int starts = 0;
+    return starts;
+}
+
 template <class Base = ::testing::Test>
 class WxAppTest : public Base {
 protected:
@@ -75,6 +84,7 @@ protected:
         static char* argv[] = {name, nullptr};
         ownsApp_ = wxEntryStart(argc, argv);
         ASSERT_TRUE(ownsApp_) << "wxWidgets could not start (no display?)";
+        ++toolkitStarts();
     }
     static void TearDownTestSuite()
     {
