@@ -310,6 +310,7 @@ bool ExportSetupDialog::saveExportedFile(const char16_t* title, const String& ex
         return false;
     }
     finalPath_ = chosen;
+    logExported();
     return true;
 }
 
@@ -366,7 +367,13 @@ bool ExportSetupDialog::saveLockedSetup()
         return false;
     }
     finalPath_ = chosen;
+    logExported();
     return true;
+}
+
+void ExportSetupDialog::logExported()
+{
+    progress_->onMessage(zarn::logging::Level::Info, zarn::translate(u"Exported to %0").arg(finalPath_).str());
 }
 
 void ExportSetupDialog::showLockedResult()

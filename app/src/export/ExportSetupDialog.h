@@ -137,6 +137,8 @@ private:
     // The binary, raw and logger steps: ask, then place the output.
     bool saveExportedFile(const char16_t* title, const zarn::String& extension);
     void logError(const zarn::String& text);
+    // The line that names where the exported file now is.
+    void logExported();
 
     zarn::String title_;
     ExportKind kind_ = ExportKind::SetupBinary;

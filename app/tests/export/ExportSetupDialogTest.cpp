@@ -82,6 +82,10 @@ TEST_F(ExportSetupDialogTest, BinaryGoesToTheChosenFileAndTheDocumentStaysAsItWa
     EXPECT_EQ(zarn::toUtf8(ui_.asked[0].title), "Saved Setup Binary");
     EXPECT_EQ(zarn::toUtf8(ui_.asked[0].defaultName), "Untitled.bin");
     EXPECT_EQ(exportTestBytes(file("chosen.bin")), expected);
+    // The log names the file where it now is, never the working copy.
+    const std::string log = logText(*dialog);
+    EXPECT_EQ(log.find("Exported to"), log.find("Exported to " + file("chosen.bin"))) << log;
+    EXPECT_NE(log.find("Exported to " + file("chosen.bin")), std::string::npos) << log;
     EXPECT_EQ(ui_.shown, std::vector<zarn::String>{ui_.answer});
     EXPECT_EQ(vantic::settings::UserSettings::instance().getLastFolder(u"export", u"export"),
               exportTestText(scratch_.string()));
@@ -121,6 +125,7 @@ TEST_F(ExportSetupDialogTest, EveryKindOffersItsOwnFile)
         EXPECT_EQ(zarn::toUtf8(ui_.asked[0].title), c.title);
         EXPECT_EQ(zarn::toUtf8(ui_.asked[0].defaultName), c.name);
         EXPECT_TRUE(std::filesystem::exists(file(c.name))) << c.name;
+        EXPECT_NE(logText(*dialog).find("Exported to " + file(c.name)), std::string::npos) << logText(*dialog);
         dialog->Destroy();
     }
 }
@@ -202,16 +207,21 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
     options.embedName = true;
     options.name = u"demo.zvs";
     int answered = 0;
+    std::string log;
+    ExportSetupDialog* dialog = nullptr;
     TaskDialogCatcher catcher([&](gw::TaskDialog* page) {
         ++answered;
         EXPECT_EQ(page->instructionLabel()->GetLabel(), "Exported Locked Setup");
+        log = logText(*dialog);
         page->endDialog(ExportSetupDialog::kExploreId);
     });
-    ExportSetupDialog* dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_, options);
+    dialog = ExportSetupDialog::startExportLockedSetup(frame_, *setup_, options);
     const zarn::GuardedPtr<ExportSetupDialog> alive(dialog);
     ASSERT_TRUE(waitForEnd(*dialog));
     ASSERT_TRUE(waitGone(alive));
     EXPECT_EQ(answered, 1);
+    EXPECT_EQ(log.find("Exported to"), log.find("Exported to " + file("demo.zvsp"))) << log;
+    EXPECT_NE(log.find("Exported to " + file("demo.zvsp")), std::string::npos) << log;
     ASSERT_EQ(ui_.lockedAsked.size(), 1u);
     const std::string notes = zarn::toUtf8(ui_.lockedAsked[0].notes);
     EXPECT_EQ(notes.rfind("Setup Binary Checksum: ", 0), 0u) << notes;

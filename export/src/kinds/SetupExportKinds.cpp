@@ -40,8 +40,9 @@ int setupExportKindMove(zarn::String& product, const zarn::String& outputPath, c
         log(static_cast<int>(Level::Error), zarn::translate(u"Move file failed").str() + u"\n\n" + cause);
         return kExportJobFailed;
     }
+    // The output is a working copy: where the file goes is said once it is
+    // placed where the user chose.
     product.clear();
-    log(static_cast<int>(Level::Info), zarn::translate(u"Exported to %0").arg(outputPath).str());
     return kExportJobSucceeded;
 }
 
@@ -151,7 +152,6 @@ int exportRawSetup(SetupExportOptions options, uint32_t rawSetupTypeIndex, const
                                                 .str());
         return kExportJobFailed;
     }
-    log(static_cast<int>(Level::Info), zarn::translate(u"Exported to %0").arg(outputPath).str());
     return kExportJobSucceeded;
 }
 

@@ -54,6 +54,6 @@ int exportLockedSetup(const LockedExportValues& values, std::vector<uint8_t> bin
                    .str());
         return kExportJobFailed;
     }
-    log(3, zarn::translate(u"Exported to %0").arg(values.outputPath).str());
+    // A working copy: the dialog says where the file goes once it is there.
     return kExportJobSucceeded;
 }

@@ -87,7 +87,8 @@ TEST_F(SetupExportKindsTest, BinaryLeavesTheBinaryAndNoOtherFile)
     const std::string out = folder_.file("out.tmp");
     EXPECT_EQ(moveExportedBinary(options(source), kindsText(out), log_.sink()), kExportJobSucceeded);
     EXPECT_EQ(readBytes(out), binary_);
-    EXPECT_TRUE(log_.has(3, "Exported to " + out));
+    // The output is a working copy, which the log does not name as exported.
+    EXPECT_FALSE(log_.has(3, "Exported to"));
     // The log setup made beside the binary is gone too.
     EXPECT_TRUE(folder_.others({source, out}).empty());
 }

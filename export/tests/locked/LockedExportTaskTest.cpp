@@ -76,8 +76,7 @@ TEST_F(LockedExportTaskFiles, PasswordProtectedSourceOnAWorker)
     EXPECT_EQ(locked.sourceFileName(), zarn::String(u"race.zvs"));
     const std::vector<uint8_t> source = locked.decryptSource("pw");
     EXPECT_EQ(std::string(source.begin(), source.end()), "source setup");
-    EXPECT_EQ(lines, (std::vector<std::string>{"3 Building Setup...", "3 Embedding password protected source setup...",
-                                               "3 Exported to " + zarn::toUtf8(values.outputPath)}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"3 Building Setup...", "3 Embedding password protected source setup..."}));
 }
 
 TEST_F(LockedExportTaskFiles, HashesOnlyWithoutName)
