@@ -20,6 +20,7 @@
 #include "zarn/property/TProperty.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -315,6 +316,26 @@ TEST_F(PropertyGridTest, DescriptionHeightGoesThroughSash)
         fresh->serialize(reader);
     }
     EXPECT_EQ(fresh->splitter().secondRequest(), 133);
+}
+
+// Category rows are drawn in the theme's button face, in the light and in the
+// dark theme alike.
+TEST_F(PropertyGridTest, CategoryRowsTakeTheThemesButtonFace)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        grid().select(ModelSelection());
+        GridCellRenderInfo info(grid().viewport(), nullptr);
+        info.grid = &grid();
+        info.row = 0;
+        info.column = 0;
+        wxColour background;
+        wxColour text;
+        grid().cellColours(info, background, text);
+        EXPECT_EQ(background.GetAsString(wxC2S_HTML_SYNTAX),
+                  systemColour(SystemColour::ButtonFace).GetAsString(wxC2S_HTML_SYNTAX));
+    }
 }
 
 } // namespace
