@@ -369,6 +369,23 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     EXPECT_EQ(topNames(*page), original);
 }
 
+// Showing the Design page puts the keyboard on its canvas, wherever in the
+// page the focus was before (GTK's first pick at start is some field of the
+// form).
+TEST_F(DesignProgramTest, TheDesignPageStartsWithTheFocusOnItsCanvas)
+{
+    zarn::test::TempDir dir("design-focus");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    tab->propertyForm()->focusFirstEditor();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(tab->focusInPropertyForm());
+    mainFrame_->configureTab()->showScreens();
+    zarn::test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), tab->screenPanel());
+    EXPECT_FALSE(tab->focusInPropertyForm());
+}
+
 TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
 {
     zarn::test::TempDir dir("design-tree");
