@@ -14,6 +14,7 @@
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenPage.h>
 
+#include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -384,6 +385,33 @@ TEST_F(DesignProgramTest, TheDesignPageStartsWithTheFocusOnItsCanvas)
     zarn::test::drainEvents();
     EXPECT_EQ(wxWindow::FindFocus(), tab->screenPanel());
     EXPECT_FALSE(tab->focusInPropertyForm());
+}
+
+// A bar gauge's check box shows its whole text: the form's pane widens to
+// the form's new least width.
+TEST_F(DesignProgramTest, TheFormShowsTheWholeTextOfItsCheckBoxes)
+{
+    zarn::test::TempDir dir("design-form-width");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    std::shared_ptr<Gauge> bar;
+    for (const auto& gauge : canvas.page()->gaugeModel().gauges())
+        if (gauge->name() == u"VT Bar")
+            bar = gauge;
+    ASSERT_NE(bar, nullptr);
+    clickGauge(canvas, *bar);
+    zarn::test::drainEvents();
+    wxCheckBox* box = nullptr;
+    for (const auto& group : tab->propertyForm()->groups())
+        for (const auto& row : group->rows)
+            if (auto* check = dynamic_cast<wxCheckBox*>(row->editor.get());
+                check != nullptr && check->GetLabel() == "Separators Between Bars")
+                box = check;
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->GetSize().x, box->GetBestSize().x);
+    EXPECT_LE(box->GetRect().GetRight(), tab->propertyForm()->GetClientSize().x);
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-bar-form"));
 }
 
 TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
