@@ -414,6 +414,31 @@ TEST_F(DesignProgramTest, TheFormShowsTheWholeTextOfItsCheckBoxes)
     EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-bar-form"));
 }
 
+// In a window barely wide enough, the form of whichever gauge is selected
+// leaves the gauge tree the room its names need.
+TEST_F(DesignProgramTest, TheGaugeTreeKeepsRoomForItsNames)
+{
+    zarn::test::TempDir dir("design-tree-width");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    mainFrame_->SetSize(wxSize(1150, 800));
+    zarn::test::drainEvents();
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    wxTreeCtrl& tree = *tab->gaugeTree()->tree();
+    for (const auto& gauge : canvas.page()->gaugeModel().gauges()) {
+        SCOPED_TRACE(zarn::toUtf8(gauge->name()));
+        clickGauge(canvas, *gauge);
+        zarn::test::drainEvents();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree.GetFirstChild(tree.GetRootItem(), cookie); row.IsOk();
+             row = tree.GetNextChild(tree.GetRootItem(), cookie)) {
+            wxRect text;
+            ASSERT_TRUE(tree.GetBoundingRect(row, text, true));
+            EXPECT_LT(text.GetRight(), tree.GetClientSize().x) << tree.GetItemText(row);
+        }
+    }
+}
+
 TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
 {
     zarn::test::TempDir dir("design-tree");
