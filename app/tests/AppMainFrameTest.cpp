@@ -404,6 +404,33 @@ TEST_F(AppMainFrameTest, RecentFilesMenuShowsTheListOnly)
     EXPECT_EQ(menu->GetMenuItemCount(), 0u);
 }
 
+// The File menu's entry of the submenu: disabled while there is nothing to
+// offer, so no blank box opens.
+TEST_F(AppMainFrameTest, RecentFilesEntryIsDisabledWhileTheListIsEmpty)
+{
+    wxMenu* menu = frame_->menus().recentFiles;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetParent(), nullptr);
+    const wxMenuItem* entry = nullptr;
+    for (const wxMenuItem* item : menu->GetParent()->GetMenuItems())
+        if (item->GetSubMenu() == menu)
+            entry = item;
+    ASSERT_NE(entry, nullptr);
+    MainFrameRecentFiles recent;
+    frame_->setRecentFileList(&recent);
+    EXPECT_EQ(menu->GetMenuItemCount(), 0u);
+    EXPECT_FALSE(entry->IsEnabled());
+
+    recent.paths = {u"/s/one.zvs"};
+    frame_->updateRecentFilesMenu(true);
+    EXPECT_TRUE(entry->IsEnabled());
+
+    recent.paths.clear();
+    frame_->updateRecentFilesMenu(true);
+    EXPECT_FALSE(entry->IsEnabled());
+    frame_->setRecentFileList(nullptr);
+}
+
 TEST_F(AppMainFrameTest, HelpWithoutItsFileSaysSo)
 {
     const MainFrameSuppressedBoxes suppressed;

@@ -161,6 +161,11 @@ bool ScreensTabPanel::focusInPropertyForm() const
     return false;
 }
 
+void ScreensTabPanel::SetFocus()
+{
+    screenPanel()->SetFocus();
+}
+
 void ScreensTabPanel::selectNone()
 {
     if (focusInPropertyForm()) {

@@ -80,6 +80,9 @@ public:
     bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;
     // The keyboard focus is in the property form or below it.
     bool focusInPropertyForm() const;
+    // The canvas is the page's work area: showing the page puts the keyboard
+    // there, not on whichever field of the page held it last.
+    void SetFocus() override;
 
     void showPage(uint16_t pageId);
     // The screen picker, made on first use and kept.

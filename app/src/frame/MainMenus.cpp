@@ -132,6 +132,11 @@ void fillRecentFilesMenu(gw::MenuPopup& menu, ActionTable& table, bool refreshTo
             continue;
         action->bindMenu(&menu);
     }
+    // An empty submenu opens as a blank box: its entry waits for a file.
+    if (wxMenu* parent = menu.GetParent())
+        for (wxMenuItem* item : parent->GetMenuItems())
+            if (item->GetSubMenu() == &menu)
+                item->Enable(menu.GetMenuItemCount() > 0);
     if (refreshTools)
         gw::ActionHandler::instance().refresh();
     gw::ActionHandler::unlockWindowUpdate();

@@ -14,6 +14,7 @@
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenPage.h>
 
+#include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 #include <wx/eventfilter.h>
@@ -369,6 +370,75 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     EXPECT_TRUE(trigger("actions/undo"));
     zarn::test::drainEvents();
     EXPECT_EQ(topNames(*page), original);
+}
+
+// Showing the Design page puts the keyboard on its canvas, wherever in the
+// page the focus was before (GTK's first pick at start is some field of the
+// form).
+TEST_F(DesignProgramTest, TheDesignPageStartsWithTheFocusOnItsCanvas)
+{
+    zarn::test::TempDir dir("design-focus");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    tab->propertyForm()->focusFirstEditor();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(tab->focusInPropertyForm());
+    mainFrame_->configureTab()->showScreens();
+    zarn::test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), tab->screenPanel());
+    EXPECT_FALSE(tab->focusInPropertyForm());
+}
+
+// A bar gauge's check box shows its whole text: the form's pane widens to
+// the form's new least width.
+TEST_F(DesignProgramTest, TheFormShowsTheWholeTextOfItsCheckBoxes)
+{
+    zarn::test::TempDir dir("design-form-width");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    std::shared_ptr<Gauge> bar;
+    for (const auto& gauge : canvas.page()->gaugeModel().gauges())
+        if (gauge->name() == u"VT Bar")
+            bar = gauge;
+    ASSERT_NE(bar, nullptr);
+    clickGauge(canvas, *bar);
+    zarn::test::drainEvents();
+    wxCheckBox* box = nullptr;
+    for (const auto& group : tab->propertyForm()->groups())
+        for (const auto& row : group->rows)
+            if (auto* check = dynamic_cast<wxCheckBox*>(row->editor.get());
+                check != nullptr && check->GetLabel() == "Separators Between Bars")
+                box = check;
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->GetSize().x, box->GetBestSize().x);
+    EXPECT_LE(box->GetRect().GetRight(), tab->propertyForm()->GetClientSize().x);
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-bar-form"));
+}
+
+// In a window barely wide enough, the form of whichever gauge is selected
+// leaves the gauge tree the room its names need.
+TEST_F(DesignProgramTest, TheGaugeTreeKeepsRoomForItsNames)
+{
+    zarn::test::TempDir dir("design-tree-width");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    mainFrame_->SetSize(wxSize(1150, 800));
+    zarn::test::drainEvents();
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    wxTreeCtrl& tree = *tab->gaugeTree()->tree();
+    for (const auto& gauge : canvas.page()->gaugeModel().gauges()) {
+        SCOPED_TRACE(zarn::toUtf8(gauge->name()));
+        clickGauge(canvas, *gauge);
+        zarn::test::drainEvents();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree.GetFirstChild(tree.GetRootItem(), cookie); row.IsOk();
+             row = tree.GetNextChild(tree.GetRootItem(), cookie)) {
+            wxRect text;
+            ASSERT_TRUE(tree.GetBoundingRect(row, text, true));
+            EXPECT_LT(text.GetRight(), tree.GetClientSize().x) << tree.GetItemText(row);
+        }
+    }
 }
 
 TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)

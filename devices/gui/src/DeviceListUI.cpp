@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/activityindicator.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 
 #include "devices/gui/DeviceRowRenderer.h"
@@ -10,6 +11,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
@@ -30,6 +32,16 @@ gw::Icon deviceListIcon(const zarn::String& name)
     return gw::Icon(zarn::findThemedResource(name).source(), name);
 }
 
+// The window and each of its parents up to and including its top-level one.
+void layoutUpToTopLevel(wxWindow* from)
+{
+    for (wxWindow* window = from; window != nullptr; window = window->GetParent()) {
+        window->Layout();
+        if (window->IsTopLevel())
+            break;
+    }
+}
+
 } // namespace
 
 DeviceListUI::DeviceListUI(wxWindow* parent, DeviceModel* model) : Panel(parent, wxS("DeviceListUI")), model_(model)
@@ -47,7 +59,11 @@ DeviceListUI::DeviceListUI(wxWindow* parent, DeviceModel* model) : Panel(parent,
     list_->setSelectionMode(gw::AbstractModelGrid::kSelectSingle);
     // Before the grid's own connections: the flag is up while it adjusts.
     model_->rowsRemoved.connect(this, [this](const zarn::ModelIndex&, int, int) { rowsChanging_ = true; });
-    model_->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rowsChanging_ = true; });
+    model_->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) {
+        rowsChanging_ = true;
+        // Once the grid has its rows too.
+        CallAfter(&DeviceListUI::fitRows);
+    });
     list_->setModel(model_.get());
 
     refreshButton_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Refresh"), deviceListIcon(u"refresh.png"));
@@ -156,6 +172,32 @@ void DeviceListUI::onUpdate()
     // Falling back is the list's doing, not the user's: the choice stays.
     chosen_ = keep;
     list_->Refresh();
+    // After the window that holds the list has taken its first size.
+    CallAfter(&DeviceListUI::fitRows);
+}
+
+void DeviceListUI::fitRows()
+{
+    if (!model_)
+        return;
+    int widest = 0;
+    for (int row = 0; row < model_->rowCount(zarn::ModelIndex::invalid()); ++row)
+        if (const auto& factory = model_->factoryAt(row); factory && factory->isValid())
+            widest = std::max(widest, DeviceRowRenderer::rowWidth(list_, *factory));
+    // The list's border and scroll bar come on top of the row.
+    const int least = widest + list_->GetSize().x - list_->viewport()->GetClientSize().x;
+    if (widest == 0 || least <= list_->GetMinSize().x)
+        return;
+    list_->SetMinSize(wxSize(least, -1));
+    wxWindow* top = wxGetTopLevelParent(this);
+    const int missing = least - list_->GetSize().x;
+    if (top != nullptr && missing > 0) {
+        // Wider, never narrower, and not past the screen.
+        const int display = wxDisplay::GetFromWindow(top);
+        const int room = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().width;
+        top->SetSize(std::min(top->GetSize().x + missing, std::max(room, top->GetSize().x)), top->GetSize().y);
+    }
+    layoutUpToTopLevel(this);
 }
 
 void DeviceListUI::showError(bool shown)
@@ -163,11 +205,7 @@ void DeviceListUI::showError(bool shown)
     if (errorLine_->IsShown() == shown && !shown)
         return;
     errorLine_->Show(shown);
-    for (wxWindow* window = this; window != nullptr; window = window->GetParent()) {
-        window->Layout();
-        if (window->IsTopLevel())
-            break;
-    }
+    layoutUpToTopLevel(this);
 }
 
 void DeviceListUI::onTick()

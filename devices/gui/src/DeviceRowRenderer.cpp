@@ -87,6 +87,19 @@ const DeviceRowRenderer::Layout& DeviceRowRenderer::layoutFor(wxWindow* window)
     return layout;
 }
 
+int DeviceRowRenderer::rowWidth(wxWindow* window, const DriverFactory& factory)
+{
+    const Layout& layout = layoutFor(window);
+    wxMemoryDC dc;
+    dc.SetFont(layout.nameFont);
+    const int name = dc.GetTextExtent(gw::toWx(factory.name())).x;
+    dc.SetFont(layout.descriptionFont);
+    const int description = dc.GetTextExtent(gw::toWx(factory.description())).x;
+    // The text block keeps the same margin on its right as above it.
+    const int margin = layout.namePosition.y;
+    return std::max(layout.namePosition.x + name, layout.descriptionPosition.x + description) + margin;
+}
+
 int DeviceRowRenderer::bestHeight(wxWindow* window, int, int) { return layoutFor(window).rowHeight; }
 
 wxColour DeviceRowRenderer::iconCellColour(const wxColour& background)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <wx/activityindicator.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "devices/DriverInfoImpl.h"
@@ -20,6 +21,7 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
@@ -130,6 +132,26 @@ TEST_F(DeviceListUITest, NothingConnectedShowsThePlaceholderAndNoSelection)
     EXPECT_FALSE(panel->errorLine()->IsShown());
     EXPECT_EQ(static_cast<int>(panel->list()->rowAxis().itemSize(0)), Display::DeviceRowRenderer::layoutFor(panel->list()).rowHeight);
     EXPECT_TRUE(deviceListPng(*panel, "DeviceListUI-Placeholder"));
+}
+
+// A display whose description is longer than the list is wide widens the
+// list and its window, so the text shows whole.
+TEST_F(DeviceListUITest, ALongDescriptionWidensTheListToShowIt)
+{
+    Display::DeviceListUI* panel = show();
+    const int before = frame_->GetSize().x;
+    runRefresh({deviceListDisplay(0)});
+    zarn::test::drainEvents();
+    const FactoryPtr shown = model_->factoryAt(0);
+    ASSERT_TRUE(shown && shown->isValid());
+    const auto& layout = Display::DeviceRowRenderer::layoutFor(panel->list());
+    wxMemoryDC dc;
+    dc.SetFont(layout.descriptionFont);
+    const int end = layout.descriptionPosition.x + dc.GetTextExtent(zarn::gui::wx::toWx(shown->description())).x;
+    EXPECT_GT(end, 420) << "the case needs a description wider than the window was";
+    EXPECT_LE(end, panel->list()->viewport()->GetClientSize().x);
+    EXPECT_GT(frame_->GetSize().x, before);
+    EXPECT_TRUE(deviceListPng(*panel, "DeviceListUI-LongDescription"));
 }
 
 TEST_F(DeviceListUITest, TheChosenDisplayStaysSelectedAcrossRefreshes)

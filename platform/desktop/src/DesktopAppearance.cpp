@@ -187,8 +187,11 @@ std::string windowBackgroundCss(const Rgba& colour)
     const auto end = std::to_chars(alpha, alpha + sizeof alpha - 1, colour.alpha / 255.0,
                                    std::chars_format::fixed, 3);
     *end.ptr = '\0';
+    // The theme draws menu separators a tenth of black over the background:
+    // invisible once that is dark, so they take a share of the text colour.
     return "window.background, dialog.background { background-color: rgba(" + std::to_string(colour.red) + ", " +
-           std::to_string(colour.green) + ", " + std::to_string(colour.blue) + ", " + alpha + "); }\n";
+           std::to_string(colour.green) + ", " + std::to_string(colour.blue) + ", " + alpha + "); }\n" +
+           "menu separator { background-color: alpha(currentColor, 0.25); }\n";
 }
 
 } // namespace zarn

@@ -32,10 +32,11 @@ TEST(DesktopAppearance, DarkThemeNames)
 
 TEST(DesktopAppearance, WindowBackgroundCss)
 {
+    const std::string separators = "menu separator { background-color: alpha(currentColor, 0.25); }\n";
     EXPECT_EQ(windowBackgroundCss(Rgba{1, 2, 3, 255}),
-              "window.background, dialog.background { background-color: rgba(1, 2, 3, 1.000); }\n");
+              "window.background, dialog.background { background-color: rgba(1, 2, 3, 1.000); }\n" + separators);
     EXPECT_EQ(windowBackgroundCss(Rgba{10, 20, 30, 0}),
-              "window.background, dialog.background { background-color: rgba(10, 20, 30, 0.000); }\n");
+              "window.background, dialog.background { background-color: rgba(10, 20, 30, 0.000); }\n" + separators);
 }
 
 // GTK on the test's X server, with the portal left out unless a test runs one.
@@ -105,6 +106,32 @@ TEST_F(GtkDesktop, WindowsTakeTheBackground)
     gtk_widget_destroy(window);
     // A later colour replaces it rather than stacking.
     ASSERT_TRUE(desktop->setWindowBackground(Rgba{0, 0, 0, 255}));
+}
+
+// Menu separators are drawn in a share of the menu's text colour, which
+// shows on a dark background as on a light one.
+TEST_F(GtkDesktop, MenuSeparatorsShowOnTheBackground)
+{
+    const auto desktop = makeGtkDesktopAppearance(noPortal);
+    ASSERT_TRUE(desktop->useDarkVariant(true));
+    ASSERT_TRUE(desktop->setWindowBackground(Rgba{0x2D, 0x2D, 0x30, 255}));
+    GtkWidget* menu = gtk_menu_new();
+    g_object_ref_sink(menu);
+    GtkWidget* separator = gtk_separator_menu_item_new();
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
+    GtkStyleContext* style = gtk_widget_get_style_context(separator);
+    GdkRGBA* line = nullptr;
+    GdkRGBA text;
+    gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &line, nullptr);
+    gtk_style_context_get_color(style, gtk_style_context_get_state(style), &text);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->red, text.red, 0.001);
+    EXPECT_NEAR(line->green, text.green, 0.001);
+    EXPECT_NEAR(line->blue, text.blue, 0.001);
+    EXPECT_NEAR(line->alpha, 0.25, 0.001);
+    gdk_rgba_free(line);
+    g_object_unref(menu);
+    ASSERT_TRUE(desktop->useDarkVariant(false));
 }
 
 // The settings portal on a private bus, answering from its own thread.

@@ -44,6 +44,8 @@ GaugeTreePanel::GaugeTreePanel(wxWindow* parent) : Panel(parent, wxS("GaugeTreeP
     tree_ = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                            wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_HAS_BUTTONS | wxTR_MULTIPLE |
                                wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_NONE);
+    // Every row counts for the width the names need, not only the last ones.
+    tree_->SetQuickBestSize(false);
     tree_->Bind(wxEVT_TREE_SEL_CHANGED, &GaugeTreePanel::onSelectionChanged, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(tree_, 1, wxEXPAND);
@@ -99,6 +101,17 @@ void GaugeTreePanel::reload()
     shown_ = std::move(wanted);
     if (page != nullptr)
         appendRows(root, page->gaugeModel().gauges());
+    fitToNames();
+}
+
+void GaugeTreePanel::fitToNames()
+{
+    tree_->InvalidateBestSize();
+    const int width = tree_->GetBestSize().x;
+    if (width == GetMinSize().x)
+        return;
+    SetMinSize(wxSize(width, -1));
+    PostSizeEventToParent();
 }
 
 void GaugeTreePanel::appendRows(const wxTreeItemId& parent, const std::vector<std::shared_ptr<Gauge>>& gauges)

@@ -44,6 +44,9 @@ public:
 
 private:
     void appendRows(const wxTreeItemId& parent, const std::vector<std::shared_ptr<Gauge>>& gauges);
+    // The tree asks for the width its names need, so a pane beside it does
+    // not squeeze them.
+    void fitToNames();
     void onSelectionChanged(wxTreeEvent& event);
 
     // What the rows show, depth first: to tell whether a reload changes them.

@@ -51,6 +51,8 @@ private:
     void onListSelection();
     void onTick();
     void showError(bool shown);
+    // The list as wide as its widest row needs, its window widened to show it.
+    void fitRows();
 
     // Guarded: a closed window is deleted at idle time, possibly after the
     // controller that owns the model is gone.

@@ -34,6 +34,9 @@ public:
     // How often a layout was computed (the cache's misses).
     static int layoutComputations();
 
+    // The width a row needs to show the factory's name and description whole.
+    static int rowWidth(wxWindow* window, const DriverFactory& factory);
+
     int bestHeight(wxWindow* window, int row, int column) override;
     void draw(zarn::gui::wx::GridCellRenderInfo& info) override;
     void drawDefault(zarn::gui::wx::GridCellRenderInfo& info) override { draw(info); }

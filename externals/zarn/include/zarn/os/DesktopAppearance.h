@@ -18,8 +18,9 @@ public:
     // Asks the toolkit for the dark (or the normal) variant of its theme for
     // this program's windows. False when there is no toolkit to ask.
     virtual bool useDarkVariant(bool dark) = 0;
-    // Windows and dialogs made from now on erase in this colour. False when
-    // there is no toolkit to ask.
+    // Windows and dialogs made from now on erase in this colour, and the
+    // lines between menu entries stay visible on it. False when there is no
+    // toolkit to ask.
     virtual bool setWindowBackground(const Rgba& colour) = 0;
 };
 

@@ -14,8 +14,13 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#if defined(ZARN_TEST_HAVE_GTK)
+#include <gtk/gtk.h>
+#endif
+
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuItem.h"
@@ -266,6 +271,65 @@ TEST_F(ActionTest, MenuItemsShowTheLabelShortcutAndState)
     EXPECT_EQ(item->GetItemLabelText(), "Duplicate");
     EXPECT_FALSE(item->IsEnabled());
 }
+
+#if defined(ZARN_TEST_HAVE_GTK)
+// The keys GTK answers (and shows) for the item, as key values.
+std::vector<guint> toolkitShortcuts(wxMenuItem& item)
+{
+    std::vector<guint> keys;
+    GList* closures = gtk_widget_list_accel_closures(item.GetMenuItem());
+    for (GList* node = closures; node != nullptr; node = node->next) {
+        auto* closure = static_cast<GClosure*>(node->data);
+        if (GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure)) {
+            const GtkAccelKey* key = gtk_accel_group_find(
+                group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+                closure);
+            if (key != nullptr)
+                keys.push_back(key->accel_key);
+        }
+    }
+    g_list_free(closures);
+    return keys;
+}
+
+// Stock identifiers bring GTK's stock shortcuts (Ctrl+N, Ctrl+O, Ctrl+Q)
+// along; an item shows and answers only the key its action has.
+TEST_F(ActionTest, MenuItemsCarryOnlyTheirActionsShortcut)
+{
+    struct Case {
+        int id;
+        const char16_t* label;
+        const char16_t* relabel;
+        std::vector<guint> keys;
+    };
+    const Case cases[] = {
+        {wxID_EXIT, u"E&xit", u"E&xit Now", {}},
+        {wxID_NEW, u"&New Setup...", u"&New...", {}},
+        {wxID_OPEN, u"&Open Setup...", u"&Open...", {}},
+        {wxID_SAVE, u"&Save Setup\tCtrl+S", u"&Save\tCtrl+S", {GDK_KEY_s}},
+        {wxID_ANY, u"&Plain", u"P&lain", {}},
+    };
+    const test::WxAssertCounter asserts;
+    wxMenu* menu = frameMenu("&File");
+    std::vector<std::unique_ptr<gw::Action>> actions;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(String(c.label)));
+        actions.push_back(std::make_unique<gw::Action>(c.id));
+        gw::Action& action = *actions.back();
+        action.set(frame_, c.label, u"help", gw::Icon());
+        gw::MenuItem* item = action.bindMenu(menu);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(toolkitShortcuts(*item), c.keys);
+        // A later change of text keeps it so.
+        action.setLabel(c.relabel);
+        handler().refresh();
+        wxMenuItem* shown = menu->FindItem(action.id());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(toolkitShortcuts(*shown), c.keys);
+    }
+    EXPECT_EQ(asserts.count(), 0);
+}
+#endif
 
 TEST_F(ActionTest, CheckableMenuItemWithoutCheckedIconShowsItsIconOnTheHighlight)
 {

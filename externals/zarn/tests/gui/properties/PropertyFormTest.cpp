@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
@@ -133,6 +134,49 @@ TEST_F(PropertyFormTest, CheckBoxRowsHaveABlankLabel)
     ASSERT_TRUE(row.label);
     EXPECT_EQ(row.label->GetLabel(), " ");
     EXPECT_NE(dynamic_cast<gw::CheckBox*>(row.editor.get()), nullptr);
+}
+
+// A check box with a long text of its own, as the bar gauges' separators.
+struct LongSwitchPolicy : SwitchPolicy {
+    template <typename P>
+    wxWindow* createEditor(Model*, P*, wxWindow* parent, const bool&, long) const
+    {
+        return new gw::CheckBox(parent, u"Separators Between Bars of every one of the segments");
+    }
+};
+using LongSwitchBase = PropertyBase2<IntToType<1>, bool, LongSwitchPolicy>;
+
+// Beside a pane that takes the spare width, the form gets the room its check
+// box needs for its whole text once the model is shown.
+TEST_F(PropertyFormTest, ACheckBoxKeepsTheWidthOfItsText)
+{
+    // As in a page: the form and the pane in a panel of the frame.
+    frame_->GetSizer()->Detach(form_);
+    auto* page = new wxPanel(frame_);
+    form_->Reparent(page);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxPanel(page), 1, wxEXPAND);
+    row->Add(form_, 0, wxEXPAND);
+    page->SetSizer(row);
+    frame_->GetSizer()->Add(page, 1, wxEXPAND);
+    frame_->SetClientSize(wxSize(800, 300));
+    frame_->Show();
+    frame_->Layout();
+    test::drainEvents();
+    bool separators = true;
+    double gain = 1.0;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    model.addProperty(make<LongSwitchBase>(separators, "separators", LongSwitchPolicy{}));
+    form_->setModel(&model);
+    test::drainEvents();
+    ASSERT_EQ(form_->groups().size(), 1u);
+    const wxWindow* box = form_->groups()[0]->rows.back()->editor.get();
+    ASSERT_NE(dynamic_cast<const gw::CheckBox*>(box), nullptr);
+    EXPECT_GE(box->GetSize().x, box->GetBestSize().x);
+    const wxWindow* field = form_->groups()[0]->rows.front()->editor.get();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetMinSize().x, 100) << "other editors keep their least width";
 }
 
 // A property whose condition turns false greys its label and editor and

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
@@ -20,6 +21,7 @@
 #include "zarn/property/TProperty.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -334,6 +336,58 @@ TEST_F(PropertyGridTest, DescriptionHeightGoesThroughSash)
         fresh->serialize(reader);
     }
     EXPECT_EQ(fresh->splitter().secondRequest(), 133);
+}
+
+// Each name has the room its text needs beside its indent; short names keep
+// the column's usual width.
+TEST_F(PropertyGridTest, TheNameColumnFitsTheLongestName)
+{
+    const int usual = grid().FromDIP(160);
+    EXPECT_EQ(grid().columnAxis().itemSize(0), static_cast<float>(usual));
+    String stored = u"same";
+    PropertyModel& model = panel_->model();
+    model.addProperty(PropertyPtr(new GridTextProperty(u"long", u"Tooltip Dwell Time [s] of the slowest controls",
+                                                       u"About it", stored, u"same")),
+                      model.category(u"general", u"General"));
+    panel_->refresh();
+    wxClientDC dc(grid().viewport());
+    dc.SetFont(grid().viewport()->GetFont());
+    int names = 0;
+    for (int row = 0; row < grid().rowAxis().count(); ++row) {
+        if (grid().columnSpan(row, 0) != 1)
+            continue;
+        GridCellRenderInfo info(grid().viewport(), &dc);
+        info.grid = &grid();
+        info.row = row;
+        info.column = 0;
+        info.font = grid().viewport()->GetFont();
+        info.cellText = grid().cellText(row, 0);
+        SCOPED_TRACE(toUtf8(info.cellText));
+        EXPECT_GE(grid().cellRectangle(row, 0).width, grid().cellRenderer().bestWidth(info));
+        ++names;
+    }
+    EXPECT_EQ(names, 4);
+    EXPECT_GT(grid().columnAxis().itemSize(0), static_cast<float>(usual));
+}
+
+// Category rows are drawn in the theme's button face, in the light and in the
+// dark theme alike.
+TEST_F(PropertyGridTest, CategoryRowsTakeTheThemesButtonFace)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        grid().select(ModelSelection());
+        GridCellRenderInfo info(grid().viewport(), nullptr);
+        info.grid = &grid();
+        info.row = 0;
+        info.column = 0;
+        wxColour background;
+        wxColour text;
+        grid().cellColours(info, background, text);
+        EXPECT_EQ(background.GetAsString(wxC2S_HTML_SYNTAX),
+                  systemColour(SystemColour::ButtonFace).GetAsString(wxC2S_HTML_SYNTAX));
+    }
 }
 
 } // namespace

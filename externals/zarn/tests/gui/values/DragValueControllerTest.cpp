@@ -83,7 +83,8 @@ protected:
         event.SetPosition(wxPoint(x, y));
         event.SetShiftDown(shift);
         event.SetControlDown(control);
-        event.m_leftDown = type == wxEVT_LEFT_DOWN || (type == wxEVT_MOTION && controller_->isDragging());
+        event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK ||
+                           (type == wxEVT_MOTION && controller_->isDragging());
         label_->HandleWindowEvent(event);
     }
     std::vector<std::string> take() { return std::exchange(log_, {}); }
@@ -143,6 +144,25 @@ TEST_F(DragValueControllerTest, ModifiersScaleTheStepAndTheRangeClamps)
     mouse(wxEVT_MOTION, 20, 25);
     EXPECT_EQ(editor_->value, -1000.0);
     mouse(wxEVT_LEFT_UP, 20, 25);
+}
+
+// The toolkit reports a second press within the double-click time as a
+// double click only: it starts the next drag as a press does.
+TEST_F(DragValueControllerTest, ASecondPressSoonAfterTheFirstDragsToo)
+{
+    show();
+    mouse(wxEVT_LEFT_DOWN, 20, 20);
+    mouse(wxEVT_MOTION, 20, 18);
+    mouse(wxEVT_LEFT_UP, 20, 18);
+    EXPECT_EQ(editor_->value, 2.0);
+    mouse(wxEVT_LEFT_DCLICK, 20, 20);
+    ASSERT_TRUE(controller_->isDragging());
+    EXPECT_TRUE(hidden());
+    mouse(wxEVT_MOTION, 20, 17);
+    EXPECT_EQ(editor_->value, 5.0);
+    mouse(wxEVT_LEFT_UP, 20, 17);
+    EXPECT_FALSE(controller_->isDragging());
+    EXPECT_EQ(take(), (std::vector<std::string>{"started", "finished", "started", "finished"}));
 }
 
 TEST_F(DragValueControllerTest, AtTheEndOrWithoutVerticalMotionNothingIsSet)

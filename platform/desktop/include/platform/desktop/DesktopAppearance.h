@@ -32,7 +32,8 @@ std::optional<bool> darkFromColorScheme(uint32_t value);
 // A dark theme by its name: "Adwaita-dark" (GtkSettings) or "Adwaita:dark"
 // (the GTK_THEME variable), in any letter case.
 bool isDarkThemeName(std::string_view name);
-// The CSS that gives windows and dialogs the background colour.
+// The CSS that gives windows and dialogs the background colour, and menu
+// separators a line that shows on it.
 std::string windowBackgroundCss(const Rgba& colour);
 
 } // namespace zarn

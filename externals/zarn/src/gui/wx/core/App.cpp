@@ -18,11 +18,13 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColoursChanged.h"
+#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/DesktopAppearance.h"
 #include "zarn/os/SystemInfo.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/os/VersionNumber.h"
+#include "zarn/property/PropertyModel.h"
 
 extern char** environ;
 
@@ -69,10 +71,19 @@ public:
     bool setWindowBackground(const Rgba&) override { return false; }
 };
 
+// The property models' category rows and greyed names follow the toolkit's
+// system colours, the dark theme's overrides included.
+Variant toolkitSystemColour(int index)
+{
+    const wxColour colour = systemColour(static_cast<SystemColour>(index));
+    return colour.IsOk() ? toVariant(colour) : Variant::colour(0, 0, 0);
+}
+
 } // namespace
 
 App::App()
 {
+    setSystemColourLookup(&toolkitSystemColour);
     refillSpareNodes();
     Bind(EVT_RUN_POSTED_SIGNALS, &App::onWake, this);
     previous_ = gApp.exchange(this);
@@ -83,6 +94,9 @@ App::~App()
 {
     App* self = this;
     gApp.compare_exchange_strong(self, previous_);
+    // Without a toolkit the models fall back to their own colours.
+    if (previous_ == nullptr)
+        setSystemColourLookup(nullptr);
     // Their workers post through this App's queue.
     AnimTimer::shutdownAll();
     {

@@ -564,20 +564,24 @@ void AbstractGrid::hideScrollbars()
     setOwnScrollbars(false);
 }
 
-void AbstractGrid::fitFirstColumn()
+void AbstractGrid::fitFirstColumn(int atLeast)
 {
     gui::GridAxis& axis = columnAxis();
     if (axis.count() == 0)
         return;
     wxScreenDC dc;
     dc.SetFont(viewport_->GetFont());
-    int width = 0;
+    int width = atLeast;
     for (int row = 0; row < rowAxis().count(); ++row) {
+        if (axis.count() > 1 && columnSpan(row, 0) > 1)
+            continue;
         GridCellRenderInfo info;
         fillRenderInfo(info, row, 0);
         info.dc = &dc;
         info.cellText = cellText(row, 0);
-        width = std::max(width, currentRenderer_->bestWidth(info));
+        // A tree's indent and expander stand before the text.
+        const int lead = cellRectangle(row, 0).x - cellContentRect(row, 0).x;
+        width = std::max(width, lead + currentRenderer_->bestWidth(info));
     }
     width = std::max(width, static_cast<int>(axis.minSize()));
     setColWidth(0, static_cast<float>(width));

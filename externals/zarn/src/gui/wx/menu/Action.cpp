@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
@@ -76,6 +78,37 @@ const Icon& shownIcon(const Action& action)
     if (action.isCheckable() && action.isChecked() && !action.checkedIcon().isEmpty())
         return action.checkedIcon();
     return action.icon();
+}
+
+// GTK gives an item with a stock identifier (New, Open, Exit ...) the
+// stock's shortcut when its label names none. An action without a key has
+// none: its item must neither show nor answer one.
+void dropToolkitShortcuts(wxMenuItem& item)
+{
+    GtkWidget* widget = item.GetMenuItem();
+    if (widget == nullptr)
+        return;
+    struct Installed {
+        GtkAccelGroup* group;
+        guint key;
+        GdkModifierType modifiers;
+    };
+    std::vector<Installed> installed;
+    GList* closures = gtk_widget_list_accel_closures(widget);
+    for (GList* node = closures; node != nullptr; node = node->next) {
+        auto* closure = static_cast<GClosure*>(node->data);
+        GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+        if (group == nullptr)
+            continue;
+        const GtkAccelKey* key = gtk_accel_group_find(
+            group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+            closure);
+        if (key != nullptr)
+            installed.push_back({group, key->accel_key, key->accel_mods});
+    }
+    g_list_free(closures);
+    for (const Installed& shortcut : installed)
+        gtk_widget_remove_accelerator(widget, shortcut.group, shortcut.key, shortcut.modifiers);
 }
 
 } // namespace
@@ -673,14 +706,9 @@ void ActionHandler::stateUpdate(Action& action)
 
 void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
 {
-    item.SetItemLabel(toWx(action.label()));
-    wxAcceleratorEntry accelerator = action.accelerator();
-    item.SetAccel(accelerator.GetKeyCode() != 0 ? &accelerator : nullptr);
-    item.setKind(wxITEM_NORMAL);
-    item.Enable(action.isEnabled());
-    item.SetHelp(toWx(action.statusHelp()));
-
-    // Out of the menu and back, so that a change of kind takes effect.
+    // Out of the menu and back, so that a change of kind takes effect; the
+    // texts change while it is out, so the toolkit is never asked to drop a
+    // shortcut that was dropped already.
     wxMenu* menu = item.GetMenu();
     size_t position = 0;
     if (menu != nullptr) {
@@ -689,6 +717,11 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
             ++position;
         menu->Remove(&item);
     }
+    item.SetItemLabel(toWx(action.label()));
+    wxAcceleratorEntry accelerator = action.accelerator();
+    item.SetAccel(accelerator.GetKeyCode() != 0 ? &accelerator : nullptr);
+    item.setKind(wxITEM_NORMAL);
+    item.SetHelp(toWx(action.statusHelp()));
     if (action.isCheckable()) {
         item.setKind(wxITEM_CHECK);
         item.setIcon(action.icon());
@@ -705,6 +738,8 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
     }
     if (menu != nullptr)
         menu->Insert(position, &item);
+    if (accelerator.GetKeyCode() == 0)
+        dropToolkitShortcuts(item);
     item.Enable(true);
     item.Enable(action.isEnabled());
     if (item.IsCheckable())

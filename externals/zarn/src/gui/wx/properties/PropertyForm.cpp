@@ -179,7 +179,8 @@ std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::makeRow(Property* prope
     String labelText = property->label();
     wxWindow* editor = property->createEditor(EditorContext{model_.get(), this, false});
     // A check box shows its own text.
-    if (dynamic_cast<CheckBox*>(editor) != nullptr)
+    const bool ownText = dynamic_cast<CheckBox*>(editor) != nullptr;
+    if (ownText)
         labelText = String(u" ");
     Label* label = nullptr;
     if (!labelText.empty()) {
@@ -192,7 +193,9 @@ std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::makeRow(Property* prope
     if (editor != nullptr) {
         if (editor->GetToolTip() == nullptr) {
             editor->SetToolTip(toWx(property->description()));
-            editor->SetMinSize(wxSize(100, editor->GetMinSize().y));
+            // Never so narrow that a check box cuts its own text.
+            const int least = ownText ? std::max(100, editor->GetBestSize().x) : 100;
+            editor->SetMinSize(wxSize(least, editor->GetMinSize().y));
         }
         row->editorColour = editor->GetForegroundColour();
         row->editor = editor;
@@ -328,6 +331,8 @@ void PropertyForm::fitMinimum(wxSizer* sizer)
             if (window->IsTopLevel())
                 break;
         }
+        // The form's place in its parent's layout follows the new minimum.
+        PostSizeEventToParent();
     }
     FitInside();
     Layout();

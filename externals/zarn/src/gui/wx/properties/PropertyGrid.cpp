@@ -95,6 +95,19 @@ PropertyGrid::PropertyGrid(wxWindow* parent)
         closeEditor(CloseEditorAction::Commit);
         SetFocus();
     });
+    // An opened category shows names that were not measured yet.
+    expandedChanged().connect(this, [this](ModelIndex, bool) { fitNameColumn(); });
+}
+
+void PropertyGrid::relayoutModel()
+{
+    TreeGrid::relayoutModel();
+    fitNameColumn();
+}
+
+void PropertyGrid::fitNameColumn()
+{
+    fitFirstColumn(FromDIP(kPropertyGridNameWidthDip));
 }
 
 PropertyGrid::~PropertyGrid()

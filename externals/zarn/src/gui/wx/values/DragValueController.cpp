@@ -48,6 +48,8 @@ DragValueController::DragValueController(wxWindow* handle) : handle_(handle)
     handle_->Bind(wxEVT_MOUSE_CAPTURE_LOST, &DragValueController::onCaptureLost, this, wxID_ANY, wxID_ANY,
                   this);
     handle_->Bind(wxEVT_LEFT_DOWN, &DragValueController::onMouse, this);
+    // A press soon after a release comes as a double click alone.
+    handle_->Bind(wxEVT_LEFT_DCLICK, &DragValueController::onMouse, this);
     handle_->Bind(wxEVT_LEFT_UP, &DragValueController::onMouse, this);
     handle_->Bind(wxEVT_MOTION, &DragValueController::onMouse, this);
     handle_->Bind(wxEVT_DESTROY, &DragValueController::onHandleDestroyed, this);
@@ -88,7 +90,7 @@ void DragValueController::onMouse(wxMouseEvent& event)
     if (handle_ == nullptr)
         return;
     const bool alive = target_.get() != nullptr && target_->IsEnabled();
-    if (event.LeftDown() && !dragging_) {
+    if ((event.LeftDown() || event.LeftDClick()) && !dragging_) {
         anchor_ = event.GetPosition();
         if (!alive)
             return;

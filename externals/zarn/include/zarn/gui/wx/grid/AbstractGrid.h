@@ -222,7 +222,9 @@ public:
     void setStretchLastColumn(bool on);
     int stretchColumn() const noexcept { return stretchColumn_; }
     void hideScrollbars();
-    void fitFirstColumn();
+    // Column 0 as wide as its widest text needs, indent included, and never
+    // narrower than atLeast; texts spanning further columns do not count.
+    void fitFirstColumn(int atLeast = 0);
     void setEllipsize(bool on);
     void setHotTracking(bool on) { hotTracking_ = on; }
     void setHideUnfocusedSelection(bool on) { look_.hideUnfocusedSelection = on; }

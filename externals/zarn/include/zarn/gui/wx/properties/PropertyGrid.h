@@ -27,6 +27,9 @@ public:
     // Whether the application-wide key hook is in place (while editing).
     bool keyHookInstalled() const noexcept;
 
+    // AbstractModelGrid: the name column fits the names shown.
+    void relayoutModel() override;
+
     // AbstractGrid.
     void startEditing(int focus) override;
     // Every focused editor, whether a key or the mouse opened it, takes the
@@ -43,6 +46,8 @@ protected:
 private:
     class KeyHook;
     void selectFirstRowIfNone();
+    // At least its usual width, wider where a name needs it.
+    void fitNameColumn();
     void installKeyHook();
     void removeKeyHook();
     // Tab forward opens the editor, Shift+Tab closes it; true when consumed.
