@@ -18,6 +18,7 @@ struct RatioEntry {
     std::string ours;
     std::string peer;
     std::string label;
+    Measure measure;
 };
 
 std::vector<RatioEntry>& ratios()
@@ -60,17 +61,21 @@ public:
                 failed_ = true;
                 continue;
             }
-            // CPU time in seconds: the measure of every ratio.
-            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            Figures& figures = figures_[caseName(run)];
-            if (run.run_type == Run::RT_Iteration) {
-                figures.single.push_back(seconds);
-            } else if (run.aggregate_name == "median") {
-                figures.median = seconds;
-            } else if (run.aggregate_name == "min") {
-                figures.min = seconds;
-            } else if (run.aggregate_name == "max") {
-                figures.max = seconds;
+            // Seconds, in both measures a ratio may compare.
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double measured[] = {run.GetAdjustedCPUTime() / unit, run.GetAdjustedRealTime() / unit};
+            for (int m = 0; m < 2; ++m) {
+                Figures& figures = figures_[m][caseName(run)];
+                const double seconds = measured[m];
+                if (run.run_type == Run::RT_Iteration) {
+                    figures.single.push_back(seconds);
+                } else if (run.aggregate_name == "median") {
+                    figures.median = seconds;
+                } else if (run.aggregate_name == "min") {
+                    figures.min = seconds;
+                } else if (run.aggregate_name == "max") {
+                    figures.max = seconds;
+                }
             }
         }
     }
@@ -79,23 +84,29 @@ public:
     {
         ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
-        bool first = true;
-        for (const RatioEntry& ratio : ratios()) {
-            const auto ours = figures_.find(ratio.ours);
-            const auto peer = figures_.find(ratio.peer);
-            if (ours == figures_.end() || peer == figures_.end())
-                continue;
-            const Figures a = ours->second.settled();
-            const Figures b = peer->second.settled();
-            if (b.median <= 0)
-                continue;
-            if (first) {
-                out << "\nCPU time, ours / peer (medians; each side's min-max):\n";
-                first = false;
+        for (const Measure measure : {Measure::Cpu, Measure::Real}) {
+            const auto& figures = figures_[measure == Measure::Cpu ? 0 : 1];
+            bool first = true;
+            for (const RatioEntry& ratio : ratios()) {
+                if (ratio.measure != measure)
+                    continue;
+                const auto ours = figures.find(ratio.ours);
+                const auto peer = figures.find(ratio.peer);
+                if (ours == figures.end() || peer == figures.end())
+                    continue;
+                const Figures a = ours->second.settled();
+                const Figures b = peer->second.settled();
+                if (b.median <= 0)
+                    continue;
+                if (first) {
+                    out << (measure == Measure::Cpu ? "\nCPU time" : "\nReal time")
+                        << ", ours / peer (medians; each side's min-max):\n";
+                    first = false;
+                }
+                out << "  " << std::left << std::setw(44) << ratio.label << std::right << std::fixed
+                    << std::setprecision(2) << a.median / b.median << "   (" << describe(a) << " / " << describe(b)
+                    << ")\n";
             }
-            out << "  " << std::left << std::setw(44) << ratio.label << std::right << std::fixed
-                << std::setprecision(2) << a.median / b.median << "   (" << describe(a) << " / " << describe(b)
-                << ")\n";
         }
         out.flush();
     }
@@ -140,7 +151,8 @@ private:
         return format(f.median) + " [" + format(f.min) + "-" + format(f.max) + "]";
     }
 
-    std::map<std::string, Figures> figures_;
+    // By case name: CPU time [0] and real time [1].
+    std::map<std::string, Figures> figures_[2];
     bool failed_ = false;
 };
 
@@ -163,9 +175,9 @@ void fair(benchmark::internal::Benchmark* bench)
         ->ComputeStatistics("max", largest);
 }
 
-Ratio::Ratio(const char* ours, const char* peer, const char* label)
+Ratio::Ratio(const char* ours, const char* peer, const char* label, Measure measure)
 {
-    ratios().push_back({ours, peer, label});
+    ratios().push_back({ours, peer, label, measure});
 }
 
 } // namespace vantic::bench

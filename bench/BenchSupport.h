@@ -44,10 +44,14 @@ inline void require(bool ok, const std::string& what)
         throw Mismatch(what);
 }
 
+// What a ratio compares: the main thread's CPU time, or the wall-clock time
+// for work that waits or runs on other threads (devices, fsync, drawing).
+enum class Measure { Cpu, Real };
+
 // Names two cases (function name, with "/arg" when the case has arguments)
-// whose ratio of CPU-time medians, ours over the peer's, ends the report.
+// whose ratio of medians, ours over the peer's, ends the report.
 struct Ratio {
-    Ratio(const char* ours, const char* peer, const char* label);
+    Ratio(const char* ours, const char* peer, const char* label, Measure measure = Measure::Cpu);
 };
 
 } // namespace vantic::bench
@@ -57,3 +61,7 @@ struct Ratio {
 // Registers a ratio at namespace scope.
 #define VANTIC_BENCH_RATIO(ours, peer, label)                                                                    \
     static const ::vantic::bench::Ratio VANTIC_BENCHMARK_CONCAT(vanticBenchRatio, __COUNTER__)(ours, peer, label)
+// Registers a ratio of wall-clock times at namespace scope.
+#define VANTIC_BENCH_RATIO_REAL(ours, peer, label)                                                               \
+    static const ::vantic::bench::Ratio VANTIC_BENCHMARK_CONCAT(vanticBenchRatio, __COUNTER__)(                   \
+        ours, peer, label, ::vantic::bench::Measure::Real)

@@ -106,9 +106,9 @@ void uploadArgs(benchmark::internal::Benchmark* bench)
 BENCHMARK(UploadSetupV1)->Apply(uploadArgs);
 BENCHMARK(UploadSetupRaw)->Apply(uploadArgs);
 
-VANTIC_BENCH_RATIO("UploadSetupV1/link:0/MiB:4", "UploadSetupRaw/link:0/MiB:4", "upload 4 MiB over the pty pair");
-VANTIC_BENCH_RATIO("UploadSetupV1/link:0/MiB:32", "UploadSetupRaw/link:0/MiB:32", "upload 32 MiB over the pty pair");
-VANTIC_BENCH_RATIO("UploadSetupV1/link:1/MiB:4", "UploadSetupRaw/link:1/MiB:4", "upload 4 MiB over TCP");
-VANTIC_BENCH_RATIO("UploadSetupV1/link:1/MiB:32", "UploadSetupRaw/link:1/MiB:32", "upload 32 MiB over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:0/MiB:4", "UploadSetupRaw/link:0/MiB:4", "upload 4 MiB over the pty pair");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:0/MiB:32", "UploadSetupRaw/link:0/MiB:32", "upload 32 MiB over the pty pair");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:1/MiB:4", "UploadSetupRaw/link:1/MiB:4", "upload 4 MiB over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:1/MiB:32", "UploadSetupRaw/link:1/MiB:32", "upload 32 MiB over TCP");
 
 } // namespace

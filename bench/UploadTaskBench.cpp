@@ -196,7 +196,7 @@ BENCHMARK(UploadTaskRawCopy)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kM
 
 } // namespace
 
-VANTIC_BENCH_RATIO("UploadTaskEndToEnd/1", "UploadTaskRawCopy/1",
-                   "upload task, 2,000 channels over TCP");
-VANTIC_BENCH_RATIO("UploadTaskEndToEnd/10", "UploadTaskRawCopy/10",
-                   "upload task, 20,000 channels over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/1", "UploadTaskRawCopy/1",
+                        "upload task, 2,000 channels over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/10", "UploadTaskRawCopy/10",
+                        "upload task, 20,000 channels over TCP");
