@@ -543,7 +543,7 @@ void AppMainFrame::onAbout()
 void AppMainFrame::onHelp()
 {
     zarn::logging::info("AppMainFrame::onHelp");
-    const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDirectory(), u"help"), u"index.html");
+    const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDataDirectory(), u"help"), u"index.html");
     if (!zarn::pathExists(index) || !zarn::openWithShell(index))
         reportProblem(zarn::translate(u"Help file not found."));
 }
