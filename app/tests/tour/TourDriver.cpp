@@ -289,6 +289,12 @@ private:
                         return true;
                     }};
     }
+    // A pause for the toolkit's painting, when pictures are taken; the
+    // minimum is for the view's own sake.
+    Step beforePicture(milliseconds time = kSettle, milliseconds minimum = milliseconds(0))
+    {
+        return settle(pictures_.empty() ? minimum : time);
+    }
     Step picture(const std::string& view)
     {
         return act("the picture could not be saved", [this, view] { savePicture(view); });
@@ -548,7 +554,7 @@ private:
         auto menu = [this, index] { return bar().GetMenu(index); };
         View view{title, {}};
         openMenu(view, index);
-        view.steps.push_back(settle());
+        view.steps.push_back(beforePicture());
         view.steps.push_back(picture(title));
         view.steps.push_back(closeMenus());
         views_.push_back(std::move(view));
@@ -583,7 +589,7 @@ private:
         openMenu(view, index);
         view.steps.push_back(hoverItem(parent));
         view.steps.push_back(waitFor("the submenu did not open", [submenu] { return isMenuPopupOpen(submenu()); }));
-        view.steps.push_back(settle());
+        view.steps.push_back(beforePicture());
         view.steps.push_back(picture(name));
         view.steps.push_back(closeMenus());
         views_.push_back(std::move(view));
@@ -627,7 +633,7 @@ private:
                 return false;
             }));
         view.steps.push_back(pointerAside());
-        view.steps.push_back(settle(milliseconds(800)));
+        view.steps.push_back(beforePicture(milliseconds(800), milliseconds(200)));
         view.steps.push_back(picture(name));
         view.steps.push_back(cancelDialogs());
         view.steps.push_back(settle(milliseconds(200)));
@@ -693,7 +699,7 @@ private:
                 *label = zarn::toUtf8(item->label);
                 return true;
             }));
-            view.steps.push_back(settle(milliseconds(800)));
+            view.steps.push_back(beforePicture(milliseconds(800)));
             view.steps.push_back(waitFor("the page's row lost its selection", [this, label] {
                 const auto* item = configureTab().sidebar()->currentItem();
                 return item != nullptr && zarn::toUtf8(item->label) == *label;
@@ -728,7 +734,7 @@ private:
                     auto* shown = configureTab().setupTab();
                     return shown != nullptr && shown->currentPageKey() == key;
                 }));
-                page.steps.push_back(settle(milliseconds(600)));
+                page.steps.push_back(beforePicture(milliseconds(600)));
                 page.steps.push_back(picture(name));
                 pages.push_back(std::move(page));
             }
@@ -784,7 +790,7 @@ private:
         }
         view.steps.push_back(waitFor("the gauge did not move with the pointer",
                                      [tab] { return tab()->screenPanel()->isMoving(); }, milliseconds(3000)));
-        view.steps.push_back(settle());
+        view.steps.push_back(beforePicture());
         view.steps.push_back(picture(view.name));
         view.steps.push_back(act("letting go with Escape", [] {
             tapKey("Escape");
@@ -807,7 +813,7 @@ private:
         first.steps.push_back(waitFor("another window stayed over the main window",
                                       [this] { return openDialog() == nullptr && !anyPopupOpen(); }));
         first.steps.push_back(pointerAside());
-        first.steps.push_back(settle(milliseconds(1000)));
+        first.steps.push_back(beforePicture(milliseconds(1000), milliseconds(300)));
         first.steps.push_back(picture("Main window"));
         views_.push_back(std::move(first));
         for (size_t index = 0; index < bar().GetMenuCount(); ++index)
