@@ -231,6 +231,13 @@ private:
             if (step.poll()) {
                 ++step_;
                 stepBegun_ = false;
+                // Views a step planned go right after the current one; the
+                // queue changes only once the step is done.
+                if (!planned_.empty()) {
+                    views_.insert(views_.begin() + 1, std::make_move_iterator(planned_.begin()),
+                                  std::make_move_iterator(planned_.end()));
+                    planned_.clear();
+                }
                 continue;
             }
             if (Clock::now() - stepStarted_ > step.limit) {
@@ -738,8 +745,7 @@ private:
                 page.steps.push_back(picture(name));
                 pages.push_back(std::move(page));
             }
-            // After this view, in their order.
-            views_.insert(views_.begin() + 1, pages.begin(), pages.end());
+            planned_ = std::move(pages);
         }));
         views_.push_back(std::move(open));
     }
@@ -845,6 +851,8 @@ private:
     std::ofstream report_;
     std::string pictures_;
     std::deque<View> views_;
+    // Views planned by the step that runs, to follow the current view.
+    std::vector<View> planned_;
     size_t step_ = 0;
     bool stepBegun_ = false;
     Clock::time_point stepStarted_;
