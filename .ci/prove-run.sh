@@ -3,8 +3,16 @@
 # run command does, with no arguments, in a private home folder; it must show
 # its main frame titled "ZARN Vantic Studio", still run a few seconds later, and end
 # with exit code 0 on SIGTERM, leaving a written log and no lock files.
+#
+#   prove-run.sh <program> [<setup file> [<window class>]]
+#
+# With a setup file the program is started on it and its frame must carry the
+# setup's name before the title; with a window class, the frame's WM_CLASS
+# must name it (the menu entry's StartupWMClass).
 set -uo pipefail
 program="$1"
+setup="${2-}"
+window_class="${3-}"
 title="ZARN Vantic Studio"
 start_deadline=120  # seconds to show the main frame
 settle=5            # seconds it must then keep running
@@ -53,8 +61,7 @@ reap() {
 main_frame_shown() {
   local id
   # The open setup's name stands before the title ("Untitled - ...").
-  for id in $(xwininfo -root -children 2>/dev/null |
-              awk -v t="$title" 'index($0, "\"" t "\":") || index($0, " - " t "\":") { print $1 }'); do
+  for id in $(main_frames); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       return 0
     fi
@@ -62,11 +69,23 @@ main_frame_shown() {
   return 1
 }
 
+main_frames() {
+  if [ -n "$setup" ]; then
+    xwininfo -root -children 2>/dev/null |
+      awk -v t="$(basename "$setup") - $title" 'index($0, "\"" t "\":") { print $1 }'
+  else
+    xwininfo -root -children 2>/dev/null |
+      awk -v t="$title" 'index($0, "\"" t "\":") || index($0, " - " t "\":") { print $1 }'
+  fi
+}
+
 command -v xwininfo >/dev/null || fail "xwininfo (x11-utils) is missing; run scripts/install-deps.sh"
 
-echo "ci: starting $program under Xvfb ($DISPLAY)"
+arguments=()
+[ -z "$setup" ] || arguments+=("$setup")
+echo "ci: starting $program ${arguments[*]} under Xvfb ($DISPLAY)"
 env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME HOME="$home" \
-  "$program" </dev/null >"$output" 2>&1 &
+  "$program" "${arguments[@]}" </dev/null >"$output" 2>&1 &
 pid=$!
 
 waited=0
@@ -78,6 +97,12 @@ until main_frame_shown; do
   waited=$((waited + 1))
 done
 echo "ci: main frame \"$title\" shown after about $((waited / 10)) s"
+if [ -n "$window_class" ]; then
+  class="$(xprop -id "$(main_frames | head -n 1)" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')"
+  [ "$class" = "$window_class" ] ||
+    fail "the main frame's window class is \"$class\", the menu entry names \"$window_class\""
+  echo "ci: its window class \"$class\" is the menu entry's"
+fi
 
 sleep "$settle"
 running || { reap; fail "the program $how within $settle s of showing its main frame"; }

@@ -16,6 +16,8 @@ PACKAGES=(
   libpugixml-dev rapidjson-dev libcairo2-dev
   xvfb xauth xdg-utils x11-utils
   unzip
+  desktop-file-utils appstream shared-mime-info libxml2-utils
+  file dpkg-dev lintian
 )
 
 missing=()

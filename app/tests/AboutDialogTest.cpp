@@ -75,10 +75,10 @@ TEST_F(AboutDialogTest, BoxShowsTitleTextAndLicenseButtonInBothThemes)
     }
 }
 
-TEST_F(AboutDialogTest, LicensesLiveBesideTheProgram)
+TEST_F(AboutDialogTest, LicensesLieWithTheProgramsRunTimeFiles)
 {
     const zarn::String before = zarn::getAppDirectory();
-    zarn::setAppDirectory(u"/opt/vantic");
-    EXPECT_EQ(AboutBox::licensesFolder(), zarn::String(u"/opt/vantic/licenses"));
+    zarn::setAppDirectory(u"/opt/vantic/bin");
+    EXPECT_EQ(AboutBox::licensesFolder(), zarn::String(u"/opt/vantic/share/vantic-studio/licenses"));
     zarn::setAppDirectory(before);
 }

@@ -86,7 +86,7 @@ AboutBox::AboutBox(wxWindow* parent)
 
 zarn::String AboutBox::licensesFolder()
 {
-    return zarn::joinPath(zarn::getAppDirectory(), u"licenses");
+    return zarn::joinPath(zarn::getAppDataDirectory(), u"licenses");
 }
 
 void AboutBox::onViewLicenses()

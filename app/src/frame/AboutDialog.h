@@ -15,7 +15,7 @@ public:
 
     explicit AboutBox(wxWindow* parent);
 
-    // "licenses" in the program's folder.
+    // "licenses" in the folder of the program's run-time files.
     static zarn::String licensesFolder();
 
 private:

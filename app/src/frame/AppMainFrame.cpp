@@ -547,7 +547,7 @@ void AppMainFrame::onAbout()
 void AppMainFrame::onHelp()
 {
     zarn::logging::info("AppMainFrame::onHelp");
-    const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDirectory(), u"help"), u"index.html");
+    const zarn::String index = zarn::joinPath(zarn::joinPath(zarn::getAppDataDirectory(), u"help"), u"index.html");
     // The message names the file that was looked for.
     if (!zarn::pathExists(index))
         reportProblem(zarn::translate(u"Help file not found.").str() + u"\n\n" + index);

@@ -1,6 +1,6 @@
 #pragma once
 // Loading the help index at start-up: the built-in one, then the optional
-// "help.xml" beside the program.
+// "help.xml" among the program's run-time files (share/vantic-studio).
 
 #include <string_view>
 

@@ -408,7 +408,7 @@ void App::loadHelpTables()
     const auto* text = reinterpret_cast<const char*>(builtIn->data);
     registry.load(text, text + builtIn->size);
 
-    const zarn::String local = zarn::joinPath(zarn::getAppDirectory(), u"help.xml");
+    const zarn::String local = zarn::joinPath(zarn::getAppDataDirectory(), u"help.xml");
     if (!zarn::pathExists(local))
         return;
     std::string table;

@@ -91,7 +91,7 @@ SensorLibrary& SensorLibrary::instance()
 {
     static SensorLibrary library;
     if (!library.loaded_)
-        library.loadFromFolders(zarn::getAppDirectory(),
+        library.loadFromFolders(zarn::getAppDataDirectory(),
                                 zarn::applicationFolder(zarn::systemfolder::kLocalAppData, false));
     return library;
 }

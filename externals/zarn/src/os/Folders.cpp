@@ -188,6 +188,14 @@ String getAppDirectory()
     return appDirectoryValue();
 }
 
+String getAppDataDirectory()
+{
+    const String program = getAppDirectory();
+    if (program.empty())
+        return {};
+    return joinPath(joinPath(parentPath(program), u"share"), u"vantic-studio");
+}
+
 String& roamingOverride()
 {
     static String value;

@@ -129,6 +129,20 @@ TEST_F(FoldersTest, ProgramPathAndFolder)
     setAppDirectory(before);
 }
 
+TEST_F(FoldersTest, RunTimeFilesLieInTheShareFolderBesideTheProgramsFolder)
+{
+    const String before = getAppDirectory();
+    for (const auto& [program, data] : std::vector<std::pair<String, String>>{
+             {u"/usr/bin", u"/usr/share/vantic-studio"},
+             {u"/opt/vantic/bin", u"/opt/vantic/share/vantic-studio"},
+             {u"/home/u/build/release/app", u"/home/u/build/release/share/vantic-studio"},
+             {u"", u""}}) {
+        setAppDirectory(program);
+        EXPECT_EQ(getAppDataDirectory(), data) << toUtf8(program);
+    }
+    setAppDirectory(before);
+}
+
 TEST_F(FoldersTest, ApplicationFoldersCarryMakerAndProduct)
 {
     const String roaming = applicationFolder(1, false);

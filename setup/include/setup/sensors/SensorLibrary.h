@@ -74,8 +74,9 @@ public:
     static constexpr uint64_t kMaxFileSize = 64u << 20;
 
     // The program's library. Until a file has loaded, each call looks for
-    // one: in the program's folder, else in the user's data folder. A file
-    // that fails to load raises zarn::Exception here, and the next call tries again.
+    // one: with the program's run-time files, else in the user's data folder.
+    // A file that fails to load raises zarn::Exception here, and the next
+    // call tries again.
     static SensorLibrary& instance();
 
     // An empty library: "All" alone.

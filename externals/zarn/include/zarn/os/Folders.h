@@ -43,6 +43,10 @@ String getModuleFileName();
 void initAppDirectory();
 void setAppDirectory(const String& path);
 String getAppDirectory();
+// The folder of the program's run-time files (help texts and pages, licences,
+// the sensor library): "share/vantic-studio" beside the program's folder, as
+// an install lays them out (<prefix>/bin and <prefix>/share/vantic-studio).
+String getAppDataDirectory();
 
 // Maker and product folders appended below a system folder.
 inline constexpr char16_t kMakerFolder[] = u"ZARN";

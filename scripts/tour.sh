@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Pictures of the program for people: starts the program (its tour build,
+# VanticStudioTour) on the demo setup under a virtual X server of its own, in
+# the light and then the dark theme, and walks it as a user would: every menu
+# and submenu opened, every dialog a menu entry opens (then cancelled), each
+# page of the configure tab and of the Setup tab, a gauge dragged on the
+# Design page, the upload dialog with the simulated display listed. Each view
+# is saved as a PNG named after it in build/tour/light/ and build/tour/dark/.
+# The same walk is the test app_tour_tests, which fails when a dialog does
+# not open or close or the program does not end cleanly; the pictures of
+# docs/images come from here.
+#
+#   scripts/tour.sh [output folder]     (build/tour by default)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VANTIC_BUILD_DIR:-$root/build/release}"
+out="${1:-$root/build/tour}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+
+bash "$root/scripts/install-deps.sh"
+# The test command's folder and flags: after it, nothing is compiled again.
+flags="-O2 -DNDEBUG"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
+  -DVANTIC_BUILD_TESTS=ON -DVANTIC_BUILD_BENCH=ON -DVANTIC_SANITIZE=OFF >/dev/null
+cmake --build "$build" --target app_tour_tests
+
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+echo "tour: walking the program; the pictures go to $out"
+HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory VANTIC_TOUR_PICTURES="$out" \
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$build/app/tests/app_tour_tests"
+echo "tour: $(find "$out" -name '*.png' | wc -l) pictures in $out"
