@@ -436,13 +436,14 @@ TEST_F(AppMainFrameTest, HelpWithoutItsFileSaysSo)
     const MainFrameSuppressedBoxes suppressed;
     const zarn::test::TempDir program("frame-help");
     const zarn::String before = zarn::getAppDirectory();
-    zarn::setAppDirectory(program.root());
+    zarn::setAppDirectory(program.at("bin"));
     gw::ActionEventArgs args(&action("actions/help"));
     action("actions/help").trigger(args);
     zarn::setAppDirectory(before);
     EXPECT_TRUE(args.handled);
-    // Which file was looked for: help/index.html in the program's folder.
-    EXPECT_EQ(gw::msgbox::automationLastError(), u"Help file not found.\n\n" + program.at("help/index.html"));
+    // Which file was looked for: help/index.html among the program's run-time files.
+    EXPECT_EQ(gw::msgbox::automationLastError(),
+              u"Help file not found.\n\n" + program.at("share/vantic-studio/help/index.html"));
 }
 
 TEST_F(AppMainFrameTest, ExitClosesTheFrame)
