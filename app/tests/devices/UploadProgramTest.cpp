@@ -7,8 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <mutex>
+
+#include <unistd.h>
 
 #include <wx/uiaction.h>
 #include <wx/modalhook.h>
@@ -58,8 +61,12 @@ class UploadProgramTest : public setuptab_test::MainFrameProgramTest {
 protected:
     void SetUp() override
     {
+        // Per process: another run of the same test may use the machine
+        // meanwhile. A case's name holds a slash when it has parameters.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         scratch_ = std::filesystem::temp_directory_path() /
-                   ("vantic-upload-program-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("vantic-upload-program-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(scratch_);
         std::filesystem::create_directories(scratch_);
         fixture_ = (scratch_ / "design-demo.zvs").string();
@@ -105,6 +112,7 @@ protected:
         acceptor_.reset();
         settings_.uninstall();
         std::filesystem::remove_all(scratch_);
+        std::filesystem::remove(scratch_.string() + "-settings.xml");
     }
 
     void openDemo()
