@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "ColourTestSupport.h"
@@ -90,6 +91,28 @@ TEST_F(ColourPickerTest, FixedBytesOfANamedColourFollowItAndOtherBytesShowTheirH
     picker_->setShowHex();
     EXPECT_EQ(shownText(), u"#000080");
     EXPECT_EQ(changes_.size(), 4u);
+}
+
+// A colour set from outside selects the text only in a field that has the
+// focus; a form full of pickers shows no highlighted field.
+TEST_F(ColourPickerTest, SettingAColourSelectsTheTextOnlyWithTheFocus)
+{
+    auto* other = new wxTextCtrl(frame_, wxID_ANY);
+    frame_->GetSizer()->Add(other);
+    frame_->Layout();
+    other->SetFocus();
+    test::drainEvents();
+    picker_->setColour(pickerNamed(u"Red"));
+    long from = -1, to = -1;
+    picker_->textEdit()->GetSelection(&from, &to);
+    EXPECT_EQ(from, to) << "no selection without the focus";
+
+    picker_->textEdit()->SetFocus();
+    test::drainEvents();
+    picker_->setColour(pickerNamed(u"Navy"));
+    picker_->textEdit()->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 4);
 }
 
 TEST_F(ColourPickerTest, CommittedTextsResolveAsTheDialogDoes)

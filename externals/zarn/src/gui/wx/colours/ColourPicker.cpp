@@ -108,7 +108,11 @@ void ColourPicker::setColour(const SmartColour& colour)
 {
     applyColour(colour);
     colour_.copyDefault(colour);
-    text_->SetSelection(-1, -1);
+    // A field without the focus keeps no selection: on GTK it would show
+    // highlighted, as if typing went there, and take the desktop's primary
+    // selection from whatever held it.
+    if (text_->HasFocus())
+        text_->SetSelection(-1, -1);
 }
 
 void ColourPicker::applyColour(const SmartColour& colour)
