@@ -24,7 +24,7 @@ void Stream::setSize(int64_t size)
 
 int64_t Stream::logicalPosition() const
 {
-    return file_->position() - static_cast<int64_t>(ahead_.size() - aheadAt_);
+    return file_->position() - static_cast<int64_t>(aheadEnd_ - aheadAt_);
 }
 
 int64_t Stream::position() const
@@ -50,9 +50,8 @@ Error Stream::read(void* buffer, size_t count)
     auto* out = static_cast<uint8_t*>(buffer);
     try {
         while (count > 0) {
-            if (aheadAt_ == ahead_.size()) {
-                ahead_.clear();
-                aheadAt_ = 0;
+            if (aheadAt_ == aheadEnd_) {
+                aheadAt_ = aheadEnd_ = 0;
                 const int64_t left = size_ - file_->position();
                 // Large reads, and reads past the end (which fail as the file
                 // fails them), go to the file directly.
@@ -60,18 +59,20 @@ Error Stream::read(void* buffer, size_t count)
                     file_->read(out, count);
                     break;
                 }
-                ahead_.resize(static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(readAhead_))));
-                file_->read(ahead_.data(), ahead_.size());
+                if (!ahead_)
+                    ahead_ = std::make_unique_for_overwrite<uint8_t[]>(readAhead_);
+                const auto piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(readAhead_)));
+                file_->read(ahead_.get(), piece);
+                aheadEnd_ = piece;
             }
-            const size_t take = std::min(count, ahead_.size() - aheadAt_);
-            std::memcpy(out, ahead_.data() + aheadAt_, take);
+            const size_t take = std::min(count, aheadEnd_ - aheadAt_);
+            std::memcpy(out, ahead_.get() + aheadAt_, take);
             aheadAt_ += take;
             out += take;
             count -= take;
         }
     } catch (const zarn::EReadError& e) {
-        ahead_.clear();
-        aheadAt_ = 0;
+        aheadAt_ = aheadEnd_ = 0;
         return Error(Error::ReadFile, e.message());
     }
     return {};
@@ -98,8 +99,8 @@ void Stream::abort()
     zarn::TStream* file = file_;
     // Refuse further blocks even when closing fails.
     file_ = nullptr;
-    ahead_ = {};
-    aheadAt_ = 0;
+    ahead_.reset();
+    aheadAt_ = aheadEnd_ = 0;
     file->close();
 }
 
@@ -114,14 +115,15 @@ void Stream::attach(zarn::TStream* file)
     std::lock_guard guard(lock_);
     file_ = file;
     size_ = file != nullptr ? file->size() : 0;
-    ahead_.clear();
-    aheadAt_ = 0;
+    aheadAt_ = aheadEnd_ = 0;
 }
 
 void Stream::setReadAhead(size_t bytes)
 {
     std::lock_guard guard(lock_);
     readAhead_ = bytes;
+    ahead_.reset();
+    aheadAt_ = aheadEnd_ = 0;
 }
 
 FileStream::FileStream(const zarn::String& path, zarn::String name, uint32_t mode)

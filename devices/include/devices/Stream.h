@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "devices/Error.h"
 #include "zarn/base/String.h"
@@ -49,6 +48,7 @@ protected:
     void attach(zarn::TStream* file);
     // A stream that is only read takes the file in pieces of this many bytes
     // and hands out blocks from them: one file read per piece, not per block.
+    // Set before the first read.
     void setReadAhead(size_t bytes);
 
 private:
@@ -60,8 +60,10 @@ private:
     zarn::String name_;
     int64_t size_ = 0;
     size_t readAhead_ = 0;
-    std::vector<uint8_t> ahead_;
+    // Made at the first read; bytes aheadAt_ to aheadEnd_ are still to hand out.
+    std::unique_ptr<uint8_t[]> ahead_;
     size_t aheadAt_ = 0;
+    size_t aheadEnd_ = 0;
 };
 
 // A stream over a file of its own; destroying it closes the file.
