@@ -4,8 +4,9 @@
 // shared input (one undo step) and let the document re-link and run the
 // update cascade.
 //
-// The peer holds the same channels in SQLite (one table, indexed by name and
-// by source) and does the same work:
+// The peer holds the same channels in an SQLite database in memory (one
+// table, indexed by name and by source), as ours holds its document, so that
+// neither side writes to disk, and does the same work:
 //   ours: uniqueName + addChannelWithTID per channel, each an undo step; the
 //         rename as one undo step; the re-link and update cascade
 //   SQLite: a name search and an insert per channel, each an undo step that
@@ -177,10 +178,8 @@ void BM_SqliteAddAndCascade(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string file = (folder() / "channels.db").string();
-        fs::remove(file);
         sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
+        sqlite3_open(":memory:", &db);
         exec(db, "CREATE TABLE items(id INTEGER PRIMARY KEY, tid INTEGER, name TEXT, source INTEGER,"
                  " revision INTEGER DEFAULT 0);"
                  "CREATE UNIQUE INDEX items_name ON items(name); CREATE INDEX items_source ON items(source);");

@@ -1,7 +1,12 @@
-// A setup upload with the version-1 driver against the same bytes written raw
-// over the same link to the same simulated display: the ratio is the
-// protocol's overhead (20-byte header, 2048-byte blocks, one write each). Both
-// sides read the same file and end when the display has taken every byte.
+// A setup upload over a pseudo-terminal pair and over TCP to the simulated
+// display, which takes both sides' bytes as the same upload and answers
+// neither. Ours: the version-1 driver's uploadSetup of a file stream (the
+// 20-byte header, the file in 2048-byte blocks, each one write of the port,
+// the padding byte). The peer: the same header, blocks and padding byte, each
+// one write of a plain system call on a descriptor of the same link, the file
+// read in 1 MiB chunks (DisplayPeer.h). Both end when the display has taken
+// every byte, so the ratio is what our driver, stream and port add to the
+// protocol's own exchanges.
 
 #include <chrono>
 #include <memory>
@@ -10,12 +15,12 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "DisplayPeer.h"
 #include "devices/DriverV1.h"
 #include "devices/Stream.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
 #include "devices/testing/FakeDriver.h"
-#include "zarn/os/FileStream.h"
 #include "zarn/testing/TestSupport.h"
 
 namespace {
@@ -30,8 +35,10 @@ struct UploadBenchSetup {
     std::unique_ptr<Display::simdisplay::SimDisplayLink> link;
     zarn::String path;
     size_t size;
+    // Header and padding byte included: what the display must take.
+    uint64_t wire;
 
-    UploadBenchSetup(const char* linkName, size_t bytes) : size(bytes)
+    UploadBenchSetup(const char* linkName, size_t bytes) : size(bytes), wire(wireBytes(bytes))
     {
         display->setKeepUploadBytes(false);
         link = Display::simdisplay::makeLink(linkName, display);
@@ -47,6 +54,14 @@ struct UploadBenchSetup {
         while (display->bytesIn() - start < count)
             std::this_thread::yield();
     }
+
+    static uint64_t wireBytes(size_t bytes) { return 20 + bytes + (bytes % 64 == 0 ? 1 : 0); }
+
+    // Every byte of the last upload arrived as data.
+    void checkUpload() const
+    {
+        vantic::bench::require(display->uploads().back().received == wire - 20, "the display missed bytes");
+    }
 };
 
 size_t uploadSize(const benchmark::State& state)
@@ -59,38 +74,28 @@ void UploadSetupV1(benchmark::State& state)
     UploadBenchSetup setup(kLinks[state.range(0)], uploadSize(state));
     auto driver = setup.link->open(std::make_shared<Display::testing::FakeDriverInfo>());
     vantic::bench::require(driver != nullptr, "the simulated display cannot be reached");
-    // Header and padding byte included: what the display must take.
-    const uint64_t wire = 20 + setup.size + (setup.size % 64 == 0 ? 1 : 0);
     for (auto _ : state) {
         auto stream = Display::FileReadStream::open(setup.path, u"setup");
         const uint64_t start = setup.display->bytesIn();
         const Display::Error error = driver->uploadSetup(stream);
         vantic::bench::require(error.ok(), "the upload failed");
-        setup.waitFor(start, wire);
+        setup.waitFor(start, setup.wire);
     }
-    vantic::bench::require(setup.display->uploads().back().received == wire - 20, "the display missed bytes");
+    setup.checkUpload();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(setup.size));
 }
 
-void UploadSetupRaw(benchmark::State& state)
+void UploadSetupPeer(benchmark::State& state)
 {
     UploadBenchSetup setup(kLinks[state.range(0)], uploadSize(state));
-    setup.display->setRawSink(true);
-    auto port = setup.link->openRaw();
-    vantic::bench::require(port && port->statusLocked() == 0, "the simulated display cannot be reached");
-    std::vector<uint8_t> buffer(1 << 20);
+    vantic::bench::DisplayPeer peer(setup.link->openDescriptor());
+    const std::string path = zarn::toUtf8(setup.path);
     for (auto _ : state) {
-        zarn::TFileStream file(setup.path, zarn::openmode::kRead);
         const uint64_t start = setup.display->bytesIn();
-        for (size_t left = setup.size; left > 0;) {
-            const size_t count = std::min(left, buffer.size());
-            buffer.resize(count);
-            file.read(buffer.data(), count);
-            vantic::bench::require(port->writeAll(buffer) == 0, "the raw write failed");
-            left -= count;
-        }
-        setup.waitFor(start, setup.size);
+        peer.upload(2, path);
+        setup.waitFor(start, setup.wire);
     }
+    setup.checkUpload();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(setup.size));
 }
 
@@ -104,11 +109,11 @@ void uploadArgs(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(UploadSetupV1)->Apply(uploadArgs);
-BENCHMARK(UploadSetupRaw)->Apply(uploadArgs);
+BENCHMARK(UploadSetupPeer)->Apply(uploadArgs);
 
-VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:0/MiB:4", "UploadSetupRaw/link:0/MiB:4", "upload 4 MiB over the pty pair");
-VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:0/MiB:32", "UploadSetupRaw/link:0/MiB:32", "upload 32 MiB over the pty pair");
-VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:1/MiB:4", "UploadSetupRaw/link:1/MiB:4", "upload 4 MiB over TCP");
-VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:1/MiB:32", "UploadSetupRaw/link:1/MiB:32", "upload 32 MiB over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:0/MiB:4", "UploadSetupPeer/link:0/MiB:4", "upload 4 MiB over the pty pair");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:0/MiB:32", "UploadSetupPeer/link:0/MiB:32", "upload 32 MiB over the pty pair");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:1/MiB:4", "UploadSetupPeer/link:1/MiB:4", "upload 4 MiB over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadSetupV1/link:1/MiB:32", "UploadSetupPeer/link:1/MiB:32", "upload 32 MiB over TCP");
 
 } // namespace

@@ -3,13 +3,13 @@
 // through at once) and the member-function property of a test owner per
 // channel, half each, then every step undone.
 //
-// The peer holds the same values in an SQLite file in a temporary folder
-// (default journal and synchronous settings): each edit is one transaction
-// with one undo-log INSERT (old and new bytes, so the step can be redone)
-// and one UPDATE; each undo is one transaction that puts the old bytes back.
-// Both sides start each run from the same values, and before any timing one
-// run of each is checked to leave equal values after the edits and after the
-// undo.
+// The peer holds the same values in an SQLite database in memory, as ours
+// holds its document, so that neither side writes to disk: each edit is one
+// transaction with one undo-log INSERT (old and new bytes, so the step can be
+// redone) and one UPDATE; each undo is one transaction that puts the old bytes
+// back. Both sides start each run from the same values, and before any timing
+// one run of each is checked to leave equal values after the edits and after
+// the undo.
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const int kEditChannels = vantic::bench::scaled(2000, 100);
-// Small in the smoke run: each of the peer's transactions waits for the disk.
 const int kEdits = vantic::bench::scaled(10000, 40);
 constexpr uint16_t kEditSetupTid = 23, kEditChannelTid = 107, kEditNameVid = 2100;
 // The store-bound value and the member's value of every channel.
@@ -288,9 +287,7 @@ class Peer {
 public:
     Peer()
     {
-        const std::string path = (editFolder() / "edits.sqlite").string();
-        std::remove(path.c_str());
-        editCheck(sqlite3_open(path.c_str(), &db_), db_);
+        editCheck(sqlite3_open(":memory:", &db_), db_);
         exec("CREATE TABLE vals(item INTEGER, vid INTEGER, bytes BLOB, PRIMARY KEY(item, vid)) WITHOUT ROWID;"
              "CREATE TABLE undo(step INTEGER PRIMARY KEY, item INTEGER, vid INTEGER, old BLOB, new BLOB);");
         exec("BEGIN");

@@ -5,13 +5,15 @@
 // alive, then rename one text channel (one undo step, its twin renamed too)
 // and let every view rebuild.
 //
-// The peer holds the same channels in SQLite and does the same work:
+// The peer holds the same channels in SQLite and does the same work; both
+// read their file into memory and work there, writing nothing to disk:
 //   ours: open, the channel layer loaded, ten filtered views; the rename
 //         of a text channel and its twin as one undo step; the views rebuilt
-//   SQLite: open, a channel table and a reference table read in store order
-//         with the companion joins into one list per filter word; the rename
-//         of the channel and its twin in one transaction, logged as one undo
-//         step by triggers into an undo table; the lists read again
+//   SQLite: the database file read into an in-memory database, a channel
+//         table and a reference table read in store order with the companion
+//         joins into one list per filter word; the rename of the channel and
+//         its twin in one transaction, logged as one undo step by triggers
+//         into an undo table; the lists read again
 // Both sides are checked for the same channels and the undo step.
 // Goal: within a small factor of SQLite; compare the medians.
 
@@ -32,6 +34,7 @@
 #include "zarn/command/CommandHistory.h"
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -231,7 +234,21 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
     }
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
+        sqlite3_open(":memory:", &db);
+        {
+            // The file's image, handed to the in-memory database to own.
+            const auto size = static_cast<sqlite3_int64>(fs::file_size(file));
+            auto* image = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+            std::FILE* in = std::fopen(file.c_str(), "rb");
+            const bool read = image && in && std::fread(image, 1, static_cast<size_t>(size), in) == size_t(size);
+            if (in)
+                std::fclose(in);
+            if (!read)
+                sqlite3_free(image);
+            constexpr unsigned owned = SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE;
+            vantic::bench::require(read && sqlite3_deserialize(db, "main", image, size, size, owned) == SQLITE_OK,
+                                   "SQLite read its file into memory");
+        }
         sqlite3_stmt* read = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT c.id, c.flags | IFNULL(r.flags, 0), c.name, IFNULL(x.target, -1) FROM channels c "
@@ -273,9 +290,6 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
                                "SQLite holds other channels or undo steps than expected");
         sqlite3_finalize(check);
         sqlite3_finalize(read);
-        // The rename is put back for the next round.
-        exec(db, "UPDATE channels SET name = 'text 7' || substr(name, 8) WHERE name LIKE 'renamed%'");
-        exec(db, "DELETE FROM undo");
         sqlite3_close(db);
         state.ResumeTiming();
     }

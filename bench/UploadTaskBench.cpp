@@ -1,24 +1,34 @@
-// The setup upload task end to end (copy of the open setup, its hash, the
-// export on the service thread, the transfer with the version-1 driver over
-// TCP to the simulated display) against the raw copy of the binary it sends
-// over the same link to the same display. The ratio is what the task's steps
-// cost beyond moving the bytes.
+// The setup upload task end to end over TCP to the simulated display against
+// a peer that does the same work in a straight line on one thread.
+// Ours: UploadSetupTask with its driver service thread, this thread as the
+// GUI thread: a copy of the open setup, its SHA-1, the boot-code version and
+// the device information twice, the export on the service thread, the erase
+// of the original setup, the binary uploaded in the version-1 driver's blocks
+// and the wait for the display's device information.
+// The peer: the store writes the open setup's session to a file, libcrypto
+// hashes it, the same export runs on the same copy, and the same commands,
+// blocks and answers go over a plain socket (DisplayPeer.h); the benchmark
+// checks that the display saw the same requests from both. The ratio is what
+// the task's steps, threads and waits cost beyond the work itself.
 
 #include <benchmark/benchmark.h>
 
 #include <export/pipeline/DeviceSetupExport.h>
-#include <export/pipeline/SetupBinaryExporter.h>
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 #include <setup/document/SetupModel.h>
 
+#include <openssl/evp.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "DisplayPeer.h"
 #include "devices/DriverFactory.h"
 #include "devices/DriverService.h"
 #include "devices/DriverServiceThread.h"
@@ -60,11 +70,11 @@ private:
     Display::simdisplay::SimDisplayLink& link_;
 };
 
-// A setup of times x 2,000 channels fed by CAN sources, each shown by a
-// gauge, saved as a document.
-zarn::String uploadBenchDocument(zarn::test::TempDir& folder, int times)
+// A setup of channels fed by CAN sources (at most 8 in a smoke run), each
+// shown by a gauge, saved as a document.
+zarn::String uploadBenchDocument(zarn::test::TempDir& folder, int count)
 {
-    const int channels = vantic::bench::scaled(2000, 8) * times;
+    const int channels = vantic::bench::scaled(count, std::min(count, 8));
     Opalite5::Session session;
     OP5_ITEM display = Opalite5::appendItem(session.root(), EQUIP_VX24);
     const uint16_t type = kUploadBenchDisplayType;
@@ -91,7 +101,7 @@ zarn::String uploadBenchDocument(zarn::test::TempDir& folder, int times)
         OP5_setUtf8(gauge, VID_NAME, ("Gauge " + std::to_string(i)).c_str());
         OP5_createReference(gauge, 1, VID_NAME, channel);
     }
-    const zarn::String path = folder.at("upload-" + std::to_string(times) + ".vx24.zvs");
+    const zarn::String path = folder.at("upload-" + std::to_string(count) + ".vx24.zvs");
     vantic::bench::require(session.saveToFile(path) == OP5_OK, "the setup was saved");
     return path;
 }
@@ -106,13 +116,13 @@ struct UploadTaskBenchSetup {
     Display::testing::FakeTaskCallback callback;
     int temps = 0;
 
-    explicit UploadTaskBenchSetup(int times)
+    explicit UploadTaskBenchSetup(int channels)
     {
         zarn::Thread::setMainThread();
         display->setKeepUploadBytes(false);
         link = Display::simdisplay::makeLink("tcp", display);
         callback.factory = std::make_shared<UploadBenchFactory>(*link);
-        setup = SetupModel::create(uploadBenchDocument(folder, times));
+        setup = SetupModel::create(uploadBenchDocument(folder, channels));
         Display::installUploadTempFileName(
             [this] { return folder.at("temp-" + std::to_string(++temps) + ".tmp"); });
         Display::installUploadSetupExport([](const Display::ExportSetupParams& params) {
@@ -146,19 +156,58 @@ struct UploadTaskBenchSetup {
         vantic::bench::require(task->state().load() == Job::Succeeded, "the upload task succeeded");
         return task;
     }
-    // The binary the task sends: the same export of the same document.
-    std::vector<uint8_t> sentBinary()
+    // The request codes the display has seen since the first count of them.
+    std::vector<uint8_t> requestsSince(size_t first) const
     {
-        std::vector<uint8_t> bytes;
-        SetupExportOptions options;
-        options.sourcePath = setup->path();
-        options.tempFileName = [this] { return folder.at("binary-" + std::to_string(++temps) + ".bin"); };
-        const SetupExportRun run = exportSetupBinary(options);
-        vantic::bench::require(run.code == 0, "the binary was exported");
-        zarn::readFileBytes(run.result.binaryPath, bytes);
-        return bytes;
+        std::vector<uint8_t> codes;
+        const auto requests = display->requests();
+        for (size_t i = first; i < requests.size(); ++i)
+            codes.push_back(requests[i][0]);
+        return codes;
     }
 };
+
+// Takes the export's message lines as the task's would be, and drops them.
+class UploadBenchMessages : public Display::TaskMsgDelegate {
+public:
+    void taskMessage(zarn::logging::Level, const zarn::String&) override { ++lines; }
+    int lines = 0;
+};
+
+std::string uploadBenchSha1(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    zarn::readFileBytes(zarn::fromUtf8(path), bytes);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    vantic::bench::require(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) == 1,
+                           "libcrypto hashed the copy");
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+// One upload as the task makes it, without the task: the binary's size.
+uint64_t uploadByPeer(UploadTaskBenchSetup& setup)
+{
+    const zarn::String copy = setup.folder.at("peer-copy-" + std::to_string(++setup.temps) + ".tmp");
+    vantic::bench::require(setup.setup->proxy().session().saveToFile(copy) == 0, "the store wrote the copy");
+    benchmark::DoNotOptimize(uploadBenchSha1(zarn::toUtf8(copy)));
+    vantic::bench::DisplayPeer peer(setup.link->openDescriptor());
+    peer.bootCodeVersion();
+    peer.deviceInfo();
+    peer.deviceInfo();
+    UploadBenchMessages messages;
+    Display::ExportSetupParams params;
+    params.setupFile = copy;
+    params.messages = &messages;
+    const auto [error, exported] = exportSetupForDevice(params, [] { return Display::uploadTempFileName(); });
+    vantic::bench::require(error.ok(), "the export succeeded");
+    peer.command(17);
+    peer.upload(2, zarn::toUtf8(exported.binaryFile));
+    peer.deviceInfo();
+    for (const zarn::String* file : {&copy, &exported.binaryFile})
+        std::filesystem::remove(zarn::toUtf8(*file));
+    return exported.binarySize;
+}
 
 void UploadTaskEndToEnd(benchmark::State& state)
 {
@@ -172,31 +221,37 @@ void UploadTaskEndToEnd(benchmark::State& state)
     state.counters["binary_bytes"] = double(sent);
 }
 
-void UploadTaskRawCopy(benchmark::State& state)
+void UploadTaskPeer(benchmark::State& state)
 {
     UploadTaskBenchSetup setup(int(state.range(0)));
-    const std::vector<uint8_t> binary = setup.sentBinary();
-    const std::string path = zarn::toUtf8(setup.folder.put("raw.bin", std::string(binary.begin(), binary.end())));
-    setup.display->setRawSink(true);
-    auto port = setup.link->openRaw();
-    vantic::bench::require(port && port->statusLocked() == 0, "the simulated display cannot be reached");
+    // The task's own exchanges, to hold the peer to them.
+    setup.runTask();
+    const std::vector<uint8_t> taskRequests = setup.requestsSince(0);
+    uint64_t sent = 0;
     for (auto _ : state) {
-        std::vector<uint8_t> bytes;
-        zarn::readFileBytes(zarn::fromUtf8(path), bytes);
-        const uint64_t start = setup.display->bytesIn();
-        vantic::bench::require(port->writeAll(bytes) == 0, "the raw write failed");
-        while (setup.display->bytesIn() - start < bytes.size())
-            std::this_thread::yield();
+        const size_t first = setup.display->requests().size();
+        sent = uploadByPeer(setup);
+        state.PauseTiming();
+        vantic::bench::require(setup.requestsSince(first) == taskRequests, "the peer made the task's requests");
+        state.ResumeTiming();
     }
-    state.counters["binary_bytes"] = double(binary.size());
+    vantic::bench::require(sent == setup.display->uploads().back().received, "the display took the whole binary");
+    state.counters["binary_bytes"] = double(sent);
 }
 
-BENCHMARK(UploadTaskEndToEnd)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
-BENCHMARK(UploadTaskRawCopy)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+void uploadTaskArgs(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("channels")->Arg(8)->Arg(2000)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
+    bench->Apply(vantic::bench::fair);
+}
+
+BENCHMARK(UploadTaskEndToEnd)->Apply(uploadTaskArgs);
+BENCHMARK(UploadTaskPeer)->Apply(uploadTaskArgs);
 
 } // namespace
 
-VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/1", "UploadTaskRawCopy/1",
+VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/channels:8", "UploadTaskPeer/channels:8", "upload task, 8 channels over TCP");
+VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/channels:2000", "UploadTaskPeer/channels:2000",
                         "upload task, 2,000 channels over TCP");
-VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/10", "UploadTaskRawCopy/10",
+VANTIC_BENCH_RATIO_REAL("UploadTaskEndToEnd/channels:20000", "UploadTaskPeer/channels:20000",
                         "upload task, 20,000 channels over TCP");

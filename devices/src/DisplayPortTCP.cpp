@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -165,7 +166,9 @@ zarn::CommsStatus DisplayPortTCP::write(const uint8_t* bytes, size_t count, size
         return lastStatus_ = zarn::CommsError::NotOpen;
     lastStatus_ = 0;
     lastFailure_.clear();
-    auto progress = TcpClock::now();
+    // The clock is read only once a send is refused: a display that keeps up
+    // costs no clock reads per block.
+    std::optional<TcpClock::time_point> progress;
     const int limit = static_cast<int>(std::min<uint32_t>(timeoutMs_, std::numeric_limits<int>::max()));
     while (written < count) {
         const size_t chunk = std::min<size_t>(count - written, std::numeric_limits<int32_t>::max());
@@ -173,7 +176,7 @@ zarn::CommsStatus DisplayPortTCP::write(const uint8_t* bytes, size_t count, size
         if (result.ok()) {
             lastStatus_ = 0;
             written += static_cast<size_t>(result.status);
-            progress = TcpClock::now();
+            progress.reset();
             continue;
         }
         if (!tcpWouldBlock(result.systemError)) {
@@ -181,13 +184,15 @@ zarn::CommsStatus DisplayPortTCP::write(const uint8_t* bytes, size_t count, size
             lastFailure_ = closedFailure(zarn::fromUtf8(zarn::formatSocketError(result.systemError)));
             break;
         }
+        if (!progress)
+            progress = TcpClock::now();
         // A display that takes nothing for the whole time-out is not coming back.
-        if (tcpElapsedMs(progress) >= limit) {
+        if (tcpElapsedMs(*progress) >= limit) {
             lastStatus_ = zarn::CommsError::Timeout;
             lastFailure_ = timedOutFailure(static_cast<uint64_t>(limit));
             break;
         }
-        connection_.waitWritable(std::min(10, limit - tcpElapsedMs(progress)));
+        connection_.waitWritable(std::min(10, limit - tcpElapsedMs(*progress)));
     }
     return lastStatus_;
 }

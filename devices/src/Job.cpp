@@ -49,17 +49,24 @@ void Job::setState(int32_t state)
         state_.exchange(state, std::memory_order_acq_rel);
     }
     waitWake_.notify_all();
+    // A wait on the GUI thread sleeps on the posts to that thread.
+    zarn::MessageDelegateServer::wakeWaiters();
 }
 
 bool Job::waitUntilFinished()
 {
     const auto finishedNow = [this] { return state_.load(std::memory_order_acquire) > 2; };
     if (zarn::Thread::isMainThread()) {
-        // Completions arrive on this thread: keep them moving while waiting.
+        // Completions arrive on this thread: keep them moving while waiting,
+        // woken by each one posted. The round bounds the wait for the other
+        // events a GUI pump moves.
+        auto& server = zarn::MessageDelegateServer::instance();
         while (!finishedNow()) {
+            const uint64_t seen = server.postGeneration();
             pumpGuiEvents();
-            std::unique_lock lock(waitLock_);
-            waitWake_.wait_for(lock, std::chrono::milliseconds(10), finishedNow);
+            if (finishedNow())
+                break;
+            server.waitForPost(seen, std::chrono::milliseconds(10));
         }
     } else {
         std::unique_lock lock(waitLock_);

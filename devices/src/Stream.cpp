@@ -1,6 +1,7 @@
 #include "devices/Stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "zarn/os/FileHandle.h"
@@ -21,10 +22,15 @@ void Stream::setSize(int64_t size)
     size_ = size;
 }
 
+int64_t Stream::logicalPosition() const
+{
+    return file_->position() - static_cast<int64_t>(aheadEnd_ - aheadAt_);
+}
+
 int64_t Stream::position() const
 {
     std::lock_guard guard(lock_);
-    return file_ != nullptr ? file_->position() : 0;
+    return file_ != nullptr ? logicalPosition() : 0;
 }
 
 uint32_t Stream::remaining() const
@@ -32,7 +38,7 @@ uint32_t Stream::remaining() const
     std::lock_guard guard(lock_);
     if (file_ == nullptr)
         return 0;
-    const int64_t left = size_ - file_->position();
+    const int64_t left = size_ - logicalPosition();
     return static_cast<uint32_t>(std::clamp<int64_t>(left, 0, std::numeric_limits<uint32_t>::max()));
 }
 
@@ -41,9 +47,32 @@ Error Stream::read(void* buffer, size_t count)
     std::lock_guard guard(lock_);
     if (file_ == nullptr)
         return Error(Error::Aborted);
+    auto* out = static_cast<uint8_t*>(buffer);
     try {
-        file_->read(buffer, count);
+        while (count > 0) {
+            if (aheadAt_ == aheadEnd_) {
+                aheadAt_ = aheadEnd_ = 0;
+                const int64_t left = size_ - file_->position();
+                // Large reads, and reads past the end (which fail as the file
+                // fails them), go to the file directly.
+                if (count >= readAhead_ || left <= 0) {
+                    file_->read(out, count);
+                    break;
+                }
+                if (!ahead_)
+                    ahead_ = std::make_unique_for_overwrite<uint8_t[]>(readAhead_);
+                const auto piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(readAhead_)));
+                file_->read(ahead_.get(), piece);
+                aheadEnd_ = piece;
+            }
+            const size_t take = std::min(count, aheadEnd_ - aheadAt_);
+            std::memcpy(out, ahead_.get() + aheadAt_, take);
+            aheadAt_ += take;
+            out += take;
+            count -= take;
+        }
     } catch (const zarn::EReadError& e) {
+        aheadAt_ = aheadEnd_ = 0;
         return Error(Error::ReadFile, e.message());
     }
     return {};
@@ -70,6 +99,8 @@ void Stream::abort()
     zarn::TStream* file = file_;
     // Refuse further blocks even when closing fails.
     file_ = nullptr;
+    ahead_.reset();
+    aheadAt_ = aheadEnd_ = 0;
     file->close();
 }
 
@@ -84,6 +115,15 @@ void Stream::attach(zarn::TStream* file)
     std::lock_guard guard(lock_);
     file_ = file;
     size_ = file != nullptr ? file->size() : 0;
+    aheadAt_ = aheadEnd_ = 0;
+}
+
+void Stream::setReadAhead(size_t bytes)
+{
+    std::lock_guard guard(lock_);
+    readAhead_ = bytes;
+    ahead_.reset();
+    aheadAt_ = aheadEnd_ = 0;
 }
 
 FileStream::FileStream(const zarn::String& path, zarn::String name, uint32_t mode)
@@ -98,6 +138,7 @@ FileStream::~FileStream() { abort(); }
 FileReadStream::FileReadStream(const zarn::String& path, zarn::String name)
     : FileStream(path, std::move(name), zarn::openmode::kReadShared)
 {
+    setReadAhead(kReadAhead);
 }
 
 std::shared_ptr<Stream> FileReadStream::open(const zarn::String& path, const zarn::String& name)

@@ -28,7 +28,7 @@ public:
     int64_t size() const;
     // A download learns its length from the display and sets it before writing.
     void setSize(int64_t size);
-    // The file's position; 0 once aborted.
+    // The position of the next byte read or written; 0 once aborted.
     int64_t position() const;
     // Bytes left to the size, clamped to 0..UINT32_MAX; 0 once aborted.
     uint32_t remaining() const;
@@ -46,12 +46,24 @@ public:
 protected:
     // Points the stream at its file and takes the size from it.
     void attach(zarn::TStream* file);
+    // A stream that is only read takes the file in pieces of this many bytes
+    // and hands out blocks from them: one file read per piece, not per block.
+    // Set before the first read.
+    void setReadAhead(size_t bytes);
 
 private:
+    // The file's position less what waits in the read-ahead; lock_ held.
+    int64_t logicalPosition() const;
+
     mutable std::mutex lock_;
     zarn::TStream* file_ = nullptr;
     zarn::String name_;
     int64_t size_ = 0;
+    size_t readAhead_ = 0;
+    // Made at the first read; bytes aheadAt_ to aheadEnd_ are still to hand out.
+    std::unique_ptr<uint8_t[]> ahead_;
+    size_t aheadAt_ = 0;
+    size_t aheadEnd_ = 0;
 };
 
 // A stream over a file of its own; destroying it closes the file.
@@ -70,6 +82,8 @@ private:
 // An existing file opened for reading; the size is the file's.
 class FileReadStream : public FileStream {
 public:
+    static constexpr size_t kReadAhead = 64 * 1024;
+
     FileReadStream(const zarn::String& path, zarn::String name);
     // Throws the file layer's exception when the file cannot be opened.
     static std::shared_ptr<Stream> open(const zarn::String& path, const zarn::String& name);

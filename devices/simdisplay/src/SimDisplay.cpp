@@ -73,12 +73,6 @@ void SimDisplay::setKeepUploadBytes(bool keep)
     keepUploadBytes_ = keep;
 }
 
-void SimDisplay::setRawSink(bool on)
-{
-    std::lock_guard guard(lock_);
-    rawSink_ = on;
-}
-
 void SimDisplay::setFaults(const SimFaults& faults)
 {
     std::lock_guard guard(lock_);
@@ -106,8 +100,7 @@ std::vector<uint8_t> SimDisplay::exchange(const uint8_t* bytes, size_t count)
         std::lock_guard guard(lock_);
         bytesIn_ += count;
         total = bytesIn_;
-        if (!rawSink_)
-            feed(bytes, count);
+        feed(bytes, count);
         answer.swap(output());
         if (faults_.silent)
             answer.clear();

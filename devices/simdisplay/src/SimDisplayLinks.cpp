@@ -2,7 +2,13 @@
 
 #include <stdexcept>
 
-#include "devices/DisplayPortTCP.h"
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "devices/simdisplay/SimDisplayPty.h"
 #include "devices/simdisplay/SimDisplayUsb.h"
 #include "devices/simdisplay/TcpAcceptor.h"
@@ -23,9 +29,22 @@ public:
         return std::dynamic_pointer_cast<DriverV1>(driver);
     }
 
-    zarn::RefCountedGuardedPtr<zarn::PortBase> openRaw() override
+    int openDescriptor() override
     {
-        return zarn::RefCountedGuardedPtr<zarn::PortBase>(new DisplayPortTCP(acceptor_.presence()));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(acceptor_.tcpPort());
+        const int on = 1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
     }
 
 private:
@@ -38,13 +57,20 @@ public:
 
     std::shared_ptr<DriverV1> open(std::shared_ptr<const DriverInfo> driverInfo) override
     {
-        auto port = openRaw();
+        auto port = openSerial();
         if (!port)
             return nullptr;
         return std::make_shared<DriverV1>(std::move(port), std::move(driverInfo));
     }
 
-    zarn::RefCountedGuardedPtr<zarn::PortBase> openRaw() override
+    int openDescriptor() override
+    {
+        // The display's thread has made the line raw.
+        return ::open(pty_.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+
+private:
+    zarn::RefCountedGuardedPtr<zarn::PortBase> openSerial()
     {
         zarn::SerialPortSettings settings;
         settings.baudRate = 115200;
@@ -60,7 +86,6 @@ public:
         return port;
     }
 
-private:
     SimDisplayPty pty_;
 };
 
@@ -79,12 +104,6 @@ public:
             return nullptr;
         auto [error, driver] = DriverV1::openUsb(devices.front(), std::move(driverInfo));
         return std::dynamic_pointer_cast<DriverV1>(driver);
-    }
-
-    zarn::RefCountedGuardedPtr<zarn::PortBase> openRaw() override
-    {
-        auto driver = open(nullptr);
-        return driver ? driver->port() : nullptr;
     }
 
 private:

@@ -123,12 +123,15 @@ void TcpAcceptor::run()
             continue;
         const SimFaults faults = display_->faults();
         // Answers go out as the client takes them.
-        while (!pending.empty()) {
-            const zarn::SocketResult sent = s.client.send(pending.data(), pending.size());
-            if (sent.status <= 0)
-                break;
-            pending.erase(pending.begin(), pending.begin() + sent.status);
-        }
+        const auto sendPending = [&] {
+            while (!pending.empty()) {
+                const zarn::SocketResult sent = s.client.send(pending.data(), pending.size());
+                if (sent.status <= 0)
+                    break;
+                pending.erase(pending.begin(), pending.begin() + sent.status);
+            }
+        };
+        sendPending();
         if (taken >= faults.stallAfterInput)
             continue;
         if (!s.client.isReadable() && !s.client.pollNow(0))
@@ -144,8 +147,13 @@ void TcpAcceptor::run()
         taken += static_cast<uint64_t>(got.status);
         std::vector<uint8_t> answer = display_->exchange(buffer.data(), static_cast<size_t>(got.status));
         pending.insert(pending.end(), answer.begin(), answer.end());
-        if (taken >= faults.closeAfterInput)
+        if (taken >= faults.closeAfterInput) {
             s.client.close();
+        } else {
+            // At once, as a display answers: the client sends nothing more
+            // until it has the answer, so the next poll would only wait.
+            sendPending();
+        }
     }
 }
 

@@ -320,6 +320,15 @@ zarn::String SetupModel::fileName() const
 
 bool SetupModel::writeTo(const zarn::String& path)
 {
+    {
+        const std::shared_ptr<Setup> self = shared_from_this();
+        parts_->leds->rebuildDerivedData();
+    }
+    return writeStore(path);
+}
+
+bool SetupModel::writeStore(const zarn::String& path)
+{
     SetupFileSteps& steps = fileSteps_ ? *fileSteps_ : SetupFileSteps::standard();
     lastWriteError_.clear();
     // Always through a file beside the target, also for a new name, so that
@@ -327,10 +336,6 @@ bool SetupModel::writeTo(const zarn::String& path)
     // the file it names is replaced, so the new file is made beside that.
     const zarn::String target = zarn::fromUtf8(zarn::replacementTarget(zarn::toUtf8(path)));
     const zarn::String temp = target + u".~tmp";
-    {
-        const std::shared_ptr<Setup> self = shared_from_this();
-        parts_->leds->rebuildDerivedData();
-    }
     if (steps.write(proxy_.session(), temp) != 0) {
         lastWriteError_ = zarn::fromUtf8(proxy_.lastErrorString());
         zarn::logging::error("SetupModel: could not write ", zarn::toUtf8(temp), ": ", proxy_.lastErrorString());
@@ -409,11 +414,11 @@ bool SetupModel::saveAs(const zarn::String& path)
 
 bool SetupModel::saveCopy(const zarn::String& path)
 {
-    const std::shared_ptr<SetupModel> clone = createClone(*this);
-    clone->setFileSteps(fileSteps_);
-    const bool written = clone->writeTo(path);
-    lastWriteError_ = clone->lastWriteError_;
-    return written;
+    // Writing only reads the store, so the copy is written from the document's
+    // own store through the same checked steps: a clone to write it from
+    // would open the whole setup a second time. Derived data is rebuilt by the
+    // saves of the document; a copy takes the store as it stands.
+    return writeStore(path);
 }
 
 void SetupModel::close()

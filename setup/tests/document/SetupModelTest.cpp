@@ -517,6 +517,33 @@ TEST_F(SetupSaveTest, ACopyLeavesTheDocumentAsItWas)
     EXPECT_EQ(utf8(*reopened->rootItem()->item(kChannelTid, 0)), "renamed");
 }
 
+// Counts the documents the parts are made for.
+struct DocumentCountingFactory : setupparts::SetupPartsFactory {
+    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
+    {
+        ++documents;
+        return SetupPartsFactory::makeScreen(setup);
+    }
+    int documents = 0;
+};
+
+TEST_F(SetupSaveTest, ACopyIsTheDocumentsStoreWrittenWithoutOpeningASecondDocument)
+{
+    edit();
+    DocumentCountingFactory factory;
+    setupparts::SetupPartsFactory::install(&factory);
+    const String copy = at("copy.vx24.zvs");
+    const bool written = model->saveCopy(copy);
+    setupparts::SetupPartsFactory::install(nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(factory.documents, 0);
+    // The bytes a clone of the document writes.
+    const String cloned = at("clone.vx24.zvs");
+    ASSERT_TRUE(SetupModel::createClone(*model)->writeTo(cloned));
+    EXPECT_EQ(bytesOf(copy), bytesOf(cloned));
+    EXPECT_FALSE(zarn::pathExists(copy + u".~tmp"));
+}
+
 TEST_F(SetupSaveTest, NotesAreOneUndoableStep)
 {
     auto made = SetupModel::createNew(1);

@@ -90,6 +90,7 @@ MessageDelegate* MessageDelegateServer::registerDelegate(MessageDelegate* delega
 MessageDelegate* MessageDelegateServer::enter(std::unique_ptr<MessageDelegate>& guard, bool schedule)
 {
     MessageDelegate* delegate = guard.get();
+    bool entered = false;
     {
         std::lock_guard lock(mutex_);
         const auto [at, inserted] = pending_.insert(delegate);
@@ -103,8 +104,14 @@ MessageDelegate* MessageDelegateServer::enter(std::unique_ptr<MessageDelegate>& 
                     throw;
                 }
             }
-            return guard.release();
+            guard.release();
+            entered = true;
         }
+    }
+    if (entered) {
+        if (schedule)
+            moveGeneration();
+        return delegate;
     }
     // Already pending, so the set owns it since its first registration. Thrown
     // outside the lock: the exception writes a log line.
@@ -166,6 +173,33 @@ std::vector<MessageDelegate*> MessageDelegateServer::takePending()
     if (dispatcher_ != &manual_)
         manual_.discardAll();
     return taken;
+}
+
+uint64_t MessageDelegateServer::postGeneration() const
+{
+    std::lock_guard lock(wakeLock_);
+    return generation_;
+}
+
+bool MessageDelegateServer::waitForPost(uint64_t seen, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(wakeLock_);
+    return wake_.wait_for(lock, limit, [&] { return generation_ != seen; });
+}
+
+void MessageDelegateServer::wakeWaiters()
+{
+    if (!destroyed_)
+        instance().moveGeneration();
+}
+
+void MessageDelegateServer::moveGeneration()
+{
+    {
+        std::lock_guard lock(wakeLock_);
+        ++generation_;
+    }
+    wake_.notify_all();
 }
 
 std::size_t MessageDelegateServer::clearPending()

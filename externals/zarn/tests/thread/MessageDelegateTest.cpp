@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -268,6 +269,31 @@ TEST_F(MessageDelegateTest, RegisteringAPendingDelegateAgainThrowsAndLeavesTheSe
 }
 
 // A dispatcher that cannot queue (its queue cannot grow).
+TEST_F(MessageDelegateTest, AWaitForPostsEndsAtAPostAndLosesNone)
+{
+    // Nothing posted: the wait runs out.
+    EXPECT_FALSE(server().waitForPost(server().postGeneration(), std::chrono::milliseconds(0)));
+    // A post made between reading the generation and waiting is not lost.
+    const uint64_t before = server().postGeneration();
+    server().postCall([] {});
+    EXPECT_TRUE(server().waitForPost(before, std::chrono::hours(1)));
+    // One from another thread wakes the wait.
+    const uint64_t next = server().postGeneration();
+    std::thread poster([] { MessageDelegateServer::instance().postCall([] {}); });
+    EXPECT_TRUE(server().waitForPost(next, std::chrono::hours(1)));
+    poster.join();
+    EXPECT_EQ(server().manualDispatcher().pump(), 2u);
+}
+
+TEST_F(MessageDelegateTest, WakingTheWaitersEndsAWaitWithoutAPost)
+{
+    const uint64_t seen = server().postGeneration();
+    std::thread waker([] { MessageDelegateServer::wakeWaiters(); });
+    EXPECT_TRUE(server().waitForPost(seen, std::chrono::hours(1)));
+    waker.join();
+    EXPECT_EQ(server().pendingCount(), 0u);
+}
+
 class RefusingDispatcher : public zarn::MessageDispatcher {
 public:
     void schedule(zarn::MessageDelegate*) override { throw std::bad_alloc(); }

@@ -162,8 +162,9 @@ public:
     void clearPath();
     // Names the document's file without writing it; the next save goes there.
     void setPath(const zarn::String& path);
-    // The safe write: a temporary file beside the target (beside the file a
-    // link names), checked by reading it back, then put in its place.
+    // The safe write: the parts' derived data rebuilt, then the store through
+    // a temporary file beside the target (beside the file a link names),
+    // checked by reading it back, then put in its place.
     bool writeTo(const zarn::String& path);
     // Why the last write that returned false wrote nothing, in the store's
     // words; empty after one that succeeded.
@@ -402,6 +403,8 @@ private:
     void fixGaugeGroupReferences();
     void reportAdhoc(const zarn::String& text);
     void writeEditorVersion();
+    // writeTo's write of the store as it stands.
+    bool writeStore(const zarn::String& path);
     // The labelled operation's macro rule; true when it opened one to close.
     bool openLabelled(const zarn::String& label);
     void closeLabelled(bool opened);

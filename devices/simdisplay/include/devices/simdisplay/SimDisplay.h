@@ -59,9 +59,6 @@ public:
     // The log directory: count, then 12 bytes per run.
     void setLogRuns(const std::vector<std::array<uint8_t, 12>>& runs);
     void setKeepUploadBytes(bool keep);
-    // Takes every byte as data and answers nothing: the far end of a raw
-    // transfer that a benchmark compares the protocol with.
-    void setRawSink(bool on);
 
     // Called with the running count of bytes taken, after each exchange and
     // outside the display's lock (a test aborts a transfer from there).
@@ -90,7 +87,6 @@ private:
     std::vector<SimDisplayStream::Header> requests_;
     std::vector<Upload> uploads_;
     bool keepUploadBytes_ = true;
-    bool rawSink_ = false;
     SimFaults faults_;
     uint64_t bytesIn_ = 0;
     std::function<void(uint64_t)> onInput_;

@@ -17,8 +17,11 @@ public:
     virtual ~SimDisplayLink() = default;
     // A driver over the link; none when it cannot be reached.
     virtual std::shared_ptr<DriverV1> open(std::shared_ptr<const DriverInfo> driverInfo) = 0;
-    // The same bytes without the protocol: a peer for benchmarks.
-    virtual zarn::RefCountedGuardedPtr<zarn::PortBase> openRaw() = 0;
+    // A blocking descriptor to the display's end of the link that none of our
+    // port code touches (TCP without delay, as a display's connection is; the
+    // raw line), for a benchmark's peer; the caller closes it. -1 when the
+    // link has none (USB) or it cannot be opened.
+    virtual int openDescriptor() { return -1; }
 };
 
 // Starts the display's side of the link; throws std::runtime_error for an

@@ -5,7 +5,10 @@
 // pumped by hand, in tests and headless runs).
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -99,6 +102,17 @@ public:
     // Deletes every delegate not yet run, without running it; returns how many.
     std::size_t clearPending();
 
+    // A thread that waits for work to reach the GUI thread sleeps on these
+    // instead of looking every few milliseconds. The generation moves with
+    // every post and every wakeWaiters; read it before pumping.
+    uint64_t postGeneration() const;
+    // Sleeps until the generation has moved past seen, at most limit; true
+    // when it has (at once when it already had).
+    bool waitForPost(uint64_t seen, std::chrono::milliseconds limit) const;
+    // Ends every waitForPost now: what the waiter waits for changed elsewhere.
+    // Safe after the server has been destroyed.
+    static void wakeWaiters();
+
 private:
     MessageDelegateServer() = default;
     // Enters the delegate and, when schedule is set, hands it to the
@@ -106,11 +120,16 @@ private:
     MessageDelegate* enter(std::unique_ptr<MessageDelegate>& guard, bool schedule);
     // Empties the set and the dispatcher's queue; the caller deletes the result.
     std::vector<MessageDelegate*> takePending();
+    void moveGeneration();
 
     static std::atomic<bool> destroyed_;
 
     mutable std::mutex mutex_;
     std::set<MessageDelegate*> pending_;
+    // Apart from mutex_: a waiter never holds up a post's bookkeeping.
+    mutable std::mutex wakeLock_;
+    mutable std::condition_variable wake_;
+    uint64_t generation_ = 0;
     ManualDispatcher manual_;
     MessageDispatcher* dispatcher_ = &manual_;
 };
