@@ -416,9 +416,15 @@ bool SetupModel::saveCopy(const zarn::String& path)
 {
     // Writing only reads the store, so the copy is written from the document's
     // own store through the same checked steps: a clone to write it from
-    // would open the whole setup a second time. Derived data is rebuilt by the
-    // saves of the document; a copy takes the store as it stands.
-    return writeStore(path);
+    // would open the whole setup a second time. Derived data that a save
+    // would rebuild needs the clone, so that the document stays as it was.
+    if (!parts_->leds->rebuildsDerivedData())
+        return writeStore(path);
+    const std::shared_ptr<SetupModel> clone = createClone(*this);
+    clone->setFileSteps(fileSteps_);
+    const bool written = clone->writeTo(path);
+    lastWriteError_ = clone->lastWriteError_;
+    return written;
 }
 
 void SetupModel::close()

@@ -544,6 +544,42 @@ TEST_F(SetupSaveTest, ACopyIsTheDocumentsStoreWrittenWithoutOpeningASecondDocume
     EXPECT_FALSE(zarn::pathExists(copy + u".~tmp"));
 }
 
+// An LED part whose rebuild before a save writes to the store.
+struct RebuildingLeds : setupparts::LEDSetup {
+    explicit RebuildingLeds(SetupModel& setup) : setup(setup) {}
+    void rebuildDerivedData() override { setup.rootItem()->item(kChannelTid, 0)->setUtf8(kNameVid, "derived"); }
+    bool rebuildsDerivedData() const override { return true; }
+    SetupModel& setup;
+};
+
+struct RebuildingLedsFactory : setupparts::SetupPartsFactory {
+    std::unique_ptr<setupparts::LEDSetup> makeLedSetup(SetupModel& setup) override
+    {
+        return std::make_unique<RebuildingLeds>(setup);
+    }
+};
+
+// Derived data that a save rebuilds reaches a copy too, through a clone: the
+// document itself stays as it was.
+TEST_F(SetupSaveTest, ACopyOfADocumentWithDerivedDataIsWrittenFromAClone)
+{
+    RebuildingLedsFactory factory;
+    setupparts::SetupPartsFactory::install(&factory);
+    const std::shared_ptr<SetupModel> rebuilding = SetupModel::create(path);
+    const String copy = at("copy.vx24.zvs");
+    const bool written = rebuilding->saveCopy(copy);
+    setupparts::SetupPartsFactory::install(nullptr);
+    ASSERT_TRUE(written);
+    const auto firstName = [](SetupModel& setup) {
+        std::string name;
+        EXPECT_TRUE(setup.rootItem()->item(kChannelTid, 0)->getUtf8(kNameVid, name));
+        return name;
+    };
+    EXPECT_EQ(firstName(*rebuilding), "a");
+    EXPECT_FALSE(rebuilding->isModified());
+    EXPECT_EQ(firstName(*SetupModel::create(copy)), "derived");
+}
+
 TEST_F(SetupSaveTest, NotesAreOneUndoableStep)
 {
     auto made = SetupModel::createNew(1);

@@ -123,6 +123,10 @@ public:
     virtual ~LEDSetup();
     // Regenerates the LED gauge's derived items and group masks before a save.
     virtual void rebuildDerivedData() {}
+    // Whether rebuildDerivedData changes the store: a copy of the document is
+    // then written from a clone that rebuilds it, never from the store as it
+    // stands.
+    virtual bool rebuildsDerivedData() const { return false; }
 };
 
 class AlarmTriggerModel {
