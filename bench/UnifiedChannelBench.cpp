@@ -8,10 +8,12 @@
 // The peer holds the same channels in SQLite and does the same work:
 //   ours: open, the channel layer loaded, ten filtered views; the rename
 //         of a text channel and its twin as one undo step; the views rebuilt
-//   SQLite: open, a channel table and a reference table read in store order
-//         with the companion joins into one list per filter word; the rename
-//         of the channel and its twin in one transaction, logged as one undo
-//         step by triggers into an undo table; the lists read again
+//   SQLite: the file read into a database in memory (ours keeps its
+//         document in memory and writes nothing, so the peer neither writes
+//         nor syncs), a channel table and a reference table read in store
+//         order with the companion joins into one list per filter word; the
+//         rename of the channel and its twin in one transaction, logged as one
+//         undo step by triggers into an undo table; the lists read again
 // Both sides are checked for the same channels and the undo step.
 // Goal: within a small factor of SQLite; compare the medians.
 
@@ -32,7 +34,10 @@
 #include "zarn/command/CommandHistory.h"
 
 #include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -231,7 +236,18 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
     }
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
+        sqlite3_open(":memory:", &db);
+        {
+            std::ifstream in(file, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+            std::memcpy(image, bytes.data(), bytes.size());
+            vantic::bench::require(sqlite3_deserialize(db, "main", image, static_cast<sqlite3_int64>(bytes.size()),
+                                                       static_cast<sqlite3_int64>(bytes.size()),
+                                                       SQLITE_DESERIALIZE_FREEONCLOSE |
+                                                           SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK,
+                                   "SQLite cannot read its file into memory");
+        }
         sqlite3_stmt* read = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT c.id, c.flags | IFNULL(r.flags, 0), c.name, IFNULL(x.target, -1) FROM channels c "
@@ -273,10 +289,8 @@ void BM_SqliteLoadAndRename(benchmark::State& state)
                                "SQLite holds other channels or undo steps than expected");
         sqlite3_finalize(check);
         sqlite3_finalize(read);
-        // The rename is put back for the next round.
-        exec(db, "UPDATE channels SET name = 'text 7' || substr(name, 8) WHERE name LIKE 'renamed%'");
-        exec(db, "DELETE FROM undo");
-        sqlite3_close(db);
+        sqlite3_close(db); // the file itself is never changed
+
         state.ResumeTiming();
     }
 }
