@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the JSON value parser and to the push tokenizer
-// (both token buffers). A value that was read is written back, and the text
-// written must read again into a value that writes the same text. A text read
-// must read the same, offsets moved by its length, after a comment, which
-// takes the full reader rather than the quick road for plain JSON.
+// (both token buffers: the whole text read at once must give the events,
+// positions and end that one step per byte gives). A value that was read is
+// written back, and the text written must read again into a value that
+// writes the same text. A text read must read the same, offsets moved by its
+// length, after a comment, which takes the full reader rather than the quick
+// road for plain JSON.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +16,11 @@
 #include "zarn/markup/JsonTokenizer.h"
 #include "zarn/markup/JsonValue.h"
 #include "zarn/markup/parsers/ErrorException.h"
+#include "zarn/testing/JsonTokenizerSteps.h"
 
 using namespace zarn;
 
 namespace {
-
-void ignore(JsonEventKind, const JsonTokenizer& tokenizer, void*) { static_cast<void>(tokenizer.token()); }
 
 enum class Place { Root, Member, Element };
 
@@ -84,11 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // An escape of a lone surrogate stops the reader.
     }
 
-    for (const auto buffer : {JsonTokenizer::TokenBuffer::Growable, JsonTokenizer::TokenBuffer::Fixed}) {
-        JsonTokenizer tokenizer(ignore, nullptr, buffer);
-        const JsonParseResult result = JsonTokenizer::parseText(text.data(), text.data() + text.size(), tokenizer);
-        if (result.code != 0 && result.code != 1)
-            fuzz::fail("tokenizer result out of range");
-    }
+    for (const auto buffer : {JsonTokenizer::TokenBuffer::Growable, JsonTokenizer::TokenBuffer::Fixed})
+        if (test::traceWholeText(text, buffer) != test::traceByteByByte(text, buffer))
+            fuzz::fail("the tokenizer reads the whole text otherwise than byte by byte");
     return 0;
 }

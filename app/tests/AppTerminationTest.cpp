@@ -342,6 +342,7 @@ public:
     }
 
     std::string output() const { return zarn::test::readFile(output_); }
+    pid_t pid() const { return pid_; }
 
 private:
     Window windowTitled(const std::string& title)
@@ -522,6 +523,21 @@ TEST_F(AppTerminationTest, AFileArgumentOpensThatSetupAndTitlesTheFrame)
     const auto texts = logs();
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts.back().find("AppMainFrame::openSetup_i: " + path.native()), std::string::npos);
+}
+
+// The program draws nothing with OpenGL: started with a setup open, it has
+// loaded no GL driver (the toolkit's probe would map Mesa's, and LLVM with it,
+// some 50 MB resident).
+TEST_F(AppTerminationTest, StartsWithoutAnOpenGlDriver)
+{
+    const fs::path path = dir() / "design-demo.zvs";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", path);
+    ProgramRun run(dir(), {path.native()});
+    ASSERT_TRUE(run.waitForTitle("design-demo.zvs - ZARN Vantic Studio")) << run.output();
+    const std::string maps = zarn::test::readFile(fs::path("/proc") / std::to_string(run.pid()) / "maps");
+    ASSERT_NE(maps.find("libgtk-3"), std::string::npos) << "the program's mappings were not read";
+    for (const char* driver : {"/dri/", "libGLX_mesa", "libLLVM"})
+        EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is loaded";
 }
 
 TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanly)

@@ -53,6 +53,7 @@
 #include "vantic/resources/iconResources.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -97,6 +98,19 @@ App::~App()
     zarn::logging::info("UninstallCrashHandler");
     CrashHandler::uninstall();
     zarn::logging::destroyLogger();
+}
+
+bool App::Initialize(int& argc, wxChar** argv)
+{
+    // The program draws nothing with OpenGL, but GTK opens the X display by
+    // probing its GL, which loads the driver: Mesa's software one brings LLVM,
+    // over 50 MB resident for nothing. A setting of the user's own stands, and
+    // the programs started from here get the environment as it was.
+    const bool probeOff = ::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0;
+    const bool started = zarn::gui::wx::App::Initialize(argc, argv);
+    if (probeOff)
+        ::unsetenv("GDK_GL");
+    return started;
 }
 
 zarn::String App::productName() { return zarn::String(u"Vantic Studio"); }

@@ -36,6 +36,8 @@ public:
     App();
     ~App() override;
 
+    // Starts the toolkit without its OpenGL probe (see the definition).
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
     // Buffered log lines reach the file whenever the program goes idle.

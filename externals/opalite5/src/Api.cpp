@@ -1129,12 +1129,16 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
             return nullptr;
         // Null with error 0: no such reference, or nothing it refers to.
         from->session().setError(OP5_OK, {});
+        op5::ReferenceIndex& references = from->session().references();
+        if (Item* kept = nullptr; references.findResolved(*from, rid, kept))
+            return handleOf(kept);
         uint32_t unreadable = 0;
         const Item* record = op5::ReferenceIndex::findRecord(*from, rid, &unreadable);
         if (!record) {
             if (unreadable)
                 unreadableRecord(*from, rid, "is not found, and " + std::to_string(unreadable) +
                                                  " reference record(s) there cannot be read");
+            references.keepResolved(*from, rid, nullptr);
             return nullptr;
         }
         uint16_t tid = 0;
@@ -1143,7 +1147,9 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
         const uint16_t keyVid = op5::ReferenceIndex::keyVidOf(*record);
         if (!keyVid || !record->hasValue(keyVid))
             unreadableRecord(*from, rid, "has no key value");
-        return handleOf(from->session().references().resolve(*from, tid, keyVid, *record));
+        Item* const target = references.resolve(*from, tid, keyVid, *record);
+        references.keepResolved(*from, rid, target);
+        return handleOf(target);
     });
 }
 

@@ -214,4 +214,19 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
     return best;
 }
 
+bool ReferenceIndex::findResolved(const Item& owner, uint16_t rid, Item*& target)
+{
+    const auto found = resolved_.find({&owner, rid});
+    if (found == resolved_.end() || found->second.revision != session_.revision())
+        return false;
+    target = found->second.target;
+    return true;
+}
+
+void ReferenceIndex::keepResolved(const Item& owner, uint16_t rid, Item* target)
+{
+    // Stale entries are written over, not swept: one per reference asked for.
+    resolved_[{&owner, rid}] = {target, session_.revision()};
+}
+
 } // namespace op5

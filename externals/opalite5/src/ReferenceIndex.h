@@ -4,8 +4,14 @@
 // held it is built on first use and then kept up as values change and items
 // appear. Entries are checked when looked up, so stale ones are harmless and
 // are dropped as buckets are compacted.
+//
+// What a reference resolved to is also kept by its owner and number until
+// the session's revision moves on: no change, no other answer, so the records
+// that a reader asks for again and again are not looked up by key each time.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +26,11 @@ public:
     explicit ReferenceIndex(Session& session) noexcept : session_(session) {}
 
     bool active() const noexcept { return !buckets_.empty(); }
-    void clear() noexcept { buckets_.clear(); }
+    void clear() noexcept
+    {
+        buckets_.clear();
+        resolved_.clear();
+    }
 
     // Maintenance.
     void valueChanged(Item& item, uint16_t vid);
@@ -29,6 +39,11 @@ public:
     // The attached item of the TID whose key value equals the keyVid value of
     // keyHolder, nearest the owner, then first in pre-order; null when none.
     Item* resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const Item& keyHolder);
+
+    // The target that reference rid of owner resolved to (null for none) at
+    // the session's current revision, if it was kept.
+    bool findResolved(const Item& owner, uint16_t rid, Item*& target);
+    void keepResolved(const Item& owner, uint16_t rid, Item* target);
 
     // Record helpers.
     // unreadable, when given, counts the owner's records whose number cannot
@@ -53,8 +68,25 @@ private:
     void add(Bucket& bucket, Item& item, uint16_t vid);
     bool matches(const Item& item, uint16_t tid, uint16_t vid, const std::string& key) const;
 
+    struct Resolved {
+        const Item* owner;
+        uint16_t rid;
+        bool operator==(const Resolved&) const = default;
+    };
+    struct ResolvedHash {
+        size_t operator()(const Resolved& r) const noexcept
+        {
+            return std::hash<const void*>()(r.owner) ^ (size_t(r.rid) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    struct Kept {
+        Item* target;
+        uint64_t revision; // an entry of another revision is stale
+    };
+
     Session& session_;
     std::unordered_map<uint32_t, Bucket> buckets_;
+    std::unordered_map<Resolved, Kept, ResolvedHash> resolved_;
 };
 
 } // namespace op5

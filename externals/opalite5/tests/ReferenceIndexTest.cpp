@@ -282,3 +282,49 @@ TEST(Op5ReferenceIndexTest, ResolvingLeavesLoadedItemsAsTheyWereRead)
 }
 
 } // namespace
+
+// A resolution is kept until the next change of the session: asked again it
+// is the same, and after any change (a move, the record's own key or target
+// type, another item's key, a failed read in between) it is worked out anew.
+TEST(Op5ReferenceIndexTest, KeptResolutionsLastUntilTheNextChange)
+{
+    Session s;
+    OP5_ITEM first = named(s.root(), kTidOutput, "Twin");
+    OP5_ITEM second = named(s.root(), kTidOutput, "Twin");
+    OP5_ITEM other = named(s.root(), kTidSource, "Twin");
+    OP5_ITEM gauge = append(s.root(), kTidGauge);
+    OP5_ITEM record = OP5_createReference(gauge, 1, kName, first);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(OP5_getReference(gauge, 1), first);
+    EXPECT_EQ(OP5_getReference(gauge, 1), first);
+    EXPECT_EQ(OP5_getReference(gauge, 2), nullptr);
+    EXPECT_EQ(OP5_getReference(gauge, 2), nullptr);
+
+    // Equally near: the first in pre-order, which a move changes.
+    ASSERT_EQ(OP5_moveItem(second, 0), OP5_OK);
+    EXPECT_EQ(OP5_getReference(gauge, 1), second);
+    // The record's own key and target type, written by hand.
+    OP5_setUtf8(record, kName, "Nobody");
+    EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+    OP5_setUtf8(record, kName, "Twin");
+    EXPECT_EQ(OP5_getReference(gauge, 1), second);
+    setNumber<uint16_t>(record, OP5_VID_REF, kTidSource);
+    EXPECT_EQ(OP5_getReference(gauge, 1), other);
+    setNumber<uint16_t>(record, OP5_VID_REF, kTidOutput);
+    OP5_setUtf8(second, kName, "Single");
+    EXPECT_EQ(OP5_getReference(gauge, 1), first);
+    // A number that appears later is found, and one that goes is missed.
+    EXPECT_NE(OP5_createReference(gauge, 2, kName, other), nullptr);
+    EXPECT_EQ(OP5_getReference(gauge, 2), other);
+    EXPECT_EQ(OP5_removeReference(gauge, 2), OP5_OK);
+    EXPECT_EQ(OP5_getReference(gauge, 2), nullptr);
+    // The error of an unreadable record is reported every time it is asked for.
+    OP5_ITEM broken = append(gauge, OP5_TID_REFERENCE);
+    setNumber<uint16_t>(broken, OP5_VID_RID, 3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(OP5_getReference(gauge, 3), nullptr);
+        EXPECT_EQ(OP5_lastError(s.handle()), static_cast<int32_t>(OP5_E_CORRUPT));
+        EXPECT_EQ(OP5_getReference(gauge, 1), first);
+        EXPECT_EQ(OP5_lastError(s.handle()), 0);
+    }
+}

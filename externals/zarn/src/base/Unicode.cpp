@@ -1,6 +1,12 @@
 #include "zarn/base/Unicode.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zarn::parsers {
 
@@ -57,47 +63,83 @@ size_t appendUtf16(std::u16string& out, std::string_view bytes, OnInvalid onInva
     const auto* const end = begin + bytes.size();
     const auto* p = begin;
     // No byte gives more than one unit (four give two), so the text's own
-    // length is room enough: written in place, then cut to what was made.
+    // length is room enough: reserved at once, then sized a piece at a time
+    // just before the piece is written, since sizing it all first would
+    // fill the whole target once more than the text itself does.
     const size_t start = out.size();
-    out.resize(start + bytes.size());
-    char16_t* const first = out.data() + start;
-    char16_t* w = first;
+    const size_t limit = start + bytes.size();
+    out.reserve(limit);
+    size_t made = start;
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            // Runs of ASCII, eight bytes at a time.
-            if (end - p >= 8) {
-                uint64_t word;
-                std::memcpy(&word, p, 8);
-                if ((word & kHighBits8) == 0) {
-                    for (int k = 0; k < 8; ++k)
-                        w[k] = p[k];
-                    w += 8;
-                    p += 8;
+        const size_t pieceEnd = std::min(limit, made + 1024);
+        out.resize(pieceEnd);
+        char16_t* const base = out.data();
+        char16_t* w = base + made;
+        // A step writes at most sixteen units; in the last piece the room
+        // left is never less than the bytes left.
+        const bool lastPiece = pieceEnd == limit;
+        char16_t* const stop = lastPiece ? nullptr : base + pieceEnd - 16;
+        while (p < end && (lastPiece || w <= stop)) {
+            const unsigned char c = *p;
+            if (c < 0x80) {
+#if defined(__SSE2__)
+                // Runs of ASCII, sixteen bytes at a time: a run that ends
+                // inside the block is widened whole, and the units past its
+                // end are written over next.
+                if (end - p >= 16) {
+                    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(block, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(block, zero));
+                    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+                    const unsigned ascii = high == 0 ? 16 : static_cast<unsigned>(std::countr_zero(high));
+                    w += ascii;
+                    p += ascii;
                     continue;
                 }
+#else
+                if (end - p >= 8) {
+                    uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if ((word & kHighBits8) == 0) {
+                        for (int k = 0; k < 8; ++k)
+                            w[k] = p[k];
+                        w += 8;
+                        p += 8;
+                        continue;
+                    }
+                }
+#endif
+                *w++ = c;
+                ++p;
+                continue;
             }
-            *w++ = c;
-            ++p;
-            continue;
-        }
-        const Decoded d = decode(p, end);
-        if (d.status != Status::Ok) {
-            if (onInvalid == OnInvalid::Stop) {
-                out.resize(start + static_cast<size_t>(w - first));
-                return static_cast<size_t>(p - begin);
+            // Two-byte characters, the most common past ASCII, without the
+            // general decoder; what is not plainly valid goes through it.
+            if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                *w++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+                continue;
             }
-            *w++ = static_cast<char16_t>(kReplacement);
-        } else if (d.codePoint < 0x10000) {
-            *w++ = static_cast<char16_t>(d.codePoint);
-        } else {
-            const char32_t v = d.codePoint - 0x10000;
-            *w++ = static_cast<char16_t>(0xD800 + (v >> 10));
-            *w++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+            const Decoded d = decode(p, end);
+            if (d.status != Status::Ok) {
+                if (onInvalid == OnInvalid::Stop) {
+                    out.resize(static_cast<size_t>(w - base));
+                    return static_cast<size_t>(p - begin);
+                }
+                *w++ = static_cast<char16_t>(kReplacement);
+            } else if (d.codePoint < 0x10000) {
+                *w++ = static_cast<char16_t>(d.codePoint);
+            } else {
+                const char32_t v = d.codePoint - 0x10000;
+                *w++ = static_cast<char16_t>(0xD800 + (v >> 10));
+                *w++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+            }
+            p += d.length;
         }
-        p += d.length;
+        made = static_cast<size_t>(w - base);
     }
-    out.resize(start + static_cast<size_t>(w - first));
+    out.resize(made);
     return bytes.size();
 }
 

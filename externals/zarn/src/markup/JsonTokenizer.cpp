@@ -1,5 +1,12 @@
 #include "zarn/markup/JsonTokenizer.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "zarn/base/Unicode.h"
 #include "zarn/markup/parsers/CharClasses.h"
 
@@ -55,6 +62,37 @@ constexpr unsigned hexValue(unsigned char b)
     if (b >= 'A' && b <= 'F')
         return b - 'A' + 10;
     return 0;
+}
+
+// The first byte from p on that a key or string does not simply take: the
+// quote, the backslash, and the line ends, which move the position.
+const char* textRun(const char* p, const char* last)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, as the value reader scans its texts.
+    while (last - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0)
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    while (p < last && *p != '"' && *p != '\\' && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// The first byte from p on that a number does not simply take.
+template <typename IsDigit>
+const char* digitRun(const char* p, const char* last, IsDigit isDigit)
+{
+    while (p < last && isDigit(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
 }
 
 // Key and string states read "/" as an ordinary byte.
@@ -404,23 +442,105 @@ int JsonTokenizer::stepTable(unsigned char byte)
     }
 }
 
+bool JsonTokenizer::complete() const
+{
+    return state_ == kAfterValue && depth_ == 0 && (flags_ & kError) == 0;
+}
+
+inline bool JsonTokenizer::betweenTokens() const
+{
+    // Inside a comment a line end may end it.
+    return (state_ <= kObjectNext || state_ == kAfterKey) && commentMode_ == kNoComment && (flags_ & kError) == 0;
+}
+
+inline bool JsonTokenizer::appendRun(const char* first, size_t count, size_t& taken)
+{
+    if (!fixed_) {
+        token_.append(first, count);
+        taken = count;
+        return true;
+    }
+    taken = std::min(count, kFixedTokenSize - fixedSize_);
+    std::memcpy(fixedToken_ + fixedSize_, first, taken);
+    fixedSize_ += taken;
+    return taken == count;
+}
+
+inline const char* JsonTokenizer::runEnd(const char* p, const char* last)
+{
+    if ((flags_ & kError) != 0 || commentMode_ != kNoComment)
+        return p;
+    switch (state_) {
+    case kStringStart:
+    case kString:
+    case kKeyStart:
+    case kKey: {
+        const char* const stop = textRun(p, last);
+        if (stop == p)
+            return p;
+        // What the step of the run's first byte does before it appends.
+        if (state_ == kStringStart) {
+            clearToken();
+            pendingHigh_ = 0;
+        }
+        state_ = state_ == kStringStart || state_ == kString ? kString : kKey;
+        return flushHighSurrogate() ? stop : nullptr;
+    }
+    case kDigits:
+    case kFraction:
+    case kExponent: return digitRun(p, last, isDigit);
+    case kHexDigits: return digitRun(p, last, isHexDigit);
+    default: return p;
+    }
+}
+
 JsonParseResult JsonTokenizer::parseText(const char* first, const char* last, JsonTokenizer& tokenizer)
 {
     JsonParseResult result;
     int32_t line = 1;
     int32_t column = 0;
     int code = 0;
-    for (const char* p = first; p < last; ++p) {
+    const auto pass = [&](char c) {
+        if (c == '\n') {
+            column = 0;
+            ++line;
+        } else if (c != '\r') {
+            ++column;
+        }
+    };
+    const char* p = first;
+    while (p < last) {
+        // Runs that steps would only append to a key, string or number, or
+        // pass over between tokens, are taken whole; every other byte is one
+        // step, so events see the position of the byte that made them.
+        if (const char* const stop = tokenizer.runEnd(p, last); stop != p) {
+            size_t taken = 0;
+            if (stop == nullptr || !tokenizer.appendRun(p, static_cast<size_t>(stop - p), taken)) {
+                // The byte that did not fit fails, as its step would.
+                p += taken;
+                column += static_cast<int32_t>(taken);
+                tokenizer.setPosition(p, static_cast<uint64_t>(p - first), line, column);
+                code = tokenizer.fail();
+                break;
+            }
+            column += static_cast<int32_t>(taken); // no line end in a run
+            p = stop;
+            continue;
+        }
+        if (tokenizer.betweenTokens() && isBlank(static_cast<unsigned char>(*p))) {
+            // All that their steps would do: before a value, clear the token.
+            if (tokenizer.state_ <= kValue)
+                tokenizer.clearToken();
+            do
+                pass(*p++);
+            while (p < last && isBlank(static_cast<unsigned char>(*p)));
+            continue;
+        }
         tokenizer.setPosition(p, static_cast<uint64_t>(p - first), line, column);
         code = tokenizer.step(static_cast<unsigned char>(*p));
         if (code != 0)
             break;
-        if (*p == '\n') {
-            column = 0;
-            ++line;
-        } else if (*p != '\r') {
-            ++column;
-        }
+        pass(*p++);
     }
     const char* const end = code != 0 ? nullptr : last;
     if (end)
@@ -431,7 +551,7 @@ JsonParseResult JsonTokenizer::parseText(const char* first, const char* last, Js
         code = finalCode;
     // One whole value: anything else (a string, key or value left open, an
     // open object or array, no value at all) fails at the end of the text.
-    if (code == 0 && (tokenizer.state_ != kAfterValue || tokenizer.depth_ != 0))
+    if (code == 0 && !tokenizer.complete())
         code = tokenizer.fail();
     result.code = code;
     result.line = line;

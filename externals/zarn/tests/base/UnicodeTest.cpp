@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "zarn/base/String.h"
 #include "zarn/testing/Utf8Cases.h"
@@ -141,4 +142,46 @@ TEST(Unicode, LongTextsRoundTrip)
         p += d.length;
     }
     EXPECT_EQ(stepped, text);
+}
+
+// The converter takes ASCII in blocks and writes its output in pieces: every
+// case of the table, at every place inside and after a block and across the
+// seam of two pieces, reads as a reader stepping one character at a time
+// reads it, and stops at the same byte.
+TEST(Unicode, CasesReadTheSameAtEveryPlaceOfTheFastPaths)
+{
+    std::vector<size_t> leads;
+    for (size_t n = 0; n <= 40; ++n)
+        leads.push_back(n);
+    for (size_t n = 1000; n <= 1040; ++n)
+        leads.push_back(n);
+    for (const auto& c : utf8Cases())
+        for (const size_t lead : leads)
+            for (const std::string& tail : {std::string(), std::string(17, 'z'), std::string("\xC3\xA9") + "tail"}) {
+                const std::string bytes = std::string(lead, 'a') + c.bytes + tail;
+                std::u16string out = u"<";
+                ASSERT_EQ(zarn::utf8::appendUtf16(out, bytes), bytes.size()) << c.name << " after " << lead;
+                ASSERT_EQ(out, u"<" + stepByStep(bytes)) << c.name << " after " << lead;
+                std::u16string stopped = u"<";
+                const size_t taken = zarn::utf8::appendUtf16(stopped, bytes, zarn::utf8::OnInvalid::Stop);
+                ASSERT_EQ(taken, zarn::utf8::findInvalid(bytes)) << c.name << " after " << lead;
+                ASSERT_EQ(stopped, u"<" + stepByStep(bytes.substr(0, taken))) << c.name << " after " << lead;
+            }
+}
+
+TEST(Unicode, LongTextsStopAtTheirFirstFault)
+{
+    // Far past the first piece, with two-byte characters before it.
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += i % 2 ? "\xC3\xBC" : "abc";
+    const size_t fault = bytes.size();
+    bytes += "\xC3" "x" + std::string(100, 'y');
+    std::u16string out;
+    EXPECT_EQ(zarn::utf8::appendUtf16(out, bytes, zarn::utf8::OnInvalid::Stop), fault);
+    EXPECT_EQ(out, stepByStep(bytes.substr(0, fault)));
+    std::u16string replaced;
+    EXPECT_EQ(zarn::utf8::appendUtf16(replaced, bytes), bytes.size());
+    EXPECT_EQ(replaced, stepByStep(bytes));
+    EXPECT_EQ(replaced.substr(out.size(), 2), u"\uFFFDx");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zarn/testing/JsonTokenizerSteps.h"
+
 using namespace zarn;
 
 namespace {
@@ -178,4 +180,66 @@ TEST(JsonTokenizer, CallbackErrorsLeaveTheStep)
         EXPECT_EQ(copy.line(), 2);
         EXPECT_EQ(copy.column(), 2);
     }
+}
+
+// parseText takes runs of a key's, string's or number's bytes and of blanks
+// at once: at every place of the runs against its blocks of sixteen bytes,
+// and with both token buffers, it reads exactly what one step per byte read.
+TEST(JsonTokenizer, RunsReadAsStepsPerByteRead)
+{
+    const std::string longText(40, 'x');
+    const std::string fits(127, 'k');
+    const std::vector<std::string> texts = {
+        R"({"id": 12, "name": "Channel 12 with a longer name", "unit": "km/h"})",
+        "{\"" + longText + "\": \"" + longText + "\\\"" + longText + "\"}",
+        R"(["esc \"q\" \\ \/ \b\f\n\r\t end", "\u00e9\u20ac", "\ud83d\ude00 after", "\ud83d lone", "\ud83d\"", "x\ud83d"])",
+        "[\"\\ud83d" + std::string(130, 'a') + "\"]",
+        "[\"caf\xC3\xA9 \xF0\x9F\x98\x80 bad \xC3 \xFF \xED\xA0\x80 \xE2\x82\"]",
+        std::string("[\"ctl \x01\x1F\t\x7F", 10) + "\", \"nul " + std::string(1, '\0') + " inside\"]",
+        "[\"raw\nline\r\nbreaks\rin text\", 1,\r\n 2]",
+        "{\"k\\ny\": 1, key_name : 2, \"\": 3, bare_key_that_is_long_enough_for_two_blocks: 4}",
+        "[123456789012345678901234567890, -0.000123456789e-12, 1.5E+300, 0x0123456789abcdefABCDEF, -0x1f, 0, -0]",
+        "[true, false, null,\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t 1]",
+        "  \r\n  /* block\n comment */ [1, // line\n 2 /**/ , \"/* not a comment */\"] // end",
+        "{\"a\": [ { \"b\" : \"c\" } , [ ] , { } ] , }",
+        "[\"" + fits + "\", \"" + fits + "x\"]",
+        "{\"" + fits + "\": 1, " + fits + ": 2, \"" + fits + "x\": 3}",
+        "[1" + std::string(126, '0') + ", 1" + std::string(127, '0') + "]",
+        "[0x" + std::string(125, 'f') + ", 0x" + std::string(126, 'f') + "]",
+        "[\"" + std::string(125, 'a') + "\\ud83d" + "bc\"]",
+        "[\"" + std::string(124, 'a') + "\\ud83dbc\"]",
+        "[\"unterminated " + longText,
+        "{\"unterminated key " + longText,
+        "[\"bad escape " + longText + "\\q\"]",
+        "[1, 2 3]",
+        "[\"text\" \"text\"]",
+        "\"top level " + longText + "\"",
+        "1,a:2",
+        "1,\"" + longText,
+        "[\"\\u12",
+        "{\"a\": // the text ends in a comment",
+        "{\"a\": 1, \"b\": /* open",
+        "[\"a\" ,  /* then */ 1]",
+    };
+    for (const std::string& body : texts)
+        for (size_t lead = 0; lead <= 17; ++lead)
+            for (const auto buffer : {JsonTokenizer::TokenBuffer::Growable, JsonTokenizer::TokenBuffer::Fixed}) {
+                const std::string text = std::string(lead, ' ') + body;
+                ASSERT_EQ(test::traceWholeText(text, buffer), test::traceByteByByte(text, buffer))
+                    << text.substr(0, 40) << " (fixed " << (buffer == JsonTokenizer::TokenBuffer::Fixed) << ")";
+            }
+}
+
+// The runs keep their bytes as they are: no decoding, no check of the UTF-8,
+// and line ends inside a text still move the position.
+TEST(JsonTokenizer, TextsKeepTheirBytes)
+{
+    const std::string invalid = "[\"a\xC3 \xFF\xED\xA0\x80" + std::string(20, 'b') + "\"]";
+    EXPECT_EQ(run(invalid).events, "[ S:a\xC3 \xFF\xED\xA0\x80" + std::string(20, 'b') + " ]");
+    const std::string controls = std::string("[\"\x01\t", 4) + std::string(1, '\0') + "\x1F\"]";
+    EXPECT_EQ(run(controls).events, "[ S:" + controls.substr(2, 4) + " ]");
+    const Outcome broken = run("[\"one\ntwo " + std::string(30, 'c') + "\\x\"]");
+    EXPECT_EQ(broken.result.code, 1);
+    EXPECT_EQ(broken.result.line, 2);
+    EXPECT_EQ(broken.result.column, 35);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // zarn::JsonTokenizer: a push tokenizer for relaxed JSON, fed one byte at a
-// time. It reports structure through a callback (objects and arrays opened
-// and closed, keys, values with their type) and keeps only a small state: the
-// nesting (at most 64 levels) is a 64-bit set, not a stack. Relaxed means
+// time (parseText takes the plain bytes of keys, texts, numbers and blanks in
+// runs, to the same effect). It reports structure through a callback (objects
+// and arrays opened and closed, keys, values with their type) and keeps only
+// a small state: the nesting (at most 64 levels) is a 64-bit set, not a stack. Relaxed means
 // "//" and "/* */" comments, unquoted identifier keys, hexadecimal numbers
 // after "0x" and a trailing comma before "}". One top-level value.
 //
@@ -71,6 +72,9 @@ public:
     // of the end of the text.
     static JsonParseResult parseText(const char* first, const char* last, JsonTokenizer& tokenizer);
 
+    // Whether the bytes fed so far hold one whole value and nothing failed.
+    bool complete() const;
+
     // The key, string (escapes resolved, UTF-8) or number as written.
     std::string_view token() const
     {
@@ -125,6 +129,15 @@ private:
     bool flushHighSurrogate();
     void emit(JsonEventKind kind) { callback_(kind, *this, user_); }
     bool inArray() const { return depth_ > 0 && ((scopes_ >> (depth_ - 1)) & 1) != 0; }
+    // The end of the bytes from p on that steps would only append to the
+    // token (p when there are none); nullptr when the step of the first byte
+    // would fail. Leaves the state its first byte's step would. (These three
+    // are defined beside parseText, their one caller.)
+    inline const char* runEnd(const char* p, const char* last);
+    // Appends a run; taken says how many of its bytes fitted.
+    inline bool appendRun(const char* first, size_t count, size_t& taken);
+    // Whether a blank would be passed over and nothing else.
+    inline bool betweenTokens() const;
     int stepTable(unsigned char byte);
     int open(bool array);
     int close(bool array);
