@@ -1,12 +1,14 @@
 // The property form against wxPropertyGrid holding the same properties: 200
-// real-valued properties in 10 categories, shown and drawn once. The form
-// builds a live editor for every property; the grid builds rows and one
-// editor for the selected row only, which is the work its users see as
-// "show the page". Needs a display (run it under
+// real-valued properties in 10 categories, shown and drawn in place of the
+// last set, as a new selection shows its properties. The form makes the live
+// editors of the rows in view (the others when they scroll into view); the
+// grid builds rows and one editor for the selected row only, which is the
+// work its users see as "show the page". Both are timed in real time, to the
+// end of the drawing. Needs a display (run it under
 // xvfb-run -a -s "-screen 0 1920x1080x24").
-//   FirstPaint  a fresh model given to the form, laid out and drawn | the
-//               grid cleared, filled with the same categories and values,
-//               drawn
+//   FirstPaint  a fresh model given to the form in place of the last one
+//               (whose controls go), laid out and drawn | the grid cleared,
+//               filled with the same categories and values, drawn
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +80,12 @@ void PropertyFormFirstPaint(benchmark::State& state)
     frame->GetSizer()->Add(form, 1, wxEXPAND);
     std::vector<double> values(static_cast<size_t>(kFormProperties), 1.5);
     size_t rows = 0;
+    size_t made = 0;
+    auto shown = std::make_unique<zarn::PropertyModel>();
+    fillFormBenchModel(*shown, values);
+    form->setModel(shown.get());
+    frame->Layout();
+    form->Update();
     for (auto _ : state) {
         auto model = std::make_unique<zarn::PropertyModel>();
         fillFormBenchModel(*model, values);
@@ -88,13 +96,18 @@ void PropertyFormFirstPaint(benchmark::State& state)
         rows = 0;
         for (const auto& group : form->groups())
             rows += group->rows.size();
-        form->setModel(nullptr);
+        made = form->madeRows();
+        shown = std::move(model);
         state.ResumeTiming();
     }
     if (rows != static_cast<size_t>(kFormProperties))
         state.SkipWithError("the form did not show every property");
+    if (made == 0 || made > rows)
+        state.SkipWithError("the form made no editor for the rows in view");
+    form->setModel(nullptr);
     frame->Destroy();
-    state.counters["editors"] = static_cast<double>(rows);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["editors"] = static_cast<double>(made);
 }
 BENCHMARK(PropertyFormFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
@@ -127,3 +140,6 @@ void WxPropertyGridFormFirstPaint(benchmark::State& state)
 BENCHMARK(WxPropertyGridFormFirstPaint)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 } // namespace
+
+VANTIC_BENCH_RATIO_REAL("PropertyFormFirstPaint", "WxPropertyGridFormFirstPaint",
+                        "property form: 200 properties shown");

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "AppDropTarget.h"
+#include "platform/desktop/DesktopAppearance.h"
 #include <tracks/view/TrackDbDialog.h>
 #include "files/ISetupFileCommands.h"
 #include "files/TaskDialogCatcher.h"
@@ -143,6 +144,28 @@ TEST_F(AppMainFrameTest, TitleNameAndStyle)
     EXPECT_TRUE(frame_->HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(theMainFrame(), frame_);
     EXPECT_EQ(frame_->GetMinSize(), wxSize(200, 200));
+}
+
+// The frame keeps its default look between paintings; it is the toolkit's
+// own, and a change of the theme's variant is read afresh.
+TEST_F(AppMainFrameTest, TheDefaultLookIsTheToolkitsAndFollowsTheTheme)
+{
+    const auto same = [](const wxVisualAttributes& a, const wxVisualAttributes& b) {
+        return a.font == b.font && a.colFg == b.colFg && a.colBg == b.colBg;
+    };
+    const wxVisualAttributes light = frame_->GetDefaultAttributes();
+    EXPECT_TRUE(same(light, frame_->wxFrame::GetDefaultAttributes()));
+    EXPECT_TRUE(same(frame_->GetDefaultAttributes(), light));
+    const auto desktop = zarn::makeGtkDesktopAppearance({"none", 500});
+    ASSERT_TRUE(desktop->useDarkVariant(true));
+    zarn::test::drainEvents();
+    const wxVisualAttributes dark = frame_->GetDefaultAttributes();
+    const bool darkIsTheToolkits = same(dark, frame_->wxFrame::GetDefaultAttributes());
+    ASSERT_TRUE(desktop->useDarkVariant(false));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(darkIsTheToolkits);
+    EXPECT_NE(dark.colBg, light.colBg) << "the dark variant's window colour";
+    EXPECT_TRUE(same(frame_->GetDefaultAttributes(), light));
 }
 
 struct FirstGeometryCase {

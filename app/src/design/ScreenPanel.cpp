@@ -528,10 +528,24 @@ void ScreenPanel::onAnimationTick()
 
 void ScreenPanel::invalidatePage()
 {
-    updateAnimation();
-    imageDirty_ = true;
     if (image_)
         image_->markAllDirty();
+    pageDrawingChanged();
+}
+
+void ScreenPanel::invalidateSelectedGauges()
+{
+    // Only they changed: the image draws again just where they were and are.
+    if (image_)
+        for (const std::shared_ptr<Gauge>& gauge : selection().gauges())
+            image_->markGaugeDirty(*gauge);
+    pageDrawingChanged();
+}
+
+void ScreenPanel::pageDrawingChanged()
+{
+    updateAnimation();
+    imageDirty_ = true;
     placeHandles();
     // One change often arrives as several notices: the repaint is worked out once.
     if (!refreshPending_) {
@@ -636,14 +650,21 @@ void ScreenPanel::onPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     if (auto* scrolled = dynamic_cast<gw::ScrolledWindow*>(GetParent()))
         scrolled->DoPrepareDC(dc);
-    paintTo(dc);
+    wxRect painted = GetUpdateRegion().GetBox();
+    painted.Offset(-view_.scrollOrigin);
+    paintTo(dc, &painted);
     // Changed pixels painted here need no second painting.
     if (!pictureChanged_.IsEmpty() && GetUpdateRegion().Contains(changedInWindow()) == wxInRegion)
         pictureChanged_ = wxRect();
 }
 
-void ScreenPanel::paintTo(wxDC& dc)
+void ScreenPanel::paintTo(wxDC& dc, const wxRect* area)
 {
+    // Strokes cost a request to the display server each, even where the
+    // painting's clip drops all they draw.
+    const auto reaches = [area](const wxRect& drawn, int spread) {
+        return area == nullptr || wxRect(drawn).Inflate(spread).Intersects(*area);
+    };
     screens::view::ViewPaintContext context(dc);
     context.pens().setPhase(outlinePhase_);
     context.clear(GetBackgroundColour());
@@ -654,16 +675,26 @@ void ScreenPanel::paintTo(wxDC& dc)
             CallAfter([this] { refreshChanged(); });
         }
         const GaugeSize display = screenSize();
-        screenPanelShadow(dc, view_.pageToPainted(wxRect(0, 0, display.width, display.height)), shadowSize_);
+        const wxRect page = view_.pageToPainted(wxRect(0, 0, display.width, display.height));
+        // The rings reach out by the shadow's size, the inner ones shifted by half of it.
+        if ((area == nullptr || !wxRect(page).Deflate(shadowSize_ + 2).Contains(*area)) &&
+            reaches(page, 2 * shadowSize_ + 2))
+            screenPanelShadow(dc, page, shadowSize_);
         context.setTransform(view_.scale, view_.offsetX, view_.offsetY);
         context.drawPicture(picture_);
         context.resetTransform();
     }
     const wxRect overlay = overlayBounds();
     overlayShown_ = overlayShown_.IsEmpty() ? overlay : overlay.IsEmpty() ? overlayShown_ : overlayShown_.Union(overlay);
-    for (const auto& gauge : selection().gauges())
-        context.drawOutline(view_.pageToPainted(screenPanelRect(gauge->rect())));
-    if (handlesShown()) {
+    for (const auto& gauge : selection().gauges()) {
+        const wxRect outline = view_.pageToPainted(screenPanelRect(gauge->rect()));
+        if (reaches(outline, 3))
+            context.drawOutline(outline);
+    }
+    wxRect handles = handles_.inflatedFrame;
+    for (const ResizeHandle& handle : handles_.handles)
+        handles.Union(handle.rect);
+    if (handlesShown() && reaches(handles, 2)) {
         const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
         dc.SetPen(wxPen(highlight, 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -840,8 +871,7 @@ void ScreenPanel::moveBy(const GaugePoint& delta)
     const GaugePoint applied = selection().moveBy(delta);
     dragAnchor_.x += applied.x;
     dragAnchor_.y += applied.y;
-    placeHandles();
-    invalidatePage();
+    invalidateSelectedGauges();
 }
 
 void ScreenPanel::resizeTo(const wxPoint& current, const wxPoint& start)
@@ -878,8 +908,7 @@ void ScreenPanel::resizeTo(const wxPoint& current, const wxPoint& start)
     if (resizeMask_ & kEdgeBottom)
         ++r.height;
     selection().resizeTo(r, resizeMask_);
-    placeHandles();
-    invalidatePage();
+    invalidateSelectedGauges();
 }
 
 void ScreenPanel::endDragUndo(bool cancelled)

@@ -123,10 +123,14 @@ public:
     void updateView();
     // The page must be rendered again; the window repaints what changed.
     void invalidatePage();
+    // The same when only the selected gauges moved or changed size.
+    void invalidateSelectedGauges();
     // Repaints what changed since the last time before painting.
     void Update() override;
-    // The painting of the window, on any device context.
-    void paintTo(wxDC& dc);
+    // The painting of the window, on any device context; with an area
+    // (painted coordinates), only what reaches into it, which shows the same
+    // on a context clipped to it.
+    void paintTo(wxDC& dc, const wxRect* area = nullptr);
     const ResizeHandles& handles() const noexcept { return handles_; }
     // Subscribed to the animation clock: while something is selected (the
     // outline marches) or the page animates.
@@ -235,6 +239,8 @@ private:
     void followShownPage();
     void onPageContentChanged();
     void onSelectionChanged();
+    // What every change of the page's drawing asks: rendering, handles and a repaint.
+    void pageDrawingChanged();
     bool showsPropertiesOfSelection();
     void placeHandles();
 public:

@@ -451,7 +451,16 @@ void AppMainFrame::setStatusText(const zarn::String& text)
 bool AppMainFrame::ProcessEvent(wxEvent& event)
 {
     const MainFrameDepthRaiser raised(windowProcDepth_);
+    if (event.GetEventType() == wxEVT_SYS_COLOUR_CHANGED)
+        defaultAttributes_.reset();
     return wxFrame::ProcessEvent(event);
+}
+
+wxVisualAttributes AppMainFrame::GetDefaultAttributes() const
+{
+    if (!defaultAttributes_)
+        defaultAttributes_ = wxFrame::GetDefaultAttributes();
+    return *defaultAttributes_;
 }
 
 void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)

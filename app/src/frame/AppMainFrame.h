@@ -188,6 +188,10 @@ public:
     // after the save prompt.
     void convertSetup();
     bool ProcessEvent(wxEvent& event) override;
+    // GTK works a frame's default look out afresh for every question, and
+    // each painting of any window inside asks three times: it is kept until
+    // the system colours change.
+    wxVisualAttributes GetDefaultAttributes() const override;
 
 private:
     void onSetupInstalled();
@@ -251,6 +255,7 @@ private:
     std::unique_ptr<vantic::files::DefaultUserTaskDelegate> userTaskDelegate_;
     std::unique_ptr<vantic::frame::ControllerUserDelegate> controllerDelegate_;
     std::unique_ptr<Display::DriverController> driverController_;
+    mutable std::optional<wxVisualAttributes> defaultAttributes_;
 };
 
 // The one main frame, from its construction on; null before and after.

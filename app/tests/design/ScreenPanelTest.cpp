@@ -17,6 +17,7 @@
 #include "settings/ThemeColours.h"
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeDropText.h"
+#include "screens/gauges/GaugeFactory.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/MultiProperties.h"
 #include "screens/pages/ScreenPage.h"
@@ -30,6 +31,7 @@
 #include "zarn/testing/WxTestApp.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -536,6 +538,64 @@ TEST_F(ScreenPanelTest, RepaintsOfWhatChangedShowWhatAWholeRepaintShows)
         last = now.origin();
     }
     EXPECT_EQ(last, (GaugePoint{110, 130}));
+}
+
+// A drag renders the page again only where the dragged gauge was and is: at
+// every step over the other gauges of the palette, on a display that draws
+// anti-aliased, the canvas paints what it paints once the whole page is
+// rendered again.
+TEST_F(ScreenPanelTest, DragStepsPaintWhatAWholeRenderingPaints)
+{
+    open(3);
+    const uint16_t first = screen->pageIds().front();
+    std::vector<std::shared_ptr<Gauge>> made;
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Gauges"));
+        int i = 0;
+        for (uint16_t code = 1; code < 256; ++code)
+            if (code != GaugeFactory::kGroupCode && GaugeFactory::findRow(code) != nullptr) {
+                made.push_back(page(first).createGauge(code, {(i % 6) * 70 + 10, (i / 6) * 80 + 20, 84, 60}));
+                ++i;
+            }
+        scope.close();
+    }
+    history.clear();
+    ASSERT_GT(made.size(), 8u);
+    panel->setSetup(model);
+    panel->setZoom(1.0, 10, 10);
+    const auto painted = [&] {
+        wxBitmap bitmap(panel->GetClientSize(), 24);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->paintTo(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    painted();
+    const std::shared_ptr<Gauge> dragged = made.front();
+    panel->selection().add(dragged);
+    panel->selection().setSnapEnabled(true);
+    panel->selection().setGridSize(10);
+    const GaugeRect r = dragged->rect();
+    const wxPoint grip = panel->view().pageToWindow(wxRect(r.x + r.width / 2, r.y + r.height / 2, 1, 1)).GetPosition();
+    pressAt(grip);
+    ASSERT_TRUE(panel->isMoving());
+    const wxPoint start = panel->ClientToScreen(grip);
+    panel->dragStarted(start);
+    for (int step = 1; step <= 8; ++step) {
+        SCOPED_TRACE(step);
+        const GaugePoint before = dragged->rect().origin();
+        panel->dragMoved(start + wxPoint(step * 23, step * 11));
+        ASSERT_FALSE(dragged->rect().origin() == before);
+        const wxImage stepped = painted();
+        panel->invalidatePage();
+        const wxImage whole = painted();
+        ASSERT_EQ(stepped.GetSize(), whole.GetSize());
+        EXPECT_EQ(std::memcmp(stepped.GetData(), whole.GetData(), size_t(whole.GetWidth()) * whole.GetHeight() * 3), 0);
+    }
+    EXPECT_TRUE(panel->drop(false, start));
+    panel->dragFinished(false, start + wxPoint(8 * 23, 8 * 11));
+    EXPECT_EQ(lastStep(), "Move Gauges");
 }
 
 TEST_F(ScreenPanelTest, ResizingKeepsOnePixelAndStaysOnTheDisplay)

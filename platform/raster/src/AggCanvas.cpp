@@ -65,6 +65,10 @@ AggCanvas& AggCanvas::operator=(AggCanvas&& other) noexcept
     rowStart_ = other.rowStart_;
     pixels_ = std::move(other.pixels_);
     text_ = std::move(other.text_);
+    clip_ = other.clip_;
+    ink_ = other.ink_;
+    other.clip_.reset();
+    other.ink_ = {};
     other.width_ = other.height_ = other.stride_ = 0;
     other.borrowed_ = false;
     other.buffer_ = other.rowStart_ = nullptr;
@@ -265,14 +269,19 @@ void AggCanvas::setAlpha(const Rect& rect, uint8_t alpha)
 
 namespace {
 
-// The canvas's pixels as AGG sees them, with a rasteriser and a scan line;
-// the clip box is the whole surface.
+// The canvas's pixels as AGG sees them, with a rasteriser and a scan line.
+// The clip (inclusive corners) cuts spans only, never the geometry, so that
+// the pixels inside are those of the unclipped shape. Answers the box of the
+// pixels the shape may have touched there.
 template <class PixelFormat, class Source>
-void aggCanvasRender(uint8_t* rows, int width, int height, int stride, Source& source, const Rgba& colour)
+AggCanvas::Rect aggCanvasRender(uint8_t* rows, int width, int height, int stride, const int (&clip)[4],
+                                Source& source, const Rgba& colour)
 {
     agg::rendering_buffer buffer(rows, unsigned(width), unsigned(height), stride);
     PixelFormat format(buffer);
     agg::renderer_base<PixelFormat> base(format);
+    if (!base.clip_box(clip[0], clip[1], clip[2], clip[3]))
+        return {};
     // Kept per thread: their cell and span blocks are allocated once, not for
     // every shape; reset() leaves no trace of the last one.
     thread_local agg::rasterizer_scanline_aa<> rasteriser;
@@ -281,30 +290,60 @@ void aggCanvasRender(uint8_t* rows, int width, int height, int stride, Source& s
     rasteriser.add_path(source);
     agg::render_scanlines_aa_solid(rasteriser, scanline, base,
                                    agg::rgba8(colour.red, colour.green, colour.blue, colour.alpha));
+    // Every span lies between the outermost cells.
+    const int left = std::max(rasteriser.min_x(), base.xmin()), right = std::min(rasteriser.max_x(), base.xmax());
+    const int top = std::max(rasteriser.min_y(), base.ymin()), bottom = std::min(rasteriser.max_y(), base.ymax());
+    if (right < left || bottom < top)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
-template <class Source>
-void aggCanvasFill(AggCanvas& canvas, Source& source, const Rgba& colour)
+AggCanvas::Rect aggCanvasUnion(const AggCanvas::Rect& a, const AggCanvas::Rect& b)
 {
-    if (canvas.isEmpty() || colour.alpha == 0)
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace
+
+template <class Source>
+void AggCanvas::fillShape(Source& source, const Rgba& colour)
+{
+    if (isEmpty() || colour.alpha == 0)
         return;
-    if (canvas.format() == AggCanvas::Format::Bgr24)
-        aggCanvasRender<agg::pixfmt_bgr24>(canvas.pixels(), canvas.width(), canvas.height(), canvas.stride(), source,
-                                           colour);
-    else
-        aggCanvasRender<agg::pixfmt_rgba32_plain>(canvas.pixels(), canvas.width(), canvas.height(), canvas.stride(),
-                                                  source, colour);
+    int clip[4] = {0, 0, width_ - 1, height_ - 1};
+    if (clip_) {
+        const Rect cut = cutToSurface(*clip_);
+        if (cut.width <= 0 || cut.height <= 0)
+            return;
+        clip[0] = cut.x;
+        clip[1] = cut.y;
+        clip[2] = cut.x + cut.width - 1;
+        clip[3] = cut.y + cut.height - 1;
+    }
+    const Rect touched = format_ == Format::Bgr24
+                             ? aggCanvasRender<agg::pixfmt_bgr24>(buffer_, width_, height_, stride_, clip, source, colour)
+                             : aggCanvasRender<agg::pixfmt_rgba32_plain>(buffer_, width_, height_, stride_, clip,
+                                                                         source, colour);
+    ink_ = aggCanvasUnion(ink_, touched);
 }
 
 template <class Source>
-void aggCanvasStroke(AggCanvas& canvas, Source& source, double width, const Rgba& colour)
+void AggCanvas::strokeShape(Source& source, double width, const Rgba& colour)
 {
     // AGG's stroke defaults: butt caps, miter joins (limit 4), inner miter
     // joins (limit 1.01), approximation scale 1.
     agg::conv_stroke<Source> stroke(source);
     stroke.width(width);
-    aggCanvasFill(canvas, stroke, colour);
+    fillShape(stroke, colour);
 }
+
+namespace {
 
 agg::path_storage aggCanvasPath(std::span<const AggCanvas::PointD> points, bool closed)
 {
@@ -324,45 +363,45 @@ agg::path_storage aggCanvasPath(std::span<const AggCanvas::PointD> points, bool 
 void AggCanvas::fillPolygon(std::span<const PointD> points, const Rgba& colour)
 {
     agg::path_storage path = aggCanvasPath(points, true);
-    aggCanvasFill(*this, path, colour);
+    fillShape(path, colour);
 }
 
 void AggCanvas::strokePolygon(std::span<const PointD> points, bool closed, double width, const Rgba& colour)
 {
     agg::path_storage path = aggCanvasPath(points, closed);
-    aggCanvasStroke(*this, path, width, colour);
+    strokeShape(path, width, colour);
 }
 
 void AggCanvas::fillEllipse(double cx, double cy, double rx, double ry, const Rgba& colour)
 {
     agg::ellipse shape(cx, cy, rx, ry);
-    aggCanvasFill(*this, shape, colour);
+    fillShape(shape, colour);
 }
 
 void AggCanvas::strokeEllipse(double cx, double cy, double rx, double ry, double width, const Rgba& colour)
 {
     agg::ellipse shape(cx, cy, rx, ry);
-    aggCanvasStroke(*this, shape, width, colour);
+    strokeShape(shape, width, colour);
 }
 
 void AggCanvas::fillRoundedRect(double x1, double y1, double x2, double y2, double r, const Rgba& colour)
 {
     agg::rounded_rect shape(x1, y1, x2, y2, r);
-    aggCanvasFill(*this, shape, colour);
+    fillShape(shape, colour);
 }
 
 void AggCanvas::strokeRoundedRect(double x1, double y1, double x2, double y2, double r, double width,
                                   const Rgba& colour)
 {
     agg::rounded_rect shape(x1, y1, x2, y2, r);
-    aggCanvasStroke(*this, shape, width, colour);
+    strokeShape(shape, width, colour);
 }
 
 void AggCanvas::strokeArc(double cx, double cy, double r, double a1, double a2, bool counterClockwise, double width,
                           const Rgba& colour)
 {
     agg::arc shape(cx, cy, r, r, a1, a2, counterClockwise);
-    aggCanvasStroke(*this, shape, width, colour);
+    strokeShape(shape, width, colour);
 }
 
 #pragma GCC diagnostic pop

@@ -135,10 +135,11 @@ struct AggTextRenderer::Impl {
     double walkRun(const String& text, double x, Glyph onGlyph);
     template <class Renderer, class MonoRenderer>
     void paintGlyph(const agg::glyph_cache& g, double x, double y, Renderer& grey, MonoRenderer& mono);
-    // A cell-height font's line paints inside its cell only; false when
-    // none of the cell is on the pixels.
+    // A cell-height font's line paints inside its cell only, within the
+    // columns from left to right (inclusive); false when none of the cell is
+    // on the pixels.
     template <class Base>
-    bool clipToCell(Base& base, double baseline) const;
+    bool clipToCell(Base& base, double baseline, int left, int right, int top, int bottom) const;
 
     const agg::glyph_cache* glyph(char16_t code);
     template <class NewLine, class Glyph>
@@ -415,12 +416,20 @@ void AggTextRenderer::Impl::paintGlyph(const agg::glyph_cache& g, double x, doub
 }
 
 template <class Base>
-bool AggTextRenderer::Impl::clipToCell(Base& base, double baseline) const
+bool AggTextRenderer::Impl::clipToCell(Base& base, double baseline, int left, int right, int top, int bottom) const
 {
     const int cell = int(std::trunc(spec.height));
-    const int top = int(std::round(baseline) - std::round(spec.height - spec.descent));
+    const int cellTop = int(std::round(baseline) - std::round(spec.height - spec.descent));
+    // As AGG takes a box, corners in either order.
+    const int cellBottom = cellTop + cell - 1;
+    const int from = std::max(top, std::min(cellTop, cellBottom));
+    const int to = std::min(bottom, std::max(cellTop, cellBottom));
     base.reset_clipping(true);
-    return base.clip_box(0, top, int(base.width()) - 1, top + cell - 1);
+    if (to < from || right < left) {
+        base.clip_box(1, 1, 0, 0);
+        return false;
+    }
+    return base.clip_box(left, from, right, to);
 }
 
 double AggTextRenderer::runWidth(const String& text)
@@ -433,10 +442,20 @@ double AggTextRenderer::runWidth(const String& text)
 AggTextRenderer::Box AggTextRenderer::drawRun(const String& text, const BgrView& target, double x, double baseline,
                                               const Rgba& colour)
 {
+    return drawRun(text, target, Box{0, 0, target.width, target.height}, x, baseline, colour);
+}
+
+AggTextRenderer::Box AggTextRenderer::drawRun(const String& text, const BgrView& target, const Box& clip, double x,
+                                              double baseline, const Rgba& colour)
+{
     Impl& d = *impl_;
     Box box;
     if (!d.hasFont || target.pixels == nullptr || target.width <= 0 || target.height <= 0 ||
         target.stride < target.width * 3)
+        return box;
+    const int left = std::max(clip.x1, 0), right = std::min(clip.x2, target.width) - 1;
+    const int top = std::max(clip.y1, 0), bottom = std::min(clip.y2, target.height) - 1;
+    if (right < left || bottom < top)
         return box;
     agg::rendering_buffer buffer(target.pixels, unsigned(target.width), unsigned(target.height), target.stride);
     PixelFormatBgr pixels(buffer);
@@ -446,7 +465,8 @@ AggTextRenderer::Box AggTextRenderer::drawRun(const String& text, const BgrView&
     const agg::rgba8 paint(colour.red, colour.green, colour.blue, colour.alpha);
     grey.color(paint);
     mono.color(paint);
-    if (d.spec.cellHeight && !d.clipToCell(base, baseline))
+    if (d.spec.cellHeight ? !d.clipToCell(base, baseline, left, right, top, bottom)
+                          : !base.clip_box(left, top, right, bottom))
         return box;
     bool any = false;
     d.walkRun(text, x, [&](const agg::glyph_cache& g, double penX) {
@@ -455,9 +475,9 @@ AggTextRenderer::Box AggTextRenderer::drawRun(const String& text, const BgrView&
             return;
         const int gx = int(std::round(penX));
         const int gy = int(std::round(baseline));
-        const int x1 = std::max(0, gx + g.bounds.x1);
+        const int x1 = std::max(base.xmin(), gx + g.bounds.x1);
         const int y1 = std::max(base.ymin(), gy + g.bounds.y1);
-        const int x2 = std::min(target.width, gx + g.bounds.x2 + 1);
+        const int x2 = std::min(base.xmax() + 1, gx + g.bounds.x2 + 1);
         const int y2 = std::min(base.ymax() + 1, gy + g.bounds.y2 + 1);
         if (x2 <= x1 || y2 <= y1)
             return;
@@ -487,7 +507,8 @@ void AggTextRenderer::Impl::drawOn(agg::rendering_buffer& buffer, const String& 
         },
         [&](const agg::glyph_cache& g, double dy) {
             pen.y += dy;
-            if (!spec.cellHeight || clipToCell(base, pen.y))
+            if (!spec.cellHeight ||
+                clipToCell(base, pen.y, 0, int(base.width()) - 1, 0, int(base.height()) - 1))
                 paintGlyph(g, pen.lineStartX + lineX, pen.y, solid, mono);
             lineX += g.advance_x;
             pen.y += g.advance_y;

@@ -107,6 +107,16 @@ void GdiSurface::span(int y, int x1, int x2, const Rgba& colour)
     const int left = std::max(x1, box.x), right = std::min(x2, box.x + box.width - 1);
     if (right < left)
         return;
+    if (ink_.width <= 0) {
+        ink_ = {left, y, right - left + 1, 1};
+    } else {
+        const int inkRight = std::max(ink_.x + ink_.width, right + 1);
+        const int inkBottom = std::max(ink_.y + ink_.height, y + 1);
+        ink_.x = std::min(ink_.x, left);
+        ink_.y = std::min(ink_.y, y);
+        ink_.width = inkRight - ink_.x;
+        ink_.height = inkBottom - ink_.y;
+    }
     const size_t step = size_t(canvas_->bytesPerPixel());
     const bool bgr = canvas_->format() == AggCanvas::Format::Bgr24;
     const uint8_t pixel[4] = {bgr ? colour.blue : colour.red, colour.green, bgr ? colour.red : colour.blue, 255};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,4 +264,68 @@ TEST(AggCanvas, AntiAliasedShapesInBothLayouts)
         EXPECT_GT(canvas.pixel(10, 17).green, 240);
         EXPECT_EQ(canvas.pixel(10, 2).green, 0);
     }
+}
+
+// The clip cuts anti-aliased shapes pixel by pixel: inside it they paint what
+// they paint without it, outside nothing, and the ink box holds every pixel
+// painted.
+TEST(AggCanvas, ClippedShapesPaintInsideWhatTheyPaintWhole)
+{
+    const Rgba page{0, 0, 0, 255};
+    const Rgba paint{250, 120, 30, 160};
+    const std::vector<AggCanvas::PointD> star{{3.3, 2.1}, {27.6, 8.4}, {6.2, 27.9}, {15.5, 0.7}, {24.1, 26.2}};
+    const struct {
+        const char* name;
+        std::function<void(AggCanvas&)> draw;
+    } shapes[] = {
+        {"polygon", [&](AggCanvas& c) { c.fillPolygon(star, paint); }},
+        {"stroke", [&](AggCanvas& c) { c.strokePolygon(star, true, 2.5, paint); }},
+        {"ellipse", [&](AggCanvas& c) { c.fillEllipse(14.5, 15.2, 11.3, 7.7, paint); }},
+        {"ring", [&](AggCanvas& c) { c.strokeEllipse(14.5, 15.2, 11.3, 7.7, 1.5, paint); }},
+        {"rounded", [&](AggCanvas& c) { c.fillRoundedRect(2.5, 3.5, 26.5, 22.5, 6, paint); }},
+        {"arc", [&](AggCanvas& c) { c.strokeArc(15, 15, 10, 0.3, 4.1, true, 3, paint); }},
+    };
+    const Rect clips[] = {{9, 7, 11, 13}, {0, 0, 30, 30}, {-5, 20, 12, 40}, {28, 28, 10, 10}};
+    for (const auto format : {AggCanvas::Format::Rgba32, AggCanvas::Format::Bgr24}) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(shape.name);
+            AggCanvas whole(30, 30, page, format);
+            shape.draw(whole);
+            const Rect ink = whole.inkBox();
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    if (!(whole.pixel(x, y) == page)) {
+                        ASSERT_TRUE(x >= ink.x && x < ink.x + ink.width && y >= ink.y && y < ink.y + ink.height)
+                            << x << ", " << y;
+                    }
+                }
+            for (const Rect& clip : clips) {
+                AggCanvas cut(30, 30, page, format);
+                cut.setClip(clip);
+                shape.draw(cut);
+                const Rect cutInk = cut.inkBox();
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 30; ++x) {
+                        const bool inside = x >= clip.x && x < clip.x + clip.width && y >= clip.y &&
+                                            y < clip.y + clip.height;
+                        ASSERT_EQ(cut.pixel(x, y), inside ? whole.pixel(x, y) : page) << x << ", " << y;
+                        if (!(cut.pixel(x, y) == page)) {
+                            ASSERT_TRUE(x >= cutInk.x && x < cutInk.x + cutInk.width && y >= cutInk.y &&
+                                        y < cutInk.y + cutInk.height);
+                        }
+                    }
+                if (cutInk.width > 0) {
+                    EXPECT_GE(cutInk.x, std::max(clip.x, 0));
+                    EXPECT_LE(cutInk.x + cutInk.width, clip.x + clip.width);
+                }
+            }
+        }
+    }
+    // Nothing drawn, nothing inked; a reset forgets.
+    AggCanvas canvas(10, 10, page, AggCanvas::Format::Bgr24);
+    EXPECT_EQ(canvas.inkBox().width, 0);
+    canvas.fillEllipse(5, 5, 2, 2, paint);
+    EXPECT_GT(canvas.inkBox().width, 0);
+    canvas.resetInk();
+    EXPECT_EQ(canvas.inkBox().width, 0);
 }

@@ -375,4 +375,37 @@ TEST(AggTextRenderer, CellHeightFontsPaintInsideTheirCells)
     }
 }
 
+// A clipped run paints inside its clip box what the whole run paints there,
+// and nothing outside; the box it answers holds what it painted.
+TEST(AggTextRenderer, ClippedRunsPaintInsideWhatTheWholeRunPaints)
+{
+    for (const bool cells : {false, true}) {
+        SCOPED_TRACE(cells);
+        FontSpec spec = defaultFont(17);
+        spec.cellHeight = cells;
+        AggTextRenderer renderer;
+        ASSERT_TRUE(renderer.setFont(spec));
+        std::vector<uint8_t> whole(size_t(90) * 40 * 3, 0);
+        const AggTextRenderer::BgrView view{whole.data(), 90, 40, 90 * 3};
+        renderer.drawRun(u"Wgjy\u00c5 fj", view, 3.5, 26, Rgba{255, 200, 100, 255});
+        const AggTextRenderer::Box clips[] = {{20, 10, 41, 23}, {-4, -4, 12, 60}, {0, 0, 90, 40}, {50, 30, 40, 30}};
+        for (const auto& clip : clips) {
+            std::vector<uint8_t> cut(whole.size(), 0);
+            const AggTextRenderer::BgrView other{cut.data(), 90, 40, 90 * 3};
+            const auto box = renderer.drawRun(u"Wgjy\u00c5 fj", other, clip, 3.5, 26, Rgba{255, 200, 100, 255});
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 90; ++x) {
+                    const bool inside = x >= clip.x1 && x < clip.x2 && y >= clip.y1 && y < clip.y2;
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t at = (size_t(y) * 90 + size_t(x)) * 3 + size_t(c);
+                        ASSERT_EQ(cut[at], inside ? whole[at] : 0) << x << ", " << y;
+                        if (cut[at] != 0) {
+                            ASSERT_TRUE(x >= box.x1 && x < box.x2 && y >= box.y1 && y < box.y2);
+                        }
+                    }
+                }
+        }
+    }
+}
+
 } // namespace

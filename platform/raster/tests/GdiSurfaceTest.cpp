@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include "platform/raster/GdiSurface.h"
@@ -98,5 +99,60 @@ TEST(GdiSurface, RectanglesCoverTheirBoxWithAndWithoutAPen)
         EXPECT_EQ(page.pixel(10, 10), kGdiRed);
         EXPECT_EQ(page.pixel(11, 11), kGdiGreen);
         EXPECT_EQ(gdiPainted(page), 40);
+    }
+}
+
+// The ink box holds every pixel painted since its reset, and none outside the clip.
+TEST(GdiSurface, TheInkBoxHoldsEveryPaintedPixel)
+{
+    const std::vector<GdiSurface::Point> zigzag{{3, 2}, {25, 9}, {6, 27}, {15, 1}};
+    const struct {
+        const char* name;
+        std::function<void(GdiSurface&)> draw;
+    } shapes[] = {
+        {"line", [](GdiSurface& g) { g.line(2, 28, 27, 3); }},
+        {"wide line", [](GdiSurface& g) {
+             g.setPen({kGdiRed, 4, true});
+             g.line(4, 5, 22, 19);
+         }},
+        {"rectangle", [](GdiSurface& g) { g.rectangle(5, 6, 17, 9); }},
+        {"ellipse", [](GdiSurface& g) { g.ellipse(1, 8, 26, 14); }},
+        {"polygon", [&](GdiSurface& g) { g.polygon(zigzag, 1, 1); }},
+        {"gradient",
+         [](GdiSurface& g) { g.gradientFill({7, 3, 12, 20}, kGdiRed, kGdiGreen, GdiSurface::GradientDirection::Up); }},
+        {"pixel", [](GdiSurface& g) { g.setPixel(29, 0, kGdiGreen); }},
+    };
+    const AggCanvas::Rect clips[] = {{0, 0, 30, 30}, {8, 4, 9, 15}};
+    for (const auto& shape : shapes) {
+        for (const AggCanvas::Rect& clip : clips) {
+            SCOPED_TRACE(testing::Message() << shape.name << " in " << clip.width);
+            AggCanvas page(30, 30, kGdiBlack, AggCanvas::Format::Bgr24);
+            GdiSurface gdi;
+            gdi.attach(&page);
+            gdi.setClip(clip);
+            gdi.setPen({kGdiRed, 1, true});
+            gdi.setBrush({kGdiGreen, true});
+            EXPECT_EQ(gdi.inkBox().width, 0);
+            shape.draw(gdi);
+            const AggCanvas::Rect ink = gdi.inkBox();
+            int painted = 0;
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 30; ++x) {
+                    if (!(page.pixel(x, y) == kGdiBlack)) {
+                        ++painted;
+                        ASSERT_TRUE(x >= ink.x && x < ink.x + ink.width && y >= ink.y && y < ink.y + ink.height)
+                            << x << ", " << y;
+                    }
+                }
+            }
+            if (painted > 0) {
+                EXPECT_GE(ink.x, clip.x);
+                EXPECT_GE(ink.y, clip.y);
+                EXPECT_LE(ink.x + ink.width, clip.x + clip.width);
+                EXPECT_LE(ink.y + ink.height, clip.y + clip.height);
+            }
+            gdi.resetInk();
+            EXPECT_EQ(gdi.inkBox().width, 0);
+        }
     }
 }

@@ -87,6 +87,7 @@ void VectorFontEngine::setTransform(double sx, double shy, double shx, double sy
 void VectorFontEngine::setTarget(uint8_t* pixels, int32_t width, int32_t height, int32_t stride)
 {
     target_ = {pixels, width, height, stride};
+    clip_ = {0, 0, width, height};
 }
 
 VectorFontEngine::Box VectorFontEngine::drawText(int32_t index, std::string_view utf8, double pixelSize, int32_t x,
@@ -95,5 +96,5 @@ VectorFontEngine::Box VectorFontEngine::drawText(int32_t index, std::string_view
     if (!selectFont(index, pixelSize, faceIndex) || target_.pixels == nullptr)
         return {};
     const zarn::Rgba paint{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), 255};
-    return renderer_.drawRun(decode(utf8), target_, double(x), double(y) + height_, paint);
+    return renderer_.drawRun(decode(utf8), target_, clip_, double(x), double(y) + height_, paint);
 }

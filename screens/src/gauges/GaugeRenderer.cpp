@@ -56,12 +56,16 @@ void GaugeRenderer::attachBitmap(Canvas& bitmap, const GaugeRect& clip)
 {
     attachBitmap(bitmap);
     gdi_.setClip({clip.x, clip.y, clip.width, clip.height});
+    area_ = Canvas::Rect{clip.x, clip.y, clip.width, clip.height};
+    aggCanvas_.setClip(area_);
 }
 
 void GaugeRenderer::attachBitmap(Canvas& bitmap)
 {
     bitmap_ = &bitmap;
     gdi_.attach(bitmap_);
+    area_.reset();
+    aggCanvas_.setClip(area_);
     if (aggDepth_ > 0)
         aggCanvas_.attach(bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.format());
 }
@@ -72,6 +76,20 @@ void GaugeRenderer::detachBitmap()
     gdi_.attach(nullptr);
     // A section still open must not keep drawing on pixels the caller took back.
     aggCanvas_.detach();
+}
+
+GaugeRect GaugeRenderer::inkBox() const noexcept
+{
+    const Canvas::Rect plain = gdi_.inkBox(), smooth = aggCanvas_.inkBox();
+    return textInk_.united({plain.x, plain.y, plain.width, plain.height})
+        .united({smooth.x, smooth.y, smooth.width, smooth.height});
+}
+
+void GaugeRenderer::resetInk() noexcept
+{
+    gdi_.resetInk();
+    aggCanvas_.resetInk();
+    textInk_ = {};
 }
 
 void GaugeRenderer::setClipRect(const GaugeRect& clip)
@@ -178,17 +196,20 @@ void GaugeRenderer::drawBitmapText(const zarn::String& text, int32_t x, int32_t 
         pen.lineStartX = pen.x = x;
         pen.y = baseline;
         renderer.draw(text, *bitmap_, pen, colour);
+        textInk_ = GaugeRect(0, 0, bitmap_->width(), bitmap_->height());
         return;
     }
-    // The clip box as a surface of its own, so glyphs stop at its edges.
-    const zarn::raster::AggTextRenderer::BgrView view{bitmap_->row(box.y) + size_t(box.x) * 3, box.width,
-                                                      box.height, bitmap_->stride()};
+    // Glyphs stop at the clip box's edges.
+    const zarn::raster::AggTextRenderer::BgrView view{bitmap_->pixels(), bitmap_->width(), bitmap_->height(),
+                                                      bitmap_->stride()};
+    const zarn::raster::AggTextRenderer::Box clip{box.x, box.y, box.x + box.width, box.y + box.height};
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(u'\n', start);
         if (end == zarn::String::npos)
             end = text.size();
-        renderer.drawRun(text.substr(start, end - start), view, x - box.x, baseline - box.y, colour);
+        const auto drawn = renderer.drawRun(text.substr(start, end - start), view, clip, x, baseline, colour);
+        textInk_ = textInk_.united({drawn.x1, drawn.y1, drawn.x2 - drawn.x1, drawn.y2 - drawn.y1});
         baseline += made.lineSpacing;
         start = end + 1;
     }
@@ -211,9 +232,13 @@ void GaugeRenderer::drawVectorText(const zarn::String& text, int32_t x, int32_t 
         index = engine.addFont(name, file.bytes);
     }
     engine.setTarget(canvas.pixels(), canvas.width(), canvas.height(), canvas.stride());
+    if (area_)
+        engine.setClip({area_->x, area_->y, area_->x + area_->width, area_->y + area_->height});
     engine.setTransform(transform[0], transform[1], transform[2], transform[3], transform[4], transform[5]);
     const uint32_t rgb = uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
-    engine.drawText(index, zarn::toUtf8(text), font_.size, x, y, rgb, font_.freetypeFaceIndex);
+    const VectorFontEngine::Box drawn =
+        engine.drawText(index, zarn::toUtf8(text), font_.size, x, y, rgb, font_.freetypeFaceIndex);
+    textInk_ = textInk_.united({drawn.x1, drawn.y1, drawn.x2 - drawn.x1, drawn.y2 - drawn.y1});
     engine.setTransform(1, 0, 0, 1, 0, 0);
     engine.setTarget(nullptr, 0, 0, 0);
 }

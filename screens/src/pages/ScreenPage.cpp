@@ -288,9 +288,21 @@ std::shared_ptr<Gauge> ScreenPage::findGauge(const zarn::RCPtr<SetupItem>& item)
 
 void ScreenPage::draw(GaugeRenderer& renderer) const
 {
+    draw(renderer, [](std::size_t) { return true; });
+}
+
+void ScreenPage::draw(GaugeRenderer& renderer, const std::function<bool(std::size_t)>& choice,
+                      const std::function<void(std::size_t)>& drawn) const
+{
+    std::size_t index = 0;
     for (const std::shared_ptr<Gauge>& gauge : *gaugeModel_) {
-        renderer.setOrigin(gauge->origin());
-        gauge->render(renderer);
+        if (choice(index)) {
+            renderer.setOrigin(gauge->origin());
+            gauge->render(renderer);
+            if (drawn)
+                drawn(index);
+        }
+        ++index;
     }
     renderer.setOrigin(GaugePoint{});
 }

@@ -13,6 +13,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -512,6 +513,73 @@ TEST_F(GaugeRendererTest, VectorFontsFromTheRegistryOrNothing)
     EXPECT_GT(painted(), 20);
     EXPECT_EQ(renderer->aggDepth(), 0);
     EXPECT_EQ(renderer->vectorFontEngine().fontCount(), 1);
+}
+
+// A bitmap lent with a rectangle is drawn on inside it only, anti-aliased
+// shapes and vector text too, exactly as the whole bitmap is drawn there;
+// the ink box holds every pixel each drawing painted.
+TEST_F(GaugeRendererTest, TheLentRectangleLimitsEveryDrawingAndTheInkHoldsIt)
+{
+    const zarn::GaugeFont bitmapFont(u"DejaVu Sans", 16);
+    zarn::GaugeFont vectorFont(u"Vector Sans", 18);
+    vectorFont.embedded = true;
+    const std::vector<GaugePoint> triangle{{3, 30}, {35, 4}, {31, 37}};
+    const struct {
+        const char* what;
+        std::function<void(GaugeRenderer&)> draw;
+    } drawings[] = {
+        {"slanted line", [](GaugeRenderer& r) { r.drawLine({2, 3}, {37, 31}); }},
+        {"ellipse", [](GaugeRenderer& r) { r.drawEllipse({4, 6, 30, 26}); }},
+        {"rounded", [](GaugeRenderer& r) { r.drawRoundedRectangle({3, 3, 33, 30}, 7); }},
+        {"polygon", [&](GaugeRenderer& r) { r.fillPolygon(triangle); }},
+        {"arc band", [](GaugeRenderer& r) { r.drawArcBand({20, 20}, 8, 16, 0.4, 4.4); }},
+        {"rectangle", [](GaugeRenderer& r) { r.drawRectangle({5, 7, 27, 22}); }},
+        {"bitmap text", [&](GaugeRenderer& r) {
+             r.setFont(bitmapFont, kWhite);
+             r.drawText(u"Wgy", {1, 9});
+         }},
+        {"vector text", [&](GaugeRenderer& r) {
+             r.vectorFontEngine().addFont("Vector Sans", gaugeRendererTestDejaVu());
+             r.setFont(vectorFont, kWhite);
+             r.drawText(u"Wgy", {1, 9});
+         }},
+    };
+    const GaugeRect lent{11, 9, 15, 17};
+    for (const bool antiAliasing : {false, true}) {
+        for (const auto& drawing : drawings) {
+            SCOPED_TRACE(testing::Message() << drawing.what << (antiAliasing ? ", anti-aliased" : ""));
+            reset(antiAliasing);
+            renderer->setLineColour(kRed, 2.5);
+            renderer->setFillColour(kGreen);
+            renderer->resetInk();
+            drawing.draw(*renderer);
+            const AggCanvas whole = std::move(page);
+            const GaugeRect ink = renderer->inkBox();
+            int painted = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    if (!(whole.pixel(x, y) == kBlack)) {
+                        ++painted;
+                        ASSERT_TRUE(ink.intersects({x, y, 1, 1})) << x << ", " << y;
+                    }
+                }
+            }
+            ASSERT_GT(painted, 10);
+
+            reset(antiAliasing);
+            renderer->attachBitmap(page, lent);
+            renderer->setClipRect(lent);
+            renderer->setLineColour(kRed, 2.5);
+            renderer->setFillColour(kGreen);
+            renderer->resetInk();
+            drawing.draw(*renderer);
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    ASSERT_EQ(page.pixel(x, y), lent.intersects({x, y, 1, 1}) ? whole.pixel(x, y) : kBlack)
+                        << x << ", " << y;
+            EXPECT_TRUE(renderer->inkBox().isEmpty() || lent.contains(renderer->inkBox()));
+        }
+    }
 }
 
 TEST_F(GaugeRendererTest, ShapesPictureForReview)

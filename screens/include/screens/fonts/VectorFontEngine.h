@@ -54,8 +54,11 @@ public:
 
     // The glyph transform (identity to begin with).
     void setTransform(double sx, double shy, double shx, double sy, double tx, double ty);
-    // Lends 24-bit blue, green, red pixels to draw on; all zero takes them back.
+    // Lends 24-bit blue, green, red pixels to draw on, all of them to paint;
+    // all zero takes them back.
     void setTarget(uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+    // Only the target's pixels inside the box are painted, as the whole text paints them.
+    void setClip(const Box& clip) noexcept { clip_ = clip; }
 
     // Selects the font, then draws the text with the pen at x and the base
     // line at y plus the pixel size, colour 0xRRGGBB blended by coverage. The
@@ -74,6 +77,7 @@ private:
     std::vector<Font> fonts_;
     zarn::raster::AggTextRenderer renderer_;
     zarn::raster::AggTextRenderer::BgrView target_;
+    Box clip_;
     std::array<double, 6> transform_{1, 0, 0, 1, 0, 0};
     double height_ = 0;
     bool selected_ = false;

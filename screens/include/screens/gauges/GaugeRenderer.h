@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class FontManagerWx;
@@ -72,11 +73,17 @@ public:
 
     // Lends the page bitmap (kept alive by the caller until detachBitmap)
     // and drops any clipping; the second form then clips to the rectangle
-    // in device coordinates without changing clipRect.
+    // in device coordinates without changing clipRect, and limits every
+    // drawing to it, anti-aliased ones and vector text too.
     void attachBitmap(Canvas& bitmap, const GaugeRect& clip);
     void attachBitmap(Canvas& bitmap);
     void detachBitmap();
     Canvas* bitmap() const noexcept { return bitmap_; }
+
+    // The device pixels that drawing since the last reset may have touched;
+    // empty when none.
+    GaugeRect inkBox() const noexcept;
+    void resetInk() noexcept;
 
     void setOrigin(GaugePoint origin) noexcept { origin_ = origin; }
     GaugePoint origin() const noexcept { return origin_; }
@@ -189,6 +196,10 @@ private:
     zarn::raster::GdiSurface::Pen lineTool_;
     zarn::raster::GdiSurface::Brush fillTool_;
     Canvas aggCanvas_;
+    // What attachBitmap limited drawing to; none: the whole bitmap.
+    std::optional<Canvas::Rect> area_;
+    // Of text drawn, in device pixels.
+    GaugeRect textInk_;
     int32_t aggDepth_ = 0;
     std::unique_ptr<zarn::raster::AggTextRenderer> bitmapText_;
     std::unique_ptr<VectorFontEngine> vectorFonts_;

@@ -108,6 +108,10 @@ public:
     std::shared_ptr<Gauge> findGauge(const zarn::RCPtr<SetupItem>& item) const;
     // Each gauge draws at its own origin, in the renderer's clip.
     void draw(GaugeRenderer& renderer) const;
+    // The same for the top-level gauges that the choice takes, given their
+    // place in depth order; drawn hears of each after it drew.
+    void draw(GaugeRenderer& renderer, const std::function<bool(std::size_t)>& choice,
+              const std::function<void(std::size_t)>& drawn = {}) const;
     // Removes every gauge as the undo step "Clear Screen %0".
     void clear();
     // Appends a group gauge item of that name with a new packed UUID.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -313,6 +316,156 @@ TEST_F(PropertyFormTest, EscapeRestoresTheFieldAndEnterCommitsAndLetsTheFocusGo)
     EXPECT_EQ(name, u"abcy");
     EXPECT_EQ(host_.steps, (std::vector<std::string>{"Set name to abcy"}));
     EXPECT_NE(wxWindow::FindFocus(), edit);
+}
+
+// Many rows in three categories, every fourth one a check box with its own
+// text, under labels of growing length.
+class PropertyFormLongModel {
+public:
+    explicit PropertyFormLongModel(StepCountingHost& host, int count = 60) : values_(size_t(count), 1.5)
+    {
+        const char* const titles[] = {"First", "Second", "Third"};
+        for (int i = 0; i < count; ++i) {
+            PropertyCategory* category = model.category(fromUtf8("c" + std::to_string(i * 3 / count)),
+                                                        fromUtf8(titles[i * 3 / count]));
+            const std::string key = "value " + std::string(size_t(i % 17), 'w') + std::to_string(i);
+            if (i % 4 == 3)
+                model.addProperty(over<SwitchBase, bool>(switches_[size_t(i)], info(key.c_str()), SwitchPolicy{}),
+                                  category);
+            else
+                model.addProperty(over<RealEditedBase, double>(values_[size_t(i)], info(key.c_str()),
+                                                              undoable(RealPropertyPolicy{}, &host)),
+                                  category);
+        }
+    }
+    PropertyModel model;
+
+private:
+    std::vector<double> values_;
+    bool switches_[200] = {};
+};
+
+std::vector<gw::PropertyForm::PropertyRow*> propertyFormRows(const gw::PropertyForm& form)
+{
+    std::vector<gw::PropertyForm::PropertyRow*> rows;
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows)
+            rows.push_back(row.get());
+    return rows;
+}
+
+// Rows are made as they come into view, the ones beside the view first
+// not at all; scrolled to the end, the last rows are made and in view.
+TEST_F(PropertyFormTest, RowsAreMadeWhenTheyComeIntoView)
+{
+    PropertyFormLongModel many(host_);
+    frame_->Show();
+    ASSERT_TRUE(test::waitUntil([this] { return form_->IsShownOnScreen(); }));
+    form_->setModel(&many.model);
+    test::drainEvents();
+    const std::vector<gw::PropertyForm::PropertyRow*> rows = propertyFormRows(*form_);
+    ASSERT_EQ(rows.size(), 60u);
+    const size_t first = form_->madeRows();
+    EXPECT_GT(first, 3u);
+    EXPECT_LT(first, 30u);
+    const int view = form_->GetClientSize().y;
+    // The rows from the top, down to the first that reaches past the view.
+    for (size_t i = 0; i < first; ++i)
+        ASSERT_TRUE(rows[i]->made) << i;
+    const wxWindow* lowest = rows[first - 1]->editor.ifMade();
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_GE(lowest->GetRect().GetBottom(), view - lowest->GetSize().y - gw::scaleByDpi(form_, 5));
+    EXPECT_FALSE(rows.back()->made);
+    form_->Scroll(0, 10000);
+    test::drainEvents();
+    ASSERT_TRUE(rows.back()->made);
+    const wxRect last = rows.back()->editor.ifMade()->GetRect();
+    EXPECT_GT(last.GetBottom(), 0);
+    EXPECT_LE(last.GetBottom(), view);
+    EXPECT_LT(form_->madeRows(), rows.size()) << "the rows scrolled past are made only when shown";
+}
+
+// However the rows come to be made (scrolled through, or asked for all at
+// once), they end up placed alike, the form as wide and as tall, and the
+// keyboard visits the editors in the rows' order.
+TEST_F(PropertyFormTest, RowsMadeInAnyOrderArePlacedAsIfMadeAtOnce)
+{
+    PropertyFormLongModel many(host_);
+    auto* other = new wxFrame(nullptr, wxID_ANY, "all at once", wxDefaultPosition, wxSize(420, 360));
+    auto* whole = new gw::PropertyForm(other);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(whole, 1, wxEXPAND);
+    other->SetSizer(sizer);
+    frame_->Show();
+    other->Show();
+    ASSERT_TRUE(test::waitUntil([&] { return form_->IsShownOnScreen() && whole->IsShownOnScreen(); }));
+    form_->setModel(&many.model);
+    whole->setModel(&many.model);
+    for (auto* row : propertyFormRows(*whole))
+        ASSERT_TRUE(row->editor || row->label);
+    // The end first, then back up a page at a time.
+    form_->Scroll(0, 10000);
+    for (int page = 0; page < 40 && form_->madeRows() < 60; ++page) {
+        form_->Scroll(0, std::max(0, form_->GetViewStart().y - 4));
+        test::drainEvents();
+    }
+    form_->Scroll(0, 0);
+    whole->Scroll(0, 0);
+    test::drainEvents();
+    ASSERT_EQ(form_->madeRows(), 60u);
+    EXPECT_EQ(form_->GetMinSize(), whole->GetMinSize());
+    EXPECT_EQ(form_->GetVirtualSize(), whole->GetVirtualSize());
+    const auto rowsA = propertyFormRows(*form_);
+    const auto rowsB = propertyFormRows(*whole);
+    ASSERT_EQ(rowsA.size(), rowsB.size());
+    const auto placed = [](const gw::PropertyForm& form, const wxWindow* window) {
+        return window != nullptr ? form.CalcUnscrolledPosition(window->GetPosition()) : wxPoint(-1, -1);
+    };
+    for (size_t i = 0; i < rowsA.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(placed(*form_, rowsA[i]->editor.ifMade()), placed(*whole, rowsB[i]->editor.ifMade()));
+        EXPECT_EQ(placed(*form_, rowsA[i]->label.ifMade()), placed(*whole, rowsB[i]->label.ifMade()));
+        if (rowsA[i]->editor.ifMade() != nullptr && rowsB[i]->editor.ifMade() != nullptr) {
+            EXPECT_EQ(rowsA[i]->editor.ifMade()->GetSize(), rowsB[i]->editor.ifMade()->GetSize());
+        }
+    }
+    // The children's order, which the keyboard follows.
+    const auto order = [](const gw::PropertyForm& form, const std::vector<gw::PropertyForm::PropertyRow*>& rows) {
+        std::vector<size_t> seen;
+        for (const wxWindow* child : form.GetChildren())
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i]->editor.ifMade() == child)
+                    seen.push_back(i);
+        return seen;
+    };
+    const std::vector<size_t> expected = order(*whole, rowsB);
+    EXPECT_EQ(order(*form_, rowsA), expected);
+    EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
+    whole->setModel(nullptr);
+    other->Destroy();
+}
+
+// The keyboard moves on from the last editor in view to the next row's,
+// which is made for it.
+TEST_F(PropertyFormTest, KeysMoveOnToTheRowsBelowTheView)
+{
+    PropertyFormLongModel many(host_);
+    frame_->Show();
+    ASSERT_TRUE(test::waitUntil([this] { return form_->IsShownOnScreen(); }));
+    ASSERT_TRUE(test::activate(*frame_));
+    form_->setModel(&many.model);
+    test::drainEvents();
+    const auto rows = propertyFormRows(*form_);
+    size_t last = 0;
+    while (last + 1 < rows.size() && rows[last + 1]->made)
+        ++last;
+    ASSERT_LT(last + 1, rows.size());
+    ASSERT_TRUE(test::focus(*rows[last]->editor.ifMade()));
+    test::drainEvents();
+    ASSERT_TRUE(rows[last + 1]->made) << "the row after the focused one is made";
+    rows[last]->editor.ifMade()->Navigate(wxNavigationKeyEvent::IsForward);
+    test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), rows[last + 1]->editor.ifMade());
 }
 
 // An editor whose making calls back into the form.

@@ -96,9 +96,9 @@ public:
     void setAlpha(const Rect& rect, uint8_t alpha);
 
     // Anti-aliased shapes, blended by colour alpha and coverage, cut to the
-    // surface. Fills use the non-zero rule; strokes AGG's defaults: butt
-    // caps, miter joins with limit 4, inner miter limit 1.01, approximation
-    // scale 1. Nothing is drawn on an empty surface.
+    // surface and the clip. Fills use the non-zero rule; strokes AGG's
+    // defaults: butt caps, miter joins with limit 4, inner miter limit 1.01,
+    // approximation scale 1. Nothing is drawn on an empty surface.
     void fillPolygon(std::span<const PointD> points, const Rgba& colour);
     void strokePolygon(std::span<const PointD> points, bool closed, double width, const Rgba& colour);
     // The segment count follows from the radii (AGG's own choice).
@@ -112,6 +112,17 @@ public:
     // growing towards +y when counterClockwise is set), stroked.
     void strokeArc(double cx, double cy, double r, double a1, double a2, bool counterClockwise, double width,
                    const Rgba& colour);
+
+    // Cuts the anti-aliased shapes to the rectangle pixel by pixel: what they
+    // paint inside it is what they paint without it. None: the surface only.
+    // Attaching and detaching keep it.
+    void setClip(const std::optional<Rect>& clip) noexcept { clip_ = clip; }
+    const std::optional<Rect>& clip() const noexcept { return clip_; }
+    // The box of the pixels that the anti-aliased shapes may have touched
+    // since the last reset (inside the surface and the clip); empty when
+    // none. Attaching and detaching keep it.
+    Rect inkBox() const noexcept { return ink_; }
+    void resetInk() noexcept { ink_ = {}; }
 
     // The box the text would fill; empty when the font cannot be made. A
     // wrap width of 0 or more wraps lines when the font asks for it.
@@ -129,6 +140,11 @@ private:
     // Normalised and cut to the surface; empty when nothing is left.
     Rect cutToSurface(const Rect& rect) const noexcept;
     void useRows(uint8_t* rows, int stride) noexcept;
+    // An anti-aliased shape, cut to the clip; its box grows the ink box.
+    template <class Source>
+    void fillShape(Source& source, const Rgba& colour);
+    template <class Source>
+    void strokeShape(Source& source, double width, const Rgba& colour);
 
     Format format_ = Format::Rgba32;
     int width_ = 0;
@@ -139,6 +155,8 @@ private:
     uint8_t* rowStart_ = nullptr;
     std::vector<uint8_t> pixels_;
     std::unique_ptr<AggTextRenderer> text_;
+    std::optional<Rect> clip_;
+    Rect ink_;
 };
 
 } // namespace zarn::raster

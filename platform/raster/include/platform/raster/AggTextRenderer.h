@@ -130,6 +130,10 @@ public:
     // Draws the run with its pen starting at x on the base line y, blended
     // over the pixels; the union of the glyphs' boxes inside the pixels.
     Box drawRun(const String& text, const BgrView& target, double x, double baseline, const Rgba& colour);
+    // The same, painting only the pixels inside the clip box (target
+    // pixels): there it paints exactly what the whole run paints.
+    Box drawRun(const String& text, const BgrView& target, const Box& clip, double x, double baseline,
+                const Rgba& colour);
     // The face's descender in pixels, negative below the base line; 0 without a font.
     double descender() const noexcept;
 

@@ -58,6 +58,11 @@ public:
     // The pixels that drawing may touch: surface and clip rectangle.
     const AggCanvas::Rect& clipBox() const noexcept { return box_; }
 
+    // The box of the pixels painted since the last reset (inside the clip
+    // box); empty when none. Attaching and clipping keep it.
+    const AggCanvas::Rect& inkBox() const noexcept { return ink_; }
+    void resetInk() noexcept { ink_ = {}; }
+
     void setPen(const Pen& pen) noexcept { pen_ = pen; }
     void setBrush(const Brush& brush) noexcept { brush_ = brush; }
     const Pen& pen() const noexcept { return pen_; }
@@ -105,6 +110,7 @@ private:
     std::optional<AggCanvas::Rect> clip_;
     // Surface and clip, kept up to date by attach and the clip calls.
     AggCanvas::Rect box_;
+    AggCanvas::Rect ink_;
     Pen pen_;
     Brush brush_;
     RasterOp op_ = RasterOp::Copy;

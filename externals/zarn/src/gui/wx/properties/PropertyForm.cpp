@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <typeinfo>
 
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -81,8 +84,32 @@ PropertyForm::PropertyForm(wxWindow* parent)
     wxScreenDC dc;
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetScrollRate(0, dc.GetCharHeight() + 8);
+    dpiPercent_ = dpiPercent(this);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     Bind(wxEVT_UPDATE_UI, &PropertyForm::onUpdateUi, this);
+    // The bars scroll after these handlers: the rows come into view then.
+    for (const auto& type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(type, [this](wxScrollWinEvent& event) {
+            event.Skip();
+            if (viewCheckPosted_)
+                return;
+            viewCheckPosted_ = true;
+            CallAfter([this] {
+                viewCheckPosted_ = false;
+                if (!building_ && !placing_ && !IsBeingDeleted() && makeShownRows())
+                    layoutControls();
+            });
+        });
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+        event.Skip();
+        dpiPercent_ = dpiPercent(this);
+    });
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        makeRowsBesideFocus(event.GetWindow());
+    });
 }
 
 PropertyForm::~PropertyForm()
@@ -129,6 +156,8 @@ void PropertyForm::buildControls()
     if (building_)
         throw InternalException(u"PropertyForm::buildControls() guard");
     PropertyFormBuildingScope scope(building_);
+    // Asking for the resolution asks the display server: once a build.
+    dpiPercent_ = dpiPercent(this);
     if (PropertyModel* model = model_.get()) {
         addGroup(model->root(), nullptr);
         for (const auto& child : model->root()->children) {
@@ -166,16 +195,88 @@ void PropertyForm::addGroup(PropertyNode* node, PropertyCategory* category)
     for (const auto& child : node->children) {
         Property* property = child->property.get();
         if (property != nullptr && property->asCategory() == nullptr)
-            group->rows.push_back(makeRow(property));
+            group->rows.push_back(addRow(property));
     }
     groups_.push_back(std::move(group));
 }
 
-std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::makeRow(Property* property)
+std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::addRow(Property* property)
 {
     auto row = std::make_unique<PropertyRow>();
+    row->form = this;
     row->model = model_.get();
     row->property = property;
+    row->reservedHeight = reservedHeightOf(*property);
+    return row;
+}
+
+int PropertyForm::scaled(int value) const
+{
+    return value * dpiPercent_ / 100;
+}
+
+int PropertyForm::linePixels() const
+{
+    int x = 0, y = 0;
+    GetScrollPixelsPerUnit(&x, &y);
+    return y;
+}
+
+int PropertyForm::reservedHeightOf(const Property& property) const
+{
+    const auto learnt = heights_.find(std::type_index(typeid(property)));
+    if (learnt != heights_.end())
+        return learnt->second;
+    return defaultHeight_ > 0 ? defaultHeight_ : std::max(linePixels(), 1);
+}
+
+void PropertyForm::learnHeight(const PropertyRow& row)
+{
+    const Property* property = row.property.get();
+    if (property == nullptr)
+        return;
+    int height = 0;
+    if (const Label* label = row.label.ifMade())
+        height = label->GetEffectiveMinSize().y + scaled(3);
+    if (const wxWindow* editor = row.editor.ifMade())
+        height = std::max(height, editor->GetEffectiveMinSize().y);
+    if (height <= 0)
+        return;
+    heights_[std::type_index(typeid(*property))] = height;
+    if (defaultHeight_ <= 0)
+        defaultHeight_ = height;
+}
+
+size_t PropertyForm::madeRows() const noexcept
+{
+    size_t made = 0;
+    for (const auto& group : groups_)
+        for (const auto& row : group->rows)
+            made += row->made ? 1 : 0;
+    return made;
+}
+
+void PropertyForm::makeRowControls(PropertyRow& row)
+{
+    if (row.made || row.form != this)
+        return;
+    const bool place = !building_ && !placing_;
+    {
+        std::optional<PropertyFormBuildingScope> scope;
+        if (!building_)
+            scope.emplace(building_);
+        makeRow(row);
+    }
+    if (place)
+        layoutControls();
+}
+
+void PropertyForm::makeRow(PropertyRow& row)
+{
+    row.made = true;
+    Property* property = row.property.get();
+    if (property == nullptr)
+        return;
     String labelText = property->label();
     wxWindow* editor = property->createEditor(EditorContext{model_.get(), this, false});
     // A check box shows its own text.
@@ -187,8 +288,8 @@ std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::makeRow(Property* prope
         label = new Label(this, labelText);
         label->SetFont(normalFont_);
         label->SetToolTip(toWx(property->description()));
-        row->labelColour = label->GetForegroundColour();
-        row->label = label;
+        row.labelColour = label->GetForegroundColour();
+        row.label = label;
     }
     if (editor != nullptr) {
         if (editor->GetToolTip() == nullptr) {
@@ -197,20 +298,113 @@ std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::makeRow(Property* prope
             const int least = ownText ? std::max(100, editor->GetBestSize().x) : 100;
             editor->SetMinSize(wxSize(least, editor->GetMinSize().y));
         }
-        row->editorColour = editor->GetForegroundColour();
-        row->editor = editor;
+        row.editorColour = editor->GetForegroundColour();
+        row.editor = editor;
     }
     if (label != nullptr && editor != nullptr)
         DragValueController::attach(label, editor);
-    refreshRow(*row);
-    return row;
+    for (const auto& group : groups_)
+        for (const auto& each : group->rows)
+            if (each.get() == &row)
+                placeInTabOrder(*group, row);
+    learnHeight(row);
+    refreshRow(row);
+}
+
+void PropertyForm::placeInTabOrder(const CategoryGroup& group, const PropertyRow& row)
+{
+    // As if every row had been made in order: after the group's separator and
+    // the made rows above it, the editor first, then its label.
+    wxWindow* anchor = group.separator;
+    for (const auto& each : group.rows) {
+        if (each.get() == &row)
+            break;
+        if (wxWindow* last = each->label.ifMade() != nullptr ? static_cast<wxWindow*>(each->label.ifMade())
+                                                               : each->editor.ifMade())
+            anchor = last;
+    }
+    for (wxWindow* window : {row.editor.ifMade(), static_cast<wxWindow*>(row.label.ifMade())}) {
+        if (window == nullptr)
+            continue;
+        if (anchor != nullptr)
+            window->MoveAfterInTabOrder(anchor);
+        anchor = window;
+    }
+}
+
+bool PropertyForm::makeShownRows()
+{
+    if (pendingRuns_.empty() || IsBeingDeleted())
+        return false;
+    // Not on screen, a form has no view yet: it makes what a screen can show.
+    int bottom = GetClientSize().y;
+    if (!IsShownOnScreen() || bottom <= 1) {
+        const int display = wxDisplay::GetFromWindow(this);
+        bottom = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
+    }
+    const int gap = scaled(5);
+    // Where the view has scrolled since the grid was placed.
+    const int shift = GetViewStart().y * linePixels() - placedViewY_;
+    std::vector<PropertyRow*> shown;
+    for (const PendingRun& run : pendingRuns_) {
+        int y = run.spacer->GetRect().y - shift;
+        for (PropertyRow* row : run.rows) {
+            if (y >= bottom)
+                break;
+            if (y + row->reservedHeight > 0)
+                shown.push_back(row);
+            y += row->reservedHeight + gap;
+        }
+    }
+    if (shown.empty())
+        return false;
+    std::optional<PropertyFormBuildingScope> scope;
+    if (!building_)
+        scope.emplace(building_);
+    for (PropertyRow* row : shown)
+        if (!row->made)
+            makeRow(*row);
+    return true;
+}
+
+void PropertyForm::makeRowsBesideFocus(wxWindow* focused)
+{
+    if (focused == nullptr || building_ || placing_ || pendingRuns_.empty())
+        return;
+    std::vector<PropertyRow*> order;
+    for (const auto& group : groups_)
+        for (const auto& row : group->rows)
+            order.push_back(row.get());
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [focused](const PropertyRow* row) { return row->editor.ifMade() == focused; });
+    if (at == order.end())
+        return;
+    bool any = false;
+    {
+        PropertyFormBuildingScope scope(building_);
+        // Made up to the next and the previous editor, so that keys find them.
+        const auto makeUntilEditor = [&any, this](PropertyRow* row) {
+            if (!row->made) {
+                makeRow(*row);
+                any = true;
+            }
+            return row->editor.ifMade() != nullptr;
+        };
+        for (auto next = at + 1; next != order.end() && !makeUntilEditor(*next); ++next) {
+        }
+        for (auto previous = at; previous != order.begin() && !makeUntilEditor(*--previous);) {
+        }
+    }
+    if (any)
+        layoutControls();
 }
 
 void PropertyForm::refreshRows()
 {
     for (const auto& group : groups_)
         for (const auto& row : group->rows)
-            refreshRow(*row);
+            if (row->made)
+                refreshRow(*row);
 }
 
 void PropertyForm::refreshRow(PropertyRow& row)
@@ -222,7 +416,7 @@ void PropertyForm::refreshRow(PropertyRow& row)
     const bool dimmed = property->isValueDimmed() || property->isInherited();
     if (!enabled != row.labelGreyed) {
         row.labelGreyed = !enabled;
-        if (Label* label = row.label.get()) {
+        if (Label* label = row.label.ifMade()) {
             label->SetForegroundColour(enabled ? row.labelColour : systemColour(SystemColour::GreyText));
             label->Refresh();
         }
@@ -230,12 +424,12 @@ void PropertyForm::refreshRow(PropertyRow& row)
     const bool greyValue = !enabled || dimmed;
     if (greyValue != row.valueGreyed) {
         row.valueGreyed = greyValue;
-        if (wxWindow* editor = row.editor.get()) {
+        if (wxWindow* editor = row.editor.ifMade()) {
             editor->SetForegroundColour(greyValue ? systemColour(SystemColour::GreyText) : row.editorColour);
             editor->Refresh();
         }
     }
-    if (wxWindow* editor = row.editor.get(); editor != nullptr && editor->IsEnabled() != enabled)
+    if (wxWindow* editor = row.editor.ifMade(); editor != nullptr && editor->IsEnabled() != enabled)
         editor->Enable(enabled);
 }
 
@@ -253,37 +447,56 @@ void PropertyForm::detachSizers()
         propertyFormDetach(group->title);
         propertyFormDetach(group->separator);
         for (const auto& row : group->rows) {
-            propertyFormDetach(row->label.get());
-            propertyFormDetach(row->editor.get());
+            propertyFormDetach(row->label.ifMade());
+            propertyFormDetach(row->editor.ifMade());
         }
     }
 }
 
 void PropertyForm::layoutControls()
 {
-    try {
-        detachSizers();
-        if (groups_.empty()) {
-            placeholder_->Show();
-            SetSizer(mainSizer_, false);
-            fitMinimum(mainSizer_);
-            return;
+    const bool outer = !placing_;
+    placing_ = true;
+    struct Placed {
+        bool& flag;
+        bool outer;
+        ~Placed()
+        {
+            if (outer)
+                flag = false;
         }
-        placeholder_->Hide();
-        layoutGroups();
+    } placed{placing_, outer};
+    try {
+        // Rows that come into view with a layout are made and placed too;
+        // a few rounds settle rows that were taller or shorter than thought.
+        for (int round = 0; round < 4; ++round) {
+            detachSizers();
+            pendingRuns_.clear();
+            if (groups_.empty()) {
+                placeholder_->Show();
+                SetSizer(mainSizer_, false);
+                fitMinimum(mainSizer_);
+                return;
+            }
+            placeholder_->Hide();
+            layoutGroups();
+            if (!makeShownRows())
+                break;
+        }
     } catch (const std::exception& error) {
         // A broken layout leaves an empty form, and says why in the log.
         logging::error("PropertyForm: layout failed: ", error.what());
         detachSizers();
+        pendingRuns_.clear();
         destroyAll();
     }
 }
 
 void PropertyForm::layoutGroups()
 {
-    const int gap = scaleByDpi(this, 5);
-    const int border = scaleByDpi(this, 5);
-    const int labelBorder = scaleByDpi(this, 3);
+    const int gap = scaled(5);
+    const int border = scaled(5);
+    const int labelBorder = scaled(3);
     auto* grid = new wxGridBagSizer(gap, gap);
     delete gridSizer_;
     gridSizer_ = grid;
@@ -292,11 +505,41 @@ void PropertyForm::layoutGroups()
         if (grid->Add(window, wxGBPosition(r, c), wxGBSpan(1, span), flags, b) == nullptr)
             throw InternalException(u"PropertyForm: a control cannot be placed");
     };
+    wxScreenDC dc;
+    dc.SetFont(normalFont_);
+    // The name column is never narrower than a longish label, nor than the
+    // labels of rows still to be made.
+    int nameWidth = dc.GetTextExtent(wxASCII_STR("Long (ish) Label")).x;
+    bool anyPending = false;
     for (const auto& group : groups_) {
         place(group->title, row++, 0, 2, wxEXPAND | wxLEFT | wxRIGHT, border);
+        PendingRun run;
+        int runHeight = 0;
+        const auto closeRun = [&] {
+            if (run.rows.empty())
+                return;
+            run.spacer = grid->Add(1, runHeight, wxGBPosition(row++, 0));
+            if (run.spacer == nullptr)
+                throw InternalException(u"PropertyForm: a control cannot be placed");
+            pendingRuns_.push_back(std::move(run));
+            run = PendingRun{};
+            runHeight = 0;
+        };
         for (const auto& r : group->rows) {
-            Label* label = r->label.get();
-            wxWindow* editor = r->editor.get();
+            if (!r->made) {
+                if (r->textWidth < 0) {
+                    const Property* property = r->property.get();
+                    r->textWidth = property != nullptr ? dc.GetMultiLineTextExtent(toWx(property->label())).x : 0;
+                }
+                nameWidth = std::max(nameWidth, r->textWidth);
+                runHeight += (run.rows.empty() ? 0 : gap) + r->reservedHeight;
+                run.rows.push_back(r.get());
+                anyPending = true;
+                continue;
+            }
+            closeRun();
+            Label* label = r->label.ifMade();
+            wxWindow* editor = r->editor.ifMade();
             if (label == nullptr && editor == nullptr)
                 continue;
             if (label != nullptr) {
@@ -308,12 +551,13 @@ void PropertyForm::layoutGroups()
             }
             ++row;
         }
+        closeRun();
         place(group->separator, row++, 0, 2, wxEXPAND | wxLEFT | wxRIGHT, border);
     }
-    // The name column is never narrower than a longish label.
-    wxScreenDC dc;
-    dc.SetFont(normalFont_);
-    grid->Add(dc.GetTextExtent(wxASCII_STR("Long (ish) Label")).x, 1, wxGBPosition(row, 0));
+    grid->Add(nameWidth, 1, wxGBPosition(row, 0));
+    // Rows to be made have editors of at least the common width.
+    if (anyPending)
+        grid->Add(100, 1, wxGBPosition(row, 1), wxGBSpan(1, 1), wxRIGHT, border);
     grid->AddGrowableCol(1, 1);
     SetSizer(grid, false);
     fitMinimum(grid);
@@ -321,7 +565,7 @@ void PropertyForm::layoutGroups()
 
 void PropertyForm::fitMinimum(wxSizer* sizer)
 {
-    const int width = std::max(scaleByDpi(this, kMinimumWidth), sizer->GetMinSize().x) +
+    const int width = std::max(scaled(kMinimumWidth), sizer->GetMinSize().x) +
                       wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     const wxSize minimum(width, -1);
     if (minimum != GetMinSize()) {
@@ -351,7 +595,7 @@ void PropertyForm::destroyAll()
 {
     for (const auto& group : groups_) {
         for (const auto& row : group->rows) {
-            if (wxWindow* editor = row->editor.get()) {
+            if (wxWindow* editor = row->editor.ifMade()) {
                 Property* property = row->property.get();
                 PropertyModel* model = row->model.get();
                 // Without a loop to defer to, a handed-over editor would stay
@@ -364,7 +608,7 @@ void PropertyForm::destroyAll()
                     editor->Destroy();
                 }
             }
-            if (Label* label = row->label.get())
+            if (Label* label = row->label.ifMade())
                 label->Destroy();
         }
         if (group->title != nullptr)
@@ -373,7 +617,25 @@ void PropertyForm::destroyAll()
             group->separator->Destroy();
     }
     groups_.clear();
+    pendingRuns_.clear();
     placeholder_->Hide();
+}
+
+bool PropertyForm::Layout()
+{
+    const bool done = ScrolledWindow::Layout();
+    placedViewY_ = GetViewStart().y * linePixels();
+    // A new size can bring rows into view.
+    if (!building_ && !placing_ && makeShownRows())
+        layoutControls();
+    return done;
+}
+
+void PropertyForm::DoScroll(int x, int y)
+{
+    ScrolledWindow::DoScroll(x, y);
+    if (!building_ && !placing_ && makeShownRows())
+        layoutControls();
 }
 
 void PropertyForm::focusFirstEditor()

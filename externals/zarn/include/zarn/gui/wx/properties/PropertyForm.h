@@ -2,9 +2,14 @@
 // zarn::gui::wx::PropertyForm: the properties of a model as a scrolled form,
 // one live editor per property under its category heading, names on the left
 // and editors on the right. Panels embed a form and swap its model as their
-// selection changes; every swap rebuilds all controls.
+// selection changes; every swap rebuilds all controls. A row's label and
+// editor are made when the row is first scrolled into view (or first asked
+// for): until then the row keeps the room its label's text and the height of
+// the last row of its kind take.
 
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/font.h>
@@ -18,6 +23,7 @@
 
 class wxBoxSizer;
 class wxGridBagSizer;
+class wxSizerItem;
 class wxUpdateUIEvent;
 
 namespace zarn::gui::wx {
@@ -32,15 +38,48 @@ public:
 
 class PropertyForm : public ScrolledWindow {
 public:
+    struct PropertyRow;
+
+    // One of a row's controls; asking for it makes the row's controls.
+    template <class T>
+    class RowControl {
+    public:
+        T* get() const;
+        T* operator->() const { return get(); }
+        explicit operator bool() const { return get() != nullptr; }
+        // The control as it stands, made or not.
+        T* ifMade() const noexcept { return window_.get(); }
+        RowControl& operator=(T* window)
+        {
+            window_ = window;
+            return *this;
+        }
+
+    private:
+        friend class PropertyForm;
+        PropertyRow* row_ = nullptr;
+        wxWeakRef<T> window_;
+    };
+
     struct PropertyRow {
+        PropertyRow() { label.row_ = editor.row_ = this; }
+        PropertyRow(const PropertyRow&) = delete;
+        PropertyRow& operator=(const PropertyRow&) = delete;
+
+        PropertyForm* form = nullptr;
         GuardedPtr<PropertyModel> model;
         GuardedPtr<Property> property;
-        wxWeakRef<Label> label;
-        wxWeakRef<wxWindow> editor;
+        RowControl<Label> label;
+        RowControl<wxWindow> editor;
         wxColour editorColour;
         wxColour labelColour;
         bool valueGreyed = false;
         bool labelGreyed = false;
+        // The label and editor exist (or the property made none).
+        bool made = false;
+        // Until made: the width of the label's text, and the row's height.
+        int textWidth = -1;
+        int reservedHeight = 0;
     };
     struct CategoryGroup {
         GuardedPtr<PropertyModel> model;
@@ -57,6 +96,10 @@ public:
     void buildControls();
     void destroyControls();
     void focusFirstEditor();
+    // Makes the row's label and editor now, and places them.
+    void makeRowControls(PropertyRow& row);
+    // Rows whose controls exist.
+    size_t madeRows() const noexcept;
 
     const std::vector<std::unique_ptr<CategoryGroup>>& groups() const noexcept { return groups_; }
     IconLabel* placeholder() const noexcept { return placeholder_; }
@@ -67,13 +110,30 @@ public:
     // The least width of the form before the scroll bar, unscaled.
     static constexpr int kMinimumWidth = 264;
 
+    bool Layout() override;
+
 protected:
     // Places the groups in a grid; throws on a broken layout (the caller logs).
     virtual void layoutGroups();
+    void DoScroll(int x, int y) override;
 
 private:
     void addGroup(PropertyNode* node, PropertyCategory* category);
-    std::unique_ptr<PropertyRow> makeRow(Property* property);
+    std::unique_ptr<PropertyRow> addRow(Property* property);
+    void makeRow(PropertyRow& row);
+    // Makes the rows in view (or, while the form is not on screen, as many
+    // as a screen's height holds); true when it made any.
+    bool makeShownRows();
+    // The rows beside the focused editor are made, so that keys move on to them.
+    void makeRowsBesideFocus(wxWindow* focused);
+    // The new row's controls take their place in the keyboard order.
+    void placeInTabOrder(const CategoryGroup& group, const PropertyRow& row);
+    int reservedHeightOf(const Property& property) const;
+    // The scroll step: a line of the form.
+    int linePixels() const;
+    // As scaleByDpi, at the resolution of the last build.
+    int scaled(int value) const;
+    void learnHeight(const PropertyRow& row);
     void refreshRow(PropertyRow& row);
     void layoutControls();
     void detachSizers();
@@ -90,6 +150,28 @@ private:
     wxFont normalFont_;
     wxFont boldFont_;
     bool building_ = false;
+    bool placing_ = false;
+    int dpiPercent_ = 100;
+    bool viewCheckPosted_ = false;
+    // The rows not made yet, each run of them one spacer in the grid.
+    struct PendingRun {
+        wxSizerItem* spacer = nullptr;
+        std::vector<PropertyRow*> rows;
+    };
+    std::vector<PendingRun> pendingRuns_;
+    // The view's scroll position, in pixels, when the grid was placed.
+    int placedViewY_ = 0;
+    // Row heights by property kind, learnt from rows made.
+    std::unordered_map<std::type_index, int> heights_;
+    int defaultHeight_ = 0;
 };
+
+template <class T>
+T* PropertyForm::RowControl<T>::get() const
+{
+    if (row_ != nullptr && !row_->made && row_->form != nullptr)
+        row_->form->makeRowControls(*row_);
+    return window_.get();
+}
 
 } // namespace zarn::gui::wx
