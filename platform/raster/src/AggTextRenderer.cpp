@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -29,6 +31,7 @@ namespace {
 
 using FontEngine = agg::font_engine_freetype_int32;
 using FontManager = agg::font_cache_manager<FontEngine>;
+constexpr unsigned kPoolFonts = 32;
 // The icons' canvas keeps straight alpha in red, green, blue, alpha order;
 // a page is opaque blue, green, red.
 using PixelFormatRgba = agg::pixfmt_rgba32_plain;
@@ -109,7 +112,11 @@ bool AggTextRenderer::FontSpec::sameFont(const FontSpec& other) const noexcept
 
 struct AggTextRenderer::Impl {
     FontEngine engine{kMaxFaces};
-    FontManager manager{engine};
+    // AGG's font cache pool holds kPoolFonts fonts and drops its oldest with
+    // an overlapping memcpy once full: the manager is made afresh before a
+    // font past that count, with the signatures it has seen.
+    std::unique_ptr<FontManager> manager = std::make_unique<FontManager>(engine, kPoolFonts);
+    std::set<std::string> pooledFonts;
     FontSpec spec;
     bool hasFont = false;
     int fontsMade = 0;
@@ -154,7 +161,7 @@ const agg::glyph_cache* AggTextRenderer::Impl::glyph(char16_t code)
     // characters, and pairs would alias other codes in it.
     if (code >= 0xD800 && code <= 0xDFFF)
         return nullptr;
-    const agg::glyph_cache* g = manager.glyph(code);
+    const agg::glyph_cache* g = manager->glyph(code);
     if (g != nullptr && g->glyph_index == 0 && !spec.missingGlyphBox)
         return nullptr;
     return g;
@@ -228,14 +235,14 @@ template <class NewLine, class Glyph>
 void AggTextRenderer::Impl::walk(const String& text, double& x, double wrapWidth, bool wrap, NewLine newLine,
                                  Glyph onGlyph)
 {
-    manager.reset_last_glyph();
+    manager->reset_last_glyph();
     for (const char16_t c : text) {
         if (c == 0)
             break;
         if (c == u'\r')
             continue;
         if (c == u'\n') {
-            manager.reset_last_glyph();
+            manager->reset_last_glyph();
             newLine();
             continue;
         }
@@ -243,14 +250,14 @@ void AggTextRenderer::Impl::walk(const String& text, double& x, double wrapWidth
         if (g == nullptr)
             continue;
         double y = 0;
-        if (spec.kerning && manager.perv_glyph() != nullptr && manager.last_glyph() != nullptr) {
+        if (spec.kerning && manager->perv_glyph() != nullptr && manager->last_glyph() != nullptr) {
             double kx = 0, ky = 0;
-            manager.add_kerning(&kx, &ky);
+            manager->add_kerning(&kx, &ky);
             x += kx;
             y += ky;
         }
         if (wrap && x >= wrapWidth - spec.width) {
-            manager.reset_last_glyph();
+            manager->reset_last_glyph();
             newLine();
         }
         onGlyph(*g, y);
@@ -317,7 +324,15 @@ bool AggTextRenderer::setFont(const FontSpec& spec)
     }
     d.hasFont = true;
     ++d.fontsMade;
-    d.manager.precache(32, 127);
+    const std::string signature = d.engine.font_signature();
+    if (!d.pooledFonts.count(signature)) {
+        if (d.pooledFonts.size() >= kPoolFonts) {
+            d.manager = std::make_unique<FontManager>(d.engine, kPoolFonts);
+            d.pooledFonts.clear();
+        }
+        d.pooledFonts.insert(signature);
+    }
+    d.manager->precache(32, 127);
     return true;
 }
 
@@ -383,7 +398,7 @@ double AggTextRenderer::descender() const noexcept
 template <class Glyph>
 double AggTextRenderer::Impl::walkRun(const String& text, double x, Glyph onGlyph)
 {
-    manager.reset_last_glyph();
+    manager->reset_last_glyph();
     for (const char16_t c : text) {
         if (c == 0)
             break;
@@ -391,8 +406,8 @@ double AggTextRenderer::Impl::walkRun(const String& text, double x, Glyph onGlyp
         if (g == nullptr)
             continue;
         double kx = 0, ky = 0;
-        if (manager.perv_glyph() != nullptr && manager.last_glyph() != nullptr)
-            manager.add_kerning(&kx, &ky);
+        if (manager->perv_glyph() != nullptr && manager->last_glyph() != nullptr)
+            manager->add_kerning(&kx, &ky);
         x += kx;
         onGlyph(*g, x);
         x += g->advance_x;
@@ -404,15 +419,15 @@ template <class Renderer, class MonoRenderer>
 void AggTextRenderer::Impl::paintGlyph(const agg::glyph_cache& g, double x, double y, Renderer& grey,
                                        MonoRenderer& mono)
 {
-    manager.init_embedded_adaptors(&g, std::round(x), std::round(y));
+    manager->init_embedded_adaptors(&g, std::round(x), std::round(y));
     // A blank glyph (a space) stores sentinel bounds near the int limits,
     // which AGG would overflow when it moves them to the pen.
     if (g.bounds.x1 > g.bounds.x2)
         return;
     if (g.data_type == agg::glyph_data_gray8)
-        agg::render_scanlines(manager.gray8_adaptor(), manager.gray8_scanline(), grey);
+        agg::render_scanlines(manager->gray8_adaptor(), manager->gray8_scanline(), grey);
     else if (g.data_type == agg::glyph_data_mono)
-        agg::render_scanlines(manager.mono_adaptor(), manager.mono_scanline(), mono);
+        agg::render_scanlines(manager->mono_adaptor(), manager->mono_scanline(), mono);
 }
 
 template <class Base>

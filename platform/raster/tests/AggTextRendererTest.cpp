@@ -409,3 +409,24 @@ TEST(AggTextRenderer, ClippedRunsPaintInsideWhatTheWholeRunPaints)
 }
 
 } // namespace
+
+// More fonts in turn than AGG's font cache holds: the renderer makes its cache
+// afresh rather than let AGG drop its oldest font (an overlapping copy), and a
+// font met again draws as it did the first time.
+TEST(AggTextRenderer, MoreFontsThanTheCacheHoldsDrawAsTheFirstTime)
+{
+    const auto drawn = [](AggTextRenderer& renderer, double height) {
+        EXPECT_TRUE(renderer.setFont(defaultFont(height)));
+        std::vector<uint8_t> pixels(size_t(200) * 80 * 3, 0);
+        const AggTextRenderer::BgrView view{pixels.data(), 200, 80, 200 * 3};
+        renderer.drawRun(u"Agj", view, 4, 60, Rgba{255, 255, 255, 255});
+        return pixels;
+    };
+    AggTextRenderer renderer;
+    const std::vector<uint8_t> first = drawn(renderer, 12.0);
+    for (int height = 13; height < 13 + 80; ++height)
+        drawn(renderer, height);
+    EXPECT_EQ(drawn(renderer, 12.0), first);
+    AggTextRenderer fresh;
+    EXPECT_EQ(drawn(fresh, 12.0), first);
+}
