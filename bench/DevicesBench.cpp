@@ -16,8 +16,8 @@
 
 #include "BenchSupport.h"
 #include "DisplayPeer.h"
-#include "devices/DriverV1.h"
-#include "devices/Stream.h"
+#include "devices/drivers/DriverV1.h"
+#include "devices/transport/Stream.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
 #include "devices/testing/FakeDriver.h"

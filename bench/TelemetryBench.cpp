@@ -25,7 +25,7 @@
 #include <boost/asio/write.hpp>
 #include <rapidjson/document.h>
 
-#include "devices/QmrTelemetry.h"
+#include "devices/telemetry/QmrTelemetry.h"
 
 namespace {
 

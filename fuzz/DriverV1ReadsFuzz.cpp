@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "devices/DriverV1.h"
-#include "devices/FakeDisplayPort.h"
-#include "devices/Stream.h"
+#include "devices/drivers/DriverV1.h"
+#include "devices/drivers/FakeDisplayPort.h"
+#include "devices/transport/Stream.h"
 #include "devices/testing/FakeDriver.h"
 #include "zarn/os/Path.h"
 

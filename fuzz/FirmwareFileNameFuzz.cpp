@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "devices/FirmwareFile.h"
+#include "devices/base/FirmwareFile.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 #include "zarn/os/Path.h"

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "FuzzSupport.h"
-#include "devices/LogRunList.h"
+#include "devices/drivers/LogRunList.h"
 #include "zarn/base/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

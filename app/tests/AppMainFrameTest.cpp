@@ -37,11 +37,11 @@
 #include "frame/AttachedDisplayPanel.h"
 #include "panels/AppPanel.h"
 #include "panels/MainDockPanel.h"
-#include <devices/DeviceModel.h>
-#include <devices/DriverController.h>
-#include <devices/DriverInfoImpl.h>
-#include <devices/DriverService.h>
-#include <devices/FakeDriverFactory.h>
+#include <devices/detect/DeviceModel.h>
+#include <devices/controller/DriverController.h>
+#include <devices/drivers/DriverInfoImpl.h>
+#include <devices/service/DriverService.h>
+#include <devices/factories/FakeDriverFactory.h>
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/core/SmartColour.h"

@@ -3,7 +3,7 @@
 
 #include "startup/GuiEventPump.h"
 
-#include "devices/Job.h"
+#include "devices/service/Job.h"
 #include "zarn/gui/wx/core/WxMessageDispatcher.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/thread/MessageDelegateServer.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/DriverFactory.h"
-#include "devices/DriverService.h"
-#include "devices/DriverServiceThread.h"
+#include "devices/drivers/DriverFactory.h"
+#include "devices/service/DriverService.h"
+#include "devices/service/DriverServiceThread.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
 #include "devices/simdisplay/SimLinkFactory.h"

@@ -19,7 +19,7 @@
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
 #include "frame/DeviceExportInstall.h"
-#include "devices/DriverController.h"
+#include "devices/controller/DriverController.h"
 #include "devices/gui/DeviceTaskDialog.h"
 #include "devices/gui/DownloadSetupDialog.h"
 #include "devices/gui/UploadSetupDialog.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "devices/DriverInfo.h"
+#include "devices/drivers/DriverInfo.h"
 #include "settings/UserSettings.h"
 #include "setup/document/SetupFileTypes.h"
 #include "setup/document/SetupModel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/NumberPair.h"
+#include "devices/base/NumberPair.h"
 #include "tracks/TrackDefinition.h"
 #include "zarn/base/Signal.h"
 #include "zarn/model/DequeModel.h"

@@ -1,7 +1,7 @@
 #include "tracks/tasks/GetTrackDbTask.h"
 
-#include "devices/DriverController.h"
-#include "devices/Stream.h"
+#include "devices/controller/DriverController.h"
+#include "devices/transport/Stream.h"
 #include "tracks/TrackDbFile.h"
 #include "tracks/TrackDbModel.h"
 #include "zarn/base/Exception.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "devices/BinarySize.h"
-#include "devices/DriverController.h"
-#include "devices/Stream.h"
+#include "devices/base/BinarySize.h"
+#include "devices/controller/DriverController.h"
+#include "devices/transport/Stream.h"
 #include "tracks/TrackDbFile.h"
 #include "tracks/TrackDbModel.h"
 #include "zarn/base/Exception.h"

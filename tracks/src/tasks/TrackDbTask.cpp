@@ -1,7 +1,7 @@
 #include "tracks/tasks/TrackDbTask.h"
 
-#include "devices/DriverInfo.h"
-#include "devices/Stream.h"
+#include "devices/drivers/DriverInfo.h"
+#include "devices/transport/Stream.h"
 #include "tracks/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"

@@ -9,7 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
 
-#include "devices/DriverController.h"
+#include "devices/controller/DriverController.h"
 #include "tracks/TrackLoader.h"
 #include "tracks/tasks/GetTrackDbTask.h"
 #include "tracks/tasks/ProgramTrackDbTask.h"

@@ -10,9 +10,9 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
-#include "devices/DeviceModel.h"
-#include "devices/DriverController.h"
-#include "devices/Job.h"
+#include "devices/detect/DeviceModel.h"
+#include "devices/controller/DriverController.h"
+#include "devices/service/Job.h"
 #include "devices/gui/DeviceListUI.h"
 #include "devices/gui/TaskProgressPage.h"
 #include "devices/simdisplay/SimDisplay.h"
