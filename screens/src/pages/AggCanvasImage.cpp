@@ -1,4 +1,4 @@
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "screens/pages/AggCanvasImage.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace zarn::gui::wx {
+namespace screens {
 
 AggCanvas canvasFromImage(const wxImage& image)
 {
@@ -101,4 +101,4 @@ AggCanvas::Rect rasterRect(const wxRect& rect)
     return AggCanvas::Rect{rect.x, rect.y, rect.width, rect.height};
 }
 
-} // namespace zarn::gui::wx
+} // namespace screens

@@ -3,12 +3,12 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "screens/pages/AggCanvasImage.h"
 
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
-using namespace zarn::gui::wx;
+using namespace screens;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The wx side of the headless raster canvas: pictures in and out of wxImage
-// and wxBitmap, so icons and pages are drawn without the toolkit and only
-// converted where a window shows them.
+// and wxBitmap, so pages are drawn without the toolkit and only converted
+// where a window shows them.
 
 #include "platform/raster/AggCanvas.h"
 
@@ -9,10 +9,10 @@ class wxBitmap;
 class wxImage;
 class wxRect;
 
-namespace zarn::gui::wx {
+namespace screens {
 
-using raster::AggCanvas;
-using raster::AggTextRenderer;
+using zarn::raster::AggCanvas;
+using zarn::raster::AggTextRenderer;
 
 // A 32-bit copy of the image's pixels; without alpha they are opaque, and a
 // mask makes its pixels transparent. Invalid images give an empty canvas.
@@ -26,4 +26,4 @@ wxBitmap toBitmap(const AggCanvas& canvas);
 wxBitmap opaqueCopy(const wxBitmap& source);
 AggCanvas::Rect rasterRect(const wxRect& rect);
 
-} // namespace zarn::gui::wx
+} // namespace screens
