@@ -14,7 +14,7 @@
 
 #include "FuzzSupport.h"
 #include "opalite/ValueAccessors.h"
-#include "opalite/can/CanSource.h"
+#include "opalite/CanSource.h"
 #include "opalite5/Identifiers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include <opalite/can/CanSource.h>
+#include <opalite/CanSource.h>
 
 #include <opalite5/Identifiers.h>
 

@@ -1,6 +1,6 @@
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
-#include <opalite/can/CanSource.h>
+#include <opalite/CanSource.h>
 #include <opalite5/Identifiers.h>
 
 #include <gtest/gtest.h>
