@@ -19,7 +19,7 @@
 #include <pugixml.hpp>
 #include <unistd.h>
 
-#include "tracks/TrackDefinition.h"
+#include "tracks/model/TrackDefinition.h"
 #include "zarn/base/String.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "BenchSupport.h"
 #include <sqlite3.h>
 
-#include <channels/ChannelFilterModel.h>
-#include <channels/ChannelPartsFactory.h>
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/ChannelPartsFactory.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/document/SetupModel.h>
 #include <opalite/Session.h>

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "tracks/TrackDefinition.h"
+#include "tracks/model/TrackDefinition.h"
 #include "zarn/base/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "FuzzSupport.h"
-#include "tracks/TrackDefinition.h"
+#include "tracks/model/TrackDefinition.h"
 #include "zarn/base/Exception.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "tracks/TrackDbFile.h"
-#include "tracks/TrackDbModel.h"
+#include "tracks/model/TrackDbFile.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/io/Stream.h"
 

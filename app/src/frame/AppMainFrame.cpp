@@ -34,7 +34,7 @@
 #include "files/StartupChoices.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/settings/ISettings.h"
-#include <channels/UnitPreferencesDialog.h>
+#include <channels/view/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
 #include "panels/MainDockPanel.h"

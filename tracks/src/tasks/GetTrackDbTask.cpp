@@ -2,8 +2,8 @@
 
 #include "devices/controller/DriverController.h"
 #include "devices/transport/Stream.h"
-#include "tracks/TrackDbFile.h"
-#include "tracks/TrackDbModel.h"
+#include "tracks/model/TrackDbFile.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/FileHandle.h"

@@ -2,7 +2,7 @@
 
 #include "devices/drivers/DriverInfo.h"
 #include "devices/transport/Stream.h"
-#include "tracks/TrackDbModel.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/Files.h"

@@ -10,7 +10,7 @@
 #include <wx/wrapsizer.h>
 
 #include "devices/controller/DriverController.h"
-#include "tracks/TrackLoader.h"
+#include "tracks/model/TrackLoader.h"
 #include "tracks/tasks/GetTrackDbTask.h"
 #include "tracks/tasks/ProgramTrackDbTask.h"
 #include "tracks/view/TrackOutlineIconSource.h"
