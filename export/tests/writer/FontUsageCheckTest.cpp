@@ -1,6 +1,6 @@
 #include <export/texts/FontUsageCheck.h>
 
-#include "../writer/SetupBinaryFixture.h"
+#include "SetupBinaryFixture.h"
 
 #include "zarn/base/Exception.h"
 

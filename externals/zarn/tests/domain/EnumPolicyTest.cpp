@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PropertyTestSupport.h"
+#include "../property/PropertyTestSupport.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/property/PropertyError.h"
 #include "zarn/property/UndoPropertyPolicy.h"

@@ -1,6 +1,6 @@
 #include <export/texts/TextConversion.h>
 
-#include "../writer/SetupBinaryFixture.h"
+#include "SetupBinaryFixture.h"
 
 #include <screens/fonts/CustomCodePage.h>
 #include <screens/fonts/CustomCodePageBuilder.h>

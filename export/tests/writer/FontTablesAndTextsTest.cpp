@@ -1,6 +1,6 @@
 #include <export/texts/FontTablesAndTexts.h>
 
-#include "../writer/SetupBinaryFixture.h"
+#include "SetupBinaryFixture.h"
 
 #include <gtest/gtest.h>
 

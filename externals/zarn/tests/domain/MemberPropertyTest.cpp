@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PropertyTestSupport.h"
+#include "../property/PropertyTestSupport.h"
 #include "zarn/base/Exception.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/property/Properties.h"
