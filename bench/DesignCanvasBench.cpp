@@ -40,7 +40,7 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "design/ScreenPanel.h"
 #include "help/HelpIdentifiers.h"
 #include "settings/ThemeColours.h"

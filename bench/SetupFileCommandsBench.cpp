@@ -16,7 +16,7 @@
 #include <opalite5/Identifiers.h>
 #include <setup/document/SetupModel.h>
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "files/SetupFileCommands.h"
 #include "settings/RecentFiles.h"
 

@@ -19,7 +19,7 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "help/HelpIdentifiers.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "zarn/command/CommandHistory.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "ActionSchemeFile.h"
+#include "actions/ActionSchemeFile.h"
 #include "FuzzSupport.h"
 #include "zarn/base/Exception.h"
 #include "zarn/value/ArchiveXml.h"

@@ -12,7 +12,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "AppDropTarget.h"
+#include "drop/AppDropTarget.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "export/ExportSetupDialog.h"
 #include "frame/AboutDialog.h"
@@ -81,7 +81,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include "WxImageScaler.h"
+#include "document/WxImageScaler.h"
 
 namespace {
 

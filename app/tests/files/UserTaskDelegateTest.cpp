@@ -29,7 +29,7 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
-#include "../ProgramPicturesTest.h"
+#include "../startup/ProgramPicturesTest.h"
 
 using zarn::String;
 using namespace vantic::files;

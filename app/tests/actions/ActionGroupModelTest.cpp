@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ActionGroupModel.h"
-#include "ActionSchemeFile.h"
+#include "actions/ActionGroupModel.h"
+#include "actions/ActionSchemeFile.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/markup/Dom.h"

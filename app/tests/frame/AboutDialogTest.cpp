@@ -8,7 +8,7 @@
 
 #include "frame/AboutDialog.h"
 #include "opalite5/op5.h"
-#include "ProgramPicturesTest.h"
+#include "../startup/ProgramPicturesTest.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/os/Folders.h"

@@ -1,7 +1,7 @@
 // The program's documents: a new setup has its display's built-in items, an
 // open repairs a bare one, and opening the saved result again writes nothing.
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 
 #include <opalite/Session.h>
 #include <screens/pages/Screen.h>

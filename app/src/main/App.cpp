@@ -3,7 +3,7 @@
 
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "frame/AppMainFrame.h"
-#include "ProgramPlatform.h"
+#include "platform/ProgramPlatform.h"
 #include "startup/AppGlobals.h"
 #include "startup/AppLog.h"
 #include "startup/CrashHandler.h"

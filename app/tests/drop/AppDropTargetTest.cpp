@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AppDropTarget.h"
+#include "drop/AppDropTarget.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 using zarn::String;

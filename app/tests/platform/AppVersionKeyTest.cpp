@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AppVersionKey.h"
+#include "platform/AppVersionKey.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryKey.h"

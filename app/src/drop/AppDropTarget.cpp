@@ -1,4 +1,4 @@
-#include "AppDropTarget.h"
+#include "drop/AppDropTarget.h"
 
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/thread/MessageDelegateServer.h"

@@ -1,4 +1,4 @@
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 
 #include <setup/document/ProgramSetupParts.h>
 

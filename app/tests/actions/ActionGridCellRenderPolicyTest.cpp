@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "ActionGridCellRenderPolicy.h"
-#include "ActionGroupModel.h"
+#include "actions/ActionGridCellRenderPolicy.h"
+#include "actions/ActionGroupModel.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/IconSourceScaled.h"

@@ -1,12 +1,12 @@
 // Keyboard action schemes: the group model, its files and the scheme list.
 
-#include "ActionGroupModel.h"
+#include "actions/ActionGroupModel.h"
 
 #include <wx/utils.h>
 
 #include <algorithm>
 
-#include "ActionSchemeFile.h"
+#include "actions/ActionSchemeFile.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/menu/Action.h"

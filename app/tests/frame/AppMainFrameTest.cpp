@@ -12,11 +12,11 @@
 
 #include <string_view>
 
-#include "AppDropTarget.h"
+#include "drop/AppDropTarget.h"
 #include "platform/desktop/DesktopAppearance.h"
 #include <tracks/view/TrackDbDialog.h>
 #include "files/ISetupFileCommands.h"
-#include "files/TaskDialogCatcher.h"
+#include "../files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
 #include "configure/ConfigureTab.h"
 #include "export/FileInfoTab.h"

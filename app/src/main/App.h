@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "frame/AppMainFrame.h"
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "startup/InstanceLock.h"
 #include "startup/ModalDialogs.h"
 #include "startup/StartupSwitches.h"

@@ -1,4 +1,4 @@
-#include "AppVersionKey.h"
+#include "platform/AppVersionKey.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryValue.h"

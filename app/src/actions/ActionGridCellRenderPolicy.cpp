@@ -1,10 +1,10 @@
 // The icon column of the shortcut grid.
 
-#include "ActionGridCellRenderPolicy.h"
+#include "actions/ActionGridCellRenderPolicy.h"
 
 #include <wx/dc.h>
 
-#include "ActionGroupModel.h"
+#include "actions/ActionGroupModel.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/icons/IconSource.h"
 #include "zarn/gui/wx/menu/Action.h"

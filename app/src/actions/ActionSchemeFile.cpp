@@ -1,6 +1,6 @@
 // Keyboard action scheme files through the XML archive.
 
-#include "ActionSchemeFile.h"
+#include "actions/ActionSchemeFile.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "WxImageScaler.h"
+#include "document/WxImageScaler.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

@@ -1,7 +1,7 @@
 // Pictures of converted setups: sizes read and pictures rescaled with
 // wxImage, kept in their own format; anything else is not a picture.
 
-#include "WxImageScaler.h"
+#include "document/WxImageScaler.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>

@@ -1,6 +1,6 @@
-#include "ProgramPlatform.h"
+#include "platform/ProgramPlatform.h"
 
-#include "AppVersionKey.h"
+#include "platform/AppVersionKey.h"
 #include "platform/desktop/DesktopAppearance.h"
 
 zarn::String ProgramPlatform::storedVersion()
