@@ -3,7 +3,8 @@
 #
 # Builds the libFuzzer targets (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each one for the given
-# time (60 s by default) on its seeds (fuzz/seeds/<target>) and a work corpus
+# time (60 s by default) on its seeds (fuzz/<concern>/seeds/<target>, beside
+# the target's source in the folder of the concern it reads for) and a work corpus
 # (build/fuzz/corpus/<target>). Prints OK or the crash file per target and
 # exits non-zero when any target crashed. Not part of the test command or CI.
 set -euo pipefail
@@ -56,13 +57,16 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPI
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DVANTIC_FUZZ=ON
 cmake --build "$build" --parallel "$jobs"
 
+# Every target has a seeds folder beside it: fuzz/<concern>/seeds/<target>.
+declare -A seeds_of=()
+for seeds in "$root"/fuzz/*/seeds/*/; do
+  seeds="${seeds%/}"
+  seeds_of["$(basename "$seeds")"]="$seeds"
+done
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  targets=()
-  for seeds in "$root"/fuzz/seeds/*/; do
-    targets+=("$(basename "$seeds")")
-  done
+  mapfile -t targets < <(printf '%s\n' "${!seeds_of[@]}" | sort)
 fi
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -75,6 +79,12 @@ for target in "${targets[@]}"; do
     failed=1
     continue
   fi
+  seeds="${seeds_of[$target]-}"
+  if [ -z "$seeds" ]; then
+    summary+=("$target: no seeds folder fuzz/<concern>/seeds/$target")
+    failed=1
+    continue
+  fi
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   log="$build/logs/$target.log"
@@ -82,7 +92,7 @@ for target in "${targets[@]}"; do
   echo "fuzz: $target for ${seconds}s"
   status=0
   "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" "$root/fuzz/seeds/$target" >"$log" 2>&1 || status=$?
+    -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
   if [ "$status" -eq 0 ]; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
     summary+=("$target: OK (${runs:-?} runs)")

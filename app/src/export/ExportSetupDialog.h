@@ -14,7 +14,7 @@
 #include <export/locked/ExportTaskRunner.h>
 #include <export/locked/LockedSetupOptions.h>
 
-#include "devices/Task.h"
+#include "devices/service/Task.h"
 #include "export/ExportSaveCalls.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"

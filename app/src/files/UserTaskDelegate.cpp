@@ -12,8 +12,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "devices/BinarySize.h"
-#include "devices/DriverInfo.h"
+#include "devices/base/BinarySize.h"
+#include "devices/drivers/DriverInfo.h"
 #include "setup/document/SetupFileTypes.h"
 #include "setup/document/SetupModel.h"
 #include "settings/UserSettings.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "devices/DeviceInfo.h"
-#include "devices/FirmwareFile.h"
-#include "devices/Task.h"
+#include "devices/drivers/DeviceInfo.h"
+#include "devices/base/FirmwareFile.h"
+#include "devices/service/Task.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 

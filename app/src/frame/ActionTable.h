@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ActionGroupModel.h"
+#include "actions/ActionGroupModel.h"
 #include "panels/DispatchToAppPanel.h"
 #include "zarn/base/Signal.h"
 #include "zarn/gui/wx/icons/Icon.h"

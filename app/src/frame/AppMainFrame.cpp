@@ -12,14 +12,14 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "AppDropTarget.h"
+#include "drop/AppDropTarget.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "export/ExportSetupDialog.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
 #include "frame/DeviceExportInstall.h"
-#include "devices/DriverController.h"
+#include "devices/controller/DriverController.h"
 #include "devices/gui/DeviceTaskDialog.h"
 #include "devices/gui/DownloadSetupDialog.h"
 #include "devices/gui/UploadSetupDialog.h"
@@ -34,7 +34,7 @@
 #include "files/StartupChoices.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/settings/ISettings.h"
-#include <channels/UnitPreferencesDialog.h>
+#include <channels/view/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
 #include "panels/MainDockPanel.h"
@@ -81,7 +81,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include "WxImageScaler.h"
+#include "document/WxImageScaler.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "frame/AttachedDisplayPanel.h"
 
-#include <devices/DeviceModel.h>
-#include <devices/DriverFactory.h>
+#include <devices/detect/DeviceModel.h>
+#include <devices/drivers/DriverFactory.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Label.h"

@@ -2,7 +2,7 @@
 // The driver controller's questions, answered by the program's user-task
 // delegate (its task dialogs).
 
-#include "devices/DriverController.h"
+#include "devices/controller/DriverController.h"
 
 namespace vantic::files {
 class UserTaskDelegate;

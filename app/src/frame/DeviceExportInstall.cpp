@@ -3,7 +3,7 @@
 #include <export/pipeline/DeviceSetupExport.h>
 #include <export/pipeline/SetupBinaryExporter.h>
 
-#include "devices/UploadSetupTask.h"
+#include "devices/tasks/UploadSetupTask.h"
 #include "files/TempFolder.h"
 
 namespace vantic::frame {

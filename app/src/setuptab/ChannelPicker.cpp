@@ -1,7 +1,7 @@
 #include "setuptab/ChannelPicker.h"
 
-#include <channels/ChannelFilterModel.h>
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/Channel.h>
 #include <setup/channels/UnifiedChannel.h>

@@ -1,7 +1,7 @@
 #include "setuptab/NightModeSetupPanel.h"
 
-#include <channels/ChannelFilterModel.h>
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <opalite5/Identifiers.h>
 

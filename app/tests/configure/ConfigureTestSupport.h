@@ -10,7 +10,7 @@
 
 #include <wx/frame.h>
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "configure/ConfigureTab.h"
 #include "panels/AppPanel.h"
 #include "vantic/resources/FileResources.h"

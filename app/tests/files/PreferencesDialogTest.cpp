@@ -22,7 +22,7 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
-#include "../ProgramPicturesTest.h"
+#include "../startup/ProgramPicturesTest.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 using zarn::String;

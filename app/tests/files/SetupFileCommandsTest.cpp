@@ -12,7 +12,7 @@
 #include <opalite5/Identifiers.h>
 #include <setup/document/SetupModel.h>
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "settings/RecentFiles.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"

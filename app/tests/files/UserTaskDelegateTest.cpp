@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "devices/DriverInfo.h"
+#include "devices/drivers/DriverInfo.h"
 #include "settings/UserSettings.h"
 #include "setup/document/SetupFileTypes.h"
 #include "setup/document/SetupModel.h"
@@ -29,7 +29,7 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
-#include "../ProgramPicturesTest.h"
+#include "../startup/ProgramPicturesTest.h"
 
 using zarn::String;
 using namespace vantic::files;

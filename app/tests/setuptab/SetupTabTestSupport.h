@@ -18,7 +18,7 @@
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupParts.h>
 
-#include "DocumentParts.h"
+#include "document/DocumentParts.h"
 #include "help/HelpIdentifiers.h"
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/helpResources.h"

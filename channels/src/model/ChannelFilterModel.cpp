@@ -1,6 +1,6 @@
-#include <channels/ChannelFilterModel.h>
+#include <channels/model/ChannelFilterModel.h>
 
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/Channel.h>
 

@@ -1,4 +1,4 @@
-#include <channels/ChannelNameTraits.h>
+#include <channels/model/ChannelNameTraits.h>
 
 #include <setup/channels/Channel.h>
 

@@ -1,7 +1,7 @@
-#include <channels/ChannelPartsFactory.h>
+#include <channels/model/ChannelPartsFactory.h>
 
-#include <channels/UnifiedChannelModel.h>
-#include <channels/UnitPreferences.h>
+#include <channels/model/UnifiedChannelModel.h>
+#include <channels/model/UnitPreferences.h>
 
 namespace channels {
 

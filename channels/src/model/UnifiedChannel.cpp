@@ -1,6 +1,6 @@
-#include <channels/UnifiedChannel.h>
+#include <channels/model/UnifiedChannel.h>
 
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/ChannelTypeInfo.h>
 #include <setup/channels/InputModifierChain.h>

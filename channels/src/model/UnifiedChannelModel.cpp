@@ -1,6 +1,6 @@
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
-#include <channels/ChannelFilterModel.h>
+#include <channels/model/ChannelFilterModel.h>
 
 #include <opalite/ErrorMessage.h>
 #include <setup/channels/SetupChannel.h>

@@ -1,4 +1,4 @@
-#include <channels/UnitPreferences.h>
+#include <channels/model/UnitPreferences.h>
 
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>

@@ -1,7 +1,7 @@
-#include <channels/ChannelNameEditor.h>
+#include <channels/view/ChannelNameEditor.h>
 
-#include <channels/ChannelFilterModel.h>
-#include <channels/UnifiedChannelModel.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <wx/settings.h>
 

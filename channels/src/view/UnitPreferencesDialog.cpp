@@ -1,4 +1,4 @@
-#include <channels/UnitPreferencesDialog.h>
+#include <channels/view/UnitPreferencesDialog.h>
 
 #include <setup/document/SetupModel.h>
 

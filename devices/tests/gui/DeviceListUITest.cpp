@@ -10,10 +10,10 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
-#include "devices/DriverInfoImpl.h"
-#include "devices/DriverService.h"
-#include "devices/FakeDriverFactory.h"
-#include "devices/Task.h"
+#include "devices/drivers/DriverInfoImpl.h"
+#include "devices/service/DriverService.h"
+#include "devices/factories/FakeDriverFactory.h"
+#include "devices/service/Task.h"
 #include "devices/gui/DeviceRowRenderer.h"
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"

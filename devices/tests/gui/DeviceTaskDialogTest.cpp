@@ -18,11 +18,11 @@
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
 
-#include "devices/DriverController.h"
-#include "devices/FirmwareFile.h"
-#include "devices/DriverInfoImpl.h"
-#include "devices/DeviceModel.h"
-#include "devices/FakeDriverFactory.h"
+#include "devices/controller/DriverController.h"
+#include "devices/base/FirmwareFile.h"
+#include "devices/drivers/DriverInfoImpl.h"
+#include "devices/detect/DeviceModel.h"
+#include "devices/factories/FakeDriverFactory.h"
 #include "devices/gui/DeviceListUI.h"
 #include "devices/gui/TaskProgressPage.h"
 #include "zarn/thread/Thread.h"

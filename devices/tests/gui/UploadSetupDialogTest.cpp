@@ -14,8 +14,8 @@
 
 #include <wx/checkbox.h>
 
-#include "devices/DeviceModel.h"
-#include "devices/DriverController.h"
+#include "devices/detect/DeviceModel.h"
+#include "devices/controller/DriverController.h"
 #include "devices/gui/DeviceListUI.h"
 #include "devices/gui/TaskProgressPage.h"
 #include "devices/simdisplay/SimDisplay.h"

@@ -1,5 +1,5 @@
 // The telemetry link: its message bodies, connecting, polling and stopping.
-#include "devices/QmrTelemetry.h"
+#include "devices/telemetry/QmrTelemetry.h"
 
 #include <gtest/gtest.h>
 

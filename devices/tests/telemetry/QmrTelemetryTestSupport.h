@@ -8,7 +8,7 @@
 
 #include <boost/asio/write.hpp>
 
-#include "devices/QmrTelemetry.h"
+#include "devices/telemetry/QmrTelemetry.h"
 #include "zarn/net/PipeAcceptor.h"
 #include "zarn/testing/ScopedRuntimeFolder.h"
 

@@ -1,6 +1,6 @@
 #include "export/kinds/SetupExportKinds.h"
 
-#include <devices/Error.h>
+#include <devices/base/Error.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"

@@ -3,7 +3,7 @@
 #include "export/locked/LockedSetupFormat.h"
 #include "export/locked/LockedSetupKey.h"
 
-#include <devices/FirmwareChecksum.h>
+#include <devices/base/FirmwareChecksum.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"

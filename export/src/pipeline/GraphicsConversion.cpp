@@ -7,7 +7,7 @@
 
 #include <screens/graphics/GraphicConversions.h>
 
-#include <devices/BinarySize.h>
+#include <devices/base/BinarySize.h>
 
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>

@@ -3,7 +3,7 @@
 #include <export/fonts/DeviceFontTableBuilder.h>
 #include <export/texts/ExportItems.h>
 
-#include <devices/BinarySize.h>
+#include <devices/base/BinarySize.h>
 
 #include <opalite5/Identifiers.h>
 

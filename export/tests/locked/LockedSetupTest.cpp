@@ -1,7 +1,7 @@
 #include <export/locked/LockedSetup.h>
 #include <export/locked/LockedSetupFormat.h>
 
-#include <devices/FirmwareChecksum.h>
+#include <devices/base/FirmwareChecksum.h>
 #include <opalite5/Identifiers.h>
 
 #include "zarn/crypto/Uuid.h"

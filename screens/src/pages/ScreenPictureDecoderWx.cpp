@@ -2,7 +2,7 @@
 
 #include <screens/pages/ScreenPage.h>
 
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "screens/pages/AggCanvasImage.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -20,7 +20,7 @@ zarn::raster::AggCanvas decodeScreenPicture(std::span<const uint8_t> bytes)
     wxImage image;
     if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY))
         return {};
-    return zarn::gui::wx::canvasFromImage(image);
+    return screens::canvasFromImage(image);
 }
 
 void installScreenPictureDecoder()

@@ -1,7 +1,7 @@
 #include <screens/pages/ScreenPreviewTileRenderer.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "screens/pages/AggCanvasImage.h"
 
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -41,7 +41,7 @@ void ScreenPreviewTileRenderer::draw(zarn::gui::wx::GridCellRenderInfo& info)
     ScreenPreview& preview = *model->item(info.row);
     model->updatePicture(preview, thumbnailHeight(cell.height, charHeight));
     if (preview.picture.width() > 0) {
-        const wxBitmap picture = zarn::gui::wx::toBitmap(preview.picture);
+        const wxBitmap picture = screens::toBitmap(preview.picture);
         dc.DrawBitmap(picture, cell.x + (cell.width - picture.GetWidth()) / 2, cell.y + margin, true);
     }
     const wxString title = zarn::gui::wx::toWx(model->title(preview));

@@ -8,7 +8,7 @@
 #include <wx/image.h>
 
 #include "platform/raster/AggCanvas.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "screens/pages/AggCanvasImage.h"
 #include "zarn/testing/WxTestApp.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST_F(PagePictureTest, PaintsWhatTheWholeConvertedBitmapPaintsAtEveryZoom)
     const AggCanvas canvas = pagePictureCanvas();
     PagePicture picture;
     picture.update(canvas, wxRect(0, 0, canvas.width(), canvas.height()));
-    const wxBitmap whole = zarn::gui::wx::toBitmap(canvas);
+    const wxBitmap whole = screens::toBitmap(canvas);
     for (const double scale : {1.0, 2.0, 1.5, 0.75, 2.5}) {
         SCOPED_TRACE(scale);
         const wxImage expected =

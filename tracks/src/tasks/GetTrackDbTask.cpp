@@ -1,9 +1,9 @@
 #include "tracks/tasks/GetTrackDbTask.h"
 
-#include "devices/DriverController.h"
-#include "devices/Stream.h"
-#include "tracks/TrackDbFile.h"
-#include "tracks/TrackDbModel.h"
+#include "devices/controller/DriverController.h"
+#include "devices/transport/Stream.h"
+#include "tracks/model/TrackDbFile.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/FileHandle.h"

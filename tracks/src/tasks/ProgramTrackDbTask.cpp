@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "devices/BinarySize.h"
-#include "devices/DriverController.h"
-#include "devices/Stream.h"
-#include "tracks/TrackDbFile.h"
-#include "tracks/TrackDbModel.h"
+#include "devices/base/BinarySize.h"
+#include "devices/controller/DriverController.h"
+#include "devices/transport/Stream.h"
+#include "tracks/model/TrackDbFile.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/os/FileHandle.h"
 #include "zarn/os/FileStream.h"

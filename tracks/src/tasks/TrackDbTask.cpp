@@ -1,8 +1,8 @@
 #include "tracks/tasks/TrackDbTask.h"
 
-#include "devices/DriverInfo.h"
-#include "devices/Stream.h"
-#include "tracks/TrackDbModel.h"
+#include "devices/drivers/DriverInfo.h"
+#include "devices/transport/Stream.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/Files.h"

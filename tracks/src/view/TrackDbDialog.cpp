@@ -9,8 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
 
-#include "devices/DriverController.h"
-#include "tracks/TrackLoader.h"
+#include "devices/controller/DriverController.h"
+#include "tracks/model/TrackLoader.h"
 #include "tracks/tasks/GetTrackDbTask.h"
 #include "tracks/tasks/ProgramTrackDbTask.h"
 #include "tracks/view/TrackOutlineIconSource.h"

@@ -4,7 +4,7 @@
 // VID_FONT_ADDR) and one compressed TID_FONT_TABLE item under the display
 // item, and the setup's code page table is stored beside them.
 
-#include <devices/Error.h>
+#include <devices/base/Error.h>
 #include <opalite/Session.h>
 
 #include "zarn/domain/GaugeFont.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <tuple>
 
-#include "devices/UploadSetupTask.h"
+#include "devices/tasks/UploadSetupTask.h"
 
 std::tuple<Display::Error, Display::ExportedSetupInfo> exportSetupForDevice(
     const Display::ExportSetupParams& params, std::function<zarn::String()> tempFileName);

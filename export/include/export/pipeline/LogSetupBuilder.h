@@ -6,7 +6,7 @@
 #include <export/pipeline/SetupBinaryExporter.h>
 
 #include <opalite/Session.h>
-#include <opalite/can/CanSource.h>
+#include <opalite/CanSource.h>
 
 class LogSetupBuilder {
 public:

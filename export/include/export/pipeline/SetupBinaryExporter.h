@@ -3,7 +3,7 @@
 // for displays that log, the log setup beside it. The run works on a private
 // copy opened from the file; the document and its file are only read.
 
-#include <devices/Task.h>
+#include <devices/service/Task.h>
 #include <export/texts/TextConversion.h>
 
 #include <opalite/Session.h>

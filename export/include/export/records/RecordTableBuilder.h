@@ -9,7 +9,7 @@
 // kind's numbers: such a channel is left out with a warning in the log.
 
 #include <opalite/SetupItemAdaptor.h>
-#include <opalite/can/CanSource.h>
+#include <opalite/CanSource.h>
 #include <setup/displays/DisplayTypeInfo.h>
 
 #include <array>

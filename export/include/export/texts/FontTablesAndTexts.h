@@ -5,7 +5,7 @@
 
 #include <export/texts/TextConversion.h>
 
-#include <devices/Error.h>
+#include <devices/base/Error.h>
 #include <opalite/Session.h>
 
 #include "zarn/base/String.h"

@@ -3,7 +3,7 @@
 // installed get the real screen pages, over the channel layer's models and
 // the display's built-in items.
 
-#include <channels/ChannelPartsFactory.h>
+#include <channels/model/ChannelPartsFactory.h>
 
 namespace screens {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "devices/NumberPair.h"
-#include "devices/Task.h"
+#include "devices/base/NumberPair.h"
+#include "devices/service/Task.h"
 #include "zarn/base/String.h"
 
 namespace tracks {

@@ -10,7 +10,7 @@
 #include <wx/weakref.h>
 
 #include "devices/gui/DeviceTaskDialog.h"
-#include "tracks/TrackDbModel.h"
+#include "tracks/model/TrackDbModel.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/Dialog.h"
 #include "zarn/gui/wx/grid/GridCellRenderer.h"

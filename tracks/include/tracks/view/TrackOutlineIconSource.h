@@ -8,7 +8,7 @@
 
 #include <wx/bitmap.h>
 
-#include "tracks/TrackDefinition.h"
+#include "tracks/model/TrackDefinition.h"
 #include "zarn/gui/wx/icons/IconSource.h"
 
 namespace tracks {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/SimDisplayStream.h"
+#include "devices/transport/SimDisplayStream.h"
 
 namespace Display::simdisplay {
 

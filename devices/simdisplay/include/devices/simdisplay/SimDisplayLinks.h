@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "devices/DriverV1.h"
+#include "devices/drivers/DriverV1.h"
 #include "devices/simdisplay/SimDisplay.h"
 
 namespace Display::simdisplay {

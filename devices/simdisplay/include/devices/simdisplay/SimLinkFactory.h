@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "devices/DriverFactory.h"
+#include "devices/drivers/DriverFactory.h"
 #include "devices/simdisplay/SimDisplayLinks.h"
 
 namespace Display::simdisplay {

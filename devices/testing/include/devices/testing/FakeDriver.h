@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "devices/Driver.h"
-#include "devices/DriverFactory.h"
-#include "devices/DriverInfo.h"
-#include "devices/Stream.h"
-#include "devices/Task.h"
+#include "devices/drivers/Driver.h"
+#include "devices/drivers/DriverFactory.h"
+#include "devices/drivers/DriverInfo.h"
+#include "devices/transport/Stream.h"
+#include "devices/service/Task.h"
 
 namespace Display::testing {
 

@@ -5,7 +5,7 @@
 // order), in one of two layouts: 32-bit straight alpha in the order red,
 // green, blue, alpha (the icons' layout, which wxGTK takes raw), or 24-bit
 // blue, green, red without alpha (a display page, always opaque). The wx
-// conversions live with the icons; this side knows no toolkit.
+// conversions live with the screens' pages; this side knows no toolkit.
 
 #include <cstdint>
 #include <memory>

@@ -147,10 +147,60 @@ wxBitmap transparentBitmap(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return wxBitmap();
+    return wxBitmap(transparentImage(width, height), 32);
+}
+
+wxImage transparentImage(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return wxImage();
     wxImage image(width, height, true);
     image.InitAlpha();
     std::fill_n(image.GetAlpha(), size_t(width) * size_t(height), static_cast<unsigned char>(0));
-    return wxBitmap(image, 32);
+    return image;
+}
+
+namespace {
+
+void setImagePixel(wxImage& image, int x, int y, const wxColour& colour)
+{
+    const size_t at = size_t(y) * size_t(image.GetWidth()) + size_t(x);
+    unsigned char* rgb = image.GetData() + 3 * at;
+    rgb[0] = colour.Red();
+    rgb[1] = colour.Green();
+    rgb[2] = colour.Blue();
+    image.GetAlpha()[at] = colour.Alpha();
+}
+
+} // namespace
+
+void fillImageRect(wxImage& image, const wxRect& rect, const wxColour& colour)
+{
+    if (!image.IsOk() || !image.HasAlpha())
+        return;
+    const wxRect cut = rect.Intersect(wxRect(image.GetSize()));
+    for (int y = cut.y; y < cut.y + cut.height; ++y)
+        for (int x = cut.x; x < cut.x + cut.width; ++x)
+            setImagePixel(image, x, y, colour);
+}
+
+void outlineImageRect(wxImage& image, const wxRect& rect, const wxColour& colour)
+{
+    if (!image.IsOk() || !image.HasAlpha() || rect.width <= 0 || rect.height <= 0)
+        return;
+    const int width = image.GetWidth(), height = image.GetHeight();
+    const int left = rect.x, right = rect.x + rect.width - 1;
+    const int top = rect.y, bottom = rect.y + rect.height - 1;
+    const int cl = std::clamp(left, 0, width - 1), cr = std::clamp(right, 0, width - 1);
+    const int ct = std::clamp(top, 0, height - 1), cb = std::clamp(bottom, 0, height - 1);
+    for (int y : {top, bottom})
+        if (y >= 0 && y < height)
+            for (int x = cl; x <= cr; ++x)
+                setImagePixel(image, x, y, colour);
+    for (int x : {left, right})
+        if (x >= 0 && x < width)
+            for (int y = ct; y <= cb; ++y)
+                setImagePixel(image, x, y, colour);
 }
 
 } // namespace zarn::gui::wx

@@ -8,36 +8,33 @@
 #include <wx/image.h>
 
 #include "zarn/base/Exception.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
 
 namespace zarn::gui::wx {
 
 namespace {
 
-Rgba rgba(const wxColour& colour)
+// Straight-alpha source-over of the picture onto the image at (0, 0).
+void drawOver(wxImage& image, const wxImage& picture)
 {
-    return Rgba{colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()};
-}
-
-// Straight-alpha source-over of the picture onto the canvas at (0, 0).
-void drawOver(AggCanvas& canvas, const wxImage& picture)
-{
-    const int w = std::min(canvas.width(), picture.GetWidth());
-    const int h = std::min(canvas.height(), picture.GetHeight());
+    const int w = std::min(image.GetWidth(), picture.GetWidth());
+    const int h = std::min(image.GetHeight(), picture.GetHeight());
     const unsigned char* rgb = picture.GetData();
     const unsigned char* alpha = picture.HasAlpha() ? picture.GetAlpha() : nullptr;
+    unsigned char* to = image.GetData();
+    unsigned char* toAlpha = image.GetAlpha();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t from = size_t(y) * size_t(picture.GetWidth()) + size_t(x);
             const int sa = alpha != nullptr ? alpha[from] : 255;
             if (sa == 0)
                 continue;
-            uint8_t* p = canvas.pixels() + (size_t(y) * size_t(canvas.width()) + size_t(x)) * AggCanvas::kBytesPerPixel;
-            const int da = p[3];
+            const size_t at = size_t(y) * size_t(image.GetWidth()) + size_t(x);
+            unsigned char* p = to + 3 * at;
+            const int da = toAlpha[at];
             const int oa = sa * 255 + da * (255 - sa);  // alpha x 255
             for (int c = 0; c < 3; ++c)
                 p[c] = static_cast<uint8_t>((rgb[3 * from + c] * sa * 255 + p[c] * da * (255 - sa) + oa / 2) / oa);
-            p[3] = static_cast<uint8_t>((oa + 127) / 255);
+            toAlpha[at] = static_cast<uint8_t>((oa + 127) / 255);
         }
 }
 
@@ -69,15 +66,16 @@ wxBitmap IconSourceBackground::bitmap(int scale) const
         int e = int(scale / 100.0 * borderWidth_);
         if (borderWidth_ > 0)
             e = std::max(e, 1);
-        AggCanvas canvas(w, h);
+        wxImage image = transparentImage(w, h);
         const int inset = e > 0 ? e / 2 : 0;
-        // A border wider than the picture leaves no rectangle (a negative size would fill leftwards).
-        canvas.fillRect(rasterRect(wxRect(inset, inset, std::max(w - 2 * inset, 0), std::max(h - 2 * inset, 0))),
-                        rgba(background_.colour()));
+        // A border wider than the picture leaves no rectangle.
+        fillImageRect(image, wxRect(inset, inset, std::max(w - 2 * inset, 0), std::max(h - 2 * inset, 0)),
+                      background_.colour());
         if (e > 0 && w - inset - 1 >= inset && h - inset - 1 >= inset)
-            canvas.outlineRect(inset, inset, w - inset - 1, h - inset - 1, rgba(border_.colour()));
-        drawOver(canvas, picture.ConvertToImage());
-        result = toBitmap(canvas);
+            outlineImageRect(image, wxRect(wxPoint(inset, inset), wxPoint(w - inset - 1, h - inset - 1)),
+                             border_.colour());
+        drawOver(image, picture.ConvertToImage());
+        result = wxBitmap(image, 32);
         result.SetScaleFactor(picture.GetScaleFactor());
     }
     cached_ = result;

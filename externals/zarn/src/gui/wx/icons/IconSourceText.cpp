@@ -1,45 +1,44 @@
 #include "zarn/gui/wx/icons/IconSourceText.h"
 
 #include <wx/bitmap.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
 
 namespace zarn::gui::wx {
 
 namespace {
 
-// The face of the desktop's GUI font; when the renderer cannot make it, the
-// desktop's default face.
-bool setGuiFont(AggCanvas& canvas, int pixelHeight)
+// The lines centred in the image as one block, in the desktop's GUI font at
+// the pixel height, in one opaque colour.
+void drawCentredText(wxImage& image, const String& text, int pixelHeight, const wxColour& colour)
 {
-    AggTextRenderer::FontSpec spec;
-    spec.height = pixelHeight;
-    spec.lineSpacing = pixelHeight;
-    spec.width = pixelHeight;
-    spec.weight = 400;
-    spec.typeface = fromWx(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName());
-    AggTextRenderer& renderer = canvas.textRenderer();
-    if (renderer.setFont(spec))
-        return true;
-    spec.typeface.clear();
-    return renderer.setFont(spec);
-}
-
-// The lines centred in the canvas as one block, in one opaque colour.
-void drawCentredText(AggCanvas& canvas, const String& text, int pixelHeight, const wxColour& colour)
-{
-    if (!setGuiFont(canvas, pixelHeight))
+    std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(image));
+    if (!context)
         return;
-    AggTextRenderer& renderer = canvas.textRenderer();
-    const AggTextRenderer::Extent extent = renderer.measure(text, -1);
-    const AggTextRenderer::FontSpec& font = renderer.font();
-    AggTextRenderer::Pen pen;
-    pen.lineStartX = (canvas.width() - extent.width) * 0.5;
-    pen.x = pen.lineStartX;
-    pen.y = (font.height - font.descent) + (canvas.height() - extent.height) * 0.5;
-    renderer.draw(text, canvas, pen, Rgba{colour.Red(), colour.Green(), colour.Blue(), 255});
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPixelSize(wxSize(0, pixelHeight));
+    context->SetFont(font, wxColour(colour.Red(), colour.Green(), colour.Blue(), 255));
+    const wxArrayString lines = wxSplit(toWx(text), '\n', '\0');
+    wxDouble blockWidth = 0, lineHeight = 0;
+    for (const wxString& line : lines) {
+        wxDouble w = 0, h = 0;
+        context->GetTextExtent(line, &w, &h);
+        blockWidth = std::max(blockWidth, w);
+        lineHeight = std::max(lineHeight, h);
+    }
+    const wxDouble left = (image.GetWidth() - blockWidth) * 0.5;
+    wxDouble y = (image.GetHeight() - lineHeight * wxDouble(lines.size())) * 0.5;
+    for (const wxString& line : lines) {
+        context->DrawText(line, left, y);
+        y += lineHeight;
+    }
 }
 
 } // namespace
@@ -67,12 +66,12 @@ wxBitmap IconSourceText::scaledInside(const wxSize& size) const
 {
     if (size.x <= 0 || size.y <= 0)
         return wxBitmap();
-    AggCanvas canvas(size.x, size.y);
+    wxImage image = transparentImage(size.x, size.y);
     // A box without a base height has no text size to grow from.
     const int pixelHeight = baseSize_.y > 0 ? size.y * fontSize_ / baseSize_.y : 0;
     if (pixelHeight > 0 && !text_.empty())
-        drawCentredText(canvas, text_, pixelHeight, textColour_.colour());
-    return toBitmap(canvas);
+        drawCentredText(image, text_, pixelHeight, textColour_.colour());
+    return wxBitmap(image, 32);
 }
 
 bool IconSourceText::equals(const IconSource& other) const

@@ -14,7 +14,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
+#include "zarn/gui/wx/icons/IconSource.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/support/SelectGroup.h"
@@ -657,11 +657,11 @@ std::unique_ptr<MenuPopup> TabBar::makeWindowList()
         const wxBitmap bitmap = iconBitmap(tab->info.icon, this);
         if (bitmap.IsOk()) {
             // Two pixels around the icon; the current tab's on a half-opaque mark.
-            AggCanvas canvas(bitmap.GetWidth() + 4, bitmap.GetHeight() + 4);
+            wxImage image = transparentImage(bitmap.GetWidth() + 4, bitmap.GetHeight() + 4);
+            const wxRect whole(image.GetSize());
             const bool current = tab == current_;
             if (current)
-                canvas.clear(Rgba{kCurrentMark.Red(), kCurrentMark.Green(), kCurrentMark.Blue(), 127});
-            wxImage image = toImage(canvas);
+                fillImageRect(image, whole, wxColour(kCurrentMark.Red(), kCurrentMark.Green(), kCurrentMark.Blue(), 127));
             wxImage iconImage = bitmap.ConvertToImage();
             if (!iconImage.HasAlpha())
                 iconImage.InitAlpha();
@@ -678,12 +678,8 @@ std::unique_ptr<MenuPopup> TabBar::makeWindowList()
                                  mix(iconImage.GetBlue(x, y), image.GetBlue(x + 2, y + 2)));
                     image.SetAlpha(x + 2, y + 2, static_cast<unsigned char>(outA));
                 }
-            if (current) {
-                AggCanvas frame = canvasFromImage(image);
-                frame.outlineRect(0, 0, frame.width() - 1, frame.height() - 1,
-                                  Rgba{kCurrentMark.Red(), kCurrentMark.Green(), kCurrentMark.Blue(), 255});
-                image = toImage(frame);
-            }
+            if (current)
+                outlineImageRect(image, whole, wxColour(kCurrentMark.Red(), kCurrentMark.Green(), kCurrentMark.Blue(), 255));
             icon = Icon(IconSourceFixed::create(wxBitmap(image)));
         }
         menu->appendItem(toWx(tabLabel(*tab)), toWx(tabTooltip(*tab)), icon, [this, key] { selectTab(key); });
@@ -1014,15 +1010,20 @@ TabShadowStrips TabBar::makeShadowStrips(int height, int tabHeight)
     const int w = TabShadowStrips::kWidth;
     const int top = std::clamp(height - tabHeight, 0, height);
     for (size_t s = 0; s < 3; ++s) {
-        AggCanvas canvas(w, height);
+        wxImage image = transparentImage(w, height);
+        unsigned char* alpha = image.GetAlpha();
         for (int c = 0; c < w; ++c) {
             // Darker towards the tab: left strip rises, right strip falls.
             const int step = s == 0 ? c + 1 : s == 1 ? w - c : w;
-            canvas.blendColumn(c, Rgba{0, 0, 0, uint8_t(std::min(255, step * 14))});
+            // Black at this alpha over nothing leaves alpha * alpha / 255, rounded.
+            const int a = std::min(255, step * 14);
+            const int t = a * a + 128;
+            const auto shade = static_cast<unsigned char>((t + (t >> 8)) >> 8);
+            // Open above the tab, so the corners stay soft.
+            for (int y = std::min(top + 2, height); y < height; ++y)
+                alpha[size_t(y) * size_t(w) + size_t(c)] = shade;
         }
-        // Open above the tab, so the corners stay soft.
-        canvas.fillRect(0, 0, w, top + 2, Rgba{0, 0, 0, 0});
-        out.strips[s] = toBitmap(canvas);
+        out.strips[s] = wxBitmap(image, 32);
     }
     return out;
 }

@@ -8,7 +8,6 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/icons/AggCanvasImage.h"
 #include "zarn/gui/wx/tabs/TabBar.h"
 
 namespace zarn::gui::wx {

@@ -12,6 +12,7 @@
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Dpi.h"
 
+class wxImage;
 class wxWindow;
 
 namespace zarn {
@@ -71,5 +72,13 @@ void hashBitmapPixels(Sha1& hash, const wxBitmap& bitmap);
 std::string finishDigest(Sha1& hash);
 // A transparent 32-bit bitmap.
 wxBitmap transparentBitmap(int width, int height);
+// A picture to draw on pixel by pixel: every pixel black with alpha 0.
+wxImage transparentImage(int width, int height);
+// Every pixel of the rectangle, cut to the image, set to the colour and its
+// alpha (no blending); the image has alpha.
+void fillImageRect(wxImage& image, const wxRect& rect, const wxColour& colour);
+// A one-pixel outline along the rectangle's edges, set like fillImageRect;
+// an edge outside the image is left out.
+void outlineImageRect(wxImage& image, const wxRect& rect, const wxColour& colour);
 
 } // namespace zarn::gui::wx

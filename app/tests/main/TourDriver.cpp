@@ -1,0 +1,900 @@
+// The tour: VanticStudioTour is the program with this file added. When
+// VANTIC_TOUR_REPORT names a file, it waits for the main frame to finish its
+// start-up and then walks the program as a user would, through the X server:
+// it opens every menu and submenu, every dialog a menu entry opens (and
+// cancels it), each page of the configure tab and of the Setup tab, drags a
+// gauge on the Design page and lets it go with Escape, and ends the program
+// through File > Exit. Each view is written to the report as "PASS <view>"
+// or "FAIL <view>: <why>"; with VANTIC_TOUR_PICTURES naming a folder, each
+// view is also saved there as a PNG named after it. VANTIC_TOUR_ONLY keeps
+// only the views whose names begin with it (and the first and last), for
+// looking at one part.
+//
+// Everything runs from a GLib timeout that never blocks: a modal dialog's
+// own loop keeps calling it, so the walk goes on inside the dialog.
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/control.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/module.h>
+#include <wx/toplevel.h>
+
+#include "TourInput.h"
+#include "configure/ConfigPageSidebar.h"
+#include "configure/ConfigureTab.h"
+#include "design/ScreenPanel.h"
+#include "design/ScreensTabPanel.h"
+#include "devices/detect/DeviceModel.h"
+#include "devices/controller/DriverController.h"
+#include "frame/AppMainFrame.h"
+#include "screens/gauges/Gauge.h"
+#include "screens/gauges/GaugeModel.h"
+#include "screens/pages/ScreenPage.h"
+#include "setuptab/SetupTab.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/model/Model.h"
+
+namespace tour {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kTick{40};
+// A view is pictured once it has stood this long: GTK paints on its frame clock.
+constexpr milliseconds kSettle{400};
+// Generous for a loaded machine; a step that takes longer has failed.
+constexpr milliseconds kLimit{20000};
+
+// Entries without an ellipsis that still open a window of their own.
+const std::set<std::string> kDialogEntries{"Upload To Display", "Download From Display", "Convert Setup",
+                                           "Toggle Dark Theme"};
+
+std::string utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// "File > Export Raw > ..." as a file name: "file-export-raw-...".
+std::string pictureName(const std::string& view)
+{
+    std::string name;
+    for (const char c : view) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!name.empty() && name.back() != '-')
+            name += '-';
+    }
+    while (!name.empty() && name.back() == '-')
+        name.pop_back();
+    return name;
+}
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// The widget's place on the screen; false while it is not on it.
+bool screenRectOf(GtkWidget* widget, ScreenRect& rect)
+{
+    if (widget == nullptr || !gtk_widget_get_mapped(widget))
+        return false;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (window == nullptr || !gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y))
+        return false;
+    gdk_window_get_origin(window, &originX, &originY);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    rect = ScreenRect{originX + x, originY + y, allocation.width, allocation.height};
+    return allocation.width > 0 && allocation.height > 0;
+}
+
+Point centreOf(const ScreenRect& rect)
+{
+    return Point{rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+void clickAt(Point at)
+{
+    movePointer(at.x, at.y);
+    pressButton();
+    releaseButton();
+}
+
+// The GTK windows on the screen: the frame, dialogs, menus and tooltips.
+std::vector<GtkWindow*> mappedWindows()
+{
+    std::vector<GtkWindow*> windows;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* item = all; item != nullptr; item = item->next) {
+        auto* window = GTK_WINDOW(item->data);
+        if (gtk_widget_get_mapped(GTK_WIDGET(window)))
+            windows.push_back(window);
+    }
+    g_list_free(all);
+    return windows;
+}
+
+bool isMenuPopupOpen(const wxMenu* menu)
+{
+    if (menu == nullptr || menu->m_menu == nullptr)
+        return false;
+    GtkWidget* top = gtk_widget_get_toplevel(menu->m_menu);
+    return top != nullptr && gtk_widget_get_mapped(top);
+}
+
+class Tour {
+public:
+    Tour(AppMainFrame& frame, std::string reportPath, std::string pictures)
+        : frame_(&frame), report_(reportPath, std::ios::app), pictures_(std::move(pictures))
+    {
+    }
+
+    void start()
+    {
+        std::string why;
+        if (!openInput(why)) {
+            note("FAIL start: " + why);
+            return;
+        }
+        if (!pictures_.empty() && wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        plan();
+        g_timeout_add(guint(kTick.count()), &Tour::onTick, this);
+    }
+
+private:
+    struct Step {
+        // Said when the step fails: what did not happen.
+        std::string what;
+        // True once done; called each tick until then.
+        std::function<bool()> poll;
+        milliseconds limit = kLimit;
+    };
+    struct View {
+        std::string name;
+        std::vector<Step> steps;
+        // Recovery after a failed view: no report line, no picture.
+        bool quiet = false;
+    };
+
+    static gboolean onTick(gpointer self)
+    {
+        return static_cast<Tour*>(self)->tick() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }
+
+    void note(const std::string& line)
+    {
+        report_ << line << '\n';
+        report_.flush();
+        std::fprintf(stderr, "tour: %s\n", line.c_str());
+    }
+
+    // What stood on the screen when a step failed.
+    void noteWindows()
+    {
+        for (GtkWindow* window : mappedWindows()) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+            const char* title = gtk_window_get_title(window);
+            note(std::string("  on the screen: ") + G_OBJECT_TYPE_NAME(window) +
+                 (gtk_window_get_window_type(window) == GTK_WINDOW_POPUP ? " (pop-up)" : "") + " holding " +
+                 (child != nullptr ? G_OBJECT_TYPE_NAME(child) : "nothing") + " \"" + (title ? title : "") + "\"");
+        }
+    }
+
+    // One step of the current view per tick, until the views run out.
+    bool tick()
+    {
+        if (!frameAlive())
+            return false;
+        while (!views_.empty()) {
+            View& view = views_.front();
+            if (step_ >= view.steps.size()) {
+                if (!view.quiet)
+                    note("PASS " + view.name);
+                nextView();
+                continue;
+            }
+            Step& step = view.steps[step_];
+            if (!stepBegun_) {
+                stepBegun_ = true;
+                stepStarted_ = Clock::now();
+            }
+            if (step.poll()) {
+                ++step_;
+                stepBegun_ = false;
+                // Views a step planned go right after the current one; the
+                // queue changes only once the step is done.
+                if (!planned_.empty()) {
+                    views_.insert(views_.begin() + 1, std::make_move_iterator(planned_.begin()),
+                                  std::make_move_iterator(planned_.end()));
+                    planned_.clear();
+                }
+                continue;
+            }
+            if (Clock::now() - stepStarted_ > step.limit) {
+                const std::string name = view.name;
+                const bool quiet = view.quiet;
+                note("FAIL " + name + ": " + step.what);
+                noteWindows();
+                ++failures_;
+                nextView();
+                if (!quiet)
+                    views_.push_front(recovery());
+            }
+            return true;
+        }
+        // File > Exit was the last view: a program still running after it
+        // would keep the test waiting.
+        note("FAIL File > Exit: the program did not end");
+        report_.close();
+        std::_Exit(3);
+    }
+
+    void nextView()
+    {
+        views_.pop_front();
+        step_ = 0;
+        stepBegun_ = false;
+    }
+
+    bool frameAlive() const
+    {
+        return theMainFrame() == frame_ && !frame_->IsBeingDeleted();
+    }
+
+    // --- steps ---
+
+    static Step act(std::string what, std::function<void()> action)
+    {
+        return Step{std::move(what), [action = std::move(action)] {
+                        action();
+                        return true;
+                    }};
+    }
+    static Step waitFor(std::string what, std::function<bool()> done, milliseconds limit = kLimit)
+    {
+        return Step{std::move(what), std::move(done), limit};
+    }
+    Step settle(milliseconds time = kSettle)
+    {
+        auto until = std::make_shared<Clock::time_point>();
+        return Step{"settling", [this, time, until] {
+                        if (*until == Clock::time_point())
+                            *until = Clock::now() + time;
+                        if (Clock::now() < *until)
+                            return false;
+                        *until = Clock::time_point();
+                        return true;
+                    }};
+    }
+    // A pause for the toolkit's painting, when pictures are taken; the
+    // minimum is for the view's own sake.
+    Step beforePicture(milliseconds time = kSettle, milliseconds minimum = milliseconds(0))
+    {
+        return settle(pictures_.empty() ? minimum : time);
+    }
+    Step picture(const std::string& view)
+    {
+        return act("the picture could not be saved", [this, view] { savePicture(view); });
+    }
+    Step pointerAside()
+    {
+        return act("moving the pointer", [] {
+            const ScreenRect screen = screenArea();
+            movePointer(screen.x + screen.width - 2, screen.y + screen.height - 2);
+        });
+    }
+
+    // The area of every window on the screen, saved as the view's picture.
+    void savePicture(const std::string& view)
+    {
+        if (pictures_.empty())
+            return;
+        int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+        for (GtkWindow* window : mappedWindows()) {
+            GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+            if (gdk == nullptr)
+                continue;
+            GdkRectangle r;
+            gdk_window_get_frame_extents(gdk, &r);
+            left = std::min(left, r.x);
+            top = std::min(top, r.y);
+            right = std::max(right, r.x + r.width);
+            bottom = std::max(bottom, r.y + r.height);
+        }
+        const ScreenRect screen = screenArea();
+        left = std::max(left, screen.x);
+        top = std::max(top, screen.y);
+        right = std::min(right, screen.x + screen.width);
+        bottom = std::min(bottom, screen.y + screen.height);
+        const ScreenRect area{left, top, right - left, bottom - top};
+        std::vector<uint8_t> rgb = grabScreen(area);
+        if (rgb.empty()) {
+            note("FAIL " + view + ": the screen could not be read for its picture");
+            ++failures_;
+            return;
+        }
+        auto* data = static_cast<unsigned char*>(std::malloc(rgb.size()));
+        std::copy(rgb.begin(), rgb.end(), data);
+        wxImage image(area.width, area.height, data);  // takes the bytes
+        const wxString file = wxString::FromUTF8(pictures_ + "/" + pictureName(view) + ".png");
+        if (!image.SaveFile(file, wxBITMAP_TYPE_PNG)) {
+            note("FAIL " + view + ": the picture " + utf8(file) + " could not be written");
+            ++failures_;
+        }
+    }
+
+    // --- what the views look at ---
+
+    // A window of its own on the screen besides the frame: a dialog, a
+    // message box, a file chooser.
+    GtkWindow* openDialog() const
+    {
+        auto* frameWidget = GTK_WINDOW(frame_->GetHandle());
+        for (GtkWindow* window : mappedWindows())
+            if (window != frameWidget && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL)
+                return window;
+        return nullptr;
+    }
+    static GtkWindow* lastPopup()
+    {
+        GtkWindow* found = nullptr;
+        for (GtkWindow* window : mappedWindows())
+            if (gtk_window_get_window_type(window) == GTK_WINDOW_POPUP && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(window))))
+                found = window;
+        return found;
+    }
+    bool anyPopupOpen() const { return lastPopup() != nullptr; }
+    static wxTopLevelWindow* wxWindowOf(GtkWindow* window)
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (GTK_WINDOW(top->GetHandle()) == window)
+                return dynamic_cast<wxTopLevelWindow*>(top);
+        return nullptr;
+    }
+    static wxWindow* buttonOf(wxWindow& dialog)
+    {
+        // By the standard identifiers first, then by what the button says.
+        for (int id : {int(wxID_CANCEL), int(wxID_NO), int(wxID_CLOSE)}) {
+            wxWindow* button = dialog.FindWindow(id);
+            if (button != nullptr && button != &dialog && button->IsShownOnScreen() && button->IsEnabled())
+                return button;
+        }
+        std::vector<wxWindow*> pending(dialog.GetChildren().begin(), dialog.GetChildren().end());
+        while (!pending.empty()) {
+            wxWindow* window = pending.back();
+            pending.pop_back();
+            const std::string label = utf8(wxControl::RemoveMnemonics(window->GetLabel()));
+            if ((label == "Cancel" || label == "Close" || label == "No") && window->IsShownOnScreen() &&
+                window->IsEnabled() && window->GetChildren().empty())
+                return window;
+            pending.insert(pending.end(), window->GetChildren().begin(), window->GetChildren().end());
+        }
+        return nullptr;
+    }
+
+    // Cancel as a user would: the dialog's Cancel (or No, or Close) button,
+    // else Escape in it.
+    // The dialog no other open dialog stands on: the one the user answers.
+    GtkWindow* innermostDialog() const
+    {
+        auto* frameWidget = GTK_WINDOW(frame_->GetHandle());
+        std::vector<GtkWindow*> dialogs;
+        for (GtkWindow* window : mappedWindows())
+            if (window != frameWidget && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL)
+                dialogs.push_back(window);
+        for (GtkWindow* dialog : dialogs)
+            if (std::none_of(dialogs.begin(), dialogs.end(),
+                             [dialog](GtkWindow* other) { return gtk_window_get_transient_for(other) == dialog; }))
+                return dialog;
+        return dialogs.empty() ? nullptr : dialogs.back();
+    }
+
+    void cancelDialog()
+    {
+        GtkWindow* window = innermostDialog();
+        if (window == nullptr)
+            return;
+        if (wxTopLevelWindow* dialog = wxWindowOf(window))
+            if (wxWindow* button = buttonOf(*dialog)) {
+                const wxRect r = button->GetScreenRect();
+                clickAt(Point{r.x + r.width / 2, r.y + r.height / 2});
+                return;
+            }
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+        GdkRectangle r;
+        gdk_window_get_frame_extents(gdk, &r);
+        movePointer(r.x + r.width / 2, r.y + r.height / 2);
+        gdk_window_focus(gdk, GDK_CURRENT_TIME);
+        tapKey("Escape");
+    }
+
+    // Cancel on the innermost dialog until none is left: a dialog that
+    // opened another (a file chooser over an export window) is answered in turn.
+    Step cancelDialogs()
+    {
+        auto last = std::make_shared<Clock::time_point>();
+        auto count = std::make_shared<int>(0);
+        return Step{"the dialog did not close on Cancel", [this, last, count] {
+                        if (openDialog() == nullptr)
+                            return true;
+                        if (*count < 3 && Clock::now() - *last > milliseconds(1500)) {
+                            cancelDialog();
+                            ++*count;
+                            *last = Clock::now();
+                        }
+                        return false;
+                    }, milliseconds(10000)};
+    }
+
+    // After a failed view: menus closed, dialogs ended, so the next view
+    // starts from the main window again.
+    View recovery()
+    {
+        View view{"recovery", {}, true};
+        view.steps.push_back(act("letting go of the pointer", [] { releaseButton(); }));
+        view.steps.push_back(closeMenus());
+        view.steps.push_back(act("ending dialogs", [this] {
+            for (GtkWindow* window : mappedWindows()) {
+                if (window == GTK_WINDOW(frame_->GetHandle()))
+                    continue;
+                if (wxTopLevelWindow* top = wxWindowOf(window)) {
+                    if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal())
+                        dialog->EndModal(wxID_CANCEL);
+                    else
+                        top->Hide();
+                } else if (GTK_IS_DIALOG(window)) {
+                    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+                } else if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL) {
+                    gtk_widget_hide(GTK_WIDGET(window));
+                }
+            }
+        }));
+        view.steps.push_back(settle(milliseconds(500)));
+        return view;
+    }
+
+    // --- menus ---
+
+    wxMenuBar& bar() const { return *frame_->GetMenuBar(); }
+
+    Step clickMenuTitle(size_t index)
+    {
+        return Step{"its title is not on the screen", [this, index] {
+                        ScreenRect title;
+                        if (!screenRectOf(bar().GetMenu(index)->m_owner, title))
+                            return false;
+                        clickAt(centreOf(title));
+                        return true;
+                    }};
+    }
+    // Then a pause: GTK takes a click that comes within half a second of
+    // the one that opened a menu as part of that one.
+    void openMenu(View& view, size_t index)
+    {
+        view.steps.push_back(clickMenuTitle(index));
+        view.steps.push_back(
+            waitFor("the menu did not open", [this, index] { return isMenuPopupOpen(bar().GetMenu(index)); }));
+        view.steps.push_back(settle(milliseconds(600)));
+    }
+    Step hoverItem(std::function<wxMenuItem*()> item)
+    {
+        return Step{"the entry is not on the screen", [item] {
+                        ScreenRect rect;
+                        if (!screenRectOf(item()->GetMenuItem(), rect))
+                            return false;
+                        const Point at = centreOf(rect);
+                        movePointer(at.x, at.y);
+                        return true;
+                    }};
+    }
+    Step clickItem(std::function<wxMenuItem*()> item)
+    {
+        return Step{"the entry is not on the screen", [item] {
+                        ScreenRect rect;
+                        if (!screenRectOf(item()->GetMenuItem(), rect))
+                            return false;
+                        clickAt(centreOf(rect));
+                        return true;
+                    }};
+    }
+    // Escape until no menu is open; a key that arrives while GTK still
+    // settles the menu's grab can go unseen.
+    Step closeMenus()
+    {
+        auto last = std::make_shared<Clock::time_point>();
+        return Step{"the menu did not close on Escape", [this, last] {
+                        if (!anyPopupOpen()) {
+                            *last = Clock::time_point();
+                            return true;
+                        }
+                        if (Clock::now() - *last > milliseconds(300)) {
+                            // Keys go where the pointer is: into the open menu.
+                            if (GtkWindow* popup = lastPopup()) {
+                                GdkRectangle r;
+                                gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(popup)), &r);
+                                movePointer(r.x + r.width / 2, r.y + 4);
+                            }
+                            tapKey("Escape");
+                            *last = Clock::now();
+                        }
+                        return false;
+                    }, milliseconds(5000)};
+    }
+
+    std::string menuTitle(size_t index) const { return utf8(bar().GetMenuLabelText(index)); }
+
+    // The menu's picture, its submenus' pictures and one view for each entry
+    // that opens a dialog.
+    void planMenu(size_t index)
+    {
+        const std::string title = menuTitle(index);
+        auto menu = [this, index] { return bar().GetMenu(index); };
+        View view{title, {}};
+        openMenu(view, index);
+        view.steps.push_back(beforePicture());
+        view.steps.push_back(picture(title));
+        view.steps.push_back(closeMenus());
+        views_.push_back(std::move(view));
+
+        wxMenu* popup = menu();
+        for (size_t at = 0; at < popup->GetMenuItemCount(); ++at) {
+            wxMenuItem* item = popup->FindItemByPosition(at);
+            if (item->IsSeparator())
+                continue;
+            const std::string label = utf8(item->GetItemLabelText());
+            if (item->IsSubMenu()) {
+                planSubmenu(index, at, title + " > " + label);
+                continue;
+            }
+            if (opensDialog(*item))
+                planEntry(index, {at}, title + " > " + label, label);
+        }
+    }
+
+    static bool opensDialog(const wxMenuItem& item)
+    {
+        const std::string label = utf8(item.GetItemLabelText());
+        return item.IsEnabled() && (endsWith(label, "...") || kDialogEntries.count(label) != 0);
+    }
+
+    void planSubmenu(size_t index, size_t at, const std::string& name)
+    {
+        auto menu = [this, index] { return bar().GetMenu(index); };
+        auto parent = [menu, at] { return menu()->FindItemByPosition(at); };
+        auto submenu = [parent] { return parent()->GetSubMenu(); };
+        View view{name, {}};
+        openMenu(view, index);
+        view.steps.push_back(hoverItem(parent));
+        view.steps.push_back(waitFor("the submenu did not open", [submenu] { return isMenuPopupOpen(submenu()); }));
+        view.steps.push_back(beforePicture());
+        view.steps.push_back(picture(name));
+        view.steps.push_back(closeMenus());
+        views_.push_back(std::move(view));
+
+        wxMenu* sub = submenu();
+        for (size_t entry = 0; entry < sub->GetMenuItemCount(); ++entry) {
+            wxMenuItem* item = sub->FindItemByPosition(entry);
+            if (!item->IsSeparator() && !item->IsSubMenu() && opensDialog(*item))
+                planEntry(index, {at, entry}, name + " > " + utf8(item->GetItemLabelText()),
+                          utf8(item->GetItemLabelText()));
+        }
+    }
+
+    // The entry at path (a submenu's place, then the entry's) opens a
+    // window; pictured, then cancelled.
+    void planEntry(size_t index, std::vector<size_t> path, const std::string& name, const std::string& label)
+    {
+        auto menu = [this, index] { return bar().GetMenu(index); };
+        View view{name, {}};
+        openMenu(view, index);
+        wxMenuItem* (*first)(wxMenu*, size_t) = [](wxMenu* m, size_t p) { return m->FindItemByPosition(p); };
+        std::function<wxMenuItem*()> item;
+        if (path.size() == 2) {
+            auto parent = [menu, first, p = path[0]] { return first(menu(), p); };
+            view.steps.push_back(hoverItem(parent));
+            view.steps.push_back(waitFor("the submenu did not open",
+                                         [parent] { return isMenuPopupOpen(parent()->GetSubMenu()); }));
+            view.steps.push_back(settle(milliseconds(600)));
+            item = [parent, first, p = path[1]] { return first(parent()->GetSubMenu(), p); };
+        } else {
+            item = [menu, first, p = path[0]] { return first(menu(), p); };
+        }
+        view.steps.push_back(clickItem(item));
+        view.steps.push_back(waitFor("no dialog opened", [this] { return openDialog() != nullptr; }));
+        if (label == "Upload To Display")
+            view.steps.push_back(waitFor("the simulated display was not listed", [this] {
+                const Display::DeviceModel& devices = frame_->driverController().deviceModel();
+                for (int row = 0; row < devices.rowCount(zarn::ModelIndex::invalid()); ++row)
+                    if (!devices.isPlaceholder(devices.factoryAt(row)))
+                        return true;
+                return false;
+            }));
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(beforePicture(milliseconds(800), milliseconds(200)));
+        view.steps.push_back(picture(name));
+        view.steps.push_back(cancelDialogs());
+        view.steps.push_back(settle(milliseconds(200)));
+        views_.push_back(std::move(view));
+    }
+
+    // --- pages ---
+
+    vantic::configure::ConfigureTab& configureTab() const { return *frame_->configureTab(); }
+
+    // The row's middle on the screen; false while the list is not shown.
+    static bool rowPoint(zarn::gui::wx::ModelGridAuto* list, int row, Point& at)
+    {
+        if (list == nullptr || !list->IsShownOnScreen())
+            return false;
+        const wxRect cell = list->cellRect(row, 0);
+        const wxPoint p = list->viewport()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        at = Point{p.x, p.y};
+        return true;
+    }
+    // The pointer rests on the row first: the collapsed page list slides out
+    // under it, and the click lands on the list that then shows.
+    void clickRow(View& view, std::function<zarn::gui::wx::ModelGridAuto*()> grid, int row)
+    {
+        view.steps.push_back(Step{"its row is not on the screen", [grid, row] {
+                                      Point at;
+                                      if (!rowPoint(grid(), row, at))
+                                          return false;
+                                      movePointer(at.x, at.y);
+                                      return true;
+                                  }});
+        view.steps.push_back(settle(milliseconds(500)));
+        view.steps.push_back(Step{"its row is not on the screen", [grid, row] {
+                                      Point at;
+                                      if (!rowPoint(grid(), row, at))
+                                          return false;
+                                      clickAt(at);
+                                      return true;
+                                  }});
+        // The press is handled where the pointer is then: it stays a moment.
+        view.steps.push_back(settle(milliseconds(300)));
+    }
+
+    void planPages()
+    {
+        auto sidebar = [this] { return configureTab().sidebar()->list(); };
+        const int rows = sidebar()->model()->rowCount(zarn::ModelIndex::invalid());
+        for (int row = 0; row < rows; ++row) {
+            auto before = std::make_shared<const vantic::configure::ConfigureItem*>();
+            View view{"Configure tab > page " + std::to_string(row + 1), {}};
+            view.steps.push_back(act("noting the page shown", [this, before, row] {
+                *before = row == 0 ? nullptr : configureTab().sidebar()->currentItem();
+            }));
+            // The first row's page already shows: the click must keep it.
+            clickRow(view, sidebar, row);
+            view.steps.push_back(pointerAside());
+            auto label = std::make_shared<std::string>();
+            view.steps.push_back(waitFor("the page did not show", [this, before, label] {
+                const auto* item = configureTab().sidebar()->currentItem();
+                if (item == nullptr || item == *before || configureTab().currentPage() == nullptr ||
+                    !configureTab().currentPage()->IsShownOnScreen())
+                    return false;
+                *label = zarn::toUtf8(item->label);
+                return true;
+            }));
+            view.steps.push_back(beforePicture(milliseconds(800)));
+            view.steps.push_back(waitFor("the page's row lost its selection", [this, label] {
+                const auto* item = configureTab().sidebar()->currentItem();
+                return item != nullptr && zarn::toUtf8(item->label) == *label;
+            }, milliseconds(1000)));
+            view.steps.push_back(act("the picture could not be saved", [this, label] {
+                views_.front().name = "Configure tab > " + *label;
+                savePicture(views_.front().name);
+            }));
+            views_.push_back(std::move(view));
+        }
+        // The Setup page's own pages.
+        auto setupList = [this]() -> zarn::gui::wx::ModelGridAuto* {
+            auto* tab = configureTab().setupTab();
+            return tab != nullptr ? tab->pageList() : nullptr;
+        };
+        View open{"Configure tab > Setup, its pages", {}, true};
+        open.steps.push_back(act("showing the Setup page", [this] { configureTab().showPageByKey(u"setup"); }));
+        open.steps.push_back(waitFor("the Setup page did not show", [setupList] {
+            return setupList() != nullptr && setupList()->IsShownOnScreen();
+        }));
+        open.steps.push_back(act("planning the Setup tab's pages", [this, setupList] {
+            const auto* tab = configureTab().setupTab();
+            std::vector<View> pages;
+            for (int row = 0; row < setupList()->model()->rowCount(zarn::ModelIndex::invalid()); ++row) {
+                if (!tab->isRowAvailable(row))
+                    continue;
+                const std::string name = "Setup tab > " + zarn::toUtf8(tab->pageModel().rows()[size_t(row)].label);
+                View page{name, {}};
+                clickRow(page, setupList, row);
+                page.steps.push_back(pointerAside());
+                page.steps.push_back(waitFor("the page did not show", [this, key = tab->pageModel().rows()[size_t(row)].key] {
+                    auto* shown = configureTab().setupTab();
+                    return shown != nullptr && shown->currentPageKey() == key;
+                }));
+                page.steps.push_back(beforePicture(milliseconds(600)));
+                page.steps.push_back(picture(name));
+                pages.push_back(std::move(page));
+            }
+            planned_ = std::move(pages);
+        }));
+        views_.push_back(std::move(open));
+    }
+
+    // --- the Design page ---
+
+    void planDrag()
+    {
+        auto tab = [this] { return dynamic_cast<vantic::design::ScreensTabPanel*>(configureTab().currentPage()); };
+        auto from = std::make_shared<Point>();
+        auto before = std::make_shared<GaugeRect>();
+        View view{"Design tab > a gauge being dragged", {}};
+        view.steps.push_back(act("showing the Design page", [this] { configureTab().showPageByKey(u"design"); }));
+        view.steps.push_back(waitFor("the Design page did not show", [tab] {
+            return tab() != nullptr && tab()->screenPanel() != nullptr && tab()->screenPanel()->IsShownOnScreen() &&
+                   tab()->screenPanel()->page() != nullptr && tab()->screenPanel()->page()->gaugeModel().size() > 0;
+        }));
+        view.steps.push_back(settle());
+        auto towards = std::make_shared<Point>();
+        auto index = std::make_shared<size_t>(0);
+        view.steps.push_back(act("clicking a gauge", [tab, from, before, towards, index] {
+            auto* canvas = tab()->screenPanel();
+            // The largest gauge, dragged towards the page's middle, so that
+            // the page's edge does not stop it.
+            const auto& gauges = canvas->page()->gaugeModel().gauges();
+            for (size_t at = 0; at < gauges.size(); ++at) {
+                const GaugeRect r = gauges[at]->rect();
+                if (int64_t(r.width) * r.height > int64_t(before->width) * before->height) {
+                    *before = r;
+                    *index = at;
+                }
+            }
+            const wxRect shown = canvas->view().pageToWindow(wxRect(before->x, before->y, before->width, before->height));
+            const wxPoint at = canvas->ClientToScreen(shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
+            const wxPoint middle = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2));
+            *from = Point{at.x, at.y};
+            *towards = Point{middle.x > at.x ? 1 : -1, middle.y > at.y ? 1 : -1};
+            // A click selects it; a press on a selected gauge moves it.
+            clickAt(*from);
+        }));
+        view.steps.push_back(settle());
+        view.steps.push_back(act("pressing on the selected gauge", [from] { pressButton(); }));
+        for (int part = 1; part <= 6; ++part) {
+            view.steps.push_back(settle(milliseconds(60)));
+            view.steps.push_back(act("dragging", [from, towards, part] {
+                movePointer(from->x + towards->x * 8 * part, from->y + towards->y * 5 * part);
+            }));
+        }
+        view.steps.push_back(waitFor("the gauge did not move with the pointer",
+                                     [tab] { return tab()->screenPanel()->isMoving(); }, milliseconds(3000)));
+        view.steps.push_back(beforePicture());
+        view.steps.push_back(picture(view.name));
+        view.steps.push_back(act("letting go with Escape", [] {
+            tapKey("Escape");
+            releaseButton();
+        }));
+        view.steps.push_back(settle(milliseconds(200)));
+        view.steps.push_back(waitFor("Escape did not put the gauge back", [tab, before, index] {
+            const GaugeRect now = tab()->screenPanel()->page()->gaugeModel().gauges()[*index]->rect();
+            return now.x == before->x && now.y == before->y;
+        }, milliseconds(2000)));
+        view.steps.push_back(pointerAside());
+        views_.push_back(std::move(view));
+    }
+
+    // --- the whole walk ---
+
+    void plan()
+    {
+        View first{"Main window", {}};
+        first.steps.push_back(waitFor("another window stayed over the main window",
+                                      [this] { return openDialog() == nullptr && !anyPopupOpen(); }));
+        first.steps.push_back(pointerAside());
+        first.steps.push_back(beforePicture(milliseconds(1000), milliseconds(300)));
+        first.steps.push_back(picture("Main window"));
+        views_.push_back(std::move(first));
+        for (size_t index = 0; index < bar().GetMenuCount(); ++index)
+            planMenu(index);
+        planPages();
+        planDrag();
+        planExit();
+        if (const char* only = std::getenv("VANTIC_TOUR_ONLY"); only != nullptr && *only != '\0')
+            std::erase_if(views_, [only](const View& view) {
+                return view.name != "Main window" && view.name != "File > Exit" && view.name.rfind(only, 0) != 0;
+            });
+    }
+
+    void planExit()
+    {
+        View exit{"File > Exit", {}};
+        auto file = [this] { return bar().GetMenu(0); };
+        exit.steps.push_back(act("summing up", [this] {
+            note(failures_ == 0 ? "DONE" : "DONE with " + std::to_string(failures_) + " failures");
+        }));
+        openMenu(exit, 0);
+        exit.steps.push_back(clickItem([file] { return file()->FindItemByPosition(file()->GetMenuItemCount() - 1); }));
+        // The frame goes, and the walk with it (tick).
+        exit.steps.push_back(waitFor("the program did not end", [] { return false; }, milliseconds(30000)));
+        views_.push_back(std::move(exit));
+    }
+
+    AppMainFrame* frame_;
+    std::ofstream report_;
+    std::string pictures_;
+    std::deque<View> views_;
+    // Views planned by the step that runs, to follow the current view.
+    std::vector<View> planned_;
+    size_t step_ = 0;
+    bool stepBegun_ = false;
+    Clock::time_point stepStarted_;
+    int failures_ = 0;
+};
+
+// Until the frame has finished its start-up (the command line's setup open).
+gboolean waitForMainFrame(gpointer)
+{
+    static const Clock::time_point started = Clock::now();
+    AppMainFrame* frame = theMainFrame();
+    const char* report = std::getenv("VANTIC_TOUR_REPORT");
+    if (frame != nullptr && frame->startupFinished() && frame->IsShownOnScreen()) {
+        const char* pictures = std::getenv("VANTIC_TOUR_PICTURES");
+        // Lives as long as the process: the frame's end is the walk's end.
+        auto* walk = new Tour(*frame, report, pictures != nullptr ? pictures : "");
+        walk->start();
+        return G_SOURCE_REMOVE;
+    }
+    if (Clock::now() - started > std::chrono::minutes(2)) {
+        std::ofstream(report, std::ios::app) << "FAIL start: the main frame did not finish its start-up\n";
+        std::_Exit(3);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+// Started with the toolkit, before the application's own start-up.
+class TourModule : public wxModule {
+public:
+    bool OnInit() override
+    {
+        if (std::getenv("VANTIC_TOUR_REPORT") != nullptr)
+            g_timeout_add(100, &waitForMainFrame, nullptr);
+        return true;
+    }
+    void OnExit() override {}
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(TourModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(TourModule, wxModule);
+
+} // namespace
+} // namespace tour

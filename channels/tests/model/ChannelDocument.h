@@ -1,0 +1,97 @@
+#pragma once
+// A setup file built item by item, opened with the channel layer's parts
+// factory installed and an undo history attached; channels are found again by
+// their names. Refusals shown to the user are collected, not shown.
+
+#include "SetupFileBuilder.h"
+
+#include <channels/model/ChannelPartsFactory.h>
+#include <channels/model/UnifiedChannelModel.h>
+
+#include <opalite/ErrorMessage.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+
+#include "zarn/command/CommandHistory.h"
+#include "zarn/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace channeltest {
+
+using setuptest::FileBuilder;
+
+class ChannelDocumentTest : public zarn::test::TempDirTest {
+protected:
+    ChannelDocumentTest() : TempDirTest("channels") {}
+
+    void SetUp() override
+    {
+        setupparts::SetupPartsFactory::install(&factory);
+        setErrorMessageReporter([this](const zarn::String& text) { errors.push_back(zarn::toUtf8(text)); });
+    }
+    void TearDown() override
+    {
+        if (model)
+            model->setUndoHandler(nullptr);
+        model.reset();
+        setErrorMessageReporter({});
+        setupparts::SetupPartsFactory::install(nullptr);
+    }
+
+    void open(const std::function<void(FileBuilder&)>& build)
+    {
+        {
+            FileBuilder f;
+            build(f);
+            ASSERT_EQ(f.session.saveToFile(at("doc.vx24.zvs")), 0u);
+        }
+        model = SetupModel::create(at("doc.vx24.zvs"));
+        ASSERT_TRUE(model);
+        model->setUndoHandler(&history);
+        channels = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel());
+        ASSERT_TRUE(channels);
+    }
+
+    // Row names in model order.
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < channels->size(); ++i)
+            names.push_back(zarn::toUtf8(channels->at(i)->name()));
+        return names;
+    }
+    channels::UnifiedChannel& unified(const char16_t* name) const
+    {
+        channels::UnifiedChannel* found = channels->findByName(zarn::String(name));
+        if (!found)
+            throw std::runtime_error("no unified channel " + zarn::toUtf8(std::u16string_view(name)));
+        return *found;
+    }
+    SetupChannel* setupChannel(const char16_t* name) const
+    {
+        return channels->master().findByName(zarn::String(name));
+    }
+    std::string nameOf(const SetupChannel* channel) const
+    {
+        return channel ? zarn::toUtf8(channel->name()) : std::string("(none)");
+    }
+    std::string lastStep() const
+    {
+        return history.position() > 0
+                   ? zarn::toUtf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
+                   : std::string();
+    }
+
+    channels::ChannelPartsFactory factory;
+    zarn::CommandHistory history;
+    std::shared_ptr<SetupModel> model;
+    channels::UnifiedChannelModel* channels = nullptr;
+    std::vector<std::string> errors;
+};
+
+} // namespace channeltest

@@ -1,0 +1,35 @@
+#pragma once
+// FirmwareFile: one installed firmware file: its name, its version and its
+// path. An empty record has separator 0 in its version.
+
+#include <string>
+
+#include "devices/base/NumberPair.h"
+#include "zarn/base/String.h"
+
+// The model name and version text that a firmware file's name carries:
+// "VX24_01V05.bin" gives VX24 and 01V05. Both are empty for a name that is not
+// "<model><separators><5-character version>.bin"; the version is kept only
+// when it reads as digits, one separator character, digits.
+struct FirmwareFileName {
+    std::string model;
+    std::string version;
+
+    static FirmwareFileName parse(const zarn::String& path);
+};
+
+struct FirmwareFile {
+    std::string name;
+    NumberPair version;
+    zarn::String path;
+
+    // "<name><separators><5-character version>.bin": the name less its
+    // trailing separators and the version read as a NumberPair. A shorter
+    // name, or another extension, leaves the version empty (separator 0).
+    static FirmwareFile fromPath(const zarn::String& path);
+};
+
+// Whether firmware version a is older than b: by the first numbers, then the
+// second ones; at equal numbers a version with separator 'X' or 'x' is the
+// newer one. Other separators do not order.
+bool isOlderFirmware(const NumberPair& a, const NumberPair& b) noexcept;

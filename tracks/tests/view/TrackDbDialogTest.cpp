@@ -1,0 +1,439 @@
+// The track database dialog over a temporary tracks folder: its widgets and
+// keys, rows arriving from the loader with their drawings, the check box
+// both ways, load errors shown and replaced, and files added while it is open.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include "devices/detect/DeviceModel.h"
+#include "devices/controller/DriverController.h"
+#include "devices/service/Job.h"
+#include "devices/gui/DeviceListUI.h"
+#include "devices/gui/TaskProgressPage.h"
+#include "devices/simdisplay/SimDisplay.h"
+#include "devices/simdisplay/SimDisplayLinks.h"
+#include "devices/simdisplay/SimLinkFactory.h"
+#include "devices/testing/FakeDriver.h"
+#include "devices/gui/DeviceTaskDialog.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
+#include "tracks/model/Geodesy.h"
+#include "tracks/model/TrackDefinition.h"
+#include "tracks/model/TrackLoader.h"
+#include "tracks/view/TrackDbDialog.h"
+#include "zarn/gui/wx/notify/Notification.h"
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/IconSourceRef.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
+
+namespace {
+
+std::string dialogKml(const std::string& name, double lon)
+{
+    const std::string a = std::to_string(lon);
+    const std::string b = std::to_string(lon + 0.01);
+    return "<kml><Folder><name>" + name + "</name><Placemark><name>Track</name><LineString><coordinates>" + a +
+           ",50 " + b + ",50 " + b + ",50.005 " + a + ",50.01 " + a + ",50</coordinates></LineString></Placemark>"
+           "<Placemark><name>Start/Finish</name><LineString><coordinates>" + a + ",50.004 " + std::to_string(lon + 0.001) +
+           ",50.004</coordinates></LineString></Placemark></Folder></kml>";
+}
+
+// The loader's reports come through the manual dispatcher in these tests.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    return zarn::test::waitUntil(
+        [&] {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            return done();
+        },
+        std::chrono::milliseconds(20000));
+}
+
+class TrackDbDialogTest : public zarn::test::WxAppTest<> {
+protected:
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        if (wxTheApp == nullptr)
+            return;
+        wxInitAllImageHandlers();
+        static bool registered = false;
+        if (registered)
+            return;
+        registered = true;
+        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
+                                         {vantic::resources::iconResources()});
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
+        zarn::test::writeFile(dir_.dir() / "oval.kml", dialogKml("Oval", 10));
+        zarn::test::writeFile(dir_.dir() / "zulu.kml", dialogKml("Alpha", 11));
+        zarn::test::writeFile(dir_.dir() / "broken.kml", "<kml><Folder>");
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tracks");
+        dialog_ = new tracks::TrackDbDialog(frame_, nullptr, zarn::fromUtf8(dir_.dir().native()));
+        dialog_->Show();
+    }
+    void TearDown() override
+    {
+        if (frame_ == nullptr)
+            return;
+        dialog_->Destroy();
+        frame_->Destroy();
+        zarn::test::drainEvents();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    }
+
+    int rows() const { return dialog_->model()->rowCount(); }
+
+    zarn::test::TempDir dir_{"tracks-dialog"};
+    // Outlives the windows, which go in TearDown, as the driver outlives the frame's dialogs.
+    std::unique_ptr<Display::DriverController> controller_;
+    wxFrame* frame_ = nullptr;
+    tracks::TrackDbDialog* dialog_ = nullptr;
+};
+
+TEST_F(TrackDbDialogTest, WidgetsAndKeys)
+{
+    EXPECT_EQ(dialog_->GetTitle(), "Track Database");
+    EXPECT_EQ(dialog_->GetName(), "TrackDbDialog");
+    EXPECT_TRUE(dialog_->HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(dialog_->checkBox()->GetLabel(), "Check All / None");
+    EXPECT_TRUE(dialog_->checkBox()->Is3State());
+    EXPECT_EQ(dialog_->openFileButton()->GetLabel(), "Open File");
+    EXPECT_EQ(dialog_->exploreButton()->GetLabel(), "Explore");
+    EXPECT_EQ(dialog_->readDisplayButton()->GetLabel(), "Read Display");
+    EXPECT_EQ(dialog_->programDisplayButton()->GetLabel(), "Program Display");
+    // No driver here: no display to work on.
+    EXPECT_FALSE(dialog_->readDisplayButton()->IsEnabled());
+    EXPECT_FALSE(dialog_->programDisplayButton()->IsEnabled());
+    EXPECT_TRUE(dialog_->exploreButton()->IsEnabled());
+    for (const char* key : {"TrackDbDialog/grid", "TrackDbDialog/checkAll", "TrackDbDialog/openFile",
+                            "TrackDbDialog/explore", "TrackDbDialog/readDisplay", "TrackDbDialog/programDisplay"})
+        EXPECT_FALSE(zarn::gui::wx::helpId(key).tip.empty()) << key;
+    EXPECT_EQ(dialog_->model()->loader()->folder(), zarn::fromUtf8(dir_.dir().native()));
+}
+
+TEST_F(TrackDbDialogTest, RowsArriveSortedWithDrawingsAndErrorsShow)
+{
+    auto& notes = zarn::gui::wx::NotificationController::instance();
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2 && notes.find(tracks::TrackDbModel::kErrorKey) != nullptr; }));
+    // Shown sorted by name whatever order the folder listed them in.
+    zarn::ModelProxySort& proxy = dialog_->proxy();
+    EXPECT_EQ(proxy.value(proxy.index(0, 0, zarn::ModelIndex::invalid()), zarn::kSortRole).toString(), u"Alpha");
+    EXPECT_EQ(proxy.value(proxy.index(1, 0, zarn::ModelIndex::invalid()), zarn::kSortRole).toString(), u"Oval");
+    const zarn::String text = proxy.text(proxy.index(1, 0, zarn::ModelIndex::invalid()), zarn::kDisplayRole);
+    EXPECT_EQ(text.substr(0, 5), u"Oval\n");
+    EXPECT_NE(text.find(u"Course: 180\u00b0"), zarn::String::npos);
+    for (const auto& node : dialog_->model()->rows())
+        EXPECT_FALSE(zarn::gui::wx::toIconSourceRef(node.track->icon).isEmpty());
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_UNCHECKED);
+    dialog_->Refresh();
+    dialog_->Update();
+    zarn::test::drainEvents();
+    zarn::test::saveBitmapPng(zarn::test::controlBitmap(*dialog_), "TrackDbDialog");
+
+    // A broken file is named with its reason; a newer error replaces the text.
+    EXPECT_EQ(zarn::toUtf8(dialog_->errorText()),
+              dir_.file("broken.kml") + ": Track must have a start or start/finish split.");
+    EXPECT_EQ(notes.find(tracks::TrackDbModel::kErrorKey)->level, 1);
+    dialog_->showError(u"second: reason");
+    EXPECT_EQ(dialog_->errorText(), u"second: reason");
+    // No main window here: listed, one entry for the key, with the newest text.
+    const auto note = notes.find(tracks::TrackDbModel::kErrorKey);
+    EXPECT_EQ(note->text, u"second: reason");
+    EXPECT_EQ(std::count(notes.notifications().begin(), notes.notifications().end(), note), 1);
+    notes.remove(note);
+}
+
+// A newer load error replaces the text of the notification still showing;
+// one that hid itself meanwhile gives way to a new one instead of holding
+// every later error back.
+TEST_F(TrackDbDialogTest, LoadErrorsShareOneNotification)
+{
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(60, 60), wxSize(700, 500));
+    main->Show();
+    {
+        zarn::gui::wx::NotificationController notes;
+        notes.setMainWindow(main);
+        const auto first = tracks::TrackDbDialog::notifyLoadError(notes, u"a.kml: <b> & more");
+        ASSERT_TRUE(first->panel);
+        EXPECT_EQ(first->key, tracks::TrackDbModel::kErrorKey);
+        EXPECT_EQ(first->level, 1);
+        EXPECT_EQ(first->text, u"a.kml: &lt;b&gt; &amp; more");
+        EXPECT_EQ(first->panel->autoHideMs(), tracks::TrackDbModel::kErrorDisplayMs);
+
+        const auto second = tracks::TrackDbDialog::notifyLoadError(notes, u"b.kml: bad");
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(first->text, u"b.kml: bad");
+        EXPECT_EQ(notes.notifications().size(), 1u);
+
+        first->panel->hideNow();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        wxTheApp->ProcessIdle();
+        ASSERT_FALSE(first->panel);
+        const auto third = tracks::TrackDbDialog::notifyLoadError(notes, u"c.kml: bad");
+        EXPECT_NE(third, first);
+        EXPECT_TRUE(third->panel);
+        ASSERT_EQ(notes.notifications().size(), 1u);
+        EXPECT_EQ(notes.notifications().front(), third);
+    }
+    main->Destroy();
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    wxTheApp->ProcessIdle();
+}
+
+TEST_F(TrackDbDialogTest, CheckBoxBothWays)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    wxCommandEvent click(wxEVT_CHECKBOX, dialog_->checkBox()->GetId());
+    dialog_->checkBox()->Set3StateValue(wxCHK_CHECKED);
+    click.SetEventObject(dialog_->checkBox());
+    dialog_->checkBox()->ProcessWindowEvent(click);
+    EXPECT_EQ(dialog_->model()->checkState(), 1);
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_CHECKED);
+
+    tracks::TrackDbModel& model = *dialog_->model();
+    ASSERT_TRUE(model.setValue(zarn::ModelIndex(0, 0), zarn::kCheckStateRole, zarn::Variant(false)));
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    dialog_->checkAll(false);
+    EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), wxCHK_UNCHECKED);
+}
+
+TEST_F(TrackDbDialogTest, FilesDroppedInWhileOpenAppearAndGo)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    dialog_->model()->rows()[0].checked = true;
+    zarn::test::writeFile(dir_.dir() / "new.kml", dialogKml("New", 12));
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 3; }));
+    std::filesystem::remove(dir_.dir() / "new.kml");
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    EXPECT_TRUE(dialog_->model()->rows()[0].checked);
+}
+
+std::shared_ptr<tracks::TrackDefinition> dialogTrack(const zarn::String& name, double lonDeg)
+{
+    auto track = std::make_shared<tracks::TrackDefinition>();
+    track->name = name;
+    tracks::TrackSplit split;
+    split.kind = tracks::TrackPathKind::StartFinish;
+    const double deg = 3.14159265358979323846 / 180.0;
+    split.first = {lonDeg * deg, 50 * deg, 0};
+    split.second = {lonDeg * deg, 50.0001 * deg, 0};
+    split.computeGeometry(tracks::LocalProjection(tracks::Ellipsoid(), split.first));
+    track->splits.push_back(split);
+    return track;
+}
+
+bool dialogChecked(const tracks::TrackDbModel& model, const zarn::String& name)
+{
+    for (const auto& node : model.rows())
+        if (node.track && node.track->name == name)
+            return node.checked;
+    ADD_FAILURE() << "no track " << zarn::toUtf8(name);
+    return false;
+}
+
+// Only a completed read is merged: a failed or aborted one holds part of the
+// database or nothing, and merging it would untick the user's tracks.
+TEST_F(TrackDbDialogTest, OnlyACompletedReadIsMerged)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    struct Case {
+        int state;
+        bool merged;
+    };
+    for (const Case& c : {Case{Job::Failed, false}, Case{Job::Aborted, false}, Case{Job::Succeeded, true}}) {
+        SCOPED_TRACE(c.state);
+        tracks::TrackDbModel& model = *dialog_->model();
+        model.setAllChecked(true);
+        // No driver: the read window does not open, the read model is made.
+        dialog_->readDisplay();
+        ASSERT_NE(dialog_->readModel(), nullptr);
+        EXPECT_EQ(dialog_->taskWindow(), nullptr);
+        dialog_->readModel()->append({dialogTrack(u"Oval", 10), true});
+        dialog_->readModel()->append({dialogTrack(u"Display Only", 20), true});
+        dialog_->readFinished(c.state);
+        EXPECT_TRUE(dialogChecked(model, u"Oval"));
+        EXPECT_EQ(dialogChecked(model, u"Alpha"), !c.merged);
+        EXPECT_EQ(model.rowCount(), c.merged ? 3 : 2);
+        EXPECT_EQ(dialog_->checkBox()->Get3StateValue(), c.merged ? wxCHK_UNDETERMINED : wxCHK_CHECKED);
+    }
+    EXPECT_TRUE(dialogChecked(*dialog_->model(), u"Display Only"));
+}
+
+TEST_F(TrackDbDialogTest, ConflictTextListsNineNames)
+{
+    const zarn::String head = u"The following tracks conflict with each other either by name or location:\n\n";
+    struct Case {
+        int count;
+        const char16_t* tail;
+    };
+    for (const Case& c : {Case{2, u"T0\nT1\n"}, Case{9, u"T0\nT1\nT2\nT3\nT4\nT5\nT6\nT7\nT8\n"},
+                          Case{11, u"T0\nT1\nT2\nT3\nT4\nT5\nT6\nT7\nT8\n..."}}) {
+        std::vector<tracks::TrackPtr> conflicts;
+        for (int i = 0; i < c.count; ++i)
+            conflicts.push_back(dialogTrack(zarn::fromUtf8("T" + std::to_string(i)), 10));
+        EXPECT_EQ(tracks::TrackDbDialog::conflictText(conflicts), head + c.tail) << c.count;
+    }
+}
+
+// The questions before programming: an empty list asks to clear, checked
+// tracks that clash ask to go on; a no stops there.
+TEST_F(TrackDbDialogTest, ProgramAsksAboutAnEmptyListAndConflicts)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    std::vector<zarn::gui::wx::TaskDialogDescription> asked;
+    int answer = wxID_CANCEL;
+    dialog_->setPrompt([&](const zarn::gui::wx::TaskDialogDescription& description) {
+        asked.push_back(description);
+        return answer;
+    });
+    dialog_->programDisplay();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mainInstruction, u"Clear Track Database?");
+    EXPECT_EQ(asked[0].content, u"There are no tracks selected - this will clear the track database.");
+    ASSERT_EQ(asked[0].commandLinks.size(), 1u);
+    EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kClearId);
+    EXPECT_EQ(asked[0].commandLinks[0].label, u"Clear");
+    ASSERT_EQ(asked[0].buttons.size(), 1u);
+    EXPECT_EQ(asked[0].buttons[0].id, wxID_CANCEL);
+
+    // Clear with nothing clashing goes straight on (no driver: nothing opens).
+    asked.clear();
+    answer = tracks::TrackDbDialog::kClearId;
+    dialog_->programDisplay();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(dialog_->taskWindow(), nullptr);
+
+    // Two ticked tracks with one name clash.
+    dialog_->model()->append({dialogTrack(u"Oval", 40), true});
+    dialog_->model()->setAllChecked(true);
+    asked.clear();
+    answer = wxID_CANCEL;
+    dialog_->programDisplay();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mainInstruction, u"Conflicting Items");
+    EXPECT_EQ(asked[0].content.substr(asked[0].content.size() - 10), u"Oval\nOval\n");
+    ASSERT_EQ(asked[0].commandLinks.size(), 1u);
+    EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kContinueAnywayId);
+    EXPECT_EQ(asked[0].commandLinks[0].label, u"Continue Anyway");
+}
+
+// A display model whose track database takes the given format.
+class TrackDbDialogSimModel : public Display::testing::FakeDriverInfo {
+public:
+    NumberPair trackDbVersion(const Display::DeviceInfo&) const override { return NumberPair("01V00"); }
+};
+
+TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
+{
+    controller_ = std::make_unique<Display::DriverController>(nullptr, nullptr);
+    Display::DriverController* controller = controller_.get();
+    auto display = std::make_shared<Display::simdisplay::SimDisplay>();
+    display->setKeepUploadBytes(true);
+    auto link = Display::simdisplay::makeLink("pty", display);
+    auto sim = std::make_shared<Display::simdisplay::SimLinkFactory>(std::make_shared<TrackDbDialogSimModel>(), *link);
+    controller->deviceModel().append(sim);
+    auto* dialog = new tracks::TrackDbDialog(frame_, controller, zarn::fromUtf8(dir_.dir().native()));
+    dialog->Show();
+    ASSERT_TRUE(pumpUntil([&] { return dialog->model()->rowCount() == 2; }));
+    EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
+
+    const auto runWindow = [&](const char* png) {
+        Display::DisplayTaskDialog* window = dialog->taskWindow();
+        if (window == nullptr)
+            return false;
+        EXPECT_EQ(window->GetTitle(), "Program Track Database");
+        int row = -1;
+        // A refresh of the device list may have dropped it: nothing enumerates it.
+        bool listed = false;
+        for (int i = 0; i < controller->deviceModel().rowCount(); ++i)
+            listed = listed || controller->deviceModel().factoryAt(i) == sim;
+        if (!listed)
+            controller->deviceModel().append(sim);
+        for (int i = 0; i < controller->deviceModel().rowCount(); ++i)
+            if (controller->deviceModel().factoryAt(i) == sim)
+                row = i;
+        if (row < 0)
+            return false;
+        window->optionsPage()->deviceList()->list()->select(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
+        EXPECT_TRUE(window->startButton()->IsEnabled());
+        window->onStart();
+        EXPECT_EQ(window->pages()->currentPage(), window->progressPage());
+        if (!pumpUntil([&] { return window->task() == nullptr; }))
+            return false;
+        window->Refresh();
+        window->Update();
+        zarn::test::drainEvents();
+        zarn::test::saveBitmapPng(zarn::test::controlBitmap(*window), png);
+        return true;
+    };
+    const auto closeWindow = [&] {
+        if (Display::DisplayTaskDialog* window = dialog->taskWindow())
+            window->Close();
+        zarn::test::drainEvents();
+        return dialog->taskWindow() == nullptr;
+    };
+
+    // Oval alone goes to the display.
+    tracks::TrackDbModel& model = *dialog->model();
+    model.setAllChecked(false);
+    for (auto& node : model.rows())
+        node.checked = node.track->name == u"Oval";
+    dialog->programDisplay();
+    ASSERT_NE(dialog->taskWindow(), nullptr);
+    // A second press while the window is open raises it and warns.
+    Display::DisplayTaskDialog* first = dialog->taskWindow();
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    zarn::gui::wx::msgbox::clearAutomationLastError();
+    dialog->readDisplay();
+    EXPECT_EQ(zarn::gui::wx::msgbox::automationLastError(), u"A display task is already running");
+    EXPECT_EQ(dialog->taskWindow(), first);
+    --zarn::gui::wx::messageBoxSuppressCount();
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Program"));
+    EXPECT_EQ(zarn::gui::wx::queryHelpId(first->cancelButton()), "DisplayTaskDialog/closeOk");
+    const auto uploads = display->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0].bytes.size(), 64u + 64u + 1u);
+    ASSERT_TRUE(closeWindow());
+
+    // Reading it back ticks Oval alone again.
+    display->setDownload(23, std::vector<uint8_t>(uploads[0].bytes.begin(), uploads[0].bytes.end() - 1));
+    model.setAllChecked(true);
+    dialog->readDisplay();
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Read"));
+    EXPECT_TRUE(dialogChecked(model, u"Oval"));
+    EXPECT_FALSE(dialogChecked(model, u"Alpha"));
+    ASSERT_TRUE(closeWindow());
+
+    // A read the display fails leaves the ticks as they were.
+    display->setDownload(23, std::vector<uint8_t>(64, 'x'));
+    model.setAllChecked(true);
+    dialog->readDisplay();
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-ReadFailed"));
+    EXPECT_EQ(zarn::gui::wx::queryHelpId(dialog->taskWindow()->cancelButton()), "DisplayTaskDialog/closeError");
+    EXPECT_TRUE(dialogChecked(model, u"Oval"));
+    EXPECT_TRUE(dialogChecked(model, u"Alpha"));
+    ASSERT_TRUE(closeWindow());
+
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+}
+
+} // namespace
