@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Finder.h"
+#include "Group.h"
 #include "Item.h"
 #include "Session.h"
 #include "Text.h"
@@ -212,6 +213,22 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
         }
     }
     return best;
+}
+
+bool ReferenceIndex::childrenWithKey(const Group& group, uint16_t vid, const std::string& key,
+                                     std::vector<Item*>& children)
+{
+    const uint16_t tid = group.tid();
+    if (group.items().size() < kIndexedGroup && buckets_.find(bucketKey(tid, vid)) == buckets_.end())
+        return false;
+    Bucket& bucket = bucketFor(tid, vid);
+    const auto found = bucket.byKey.find(key);
+    if (found == bucket.byKey.end())
+        return true;
+    for (Item* item : found->second)
+        if (item->group() == &group && group.item(item->index()) == item && matches(*item, tid, vid, key))
+            children.push_back(item);
+    return true;
 }
 
 } // namespace op5
