@@ -1,18 +1,28 @@
-// The export of a whole setup: 50 screens of 40 gauges, 2,000 channels, 8
-// fonts and 100 small images, and ten times each. Timed are the device font
-// tables, the images' conversion to device pixels and the device binary
-// written to a file; beside them zlib deflates the same uncompressed font
-// tables, libpng decodes the same images and plain POSIX calls write the same
-// binary's bytes as durably. The whole export of the setup saved as a file
-// (with the log setup) runs beside libpng encoding the same images, and the
-// locked export of its binary with the source embedded beside xz (liblzma)
-// compressing the same binary and source at the same preset.
+// The export of a whole setup: 50 screens of 40 value gauges, 2,000 channels,
+// 8 fonts and 100 small images, and ten times each. What each side does:
+// - font tables: ours finds the setup's fonts, draws each one's 224
+//   characters through FreeType, packs the sheet (run-length code) and stores
+//   it in the setup; the peer, plain FreeType and zlib, opens each font's
+//   face, measures and draws the same characters as one-bit glyphs into the
+//   same sheet of cells, deflates it and keeps it.
+// - images: ours decodes each stored PNG and dithers it to device pixels;
+//   libpng decodes the same files.
+// - binary: ours builds the device binary from the setup and writes it
+//   durably. No library builds this format: ours alone, beside plain POSIX
+//   calls writing its finished bytes as durably, which is what the file
+//   itself costs.
+// - pipeline: the whole export of the setup saved as a file, with the log
+//   setup: ours alone, against its own smaller scale.
+// - locked: ours hashes, compresses (xz at preset 3), encrypts and saves the
+//   binary with the source embedded; xz (liblzma) compresses the same binary
+//   and source at the same preset.
 //   bench_export --benchmark_filter=Export
 
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 #include "LibpngPeer.h"
+#include "ScaledSetup.h"
 #include <zlib.h>
 
 #include <export/fonts/DeviceFontTable.h>
@@ -29,8 +39,14 @@
 #include "zarn/base/String.h"
 #include "zarn/image/ImageReaders.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <lzma.h>
 #include <map>
@@ -41,121 +57,10 @@
 
 namespace {
 
-constexpr int kExportImageWidth = 96;
-constexpr int kExportImageHeight = 64;
-constexpr uint16_t kExportGraphicSlot = 69;
-// A display model that logs, for the setup the whole export opens.
-constexpr uint16_t kExportDocumentDisplayType = 17;
-
-// The counts of one scale; the smoke run shrinks every one.
-struct ExportScale {
-    int screens;
-    int gaugesPerScreen;
-    int channels;
-    int fonts;
-    int images;
-};
-
-ExportScale exportScale(int times)
-{
-    return vantic::bench::smoke() ? ExportScale{2 * times, 4, 8 * times, 2 * times, 3 * times}
-                                  : ExportScale{50 * times, 40, 2000 * times, 8 * times, 100 * times};
-}
-
-template <class T>
-void exportSet(OP5_ITEM item, uint16_t vid, T value)
-{
-    OP5_setValue(item, vid, &value, sizeof value);
-}
-
-// Gradients with some noise, so the files compress like pictures.
-std::vector<uint8_t> exportPng(int n)
-{
-    zarn::image::RgbaImage image(kExportImageWidth, kExportImageHeight, n % 4 == 0);
-    uint32_t noise = 57u + uint32_t(n);
-    for (int y = 0; y < kExportImageHeight; ++y)
-        for (int x = 0; x < kExportImageWidth; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int jitter = int((noise >> 16) % 9);
-            image.setPixel(x, y, uint8_t((x * 2 + n * 7 + jitter) & 255), uint8_t((y * 3 + jitter) & 255),
-                           uint8_t((x + y + n) & 255), uint8_t(255 - (x & 63)));
-        }
-    return zarn::image::writePng(image);
-}
-
-// One scale's setup in a store session, built through the store's calls the
-// way the program stores them: a CAN connection whose sources feed the
-// channels (every fourth channel also uses the one before it), screens of
-// gauges that each show a channel in one of the fonts, and images as the
-// program keeps them (a PNG stream child) that the first gauges show.
-struct ExportSetup {
-    ExportScale scale;
-    Opalite5::Session session;
-    OP5_ITEM display = nullptr;
-    std::vector<OP5_ITEM> images;
-    std::vector<std::vector<uint8_t>> pngs;
-
-    // As a document, the setup is the file the program saves: a display type,
-    // the logger's screen 0 and the images under the display.
-    explicit ExportSetup(int times, bool document = false) : scale(exportScale(times))
-    {
-        display = Opalite5::appendItem(session.root(), EQUIP_VX24);
-        if (document) {
-            exportSet<uint16_t>(display, VID_DISPLAY_TYPE, kExportDocumentDisplayType);
-            exportSet<uint16_t>(Opalite5::appendItem(display, TID_SCREEN_PAGES), VID_IDNUM, 0);
-        }
-        OP5_ITEM connection = Opalite5::appendItem(display, TID_CONNECTION);
-        exportSet<uint8_t>(connection, VID_CONNECTION, 1);
-        std::vector<OP5_ITEM> channels;
-        for (int i = 0; i < scale.channels; ++i) {
-            OP5_ITEM source = Opalite5::appendItem(connection, TID_SOURCE);
-            OP5_setUtf8(source, VID_NAME, ("Source " + std::to_string(i)).c_str());
-            exportSet<uint16_t>(source, VID_CAN_OUTPUT, uint16_t(0x100 + i % 0x700));
-            OP5_ITEM channel = Opalite5::appendItem(display, TID_OUTPUT);
-            OP5_setUtf8(channel, VID_NAME, ("Channel " + std::to_string(i)).c_str());
-            OP5_createReference(channel, 65, VID_NAME, source);
-            OP5_createReference(channel, 1, VID_NAME, source);
-            if (i % 4 == 3)
-                OP5_createReference(channel, 2, VID_NAME, channels.back());
-            channels.push_back(channel);
-        }
-        for (int n = 0; n < scale.images; ++n) {
-            OP5_ITEM image = Opalite5::appendItem(document ? display : session.root(), TID_BITMAP);
-            OP5_setUtf8(image, VID_FILE_NAME, ("image-" + std::to_string(n) + ".png").c_str());
-            pngs.push_back(exportPng(n));
-            OP5_ITEM stream = Opalite5::appendItem(image, TID_GRAPHIC_STREAM);
-            if (document)
-                Opalite5::insertData(stream, uint32_t(pngs.back().size()), pngs.back().data());
-            else
-                OP5_setValue(stream, VID_DATA, pngs.back().data(), uint32_t(pngs.back().size()));
-            images.push_back(image);
-        }
-        int gauge = 0;
-        for (int s = 0; s < scale.screens; ++s) {
-            OP5_ITEM page = Opalite5::appendItem(display, TID_SCREEN_PAGES);
-            exportSet<uint16_t>(page, VID_IDNUM, uint16_t(s + 1));
-            for (int g = 0; g < scale.gaugesPerScreen; ++g, ++gauge) {
-                OP5_ITEM item = Opalite5::appendItem(page, TID_GAUGE);
-                OP5_setUtf8(item, VID_NAME, ("Gauge " + std::to_string(gauge)).c_str());
-                // Fonts as in the font table benchmark: beyond eight, the same
-                // sizes again with other offsets, so each font is a table.
-                const int font = gauge % scale.fonts;
-                OP5_setUtf16(item, VID_FONT, font % 2 ? u"DejaVu Sans" : u"DejaVu Sans Mono");
-                exportSet<uint16_t>(item, VID_FONT_POINT_SIZE, uint16_t(10 + 2 * (font % 8)));
-                exportSet<int16_t>(item, VID_FONT_OFFSET_Y, int16_t(font / 8));
-                OP5_createReference(item, 1, VID_NAME, channels[size_t(gauge % scale.channels)]);
-                if (gauge < scale.images)
-                    OP5_createReference(item, kExportGraphicSlot, VID_FILE_NAME, images[size_t(gauge)]);
-            }
-        }
-    }
-
-    // The stored PNG of an image, read back from the store.
-    std::vector<uint8_t> storedPng(OP5_ITEM image) const
-    {
-        return Opalite5::getData(OP5_getItem(image, TID_GRAPHIC_STREAM, 0), VID_DATA);
-    }
-};
+using ExportSetup = vantic::bench::ScaledSetup;
+using vantic::bench::kScaledDocumentDisplayType;
+using vantic::bench::kScaledImageHeight;
+using vantic::bench::kScaledImageWidth;
 
 // An image's device form: the stored PNG decoded and dithered to RGB565 bytes.
 std::vector<uint8_t> exportDevicePixels(const std::vector<uint8_t>& png)
@@ -176,28 +81,12 @@ ExportSetup& exportSetup(int times)
                                "a table for every font");
         for (OP5_ITEM image : setup->images) {
             const std::vector<uint8_t> pixels = exportDevicePixels(setup->storedPng(image));
-            vantic::bench::require(pixels.size() == size_t(kExportImageWidth) * kExportImageHeight * 2,
+            vantic::bench::require(pixels.size() == size_t(kScaledImageWidth) * kScaledImageHeight * 2,
                                    "device pixels of every image");
             OP5_setValue(image, VID_DATA, pixels.data(), uint32_t(pixels.size()));
         }
     }
     return *setup;
-}
-
-// The uncompressed font tables of a scale, as the device reads them.
-const std::vector<std::vector<uint8_t>>& exportFontTables(int times)
-{
-    static std::map<int, std::vector<std::vector<uint8_t>>> made;
-    auto found = made.find(times);
-    if (found == made.end()) {
-        ExportSetup& setup = exportSetup(times);
-        std::vector<std::vector<uint8_t>> tables;
-        for (uint32_t i = 0; i < OP5_getItemCount(setup.display, TID_FONT_TABLE); ++i)
-            tables.push_back(Export::expandFontTable(
-                Opalite5::getData(OP5_getItem(setup.display, TID_FONT_TABLE, int32_t(i)), VID_DATA)));
-        found = made.emplace(times, std::move(tables)).first;
-    }
-    return found->second;
 }
 
 std::string exportTempPath(const char* name)
@@ -220,35 +109,94 @@ void ExportFontTables(benchmark::State& state)
 }
 BENCHMARK(ExportFontTables)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-// zlib packing the tables the build above makes (and packs) each time.
-void ExportFontTablesDeflate(benchmark::State& state)
+// The fonts of a scale's gauges as plain FreeType opens them: face file,
+// pixel size and vertical offset.
+struct ExportPeerFont {
+    const char* file;
+    int size;
+    int offsetY;
+};
+
+std::vector<ExportPeerFont> exportPeerFonts(const vantic::bench::SetupScale& scale)
 {
-    const auto& tables = exportFontTables(int(state.range(0)));
-    int64_t total = 0;
-    for (const auto& table : tables) {
-        uLongf size = compressBound(uLong(table.size()));
-        std::vector<uint8_t> packed(size);
-        vantic::bench::require(compress2(packed.data(), &size, table.data(), uLong(table.size()),
-                                         Z_DEFAULT_COMPRESSION) == Z_OK,
-                               "deflate");
-        std::vector<uint8_t> back(table.size());
-        uLongf backSize = uLongf(back.size());
-        vantic::bench::require(uncompress(back.data(), &backSize, packed.data(), size) == Z_OK && back == table,
-                               "deflate round trip");
-        total += int64_t(table.size());
-    }
-    std::vector<uint8_t> packed;
-    for (auto _ : state) {
-        for (const auto& table : tables) {
-            uLongf size = compressBound(uLong(table.size()));
-            packed.resize(size);
-            compress2(packed.data(), &size, table.data(), uLong(table.size()), Z_DEFAULT_COMPRESSION);
-            benchmark::DoNotOptimize(packed.data());
-        }
-    }
-    state.counters["tables_bytes"] = double(total);
+    std::vector<ExportPeerFont> fonts;
+    for (int font = 0; font < scale.fonts; ++font)
+        fonts.push_back({font % 2 ? "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+                                  : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                         10 + 2 * (font % 8), font / 8});
+    return fonts;
 }
-BENCHMARK(ExportFontTablesDeflate)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+// One font table the way plain FreeType and zlib make it, in the same steps
+// as the build: the face opened, the 224 characters from 32 measured, then
+// each drawn as a one-bit glyph into its cell of a sheet of 16 columns, the
+// sheet with its widths deflated and kept.
+std::vector<uint8_t> exportPeerTable(FT_Library library, const ExportPeerFont& font, uint32_t& uncompressed)
+{
+    FT_Face face = nullptr;
+    vantic::bench::require(FT_New_Face(library, font.file, 0, &face) == 0, std::string("FreeType opens ") + font.file);
+    vantic::bench::require(FT_Set_Pixel_Sizes(face, 0, FT_UInt(font.size)) == 0, "FreeType sizes the face");
+    constexpr int kFirst = 32, kCount = 224, kColumns = 16;
+    std::array<int, kCount> advances{};
+    int widest = 0;
+    for (int k = 0; k < kCount; ++k)
+        if (FT_Load_Char(face, FT_ULong(kFirst + k), FT_LOAD_TARGET_MONO) == 0) {
+            advances[size_t(k)] = int(face->glyph->advance.x >> 6);
+            widest = std::max(widest, advances[size_t(k)]);
+        }
+    const int cellWidth = std::max(16, (widest + 15) / 16 * 16);
+    const int cellHeight = int(face->size->metrics.height >> 6);
+    const int ascender = int(face->size->metrics.ascender >> 6);
+    const size_t rowBytes = size_t(cellWidth) * kColumns / 8;
+    std::vector<uint8_t> table(8 + size_t(kCount) * 12 + rowBytes * size_t(cellHeight) * (kCount / kColumns));
+    for (int k = 0; k < kCount; ++k)
+        std::memcpy(&table[8 + size_t(k) * 12 + 4], &advances[size_t(k)], 4);
+    uint8_t* sheet = table.data() + 8 + size_t(kCount) * 12;
+    for (int k = 0; k < kCount; ++k) {
+        if (FT_Load_Char(face, FT_ULong(kFirst + k), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            continue;
+        const FT_Bitmap& glyph = face->glyph->bitmap;
+        const int left = cellWidth * (k % kColumns) + face->glyph->bitmap_left;
+        const int top = cellHeight * (k / kColumns) + ascender + font.offsetY - face->glyph->bitmap_top;
+        for (int y = 0; y < int(glyph.rows); ++y)
+            for (int x = 0; x < int(glyph.width); ++x) {
+                const int cx = x + face->glyph->bitmap_left, cy = y + ascender + font.offsetY - face->glyph->bitmap_top;
+                if (cx < 0 || cx >= cellWidth || cy < 0 || cy >= cellHeight ||
+                    !(glyph.buffer[y * glyph.pitch + x / 8] & (0x80 >> (x % 8))))
+                    continue;
+                const int px = left + x;
+                sheet[size_t(top + y) * rowBytes + size_t(px / 8)] |= uint8_t(0x80 >> (px % 8));
+            }
+    }
+    FT_Done_Face(face);
+    uncompressed += uint32_t(table.size());
+    uLongf size = compressBound(uLong(table.size()));
+    std::vector<uint8_t> packed(size);
+    vantic::bench::require(compress2(packed.data(), &size, table.data(), uLong(table.size()), Z_DEFAULT_COMPRESSION) ==
+                               Z_OK,
+                           "deflate");
+    packed.resize(size);
+    return packed;
+}
+
+void ExportFontTablesFreeType(benchmark::State& state)
+{
+    const std::vector<ExportPeerFont> fonts = exportPeerFonts(vantic::bench::setupScale(int(state.range(0))));
+    FT_Library library = nullptr;
+    vantic::bench::require(FT_Init_FreeType(&library) == 0, "FreeType starts");
+    uint32_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        std::vector<std::vector<uint8_t>> kept;
+        for (const ExportPeerFont& font : fonts)
+            kept.push_back(exportPeerTable(library, font, bytes));
+        vantic::bench::require(kept.size() == fonts.size(), "a table for every font");
+        benchmark::DoNotOptimize(kept.data());
+    }
+    FT_Done_FreeType(library);
+    state.counters["tables_bytes"] = double(bytes);
+}
+BENCHMARK(ExportFontTablesFreeType)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
 void ExportImages(benchmark::State& state)
 {
@@ -262,7 +210,7 @@ void ExportImages(benchmark::State& state)
             benchmark::DoNotOptimize(pixels.data());
         }
     }
-    vantic::bench::require(bytes == setup.images.size() * kExportImageWidth * kExportImageHeight * 2,
+    vantic::bench::require(bytes == setup.images.size() * kScaledImageWidth * kScaledImageHeight * 2,
                            "device pixels of every image");
 }
 BENCHMARK(ExportImages)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
@@ -308,8 +256,9 @@ void ExportBinary(benchmark::State& state)
 }
 BENCHMARK(ExportBinary)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-// The same finished bytes written as durably (temporary file, fsync, rename):
-// what the file itself costs, without building it.
+// Ours alone: no library builds this format. Beside it, the same finished
+// bytes written as durably (temporary file, fsync, rename): what the file
+// itself costs, without building it.
 void ExportBinaryRawWrite(benchmark::State& state)
 {
     ExportSetup& setup = exportSetup(int(state.range(0)));
@@ -339,7 +288,6 @@ BENCHMARK(ExportBinaryRawWrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)-
 // binary its export writes; made once per scale.
 struct ExportDocument {
     std::string path;
-    std::vector<std::vector<uint8_t>> rgba;
     std::vector<uint8_t> binary;
     std::vector<uint8_t> sourceBytes;
 };
@@ -391,14 +339,6 @@ const ExportDocument& exportDocument(int times)
         ExportSetup setup(times, true);
         document->path = exportTempPath(("document-" + std::to_string(times) + ".zvs").c_str());
         vantic::bench::require(setup.session.saveToFile(zarn::fromUtf8(document->path)) == 0, "document saved");
-        for (const auto& png : setup.pngs) {
-            const zarn::image::RgbaImage image = decodeImageData(png);
-            std::vector<uint8_t> pixels(image.bytes().begin(), image.bytes().end());
-            if (!image.hasAlpha())
-                for (size_t i = 3; i < pixels.size(); i += 4)
-                    pixels[i] = 255;
-            document->rgba.push_back(std::move(pixels));
-        }
         const SetupExportRun run = exportRunOnce(exportOptionsFor(document->path), &document->binary);
         vantic::bench::require(run.result.imageSize > 0 && document->binary.size() > 20, "images in the binary");
         document->sourceBytes = exportReadFile(document->path);
@@ -417,29 +357,6 @@ void ExportPipeline(benchmark::State& state)
 }
 BENCHMARK(ExportPipeline)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
-// libpng encoding the document's images from their pixels: the library's
-// side of the picture work the export does on every image.
-void ExportPipelineLibpng(benchmark::State& state)
-{
-    const ExportDocument& document = exportDocument(int(state.range(0)));
-    std::vector<uint8_t> file;
-    std::vector<uint8_t> back;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    vantic::bench::require(vantic::bench::libpngEncode(document.rgba.front(), kExportImageWidth, kExportImageHeight,
-                                                       file) &&
-                               vantic::bench::libpngDecode(file, back, width, height) && back == document.rgba.front(),
-                           "libpng round trip");
-    bool ok = true;
-    for (auto _ : state)
-        for (const auto& pixels : document.rgba) {
-            ok = vantic::bench::libpngEncode(pixels, kExportImageWidth, kExportImageHeight, file) && ok;
-            benchmark::DoNotOptimize(file.data());
-        }
-    vantic::bench::require(ok, "libpng encodes");
-}
-BENCHMARK(ExportPipelineLibpng)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
-
 // The locked export of the binary with the source embedded under a password:
 // both compressed, encrypted and saved as the locked document.
 void ExportLocked(benchmark::State& state)
@@ -447,7 +364,7 @@ void ExportLocked(benchmark::State& state)
     const ExportDocument& document = exportDocument(int(state.range(0)));
     LockedExportValues values;
     values.sourceCopy = zarn::fromUtf8(document.path);
-    values.displayType = kExportDocumentDisplayType;
+    values.displayType = kScaledDocumentDisplayType;
     values.setupName = "Bench";
     values.options.embedSource = true;
     values.options.password = "bench password";
@@ -489,13 +406,15 @@ BENCHMARK(ExportLockedXz)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Apply
 
 } // namespace
 
-VANTIC_BENCH_RATIO("ExportFontTables/1", "ExportFontTablesDeflate/1", "export: font tables, 8 fonts");
-VANTIC_BENCH_RATIO("ExportFontTables/10", "ExportFontTablesDeflate/10", "export: font tables, 80 fonts");
+VANTIC_BENCH_RATIO("ExportFontTables/1", "ExportFontTablesFreeType/1", "export: font tables, 8 fonts");
+VANTIC_BENCH_RATIO("ExportFontTables/10", "ExportFontTablesFreeType/10", "export: font tables, 80 fonts");
 VANTIC_BENCH_RATIO("ExportImages/1", "ExportImagesLibpng/1", "export: 100 images to device pixels");
 VANTIC_BENCH_RATIO("ExportImages/10", "ExportImagesLibpng/10", "export: 1,000 images to device pixels");
-VANTIC_BENCH_RATIO("ExportBinary/1", "ExportBinaryRawWrite/1", "export: device binary, 2,000 gauges");
-VANTIC_BENCH_RATIO("ExportBinary/10", "ExportBinaryRawWrite/10", "export: device binary, 20,000 gauges");
-VANTIC_BENCH_RATIO("ExportPipeline/1", "ExportPipelineLibpng/1", "export: setup and log setup, 100 images");
-VANTIC_BENCH_RATIO("ExportPipeline/10", "ExportPipelineLibpng/10", "export: setup and log setup, 1,000 images");
-VANTIC_BENCH_RATIO("ExportLocked/1", "ExportLockedXz/1", "export: locked, with source, 2,000 gauges");
-VANTIC_BENCH_RATIO("ExportLocked/10", "ExportLockedXz/10", "export: locked, with source, 20,000 gauges");
+// Ours alone from here on: the binary and the whole export against the
+// finished bytes' durable write and against their own smaller scale; the
+// locked export against xz doing its compression. Each syncs its file.
+VANTIC_BENCH_RATIO_REAL("ExportBinary/1", "ExportBinaryRawWrite/1", "export: binary 2,000 gauges, ours/raw write");
+VANTIC_BENCH_RATIO_REAL("ExportBinary/10", "ExportBinaryRawWrite/10", "export: binary 20,000 gauges, ours/raw write");
+VANTIC_BENCH_RATIO_REAL("ExportPipeline/10", "ExportPipeline/1", "export: whole, 10x over 1x (ours alone)");
+VANTIC_BENCH_RATIO_REAL("ExportLocked/1", "ExportLockedXz/1", "export: locked, with source, 2,000 gauges");
+VANTIC_BENCH_RATIO_REAL("ExportLocked/10", "ExportLockedXz/10", "export: locked, with source, 20,000 gauges");

@@ -11,7 +11,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace Export {
 
@@ -85,6 +85,8 @@ Display::Error DeviceFontTableBuilder::buildDeviceFontTables()
     // table leaves the setup as it was.
     std::vector<FontTableAddress> addresses;
     std::vector<OP5_ITEM> firstUsers;
+    // Every gauge asks for its font's number: found by hash, not by a scan.
+    std::unordered_multimap<size_t, int32_t> numbers;
     auto assign = [&](OP5_ITEM item) {
         const zarn::GaugeFont font = fontTableItemFont(item);
         if (!font.isUsable())
@@ -94,13 +96,18 @@ Display::Error DeviceFontTableBuilder::buildDeviceFontTables()
             addresses.push_back({item, -1});
             return;
         }
-        auto found = std::find(fonts_.begin(), fonts_.end(), font);
-        if (found == fonts_.end()) {
+        const size_t hash = zarn::GaugeFontHash{}(font);
+        int32_t number = -1;
+        for (auto [at, end] = numbers.equal_range(hash); at != end && number < 0; ++at)
+            if (fonts_[size_t(at->second)] == font)
+                number = at->second;
+        if (number < 0) {
+            number = static_cast<int32_t>(fonts_.size());
             fonts_.push_back(font);
             firstUsers.push_back(item);
-            found = fonts_.end() - 1;
+            numbers.emplace(hash, number);
         }
-        addresses.push_back({item, static_cast<int32_t>(found - fonts_.begin())});
+        addresses.push_back({item, number});
     };
     Opalite5::ItemIterator pages(display, TID_SCREEN_PAGES);
     while (OP5_ITEM page = pages.next()) {

@@ -196,7 +196,15 @@ ExportResult SetupBinaryExporter::write()
         SetupBinaryOptions writerOptions;
         writerOptions.convertedTexts = conversion_.get();
         writerOptions.warn = [this](const zarn::String& text) { post(Level::Warning, text); };
-        if (!writeSetupBinary(target, session_, writerOptions))
+        // A setup the device file cannot hold (more channels than its 16-bit
+        // numbers reach, say) is refused with the writer's reason.
+        bool written = false;
+        try {
+            written = writeSetupBinary(target, session_, writerOptions);
+        } catch (const std::exception&) {
+            return {2, zarn::exceptionText(std::current_exception())};
+        }
+        if (!written)
             return {2, zarn::translate("Failed to export setup to \"%0\"").arg(target)};
         post(Level::Info, zarn::translate("Setup exported successfully."));
         if (auto* logger = zarn::logging::getLogger())

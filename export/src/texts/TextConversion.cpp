@@ -71,6 +71,7 @@ TextConversion::FontKind TextConversion::fontKind(OP5_ITEM gauge)
 
 void TextConversion::run()
 {
+    collected_.clear();
     for (OP5_ITEM page : ExportItems::children(display_, TID_SCREEN_PAGES)) {
         const auto id = ExportItems::number<uint16_t>(page, VID_IDNUM);
         if (!id || *id < 1 || *id > kTextConversionLastPage)
@@ -91,6 +92,8 @@ void TextConversion::run()
         }
     }
 
+    // Converting changes texts, names of images among them.
+    collected_.clear();
     for (OP5_ITEM gauge : bitmapGauges_.items())
         convertItemTexts(gauge);
     for (OP5_ITEM channel : bitmapChannels_.items()) {
@@ -123,10 +126,10 @@ void TextConversion::collectTextChannels(OP5_ITEM gauge, ItemSet& channels, Item
             const auto rid = ExportItems::number<uint16_t>(entry, VID_RID);
             if (!rid || !textConversionShownSlot(*rid))
                 continue;
-            OP5_ITEM output = ExportItems::reference(owner, *rid);
+            OP5_ITEM output = collectedReference(owner, *rid);
             if (!output)
                 continue;
-            OP5_ITEM source = ExportItems::reference(output, kTextConversionSourceSlot);
+            OP5_ITEM source = collectedReference(output, kTextConversionSourceSlot);
             if (textConversionIsTextChannelSource(source)) {
                 channels.insert(output);
                 sources.insert(source);
@@ -135,6 +138,14 @@ void TextConversion::collectTextChannels(OP5_ITEM gauge, ItemSet& channels, Item
                 pending.push_back(output);
         }
     }
+}
+
+OP5_ITEM TextConversion::collectedReference(OP5_ITEM owner, uint16_t rid)
+{
+    const auto [at, added] = collected_.try_emplace({owner, rid}, nullptr);
+    if (added)
+        at->second = ExportItems::reference(owner, rid);
+    return at->second;
 }
 
 bool TextConversion::hasNonAsciiText(OP5_ITEM item) const

@@ -14,6 +14,8 @@
 #include "zarn/io/Stream.h"
 #include "zarn/os/Files.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -76,6 +78,9 @@ struct SetupFileWriter::Impl {
         uint32_t table;
     };
     std::vector<FontAddress> fontAddresses;
+    // Every reference the file names is met several times (listing,
+    // numbering, writing): resolved by name once, then by handle.
+    boost::unordered_flat_map<std::pair<OP5_ITEM, uint16_t>, OP5_ITEM> resolved;
 
     enum Convert : unsigned { kNone = 0, kColours = 1, kFontAddresses = 2 };
 
@@ -262,6 +267,16 @@ struct SetupFileWriter::Impl {
     }
 
     // --- references ---
+    // The attached target of the owner's reference in the slot; the build
+    // reads the setup without changing it.
+    OP5_ITEM reference(OP5_ITEM owner, uint16_t rid)
+    {
+        const auto [at, added] = resolved.try_emplace({owner, rid}, nullptr);
+        if (added)
+            at->second = ExportItems::reference(owner, rid);
+        return at->second;
+    }
+
     static std::optional<uint16_t> nameVid(OP5_ITEM entry)
     {
         if (OP5_hasValue(entry, VID_NAME))
@@ -284,7 +299,7 @@ struct SetupFileWriter::Impl {
     }
 
     // The outputs an output refers to, in child order.
-    static std::vector<OP5_ITEM> referencedOutputs(OP5_ITEM output)
+    std::vector<OP5_ITEM> referencedOutputs(OP5_ITEM output)
     {
         std::vector<OP5_ITEM> targets;
         if (ExportItems::tidOf(output) != TID_OUTPUT)
@@ -293,7 +308,7 @@ struct SetupFileWriter::Impl {
             const auto rid = ExportItems::number<uint16_t>(entry, VID_RID);
             if (!rid || ExportItems::number<uint16_t>(entry, VID_REF) != TID_OUTPUT)
                 continue;
-            if (OP5_ITEM target = ExportItems::reference(output, *rid))
+            if (OP5_ITEM target = reference(output, *rid))
                 targets.push_back(target);
         }
         return targets;
@@ -348,7 +363,7 @@ struct SetupFileWriter::Impl {
     {
         put16(VID_STR_REF);
         putValue(entry, nameTag);
-        OP5_ITEM target = ExportItems::reference(owner, slot);
+        OP5_ITEM target = reference(owner, slot);
         const int32_t number = target ? recordNumber(target) : -2;
         if (number != -1) {
             put16(VID_REF_INDEX);
@@ -419,7 +434,7 @@ struct SetupFileWriter::Impl {
                 if (!ExportItems::isAttached(entry))
                     continue;
                 if (const auto tag = nameVid(entry)) {
-                    putPlaceholderField(entry, *tag, ExportItems::reference(gauge, 1));
+                    putPlaceholderField(entry, *tag, reference(gauge, 1));
                     put16(VID_RID);
                     put16(count16(position + 1, u"groups on a gauge"));
                     put16(VID_REL_RATE);
@@ -431,7 +446,7 @@ struct SetupFileWriter::Impl {
             const auto tag = nameVid(entry);
             if (!tag)
                 continue;
-            putPlaceholderField(entry, *tag, ExportItems::reference(gauge, rid));
+            putPlaceholderField(entry, *tag, reference(gauge, rid));
             put16(VID_RID);
             put16(rid);
             put16(VID_REL_RATE);
@@ -447,7 +462,7 @@ struct SetupFileWriter::Impl {
         OP5_ITEM entry = ExportItems::firstChild(event, TID_REFERENCE);
         if (ExportItems::isAttached(entry)) {
             if (const auto tag = nameVid(entry)) {
-                putPlaceholderField(entry, *tag, ExportItems::reference(event, kWriterEventSlot));
+                putPlaceholderField(entry, *tag, reference(event, kWriterEventSlot));
                 put16(VID_RID);
                 put16(ExportItems::number<uint16_t>(entry, VID_RID).value_or(0));
             }
@@ -507,7 +522,7 @@ struct SetupFileWriter::Impl {
                 const auto ref = ExportItems::number<uint16_t>(entry, VID_REF);
                 if (!rid || !ref || (*ref != TID_OUTPUT && *ref != TID_SOURCE))
                     continue;
-                addToTable(*ref, *rid, ExportItems::reference(group, *rid));
+                addToTable(*ref, *rid, reference(group, *rid));
             }
         }
     }
@@ -535,7 +550,7 @@ struct SetupFileWriter::Impl {
                         addGroupReferences(output);
                     continue;
                 }
-                addToTable(*ref, *rid, ExportItems::reference(output, *rid));
+                addToTable(*ref, *rid, reference(output, *rid));
             }
         }
     }
@@ -791,7 +806,7 @@ struct SetupFileWriter::Impl {
             put16(kindCode(sensorType));
             putRequired(output, VID_NAME);
             writeOutputValues(output);
-            if (OP5_ITEM source = ExportItems::reference(output, kWriterSourceSlot))
+            if (OP5_ITEM source = reference(output, kWriterSourceSlot))
                 sensor = source;
         } else {
             put16(kWriterBitmapKind);
@@ -813,7 +828,7 @@ struct SetupFileWriter::Impl {
         switch (sensorType) {
         case TID_ERROR_STRING: break;
         case TID_COMSTR:
-            if (OP5_ITEM target = ExportItems::reference(output, 1)) {
+            if (OP5_ITEM target = reference(output, 1)) {
                 const uint8_t kind = connectionKind(target);
                 if (kind == 3) {
                     const std::vector<uint8_t> code = ExportItems::bytes(target, VID_COMCODE);
@@ -863,7 +878,7 @@ struct SetupFileWriter::Impl {
         }
         case TID_COLOUR_GRADIENT: {
             const bool fromSource = ExportItems::number<uint32_t>(output, VID_COLOUR_GRADIENT) == 14u;
-            OP5_ITEM source = ExportItems::reference(output, kWriterSourceSlot);
+            OP5_ITEM source = reference(output, kWriterSourceSlot);
             if (fromSource) {
                 if (source)
                     putValuesExcept(source, {VID_NAME});

@@ -165,37 +165,56 @@ TEST_F(SetupExportKindsTest, LockedBuildsAVerifiableLockedSetup)
     EXPECT_EQ(readBytes(extracted), readBytes(source));
 }
 
-// Every kind, on a setup that cannot be exported: the export's own failure,
+// Every kind, on setups that cannot be exported: the export's own failure,
 // no output and no temporary file.
 TEST_F(SetupExportKindsTest, AFailedExportWritesNothing)
 {
-    const std::string source = folder_.file("not-a-setup.zvs");
+    const std::string junk = folder_.file("not-a-setup.zvs");
     {
-        std::ofstream junk(source, std::ios::binary);
-        junk << "not a setup";
+        std::ofstream file(junk, std::ios::binary);
+        file << "not a setup";
     }
+    // More channels than the device file can number.
+    const std::string large = folder_.file("large.zvs");
+    {
+        TestSetup setup;
+        addChannelChain(setup, 65536);
+        // The logger's screen 0, which logging exports read.
+        set<uint16_t>(add(setup.display, TID_SCREEN_PAGES), VID_IDNUM, 0);
+        ASSERT_EQ(setup.session.saveToFile(kindsText(large)), 0u);
+    }
+    const std::pair<std::string, std::string> sources[] = {
+        {junk, "Export failed: "},
+        {large, "Export failed: The setup has too many referenced channels for the device file: 65536 (at most "
+                "65535)."},
+    };
     const std::string out = folder_.file("out.tmp");
     using Body = std::function<int(const SetupExportOptions&, const ExportLog&)>;
-    const std::pair<const char*, Body> kinds[] = {
-        {"binary", [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedBinary(o, kindsText(out), l); }},
-        {"logger",
-         [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedFile(o, kindsText(out), l); }},
-        {"raw", [&](const SetupExportOptions& o, const ExportLog& l) { return exportRawSetup(o, 3, kindsText(out), l); }},
-        {"locked",
-         [&](const SetupExportOptions& o, const ExportLog& l) {
-             LockedExportValues values;
-             values.sourceCopy = kindsText(source);
-             values.outputPath = kindsText(out);
-             return exportLockedSetup(o, values, l);
-         }},
-    };
-    for (const auto& [name, body] : kinds) {
-        KindsLog log;
-        EXPECT_EQ(body(options(source), log.sink()), kExportJobFailed) << name;
-        EXPECT_TRUE(log.has(1, "Export failed: ")) << name;
-        EXPECT_FALSE(log.has(3, "Exported to")) << name;
-        EXPECT_FALSE(std::filesystem::exists(out)) << name;
-        EXPECT_TRUE(folder_.others({source}).empty()) << name;
+    for (const auto& [source, failure] : sources) {
+        const std::pair<const char*, Body> kinds[] = {
+            {"binary",
+             [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedBinary(o, kindsText(out), l); }},
+            {"logger",
+             [&](const SetupExportOptions& o, const ExportLog& l) { return moveExportedFile(o, kindsText(out), l); }},
+            {"raw",
+             [&](const SetupExportOptions& o, const ExportLog& l) { return exportRawSetup(o, 3, kindsText(out), l); }},
+            {"locked",
+             [&](const SetupExportOptions& o, const ExportLog& l) {
+                 LockedExportValues values;
+                 values.sourceCopy = kindsText(source);
+                 values.outputPath = kindsText(out);
+                 return exportLockedSetup(o, values, l);
+             }},
+        };
+        for (const auto& [name, body] : kinds) {
+            SCOPED_TRACE(source + ": " + name);
+            KindsLog log;
+            EXPECT_EQ(body(options(source), log.sink()), kExportJobFailed);
+            EXPECT_TRUE(log.has(1, failure));
+            EXPECT_FALSE(log.has(3, "Exported to"));
+            EXPECT_FALSE(std::filesystem::exists(out));
+            EXPECT_TRUE(folder_.others({junk, large}).empty());
+        }
     }
 }
 

@@ -93,4 +93,16 @@ inline SetupExportOptions optionsFor(const ScratchFolder& folder, const std::str
     return options;
 }
 
+// A gauge showing the first of a chain of channels, each using the next, so
+// that every one is a channel the device file numbers.
+inline void addChannelChain(SetupBinaryFixture::TestSetup& setup, int count)
+{
+    OP5_ITEM owner = setup.gauge(0, "Chain");
+    for (int i = 0; i < count; ++i) {
+        OP5_ITEM output = setup.output(("Channel " + std::to_string(i)).c_str());
+        SetupBinaryFixture::refer(owner, 1, output);
+        owner = output;
+    }
+}
+
 } // namespace PipelineFixture

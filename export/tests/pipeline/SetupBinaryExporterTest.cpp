@@ -105,15 +105,21 @@ TEST_F(SetupBinaryExporterTest, FailuresLeaveNoFile)
         const char* name;
         int pages;
         bool missing;
+        int channels;
         const char* message;
     };
     const Case cases[] = {
-        {"no file", 1, true, "Failed to open setup \""},
-        {"no screen page", 0, false, "Failed to export setup to \""},
+        {"no file", 1, true, 0, "Failed to open setup \""},
+        {"no screen page", 0, false, 0, "Failed to export setup to \""},
+        // The device file numbers its channels in 16 bits.
+        {"too many channels", 1, false, 65536,
+         "The setup has too many referenced channels for the device file: 65536 (at most 65535)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSetup setup(c.pages);
+        if (c.channels)
+            addChannelChain(setup, c.channels);
         const std::string source = c.missing ? folder.file("absent.vxs") : save(setup);
         SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
         const ExportResult result = exporter.run();

@@ -5,7 +5,10 @@
 
 #include <xxhash.h>
 
+#include "Group.h"
 #include "Item.h"
+#include "ReferenceIndex.h"
+#include "Session.h"
 #include "Text.h"
 #include "ValueNode.h"
 #include "opalite5/VidTable.h"
@@ -98,6 +101,20 @@ Item* Finder::shallow(const Item& parent, uint16_t tid, const Key& key)
     const Group* group = parent.findGroup(tid);
     if (!group)
         return nullptr;
+    // A name among thousands of siblings is looked up, not read from each.
+    // The index holds decoded texts: a key that is valid UTF-8 finds there
+    // every child a reading would match, and each is checked as a reading does.
+    if (key.isText && key.raw.empty() && isTextKind(vidDataType(key.vid)) &&
+        text::isValidUtf8(reinterpret_cast<const uint8_t*>(key.text.data()), key.text.size())) {
+        std::vector<Item*> children;
+        if (parent.session().references().childrenWithKey(*group, key.vid, key.text, children)) {
+            Item* first = nullptr;
+            for (Item* child : children)
+                if ((!first || child->index() < first->index()) && matches(*child, key))
+                    first = child;
+            return first;
+        }
+    }
     for (Item* child : group->items())
         if (matches(*child, key))
             return child;

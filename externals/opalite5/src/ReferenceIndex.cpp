@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Finder.h"
+#include "Group.h"
 #include "Item.h"
 #include "Session.h"
 #include "Text.h"
@@ -227,6 +228,22 @@ void ReferenceIndex::keepResolved(const Item& owner, uint16_t rid, Item* target)
 {
     // Stale entries are written over, not swept: one per reference asked for.
     resolved_[{&owner, rid}] = {target, session_.revision()};
+}
+
+bool ReferenceIndex::childrenWithKey(const Group& group, uint16_t vid, const std::string& key,
+                                     std::vector<Item*>& children)
+{
+    const uint16_t tid = group.tid();
+    if (group.items().size() < kIndexedGroup && buckets_.find(bucketKey(tid, vid)) == buckets_.end())
+        return false;
+    Bucket& bucket = bucketFor(tid, vid);
+    const auto found = bucket.byKey.find(key);
+    if (found == bucket.byKey.end())
+        return true;
+    for (Item* item : found->second)
+        if (item->group() == &group && group.item(item->index()) == item && matches(*item, tid, vid, key))
+            children.push_back(item);
+    return true;
 }
 
 } // namespace op5

@@ -18,6 +18,7 @@
 
 namespace op5 {
 
+class Group;
 class Item;
 class Session;
 
@@ -45,6 +46,12 @@ public:
     bool findResolved(const Item& owner, uint16_t rid, Item*& target);
     void keepResolved(const Item& owner, uint16_t rid, Item* target);
 
+    // The children of the group whose normalised vid value is the key, in no
+    // order. False when the index does not serve the group: it is short and
+    // its TID and VID have no index yet, which would cost a walk of the whole
+    // session.
+    bool childrenWithKey(const Group& group, uint16_t vid, const std::string& key, std::vector<Item*>& children);
+
     // Record helpers.
     // unreadable, when given, counts the owner's records whose number cannot
     // be read (missing, of the wrong size or unreadable): any of them might be
@@ -63,6 +70,8 @@ private:
     struct Bucket {
         std::unordered_map<std::string, std::vector<Item*>> byKey;
     };
+    // From this many children a group's search builds the index.
+    static constexpr size_t kIndexedGroup = 256;
     static uint32_t bucketKey(uint16_t tid, uint16_t vid) noexcept { return (uint32_t(tid) << 16) | vid; }
     Bucket& bucketFor(uint16_t tid, uint16_t vid);
     void add(Bucket& bucket, Item& item, uint16_t vid);

@@ -96,21 +96,6 @@ char* encodeUtf8(char32_t cp, char* out) noexcept
     return out;
 }
 
-bool isValidUtf8(const uint8_t* bytes, size_t length) noexcept
-{
-    const uint8_t* p = bytes;
-    const uint8_t* end = bytes + length;
-    while (p < end) {
-        const uint8_t* before = p;
-        if (decodeUtf8(p, end) == kReplacement) {
-            // A literal U+FFFD is three bytes; a failed decode moves by one.
-            if (p - before == 1)
-                return false;
-        }
-    }
-    return true;
-}
-
 template <class Visit>
 void forEachCodePoint(const StoredText& text, Visit&& visit) noexcept
 {
@@ -126,6 +111,21 @@ void forEachCodePoint(const StoredText& text, Visit&& visit) noexcept
 }
 
 } // namespace
+
+bool isValidUtf8(const uint8_t* bytes, size_t length) noexcept
+{
+    const uint8_t* p = bytes;
+    const uint8_t* end = bytes + length;
+    while (p < end) {
+        const uint8_t* before = p;
+        if (decodeUtf8(p, end) == kReplacement) {
+            // A literal U+FFFD is three bytes; a failed decode moves by one.
+            if (p - before == 1)
+                return false;
+        }
+    }
+    return true;
+}
 
 StoredText parseStored(const uint8_t* data, size_t size) noexcept
 {

@@ -22,6 +22,8 @@ struct StoredText {
 
 StoredText parseStored(const uint8_t* data, size_t size) noexcept;
 bool isAscii(const uint8_t* bytes, size_t length) noexcept;
+// Strict UTF-8: no overlong forms, surrogates or truncated sequences.
+bool isValidUtf8(const uint8_t* bytes, size_t length) noexcept;
 
 // Stored forms of caller texts.
 std::string storedFromUtf8(std::string_view utf8);

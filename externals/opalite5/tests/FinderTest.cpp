@@ -68,6 +68,96 @@ TEST(Op5FinderTest, SearchesLeaveLoadedItemsAsTheyWereRead)
         EXPECT_TRUE(reinterpret_cast<const op5::Item*>(OP5_getItem(loaded, 5, i))->isPacked()) << i;
 }
 
+// A long group is searched through the session's key index: after each kind
+// of change the shallow search finds what reading every child in order
+// finds (the first match), for long and for short groups alike.
+class Op5LongGroupFinderTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        parent = append(s.root(), 3);
+        other = append(s.root(), 3);
+        for (int i = 0; i < GetParam(); ++i)
+            OP5_setUtf8(append(parent, 5), kName, ("c" + std::to_string(i)).c_str());
+    }
+
+    // The first child, in order, whose name reads as the text.
+    OP5_ITEM read(const std::string& text) const
+    {
+        for (uint32_t i = 0; i < OP5_getItemCount(parent, 5); ++i)
+            if (utf8(OP5_getItem(parent, 5, int32_t(i)), kName) == text)
+                return OP5_getItem(parent, 5, int32_t(i));
+        return nullptr;
+    }
+
+    void expectFound(const std::string& text, OP5_ITEM wanted, const char* after)
+    {
+        EXPECT_EQ(OP5_findShallowUtf8(parent, 5, kName, text.c_str()), wanted) << text << " after " << after;
+        EXPECT_EQ(read(text), wanted) << text << " after " << after;
+    }
+
+    OP5_ITEM child(int index) const { return OP5_getItem(parent, 5, index); }
+
+    Session s;
+    OP5_ITEM parent = nullptr;
+    OP5_ITEM other = nullptr;
+};
+
+TEST_P(Op5LongGroupFinderTest, FindsTheFirstMatchingChildAfterEveryChange)
+{
+    const int last = GetParam() - 1;
+    const std::string lastName = "c" + std::to_string(last);
+    OP5_ITEM c1 = child(1);
+    OP5_ITEM c2 = child(2);
+    OP5_ITEM twin = child(last);
+    expectFound("c0", child(0), "filling");
+    expectFound(lastName, twin, "filling");
+    expectFound("none", nullptr, "filling");
+
+    OP5_setUtf8(twin, kName, "c1");
+    expectFound("c1", c1, "a later twin");
+    expectFound(lastName, nullptr, "a rename");
+    ASSERT_EQ(OP5_moveItem(twin, 0), OP5_OK);
+    expectFound("c1", twin, "the twin moved first");
+    ASSERT_EQ(OP5_detachItem(twin), OP5_OK);
+    expectFound("c1", c1, "the twin detached");
+    ASSERT_EQ(OP5_restoreItem(twin), OP5_OK);
+    expectFound("c1", c1, "the twin restored at the end");
+    ASSERT_EQ(OP5_deleteItem(c1), OP5_OK);
+    expectFound("c1", twin, "the first deleted");
+
+    ASSERT_NE(OP5_copyItem(c2, other), nullptr);
+    expectFound("c2", c2, "a copy elsewhere");
+    ASSERT_EQ(OP5_changeTid(c2, 6), OP5_OK);
+    expectFound("c2", nullptr, "a change of TID");
+
+    OP5_ITEM fresh = append(parent, 5);
+    OP5_setUtf16(fresh, kName, u"Gr\u00FC\u00DFe");
+    expectFound("Gr\xC3\xBC\xC3\x9F" "e", fresh, "a text with umlauts");
+    EXPECT_EQ(OP5_findShallowUtf16(parent, 5, kName, u"Gr\u00FC\u00DFe"), fresh);
+    const char ansi[] = {'A', char(0xFC), 0};
+    ASSERT_EQ(OP5_setValue(fresh, kName, ansi, sizeof ansi), OP5_OK);
+    expectFound("A\xC3\xBC", fresh, "a Windows-1252 text");
+    // A key that is no UTF-8 matches stored bytes alike.
+    OP5_setUtf8(fresh, kName, "\xFF\xFE");
+    EXPECT_EQ(OP5_findShallowUtf8(parent, 5, kName, "\xFF\xFE"), fresh);
+}
+
+TEST_P(Op5LongGroupFinderTest, SearchesLeaveLoadedItemsAsTheyWereRead)
+{
+    Session loaded;
+    ASSERT_EQ(openImage(loaded.handle(), image(s.handle())), OP5_OK);
+    OP5_ITEM group = OP5_getItem(loaded.root(), 3, 0);
+    const int last = GetParam() - 1;
+    EXPECT_EQ(OP5_findShallowUtf8(group, 5, kName, ("c" + std::to_string(last)).c_str()),
+              OP5_getItem(group, 5, last));
+    EXPECT_EQ(OP5_findShallowUtf8(group, 5, kName, "c0"), OP5_getItem(group, 5, 0));
+    for (int i = 0; i <= last; ++i)
+        ASSERT_TRUE(reinterpret_cast<const op5::Item*>(OP5_getItem(group, 5, i))->isPacked()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Op5LongGroupFinderTest, ::testing::Values(5, 300));
+
 TEST(Op5FinderTest, DeepSearchIsPreOrderBelowTheParent)
 {
     Session s;

@@ -172,23 +172,24 @@ bool FontManagerWx::isLogFontBypassFace(const zarn::String& face) const
     return logFontBypassFaces_.count(face) != 0;
 }
 
+size_t FontManagerWx::cacheKey(const zarn::GaugeFont& font) noexcept
+{
+    return zarn::GaugeFontHash{}(font) * 2 + (font.useCleartype ? 1 : 0);
+}
+
 FontManagerWx::Entry* FontManagerWx::findCached(const zarn::GaugeFont& font)
 {
-    // The ClearType choice is no part of a font's identity, but it changes
-    // how its glyphs look: it keys the cache.
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
-        if (it->key == font && it->key.useCleartype == font.useCleartype) {
-            if (it != cache_.begin())
-                cache_.splice(cache_.begin(), cache_, it);
-            return &cache_.front();
-        }
-    }
+    const auto [first, last] = cacheIndex_.equal_range(cacheKey(font));
+    for (auto it = first; it != last; ++it)
+        if (it->second->key == font && it->second->key.useCleartype == font.useCleartype)
+            return it->second;
     return nullptr;
 }
 
 FontManagerWx::Entry& FontManagerWx::addCached(const zarn::GaugeFont& font, DeviceFontPtr made)
 {
     cache_.push_front(Entry{font, std::move(made), nullptr});
+    cacheIndex_.emplace(cacheKey(font), &cache_.front());
     return cache_.front();
 }
 

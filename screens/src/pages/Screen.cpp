@@ -48,16 +48,25 @@ void Screen::loadPages()
 {
     if (!pageItems_)
         return;
-    for (int i = 0, count = pageItems_->size(); i < count; ++i) {
-        const zarn::RCPtr<SetupItem> item = pageItems_->item(i);
-        if (!item)
-            continue;
-        if (const std::optional<uint16_t> id = screenItemId(*item))
-            storePage(*id, item);
-        else
-            zarn::logging::error("Screen at index ", item->index(), " does not have a VID_IDNUM");
+    // One batch, as when the document opens: each gauge's load is a batch of
+    // its own, and every batch is heard by every page's listeners.
+    setup_.beginInsert();
+    try {
+        for (int i = 0, count = pageItems_->size(); i < count; ++i) {
+            const zarn::RCPtr<SetupItem> item = pageItems_->item(i);
+            if (!item)
+                continue;
+            if (const std::optional<uint16_t> id = screenItemId(*item))
+                storePage(*id, item);
+            else
+                zarn::logging::error("Screen at index ", item->index(), " does not have a VID_IDNUM");
+        }
+        updatePageIds();
+    } catch (...) {
+        setup_.endInsert();
+        throw;
     }
-    updatePageIds();
+    setup_.endInsert();
 }
 
 ScreenPage* Screen::page(uint16_t id) const

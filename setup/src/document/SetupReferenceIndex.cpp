@@ -12,16 +12,25 @@
 #include <algorithm>
 #include <string>
 
-namespace {
-
-constexpr uint32_t kBucketMask = SetupReferenceIndex::kBuckets - 1;
-
-uint32_t bucketOf(int32_t hash)
+std::vector<SetupReferenceEntry*>& SetupReferenceIndex::bucketFor(int32_t hash)
 {
-    return static_cast<uint32_t>(hash) & kBucketMask;
+    return buckets_[static_cast<uint32_t>(hash) & (buckets_.size() - 1)];
 }
 
-} // namespace
+const std::vector<SetupReferenceEntry*>& SetupReferenceIndex::bucketFor(int32_t hash) const
+{
+    return buckets_[static_cast<uint32_t>(hash) & (buckets_.size() - 1)];
+}
+
+// Entries of one hash keep their order, which is all a lookup sees.
+void SetupReferenceIndex::grow()
+{
+    std::vector<std::vector<SetupReferenceEntry*>> old(buckets_.size() * 4);
+    old.swap(buckets_);
+    for (const std::vector<SetupReferenceEntry*>& bucket : old)
+        for (SetupReferenceEntry* entry : bucket)
+            bucketFor(entry->hash).push_back(entry);
+}
 
 int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
 {
@@ -81,7 +90,9 @@ void SetupReferenceIndex::insert(SetupReferenceEntry* entry)
 {
     if (!entry)
         return;
-    buckets_[bucketOf(entry->hash)].push_back(entry);
+    if (++entries_ > 2 * buckets_.size())
+        grow();
+    bucketFor(entry->hash).push_back(entry);
     if (std::find(keyVids_.begin(), keyVids_.end(), entry->keyVid) == keyVids_.end())
         keyVids_.push_back(entry->keyVid);
 }
@@ -91,7 +102,7 @@ void SetupReferenceIndex::erase(SetupReferenceEntry* entry)
     if (!entry)
         return;
     // Only fill() changes the hash, and update() erases before it refills.
-    std::erase(buckets_[bucketOf(entry->hash)], entry);
+    entries_ -= std::erase(bucketFor(entry->hash), entry);
 }
 
 bool SetupReferenceIndex::update(SetupReferenceEntry* entry)
@@ -125,7 +136,7 @@ void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
     // Mostly one, the record that copied the key from the target.
     boost::container::small_vector<zarn::RCPtr<SetupItem>, 4> candidates;
     boost::container::small_vector<uint16_t, 4> rids;
-    for (const SetupReferenceEntry* entry : buckets_[bucketOf(hash)]) {
+    for (const SetupReferenceEntry* entry : bucketFor(hash)) {
         if (entry->hash != hash || entry->keyVid != vid || !entry->record)
             continue;
         candidates.emplace_back(entry->record);

@@ -324,6 +324,33 @@ TEST_F(SetupReferencesTest, ReferrersOfTwoTargetsInOneBucketStayApart)
     EXPECT_EQ(ownerNames(y->getReferrers()), std::vector<std::string>{"gear"});
 }
 
+// Past a few records per bucket the index spreads them over more buckets:
+// every referrer is still found, in the order the records came.
+TEST_F(SetupReferencesTest, ReferrersStayFoundAndInOrderAsTheIndexGrows)
+{
+    const RCPtr<SetupItem> s1 = sensor("s1");
+    const RCPtr<SetupItem> s2 = sensor("s2");
+    std::vector<std::string> toS1{"speed"}, toS2;
+    std::vector<RCPtr<SetupItem>> made;
+    const int count = 3 * int(SetupReferenceIndex::kBuckets);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "o" + std::to_string(i);
+        const RCPtr<SetupItem> item = setup->appendChild(kOutputTid);
+        item->setUtf8(VID_NAME, name.c_str());
+        item->setReference(kSensorRid, VID_NAME, i % 2 ? s1 : s2);
+        (i % 2 ? toS1 : toS2).push_back(name);
+        made.push_back(item);
+        if (i == 10 || i == count - 1) {
+            EXPECT_EQ(ownerNames(s1->getReferrers()), toS1) << "after " << i + 1;
+            EXPECT_EQ(ownerNames(s2->getReferrers()), toS2) << "after " << i + 1;
+        }
+    }
+    made[1]->removeReference(kSensorRid);
+    toS1.erase(toS1.begin() + 1);
+    EXPECT_EQ(ownerNames(s1->getReferrers()), toS1);
+    EXPECT_EQ(ownerNames(made[5]->getReference(kSensorRid)->getReferrers()), toS1);
+}
+
 TEST_F(SetupReferencesTest, TextKeysHashAlikeWhicheverFormTheyWereWrittenIn)
 {
     const RCPtr<SetupItem> x = setup->appendChild(kSensorTid);

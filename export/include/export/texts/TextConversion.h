@@ -11,9 +11,11 @@
 
 #include "zarn/base/String.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -63,6 +65,7 @@ private:
     enum class FontKind { None, Bitmap, Vector };
     static FontKind fontKind(OP5_ITEM gauge);
     void collectTextChannels(OP5_ITEM gauge, ItemSet& channels, ItemSet& sources);
+    OP5_ITEM collectedReference(OP5_ITEM owner, uint16_t rid);
     bool hasNonAsciiText(OP5_ITEM item) const;
     void convertValue(OP5_ITEM item, uint16_t vid);
 
@@ -75,6 +78,9 @@ private:
     ItemSet vectorChannels_;
     ItemSet bitmapSources_;
     ItemSet vectorSources_;
-    std::set<std::pair<OP5_ITEM, uint16_t>> converted_;
+    boost::unordered_flat_set<std::pair<OP5_ITEM, uint16_t>> converted_;
+    // While the channels are collected nothing changes: a channel that many
+    // gauges show has its references resolved once.
+    boost::unordered_flat_map<std::pair<OP5_ITEM, uint16_t>, OP5_ITEM> collected_;
     std::vector<uint8_t> buffer_;
 };

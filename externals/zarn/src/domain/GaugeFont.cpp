@@ -119,4 +119,14 @@ bool operator==(const GaugeFont& a, const GaugeFont& b) noexcept
            a.freetypeFaceIndex == b.freetypeFaceIndex;
 }
 
+size_t GaugeFontHash::operator()(const GaugeFont& font) const noexcept
+{
+    size_t hash = StringHash{}(font.faceName);
+    for (const size_t part : {size_t(font.size), size_t(font.style), size_t(uint16_t(font.offsetX)),
+                              size_t(uint16_t(font.offsetY)), size_t(uint16_t(font.cropX)), size_t(uint16_t(font.cropY)),
+                              size_t(font.embedded), size_t(font.embeddedRefIndex), size_t(font.freetypeFaceIndex)})
+        hash = hash * 1000003u ^ part;
+    return hash;
+}
+
 } // namespace zarn

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/raster/AggTextRenderer.h"
@@ -92,6 +93,9 @@ private:
         FontMetricsPtr metrics;
     };
 
+    // The ClearType choice is no part of a font's identity, but it changes
+    // how its glyphs look: it keys the cache.
+    static size_t cacheKey(const zarn::GaugeFont& font) noexcept;
     Entry* findCached(const zarn::GaugeFont& font);
     Entry& addCached(const zarn::GaugeFont& font, DeviceFontPtr made);
     DeviceFontPtr makeFont(const zarn::GaugeFont& font);
@@ -100,6 +104,8 @@ private:
     SetupModel* setup_;
     int32_t purpose_;
     std::list<Entry> cache_;
+    // A setup has many fonts and every gauge asks for one: found by key.
+    std::unordered_multimap<size_t, Entry*> cacheIndex_;
     std::map<zarn::String, bool> clearTypeFaces_;
     std::set<zarn::String> logFontBypassFaces_;
     std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> embeddedFiles_;

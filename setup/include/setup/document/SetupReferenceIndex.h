@@ -2,12 +2,13 @@
 // The reverse side of the setup's references: which reference records point
 // at an item. Records are hashed by the key value they copied from their
 // target, so a lookup hashes the target's key once per key VID in use and
-// scans one bucket. The nodes keep it in step: a record is indexed when it is
-// loaded or a value of it changes, and leaves the index when it is detached.
+// scans one bucket; the buckets grow with the records, so that each holds a
+// few whatever the setup's size. The nodes keep it in step: a record is
+// indexed when it is loaded or a value of it changes, and leaves the index
+// when it is detached.
 
 #include "zarn/base/RCPtr.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,7 @@ struct SetupReferenceEntry {
 
 class SetupReferenceIndex {
 public:
+    // The buckets of a new index; more as records come.
     static constexpr uint32_t kBuckets = 2048;
 
     SetupReferenceIndex() = default;
@@ -56,8 +58,13 @@ public:
 
 private:
     bool fill(SetupItem& record, SetupReferenceEntry& entry);
+    std::vector<SetupReferenceEntry*>& bucketFor(int32_t hash);
+    const std::vector<SetupReferenceEntry*>& bucketFor(int32_t hash) const;
+    void grow();
 
-    std::array<std::vector<SetupReferenceEntry*>, kBuckets> buckets_;
+    // A power of two of them.
+    std::vector<std::vector<SetupReferenceEntry*>> buckets_ = std::vector<std::vector<SetupReferenceEntry*>>(kBuckets);
+    size_t entries_ = 0;
     std::vector<uint16_t> keyVids_;
     std::vector<uint16_t> vids_; // fill's list, kept for its capacity
 };

@@ -4,6 +4,7 @@
 // gauge as named child elements of which only the non-default ones are written.
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 #include "zarn/base/String.h"
@@ -90,6 +91,11 @@ struct GaugeFont {
 
     // Everything but the ClearType choice, texts compared exactly.
     friend bool operator==(const GaugeFont& a, const GaugeFont& b) noexcept;
+};
+
+// A hash that equal fonts share, so that many fonts are told apart by lookup.
+struct GaugeFontHash {
+    size_t operator()(const GaugeFont& font) const noexcept;
 };
 
 } // namespace zarn
