@@ -1,6 +1,7 @@
 #include "ReferenceIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Finder.h"
@@ -217,17 +218,85 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
 
 bool ReferenceIndex::findResolved(const Item& owner, uint16_t rid, Item*& target)
 {
-    const auto found = resolved_.find({&owner, rid});
-    if (found == resolved_.end() || found->second.revision != session_.revision())
-        return false;
-    target = found->second.target;
-    return true;
+    return resolved_.find(owner, rid, session_.revision(), target);
 }
 
 void ReferenceIndex::keepResolved(const Item& owner, uint16_t rid, Item* target)
 {
-    // Stale entries are written over, not swept: one per reference asked for.
-    resolved_[{&owner, rid}] = {target, session_.revision()};
+    resolved_.keep(owner, rid, target, session_.revision());
+}
+
+size_t ReferenceIndex::ResolvedTable::home(const Item& owner, uint16_t rid) const noexcept
+{
+    // Fibonacci hashing of the address and number; the size is a power of two.
+    const uint64_t key = reinterpret_cast<uintptr_t>(&owner) ^ (uint64_t(rid) << 48);
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots_.size())));
+}
+
+bool ReferenceIndex::ResolvedTable::find(const Item& owner, uint16_t rid, uint64_t revision,
+                                         Item*& target) const noexcept
+{
+    if (slots_.empty())
+        return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = home(owner, rid);; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (!slot.owner)
+            return false;
+        if (slot.owner == &owner && slot.rid == rid) {
+            if (slot.revision != revision)
+                return false;
+            target = slot.target;
+            return true;
+        }
+    }
+}
+
+void ReferenceIndex::ResolvedTable::keep(const Item& owner, uint16_t rid, Item* target, uint64_t revision)
+{
+    // At most half full, so that probes stay short and always meet an empty slot.
+    if ((used_ + 1) * 2 > slots_.size())
+        grow(revision);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = home(owner, rid);; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (!slot.owner) {
+            slot = {&owner, target, revision, rid};
+            ++used_;
+            return;
+        }
+        if (slot.owner == &owner && slot.rid == rid) {
+            slot.target = target;
+            slot.revision = revision;
+            return;
+        }
+    }
+}
+
+void ReferenceIndex::ResolvedTable::grow(uint64_t revision)
+{
+    // Entries of earlier revisions would never be answered again: they go,
+    // which also keeps the table from growing with items long deleted.
+    std::vector<Slot> old;
+    old.swap(slots_);
+    size_t live = 0;
+    for (const Slot& slot : old)
+        live += slot.owner && slot.revision == revision;
+    size_t size = 64;
+    while (size < (live + 1) * 4)
+        size *= 2;
+    slots_.assign(size, Slot{});
+    used_ = 0;
+    const size_t mask = size - 1;
+    for (const Slot& slot : old) {
+        if (!slot.owner || slot.revision != revision)
+            continue;
+        size_t at = home(*slot.owner, slot.rid);
+        while (slots_[at].owner)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+        ++used_;
+    }
 }
 
 bool ReferenceIndex::childrenWithKey(const Group& group, uint16_t vid, const std::string& key,

@@ -77,25 +77,37 @@ private:
     void add(Bucket& bucket, Item& item, uint16_t vid);
     bool matches(const Item& item, uint16_t tid, uint16_t vid, const std::string& key) const;
 
-    struct Resolved {
-        const Item* owner;
-        uint16_t rid;
-        bool operator==(const Resolved&) const = default;
-    };
-    struct ResolvedHash {
-        size_t operator()(const Resolved& r) const noexcept
+    // What references resolved to, by owner and number: open addressing
+    // with the entries inline, so that a lookup costs one cache line rather
+    // than a walk of nodes. Stale entries are written over, and dropped
+    // when the table grows.
+    class ResolvedTable {
+    public:
+        bool find(const Item& owner, uint16_t rid, uint64_t revision, Item*& target) const noexcept;
+        void keep(const Item& owner, uint16_t rid, Item* target, uint64_t revision);
+        void clear() noexcept
         {
-            return std::hash<const void*>()(r.owner) ^ (size_t(r.rid) * 0x9E3779B97F4A7C15ull);
+            slots_.clear();
+            used_ = 0;
         }
-    };
-    struct Kept {
-        Item* target;
-        uint64_t revision; // an entry of another revision is stale
+
+    private:
+        struct Slot {
+            const Item* owner = nullptr; // null: empty
+            Item* target = nullptr;
+            uint64_t revision = 0;
+            uint16_t rid = 0;
+        };
+        size_t home(const Item& owner, uint16_t rid) const noexcept;
+        void grow(uint64_t revision);
+
+        std::vector<Slot> slots_; // a power of two in size, or empty
+        size_t used_ = 0;
     };
 
     Session& session_;
     std::unordered_map<uint32_t, Bucket> buckets_;
-    std::unordered_map<Resolved, Kept, ResolvedHash> resolved_;
+    ResolvedTable resolved_;
 };
 
 } // namespace op5

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Item.h"
 #include "StoreTestSupport.h"
 #include "TestValueIds.h"
@@ -327,4 +330,49 @@ TEST(Op5ReferenceIndexTest, KeptResolutionsLastUntilTheNextChange)
         EXPECT_EQ(OP5_getReference(gauge, 1), first);
         EXPECT_EQ(OP5_lastError(s.handle()), 0);
     }
+}
+
+// Thousands of kept resolutions, asked again across changes, deletions and
+// items made after them (which may take a deleted item's place in memory):
+// every answer is the one worked out anew.
+TEST(Op5ReferenceIndexTest, ManyKeptResolutionsStayRightAcrossChangesAndNewItems)
+{
+    constexpr int kCount = 3000;
+    Session s;
+    std::vector<OP5_ITEM> outputs;
+    for (int i = 0; i < kCount; ++i)
+        outputs.push_back(named(s.root(), kTidOutput, ("Out " + std::to_string(i)).c_str()));
+    OP5_ITEM gauges = append(s.root(), kTidDisplay);
+    const auto addGauges = [&](int shift) {
+        std::vector<OP5_ITEM> made;
+        for (int i = 0; i < kCount; ++i) {
+            OP5_ITEM gauge = append(gauges, kTidGauge);
+            EXPECT_NE(OP5_createReference(gauge, 1, kName, outputs[(i + shift) % kCount]), nullptr);
+            EXPECT_NE(OP5_createReference(gauge, 2, kName, outputs[(i + shift + 1) % kCount]), nullptr);
+            made.push_back(gauge);
+        }
+        return made;
+    };
+    const auto expectAll = [&](const std::vector<OP5_ITEM>& made, int shift, const char* when) {
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < kCount; ++i) {
+                ASSERT_EQ(OP5_getReference(made[i], 1), outputs[(i + shift) % kCount]) << when << " " << i;
+                ASSERT_EQ(OP5_getReference(made[i], 2), outputs[(i + shift + 1) % kCount]) << when << " " << i;
+                ASSERT_EQ(OP5_getReference(made[i], 3), nullptr) << when << " " << i;
+            }
+    };
+    std::vector<OP5_ITEM> first = addGauges(0);
+    expectAll(first, 0, "first");
+
+    // One output renamed away: those referring to it by name find nothing.
+    OP5_setUtf8(outputs[7], kName, "Renamed");
+    EXPECT_EQ(OP5_getReference(first[7], 1), nullptr);
+    EXPECT_EQ(OP5_getReference(first[6], 2), nullptr);
+    EXPECT_EQ(OP5_getReference(first[8], 1), outputs[8]);
+    OP5_setUtf8(outputs[7], kName, "Out 7");
+
+    // The gauges go; new ones refer elsewhere.
+    ASSERT_EQ(OP5_deleteItems(gauges, kTidGauge), OP5_OK);
+    std::vector<OP5_ITEM> second = addGauges(5);
+    expectAll(second, 5, "second");
 }
