@@ -124,7 +124,7 @@ TEST_F(FileBrowseEditTest, ASeveralFileDialogGivesTheEditItsFirstFile)
     answerNextFileDialog(seen, Answer{{files_.file("third.gif")}});
 
     EXPECT_TRUE(edit_->browse());
-    ASSERT_TRUE(seen->answered);
+    ASSERT_TRUE(seen->answered) << "the dialog held " << ::testing::PrintToString(seen->heldAtTheEnd);
     const String chosen = fromWx(files_.file("third.gif"));
     EXPECT_EQ(edit_->path(), chosen) << "not the empty path of a several-file answer";
     EXPECT_EQ(reports_, std::vector<String>{chosen});

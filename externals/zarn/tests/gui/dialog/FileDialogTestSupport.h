@@ -31,6 +31,7 @@ struct SeenDialog {
     wxWindow* parent = nullptr;
     bool parentEnabled = false;
     bool otherEnabled = true;
+    std::vector<wxString> heldAtTheEnd; // what the dialog held when it was not answered
 };
 
 // The choice: a file (GTK's chooser, still reading its folder, keeps one
@@ -146,6 +147,14 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
             return;
         }
         seen.answered = ready;
+        if (!ready && dialog->HasFlag(wxFD_MULTIPLE)) {
+            wxArrayString paths;
+            dialog->GetPaths(paths);
+            for (const wxString& path : paths)
+                seen.heldAtTheEnd.push_back(path);
+        } else if (!ready) {
+            seen.heldAtTheEnd.push_back(dialog->GetPath());
+        }
         if (state->answer.beforeEnd)
             state->answer.beforeEnd();
         dialog->EndModal(ready ? state->answer.button : wxID_CANCEL);
