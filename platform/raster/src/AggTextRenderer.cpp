@@ -332,7 +332,9 @@ bool AggTextRenderer::setFont(const FontSpec& spec)
         }
         d.pooledFonts.insert(signature);
     }
-    d.manager->precache(32, 127);
+    // Glyphs go into the cache as texts first ask for them: a setup makes a
+    // font per gauge style, and most measure a few digits, never the
+    // printable range.
     return true;
 }
 
