@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include "PropertyEditorTestSupport.h"
 #include "zarn/base/Format.h"
@@ -673,6 +675,79 @@ TEST_F(EditorBindingTest, AnEnumerationPolicyGetsTheSortedCombo)
     combo->setSelection(1);  // "Flip X"
     EXPECT_EQ(stored, GaugeDirection::FlipX);
     EXPECT_EQ(host_.steps.size(), 1u);
+}
+
+// A value shown in an edit without the focus leaves no selection: GTK would
+// show it highlighted and hand the edit the desktop's primary selection. With
+// the focus the whole text is selected, so typing replaces it.
+TEST_F(EditorBindingTest, EditsShowingAValueSelectItOnlyWithTheFocus)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    frame_->SetSizer(sizer);
+    auto* other = new wxTextCtrl(frame_, wxID_ANY);
+    sizer->Add(other);
+
+    short number = 82;
+    auto* numberProperty = make<ShortEditedBase>(number, "height", undoable(zarn::SignedIntPolicy{}, &host_));
+    unsigned short mask = 16;
+    zarn::UnsignedIntPolicy hexPolicy;
+    hexPolicy.hexOption = true;
+    auto* maskProperty = make<UShortEditedBase>(mask, "mask", undoable(hexPolicy, &host_));
+    unsigned char level = 4;
+    zarn::BoundedIntPolicy bounded;
+    bounded.minimum = 0;
+    bounded.maximum = 10;
+    auto* levelProperty = make<BoundedEditedBase>(level, "level", undoable(bounded, &host_));
+    String name = u"Speed";
+    auto* nameProperty = make<TextEditedBase>(name, "name", undoable(EditorBindingTextPolicy{}, &host_));
+
+    struct Shown {
+        const char* what;
+        std::function<void()> refresh;
+        wxTextCtrl* edit;
+    };
+    std::vector<Shown> shown;
+    const auto add = [&](const char* what, std::function<void()> refresh, wxWindow* editor, wxTextCtrl* edit) {
+        ASSERT_NE(edit, nullptr) << what;
+        sizer->Add(editor);
+        shown.push_back({what, std::move(refresh), edit});
+    };
+    wxWindow* editor = numberProperty->createEditor(nullptr, frame_);
+    add("number", [=] { numberProperty->emitChanged(); }, editor, dynamic_cast<gw::IntEdit*>(editor));
+    editor = maskProperty->createEditor(nullptr, frame_);
+    auto* hex = dynamic_cast<gw::UIntEditWithHexOption*>(editor);
+    add("hex number", [=] { maskProperty->emitChanged(); }, editor, hex != nullptr ? &hex->edit() : nullptr);
+    editor = levelProperty->createEditor(EditorContext{nullptr, frame_, false});
+    auto* spin = dynamic_cast<gw::SpinBox*>(editor);
+    add("spin box", [=] { levelProperty->emitChanged(); }, editor, spin != nullptr ? spin->edit() : nullptr);
+    editor = nameProperty->createEditor(nullptr, frame_);
+    auto* text = dynamic_cast<gw::TextEdit*>(editor);
+    add("text", [=] { nameProperty->emitChanged(); }, editor, text);
+
+    frame_->Show();
+    frame_->Layout();
+    other->SetFocus();
+    test::drainEvents();
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.what);
+        long from = -1, to = -1;
+        s.edit->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << "made without the focus";
+        s.refresh();
+        s.edit->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << "shown again without the focus";
+    }
+
+    text->SetFocus();
+    test::drainEvents();
+    ASSERT_TRUE(text->HasFocus());
+    text->SetSelection(0, 0);
+    name = u"Revs";
+    nameProperty->emitChanged();
+    long from = -1, to = -1;
+    text->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 4) << "the whole value, so typing replaces it";
 }
 
 } // namespace

@@ -55,6 +55,17 @@ void showMultipleLook(ComboBox& combo);
 void showMultipleLook(SpinBox& spin);
 void showMultipleLook(AbstractKnobEdit& knob);
 
+// Selects the whole text of an edit that shows a value, so that typing
+// replaces it; only while the edit has the focus. Unfocused, GTK would show
+// the selection highlighted, as if keys went there, and hand it the desktop's
+// primary selection; an edit focused later by the keyboard is selected whole
+// by the toolkit, one clicked takes the caret where it was clicked.
+inline void selectWholeWhileFocused(wxTextCtrl& edit)
+{
+    if (edit.HasFocus())
+        edit.SetSelection(-1, -1);
+}
+
 // The writer: nothing for a property that died or expired; otherwise the
 // apply step, which compares with the stored value before it writes.
 template <typename P, typename T>
@@ -192,7 +203,7 @@ void refreshTextEdit(P& property, TextEdit& edit)
         if (edit.text() != text)
             edit.ChangeValue(toWx(text));
         if (edit.IsEditable())
-            edit.SetSelection(-1, -1);
+            selectWholeWhileFocused(edit);
     } else if (edit.IsEditable()) {
         edit.showMultiple();
     } else {
@@ -360,7 +371,7 @@ wxWindow* bindIntEdit(const IntPolicyBase& policy, bool hexOption, P* property, 
             GuardedPtr<UIntEditWithHexOption> control(edit);
             if (!single)
                 edit->edit().showMultiple();
-            edit->edit().SetSelection(-1, -1);
+            selectWholeWhileFocused(edit->edit());
             edit->valueChanged.connect([handle](uint64_t v) { writeEditedValue(handle, cutToProperty<T>(v)); });
             property->valueChanged.connect(edit, [handle, control] {
                 P* p = handle.get();
@@ -383,7 +394,7 @@ wxWindow* bindIntEdit(const IntPolicyBase& policy, bool hexOption, P* property, 
         edit->updateInsets();
     if (!single)
         edit->showMultiple();
-    edit->SetSelection(-1, -1);
+    selectWholeWhileFocused(*edit);
     edit->valueChanged.connect([handle](Wide v) { writeEditedValue(handle, cutToProperty<T>(v)); });
     // The value is read again: a multi-property signals its first member's.
     property->valueChanged.connect(edit, [handle, control] {
@@ -409,7 +420,8 @@ SpinBox* bindSpinBox(const BoundedIntPolicy& policy, P* property, wxWindow* pare
     const int high = static_cast<int>(std::clamp<int64_t>(policy.maximum, std::numeric_limits<int>::min(),
                                                           std::numeric_limits<int>::max()));
     auto* spin = new SpinBox(parent, low, high, static_cast<int>(value), style);
-    spin->selectAll();
+    if (spin->edit() != nullptr)
+        selectWholeWhileFocused(*spin->edit());
     GuardedPtr<P> handle(property);
     GuardedPtr<SpinBox> control(spin);
     spin->valueChanged.connect([handle](int v) { writeEditedValue(handle, cutToProperty<T>(v)); });
