@@ -162,6 +162,5 @@ BENCHMARK(ScalingReload)->Name("Scaling/Reload")->Arg(1)->Arg(10)->Arg(100)->Uni
 VANTIC_BENCH_RATIO("Scaling/Open/10", "Scaling/Open/1", "open + close: 10x over 1x");
 VANTIC_BENCH_RATIO("Scaling/Open/100", "Scaling/Open/10", "open + close: 100x over 10x");
 VANTIC_BENCH_RATIO_REAL("Scaling/Export/10", "Scaling/Export/1", "export: 10x over 1x");
-VANTIC_BENCH_RATIO_REAL("Scaling/Export/100", "Scaling/Export/10", "export: 100x over 10x (100x refused)");
 VANTIC_BENCH_RATIO("Scaling/Reload/10", "Scaling/Reload/1", "page reload: 10x over 1x");
 VANTIC_BENCH_RATIO("Scaling/Reload/100", "Scaling/Reload/10", "page reload: 100x over 10x");

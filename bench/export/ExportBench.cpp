@@ -3,8 +3,10 @@
 // - font tables: ours finds the setup's fonts, draws each one's 224
 //   characters through FreeType, packs the sheet (run-length code) and stores
 //   it in the setup; the peer, plain FreeType and zlib, opens each font's
-//   face, measures and draws the same characters as one-bit glyphs into the
-//   same sheet of cells, deflates it and keeps it.
+//   face, measures and draws the same characters as one-bit glyphs into a
+//   sheet of 16 columns, deflates it and keeps it. The peer sizes each face
+//   by its em where ours fits the em into the cell and renders while it
+//   measures, so the sheets are alike in work, not equal in bytes.
 // - images: ours decodes each stored PNG and dithers it to device pixels;
 //   libpng decodes the same files.
 // - binary: ours builds the device binary from the setup and writes it
@@ -287,6 +289,16 @@ BENCHMARK(ExportBinaryRawWrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)-
 // The setup of a scale saved as a document file, its images' pixels, and the
 // binary its export writes; made once per scale.
 struct ExportDocument {
+    ExportDocument() = default;
+    ExportDocument(const ExportDocument&) = delete;
+    ExportDocument& operator=(const ExportDocument&) = delete;
+    // The saved document goes with the run.
+    ~ExportDocument()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+
     std::string path;
     std::vector<uint8_t> binary;
     std::vector<uint8_t> sourceBytes;
@@ -411,8 +423,9 @@ VANTIC_BENCH_RATIO("ExportFontTables/10", "ExportFontTablesFreeType/10", "export
 VANTIC_BENCH_RATIO("ExportImages/1", "ExportImagesLibpng/1", "export: 100 images to device pixels");
 VANTIC_BENCH_RATIO("ExportImages/10", "ExportImagesLibpng/10", "export: 1,000 images to device pixels");
 // Ours alone from here on: the binary and the whole export against the
-// finished bytes' durable write and against their own smaller scale; the
-// locked export against xz doing its compression. Each syncs its file.
+// finished bytes' durable write and against their own smaller scale, each
+// syncing its file; the locked export against xz compressing the same bytes
+// in memory.
 VANTIC_BENCH_RATIO_REAL("ExportBinary/1", "ExportBinaryRawWrite/1", "export: binary 2,000 gauges, ours/raw write");
 VANTIC_BENCH_RATIO_REAL("ExportBinary/10", "ExportBinaryRawWrite/10", "export: binary 20,000 gauges, ours/raw write");
 VANTIC_BENCH_RATIO_REAL("ExportPipeline/10", "ExportPipeline/1", "export: whole, 10x over 1x (ours alone)");

@@ -285,7 +285,14 @@ zarn::String checkTempFolder()
         }
     }
     text += subFolderProblem(sub);
-    if (!environment.canWriteToFolder(sub))
+    // The write probe stays out of a refused folder: through a link it would
+    // create a file wherever the link points, in another user's it would
+    // leave ours there.
+    const TempFolderEnvironment::Privacy privacy =
+        sub.empty() ? TempFolderEnvironment::Privacy::Missing : environment.folderPrivacy(sub);
+    const bool refused = privacy != TempFolderEnvironment::Privacy::Private &&
+                         privacy != TempFolderEnvironment::Privacy::Missing;
+    if (!refused && !environment.canWriteToFolder(sub))
         text += zarn::translate(u"Temporary folder is not writable.\n\n").str();
     const std::optional<uint64_t> free = environment.freeSpace(sub);
     if (!free)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "files/TempFolder.h"
@@ -36,6 +37,7 @@ public:
     std::optional<uint64_t> free = 50'000'000'000ULL;
     int drive = zarn::kDriveFixed;
     std::map<String, Privacy> privacy;
+    mutable std::vector<String> probed; // folders a file was written to
 
     String configuredBase() const override { return configured; }
     void setConfiguredBase(const String& folder) override { configured = folder; }
@@ -55,7 +57,11 @@ public:
             return it->second;
         return isDirectory(path) ? Privacy::Private : Privacy::Missing;
     }
-    bool canWriteToFolder(const String& folder) const override { return writable && isDirectory(folder); }
+    bool canWriteToFolder(const String& folder) const override
+    {
+        probed.push_back(folder);
+        return writable && isDirectory(folder);
+    }
     std::optional<uint64_t> freeSpace(const String&) const override { return free; }
     int driveType(const String&) const override { return drive; }
 
@@ -155,6 +161,7 @@ TEST_F(TempFolderCheckTest, AFolderOthersCanReachIsRefused)
         fake_->folders.insert(sub);
         fake_->privacy[sub] = c.privacy;
         EXPECT_EQ(checkTempFolder(), c.expected);
+        EXPECT_TRUE(fake_->probed.empty()) << "no probe file goes into a refused folder";
         EXPECT_EQ(tempSubFolderPath(), u"");
         EXPECT_EQ(tempFolderPath(), u"");
         try {

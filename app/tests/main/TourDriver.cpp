@@ -402,8 +402,6 @@ private:
         return nullptr;
     }
 
-    // Cancel as a user would: the dialog's Cancel (or No, or Close) button,
-    // else Escape in it.
     // The dialog no other open dialog stands on: the one the user answers.
     GtkWindow* innermostDialog() const
     {

@@ -79,8 +79,9 @@ private:
 
     // What references resolved to, by owner and number: open addressing
     // with the entries inline, so that a lookup costs one cache line rather
-    // than a walk of nodes. Stale entries are written over, and dropped
-    // when the table grows.
+    // than a walk of nodes. An owner's stale entry is written over when it
+    // is asked again; the others stay, counted as used, until the table
+    // grows and drops them.
     class ResolvedTable {
     public:
         bool find(const Item& owner, uint16_t rid, uint64_t revision, Item*& target) const noexcept;

@@ -108,11 +108,7 @@ void ColourPicker::setColour(const SmartColour& colour)
 {
     applyColour(colour);
     colour_.copyDefault(colour);
-    // A field without the focus keeps no selection: on GTK it would show
-    // highlighted, as if typing went there, and take the desktop's primary
-    // selection from whatever held it.
-    if (text_->HasFocus())
-        text_->SetSelection(-1, -1);
+    selectWholeWhileFocused(*text_);
 }
 
 void ColourPicker::applyColour(const SmartColour& colour)

@@ -468,8 +468,10 @@ void PropertyForm::layoutControls()
     } placed{placing_, outer};
     try {
         // Rows that come into view with a layout are made and placed too;
-        // a few rounds settle rows that were taller or shorter than thought.
-        for (int round = 0; round < 4; ++round) {
+        // a few rounds settle rows that were taller or shorter than thought,
+        // and the last one only places what the others made.
+        constexpr int kRounds = 5;
+        for (int round = 0; round < kRounds; ++round) {
             detachSizers();
             pendingRuns_.clear();
             if (groups_.empty()) {
@@ -480,7 +482,7 @@ void PropertyForm::layoutControls()
             }
             placeholder_->Hide();
             layoutGroups();
-            if (!makeShownRows())
+            if (round == kRounds - 1 || !makeShownRows())
                 break;
         }
     } catch (const std::exception& error) {

@@ -55,17 +55,6 @@ void showMultipleLook(ComboBox& combo);
 void showMultipleLook(SpinBox& spin);
 void showMultipleLook(AbstractKnobEdit& knob);
 
-// Selects the whole text of an edit that shows a value, so that typing
-// replaces it; only while the edit has the focus. Unfocused, GTK would show
-// the selection highlighted, as if keys went there, and hand it the desktop's
-// primary selection; an edit focused later by the keyboard is selected whole
-// by the toolkit, one clicked takes the caret where it was clicked.
-inline void selectWholeWhileFocused(wxTextCtrl& edit)
-{
-    if (edit.HasFocus())
-        edit.SetSelection(-1, -1);
-}
-
 // The writer: nothing for a property that died or expired; otherwise the
 // apply step, which compares with the stored value before it writes.
 template <typename P, typename T>
