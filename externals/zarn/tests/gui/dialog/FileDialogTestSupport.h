@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/modalhook.h>
+#include <wx/timer.h>
 
 #include "zarn/gui/wx/dialog/FileDialog.h"
 
@@ -102,18 +103,23 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         // Generous for a loaded machine (GTK's chooser reads its folder
         // asynchronously); only a failing test waits this long.
         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // Polls on a timer, not by posting calls back to back: a loop kept
+        // busy with posted calls starves GTK's lower-priority sources, among
+        // them the chooser's folder load, so the selection never took.
+        wxTimer poll;
     };
     auto state = std::make_shared<State>();
     state->seen = std::move(seen);
     state->answer = std::move(answer);
     state->other = other;
     auto step = std::make_shared<std::function<void()>>();
-    *step = [state, step] {
+    const auto again = [](State& s) { s.poll.StartOnce(20); };
+    *step = [state, step, again] {
         zarn::gui::wx::FileDialog* dialog = state->watch->running();
         if (dialog == nullptr) {
             // No dialog came: the test sees it unanswered.
             if (std::chrono::steady_clock::now() < state->deadline)
-                wxTheApp->CallAfter(*step);
+                again(*state);
             else
                 wxTheApp->CallAfter([step] { *step = nullptr; });
             return;
@@ -143,7 +149,7 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         }
         const bool ready = state->answer.button != wxID_OK || dialogHolds(*dialog, state->answer);
         if (!ready && now < state->deadline) {
-            wxTheApp->CallAfter(*step);
+            again(*state);
             return;
         }
         seen.answered = ready;
@@ -162,6 +168,12 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         // The loop that ran the steps is gone: let the closure go with it.
         wxTheApp->CallAfter([step] { *step = nullptr; });
     };
+    // The timer's handler holds the step weakly: the step owns the state,
+    // and the state the timer.
+    state->poll.Bind(wxEVT_TIMER, [weak = std::weak_ptr<std::function<void()>>(step)](wxTimerEvent&) {
+        if (auto s = weak.lock(); s && *s)
+            (*s)();
+    });
     wxTheApp->CallAfter(*step);
 }
 
