@@ -108,7 +108,7 @@ vantic_library(vantic_icon_render FOLDER resources/desktop INCLUDE "" SOURCES . 
 vantic_library(zarn_gui_wx FOLDER externals/zarn INCLUDE zarn/gui/wx SOURCES src/gui/wx TESTS tests/gui
   WX zarn_gui_wx
   CONCERNS core icons cache
-           support popup drag scroll button text grid combo code menu bars tabs splitter chart dialog
+           support popup drag scroll button text grid combo code menu bars tabs splitter chart dialog files
            values colours notify properties)
 
 # The data store.
