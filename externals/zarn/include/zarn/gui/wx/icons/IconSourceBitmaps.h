@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zarn/base/String.h"
+
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/IconSource.h"
 
@@ -22,6 +24,10 @@ public:
     // One source over bitmaps of several sizes: the narrowest is the base
     // (100 per cent), the others get the scale of their width.
     static Icon create(std::vector<wxBitmap> bitmaps);
+    // The desktop's icon of a file type (extension without its dot): the
+    // small picture at 100 per cent, the large one at its width's scale; an
+    // empty reference when there is neither.
+    static Icon create(const String& extension);
     // Orders bitmaps by width, ascending (invalid ones count as 0); equal
     // widths keep no defined order.
     static void sortByWidth(std::vector<wxBitmap>::iterator first, std::vector<wxBitmap>::iterator last);
