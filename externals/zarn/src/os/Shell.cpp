@@ -2,6 +2,8 @@
 #include "zarn/base/SystemPath.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -127,23 +129,49 @@ bool entryExists(const fs::path& p)
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-// Moves a file or folder, copying it across file systems.
+// Moves a file or folder, copying it across file systems; never replaces
+// what is at the target, also when it appears between check and move.
+// errno tells why it failed.
 bool moveEntry(const fs::path& from, const fs::path& to)
 {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (ec != std::errc::cross_device_link)
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the no-replace flag: the caller checked the
+        // target just before.
+        if (entryExists(to)) {
+            errno = EEXIST;
+            return false;
+        }
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return true;
+    }
+    if (errno != EXDEV)
         return false;
+    std::error_code ec;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove_all(to, ignored);
+        errno = ec.value();
         return false;
     }
     fs::remove_all(from, ec);
+    errno = ec.value();
     return !ec;
+}
+
+String quotedName(const fs::path& path)
+{
+    String name = fromUtf8(path.filename().native());
+    if (name.empty())
+        name = fromUtf8(path.native());
+    return u"\"" + name + u"\"";
+}
+
+String systemReason(int error)
+{
+    return fromUtf8(std::strerror(error));
 }
 
 } // namespace
@@ -261,34 +289,40 @@ bool deletePath(const String& path, bool toRecycleBin)
     return !ec;
 }
 
-bool shellTransfer(int kind, const std::vector<String>& sources, const std::vector<String>& destinations)
+std::vector<ShellTransferRefusal> shellTransferItems(int kind, const std::vector<String>& sources,
+                                                     const std::vector<String>& destinations)
 {
+    std::vector<ShellTransferRefusal> refused;
     if (sources.empty())
-        return true;
+        return refused;
     if (kind == shellop::kDelete) {
-        bool ok = true;
         for (const String& source : sources)
-            ok = deletePath(source, true) && ok;
-        return ok;
+            if (!deletePath(source, true))
+                refused.push_back({source, u"It could not be moved to the trash."});
+        return refused;
     }
     const bool onePerSource = destinations.size() > 1;
-    if (destinations.empty() || (onePerSource && destinations.size() != sources.size()))
-        return false;
+    if (destinations.empty() || (onePerSource && destinations.size() != sources.size())) {
+        for (const String& source : sources)
+            refused.push_back({source, u"No destination was given for it."});
+        return refused;
+    }
 
-    bool ok = true;
+    const char16_t* verb = kind == shellop::kMove ? u"moved" : kind == shellop::kRename ? u"renamed" : u"copied";
     for (size_t i = 0; i < sources.size(); ++i) {
-        const std::optional<std::string> sourcePath = systemPath(sources[i]);
+        const String& sourceText = sources[i];
+        const std::optional<std::string> sourcePath = systemPath(sourceText);
         const std::optional<std::string> destinationPath =
             systemPath(onePerSource ? destinations[i] : destinations.front());
         if (!sourcePath || !destinationPath) {
-            ok = false;
+            refused.push_back({sourceText, u"The path holds a NUL character."});
             continue;
         }
         const fs::path source(*sourcePath);
         const fs::path destination(*destinationPath);
         std::error_code ec;
         if (!entryExists(source)) {
-            ok = false;
+            refused.push_back({sourceText, quotedName(source) + u" no longer exists."});
             continue;
         }
 
@@ -308,18 +342,37 @@ bool shellTransfer(int kind, const std::vector<String>& sources, const std::vect
         }
 
         // Nobody can be asked here, so an existing target is left alone.
-        if (entryExists(target) || (fs::is_directory(source, ec) && isInside(target, source))) {
-            ok = false;
+        if (fs::is_directory(source, ec) && isInside(target, source)) {
+            refused.push_back({sourceText, quotedName(source) + u" cannot go into itself."});
+            continue;
+        }
+        if (entryExists(target)) {
+            refused.push_back({sourceText, quotedName(target) + u" already exists in " +
+                                               quotedName(target.parent_path()) + u"."});
             continue;
         }
         if (kind == shellop::kMove || kind == shellop::kRename) {
-            ok = moveEntry(source, target) && ok;
+            if (!moveEntry(source, target)) {
+                const int error = errno;
+                refused.push_back({sourceText, error == EEXIST
+                                                   ? quotedName(target) + u" already exists in " +
+                                                         quotedName(target.parent_path()) + u"."
+                                                   : quotedName(source) + u" could not be " + verb + u": " +
+                                                         systemReason(error) + u"."});
+            }
         } else {
             fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-            ok = !ec && ok;
+            if (ec)
+                refused.push_back({sourceText, quotedName(source) + u" could not be " + verb + u": " +
+                                                   fromUtf8(ec.message()) + u"."});
         }
     }
-    return ok;
+    return refused;
+}
+
+bool shellTransfer(int kind, const std::vector<String>& sources, const std::vector<String>& destinations)
+{
+    return shellTransferItems(kind, sources, destinations).empty();
 }
 
 bool shellMove(const String& path, const String& destination)

@@ -167,6 +167,44 @@ TEST_F(ShellTest, TransfersCopyMoveAndRename)
     EXPECT_TRUE(runs_.empty());
 }
 
+// Each item that was not done comes back with a reason naming it; the others
+// are done, and nothing in the way is replaced.
+TEST_F(ShellTest, RefusedItemsAreToldWithTheirReason)
+{
+    put("src/a.txt", "a");
+    put("src/b.txt", "b");
+    put("src/sub/c.txt", "c");
+    put("dest/b.txt", "kept");
+    struct Case {
+        const char* source;
+        const char* reason;
+    };
+    const std::vector<ShellTransferRefusal> refused =
+        shellTransferItems(shellop::kMove, {at("src/a.txt"), at("src/b.txt"), at("src/gone.txt"), at("src")},
+                           {at("dest"), at("dest"), at("dest"), at("src/sub")});
+    const std::vector<Case> expected = {
+        {"src/b.txt", "\"b.txt\" already exists in \"dest\"."},
+        {"src/gone.txt", "\"gone.txt\" no longer exists."},
+        {"src", "\"src\" cannot go into itself."},
+    };
+    ASSERT_EQ(refused.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(refused[i].source, at(expected[i].source));
+        EXPECT_EQ(toUtf8(refused[i].reason), expected[i].reason);
+    }
+    EXPECT_EQ(get("dest/a.txt"), "a") << "the free item went";
+    EXPECT_EQ(get("dest/b.txt"), "kept");
+    EXPECT_EQ(get("src/b.txt"), "b");
+    EXPECT_TRUE(exists("src/sub/c.txt"));
+
+    // A rename onto a name in use is refused the same way.
+    const auto renamed = shellTransferItems(shellop::kRename, {at("src/b.txt")}, {u"sub"});
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(toUtf8(renamed[0].reason), "\"sub\" already exists in \"src\".");
+    EXPECT_TRUE(shellTransferItems(shellop::kCopy, {}, {}).empty());
+    EXPECT_EQ(shellTransferItems(shellop::kCopy, {at("src/b.txt")}, {}).size(), 1u);
+}
+
 // The real runner: a started program gets the three standard streams and
 // nothing else this program opened.
 TEST(ShellRunnerTest, StartedProgramsInheritOnlyTheStandardStreams)

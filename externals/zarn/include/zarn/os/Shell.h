@@ -44,6 +44,15 @@ inline constexpr int kCopy = 4;
 // or one per source. Existing targets are never overwritten. An empty source
 // list succeeds at once; true when every item succeeded.
 bool shellTransfer(int kind, const std::vector<String>& sources, const std::vector<String>& destinations);
+
+// An item of a transfer that was not done, and why, in words for the user.
+struct ShellTransferRefusal {
+    String source;
+    String reason;
+};
+// shellTransfer, telling every item it did not do. Empty when all were done.
+std::vector<ShellTransferRefusal> shellTransferItems(int kind, const std::vector<String>& sources,
+                                                     const std::vector<String>& destinations);
 bool shellMove(const String& path, const String& destination);
 
 } // namespace zarn
