@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 // run that goes when the program ends.
 class ScalingFiles {
 public:
-    ScalingFiles() : folder_(fs::temp_directory_path() / ("scaling-bench-" + std::to_string(::getpid())))
+    ScalingFiles() : folder_(vantic::bench::scratchFolder("scaling-bench"))
     {
         fs::create_directories(folder_);
     }

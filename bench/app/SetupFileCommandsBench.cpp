@@ -37,7 +37,7 @@ const int kFileCommandsChannels = vantic::bench::scaled(2000, 50);
 fs::path fileCommandsFolder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("file-commands-bench-" + std::to_string(::getpid()));
+        fs::path d = vantic::bench::scratchFolder("file-commands-bench");
         fs::create_directories(d);
         return d;
     }();

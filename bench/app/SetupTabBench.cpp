@@ -49,7 +49,7 @@ struct SetupTabBenchDocument {
 
     SetupTabBenchDocument()
     {
-        const fs::path file = fs::temp_directory_path() / ("setuptab-bench-" + std::to_string(::getpid()) + ".zvs");
+        const fs::path file = vantic::bench::scratchFolder("setuptab") / "setuptab-bench.zvs";
         {
             Opalite5::Session session;
             OP5_ITEM item = Opalite5::appendItem(session.root(), EQUIP_VX24);

@@ -64,8 +64,7 @@ const UserSettingsBenchFiles& userSettingsBenchFiles(size_t keys)
     if (found != made.end())
         return found->second;
     UserSettingsBenchFiles files;
-    files.folder = fs::temp_directory_path() / ("vantic-bench-user-settings-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(keys));
+    files.folder = vantic::bench::scratchFolder("user-settings-" + std::to_string(keys));
     fs::create_directories(files.folder);
     zarn::Settings::setDefaultPath(zarn::fromUtf8((files.folder / "user_settings.xml").native()));
     files.input = (files.folder / "input.xml").native();

@@ -48,7 +48,7 @@ const int kAdded = vantic::bench::scaled(500, 20);
 fs::path folder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("channel-bench-" + std::to_string(::getpid()));
+        fs::path d = vantic::bench::scratchFolder("channel-bench");
         fs::create_directories(d);
         return d;
     }();

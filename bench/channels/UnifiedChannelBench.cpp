@@ -54,7 +54,7 @@ constexpr std::array<uint32_t, 10> kFilters{0x400, 0x800, 0x1, 0x2, 0x3, 0x404, 
 fs::path folder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("unified-channel-bench-" + std::to_string(::getpid()));
+        fs::path d = vantic::bench::scratchFolder("unified-channel-bench");
         fs::create_directories(d);
         return d;
     }();

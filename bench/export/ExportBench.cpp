@@ -93,8 +93,7 @@ ExportSetup& exportSetup(int times)
 
 std::string exportTempPath(const char* name)
 {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/vantic-bench-" + std::to_string(getpid()) + "-" + name;
+    return (vantic::bench::scratchFolder("export") / name).string();
 }
 
 void ExportFontTables(benchmark::State& state)

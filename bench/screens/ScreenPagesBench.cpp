@@ -50,7 +50,7 @@ constexpr double kSample = 1234.5678;
 fs::path folder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("screen-pages-bench-" + std::to_string(::getpid()));
+        fs::path d = vantic::bench::scratchFolder("screen-pages-bench");
         fs::create_directories(d);
         return d;
     }();

@@ -51,7 +51,7 @@ constexpr uint16_t kNameVid = 2100, kIdVid = 1029, kLongVid = 10100, kShortVid =
 fs::path folder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("setup-bench-" + std::to_string(::getpid()));
+        fs::path d = vantic::bench::scratchFolder("setup-bench");
         fs::create_directories(d);
         return d;
     }();

@@ -76,7 +76,7 @@ uint16_t editedPeriod(int edit)
 fs::path editFolder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("property-edit-bench-" + std::to_string(::getpid()));
+        fs::path d = vantic::bench::scratchFolder("property-edit-bench");
         fs::create_directories(d);
         return d;
     }();

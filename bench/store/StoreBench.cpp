@@ -119,7 +119,7 @@ const std::vector<Row>& rows()
 fs::path workFolder()
 {
     static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("op5bench-" + std::to_string(::getpid()));
+        fs::path p = vantic::bench::scratchFolder("op5bench");
         fs::create_directories(p);
         return p;
     }();

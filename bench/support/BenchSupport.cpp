@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
@@ -8,7 +9,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace vantic::bench {
 
@@ -165,6 +169,52 @@ bool smoke()
         return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
     }();
     return on;
+}
+
+namespace {
+
+class ScratchRoot {
+public:
+    ScratchRoot()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantic-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw Mismatch("no scratch folder could be made in " + pattern + ": " + std::strerror(errno));
+        path_ = pattern;
+    }
+    ~ScratchRoot()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchRoot(const ScratchRoot&) = delete;
+    ScratchRoot& operator=(const ScratchRoot&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::map<std::string, std::filesystem::path, std::less<>> folders;
+
+private:
+    std::filesystem::path path_;
+};
+
+ScratchRoot& scratchRoot()
+{
+    static ScratchRoot root;
+    return root;
+}
+
+} // namespace
+
+const std::filesystem::path& scratchFolder(std::string_view name)
+{
+    ScratchRoot& root = scratchRoot();
+    auto found = root.folders.find(name);
+    if (found == root.folders.end()) {
+        const std::filesystem::path folder = root.path() / std::string(name);
+        std::filesystem::create_directories(folder);
+        found = root.folders.emplace(std::string(name), folder).first;
+    }
+    return found->second;
 }
 
 void fair(benchmark::internal::Benchmark* bench)

@@ -12,8 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vantic::bench {
 
@@ -30,6 +32,11 @@ T scaled(T full, T tiny)
 // Five repetitions (one in a smoke run) reported as mean, median, min and
 // max; the program interleaves the repetitions of all cases at random.
 void fair(benchmark::internal::Benchmark* bench);
+
+// A folder of this run's own for a benchmark's files, made on first use: one
+// run's folders sit in a fresh folder of the temporary folder (never one an
+// earlier run left behind), which is removed when the program ends.
+const std::filesystem::path& scratchFolder(std::string_view name);
 
 // A case's result differs from its peer's, or a side is broken: the program
 // stops with an error.

@@ -63,7 +63,7 @@ struct TrackBenchFiles {
 
     TrackBenchFiles()
     {
-        folder = fs::temp_directory_path() / ("track-bench-" + std::to_string(::getpid()));
+        folder = vantic::bench::scratchFolder("track-bench");
         fs::create_directories(folder);
         large = write("large.kml", trackBenchKml(kTrackPoints));
         larger = write("larger.kml", trackBenchKml(10 * kTrackPoints));
