@@ -145,6 +145,8 @@ TEST_F(FileTreeModelTest, ANewModelShowsOnlyTheDesktopWithAnExpander)
     pump();
     EXPECT_EQ(names(model_.topNode()), (std::vector<String>{u"Docs", ShellPath(String(u"/")).displayName()}));
     EXPECT_EQ(model_.rowCount(desktop), 2);
+    for (const NodePtr& child : model_.topNode()->children())
+        EXPECT_TRUE(child->value.icon.isEmpty() && child->value.openIcon.isEmpty()) << "no picture made unasked";
 }
 
 TEST_F(FileTreeModelTest, ModelCellsOfTheSingleColumn)
@@ -174,6 +176,7 @@ TEST_F(FileTreeModelTest, ModelCellsOfTheSingleColumn)
         EXPECT_EQ(model_.pathOf(c.index).isEmpty(), !c.desktop);
         EXPECT_FALSE(model_.setValue(c.index, kDisplayRole, Variant(String(u"x"))));
     }
+    EXPECT_EQ(model_.createEditor(nullptr, model_, desktop, Variant(), nullptr), nullptr) << "names are not edited";
     test::ModelSignalRecorder recorder(model_);
     model_.setText(desktop, kDisplayRole, u"Renamed");
     model_.setText(none, kDisplayRole, u"Renamed");
