@@ -361,16 +361,18 @@ TEST_F(FileTreeModelTest, RefreshMergesIntoTheNodesItHas)
 
     fs::remove_all(docs("b"));
     folder("0new/inside");
+    folder("a/a3");
     test::ModelSignalRecorder recorder(model_);
     model_.refresh();
+    EXPECT_EQ(manual().scheduledCount(), 2u) << "one repaint call for the whole merge, and the pass";
     pump();
     const std::vector<std::string> events = recorder.take();
     std::vector<std::string> rows;
     for (const std::string& event : events)
         if (event.rfind("selection", 0) != 0)
             rows.push_back(event);
-    EXPECT_EQ(rows, (std::vector<std::string>{"inserted(0:0,3,3)", "removed(0:0,1,1)"}))
-        << "the new folder is appended, then the vanished one removed";
+    EXPECT_EQ(rows, (std::vector<std::string>{"inserted(0:0,3,3)", "removed(0:0,1,1)", "inserted(0:0,2,2)"}))
+        << "the new folder is appended, then the vanished one removed, then the next loaded folder merged";
 
     EXPECT_EQ(names(documents), (std::vector<String>{u"a", u"c", u"0new"})) << "new folders go to the end";
     EXPECT_EQ(documents->child(0), a.get()) << "the same node objects stay";
@@ -378,6 +380,7 @@ TEST_F(FileTreeModelTest, RefreshMergesIntoTheNodesItHas)
     EXPECT_EQ(b->parentNode(), nullptr) << "the vanished folder's node is detached";
     EXPECT_EQ(a->child(0), a1.get());
     EXPECT_EQ(a->child(1), a2.get());
+    EXPECT_EQ(names(a.get()), (std::vector<String>{u"a1", u"a2", u"a3"}));
     EXPECT_TRUE(a->value.childrenKnown);
     EXPECT_TRUE(a1->value.childrenKnown) << "loaded folders stay loaded";
     EXPECT_EQ(names(a1.get()), (std::vector<String>{u"deep"}));
@@ -388,7 +391,7 @@ TEST_F(FileTreeModelTest, RefreshMergesIntoTheNodesItHas)
     fs::remove_all(docs("a/a1"));
     model_.refresh();
     pump();
-    EXPECT_EQ(a->childCount(), 1);
+    EXPECT_EQ(names(a.get()), (std::vector<String>{u"a2", u"a3"}));
     EXPECT_EQ(a->child(0), a2.get());
 }
 
