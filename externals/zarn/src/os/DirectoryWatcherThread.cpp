@@ -34,10 +34,6 @@ DirectoryWatcherThread::DirectoryWatcherThread(std::shared_ptr<InotifyCalls> cal
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0)
         logging::error("Directory watcher: no wake event (", std::strerror(errno), "); folders cannot be watched");
-    levelFd_ = calls_->init();
-    if (levelFd_ < 0)
-        logging::error("Directory watcher: no inotify instance for single folders (", std::strerror(errno),
-                       "); such folders cannot be watched");
 }
 
 DirectoryWatcherThread::~DirectoryWatcherThread()
@@ -175,6 +171,11 @@ void DirectoryWatcherThread::purge(std::vector<std::shared_ptr<Entry>>& dropped)
 
 void DirectoryWatcherThread::requestStop()
 {
+    wake();
+}
+
+void DirectoryWatcherThread::wake()
+{
     if (wakeFd_ < 0)
         return;
     const uint64_t one = 1;
@@ -185,9 +186,15 @@ void DirectoryWatcherThread::requestStop()
 void DirectoryWatcherThread::run()
 {
     setThreadName(u"DirWatcher");
-    pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {notifier_.fd(), POLLIN, 0}, {levelFd_, POLLIN, 0}};
+    pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {notifier_.fd(), POLLIN, 0}, {-1, POLLIN, 0}};
     int loggedError = 0;
+    bool levelFailed = false;
     while (isRunning()) {
+        {
+            // The one-level instance is made by the first such watch.
+            std::lock_guard lock(mutex_);
+            fds[2].fd = levelFailed ? -1 : levelFd_;
+        }
         const int ready = ::poll(fds, 3, -1);
         if (ready < 0) {
             const int error = errno;
@@ -218,7 +225,7 @@ void DirectoryWatcherThread::run()
         } else if ((fds[2].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             logging::error("Directory watcher: the inotify instance of single folders failed; their changes are no "
                            "longer seen");
-            fds[2].fd = -1;
+            levelFailed = true;
         }
     }
 }
@@ -261,6 +268,16 @@ void DirectoryWatcherThread::retire(const std::vector<uint64_t>& gone)
 
 bool DirectoryWatcherThread::addLevelWatch(Entry& entry)
 {
+    if (levelFd_ < 0 && !levelInitFailed_) {
+        levelFd_ = calls_->init();
+        if (levelFd_ < 0) {
+            levelInitFailed_ = true;
+            logging::error("Directory watcher: no inotify instance for single folders (", std::strerror(errno),
+                           "); such folders cannot be watched");
+        } else {
+            wake();  // the loop waits on it from now on
+        }
+    }
     if (levelFd_ < 0)
         return false;
     const std::string path = toUtf8(fromStdWString(entry.path));

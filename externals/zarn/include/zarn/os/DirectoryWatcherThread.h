@@ -106,6 +106,8 @@ private:
     void removeLevelWatch(Entry& entry);
     void processLevelChanges();
     void retire(const std::vector<uint64_t>& gone);
+    // Ends the loop's wait.
+    void wake();
     // Takes out the entries nobody listens to any more; the caller destroys
     // them once the lock is released (their slots may run arbitrary code).
     void purge(std::vector<std::shared_ptr<Entry>>& dropped);
@@ -116,9 +118,11 @@ private:
     int wakeFd_ = -1;
     std::shared_ptr<InotifyCalls> calls_;
     DirectoryTreeNotifier notifier_;
-    // The instance of the one-level watches, and the entries of each watch
-    // (two spellings of one folder share the kernel's watch).
+    // The instance of the one-level watches (made by the first of them), and
+    // the entries of each watch (two spellings of one folder share the
+    // kernel's watch).
     int levelFd_ = -1;
+    bool levelInitFailed_ = false;
     std::unordered_map<int, std::vector<uint64_t>> levelOwners_;
     std::vector<char> levelBuffer_;
     // In registration order.

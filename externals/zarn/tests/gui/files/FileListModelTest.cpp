@@ -266,6 +266,32 @@ TEST_F(FileListModelTest, SizeIsInWholeKilobytesAndEmptyForFolders)
     EXPECT_EQ(model.text(ModelIndex(rowNamed(model, "folder"), 1), kDisplayRole), u"");
 }
 
+TEST_F(FileListModelTest, TypeIsTheDesktopsTypeName)
+{
+    writeBytes("noextension", 1);
+    makeDirs("folder");
+    FileListModel model;
+    model.setColumns({FileListColumn::Name, FileListColumn::Type});
+    model.setMode(FileListModel::kFoldersAndFiles);
+    model.setFolder(folder());
+    settle(model);
+    const int file = rowNamed(model, "noextension");
+    const int sub = rowNamed(model, "folder");
+    ASSERT_GE(file, 0);
+    ASSERT_GE(sub, 0);
+    EXPECT_EQ(model.text(ModelIndex(file, 1), kDisplayRole), u"File");
+    EXPECT_EQ(model.text(ModelIndex(sub, 1), kDisplayRole), u"Folder");
+    EXPECT_EQ(model.value(ModelIndex(sub, 1), kSortRole).toString(), u"Folder");
+    EXPECT_EQ(model.entry(sub)->typeName, u"Folder");
+    // The name column's texts by role.
+    EXPECT_EQ(model.text(ModelIndex(sub, 0), kToolTipRole), at("folder"));
+    EXPECT_EQ(model.text(ModelIndex(sub, 0), kEditRole), u"folder");
+    EXPECT_EQ(model.text(ModelIndex(sub, 0), kDescriptionRole), u"");
+    EXPECT_EQ(model.text(ModelIndex(model.rowCount(), 0), kDisplayRole), u"");
+    EXPECT_EQ(model.text(ModelIndex(sub, 2), kDisplayRole), u"");
+    EXPECT_EQ(model.flags(ModelIndex(file, 0)), ModelFlag::Enabled | ModelFlag::Editable);
+}
+
 TEST_F(FileListModelTest, NameSortValuesPutFoldersFirst)
 {
     writeBytes("Alpha", 1);
