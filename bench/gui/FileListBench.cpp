@@ -120,22 +120,26 @@ public:
     // `point` items, and waits until the second folder's rows are there.
     void listSwitching(const std::string& first, const std::string& second, std::size_t point)
     {
-        std::mutex mutex;
-        std::condition_variable reached;
-        bool passed = false;
-        std::size_t items = 0;
-        model_.listingThread().setItemHook([&](int) {
-            std::lock_guard lock(mutex);
-            if (++items == point) {
-                passed = true;
-                reached.notify_all();
+        // Shared with the hook: a listing keeps the hook it started with.
+        struct Passing {
+            std::mutex mutex;
+            std::condition_variable reached;
+            bool passed = false;
+            std::size_t items = 0;
+        };
+        const auto passing = std::make_shared<Passing>();
+        model_.listingThread().setItemHook([passing, point](int) {
+            std::lock_guard lock(passing->mutex);
+            if (++passing->items == point) {
+                passing->passed = true;
+                passing->reached.notify_all();
             }
         });
         const int before = resets_;
         model_.setFolder(zarn::ShellPath(zarn::fromUtf8(first)));
         {
-            std::unique_lock lock(mutex);
-            reached.wait(lock, [&] { return passed; });
+            std::unique_lock lock(passing->mutex);
+            passing->reached.wait(lock, [&] { return passing->passed; });
         }
         model_.setFolder(zarn::ShellPath(zarn::fromUtf8(second)));
         waitForRows(before);
@@ -160,13 +164,18 @@ public:
     const zarn::ShellPath& folder() const { return model_.folder(); }
 
 private:
+    // Until the rows have changed and nothing more is being listed or waits
+    // for the GUI thread: then the rows are the last request's.
     void waitForRows(int resetsBefore)
     {
         while (true) {
             const uint64_t seen = server().postGeneration();
-            server().manualDispatcher().pump();
-            if (resets_ > resetsBefore)
+            const std::size_t ran = server().manualDispatcher().pump();
+            if (resets_ > resetsBefore && ran == 0 && model_.listingThread().waitUntilIdle(std::chrono::milliseconds(0)) &&
+                server().manualDispatcher().scheduledCount() == 0)
                 return;
+            if (ran != 0)
+                continue;
             vantic::bench::require(server().waitForPost(seen, std::chrono::seconds(60)),
                                    "the file list model announced no listing within a minute");
         }

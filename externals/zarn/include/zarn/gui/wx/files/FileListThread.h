@@ -39,7 +39,8 @@ public:
     // true when so. For tests and benchmarks, which must know that a listing
     // ended without a result.
     bool waitUntilIdle(std::chrono::milliseconds limit);
-    // Tests hold a listing between two items with this; empty for none.
+    // Tests hold a listing between two items with this; empty for none. A
+    // listing keeps the hook it started with.
     void setItemHook(ItemHook hook);
 
     // The finished listing's request id, delivered on the GUI thread.
