@@ -460,6 +460,7 @@ TEST_F(FileListModelTest, RenameRefusesBadAndTakenNamesAndListsAgain)
         {u"..", "'.' and '..'"},
         {u"", "empty"},
     };
+    const String withNul(u"a\0b", 3);
     Notices notices(model);
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(String(c.name)));
@@ -474,6 +475,7 @@ TEST_F(FileListModelTest, RenameRefusesBadAndTakenNamesAndListsAgain)
         EXPECT_EQ(get("a.txt"), "mine");
         EXPECT_EQ(get("b.txt"), "theirs");
     }
+    EXPECT_THAT(toUtf8(model.rename(item, withNul)), HasSubstr("NUL"));
 
     EXPECT_EQ(model.rename(item, u"c.txt"), u"");
     settle(model);

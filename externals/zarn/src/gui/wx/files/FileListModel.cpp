@@ -370,8 +370,10 @@ String FileListModel::rename(const ShellPath& path, const String& newName)
 
     if (newName.empty()) {
         result = translate(u"Cannot rename '%0': the new name is empty.").arg(oldName);
-    } else if (newName.find(u'/') != String::npos || newName.find(u'\0') != String::npos) {
+    } else if (newName.find(u'/') != String::npos) {
         result = translate(u"Cannot rename '%0' to '%1': a name cannot contain '/'.").arg(oldName).arg(newName);
+    } else if (newName.find(u'\0') != String::npos) {
+        result = translate(u"Cannot rename '%0': a name cannot contain a NUL character.").arg(oldName);
     } else if (newName == u"." || newName == u"..") {
         result = translate(u"Cannot rename '%0' to '%1': '.' and '..' are not names of items.")
                      .arg(oldName)
