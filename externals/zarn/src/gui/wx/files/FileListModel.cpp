@@ -91,6 +91,8 @@ String refusalReason(const std::string& source, const std::string& target, int e
 
 FileListModel::FileListModel(wxWindow* owner) : d_(std::make_unique<FileListModelPrivate>(owner))
 {
+    iconCache_.max_load_factor(1.0f);
+    iconCache_.rehash(8);
     d_->thread.done.connect(this, &FileListModel::onListingDone);
     d_->thread.start();
 }
