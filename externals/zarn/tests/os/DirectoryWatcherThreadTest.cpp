@@ -283,5 +283,79 @@ TEST_F(DirectoryWatcherThreadTest, QueueOverflowGivesOneNoticePerFolder)
     EXPECT_EQ(inB.paths.size(), 1u);
 }
 
+TEST_F(DirectoryWatcherThreadTest, OneLevelWatchSeesTheFolderButNotItsSubFolders)
+{
+    makeDirs("root/a/b");
+    useFaultyCalls();
+    Calls level;
+    Calls tree;
+    ASSERT_TRUE(DirectoryWatcherThread::watchOneLevel(holder, at("root"), level.callback()).isConnected());
+    // The folder alone is watched, however deep the tree below.
+    EXPECT_EQ(calls->added.size(), 1u);
+    ASSERT_TRUE(DirectoryWatcherThread::watch(holder, at("root"), tree.callback()).isConnected());
+    EXPECT_EQ(holder->entryCount(), 2u);
+
+    // The whole tree's watch tells when the worker has read the change.
+    change("root/a/b/deep");
+    ASSERT_TRUE(pumpUntil([&] { return tree.paths.size() == 1; }));
+    change("root/direct");
+    ASSERT_TRUE(pumpUntil([&] { return tree.paths.size() == 2 && level.paths.size() == 1; }));
+    pump();
+    EXPECT_THAT(level.paths, ElementsAre(at("root")));
+}
+
+TEST_F(DirectoryWatcherThreadTest, OneLevelBurstOfChangesIsOneNotification)
+{
+    makeDirs("root");
+    useFaultyCalls();
+    Calls seen;
+    ASSERT_TRUE(DirectoryWatcherThread::watchOneLevel(holder, at("root"), seen.callback()).isConnected());
+
+    calls->closeGate();
+    for (int i = 0; i < 40; ++i)
+        touch("root/file" + std::to_string(i));
+    calls->openGate();
+    ASSERT_TRUE(pumpUntil([&] { return !seen.paths.empty(); }));
+    // The worker has finished with what it read once it lets go of its lock.
+    EXPECT_EQ(holder->entryCount(), 1u);
+    pump();
+    EXPECT_EQ(seen.paths.size(), 1u);
+}
+
+TEST_F(DirectoryWatcherThreadTest, OneLevelWatchOfAGoneFolderNotifiesOnceAndEnds)
+{
+    makeDirs("root");
+    useFaultyCalls();
+    Calls seen;
+    ASSERT_TRUE(DirectoryWatcherThread::watchOneLevel(holder, at("root"), seen.callback()).isConnected());
+    EXPECT_FALSE(DirectoryWatcherThread::watchOneLevel(holder, at("missing"), seen.callback()).isConnected());
+    EXPECT_EQ(holder->entryCount(), 1u);
+
+    calls->closeGate();
+    fs::remove_all(dir() / "root");
+    calls->openGate();
+    ASSERT_TRUE(pumpUntil([&] { return !seen.paths.empty(); }));
+    EXPECT_EQ(holder->entryCount(), 0u);
+    pump();
+    EXPECT_THAT(seen.paths, ElementsAre(at("root")));
+}
+
+TEST_F(DirectoryWatcherThreadTest, OneLevelFolderWithoutSubscribersIsUnwatchedAtTheNextWatch)
+{
+    makeDirs("a");
+    makeDirs("b");
+    useFaultyCalls();
+    Calls seen;
+    SignalConnection first = DirectoryWatcherThread::watchOneLevel(holder, at("a"), seen.callback());
+    SignalConnection second = DirectoryWatcherThread::watchOneLevel(holder, at("a"), seen.callback());
+    EXPECT_EQ(holder->entryCount(), 1u);
+    first.disconnect();
+    second.disconnect();
+    DirectoryWatcherThread::watchOneLevel(holder, at("b"), seen.callback());
+    EXPECT_EQ(holder->entryCount(), 1u);
+    ASSERT_EQ(calls->added.size(), 2u);
+    EXPECT_THAT(calls->removed, ElementsAre(calls->added[0]));
+}
+
 } // namespace
 } // namespace zarn

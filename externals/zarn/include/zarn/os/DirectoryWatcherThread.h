@@ -1,5 +1,6 @@
 #pragma once
-// Tells the GUI thread when something changes inside a folder or below it. One
+// Tells the GUI thread when something changes inside a folder or below it, or
+// (the one-level form) inside the folder itself only. One
 // worker thread serves any number of folders, each with any number of
 // subscribers; changes reach the subscribers through the message-delegate
 // queue, once per burst: changes made while a notification is still queued are
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zarn/base/GuardedObject.h"
@@ -28,12 +30,19 @@ public:
     // queued keeps its entry alive, so its delivery never meets a freed one.
     class Entry : public GuardedObject {
     public:
-        Entry(std::wstring path, uint64_t id) : path(std::move(path)), id(id) {}
+        Entry(std::wstring path, uint64_t id, bool oneLevel = false)
+            : path(std::move(path)), id(id), oneLevel(oneLevel)
+        {
+        }
 
         // The folder, spelled as at its first registration.
         const std::wstring path;
         // The entry's tree in the watcher's notifier.
         const uint64_t id;
+        // Only the folder itself is watched, not its sub-folders.
+        const bool oneLevel;
+        // The kernel's watch of a one-level entry; -1 when none.
+        int levelWd = -1;
         // 1 while a notification for this entry is queued and not yet delivered.
         std::atomic<int32_t> pending{0};
         // Set when the watcher stops: a notification still queued does nothing.
@@ -65,6 +74,15 @@ public:
                                   Callback callback, const GuardedObject* guard = nullptr);
     static SignalConnection watch(std::unique_ptr<DirectoryWatcherThread>& holder, const String& path,
                                   Callback callback, const GuardedObject* guard = nullptr);
+    // The same for changes of the folder's own entries only (made, removed,
+    // renamed, written, attributes): one kernel watch however large the tree
+    // below, so that folders such as "/" or the home folder can be followed.
+    // A folder watched both ways has an entry for each.
+    static SignalConnection watchOneLevel(std::unique_ptr<DirectoryWatcherThread>& holder,
+                                          const std::wstring& path, Callback callback,
+                                          const GuardedObject* guard = nullptr);
+    static SignalConnection watchOneLevel(std::unique_ptr<DirectoryWatcherThread>& holder, const String& path,
+                                          Callback callback, const GuardedObject* guard = nullptr);
     // Stops and deletes the holder's watcher, if any, and empties the holder.
     static void destroy(std::unique_ptr<DirectoryWatcherThread>& holder);
 
@@ -80,7 +98,16 @@ protected:
     void requestStop() override;
 
 private:
-    SignalConnection subscribe(const std::wstring& path, Callback callback, const GuardedObject* guard);
+    static DirectoryWatcherThread& started(std::unique_ptr<DirectoryWatcherThread>& holder);
+    SignalConnection subscribe(const std::wstring& path, Callback callback, const GuardedObject* guard,
+                               bool oneLevel);
+    // The one-level watches, apart from the notifier's trees. Under the lock.
+    bool addLevelWatch(Entry& entry);
+    void removeLevelWatch(Entry& entry);
+    void processLevelChanges();
+    void retire(const std::vector<uint64_t>& gone);
+    // Ends the loop's wait.
+    void wake();
     // Takes out the entries nobody listens to any more; the caller destroys
     // them once the lock is released (their slots may run arbitrary code).
     void purge(std::vector<std::shared_ptr<Entry>>& dropped);
@@ -89,7 +116,15 @@ private:
 
     mutable std::mutex mutex_;
     int wakeFd_ = -1;
+    std::shared_ptr<InotifyCalls> calls_;
     DirectoryTreeNotifier notifier_;
+    // The instance of the one-level watches (made by the first of them), and
+    // the entries of each watch (two spellings of one folder share the
+    // kernel's watch).
+    int levelFd_ = -1;
+    bool levelInitFailed_ = false;
+    std::unordered_map<int, std::vector<uint64_t>> levelOwners_;
+    std::vector<char> levelBuffer_;
     // In registration order.
     std::vector<std::shared_ptr<Entry>> entries_;
     // Entries whose folder went; released on the GUI thread, which alone may
