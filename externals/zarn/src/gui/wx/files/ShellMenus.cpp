@@ -14,17 +14,18 @@ namespace zarn {
 
 namespace {
 
-void showProblems(wxWindow* window, const std::vector<String>& problems)
+// One box, without a parent, for all failures of a command.
+void showProblems(const std::vector<String>& problems)
 {
     if (problems.empty())
         return;
     String text;
     for (const String& problem : problems)
         text += text.empty() ? problem : u"\n" + problem;
-    gui::wx::messageBoxOrQueue(text, window);
+    gui::wx::messageBoxOrQueue(text, nullptr);
 }
 
-bool putOnClipboard(wxWindow* window, const std::vector<String>& paths, bool cut)
+bool putOnClipboard(const std::vector<String>& paths, bool cut)
 {
     std::vector<std::string> raw;
     raw.reserve(paths.size());
@@ -32,11 +33,11 @@ bool putOnClipboard(wxWindow* window, const std::vector<String>& paths, bool cut
         raw.push_back(toUtf8(path));
     if (gui::wx::writeClipboardFiles(raw, cut))
         return true;
-    showProblems(window, {translate(u"The files could not be put on the clipboard: it could not be opened.").str()});
+    showProblems({translate(u"The files could not be put on the clipboard: it could not be opened.").str()});
     return false;
 }
 
-void paste(wxWindow* window, const String& folder, bool asLinks)
+void paste(const String& folder, bool asLinks)
 {
     const gui::wx::ClipboardFileList clipboard = gui::wx::readClipboardFiles();
     std::vector<String> problems;
@@ -50,7 +51,7 @@ void paste(wxWindow* window, const String& folder, bool asLinks)
         if (moved)
             gui::wx::clearClipboardFiles();
     }
-    showProblems(window, problems);
+    showProblems(problems);
 }
 
 // wxDefaultPosition pops the menu up at the pointer.
@@ -93,7 +94,7 @@ unsigned pasteEffects(const ShellNode& folder)
     return pasteEffects(gui::wx::readClipboardFiles(), path);
 }
 
-bool runShellItemsCommand(wxWindow* window, int id, const std::vector<String>& paths, IRename* renameHandler,
+bool runShellItemsCommand(wxWindow*, int id, const std::vector<String>& paths, IRename* renameHandler,
                           int row)
 {
     std::vector<String> problems;
@@ -110,7 +111,7 @@ bool runShellItemsCommand(wxWindow* window, int id, const std::vector<String>& p
         return false;
     case shellcmd::kCopy:
     case shellcmd::kCut:
-        putOnClipboard(window, paths, id == shellcmd::kCut);
+        putOnClipboard(paths, id == shellcmd::kCut);
         break;
     case shellcmd::kMoveToTrash:
         trashShellItems(paths, problems);
@@ -118,19 +119,19 @@ bool runShellItemsCommand(wxWindow* window, int id, const std::vector<String>& p
     default:
         return false;
     }
-    showProblems(window, problems);
+    showProblems(problems);
     return true;
 }
 
-void runShellBackgroundCommand(wxWindow* window, int id, const String& folder)
+void runShellBackgroundCommand(wxWindow*, int id, const String& folder)
 {
     std::vector<String> problems;
     switch (id) {
     case MENU_ID_PASTE:
-        paste(window, folder, false);
+        paste(folder, false);
         return;
     case MENU_ID_PASTE_SHORTCUT:
-        paste(window, folder, true);
+        paste(folder, true);
         return;
     case shellcmd::kNewFolder:
         createNewFolder(folder, problems);
@@ -145,7 +146,7 @@ void runShellBackgroundCommand(wxWindow* window, int id, const String& folder)
     default:
         return;
     }
-    showProblems(window, problems);
+    showProblems(problems);
 }
 
 bool showShellItemsMenu(wxWindow* window, const std::vector<String>& paths, const wxPoint& point,
@@ -189,7 +190,7 @@ bool showShellBackgroundMenu(wxWindow* window, const ShellNode& folder, const wx
     return true;
 }
 
-bool invokeShellVerb(wxWindow* window, const ShellNode& node, const char* verb, const wxPoint&)
+bool invokeShellVerb(wxWindow*, const ShellNode& node, const char* verb, const wxPoint&)
 {
     const String path = node.path();
     if (verb == nullptr || path.empty())
@@ -217,11 +218,11 @@ bool invokeShellVerb(wxWindow* window, const ShellNode& node, const char* verb, 
                 gui::wx::clearClipboardFiles();
         }
     } else if (is("copy") || is("cut")) {
-        ok = putOnClipboard(window, {path}, is("cut"));
+        ok = putOnClipboard({path}, is("cut"));
     } else if (is("delete")) {
         ok = trashShellItems({path}, problems);
     }
-    showProblems(window, problems);
+    showProblems(problems);
     return ok;
 }
 
