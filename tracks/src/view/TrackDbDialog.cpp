@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
-#include <wx/mimetype.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
 
@@ -23,7 +22,7 @@
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/grid/AbstractBitmapGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
-#include "zarn/gui/wx/icons/IconSourceFixed.h"
+#include "zarn/gui/wx/icons/IconSourceBitmaps.h"
 #include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
@@ -45,25 +44,6 @@ const String kTrackDbGeometryKey = u"TrackDbDialog/geometry";
 zarn::gui::wx::Icon trackDbThemedIcon(const char16_t* name)
 {
     return zarn::gui::wx::Icon(zarn::findThemedResource(String(name)).source());
-}
-
-// The desktop's icon for KML files, when it has one.
-zarn::gui::wx::Icon kmlFileTypeIcon()
-{
-    std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension("kml"));
-    wxIconLocation location;
-    if (!type || !type->GetIcon(&location) || !location.IsOk())
-        return {};
-    wxIcon icon(location);
-    if (!icon.IsOk())
-        return {};
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(icon);
-    if (!bitmap.IsOk())
-        return {};
-    // Desktop themes hand out large pictures; the button shows a small one.
-    return zarn::gui::wx::Icon(
-        zarn::gui::wx::IconSourceFixed::create(zarn::gui::wx::scaleBitmapInside(bitmap, wxSize(16, 16))));
 }
 
 void trackDbDeclareHelp(const std::string& name, const char16_t* tip, wxWindow* window)
@@ -142,7 +122,8 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
 
     checkAll_ = new wxCheckBox(this, wxID_ANY, toWx(zarn::translate(u"Check All / None").str()), wxDefaultPosition,
                                wxDefaultSize, wxCHK_3STATE);
-    openFile_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Open File").str(), kmlFileTypeIcon());
+    openFile_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Open File").str(),
+                                          zarn::gui::wx::IconSourceBitmaps::create(u"kml"));
     explore_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Explore").str(),
                                          trackDbThemedIcon(u"folder-open.png"));
     readDisplay_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Read Display").str(),

@@ -296,6 +296,8 @@ String normalisePathText(const String& text)
     return makePreferred(out);
 }
 
+String normalizePathText(const String& text) { return normalisePathText(text); }
+
 String rootPath(const String& path)
 {
     // "//server/..." keeps its network root name, as the path rules allow.

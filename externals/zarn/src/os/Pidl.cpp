@@ -65,6 +65,91 @@ const uint8_t* lastItem(const uint8_t* list) noexcept
 
 } // namespace pidl
 
+std::size_t idListSize(const uint8_t* list) noexcept { return list == nullptr ? 2 : pidl::size(list); }
+
+std::size_t idListCount(const uint8_t* list) noexcept { return pidl::itemCount(list); }
+
+bool idListHasParent(const uint8_t* list) noexcept { return idListCount(list) > 1; }
+
+const uint8_t* idListLast(const uint8_t* list) noexcept
+{
+    const uint8_t* last = pidl::lastItem(list);
+    return last != nullptr ? last : list;
+}
+
+const uint8_t* idListNext(const uint8_t* item) noexcept
+{
+    if (item == nullptr)
+        return nullptr;
+    const uint16_t count = countAt(item);
+    return count == 0 ? item : item + count;
+}
+
+const uint8_t* idListNextOrNull(const uint8_t* item) noexcept
+{
+    const uint8_t* next = idListNext(item);
+    return next == nullptr || countAt(next) == 0 ? nullptr : next;
+}
+
+uint8_t* idListAlloc(std::size_t bytes) noexcept { return static_cast<uint8_t*>(std::calloc(1, bytes == 0 ? 1 : bytes)); }
+
+uint8_t* idListClone(const uint8_t* list) noexcept
+{
+    if (list == nullptr)
+        return nullptr;
+    const std::size_t bytes = pidl::size(list);
+    uint8_t* copy = idListAlloc(bytes);
+    if (copy != nullptr)
+        std::memcpy(copy, list, bytes);
+    return copy;
+}
+
+uint8_t* idListCombine(const uint8_t* first, const uint8_t* second) noexcept
+{
+    if (first == nullptr)
+        return idListClone(second);
+    const std::size_t head = pidl::size(first) - 2;
+    const std::size_t tail = idListSize(second);
+    uint8_t* combined = idListAlloc(head + tail);
+    if (combined == nullptr)
+        return nullptr;
+    std::memcpy(combined, first, head);
+    if (second != nullptr)
+        std::memcpy(combined + head, second, tail);  // a null second leaves the zeroed terminator
+    return combined;
+}
+
+uint8_t* idListParent(const uint8_t* list) noexcept
+{
+    uint8_t* copy = idListClone(list);
+    if (copy == nullptr)
+        return nullptr;
+    const uint8_t* last = pidl::lastItem(copy);
+    if (last != nullptr)
+        putCount(copy + (last - copy), 0);
+    return copy;
+}
+
+void idListFree(uint8_t* list) noexcept
+{
+    if (list != nullptr)
+        std::free(list);
+}
+
+Pidl Pidl::adopt(uint8_t* list) noexcept
+{
+    Pidl held;
+    held.list_ = list;
+    return held;
+}
+
+uint8_t* Pidl::release() noexcept
+{
+    uint8_t* list = list_;
+    list_ = nullptr;
+    return list;
+}
+
 Pidl& Pidl::operator=(const Pidl& other)
 {
     if (this != &other)

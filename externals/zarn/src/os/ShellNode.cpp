@@ -82,23 +82,35 @@ bool isPlainName(std::string_view name)
 
 } // namespace
 
-ShellNode::ShellNode(const Pidl& absolute) { bindTo(absolute); }
-
-ShellNode::ShellNode(const String& pathText)
+bool parsePathToIdList(const String& text, Pidl& out)
 {
-    const std::string text = toUtf8(pathText);
-    if (text.empty() || text.front() != '/' || text.find('\0') != std::string::npos)
-        return;
-    const fs::path normal = fs::path(text).lexically_normal();
-    if (!entryExists(normal.native()))
-        return;
+    const std::string normal = toUtf8(normalizePathText(text));
+    if (normal.empty()) {
+        out.free();
+        return true;
+    }
+    if (normal.front() != '/' || normal.find('\0') != std::string::npos)
+        return false;
+    const fs::path lexical = fs::path(normal).lexically_normal();
+    if (!entryExists(lexical.native()))
+        return false;
     std::vector<std::string> parts;
-    for (const fs::path& part : normal.relative_path())
+    for (const fs::path& part : lexical.relative_path())
         if (!part.empty())
             parts.push_back(part.native());
     std::vector<std::string_view> items{kFileSystemItem};
     items.insert(items.end(), parts.begin(), parts.end());
-    bindTo(Pidl::fromItems(items));
+    out = Pidl::fromItems(items);
+    return true;
+}
+
+ShellNode::ShellNode(const Pidl& absolute) { bindTo(absolute); }
+
+ShellNode::ShellNode(const String& pathText)
+{
+    Pidl absolute;
+    if (parsePathToIdList(pathText, absolute) && !absolute.isNull())
+        bindTo(absolute);
 }
 
 ShellNode::ShellNode(const ShellNode& parent, const String& displayName)
@@ -153,6 +165,60 @@ bool ShellNode::bindTo(const Pidl& absolute)
     else
         bound_ = isFolder(pathOfItems(items, items.size() - 1));
     return bound_;
+}
+
+bool ShellNode::setFromAbsolute(const Pidl& absolute)
+{
+    clear();
+    if (bindTo(absolute))
+        return true;
+    clear();
+    return false;
+}
+
+bool ShellNode::setDesktop()
+{
+    *this = desktop();
+    return true;
+}
+
+void ShellNode::clear() noexcept
+{
+    absolute_.free();
+    bound_ = false;
+}
+
+bool ShellNode::nameOf(uint32_t flags, String& out) const
+{
+    if (!bound_)
+        return false;
+    if ((flags & shgdn::kForParsing) != 0) {
+        const String path = fileSystemPath();
+        const std::vector<std::string_view> items = absolute_.items();
+        // Below a place the entry's own bytes are its name in its folder.
+        if (!path.empty() && (flags & shgdn::kInFolder) != 0 && items.size() > 1)
+            out = fromUtf8(items.back());
+        else
+            out = path.empty() ? name() : path;
+        return true;
+    }
+    if ((flags & shgdn::kForAddressBar) != 0)
+        out = addressBarName();
+    else if ((flags & shgdn::kForEditing) != 0)
+        out = editingName();
+    else if ((flags & shgdn::kInFolder) != 0)
+        out = nameInFolder();
+    else
+        out = displayName();
+    return true;
+}
+
+bool ShellNode::nameOf(const Pidl& folder, const uint8_t* relative, uint32_t flags, String& out)
+{
+    if (folder.isNull())
+        return false;
+    const Pidl item = relative == nullptr ? folder : join(folder, Pidl(relative));
+    return ShellNode(item).nameOf(flags, out);
 }
 
 String ShellNode::name() const

@@ -78,5 +78,94 @@ TEST(PidlTest, EmptyListAndNullDiffer)
     EXPECT_EQ(Pidl::fromItems({"a"}).withItem("b"), Pidl::fromItems({"a", "b"}));
 }
 
+TEST(PidlTest, ListFunctionsOnNullAndEmptyLists)
+{
+    const std::vector<uint8_t> empty = rawList({});
+    EXPECT_EQ(idListSize(nullptr), 2u);
+    EXPECT_EQ(idListSize(empty.data()), 2u);
+    EXPECT_EQ(idListCount(nullptr), 0u);
+    EXPECT_EQ(idListCount(empty.data()), 0u);
+    EXPECT_FALSE(idListHasParent(nullptr));
+    EXPECT_FALSE(idListHasParent(empty.data()));
+    EXPECT_EQ(idListLast(nullptr), nullptr);
+    EXPECT_EQ(idListLast(empty.data()), empty.data());
+    EXPECT_EQ(idListNext(empty.data()), empty.data());
+    EXPECT_EQ(idListNextOrNull(empty.data()), nullptr);
+    EXPECT_EQ(idListClone(nullptr), nullptr);
+    EXPECT_EQ(idListParent(nullptr), nullptr);
+    idListFree(nullptr);
+
+    uint8_t* parent = idListParent(empty.data());
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(idListSize(parent), 2u);
+    idListFree(parent);
+}
+
+TEST(PidlTest, ListFunctionsWalkCountAndCopy)
+{
+    const std::vector<uint8_t> raw = rawList({6, 4, 10});
+    EXPECT_EQ(idListSize(raw.data()), 22u);
+    EXPECT_EQ(idListCount(raw.data()), 3u);
+    EXPECT_TRUE(idListHasParent(raw.data()));
+    EXPECT_FALSE(idListHasParent(rawList({6}).data()));
+    EXPECT_EQ(idListLast(raw.data()), raw.data() + 10);
+    EXPECT_EQ(idListNext(raw.data()), raw.data() + 6);
+    EXPECT_EQ(idListNextOrNull(raw.data() + 6), raw.data() + 10);
+    EXPECT_EQ(idListNext(raw.data() + 10), raw.data() + 20);
+    EXPECT_EQ(idListNextOrNull(raw.data() + 10), nullptr);
+
+    Pidl clone = Pidl::adopt(idListClone(raw.data()));
+    ASSERT_FALSE(clone.isNull());
+    EXPECT_NE(clone.get(), raw.data());
+    EXPECT_EQ(clone, Pidl(raw.data()));
+
+    Pidl parent = Pidl::adopt(idListParent(raw.data()));
+    EXPECT_EQ(parent, Pidl(rawList({6, 4}).data()));
+    EXPECT_EQ(idListSize(parent.get()), 12u);
+
+    uint8_t* zeroed = idListAlloc(8);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(zeroed, zeroed + 8), std::vector<uint8_t>(8, 0));
+    idListFree(zeroed);
+}
+
+TEST(PidlTest, CombineJoinsTheFirstWithoutItsTerminator)
+{
+    const std::vector<uint8_t> a = rawList({6}), b = rawList({4, 8}), empty = rawList({});
+    struct Case {
+        const uint8_t* first;
+        const uint8_t* second;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<uint8_t> ab = [&] {
+        std::vector<uint8_t> bytes(a.begin(), a.end() - 2);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+        return bytes;
+    }();
+    const Case cases[] = {
+        {a.data(), b.data(), ab},
+        {nullptr, b.data(), b},
+        {empty.data(), b.data(), b},
+        {a.data(), empty.data(), a},
+        {a.data(), nullptr, a},
+    };
+    for (const Case& c : cases) {
+        Pidl combined = Pidl::adopt(idListCombine(c.first, c.second));
+        ASSERT_FALSE(combined.isNull());
+        EXPECT_EQ(std::vector<uint8_t>(combined.get(), combined.get() + combined.size()), c.expected);
+    }
+    EXPECT_EQ(idListCombine(nullptr, nullptr), nullptr);
+}
+
+TEST(PidlTest, ReleaseHandsTheListOver)
+{
+    Pidl held = Pidl::fromItems({"a"});
+    const uint8_t* before = held.get();
+    uint8_t* list = held.release();
+    EXPECT_TRUE(held.isNull());
+    EXPECT_EQ(list, before);
+    idListFree(list);
+}
+
 } // namespace
 } // namespace zarn

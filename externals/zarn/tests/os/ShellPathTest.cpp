@@ -137,6 +137,10 @@ TEST_F(ShellPathTest, RebasingFindsTheSameFolderThroughAnotherBranch)
     EXPECT_EQ(ShellPath(at("home/Docs")).rebasedOn(documents), documents);
     EXPECT_TRUE(ShellPath(at("home/other")).rebasedOn(documents).isEmpty());
     EXPECT_TRUE(file.rebasedOn(ShellPath::desktop()).isEmpty());
+    EXPECT_EQ(file.expressUnder(documents), rebased);
+    EXPECT_TRUE(ShellPath(at("home/other")).expressUnder(documents).isEmpty());
+    EXPECT_EQ(rebased.path(), at("home/Docs/Setups/a.zvs"));
+    EXPECT_EQ(rebased.editName(), u"a.zvs");
 }
 
 TEST_F(ShellPathTest, CopiesShareAndNewPositionsCompareByIdentifiers)

@@ -33,6 +33,7 @@ String pathFromFileUrl(const String& url);
 String fileUrlFromPath(const String& path);
 // Trimmed, a file URL turned into its path, separators made preferred.
 String normalisePathText(const String& text);
+String normalizePathText(const String& text);
 // "/" for "/a/b", "//server/" for "//server/share"; empty for relative paths.
 String rootPath(const String& path);
 bool hasRootPath(const String& path);

@@ -21,6 +21,30 @@ std::vector<std::string_view> items(const uint8_t* list);
 const uint8_t* lastItem(const uint8_t* list) noexcept;
 } // namespace pidl
 
+// The list functions of the shell's own form, over raw lists allocated with
+// idListAlloc and freed with idListFree (malloc/free, as Pidl does).
+// Byte size with the terminator; 2 for null.
+std::size_t idListSize(const uint8_t* list) noexcept;
+// 0 for null.
+std::size_t idListCount(const uint8_t* list) noexcept;
+bool idListHasParent(const uint8_t* list) noexcept;
+// The last item; the list itself when it is empty, null for null.
+const uint8_t* idListLast(const uint8_t* list) noexcept;
+// The item after the given one (the terminator after the last).
+const uint8_t* idListNext(const uint8_t* item) noexcept;
+// The same, but null when that is the terminator.
+const uint8_t* idListNextOrNull(const uint8_t* item) noexcept;
+// Zero-filled; null when the allocation fails.
+uint8_t* idListAlloc(std::size_t bytes) noexcept;
+// Null for null or when the allocation fails.
+uint8_t* idListClone(const uint8_t* list) noexcept;
+// The first list without its terminator, then the whole second; a null first
+// list gives a copy of the second.
+uint8_t* idListCombine(const uint8_t* first, const uint8_t* second) noexcept;
+// A copy without the last item; null for null.
+uint8_t* idListParent(const uint8_t* list) noexcept;
+void idListFree(uint8_t* list) noexcept;
+
 class Pidl {
 public:
     Pidl() noexcept = default;
@@ -34,6 +58,11 @@ public:
 
     // A list of the given items' payloads (the empty list for none).
     static Pidl fromItems(const std::vector<std::string_view>& items);
+
+    // Takes ownership of a list made by the idList functions.
+    static Pidl adopt(uint8_t* list) noexcept;
+    // Gives the list up to the caller (free it with idListFree).
+    uint8_t* release() noexcept;
 
     void free() noexcept;
     // Frees the held list (unless it is the given one) and holds a copy of the

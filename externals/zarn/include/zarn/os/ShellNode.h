@@ -8,12 +8,28 @@
 // root); it is bound when its parent folder exists, which is what lets the
 // shell answer names and tests for it.
 
+#include <cstdint>
 #include <string_view>
 
 #include "zarn/os/Pidl.h"
 #include "zarn/base/String.h"
 
 namespace zarn {
+
+// Which name nameOf gives.
+namespace shgdn {
+inline constexpr uint32_t kNormal = 0;
+inline constexpr uint32_t kInFolder = 0x1;
+inline constexpr uint32_t kForEditing = 0x1000;
+inline constexpr uint32_t kForAddressBar = 0x4000;
+// The file-system path (with kInFolder: the entry's own file name).
+inline constexpr uint32_t kForParsing = 0x8000;
+} // namespace shgdn
+
+// The absolute list of a path text: trimmed, a file URL taken as its path,
+// "\" read as "/". An empty text gives a null list and succeeds; a text that
+// names no existing entry fails and leaves out alone.
+bool parsePathToIdList(const String& text, Pidl& out);
 
 class ShellNode {
 public:
@@ -36,9 +52,15 @@ public:
     // Keeps a copy of the list; false (and unbound) when its parent folder is
     // not there.
     bool bindTo(const Pidl& absolute);
+    // Like bindTo, but a list whose parent folder is not there leaves the node
+    // empty.
+    bool setFromAbsolute(const Pidl& absolute);
+    bool setDesktop();
+    void clear() noexcept;
     bool isBound() const noexcept { return bound_; }
 
     const Pidl& absolute() const noexcept { return absolute_; }
+    const Pidl& absoluteIdList() const noexcept { return absolute_; }
     // The last item of the absolute list (null for the root or an empty node).
     const uint8_t* relativeId() const noexcept { return pidl::lastItem(absolute_.get()); }
 
@@ -48,14 +70,22 @@ public:
     // File-system items give their full path, places their display name.
     String addressBarName() const;
     String editingName() const;
+    String editName() const { return editingName(); }
+    // The name the flags ask for; false, leaving out alone, for an unbound node.
+    bool nameOf(uint32_t flags, String& out) const;
+    // The same for the item at relative (null: the folder itself) below the
+    // folder with that absolute list.
+    static bool nameOf(const Pidl& folder, const uint8_t* relative, uint32_t flags, String& out);
     // The file-system path, empty for the root and for unbound nodes.
     String fileSystemPath() const;
+    String path() const { return fileSystemPath(); }
 
     bool isDesktop() const noexcept;
     // A file-system item that is not a folder (links followed).
     bool isFile() const;
     // 0 when both name the same position.
     int compareIds(const ShellNode& other) const noexcept;
+    int compare(const ShellNode& other) const noexcept { return compareIds(other); }
 
 private:
     String name() const;

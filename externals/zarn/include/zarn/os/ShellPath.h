@@ -63,12 +63,15 @@ public:
     // This path's position reached from base through the folder that has
     // base's file-system path; empty when there is none.
     ShellPath rebasedOn(const ShellPath& base) const;
+    ShellPath expressUnder(const ShellPath& folder) const { return rebasedOn(folder); }
 
     String displayName() const { return node().displayName(); }
     String nameInFolder() const { return node().nameInFolder(); }
     String addressBarName() const { return node().addressBarName(); }
     String editingName() const { return node().editingName(); }
+    String editName() const { return node().editName(); }
     String fileSystemPath() const { return node().fileSystemPath(); }
+    String path() const { return node().path(); }
 
     bool isDesktop() const noexcept { return node().isDesktop(); }
     bool isFile() const { return node().isFile(); }
