@@ -140,13 +140,20 @@ TEST(FileAddressBarLayout, OpenAndHoverLevelsFollowTheHits)
     EXPECT_EQ(layout.crumbs[2].hoverLevel, 0.0);
 }
 
-TEST(FileAddressBarLayout, SetCrumbsReusesRecords)
+TEST(FileAddressBarLayout, NewCrumbsWaitForTheNextMeasure)
 {
     FileAddressBarLayout layout = layoutOf({30, 40, 50}, 500);
-    layout.setCrumbs({ShellPath::desktop()}, {u"one"});
-    ASSERT_EQ(layout.crumbs.size(), 1u);
+    layout.setOpenHit({Part::Crumb, 0}, 0);
+    layout.setCrumbs({ShellPath::desktop(), ShellPath()}, {u"one", u"two"});
+    ASSERT_EQ(layout.crumbs.size(), 2u);
     EXPECT_EQ(layout.crumbs[0].name, u"one");
     EXPECT_TRUE(layout.crumbs[0].path.isDesktop());
+    for (const FileAddressBarCrumb& crumb : layout.crumbs) {
+        EXPECT_EQ(crumb.x, -1);
+        EXPECT_FALSE(crumb.visible);
+        EXPECT_EQ(crumb.width, 0);
+        EXPECT_EQ(crumb.openLevel, 0.0);
+    }
 }
 
 // Rows of the pictures, "#" opaque and "." clear.

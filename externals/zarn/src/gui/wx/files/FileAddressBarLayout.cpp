@@ -41,8 +41,11 @@ void FileAddressBarLayout::setCrumbs(const std::vector<ShellPath>& outermostFirs
 {
     crumbs.resize(outermostFirst.size());
     for (size_t i = 0; i < crumbs.size(); ++i) {
-        crumbs[i].path = outermostFirst[i];
-        crumbs[i].name = i < names.size() ? names[i] : String();
+        // The painter measures the new names afresh.
+        FileAddressBarCrumb& crumb = crumbs[i];
+        crumb = FileAddressBarCrumb();
+        crumb.path = outermostFirst[i];
+        crumb.name = i < names.size() ? names[i] : String();
     }
 }
 

@@ -58,7 +58,7 @@ public:
     // The crumb's width beyond its text: padding and its chevron.
     static constexpr int kCrumbExtra = 20;
 
-    // Reuses the records already there, so the open levels stay with them.
+    // Reuses the records already there, their layout fields cleared.
     void setCrumbs(const std::vector<ShellPath>& outermostFirst, const std::vector<String>& names);
     // Fits the crumbs into the width from the current folder outwards: the
     // outermost go first, the current one is always shown.
