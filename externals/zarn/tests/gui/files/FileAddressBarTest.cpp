@@ -41,6 +41,8 @@ class FileAddressBarTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
+        // Every test here moves the focus or the pointer of the display.
+        inputLock_.emplace();
         homeEnv_.emplace("HOME", temp_.file("home").c_str());
         configEnv_.emplace("XDG_CONFIG_HOME", temp_.file("config").c_str());
         temp_.put("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
@@ -107,6 +109,7 @@ protected:
     }
 
     test::TempDir temp_{"addressbar-gui"};
+    std::optional<test::UiInputLock> inputLock_;
     std::optional<test::ScopedEnv> homeEnv_, configEnv_;
     test::WxAssertCounter asserts_;
     wxFrame* frame_ = nullptr;
@@ -157,7 +160,6 @@ TEST_F(FileAddressBarTest, ANarrowBarDropsTheOutermostCrumbsAndKeepsTheCurrentOn
 
 TEST_F(FileAddressBarTest, ACrumbNameNavigatesOnReleaseEvenToTheCurrentFolder)
 {
-    test::UiInputLock lock;
     bar_->setPath(pathOf("top/F"));
     ASSERT_TRUE(show());
     wxUIActionSimulator sim;
@@ -187,7 +189,6 @@ TEST_F(FileAddressBarTest, ACrumbNameNavigatesOnReleaseEvenToTheCurrentFolder)
 
 TEST_F(FileAddressBarTest, ChevronsOpenMenusOnThePressAndMovingOverAnotherCrumbSwitches)
 {
-    test::UiInputLock lock;
     bar_->setPath(pathOf("top/F"));
     ASSERT_TRUE(show());
     wxUIActionSimulator sim;
@@ -245,7 +246,6 @@ TEST_F(FileAddressBarTest, AnEmptyMenuIsNotShownAndLeavesTheOpenHit)
 
 TEST_F(FileAddressBarTest, AClickOnAnEmptyPartEditsThePathAndEnterCommitsIt)
 {
-    test::UiInputLock lock;
     bar_->setPath(pathOf("top"));
     ASSERT_TRUE(show());
     wxUIActionSimulator sim;
@@ -359,7 +359,6 @@ TEST_F(FileAddressBarTest, TypingListsSuggestionsAndChoosingOneGoesThere)
 
 TEST_F(FileAddressBarTest, TheDropButtonListsNearbyFoldersAndItsKeysChoose)
 {
-    test::UiInputLock lock;
     bar_->setPath(pathOf("top/F"));
     ASSERT_TRUE(show());
     wxUIActionSimulator sim;
@@ -456,6 +455,21 @@ TEST_F(FileAddressBarTest, TheDropWindowTakesThePointerInsideButLetsTheWheelScro
     EXPECT_TRUE(pumpUntil([&] { return window->IsShown(); }));
 }
 
+TEST_F(FileAddressBarTest, AListingThatEndsAfterTheBarIsGoneDoesNothing)
+{
+    bar_->setPath(pathOf("top/F"));
+    MessageDelegateServer& server = MessageDelegateServer::instance();
+    server.manualDispatcher().pump();
+    const size_t before = server.pendingCount();
+    bar_->refreshDropDown();
+    ASSERT_TRUE(test::waitUntil([&] { return server.pendingCount() > before; }));
+    bar_->Destroy();
+    bar_ = nullptr;
+    EXPECT_GT(server.manualDispatcher().pump(), 0u);
+    test::drainEvents();
+    EXPECT_TRUE(selections_.paths.empty());
+}
+
 TEST_F(FileAddressBarTest, PicturesInBothThemes)
 {
     for (bool dark : {false, true}) {
@@ -472,6 +486,16 @@ TEST_F(FileAddressBarTest, PicturesInBothThemes)
                    test::isPaintedOnScreen(*bar);
         }));
         EXPECT_TRUE(test::saveControlPng(*bar, dark ? wxS("FileAddressBar-dark") : wxS("FileAddressBar-light")));
+        // The pointer over the parent's crumb lights its name and chevron.
+        const FileAddressBarCrumb& parent = bar->layout().crumbs.at(bar->layout().crumbs.size() - 2);
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(parent.x + 4, bar->GetClientSize().y / 2));
+        motion.SetEventObject(bar);
+        bar->GetEventHandler()->ProcessEvent(motion);
+        bar->Update();
+        EXPECT_EQ(bar->layout().crumbs.at(bar->layout().crumbs.size() - 2).chevronHoverLevel, 1.0);
+        EXPECT_TRUE(
+            test::saveControlPng(*bar, dark ? wxS("FileAddressBar-hover-dark") : wxS("FileAddressBar-hover-light")));
         const wxImage chevron = fileAddressBarChevronImage(dark);
         EXPECT_EQ(chevron.GetRed(0, 0), dark ? 241 : 0);
         bar->Destroy();
