@@ -101,6 +101,17 @@ TEST_F(FileAddressBarListingTest, DropDownOfTheDesktopListsItsPlacesAfterIt)
     EXPECT_EQ(texts(list(request)), expected);
 }
 
+TEST_F(FileAddressBarListingTest, WithoutADocumentsFolderThereIsNoDocumentsPlace)
+{
+    fs::remove_all(temp_.dir() / "home" / "Docs");
+    FileAddressBarRequest request;
+    request.pidl = ShellPath::desktop().toPidl();
+    request.byFolder = true;
+    EXPECT_EQ(texts(list(request)), (std::vector<String>{u"/", ShellPath::desktop().addressBarName(), u"/"}));
+    EXPECT_EQ(texts(list(FileAddressBarRequest())), std::vector<String>{u"/"});
+    EXPECT_EQ(texts(list(textRequest(u""))).front(), u"/");
+}
+
 TEST_F(FileAddressBarListingTest, DropDownOfAFolderThatIsGoneListsNothing)
 {
     FileAddressBarRequest request;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 
+#include "zarn/base/SystemPath.h"
 #include "zarn/gui/wx/icons/ShellIcons.h"
 #include "zarn/os/Path.h"
 #include "zarn/os/ShellNode.h"
@@ -83,9 +85,22 @@ std::string rawFolderPath(const Pidl& folder)
     return path;
 }
 
+// The Documents place, when its folder is there; empty otherwise.
+ShellNode documentsPlace()
+{
+    const ShellNode documents = ShellNode::documents();
+    if (!documents.isBound())
+        return {};
+    const std::optional<std::string> path = systemPath(documents.fileSystemPath());
+    struct stat st {};
+    if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return documents;
+}
+
 void appendPlaces(FileAddressBarItems& out)
 {
-    for (const ShellNode& place : {ShellNode::documents(), ShellNode(String(u"/"))})
+    for (const ShellNode& place : {documentsPlace(), ShellNode(String(u"/"))})
         if (place.isBound())
             out.push_back(std::make_shared<FileAddressBarItem>(place.absolute()));
 }
@@ -128,7 +143,7 @@ void listFolderMode(const FileAddressBarRequest& request, FileAddressBarItems& o
         }
     }
     // The fixed places head the list, Computer first; there is no network.
-    const ShellNode documents = ShellNode::documents();
+    const ShellNode documents = documentsPlace();
     if (documents.isBound())
         list.push_front(std::make_shared<FileAddressBarItem>(documents.absolute(), 0));
     list.push_front(std::make_shared<FileAddressBarItem>(ShellNode(String(u"/")).absolute(), 0));
@@ -171,7 +186,7 @@ void listMenuMode(const FileAddressBarRequest& request, FileAddressBarItems& out
     FileAddressBarItems items;
     listSubFolders(request.pidl, items, cancel);
     const bool atRoot = request.pidl.isNull() || pidl::itemCount(request.pidl.get()) == 0;
-    const ShellNode documents = ShellNode::documents();
+    const ShellNode documents = documentsPlace();
     // The root lists Documents among its places already.
     if (atRoot && documents.isBound() &&
         std::none_of(items.begin(), items.end(),
