@@ -4,13 +4,16 @@
 
 #include <filesystem>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/files/FileAddressBarPrivate.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/menu/ScrolledMenuPanel.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/os/ShellNode.h"
@@ -453,6 +456,42 @@ TEST_F(FileAddressBarTest, TheDropWindowTakesThePointerInsideButLetsTheWheelScro
     // Results that arrive after the list was closed show it again.
     bar_->refreshDropDown();
     EXPECT_TRUE(pumpUntil([&] { return window->IsShown(); }));
+}
+
+TEST_F(FileAddressBarTest, DropDownRowsAreDrawnIndentedByTheirDepth)
+{
+    bar_->setPath(pathOf("top/F"));
+    ASSERT_TRUE(show());
+    bar_->refreshDropDown();
+    FileAddressBarPrivate& d = bar_->privatePart();
+    ASSERT_TRUE(pumpUntil([&] { return bar_->dropWindow() != nullptr && bar_->dropWindow()->IsShown(); }));
+    // F and the folder three levels above it: both file-system folders.
+    const int deepDepth = pathOf("top/F").getDepth();
+    ASSERT_GE(deepDepth - 3, 2) << "the temporary folder lies at least one level below /";
+    int shallow = -1;
+    int deep = -1;
+    for (int row = 3; row < d.dropModel.rowCount(); ++row) {
+        if (d.dropModel.item(row).depth() == deepDepth - 3)
+            shallow = row;
+        if (d.dropModel.item(row).pidl() == pathOf("top/F").toPidl())
+            deep = row;
+    }
+    ASSERT_GE(shallow, 0);
+    ASSERT_GE(deep, 0);
+    ModelGrid* grid = bar_->dropWindow()->grid();
+    const GridCellRendererPtr renderer = d.dropModel.createRenderer();
+    wxBitmap bitmap(300, 40);
+    wxMemoryDC dc(bitmap);
+    auto textLeft = [&](int row) {
+        GridCellRenderInfo info(grid->viewport(), &dc);
+        info.grid = grid;
+        info.row = row;
+        info.column = 0;
+        info.cellRect = info.rect = wxRect(0, 0, 300, 20);
+        renderer->draw(info);
+        return info.rect.x;
+    };
+    EXPECT_EQ(textLeft(deep) - textLeft(shallow), 36);
 }
 
 TEST_F(FileAddressBarTest, AListingThatEndsAfterTheBarIsGoneDoesNothing)
