@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,10 @@ bool isPlainName(std::string_view name)
 
 bool parsePathToIdList(const String& text, Pidl& out)
 {
-    const std::string normal = toUtf8(normalizePathText(text));
+    const std::optional<std::string> bytes = zarn::systemPath(normalizePathText(text));
+    if (!bytes)
+        return false;  // a NUL would end the name early
+    const std::string& normal = *bytes;
     if (normal.empty()) {
         out.free();
         return true;
@@ -126,7 +130,7 @@ ShellNode::ShellNode(const ShellNode& parent, const String& displayName)
         return;
     }
     const std::string name = toUtf8(displayName);
-    const std::string folder = toUtf8(parent.fileSystemPath());
+    const std::string folder = parent.systemPath();
     if (!isPlainName(name) || !isFolder(folder) || !entryExists(joinItems(folder, {name}, 0, 1)))
         return;
     bindTo(parent.absolute_.withItem(name));
@@ -248,22 +252,24 @@ String ShellNode::addressBarName() const
 
 String ShellNode::fileSystemPath() const
 {
+    return fromSystemPath(systemPath());
+}
+
+std::string ShellNode::systemPath() const
+{
     if (!bound_)
         return {};
     const std::vector<std::string_view> items = absolute_.items();
-    return fromUtf8(pathOfItems(items, items.size()));
+    return pathOfItems(items, items.size());
 }
 
 bool ShellNode::isDesktop() const noexcept { return !absolute_.isNull() && pidl::itemCount(absolute_.get()) == 0; }
 
 bool ShellNode::isFile() const
 {
-    const String path = fileSystemPath();
-    if (path.empty())
-        return false;
+    const std::string path = systemPath();
     struct stat st {};
-    const std::optional<std::string> p = systemPath(path);
-    return p && ::stat(p->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int ShellNode::compareIds(const ShellNode& other) const noexcept

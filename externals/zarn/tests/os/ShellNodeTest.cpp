@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "zarn/base/SystemPath.h"
 #include "zarn/os/Path.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -155,6 +156,26 @@ TEST_F(ShellNodeTest, IsFileOnlyForEntriesThatAreNoFolders)
     EXPECT_FALSE(ShellNode(at("dir/sub")).isFile());
     EXPECT_FALSE(ShellNode::desktop().isFile());
     EXPECT_FALSE(ShellNode(at("dir/missing")).isFile());
+}
+
+// A name that is not UTF-8 still names its item: the path keeps its bytes,
+// reaches the item again and parses back to the same node.
+TEST_F(ShellNodeTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::string raw = "caf\xE9 \xFF.txt";
+    temp_.put("dir/" + raw, "raw");
+    const ShellNode folder(at("dir"));
+    ShellNode node(folder.absolute());
+    ASSERT_TRUE(node.isBound());
+    node.bindTo(folder.absolute().withItem(raw));
+    ASSERT_TRUE(node.isBound());
+    EXPECT_EQ(node.systemPath(), temp_.file("dir/" + raw));
+    EXPECT_TRUE(node.isFile());
+    const String path = node.fileSystemPath();
+    EXPECT_EQ(systemPath(path).value_or(""), temp_.file("dir/" + raw));
+    EXPECT_EQ(ShellNode(path).compare(node), 0) << "the path parses back to the node";
+    EXPECT_EQ(node.nameInFolder().find(u'\uFFFD') != String::npos, true) << "names shown replace what is not text";
+    EXPECT_FALSE(ShellNode(String(u"/tmp/a\0b", 8)).isBound()) << "a NUL names nothing";
 }
 
 } // namespace

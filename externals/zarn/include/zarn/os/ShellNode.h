@@ -9,6 +9,7 @@
 // shell answer names and tests for it.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "zarn/os/Pidl.h"
@@ -76,8 +77,12 @@ public:
     // The same for the item at relative (null: the folder itself) below the
     // folder with that absolute list.
     static bool nameOf(const Pidl& folder, const uint8_t* relative, uint32_t flags, String& out);
-    // The file-system path, empty for the root and for unbound nodes.
+    // The file-system path, empty for the root and for unbound nodes. Names
+    // that are not UTF-8 keep their bytes (fromSystemPath), so the path still
+    // reaches the item through systemPath.
     String fileSystemPath() const;
+    // The same path as the system takes it, byte for byte.
+    std::string systemPath() const;
     String path() const { return fileSystemPath(); }
 
     bool isDesktop() const noexcept;

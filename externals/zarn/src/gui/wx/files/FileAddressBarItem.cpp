@@ -66,23 +66,11 @@ namespace {
 
 bool cancelled(const FileAddressBarCancel& cancel) { return cancel && cancel(); }
 
-// The folder of a list as the system names it, byte for byte: the place's
-// folder and the raw items below it, so that names that are no UTF-8 still
-// list. Empty when the list names no file-system folder.
+// The folder of a list as the system names it, byte for byte; empty when
+// the list names no file-system folder.
 std::string rawFolderPath(const Pidl& folder)
 {
-    const std::vector<std::string_view> items = folder.items();
-    if (items.empty())
-        return {};
-    std::string path = toUtf8(ShellNode(Pidl::fromItems({items[0]})).fileSystemPath());
-    if (path.empty())
-        return {};
-    for (size_t i = 1; i < items.size(); ++i) {
-        if (path.back() != '/')
-            path += '/';
-        path += items[i];
-    }
-    return path;
+    return ShellNode(folder).systemPath();
 }
 
 // The Documents place, when its folder is there; empty otherwise.

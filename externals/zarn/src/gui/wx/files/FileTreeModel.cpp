@@ -30,23 +30,11 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-// The folder's path as the system takes it. Names below a place are raw
-// bytes, so they are joined here rather than taken from the display text,
-// which cannot carry a name that is not UTF-8. Empty for the desktop.
+// The folder's path as the system takes it, byte for byte; empty for the
+// desktop.
 std::string rawFolderPath(const ShellNode& node)
 {
-    const std::vector<std::string_view> items = node.absolute().items();
-    if (items.empty())
-        return {};
-    std::string path = toUtf8(ShellNode(Pidl::fromItems({items[0]})).fileSystemPath());
-    if (path.empty())
-        return {};
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        if (path.back() != '/')
-            path += '/';
-        path += items[i];
-    }
-    return path;
+    return node.systemPath();
 }
 
 // Hidden entries never show; links to folders count as folders.
