@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "zarn/base/Logger.h"
@@ -138,7 +140,7 @@ SignalConnection DirectoryWatcherThread::subscribe(const std::wstring& path, Cal
             const SignalConnectionTemporary linked = entry->changed.impl()->connectCallable(guard, std::move(slot));
             const bool watching =
                 oneLevel ? addLevelWatch(*entry)
-                         : notifier_.addTree(entry->id, toUtf8(fromStdWString(path))) ==
+                         : notifier_.addTree(entry->id, systemPath(fromStdWString(path)).value_or(std::string())) ==
                                DirectoryTreeNotifier::AddResult::Watching;
             if (watching) {
                 connection = linked;
@@ -280,9 +282,10 @@ bool DirectoryWatcherThread::addLevelWatch(Entry& entry)
     }
     if (levelFd_ < 0)
         return false;
-    const std::string path = toUtf8(fromStdWString(entry.path));
-    if (!isSystemPath(path))
+    const std::optional<std::string> bytes = systemPath(fromStdWString(entry.path));
+    if (!bytes)
         return false;
+    const std::string& path = *bytes;
     // A link to a folder is taken as that folder.
     const int wd = calls_->addWatch(levelFd_, path.c_str(), DirectoryTreeNotifier::kChangeMask | IN_ONLYDIR);
     if (wd < 0) {

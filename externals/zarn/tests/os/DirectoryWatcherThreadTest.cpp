@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "zarn/base/SystemPath.h"
 #include "zarn/testing/FaultyInotify.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
@@ -302,6 +303,23 @@ TEST_F(DirectoryWatcherThreadTest, OneLevelWatchSeesTheFolderButNotItsSubFolders
     ASSERT_TRUE(pumpUntil([&] { return tree.paths.size() == 2 && level.paths.size() == 1; }));
     pump();
     EXPECT_THAT(level.paths, ElementsAre(at("root")));
+}
+
+// A folder whose name is not UTF-8 is watched by its bytes, both ways.
+TEST_F(DirectoryWatcherThreadTest, AFolderNamedInOtherBytesIsWatched)
+{
+    const std::string raw = "caf\xE9";
+    makeDirs(raw + "/sub");
+    const String folder = fromSystemPath(file(raw));
+    Calls level;
+    Calls tree;
+    ASSERT_TRUE(DirectoryWatcherThread::watchOneLevel(holder, folder, level.callback()).isConnected());
+    ASSERT_TRUE(DirectoryWatcherThread::watch(holder, folder, tree.callback()).isConnected());
+    change(raw + "/sub/deep");
+    ASSERT_TRUE(pumpUntil([&] { return tree.paths.size() == 1; }));
+    change(raw + "/direct");
+    ASSERT_TRUE(pumpUntil([&] { return level.paths.size() == 1; }));
+    EXPECT_EQ(level.paths.front(), folder);
 }
 
 TEST_F(DirectoryWatcherThreadTest, OneLevelBurstOfChangesIsOneNotification)
