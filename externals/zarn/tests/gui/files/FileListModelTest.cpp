@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "zarn/base/SystemPath.h"
+
 #include "zarn/gui/wx/files/FileListThread.h"
 #include "zarn/os/Files.h"
 #include "zarn/testing/TestSupport.h"
@@ -531,6 +533,8 @@ TEST_F(FileListModelTest, NamesThatAreNoUtf8ListAndRename)
     const FileListEntry* item = model.entry(row);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->absolute.items().back(), raw);
+    EXPECT_EQ(systemPath(model.fileSystemPath(row)).value_or(""), (dir() / raw).native())
+        << "the path as text still reaches the file";
     EXPECT_EQ(model.text(ModelIndex(row, 1), kDisplayRole), u"0 KB");
     EXPECT_EQ(model.value(ModelIndex(row, 1), kSortRole).toUInt64(), 5u);
     EXPECT_EQ(model.rowOf(model.pathOf(row)), ModelIndex(row, -1));

@@ -45,19 +45,7 @@ bool readFileListData(const std::string& systemPath, FileListFileData& data)
 
 std::string fileListSystemPath(const Pidl& absolute)
 {
-    const std::vector<std::string_view> items = absolute.items();
-    if (items.empty())
-        return {};
-    const String place = ShellNode(Pidl::fromItems({items[0]})).fileSystemPath();
-    if (place.empty())
-        return {};
-    std::string path = toUtf8(place);
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        if (path.empty() || path.back() != '/')
-            path += '/';
-        path += items[i];
-    }
-    return path;
+    return ShellNode(absolute).systemPath();
 }
 
 bool FileListEntry::fillFileData()

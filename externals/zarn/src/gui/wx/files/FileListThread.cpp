@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "zarn/base/Logger.h"
+#include "zarn/base/SystemPath.h"
 #include "zarn/os/Path.h"
 #include "zarn/os/ShellNode.h"
 #include "zarn/text/WildcardList.h"
@@ -179,7 +180,7 @@ void FileListThread::listFolder(const FileListRequest& request)
             entry->name = place.nameInFolder();
             entry->absolute = place.absolute();
             entry->path = place.fileSystemPath();
-            entry->systemPath = toUtf8(entry->path);
+            entry->systemPath = place.systemPath();
             append(std::move(entry));
         }
         postDone(request.id);
@@ -195,7 +196,6 @@ void FileListThread::listFolder(const FileListRequest& request)
     const WildcardList patterns(request.filter);
     const bool filtered = !patterns.patterns().empty();
     const std::string prefix = folder.back() == '/' ? folder : folder + '/';
-    const String textPrefix = fromUtf8(prefix);
 
     while (true) {
         if (hook)
@@ -222,10 +222,11 @@ void FileListThread::listFolder(const FileListRequest& request)
             continue;
         auto entry = std::make_unique<FileListEntry>();
         entry->absolute = request.folder.withItem(raw);
-        entry->path = textPrefix + name;
-        entry->name = std::move(name);
         entry->systemPath = prefix;
         entry->systemPath += raw;
+        // The path keeps the name's bytes; the name shown replaces them.
+        entry->path = fromSystemPath(entry->systemPath);
+        entry->name = std::move(name);
         append(std::move(entry));
     }
 }
