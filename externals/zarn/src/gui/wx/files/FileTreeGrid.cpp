@@ -198,8 +198,12 @@ void FileTreeGrid::fitColumn()
         const int width = textWidth(dc, rows.text(index, kDisplayRole)) + rows.depth(index) * indentStep() + extra;
         widest = std::max(widest, width);
     }
-    if (static_cast<int>(columnAxis().itemSize(0)) != widest)
-        setColWidth(0, static_cast<float>(widest));
+    if (static_cast<int>(columnAxis().itemSize(0)) == widest)
+        return;
+    setColWidth(0, static_cast<float>(widest));
+    // The scroll range follows the new width.
+    layoutHeaders();
+    updateVirtualSize();
 }
 
 std::vector<String> FileTreeGrid::draggedPaths() const
