@@ -267,6 +267,8 @@ TEST_F(FileTreeGridTest, DropsMoveIntoTheFolderUnderThePointerButNeverIntoItself
             files.Add(toWx(temp_.at(name)));
         EXPECT_EQ(target->OnDropFiles(at.x, at.y, files), c.answer);
         EXPECT_FALSE(grid_->dropHighlight().isValid()) << "the drop clears the highlight";
+        EXPECT_TRUE(msgbox::automationLastError().empty()) << "no message while the drop runs";
+        test::drainEvents();
         for (const std::string& name : c.there)
             EXPECT_TRUE(fs::exists(temp_.dir() / name)) << name;
         const std::string message = toUtf8(msgbox::automationLastError());
@@ -319,6 +321,10 @@ TEST_F(FileTreeGridTest, ADeepLongNameGivesAHorizontalScroll)
     reach("a", false);
     const int client = grid_->viewport()->GetClientSize().x;
     EXPECT_EQ(static_cast<int>(grid_->columnAxis().itemSize(0)), client) << "short names: the client width";
+    frame_->SetClientSize(frame_->GetClientSize() + wxSize(60, 0));
+    ASSERT_TRUE(test::waitUntil([&] { return grid_->viewport()->GetClientSize().x > client; }));
+    EXPECT_EQ(static_cast<int>(grid_->columnAxis().itemSize(0)), grid_->viewport()->GetClientSize().x)
+        << "a wider window: the new client width";
 
     const std::string longName(90, 'n');
     fs::create_directories(temp_.dir() / "home/Docs/a/b/c/d" / longName);
@@ -364,9 +370,12 @@ TEST_F(FileTreeGridTest, TheContextMenuOpensAndTheTreeIsReadAgainAfter)
     wxContextMenuEvent event(wxEVT_CONTEXT_MENU, grid_->GetId(),
                              grid_->viewport()->ClientToScreen(rect.GetPosition() + wxPoint(10, 5)));
     event.SetEventObject(grid_);
+    int reachedFrame = 0;
+    frame_->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { ++reachedFrame; });
     grid_->GetEventHandler()->ProcessEvent(event);
 
     EXPECT_FALSE(labels.empty()) << "the menu did not open";
+    EXPECT_EQ(reachedFrame, 0) << "the event ends at the grid";
     EXPECT_NE(std::find(labels.begin(), labels.end(), "New Folder"), labels.end());
     EXPECT_NE(nodeOf(place("made")), nullptr) << "the tree was read again";
     EXPECT_EQ(seen_->contents, 1);
