@@ -18,7 +18,9 @@
 
 #include <gtk/gtk.h>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
@@ -26,6 +28,7 @@
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/files/FileListModel.h"
+#include "zarn/gui/wx/files/FileListModelRenderer.h"
 #include "zarn/gui/wx/files/FileListThread.h"
 #include "zarn/gui/wx/files/ShellCommands.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
@@ -687,6 +690,62 @@ TEST_F(FileListGridTest, NewFolderInAFolderThatMayNotBeWrittenSaysWhy)
     EXPECT_FALSE(fs::exists(temp_.dir() / "locked/new"));
     EXPECT_NE(messages.last().find("new"), std::string::npos) << messages.last();
     EXPECT_NE(messages.last().find(": "), std::string::npos) << messages.last();
+}
+
+// How many pixels of the strip [left, right) differ from white.
+int inkIn(const wxBitmap& picture, int left, int right)
+{
+    const wxImage image = picture.ConvertToImage();
+    int ink = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = left; x < right && x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) != 255 || image.GetGreen(x, y) != 255 || image.GetBlue(x, y) != 255)
+                ++ink;
+    return ink;
+}
+
+// Draws one cell 200 x 24 on white with the renderer; host null: no grid.
+wxBitmap drawnCell(IGridCellRenderer& renderer, wxWindow* window, const IGridCellHost* host, int row, int column,
+                   const String& text = {})
+{
+    wxBitmap picture(200, 24, 24);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    GridCellRenderInfo info(window, &dc);
+    info.grid = host;
+    info.row = row;
+    info.column = column;
+    info.cellRect = info.rect = wxRect(0, 0, 200, 24);
+    info.background = *wxWHITE;
+    info.text = *wxBLACK;
+    info.cellText = text;
+    renderer.draw(info);
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+TEST_F(FileListGridTest, TheNameColumnDrawsTheIconAndTheOthersTextOnly)
+{
+    list("top");
+    const int folder = viewRow("sub");
+    ASSERT_GE(folder, 0);
+    IGridCellRenderer& renderer = grid_->cellRenderer();
+    const IGridCellHost* host = grid_;
+    // A folder's size is empty: its Size cell stays blank, its Name cell has
+    // the icon before the name.
+    EXPECT_EQ(inkIn(drawnCell(renderer, grid_->viewport(), host, folder, 1), 0, 200), 0);
+    EXPECT_GT(inkIn(drawnCell(renderer, grid_->viewport(), host, folder, 0), 0, 22), 0);
+    // The Type column writes its text from the left edge: no room for an icon.
+    const wxBitmap type = drawnCell(renderer, grid_->viewport(), host, folder, 2);
+    EXPECT_GT(inkIn(type, 0, 12), 0);
+
+    // With the model gone, the text given is drawn and nothing else.
+    auto model = std::make_unique<FileListModel>();
+    RCPtr<FileListModelRenderer> orphan(new FileListModelRenderer(model.get()));
+    model.reset();
+    EXPECT_GT(inkIn(drawnCell(*orphan, grid_->viewport(), nullptr, 0, 0, u"WWWW"), 0, 200), 0);
+    EXPECT_EQ(inkIn(drawnCell(*orphan, grid_->viewport(), nullptr, 0, 0), 0, 200), 0);
 }
 
 TEST_F(FileListGridTest, ColumnsAndPicturesInBothThemes)
