@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include "zarn/gui/wx/files/ShellMenus.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/icons/ShellIcons.h"
 #include "zarn/os/DriveType.h"
@@ -437,6 +438,21 @@ FileTreeModel::Node* FileTreeModel::findPath(const ShellPath& path) const
         node = match;
     }
     return node;
+}
+
+bool FileTreeModel::showContextMenu(const ModelIndex& index, wxWindow* window, const wxPoint& point)
+{
+    const Node* node = nodeFromIndex(index);
+    if (node == nullptr)
+        return false;
+    // A copy: the refresh below may take the node away.
+    const ShellNode folder = node->value.shellItem;
+    GuardedPtr<Model> self(this);
+    showShellBackgroundMenu(window, folder, point);
+    // Whatever was chosen may have changed folders on disk.
+    if (self)
+        refresh();
+    return true;
 }
 
 void FileTreeModel::restartResolver()

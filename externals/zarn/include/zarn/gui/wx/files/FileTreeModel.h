@@ -30,6 +30,7 @@
 #include "zarn/os/ShellNode.h"
 #include "zarn/os/ShellPath.h"
 
+class wxPoint;
 class wxWindow;
 
 namespace zarn {
@@ -118,6 +119,10 @@ public:
     // The deepest loaded node on the way to the place, matched by exact
     // display names. Never reads a folder.
     Node* findPath(const ShellPath& path) const;
+    // The background menu of the row's folder at point (window coordinates;
+    // wxDefaultPosition: at the pointer), then a refresh whatever was chosen.
+    // False for an index without node.
+    bool showContextMenu(const ModelIndex& index, wxWindow* window, const wxPoint& point);
 
     // --- the sub-folder pass ---
     void restartResolver();
