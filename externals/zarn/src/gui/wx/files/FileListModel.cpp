@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/files/FileListThread.h"
+#include "zarn/gui/wx/files/ShellMenus.h"
 #include "zarn/gui/wx/icons/IconSourceBitmaps.h"
 #include "zarn/gui/wx/icons/ShellIcons.h"
 #include "zarn/os/DirectoryWatcherThread.h"
@@ -406,6 +408,28 @@ String FileListModel::rename(const ShellPath& path, const String& newName)
     }
     relist();
     return result;
+}
+
+bool FileListModel::showContextMenu(const ModelSelection& selection, wxWindow* window, IRename* renameHandler,
+                                    const wxPoint& point)
+{
+    std::vector<int> rows;
+    std::vector<ShellPath> items;
+    for (const int row : selection.rows()) {
+        if (entry(row) == nullptr || std::find(rows.begin(), rows.end(), row) != rows.end())
+            continue;
+        rows.push_back(row);
+        items.push_back(pathOf(row));
+    }
+    if (items.empty()) {
+        showShellBackgroundMenu(window, d_->folder.node(), point);
+        relist();
+        return true;
+    }
+    if (!showShellItemsMenu(window, items, point, renameHandler, rows.front()))
+        return false;
+    relist();
+    return true;
 }
 
 } // namespace zarn::gui::wx

@@ -9,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <wx/gdicmn.h>
+
 #include "zarn/gui/wx/files/FileListEntry.h"
+#include "zarn/gui/wx/files/IRename.h"
 #include "zarn/model/Model.h"
 #include "zarn/os/ShellPath.h"
 
@@ -78,6 +81,14 @@ public:
     // either way. Returns the reason of a refusal or failure for the owner to
     // show, empty when the item was renamed (or kept its name).
     String rename(const ShellPath& path, const String& newName);
+
+    // The context menu of the selected rows (indexes of this model) at point
+    // in window coordinates (wxDefaultPosition: at the pointer), its Rename
+    // calling renameHandler with the first selected row; with no row
+    // selected, the folder's background menu. True, and the folder listed
+    // again, after the background menu and after a command ran.
+    bool showContextMenu(const ModelSelection& selection, wxWindow* window, IRename* renameHandler,
+                         const wxPoint& point);
 
     // The thread, for tests and benchmarks that must hold or await a listing.
     FileListThread& listingThread();
