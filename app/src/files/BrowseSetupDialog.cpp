@@ -10,7 +10,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/wupdlock.h>
 
 #include "files/FileBrowserPanel.h"
 #include "opalite/Session.h"

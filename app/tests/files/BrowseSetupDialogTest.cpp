@@ -463,6 +463,13 @@ TEST_F(BrowseSetupDialogTest, ATypedPathInTheBarOrANameInTheNameFieldGoesThere)
     panel.panel->forward();
     EXPECT_EQ(dialog.currentPath(), folder_.root()) << "at the end";
 
+    // Up goes to the parent folder through the tree, and back returns.
+    panel.panel->up();
+    EXPECT_EQ(dialog.currentPath(), zarn::parentPath(folder_.root()));
+    EXPECT_EQ(panel.panel->addressBar()->path().fileSystemPath(), zarn::parentPath(folder_.root()));
+    panel.panel->back();
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+
     // A name of a file: Enter accepts it.
     dialog.fileNameBox()->ChangeValue("there.zvs");
     EXPECT_EQ(runWith(dialog, [&] { panel.enter(); }), wxID_OK);
