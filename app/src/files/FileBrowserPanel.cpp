@@ -177,14 +177,12 @@ void FileBrowserPanel::goToTypedPath(const String& typed, PathParse parse)
             std::error_code error;
             const std::optional<std::string> bytes = zarn::systemPath(text);
             if (!bytes) {
-                showCreateFailure(text, zarn::translate(u"The name cannot be written to the file system.").str());
+                showCreateFailure(text, zarn::translate(u"A path cannot hold a NUL character.").str());
                 return;
             }
             std::filesystem::create_directories(*bytes, error);
-            if (error || !zarn::directoryExists(text)) {
-                const String reason = error ? zarn::fromUtf8(error.message())
-                                            : zarn::translate(u"Something else of that name is in the way.").str();
-                showCreateFailure(text, reason);
+            if (error) {
+                showCreateFailure(text, zarn::fromUtf8(error.message()));
                 return;
             }
         }
