@@ -62,8 +62,10 @@ bool FileTreeGridDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& 
         model->refresh();
     if (alive && moved)
         grid_->contentsChanged.emit();
+    // Told once the drop is over: the program the files came from waits
+    // for its answer.
     if (alive && !refused.empty())
-        messageBoxOrQueue(fileDropRefusalText(refused), grid_);
+        grid_->CallAfter([grid = grid_, text = fileDropRefusalText(refused)] { messageBoxOrQueue(text, grid); });
     return moved;
 }
 
@@ -89,10 +91,6 @@ FileTreeGrid::FileTreeGrid(wxWindow* parent)
     tree().rowsInserted.connect(this, [this](const ModelIndex&, int, int) { fitColumn(); });
     tree().rowsRemoved.connect(this, [this](const ModelIndex&, int, int) { fitColumn(); });
     tree().reset.connect(this, [this] { fitColumn(); });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        fitColumn();
-    });
     // Presses arm a drag only while something takes it.
     dragRequested().connect(this, [this](GridCellEvent&) { startDragOut(); });
 
@@ -198,8 +196,12 @@ void FileTreeGrid::fitColumn()
         const int width = textWidth(dc, rows.text(index, kDisplayRole)) + rows.depth(index) * indentStep() + extra;
         widest = std::max(widest, width);
     }
-    if (static_cast<int>(columnAxis().itemSize(0)) != widest)
-        setColWidth(0, static_cast<float>(widest));
+    if (static_cast<int>(columnAxis().itemSize(0)) == widest)
+        return;
+    setColWidth(0, static_cast<float>(widest));
+    // The scroll range follows the new width.
+    layoutHeaders();
+    updateVirtualSize();
 }
 
 std::vector<String> FileTreeGrid::draggedPaths() const
@@ -243,6 +245,13 @@ void FileTreeGrid::startDragOut()
         model_->refresh();
 }
 
+void FileTreeGrid::onSize(wxSizeEvent& event)
+{
+    // The grid lays itself out first: the width to fill is the new one.
+    AbstractTreeGrid::onSize(event);
+    fitColumn();
+}
+
 void FileTreeGrid::onContextMenu(wxContextMenuEvent& event)
 {
     const GuardedPtr<FileTreeGrid> alive(this);
@@ -254,7 +263,11 @@ void FileTreeGrid::onContextMenu(wxContextMenuEvent& event)
     if (point != wxDefaultPosition)
         point = ScreenToClient(point);
     RCPtr<FileTreeModel> model = model_;
-    if (model->showContextMenu(first, this, point) && alive)
+    if (!model->showContextMenu(first, this, point))
+        return;
+    // Shown here: no other window's menu follows.
+    event.Skip(false);
+    if (alive)
         contentsChanged.emit();
 }
 

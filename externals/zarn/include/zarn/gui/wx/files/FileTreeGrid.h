@@ -30,7 +30,7 @@ public:
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult proposed) override;
     void OnLeave() override;
     // True when something moved. Items that did not move are named in one
-    // message with their reasons.
+    // message with their reasons, shown once the drop has returned.
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
 
 private:
@@ -76,6 +76,7 @@ public:
     Signal<> contentsChanged;
 
 protected:
+    void onSize(wxSizeEvent& event) override;
     void onContextMenu(wxContextMenuEvent& event) override;
 
 private:
