@@ -5,29 +5,31 @@
 #include <memory>
 
 #include <wx/button.h>
-#include <wx/filectrl.h>
-#include <wx/generic/filectrlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "files/FileBrowserPanel.h"
 #include "opalite/Session.h"
 #include "opalite/ValueAccessors.h"
 #include "opalite5/Identifiers.h"
 #include "settings/UserSettings.h"
 #include "setup/document/SetupFileTypes.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/files/FileTypeFilter.h"
 #include "zarn/gui/wx/splitter/Splitter.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/ISettings.h"
+#include "zarn/settings/SettingsPropertyXmlImpl.h"
 #include "zarn/value/Variant.h"
 
 namespace vantic::files {
@@ -35,35 +37,6 @@ namespace vantic::files {
 using zarn::String;
 using zarn::gui::wx::fromWx;
 using zarn::gui::wx::toWx;
-
-// The browser until the program's own file browser exists: the generic
-// control, whose file-name box and list it reaches.
-class BrowseSetupFileCtrl : public wxGenericFileCtrl {
-public:
-    BrowseSetupFileCtrl(wxWindow* parent, const wxString& wildcard, bool saving)
-        : wxGenericFileCtrl(parent, wxID_ANY, wxEmptyString, wxEmptyString, wildcard,
-                            (saving ? wxFC_SAVE : wxFC_OPEN) | wxFC_NOSHOWHIDDEN)
-    {
-    }
-    // The file-name box, the control's only text field.
-    wxTextCtrl* nameBox() const
-    {
-        for (wxWindow* child : GetChildren())
-            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-                return text;
-        return nullptr;
-    }
-
-    // The item selected in the list, or null.
-    const wxFileData* selectedItem()
-    {
-        wxFileListCtrl* list = GetFileList();
-        const long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        if (item < 0)
-            return nullptr;
-        return reinterpret_cast<const wxFileData*>(list->GetItemData(item));
-    }
-};
 
 namespace {
 
@@ -85,30 +58,6 @@ String browseFilterExtension(const String& pattern)
     return String(pattern.substr(2));
 }
 
-// The generic browser lists nothing for an empty pattern; it shows every
-// file there instead, as the system's dialog does.
-String browseSetupWildcard(const String& filter)
-{
-    std::u16string wildcard;
-    wildcard.reserve(filter.size() + 4);
-    int part = 0;
-    bool partEmpty = true;
-    for (const char16_t c : std::u16string_view(filter)) {
-        if (c == u'|') {
-            if (part % 2 == 1 && partEmpty)
-                wildcard.push_back(u'*');
-            ++part;
-            partEmpty = true;
-        } else {
-            partEmpty = false;
-        }
-        wildcard.push_back(c);
-    }
-    if (part % 2 == 1 && partEmpty)
-        wildcard.push_back(u'*');
-    return String(std::move(wildcard));
-}
-
 zarn::ISettings* browseSettingsStore()
 {
     return zarn::appUserSettings();
@@ -124,10 +73,23 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
       displayType_(displayType),
       filter_(buildFilter(mode, displayType))
 {
-    // The favourites bar and the screen preview come with the program's own
-    // file browser; the generic browser stands in until then.
+    // The favourites and the screen preview are still to come; the file
+    // types stand above the browser until its tool bar does.
     notesSplitter_ = new zarn::gui::wx::Splitter(this);
-    browser_ = new BrowseSetupFileCtrl(notesSplitter_, toWx(browseSetupWildcard(filter_)), saving_);
+    auto* browserPane = new wxPanel(notesSplitter_);
+    browser_ = new FileBrowserPanel(browserPane);
+    auto* typeLabel = new wxStaticText(browserPane, wxID_ANY, toWx(zarn::translate(u"Type").str()));
+    filterChoice_ = new zarn::gui::wx::ComboBox(browserPane, wxCB_READONLY);
+    filterChoice_->SetToolTip(toWx(zarn::translate(u"Select File Filter").str()));
+    std::vector<zarn::gui::wx::FileTypeChoice> choices;
+    zarn::gui::wx::parseFileTypeFilter(filter_, choices);
+    std::vector<String> descriptions;
+    for (const auto& [description, pattern] : choices) {
+        descriptions.push_back(description);
+        filterPatterns_.push_back(pattern);
+    }
+    filterChoice_->appendItems(descriptions);
+    filterChoice_->SetMinSize(wxSize(FromDIP(220), -1));
     auto* notesPane = new wxPanel(notesSplitter_);
     auto* notesLabel = new wxStaticText(notesPane, wxID_ANY, toWx(zarn::translate(u"Notes").str()));
     notes_ = new wxTextCtrl(notesPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -137,7 +99,14 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     notesSizer->Add(notesLabel, wxSizerFlags(0).Expand().Border(wxALL, border));
     notesSizer->Add(notes_, wxSizerFlags(1).Expand().Border(wxALL, border));
     notesPane->SetSizer(notesSizer);
-    notesSplitter_->setPanes(browser_, notesPane, 0);
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(typeLabel, wxSizerFlags(0).CentreVertical().Border(wxRIGHT, border));
+    typeRow->Add(filterChoice_, wxSizerFlags(0).CentreVertical());
+    auto* browserSizer = new wxBoxSizer(wxVERTICAL);
+    browserSizer->Add(typeRow, wxSizerFlags(0).Border(wxALL, border));
+    browserSizer->Add(browser_, wxSizerFlags(1).Expand());
+    browserPane->SetSizer(browserSizer);
+    notesSplitter_->setPanes(browserPane, notesPane, 0);
     notesSplitter_->setSizes(-1, FromDIP(80));
 
     const char16_t* action = mode == kOpenSetup ? u"&Open" : mode == kExportScreens ? u"&Export" : u"&Save";
@@ -160,23 +129,21 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     SetSize(FromDIP(wxSize(800, 600)));
     CentreOnParent(wxBOTH);
 
+    filterChoice_->setSelection(0);
+    applyFilterChoice();
     if (!initialPath.empty()) {
-        navigateTo(initialPath);
+        showInitialPath(initialPath);
     } else if (auto* settings = dynamic_cast<settings::UserSettings*>(browseSettingsStore())) {
-        navigateTo(settings->lastSetupFolder());
+        showInitialPath(settings->lastSetupFolder());
     } else {
-        navigateTo(zarn::documentsSubfolder(u"Setups", false));
+        showInitialPath(zarn::documentsSubfolder(u"Setups", false));
     }
 
     systemButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { useSystemDialog(); });
     actionButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { acceptSelection(); });
-    browser_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { acceptSelection(); });
-    // The list itself: the control reports files only, and a folder must
-    // empty the notes too.
-    browser_->GetFileList()->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-        event.Skip();
-        showSelectionDetails();
-    });
+    browser_->accepted.connect(this, [this] { acceptSelection(); });
+    browser_->selectionChanged.connect(this, [this](std::vector<zarn::ShellPath>) { showSelectionDetails(); });
+    filterChoice_->indexChanged().connect(this, [this](int) { applyFilterChoice(); });
     Layout();
     loadSettings();
 }
@@ -217,14 +184,43 @@ String BrowseSetupDialog::settingsPrefix() const
     return saving_ ? u"SaveSetupDialog/" : u"OpenSetupDialog/";
 }
 
-wxGenericFileCtrl* BrowseSetupDialog::browser() const noexcept
-{
-    return browser_;
-}
-
 wxTextCtrl* BrowseSetupDialog::fileNameBox() const noexcept
 {
-    return browser_->nameBox();
+    return browser_->nameEdit();
+}
+
+String BrowseSetupDialog::filterPattern() const
+{
+    const int index = filterChoice_->selection();
+    if (index < 0 || index >= static_cast<int>(filterPatterns_.size()))
+        return String();
+    return filterPatterns_[static_cast<size_t>(index)];
+}
+
+void BrowseSetupDialog::applyFilterChoice()
+{
+    browser_->setFilter(filterPattern());
+}
+
+// A file shows its folder with its name in the name box, as the system's
+// dialog does; a path that is gone shows the nearest folder that is there.
+void BrowseSetupDialog::showInitialPath(const String& path)
+{
+    String folder = path;
+    String leaf;
+    if (!zarn::pathExists(folder)) {
+        leaf = zarn::fileName(folder);
+        folder = zarn::parentPath(folder);
+        while (!folder.empty() && !zarn::directoryExists(folder)) {
+            const String parent = zarn::parentPath(folder);
+            folder = parent == folder ? String() : parent;
+        }
+    }
+    if (folder.empty())
+        return;
+    browser_->navigate(zarn::ShellPath::fromPath(folder));
+    if (!leaf.empty())
+        browser_->setName(leaf);
 }
 
 int BrowseSetupDialog::ShowModal()
@@ -241,30 +237,24 @@ String BrowseSetupDialog::chosenPath() const
     const String name = zarn::trim(fromWx(fileNameBox()->GetValue()));
     if (name.empty())
         return String();
-    String path = zarn::hasRootPath(name) ? name : zarn::joinPath(currentPath(), name);
-    if (saving_ && !zarn::directoryExists(path)) {
-        const String leaf = zarn::fileName(path);
-        const String extension =
-            browseFilterExtension(zarn::gui::wx::fileDialogFilterPattern(filter_, browser_->GetFilterIndex()));
-        if (leaf.find(u'.') == String::npos && !extension.empty())
-            path += u"." + extension;
+    // A name typed with an extension of its own keeps it.
+    String extension;
+    if (saving_ && zarn::fileName(name).find(u'.') == String::npos) {
+        extension = browseFilterExtension(filterPattern());
+        if (!extension.empty())
+            extension = u"." + extension;
     }
-    return path;
+    return browser_->resolvedFileName(extension);
 }
 
 String BrowseSetupDialog::currentPath() const
 {
-    return fromWx(browser_->GetDirectory());
+    return browser_->currentPathText();
 }
 
 void BrowseSetupDialog::navigateTo(const String& path)
 {
-    if (zarn::directoryExists(path)) {
-        browser_->SetDirectory(toWx(path));
-        return;
-    }
-    // A file: its folder, with its name in the name box.
-    browser_->SetPath(toWx(path));
+    browser_->goToTypedPath(path, FileBrowserPanel::PathParse::Documents);
 }
 
 void BrowseSetupDialog::acceptSelection()
@@ -311,9 +301,10 @@ void BrowseSetupDialog::useSystemDialog()
     try {
         result = dialog->ShowModal();
         if (result == wxID_OK) {
-            browser_->SetPath(dialog->GetPath());
-            // A file shown by the browser's filter only, or a folder, still counts.
-            browser_->nameBox()->ChangeValue(wxFileName(dialog->GetPath()).GetFullName());
+            // A new file of a save is not there to go to: its folder is.
+            const String path = fromWx(dialog->GetPath());
+            browser_->navigate(zarn::ShellPath::fromPath(zarn::parentPath(path)));
+            browser_->setName(zarn::fileName(path));
         }
     } catch (...) {
         endDialog(result);
@@ -337,14 +328,14 @@ void BrowseSetupDialog::showSelectionDetails()
         }
     } thaw{freeze ? this : nullptr};
 
-    const wxFileData* item = browser_->selectedItem();
-    const bool file = item != nullptr && !item->IsDir() && !item->IsDrive();
+    const std::vector<zarn::ShellPath> selected = browser_->selection();
+    const bool file = !selected.empty() && selected.front().isFile();
     if (!file) {
         notes_->Clear();
         return;
     }
     if (!saving_)
-        notes_->ChangeValue(toWx(readSetupNotes(fromWx(item->GetFilePath()))));
+        notes_->ChangeValue(toWx(readSetupNotes(selected.front().fileSystemPath())));
 }
 
 void BrowseSetupDialog::loadSettings()
@@ -359,6 +350,14 @@ void BrowseSetupDialog::loadSettings()
     const String sash = store->valueForKey(prefix + u"splitter/notes", zarn::Variant()).toString();
     if (!sash.empty())
         notesSplitter_->setState(sash);
+    const zarn::Variant browser = store->valueForKey(prefix + u"browser", zarn::Variant());
+    if (!browser.toString().empty()) {
+        try {
+            zarn::SettingsPropertyXmlImpl<FileBrowserPanel>(prefix + u"browser", browser_).apply(browser);
+        } catch (const std::exception& error) {
+            zarn::logging::warning("BrowseSetupDialog: the browser's layout was not read: ", error.what());
+        }
+    }
 }
 
 void BrowseSetupDialog::saveSettings()
@@ -370,6 +369,8 @@ void BrowseSetupDialog::saveSettings()
     store->setValueForKey(prefix + u"show_folders", zarn::Variant(true));
     store->setValueForKey(prefix + u"geometry", zarn::Variant(zarn::gui::wx::geometryToString(this)));
     store->setValueForKey(prefix + u"splitter/notes", zarn::Variant(notesSplitter_->state()));
+    store->setValueForKey(prefix + u"browser",
+                          zarn::SettingsPropertyXmlImpl<FileBrowserPanel>(prefix + u"browser", browser_).currentValue());
 }
 
 String readSetupNotes(const String& path)

@@ -4,22 +4,22 @@
 // button that hands over to the system's file dialog.
 
 #include <cstdint>
+#include <vector>
 
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Dialog.h"
 
 class wxButton;
-class wxGenericFileCtrl;
 class wxTextCtrl;
-class wxFileCtrlEvent;
 
 namespace zarn::gui::wx {
+class ComboBox;
 class Splitter;
 }
 
 namespace vantic::files {
 
-class BrowseSetupFileCtrl;
+class FileBrowserPanel;
 
 class BrowseSetupDialog : public zarn::gui::wx::Dialog {
 public:
@@ -56,14 +56,20 @@ public:
     int mode() const noexcept { return mode_; }
     bool saving() const noexcept { return saving_; }
     const zarn::String& filter() const noexcept { return filter_; }
-    wxGenericFileCtrl* browser() const noexcept;
+    FileBrowserPanel* browser() const noexcept { return browser_; }
     wxTextCtrl* fileNameBox() const noexcept;
+    // The file types of the filter, the first chosen at the start.
+    zarn::gui::wx::ComboBox* filterChoice() const noexcept { return filterChoice_; }
+    // The pattern of the chosen file type.
+    zarn::String filterPattern() const;
     wxTextCtrl* notes() const noexcept { return notes_; }
     wxButton* systemDialogButton() const noexcept { return systemButton_; }
     wxButton* actionButton() const noexcept { return actionButton_; }
     bool hasPreview() const noexcept { return false; }
 
 private:
+    void showInitialPath(const zarn::String& path);
+    void applyFilterChoice();
     void loadSettings();
     void saveSettings();
 
@@ -71,7 +77,9 @@ private:
     bool saving_;
     uint16_t displayType_;
     zarn::String filter_;
-    BrowseSetupFileCtrl* browser_ = nullptr;
+    FileBrowserPanel* browser_ = nullptr;
+    zarn::gui::wx::ComboBox* filterChoice_ = nullptr;
+    std::vector<zarn::String> filterPatterns_;
     wxTextCtrl* notes_ = nullptr;
     zarn::gui::wx::Splitter* notesSplitter_ = nullptr;
     wxButton* systemButton_ = nullptr;

@@ -3,8 +3,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
-#include <wx/generic/filectrlg.h>
-#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -13,6 +11,7 @@
 
 #include "FileDialogTestSupport.h"
 #include "files/BrowseSetupDialog.h"
+#include "files/FileBrowserPanel.h"
 #include "opalite/Session.h"
 #include "opalite5/Identifiers.h"
 #include "settings/UserSettings.h"
@@ -22,11 +21,20 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/files/FileAddressBar.h"
+#include "zarn/gui/wx/files/FileListGrid.h"
+#include "zarn/gui/wx/files/FileListModel.h"
+#include "zarn/gui/wx/files/FileTreeGrid.h"
+#include "zarn/gui/wx/splitter/Splitter.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 using zarn::String;
 using zarn::gui::wx::fromWx;
@@ -64,6 +72,18 @@ private:
     std::vector<int> answers_;
 };
 
+// Presses Enter in the browser's name field.
+struct FileBrowserPanelAccess {
+    vantic::files::FileBrowserPanel* panel;
+
+    void enter() const
+    {
+        wxCommandEvent event(wxEVT_TEXT_ENTER, panel->nameEdit()->GetId());
+        event.SetEventObject(panel->nameEdit());
+        panel->nameEdit()->ProcessWindowEvent(event);
+    }
+};
+
 class BrowseSetupDialogTest : public zarn::test::WxAppTest<> {
 protected:
     void SetUp() override
@@ -76,6 +96,8 @@ protected:
     void TearDown() override
     {
         frame_->Destroy();
+        zarn::test::drainEvents();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
         zarn::gui::wx::App::instance()->setDarkTheme(0);
         zarn::setAppUserSettingsSource(nullptr);
         zarn::gui::wx::messageBoxSuppressCount() = 0;
@@ -94,19 +116,40 @@ protected:
         return dialog.ShowModal();
     }
 
-    // Selects a list entry as a click does.
-    static void selectEntry(BrowseSetupDialog& dialog, const String& name)
+    // Runs what the browser's workers posted until done holds.
+    static bool pumpUntil(const std::function<bool()>& done)
     {
-        wxFileListCtrl* list = static_cast<wxGenericFileCtrl*>(dialog.browser())->GetFileList();
-        const long item = list->FindItem(-1, toWx(name));
-        if (item < 0)
-            for (long i = 0; i < list->GetItemCount(); ++i)
-                ADD_FAILURE() << "entry " << list->GetItemText(i).ToStdString() << " wild "
-                              << dialog.browser()->GetWildcard().ToStdString() << " index "
-                              << dialog.browser()->GetFilterIndex() << " dir " << list->GetDir().ToStdString();
-        ASSERT_GE(item, 0) << zarn::toUtf8(name);
-        list->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        return zarn::test::waitUntil([&] {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            return done();
+        });
+    }
+
+    // Waits for the list to show the entry, then selects it as a click does.
+    void selectEntry(BrowseSetupDialog& dialog, const String& name)
+    {
+        zarn::gui::wx::FileListGrid& list = *dialog.browser()->list();
+        const zarn::ShellPath path(zarn::joinPath(dialog.currentPath(), name));
+        ASSERT_FALSE(path.isEmpty()) << zarn::toUtf8(name);
+        ASSERT_TRUE(pumpUntil([&] { return list.model().rowOf(path).isValid(); }))
+            << zarn::toUtf8(name) << " is not listed";
+        list.select(list.sort().mapSelectionFrom(&list.model(), list.model().selectionOf({path})));
+    }
+    // The names the list shows, in its order.
+    static std::vector<String> listedNames(BrowseSetupDialog& dialog)
+    {
+        const zarn::gui::wx::FileListModel& model = dialog.browser()->list()->model();
+        std::vector<String> names;
+        for (int row = 0; row < model.rowCount(zarn::ModelIndex::invalid()); ++row)
+            names.push_back(model.entry(row)->name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Waits until the list shows exactly these names.
+    bool listShows(BrowseSetupDialog& dialog, std::vector<String> names)
+    {
+        std::sort(names.begin(), names.end());
+        return pumpUntil([&] { return listedNames(dialog) == names; });
     }
 
     static void writeSetupWithNotes(const String& path, const char16_t* notes)
@@ -367,6 +410,236 @@ TEST_F(BrowseSetupDialogTest, NotesOfTheSelectedSetup)
     EXPECT_EQ(save.notes()->GetValue(), "typed") << "saving keeps what the user typed";
     selectEntry(save, u"folder");
     EXPECT_TRUE(save.notes()->GetValue().empty()) << "a folder empties the notes";
+}
+
+TEST_F(BrowseSetupDialogTest, TheFileTypesAreTheFilterAndChooseTheListedNames)
+{
+    BrowseSetupDialog dialog(frame_, u"Open", 0, folder_.root());
+    zarn::gui::wx::ComboBox* types = dialog.filterChoice();
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), u"Setup Files");
+    EXPECT_EQ(types->itemText(1), u"All Files (*)");
+    EXPECT_EQ(types->selection(), 0);
+    EXPECT_EQ(dialog.browser()->filterPattern(), allSetupsFilter());
+    types->setSelection(1);
+    EXPECT_EQ(dialog.filterPattern(), u"*");
+    EXPECT_EQ(dialog.browser()->filterPattern(), u"*");
+
+    // A save without a display type lists every file under its empty pattern.
+    BrowseSetupDialog save(frame_, u"Save", 2, folder_.root(), 0);
+    EXPECT_EQ(save.filterChoice()->itemText(0), u"Setup Files ()");
+    EXPECT_EQ(save.browser()->filterPattern(), u"");
+}
+
+TEST_F(BrowseSetupDialogTest, ATypedPathInTheBarOrANameInTheNameFieldGoesThere)
+{
+    folder_.put("sub/inner.zvs");
+    folder_.put("there.zvs");
+    BrowseSetupDialog dialog(frame_, u"Open", 0, folder_.root());
+    FileBrowserPanelAccess panel{dialog.browser()};
+    ASSERT_NE(panel.panel, nullptr);
+    struct Folders : zarn::GuardedObject {
+        std::vector<String> paths;
+    } folders;
+    panel.panel->folderChanged.connect(&folders, [&](zarn::ShellPath path) { folders.paths.push_back(path.fileSystemPath()); });
+
+    panel.panel->addressBar()->commitTypedText(folder_.at("sub"));
+    EXPECT_EQ(dialog.currentPath(), folder_.at("sub"));
+    EXPECT_EQ(panel.panel->tree()->currentPath().fileSystemPath(), folder_.at("sub"));
+    EXPECT_EQ(panel.panel->addressBar()->path().fileSystemPath(), folder_.at("sub"));
+
+    // A folder typed into the name field and Enter: the browser goes there.
+    dialog.fileNameBox()->ChangeValue(toWx(folder_.root()));
+    EXPECT_EQ(runWith(dialog, [&] { panel.enter(); }), wxID_CANCEL);
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    EXPECT_EQ(folders.paths, (std::vector<String>{folder_.at("sub"), folder_.root()}));
+    EXPECT_EQ(panel.panel->history().entries().size(), 3u) << "the starting folder, sub and back";
+
+    // Back and forward walk the history.
+    panel.panel->back();
+    EXPECT_EQ(dialog.currentPath(), folder_.at("sub"));
+    panel.panel->forward();
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    panel.panel->forward();
+    EXPECT_EQ(dialog.currentPath(), folder_.root()) << "at the end";
+
+    // Up goes to the parent folder through the tree, and back returns.
+    panel.panel->up();
+    EXPECT_EQ(dialog.currentPath(), zarn::parentPath(folder_.root()));
+    EXPECT_EQ(panel.panel->addressBar()->path().fileSystemPath(), zarn::parentPath(folder_.root()));
+    panel.panel->back();
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+
+    // A name of a file: Enter accepts it.
+    dialog.fileNameBox()->ChangeValue("there.zvs");
+    EXPECT_EQ(runWith(dialog, [&] { panel.enter(); }), wxID_OK);
+    EXPECT_EQ(dialog.chosenPath(), folder_.at("there.zvs"));
+}
+
+TEST_F(BrowseSetupDialogTest, APatternFiltersTheListAndEmptiesTheName)
+{
+    folder_.put("sub/inner.zvs");
+    BrowseSetupDialog dialog(frame_, u"Open", 0, folder_.root());
+    FileBrowserPanelAccess panel{dialog.browser()};
+    const struct {
+        const char16_t* typed;
+        String folder;
+        const char16_t* filter;
+    } cases[] = {
+        {u"*.txt", folder_.root(), u"*.txt"},
+        {u"a?c*", folder_.root(), u"a?c*"},
+        {u"sub/*.zvs", folder_.at("sub"), u"*.zvs"},
+    };
+    for (const auto& c : cases) {
+        dialog.navigateTo(folder_.root());
+        dialog.fileNameBox()->ChangeValue(toWx(c.typed));
+        EXPECT_EQ(runWith(dialog, [&] { panel.enter(); }), wxID_CANCEL) << "a pattern chooses nothing";
+        EXPECT_EQ(dialog.currentPath(), c.folder) << zarn::toUtf8(String(c.typed));
+        EXPECT_EQ(dialog.browser()->filterPattern(), c.filter);
+        EXPECT_TRUE(dialog.fileNameBox()->GetValue().empty());
+    }
+    // The list shows the matching files and every folder.
+    folder_.put("abc.txt");
+    folder_.put("abd.zvs");
+    folder_.put("xbc.txt");
+    dialog.navigateTo(folder_.root());
+    for (const auto& [typed, names] : std::vector<std::pair<const char*, std::vector<String>>>{
+             {"*.txt", {u"sub", u"abc.txt", u"xbc.txt"}},
+             {"a?c*", {u"sub", u"abc.txt"}},
+             {"*.zvs", {u"sub", u"abd.zvs"}},
+         }) {
+        dialog.fileNameBox()->ChangeValue(typed);
+        panel.enter();
+        EXPECT_TRUE(listShows(dialog, names)) << typed;
+    }
+}
+
+TEST_F(BrowseSetupDialogTest, AFileSelectedInTheListOpens)
+{
+    folder_.put("deep/er/other.zvs");
+    writeSetupWithNotes(folder_.at("deep/er/chosen.zvs"), u"");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+    dialog.navigateTo(folder_.at("deep/er"));
+    selectEntry(dialog, u"chosen.zvs");
+    EXPECT_EQ(dialog.fileNameBox()->GetValue(), "chosen.zvs") << "the selection names the file";
+    EXPECT_EQ(runWith(dialog, [&] { dialog.acceptSelection(); }), wxID_OK);
+    EXPECT_EQ(dialog.chosenPath(), folder_.at("deep/er/chosen.zvs"));
+}
+
+TEST_F(BrowseSetupDialogTest, ActivatingAFileAcceptsItAndAFolderIsEntered)
+{
+    folder_.put("sub/inner.zvs");
+    folder_.put("picked.zvs");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+    zarn::gui::wx::FileListGrid& list = *dialog.browser()->list();
+    selectEntry(dialog, u"sub");
+    EXPECT_TRUE(dialog.fileNameBox()->GetValue().empty()) << "a folder leaves the name alone";
+    list.activateCurrent();
+    EXPECT_EQ(dialog.currentPath(), folder_.at("sub"));
+    EXPECT_TRUE(listShows(dialog, {u"inner.zvs"}));
+
+    dialog.browser()->back();
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    selectEntry(dialog, u"picked.zvs");
+    EXPECT_EQ(runWith(dialog, [&] { list.activateCurrent(); }), wxID_OK);
+    EXPECT_EQ(dialog.fileNameBox()->GetValue(), "picked.zvs");
+    EXPECT_EQ(dialog.currentPath(), folder_.root()) << "it stays in the file's folder";
+    EXPECT_EQ(dialog.chosenPath(), folder_.at("picked.zvs"));
+}
+
+TEST_F(BrowseSetupDialogTest, AFolderThatIsNotThereIsCreatedWhenTheUserSaysSo)
+{
+    folder_.put("afile");
+    zarn::test::ScopedMemoryLogger log;
+    const auto logged = [&](const std::string& text) {
+        for (const std::string& line : log.lines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    {
+        // No: the nearest folder that is there.
+        BrowseSetupDialog dialog(frame_, u"Save", 2, folder_.root(), 9);
+        BrowseBoxAnswerer boxes({wxID_NO});
+        dialog.navigateTo(folder_.at("new/deeper"));
+        EXPECT_EQ(boxes.shown, 1);
+        EXPECT_TRUE(logged("The folder \"" + zarn::toUtf8(folder_.at("new/deeper")) + "\" does not exist.  Create it?"));
+        EXPECT_FALSE(zarn::directoryExists(folder_.at("new")));
+        EXPECT_EQ(dialog.currentPath(), folder_.root());
+    }
+    {
+        // Yes: made with the folders missing above it, and shown.
+        BrowseSetupDialog dialog(frame_, u"Save", 2, folder_.root(), 9);
+        BrowseBoxAnswerer boxes({wxID_YES});
+        dialog.navigateTo(folder_.at("new/deeper"));
+        EXPECT_EQ(boxes.shown, 1);
+        EXPECT_TRUE(zarn::directoryExists(folder_.at("new/deeper")));
+        EXPECT_EQ(dialog.currentPath(), folder_.at("new/deeper"));
+    }
+    {
+        // A file in the way: the failure is shown with its reason, and the
+        // browser stays.
+        BrowseSetupDialog dialog(frame_, u"Save", 2, folder_.root(), 9);
+        BrowseBoxAnswerer boxes({wxID_YES, wxID_OK});
+        dialog.navigateTo(folder_.at("afile/x"));
+        EXPECT_EQ(boxes.shown, 2);
+        EXPECT_TRUE(logged("Failed to create \"" + zarn::toUtf8(folder_.at("afile/x")) + "\"."));
+        EXPECT_TRUE(logged("Not a directory"));
+        EXPECT_EQ(dialog.currentPath(), folder_.root());
+    }
+    {
+        // The same while boxes are suppressed: the failure goes to the log.
+        BrowseSetupDialog dialog(frame_, u"Save", 2, folder_.root(), 9);
+        BrowseBoxAnswerer boxes({wxID_YES});
+        zarn::gui::wx::messageBoxSuppressCount() = 1;
+        dialog.navigateTo(folder_.at("afile/y"));
+        zarn::gui::wx::messageBoxSuppressCount() = 0;
+        EXPECT_EQ(boxes.shown, 1) << "the question only";
+        EXPECT_TRUE(logged("Failed to create \"" + zarn::toUtf8(folder_.at("afile/y")) + "\"."));
+    }
+    {
+        // A relative text that names nothing is not a folder to make.
+        BrowseSetupDialog dialog(frame_, u"Save", 2, folder_.root(), 9);
+        BrowseBoxAnswerer boxes({});
+        dialog.browser()->goToTypedPath(u"not/there");
+        EXPECT_EQ(boxes.shown, 0);
+        EXPECT_EQ(dialog.currentPath(), folder_.root());
+    }
+}
+
+TEST_F(BrowseSetupDialogTest, TheBrowserKeepsItsSashesInTheSettings)
+{
+    {
+        BrowseSetupDialog dialog(frame_, u"Open", 0, folder_.root());
+        dialog.browser()->mainSplitter()->setState(u"180,-1");
+    }
+    const String stored = settings_.valueForKey(u"OpenSetupDialog/browser", zarn::Variant()).toString();
+    EXPECT_NE(stored.find(u"main_splitter"), String::npos) << zarn::toUtf8(stored);
+    EXPECT_NE(stored.find(u"left_splitter"), String::npos) << zarn::toUtf8(stored);
+    BrowseSetupDialog dialog(frame_, u"Open", 0, folder_.root());
+    EXPECT_EQ(dialog.browser()->mainSplitter()->state(), u"180,-1");
+}
+
+TEST_F(BrowseSetupDialogTest, PicturesOfTheBrowserInBothThemes)
+{
+    folder_.put("sub/inner.zvs");
+    folder_.put("one.zvs");
+    folder_.put("two.vx32.zvs");
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+        dialog.Show();
+        EXPECT_TRUE(listShows(dialog, {u"sub", u"one.zvs", u"two.vx32.zvs"}));
+        EXPECT_TRUE(pumpUntil([&] { return !dialog.browser()->tree()->selectPending(); })) << "the tree reaches the folder";
+        selectEntry(dialog, u"one.zvs");
+        dialog.Update();
+        for (int i = 0; i < 5; ++i) {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            wxTheApp->Yield();
+        }
+        EXPECT_TRUE(zarn::test::saveControlPng(dialog, dark ? "browse-setup-browser-dark" : "browse-setup-browser-light"));
+        dialog.Hide();
+    }
 }
 
 } // namespace
