@@ -489,6 +489,9 @@ TEST_F(FileListGridTest, HeaderSortsAndMeasureColumnsReplacesTheColumns)
     // The mark follows the proxy.
     EXPECT_EQ(grid_->header()->GetSortIndicator(0), toHeaderSort(ModelSortMode::Descending));
     EXPECT_EQ(toUtf8(grid_->model().columnName(1)), "Date Modified");
+    // The header holds the two columns and nothing of the four before.
+    grid_->header()->Refresh();
+    EXPECT_EQ(grid_->header()->GetItemCount(), 2);
 }
 
 TEST_F(FileListGridTest, SelectPathSelectsTheItemOnceItIsListed)

@@ -91,9 +91,9 @@ TEST_F(HeaderViewTest, ItemsFollowTheModelsColumns)
     // A selection reset (as after a reset) rebuilds the items.
     names({u"X", u"Y", u"Z"});
     EXPECT_EQ(texts(), (std::vector<std::string>{"X", "Y", "Z"}));
-    // Fewer columns leave the extra items as they are.
+    // Fewer columns take the extra items away: none stands over nothing.
     names({u"Q"});
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Q", "Y", "Z"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Q"}));
 
     // A second model replaces the first: the first no longer reaches the view.
     StandardItemModel other;

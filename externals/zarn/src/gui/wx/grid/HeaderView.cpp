@@ -92,6 +92,9 @@ void HeaderView::refreshItems()
     }
     for (int j = items; j < columns; ++j)
         InsertItem(j, toWx(model->columnHeaderText(j, ModelIndex::invalid())));
+    // Items of columns the model no longer has would stand over nothing.
+    while (GetItemCount() > columns && RemoveLastItem()) {
+    }
 }
 
 void HeaderView::announceSort(int column, ZarnWxHeaderSort sort)

@@ -190,6 +190,21 @@ bool ZarnWxHeaderCtrl::RemoveFirstItem()
     return true;
 }
 
+bool ZarnWxHeaderCtrl::RemoveLastItem()
+{
+    if (entries_.empty())
+        return false;
+    if (tracking_ >= 0)
+        endTrack(false);
+    entries_.pop_back();
+    itemCount_ = std::max(itemCount_ - 1, 0);
+    pressed_ = -1;
+    hot_ = -1;
+    InvalidateBestSize();
+    wxControl::Refresh();
+    return true;
+}
+
 bool ZarnWxHeaderCtrl::GetItem(int index, ZarnWxHeaderItem& item) const
 {
     if (!valid(index))

@@ -32,6 +32,7 @@ public:
     // A left-aligned item with the text.
     int InsertItem(int pos, const wxString& text);
     bool RemoveFirstItem();
+    bool RemoveLastItem();
     // The width always; text, format and image as the item's mask asks.
     bool GetItem(int index, ZarnWxHeaderItem& item) const;
     bool SetItem(int index, const ZarnWxHeaderItem& item);
