@@ -177,26 +177,21 @@ int ZarnWxHeaderCtrl::InsertItem(int pos, const wxString& text)
 
 bool ZarnWxHeaderCtrl::RemoveFirstItem()
 {
-    if (entries_.empty())
-        return false;
-    if (tracking_ >= 0)
-        endTrack(false);
-    entries_.erase(entries_.begin());
-    itemCount_ = std::max(itemCount_ - 1, 0);
-    pressed_ = -1;
-    hot_ = -1;
-    InvalidateBestSize();
-    wxControl::Refresh();
-    return true;
+    return removeEntry(0);
 }
 
 bool ZarnWxHeaderCtrl::RemoveLastItem()
 {
-    if (entries_.empty())
+    return removeEntry(entries_.size() - 1);
+}
+
+bool ZarnWxHeaderCtrl::removeEntry(size_t index)
+{
+    if (index >= entries_.size())
         return false;
     if (tracking_ >= 0)
         endTrack(false);
-    entries_.pop_back();
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
     itemCount_ = std::max(itemCount_ - 1, 0);
     pressed_ = -1;
     hot_ = -1;

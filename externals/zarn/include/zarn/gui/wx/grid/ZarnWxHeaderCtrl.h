@@ -63,6 +63,8 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    bool removeEntry(size_t index);
+
     // What the header keeps of an item; the record's other members are not its.
     struct Entry {
         std::wstring text;
