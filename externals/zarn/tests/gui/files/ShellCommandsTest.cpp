@@ -156,6 +156,20 @@ TEST_F(ShellCommandsTest, PasteCopiesAndACutMoves)
     EXPECT_FALSE(exists("other/b.txt"));
 }
 
+TEST_F(ShellCommandsTest, APastedNameThatIsNotUtf8KeepsItsBytes)
+{
+    const std::string raw = "caf\xE9.txt";
+    put("src/" + raw, "raw");
+    put("dest/keep");
+    std::vector<String> problems;
+    bool moved = false;
+    EXPECT_TRUE(pasteShellItems(clipboard({"src/" + raw}, true), at("dest"), false, problems, &moved))
+        << joined(problems);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(get("dest/" + raw), "raw");
+    EXPECT_FALSE(exists("src/" + raw));
+}
+
 TEST_F(ShellCommandsTest, PasteShortcutMakesSymbolicLinks)
 {
     put("src/a.txt", "a");

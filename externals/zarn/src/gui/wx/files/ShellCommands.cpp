@@ -9,7 +9,6 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/SystemPath.h"
-#include "zarn/base/Unicode.h"
 #include "zarn/os/Path.h"
 #include "zarn/os/Shell.h"
 
@@ -178,14 +177,8 @@ bool pasteShellItems(const gui::wx::ClipboardFileList& clipboard, const String& 
     const bool move = clipboard.cut && !asLinks;
     bool ok = true;
     for (const std::string& raw : clipboard.paths) {
-        if (!utf8::isValid(raw)) {
-            problems.push_back(translate(u"\"%0\" cannot be pasted: its name is not UTF-8 text.")
-                                   .arg(fromUtf8(raw))
-                                   .str());
-            ok = false;
-            continue;
-        }
-        const String source = fromUtf8(raw);
+        // The path keeps the bytes of a name that is not UTF-8.
+        const String source = fromSystemPath(raw);
         const String target = joinPath(folder, fileName(source));
         if (const String refusal = refusePaste(source, folder, target); !refusal.empty()) {
             problems.push_back(refusal);
