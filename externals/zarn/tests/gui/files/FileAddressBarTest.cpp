@@ -360,6 +360,28 @@ TEST_F(FileAddressBarTest, TypingListsSuggestionsAndChoosingOneGoesThere)
     EXPECT_FALSE(bar_->isEditing());
 }
 
+// The typed folder is where Enter goes while its sub-folders are suggested:
+// a suggestion counts only once the user moved to it.
+TEST_F(FileAddressBarTest, EnterGoesToTheTypedFolderNotItsFirstSuggestion)
+{
+    bar_->setPath(pathOf("top"));
+    ASSERT_TRUE(show());
+    bar_->beginEdit();
+    ASSERT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == bar_->edit(); }));
+    bar_->edit()->SetValue(toWx(at("top/F")));
+    bar_->edit()->SetInsertionPointEnd();
+    FileAddressBarPrivate& d = bar_->privatePart();
+    ASSERT_TRUE(pumpUntil([&] { return d.suggestModel.rowCount() == 2 && d.completer.isPopupShown(); }));
+    EXPECT_FALSE(d.suggestModel.isValidIndex(d.completer.currentIndex())) << "nothing chosen yet";
+    EXPECT_EQ(fromWx(bar_->edit()->GetValue()), at("top/F"));
+
+    wxKeyEvent enter = key(WXK_RETURN);
+    d.completer.onKeyDown(enter);
+    ASSERT_EQ(selections_.paths.size(), 1u);
+    EXPECT_EQ(selections_.paths[0].fileSystemPath(), at("top/F"));
+    EXPECT_FALSE(bar_->isEditing());
+}
+
 TEST_F(FileAddressBarTest, TheDropButtonListsNearbyFoldersAndItsKeysChoose)
 {
     bar_->setPath(pathOf("top/F"));

@@ -34,6 +34,10 @@ FileAddressBarPrivate::FileAddressBarPrivate(FileAddressBar* owner) : bar(owner)
     completer.setRenderer(suggestModel.createRenderer());
     // An empty field lists the places and the file system's top folders.
     completer.setFilterMode(AutoCompleteHandler::kFilterShowAllEmpty);
+    // A typed folder's sub-folders match it best: pre-selected, the first of
+    // them would take Enter away from the folder typed. A suggestion counts
+    // once the user moves to it.
+    completer.setAutoSelect(false);
     layout.makeBitmaps(isDarkTheme());
     dropThread.resultsReady.connect(this, &FileAddressBarPrivate::dropResultsReady);
     suggestThread.resultsReady.connect(this, &FileAddressBarPrivate::suggestResultsReady);
