@@ -104,6 +104,22 @@ protected:
                 labels.push_back(item.label);
         return labels;
     }
+    // The bar at "top" editing, the text typed and its suggestions listed.
+    ::testing::AssertionResult typeWithSuggestions(const String& text, int rows)
+    {
+        bar_->setPath(pathOf("top"));
+        if (!show())
+            return ::testing::AssertionFailure() << "the bar did not show";
+        bar_->beginEdit();
+        if (!test::waitUntil([&] { return wxWindow::FindFocus() == bar_->edit(); }))
+            return ::testing::AssertionFailure() << "the field took no focus";
+        bar_->edit()->SetValue(toWx(text));
+        bar_->edit()->SetInsertionPointEnd();
+        FileAddressBarPrivate& d = bar_->privatePart();
+        if (!pumpUntil([&] { return d.suggestModel.rowCount() == rows && d.completer.isPopupShown(); }))
+            return ::testing::AssertionFailure() << "no " << rows << " suggestions";
+        return ::testing::AssertionSuccess();
+    }
     static wxKeyEvent key(int code)
     {
         wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -334,14 +350,8 @@ TEST_F(FileAddressBarTest, EditingEndsWhenTheFocusLeavesTheBar)
 
 TEST_F(FileAddressBarTest, TypingListsSuggestionsAndChoosingOneGoesThere)
 {
-    bar_->setPath(pathOf("top"));
-    ASSERT_TRUE(show());
-    bar_->beginEdit();
-    ASSERT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == bar_->edit(); }));
-    bar_->edit()->SetValue(toWx(at("top/F/")));
-    bar_->edit()->SetInsertionPointEnd();
+    ASSERT_TRUE(typeWithSuggestions(at("top/F/"), 2));
     FileAddressBarPrivate& d = bar_->privatePart();
-    ASSERT_TRUE(pumpUntil([&] { return d.suggestModel.rowCount() == 2 && d.completer.isPopupShown(); }));
     std::vector<String> listed = {d.suggestModel.item(0).pathText(), d.suggestModel.item(1).pathText()};
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<String>{at("top/F/x"), at("top/F/y")}));
@@ -364,14 +374,8 @@ TEST_F(FileAddressBarTest, TypingListsSuggestionsAndChoosingOneGoesThere)
 // a suggestion counts only once the user moved to it.
 TEST_F(FileAddressBarTest, EnterGoesToTheTypedFolderNotItsFirstSuggestion)
 {
-    bar_->setPath(pathOf("top"));
-    ASSERT_TRUE(show());
-    bar_->beginEdit();
-    ASSERT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == bar_->edit(); }));
-    bar_->edit()->SetValue(toWx(at("top/F")));
-    bar_->edit()->SetInsertionPointEnd();
+    ASSERT_TRUE(typeWithSuggestions(at("top/F"), 2));
     FileAddressBarPrivate& d = bar_->privatePart();
-    ASSERT_TRUE(pumpUntil([&] { return d.suggestModel.rowCount() == 2 && d.completer.isPopupShown(); }));
     EXPECT_FALSE(d.suggestModel.isValidIndex(d.completer.currentIndex())) << "nothing chosen yet";
     EXPECT_EQ(fromWx(bar_->edit()->GetValue()), at("top/F"));
 
