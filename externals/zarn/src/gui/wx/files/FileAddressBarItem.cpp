@@ -1,7 +1,5 @@
 #include "zarn/gui/wx/files/FileAddressBarItem.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <deque>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "zarn/base/SystemPath.h"
+#include "zarn/gui/wx/files/ShownFolders.h"
 #include "zarn/gui/wx/icons/ShellIcons.h"
 #include "zarn/os/Path.h"
 #include "zarn/os/ShellNode.h"
@@ -66,31 +65,15 @@ namespace {
 
 bool cancelled(const FileAddressBarCancel& cancel) { return cancel && cancel(); }
 
-// The folder of a list as the system names it, byte for byte; empty when
-// the list names no file-system folder.
-std::string rawFolderPath(const Pidl& folder)
-{
-    return ShellNode(folder).systemPath();
-}
-
-// The Documents place, when its folder is there; empty otherwise.
 ShellNode documentsPlace()
 {
-    const ShellNode documents = ShellNode::documents();
-    if (!documents.isBound())
-        return {};
-    const std::optional<std::string> path = systemPath(documents.fileSystemPath());
-    struct stat st {};
-    if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return {};
-    return documents;
+    return shownDocumentsPlace();
 }
 
 void appendPlaces(FileAddressBarItems& out)
 {
-    for (const ShellNode& place : {documentsPlace(), ShellNode(String(u"/"))})
-        if (place.isBound())
-            out.push_back(std::make_shared<FileAddressBarItem>(place.absolute()));
+    for (const ShellNode& place : shownPlaces())
+        out.push_back(std::make_shared<FileAddressBarItem>(place.absolute()));
 }
 
 bool samePidl(const FileAddressBarItemPtr& item, const Pidl& pidl) { return item && item->pidl() == pidl; }
@@ -204,29 +187,12 @@ void listSubFolders(const Pidl& folder, FileAddressBarItems& out, const FileAddr
             appendPlaces(out);
         return;
     }
-    const std::string path = rawFolderPath(folder);
-    if (path.empty())
-        return;
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
+    visitShownSubfolders(ShellNode(folder).systemPath(), [&](std::string_view name) {
         if (cancelled(cancel))
-            break;
-        const std::string_view name(entry->d_name);
-        // Hidden folders, "." and ".." included, are never listed.
-        if (name.empty() || name.front() == '.')
-            continue;
-        std::string full = path;
-        if (full.back() != '/')
-            full += '/';
-        full += name;
-        struct stat st {};
-        if (::stat(full.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            continue;
+            return false;
         out.push_back(std::make_shared<FileAddressBarItem>(folder.withItem(name)));
-    }
-    ::closedir(dir);
+        return true;
+    });
 }
 
 void sortAddressBarItems(FileAddressBarItems& items)

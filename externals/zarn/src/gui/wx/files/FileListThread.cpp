@@ -11,6 +11,7 @@
 #include "zarn/base/Logger.h"
 #include "zarn/base/SystemPath.h"
 #include "zarn/os/Path.h"
+#include "zarn/gui/wx/files/ShownFolders.h"
 #include "zarn/os/ShellNode.h"
 #include "zarn/text/WildcardList.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -169,7 +170,7 @@ void FileListThread::listFolder(const FileListRequest& request)
 
     if (pidl::itemCount(request.folder.get()) == 0) {
         // The root holds the places, which are folders.
-        for (const ShellNode& place : {ShellNode::documents(), ShellNode(String(u"/"))}) {
+        for (const ShellNode& place : shownPlaces()) {
             if (hook)
                 hook(request.id);
             if (superseded())

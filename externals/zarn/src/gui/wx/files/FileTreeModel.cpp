@@ -1,10 +1,9 @@
 #include "zarn/gui/wx/files/FileTreeModel.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -13,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "zarn/gui/wx/files/ShellMenus.h"
+#include "zarn/gui/wx/files/ShownFolders.h"
 #include "zarn/gui/wx/icons/IconSourceFixed.h"
 #include "zarn/gui/wx/icons/ShellIcons.h"
 #include "zarn/os/DriveType.h"
@@ -26,47 +26,11 @@ namespace zarn {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-// The folder's path as the system takes it, byte for byte; empty for the
-// desktop.
-std::string rawFolderPath(const ShellNode& node)
-{
-    return node.systemPath();
-}
-
-// Hidden entries never show; links to folders count as folders.
-bool isShownFolder(DIR* dir, const dirent* entry)
-{
-    if (entry->d_name[0] == '.')
-        return false;
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-    struct stat status {};
-    return ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Calls visit with the raw name of each folder that would show, until it
 // answers false. False when the folder cannot be read.
-template <typename Visit>
-bool visitSubfolders(const ShellNode& folder, Visit&& visit)
+bool visitSubfolders(const ShellNode& folder, const std::function<bool(std::string_view)>& visit)
 {
-    const std::string path = rawFolderPath(folder);
-    if (path.empty())
-        return false;
-    DirHandle dir(::opendir(path.c_str()));
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (isShownFolder(dir.get(), entry) && !visit(entry->d_name))
-            break;
-    }
-    return true;
+    return visitShownSubfolders(folder.systemPath(), visit);
 }
 
 // The sub-folders of a folder, as absolute lists, in name order (the order
@@ -74,18 +38,10 @@ bool visitSubfolders(const ShellNode& folder, Visit&& visit)
 std::optional<std::vector<ShellNode>> listSubfolders(const ShellNode& folder)
 {
     std::vector<ShellNode> found;
-    if (folder.isDesktop()) {
-        // The places below the desktop; Documents only when its folder is there.
-        const ShellNode documents = ShellNode::documents();
-        struct stat status {};
-        if (documents.isBound() && ::stat(toUtf8(documents.fileSystemPath()).c_str(), &status) == 0 &&
-            S_ISDIR(status.st_mode))
-            found.push_back(documents);
-        found.emplace_back(String(u"/"));
-        return found;
-    }
+    if (folder.isDesktop())
+        return shownPlaces();
     std::vector<std::string> names;
-    if (!visitSubfolders(folder, [&names](const char* name) {
+    if (!visitSubfolders(folder, [&names](std::string_view name) {
             names.emplace_back(name);
             return true;
         }))
@@ -109,7 +65,7 @@ std::optional<std::vector<ShellNode>> listSubfolders(const ShellNode& folder)
 std::optional<bool> holdsSubfolder(const ShellNode& folder)
 {
     bool found = false;
-    if (!visitSubfolders(folder, [&found](const char*) {
+    if (!visitSubfolders(folder, [&found](std::string_view) {
             found = true;
             return false;
         }))
