@@ -250,22 +250,32 @@ std::size_t benchFiles()
     return vantic::bench::scaled<std::size_t>(20000, 50);
 }
 
-void FileListModelFolder(benchmark::State& state)
+// Times the model's work on the GUI thread against the wall clock, so the
+// thread's share comes out beside the time.
+template <typename Work>
+void timeModelSide(benchmark::State& state, Work&& work)
 {
-    Folders& folders = Folders::get(benchFiles());
-    checkOnce(folders);
-    ModelSide side;
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = threadCpuSeconds();
-        side.list(folders.first());
-        benchmark::DoNotOptimize(side.rows());
+        work();
         cpu += threadCpuSeconds() - startCpu;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["gui_share"] = wall > 0 ? cpu / wall : 0;
+}
+
+void FileListModelFolder(benchmark::State& state)
+{
+    Folders& folders = Folders::get(benchFiles());
+    checkOnce(folders);
+    ModelSide side;
+    timeModelSide(state, [&] {
+        side.list(folders.first());
+        benchmark::DoNotOptimize(side.rows());
+    });
     state.counters["rows"] = double(folders.files());
 }
 BENCHMARK(FileListModelFolder)->UseRealTime()->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
@@ -285,17 +295,10 @@ void FileListModelSwitch(benchmark::State& state)
     Folders& folders = Folders::get(benchFiles());
     checkOnce(folders);
     ModelSide side;
-    double cpu = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = threadCpuSeconds();
+    timeModelSide(state, [&] {
         side.listSwitching(folders.first(), folders.second(), switchPoint(folders.files()));
         benchmark::DoNotOptimize(side.rows());
-        cpu += threadCpuSeconds() - startCpu;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["gui_share"] = wall > 0 ? cpu / wall : 0;
+    });
 }
 BENCHMARK(FileListModelSwitch)->UseRealTime()->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 
