@@ -563,6 +563,20 @@ TEST_F(FileAddressBarTest, PicturesInBothThemes)
             test::saveControlPng(*bar, dark ? wxS("FileAddressBar-hover-dark") : wxS("FileAddressBar-hover-light")));
         const wxImage chevron = fileAddressBarChevronImage(dark);
         EXPECT_EQ(chevron.GetRed(0, 0), dark ? 241 : 0);
+        // The drop-down list of nearby folders.
+        bar->refreshDropDown();
+        FileAddressBarPrivate& d = bar->privatePart();
+        ASSERT_TRUE(pumpUntil([&] {
+            return d.dropModel.rowCount() > 0 && bar->dropWindow() != nullptr && bar->dropWindow()->IsShown();
+        }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            bar->dropWindow()->Refresh();
+            bar->dropWindow()->Update();
+            return test::isPaintedOnScreen(*bar->dropWindow()->grid());
+        }));
+        EXPECT_TRUE(test::saveControlPng(*bar->dropWindow(),
+                                         dark ? wxS("FileAddressBar-dropdown-dark") : wxS("FileAddressBar-dropdown-light")));
+        bar->dropWindow()->Hide();
         bar->Destroy();
         frame_->Layout();
     }
