@@ -158,7 +158,7 @@ vantic_library(setup FOLDER setup
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
   CONCERNS model view)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
-  CONCERNS format colours gauges +pages +fonts +selection catalogue graphics view designviews)
+  CONCERNS format colours gauges +pages +fonts +selection catalogue graphics view designviews library)
 vantic_library(devices FOLDER devices TARGETS devices devices_gui_wx WX devices_gui_wx
   CONCERNS base transport drivers factories service detect tasks controller telemetry gui)
 vantic_library(devices_testing FOLDER devices/testing INCLUDE devices/testing SOURCES "" TESTS "" TESTING)

@@ -1,0 +1,4 @@
+#include <screens/library/ScreenLibrarySource.h>
+
+ScreenLibraryItem::~ScreenLibraryItem() = default;
+ScreenLibrarySource::~ScreenLibrarySource() = default;
