@@ -2,6 +2,7 @@
 // built-in items of display type 8.
 
 #include <setup/predefined/PredefinedChannelBuilder.h>
+#include <setup/predefined/PageKeyEvents.h>
 
 #include "predefined/PredefinedItemStore.h"
 
@@ -9,6 +10,10 @@
 
 #include <opalite5/Identifiers.h>
 
+#include <setup/document/SetupNode.h>
+
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -42,7 +47,62 @@ constexpr TimerEvent kTimerEvents[] = {
     {"Count Down Timer", 0, 0, 5}, {"Count Down Timer", 1, 0, 5}, {"Count Down Timer", 2, 0, 5},
 };
 
+// The default key events of the pages of display type 8, by page and place.
+struct KeyEventRule {
+    uint16_t page;
+    uint32_t position;
+    uint8_t key;
+    uint16_t idnum;
+    uint8_t eventType;
+    uint16_t count;
+};
+
+constexpr KeyEventRule kKeyEventRules[] = {
+    {1, 0, 5, 0, 6, 2}, {2, 0, 5, 0, 6, 3},  {3, 0, 5, 0, 6, 4}, {4, 0, 5, 0, 6, 1}, {5, 0, 5, 0, 29, 0},
+    {5, 1, 5, 2, 6, 1}, {6, 0, 5, 0, 29, 0}, {6, 1, 5, 2, 6, 1}, {0, 0, 1, 0, 2, 0},
+};
+
+// Writes the integer in the store's width of the VID when it differs.
+bool writeIntIfChanged(SetupItem& item, uint16_t vid, int64_t value)
+{
+    const uint32_t width = OP5_vidSize(vid, 0);
+    uint8_t wanted[8];
+    std::memcpy(wanted, &value, 8);
+    uint8_t held[8] = {};
+    if (item.valueSize(vid) == width && item.getValue(vid, held, width) && std::memcmp(held, wanted, width) == 0)
+        return false;
+    return item.setValue(vid, wanted, width);
+}
+
 } // namespace
+
+bool ensureDefaultPageKeyEvents(SetupItem& page, uint16_t pageId)
+{
+    if (pageId < 1 || pageId > 6)
+        return false;
+    uint32_t needed = 0;
+    for (const KeyEventRule& rule : kKeyEventRules)
+        if (rule.page == pageId)
+            needed = std::max(needed, rule.position + 1);
+    const zarn::RCPtr<SetupGroup> events = page.group(TID_KEYPAD_EVENT, 1);
+    if (!events)
+        return false;
+    bool changed = events->resize(static_cast<int>(needed));
+    for (const KeyEventRule& rule : kKeyEventRules) {
+        if (rule.page != pageId)
+            continue;
+        const zarn::RCPtr<SetupItem> event = events->item(static_cast<int>(rule.position));
+        if (!event)
+            continue;
+        changed |= writeIntIfChanged(*event, VID_KEY_ID, rule.key);
+        changed |= writeIntIfChanged(*event, VID_EVENT_TYPE, rule.eventType);
+        changed |= writeIntIfChanged(*event, VID_IDNUM, rule.idnum);
+        changed |= writeIntIfChanged(*event, VID_PRIORITY, 0);
+        if (rule.eventType == 6)
+            changed |= writeIntIfChanged(*event, VID_COUNT, rule.count);
+    }
+    return changed;
+}
 
 // --- event manager ---
 
@@ -225,19 +285,7 @@ void PredefinedChannelBuilder::ensurePageKeyEvents()
     OP5_ITEM pages[7] = {};
     for (uint16_t id = 0; id < 7; ++id)
         pages[id] = ensureScreenPage(id);
-    struct Rule {
-        uint16_t page;
-        uint32_t position;
-        uint8_t key;
-        uint16_t idnum;
-        uint8_t eventType;
-        uint16_t count;
-    };
-    static constexpr Rule kRules[] = {
-        {1, 0, 5, 0, 6, 2}, {2, 0, 5, 0, 6, 3},  {3, 0, 5, 0, 6, 4}, {4, 0, 5, 0, 6, 1}, {5, 0, 5, 0, 29, 0},
-        {5, 1, 5, 2, 6, 1}, {6, 0, 5, 0, 29, 0}, {6, 1, 5, 2, 6, 1}, {0, 0, 1, 0, 2, 0},
-    };
-    for (const Rule& rule : kRules) {
+    for (const KeyEventRule& rule : kKeyEventRules) {
         OP5_ITEM page = pages[rule.page];
         OP5_ITEM fastest = nullptr;
         if (rule.page == 0 && !(fastest = findOutputByName("Fastest Lap Time")))

@@ -831,6 +831,7 @@ INSTANTIATE_TEST_SUITE_P(Models, PredefinedForEveryModelTest,
 // --- through the document ---
 
 #include <setup/document/SetupModel.h>
+#include <setup/predefined/PageKeyEvents.h>
 #include <setup/predefined/PredefinedStructureBuilder.h>
 
 #include "zarn/testing/TestSupport.h"
@@ -889,5 +890,52 @@ TEST_F(PredefinedDocumentTest, OpeningABareSetupAddsTheBuiltInItems)
     EXPECT_NE(OP5_findShallowUtf8(display, TID_OUTPUT, VID_NAME, "EVENT MGR"), nullptr);
     EXPECT_GT(OP5_getItemCount(display, TID_SCREEN_PAGES), 1u);
 }
+
+struct PageKeyCase {
+    uint16_t page;
+    int events;         // events the page holds before
+    int expectedCount;  // events it holds after
+    bool changed;
+    uint8_t firstType;  // VID_EVENT_TYPE of the first event after
+};
+
+class PageKeyEventsTest : public PredefinedDocumentTest, public ::testing::WithParamInterface<PageKeyCase> {};
+
+uint8_t byteValue(const SetupItem& item, uint16_t vid)
+{
+    uint8_t value = 0xFF;
+    item.getValue(vid, &value, sizeof value);
+    return value;
+}
+
+TEST_P(PageKeyEventsTest, APageGetsTheEventsOfItsNumberOnceAndOthersAreLeftAlone)
+{
+    const PageKeyCase& c = GetParam();
+    auto made = SetupModel::createNew(8);
+    zarn::RCPtr<SetupItem> page = made->rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, c.page);
+    if (!page) {
+        page = made->rootItem()->appendChild(TID_SCREEN_PAGES);
+        page->setValue(VID_IDNUM, &c.page, sizeof c.page);
+    }
+    ASSERT_TRUE(page);
+    page->clearChildGroup(TID_KEYPAD_EVENT);
+    for (int i = 0; i < c.events; ++i)
+        page->appendChild(TID_KEYPAD_EVENT);
+
+    EXPECT_EQ(ensureDefaultPageKeyEvents(*page, c.page), c.changed);
+    ASSERT_EQ(page->itemCount(TID_KEYPAD_EVENT), c.expectedCount);
+    if (c.changed) {
+        const zarn::RCPtr<SetupItem> first = page->item(TID_KEYPAD_EVENT, 0);
+        EXPECT_EQ(byteValue(*first, VID_EVENT_TYPE), c.firstType);
+        EXPECT_EQ(byteValue(*first, VID_KEY_ID), 5);
+    }
+    // The second time there is nothing left to do.
+    EXPECT_FALSE(ensureDefaultPageKeyEvents(*page, c.page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageKeyEventsTest,
+                         ::testing::Values(PageKeyCase{1, 0, 1, true, 6}, PageKeyCase{4, 3, 1, true, 6},
+                                           PageKeyCase{5, 0, 2, true, 29}, PageKeyCase{6, 1, 2, true, 29},
+                                           PageKeyCase{7, 3, 3, false, 0}, PageKeyCase{0, 0, 0, false, 0}));
 
 } // namespace
