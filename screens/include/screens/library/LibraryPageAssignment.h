@@ -9,6 +9,8 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 
+#include <functional>
+
 class ScreenPage;
 
 class LibraryPageAssignment {
@@ -28,8 +30,14 @@ public:
     zarn::RCPtr<SetupItem> copyModifier(const zarn::RCPtr<SetupItem>& modifier, const zarn::String& name);
 
 private:
+    friend class LibraryPageAssignmentTestAccess;
+
+    // Called after each stage of assign; tests make a stage fail here.
+    void step(int number);
+
     zarn::RCPtr<SetupItem> sourcePage_;
     ScreenPage* targetPage_;
     zarn::RCPtr<SetupItem> targetRoot_;
     zarn::RCPtr<SetupItem> sourceRoot_;
+    std::function<void(int)> stepHook_;
 };
