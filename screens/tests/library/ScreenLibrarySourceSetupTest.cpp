@@ -8,6 +8,9 @@
 #include <screens/library/ScreenLibraryThumbnailSupport.h>
 
 #include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <opalite/Session.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -188,6 +191,41 @@ TEST_F(ScreenLibrarySourceSetupTest, TheAllScreensPictureIsAnAsteriskInTheCentre
     EXPECT_EQ(image.GetGreen(48, 24), 0x33);
     EXPECT_EQ(image.GetBlue(48, 24), 0x33);
     EXPECT_FALSE(allScreensThumbnail(wxSize(0, 0)).IsOk());
+}
+
+TEST_F(ScreenLibrarySourceSetupTest, ALockedSetupShowsItsStoredPictures)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage green(8, 4);
+    green.SetRGB(wxRect(0, 0, 8, 4), 0, 180, 0);
+    wxMemoryOutputStream png;
+    ASSERT_TRUE(green.SaveFile(png, wxBITMAP_TYPE_PNG));
+    std::vector<uint8_t> bytes(png.GetSize());
+    png.CopyTo(bytes.data(), bytes.size());
+    const zarn::String path = at("locked.zvs");
+    {
+        Opalite5::LegacySession session;
+        OP5_ITEM locked = Opalite5::appendItem(session.root(), 263);
+        const uint16_t type = 2;
+        ASSERT_EQ(OP5_setValue(locked, VID_DISPLAY_TYPE, &type, sizeof type), 0u);
+        const uint16_t id = 1;
+        OP5_ITEM stored = Opalite5::appendItem(locked, TID_SCREEN_PAGES);
+        ASSERT_EQ(OP5_setValue(stored, VID_IDNUM, &id, sizeof id), 0u);
+        ASSERT_EQ(OP5_setValue(stored, VID_DATA, bytes.data(), uint32_t(bytes.size())), 0u);
+        ASSERT_EQ(session.saveToFile(path), 0u);
+    }
+    document = openSetup(path);
+    ASSERT_EQ(document->setupKind(), 2);
+    auto source = std::make_shared<ScreenLibrarySourceSetup>(&cache(), document);
+    ASSERT_EQ(source->rowFromPageId(1), 0);
+    wxBitmap full;
+    ASSERT_TRUE(source->getItem(0)->getThumbnail(full, wxSize(0, 0)));
+    EXPECT_EQ(full.GetSize(), wxSize(8, 4));
+    const wxImage shown = full.ConvertToImage();
+    EXPECT_EQ(shown.GetGreen(3, 2), 180);
+    EXPECT_EQ(shown.GetRed(3, 2), 0);
+    EXPECT_EQ(source->drawCount(), 0u) << "nothing is drawn";
 }
 
 TEST_F(ScreenLibrarySourceSetupTest, TheNullSourceOffersNothing)
