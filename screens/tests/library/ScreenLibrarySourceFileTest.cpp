@@ -255,6 +255,15 @@ TEST_F(ScreenLibrarySourceDirTest, TheFilesRowsFollowOneAnother)
     EXPECT_FALSE(watched->source->getItem(5));
     EXPECT_FALSE(watched->source->getItem(-1));
     EXPECT_EQ(watched->source->rowOf(nullptr), -1);
+
+    // A picture arriving for b's second page changes the folder's row 4.
+    std::vector<int> changed;
+    watched->source->rowChanged.connect([&](int row) { changed.push_back(row); });
+    wxBitmap bitmap;
+    EXPECT_FALSE(watched->source->getItem(4)->getThumbnail(bitmap, wxSize(50, -1)));
+    ASSERT_TRUE(pumpUntil([&] { return !changed.empty(); }));
+    EXPECT_EQ(changed, std::vector<int>{4});
+    EXPECT_TRUE(watched->source->getItem(4)->getThumbnail(bitmap, wxSize(50, -1)));
 }
 
 TEST_F(ScreenLibrarySourceDirTest, DeletingAFileDropsItsRows)
