@@ -7,6 +7,10 @@
 
 #include "zarn/base/String.h"
 
+namespace zarn {
+class Archive;
+}
+
 struct ScreenLibraryPageEntry {
     uint16_t page = 0;
     // Disk-cache key of the page picture; empty for pages of open documents.
@@ -21,6 +25,9 @@ struct ScreenLibraryPageEntry {
     bool is_default = false;
     bool has_events = false;
     bool enabled = true;
+
+    // One "item" of a cache-data file's "pages".
+    void serialize(zarn::Archive& archive);
 
     bool operator==(const ScreenLibraryPageEntry&) const = default;
 };

@@ -51,7 +51,14 @@ public:
     // Runs job() on a worker and hands its result to handler on the GUI thread,
     // both only while receiver is alive (tested on each thread right before).
     template <typename JobF, typename HandlerF>
-    void asyncPostHandler(JobF job, HandlerF handler, const GuardedObject* receiver);
+    void asyncPostHandler(JobF job, HandlerF handler, const GuardedObject* receiver)
+    {
+        asyncPostHandler(std::move(job), std::move(handler), GuardedPtr<const GuardedObject>(receiver));
+    }
+    // The same with a handle taken earlier: a worker that posts a follow-up
+    // job must not take a handle on an object the GUI thread may be destroying.
+    template <typename JobF, typename HandlerF>
+    void asyncPostHandler(JobF job, HandlerF handler, GuardedPtr<const GuardedObject> guard);
     // The same with a member function of the receiver as the handler.
     template <typename JobF, typename R, typename Result>
     void asyncPostHandler(JobF job, void (R::*handler)(Result), R* receiver)
@@ -98,10 +105,10 @@ private:
 };
 
 template <typename JobF, typename HandlerF>
-void AsyncService::asyncPostHandler(JobF job, HandlerF handler, const GuardedObject* receiver)
+void AsyncService::asyncPostHandler(JobF job, HandlerF handler, GuardedPtr<const GuardedObject> guard)
 {
-    // The handle is taken here and tested on each thread.
-    post([this, guard = GuardedPtr<const GuardedObject>(receiver), job = std::move(job),
+    // The handle is tested on each thread.
+    post([this, guard = std::move(guard), job = std::move(job),
           handler = std::move(handler)]() mutable {
         if (!guard.isValid())
             return;

@@ -1,0 +1,3 @@
+#include <screens/library/ScreenLibrarySourceNull.h>
+
+ScreenLibrarySourceNull::~ScreenLibrarySourceNull() = default;
