@@ -199,7 +199,8 @@ TEST_F(ScreenLibrarySourceFileTest, AssigningAPageTheFileLacksChangesNothing)
     auto target = openSetup(makeSetup("target", {1, 2, 3}));
     ScreenPage& page = *dynamic_cast<Screen&>(target->screen()).page(3);
     const uint32_t revision = page.revision();
-    EXPECT_NO_THROW(assignFromFile(*watched->source, 7, page));
+    // Opened as a document, the file gets its display's pages back: take a number none has.
+    EXPECT_NO_THROW(assignFromFile(*watched->source, 250, page));
     EXPECT_EQ(page.revision(), revision);
     EXPECT_FALSE(target->isModified());
 }
