@@ -8,7 +8,10 @@
 #include <wx/dcmemory.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "zarn/gui/wx/cache/CacheContext.h"
 
 class FakeLibraryItem : public ScreenLibraryItem {
 public:
@@ -90,7 +93,18 @@ public:
     int loads = 0;
 };
 
-#include "zarn/gui/wx/cache/CacheContext.h"
+// Pages 1 to count named "Page n".
+inline std::shared_ptr<FakeLibrarySource> numberedLibrarySource(int count,
+                                                                zarn::gui::wx::CacheContext* context = nullptr)
+{
+    auto source = std::make_shared<FakeLibrarySource>(context);
+    for (int n = 1; n <= count; ++n) {
+        const std::string number = std::to_string(n);
+        source->add(uint16_t(n), u"Page " + zarn::String(number.begin(), number.end()));
+    }
+    return source;
+}
+
 
 // A cache context holding nothing: the test says when it is busy and when a
 // batch of results is delivered.

@@ -17,12 +17,7 @@ class ScreenLibraryModelTest : public zarn::test::WxAppTest<> {};
 
 std::shared_ptr<FakeLibrarySource> sourceOf(int count, zarn::gui::wx::CacheContext* context = nullptr)
 {
-    auto source = std::make_shared<FakeLibrarySource>(context);
-    for (int n = 1; n <= count; ++n) {
-        const std::string number = std::to_string(n);
-        source->add(uint16_t(n), u"Page " + zarn::String(number.begin(), number.end()));
-    }
-    return source;
+    return numberedLibrarySource(count, context);
 }
 
 TEST_F(ScreenLibraryModelTest, WithoutSourceHasNoRowsOneColumnAndTheScreenHeader)
