@@ -306,10 +306,8 @@ void ScreenLibraryPanel::onFilterChanged()
 {
     const bool filtering =
         hidesDuplicates() || (hideFullSetups_ != nullptr && hideFullSetups_->GetValue()) || hidesDefaultPages();
-    // Switching off refilters too; switching on does not when it was on.
+    // Refilters either way; with no option the proxy shows every row unasked.
     hide_.setEnabled(filtering);
-    if (filtering)
-        hide_.refilter();
 }
 
 void ScreenLibraryPanel::onSortModeSelected()

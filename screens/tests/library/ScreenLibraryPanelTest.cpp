@@ -128,6 +128,11 @@ TEST_F(ScreenLibraryPanelTest, TheHeaderBoxesFilterAsTheyAreClicked)
     panel->hideFullSetupsBox()->SetValue(false);
     panel->hideFullSetupsBox()->clicked.emit(false);
     EXPECT_EQ(shownPages(*panel), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(panel->grid().rowAxis().count(), panel->reflow().rowCount()) << "the grid follows";
+    panel->hideDuplicatesBox()->SetValue(true);
+    panel->hideDuplicatesBox()->clicked.emit(true);
+    EXPECT_EQ(shownPages(*panel), (std::vector<int>{1, 3}));
+    EXPECT_EQ(panel->grid().rowAxis().count(), panel->reflow().rowCount());
     EXPECT_FALSE(panel->model().item(5)) << "a row without item is never shown";
 }
 
