@@ -1,4 +1,5 @@
 #include <screens/library/ScreenLibraryModel.h>
+#include <screens/library/ScreenLibrarySourceNull.h>
 
 #include <algorithm>
 
@@ -6,17 +7,6 @@
 
 namespace {
 
-// Stands for "no source", so that the model never checks for one.
-class EmptyLibrarySource final : public ScreenLibrarySource {
-public:
-    void load() override {}
-    size_t count() const override { return 0; }
-    std::shared_ptr<ScreenLibraryItem> getItem(int) const override { return {}; }
-    int rowOf(const ScreenLibraryItem*) const override { return -1; }
-    int rowFromPageId(uint16_t) const override { return -1; }
-    uint16_t pageIdFromRow(int) const override { return 0; }
-    void collectTags(std::set<zarn::String>&) const override {}
-};
 
 const ScreenLibraryPageEntry& emptyPageEntry()
 {
@@ -26,10 +16,10 @@ const ScreenLibraryPageEntry& emptyPageEntry()
 
 } // namespace
 
-ScreenLibraryModel::ScreenLibraryModel() : source_(std::make_shared<EmptyLibrarySource>()) {}
+ScreenLibraryModel::ScreenLibraryModel() : source_(std::make_shared<ScreenLibrarySourceNull>()) {}
 
 ScreenLibraryModel::ScreenLibraryModel(std::shared_ptr<ScreenLibrarySource> source)
-    : source_(std::make_shared<EmptyLibrarySource>())
+    : source_(std::make_shared<ScreenLibrarySourceNull>())
 {
     setSource(std::move(source));
 }
@@ -55,7 +45,7 @@ void ScreenLibraryModel::setSource(std::shared_ptr<ScreenLibrarySource> source)
 {
     notifyAboutToReset();
     detach();
-    source_ = source ? std::move(source) : std::make_shared<EmptyLibrarySource>();
+    source_ = source ? std::move(source) : std::make_shared<ScreenLibrarySourceNull>();
     source_->rowChanged.connect(this, &ScreenLibraryModel::onSourceRowChanged);
     source_->reset.connect(this, &ScreenLibraryModel::onSourceReset);
     if (zarn::gui::wx::CacheContext* context = source_->cacheContext()) {

@@ -150,7 +150,8 @@ ScreenLibraryModelRenderer::ScreenLibraryModelRenderer(const wxWindow* window)
     : layout_(window),
       tileColour_(zarn::String(u"Preferences/ScreenLibraryTile")),
       highlightColour_(zarn::String(u"Preferences/ScreenLibraryTileHighlight")),
-      thumbnailColour_(zarn::String(u"Preferences/ScreenLibraryThumbnail"))
+      thumbnailColour_(zarn::String(u"Preferences/ScreenLibraryThumbnail")),
+      thumbnailTextColour_(zarn::String(u"Preferences/ScreenLibraryThumbnailText"))
 {
 }
 
@@ -246,7 +247,7 @@ void ScreenLibraryModelRenderer::draw(gw::GridCellRenderInfo& info)
             dc.SetFont(info.font);
         const wxString loading = gw::toWx(zarn::translate(u"[loading]").str());
         const wxSize extent = dc.GetTextExtent(loading);
-        dc.SetTextForeground(*wxBLACK);
+        dc.SetTextForeground(thumbnailTextColour_.colour());
         dc.DrawText(loading, picture.x + (picture.width - extent.x) / 2, picture.y + (picture.height - extent.y) / 2);
     }
 

@@ -212,6 +212,26 @@ TEST_F(ScreenLibraryModelRendererTest, APictureNotReadyShowsLoading)
     EXPECT_EQ(pixel(image, thumbnail.x + 1, thumbnail.y + 1), wxColour(0xE3, 0xE3, 0xE3));
 }
 
+// Black on the dark theme's thumbnail background could not be read.
+TEST_F(ScreenLibraryModelRendererTest, TheLoadingTextTakesTheThumbnailTextColourOfTheTheme)
+{
+    auto item = source_->add(1, u"Later");
+    item->ready = false;
+    for (const bool dark : {false, true}) {
+        librarytest::fileLibraryColours(dark);
+        ScreenLibraryModelRenderer renderer(frame_);
+        const wxImage image = drawCell(renderer, 0, wxRect(0, 0, 300, 100));
+        const wxRect thumbnail = renderer.layout().thumbnailRect;
+        const wxColour text = dark ? wxColour(0xE0, 0xE0, 0xE0) : wxColour(0, 0, 0);
+        bool found = false;
+        for (int y = thumbnail.y; y < thumbnail.GetBottom() && !found; ++y)
+            for (int x = thumbnail.x; x < thumbnail.GetRight() && !found; ++x)
+                found = pixel(image, x, y) == text;
+        EXPECT_TRUE(found) << (dark ? "dark" : "light");
+    }
+    librarytest::fileLibraryColours(false);
+}
+
 TEST_F(ScreenLibraryModelRendererTest, ARowWithoutItemDrawsTheEmptyTileAndNoRowOnlyTheBackground)
 {
     ScreenLibraryModelRenderer renderer(frame_);

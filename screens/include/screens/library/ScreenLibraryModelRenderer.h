@@ -90,4 +90,6 @@ private:
     zarn::gui::wx::SmartColour tileColour_;
     zarn::gui::wx::SmartColour highlightColour_;
     zarn::gui::wx::SmartColour thumbnailColour_;
+    // \"[loading]\" over the thumbnail's background, readable in either theme.
+    zarn::gui::wx::SmartColour thumbnailTextColour_;
 };
