@@ -9,6 +9,9 @@
 #include <wx/settings.h>
 
 #include "configure/TopWindowFreeze.h"
+#include "design/ExportScreen.h"
+#include "design/ScreenLibraryDialog.h"
+#include "frame/CommandGuard.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
@@ -28,6 +31,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/gui/wx/cache/CacheContext.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -1174,6 +1178,39 @@ void ScreenPanel::screenClear()
     page_->clear();
 }
 
+zarn::gui::wx::CacheContext* ScreenPanel::cacheContext() const
+{
+    return cacheContext_ != nullptr ? cacheContext_ : zarn::gui::wx::CacheContext::instance();
+}
+
+void ScreenPanel::screenDuplicate()
+{
+    if (!page_)
+        return;
+    selection().clear();
+    frame::CommandGuard(this).run([&] { DuplicateScreen(this, *page_, cacheContext()); });
+}
+
+void ScreenPanel::screenImport()
+{
+    if (!page_)
+        return;
+    selection().clear();
+    frame::CommandGuard(this).run([&] {
+        if (cacheContext() == nullptr)
+            throw zarn::Exception(zarn::translate(u"Screens cannot be imported: the thumbnail cache could not be "
+                                                  u"opened when the program started (the log says why)."));
+        ImportScreen(this, *page_, cacheContext());
+    });
+}
+
+void ScreenPanel::screenExport()
+{
+    if (!page_)
+        return;
+    frame::CommandGuard(this).run([&] { ExportScreen(*page_); });
+}
+
 void ScreenPanel::screenEnable()
 {
     if (page_)
@@ -1194,10 +1231,9 @@ bool ScreenPanel::canRaiseToTop() { return selection().gaugeSelection().canRaise
 bool ScreenPanel::canLowerToBottom() { return selection().gaugeSelection().canLowerToBottom(); }
 bool ScreenPanel::canSelectPreviousNext() { return true; }
 bool ScreenPanel::canScreenClear() { return true; }
-// Duplicate, import and export work through the screen library, not here yet.
-bool ScreenPanel::canScreenDuplicate() { return false; }
-bool ScreenPanel::canScreenImport() { return false; }
-bool ScreenPanel::canScreenExport() { return false; }
+bool ScreenPanel::canScreenDuplicate() { return true; }
+bool ScreenPanel::canScreenImport() { return true; }
+bool ScreenPanel::canScreenExport() { return true; }
 bool ScreenPanel::canScreenEnable() { return page_ && page_->supportsEnable(); }
 
 const std::vector<const char*>& ScreenPanel::contextMenuKeys()

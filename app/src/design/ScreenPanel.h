@@ -37,6 +37,7 @@ class wxDC;
 
 namespace zarn::gui::wx {
 class Action;
+class CacheContext;
 }
 
 namespace vantic::design {
@@ -197,7 +198,14 @@ public:
     void selectPrevious() override;
     void selectNext() override;
     void screenClear() override;
+    void screenDuplicate() override;
+    void screenImport() override;
+    void screenExport() override;
     void screenEnable() override;
+    // The thumbnail cache the screen library commands use; the program's own
+    // unless one was given.
+    zarn::gui::wx::CacheContext* cacheContext() const;
+    void setCacheContext(zarn::gui::wx::CacheContext* context) noexcept { cacheContext_ = context; }
     bool canCut() override;
     bool canCopy() override;
     bool canPaste() override;
@@ -312,6 +320,7 @@ private:
     int outlinePhase_ = 0;
     uint64_t clock_ = 0;
     uint64_t lastAnimationRedraw_ = 0;
+    zarn::gui::wx::CacheContext* cacheContext_ = nullptr;
 };
 
 } // namespace vantic::design

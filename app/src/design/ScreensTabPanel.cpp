@@ -189,10 +189,9 @@ void ScreensTabPanel::lowerToBottom() { screenPanel()->lowerToBottom(); }
 void ScreensTabPanel::selectPrevious() { screenPanel()->selectPrevious(); }
 void ScreensTabPanel::selectNext() { screenPanel()->selectNext(); }
 void ScreensTabPanel::screenClear() { screenPanel()->screenClear(); }
-// The screen library commands are not there yet: nothing to pass on.
-void ScreensTabPanel::screenDuplicate() {}
-void ScreensTabPanel::screenImport() {}
-void ScreensTabPanel::screenExport() {}
+void ScreensTabPanel::screenDuplicate() { screenPanel()->screenDuplicate(); }
+void ScreensTabPanel::screenImport() { screenPanel()->screenImport(); }
+void ScreensTabPanel::screenExport() { screenPanel()->screenExport(); }
 void ScreensTabPanel::screenEnable() { screenPanel()->screenEnable(); }
 bool ScreensTabPanel::canCut() { return screenPanel()->canCut(); }
 bool ScreensTabPanel::canCopy() { return screenPanel()->canCopy(); }
@@ -208,6 +207,8 @@ bool ScreensTabPanel::canRaiseToTop() { return screenPanel()->canRaiseToTop(); }
 bool ScreensTabPanel::canLowerToBottom() { return screenPanel()->canLowerToBottom(); }
 bool ScreensTabPanel::canSelectPreviousNext() { return screenPanel()->canSelectPreviousNext(); }
 bool ScreensTabPanel::canScreenDuplicate() { return screenPanel()->canScreenDuplicate(); }
+bool ScreensTabPanel::canScreenImport() { return screenPanel()->canScreenImport(); }
+bool ScreensTabPanel::canScreenExport() { return screenPanel()->canScreenExport(); }
 bool ScreensTabPanel::canScreenEnable() { return screenPanel()->canScreenEnable(); }
 
 bool ScreensTabPanel::navigateTo(const zarn::RCPtr<SetupItem>& item)

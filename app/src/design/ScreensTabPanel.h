@@ -73,8 +73,8 @@ public:
     bool canScreenClear() override { return true; }
     // Duplicate, import and export need the screen library: off until it is there.
     bool canScreenDuplicate() override;
-    bool canScreenImport() override { return false; }
-    bool canScreenExport() override { return false; }
+    bool canScreenImport() override;
+    bool canScreenExport() override;
     bool canScreenEnable() override;
     // A gauge or a screen page of the setup: its page shown, a gauge selected.
     bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;

@@ -1,5 +1,8 @@
 #include "files/BrowseSetupDialog.h"
 
+#include <screens/library/ScreenLibraryPanel.h>
+#include <screens/library/ScreenLibrarySourceFile.h>
+
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/cache/CacheContext.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
@@ -73,9 +77,11 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
       displayType_(displayType),
       filter_(buildFilter(mode, displayType))
 {
-    // The favourites and the screen preview are still to come; the file
-    // types stand above the browser until its tool bar does.
-    notesSplitter_ = new zarn::gui::wx::Splitter(this);
+    // The favourites are still to come; the file types stand above the
+    // browser until its tool bar does.
+    if (!saving_)
+        previewSplitter_ = new zarn::gui::wx::Splitter(this);
+    notesSplitter_ = new zarn::gui::wx::Splitter(previewSplitter_ ? static_cast<wxWindow*>(previewSplitter_) : this);
     auto* browserPane = new wxPanel(notesSplitter_);
     browser_ = new FileBrowserPanel(browserPane);
     auto* typeLabel = new wxStaticText(browserPane, wxID_ANY, toWx(zarn::translate(u"Type").str()));
@@ -108,6 +114,11 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     browserPane->SetSizer(browserSizer);
     notesSplitter_->setPanes(browserPane, notesPane, 0);
     notesSplitter_->setSizes(-1, FromDIP(80));
+    if (previewSplitter_ != nullptr) {
+        preview_ = new ScreenLibraryPanel(previewSplitter_, kPreviewPanelFlags);
+        previewSplitter_->setPanes(notesSplitter_, preview_, 1);
+        previewSplitter_->setSizes(-1, FromDIP(260));
+    }
 
     const char16_t* action = mode == kOpenSetup ? u"&Open" : mode == kExportScreens ? u"&Export" : u"&Save";
     systemButton_ = new wxButton(this, wxID_ANY, toWx(zarn::translate(u"OS File Dialog").str()));
@@ -122,7 +133,7 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     buttons->AddSpacer(border);
     buttons->Add(cancel);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(notesSplitter_, wxSizerFlags(1).Expand());
+    sizer->Add(previewSplitter_ ? previewSplitter_ : notesSplitter_, wxSizerFlags(1).Expand());
     sizer->Add(buttons, wxSizerFlags(0).Expand().Border(wxALL, border));
     SetSizer(sizer);
 
@@ -332,10 +343,33 @@ void BrowseSetupDialog::showSelectionDetails()
     const bool file = !selected.empty() && selected.front().isFile();
     if (!file) {
         notes_->Clear();
+        if (preview_ != nullptr)
+            preview_->setSource(nullptr);
         return;
     }
+    const String path = selected.front().fileSystemPath();
     if (!saving_)
-        notes_->ChangeValue(toWx(readSetupNotes(selected.front().fileSystemPath())));
+        notes_->ChangeValue(toWx(readSetupNotes(path)));
+    if (preview_ != nullptr)
+        showPreview(path);
+}
+
+void BrowseSetupDialog::showPreview(const String& path)
+{
+    // The pages come from the thumbnail cache; without it there is no preview.
+    zarn::gui::wx::CacheContext* cache = zarn::gui::wx::CacheContext::instance();
+    if (cache == nullptr) {
+        preview_->setSource(nullptr);
+        return;
+    }
+    auto source = std::make_shared<ScreenLibrarySourceFile>(cache, path);
+    preview_->setSource(source);
+    try {
+        source->load();
+    } catch (const std::exception& error) {
+        zarn::logging::warning("BrowseSetupDialog: no preview of ", zarn::toUtf8(path), ": ", error.what());
+        preview_->setSource(nullptr);
+    }
 }
 
 void BrowseSetupDialog::loadSettings()
@@ -350,6 +384,11 @@ void BrowseSetupDialog::loadSettings()
     const String sash = store->valueForKey(prefix + u"splitter/notes", zarn::Variant()).toString();
     if (!sash.empty())
         notesSplitter_->setState(sash);
+    if (previewSplitter_ != nullptr) {
+        const String previewSash = store->valueForKey(prefix + u"splitter/preview", zarn::Variant()).toString();
+        if (!previewSash.empty())
+            previewSplitter_->setState(previewSash);
+    }
     const zarn::Variant browser = store->valueForKey(prefix + u"browser", zarn::Variant());
     if (!browser.toString().empty()) {
         try {
@@ -369,6 +408,8 @@ void BrowseSetupDialog::saveSettings()
     store->setValueForKey(prefix + u"show_folders", zarn::Variant(true));
     store->setValueForKey(prefix + u"geometry", zarn::Variant(zarn::gui::wx::geometryToString(this)));
     store->setValueForKey(prefix + u"splitter/notes", zarn::Variant(notesSplitter_->state()));
+    if (previewSplitter_ != nullptr)
+        store->setValueForKey(prefix + u"splitter/preview", zarn::Variant(previewSplitter_->state()));
     store->setValueForKey(prefix + u"browser",
                           zarn::SettingsPropertyXmlImpl<FileBrowserPanel>(prefix + u"browser", browser_).currentValue());
 }

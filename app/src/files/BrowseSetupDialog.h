@@ -12,6 +12,8 @@
 class wxButton;
 class wxTextCtrl;
 
+class ScreenLibraryPanel;
+
 namespace zarn::gui::wx {
 class ComboBox;
 class Splitter;
@@ -25,6 +27,8 @@ class BrowseSetupDialog : public zarn::gui::wx::Dialog {
 public:
     // The kinds of use; the action button and the filter follow them.
     enum Mode : int { kOpenSetup = 0, kSaveSetup = 2, kExportScreens = 4, kSaveDownloadedSetup = 5 };
+    // The preview's library panel: no header, duplicates and default pages hidden.
+    static constexpr int kPreviewPanelFlags = 46;
 
     // displayType: the setup's display type, 0 when none. An empty initial
     // path starts in the folder of the last setup.
@@ -65,10 +69,13 @@ public:
     wxTextCtrl* notes() const noexcept { return notes_; }
     wxButton* systemDialogButton() const noexcept { return systemButton_; }
     wxButton* actionButton() const noexcept { return actionButton_; }
-    bool hasPreview() const noexcept { return false; }
+    // Open dialogs show the chosen file's screens beside the browser.
+    bool hasPreview() const noexcept { return preview_ != nullptr; }
+    ScreenLibraryPanel* preview() const noexcept { return preview_; }
 
 private:
     void showInitialPath(const zarn::String& path);
+    void showPreview(const zarn::String& path);
     void applyFilterChoice();
     void loadSettings();
     void saveSettings();
@@ -82,6 +89,8 @@ private:
     std::vector<zarn::String> filterPatterns_;
     wxTextCtrl* notes_ = nullptr;
     zarn::gui::wx::Splitter* notesSplitter_ = nullptr;
+    zarn::gui::wx::Splitter* previewSplitter_ = nullptr;
+    ScreenLibraryPanel* preview_ = nullptr;
     wxButton* systemButton_ = nullptr;
     wxButton* actionButton_ = nullptr;
 };

@@ -164,13 +164,14 @@ void SetupFileCommands::saved()
 
 bool SetupFileCommands::askDelegate(
     const char16_t* label,
-    const std::function<UserTaskDelegate::Result(UserTaskDelegate&, const Display::TaskInfo&)>& request)
+    const std::function<UserTaskDelegate::Result(UserTaskDelegate&, const Display::TaskInfo&)>& request,
+    const std::shared_ptr<SetupModel>& document)
 {
     bool done = false;
     guarded([&] {
         Display::TaskInfo info;
         info.title = zarn::translate(label);
-        info.setup = setup_;
+        info.setup = document ? document : setup_;
         done = request(*delegate_, info) == UserTaskDelegate::Result::Continue;
     });
     return done;
@@ -253,6 +254,29 @@ bool SetupFileCommands::saveSetupNewVersion()
     guarded([&] {
         // The first free numbered name: an earlier version is never overwritten.
         done = saveTo(zarn::nextFreeFileName(setup_->path()));
+    });
+    return done;
+}
+
+bool SetupFileCommands::saveScreenPackage(const std::shared_ptr<SetupModel>& package)
+{
+    zarn::logging::info("AppMainFrame::saveScreenPackage");
+    if (!package)
+        return false;
+    zarn::logging::info("UserTask: ", zarn::toUtf8(zarn::translate(u"Save Screen Package").str()));
+    if (delegate_)
+        return askDelegate(
+            u"Save Screen Package",
+            [](UserTaskDelegate& d, const Display::TaskInfo& i) { return d.saveScreenPackage(i); }, package);
+    bool done = false;
+    guarded([&] {
+        const zarn::String path = ui_.askSavePath(*package);
+        if (path.empty())
+            return;
+        // The package stays where it was made; the user's file is a copy.
+        if (!package->saveCopy(path))
+            throw zarn::Exception(setupNotSavedText(*package, path));
+        done = true;
     });
     return done;
 }

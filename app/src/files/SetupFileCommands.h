@@ -93,6 +93,9 @@ public:
     bool saveSetup(const zarn::String& path);
     bool saveSetupAs();
     bool saveSetupNewVersion();
+    // Lets the user save a screen package (a document apart from the open
+    // setup) as a screen package file; true when it was written.
+    bool saveScreenPackage(const std::shared_ptr<SetupModel>& package);
     // Installs a converted setup after the close step; false (and nothing
     // installed) when the user cancels the save prompt.
     bool installConverted(std::shared_ptr<SetupModel> converted);
@@ -128,8 +131,10 @@ private:
     void saved();
     // A user task labelled with the translated label, answered by the delegate;
     // true exactly when it answered Continue.
+    // The task is about the open setup unless a document is given.
     bool askDelegate(const char16_t* label,
-                     const std::function<UserTaskDelegate::Result(UserTaskDelegate&, const Display::TaskInfo&)>& request);
+                     const std::function<UserTaskDelegate::Result(UserTaskDelegate&, const Display::TaskInfo&)>& request,
+                     const std::shared_ptr<SetupModel>& document = nullptr);
 
     SetupFileUi& ui_;
     vantic::settings::RecentFiles* recents_;

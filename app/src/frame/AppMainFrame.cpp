@@ -39,6 +39,11 @@
 #include "panels/AppPanelActions.h"
 #include "panels/MainDockPanel.h"
 #include "configure/ConfigureTab.h"
+#include "configure/ConfigureItem.h"
+#include "design/ScreenLibraryDialog.h"
+#include "design/ScreenPanel.h"
+#include "design/ScreensTabPanel.h"
+#include "screens/pages/ScreenPage.h"
 #include "panels/ActiveAppPanel.h"
 #include "files/SetupFileCommands.h"
 #include "files/NewSetupDialog.h"
@@ -479,6 +484,9 @@ void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
         if (const zarn::String problem = vantic::frame::droppedFileProblem(path); !problem.empty())
             reportProblem(problem);
         break;
+    case vantic::frame::DroppedFileAction::ImportScreenPackage:
+        importDroppedScreenFile(path);
+        break;
     case vantic::frame::DroppedFileAction::OpenSetup:
         if (setupCommands_) {
             setupCommands_->openSetupFile(path);
@@ -492,6 +500,23 @@ void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
         zarn::logging::info("AppMainFrame::onDropFiles: ", zarn::toUtf8(path));
         break;
     }
+}
+
+void AppMainFrame::importDroppedScreenFile(const zarn::String& path)
+{
+    zarn::logging::info("AppMainFrame::importDroppedScreenFile: ", zarn::toUtf8(path));
+    vantic::frame::CommandGuard(this).run([&] {
+        // The page shown on the Design page takes it.
+        auto* tab = configureTab_ ? configureTab_ : vantic::configure::ConfigureTab::instance();
+        vantic::configure::ConfigureItem* item = tab ? tab->ensureItem(vantic::configure::kDesignItem) : nullptr;
+        auto* design = item ? dynamic_cast<vantic::design::ScreensTabPanel*>(item->page) : nullptr;
+        ScreenPage* page = design && design->screenPanel() ? design->screenPanel()->page() : nullptr;
+        if (page == nullptr)
+            throw zarn::Exception(zarn::translate(u"\"%0\" was not imported: no screen is open on the Design page.")
+                                      .arg(zarn::fileName(path)));
+        if (vantic::design::ImportScreenFile(this, *page, path))
+            tab->showPageContaining(design);
+    });
 }
 
 void AppMainFrame::reportProblem(const zarn::String& text)
@@ -961,6 +986,11 @@ void AppMainFrame::backupOnForcedClose()
 std::shared_ptr<SetupModel> AppMainFrame::setup() const
 {
     return fileCommands_ ? fileCommands_->setup() : nullptr;
+}
+
+bool AppMainFrame::saveScreenPackage(const std::shared_ptr<SetupModel>& package)
+{
+    return fileCommands_ && fileCommands_->saveScreenPackage(package);
 }
 
 bool AppMainFrame::openSetupFile(const zarn::String& path)

@@ -179,6 +179,8 @@ public:
     // Tells which setup is open now, after each installation (none on close).
     zarn::Signal<std::shared_ptr<Setup>> setupChanged;
     bool openSetupFile(const zarn::String& path);
+    // Lets the user save the screen package as a file; true when written.
+    bool saveScreenPackage(const std::shared_ptr<SetupModel>& package);
     // View > Setup Check and the check field's double click: the check list,
     // made when there is none.
     vantic::checks::SetupCheckFrame* showSetupCheck();
@@ -194,6 +196,8 @@ public:
     wxVisualAttributes GetDefaultAttributes() const override;
 
 private:
+    // A screen file dropped on the window goes into the Design page's page.
+    void importDroppedScreenFile(const zarn::String& path);
     void onSetupInstalled();
     void buildActionTable();
     void buildToolBar();

@@ -295,7 +295,8 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
         {"actions/ungroup", false, false, false},    {"actions/raise", false, true, false},
         {"actions/lower", false, false, false},      {"actions/raiseToTop", false, true, false},
         {"actions/lowerToBottom", false, false, false}, {"actions/selectAll", true, true, true},
-        {"actions/screenDuplicate", false, false, false},
+        {"actions/screenDuplicate", true, true, true}, {"actions/screenImport", true, true, true},
+        {"actions/screenExport", true, true, true},
     };
     auto checkRows = [&](const char* state, bool Row::*column) {
         for (const Row& row : rows)

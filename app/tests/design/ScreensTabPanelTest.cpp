@@ -122,9 +122,9 @@ TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
     EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
 
     EXPECT_TRUE(tab_->canScreenClear());
-    EXPECT_FALSE(tab_->canScreenImport());
-    EXPECT_FALSE(tab_->canScreenExport());
-    EXPECT_FALSE(tab_->canScreenDuplicate());
+    EXPECT_TRUE(tab_->canScreenImport());
+    EXPECT_TRUE(tab_->canScreenExport());
+    EXPECT_TRUE(tab_->canScreenDuplicate());
     EXPECT_FALSE(tab_->canCut());
     EXPECT_FALSE(tab_->canGroup());
 }

@@ -131,16 +131,6 @@ std::vector<uint8_t> readFontFile(const zarn::String& path)
     return bytes;
 }
 
-// Removes the file when the scope ends.
-struct TempFile {
-    zarn::String path;
-    ~TempFile()
-    {
-        if (!path.empty())
-            zarn::deleteFile(path);
-    }
-};
-
 } // namespace
 
 std::string SetupModel::fontDigest(const void* bytes, size_t size)
@@ -247,7 +237,7 @@ void SetupModel::loadFonts()
             font->setUtf8(VID_FONT_HASH, digest.c_str());
         }
         if (font->itemCount(TID_GROUP) == 0 && !data.empty()) {
-            TempFile temp{zarn::GenerateTemporaryFileName(zarn::String(u"fnt"), zarn::String())};
+            zarn::ScopedFileRemoval temp{zarn::GenerateTemporaryFileName(zarn::String(u"fnt"), zarn::String())};
             if (zarn::writeFileBytes(temp.path, data.data(), data.size())) {
                 std::vector<FaceRecord> faces;
                 try {

@@ -49,16 +49,6 @@ private:
     uint64_t left_;
 };
 
-// Removes the extracted document once it has been read, whatever happened.
-struct KmzTemporaryFile {
-    zarn::String path;
-    ~KmzTemporaryFile()
-    {
-        if (!path.empty())
-            zarn::deleteFile(path);
-    }
-};
-
 } // namespace
 
 void TrackSplit::computeGeometry(const LocalProjection& projection)
@@ -154,7 +144,7 @@ void TrackDefinition::loadKmz(const zarn::String& path)
     zarn::ZipReader zip;
     if (!zip.open(path) || zip.entryCount() == 0)
         fail();
-    KmzTemporaryFile temporary{zarn::GenerateTemporaryFileName(u"kml", {})};
+    zarn::ScopedFileRemoval temporary{zarn::GenerateTemporaryFileName(u"kml", {})};
     {
         std::ofstream file(std::filesystem::path(zarn::toUtf8(temporary.path)), std::ios::binary | std::ios::trunc);
         if (!file)

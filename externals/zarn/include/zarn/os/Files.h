@@ -69,6 +69,16 @@ inline constexpr uint32_t kMoveResetPermissions = 0x01;
 inline constexpr uint32_t kMoveReplacing = 0x02;
 
 bool deleteFile(const String& path);
+// Deletes the file when the scope ends, whatever happened; an empty path
+// deletes nothing. For temporary files that must not outlive their use.
+struct ScopedFileRemoval {
+    String path;
+    ~ScopedFileRemoval()
+    {
+        if (!path.empty())
+            deleteFile(path);
+    }
+};
 bool copyFile(const String& from, const String& to, bool overwrite);
 // Replaces an existing target, copies across file systems and is durable on
 // return. False with errno set when it could not.
