@@ -71,8 +71,9 @@ void ScreenLibrarySourceDir::load()
     screenLibraryService(cacheContext()->secondaryService())
         ->asyncPostHandler([folder = folder_, recursive = recursive_,
                             alive = listingAlive_]() { return listFolder(folder, recursive, alive); },
-                           [this](std::optional<std::vector<zarn::String>> list) {
-                               if (list)
+                           // A listing overtaken after it finished is not delivered either.
+                           [this, alive = listingAlive_](std::optional<std::vector<zarn::String>> list) {
+                               if (list && alive->load())
                                    onListed(std::move(*list));
                            },
                            static_cast<const zarn::GuardedObject*>(this));

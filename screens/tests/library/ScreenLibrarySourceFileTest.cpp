@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "zarn/base/Exception.h"
 #include "zarn/os/Path.h"
@@ -309,6 +310,24 @@ TEST_F(ScreenLibrarySourceDirTest, AnEmptyFolderResetsOnceWithoutRows)
     EXPECT_EQ(watched->source->count(), 0u);
     EXPECT_EQ(watched->resets, 1);
     EXPECT_FALSE(watched->source->getItem(0));
+}
+
+// The first listing has finished but waits for delivery when the second
+// starts: only the second reaches the source.
+TEST_F(ScreenLibrarySourceDirTest, AListingOvertakenBeforeDeliveryIsDropped)
+{
+    fs::create_directories(dir() / "empty");
+    auto watched = std::make_unique<WatchedDir>();
+    watched->source = std::make_shared<ScreenLibrarySourceDir>(&cache(), at("empty"), false);
+    watched->source->reset.connect([w = watched.get()] { ++w->resets; });
+    watched->source->load();
+    // Waiting without the event loop, which would deliver the answer.
+    for (int i = 0; i < 5000 && !cache().secondaryService()->isIdle(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(cache().secondaryService()->isIdle());
+    watched->source->load();
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(watched->resets, 1);
 }
 
 TEST_F(ScreenLibrarySourceDirTest, PageLookupsAreRefused)
