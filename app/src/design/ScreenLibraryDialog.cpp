@@ -106,7 +106,14 @@ ScreenLibraryDialog::ScreenLibraryDialog(wxWindow* parent, const String& title, 
       settingsKey_(settingsKey)
 {
     buildControls();
-    sourcePicker_->setPath(zarn::documentsSubfolder(u"Setups", false));
+    // The program's "Setups" folder is not made for this: until it exists
+    // the nearest folder above it is shown, never an empty bar.
+    String start = zarn::documentsSubfolder(u"Setups", false);
+    while (!start.empty() && !zarn::directoryExists(start)) {
+        const String parent = zarn::parentPath(start);
+        start = parent == start ? String() : parent;
+    }
+    sourcePicker_->setPath(start);
     loadSettings();
     takeSource();
 }

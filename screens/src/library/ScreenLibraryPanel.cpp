@@ -227,18 +227,29 @@ void ScreenLibraryPanel::setSource(std::shared_ptr<ScreenLibrarySource> source)
         source_->reset.disconnectReceiver(this);
     source_ = std::move(source);
     model_.setSource(source_);
-    if (hideDefaultPages_ != nullptr) {
-        // Only long lists are worth the option.
-        const bool shown = source_ && source_->count() > 16;
-        if (hideDefaultPages_->IsShown() != shown) {
-            hideDefaultPages_->Show(shown);
-            Layout();
-        }
+    if (hideDefaultPages_ != nullptr && !updateDefaultPagesBox())
         onFilterChanged();
-    }
     if (source_)
-        source_->reset.connect(this, &ScreenLibraryPanel::refreshTagList);
+        source_->reset.connect(this, [this] {
+            refreshTagList();
+            updateDefaultPagesBox();
+        });
     refreshTagList();
+}
+
+bool ScreenLibraryPanel::updateDefaultPagesBox()
+{
+    if (hideDefaultPages_ == nullptr)
+        return false;
+    // Only long lists are worth the option. Sources that load in the
+    // background grow after they were set: asked again at each reset.
+    const bool shown = source_ && source_->count() > 16;
+    if (hideDefaultPages_->IsShown() == shown)
+        return false;
+    hideDefaultPages_->Show(shown);
+    Layout();
+    onFilterChanged();
+    return true;
 }
 
 void ScreenLibraryPanel::reload()

@@ -106,6 +106,23 @@ TEST_F(ScreenLibraryPanelTest, TheDefaultPagesBoxIsOfferedForLongListsOnly)
     }
 }
 
+// Folder sources start empty and fill in the background.
+TEST_F(ScreenLibraryPanelTest, TheDefaultPagesBoxFollowsASourceThatGrowsAfterItWasSet)
+{
+    ScreenLibraryPanel* panel = makePanel(32);
+    auto source = numbered(0);
+    panel->setSource(source);
+    EXPECT_FALSE(panel->hideDefaultPagesBox()->IsShown());
+    for (uint16_t page = 1; page <= 17; ++page)
+        source->add(page, u"Screen");
+    source->items[0]->defaultContent = true;
+    source->load();
+    EXPECT_TRUE(panel->hideDefaultPagesBox()->IsShown());
+    panel->hideDefaultPagesBox()->SetValue(true);
+    panel->hideDefaultPagesBox()->clicked.emit(true);
+    EXPECT_EQ(shownPages(*panel).size(), 16u);
+}
+
 TEST_F(ScreenLibraryPanelTest, TheHeaderBoxesFilterAsTheyAreClicked)
 {
     ScreenLibraryPanel* panel = makePanel(1 | 8 | 16);

@@ -99,6 +99,9 @@ private:
     bool hidesDefaultPages() const;
     void onFilterChanged();
     void refreshTagList();
+    // Shows "Hide default pages" for long lists only; true when that changed
+    // (the rows were then filtered again).
+    bool updateDefaultPagesBox();
     void onGridSelectionChanged();
     void onModelAboutToReset();
     void restoreSelection();
