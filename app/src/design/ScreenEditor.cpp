@@ -126,7 +126,11 @@ void ScreenEditor::buildControls()
 void ScreenEditor::connectControls()
 {
     canvas_->selectionChanged.connect(this, [this](CanvasSelection& selection) { selectionChanged.emit(selection); });
-    canvas_->pageRefreshed.connect(this, [this](uint16_t id) { pageRefreshed.emit(id); });
+    canvas_->pageRefreshed.connect(this, [this](uint16_t id) {
+        // A renamed or replaced page keeps its id: its title follows here.
+        updatePageButton(id);
+        pageRefreshed.emit(id);
+    });
     canvas_->zoomChanged.connect(this, [this] { syncControls(); });
     canvas_->pageIdChanged.connect(this, [this](uint16_t id) {
         updatePageButton(id);
@@ -280,7 +284,9 @@ void ScreenEditor::updatePageButton(uint16_t pageId)
     const SetupModel* setup = canvas_->setupModel();
     if (setup == nullptr)
         return;
-    pageButton_->SetLabel(gw::toWx(screenTitleOfId(*setup, pageId)));
+    const wxString title = gw::toWx(screenTitleOfId(*setup, pageId));
+    if (pageButton_->GetLabel() != title)
+        pageButton_->SetLabel(title);
 }
 
 void ScreenEditor::updateCanvasSize()

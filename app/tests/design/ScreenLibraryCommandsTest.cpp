@@ -21,6 +21,7 @@
 #include <wx/button.h>
 
 #include "design/ExportScreen.h"
+#include "design/ScreenEditor.h"
 #include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -414,6 +415,9 @@ TEST_F(ScreenLibraryDialogTest, ImportFromAFolderCopiesThePageAsOneStep)
     press(*dialog->okButton());
     EXPECT_TRUE(zarn::test::waitUntil([&] { return !isOpen(dialog); }));
     EXPECT_EQ(gaugeCount(page(1)), demoGauges);
+    // The page button under the canvas names the page it now holds.
+    zarn::test::drainEvents();
+    EXPECT_EQ(tab->editor()->pageButton()->GetLabel(), "1: Demo");
     ASSERT_EQ(history_.entryCount(), entries + 1);
     EXPECT_EQ(entryText(entries), u"Import screen");
     history_.undo();
