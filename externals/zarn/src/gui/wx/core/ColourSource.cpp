@@ -164,8 +164,10 @@ void ColourSourceTint::update()
 
 InvalidColourSource& InvalidColourSource::instance()
 {
-    static InvalidColourSource source;
-    return source;
+    // Never destroyed: colours held by other statics (the preference group)
+    // still leave it while the process exits.
+    static InvalidColourSource* const source = new InvalidColourSource;
+    return *source;
 }
 
 } // namespace zarn::gui::wx
