@@ -391,9 +391,8 @@ TEST_F(ScreenLibraryDialogTest, ImportFromAFolderCopiesThePageAsOneStep)
     drawn();
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "ScreenLibraryDialog-import"));
 
-    // Clear Cache empties it; the pictures come again. An item held on to
-    // would own its picture and hide the new tile as a duplicate.
-    first.reset();
+    // Clear Cache empties it; the pictures come again, and the new tiles
+    // show although the old item is still held here.
     const uint32_t generation = cache_->generation();
     press(*dialog->clearCacheButton());
     EXPECT_EQ(cache_->generation(), generation + 1);

@@ -46,6 +46,7 @@ void ScreenLibraryModel::setSource(std::shared_ptr<ScreenLibrarySource> source)
     notifyAboutToReset();
     detach();
     source_ = source ? std::move(source) : std::make_shared<ScreenLibrarySourceNull>();
+    imageHashOwners_.clear();
     source_->rowChanged.connect(this, &ScreenLibraryModel::onSourceRowChanged);
     source_->reset.connect(this, &ScreenLibraryModel::onSourceReset);
     if (zarn::gui::wx::CacheContext* context = source_->cacheContext()) {
@@ -164,10 +165,15 @@ void ScreenLibraryModel::onSourceRowChanged(int row)
 
 void ScreenLibraryModel::onSourceReset()
 {
-    if (batching_)
+    if (batching_) {
         resetPending_ = true;
-    else
-        notifyModelReset();
+        return;
+    }
+    // A rebuilt list names its pictures' owners afresh: an item that left it
+    // but lives on elsewhere (a selection, a caller) must not hide the new
+    // item that shows its picture.
+    imageHashOwners_.clear();
+    notifyModelReset();
 }
 
 void ScreenLibraryModel::beginCacheResults()
@@ -178,6 +184,8 @@ void ScreenLibraryModel::beginCacheResults()
 void ScreenLibraryModel::endCacheResults()
 {
     batching_ = false;
+    if (resetPending_)
+        imageHashOwners_.clear();
     registerAllImageHashes();
     std::vector<int> rows;
     rows.swap(pendingRows_);

@@ -85,10 +85,13 @@ TEST_F(ScreenLibraryModelTest, DuplicatesAreOwnedByTheLowerRowUntilItLeaves)
     EXPECT_FALSE(model.isDuplicate(*source->items[1])) << "no hash, never a duplicate";
     EXPECT_TRUE(model.isDuplicate(*source->items[2]));
 
-    // The owner leaves a reloaded source: the other picture becomes the owner.
+    // The owner leaves a reloaded source: the other picture becomes the owner,
+    // also while the item that left lives on elsewhere (a selection holds it).
+    const auto left = source->items.front();
     source->items.erase(source->items.begin());
     source->load();
-    EXPECT_TRUE(model.isDuplicate(*source->items[1])) << "an expired owner counts as another item";
+    EXPECT_FALSE(model.isDuplicate(*source->items[1]));
+    EXPECT_TRUE(model.isDuplicate(*left));
     model.registerAllImageHashes();
     EXPECT_FALSE(model.isDuplicate(*source->items[1]));
 }
