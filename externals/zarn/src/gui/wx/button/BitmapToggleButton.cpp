@@ -43,6 +43,17 @@ int BitmapToggleButton::value() const
     return items_.empty() ? 0 : items_[static_cast<size_t>(selected_)]->value();
 }
 
+void BitmapToggleButton::setValue(int value)
+{
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i]->value() == value) {
+            selected_ = static_cast<int>(i);
+            showItem(*items_[i]);
+            return;
+        }
+    }
+}
+
 void BitmapToggleButton::showItem(const Item& item)
 {
     setIcons(item.normalIcon(), item.pressedIcon(), item.hoverIcon(), Icon());

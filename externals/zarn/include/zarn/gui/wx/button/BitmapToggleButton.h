@@ -40,6 +40,9 @@ public:
     const RCPtr<Item>& item(size_t index) const { return items_.at(index); }
     // The value of the item shown; 0 without items.
     int value() const;
+    // Shows the first item of the value without emitting valueChanged; a
+    // value no item has changes nothing.
+    void setValue(int value);
 
     const Signal1<int>& valueChanged() const noexcept { return valueChanged_; }
 

@@ -1,4 +1,4 @@
-#include "design/ScreenZoom.h"
+#include "screens/view/ScreenZoom.h"
 
 #include <algorithm>
 #include <cmath>

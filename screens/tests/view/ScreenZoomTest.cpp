@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "design/ScreenZoom.h"
+#include "screens/view/ScreenZoom.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The screen editor's zoom and snap arithmetic, apart from its windows so
-// that every rule can be checked without a display.
+// The zoom and snap arithmetic of the screen editor, which the zoom controls
+// share, apart from their windows so that every rule can be checked without a display.
 
 #include <optional>
 
