@@ -1,5 +1,7 @@
 #include <screens/gauges/ItemValueAccessors.h>
 
+#include <opalite/SetupItemAdaptor.h>
+
 #include <opalite5/Identifiers.h>
 
 #include <array>
@@ -122,17 +124,23 @@ void loadGaugeFont(const ValueInterface& item, zarn::GaugeFont& font)
     item.getValueTP<int16_t>(VID_FONT_OFFSET_Y, &font.offsetY);
     item.getValueTP<int16_t>(VID_FONT_CROP_X, &font.cropX);
     item.getValueTP<int16_t>(VID_FONT_CROP_Y, &font.cropY);
-    item.getValueTP<uint8_t>(VID_FONT_GRAY_THRESHOLD, &font.grayThreshold);
     uint8_t flag = 0;
     if (item.getValueTP<uint8_t>(VID_FONT_USE_LOGFONT, &flag))
         font.useLogfont = flag != 0;
     if (item.getValueTP<uint8_t>(VID_ANTI_ALIASED_FONT, &flag))
         font.embedded = flag != 0;
+    item.getValueTP<uint8_t>(VID_FONT_GRAY_THRESHOLD, &font.grayThreshold);
+    if (item.getValueTP<uint8_t>(VID_FONT_CLEARTYPE, &flag))
+        font.useCleartype = flag != 0;
     getString(&item, VID_FONT_DISPLAY_NAME, font.embeddedDisplayName);
     item.getValueTP<uint16_t>(VID_FONT_REF_INDEX, &font.embeddedRefIndex);
     item.getValueTP<uint32_t>(VID_FONT_FREETYPE_FACE_INDEX, &font.freetypeFaceIndex);
-    if (item.getValueTP<uint8_t>(VID_FONT_CLEARTYPE, &flag))
-        font.useCleartype = flag != 0;
+}
+
+void loadGaugeFont(OP5_ITEM item, zarn::GaugeFont& font)
+{
+    if (item)
+        loadGaugeFont(SetupItemAdaptor(item), font);
 }
 
 zarn::GaugeFont readGaugeFont(const ValueInterface* item)

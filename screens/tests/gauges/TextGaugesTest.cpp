@@ -34,6 +34,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using namespace screentest;
 
@@ -908,6 +909,81 @@ TEST_F(TextGaugesTest, GaugeFontStoreLayout)
         EXPECT_FALSE(item->hasValue(vid));
     }
     EXPECT_EQ(readGaugeFont(item.get()).offsetX, 0);
+    scope.close();
+}
+
+// A font item holding only some values: the rest read at their defaults, the
+// same through the raw handle and through the setup item.
+struct FontItemCase {
+    const char* name;
+    std::function<void(SetupItem&)> store;
+    std::function<void(zarn::GaugeFont&)> expect;
+};
+
+TEST_F(TextGaugesTest, FontItemsReadTheSameThroughBothLoaders)
+{
+    const std::vector<FontItemCase> cases{
+        {"empty", [](SetupItem&) {}, [](zarn::GaugeFont&) {}},
+        {"face only", [](SetupItem& item) { item.setUtf16(VID_FONT, u"Face"); },
+         [](zarn::GaugeFont& font) { font.faceName = zarn::String(u"Face"); }},
+        {"size", [](SetupItem& item) { item.setValueT<uint16_t>(VID_FONT_POINT_SIZE, 22); },
+         [](zarn::GaugeFont& font) { font.size = 22; }},
+        {"style and offsets",
+         [](SetupItem& item) {
+             item.setValueT<uint32_t>(VID_FONT_STYLE, zarn::GaugeFont::kBold | zarn::GaugeFont::kItalic);
+             item.setValueT<int16_t>(VID_FONT_OFFSET_X, -3);
+             item.setValueT<int16_t>(VID_FONT_OFFSET_Y, 4);
+             item.setValueT<int16_t>(VID_FONT_CROP_X, 5);
+             item.setValueT<int16_t>(VID_FONT_CROP_Y, -6);
+         },
+         [](zarn::GaugeFont& font) {
+             font.style = zarn::GaugeFont::kBold | zarn::GaugeFont::kItalic;
+             font.offsetX = -3;
+             font.offsetY = 4;
+             font.cropX = 5;
+             font.cropY = -6;
+         }},
+        {"logical mapping off", [](SetupItem& item) { item.setValueT<uint8_t>(VID_FONT_USE_LOGFONT, 0); },
+         [](zarn::GaugeFont& font) { font.useLogfont = false; }},
+        {"flags from any non-zero byte",
+         [](SetupItem& item) {
+             item.setValueT<uint8_t>(VID_FONT_USE_LOGFONT, 7);
+             item.setValueT<uint8_t>(VID_ANTI_ALIASED_FONT, 2);
+             item.setValueT<uint8_t>(VID_FONT_CLEARTYPE, 255);
+         },
+         [](zarn::GaugeFont& font) {
+             font.useLogfont = true;
+             font.embedded = true;
+             font.useCleartype = true;
+         }},
+        {"grey threshold keeps its byte", [](SetupItem& item) { item.setValueT<uint8_t>(VID_FONT_GRAY_THRESHOLD, 200); },
+         [](zarn::GaugeFont& font) { font.grayThreshold = 200; }},
+        {"embedded face",
+         [](SetupItem& item) {
+             item.setUtf16(VID_FONT_DISPLAY_NAME, u"Face Light");
+             item.setValueT<uint16_t>(VID_FONT_REF_INDEX, 3);
+             item.setValueT<uint32_t>(VID_FONT_FREETYPE_FACE_INDEX, 0x10002);
+         },
+         [](zarn::GaugeFont& font) {
+             font.embeddedDisplayName = zarn::String(u"Face Light");
+             font.embeddedRefIndex = 3;
+             font.freetypeFaceIndex = 0x10002;
+         }},
+    };
+    SetupUndoScope scope(*model, zarn::String(u"Fonts"));
+    for (const FontItemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zarn::RCPtr<SetupItem> item = page1->item()->insertItem(TID_GAUGE, -1);
+        c.store(*item);
+        zarn::GaugeFont expected;
+        expected.size = 14;
+        expected.useLogfont = true;
+        c.expect(expected);
+        EXPECT_EQ(zarn::GaugeFont::loadFromSetupItem(*item), expected);
+        ASSERT_NE(item->storeItem(), nullptr);
+        EXPECT_EQ(zarn::GaugeFont::loadFromItem(item->storeItem()), expected);
+    }
+    EXPECT_EQ(zarn::GaugeFont::loadFromItem(OP5_ITEM(nullptr)).size, 14);
     scope.close();
 }
 

@@ -5,6 +5,8 @@
 
 #include <opalite/ValueInterface.h>
 
+#include <opalite5/op5.h>
+
 #include "zarn/base/String.h"
 #include "zarn/crypto/Uuid.h"
 #include "zarn/domain/GaugeFont.h"
@@ -45,6 +47,9 @@ bool setUuid(ValueInterface* item, const zarn::Uuid& uuid);
 // The stored font values of the item into the font; absent values leave the
 // font's own. Also what zarn::GaugeFont's item constructor calls.
 void loadGaugeFont(const ValueInterface& item, zarn::GaugeFont& font);
+// The same through the store's raw calls on an item handle; a null handle
+// leaves the font as it is.
+void loadGaugeFont(OP5_ITEM item, zarn::GaugeFont& font);
 // The font the gauges load: absent values take their defaults (a point size
 // of 18); the display name is read whatever the anti-aliased flag says.
 zarn::GaugeFont readGaugeFont(const ValueInterface* item);

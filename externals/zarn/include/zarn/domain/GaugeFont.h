@@ -60,6 +60,23 @@ struct GaugeFont {
         loadGaugeFont(item, *this);
     }
 
+    // Read from a stored font item, absent values at their defaults: through
+    // the store's raw calls on an item handle (loadFromItem) or through a
+    // setup item's values (loadFromSetupItem). Both take the item's library's
+    // loadGaugeFont, as the item constructor does.
+    template <typename Handle>
+        requires requires(const Handle& item, GaugeFont& font) { loadGaugeFont(item, font); }
+    static GaugeFont loadFromItem(const Handle& item)
+    {
+        return GaugeFont(item);
+    }
+    template <typename Item>
+        requires requires(const Item& item, GaugeFont& font) { loadGaugeFont(item, font); }
+    static GaugeFont loadFromSetupItem(const Item& item)
+    {
+        return GaugeFont(item);
+    }
+
     // A face name and a size.
     bool isUsable() const noexcept { return !faceName.empty() && size != 0; }
 
