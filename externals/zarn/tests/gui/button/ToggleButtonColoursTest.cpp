@@ -24,10 +24,11 @@ protected:
         WxAppTest::SetUpTestSuite();
         if (wxTheApp == nullptr)
             return;
-        static bool registered = false;
-        if (registered)
+        // Again after each start: a new application has no icons filed.
+        static int registeredAt = 0;
+        if (registeredAt == zarn::test::toolkitStarts())
             return;
-        registered = true;
+        registeredAt = zarn::test::toolkitStarts();
         vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
                                          {vantic::resources::iconResources()});
     }
@@ -65,6 +66,25 @@ TEST_F(ToggleButtonColoursTest, ItemsCarryTheFields)
     zarn::gui::wx::applyToggleButtonColours(*button, u"units.png");
     frame->Show();
     zarn::test::saveBitmapPng(zarn::test::controlBitmap(*button), "ToggleButtonColours");
+    frame->Destroy();
+}
+
+// Shown by the program: the item changes, no one hears of a click.
+TEST_F(ToggleButtonColoursTest, SetValueShowsTheItemSilently)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "toggle");
+    auto* button = new zarn::gui::wx::BitmapToggleButton(frame);
+    zarn::gui::wx::applyToggleButtonColours(*button, u"units.png");
+    int reported = 0;
+    button->valueChanged().connect([&](int) { ++reported; });
+    button->setValue(1);
+    EXPECT_EQ(button->value(), 1);
+    EXPECT_EQ(button->selectedIndex(), 1);
+    button->setValue(7);
+    EXPECT_EQ(button->value(), 1);
+    button->setValue(0);
+    EXPECT_EQ(button->value(), 0);
+    EXPECT_EQ(reported, 0);
     frame->Destroy();
 }
 
