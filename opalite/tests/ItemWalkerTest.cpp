@@ -48,8 +48,9 @@ protected:
     {
         OP5_ITEM item = appendItem(parent, tid);
         EXPECT_NE(item, nullptr);
-        if (name)
+        if (name) {
             EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
+        }
         return item;
     }
     static std::string label(OP5_ITEM item)
