@@ -1,7 +1,9 @@
 // Pastes arbitrary clipboard contents under the copied-gauges format onto a
-// page: the store's reader, the copy-data check and the paste of whatever
-// gauge items the document holds. Contents are refused with false or one of
-// the program's own exceptions, or pasted; the page then reloads cleanly.
+// page: the clipboard read, the store's reader, the copy-data check, the
+// paste of whatever gauge items the document holds and the re-linking of the
+// modifier chains recorded for them into the setup. Contents are refused
+// with false or one of the program's own exceptions, or pasted; the page
+// then reloads cleanly.
 //
 // The first byte picks the form: odd, the rest gets a store header with
 // valid checksums (see Op5Image.h); even, it is taken as it is.
@@ -36,6 +38,28 @@ struct GaugeCopyDataFuzzPage {
     }
 };
 
+// The input as the clipboard's contents.
+class GaugeCopyDataFuzzClipboard final : public GaugeCopyData::Clipboard {
+public:
+    explicit GaugeCopyDataFuzzClipboard(const std::vector<uint8_t>& bytes) : bytes_(bytes)
+    {
+        GaugeCopyData::setClipboard(this);
+    }
+    GaugeCopyDataFuzzClipboard(const GaugeCopyDataFuzzClipboard&) = delete;
+    GaugeCopyDataFuzzClipboard& operator=(const GaugeCopyDataFuzzClipboard&) = delete;
+    ~GaugeCopyDataFuzzClipboard() override { GaugeCopyData::setClipboard(nullptr); }
+    bool write(const zarn::ByteBuffer&) override { return false; }
+    bool read(zarn::ByteBuffer& bytes) override
+    {
+        bytes.assign(bytes_.data(), bytes_.size());
+        return true;
+    }
+    bool offers() override { return true; }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
@@ -44,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
         return 0;
     const std::vector<uint8_t> bytes = fuzz::op5ImageOfInput(input, inputSize);
     GaugeCopyDataFuzzPage page;
+    GaugeCopyDataFuzzClipboard clipboard(bytes);
     fuzz::attempt<zarn::Exception>([&] {
         GaugeCopyData data(page.model.get());
-        if (data.readFromBytes(bytes.data(), bytes.size()))
+        if (data.readClipboard())
             data.paste(zarn::modelRoot());
     });
     page.model->reload();

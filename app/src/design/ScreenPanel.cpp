@@ -16,7 +16,6 @@
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
 #include "screens/designviews/GaugeCopyClipboard.h"
-#include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
@@ -1123,21 +1122,17 @@ void ScreenPanel::copy()
 {
     if (!page_)
         return;
-    GaugeCopyData data(&page_->gaugeModel());
-    selection().gaugeSelection().copySelection(data);
-    if (!GaugeCopyClipboard::write(data))
-        zarn::logging::warning("ScreenPanel::copy: the clipboard could not be opened");
+    selection().gaugeSelection().copySelection();
 }
 
 void ScreenPanel::paste()
 {
     if (!page_)
         return;
-    GaugeCopyData data(&page_->gaugeModel());
-    if (!GaugeCopyClipboard::read(data))
+    if (!GaugeCopyClipboard::isOnClipboard())
         return;
     configure::TopWindowFreeze freeze;
-    selection().gaugeSelection().paste(data);
+    selection().gaugeSelection().paste();
 }
 
 bool ScreenPanel::deleteSelection()
@@ -1219,7 +1214,7 @@ void ScreenPanel::screenEnable()
 
 bool ScreenPanel::canCut() { return !selection().isEmpty(); }
 bool ScreenPanel::canCopy() { return !selection().isEmpty(); }
-bool ScreenPanel::canPaste() { return GaugeCopyClipboard::hasData(); }
+bool ScreenPanel::canPaste() { return GaugeCopyClipboard::isOnClipboard(); }
 bool ScreenPanel::canDelete() { return !selection().isEmpty(); }
 bool ScreenPanel::canSelectAll() { return true; }
 bool ScreenPanel::canSelectNone() { return true; }

@@ -60,51 +60,86 @@ void remember(bool hasData)
     content.at = std::chrono::steady_clock::now();
 }
 
+// The system clipboard as the copy data see it.
+class GaugeSystemClipboard final : public GaugeCopyData::Clipboard {
+public:
+    bool write(const zarn::ByteBuffer& bytes) override
+    {
+        auto object = std::make_unique<wxCustomDataObject>(gaugeCopyFormat());
+        object->SetData(bytes.size(), bytes.data());
+        GaugeCopyClipboardLock lock;
+        if (!lock)
+            return false;
+        // The clipboard owns the object from here on.
+        const bool written = wxTheClipboard->SetData(object.release());
+        knownContent().known = false;
+        if (written)
+            remember(true);
+        return written;
+    }
+
+    bool read(zarn::ByteBuffer& bytes) override
+    {
+        GaugeCopyClipboardLock lock;
+        if (!lock || !wxTheClipboard->IsSupported(gaugeCopyFormat()))
+            return false;
+        wxCustomDataObject object(gaugeCopyFormat());
+        if (!wxTheClipboard->GetData(object))
+            return false;
+        bytes.assign(object.GetData(), object.GetSize());
+        return true;
+    }
+
+    bool offers() override
+    {
+        KnownContent& content = knownContent();
+        if (content.asking || (content.known && std::chrono::steady_clock::now() - content.at < kAnswerKeptFor))
+            return content.known && content.hasData;
+        content.asking = true;
+        bool answer = false;
+        {
+            GaugeCopyClipboardLock lock;
+            answer = lock && wxTheClipboard->IsSupported(gaugeCopyFormat());
+        }
+        content.asking = false;
+        remember(answer);
+        return answer;
+    }
+};
+
+GaugeSystemClipboard& systemClipboard()
+{
+    static GaugeSystemClipboard clipboard;
+    return clipboard;
+}
+
+// Installed when the program links the window layer; a test may put its own in place.
+const bool gaugeSystemClipboardInstalled = [] {
+    if (!GaugeCopyData::clipboard())
+        GaugeCopyData::setClipboard(&systemClipboard());
+    return true;
+}();
+
 } // namespace
 
 namespace GaugeCopyClipboard {
 
-bool write(GaugeCopyData& data)
+bool writeClipboard(GaugeCopyData& data)
 {
-    const zarn::ByteBuffer bytes = data.saveToBytes();
-    auto object = std::make_unique<wxCustomDataObject>(gaugeCopyFormat());
-    object->SetData(bytes.size(), bytes.data());
-    GaugeCopyClipboardLock lock;
-    if (!lock)
-        return false;
-    // The clipboard owns the object from here on.
-    const bool written = wxTheClipboard->SetData(object.release());
-    knownContent().known = false;
-    if (written)
-        remember(true);
-    return written;
+    return systemClipboard().write(data.saveToBytes());
 }
 
-bool read(GaugeCopyData& data)
+bool readClipboard(GaugeCopyData& data)
 {
-    GaugeCopyClipboardLock lock;
-    if (!lock || !wxTheClipboard->IsSupported(gaugeCopyFormat()))
+    zarn::ByteBuffer bytes;
+    if (!systemClipboard().read(bytes))
         return false;
-    wxCustomDataObject object(gaugeCopyFormat());
-    if (!wxTheClipboard->GetData(object))
-        return false;
-    return data.readFromBytes(object.GetData(), object.GetSize());
+    return data.readFromBytes(bytes.data(), bytes.size());
 }
 
-bool hasData()
+bool isOnClipboard()
 {
-    KnownContent& content = knownContent();
-    if (content.asking || (content.known && std::chrono::steady_clock::now() - content.at < kAnswerKeptFor))
-        return content.known && content.hasData;
-    content.asking = true;
-    bool answer = false;
-    {
-        GaugeCopyClipboardLock lock;
-        answer = lock && wxTheClipboard->IsSupported(gaugeCopyFormat());
-    }
-    content.asking = false;
-    remember(answer);
-    return answer;
+    return systemClipboard().offers();
 }
 
 } // namespace GaugeCopyClipboard

@@ -483,6 +483,16 @@ std::shared_ptr<Gauge> GaugeModel::pasteStoreItem(OP5_ITEM copied)
 
 void GaugeModel::copySelection(const zarn::ModelSelection& selection, GaugeCopyData& data) const
 {
-    for (const std::shared_ptr<Gauge>& gauge : selectedGauges(selection))
-        gauge->copyTo(data);
+    const GaugeList gauges = selectedGauges(selection);
+    const auto selected = [&](const Gauge* gauge) {
+        return std::any_of(gauges.begin(), gauges.end(), [&](const auto& other) { return other.get() == gauge; });
+    };
+    for (const std::shared_ptr<Gauge>& gauge : gauges) {
+        // A group copies its members; one selected with it would arrive twice.
+        bool underSelectedGroup = false;
+        for (const Gauge* up = gauge->parent(); up && !underSelectedGroup; up = up->parent())
+            underSelectedGroup = selected(up);
+        if (!underSelectedGroup)
+            gauge->copyTo(data);
+    }
 }

@@ -4,12 +4,14 @@
 #include <screens/selection/GaugeSelection.h>
 
 #include <screens/gauges/Gauge.h>
+#include <screens/gauges/GaugeCopyData.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeModel.h>
 
 #include <setup/document/Setup.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 
 namespace {
 
@@ -132,6 +134,41 @@ void GaugeSelection::copySelection(GaugeCopyData& data) const
         return;
     page->copySelection(modelSelection_, data);
     data.regenerateOpaliteUuids();
+}
+
+void GaugeSelection::copySelection() const
+{
+    GaugeModel* page = model();
+    if (!page)
+        return;
+    GaugeCopyData data(page);
+    copySelection(data);
+    if (!data.writeClipboard())
+        zarn::logging::warning("Could not copy the gauges: the clipboard could not be opened");
+}
+
+bool GaugeSelection::cutSelection()
+{
+    if (!model())
+        return false;
+    copySelection();
+    return deleteSelected();
+}
+
+bool GaugeSelection::canPaste() const
+{
+    return model() && GaugeCopyData::isOnClipboard();
+}
+
+void GaugeSelection::paste()
+{
+    GaugeModel* page = model();
+    if (!page)
+        return;
+    GaugeCopyData data(page);
+    if (!data.readClipboard())
+        return;
+    paste(data);
 }
 
 void GaugeSelection::paste(GaugeCopyData& data)

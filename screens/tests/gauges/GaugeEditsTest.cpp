@@ -578,8 +578,8 @@ TEST_F(GaugeEditsTest, CopiesEachSelectedGaugeInItsOwnScope)
     } data;
     const size_t steps = history.position();
     page->copySelection(select({"G", "C", "A"}), data);
-    // A gauge selected with its group is copied twice.
-    EXPECT_EQ(data.scopes, (std::vector<Names>{{"G", "B", "H", "C"}, {"C"}, {"A"}}));
+    // A gauge selected with its group goes with the group only.
+    EXPECT_EQ(data.scopes, (std::vector<Names>{{"G", "B", "H", "C"}, {"A"}}));
     EXPECT_EQ(history.position(), steps);
 }
 

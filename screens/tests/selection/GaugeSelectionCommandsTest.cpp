@@ -1,9 +1,15 @@
+#include "GaugeMemoryClipboard.h"
 #include "GaugeTestSetup.h"
 
 #include <screens/gauges/GaugeCopyData.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/selection/GaugeSelection.h>
+
+#include <opalite5/Identifiers.h>
+#include <opalite5/op5.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -155,4 +161,145 @@ TEST_F(GaugeSelectionCommandsTest, APastedCopyLandsBesideItsOriginalAsOneStep)
         EXPECT_EQ(topNames(), (Names{"A", "G", "D"}));
         EXPECT_EQ(chosen(), (Names{"A"}));
     }
+}
+
+TEST_F(GaugeSelectionCommandsTest, ClipboardCommandsAreNamedStepsThroughTheClipboard)
+{
+    GaugeMemoryClipboard clipboard;
+    EXPECT_FALSE(selection().canPaste());
+
+    // Copying changes nothing but the clipboard.
+    choose({"D"});
+    size_t steps = history.position();
+    selection().copySelection();
+    EXPECT_EQ(history.position(), steps);
+    EXPECT_EQ(clipboard.writes, 1);
+    EXPECT_EQ(chosen(), (Names{"D"}));
+    EXPECT_TRUE(selection().canPaste());
+
+    // Cutting with nothing selected puts an empty copy there and deletes nothing.
+    choose({});
+    steps = history.position();
+    EXPECT_FALSE(selection().cutSelection());
+    EXPECT_EQ(clipboard.writes, 2);
+    EXPECT_EQ(history.position(), steps);
+    {
+        GaugeCopyData empty(page.get());
+        ASSERT_TRUE(empty.readClipboard());
+        EXPECT_EQ(empty.scopeCount(), 0u);
+    }
+
+    struct Case {
+        const char* name;
+        Names cut;
+        const char* label;
+        Names left;
+    };
+    for (const Case& c : {Case{"one", {"D"}, "Delete Gauge", {"A", "G"}},
+                          Case{"two", {"A", "D"}, "Delete Gauges", {"G"}}}) {
+        SCOPED_TRACE(c.name);
+        choose({});
+        for (const std::string& name : c.cut)
+            selection().select(named(*page, name.c_str()).shared_from_this());
+        steps = history.position();
+        ASSERT_TRUE(selection().cutSelection());
+        EXPECT_EQ(history.position(), steps + 1);
+        EXPECT_EQ(u8(lastStepText()), c.label);
+        EXPECT_EQ(topNames(), c.left);
+        EXPECT_TRUE(selection().isEmpty());
+
+        // Pasted with nothing selected: at the page's top, selected, one step.
+        selection().paste();
+        EXPECT_EQ(history.position(), steps + 2);
+        EXPECT_EQ(u8(lastStepText()), "Paste Gauge(s)");
+        Names pasted = chosen();
+        std::sort(pasted.begin(), pasted.end());
+        EXPECT_EQ(pasted, c.cut);
+        history.undo();
+        EXPECT_TRUE(selection().isEmpty());
+        history.undo();
+        EXPECT_EQ(topNames(), (Names{"A", "G", "D"}));
+        Names back = chosen();
+        std::sort(back.begin(), back.end());
+        EXPECT_EQ(back, c.cut);
+    }
+}
+
+TEST_F(GaugeSelectionCommandsTest, PastedOverItsOriginalACopyStepsAside)
+{
+    GaugeMemoryClipboard clipboard;
+    struct Case {
+        const char* name;
+        bool snap;
+        int grid;
+        GaugeRect from;
+        GaugePoint expected;
+    };
+    // The page is 320 x 240.
+    for (const Case& c : {Case{"grid off", false, 5, {40, 40, 20, 20}, {50, 50}},
+                          Case{"grid 20", true, 20, {40, 40, 20, 20}, {60, 60}},
+                          Case{"bottom-right corner", false, 5, {300, 220, 20, 20}, {290, 210}}}) {
+        SCOPED_TRACE(c.name);
+        named(*page, "A").setRect(c.from);
+        selection().setSnap({c.snap, c.grid});
+        choose({"A"});
+        selection().copySelection();
+        const size_t steps = history.position();
+        selection().paste();
+        EXPECT_EQ(history.position(), steps + 1);
+        EXPECT_EQ(u8(lastStepText()), "Paste Gauge(s)");
+        ASSERT_EQ(selection().size(), 1u);
+        EXPECT_EQ(selection().first()->rect().x, c.expected.x);
+        EXPECT_EQ(selection().first()->rect().y, c.expected.y);
+        history.undo();
+        EXPECT_EQ(chosen(), (Names{"A"}));
+    }
+}
+
+TEST_F(GaugeSelectionCommandsTest, ForeignBytesOnTheClipboardPasteNothing)
+{
+    GaugeMemoryClipboard clipboard;
+    clipboard.hold("bytes of another program");
+    choose({"A"});
+    const size_t steps = history.position();
+    selection().paste();
+    EXPECT_EQ(history.position(), steps);
+    EXPECT_EQ(topNames(), (Names{"A", "G", "D"}));
+    EXPECT_EQ(chosen(), (Names{"A"}));
+}
+
+TEST_F(GaugeSelectionCommandsTest, AGroupSelectedWithItsMemberIsCopiedOnce)
+{
+    struct Case {
+        const char* name;
+        Names chosen;
+        size_t scopes;
+        uint32_t gaugesInFirst;
+    };
+    for (const Case& c : {Case{"group and member", {"G", "B"}, 1, 4}, Case{"member first", {"C", "G"}, 1, 4},
+                          Case{"group and nested group", {"G", "H"}, 1, 4},
+                          Case{"group and another gauge", {"G", "D"}, 2, 4}}) {
+        SCOPED_TRACE(c.name);
+        choose({});
+        for (const std::string& name : c.chosen)
+            selection().select(named(*page, name.c_str()).shared_from_this());
+        GaugeCopyData data(page.get());
+        selection().copySelection(data);
+        ASSERT_EQ(data.scopeCount(), c.scopes);
+        EXPECT_EQ(OP5_getItemCount(OP5_getItem(data.copyDataItem(), TID_GROUP, 0), TID_GAUGE), c.gaugesInFirst);
+    }
+}
+
+TEST_F(GaugeSelectionCommandsTest, GroupingThreeSelectsTheGroupAndUngroupingItsMembers)
+{
+    choose({"A", "G", "D"});
+    ASSERT_TRUE(selection().groupSelection());
+    ASSERT_EQ(selection().size(), 1u);
+    ASSERT_NE(selection().first()->asGroup(), nullptr);
+    EXPECT_EQ(selection().first()->childCount(), 3);
+    ASSERT_TRUE(selection().ungroupSelection());
+    EXPECT_EQ(u8(lastStepText()), "Ungroup Gauges");
+    Names members = chosen();
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (Names{"A", "D", "G"}));
 }

@@ -2,7 +2,8 @@
 // Copied gauges on their way through the clipboard: a small store document
 // of its own whose root holds one copy-data item; under it, one group per
 // copied gauge (a group with its members in one) holding copies of the
-// gauge items and the page index they came from. Pasting appends copies of
+// gauge items, the page index they came from and, per gauge, copies of the
+// modifier chains its references lead through. Pasting appends copies of
 // those items to a page and puts the pasted gauges next to a target.
 
 #include <opalite/Session.h>
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class GaugeModel;
 class SetupItem;
@@ -39,6 +41,25 @@ public:
     // Fresh UUIDs for the copied groups, the members' group references following.
     void regenerateOpaliteUuids();
 
+    // Where the saved document travels between programs: the window layer
+    // installs the system clipboard, tests a memory one. Not owned.
+    class Clipboard {
+    public:
+        virtual ~Clipboard() = default;
+        // False when the clipboard could not be opened.
+        virtual bool write(const zarn::ByteBuffer& bytes) = 0;
+        // False when it offers no copied gauges or they cannot be fetched.
+        virtual bool read(zarn::ByteBuffer& bytes) = 0;
+        virtual bool offers() = 0;
+    };
+    static void setClipboard(Clipboard* clipboard) noexcept;
+    static Clipboard* clipboard() noexcept;
+    // False when no clipboard is installed or it could not be opened.
+    bool writeClipboard();
+    // False when the clipboard holds no copied gauges or they cannot be read.
+    bool readClipboard();
+    static bool isOnClipboard();
+
     // The saved document: the bytes that go on the clipboard.
     zarn::ByteBuffer saveToBytes();
     // Replaces the document by saved bytes; false, with the error logged,
@@ -52,11 +73,22 @@ public:
     // 2 (into) for the root index, 1 (after) for a gauge's.
     static int pasteDropPosition(const zarn::ModelIndex& target);
 
+    // Gives a pasted gauge item its own copies of the modifier chains recorded
+    // for it (one user-modifier item of the copy), linked into the page's setup.
+    void relinkReferences(const zarn::RCPtr<SetupItem>& pasted, OP5_ITEM recorded);
+
     // The outermost scopes held (one per copied top-level gauge).
     std::size_t scopeCount() const;
+    // The copy-data item; null when the document holds none.
+    OP5_ITEM copyDataItem() const { return copyRoot(); }
 
 private:
     OP5_ITEM copyRoot() const;
+    void addModifierChains(const zarn::RCPtr<SetupItem>& item, OP5_ITEM scope);
+    // What a pasted modifier's target becomes: none to keep the copied
+    // record, null to remove it.
+    std::optional<zarn::RCPtr<SetupItem>> pastedTarget(OP5_ITEM link, OP5_ITEM modifier, const zarn::String& name);
+    void renameCopiedGradient(OP5_ITEM gradient, const std::string& name);
 
     GaugeModel* model_;
     Opalite5::LegacySession session_;

@@ -175,12 +175,19 @@ public:
     bool canLower() const;
     bool canRaiseToTop() const;
     bool canLowerToBottom() const;
-    // The selected gauges into the data; the caller puts it on the clipboard.
+    // The selected gauges into the data, under fresh group UUIDs.
     void copySelection(GaugeCopyData& data) const;
+    // The selected gauges onto the clipboard; the selection stays.
+    void copySelection() const;
+    // Copies, then deletes; whether anything was deleted.
+    bool cutSelection();
     // Pastes after the first selected gauge (at the page's top without one)
     // as one step "Paste Gauge(s)"; the pasted gauges become the selection,
     // moved aside when they would lie on the gauges they were copied from.
     void paste(GaugeCopyData& data);
+    // The clipboard's gauges, as above; nothing without copied gauges there.
+    void paste();
+    bool canPaste() const;
     // "Group Gauges": the new group becomes the selection.
     bool groupSelection();
     // "Ungroup Gauges": the members and the kept plain gauges become the
