@@ -125,6 +125,16 @@ GaugeRect needleUnite(const GaugeRect& a, const GaugeRect& b)
 
 } // namespace
 
+template <class Field, class Value>
+void NeedleGauge::setField(Field& field, const Value& value)
+{
+    // Without an item (a drawing on its own) the gauge keeps the value.
+    if (item() && setup())
+        field.set(*this, value);
+    else
+        field.setCached(value);
+}
+
 NeedleGauge::NeedleGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode)
     : Gauge(model, std::move(item), typeCode), background_(*this), length_(20, &needleClampLength),
       startAngle_(20, &needleClampAngle), endAngle_(340, &needleClampAngle), baseWidth_(2, &needleClampWidth)
@@ -167,57 +177,57 @@ std::string NeedleGauge::svgIcon() const
 
 void NeedleGauge::setColour(const zarn::Rgba& colour)
 {
-    colour_.set(*this, colour);
+    setField(colour_, colour);
 }
 
 void NeedleGauge::setMinimum(double value)
 {
-    minimum_.set(*this, value);
+    setField(minimum_, value);
 }
 
 void NeedleGauge::setMaximum(double value)
 {
-    maximum_.set(*this, value);
+    setField(maximum_, value);
 }
 
 void NeedleGauge::setCentreX(int16_t value)
 {
-    centreX_.set(*this, value);
+    setField(centreX_, value);
 }
 
 void NeedleGauge::setCentreY(int16_t value)
 {
-    centreY_.set(*this, value);
+    setField(centreY_, value);
 }
 
 void NeedleGauge::setCentreOffset(int16_t value)
 {
-    centreOffset_.set(*this, value);
+    setField(centreOffset_, value);
 }
 
 void NeedleGauge::setLength(int16_t value)
 {
-    length_.set(*this, value);
+    setField(length_, value);
 }
 
 void NeedleGauge::setStartAngle(uint16_t value)
 {
-    startAngle_.set(*this, value);
+    setField(startAngle_, value);
 }
 
 void NeedleGauge::setEndAngle(uint16_t value)
 {
-    endAngle_.set(*this, value);
+    setField(endAngle_, value);
 }
 
 void NeedleGauge::setDrawCentre(bool on)
 {
-    drawCentre_.set(*this, on);
+    setField(drawCentre_, on);
 }
 
 void NeedleGauge::setBaseWidth(uint16_t value)
 {
-    baseWidth_.set(*this, value);
+    setField(baseWidth_, value);
 }
 
 void NeedleGauge::setAutoSize(bool on)

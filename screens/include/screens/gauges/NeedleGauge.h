@@ -112,6 +112,8 @@ protected:
     bool showsStoredValues() const override;
 
 private:
+    template <class Field, class Value>
+    void setField(Field& field, const Value& value);
     void renderNeedle(GaugeRenderer& renderer, double angle);
     void renderArc(GaugeRenderer& renderer, double angle);
     void initialisePreview();
