@@ -10,6 +10,11 @@
 //         toy text API) into an image surface of the same size
 // Both pages get ink (checked). Goal: whole pages per second on one core,
 // well above a display's refresh.
+//
+// Dials: 500 needle and arc gauges on the same page, anti-aliased and not.
+//   ours: each NeedleGauge drawing itself through GaugeRenderer
+//   peer: Cairo filling the same triangles, centre discs and arc bands
+// The covered pixels of both pages agree within 1 % before timing starts.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +22,7 @@
 
 #include <screens/fonts/FontManagerWx.h>
 #include <screens/gauges/GaugeRenderer.h>
+#include <screens/gauges/NeedleGauge.h>
 
 #include <cairo.h>
 
@@ -271,6 +277,211 @@ void CairoPage(benchmark::State& state)
 }
 BENCHMARK(CairoPage)->Apply(vantic::bench::fair);
 
+// --- dials ---
+
+constexpr int kDialColumns = 25;
+constexpr int kDialWidth = kRenderBenchWidth / kDialColumns;
+constexpr int kDialHeight = 24;
+
+int dialBenchCount()
+{
+    return vantic::bench::scaled(500, 20);
+}
+
+// Needles and arcs in turn, each pointing at a value of its own.
+std::vector<std::unique_ptr<NeedleGauge>> dialBenchGauges(bool smooth)
+{
+    std::vector<std::unique_ptr<NeedleGauge>> out;
+    for (int i = 0; i < dialBenchCount(); ++i) {
+        const bool arc = i % 2 == 1;
+        auto dial =
+            std::make_unique<NeedleGauge>(nullptr, nullptr, arc ? NeedleGauge::kArcCode : NeedleGauge::kNeedleCode);
+        dial->setCentreX(kDialWidth / 2);
+        dial->setCentreY(kDialHeight / 2);
+        dial->setLength(11);
+        dial->setCentreOffset(arc ? 6 : 0);
+        dial->setBaseWidth(2);
+        dial->setColour({240, 240, 240, 255});
+        dial->setPreviewValue(double(i * 37 % 1000));
+        dial->setAntiAliased(smooth);
+        out.push_back(std::move(dial));
+    }
+    return out;
+}
+
+GaugePoint dialBenchOrigin(int i)
+{
+    return {(i % kDialColumns) * kDialWidth, (i / kDialColumns) * kDialHeight};
+}
+
+void dialBenchOurs(GaugeRenderer& r, zarn::raster::AggCanvas& page,
+                   const std::vector<std::unique_ptr<NeedleGauge>>& dials)
+{
+    r.attachBitmap(page);
+    r.setOrigin({});
+    r.setFillColour({10, 10, 30, 255});
+    r.clear();
+    for (size_t i = 0; i < dials.size(); ++i) {
+        r.setOrigin(dialBenchOrigin(int(i)));
+        dials[i]->render(r);
+    }
+    r.setOrigin({});
+    r.detachBitmap();
+}
+
+void dialBenchCairo(cairo_t* c, const std::vector<std::unique_ptr<NeedleGauge>>& dials, bool smooth)
+{
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(c, 10 / 255.0, 10 / 255.0, 30 / 255.0);
+    cairo_paint(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(c, 240 / 255.0, 240 / 255.0, 240 / 255.0);
+    for (size_t i = 0; i < dials.size(); ++i) {
+        const NeedleGauge& d = *dials[i];
+        const GaugePoint o = dialBenchOrigin(int(i));
+        const double cx = o.x + d.centreX(), cy = o.y + d.centreY();
+        const double angle = d.valueAngle();
+        if (d.isArc()) {
+            const double inner = std::max<int>(d.centreOffset(), 0), outer = d.length();
+            const double from = d.baseAngle() + std::numbers::pi / 2, to = angle + std::numbers::pi / 2;
+            const double a1 = std::min(from, to), a2 = std::max(from, to);
+            cairo_new_path(c);
+            if (smooth) {
+                // The smooth band runs along the middle radius, as the renderer's does.
+                cairo_arc(c, cx, cy, int(inner + outer) / 2, a1, a2);
+                cairo_set_line_width(c, outer - inner);
+                cairo_stroke(c);
+            } else {
+                // The aliased sector takes pixels by their whole offsets from the
+                // centre, its radii rounded down: Cairo samples pixel centres,
+                // so its centre lies half a pixel on and its radii half a pixel in.
+                cairo_arc(c, cx + 0.5, cy + 0.5, outer - 0.5, a1, a2);
+                cairo_arc_negative(c, cx + 0.5, cy + 0.5, inner - 0.5, a2, a1);
+                cairo_close_path(c);
+                cairo_fill(c);
+            }
+            continue;
+        }
+        const double sn = std::sin(angle), cs = std::cos(angle), w = d.baseWidth();
+        const double bx = cx - d.centreOffset() * sn, by = cy + d.centreOffset() * cs;
+        cairo_move_to(c, bx - cs * w, by - sn * w);
+        cairo_line_to(c, cx - d.length() * sn, cy + d.length() * cs);
+        cairo_line_to(c, bx + cs * w, by + sn * w);
+        cairo_close_path(c);
+        cairo_fill(c);
+        const double radius = (2 * w + 6) / 2;
+        cairo_arc(c, cx, cy, radius, 0, 2 * std::numbers::pi);
+        cairo_fill(c);
+    }
+}
+
+// The share of the ink a pixel holds: a smooth edge pixel counts by the
+// part of it the shape covers, an aliased pixel fully or not at all.
+double dialBenchInked(zarn::Rgba pixel, zarn::Rgba background)
+{
+    return std::abs(pixel.red - background.red) / double(240 - 10);
+}
+
+double dialBenchCovered(const zarn::raster::AggCanvas& page)
+{
+    const zarn::Rgba background = page.pixel(kRenderBenchWidth - 1, kRenderBenchHeight - 1);
+    double covered = 0;
+    for (int y = 0; y < kRenderBenchHeight; ++y)
+        for (int x = 0; x < kRenderBenchWidth; ++x)
+            covered += dialBenchInked(page.pixel(x, y), background);
+    return covered;
+}
+
+double dialBenchCovered(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto pixel = [&](int x, int y) {
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride) + size_t(x) * 4);
+        return zarn::Rgba{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
+    };
+    const zarn::Rgba background = pixel(kRenderBenchWidth - 1, kRenderBenchHeight - 1);
+    double covered = 0;
+    for (int y = 0; y < kRenderBenchHeight; ++y)
+        for (int x = 0; x < kRenderBenchWidth; ++x)
+            covered += dialBenchInked(pixel(x, y), background);
+    return covered;
+}
+
+struct DialBenchCairo {
+    explicit DialBenchCairo(bool smooth)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRenderBenchWidth, kRenderBenchHeight)),
+          c(cairo_create(surface))
+    {
+        cairo_set_antialias(c, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        // Curves flattened about as coarsely as the renderer's AGG paths are.
+        cairo_set_tolerance(c, 0.25);
+    }
+    ~DialBenchCairo()
+    {
+        cairo_destroy(c);
+        cairo_surface_destroy(surface);
+    }
+    DialBenchCairo(const DialBenchCairo&) = delete;
+    DialBenchCairo& operator=(const DialBenchCairo&) = delete;
+    cairo_surface_t* surface;
+    cairo_t* c;
+};
+
+// Both sides draw the same dials: their covered pixels agree within 1 %.
+void dialBenchRequireSameCover(bool smooth)
+{
+    const auto dials = dialBenchGauges(smooth);
+    FontManagerWx fonts(nullptr, FontManagerWx::kPurposeScreen);
+    GaugeRenderer renderer(fonts, smooth);
+    zarn::raster::AggCanvas page(kRenderBenchWidth, kRenderBenchHeight, zarn::Rgba{0, 0, 0, 255},
+                                 zarn::raster::AggCanvas::Format::Bgr24);
+    dialBenchOurs(renderer, page, dials);
+    DialBenchCairo cairo(smooth);
+    dialBenchCairo(cairo.c, dials, smooth);
+    const double ours = dialBenchCovered(page);
+    const double peer = dialBenchCovered(cairo.surface);
+    vantic::bench::require(ours > 0 && peer > 0, "no dial drew anything");
+    vantic::bench::require(std::abs(ours - peer) <= 0.01 * peer,
+                           std::string(smooth ? "anti-aliased" : "aliased") + " dials cover " + std::to_string(size_t(ours)) + " pixels, Cairo's " +
+                               std::to_string(size_t(peer)));
+}
+
+void NeedleGauges(benchmark::State& state)
+{
+    const bool smooth = state.range(0) != 0;
+    dialBenchRequireSameCover(smooth);
+    const auto dials = dialBenchGauges(smooth);
+    FontManagerWx fonts(nullptr, FontManagerWx::kPurposeScreen);
+    GaugeRenderer renderer(fonts, smooth);
+    zarn::raster::AggCanvas page(kRenderBenchWidth, kRenderBenchHeight, zarn::Rgba{0, 0, 0, 255},
+                                 zarn::raster::AggCanvas::Format::Bgr24);
+    for (auto _ : state) {
+        dialBenchOurs(renderer, page, dials);
+        benchmark::DoNotOptimize(page.pixels());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(dials.size()));
+}
+BENCHMARK(NeedleGauges)->Arg(0)->Arg(1)->Apply(vantic::bench::fair);
+
+void CairoNeedles(benchmark::State& state)
+{
+    const bool smooth = state.range(0) != 0;
+    dialBenchRequireSameCover(smooth);
+    const auto dials = dialBenchGauges(smooth);
+    DialBenchCairo cairo(smooth);
+    for (auto _ : state) {
+        dialBenchCairo(cairo.c, dials, smooth);
+        cairo_surface_flush(cairo.surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(cairo.surface));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(dials.size()));
+}
+BENCHMARK(CairoNeedles)->Arg(0)->Arg(1)->Apply(vantic::bench::fair);
+
 } // namespace
 
 VANTIC_BENCH_RATIO("GaugeRendererPage", "CairoPage", "pages of 50 gauges drawn");
+VANTIC_BENCH_RATIO("NeedleGauges/0", "CairoNeedles/0", "500 needles and arcs, aliased");
+VANTIC_BENCH_RATIO("NeedleGauges/1", "CairoNeedles/1", "500 needles and arcs, anti-aliased");

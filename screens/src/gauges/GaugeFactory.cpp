@@ -2,6 +2,7 @@
 
 #include <screens/gauges/BarGauges.h>
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
 #include <screens/gauges/TextHistoryGauge.h>
@@ -30,6 +31,13 @@ std::shared_ptr<Gauge> gaugeFactoryMake(GaugeModel* model, const zarn::RCPtr<Set
     return std::make_shared<Kind>(model, item);
 }
 
+// A kind whose class serves several codes.
+template <class Kind>
+std::shared_ptr<Gauge> gaugeFactoryMakeCoded(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t code)
+{
+    return std::make_shared<Kind>(model, item, code);
+}
+
 std::shared_ptr<Gauge> gaugeFactoryMakeGroup(GaugeModel* model, const zarn::RCPtr<SetupItem>& item, uint16_t)
 {
     return std::make_shared<GaugeGroup>(model, item);
@@ -49,6 +57,8 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
     {WarningGauge::kTypeCode, "gaugeClass/Warning", "gauge-warning", &gaugeFactoryMake<WarningGauge>},
     {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
+    {NeedleGauge::kNeedleCode, "gaugeClass/Needle", "gauge-needle", &gaugeFactoryMakeCoded<NeedleGauge>},
+    {NeedleGauge::kArcCode, "gaugeClass/Arc", "gauge-arc", &gaugeFactoryMakeCoded<NeedleGauge>},
 };
 
 // The order in which type names are tried; the first match wins.

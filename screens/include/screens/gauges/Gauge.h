@@ -270,6 +270,8 @@ public:
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
 
 protected:
+    // Kinds that share one class switch between their codes.
+    void setTypeCode(uint16_t code) noexcept { typeCode_ = code; }
     void addNameProperty(MultiProperties& set);
     void addPositionProperties(MultiProperties& set);
     void addSizeProperties(MultiProperties& set);
