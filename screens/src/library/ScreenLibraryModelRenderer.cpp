@@ -1,4 +1,5 @@
 #include <screens/library/ScreenLibraryModelRenderer.h>
+#include <screens/library/ScreenLibrarySourceSetup.h>
 
 #include <screens/library/ScreenLibraryModel.h>
 
@@ -49,20 +50,6 @@ int charHeight(wxDC& dc, const wxFont& font)
     const int height = dc.GetCharHeight();
     dc.SetFont(kept);
     return height;
-}
-
-zarn::String tagsText(const zarn::String& tags)
-{
-    if (tags.empty())
-        return zarn::translate(u"Tags: %0").arg(zarn::translate(u"none").str()).str();
-    zarn::String joined;
-    for (char16_t c : tags) {
-        if (c == u';')
-            joined += u", ";
-        else
-            joined += c;
-    }
-    return zarn::translate(u"Tags: %0").arg(joined).str();
 }
 
 // A grey half-tone over the whole tile, however large.
@@ -288,6 +275,6 @@ void ScreenLibraryModelRenderer::drawTextLines(wxDC& dc, const wxWindow* window,
         tags.rect.x += shift;
         tags.rect.width -= shift;
     }
-    drawLine(dc, tags, tagsText(entry.tags));
+    drawLine(dc, tags, screenLibraryTagsText(entry.tags));
     drawLine(dc, layout_.comment, entry.comment);
 }
