@@ -168,11 +168,16 @@ GaugeModel::GaugeList GaugeModel::selectedByDepth(const zarn::ModelSelection& se
 GaugeModel::GaugeList GaugeModel::selectedSiblings(const zarn::ModelSelection& selection) const
 {
     GaugeList result = selectedByDepth(selection);
-    if (result.empty())
-        return result;
-    const Gauge* parent = result.front()->parent();
-    std::erase_if(result, [parent](const std::shared_ptr<Gauge>& gauge) { return gauge->parent() != parent; });
+    keepSiblingsOfFirst(result);
     return result;
+}
+
+bool GaugeModel::keepSiblingsOfFirst(GaugeList& gauges)
+{
+    if (gauges.empty())
+        return false;
+    const Gauge* parent = gauges.front()->parent();
+    return std::erase_if(gauges, [parent](const std::shared_ptr<Gauge>& gauge) { return gauge->parent() != parent; }) > 0;
 }
 
 zarn::ModelSelection GaugeModel::selectionOf(const GaugeList& gauges) const

@@ -297,6 +297,16 @@ void GaugeGroup::insertOrdered(const std::shared_ptr<Gauge>& gauge)
         owner->markPending(this, GaugeModel::kMembersChanged);
 }
 
+bool GaugeGroup::allGaugesPass(const std::function<bool(const Gauge&)>& test) const
+{
+    return std::all_of(members_.begin(), members_.end(), [&test](const std::shared_ptr<Gauge>& member) {
+        if (!test(*member))
+            return false;
+        const GaugeGroup* group = member->asGroup();
+        return !group || group->allGaugesPass(test);
+    });
+}
+
 void GaugeGroup::sortByStoreOrder()
 {
     std::stable_sort(members_.begin(), members_.end(), [](const auto& a, const auto& b) {
@@ -347,14 +357,27 @@ void GaugeGroup::childrenChanged()
     notifyChanged();
 }
 
+void GaugeGroup::moveChild(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= childCount() || to >= childCount())
+        throw zarn::Exception(zarn::String(u"GaugeGroup::moveChild: Invalid position"));
+    // Two reversals rotate the stretch between the places by one.
+    const auto at = [this](int index) { return members_.begin() + index; };
+    if (from < to) {
+        std::reverse(at(from + 1), at(to + 1));
+        std::reverse(at(from), at(to + 1));
+    } else if (from > to) {
+        std::reverse(at(to), at(from));
+        std::reverse(at(to), at(from + 1));
+    }
+}
+
 bool GaugeGroup::moveMember(Gauge* gauge, int to)
 {
     const int from = indexOf(gauge);
     if (from < 0 || to < 0 || to >= childCount() || from == to)
         return false;
-    std::shared_ptr<Gauge> kept = members_[static_cast<size_t>(from)];
-    members_.erase(members_.begin() + from);
-    members_.insert(members_.begin() + to, std::move(kept));
+    moveChild(from, to);
     childrenChanged();
     return true;
 }
@@ -366,27 +389,20 @@ bool GaugeGroup::lowerChildToBottom(Gauge* gauge)
 
 bool GaugeGroup::raiseChildToTop(Gauge* gauge)
 {
-    return moveMember(gauge, childCount() - 1);
+    const int from = indexOf(gauge);
+    return from >= 0 && from + 1 < childCount() && moveMember(gauge, childCount() - 1);
 }
 
 bool GaugeGroup::lowerChild(Gauge* gauge)
 {
     const int from = indexOf(gauge);
-    if (from <= 0)
-        return false;
-    std::swap(members_[static_cast<size_t>(from)], members_[static_cast<size_t>(from) - 1]);
-    childrenChanged();
-    return true;
+    return from > 0 && moveMember(gauge, from - 1);
 }
 
 bool GaugeGroup::raiseChild(Gauge* gauge)
 {
     const int from = indexOf(gauge);
-    if (from < 0 || from + 1 >= childCount())
-        return false;
-    std::swap(members_[static_cast<size_t>(from)], members_[static_cast<size_t>(from) + 1]);
-    childrenChanged();
-    return true;
+    return from >= 0 && from + 1 < childCount() && moveMember(gauge, from + 1);
 }
 
 bool GaugeGroup::canLowerChild(const Gauge* gauge) const

@@ -1,15 +1,21 @@
 #include "GaugeTestSetup.h"
 
+#include <screens/gauges/GaugeCheckWalk.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeRoot.h>
 #include <screens/gauges/ItemValueAccessors.h>
+
+#include <setup/checks/SetupCheckAlgorithm.h>
+#include <setup/checks/SetupCheckItem.h>
+#include <setup/checks/SetupCheckModel.h>
 
 #include "zarn/base/Exception.h"
 
 #include <opalite5/Identifiers.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace gaugetest;
@@ -250,4 +256,160 @@ TEST_F(GaugeGroupTest, ANewGroupNeedsItsUuid)
         EXPECT_EQ(std::string(e.what()), "Invalid Group UUID");
     }
     scope.close();
+}
+
+TEST_F(GaugeGroupTest, AMovedChildTakesItsPlaceAndTheOthersKeepTheirOrder)
+{
+    struct Case {
+        int from;
+        int to;
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases{
+        {3, 0, {3, 0, 1, 2, 4}}, {0, 3, {1, 2, 3, 0, 4}}, {0, 4, {1, 2, 3, 4, 0}}, {4, 0, {4, 0, 1, 2, 3}},
+        {2, 3, {0, 1, 3, 2, 4}}, {3, 2, {0, 1, 3, 2, 4}}, {1, 1, {0, 1, 2, 3, 4}}, {4, 4, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        GaugeGroup holder(page.get(), nullptr);
+        std::vector<std::shared_ptr<Gauge>> made;
+        for (int index = 0; index < 5; ++index) {
+            made.push_back(std::make_shared<GaugeGroup>(page.get(), nullptr));
+            holder.append(made.back());
+        }
+        holder.moveChild(c.from, c.to);
+        std::vector<int> after;
+        for (const std::shared_ptr<Gauge>& member : holder.members())
+            after.push_back(static_cast<int>(std::find(made.begin(), made.end(), member) - made.begin()));
+        EXPECT_EQ(after, c.after) << c.from << " -> " << c.to;
+    }
+    GaugeGroup holder(page.get(), nullptr);
+    holder.append(std::make_shared<GaugeGroup>(page.get(), nullptr));
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
+        try {
+            holder.moveChild(from, to);
+            ADD_FAILURE() << "no error: " << from << " -> " << to;
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "GaugeGroup::moveChild: Invalid position");
+        }
+    }
+    EXPECT_EQ(holder.childCount(), 1);
+}
+
+TEST_F(GaugeGroupTest, MovingTheFirstToTheBottomOrTheLastToTheTopTouchesNothing)
+{
+    GaugeRoot& root = *page->root();
+    GaugeGroup& g = group("G");
+    int changes = 0;
+    page->changed.connect([&changes](Gauge&) { ++changes; });
+    const std::size_t steps = history.entryCount();
+    struct Case {
+        const char* what;
+        std::function<bool()> move;
+    };
+    const std::vector<Case> cases{
+        {"first of the root to the bottom", [&] { return root.lowerChildToBottom(&named(*page, "A")); }},
+        {"last of the root to the top", [&] { return root.raiseChildToTop(&named(*page, "D")); }},
+        {"first of G to the bottom", [&] { return g.lowerChildToBottom(&named(*page, "B")); }},
+        {"last of G to the top", [&] { return g.raiseChildToTop(&group("H")); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.move()) << c.what;
+        page->refreshPending();
+        EXPECT_EQ(changes, 0) << c.what;
+        EXPECT_FALSE(page->hasPendingRefresh()) << c.what;
+        EXPECT_EQ(history.entryCount(), steps) << c.what;
+        EXPECT_EQ(membersOf(root), (std::vector<std::string>{"A", "G", "D"})) << c.what;
+        EXPECT_EQ(membersOf(g), (std::vector<std::string>{"B", "H"})) << c.what;
+    }
+    EXPECT_EQ(storeOrder(), (std::vector<std::string>{"A", "G", "B", "H", "C", "D"}));
+    // A real move runs the group's change handling.
+    EXPECT_TRUE(g.lowerChildToBottom(&group("H")));
+    page->refreshPending();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(membersOf(g), (std::vector<std::string>{"H", "B"}));
+}
+
+TEST_F(GaugeGroupTest, TheSiblingFilterKeepsTheFirstGaugesSiblingsInOrder)
+{
+    struct Case {
+        std::vector<const char*> given;
+        std::vector<std::string> kept;
+        bool dropped;
+    };
+    const std::vector<Case> cases{
+        {{"B", "A", "H", "D", "C"}, {"B", "H"}, true},
+        {{"A", "B", "D", "G", "C"}, {"A", "D", "G"}, true},
+        {{"C"}, {"C"}, false},
+        {{"D", "A"}, {"D", "A"}, false},
+        {{}, {}, false},
+    };
+    for (const Case& c : cases) {
+        GaugeModel::GaugeList gauges;
+        for (const char* name : c.given)
+            gauges.push_back(shared(name));
+        EXPECT_EQ(GaugeModel::keepSiblingsOfFirst(gauges), c.dropped) << c.given.size();
+        std::vector<std::string> kept;
+        for (const std::shared_ptr<Gauge>& gauge : gauges)
+            kept.push_back(u8(gauge->name()));
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+TEST_F(GaugeGroupTest, TheGroupTestReachesEveryNestedMember)
+{
+    const auto notNamed = [](const char* name) {
+        return [name](const Gauge& gauge) { return u8(gauge.name()) != name; };
+    };
+    const auto none = [](const Gauge&) { return false; };
+    GaugeGroup empty(page.get(), nullptr);
+    EXPECT_TRUE(empty.allGaugesPass(none));
+    EXPECT_TRUE(page->root()->allGaugesPass([](const Gauge&) { return true; }));
+    EXPECT_FALSE(page->root()->allGaugesPass(notNamed("C")));
+    EXPECT_FALSE(group("G").allGaugesPass(notNamed("C")));
+    EXPECT_TRUE(group("G").allGaugesPass(notNamed("A")));
+    EXPECT_FALSE(group("G").allGaugesPass(notNamed("H")));
+    // The group's own gauge is not one of its members.
+    EXPECT_TRUE(group("G").allGaugesPass(notNamed("G")));
+    EXPECT_FALSE(page->root()->allGaugesPass(notNamed("G")));
+    // An emptied group passes.
+    page->detach(named(*page, "C"));
+    EXPECT_TRUE(group("H").allGaugesPass(none));
+}
+
+TEST_F(GaugeGroupTest, TheCheckWalkListsUnsupportedGaugesAndChecksTheOthersDepthFirst)
+{
+    // C outside the display: its own check moves it back and says so.
+    named(*page, "C").setPosition({310, 60});
+    struct Case {
+        std::set<uint16_t> supported;
+        std::vector<std::string> listed;
+        bool cChecked;
+    };
+    const std::vector<Case> cases{
+        {{kUnknownCode}, {"G", "H"}, true},
+        {{}, {"A", "G", "B", "H", "C", "D"}, false},
+        {{GaugeGroup::kTypeCode}, {"A", "B", "C", "D"}, false},
+    };
+    for (const Case& c : cases) {
+        SetupCheckModel checks(setup.get());
+        std::vector<std::shared_ptr<Gauge>> unsupported;
+        checks.beginUpdate(checks.algorithm<SetupCheckAlgorithmAdhoc>());
+        EXPECT_TRUE(checkGaugesForDisplay(c.supported, checks, page->gauges(), unsupported));
+        checks.endUpdate(checks.algorithm<SetupCheckAlgorithmAdhoc>());
+        std::vector<std::string> listed;
+        for (const std::shared_ptr<Gauge>& gauge : unsupported)
+            listed.push_back(u8(gauge->name()));
+        EXPECT_EQ(listed, c.listed) << c.supported.size();
+        std::vector<std::string> reports;
+        for (size_t row = 0; row < checks.rows().size(); ++row)
+            reports.push_back(u8(checks.rows()[row]->text()));
+        if (c.cChecked) {
+            EXPECT_EQ(reports, (std::vector<std::string>{
+                                   u8(page->pageLabel()) + ": C: Position constrained to fit gauge inside the display area"}));
+            EXPECT_EQ(named(*page, "C").rect().x, 290);
+        } else {
+            EXPECT_TRUE(reports.empty()) << reports.size();
+            named(*page, "C").setPosition({310, 60});
+        }
+    }
 }

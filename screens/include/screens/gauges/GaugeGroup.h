@@ -8,6 +8,7 @@
 
 #include "zarn/crypto/Uuid.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,12 +72,20 @@ public:
     void removeChild(Gauge* gauge);
     // The common tail of every change of the member list.
     void childrenChanged();
+    // Moves the member at one place of the list to another; those between
+    // shift by one and keep their order. Equal places change nothing. No
+    // store change, no notice. zarn::Exception for a place outside the list.
+    void moveChild(int from, int to);
     bool lowerChildToBottom(Gauge* gauge);
     bool raiseChildToTop(Gauge* gauge);
     bool lowerChild(Gauge* gauge);
     bool raiseChild(Gauge* gauge);
     bool canLowerChild(const Gauge* gauge) const;
     bool canRaiseChild(const Gauge* gauge) const;
+
+    // Every member passes, and every member of a member group, all the way
+    // down; an empty group passes.
+    bool allGaugesPass(const std::function<bool(const Gauge&)>& test) const;
 
     // Puts the members, and theirs, in the order of their items in the store.
     void sortByStoreOrder();

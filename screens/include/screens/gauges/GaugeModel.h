@@ -182,6 +182,9 @@ public:
     GaugeList selectedGauges(const zarn::ModelSelection& selection) const;
     GaugeList selectedByDepth(const zarn::ModelSelection& selection) const;
     GaugeList selectedSiblings(const zarn::ModelSelection& selection) const;
+    // Keeps, in their order, only the gauges whose parent is the first
+    // one's; true when it dropped any.
+    static bool keepSiblingsOfFirst(GaugeList& gauges);
     zarn::ModelSelection selectionOf(const GaugeList& gauges) const;
 
     // --- brackets and notices ---
