@@ -13,6 +13,7 @@
 #include "opalite5/Identifiers.h"
 #include "panels/DockPanel.h"
 #include "panels/MainDockPanel.h"
+#include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
 #include "export/FileInfoTab.h"
 #include "setuptab/SetupTab.h"
@@ -74,6 +75,7 @@ bool isConfigureItemListed(int id, int documentKind, const ConfigureCapabilities
 ConfigurePages defaultConfigurePages()
 {
     ConfigurePages pages;
+    pages[kScreensItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTab(parent); };
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
@@ -117,6 +119,8 @@ ConfigureTab::ConfigureTab(wxWindow* parent, panels::MainDockPanel* dock, Config
     sizer->Add(container_, 1, wxEXPAND);
     SetSizer(sizer);
 
+    if (screensTab_.page != nullptr)
+        screensTab_.page->pageOpenRequested.connect(this, &ConfigureTab::openScreenPage);
     sidebar_->itemActivated.connect(this, &ConfigureTab::activateItem);
     if (dock != nullptr)
         dock->dock(std::make_unique<panels::DockDocument>(this), panels::MainDockPanel::kPositionCentre);
@@ -127,6 +131,8 @@ ConfigureTab::~ConfigureTab()
     if (configureTabInstance == this)
         configureTabInstance = nullptr;
     sidebar_->itemActivated.disconnectReceiver(this);
+    if (screensTab_.page != nullptr)
+        screensTab_.page->pageOpenRequested.disconnectReceiver(this);
     // The strip and its list look at the page model: they go before it does.
     sidebar_->Destroy();
     sidebar_ = nullptr;
@@ -288,6 +294,16 @@ void ConfigureTab::showPage(int id)
     if (item == nullptr || item->page == nullptr)
         return;
     selectAndFocus(*item);
+}
+
+void ConfigureTab::openScreenPage(uint16_t pageId)
+{
+    ConfigureItem* design = ensureItem(kDesignItem);
+    if (design == nullptr || design->page == nullptr)
+        return;
+    if (screensTabPanel_.page != nullptr)
+        screensTabPanel_.page->showPage(pageId);
+    selectAndFocus(*design);
 }
 
 void ConfigureTab::showScreens()

@@ -5,6 +5,7 @@
 // listed, and makes the heavier pages only when they are first shown.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,11 @@ class MainDockPanel;
 namespace vantic::setuptab {
 class SetupTab;
 }
+
+namespace vantic::design {
+class ScreensTab;
+class ScreensTabPanel;
+} // namespace vantic::design
 
 namespace vantic::configure {
 
@@ -118,6 +124,7 @@ public:
     ConfigureItemModel& pageModel() noexcept { return model_; }
     const std::vector<panels::AppPanel*>& createdPanels() const noexcept { return createdPanels_; }
     setuptab::SetupTab* setupTab() const noexcept { return setupTab_.page; }
+    design::ScreensTab* screensTab() const noexcept { return screensTab_.page; }
 
 private:
     template <class T>
@@ -135,12 +142,14 @@ private:
     ConfigureItem* itemById(int id);
     const ConfigureItem* itemById(int id) const;
     void announceChange();
+    // A tile of the Screens page was activated: its page on the Design page.
+    void openScreenPage(uint16_t pageId);
 
     ConfigurePages pages_;
     ConfigureItemModel model_;
     // The page classes land one by one: until then a handle holds the window.
-    ConfigurePageRef<wxWindow> screensTab_;
-    ConfigurePageRef<wxWindow> screensTabPanel_;
+    ConfigurePageRef<design::ScreensTab> screensTab_;
+    ConfigurePageRef<design::ScreensTabPanel> screensTabPanel_;
     ConfigurePageRef<wxWindow> simulatorTab_;
     ConfigurePageRef<wxWindow> channelsTab_;
     ConfigurePageRef<wxWindow> logicChannelsTab_;

@@ -1178,12 +1178,32 @@ zarn::gui::wx::CacheContext* ScreenPanel::cacheContext() const
     return cacheContext_ != nullptr ? cacheContext_ : zarn::gui::wx::CacheContext::instance();
 }
 
+void runScreenDuplicate(wxWindow* parent, ScreenPage& page, zarn::gui::wx::CacheContext* cacheContext)
+{
+    frame::CommandGuard(parent).run([&] { DuplicateScreen(parent, page, cacheContext); });
+}
+
+void runScreenImport(wxWindow* parent, ScreenPage& page, zarn::gui::wx::CacheContext* cacheContext)
+{
+    frame::CommandGuard(parent).run([&] {
+        if (cacheContext == nullptr)
+            throw zarn::Exception(zarn::translate(u"Screens cannot be imported: the thumbnail cache could not be "
+                                                  u"opened when the program started (the log says why)."));
+        ImportScreen(parent, page, cacheContext);
+    });
+}
+
+void runScreenExport(wxWindow* parent, ScreenPage& page)
+{
+    frame::CommandGuard(parent).run([&] { ExportScreen(page); });
+}
+
 void ScreenPanel::screenDuplicate()
 {
     if (!page_)
         return;
     selection().clear();
-    frame::CommandGuard(this).run([&] { DuplicateScreen(this, *page_, cacheContext()); });
+    runScreenDuplicate(this, *page_, cacheContext());
 }
 
 void ScreenPanel::screenImport()
@@ -1191,19 +1211,14 @@ void ScreenPanel::screenImport()
     if (!page_)
         return;
     selection().clear();
-    frame::CommandGuard(this).run([&] {
-        if (cacheContext() == nullptr)
-            throw zarn::Exception(zarn::translate(u"Screens cannot be imported: the thumbnail cache could not be "
-                                                  u"opened when the program started (the log says why)."));
-        ImportScreen(this, *page_, cacheContext());
-    });
+    runScreenImport(this, *page_, cacheContext());
 }
 
 void ScreenPanel::screenExport()
 {
     if (!page_)
         return;
-    frame::CommandGuard(this).run([&] { ExportScreen(*page_); });
+    runScreenExport(this, *page_);
 }
 
 void ScreenPanel::screenEnable()

@@ -323,4 +323,10 @@ private:
     zarn::gui::wx::CacheContext* cacheContext_ = nullptr;
 };
 
+// The screen library commands on one page, with the window as the parent of
+// their dialogs and messages; a failure is shown, not thrown.
+void runScreenDuplicate(wxWindow* parent, ScreenPage& page, zarn::gui::wx::CacheContext* cacheContext);
+void runScreenImport(wxWindow* parent, ScreenPage& page, zarn::gui::wx::CacheContext* cacheContext);
+void runScreenExport(wxWindow* parent, ScreenPage& page);
+
 } // namespace vantic::design

@@ -42,6 +42,7 @@
 #include "configure/ConfigureItem.h"
 #include "design/ScreenLibraryDialog.h"
 #include "design/ScreenPanel.h"
+#include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
 #include "screens/pages/ScreenPage.h"
 #include "panels/ActiveAppPanel.h"
@@ -506,8 +507,19 @@ void AppMainFrame::importDroppedScreenFile(const zarn::String& path)
 {
     zarn::logging::info("AppMainFrame::importDroppedScreenFile: ", zarn::toUtf8(path));
     vantic::frame::CommandGuard(this).run([&] {
-        // The page shown on the Design page takes it.
         auto* tab = configureTab_ ? configureTab_ : vantic::configure::ConfigureTab::instance();
+        // On the Screens page the page of the selected tile takes it.
+        vantic::design::ScreensTab* screens = tab ? tab->screensTab() : nullptr;
+        if (screens != nullptr && tab->currentPage() == screens) {
+            ScreenPage* page = screens->currentPage();
+            if (page == nullptr)
+                throw zarn::Exception(
+                    zarn::translate(u"\"%0\" was not imported: no screen is selected on the Screens page.")
+                        .arg(zarn::fileName(path)));
+            vantic::design::ImportScreenFile(this, *page, path);
+            return;
+        }
+        // Elsewhere the page shown on the Design page takes it.
         vantic::configure::ConfigureItem* item = tab ? tab->ensureItem(vantic::configure::kDesignItem) : nullptr;
         auto* design = item ? dynamic_cast<vantic::design::ScreensTabPanel*>(item->page) : nullptr;
         ScreenPage* page = design && design->screenPanel() ? design->screenPanel()->page() : nullptr;

@@ -8,7 +8,12 @@
 #include <wx/button.h>
 
 #include "configure/ConfigPageSidebar.h"
+#include "design/ScreenPanel.h"
+#include "design/ScreensTab.h"
+#include "design/ScreensTabPanel.h"
 #include "opalite5/Identifiers.h"
+#include "screens/library/ScreenLibraryPanel.h"
+#include "screens/pages/Screen.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/SetupModel.h"
 #include "setuptab/SetupTab.h"
@@ -339,17 +344,45 @@ TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
 TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
-    EXPECT_EQ(listedIds(*tab), (std::vector<int>{kDesignItem, kSetupItem}));
+    EXPECT_EQ(listedIds(*tab), (std::vector<int>{kScreensItem, kDesignItem, kSetupItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
-    // The first listed row is the Design page.
+    ASSERT_NE(tab->screensTab(), nullptr) << "made at once";
     tab->showScreens();
-    EXPECT_EQ(tab->currentPageKey(), u"design");
+    EXPECT_EQ(tab->currentPageKey(), u"screens");
+    EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->screensTab()));
     EXPECT_EQ(tab->setupTab(), nullptr);
     ASSERT_TRUE(tab->showPageByKey(u"setup"));
     ASSERT_NE(tab->setupTab(), nullptr);
     EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->setupTab()));
     EXPECT_EQ(tab->currentPageKey(), u"setup");
     EXPECT_EQ(tab->currentSubPageKey(), tab->setupTab()->currentPageKey());
+}
+
+TEST_F(ConfigureTabTest, AnActivatedScreenTileOpensItsPageOnTheDesignPage)
+{
+    std::shared_ptr<SetupModel> setup = SetupModel::createNew(kLoggerAndEvents);
+    Screen& screen = dynamic_cast<Screen&>(setup->screen());
+    for (uint16_t id = 1; id <= 4; ++id)
+        if (screen.page(id) == nullptr)
+            screen.createPage(id);
+    ConfigureTab* tab = makeTab(defaultConfigurePages());
+    vantic::design::ScreensTab* screens = tab->screensTab();
+    ASSERT_NE(screens, nullptr);
+    tab->setSetup(setup);
+    // The main window hands the document to the pages made at once.
+    screens->setSetup(setup);
+    EXPECT_EQ(tab->currentPageKey(), u"screens");
+    ScreenLibraryPanel& tiles = *screens->libraryPanel();
+    const int row = tiles.source()->rowFromPageId(3);
+    ASSERT_GE(row, 0);
+    tiles.grid().activated().emit(tiles.reflow().mapFrom(&tiles.model(), zarn::ModelIndex(row, 0)));
+    EXPECT_EQ(tab->currentPageKey(), u"design");
+    auto* design = dynamic_cast<vantic::design::ScreensTabPanel*>(tab->currentPage());
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->setup(), setup);
+    EXPECT_EQ(design->screenPanel()->pageId(), 3);
+    screens->setSetup(nullptr);
+    tab->setSetup(nullptr);
 }
 
 TEST_F(ConfigureTabTest, ThrowingCreatorLeavesTheRowWithoutAPage)
