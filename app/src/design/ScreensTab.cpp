@@ -16,6 +16,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/cache/CacheContext.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
@@ -45,6 +46,11 @@ ScreensTab::~ScreensTab()
     if (setup())
         setup()->removeUpdateListener(this);
     libraryPanel_->itemActivated.disconnectReceiver(this);
+}
+
+void ScreensTab::SetFocus()
+{
+    libraryPanel_->grid().SetFocus();
 }
 
 bool ScreensTab::isLockedSetup() const
@@ -88,43 +94,49 @@ void ScreensTab::onItemActivated(const std::shared_ptr<ScreenLibraryItem>& item)
 
 void ScreensTab::screenClear()
 {
-    if (ScreenPage* page = currentPage())
+    if (ScreenPage* page = editablePage())
         page->clear();
 }
 
 void ScreensTab::screenDuplicate()
 {
-    if (ScreenPage* page = currentPage())
+    if (ScreenPage* page = editablePage())
         runScreenDuplicate(this, *page, gw::CacheContext::instance());
 }
 
 void ScreensTab::screenImport()
 {
-    if (ScreenPage* page = currentPage())
+    if (ScreenPage* page = editablePage())
         runScreenImport(this, *page, gw::CacheContext::instance());
 }
 
 void ScreensTab::screenExport()
 {
-    if (ScreenPage* page = currentPage())
+    if (ScreenPage* page = editablePage())
         runScreenExport(this, *page);
 }
 
 void ScreensTab::screenEnable()
 {
-    if (ScreenPage* page = currentPage())
+    if (ScreenPage* page = editablePage())
         page->toggleEnabled();
 }
 
-bool ScreensTab::canScreenClear() { return currentPage() != nullptr; }
-bool ScreensTab::canScreenDuplicate() { return currentPage() != nullptr; }
-bool ScreensTab::canScreenImport() { return currentPage() != nullptr; }
-bool ScreensTab::canScreenExport() { return currentPage() != nullptr; }
+bool ScreensTab::canScreenClear() { return editablePage() != nullptr; }
+bool ScreensTab::canScreenDuplicate() { return editablePage() != nullptr; }
+bool ScreensTab::canScreenImport() { return editablePage() != nullptr; }
+bool ScreensTab::canScreenExport() { return editablePage() != nullptr; }
 
 bool ScreensTab::canScreenEnable()
 {
-    const ScreenPage* page = currentPage();
+    const ScreenPage* page = editablePage();
     return page != nullptr && page->supportsEnable();
+}
+
+ScreenPage* ScreensTab::editablePage() const
+{
+    // A locked setup's pages are shown, never changed or taken out.
+    return isLockedSetup() ? nullptr : currentPage();
 }
 
 void ScreensTab::fillContextMenu(gw::MenuPopup& menu, int, wxContextMenuEvent&)

@@ -46,6 +46,8 @@ public:
     void fillContextMenu(zarn::gui::wx::MenuPopup& menu, int flags, wxContextMenuEvent& event) override;
     // Showing the page first brings its tiles up to date.
     bool Show(bool show = true) override;
+    // The tiles are the page's work area: the keyboard goes there, not to the sort selector.
+    void SetFocus() override;
 
     // A batch of document changes ended; changed tells whether it changed anything.
     void updateFinished(bool changed);
@@ -66,6 +68,8 @@ private:
     void onItemActivated(const std::shared_ptr<ScreenLibraryItem>& item);
     void reloadIfPending();
     bool isLockedSetup() const;
+    // The selected tile's page where it may be changed; null on a locked setup.
+    ScreenPage* editablePage() const;
 
     ScreenLibraryPanel* libraryPanel_ = nullptr;
     bool reloadPending_ = false;

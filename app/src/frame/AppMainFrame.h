@@ -196,7 +196,8 @@ public:
     wxVisualAttributes GetDefaultAttributes() const override;
 
 private:
-    // A screen file dropped on the window goes into the Design page's page.
+    // A screen file dropped on the window goes into the selected tile's page
+    // on the Screens page, elsewhere into the page shown on the Design page.
     void importDroppedScreenFile(const zarn::String& path);
     void onSetupInstalled();
     void buildActionTable();

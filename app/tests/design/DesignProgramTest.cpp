@@ -11,6 +11,7 @@
 #include <screens/designviews/GaugeListPanel.h>
 #include <screens/designviews/GaugeTreePanel.h>
 #include <screens/gauges/GaugeModel.h>
+#include <screens/library/ScreenLibraryPanel.h>
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenPage.h>
 
@@ -25,9 +26,11 @@
 #include "design/LayoutLockedWarning.h"
 #include "design/ScreenEditor.h"
 #include "design/ScreenPanel.h"
+#include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
 #include "frame/AppMainFrame.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/testing/TestSupport.h"
@@ -384,7 +387,17 @@ TEST_F(DesignProgramTest, TheDesignPageStartsWithTheFocusOnItsCanvas)
     tab->propertyForm()->focusFirstEditor();
     zarn::test::drainEvents();
     ASSERT_TRUE(tab->focusInPropertyForm());
+    // The Screens page (the first) puts it on its tiles, and back on Design
+    // it goes to the canvas.
     mainFrame_->configureTab()->showScreens();
+    zarn::test::drainEvents();
+    auto* screens = dynamic_cast<vantic::design::ScreensTab*>(mainFrame_->configureTab()->currentPage());
+    ASSERT_NE(screens, nullptr);
+    wxWindow* focus = wxWindow::FindFocus();
+    while (focus != nullptr && focus != &screens->libraryPanel()->grid())
+        focus = focus->GetParent();
+    EXPECT_NE(focus, nullptr) << "the keyboard is not on the tiles";
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
     zarn::test::drainEvents();
     EXPECT_EQ(wxWindow::FindFocus(), tab->screenPanel());
     EXPECT_FALSE(tab->focusInPropertyForm());

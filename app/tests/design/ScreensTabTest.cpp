@@ -204,6 +204,13 @@ TEST_F(ScreensTabTest, ALockedSetupShowsItsPagesAndOffersNothing)
     selectTile(3);
     EXPECT_TRUE(contextMenu().ids.empty());
     EXPECT_TRUE(requestsOf([&] { activateTile(3); }).empty());
+    // The page is there to show, not to change: the frame's screen commands stay off.
+    ASSERT_NE(tab_->currentPage(), nullptr);
+    EXPECT_FALSE(tab_->canScreenClear());
+    EXPECT_FALSE(tab_->canScreenDuplicate());
+    EXPECT_FALSE(tab_->canScreenImport());
+    EXPECT_FALSE(tab_->canScreenExport());
+    EXPECT_FALSE(tab_->canScreenEnable());
 }
 
 struct ActivationCase {

@@ -10,6 +10,7 @@
 
 #include "../files/TaskDialogCatcher.h"
 #include "../setuptab/MainFrameProgramTest.h"
+#include "configure/ConfigureTab.h"
 #include "export/FileInfoTab.h"
 #include "zarn/crypto/Digest.h"
 #include "zarn/gui/wx/text/LabelSelectable.h"
@@ -98,7 +99,7 @@ TEST_F(ExportProgramTest, FileMenuExportsTheDemoSetupToTheChosenPath)
 // with the source under a password, the save, "Open Setup" on the result
 // page; the opened locked setup's File Info page shows what the file holds,
 // and Extract Setup with the password gives back the source it recorded.
-TEST_F(ExportProgramTest, LockedSetupFromTheFileMenuOpensWithItsFileInfo)
+TEST_F(ExportProgramTest, LockedSetupFromTheFileMenuOpensOnItsScreensBesideItsFileInfo)
 {
     const std::vector<uint8_t> before = exportTestBytes(fixture_);
     ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
@@ -119,6 +120,9 @@ TEST_F(ExportProgramTest, LockedSetupFromTheFileMenuOpensWithItsFileInfo)
         std::chrono::seconds(60)));
     EXPECT_EQ(exportTestBytes(fixture_), before);
 
+    // A locked setup opens on its screens; its file information is the one other page.
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "screens");
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"file_info"));
     auto* info = dynamic_cast<vantic::exporting::FileInfoTab*>(wxWindow::FindWindowByName("FileInfoTab", mainFrame_));
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(zarn::test::waitUntil([&] { return !info->binaryShaText()->text().empty(); }));

@@ -332,6 +332,25 @@ public:
         return typeKeys(keys, 50ms);
     }
 
+    // Double-clicks the titled window at the fractions of its width and height.
+    bool doubleClickAt(const std::string& title, double fx, double fy)
+    {
+        Display* display = display_.get();
+        const Window target = windowTitled(title);
+        XWindowAttributes attributes{};
+        if (target == 0 || XGetWindowAttributes(display, target, &attributes) == 0)
+            return false;
+        focusWithPointerAt(target, static_cast<int>(attributes.width * fx), static_cast<int>(attributes.height * fy));
+        for (int click = 0; click < 2; ++click) {
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XSync(display, False);
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(300ms);
+        return true;
+    }
+
     // The wait status, or nothing when the program still runs at the deadline.
     std::optional<int> waitForExit()
     {
@@ -395,6 +414,10 @@ private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
+
+// A point of the Screens page's first tile, as fractions of the main window.
+constexpr double kFirstTileX = 0.2;
+constexpr double kFirstTileY = 0.3;
 
 std::string describeStatus(const std::optional<int>& status)
 {
@@ -547,16 +570,18 @@ TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanl
     const std::string saved = zarn::test::readFile(path);
     ProgramRun run(dir(), {path.native()});
     ASSERT_TRUE(run.waitForTitle("design-demo.zvs - ZARN Vantic Studio")) << run.output();
-    // The work area opens on the Design page with the page in the middle: a
-    // click there focuses the canvas, Alt+Right selects a gauge and Right
-    // moves it a grid step, an unsaved edit.
+    // The work area opens on the Screens page: a double-click on the first
+    // tile (top left) opens its page on the Design page, with the page in the
+    // middle: a click there focuses the canvas, Alt+Right selects a gauge and
+    // Right moves it a grid step, an unsaved edit.
     // On a loaded machine the title can come before the page takes input:
     // the gesture is repeated until the edit shows (another step is harmless).
     const std::string modified = "*design-demo.zvs [Modified] - ZARN Vantic Studio";
     bool edited = false;
     for (int attempt = 0; attempt < 10 && !edited; ++attempt) {
         // A late edit may have renamed the window meanwhile.
-        if (!run.clickMiddleThenType("design-demo.zvs - ZARN Vantic Studio", {XK_Alt_L, XK_Right}, {XK_Right})) {
+        if (!run.doubleClickAt("design-demo.zvs - ZARN Vantic Studio", kFirstTileX, kFirstTileY) ||
+            !run.clickMiddleThenType("design-demo.zvs - ZARN Vantic Studio", {XK_Alt_L, XK_Right}, {XK_Right})) {
             edited = run.waitForTitle(modified, 1s);
             break;
         }
@@ -786,6 +811,8 @@ TEST_F(AppTerminationTest, SignalEndsTheScreenListThatCtrlTabOpened)
     // repeated until the list is up (a later one finds the list holding the keys).
     bool shown = false;
     for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        // The first tile of the Screens page opens its page on the Design page.
+        ASSERT_TRUE(run.doubleClickAt(title, kFirstTileX, kFirstTileY));
         ASSERT_TRUE(run.clickMiddleThenType(title, {XK_Control_L, XK_Tab}, {}));
         shown = run.waitForWindowsOfType(popupMenu, 1, 3s);
     }

@@ -819,6 +819,11 @@ private:
         first.steps.push_back(pointerAside());
         first.steps.push_back(beforePicture(milliseconds(1000), milliseconds(300)));
         first.steps.push_back(picture("Main window"));
+        // The window opens on the Screens page, where the screen commands wait
+        // for a chosen tile: the menus are seen over the Design page, where
+        // they act on the page shown.
+        first.steps.push_back(act("showing the Design page", [this] { configureTab().showPageByKey(u"design"); }));
+        first.steps.push_back(settle(milliseconds(300)));
         views_.push_back(std::move(first));
         for (size_t index = 0; index < bar().GetMenuCount(); ++index)
             planMenu(index);
