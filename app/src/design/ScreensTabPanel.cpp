@@ -6,12 +6,12 @@
 #include <opalite5/Identifiers.h>
 #include <screens/designviews/GaugeListPanel.h>
 #include <screens/designviews/GaugeTreePanel.h>
-#include <screens/designviews/ScreenListPopup.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugePropertyEditors.h>
 #include <screens/gauges/GaugeRoot.h>
+#include <screens/library/ScreenListPopup.h>
 #include <screens/pages/ScreenPage.h>
 #include <screens/selection/GaugeSelection.h>
 #include <setup/document/SetupModel.h>
@@ -112,7 +112,8 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
 ScreensTabPanel::~ScreensTabPanel()
 {
     settingsProperties().saveToApp();
-    screenListPopup_.reset();
+    // Not left for idle time: it watches every event through the application.
+    delete screenListPopup_.get();
 }
 
 zarn::SettingsPropertyList ScreensTabPanel::settingsProperties()
@@ -136,8 +137,10 @@ bool ScreensTabPanel::isLocked() const
 void ScreensTabPanel::setSetup(std::shared_ptr<Setup> setup)
 {
     auto model = std::dynamic_pointer_cast<SetupModel>(setup);
-    if (screenListPopup_)
-        screenListPopup_->setSetup(model);
+    // The pop-up lists the pages of the document it was made for.
+    if (ScreenListPopup* popup = screenListPopup_.get())
+        popup->Destroy();
+    screenListPopup_ = nullptr;
     AppPanel::setSetup(std::move(setup));
     editor_->setSetup(model);
     gaugeTree_->setSetup(model);
@@ -264,17 +267,19 @@ void ScreensTabPanel::showPage(uint16_t pageId)
 
 ScreenListPopup& ScreensTabPanel::ensureScreenListPopup()
 {
-    if (!screenListPopup_) {
-        screenListPopup_ =
-            std::make_unique<ScreenListPopup>(editor_->pageButton(), std::dynamic_pointer_cast<SetupModel>(setup()));
-        screenListPopup_->pageChosen.connect(this, [this](uint16_t id) { showPage(id); });
+    if (!screenListPopup_ || screenListPopup_->isClosing()) {
+        auto* popup = new ScreenListPopup(this, setup());
+        popup->pageChosen.connect(this, [this](int page) { showPage(uint16_t(page)); });
+        screenListPopup_ = popup;
     }
     return *screenListPopup_;
 }
 
 void ScreensTabPanel::screenSelect()
 {
-    ensureScreenListPopup().show(editor_->canvas()->pageId());
+    ScreenListPopup& popup = ensureScreenListPopup();
+    popup.Show(true);
+    popup.selectPage(editor_->canvas()->pageId());
 }
 
 void ScreensTabPanel::addGaugeOfKind(uint16_t kind)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "panels/AppPanel.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/settings/SettingsProperty.h"
 
 class GaugeListPanel;
@@ -85,7 +86,7 @@ public:
     void SetFocus() override;
 
     void showPage(uint16_t pageId);
-    // The screen picker, made on first use and kept.
+    // The screen picker: the one alive, else a new one (a closed one is gone).
     ScreenListPopup& ensureScreenListPopup();
     // Adds a gauge of the kind at the middle of the page, as one undo step.
     void addGaugeOfKind(uint16_t kind);
@@ -121,7 +122,7 @@ private:
     LayoutLockedWarning* layoutWarning_ = nullptr;
     GaugeListPanel* gaugeList_ = nullptr;
     GaugeTreePanel* gaugeTree_ = nullptr;
-    std::unique_ptr<ScreenListPopup> screenListPopup_;
+    zarn::GuardedPtr<ScreenListPopup> screenListPopup_;
     wxWindow* strip_ = nullptr;
     zarn::gui::wx::Action* lockAction_ = nullptr;
     uint16_t placingKind_ = 0;

@@ -12,14 +12,13 @@
 #include <screens/designviews/GaugeTreePanel.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/library/ScreenLibraryPanel.h>
+#include <screens/library/ScreenListPopup.h>
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenPage.h>
 
 #include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
-#include <wx/eventfilter.h>
-#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "configure/ConfigureTab.h"
@@ -526,32 +525,9 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
     ADD_FAILURE() << "the demo has no second page with gauges";
 }
 
-// Counts the pop-up menus that open and closes each with Escape once it is up;
-// the first one is asked for again before it closes.
-class ScreenListWatch : public wxEventFilter {
-public:
-    explicit ScreenListWatch(std::function<void()> again) : again_(std::move(again)) { wxEvtHandler::AddFilter(this); }
-    ~ScreenListWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() != wxEVT_MENU_OPEN || !static_cast<wxMenuEvent&>(event).IsPopup())
-            return Event_Skip;
-        const bool first = ++opened == 1;
-        wxTheApp->CallAfter([this, first] {
-            if (first)
-                again_();
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        });
-        return Event_Skip;
-    }
-    int opened = 0;
-
-private:
-    std::function<void()> again_;
-};
-
-// Ctrl+Tab pops up the one list of the setup's screens; asked for again while
-// it is up, the list stays the one.
+// Ctrl+Tab pops up the one list of the setup's screens over the page, the
+// shown page selected; asked for again while it is up, the list stays the
+// one; Escape closes it.
 TEST_F(DesignProgramTest, CtrlTabPopsUpOneScreenList)
 {
     zarn::test::TempDir dir("design-program-screen-list");
@@ -559,13 +535,23 @@ TEST_F(DesignProgramTest, CtrlTabPopsUpOneScreenList)
     ASSERT_NE(tab, nullptr);
     clickAt(*tab->screenPanel(), wxPoint(5, 5));
     zarn::test::drainEvents();
-    ScreenListWatch watch([this] { trigger("actions/screenSelect"); });
     wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
     ASSERT_TRUE(zarn::test::waitUntil([&] {
         zarn::test::drainEvents();
-        return watch.opened > 0 && tab->screenListPopup() != nullptr && !tab->screenListPopup()->showing();
+        return tab->screenListPopup() != nullptr && tab->screenListPopup()->IsShown();
     }));
-    EXPECT_EQ(watch.opened, 1);
+    ScreenListPopup* popup = tab->screenListPopup();
+    EXPECT_EQ(popup->libraryPanel().firstSelectedPageNumber(), int(tab->screenPanel()->pageId()));
+    trigger("actions/screenSelect");
+    EXPECT_EQ(tab->screenListPopup(), popup);
+    // A window manager gives the new window the keyboard; the test stands in.
+    ASSERT_TRUE(zarn::test::activate(*popup));
+    EXPECT_EQ(tab->screenListPopup(), popup) << "coming up closes nothing";
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return tab->screenListPopup() == nullptr;
+    }));
 }
 
 } // namespace

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include <wx/menu.h>
 #include <wx/tglbtn.h>
 
 #include <screens/designviews/GaugeListPanel.h>
 #include <screens/designviews/GaugeTreePanel.h>
-#include <screens/designviews/ScreenListPopup.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/MultiProperties.h>
 #include <screens/gauges/TextGauge.h>
+#include <screens/library/ScreenLibraryPanel.h>
+#include <screens/library/ScreenLibrarySourceSetup.h>
+#include <screens/library/ScreenListPopup.h>
 #include <screens/pages/ScreenPage.h>
 
 #include "configure/ConfigureTab.h"
@@ -107,19 +108,23 @@ TEST_F(ScreensTabPanelTest, ViewsFollowTheChosenPage)
     EXPECT_EQ(tab_->screenPanel()->pageId(), ids[1]);
     EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[1]);
 
-    // The picker lists the pages and shows the one chosen; it is made once.
-    // The menu itself is modal: the test works the picker behind it.
+    // The picker lists the pages and shows the one chosen; one lives until
+    // it closes, then the next request makes another.
     ScreenListPopup* popup = &tab_->ensureScreenListPopup();
     EXPECT_EQ(tab_->screenListPopup(), popup);
-    EXPECT_EQ(popup->entries().size(), ids.size());
-    popup->choose(ids[0]);
+    EXPECT_EQ(&tab_->ensureScreenListPopup(), popup);
+    EXPECT_EQ(popup->source()->count(), ids.size());
+    popup->selectPage(ids[0]);
+    popup->choose();
     EXPECT_EQ(tab_->screenPanel()->pageId(), ids[0]);
     EXPECT_EQ(tab_->gaugeTree()->pageId(), ids[0]);
-    EXPECT_EQ(&tab_->ensureScreenListPopup(), popup);
-    const std::unique_ptr<wxMenu> menu = popup->buildMenu(ids[0]);
-    ASSERT_EQ(menu->GetMenuItemCount(), ids.size());
-    EXPECT_TRUE(menu->FindItemByPosition(0)->IsChecked());
-    EXPECT_FALSE(menu->FindItemByPosition(1)->IsChecked());
+    EXPECT_TRUE(popup->isClosing());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return tab_->screenListPopup() == nullptr; }));
+    ScreenListPopup* next = &tab_->ensureScreenListPopup();
+    next->selectPage(ids[1]);
+    EXPECT_EQ(next->libraryPanel().firstSelectedPageNumber(), int(ids[1]));
+    next->choose();
+    EXPECT_EQ(tab_->screenPanel()->pageId(), ids[1]) << "each pop-up is connected once";
 
     EXPECT_TRUE(tab_->canScreenClear());
     EXPECT_TRUE(tab_->canScreenImport());

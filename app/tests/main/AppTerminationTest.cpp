@@ -271,6 +271,13 @@ public:
         return false;
     }
 
+    // The program's viewable windows with the title now.
+    int windowsTitled(const std::string& title)
+    {
+        const auto titles = viewableWindowTitles(display_.get(), pid_);
+        return int(std::count(titles.begin(), titles.end(), title));
+    }
+
     void signal(int number) { ASSERT_EQ(::kill(pid_, number), 0) << std::strerror(errno); }
 
     // The program's viewable windows of the window type now.
@@ -801,7 +808,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, AppAutomationSwitchTest,
 // signal meanwhile closes the list, then the window, and the program ends.
 TEST_F(AppTerminationTest, SignalEndsTheScreenListThatCtrlTabOpened)
 {
-    const char* const popupMenu = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+    const std::string popupTitle = "Screens";
     const fs::path path = dir() / "design-demo.zvs";
     fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", path);
     ProgramRun run(dir(), {path.native()});
@@ -814,10 +821,10 @@ TEST_F(AppTerminationTest, SignalEndsTheScreenListThatCtrlTabOpened)
         // The first tile of the Screens page opens its page on the Design page.
         ASSERT_TRUE(run.doubleClickAt(title, kFirstTileX, kFirstTileY));
         ASSERT_TRUE(run.clickMiddleThenType(title, {XK_Control_L, XK_Tab}, {}));
-        shown = run.waitForWindowsOfType(popupMenu, 1, 3s);
+        shown = run.waitForTitle(popupTitle, 3s);
     }
     ASSERT_TRUE(shown) << run.output();
-    EXPECT_EQ(run.windowsOfType(popupMenu), 1);
+    EXPECT_EQ(run.windowsTitled(popupTitle), 1);
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
 }
