@@ -1,0 +1,241 @@
+// The program's way through the screens: the window opens on the Screens
+// page, a double-click on a tile shows that page on the Design page, the
+// tile's menu duplicates another page into it, gauges are copied to another
+// page through the screen pop-up, and the tree reorders them; each change is
+// one step that the frame's undo takes back.
+
+#include "DesignTestSupport.h"
+#include "../setuptab/MainFrameProgramTest.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <screens/gauges/GaugeModel.h>
+#include <screens/library/ScreenLibraryItem.h>
+#include <screens/library/ScreenLibraryPanel.h>
+#include <screens/library/ScreenLibrarySource.h>
+#include <screens/library/ScreenLibrarySourceSetup.h>
+#include <screens/library/ScreenListPopup.h>
+#include <screens/pages/Screen.h>
+#include <screens/pages/ScreenPage.h>
+
+#include <wx/button.h>
+
+#include "configure/ConfigureTab.h"
+#include "design/ScreenEditor.h"
+#include "design/ScreenLibraryDialog.h"
+#include "design/ScreenPanel.h"
+#include "design/ScreensTab.h"
+#include "design/ScreensTabPanel.h"
+#include "frame/AppMainFrame.h"
+#include "zarn/gui/wx/cache/CacheContext.h"
+#include "zarn/gui/wx/core/AnimTimer.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/model/ModelProxyReflow.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/thread/MessageDelegateServer.h"
+
+namespace designtest {
+namespace {
+
+namespace fs = std::filesystem;
+using vantic::design::ScreensTab;
+using vantic::design::ScreensTabPanel;
+
+class ScreensProgramTest : public setuptab_test::MainFrameProgramTest {
+protected:
+    ScreensProgramTest() { frameSize_ = wxSize(1280, 800); }
+
+    // The demo opened as from the File menu: the window shows its Screens page.
+    ScreensTab* openDemo()
+    {
+        const zarn::String path = dir_.at("design-demo.zvs");
+        fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", zarn::toUtf8(path));
+        EXPECT_TRUE(mainFrame_->openSetupFile(path));
+        EXPECT_TRUE(zarn::test::activate(*mainFrame_));
+        zarn::test::drainEvents();
+        EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "screens");
+        return mainFrame_->configureTab()->screensTab();
+    }
+    Screen& screenOfSetup() { return dynamic_cast<Screen&>(mainFrame_->setup()->screen()); }
+    ScreensTabPanel* designPage()
+    {
+        return dynamic_cast<ScreensTabPanel*>(mainFrame_->configureTab()->currentPage());
+    }
+    static std::string lastStepText()
+    {
+        const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+        return history.position() > 0
+                   ? zarn::toUtf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
+                   : std::string();
+    }
+    static int historyPosition() { return zarn::CommandHistory::instance().position(); }
+
+    // The tile's cell on the grid, in the grid's viewport.
+    static wxRect tileCell(ScreenLibraryPanel& panel, uint16_t pageId)
+    {
+        const int row = panel.source()->rowFromPageId(pageId);
+        EXPECT_GE(row, 0) << pageId;
+        const zarn::ModelIndex cell = panel.reflow().mapFrom(&panel.model(), zarn::ModelIndex(row, 0));
+        panel.grid().ensureCellVisible(cell.row(), cell.column());
+        return panel.grid().cellRect(cell.row(), cell.column());
+    }
+    // The button's presses on the tile, as the mouse gives them to the grid.
+    static void clickTile(ScreenLibraryPanel& panel, uint16_t pageId, bool twice)
+    {
+        const wxRect cell = tileCell(panel, pageId);
+        std::vector<wxEventType> presses{wxEVT_LEFT_DOWN, wxEVT_LEFT_UP};
+        if (twice)
+            presses.insert(presses.end(), {wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP});
+        for (wxEventType type : presses) {
+            wxMouseEvent event(type);
+            event.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+            event.SetLeftDown(type != wxEVT_LEFT_UP);
+            event.SetEventObject(panel.grid().viewport());
+            panel.grid().onMouse(event);
+        }
+        zarn::test::drainEvents();
+    }
+    // The cache's pictures reach the GUI thread on the animation timer's tick.
+    static void deliver()
+    {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        gw::AnimTimer::instance()->onTick();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    }
+    static vantic::design::ScreenLibraryDialog* openLibraryDialog()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<vantic::design::ScreenLibraryDialog*>(window))
+                if (!dialog->IsBeingDeleted())
+                    return dialog;
+        return nullptr;
+    }
+    // The ids of the tab's context menu entries, in order.
+    static std::vector<int> menuIds(ScreensTab& tab)
+    {
+        gw::MenuPopup menu;
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU);
+        tab.fillContextMenu(menu, 0, event);
+        std::vector<int> ids;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            ids.push_back(item->GetId());
+        return ids;
+    }
+    static std::vector<std::string> names(const std::vector<std::shared_ptr<Gauge>>& gauges)
+    {
+        std::vector<std::string> result;
+        for (const auto& gauge : gauges)
+            result.push_back(zarn::toUtf8(gauge->name()));
+        return result;
+    }
+
+    zarn::test::TempDir dir_{"screens-program"};
+};
+
+TEST_F(ScreensProgramTest, ATileOpensOnTheDesignPageAndItsMenuDuplicatesAPageAsOneStep)
+{
+    ScreensTab* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    Screen& screen = screenOfSetup();
+    const uint16_t demo = screen.pageIds().front();
+    const size_t demoGauges = screen.page(demo)->gaugeModel().size();
+    ASSERT_GT(demoGauges, 1u);
+    ScreenLibraryPanel& tiles = *tab->libraryPanel();
+    ASSERT_TRUE(tiles.source());
+    ASSERT_EQ(tiles.source()->count(), screen.pageIds().size());
+
+    // A double-click on the demo's tile shows that page on the Design page.
+    clickTile(tiles, demo, true);
+    ScreensTabPanel* design = designPage();
+    ASSERT_NE(design, nullptr) << "the Design page is not shown";
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "design");
+    EXPECT_EQ(design->screenPanel()->pageId(), demo);
+
+    // Back on the Screens page, a click picks an empty page; its menu duplicates
+    // the demo into it.
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"screens"));
+    zarn::test::drainEvents();
+    const uint16_t target = screen.pageIds().at(2);
+    ScreenPage& page = *screen.page(target);
+    ASSERT_TRUE(page.isDefaultContent());
+    clickTile(tiles, target, false);
+    ASSERT_EQ(tab->currentPage(), &page);
+    mainFrame_->refreshActionStates();
+    const std::vector<int> entries = menuIds(*tab);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), action("actions/screenDuplicate").id()), entries.end());
+    ASSERT_TRUE(action("actions/screenDuplicate").isEnabled());
+    const int before = historyPosition();
+    EXPECT_TRUE(trigger("actions/screenDuplicate"));
+    vantic::design::ScreenLibraryDialog* dialog = openLibraryDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Duplicate Screen");
+    const std::shared_ptr<ScreenLibrarySource>& offered = dialog->libraryPanel()->source();
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        deliver();
+        return offered && offered->rowFromPageId(demo) >= 0;
+    }));
+    dialog->libraryPanel()->selectItem(offered->getItem(offered->rowFromPageId(demo)));
+    zarn::test::drainEvents();
+    ASSERT_TRUE(dialog->okButton()->IsEnabled());
+    wxCommandEvent ok(wxEVT_BUTTON, dialog->okButton()->GetId());
+    ok.SetEventObject(dialog->okButton());
+    dialog->okButton()->ProcessWindowEvent(ok);
+    ASSERT_TRUE(zarn::test::waitUntil([] { return openLibraryDialog() == nullptr; }));
+
+    EXPECT_EQ(page.gaugeModel().size(), demoGauges);
+    EXPECT_EQ(historyPosition(), before + 1);
+    EXPECT_EQ(lastStepText(), "Duplicate screen");
+    EXPECT_TRUE(trigger("actions/undo"));
+    EXPECT_TRUE(page.isDefaultContent());
+}
+
+TEST_F(ScreensProgramTest, GaugesCopiedOnOnePagePasteOnAnotherAsOneStep)
+{
+    ScreensTab* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    Screen& screen = screenOfSetup();
+    const uint16_t demo = screen.pageIds().front();
+    const uint16_t other = screen.pageIds().at(1);
+    clickTile(*tab->libraryPanel(), demo, true);
+    ScreensTabPanel* design = designPage();
+    ASSERT_NE(design, nullptr);
+    GaugeModel& from = screen.page(demo)->gaugeModel();
+    const std::vector<std::shared_ptr<Gauge>> copied{from.gauges().at(0), from.gauges().at(1)};
+    from.selection().setModelSelection(from.selectionOf(copied));
+    EXPECT_TRUE(trigger("actions/editCopy"));
+
+    // The page button's pop-up shows the other page.
+    EXPECT_TRUE(trigger("actions/screenSelect"));
+    ScreenListPopup* popup = design->screenListPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        deliver();
+        return popup->source() && popup->source()->rowFromPageId(other) >= 0;
+    }));
+    popup->selectPage(other);
+    popup->choose();
+    zarn::test::drainEvents();
+    ASSERT_EQ(design->screenPanel()->pageId(), other);
+
+    GaugeModel& to = screen.page(other)->gaugeModel();
+    const size_t before = to.size();
+    const int steps = historyPosition();
+    mainFrame_->refreshActionStates();
+    ASSERT_TRUE(action("actions/editPaste").isEnabled());
+    EXPECT_TRUE(trigger("actions/editPaste"));
+    EXPECT_EQ(to.size(), before + 2);
+    EXPECT_EQ(historyPosition(), steps + 1);
+    EXPECT_EQ(lastStepText(), "Paste Gauge(s)");
+    // The pasted gauges are the page's selection.
+    EXPECT_EQ(to.selection().selected().size(), 2u);
+    EXPECT_TRUE(trigger("actions/undo"));
+    EXPECT_EQ(to.size(), before);
+}
+
+} // namespace
+} // namespace designtest
