@@ -4,8 +4,6 @@
 #include <wx/sizer.h>
 
 #include <opalite5/Identifiers.h>
-#include <screens/designviews/GaugeListPanel.h>
-#include <screens/designviews/GaugeTreePanel.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeModel.h>
@@ -19,6 +17,8 @@
 #include <setup/document/SetupUndoScope.h>
 
 #include "configure/TopWindowFreeze.h"
+#include "design/GaugeListPanel.h"
+#include "design/GaugeTreePanel.h"
 #include "design/LayoutLockedWarning.h"
 #include "design/ScreenEditor.h"
 #include "design/ScreenPanel.h"
@@ -76,25 +76,20 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
 
     editor_->pageChosen.connect(this, [this](uint16_t id) { showPage(id); });
     editor_->pageButtonClicked.connect(this, [this] { screenSelect(); });
-    gaugeList_->kindActivated.connect(this, [this](uint16_t kind) { addGaugeOfKind(kind); });
-    gaugeList_->currentKindChanged.connect(this, [this](uint16_t) { updatePlacingGaugeKind(); });
+    // The double click that adds the kind leaves nothing to place.
+    gaugeList_->kindActivated.connect(this, [this](uint16_t kind) {
+        gaugeList_->clearGridSelection();
+        addGaugeOfKind(kind);
+    });
+    // The selected cell is the kind the next click on the page places.
+    gaugeList_->cellSelectionChanged.connect(this, [this] { updatePlacingGaugeKind(); });
     ScreenPanel* canvas = editor_->canvas();
-    canvas->placementFinished.connect(this, [this] {
-        gaugeList_->clearCurrent();
-        gaugeTree_->reload();
-        onCanvasSelectionChanged();
-    });
+    canvas->placementFinished.connect(this, [this] { gaugeList_->clearGridSelection(); });
     canvas->activated.connect(this, [this] { propertyForm_->focusFirstEditor(); });
-    editor_->selectionChanged.connect(this, [this](CanvasSelection&) { onCanvasSelectionChanged(); });
-    editor_->pageRefreshed.connect(this, [this](uint16_t) {
-        gaugeTree_->reload();
-        onCanvasSelectionChanged();
-    });
     canvas->pageIdChanged.connect(this, [this](uint16_t id) {
         if (gaugeTree_->pageId() != id)
-            gaugeTree_->showPage(id);
+            gaugeTree_->setPage(id);
     });
-    gaugeTree_->selectionChosen.connect(this, [this] { onTreeSelectionChosen(); });
     settingsProperties().loadFromApp();
     if (lockAction_ != nullptr)
         lockAction_->triggered().connect(this, [this](bool, gw::ActionEventArgs&) {
@@ -144,7 +139,7 @@ void ScreensTabPanel::setSetup(std::shared_ptr<Setup> setup)
     AppPanel::setSetup(std::move(setup));
     editor_->setSetup(model);
     gaugeTree_->setSetup(model);
-    gaugeTree_->showPage(editor_->canvas()->pageId());
+    gaugeTree_->setPage(editor_->canvas()->pageId());
     gaugeList_->setSetup(model);
     layoutStrip();
     MultiProperties* view = editor_->canvas()->propertiesView();
@@ -175,7 +170,7 @@ void ScreensTabPanel::selectNone()
         editor_->SetFocus();
         return;
     }
-    // The gauge tree is no panel of its own here: the canvas deselects for it.
+    // The gauge tree answers for itself while it has the focus; elsewhere the canvas deselects.
     screenPanel()->selectNone();
 }
 
@@ -243,26 +238,10 @@ bool ScreensTabPanel::navigateTo(const zarn::RCPtr<SetupItem>& item)
     return false;
 }
 
-// --- the tree and the canvas select together ---
-
-void ScreensTabPanel::onCanvasSelectionChanged()
-{
-    gaugeTree_->showSelection(screenPanel()->selection().gauges());
-}
-
-void ScreensTabPanel::onTreeSelectionChosen()
-{
-    ScreenPanel* canvas = screenPanel();
-    GaugeModel* model = canvas->page() != nullptr ? &canvas->page()->gaugeModel() : nullptr;
-    if (model == nullptr || gaugeTree_->pageId() != canvas->pageId())
-        return;
-    model->selection().setModelSelection(model->selectionOf(gaugeTree_->selectedGauges()));
-}
-
 void ScreensTabPanel::showPage(uint16_t pageId)
 {
     editor_->canvas()->setPageId(pageId);
-    gaugeTree_->showPage(pageId);
+    gaugeTree_->setPage(pageId);
 }
 
 ScreenListPopup& ScreensTabPanel::ensureScreenListPopup()
@@ -286,13 +265,12 @@ void ScreensTabPanel::addGaugeOfKind(uint16_t kind)
 {
     if (isLocked() || GaugeFactory::findRow(kind) == nullptr)
         return;
-    if (editor_->canvas()->addGaugeOfKind(kind))
-        gaugeTree_->reload();
+    editor_->canvas()->addGaugeOfKind(kind);
 }
 
 void ScreensTabPanel::updatePlacingGaugeKind()
 {
-    placingKind_ = gaugeList_->IsShown() ? gaugeList_->currentKind() : 0;
+    placingKind_ = gaugeList_->IsShown() ? gaugeList_->currentTypeCode() : 0;
     editor_->canvas()->armPlacement(placingKind_);
 }
 
@@ -314,7 +292,7 @@ void ScreensTabPanel::layoutStrip()
     const wxSize bar = layoutWarning_->GetBestSize();
     const int width = strip_->GetClientSize().x;
     const int paletteWidth = std::max(0, width - bar.x);
-    const int height = gaugeList_->IsShown() ? std::max(bar.y, gaugeList_->heightForWidth(paletteWidth)) : bar.y;
+    const int height = gaugeList_->IsShown() ? std::max(bar.y, gaugeList_->layoutForWidth(paletteWidth)) : bar.y;
     layoutWarning_->SetSize(0, 0, bar.x, bar.y);
     gaugeList_->SetSize(bar.x - 1, 0, paletteWidth + 1, height);
     if (strip_->GetMinSize().y != height) {

@@ -11,8 +11,6 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/settings/SettingsProperty.h"
 
-class GaugeListPanel;
-class GaugeTreePanel;
 class ScreenListPopup;
 class SetupModel;
 
@@ -24,6 +22,8 @@ class SplitterLayout;
 
 namespace vantic::design {
 
+class GaugeListPanel;
+class GaugeTreePanel;
 class LayoutLockedWarning;
 class ScreenEditor;
 class ScreenPanel;
@@ -36,7 +36,8 @@ public:
 
     void setSetup(std::shared_ptr<Setup> setup) override;
 
-    // The frame's commands go to the canvas, whichever child has the focus.
+    // The frame's commands go to the canvas, whichever child has the focus; the
+    // gauge tree answers them itself while it has it.
     void selectAll() override;
     // With the focus in the property form: the focus goes back to the editor.
     void selectNone() override;
@@ -111,9 +112,6 @@ public:
 private:
     void updatePlacingGaugeKind();
     bool isLocked() const;
-    // The tree shows the canvas's selection, and the canvas the tree's.
-    void onCanvasSelectionChanged();
-    void onTreeSelectionChosen();
 
     zarn::gui::wx::SplitterLayout* splitterLeft_ = nullptr;
     zarn::gui::wx::SplitterLayout* splitterMain_ = nullptr;

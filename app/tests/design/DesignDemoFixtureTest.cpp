@@ -3,13 +3,13 @@
 // makes. VANTIC_REWRITE_FIXTURES=1 writes the file again from the builder.
 
 #include "DesignTestSupport.h"
+#include "GaugePanelsTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include <opalite5/Identifiers.h>
-#include <screens/designviews/GaugeListPanel.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeModel.h>
@@ -103,8 +103,23 @@ TEST_F(DesignDemoFixtureTest, StoredDemoHoldsEveryKindOnItsFirstPage)
     tab->setSetup(stored);
     showFrame();
     EXPECT_EQ(tab->screenPanel()->page(), &page);
+    // Every kind its palette offers to place is on the page; groups are made from selections.
+    for (const uint16_t kind : paletteKinds(*tab->gaugeList()))
+        if (kind != GaugeFactory::kGroupCode) {
+            EXPECT_GE(codes.count(kind), 1u) << kind;
+        }
     EXPECT_TRUE(zarn::test::saveControlPng(*tab, "ScreensTabPanel-design-demo"));
     tab->setSetup(nullptr);
+    tab->Destroy();
+
+    // The same in the dark theme's pictures.
+    gw::App::instance()->setDarkTheme(1);
+    auto* dark = place(new vantic::design::ScreensTabPanel(frame_, &lock));
+    dark->setSetup(stored);
+    showFrame();
+    EXPECT_TRUE(zarn::test::saveControlPng(*dark, "ScreensTabPanel-design-demo-dark"));
+    dark->setSetup(nullptr);
+    gw::App::instance()->setDarkTheme(0);
 }
 
 } // namespace

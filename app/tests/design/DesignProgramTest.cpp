@@ -4,12 +4,11 @@
 // grid and place one by a click, each one step, and lock the layout.
 
 #include "DesignTestSupport.h"
+#include "GaugePanelsTestSupport.h"
 #include "../setuptab/MainFrameProgramTest.h"
 
 #include <filesystem>
 
-#include <screens/designviews/GaugeListPanel.h>
-#include <screens/designviews/GaugeTreePanel.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenListPopup.h>
@@ -17,8 +16,7 @@
 #include <screens/pages/ScreenPage.h>
 
 #include <wx/checkbox.h>
-#include <wx/tglbtn.h>
-#include <wx/treectrl.h>
+#include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
 #include "configure/ConfigureTab.h"
@@ -140,7 +138,15 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     // A gauge from the palette is one step; the frame's undo takes it back.
     const zarn::CommandHistory& history = zarn::CommandHistory::instance();
     const size_t steps = history.entryCount();
-    tab->gaugeList()->activate(tab->gaugeList()->kinds().front());
+    {
+        vantic::design::GaugeListPanel& palette = *tab->gaugeList();
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(
+            sim, paletteViewport(palette).ClientToScreen(paletteCellCentre(palette, paletteKinds(palette).front()))));
+        sim.MouseDblClick();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return page->gaugeModel().size() == gauges + 1; }));
+        zarn::test::drainEvents();
+    }
     EXPECT_EQ(page->gaugeModel().size(), gauges + 1);
     EXPECT_EQ(history.entryCount(), steps + 1);
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-added"));
@@ -191,7 +197,7 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     // A gauge placed by a click on the page is one step as well.
     {
         const int steps = history.position();
-        canvas->armPlacement(tab->gaugeList()->kinds().front());
+        canvas->armPlacement(paletteKinds(*tab->gaugeList()).front());
         const wxRect shown = canvas->view().pageToWindow(wxRect(4, 4, 1, 1));
         pressOn(*canvas, shown.GetPosition());
         if (gw::DragEventHandler::instance().isActive())
@@ -215,7 +221,7 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
 
 // A kind dragged off the palette with the pointer and dropped on the page
 // becomes a gauge at the drop point, as one step the frame's undo takes back;
-// the palette's button is not left toggled.
+// the palette's cell is not left selected.
 TEST_F(DesignProgramTest, AKindDraggedFromThePaletteOntoThePageIsOneStep)
 {
     zarn::test::TempDir dir("design-drop");
@@ -227,10 +233,10 @@ TEST_F(DesignProgramTest, AKindDraggedFromThePaletteOntoThePageIsOneStep)
     const size_t gauges = page->gaugeModel().size();
     const zarn::CommandHistory& history = zarn::CommandHistory::instance();
     const int steps = history.position();
-    GaugeListPanel& palette = *tab->gaugeList();
-    const uint16_t kind = palette.kinds().front();
-    wxWindow& button = *palette.buttonOf(kind);
-    const wxPoint from = button.ClientToScreen(wxPoint(button.GetClientSize().x / 2, button.GetClientSize().y / 2));
+    vantic::design::GaugeListPanel& palette = *tab->gaugeList();
+    const uint16_t kind = paletteKinds(palette).front();
+    const wxPoint from = paletteViewport(palette).ClientToScreen(paletteCellCentre(palette, kind));
+    const auto dragging = [&] { return gw::DragEventHandler::instance().isDragging(&palette); };
     const GaugePoint point{200, 100};
     const wxPoint to = canvas.ClientToScreen(canvas.view().pageToWindow(wxRect(point.x, point.y, 1, 1)).GetPosition());
 
@@ -239,25 +245,27 @@ TEST_F(DesignProgramTest, AKindDraggedFromThePaletteOntoThePageIsOneStep)
     sim.MouseDown();
     zarn::test::drainEvents();
     // Past the drag distance, then on to the page.
-    for (int step = 1; step <= 5 && palette.draggedKind() == 0; ++step) {
+    for (int step = 1; step <= 5 && !(dragging() && palette.dataObject() != nullptr); ++step) {
         ASSERT_TRUE(zarn::test::movePointer(sim, from + wxPoint(3 * step, 3 * step)));
         zarn::test::drainEvents();
     }
-    ASSERT_EQ(palette.draggedKind(), kind);
+    ASSERT_TRUE(dragging());
+    ASSERT_NE(palette.dataObject(), nullptr);
+    EXPECT_EQ(static_cast<wxTextDataObject*>(palette.dataObject())->GetText(), palette.dragText(kind));
     for (int step = 1; step <= 8; ++step)
         ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
     zarn::test::drainEvents();
     zarn::test::InputArrivals arrivals;
     ASSERT_TRUE(arrivals.release(sim));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return page->gaugeModel().size() == gauges + 1; }));
-    EXPECT_EQ(palette.draggedKind(), 0);
+    EXPECT_FALSE(dragging());
     EXPECT_EQ(history.position(), steps + 1);
     EXPECT_NE(lastStepText(), "Add Gauge");
     EXPECT_NE(lastStepText().find("Gauge"), std::string::npos);
     ASSERT_EQ(canvas.selection().size(), 1u);
     EXPECT_EQ(canvas.selection().gauges().front()->rect().origin(), point);
-    EXPECT_EQ(palette.currentKind(), 0);
-    EXPECT_FALSE(static_cast<wxBitmapToggleButton&>(button).GetValue());
+    EXPECT_EQ(palette.currentTypeCode(), 0);
+    EXPECT_TRUE(palette.grid()->selection().isEmpty());
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-dropped"));
     EXPECT_TRUE(trigger("actions/undo"));
     zarn::test::drainEvents();
@@ -282,7 +290,7 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     clickGauge(canvas, *first);
     ASSERT_EQ(canvas.selection().size(), 1u);
     EXPECT_EQ(canvas.selection().gauges().front(), first);
-    EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({first}));
+    EXPECT_EQ(names(treeSelection(*tab->gaugeTree())), names({first}));
 
     // What the frame offers follows the canvas.
     struct Row {
@@ -312,7 +320,7 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     checkRows("all", &Row::all);
     trigger("actions/selectNone");
     EXPECT_TRUE(canvas.selection().isEmpty());
-    EXPECT_TRUE(tab->gaugeTree()->selectedGauges().empty());
+    EXPECT_TRUE(treeSelection(*tab->gaugeTree()).empty());
     checkRows("none", &Row::none);
 
     // Copy and paste: one step, one new gauge beside the first, selected.
@@ -330,7 +338,7 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     EXPECT_NE(pasted, first);
     EXPECT_EQ(pasted->name(), first->name());
     EXPECT_EQ(gauges.gauges()[1], pasted);
-    EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({pasted}));
+    EXPECT_EQ(names(treeSelection(*tab->gaugeTree())), names({pasted}));
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-pasted"));
     EXPECT_TRUE(trigger("actions/undo"));
     zarn::test::drainEvents();
@@ -344,8 +352,8 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     EXPECT_EQ(history.position(), steps + 1);
     EXPECT_EQ(lastStepText(), "Raise Selection to Top");
     EXPECT_EQ(gauges.gauges().back(), first);
-    ASSERT_FALSE(tab->gaugeTree()->rowNames().empty());
-    EXPECT_EQ(tab->gaugeTree()->rowNames().back().utf8_string(), zarn::toUtf8(first->name()));
+    ASSERT_FALSE(treeRowNames(*tab->gaugeTree()).empty());
+    EXPECT_EQ(treeRowNames(*tab->gaugeTree()).back().utf8_string(), zarn::toUtf8(first->name()));
     EXPECT_EQ(canvas.selection().gauges().front(), first);
     EXPECT_TRUE(trigger("actions/undo"));
     zarn::test::drainEvents();
@@ -361,7 +369,7 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     ASSERT_EQ(gauges.size(), 1u);
     ASSERT_EQ(canvas.selection().size(), 1u);
     EXPECT_NE(canvas.selection().gauges().front()->asGroup(), nullptr);
-    EXPECT_EQ(tab->gaugeTree()->rowNames().size(), 1u);
+    EXPECT_EQ(treeRowNames(*tab->gaugeTree()).size(), 1u);
     EXPECT_TRUE(enabled("actions/ungroup"));
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "DesignProgram-grouped"));
     trigger("actions/ungroup");
@@ -439,18 +447,16 @@ TEST_F(DesignProgramTest, TheGaugeTreeKeepsRoomForItsNames)
     mainFrame_->SetSize(wxSize(1150, 800));
     zarn::test::drainEvents();
     vantic::design::ScreenPanel& canvas = *tab->screenPanel();
-    wxTreeCtrl& tree = *tab->gaugeTree()->tree();
+    vantic::design::GaugeTreePanel& tree = *tab->gaugeTree();
     for (const auto& gauge : canvas.page()->gaugeModel().gauges()) {
         SCOPED_TRACE(zarn::toUtf8(gauge->name()));
         clickGauge(canvas, *gauge);
         zarn::test::drainEvents();
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId row = tree.GetFirstChild(tree.GetRootItem(), cookie); row.IsOk();
-             row = tree.GetNextChild(tree.GetRootItem(), cookie)) {
-            wxRect text;
-            ASSERT_TRUE(tree.GetBoundingRect(row, text, true));
-            EXPECT_LT(text.GetRight(), tree.GetClientSize().x) << tree.GetItemText(row);
-        }
+        // Room for the icon and the name, more than the name alone.
+        wxClientDC dc(tree.grid());
+        dc.SetFont(tree.grid()->GetFont());
+        EXPECT_GT(tree.namesWidth(), dc.GetTextExtent(zarn::gui::wx::toWx(gauge->name())).x);
+        EXPECT_LE(tree.namesWidth(), tree.grid()->viewport()->GetClientSize().x);
     }
 }
 
@@ -465,12 +471,10 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
     const std::shared_ptr<Gauge> second = gauges.gauges()[1];
 
     // A click on a row selects its gauge on the canvas.
-    wxTreeCtrl& tree = *tab->gaugeTree()->tree();
-    const wxTreeItemId row = tab->gaugeTree()->rowOf(second.get());
-    ASSERT_TRUE(row.IsOk());
-    wxRect bounds;
-    ASSERT_TRUE(tree.GetBoundingRect(row, bounds, true));
-    clickAt(tree, bounds.GetPosition() + wxPoint(bounds.width / 2, bounds.height / 2));
+    vantic::design::GaugeTreePanel& treePanel = *tab->gaugeTree();
+    wxWindow& tree = *treePanel.grid()->viewport();
+    ASSERT_GE(treeRowOf(treePanel, second.get()), 0);
+    clickAt(tree, treeRowCentre(treePanel, second.get()));
     ASSERT_EQ(canvas.selection().size(), 1u);
     EXPECT_EQ(canvas.selection().gauges().front(), second);
     EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-tree-picked"));
@@ -479,12 +483,12 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
     EXPECT_TRUE(enabled("actions/selectNone"));
     trigger("actions/selectNone");
     EXPECT_TRUE(canvas.selection().isEmpty());
-    EXPECT_TRUE(tab->gaugeTree()->selectedGauges().empty());
+    EXPECT_TRUE(treeSelection(*tab->gaugeTree()).empty());
 
     // A click on the canvas moves the tree's selection.
     const std::shared_ptr<Gauge> first = gauges.gauges().front();
     clickGauge(canvas, *first);
-    EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({first}));
+    EXPECT_EQ(names(treeSelection(*tab->gaugeTree())), names({first}));
 
     // With the focus in the property form, select-none gives the focus back
     // to the editor and keeps the gauges selected.
@@ -516,7 +520,7 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
         EXPECT_EQ(tab->gaugeTree()->pageId(), id);
         ASSERT_EQ(canvas.selection().size(), 1u);
         EXPECT_EQ(canvas.selection().gauges().front(), target);
-        EXPECT_EQ(names(tab->gaugeTree()->selectedGauges()), names({target}));
+        EXPECT_EQ(names(treeSelection(*tab->gaugeTree())), names({target}));
         // The page's own node shows the page with nothing selected.
         EXPECT_TRUE(mainFrame_->configureTab()->navigateTo(other->item()));
         EXPECT_TRUE(canvas.selection().isEmpty());

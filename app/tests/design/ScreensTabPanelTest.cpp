@@ -1,12 +1,11 @@
 #include "DesignTestSupport.h"
+#include "GaugePanelsTestSupport.h"
 
 #include <algorithm>
 #include <string>
 
 #include <wx/tglbtn.h>
 
-#include <screens/designviews/GaugeListPanel.h>
-#include <screens/designviews/GaugeTreePanel.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/MultiProperties.h>
@@ -155,7 +154,7 @@ TEST_F(ScreensTabPanelTest, ShowingAGaugeSelectsItAndScrollsItIntoView)
     makeTab();
     vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
     const GaugeSize display = canvas.screenSize();
-    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    const uint16_t kind = paletteKinds(*tab_->gaugeList()).front();
     const std::shared_ptr<Gauge> corner = canvas.addGauge(kind, {display.width - 30, display.height - 20, 20, 10});
     ASSERT_NE(corner, nullptr);
     canvas.selection().clear();
@@ -187,8 +186,8 @@ TEST_F(ScreensTabPanelTest, ShowingAGaugeSelectsItAndScrollsItIntoView)
 TEST_F(ScreensTabPanelTest, LockingHidesThePaletteAndClearsTheKind)
 {
     makeTab();
-    const uint16_t kind = tab_->gaugeList()->kinds().front();
-    clickCentre(*tab_->gaugeList()->buttonOf(kind));
+    const uint16_t kind = paletteKinds(*tab_->gaugeList()).front();
+    click(paletteViewport(*tab_->gaugeList()), paletteCellCentre(*tab_->gaugeList(), kind));
     EXPECT_EQ(tab_->placingGaugeKind(), kind);
     lock_.setChecked(true);
     zarn::test::drainEvents();
@@ -208,15 +207,15 @@ TEST_F(ScreensTabPanelTest, ActivatingAKindAddsOneGaugeAsOneUndoStep)
     makeTab();
     const size_t before = shownGauges().size();
     const size_t steps = history_.entryCount();
-    const uint16_t kind = tab_->gaugeList()->kinds().front();
-    tab_->gaugeList()->activate(kind);
+    const uint16_t kind = paletteKinds(*tab_->gaugeList()).front();
+    tab_->gaugeList()->kindActivated.emit(kind);
     EXPECT_EQ(shownGauges().size(), before + 1);
     EXPECT_EQ(history_.entryCount(), steps + 1);
-    EXPECT_EQ(tab_->gaugeTree()->rowNames().size(), before + 1);
+    EXPECT_EQ(treeRowNames(*tab_->gaugeTree()).size(), before + 1);
     png("added");
     // A locked layout adds nothing.
     lock_.setChecked(true);
-    tab_->gaugeList()->activate(kind);
+    tab_->gaugeList()->kindActivated.emit(kind);
     EXPECT_EQ(shownGauges().size(), before + 1);
 }
 
@@ -235,7 +234,7 @@ TEST_F(ScreensTabPanelTest, ThePropertyFormShowsTheCanvasSelection)
     std::sort(pageKeys.begin(), pageKeys.end());
     EXPECT_EQ(formKeys(), pageKeys);
 
-    const uint16_t kind = tab_->gaugeList()->kinds().front();
+    const uint16_t kind = paletteKinds(*tab_->gaugeList()).front();
     const std::shared_ptr<Gauge> first = canvas.addGauge(kind, {10, 10, 40, 20});
     const std::shared_ptr<Gauge> second = canvas.addGauge(kind, {60, 60, 40, 20});
     ASSERT_TRUE(first && second);
@@ -393,7 +392,7 @@ TEST_F(ScreensTabPanelTest, EveryEditableRowOfEveryKindHasAField)
     };
     makeTab();
     vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
-    for (const uint16_t kind : tab_->gaugeList()->kinds()) {
+    for (const uint16_t kind : paletteKinds(*tab_->gaugeList())) {
         SCOPED_TRACE(kind);
         const std::shared_ptr<Gauge> gauge = canvas.addGauge(kind, {20, 20, 60, 40});
         ASSERT_TRUE(gauge);
@@ -427,8 +426,8 @@ TEST_F(ScreensTabPanelTest, TheChosenKindIsPlacedByTheNextClickAsOneUndoStep)
     auto* canvas = tab_->screenPanel();
     const size_t before = shownGauges().size();
     const size_t steps = history_.entryCount();
-    const uint16_t kind = tab_->gaugeList()->kinds().front();
-    clickCentre(*tab_->gaugeList()->buttonOf(kind));
+    const uint16_t kind = paletteKinds(*tab_->gaugeList()).front();
+    click(paletteViewport(*tab_->gaugeList()), paletteCellCentre(*tab_->gaugeList(), kind));
     EXPECT_EQ(canvas->placementKind(), kind);
     const wxPoint centre(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2);
     const wxPoint at = canvas->windowToPage(centre);
@@ -439,10 +438,10 @@ TEST_F(ScreensTabPanelTest, TheChosenKindIsPlacedByTheNextClickAsOneUndoStep)
     EXPECT_EQ(canvas->selection().current()->rect().x, at.x);
     EXPECT_EQ(canvas->selection().current()->rect().y, at.y);
     // The palette lets go of the kind: the next click places nothing.
-    EXPECT_EQ(tab_->gaugeList()->currentKind(), 0);
+    EXPECT_EQ(tab_->gaugeList()->currentTypeCode(), 0);
     EXPECT_EQ(tab_->placingGaugeKind(), 0);
     EXPECT_EQ(canvas->placementKind(), 0);
-    EXPECT_EQ(tab_->gaugeTree()->rowNames().size(), before + 1);
+    EXPECT_EQ(treeRowNames(*tab_->gaugeTree()).size(), before + 1);
     png("placed");
     clickCentre(*canvas);
     EXPECT_EQ(shownGauges().size(), before + 1);
