@@ -27,32 +27,6 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-// The tree grid hands its renderers indexes of its flat row list; the gauge
-// renderer reads the gauge model's own.
-class GaugeTreeCellRenderer : public GaugeModelCellRenderer {
-public:
-    GaugeTreeCellRenderer(const GaugeModel& model, const zarn::ResourceProvider& icons, gw::AbstractModelGrid& grid)
-        : GaugeModelCellRenderer(model, icons), model_(model), grid_(grid)
-    {
-    }
-    void draw(gw::GridCellRenderInfo& info) override
-    {
-        Gauge* gauge = nullptr;
-        try {
-            prepare(info);
-            gauge = model_.gaugeAt(grid_.baseIndex(info.row, info.column)).get();
-        } catch (const std::exception&) {
-            drawEmpty(info);
-            return;
-        }
-        drawWithBitmap(info, gaugeBitmap(gauge, info.window));
-    }
-
-private:
-    const GaugeModel& model_;
-    gw::AbstractModelGrid& grid_;
-};
-
 // Sets a flag for a scope and then puts back what it was.
 class GaugeTreeFlag {
 public:
@@ -91,13 +65,6 @@ public:
 private:
     bool& flag_;
 };
-
-bool GaugeTreePanel::DropModel::insertSelection(int mode, const zarn::ModelIndex& target,
-                                                const zarn::ModelSelection& selection, zarn::ModelSelection* result)
-{
-    auto* gauges = dynamic_cast<GaugeModel*>(source());
-    return gauges != nullptr && gauges->dropIndexes(mode, target, selection, result);
-}
 
 GaugeTreePanel::GaugeTreePanel(wxWindow* parent) : AppPanel(parent, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("GaugeTreePanel"))
 {
@@ -158,7 +125,6 @@ void GaugeTreePanel::setPage(uint16_t pageId)
     grid_->setModel(nullptr);
     grid_->setCellRenderer(static_cast<gw::IGridCellRenderer*>(nullptr));
     renderer_.reset();
-    dropModel_.setSource(nullptr);
     // A page that is not there leaves nothing for the commands either.
     model_ = nullptr;
     ScreenPage* page = currentPage();
@@ -170,10 +136,9 @@ void GaugeTreePanel::setPage(uint16_t pageId)
     GaugeModel* model = model_.get();
     if (model == nullptr)
         return;
-    renderer_ = std::make_unique<GaugeTreeCellRenderer>(*model, gaugeTreeIcons(), *grid_);
+    renderer_ = std::make_unique<GaugeModelCellRenderer>(*model, gaugeTreeIcons());
     grid_->setCellRenderer(renderer_.get());
-    dropModel_.setSource(model);
-    grid_->setModel(&dropModel_);
+    grid_->setModel(model);
     // Made after the grid's own: the grid has redone its rows when the reset ends here.
     aboutToResetConnection_ = grid_->tree().aboutToReset.connect(this, [this] { rebuilding_ = true; });
     resetConnection_ = grid_->tree().reset.connect(this, [this] {
@@ -248,13 +213,7 @@ const std::vector<const char*>& GaugeTreePanel::contextMenuKeys()
 
 void GaugeTreePanel::fillContextMenu(gw::MenuPopup& menu, int, wxContextMenuEvent&)
 {
-    frame::ActionTable* table = frame::ActionTable::instance();
-    for (const char* key : contextMenuKeys()) {
-        if (*key == '\0')
-            menu.appendSeparator();
-        else if (gw::Action* action = table != nullptr ? table->find(key) : nullptr)
-            action->appendToMenu(&menu);
-    }
+    frame::appendActionEntries(menu, contextMenuKeys());
 }
 
 // --- commands: all on the shown page's selection ---

@@ -11,7 +11,6 @@
 #include "panels/AppPanel.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
-#include "zarn/model/ForwardingModelProxy.h"
 
 class GaugeModel;
 class GaugeModelCellRenderer;
@@ -82,14 +81,6 @@ public:
     void fillContextMenu(zarn::gui::wx::MenuPopup& menu, int flags, wxContextMenuEvent& event) override;
 
 private:
-    // The gauge model moves dropped rows with dropIndexes: the grid's drag
-    // and drop asks its model for insertSelection, which this passes on.
-    class DropModel : public zarn::ForwardingModelProxy {
-    public:
-        bool insertSelection(int mode, const zarn::ModelIndex& target, const zarn::ModelSelection& selection,
-                             zarn::ModelSelection* result) override;
-    };
-
     // Marks the input the grid's rows get, so that only the user's own
     // selections go to the page.
     class GestureWatch;
@@ -103,7 +94,6 @@ private:
     zarn::GuardedPtr<GaugeModel> model_;
     std::shared_ptr<SetupModel> setupModel_;
     zarn::gui::wx::TreeGridAuto* grid_ = nullptr;
-    DropModel dropModel_;
     std::unique_ptr<GaugeModelCellRenderer> renderer_;
     std::unique_ptr<zarn::gui::wx::ModelGridDragDrop> dragDrop_;
     uint16_t pageId_ = kNoPage;

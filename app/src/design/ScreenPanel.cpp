@@ -1261,13 +1261,7 @@ const std::vector<const char*>& ScreenPanel::contextMenuKeys()
 
 void ScreenPanel::fillContextMenu(gw::MenuPopup& menu, int, wxContextMenuEvent&)
 {
-    frame::ActionTable* table = frame::ActionTable::instance();
-    for (const char* key : contextMenuKeys()) {
-        if (*key == '\0')
-            menu.appendSeparator();
-        else if (gw::Action* action = table != nullptr ? table->find(key) : nullptr)
-            action->appendToMenu(&menu);
-    }
+    frame::appendActionEntries(menu, contextMenuKeys());
 }
 
 } // namespace vantic::design

@@ -143,13 +143,12 @@ void ScreensTab::fillContextMenu(gw::MenuPopup& menu, int, wxContextMenuEvent&)
 {
     if (isLockedSetup())
         return;
+    static constexpr const char* kPageCommands[] = {"actions/screenClear", "actions/screenDuplicate",
+                                                    "actions/screenImport", "actions/screenExport"};
+    frame::appendActionEntries(menu, kPageCommands);
     frame::ActionTable* table = frame::ActionTable::instance();
     if (table == nullptr)
         return;
-    for (const char* key : {"actions/screenClear", "actions/screenDuplicate", "actions/screenImport",
-                            "actions/screenExport"})
-        if (gw::Action* action = table->find(key))
-            action->appendToMenu(&menu);
     ScreenPage* page = currentPage();
     gw::Action* enable = table->find("actions/screenEnable");
     if (page == nullptr || !page->supportsEnable() || enable == nullptr)

@@ -6,6 +6,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/resource/AppObject.h"
 
 namespace vantic::frame {
@@ -231,6 +232,17 @@ void defineAction(ActionTable& table, gw::Action& action, wxWindow* owner, const
     action.setStatusHelp(entry.status);
     action.setHelpId(entry.name);
     table.actions_[entry.name] = &action;
+}
+
+void appendActionEntries(gw::MenuPopup& menu, std::span<const char* const> keys)
+{
+    ActionTable* table = ActionTable::instance();
+    for (const char* key : keys) {
+        if (*key == '\0')
+            menu.appendSeparator();
+        else if (gw::Action* action = table != nullptr ? table->find(key) : nullptr)
+            action->appendToMenu(&menu);
+    }
 }
 
 } // namespace vantic::frame

@@ -21,6 +21,10 @@
 
 class wxWindow;
 
+namespace zarn::gui::wx {
+class MenuPopup;
+}
+
 namespace vantic::frame {
 
 // One keyed action of the main window, in table order.
@@ -133,5 +137,9 @@ void defineAction(ActionTable& table, zarn::gui::wx::Action& action, wxWindow* o
 {
     defineAction(table, action, owner, entry, icon, panels::DispatchToAppPanelStruct<Panel>{command});
 }
+
+// The table's actions of the keys as menu entries, in order: an empty key
+// is a separator, a key without an action is left out.
+void appendActionEntries(zarn::gui::wx::MenuPopup& menu, std::span<const char* const> keys);
 
 } // namespace vantic::frame

@@ -40,8 +40,14 @@ wxBitmap GaugeModelCellRenderer::gaugeBitmap(const Gauge* gauge, const wxWindow*
 
 void GaugeModelCellRenderer::draw(zarn::gui::wx::GridCellRenderInfo& info)
 {
-    const zarn::ModelIndex index =
-        info.grid ? info.grid->cellIndex(info.row, info.column) : zarn::ModelIndex(info.row, info.column);
+    // A grid may show the gauges through proxies (a tree grid's flat rows):
+    // its index is taken down the chain to the gauge model's own.
+    zarn::ModelIndex index(info.row, info.column);
+    if (info.grid != nullptr) {
+        index = info.grid->cellIndex(info.row, info.column);
+        if (const zarn::Model* shown = info.grid->cellModel(); shown != nullptr && shown != &model_)
+            index = shown->mapTo(index, &model_);
+    }
     Gauge* gauge = nullptr;
     try {
         prepare(info);

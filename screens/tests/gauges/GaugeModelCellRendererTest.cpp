@@ -5,6 +5,8 @@
 #include <screens/gauges/GaugeModelCellRenderer.h>
 #include <screens/gauges/GaugeRoot.h>
 
+#include "zarn/model/ModelProxyTree.h"
+
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 
@@ -79,4 +81,24 @@ TEST_F(GaugeModelCellRendererTest, RowsShowTheGaugeIconThenTheName)
     EXPECT_EQ(iconInk[3], 0);
     EXPECT_EQ(renderer.gaugeBitmap(nullptr, nullptr).IsOk(), false);
     EXPECT_TRUE(renderer.gaugeBitmap(page->gauge(1), nullptr).IsOk());
+}
+
+// A tree grid shows the gauges through its flattening proxy: each row,
+// members of an opened group too, still draws its own gauge's icon.
+TEST_F(GaugeModelCellRendererTest, RowsOfATreeProxyDrawTheirGaugesIcons)
+{
+    zarn::ModelProxyTree tree;
+    tree.setSource(page.get());
+    tree.expandAll(true);
+    const int rows = tree.rowCount(zarn::ModelIndex::invalid());
+    ASSERT_GT(rows, static_cast<int>(page->gauges().size())) << "the group shows no members";
+    GaugeModelCellRenderer renderer(*page, icons);
+    zarn::test::CellHost host(*wxWHITE, *wxBLACK);
+    host.shown = &tree;
+    for (int row = 0; row < rows; ++row) {
+        zarn::test::CellCanvas canvas(&host, wxRect(0, 0, 160, 22), wxSize(160, 22));
+        canvas.info.row = row;
+        renderer.draw(canvas.info);
+        EXPECT_GT(inkIn(canvas.image(), wxRect(0, 2, 20, 18)), 20) << "row " << row << " has no icon";
+    }
 }

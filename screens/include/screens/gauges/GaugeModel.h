@@ -156,6 +156,12 @@ public:
     // false, with the tree unchanged, when the drop cannot be done.
     bool dropIndexes(int position, const zarn::ModelIndex& target, const zarn::ModelSelection& selection,
                      zarn::ModelSelection* moved = nullptr);
+    // A grid's row drag and drop: the same move.
+    bool insertSelection(int mode, const zarn::ModelIndex& target, const zarn::ModelSelection& selection,
+                         zarn::ModelSelection* result) override
+    {
+        return dropIndexes(mode, target, selection, result);
+    }
     void insertBefore(Gauge& target, const std::shared_ptr<Gauge>& gauge);
     void deleteGauge(Gauge& gauge);
     void deleteAndRenumber(const std::shared_ptr<Gauge>& gauge);
