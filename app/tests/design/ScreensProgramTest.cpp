@@ -5,6 +5,7 @@
 // one step that the frame's undo takes back.
 
 #include "DesignTestSupport.h"
+#include "GaugePanelsTestSupport.h"
 #include "../setuptab/MainFrameProgramTest.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <screens/pages/ScreenPage.h>
 
 #include <wx/button.h>
+#include <wx/uiaction.h>
 
 #include "configure/ConfigureTab.h"
 #include "design/ScreenEditor.h"
@@ -30,6 +32,7 @@
 #include "frame/AppMainFrame.h"
 #include "zarn/gui/wx/cache/CacheContext.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -235,6 +238,65 @@ TEST_F(ScreensProgramTest, GaugesCopiedOnOnePagePasteOnAnotherAsOneStep)
     EXPECT_EQ(to.selection().selected().size(), 2u);
     EXPECT_TRUE(trigger("actions/undo"));
     EXPECT_EQ(to.size(), before);
+}
+
+TEST_F(ScreensProgramTest, ATreeRowDraggedBelowAnotherReordersThePageAsOneStep)
+{
+    ScreensTab* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    Screen& screen = screenOfSetup();
+    const uint16_t demo = screen.pageIds().front();
+    clickTile(*tab->libraryPanel(), demo, true);
+    ScreensTabPanel* design = designPage();
+    ASSERT_NE(design, nullptr);
+    vantic::design::GaugeTreePanel& tree = *design->gaugeTree();
+    GaugeModel& model = screen.page(demo)->gaugeModel();
+    const GaugeModel::GaugeList before = model.gauges();
+    ASSERT_GE(before.size(), 3u);
+    ASSERT_EQ(tree.model(), &model) << "the tree does not show the page";
+
+    // A click on the first row selects its gauge on the page: one step.
+    wxWindow& rows = *tree.grid()->viewport();
+    const wxPoint from = rows.ClientToScreen(treeRowCentre(tree, before[0].get()));
+    const int selectionSteps = historyPosition();
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, from));
+    {
+        zarn::test::InputArrivals arrivals;
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+    }
+    zarn::test::drainEvents();
+    EXPECT_EQ(model.selection().selected(), GaugeModel::GaugeList{before[0]});
+    EXPECT_EQ(historyPosition(), selectionSteps + 1);
+    EXPECT_EQ(lastStepText(), "Selection change");
+
+    // Dragged onto the lower part of the third row, it goes after it.
+    const wxRect target = tree.grid()->rowRect(treeRowOf(tree, before[2].get()));
+    const wxPoint to = rows.ClientToScreen(wxPoint(target.x + 20, target.y + target.height - 2));
+    wxMilliSleep(600); // not a double click
+    const int steps = historyPosition();
+    ASSERT_TRUE(zarn::test::movePointer(sim, from));
+    sim.MouseDown();
+    zarn::test::drainEvents();
+    for (int step = 1; step <= 8; ++step) {
+        ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
+        zarn::test::drainEvents();
+    }
+    {
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.release(sim));
+    }
+    zarn::test::drainEvents();
+    EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
+    GaugeModel::GaugeList after = before;
+    after.erase(after.begin());
+    after.insert(after.begin() + 2, before[0]);
+    EXPECT_EQ(model.gauges(), after);
+    EXPECT_EQ(historyPosition(), steps + 1);
+    EXPECT_EQ(lastStepText(), "Insert Gauge Selection");
+    EXPECT_TRUE(trigger("actions/undo"));
+    EXPECT_EQ(model.gauges(), before);
 }
 
 } // namespace
