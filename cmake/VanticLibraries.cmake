@@ -144,6 +144,10 @@ vantic_library(platform_raster FOLDER platform/raster INCLUDE platform/raster)
 vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing TESTS ""
   TARGETS zarn_testing zarn_gui_testing WX zarn_gui_testing TESTING)
 
+# The ECU library: the ZIN archive, then the values of the ECU object model
+# (the values concern goes after archive).
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
+
 # The binding to the store.
 vantic_library(opalite FOLDER opalite)
 
@@ -181,5 +185,5 @@ vantic_library(app FOLDER app INCLUDE ""
 vantic_library(bench FOLDER bench INCLUDE "" SOURCES . TESTS "" TARGETS "" USES_TESTING
   CONCERNS support core gui store setup channels screens devices export tracks app)
 vantic_library(fuzz FOLDER fuzz INCLUDE "" SOURCES . TESTS "" TARGETS "" HEADLESS USES_TESTING
-  CONCERNS support io image os markup value settings model property net domain gui store platform opalite setup
+  CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite setup
            screens export devices tracks app)

@@ -1,0 +1,55 @@
+#pragma once
+// A small writer of ZIN test files: headers, counted texts and whole files
+// put in a test's own folder, and files written through the archive itself.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "zarn/testing/TestSupport.h"
+#include "zarncom/archive/ZinArchive.h"
+
+namespace zarncom::test {
+
+// The 64-byte header: text, then spaces.
+inline std::string zinHeader(std::string_view text)
+{
+    std::string header(text.substr(0, 64));
+    header.resize(64, ' ');
+    return header;
+}
+
+inline std::string le32(uint32_t value)
+{
+    return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+}
+
+// The UTF-8 form: byte count, bytes.
+inline std::string utf8Text(std::string_view bytes)
+{
+    return le32(static_cast<uint32_t>(bytes.size())) + std::string(bytes);
+}
+
+// The legacy form: character count, flag, then the bytes as given.
+inline std::string legacyText(uint32_t count, uint8_t flag, std::string_view bytes)
+{
+    return le32(count) + char(flag) + std::string(bytes);
+}
+
+// Writes a file through the archive at the given version: its header, for
+// V3.31 and later a block of zeros (as the body writers leave it), then body.
+inline void writeWithArchive(const zarn::String& path, int32_t version,
+                             const std::function<void(ZinArchive&)>& body = {})
+{
+    ZinArchive archive(path, ZinArchive::Write);
+    archive.setVersion(version);
+    archive.writeHeader();
+    if (hasSignatureBlock(version))
+        archive.serializeFiller(32);
+    if (body)
+        body(archive);
+    archive.finish();
+}
+
+} // namespace zarncom::test

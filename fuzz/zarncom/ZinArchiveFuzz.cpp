@@ -1,0 +1,130 @@
+// Feeds arbitrary bytes to the ZIN archive as a file: its header, then a
+// fixed run of typed values and texts in the forms its version demands. What
+// reads whole is written back at the same version; that file must read whole
+// without skipping its integrity block, and once written from what it read,
+// write back to the very same bytes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "zarn/io/ArchiveException.h"
+#include "zarn/os/Files.h"
+#include "zarncom/archive/ZinArchive.h"
+#include "zarncom/archive/ZinArchiveException.h"
+
+namespace {
+
+struct Values {
+    uint8_t byte = 0;
+    uint16_t word = 0;
+    uint32_t number = 0;
+    uint64_t wide = 0;
+    uint64_t pair[2] = {0, 0};
+    zarn::String name;
+    std::string format;
+    zarn::String unit;
+    std::vector<zarn::String> texts;
+    std::vector<std::vector<zarn::String>> groups;
+    std::vector<int32_t> numbers;
+    std::map<zarn::String, zarn::String> attributes;
+    std::vector<uint8_t> bytes;
+    std::string note;
+};
+
+void transfer(zarncom::ZinArchive& archive, Values& v)
+{
+    if (zarncom::hasSignatureBlock(archive.version()))
+        archive.serializeFiller(32);
+    archive.serialize8(&v.byte);
+    archive.serializeString(v.name);
+    archive.serialize16(&v.word);
+    archive.serializeFixedText(v.format, 12);
+    archive.serializeFixedText(v.unit, 8);
+    archive.serialize32(&v.number);
+    archive.serializeStringList(v.texts);
+    archive.serialize64(&v.wide);
+    archive.serializeStringLists(v.groups);
+    archive.serializeIntList(v.numbers);
+    archive.serialize128(v.pair);
+    archive.serializeStringMap(v.attributes);
+    archive.serializeByteList(v.bytes);
+    archive.serializeUtf8String(v.note);
+}
+
+// The values of a file that reads whole, else false.
+bool readAll(const zarn::String& path, uint32_t mode, Values& v, int32_t& version)
+{
+    zarncom::ZinArchive archive(path, mode);
+    archive.readHeader();
+    archive.checkReadableVersion();
+    version = archive.version();
+    transfer(archive, v);
+    return true;
+}
+
+std::string written(const zarn::String& path, int32_t version, Values& v)
+{
+    {
+        zarncom::ZinArchive archive(path, zarncom::ZinArchive::Write);
+        archive.setVersion(version);
+        archive.writeHeader();
+        transfer(archive, v);
+        archive.finish();
+    }
+    std::vector<uint8_t> bytes;
+    zarn::readFileBytes(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path folder = fuzz::scratchFolder("zin-archive");
+    const zarn::String input = zarn::fromUtf8((folder / "input.zin").string());
+    const zarn::String output = zarn::fromUtf8((folder / "output.zin").string());
+    if (!zarn::writeFileBytes(input, data, size))
+        fuzz::fail("cannot write the input file");
+
+    Values values;
+    int32_t version = zarncom::kZinUnknownVersion;
+    bool whole = false;
+    try {
+        whole = readAll(input, zarncom::ZinArchive::Read, values, version);
+    } catch (const zarncom::ZinArchiveSignatureException&) {
+        // Read past a block that does not match, as an identity read does.
+        values = Values{};
+        fuzz::attempt<zarn::ArchiveException>([&] {
+            whole = readAll(input, zarncom::ZinArchive::Read | zarncom::ZinArchive::IdentityOnly, values, version);
+        });
+    } catch (const zarn::ArchiveException& e) {
+        if (e.message().empty())
+            fuzz::fail("a refusal without a text");
+    }
+    if (!whole)
+        return 0;
+
+    // The first write may lose what the version's texts cannot hold (and so
+    // reorder a map's keys); from there on nothing may change.
+    written(output, version, values);
+    std::string previous;
+    for (int round = 0; round < 2; ++round) {
+        Values again;
+        int32_t versionAgain = zarncom::kZinUnknownVersion;
+        try {
+            readAll(output, zarncom::ZinArchive::Read, again, versionAgain);
+        } catch (const zarn::ArchiveException& e) {
+            fuzz::fail("a written file does not read back: " + zarn::toUtf8(e.message()));
+        }
+        if (versionAgain != version)
+            fuzz::fail("a written file reads as another version");
+        const std::string bytes = written(output, version, again);
+        if (round == 1 && bytes != previous)
+            fuzz::fail("a file written from what it read does not write back to its own bytes");
+        previous = bytes;
+    }
+    return 0;
+}
