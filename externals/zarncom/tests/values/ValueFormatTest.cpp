@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "zarncom/values/ValueFormat.h"
+
+using zarncom::ScalarValue;
+using zarncom::ValueFormat;
+
+namespace {
+
+struct FormatCase {
+    std::u16string mask;
+    ScalarValue value;
+    std::string expected;
+};
+
+std::string formatText(const std::u16string& mask, const ScalarValue& value)
+{
+    return zarn::toUtf8(ValueFormat(mask).format(value));
+}
+
+ScalarValue s32(int32_t value)
+{
+    return ScalarValue::fromSigned(value, ScalarValue::kS32);
+}
+
+} // namespace
+
+TEST(ValueFormatTest, MasksFormatTheirValues)
+{
+    const std::vector<FormatCase> cases = {
+        {u"#.##", ScalarValue::fromDouble(3.14159), "3.14"},
+        {u"#.##", ScalarValue::fromDouble(-3.14159), "-3.14"},
+        {u"#.##", ScalarValue(5, ScalarValue::kU8), "5.00"},
+        {u"#.## V", ScalarValue::fromDouble(3.14159), "3.14"},
+        {u"#.#5", ScalarValue::fromDouble(1.23), "1.25"},
+        {u"#.#5", ScalarValue::fromDouble(1.27), "1.25"},
+        {u"#.#5", ScalarValue::fromDouble(1.28), "1.30"},
+        {u"#0", s32(123), "120"},
+        {u"5#", s32(123), "100"},
+        {u"9##", s32(7), "007"},
+        {u"#9#", s32(7), "07"},
+        {u"-#", s32(5), "+5"},
+        {u"-#", s32(0), "+0"},
+        {u"-#.#", ScalarValue::fromDouble(-1.25), "-1.3"},
+        {u"#", ScalarValue::fromDouble(-2.5), "-3"},
+        {u"#", ScalarValue::fromSigned(-5, ScalarValue::kS8), "-5"},
+        // The empty mask: plain decimal integers, floating values rounded
+        // half away from zero.
+        {u"", s32(42), "42"},
+        {u"", ScalarValue(std::numeric_limits<uint64_t>::max(), ScalarValue::kU64), "18446744073709551615"},
+        {u"", ScalarValue::fromDouble(2.5), "3"},
+        {u"", ScalarValue::fromDouble(2.4), "2"},
+        {u"", ScalarValue::fromDouble(-2.5), "-3"},
+        {u"", ScalarValue::fromFloat(1.5f), "2"},
+        {u"x", ScalarValue(0x1F, ScalarValue::kU16), "0x001F"},
+        {u"Xyz#.##", ScalarValue(0xAB, ScalarValue::kU8), "0xAB"},
+        {u"b", ScalarValue(5, ScalarValue::kU8), "0b00000101"},
+        {u"B#.5", ScalarValue(3, ScalarValue::kU8), "0b00000011"},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(formatText(c.mask, c.value), c.expected) << zarn::toUtf8(std::u16string_view(c.mask));
+}
+
+TEST(ValueFormatTest, FormattedGivesTheSameText)
+{
+    const ValueFormat format(u"#.##");
+    EXPECT_EQ(zarn::toUtf8(format.formatted(ScalarValue::fromDouble(2.718))), "2.72");
+}
+
+TEST(ValueFormatTest, EightZerosShowInfinityAndSevenStillFormat)
+{
+    for (const ScalarValue& value : {s32(123), s32(-5), ScalarValue::fromDouble(1.5), ScalarValue()})
+        EXPECT_EQ(formatText(u"00000000", value), "+inf");
+
+    const ValueFormat seven(u"0000000");
+    EXPECT_GT(seven.scale, 0.0000001);
+    EXPECT_EQ(zarn::toUtf8(seven.format(s32(12345678))), "10000000");
+    EXPECT_EQ(zarn::toUtf8(seven.format(s32(0))), "0");
+
+    ValueFormat negativeScale;
+    negativeScale.scale = -1e-9;
+    EXPECT_EQ(zarn::toUtf8(negativeScale.format(s32(1))), "-inf");
+}
+
+TEST(ValueFormatTest, DecimalsAfterLeadingZerosShowAsZeros)
+{
+    const ValueFormat format(u"00.#");
+    EXPECT_TRUE(format.hasPoint);
+    EXPECT_LT(format.scale, 1.0);
+    EXPECT_EQ(zarn::toUtf8(format.format(s32(123))), "120.0");
+    EXPECT_EQ(zarn::toUtf8(format.format(ScalarValue::fromDouble(5.0))), "10.0");
+    EXPECT_EQ(formatText(u"000.##", s32(12345)), "12350.00");
+}
+
+TEST(ValueFormatTest, ParseSetsTheFields)
+{
+    struct FieldCase {
+        std::u16string mask;
+        int32_t base;
+        double scale;
+        bool hasPoint;
+        bool forceSign;
+        int32_t zeroPadDigits;
+        int32_t decimals;
+        int32_t lastDigitStep;
+        int32_t integerDigits;
+    };
+    const std::vector<FieldCase> cases = {
+        {u"", 0, 1.0, false, false, 0, 0, 1, 0},
+        {u"#.##", 0, 100.0, true, false, 0, 2, 1, 1},
+        {u"#.#5", 0, 20.0, true, false, 0, 2, 5, 1},
+        {u"9##", 0, 1.0, false, false, 3, 0, 1, 3},
+        {u"#9#", 0, 1.0, false, false, 2, 0, 1, 3},
+        {u"90", 0, 0.1, false, false, 2, 0, 1, 2},
+        {u"#0", 0, 0.1, false, false, 0, 0, 1, 2},
+        {u"5#", 0, 0.02, false, false, 0, 0, 1, 2},
+        {u"-#", 0, 1.0, false, true, 0, 0, 1, 1},
+        {u"x#.##", 1, 1.0, false, false, 0, 0, 1, 0},
+        {u"b", 2, 1.0, false, false, 0, 0, 1, 0},
+    };
+    for (const FieldCase& c : cases) {
+        ValueFormat format;
+        EXPECT_TRUE(format.parse(c.mask)) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.base, c.base) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_DOUBLE_EQ(format.scale, c.scale) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.hasPoint, c.hasPoint) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.forceSign, c.forceSign) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.zeroPadDigits, c.zeroPadDigits) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.decimals, c.decimals) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.lastDigitStep, c.lastDigitStep) << zarn::toUtf8(std::u16string_view(c.mask));
+        EXPECT_EQ(format.integerDigits, c.integerDigits) << zarn::toUtf8(std::u16string_view(c.mask));
+    }
+}
+
+TEST(ValueFormatTest, BadMasksAreRefused)
+{
+    const std::vector<std::u16string> masks = {
+        u"#.5#", u"5.5", u"55", u"5.#", u"50", u"#.0", u"#..#", u"#x", u"#b", u"#-", u"--", u"-x",
+    };
+    for (const std::u16string& mask : masks) {
+        ValueFormat format;
+        EXPECT_FALSE(format.parse(mask)) << zarn::toUtf8(std::u16string_view(mask));
+    }
+}
+
+TEST(ValueFormatTest, ARefusedMaskKeepsWhatWasParsed)
+{
+    // Refused at the "#" after the "5": the first decimal stays.
+    const ValueFormat format(u"#.5#");
+    EXPECT_TRUE(format.hasPoint);
+    EXPECT_EQ(format.integerDigits, 1);
+    EXPECT_EQ(format.decimals, 1);
+    EXPECT_EQ(format.lastDigitStep, 5);
+    EXPECT_DOUBLE_EQ(format.scale, 2.0);
+}
