@@ -13,8 +13,11 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarncom/values/ScalarValue.h"
 
+#include "StoreFixtures.h"
+
 using zarncom::ScalarValue;
 using SV = ScalarValue;
+using zarncom::test::StoreItem;
 
 namespace {
 
@@ -46,25 +49,6 @@ void expectSame(const SV& actual, const SV& expected, const std::string& what)
     EXPECT_EQ(actual.code(), expected.code()) << what;
     EXPECT_EQ(actual.payload(), expected.payload()) << what;
 }
-
-// A session of the store with one item to hold values; released at the end.
-class StoreItem {
-public:
-    StoreItem() : session_(OP5_newSession())
-    {
-        OP5_addRefCount(session_);
-        OP5_appendItems(OP5_getRoot(session_), TID_FT_IOPAIR, 1);
-        item_ = OP5_getItem(OP5_getRoot(session_), TID_FT_IOPAIR, 0);
-    }
-    ~StoreItem() { OP5_remRefCount(session_); }
-    StoreItem(const StoreItem&) = delete;
-    StoreItem& operator=(const StoreItem&) = delete;
-    OP5_ITEM item() const { return item_; }
-
-private:
-    OP5_SESSION session_;
-    OP5_ITEM item_ = nullptr;
-};
 
 } // namespace
 

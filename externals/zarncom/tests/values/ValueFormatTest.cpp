@@ -23,7 +23,7 @@ std::string formatText(const std::u16string& mask, const ScalarValue& value)
     return zarn::toUtf8(ValueFormat(mask).format(value));
 }
 
-ScalarValue s32(int32_t value)
+ScalarValue formatInt(int32_t value)
 {
     return ScalarValue::fromSigned(value, ScalarValue::kS32);
 }
@@ -40,18 +40,18 @@ TEST(ValueFormatTest, MasksFormatTheirValues)
         {u"#.#5", ScalarValue::fromDouble(1.23), "1.25"},
         {u"#.#5", ScalarValue::fromDouble(1.27), "1.25"},
         {u"#.#5", ScalarValue::fromDouble(1.28), "1.30"},
-        {u"#0", s32(123), "120"},
-        {u"5#", s32(123), "100"},
-        {u"9##", s32(7), "007"},
-        {u"#9#", s32(7), "07"},
-        {u"-#", s32(5), "+5"},
-        {u"-#", s32(0), "+0"},
+        {u"#0", formatInt(123), "120"},
+        {u"5#", formatInt(123), "100"},
+        {u"9##", formatInt(7), "007"},
+        {u"#9#", formatInt(7), "07"},
+        {u"-#", formatInt(5), "+5"},
+        {u"-#", formatInt(0), "+0"},
         {u"-#.#", ScalarValue::fromDouble(-1.25), "-1.3"},
         {u"#", ScalarValue::fromDouble(-2.5), "-3"},
         {u"#", ScalarValue::fromSigned(-5, ScalarValue::kS8), "-5"},
         // The empty mask: plain decimal integers, floating values rounded
         // half away from zero.
-        {u"", s32(42), "42"},
+        {u"", formatInt(42), "42"},
         {u"", ScalarValue(std::numeric_limits<uint64_t>::max(), ScalarValue::kU64), "18446744073709551615"},
         {u"", ScalarValue::fromDouble(2.5), "3"},
         {u"", ScalarValue::fromDouble(2.4), "2"},
@@ -74,17 +74,17 @@ TEST(ValueFormatTest, FormattedGivesTheSameText)
 
 TEST(ValueFormatTest, EightZerosShowInfinityAndSevenStillFormat)
 {
-    for (const ScalarValue& value : {s32(123), s32(-5), ScalarValue::fromDouble(1.5), ScalarValue()})
+    for (const ScalarValue& value : {formatInt(123), formatInt(-5), ScalarValue::fromDouble(1.5), ScalarValue()})
         EXPECT_EQ(formatText(u"00000000", value), "+inf");
 
     const ValueFormat seven(u"0000000");
     EXPECT_GT(seven.scale, 0.0000001);
-    EXPECT_EQ(zarn::toUtf8(seven.format(s32(12345678))), "10000000");
-    EXPECT_EQ(zarn::toUtf8(seven.format(s32(0))), "0");
+    EXPECT_EQ(zarn::toUtf8(seven.format(formatInt(12345678))), "10000000");
+    EXPECT_EQ(zarn::toUtf8(seven.format(formatInt(0))), "0");
 
     ValueFormat negativeScale;
     negativeScale.scale = -1e-9;
-    EXPECT_EQ(zarn::toUtf8(negativeScale.format(s32(1))), "-inf");
+    EXPECT_EQ(zarn::toUtf8(negativeScale.format(formatInt(1))), "-inf");
 }
 
 TEST(ValueFormatTest, DecimalsAfterLeadingZerosShowAsZeros)
@@ -92,9 +92,9 @@ TEST(ValueFormatTest, DecimalsAfterLeadingZerosShowAsZeros)
     const ValueFormat format(u"00.#");
     EXPECT_TRUE(format.hasPoint);
     EXPECT_LT(format.scale, 1.0);
-    EXPECT_EQ(zarn::toUtf8(format.format(s32(123))), "120.0");
+    EXPECT_EQ(zarn::toUtf8(format.format(formatInt(123))), "120.0");
     EXPECT_EQ(zarn::toUtf8(format.format(ScalarValue::fromDouble(5.0))), "10.0");
-    EXPECT_EQ(formatText(u"000.##", s32(12345)), "12350.00");
+    EXPECT_EQ(formatText(u"000.##", formatInt(12345)), "12350.00");
 }
 
 TEST(ValueFormatTest, ParseSetsTheFields)

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "zarncom/values/RationalFunction.h"
+
+using zarncom::RationalFunction;
+using zarncom::ScalarValue;
+
+namespace {
+
+ScalarValue rfDouble(double value)
+{
+    return ScalarValue::fromDouble(value);
+}
+
+ScalarValue rfInt(int32_t value)
+{
+    return ScalarValue::fromSigned(value, ScalarValue::kS32);
+}
+
+RationalFunction doubles(double a, double b, double c, double d)
+{
+    return {rfDouble(a), rfDouble(b), rfDouble(c), rfDouble(d)};
+}
+
+// Same codes and payloads, coefficient by coefficient.
+void expectCoefficients(const RationalFunction& f, const RationalFunction& expected, const std::string& what)
+{
+    const ScalarValue RationalFunction::*members[] = {&RationalFunction::a, &RationalFunction::b,
+                                                       &RationalFunction::c, &RationalFunction::d};
+    for (auto member : members) {
+        EXPECT_EQ((f.*member).code(), (expected.*member).code()) << what;
+        EXPECT_EQ((f.*member).payload(), (expected.*member).payload()) << what;
+    }
+}
+
+} // namespace
+
+TEST(RationalFunctionTest, FormsAndTheirQueries)
+{
+    struct FormCase {
+        RationalFunction f;
+        bool identity;
+        bool linear;
+        bool reciprocal;
+    };
+    const std::vector<FormCase> cases = {
+        {RationalFunction(), true, true, false},
+        {RationalFunction::identity(), true, true, false},
+        // Mixed-type equality: integer coefficients of the identity are the identity.
+        {{rfInt(1), rfInt(0), rfInt(0), rfInt(1)}, true, true, false},
+        {RationalFunction::makeLinear(rfDouble(2), rfDouble(1)), false, true, false},
+        {RationalFunction::makeReciprocal(rfDouble(5), rfDouble(0)), false, false, true},
+        {RationalFunction::makeReciprocal(rfDouble(5), rfDouble(2)), false, false, false},
+        {doubles(1, 0, 2, 1), false, false, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const FormCase& c = cases[i];
+        EXPECT_EQ(c.f.isIdentity(), c.identity) << "case " << i;
+        EXPECT_EQ(c.f.isLinear(), c.linear) << "case " << i;
+        EXPECT_EQ(c.f.isReciprocal(), c.reciprocal) << "case " << i;
+        EXPECT_EQ(c.f.isLinearOrReciprocal(), c.linear || c.reciprocal) << "case " << i;
+    }
+}
+
+TEST(RationalFunctionTest, MakersPlaceTheirCoefficients)
+{
+    expectCoefficients(RationalFunction::identity(), doubles(1, 0, 0, 1), "identity");
+    expectCoefficients(RationalFunction::makeLinear(rfDouble(2), rfDouble(3)), doubles(2, 3, 0, 1), "linear");
+    expectCoefficients(RationalFunction::makeReciprocal(rfDouble(7), rfDouble(2)), doubles(0, 7, 1, 2), "reciprocal");
+    expectCoefficients(RationalFunction::fromLinearScale({2.5, -1.0}), doubles(2.5, -1, 0, 1), "linear scale");
+}
+
+TEST(RationalFunctionTest, ComposeAppliesAfterTheArgument)
+{
+    const RationalFunction f = RationalFunction::makeLinear(rfDouble(2), rfDouble(1));
+    const RationalFunction g = RationalFunction::makeLinear(rfDouble(3), rfDouble(4));
+    const RationalFunction fg = f.compose(g);
+    expectCoefficients(fg, doubles(6, 9, 0, 1), "(2x + 1) after (3x + 4)");
+    EXPECT_DOUBLE_EQ(fg.evaluate(rfDouble(1)).toDouble(), 15.0);
+    EXPECT_DOUBLE_EQ(g.compose(f).evaluate(rfDouble(1)).toDouble(), 13.0);
+
+    // A reciprocal after a linear function: 6 / (2x + 1).
+    const RationalFunction r = RationalFunction::makeReciprocal(rfDouble(6), rfDouble(0));
+    EXPECT_DOUBLE_EQ(r.compose(f).evaluate(rfDouble(1)).toDouble(), 2.0);
+
+    // With the identity on either side the other function comes back as it is.
+    const RationalFunction integers{rfInt(2), rfInt(1), rfInt(0), rfInt(1)};
+    expectCoefficients(RationalFunction::identity().compose(integers), integers, "identity after");
+    expectCoefficients(integers.compose(RationalFunction::identity()), integers, "identity before");
+}
+
+TEST(RationalFunctionTest, InverseUndoesTheFunction)
+{
+    const RationalFunction f = RationalFunction::makeLinear(rfDouble(2), rfDouble(1));
+    const RationalFunction inverse = f.inverse();
+    expectCoefficients(inverse, doubles(1, -1, -0.0, 2), "inverse of 2x + 1");
+    EXPECT_TRUE(std::signbit(inverse.c.toDouble()));
+    EXPECT_DOUBLE_EQ(f.evaluateInverse(rfDouble(5)).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(f.evaluate(f.evaluateInverse(rfDouble(-3.5))).toDouble(), -3.5);
+
+    const RationalFunction r = RationalFunction::makeReciprocal(rfDouble(10), rfDouble(1));
+    EXPECT_DOUBLE_EQ(r.evaluateInverse(r.evaluate(rfDouble(4))).toDouble(), 4.0);
+
+    expectCoefficients(RationalFunction::identity().inverse(), RationalFunction::identity(), "identity");
+}
+
+TEST(RationalFunctionTest, EvaluateKeepsTypesAndGivesInfinityForZeroDenominators)
+{
+    const ScalarValue atZero = RationalFunction::makeReciprocal(rfDouble(5), rfDouble(0)).evaluate(rfDouble(0));
+    EXPECT_EQ(atZero.code(), ScalarValue::kDouble);
+    EXPECT_EQ(atZero.toDouble(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RationalFunction::makeReciprocal(rfDouble(5), rfDouble(0)).evaluate(rfInt(0)).toDouble(),
+              std::numeric_limits<double>::infinity());
+
+    // The denominator is 1: no division, and the numerator has the double type
+    // of the coefficients.
+    const ScalarValue identityAt5 = RationalFunction::identity().evaluate(ScalarValue(5, ScalarValue::kU8));
+    EXPECT_EQ(identityAt5.code(), ScalarValue::kDouble);
+    EXPECT_EQ(identityAt5.toDouble(), 5.0);
+
+    // Integer coefficients stay integers.
+    const ScalarValue linear = RationalFunction{rfInt(2), rfInt(1), rfInt(0), rfInt(1)}.evaluate(rfInt(3));
+    EXPECT_EQ(linear.code(), ScalarValue::kS32);
+    EXPECT_EQ(linear.toDouble(), 7.0);
+
+    EXPECT_DOUBLE_EQ(RationalFunction::makeReciprocal(rfDouble(10), rfDouble(2)).evaluate(rfInt(3)).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(doubles(1, 0, 2, 1).evaluate(rfDouble(1)).toDouble(), 1.0 / 3.0);
+}
