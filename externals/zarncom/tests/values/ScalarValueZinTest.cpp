@@ -15,7 +15,7 @@ using zarncom::ZinArchive;
 using SV = ScalarValue;
 using Bytes = std::vector<uint8_t>;
 
-namespace {
+namespace scalar_value_zin_test {
 
 // The records carry no version mark of their own: every version writes the
 // same bytes, from the oldest to the newest with an integrity block.
@@ -207,4 +207,4 @@ INSTANTIATE_TEST_SUITE_P(Payloads, ScalarValueBitmask,
                                            BitmaskCase{0x100000003ull, {0x03, 0, 0, 0}, true},
                                            BitmaskCase{0xFFFFFFFFFFFFFFFFull, {0xFF, 0xFF, 0xFF, 0xFF}, true}));
 
-} // namespace
+} // namespace scalar_value_zin_test
