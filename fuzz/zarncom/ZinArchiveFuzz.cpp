@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the ZIN archive as a file: its header, then a
-// fixed run of typed values and texts in the forms its version demands. What
+// fixed run of typed values, texts and value records (a function table in
+// the form of its version) in the forms its version demands. What
 // reads whole is written back at the same version; that file must read whole
 // without skipping its integrity block, and once written from what it read,
 // write back to the very same bytes.
@@ -14,6 +15,8 @@
 #include "zarn/os/Files.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/archive/ZinArchiveException.h"
+#include "zarncom/values/FunctionTable.h"
+#include "zarncom/values/ScalarValue.h"
 
 namespace {
 
@@ -32,6 +35,13 @@ struct Values {
     std::map<zarn::String, zarn::String> attributes;
     std::vector<uint8_t> bytes;
     std::string note;
+    zarncom::ScalarValue typed;
+    zarncom::ScalarValue asDouble;
+    zarncom::ScalarValue asInt32;
+    zarncom::ScalarValue raw;
+    zarncom::ScalarValue mask;
+    // The fixed-record bodies keep the legacy form, later ones the record.
+    zarn::RCPtr<zarncom::FunctionTable> table{new zarncom::FunctionTable};
 };
 
 void transfer(zarncom::ZinArchive& archive, Values& v)
@@ -52,6 +62,17 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
     archive.serializeStringMap(v.attributes);
     archive.serializeByteList(v.bytes);
     archive.serializeUtf8String(v.note);
+    v.typed.serializeTyped(archive);
+    v.asDouble.serializeAsDouble(archive);
+    v.asInt32.serializeAsInt32(archive);
+    v.raw.serializeRaw64(archive);
+    v.mask.serializeBitmask32(archive);
+    if (archive.version() > zarncom::kZinV313)
+        v.table->serialize(archive);
+    else if (archive.isReading())
+        v.table = zarncom::FunctionTable::readLegacy(archive);
+    else
+        v.table->writeLegacy(archive);
 }
 
 // The values of a file that reads whole, else false.

@@ -4,7 +4,8 @@
 // 0x20 communication code, 0x40 floating, 0x80 signed integer; code 0 is no
 // value. Raw ECU values, engineering values, limits, defaults and breakpoints
 // are all ScalarValues, and the value pipelines do their arithmetic through it,
-// element by element, so it stays a plain record and nothing here throws.
+// element by element, so it stays a plain record and nothing here throws
+// (the ZIN records aside, whose archive reports its own read failures).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,8 @@ class Archive;
 }
 
 namespace zarncom {
+
+class ZinArchive;
 
 class ScalarValue {
 public:
@@ -164,6 +167,18 @@ public:
                    XmlFallback fallback = XmlFallback::Double);
     // The typed transfer itself; a loaded code not in the table gives the empty value.
     void serializeXml(zarn::Archive& archive, const wchar_t* valueName, const wchar_t* typeName);
+    // ZIN records, read or written by the archive's direction. Typed: a 16-bit
+    // code, then the code's size in bytes; reading a code not in the table
+    // throws, since its length is unknown.
+    void serializeTyped(ZinArchive& archive);
+    // 8 bytes of double; reading gives a double.
+    void serializeAsDouble(ZinArchive& archive);
+    // 4 bytes of signed integer (floating values truncated); reading gives S32.
+    void serializeAsInt32(ZinArchive& archive);
+    // The 8 payload bytes; the code stays.
+    void serializeRaw64(ZinArchive& archive);
+    // The low 32 payload bits, with a warning when more are set; the code stays.
+    void serializeBitmask32(ZinArchive& archive);
     // A store item's value-type number (1 byte) and payload (8 bytes); empty
     // when either is missing or of another size.
     static ScalarValue readItem(OP5_ITEM item, uint16_t typeVid, uint16_t valueVid) noexcept;

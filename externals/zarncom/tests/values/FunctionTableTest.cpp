@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ZinRecordFixture.h"
+#include "zarn/io/ArchiveException.h"
+#include "zarncom/values/FunctionTable.h"
+
+using zarncom::Breakpoint;
+using zarncom::FunctionTable;
+using zarncom::ZinArchive;
+using SV = zarncom::ScalarValue;
+using Bytes = std::vector<uint8_t>;
+
+namespace function_table_test {
+
+constexpr int32_t kV329 = 30;
+constexpr int32_t kV330 = 31;
+constexpr int32_t kV332 = 33;
+constexpr int32_t kV333 = 34;
+
+SV d(double v) { return SV::fromDouble(v); }
+SV s32(int32_t v) { return SV::fromSigned(v, SV::kS32); }
+
+FunctionTable table(std::vector<Breakpoint> points)
+{
+    FunctionTable t;
+    t.breakpoints() = std::move(points);
+    return t;
+}
+
+// The value's code and payload, or "empty".
+std::string shown(const SV& v)
+{
+    if (v.code() == SV::kEmpty)
+        return "empty";
+    return std::to_string(v.code()) + ":" + zarn::toUtf8(v.toText());
+}
+
+void expectSame(const SV& actual, const SV& expected, const std::string& what = {})
+{
+    EXPECT_EQ(actual.code(), expected.code()) << what;
+    EXPECT_EQ(actual.payload(), expected.payload()) << what << ": " << shown(actual) << " for " << shown(expected);
+}
+
+struct LookupCase {
+    const char* what;
+    std::vector<Breakpoint> points;
+    bool interpolate;
+    zarn::String errorText;
+    SV errorValue;
+    SV input;
+    SV expected;
+};
+
+class FunctionTableLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(FunctionTableLookup, GivesTheReal)
+{
+    const LookupCase& c = GetParam();
+    FunctionTable t = table(c.points);
+    t.setInterpolate(c.interpolate);
+    t.setErrorText(c.errorText);
+    t.setErrorValue(c.errorValue);
+    t.setHighReal(d(77.0));
+    expectSame(t.lookup(c.input), c.expected, c.what);
+}
+
+const std::vector<Breakpoint> kRising = {{s32(0), d(0.0)}, {s32(10), d(100.0)}};
+const std::vector<Breakpoint> kThree = {{s32(0), d(0.0)}, {s32(10), d(100.0)}, {s32(20), d(50.0)}};
+const std::vector<Breakpoint> kFalling = {{s32(20), d(50.0)}, {s32(10), d(100.0)}, {s32(0), d(0.0)}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FunctionTableLookup,
+    ::testing::Values(
+        LookupCase{"between", kRising, true, u"", SV(), s32(5), d(50.0)},
+        LookupCase{"the first raw", kRising, true, u"", SV(), s32(0), d(0.0)},
+        LookupCase{"the last raw", kRising, true, u"", SV(), s32(10), d(100.0)},
+        LookupCase{"above: the last real", kRising, true, u"", SV(), s32(12), d(100.0)},
+        LookupCase{"below: the first real", kRising, true, u"", SV(), s32(-5), d(0.0)},
+        LookupCase{"stepping below the half", kRising, false, u"", SV(), s32(4), d(0.0)},
+        LookupCase{"stepping above the half", kRising, false, u"", SV(), s32(6), d(100.0)},
+        LookupCase{"above with an error text", kRising, true, u"out", d(-1.0), s32(12), SV()},
+        LookupCase{"below with an error text", kRising, true, u"out", SV(), s32(-1), SV()},
+        LookupCase{"above with an error value", kRising, true, u"", d(-1.0), s32(12), d(-1.0)},
+        LookupCase{"below with an error value", kRising, true, u"", d(-1.0), s32(-1), d(-1.0)},
+        LookupCase{"inside despite an error text", kRising, true, u"out", d(-1.0), s32(5), d(50.0)},
+        LookupCase{"second segment", kThree, true, u"", SV(), s32(15), d(75.0)},
+        LookupCase{"a double input", kThree, true, u"", SV(), d(2.5), d(25.0)},
+        LookupCase{"falling between", kFalling, true, u"", SV(), s32(5), d(50.0)},
+        LookupCase{"falling, first segment", kFalling, true, u"", SV(), s32(15), d(75.0)},
+        LookupCase{"falling, the first raw", kFalling, true, u"", SV(), s32(20), d(50.0)},
+        LookupCase{"falling, the last raw", kFalling, true, u"", SV(), s32(0), d(0.0)},
+        LookupCase{"falling, above the first", kFalling, true, u"", SV(), s32(30), d(50.0)},
+        LookupCase{"falling, below the last", kFalling, true, u"", SV(), s32(-3), d(0.0)},
+        LookupCase{"falling, outside with an error text", kFalling, true, u"out", SV(), s32(30), SV()},
+        LookupCase{"falling, outside with an error value", kFalling, true, u"", d(-1.0), s32(-3), d(-1.0)},
+        LookupCase{"one breakpoint below", {{s32(3), d(9.0)}}, true, u"", SV(), s32(1), d(9.0)},
+        LookupCase{"one breakpoint above", {{s32(3), d(9.0)}}, true, u"", SV(), s32(5), d(9.0)},
+        LookupCase{"empty: highReal", {}, true, u"", SV(), s32(5), d(77.0)},
+        LookupCase{"empty with an error value", {}, true, u"", d(-1.0), s32(5), d(-1.0)},
+        LookupCase{"empty with an error text", {}, true, u"out", d(-1.0), s32(5), SV()}));
+
+TEST(FunctionTableTest, EmptyTableNeverGivenEndsGivesNoValue)
+{
+    expectSame(FunctionTable().lookup(s32(1)), SV());
+}
+
+struct MapCase {
+    const char* what;
+    std::vector<Breakpoint> points;
+    bool interpolate;
+    SV input;
+    double expected;
+};
+
+class FunctionTableMap : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(FunctionTableMap, GivesTheRaw)
+{
+    const MapCase& c = GetParam();
+    FunctionTable t = table(c.points);
+    t.setInterpolate(c.interpolate);
+    EXPECT_DOUBLE_EQ(t.map(c.input).toDouble(), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FunctionTableMap,
+    ::testing::Values(MapCase{"between", kRising, true, d(50.0), 5.0},
+                      MapCase{"above: limited to the last raw", kRising, true, d(150.0), 10.0},
+                      MapCase{"below: limited to the first raw", kRising, true, d(-20.0), 0.0},
+                      MapCase{"the first real", kThree, true, d(0.0), 0.0},
+                      MapCase{"first pair that holds it", kThree, true, d(75.0), 7.5},
+                      MapCase{"falling reals", kThree, true, d(100.0), 10.0},
+                      MapCase{"stepping", kRising, false, d(40.0), 0.0},
+                      MapCase{"stepping up", kRising, false, d(60.0), 10.0},
+                      MapCase{"equal reals are passed over",
+                              {{s32(0), d(5.0)}, {s32(4), d(5.0)}, {s32(8), d(25.0)}}, true, d(15.0), 6.0}));
+
+TEST(FunctionTableTest, MapOfFewBreakpoints)
+{
+    expectSame(FunctionTable().map(d(3.0)), s32(0));
+    expectSame(table({{SV(7, SV::kU8), d(1.0)}}).map(d(30.0)), SV(7, SV::kU8));
+}
+
+TEST(FunctionTableTest, RealLimitsTakeEndsAndBreakpoints)
+{
+    FunctionTable t = table({{s32(0), d(-4.0)}, {s32(1), d(12.0)}});
+    t.setLowReal(d(3.0));
+    t.setHighReal(d(-1.0));
+    expectSame(t.realMinimum(), d(-4.0));
+    expectSame(t.realMaximum(), d(12.0));
+    FunctionTable ends;
+    ends.setLowReal(d(5.0));
+    ends.setHighReal(d(2.0));
+    expectSame(ends.realMinimum(), d(2.0));
+    expectSame(ends.realMaximum(), d(5.0));
+}
+
+TEST(FunctionTableTest, UpdateEndsFromTheBreakpoints)
+{
+    FunctionTable t = table({{s32(5), d(1.0)}, {s32(-2), d(9.0)}, {s32(8), d(-3.0)}});
+    t.updateEnds();
+    expectSame(t.lowRaw(), s32(-2));
+    expectSame(t.highRaw(), s32(8));
+    expectSame(t.lowReal(), d(-3.0));
+    expectSame(t.highReal(), d(9.0));
+    FunctionTable empty;
+    empty.setLowRaw(s32(4));
+    empty.updateEnds();
+    expectSame(empty.lowRaw(), s32(4));
+    expectSame(empty.highRaw(), SV());
+}
+
+TEST(FunctionTableTest, LegacyArrays)
+{
+    const int32_t raws[] = {-1, 40, 0, 10, 20};
+    const float reals[] = {0.5f, 8.5f, 1.0f, 2.0f, 3.5f};
+    FunctionTable t(3, raws, reals);
+    expectSame(t.lowRaw(), s32(-1));
+    expectSame(t.highRaw(), s32(40));
+    expectSame(t.lowReal(), d(0.5));
+    expectSame(t.highReal(), d(8.5));
+    ASSERT_EQ(t.breakpoints().size(), 3u);
+    expectSame(t.breakpoints()[2].raw, s32(20));
+    expectSame(t.breakpoints()[2].real, SV::fromFloat(3.5f));
+
+    FunctionTable none(0, raws, reals);
+    for (const SV* end : {&none.lowRaw(), &none.highRaw(), &none.lowReal(), &none.highReal()})
+        expectSame(*end, SV());
+    EXPECT_TRUE(none.breakpoints().empty());
+}
+
+TEST(FunctionTableTest, StepFraction)
+{
+    EXPECT_EQ(zarncom::stepFraction(0.5), 0.0);
+    EXPECT_EQ(zarncom::stepFraction(0.51), 1.0);
+    EXPECT_EQ(zarncom::stepFraction(-3.0), 0.0);
+}
+
+// --- ZIN records ---
+
+Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+Bytes le64(uint64_t v)
+{
+    Bytes b;
+    for (int i = 0; i < 8; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+}
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+Bytes typedDouble(double v) { return join({{0x48, 0x00}, le64(std::bit_cast<uint64_t>(v))}); }
+Bytes typedS32(int32_t v) { return join({{0x84, 0x00}, le32(uint32_t(v))}); }
+
+FunctionTable sample()
+{
+    FunctionTable t = table({{s32(0), d(0.0)}, {s32(10), d(100.0)}});
+    t.updateEnds();
+    t.setInterpolate(false);
+    t.setSigned(true);
+    t.setErrorText(u"no data");
+    t.setErrorValue(d(-1.0));
+    return t;
+}
+
+struct RecordCase {
+    int32_t version;
+    Bytes bytes;
+    bool interpolate;
+    bool isSigned;
+    const char16_t* errorText;
+    SV errorValue;
+};
+
+class FunctionTableRecord : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(FunctionTableRecord, WritesTheVersionsFormAndReadsItBack)
+{
+    const RecordCase& c = GetParam();
+    zarncom::test::ZinRecordFile file;
+    FunctionTable written = sample();
+    EXPECT_EQ(file.write(c.version, [&](ZinArchive& a) { written.serialize(a); }), c.bytes);
+    FunctionTable back = table({{s32(1), d(1.0)}, {s32(2), d(2.0)}, {s32(3), d(3.0)}});
+    EXPECT_EQ(file.read([&](ZinArchive& a) { back.serialize(a); }), 0u);
+    EXPECT_EQ(back.interpolates(), c.interpolate);
+    EXPECT_EQ(back.isSigned(), c.isSigned);
+    EXPECT_EQ(back.errorText(), zarn::String(c.errorText));
+    expectSame(back.errorValue(), c.errorValue);
+    ASSERT_EQ(back.breakpoints().size(), 2u);
+    EXPECT_EQ(back.breakpoints()[1].raw.toDouble(), 10.0);
+    EXPECT_EQ(back.breakpoints()[1].real.toDouble(), 100.0);
+    EXPECT_EQ(back.highRaw().toDouble(), 10.0);
+    EXPECT_EQ(back.highReal().toDouble(), 100.0);
+}
+
+const Bytes kOldEndsAndPoints = join({le32(0), le32(10), le64(std::bit_cast<uint64_t>(0.0)),
+                                      le64(std::bit_cast<uint64_t>(100.0)), le32(2), le32(0),
+                                      le64(std::bit_cast<uint64_t>(0.0)), le32(10),
+                                      le64(std::bit_cast<uint64_t>(100.0))});
+const Bytes kTypedEndsAndPoints = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0), le32(2),
+                                        typedS32(0), typedDouble(0.0), typedS32(10), typedDouble(100.0)});
+const Bytes kErrorPart = join({{0x00}, le32(7), {'n', 'o', ' ', 'd', 'a', 't', 'a'}, typedDouble(-1.0)});
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, FunctionTableRecord,
+    ::testing::Values(RecordCase{kV329, kOldEndsAndPoints, true, false, u"", SV()},
+                      RecordCase{zarncom::kZinV306, kOldEndsAndPoints, true, false, u"", SV()},
+                      RecordCase{kV330, kTypedEndsAndPoints, true, false, u"", SV()},
+                      RecordCase{kV332, join({kErrorPart, kTypedEndsAndPoints}), false, false, u"no data", d(-1.0)},
+                      RecordCase{kV333, join({kErrorPart, {0x01}, kTypedEndsAndPoints}), false, true, u"no data",
+                                 d(-1.0)}));
+
+// Counts that the rest of the file cannot hold are refused before anything
+// is made room for.
+struct CountCase {
+    int32_t version;
+    Bytes body;
+};
+
+class FunctionTableRecordCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(FunctionTableRecordCount, BeyondTheFileIsAReadFailure)
+{
+    zarncom::test::ZinRecordFile file;
+    file.writeBody(GetParam().version, GetParam().body);
+    FunctionTable back = sample();
+    EXPECT_THROW(file.read([&](ZinArchive& a) { back.serialize(a); }), zarn::ArchiveReadFailException);
+    EXPECT_EQ(back.breakpoints().size(), 2u);
+}
+
+const Bytes kOldEnds = join({le32(0), le32(10), le64(0), le64(0)});
+const Bytes kTypedEnds = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0)});
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, FunctionTableRecordCount,
+    ::testing::Values(CountCase{kV329, join({kOldEnds, le32(0xFFFFFFFFu)})},
+                      CountCase{kV329, join({kOldEnds, le32(2), le32(0), le64(0)})},
+                      CountCase{kV330, join({kTypedEnds, le32(0x40000000u)})},
+                      CountCase{kV330, join({kTypedEnds, le32(3), typedS32(0), typedDouble(0.0)})}));
+
+TEST(FunctionTableTest, RecordWithAForeignTypedCodeIsCorrupted)
+{
+    zarncom::test::ZinRecordFile file;
+    file.writeBody(kV330, join({typedS32(0), {0x07, 0x00}, le32(0), le32(0), le32(0), le32(0)}));
+    FunctionTable back;
+    EXPECT_THROW(file.read([&](ZinArchive& a) { back.serialize(a); }), zarn::ArchiveCorruptedException);
+}
+
+TEST(FunctionTableTest, LegacyRecordWritesIntegersThenFloats)
+{
+    zarncom::test::ZinRecordFile file;
+    FunctionTable t = table({{d(2.7), d(0.5)}, {SV(0x100000007ull, SV::kU64), SV(3, SV::kU8)}});
+    t.setLowRaw(s32(-1));
+    t.setHighRaw(s32(9));
+    t.setLowReal(d(1.5));
+    t.setHighReal(SV::fromFloat(4.0f));
+    const Bytes expected = join({{0x02, 0x00}, le32(uint32_t(-1)), le32(9), le32(2), le32(7),
+                                 le32(std::bit_cast<uint32_t>(1.5f)), le32(std::bit_cast<uint32_t>(4.0f)),
+                                 le32(std::bit_cast<uint32_t>(0.5f)), le32(std::bit_cast<uint32_t>(3.0f))});
+    EXPECT_EQ(file.write(0, [&](ZinArchive& a) { t.writeLegacy(a); }), expected);
+
+    zarn::RCPtr<FunctionTable> back;
+    EXPECT_EQ(file.read([&](ZinArchive& a) { back = FunctionTable::readLegacy(a); }), 0u);
+    ASSERT_TRUE(back);
+    expectSame(back->lowRaw(), s32(-1));
+    expectSame(back->highReal(), d(4.0));
+    ASSERT_EQ(back->breakpoints().size(), 2u);
+    expectSame(back->breakpoints()[0].raw, s32(2));
+    expectSame(back->breakpoints()[1].raw, s32(7));
+    expectSame(back->breakpoints()[1].real, SV::fromFloat(3.0f));
+}
+
+TEST(FunctionTableTest, LegacyCountBeyondTheFileIsAReadFailure)
+{
+    for (const Bytes& body : {Bytes{0xFF, 0xFF}, join({{0x01, 0x00}, le32(0), le32(0), le32(0), le32(0), le32(0)})}) {
+        zarncom::test::ZinRecordFile file;
+        file.writeBody(zarncom::kZinV306, body);
+        EXPECT_THROW(file.read([&](ZinArchive& a) { FunctionTable::readLegacy(a); }),
+                     zarn::ArchiveReadFailException);
+    }
+}
+
+} // namespace function_table_test
