@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/string.h>
+#include <wx/uiaction.h>
 
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
@@ -17,6 +18,8 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
 
 namespace designtest {
 
@@ -93,6 +96,26 @@ inline wxPoint treeRowCentre(vantic::design::GaugeTreePanel& tree, const Gauge* 
 {
     const wxRect row = tree.grid()->rowRect(treeRowOf(tree, gauge));
     return wxPoint(row.x + std::min(row.width / 2, 60), row.y + row.height / 2);
+}
+
+// A drag with the real pointer, from one screen point to another in eight
+// steps, each step's events handled; false when the pointer did not follow
+// or the release never arrived.
+inline bool dragPointer(wxUIActionSimulator& sim, const wxPoint& from, const wxPoint& to)
+{
+    if (!zarn::test::movePointer(sim, from))
+        return false;
+    sim.MouseDown();
+    zarn::test::drainEvents();
+    for (int step = 1; step <= 8; ++step) {
+        if (!zarn::test::movePointer(sim, from + (to - from) * step / 8))
+            return false;
+        zarn::test::drainEvents();
+    }
+    zarn::test::InputArrivals arrivals;
+    const bool released = arrivals.release(sim);
+    zarn::test::drainEvents();
+    return released;
 }
 
 } // namespace designtest

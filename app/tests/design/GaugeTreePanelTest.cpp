@@ -242,16 +242,7 @@ TEST_F(GaugeTreePanelTest, ARowDraggedBelowAnotherMovesItAsOneStep)
     const size_t steps = static_cast<size_t>(history_.position());
 
     wxUIActionSimulator sim;
-    ASSERT_TRUE(zarn::test::movePointer(sim, from));
-    sim.MouseDown();
-    zarn::test::drainEvents();
-    for (int step = 1; step <= 8; ++step) {
-        ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
-        zarn::test::drainEvents();
-    }
-    zarn::test::InputArrivals arrivals;
-    ASSERT_TRUE(arrivals.release(sim));
-    zarn::test::drainEvents();
+    ASSERT_TRUE(dragPointer(sim, from, to));
     EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
     GaugeModel::GaugeList after = before;
     after.erase(after.begin());

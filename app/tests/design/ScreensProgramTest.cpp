@@ -276,18 +276,7 @@ TEST_F(ScreensProgramTest, ATreeRowDraggedBelowAnotherReordersThePageAsOneStep)
     const wxPoint to = rows.ClientToScreen(wxPoint(target.x + 20, target.y + target.height - 2));
     wxMilliSleep(600); // not a double click
     const int steps = historyPosition();
-    ASSERT_TRUE(zarn::test::movePointer(sim, from));
-    sim.MouseDown();
-    zarn::test::drainEvents();
-    for (int step = 1; step <= 8; ++step) {
-        ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
-        zarn::test::drainEvents();
-    }
-    {
-        zarn::test::InputArrivals arrivals;
-        ASSERT_TRUE(arrivals.release(sim));
-    }
-    zarn::test::drainEvents();
+    ASSERT_TRUE(dragPointer(sim, from, to));
     EXPECT_FALSE(gw::DragEventHandler::instance().isActive());
     GaugeModel::GaugeList after = before;
     after.erase(after.begin());
