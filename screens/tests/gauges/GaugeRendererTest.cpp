@@ -618,6 +618,6 @@ TEST_F(GaugeRendererTest, ShapesPictureForReview)
         }
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
-    wxFileName::Mkdir(zarn::test::controlPngFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(zarn::test::ensureFolder(zarn::test::controlPngFolder()));
     EXPECT_TRUE(image.SaveFile(zarn::test::controlPngFolder() + wxS("/gauge-renderer-shapes.png"), wxBITMAP_TYPE_PNG));
 }

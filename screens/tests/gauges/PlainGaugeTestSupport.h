@@ -12,6 +12,7 @@
 #include <setup/checks/SetupCheckModel.h>
 
 #include <opalite5/Identifiers.h>
+#include <zarn/testing/SaveControlPng.h>
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -124,7 +125,7 @@ protected:
     static bool savePng(const zarn::raster::AggCanvas& canvas, const std::string& name)
     {
         const wxString folder = wxString::FromUTF8(VANTIC_PLAINGAUGES_PNG_DIR);
-        if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        if (!zarn::test::ensureFolder(folder))
             return false;
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
             wxImage::AddHandler(new wxPNGHandler);

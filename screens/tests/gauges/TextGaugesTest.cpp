@@ -167,9 +167,7 @@ protected:
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
             wxImage::AddHandler(new wxPNGHandler);
         const wxString folder = zarn::test::controlPngFolder();
-        if (!wxFileName::DirExists(folder)) {
-            ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        }
+        ASSERT_TRUE(zarn::test::ensureFolder(folder));
         ASSERT_TRUE(image.SaveFile(folder + wxFILE_SEP_PATH + wxString::FromUTF8(name) + wxS(".png"), wxBITMAP_TYPE_PNG));
     }
     static int countColour(const zarn::raster::AggCanvas& canvas, const GaugeRect& area, zarn::Rgba colour)

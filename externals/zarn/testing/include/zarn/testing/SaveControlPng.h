@@ -2,7 +2,9 @@
 // Saves a picture of a control as a PNG file in the build folder, so that a
 // reviewer can look at new controls in both themes without running the program.
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -21,6 +23,16 @@ inline wxString controlPngFolder()
 #else
     return wxFileName::GetCwd() + wxFILE_SEP_PATH + wxS("control-png");
 #endif
+}
+
+// Makes the folder when it is missing. Test programs run in parallel and
+// share the folder, so one that another made meanwhile counts as made.
+inline bool ensureFolder(const wxString& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path(folder.utf8_string());
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
 }
 
 // The control's client area as a bitmap. paint draws it (as the control's
@@ -54,8 +66,7 @@ inline bool saveBitmapPng(const wxBitmap& bitmap, const wxString& name)
 {
     if (!bitmap.IsOk())
         return false;
-    if (!wxFileName::DirExists(controlPngFolder()) &&
-        !wxFileName::Mkdir(controlPngFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (!ensureFolder(controlPngFolder()))
         return false;
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
