@@ -1,0 +1,40 @@
+#pragma once
+// qmr::ConstMathFunctionModel: the read-only list of functions a symbol table
+// offers; the compiler resolves calls through its lookup.
+
+#include <cstdint>
+#include <vector>
+
+#include "qmr/grammar/MathFunction.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+
+namespace qmr {
+
+// Why a lookup found nothing, over the enabled rows of the name.
+struct MathFunctionLookupReport {
+    bool noFunctionOfThatName = true;
+    int32_t smallestCount = 0;
+    int32_t largestCount = 0;
+};
+
+class ConstMathFunctionModel : public zarn::thread::RCObjectBase {
+public:
+    ConstMathFunctionModel() = default;
+    ~ConstMathFunctionModel() override;
+
+    void append(zarn::RCPtrConst<MathFunction> function);
+    int rowCount() const noexcept { return static_cast<int>(rows_.size()); }
+    // Null outside the rows.
+    const MathFunction* function(int row) const noexcept;
+
+    // The enabled row of that name taking exactly that count; else the last
+    // enabled variadic row of the name; else none, and the report says why.
+    zarn::RCPtrConst<MathFunction> lookup(const zarn::String& name, int32_t argumentCount,
+                                          MathFunctionLookupReport* report = nullptr) const;
+
+private:
+    std::vector<zarn::RCPtrConst<MathFunction>> rows_;
+};
+
+} // namespace qmr
