@@ -16,9 +16,10 @@ namespace zarn {
 
 namespace {
 
+// The zero-width space ends a run of digits too: pasted texts carry it.
 bool isSpace(char16_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\u200B';
 }
 
 [[noreturn]] void throwConversion(const String& digits, const char16_t* typeName)

@@ -566,14 +566,21 @@ void ArchiveXmlDoc::throwOutOfRange(std::string_view text) const
                                .arg(valueOwnerName()));
 }
 
-void ArchiveXmlDoc::parseNumber(unsigned long long& value, int base)
+template <typename T>
+void ArchiveXmlDoc::readNumberText(T& value, int base)
 {
     // A missing element keeps the value, as the typed reads do.
     if (skipDepth_ > 0)
         return;
     readString(scratch_);
-    value = scratch_.toUInt64(nullptr, base);
+    value = fromString<T>(scratch_, nullptr, base);
 }
+
+void ArchiveXmlDoc::parseNumber(unsigned long long& value, int base) { readNumberText(value, base); }
+
+void ArchiveXmlDoc::readInt64(int64_t& value) { readNumberText(value, -1); }
+
+void ArchiveXmlDoc::writeInt64(int64_t value) { write(static_cast<long long>(value)); }
 
 void ArchiveXmlDoc::writeNumber(unsigned long long value, int base)
 {
@@ -887,20 +894,16 @@ void ArchiveXmlDoc::copyChildrenTo(XmlNodeId node, Archive& target)
 namespace {
 
 // A 64-bit number through the document archive's number parser.
+template <typename T>
 struct NumberInAnyNotation {
-    uint64_t& value;
+    T& value;
     void serialize(Archive& archive)
     {
         auto* doc = dynamic_cast<ArchiveXmlDoc*>(&archive);
-        if (doc == nullptr) {
+        if (doc == nullptr)
             zarn::serialize(archive, value);
-        } else if (doc->isReading()) {
-            unsigned long long number = value;
-            doc->parseNumber(number);
-            value = number;
-        } else {
-            doc->writeNumber(value);
-        }
+        else
+            doc->serialize(value);
     }
 };
 
@@ -908,7 +911,13 @@ struct NumberInAnyNotation {
 
 bool ArchiveXmlDoc::serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value)
 {
-    NumberInAnyNotation number{value};
+    NumberInAnyNotation<uint64_t> number{value};
+    return zarn::serializeAttribute(archive, name, number);
+}
+
+bool ArchiveXmlDoc::serializeAttribute(Archive& archive, const wchar_t* name, int64_t& value)
+{
+    NumberInAnyNotation<int64_t> number{value};
     return zarn::serializeAttribute(archive, name, number);
 }
 

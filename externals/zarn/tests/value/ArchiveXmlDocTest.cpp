@@ -1378,6 +1378,104 @@ TEST(ArchiveXmlDoc, ParseNumberTakesEveryNotation)
     }
 }
 
+TEST(ArchiveXmlDoc, SignedSixtyFourBitTextsTakeEveryNotation)
+{
+    const std::string ones63(63, '1');
+    struct Case {
+        std::string text;
+        int64_t expected;
+        const char16_t* error; // null: the text reads as expected
+    } cases[] = {
+        {"0b101", 5, nullptr},
+        {"b101", 5, nullptr},
+        {"$1F", 31, nullptr},
+        {"0x1f", 31, nullptr},
+        {"1Fh", 31, nullptr},
+        {"-42", -42, nullptr},
+        {"42", 42, nullptr},
+        {"", 0, nullptr},
+        // White space, the zero-width space too, ends binary digits.
+        {"0b101 ", 5, nullptr},
+        {"0b101 1", 5, nullptr},
+        {"0b101\xE2\x80\x8B" "1", 5, nullptr},
+        // No binary digit after the prefix: decimal, ending at the "b".
+        {"0b2", 0, nullptr},
+        // 64 binary digits: the first 63 count.
+        {"0b1" + std::string(63, '0'), int64_t(1) << 62, nullptr},
+        {"0b" + ones63 + "1", std::numeric_limits<int64_t>::max(), nullptr},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min(), nullptr},
+        {"0xZZ", 0, u"Converting: \"ZZ\" to type: __int64"},
+        {"9223372036854775808", 0, u"Converting: \"9223372036854775808\" to type: __int64"},
+        {"0b12", 0, u"Converting: \"12\" to type: __int64"},
+        {"abc", 0, u"Unknown base (0) for conversion of \"\""},
+    };
+    for (const Case& c : cases) {
+        ArchiveXmlDoc reader(kRead);
+        reader.parse("<r>" + c.text + "</r>");
+        ArchiveElementScope scope(reader, L"r");
+        int64_t value = 99;
+        if (c.error == nullptr) {
+            reader.readInt64(value);
+            EXPECT_EQ(value, c.expected) << c.text;
+            continue;
+        }
+        try {
+            reader.readInt64(value);
+            ADD_FAILURE() << c.text << " read as " << value;
+        } catch (const BadStringConversion& e) {
+            EXPECT_EQ(e.message(), String(c.error)) << c.text;
+        }
+        EXPECT_EQ(value, 99) << c.text;
+    }
+}
+
+TEST(ArchiveXmlDoc, SignedSixtyFourBitValuesWriteDecimalAndReadBack)
+{
+    ArchiveXmlDoc writer(kWrite);
+    writer.setPrettyPrint(false);
+    {
+        ArchiveElementScope root(writer, L"r");
+        int64_t minusOne = -1;
+        int64_t lowest = std::numeric_limits<int64_t>::min();
+        {
+            ArchiveElementScope scope(writer, L"a");
+            writer.serialize(minusOne);
+        }
+        {
+            ArchiveElementScope scope(writer, L"b");
+            writer.writeInt64(lowest);
+        }
+        EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(writer, L"c", minusOne));
+    }
+    const std::string text = documentText(writer);
+    EXPECT_NE(text.find("<a>-1</a>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<b>-9223372036854775808</b>"), std::string::npos) << text;
+    EXPECT_NE(text.find("c=\"-1\""), std::string::npos) << text;
+
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(std::string_view("<r c=\"$10\"><a>-1</a><b>-9223372036854775808</b></r>"));
+    ASSERT_TRUE(reader.enterElement(L"r"));
+    int64_t a = 0, b = 0, c = 0, missing = 9;
+    EXPECT_TRUE(ArchiveXmlDoc::serializeAttribute(reader, L"c", c));
+    EXPECT_FALSE(ArchiveXmlDoc::serializeAttribute(reader, L"d", missing));
+    {
+        ArchiveElementScope scope(reader, L"a");
+        reader.serialize(a);
+    }
+    {
+        ArchiveElementScope scope(reader, L"b");
+        reader.serialize(b);
+    }
+    {
+        ArchiveElementScope scope(reader, L"none");
+        reader.serialize(missing);
+    }
+    EXPECT_EQ(a, -1);
+    EXPECT_EQ(b, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(c, 16);
+    EXPECT_EQ(missing, 9);
+}
+
 TEST(ArchiveXmlDoc, SixtyFourBitSettingsReadAnyNotationAndWriteDecimal)
 {
     ArchiveXmlDoc reader(kRead);

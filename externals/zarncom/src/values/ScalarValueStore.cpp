@@ -6,6 +6,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
+#include "zarn/value/ArchiveXmlDoc.h"
 
 namespace zarncom {
 
@@ -19,8 +20,8 @@ void ScalarValue::serialize(zarn::Archive& archive, const wchar_t* valueName, co
             if (zarn::serializeAttribute(archive, valueName, value))
                 *this = fromDouble(value);
         } else {
-            long long value = 0;
-            if (zarn::serializeAttribute(archive, valueName, value))
+            int64_t value = 0;
+            if (zarn::ArchiveXmlDoc::serializeAttribute(archive, valueName, value))
                 *this = fromSigned(value, kS64);
         }
         return;

@@ -9,6 +9,7 @@
 #include <opalite5/Identifiers.h>
 #include <opalite5/op5.h>
 
+#include "zarn/base/BadStringConversion.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarncom/values/ScalarValue.h"
@@ -92,6 +93,9 @@ TEST(ScalarValueXmlTest, LoadingFallbacks)
     const std::vector<Case> cases = {
         {"<v offset=\"2.5\"/>", SV::XmlFallback::Double, SV::fromDouble(2.5), "no type entry: a double"},
         {"<v offset=\"-7\"/>", SV::XmlFallback::Int64, SV::fromSigned(-7), "no type entry: a signed integer"},
+        {"<v offset=\"$1F\"/>", SV::XmlFallback::Int64, SV::fromSigned(31), "no type entry: hexadecimal by prefix"},
+        {"<v offset=\"1Fh\"/>", SV::XmlFallback::Int64, SV::fromSigned(31), "no type entry: hexadecimal by suffix"},
+        {"<v offset=\"b101\"/>", SV::XmlFallback::Int64, SV::fromSigned(5), "no type entry: binary"},
         {"<v offset=\"7\"/>", SV::XmlFallback::Double, SV::fromDouble(7.0), "an integer text as double"},
         {"<v/>", SV::XmlFallback::Double, SV(9, SV::kU8), "nothing at all keeps the value"},
         {"<v offset_t=\"0\" offset=\"18446744073709551615\"/>", SV::XmlFallback::Double,
@@ -119,6 +123,7 @@ TEST(ScalarValueXmlTest, UnreadableTextsFailAsTheArchiveFails)
     EXPECT_THROW(read("<v offset_t=\"1\" offset=\"-4\"/>"), zarn::Exception);
     EXPECT_THROW(read("<v offset_t=\"72\" offset=\"abc\"/>"), zarn::Exception);
     EXPECT_THROW(read("<v offset_t=\"0\" offset=\"-99999999999999999999\"/>"), zarn::Exception);
+    EXPECT_THROW(read("<v offset=\"abc\"/>", SV(9, SV::kU8), SV::XmlFallback::Int64), zarn::BadStringConversion);
 }
 
 TEST(ScalarValueItemTest, WritesAndReadsTheTypeNumberAndPayload)

@@ -158,3 +158,33 @@ TEST(ValueFormatTest, ARefusedMaskKeepsWhatWasParsed)
     EXPECT_EQ(format.lastDigitStep, 5);
     EXPECT_DOUBLE_EQ(format.scale, 2.0);
 }
+
+TEST(HexArgTest, WidthFollowsTheValuesSize)
+{
+    struct Case {
+        uint64_t value;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {0, u"[00]"},
+        {0x1F, u"[1F]"},
+        {0xFF, u"[FF]"},
+        {0x100, u"[0100]"},
+        {0xFFFF, u"[FFFF]"},
+        {0x10000, u"[00010000]"},
+        {0xFFFFFFFF, u"[FFFFFFFF]"},
+        {0x100000000, u"[0000000100000000]"},
+        {std::numeric_limits<uint64_t>::max(), u"[FFFFFFFFFFFFFFFF]"},
+    };
+    for (const Case& c : cases) {
+        zarn::FormatArg chain(zarn::String(u"[%0]"));
+        EXPECT_EQ(zarncom::hexArg(chain, c.value).str(), zarn::String(c.expected)) << c.value;
+    }
+}
+
+TEST(HexArgTest, AppendsToTheChain)
+{
+    zarn::FormatArg chain(zarn::String(u"Region %0 to %1"));
+    zarncom::hexArg(zarncom::hexArg(chain, 0x80), 0x1FFF);
+    EXPECT_EQ(chain.str(), zarn::String(u"Region 80 to 1FFF"));
+}

@@ -147,6 +147,19 @@ public:
             writeNumber(value, base);
         }
     }
+    // Signed: read in any notation readInt64 takes, written in decimal.
+    template <typename T>
+        requires(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8)
+    void serialize(T& value)
+    {
+        if (isReading()) {
+            int64_t number = value;
+            readInt64(number);
+            value = static_cast<T>(number);
+        } else {
+            writeInt64(value);
+        }
+    }
     template <typename T>
         requires(std::is_same_v<T, uint32_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint8_t> ||
                  std::is_same_v<T, bool> || std::is_same_v<T, double>)
@@ -173,6 +186,11 @@ public:
     // "Unknown base (%1) for conversion of \"%2\""; the value is then unchanged.
     void parseNumber(unsigned long long& value, int base = -1);
     void writeNumber(unsigned long long value, int base = 10);
+    // The signed form, the base always taken from the prefix: binary reads
+    // at most 63 digits, a negative number is decimal ("-42"). Written as
+    // decimal text with a leading "-" when negative.
+    void readInt64(int64_t& value);
+    void writeInt64(int64_t value);
 
     // --- layouts generic code writes through any archive ---
     template <typename T>
@@ -206,6 +224,7 @@ public:
     // any notation parseNumber takes (other archives: their own number form).
     // The attribute is released in every case; false when it is absent.
     static bool serializeAttribute(Archive& archive, const wchar_t* name, uint64_t& value);
+    static bool serializeAttribute(Archive& archive, const wchar_t* name, int64_t& value);
     // A colour as the text of a named attribute ("#RRGGBB", or "#AARRGGBB"
     // when not opaque); a text that is no colour leaves it unchanged. The
     // attribute is released in every case; false when it is absent.
@@ -232,6 +251,10 @@ private:
     void storeNumber(std::string_view text) { storeValueUtf8(text, true); }
     template <typename T>
     void readInteger(T& value);
+    // The current value's text through the String parser of T; a missing
+    // element leaves the value unchanged.
+    template <typename T>
+    void readNumberText(T& value, int base);
     String valueOwnerName() const;
     // ArchiveException naming the value's element (or attribute) and its text.
     [[noreturn]] void throwOutOfRange(std::string_view text) const;

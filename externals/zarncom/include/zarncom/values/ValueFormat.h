@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "zarn/base/Format.h"
 #include "zarn/base/String.h"
 #include "zarncom/values/ScalarValue.h"
 
@@ -37,5 +38,9 @@ public:
     zarn::String format(const ScalarValue& value) const;
     zarn::String formatted(const ScalarValue& value) const { return format(value); }
 };
+
+// Appends an address or value to a message in upper-case hexadecimal,
+// zero-filled to 2, 4, 8 or 16 digits by its size.
+inline zarn::FormatArg& hexArg(zarn::FormatArg& chain, uint64_t value) { return chain.arg(zarn::hexArg(value)); }
 
 } // namespace zarncom
