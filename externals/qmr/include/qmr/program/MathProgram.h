@@ -42,8 +42,10 @@ struct MathInstruction {
     void setInt(int64_t value) noexcept { operand = static_cast<uint64_t>(value); }
     void setPointer(const void* pointer) noexcept { operand = reinterpret_cast<uintptr_t>(pointer); }
 };
+static_assert(sizeof(uintptr_t) <= sizeof(uint64_t), "pointer operands are held in 64 bits");
 
-class MathProgram : public IMathProgramBuilder {
+// Final: the builder interface has no virtual destructor.
+class MathProgram final : public IMathProgramBuilder {
 public:
     struct BuildError {
         uint8_t flags = 0;
@@ -93,7 +95,8 @@ public:
     // Operand count of a kind; a call's count is its own extra (0 here). Throws
     // MathVMException for None, Error, Stop, End and unknown kinds.
     static int getArity(MathOp kind);
-    // The first instruction of the operand subtree that ends at index.
+    // The first instruction of the operand subtree that ends at index (an
+    // index of the list); 0 when the walk reaches the start.
     size_t operandStart(size_t index) const;
     // An absent key gets {null, null}.
     ArgumentRange& argumentRange(const MathInstruction* instruction);
