@@ -1,0 +1,397 @@
+#include "qmr/program/MathProgram.h"
+
+#include "qmr/grammar/MathConstant.h"
+#include "qmr/grammar/MathVMException.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/units/UnitID.h"
+
+namespace qmr {
+
+namespace {
+
+using zarn::units::Unit;
+
+int32_t textLength(const zarn::String& text)
+{
+    return zarn::narrow_cast<int32_t>(text.size());
+}
+
+[[noreturn]] void throwUnhandledInstruction()
+{
+    throw MathVMException(zarn::format(u"Unhandled Instruction."));
+}
+
+bool namesUnit(const Unit* unit)
+{
+    return unit != nullptr && (!unit->id.prefix.empty() || !unit->id.mainPart.empty());
+}
+
+} // namespace
+
+MathProgram::MathProgram(MathInfoRef info) : info_(std::move(info)) {}
+
+MathProgram::~MathProgram() = default;
+
+// --- builder ---
+
+void MathProgram::setSource(const zarn::String& text)
+{
+    source_ = text;
+}
+
+void MathProgram::begin()
+{
+    instructions_.clear();
+    unitTexts_.clear();
+    errors_.clear();
+    argumentRanges_.clear();
+    usedFunctions_.clear();
+    calledFunctions_.clear();
+    timeBaseRateHz_ = -1.0;
+    usesLaps_ = false;
+    usesDistance_ = false;
+    layerMode_ = false;
+    usesFilters_ = false;
+    sequential_ = false;
+}
+
+void MathProgram::append(MathOp kind, uint64_t operand, uint64_t extra)
+{
+    instructions_.push_back(MathInstruction{nullptr, kind, operand, extra});
+}
+
+void MathProgram::addError(zarn::String message, int32_t position, int32_t length)
+{
+    errors_.push_back(BuildError{0, position, length, std::move(message)});
+    append(MathOp::Error, errors_.size() - 1);
+}
+
+void MathProgram::addOperator(MathOp kind)
+{
+    append(kind);
+    if (kind == MathOp::LayerBegin)
+        layerMode_ = true;
+}
+
+void MathProgram::addInteger(int64_t value)
+{
+    append(MathOp::Integer, static_cast<uint64_t>(value));
+}
+
+void MathProgram::addUnsigned(uint64_t value)
+{
+    append(MathOp::Unsigned, value);
+}
+
+void MathProgram::addReal(double value)
+{
+    append(MathOp::Real, std::bit_cast<uint64_t>(value));
+}
+
+namespace {
+
+// The index of the name, appended when absent.
+size_t nameIndex(std::vector<zarn::String>& table, const zarn::String& name)
+{
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i] == name)
+            return i;
+    table.push_back(name);
+    return table.size() - 1;
+}
+
+} // namespace
+
+void MathProgram::addChannel(const zarn::String& name, int32_t, const MathInfoRef&)
+{
+    append(MathOp::ChannelByName, nameIndex(channelNames_, name));
+}
+
+void MathProgram::addVariable(const zarn::String& name, int32_t, const MathInfoRef&)
+{
+    append(MathOp::Variable, nameIndex(variables_, name));
+}
+
+void MathProgram::addUnits(const zarn::String& units, int32_t position, const MathInfoRef& info)
+{
+    append(MathOp::Units, unitTexts_.size());
+    unitTexts_.push_back(units);
+    if (!info)
+        return;
+    const bool known = info->units && info->units->active().findUnit(zarn::units::UnitID(units)) != nullptr;
+    if (!known)
+        addError(zarn::translate(u"Undefined units: '%0'.").arg(units), position, textLength(units));
+}
+
+void MathProgram::addFunction(const zarn::String& name, uint32_t argumentCount, int32_t position,
+                              const MathInfoRef& info)
+{
+    usedFunctions_.insert(name);
+    MathFunctionLookupReport report;
+    const auto count = zarn::narrow_cast<int32_t>(argumentCount);
+    if (info && info->functions && info->functions->rowCount() > 0) {
+        if (auto function = info->functions->lookup(name, count, &report)) {
+            append(MathOp::FunctionCall, reinterpret_cast<uintptr_t>(function.get()), argumentCount);
+            calledFunctions_.push_back(std::move(function));
+            return;
+        }
+    }
+    const int32_t length = textLength(name);
+    if (report.noFunctionOfThatName)
+        addError(zarn::translate(u"Undefined function: '%0'.").arg(name), position, length);
+    else if (report.smallestCount == report.largestCount)
+        addError(zarn::translate(u"Invalid number of arguments for function: '%0'. %1 expected.")
+                     .arg(name)
+                     .arg(report.smallestCount),
+                 position, length);
+    else
+        addError(zarn::translate(u"Invalid number of arguments for function: '%0'. Between %1 and %2 arguments "
+                                 u"expected.")
+                     .arg(name)
+                     .arg(report.smallestCount)
+                     .arg(report.largestCount),
+                 position, length);
+}
+
+void MathProgram::addConstant(const zarn::String& name, int32_t position, const MathInfoRef& info)
+{
+    const MathConstant* constant = nullptr;
+    if (info && !info->constants.empty())
+        constant = OpaliteMath::findConstant(info->constants.data(), info->constants.data() + info->constants.size(),
+                                             name);
+    if (constant == nullptr)
+        constant = OpaliteMath::findBuiltinConstant(name);
+    if (constant == nullptr) {
+        addError(zarn::translate(u"Undefined constant: '%0'.").arg(name), position, textLength(name));
+        return;
+    }
+    append(constant->kind, constant->value, constant->extra);
+}
+
+// --- units ---
+
+std::shared_ptr<const zarn::units::UnitsModel> MathProgram::unitsModel() const
+{
+    if (!info_ || !info_->units)
+        return nullptr;
+    return std::shared_ptr<const zarn::units::UnitsModel>(info_->units, &info_->units->active());
+}
+
+const Unit* MathProgram::findUnit(const zarn::String& text) const
+{
+    if (!info_ || !info_->units)
+        return nullptr;
+    return info_->units->active().findUnit(zarn::units::UnitID(text));
+}
+
+const Unit* MathProgram::targetUnit(const MathInstruction& instruction) const
+{
+    const zarn::String& text = unitTexts_[instruction.operand];
+    const Unit* unit = findUnit(text);
+    if (unit == nullptr)
+        throw MathVMException(zarn::format(u"Invalid Unit Reference [%0]").arg(text));
+    return unit;
+}
+
+MathProgram::UnitConversion MathProgram::unitConversion(const MathInstruction& instruction,
+                                                        const Unit& source) const
+{
+    const Unit& target = *targetUnit(instruction);
+    if (source.id.mainPart.empty())
+        throw MathVMException(
+            zarn::format(u"Cannot convert from [%0] to [%1].  Source unit scaling is not defined in this project.")
+                .arg(source.id.toString())
+                .arg(target.id.mainPart));
+    if (source.id.prefix != target.id.prefix)
+        throw MathVMException(zarn::format(u"Cannot convert between quantities: [%0] and [%1]")
+                                  .arg(source.id.prefix)
+                                  .arg(target.id.prefix));
+    zarn::units::LinearConversion conversion{1.0, 0.0};
+    // Units of one quantity always convert; a missing factor leaves the identity.
+    info_->units->active().isCompatible(source.id, target.id, conversion);
+    return UnitConversion{conversion.m, conversion.c};
+}
+
+void MathProgram::compile()
+{
+    conversions_.clear();
+    layerConversions_.clear();
+    // The unit of each operand on the VM's stack; null for none.
+    std::vector<const Unit*> stack;
+    auto push = [&stack](const Unit* unit) { stack.push_back(unit); };
+    auto pop = [&stack] {
+        if (!stack.empty())
+            stack.pop_back();
+    };
+    auto setTop = [&stack](const Unit* unit) {
+        if (stack.empty())
+            stack.push_back(unit);
+        else
+            stack.back() = unit;
+    };
+
+    for (MathInstruction& instruction : instructions_) {
+        switch (instruction.kind) {
+        case MathOp::LayerBegin:
+        case MathOp::LayerEnd:
+            break;
+        case MathOp::Units: {
+            // Per-layer units need the layers' channels, which binding provides.
+            if (layerMode_)
+                throwUnhandledInstruction();
+            const Unit* target = targetUnit(instruction);
+            const UnitConversion* conversion = nullptr;
+            if (!stack.empty() && namesUnit(stack.back())) {
+                conversions_.push_back(unitConversion(instruction, *stack.back()));
+                conversion = &conversions_.back();
+            }
+            instruction.kind = MathOp::ConvertUnits;
+            instruction.setPointer(conversion);
+            setTop(target);
+            break;
+        }
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+        case MathOp::Real:
+        case MathOp::Variable:
+            push(nullptr);
+            break;
+        case MathOp::FunctionCall:
+            if (instruction.extra == 0)
+                push(nullptr);
+            for (uint64_t i = 1; i < instruction.extra; ++i)
+                pop();
+            setTop(nullptr);
+            break;
+        case MathOp::Negate:
+        case MathOp::LogicalNot:
+        case MathOp::BitNot:
+        case MathOp::MultiplyConstant:
+        case MathOp::AddConstant:
+        case MathOp::SubtractFromConstant:
+        case MathOp::DivideConstant:
+        case MathOp::ConvertUnits:
+        case MathOp::ConvertUnitsPerLayer:
+        case MathOp::End:
+            break;
+        case MathOp::Add:
+        case MathOp::Subtract:
+        case MathOp::Multiply:
+        case MathOp::Divide:
+        case MathOp::ShiftLeft:
+        case MathOp::ShiftRight:
+        case MathOp::Power:
+        case MathOp::BitAnd:
+        case MathOp::BitOr:
+        case MathOp::BitXor:
+            if (stack.size() >= 2) {
+                const Unit* top = stack.back();
+                const Unit*& below = stack[stack.size() - 2];
+                if (top != below)
+                    below = below == nullptr ? top : (top == nullptr ? below : nullptr);
+            }
+            pop();
+            break;
+        case MathOp::Modulo:
+        case MathOp::LogicalAnd:
+        case MathOp::LogicalOr:
+        case MathOp::Equal:
+        case MathOp::NotEqual:
+        case MathOp::Greater:
+        case MathOp::Less:
+        case MathOp::GreaterEqual:
+        case MathOp::LessEqual:
+        case MathOp::Assign:
+        case MathOp::AddAssign:
+        case MathOp::SubtractAssign:
+        case MathOp::MultiplyAssign:
+        case MathOp::DivideAssign:
+        case MathOp::ShiftLeftAssign:
+        case MathOp::ShiftRightAssign:
+        case MathOp::ModuloAssign:
+        case MathOp::BitAndAssign:
+        case MathOp::BitOrAssign:
+        case MathOp::BitXorAssign:
+            pop();
+            setTop(nullptr);
+            break;
+        case MathOp::Error: {
+            const BuildError& error = errors_[instruction.operand];
+            throw MathVMException(error.message, error.position, error.length);
+        }
+        default:
+            // Channel units come from the bound channels, which binding provides.
+            throwUnhandledInstruction();
+        }
+    }
+}
+
+// --- structure ---
+
+int MathProgram::getArity(MathOp kind)
+{
+    if (kind == MathOp::FunctionCall)
+        return 0;
+    const int arity = arityOf(kind);
+    if (arity < 0)
+        throw MathVMException(zarn::format(u"MathProgram::getArity unhandled instruction type"));
+    return arity;
+}
+
+size_t MathProgram::operandStart(size_t index) const
+{
+    int64_t need = 1;
+    while (index > 0) {
+        const MathInstruction& instruction = instructions_[index];
+        const int64_t arity = instruction.kind == MathOp::FunctionCall ? static_cast<int64_t>(instruction.extra)
+                                                                      : getArity(instruction.kind);
+        need = need - 1 + arity;
+        if (need == 0)
+            return index;
+        --index;
+    }
+    return 0;
+}
+
+MathProgram::ArgumentRange& MathProgram::argumentRange(const MathInstruction* instruction)
+{
+    return argumentRanges_[instruction];
+}
+
+void MathProgram::buildArgumentRanges()
+{
+    argumentRanges_.clear();
+    for (size_t i = 0; i < instructions_.size(); ++i) {
+        const MathInstruction& call = instructions_[i];
+        if (call.kind != MathOp::FunctionCall || call.extra == 0)
+            continue;
+        const auto* function = call.pointerOperand<const MathFunction>();
+        if (function == nullptr || !function->needs(MathFunction::Sequential) || function->argumentCount <= 0)
+            continue;
+        size_t start = i;
+        for (uint64_t n = 0; n < call.extra; ++n) {
+            // A call's arguments lie before it; a list cut short ends at its start.
+            if (start == 0)
+                break;
+            start = operandStart(start - 1);
+        }
+        argumentRanges_[&call] = ArgumentRange{&instructions_[start], &instructions_[i - 1]};
+    }
+    if (instructions_.size() > 1)
+        argumentRanges_[&instructions_.front()] =
+            ArgumentRange{&instructions_.front(), &instructions_[instructions_.size() - 2]};
+}
+
+bool MathProgram::usesFunction(const zarn::String& name) const
+{
+    return usedFunctions_.contains(name);
+}
+
+void MathProgram::copyReferencedChannels(std::set<zarn::String>& out) const
+{
+    if (&out != &referencedChannels_)
+        out = referencedChannels_;
+}
+
+} // namespace qmr
