@@ -31,7 +31,7 @@ uint64_t reverseLanes(uint64_t lanes, int n)
     return lanes;
 }
 
-uint64_t lowBits(int count)
+uint64_t lowBits(int64_t count)
 {
     if (count <= 0)
         return 0;
@@ -79,7 +79,7 @@ BitOperation BitOperation::fromLayout(const RawSampleLayout& layout, int32_t inp
             // bits within a byte from the least significant end.
             position = uint8_t((start & 7) - (start & 0xF8) + 56);
             if (width < 8)
-                position = uint8_t(position - uint8_t(64 - 8 * width));
+                position = uint8_t(position - uint8_t(64 - 8 * int64_t(width)));
         }
         mask <<= (position & 63);
         if (layout.bitMask != 0)
@@ -88,7 +88,7 @@ BitOperation BitOperation::fromLayout(const RawSampleLayout& layout, int32_t inp
         mask = layout.bitMask;
         position = uint8_t(std::countr_zero(layout.bitMask));
     } else if (layout.valueKind == RawSampleLayout::kSigned || layout.bitShift != 0) {
-        mask = lowBits(8 * layout.sampleBytes);
+        mask = lowBits(8 * int64_t(layout.sampleBytes));
     }
 
     const int shift = int(layout.bitShift) - int(position);

@@ -18,7 +18,7 @@ void RawSampleLayout::setByteMask(uint8_t mask, int64_t map)
     byteLaneMap = map;
 }
 
-void RawSampleLayout::setGroupStorageType() { storageType = kByteGroupType + sampleBytes; }
+void RawSampleLayout::setGroupStorageType() { storageType = int32_t(int64_t(kByteGroupType) + sampleBytes); }
 
 void RawSampleLayout::setValueKindFromCode(int32_t code)
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace qmr {
 namespace {
 
@@ -186,7 +188,7 @@ TEST(BitOperationTest, OddWidthsStillGiveAnOperation)
 {
     // Widths no logger writes: the lanes stay inside the word and the
     // result is defined for every word.
-    const int32_t widths[] = {-3, 0, 1, 5, 7, 9, 200};
+    const int32_t widths[] = {INT32_MIN, -3, 0, 1, 5, 7, 9, 200, INT32_MAX};
     for (int32_t width : widths) {
         for (int32_t order : {RawSampleLayout::kLittleEndian, RawSampleLayout::kBigEndian}) {
             RawSampleLayout layout = layoutOf(width);
