@@ -152,7 +152,7 @@ vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
 vantic_library(opalite FOLDER opalite)
 
 # The maths language: its headless core by concern, then the unit selector.
-vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar program units)
+vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar channels program units)
 
 # The setup document.
 vantic_library(setup FOLDER setup
@@ -185,5 +185,5 @@ vantic_library(app FOLDER app INCLUDE ""
 vantic_library(bench FOLDER bench INCLUDE "" SOURCES . TESTS "" TARGETS "" USES_TESTING
   CONCERNS support core gui store zarncom setup channels screens devices export tracks app)
 vantic_library(fuzz FOLDER fuzz INCLUDE "" SOURCES . TESTS "" TARGETS "" HEADLESS USES_TESTING
-  CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite setup
+  CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite qmr setup
            screens export devices tracks app)

@@ -1,0 +1,184 @@
+#include "qmr/channels/RawSampleBlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qmr {
+
+using zarncom::ScalarValue;
+
+namespace {
+
+// Element i of N little-endian bytes, zero- or sign-extended to 64 bits.
+template <unsigned N, bool Signed, uint32_t Code>
+struct FixedElement {
+    static ScalarValue read(const RawSampleBlock& block, uint64_t i) noexcept
+    {
+        if (i >= block.rawBytes.size() / N)
+            return ScalarValue();
+        const uint8_t* bytes = block.rawBytes.data() + i * N;
+        uint64_t word = 0;
+        for (unsigned k = 0; k < N; ++k)
+            word |= uint64_t(bytes[k]) << (8 * k);
+        if constexpr (Signed && N < 8) {
+            const uint64_t sign = uint64_t(1) << (8 * N - 1);
+            word = (word ^ sign) - sign;
+        }
+        return ScalarValue(block.fieldMap.apply(word), Code);
+    }
+};
+
+using ByteElement = FixedElement<1, false, ScalarValue::kU8>;
+
+// The map's field in record i: at most a word of bytes, and only those that
+// lie inside the record; empty when they lie past the raw bytes.
+struct RecordField {
+    static ScalarValue read(const RawSampleBlock& block, uint64_t i) noexcept
+    {
+        const BitFieldMap& map = block.fieldMap;
+        const uint64_t stride = block.rawStride;
+        const uint64_t size = block.rawBytes.size();
+        uint64_t offset = stride;
+        uint64_t length = 0;
+        if (map.byteOffset >= 0 && uint64_t(map.byteOffset) < stride) {
+            offset = uint64_t(map.byteOffset);
+            length = std::min<uint64_t>({uint64_t(std::max(map.byteLength, 0)), sizeof(uint64_t), stride - offset});
+        }
+        uint64_t recordStart = 0;
+        if (stride != 0) {
+            if (i > size / stride)
+                return ScalarValue();
+            recordStart = i * stride;
+        }
+        if (offset > size - recordStart || length > size - recordStart - offset)
+            return ScalarValue();
+        uint64_t word = 0;
+        if (length != 0)
+            std::memcpy(&word, block.rawBytes.data() + recordStart + offset, length);
+        return ScalarValue(map.apply(word), ScalarValue::kU64);
+    }
+};
+
+// Calls visit with the element reader of a raw storage type; false when it has none.
+template <typename Visit>
+bool visitElement(int32_t rawType, Visit&& visit)
+{
+    switch (rawType) {
+    case 1:
+    case 129:
+        visit(ByteElement{});
+        return true;
+    case 2:
+        visit(FixedElement<2, false, ScalarValue::kU16>{});
+        return true;
+    case 3:
+        visit(FixedElement<3, false, ScalarValue::kU32>{});
+        return true;
+    case 4:
+        visit(FixedElement<4, false, ScalarValue::kU32>{});
+        return true;
+    case 8:
+        visit(FixedElement<8, false, ScalarValue::kU64>{});
+        return true;
+    case 68:
+        visit(FixedElement<4, false, ScalarValue::kFloat>{});
+        return true;
+    case 130:
+        visit(FixedElement<2, true, ScalarValue::kS16>{});
+        return true;
+    case 131:
+        visit(FixedElement<3, true, ScalarValue::kS32>{});
+        return true;
+    case 132:
+        visit(FixedElement<4, true, ScalarValue::kS32>{});
+        return true;
+    case 136:
+        visit(FixedElement<8, true, ScalarValue::kS64>{});
+        return true;
+    case 0x8000:
+        visit(RecordField{});
+        return true;
+    case 0x8001:
+        visit(FixedElement<1, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8002:
+        visit(FixedElement<2, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8003:
+        visit(FixedElement<3, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8004:
+        visit(FixedElement<4, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8005:
+        visit(FixedElement<5, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8006:
+        visit(FixedElement<6, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8007:
+        visit(FixedElement<7, false, ScalarValue::kU64>{});
+        return true;
+    case 0x8008:
+        visit(FixedElement<8, false, ScalarValue::kU64>{});
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename Element>
+ScalarValue& fetch(const RawSampleBlock& block, ScalarValue& out, uint64_t index) noexcept
+{
+    out = Element::read(block, index);
+    return out;
+}
+
+template <typename Element>
+void decodeElements(RawSampleBlock& block) noexcept
+{
+    const uint64_t n = std::min<uint64_t>(block.count, block.values.size());
+    FlaggedSample* values = block.values.data();
+    for (uint64_t i = 0; i < n; ++i) {
+        const ScalarValue raw = Element::read(block, i);
+        // A sample whose bytes are missing stays empty rather than taking the map's type.
+        values[i].set(raw.code() == ScalarValue::kEmpty ? raw : block.fieldMap.finish(raw));
+    }
+}
+
+} // namespace
+
+RawSampleBlock::FetchRaw RawSampleBlock::readerFor(int32_t rawType) noexcept
+{
+    FetchRaw reader = nullptr;
+    visitElement(rawType, [&](auto element) { reader = &fetch<decltype(element)>; });
+    return reader;
+}
+
+void RawSampleBlock::decode() noexcept
+{
+    visitElement(fieldMap.storageType, [this](auto element) { decodeElements<decltype(element)>(*this); });
+}
+
+void RawSampleBlock::decodeBytes() noexcept { decodeElements<ByteElement>(*this); }
+
+void RawSampleBlock::decodeRecordFields() noexcept { decodeElements<RecordField>(*this); }
+
+ScalarValue& RawSampleBlock::readOne(ScalarValue& out, uint64_t index) const noexcept
+{
+    if (fetchRaw == nullptr)
+        out = ScalarValue();
+    else
+        fetchRaw(*this, out, index);
+    return out;
+}
+
+void RawSampleBlock::freeBuffers() noexcept
+{
+    times.free();
+    values.free();
+    rawBytes.free();
+    count = 0;
+}
+
+} // namespace qmr
