@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +98,15 @@ TEST(MathGrammarLimitsTest, NestingLevelsCloseAgain)
     EXPECT_TRUE(parse(script, builder).ok);
 }
 
+// The stack of a worker thread. AddressSanitizer's redzones make each level
+// of the grammar's recursion over ten times larger (64 levels take up to
+// 4 MiB there, under 256 KiB without it).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSmallStack = 8 * 1024 * 1024;
+#else
+constexpr size_t kSmallStack = 1024 * 1024;
+#endif
+
 TEST(MathGrammarLimitsTest, DeepestNestingParsesOnASmallStack)
 {
     struct Run {
@@ -108,7 +118,7 @@ TEST(MathGrammarLimitsTest, DeepestNestingParsesOnASmallStack)
     };
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1024 * 1024), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, &Run::body, nullptr), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
