@@ -12,7 +12,7 @@
 #include "zarn/base/Exception.h"
 
 namespace qmr {
-namespace {
+namespace log_sensor_info_test {
 
 using zarncom::ScalarValue;
 
@@ -549,5 +549,5 @@ TEST_F(LogSensorInfoStoreTest, TheBitStringGoesThroughTheSharedStoreForm)
     EXPECT_EQ(info.bitString.byPriority[0].text, u"b");
 }
 
-} // namespace
+} // namespace log_sensor_info_test
 } // namespace qmr
