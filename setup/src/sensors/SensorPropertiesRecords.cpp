@@ -7,6 +7,8 @@
 #include <setup/document/SetupNode.h>
 #include <setup/sensors/SensorArchive.h>
 
+#include <opalite/BitStringStore.h>
+
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Exception.h"
@@ -479,13 +481,6 @@ void LogicSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, SetupI
 
 // --- bit string ---
 
-void BitStringSet::rebuildPriorityOrder()
-{
-    byPriority = items;
-    std::stable_sort(byPriority.begin(), byPriority.end(),
-                     [](const Item& a, const Item& b) { return a.priority < b.priority; });
-}
-
 void BitStringSensorProperties::serializeItem(BitStringSet::Item& item, zarn::Archive& archive)
 {
     zarn::serializeElement(archive, L"priority", item.priority);
@@ -530,96 +525,59 @@ void BitStringSensorProperties::serialize(BitStringSet& set, zarn::Archive& arch
 
 namespace {
 
-void writeMasks(SetupItem& item, uint64_t mask)
-{
-    item.setValueT<uint16_t>(VID_BITMASK, static_cast<uint16_t>(mask));
-    item.setValueT<uint32_t>(VID_LONG_BITMASK, static_cast<uint32_t>(mask));
-    item.setValueT<uint64_t>(VID_BITMASK_64, mask);
-}
+// A document node of a bit-string sensor as the store reader walks it.
+class NodeBitStringItem final : public Opalite5::BitStringItem {
+public:
+    explicit NodeBitStringItem(const SetupItem& item) : item_(item) {}
+    explicit NodeBitStringItem(SetupItem& item) : item_(item), writable_(&item) {}
 
-// The widest value present at its size, even when it is 0.
-uint64_t widestMask(const SetupItem& item)
-{
-    uint64_t wide = 0;
-    if (item.valueSize(VID_BITMASK_64) == 8 && item.getValueTP(VID_BITMASK_64, &wide))
-        return wide;
-    uint32_t middle = 0;
-    if (item.valueSize(VID_LONG_BITMASK) == 4 && item.getValueTP(VID_LONG_BITMASK, &middle))
-        return middle;
-    uint16_t narrow = 0;
-    if (item.valueSize(VID_BITMASK) == 2 && item.getValueTP(VID_BITMASK, &narrow))
-        return narrow;
-    return 0;
-}
+    const ValueInterface& values() const override { return item_; }
+    ValueInterface& values() override { return writable(); }
+    int entryCount() const override { return item_.itemCount(TID_GROUP); }
+    const ValueInterface* entry(int index) const override
+    {
+        current_ = item_.item(TID_GROUP, index);
+        return current_.get();
+    }
+    void clearEntries() override { group()->clear(); }
+    ValueInterface& appendEntry() override
+    {
+        current_ = ::appendEntry(*group());
+        return *current_;
+    }
 
-// The first non-zero of the three.
-uint64_t firstNonZeroMask(const SetupItem& item)
-{
-    uint64_t wide = 0;
-    if (item.hasValue(VID_BITMASK_64) && item.getValueTP(VID_BITMASK_64, &wide) && wide != 0)
-        return wide;
-    uint32_t middle = 0;
-    if (item.hasValue(VID_LONG_BITMASK) && item.getValueTP(VID_LONG_BITMASK, &middle) && middle != 0)
-        return middle;
-    uint16_t narrow = 0;
-    if (item.hasValue(VID_BITMASK) && item.getValueTP(VID_BITMASK, &narrow))
-        return narrow;
-    return 0;
-}
+private:
+    SetupItem& writable()
+    {
+        if (!writable_)
+            throw zarn::InternalException(zarn::String(u"The bit string is read only here"));
+        return *writable_;
+    }
+    const RCPtr<SetupGroup>& group()
+    {
+        if (!group_)
+            group_ = entryGroup(writable());
+        return group_;
+    }
+
+    const SetupItem& item_;
+    SetupItem* writable_ = nullptr;
+    RCPtr<SetupGroup> group_;
+    mutable RCPtr<SetupItem> current_;
+};
 
 } // namespace
 
 void BitStringSensorProperties::loadFromStore(BitStringSet& set, const SetupItem& item)
 {
-    uint8_t match = 0;
-    set.matchOnValue = item.valueSize(VID_KEY_ID) == 1 && item.getValueTP(VID_KEY_ID, &match) && match != 0;
-    set.mask = widestMask(item);
-    set.items.clear();
-    const int count = std::min(item.itemCount(TID_GROUP), int(std::numeric_limits<uint16_t>::max()));
-    set.items.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        const RCPtr<SetupItem> child = item.item(TID_GROUP, i);
-        if (!child)
-            break;
-        BitStringSet::Item entry;
-        if (child->hasValue(VID_PRIORITY))
-            child->getValueTP(VID_PRIORITY, &entry.priority);
-        entry.mask = firstNonZeroMask(*child);
-        std::u16string text;
-        if (child->hasValue(VID_VARSTR))
-            child->getUtf16(VID_VARSTR, text);
-        entry.text = zarn::String(std::move(text));
-        set.items.push_back(std::move(entry));
-    }
-    set.rebuildPriorityOrder();
+    const NodeBitStringItem node(item);
+    Opalite5::loadBitStringSet(set, node);
 }
 
 void BitStringSensorProperties::saveToStore(const BitStringSet& set, SetupItem& item)
 {
-    // Checked before the first write, so a refused set leaves the item whole.
-    if (set.items.size() > std::numeric_limits<uint16_t>::max())
-        throw zarn::Exception(zarn::String(u"A bit string holds at most 65535 items"));
-    BitStringSet stored;
-    loadFromStore(stored, item);
-    if (stored.sameSettings(set) && item.hasValue(VID_KEY_ID))
-        return;
-    item.setValueT<uint8_t>(VID_KEY_ID, set.matchOnValue ? 1 : 0);
-    if (set.mask != 0) {
-        writeMasks(item, set.mask);
-    } else {
-        for (uint16_t vid : {VID_BITMASK, VID_LONG_BITMASK, VID_BITMASK_64}) {
-            if (item.hasValue(vid))
-                item.deleteValue(vid);
-        }
-    }
-    const RCPtr<SetupGroup> group = entryGroup(item);
-    group->clear();
-    for (const BitStringSet::Item& entry : set.items) {
-        const RCPtr<SetupItem> child = appendEntry(*group);
-        child->insertValueT<uint16_t>(VID_PRIORITY, entry.priority);
-        writeMasks(*child, entry.mask);
-        child->setUtf16(VID_VARSTR, std::u16string(entry.text).c_str());
-    }
+    NodeBitStringItem node(item);
+    Opalite5::saveBitStringSet(set, node);
 }
 
 void BitStringSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item)

@@ -1,0 +1,7 @@
+#include "qmr/channels/Formatter.h"
+
+namespace qmr {
+
+Formatter::~Formatter() = default;
+
+} // namespace qmr
