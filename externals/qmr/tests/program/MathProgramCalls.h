@@ -10,7 +10,7 @@
 #include "qmr/program/MathProgram.h"
 #include "zarn/base/RCPtr.h"
 
-namespace qmr::testing {
+namespace qmr::program_calls {
 
 using BuilderCall = std::function<void(IMathProgramBuilder&, const MathInfoRef&)>;
 using BuilderCalls = std::vector<BuilderCall>;
@@ -91,4 +91,4 @@ inline MathInfoRef makeTestInfo(bool withFunctions = true)
     return info;
 }
 
-} // namespace qmr::testing
+} // namespace qmr::program_calls

@@ -12,7 +12,7 @@
 namespace qmr {
 namespace {
 
-using namespace qmr::testing;
+using namespace qmr::program_calls;
 
 struct ExpectedInstruction {
     MathOp kind;

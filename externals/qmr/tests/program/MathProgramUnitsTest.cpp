@@ -13,7 +13,7 @@
 namespace qmr {
 namespace {
 
-using namespace qmr::testing;
+using namespace qmr::program_calls;
 
 // Builds the calls and runs the unit pass; the message it throws (UTF-8, so
 // that failures read), if any.
