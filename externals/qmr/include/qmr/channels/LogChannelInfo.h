@@ -6,9 +6,10 @@
 // made on a clone, which the channel then installs.
 //
 // The graph: a definition refers to its source weakly and owns its
-// dependants, so it holds no ownership cycle. Every walk down the source
-// chain notices a cycle, wherever it closes, and throws
-// zarn::InternalException "Cyclic channel source graph detected.".
+// dependants, so it holds no ownership cycle. A walk down the source chain
+// that meets a definition twice throws zarn::InternalException "Cyclic
+// channel source graph detected.", wherever the cycle closes; only
+// rootSource stops quietly where the chain returns to the one asked.
 
 #include <atomic>
 #include <cstdint>
