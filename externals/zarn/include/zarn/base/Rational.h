@@ -18,6 +18,9 @@ int64_t lcm(int64_t x, int64_t y);
 
 namespace detail {
 [[noreturn]] void throwNotPositive();
+// The product of an/ad and bn/bd into n/d, reduced only as far as it must be
+// to fit 64 bits.
+void multiplyRational64(int64_t an, int64_t ad, int64_t bn, int64_t bd, int64_t& n, int64_t& d);
 } // namespace detail
 
 template <typename T>
@@ -47,6 +50,21 @@ struct Rational {
         const auto divisor = static_cast<T>(gcd(magnitude, denominator));
         numerator = static_cast<T>(numerator / divisor);
         denominator = static_cast<T>(denominator / divisor);
+    }
+
+    // The product, not reduced when it fits: 4/6 x 1/5 is 4/30. A factor of 0
+    // gives 0/1, a factor of 1 the other one, and a numerator equal to the
+    // other's denominator cancels them. A product beyond 64 bits is first
+    // reduced and then rounded by halving; when that would leave a zero
+    // denominator it throws std::domain_error "Rational: Can't reduce terms".
+    // A reduction that meets the smallest value throws as gcd does.
+    static Rational multiply(const Rational& a, const Rational& b)
+        requires(sizeof(T) == sizeof(int64_t))
+    {
+        int64_t n = 0;
+        int64_t d = 1;
+        detail::multiplyRational64(a.numerator, a.denominator, b.numerator, b.denominator, n, d);
+        return Rational{static_cast<T>(n), static_cast<T>(d)};
     }
 
     friend bool operator==(const Rational&, const Rational&) = default;

@@ -1,0 +1,14 @@
+#include "qmr/channels/LogChannelInfoModel.h"
+
+namespace qmr {
+
+LogChannelInfoModelTraits::LogChannelInfoModelTraits()
+{
+    Column name;
+    name.textFn = [](const LogChannelInfo::Ptr& info) { return info ? info->name : zarn::String(); };
+    // The tool tip would otherwise repeat the display text.
+    name.toolTipFn = [](const LogChannelInfo::Ptr&) { return zarn::String(); };
+    columns.push_back(name);
+}
+
+} // namespace qmr
