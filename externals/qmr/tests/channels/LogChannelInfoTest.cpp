@@ -1009,3 +1009,79 @@ TEST(LogChannelInfoDecodeTest, BitOperationsRunFromTheRoot)
 
 } // namespace
 } // namespace qmr
+
+namespace qmr {
+namespace {
+
+zarn::RCPtr<LogSensorInfo> linearSensor(double gain, double offset)
+{
+    zarn::RCPtr<LogSensorInfo> sensor(new LogSensorInfo);
+    sensor->conversion =
+        zarncom::RationalFunction::makeLinear(ScalarValue::fromDouble(gain), ScalarValue::fromDouble(offset));
+    return sensor;
+}
+
+double realAt(const RawSampleBlock& block, size_t i)
+{
+    const ScalarValue v(block.values.data()[i].payload(), block.values.data()[i].typeCode());
+    return v.toDouble();
+}
+
+// The raw block is decoded by the deepest definition's sensor, then each
+// sensor above it converts the typed samples, deepest first.
+TEST(LogChannelInfoDecodeTest, SensorsConvertTheBlockFromTheRootUp)
+{
+    const std::vector<Ptr> chain = chainOf(3);
+    chain[2]->setSensorInfo(linearSensor(2, 0));   // reads the raw words
+    chain[1]->setSensorInfo(linearSensor(1, 1));   // then + 1
+    chain[0]->setSensorInfo(linearSensor(10, 0));  // then * 10
+    RawSampleBlock block = blockOfWords({3, 10, 0});
+    chain[0]->convertBlock(block);
+    const double expected[] = {70, 210, 10};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(realAt(block, i), expected[i]) << i;
+
+    // Read from the middle, the top sensor plays no part.
+    RawSampleBlock middle = blockOfWords({3});
+    chain[1]->convertBlock(middle);
+    EXPECT_DOUBLE_EQ(realAt(middle, 0), 7);
+}
+
+// A single value is answered by the deepest of the run of sources with a
+// sensor, as a signed 64-bit integer.
+TEST(LogChannelInfoDecodeTest, ValuesAreDecodedByTheDeepestSensorOfTheRun)
+{
+    const std::vector<Ptr> chain = chainOf(3);
+    zarn::RCPtr<LogSensorInfo> windowed(new LogSensorInfo);
+    windowed->byteSelect = 9;  // the high byte of a 16-bit word
+    chain[1]->setSensorInfo(windowed);
+    chain[2]->setSensorInfo(zarn::RCPtr<LogSensorInfo>(new LogSensorInfo));
+
+    const ScalarValue decoded = chain[0]->decodeValue(ScalarValue(0x1234, ScalarValue::kU16));
+    EXPECT_EQ(decoded.code(), uint32_t(ScalarValue::kS64));
+    // The deepest sensor has no window: the word comes back whole.
+    EXPECT_EQ(int64_t(decoded.payload()), 0x1234);
+
+    // Without the deepest sensor the run ends at the window.
+    chain[2]->setSensorInfo({});
+    EXPECT_EQ(int64_t(chain[0]->decodeValue(ScalarValue(0x1234, ScalarValue::kU16)).payload()), 0x12);
+}
+
+// Encoding runs at every level, this definition first.
+TEST(LogChannelInfoDecodeTest, RawValuesAreEncodedAtEveryLevel)
+{
+    const std::vector<Ptr> chain = chainOf(2);
+    const ScalarValue engineering = ScalarValue::fromDouble(21);
+    // Identity sensors leave the value as it is.
+    chain[0]->setSensorInfo(zarn::RCPtr<LogSensorInfo>(new LogSensorInfo));
+    chain[1]->setSensorInfo(zarn::RCPtr<LogSensorInfo>(new LogSensorInfo));
+    EXPECT_DOUBLE_EQ(chain[0]->toRawValue(engineering).toDouble(), 21);
+
+    // x * 10 at the top, then + 1 below: 21 -> 2.1 -> 1.1.
+    chain[0]->setSensorInfo(linearSensor(10, 0));
+    chain[1]->setSensorInfo(linearSensor(1, 1));
+    EXPECT_NEAR(chain[0]->toRawValue(engineering).toDouble(), 1.1, 1e-12);
+}
+
+} // namespace
+} // namespace qmr
