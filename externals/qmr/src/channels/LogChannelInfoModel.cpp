@@ -11,4 +11,12 @@ LogChannelInfoModelTraits::LogChannelInfoModelTraits()
     columns.push_back(name);
 }
 
+LogSensorInfoModelTraits::LogSensorInfoModelTraits()
+{
+    Column name;
+    name.textFn = [](const zarn::RCPtr<LogSensorInfo>& info) { return info ? info->name : zarn::String(); };
+    name.toolTipFn = [](const zarn::RCPtr<LogSensorInfo>&) { return zarn::String(); };
+    columns.push_back(name);
+}
+
 } // namespace qmr

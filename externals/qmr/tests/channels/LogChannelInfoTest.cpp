@@ -860,6 +860,20 @@ TEST(LogChannelInfoModelTest, ShowsTheNameForTheDisplayRoleOnly)
         EXPECT_TRUE(model.text(index, role).empty()) << role;
 }
 
+TEST(LogChannelInfoModelTest, SensorInfosShowTheirNameForTheDisplayRoleOnly)
+{
+    LogSensorInfoModel model;
+    zarn::RCPtr<LogSensorInfo> sensor(new LogSensorInfo);
+    sensor->name = zarn::String(u"Oil Temp Sender");
+    model.rows().push_back(sensor);
+    model.rows().push_back({});
+    EXPECT_EQ(model.columnCount(zarn::ModelIndex::invalid()), 1);
+    EXPECT_EQ(model.text(zarn::ModelIndex(0, 0), zarn::kDisplayRole), zarn::String(u"Oil Temp Sender"));
+    EXPECT_TRUE(model.text(zarn::ModelIndex(1, 0), zarn::kDisplayRole).empty());
+    for (int role : {0, int(zarn::kToolTipRole), 7, 12})
+        EXPECT_TRUE(model.text(zarn::ModelIndex(0, 0), role).empty()) << role;
+}
+
 // Two-byte unsigned samples as a cursor sets them up.
 RawSampleBlock blockOfWords(const std::vector<uint16_t>& words)
 {

@@ -1,7 +1,9 @@
 #pragma once
-// A list model of channel definitions: one text column, the definition's name.
+// List models of channel definitions and of sensor infos: one text column,
+// the name.
 
 #include "qmr/channels/LogChannelInfo.h"
+#include "qmr/channels/LogSensorInfo.h"
 #include "zarn/model/DequeModel.h"
 #include "zarn/model/ModelTraits.h"
 
@@ -13,5 +15,11 @@ struct LogChannelInfoModelTraits : zarn::ModelTraits<LogChannelInfo::Ptr> {
 };
 
 using LogChannelInfoModel = zarn::DequeModel<LogChannelInfo::Ptr, LogChannelInfoModelTraits>;
+
+struct LogSensorInfoModelTraits : zarn::ModelTraits<zarn::RCPtr<LogSensorInfo>> {
+    LogSensorInfoModelTraits();
+};
+
+using LogSensorInfoModel = zarn::DequeModel<zarn::RCPtr<LogSensorInfo>, LogSensorInfoModelTraits>;
 
 } // namespace qmr
