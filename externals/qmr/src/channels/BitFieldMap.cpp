@@ -57,13 +57,6 @@ void BitFieldMap::addOperation(const BitOperation& operation)
         operations.push_back(operation);
 }
 
-uint64_t BitFieldMap::apply(uint64_t word) const noexcept
-{
-    for (const BitOperation& operation : operations)
-        word = operation.apply(word);
-    return word;
-}
-
 ScalarValue BitFieldMap::finish(ScalarValue value) const noexcept
 {
     const uint64_t payload = value.payload();

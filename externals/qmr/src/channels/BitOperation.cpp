@@ -107,7 +107,7 @@ BitOperation BitOperation::fromLayout(const RawSampleLayout& layout, int32_t inp
     return op;
 }
 
-uint64_t BitOperation::apply(uint64_t word) const noexcept
+uint64_t BitOperation::shuffleLanes(uint64_t word) const noexcept
 {
     uint64_t v = 0;
     for (int i = 0; i < 8; ++i) {
@@ -115,10 +115,7 @@ uint64_t BitOperation::apply(uint64_t word) const noexcept
         if (lane < 8)
             v |= ((word >> (8 * lane)) & 0xFF) << (8 * i);
     }
-    v &= mask;
-    v <<= (shiftLeft & 63);
-    v >>= (shiftRight & 63);
-    return v | (uint64_t(0) - (v & signBit));
+    return v;
 }
 
 bool BitOperation::isIdentity() const noexcept { return *this == BitOperation(); }

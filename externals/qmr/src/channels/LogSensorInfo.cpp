@@ -1,6 +1,7 @@
 #include "qmr/channels/LogSensorInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include <opalite/BitStringStore.h>
@@ -309,6 +310,56 @@ ScalarValue& fetchNothing(const RawSampleBlock&, ScalarValue& out, uint64_t) noe
     return out;
 }
 
+// The raw payloads of a block, a slice at a time: without a call per sample
+// when the block reads through its storage type's own reader.
+constexpr uint64_t kPayloadSlice = 256;
+
+template <typename PerSample>
+void forEachPayload(RawSampleBlock& block, uint64_t n, PerSample&& perSample)
+{
+    const RawSampleBlock::FetchRaw fetch = block.fetchRaw != nullptr ? block.fetchRaw : &fetchNothing;
+    uint64_t payloads[kPayloadSlice];
+    ScalarValue raw;
+    for (uint64_t first = 0; first < n; first += kPayloadSlice) {
+        const uint64_t count = std::min(kPayloadSlice, n - first);
+        if (block.readPayloads(first, count, payloads)) {
+            for (uint64_t k = 0; k < count; ++k)
+                perSample(first + k, payloads[k]);
+        } else {
+            for (uint64_t k = 0; k < count; ++k)
+                perSample(first + k, fetch(block, raw, first + k).payload());
+        }
+    }
+}
+
+// The block's conversion and table, tested once per block: all-double
+// coefficients and a table searched by halves take evaluate's and lookup's
+// results without their per-sample steps.
+class BlockConversion {
+public:
+    explicit BlockConversion(const LogSensorInfo& sensor, bool tabled)
+        : sensor_(sensor), inDoubles_(sensor.conversion.doubleCoefficients(doubles_))
+    {
+        if (tabled)
+            search_ = sensor.table.prepareDoubleSearch();
+    }
+
+    ScalarValue evaluate(const ScalarValue& x) const noexcept
+    {
+        if (inDoubles_)
+            return ScalarValue(std::bit_cast<uint64_t>(doubles_.evaluate(x.toDouble())), ScalarValue::kDouble);
+        return sensor_.conversion.evaluate(x);
+    }
+
+    ScalarValue lookup(const ScalarValue& value) const noexcept { return sensor_.table.lookup(value, search_); }
+
+private:
+    const LogSensorInfo& sensor_;
+    zarncom::RationalFunction::Doubles doubles_{};
+    bool inDoubles_;
+    zarncom::FunctionTable::DoubleSearch search_;
+};
+
 // The per-block choices of the integer loop, fixed at compile time.
 template <int N, bool Signed, bool Swap, bool Window, bool Masked, bool Table>
 void decodeIntegers(const LogSensorInfo& sensor, RawSampleBlock& block, uint64_t n)
@@ -317,14 +368,12 @@ void decodeIntegers(const LogSensorInfo& sensor, RawSampleBlock& block, uint64_t
                               : N == 2 ? (Signed ? 0x82 : 0x02)
                               : N <= 4 ? (Signed ? 0x84 : 0x04)
                                        : (Signed ? 0x88 : 0x08);
-    const RawSampleBlock::FetchRaw fetch = block.fetchRaw != nullptr ? block.fetchRaw : &fetchNothing;
     const uint64_t mask = sensor.bitMask & lowBytesMask(N);
     const unsigned shift = sensor.byteSelect - 1u;
-    const zarncom::RationalFunction& conversion = sensor.conversion;
+    const BlockConversion conversion(sensor, Table);
     FlaggedSample* values = block.values.data();
-    ScalarValue raw;
-    for (uint64_t i = 0; i < n; ++i) {
-        uint64_t x = extendFrom<Signed>(fetch(block, raw, i).payload(), N);
+    forEachPayload(block, n, [&](uint64_t i, uint64_t payload) {
+        uint64_t x = extendFrom<Signed>(payload, N);
         if constexpr (Swap)
             x = extendFrom<Signed>(reverseBytes<N>(x), N);
         if constexpr (Window)
@@ -333,30 +382,29 @@ void decodeIntegers(const LogSensorInfo& sensor, RawSampleBlock& block, uint64_t
             x = extendFrom<Signed>(x & mask, N);
         ScalarValue value = conversion.evaluate(ScalarValue(x, code));
         if constexpr (Table)
-            value = sensor.table.lookup(value);
+            value = conversion.lookup(value);
         values[i].set(value);
-    }
+    });
 }
 
 template <uint32_t Code, bool Swap, bool Masked, bool Table>
 void decodeFloats(const LogSensorInfo& sensor, RawSampleBlock& block, uint64_t n)
 {
     constexpr int width = Code == ScalarValue::kFloat ? 4 : 8;
-    const RawSampleBlock::FetchRaw fetch = block.fetchRaw != nullptr ? block.fetchRaw : &fetchNothing;
     const uint64_t mask = sensor.bitMask & lowBytesMask(width);
+    const BlockConversion conversion(sensor, Table);
     FlaggedSample* values = block.values.data();
-    ScalarValue raw;
-    for (uint64_t i = 0; i < n; ++i) {
-        uint64_t bits = fetch(block, raw, i).payload() & lowBytesMask(width);
+    forEachPayload(block, n, [&](uint64_t i, uint64_t payload) {
+        uint64_t bits = payload & lowBytesMask(width);
         if constexpr (Swap)
             bits = reverseBytes<width>(bits);
         if constexpr (Masked)
             bits &= mask;
-        ScalarValue value = sensor.conversion.evaluate(ScalarValue(bits, Code));
+        ScalarValue value = conversion.evaluate(ScalarValue(bits, Code));
         if constexpr (Table)
-            value = sensor.table.lookup(value);
+            value = conversion.lookup(value);
         values[i].set(value);
-    }
+    });
 }
 
 // Turns the runtime flags into template arguments, one after the other.
@@ -463,6 +511,10 @@ void LogSensorInfo::decodeBlockInPlace(RawSampleBlock& block) const
     const uint64_t signBit = masked ? uint64_t(1) << zarn::floorLog2(bitMask) : 0;
     const bool identity = conversion.isIdentity();
     const bool tabled = (flags & kLookupTable) != 0;
+    // Each sample would be written back as it is.
+    if (!masked && identity && !tabled)
+        return;
+    const BlockConversion blockConversion(*this, tabled);
     const bool isSignedSensor = isSigned();
     // The raw width's own sign bit, for signed samples of an unsigned sensor.
     const bool rawSign = block.rawBits >= 1 && block.rawBits <= 64;
@@ -497,9 +549,9 @@ void LogSensorInfo::decodeBlockInPlace(RawSampleBlock& block) const
         }
         ScalarValue value(v, t);
         if (!identity)
-            value = conversion.evaluate(value);
+            value = blockConversion.evaluate(value);
         if (tabled)
-            value = table.lookup(value);
+            value = blockConversion.lookup(value);
         values[i].set(value);
     }
 }

@@ -1,6 +1,7 @@
 #include "qmr/channels/RawSampleBlock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace qmr {
@@ -9,22 +10,50 @@ using zarncom::ScalarValue;
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "raw words are read as the host lays them out");
+
 // Element i of N little-endian bytes, zero- or sign-extended to 64 bits.
+// The map's operations as one callable: the usual short chains go without
+// a loop over them.
+template <typename Visit>
+void visitMap(const BitFieldMap& map, Visit&& visit)
+{
+    switch (map.operations.size()) {
+    case 0:
+        visit([](uint64_t word) { return word; });
+        break;
+    case 1:
+        // A copy, which stays in registers while the samples are written.
+        visit([operation = map.operations.front()](uint64_t word) { return operation.apply(word); });
+        break;
+    default:
+        visit([&map](uint64_t word) { return map.apply(word); });
+        break;
+    }
+}
+
 template <unsigned N, bool Signed, uint32_t Code>
 struct FixedElement {
     static ScalarValue read(const RawSampleBlock& block, uint64_t i) noexcept
     {
+        return read(block, i, [&map = block.fieldMap](uint64_t word) { return map.apply(word); });
+    }
+
+    // With apply doing what block.fieldMap.apply does.
+    template <typename Apply>
+    static ScalarValue read(const RawSampleBlock& block, uint64_t i, const Apply& apply) noexcept
+    {
         if (i >= block.rawBytes.size() / N)
             return ScalarValue();
         const uint8_t* bytes = block.rawBytes.data() + i * N;
+        // One load rather than a byte at a time; the host is little-endian.
         uint64_t word = 0;
-        for (unsigned k = 0; k < N; ++k)
-            word |= uint64_t(bytes[k]) << (8 * k);
+        std::memcpy(&word, bytes, N);
         if constexpr (Signed && N < 8) {
             const uint64_t sign = uint64_t(1) << (8 * N - 1);
             word = (word ^ sign) - sign;
         }
-        return ScalarValue(block.fieldMap.apply(word), Code);
+        return ScalarValue(apply(word), Code);
     }
 };
 
@@ -34,6 +63,12 @@ using ByteElement = FixedElement<1, false, ScalarValue::kU8>;
 // lie inside the record; empty when they lie past the raw bytes.
 struct RecordField {
     static ScalarValue read(const RawSampleBlock& block, uint64_t i) noexcept
+    {
+        return read(block, i, [&map = block.fieldMap](uint64_t word) { return map.apply(word); });
+    }
+
+    template <typename Apply>
+    static ScalarValue read(const RawSampleBlock& block, uint64_t i, const Apply& apply) noexcept
     {
         const BitFieldMap& map = block.fieldMap;
         const uint64_t stride = block.rawStride;
@@ -55,7 +90,7 @@ struct RecordField {
         uint64_t word = 0;
         if (length != 0)
             std::memcpy(&word, block.rawBytes.data() + recordStart + offset, length);
-        return ScalarValue(map.apply(word), ScalarValue::kU64);
+        return ScalarValue(apply(word), ScalarValue::kU64);
     }
 };
 
@@ -139,11 +174,18 @@ void decodeElements(RawSampleBlock& block) noexcept
 {
     const uint64_t n = std::min<uint64_t>(block.count, block.values.size());
     FlaggedSample* values = block.values.data();
-    for (uint64_t i = 0; i < n; ++i) {
-        const ScalarValue raw = Element::read(block, i);
-        // A sample whose bytes are missing stays empty rather than taking the map's type.
-        values[i].set(raw.code() == ScalarValue::kEmpty ? raw : block.fieldMap.finish(raw));
-    }
+    visitMap(block.fieldMap, [&](const auto& apply) {
+        if (block.fieldMap.finishKeepsValues()) {
+            for (uint64_t i = 0; i < n; ++i)
+                values[i].set(Element::read(block, i, apply));
+            return;
+        }
+        for (uint64_t i = 0; i < n; ++i) {
+            const ScalarValue raw = Element::read(block, i, apply);
+            // A sample whose bytes are missing stays empty rather than taking the map's type.
+            values[i].set(raw.code() == ScalarValue::kEmpty ? raw : block.fieldMap.finish(raw));
+        }
+    });
 }
 
 } // namespace
@@ -163,6 +205,23 @@ void RawSampleBlock::decode() noexcept
 void RawSampleBlock::decodeBytes() noexcept { decodeElements<ByteElement>(*this); }
 
 void RawSampleBlock::decodeRecordFields() noexcept { decodeElements<RecordField>(*this); }
+
+bool RawSampleBlock::readPayloads(uint64_t first, uint64_t count, uint64_t* out) const noexcept
+{
+    bool read = false;
+    visitElement(fieldMap.storageType, [&](auto element) {
+        using Element = decltype(element);
+        // Another reader put in by hand reads its own way, one call at a time.
+        if (fetchRaw != &fetch<Element>)
+            return;
+        visitMap(fieldMap, [&](const auto& apply) {
+            for (uint64_t k = 0; k < count; ++k)
+                out[k] = Element::read(*this, first + k, apply).payload();
+        });
+        read = true;
+    });
+    return read;
+}
 
 ScalarValue& RawSampleBlock::readOne(ScalarValue& out, uint64_t index) const noexcept
 {

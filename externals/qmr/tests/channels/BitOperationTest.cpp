@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 namespace qmr {
 namespace {
@@ -203,6 +204,60 @@ TEST(BitOperationTest, OddWidthsStillGiveAnOperation)
                 const uint8_t value = uint8_t(op.byteLaneMap >> (8 * lane));
                 EXPECT_TRUE(value < 8 || value == 0xFF) << width << " lane " << lane;
             }
+        }
+    }
+}
+
+} // namespace
+} // namespace qmr
+
+namespace qmr {
+namespace {
+
+// The byte shuffle one lane at a time, as the lane map reads.
+uint64_t applyLaneByLane(const BitOperation& op, uint64_t word)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+        const uint64_t lane = (op.byteLaneMap >> (8 * i)) & 0xFF;
+        if (lane < 8)
+            v |= ((word >> (8 * lane)) & 0xFF) << (8 * i);
+    }
+    v &= op.mask;
+    v <<= (op.shiftLeft & 63);
+    v >>= (op.shiftRight & 63);
+    return v | (uint64_t(0) - (v & op.signBit));
+}
+
+TEST(BitOperationTest, ApplyMatchesTheLaneByLaneShuffleForAnyMap)
+{
+    uint64_t state = 0xA4093822299F31D0ull;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state ^ (state >> 29);
+    };
+    std::vector<uint64_t> maps = {BitOperation::kIdentityLanes, BitOperation::kReversedLanes,
+                                  0xFFFFFFFFFFFF0001ull,        0xFFFFFFFFFF000102ull,
+                                  0x0706050403020101ull,        0x0001020304050608ull,
+                                  0x0000000000000000ull,        kAll};
+    for (int i = 0; i < 200; ++i) {
+        uint64_t lanes = 0;
+        // Lanes 0 to 15: about half of them give a zero byte.
+        for (int k = 0; k < 8; ++k)
+            lanes |= (next() & 0xF) << (8 * k);
+        maps.push_back(lanes);
+    }
+    for (uint64_t lanes : maps) {
+        for (int i = 0; i < 50; ++i) {
+            BitOperation op;
+            op.byteLaneMap = lanes;
+            const uint64_t r = next();
+            op.mask = i % 3 == 0 ? kAll : next();
+            op.shiftLeft = uint8_t(r);
+            op.shiftRight = uint8_t(r >> 8);
+            op.signBit = i % 2 == 0 ? 0 : uint64_t(1) << ((r >> 16) & 63);
+            const uint64_t word = i == 0 ? 0 : i == 1 ? kAll : next();
+            EXPECT_EQ(op.apply(word), applyLaneByLane(op, word)) << std::hex << "lanes " << lanes << " word " << word;
         }
     }
 }

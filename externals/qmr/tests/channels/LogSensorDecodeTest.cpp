@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qmr {
@@ -417,6 +419,175 @@ TEST(LogSensorDecodeTest, EncodingIsUndoneByDecoding)
         ScalarValue value = ScalarValue::fromDouble(double(c.value));
         info.encodeValue(value, 2);
         EXPECT_EQ(info.decodeRawValue(value.payload() & 0xFFFF, 2), c.value) << c.value;
+    }
+}
+
+// The storage type's own reader, called through another pointer, so that
+// the block reads one sample at a time.
+ScalarValue& viaOwnReader(const RawSampleBlock& block, ScalarValue& out, uint64_t index)
+{
+    return RawSampleBlock::readerFor(block.fieldMap.storageType)(block, out, index);
+}
+
+std::vector<uint64_t> testWords(size_t count)
+{
+    std::vector<uint64_t> words = {0, ~uint64_t(0), 0x80, 0x7F, 0x8000, 0x7FFF, 0x800000, 0x7FFFFF,
+                                   0x80000000, 0x7FFFFFFF, uint64_t(1) << 63, (uint64_t(1) << 53) + 1};
+    uint64_t state = 0xB7E151628AED2A6Bull;
+    while (words.size() < count) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        words.push_back(state ^ (state >> 29));
+    }
+    return words;
+}
+
+zarncom::FunctionTable tableOf(const std::vector<std::pair<int64_t, double>>& points)
+{
+    zarncom::FunctionTable table;
+    for (const auto& [raw, real] : points)
+        table.breakpoints().push_back({ScalarValue::fromSigned(raw, ScalarValue::kS64), ScalarValue::fromDouble(real)});
+    table.updateEnds();
+    return table;
+}
+
+void expectSameSample(const FlaggedSample& actual, const ScalarValue& expected, const std::string& what)
+{
+    EXPECT_EQ(actual.typeCode(), uint8_t(expected.code())) << what;
+    EXPECT_EQ(actual.payload(), expected.payload()) << what;
+}
+
+// Whatever path a block takes, each sample must be what the sensor's
+// conversion and table give for the raw value, payload and code.
+TEST(LogSensorDecodeTest, BlocksGiveWhatEachSampleConvertsAndLooksUpTo)
+{
+    const auto d = [](double v) { return ScalarValue::fromDouble(v); };
+    const std::pair<const char*, zarncom::RationalFunction> conversions[] = {
+        {"identity", {}},
+        {"gain and offset", zarncom::RationalFunction::makeLinear(d(0.5), d(10.0))},
+        {"small gain", zarncom::RationalFunction::makeLinear(d(1e-3), d(-0.1))},
+        {"reciprocal", {d(0.0), d(12.0), d(1.0), d(0.0)}},
+        {"rational", {d(3.0), d(-2.0), d(-1.0), d(128.0)}},
+        {"integer gain", {ScalarValue::fromSigned(3, ScalarValue::kS32), d(0.0), d(0.0), d(1.0)}},
+        {"float offset", {d(2.0), ScalarValue::fromFloat(0.25f), d(0.0), d(1.0)}},
+    };
+    const std::pair<const char*, zarncom::FunctionTable> tables[] = {
+        {"no table", {}},
+        {"rising", tableOf({{-8388608, 1.0}, {-1000, 2.5}, {0, -3.0}, {255, 4.0}, {65535, 7.0}, {8388607, 9.0}})},
+        {"up and down", tableOf({{0, 1.0}, {300, 2.0}, {100, 3.0}, {70000, 4.0}, {-5, 5.0}})},
+        {"falling", tableOf({{1000000, 1.0}, {10, 2.0}, {-10, 3.0}})},
+    };
+    struct Raw {
+        int32_t type;
+        uint64_t stride;
+    };
+    const Raw raws[] = {{1, 1}, {2, 2}, {130, 2}, {3, 3}, {131, 3}, {4, 4}, {132, 4}, {8, 8}, {136, 8}};
+    const std::vector<uint64_t> words = testWords(600);
+    for (const auto& [conversionName, conversion] : conversions) {
+        for (const auto& [tableName, table] : tables) {
+            for (const Raw& raw : raws) {
+                for (bool isSigned : {false, true}) {
+                    const std::string what = std::string(conversionName) + ", " + tableName + ", raw type " +
+                                             std::to_string(raw.type) + (isSigned ? ", signed" : ", unsigned");
+                    const uint16_t tabled = table.breakpoints().empty() ? 0 : LogSensorInfo::kLookupTable;
+                    LogSensorInfo info = sensor(isSigned, 10, 0, tabled);
+                    info.conversion = conversion;
+                    info.table = table;
+                    RawSampleBlock block;
+                    RawSampleBlock oneByOne;
+                    for (RawSampleBlock* b : {&block, &oneByOne}) {
+                        b->fieldMap.storageType = raw.type;
+                        b->rawStride = raw.stride;
+                        b->rawBits = raw.stride * 8;
+                        b->count = words.size();
+                        b->rawBytes.resize(words.size() * raw.stride);
+                        for (size_t i = 0; i < words.size(); ++i)
+                            std::memcpy(b->rawBytes.data() + i * raw.stride, &words[i], raw.stride);
+                        b->values.resize(words.size());
+                    }
+                    block.fetchRaw = RawSampleBlock::readerFor(raw.type);
+                    ASSERT_NE(block.fetchRaw, nullptr) << what;
+                    oneByOne.fetchRaw = &viaOwnReader;
+                    info.decodeBlock(block);
+                    info.decodeBlock(oneByOne);
+
+                    const int n = int(raw.stride);
+                    const uint32_t code = (n == 1 ? 1u : n == 2 ? 2u : n <= 4 ? 4u : 8u) | (isSigned ? 0x80u : 0u);
+                    for (size_t i = 0; i < words.size(); ++i) {
+                        ScalarValue fetched;
+                        block.readOne(fetched, i);
+                        uint64_t x = fetched.payload();
+                        if (n < 8) {
+                            const uint64_t sign = uint64_t(1) << (8 * n - 1);
+                            x &= (sign << 1) - 1;
+                            if (isSigned)
+                                x = (x ^ sign) - sign;
+                        }
+                        ScalarValue expected = conversion.evaluate(ScalarValue(x, code));
+                        if (!table.breakpoints().empty())
+                            expected = table.lookup(expected);
+                        expectSameSample(block.values[i], expected, what + ", sample " + std::to_string(i));
+                        expectSameSample(oneByOne.values[i], expected,
+                                         what + ", one by one, sample " + std::to_string(i));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Samples already typed, of every kind, through the conversion and table in place.
+TEST(LogSensorDecodeTest, InPlaceBlocksGiveWhatEachSampleConvertsAndLooksUpTo)
+{
+    const auto d = [](double v) { return ScalarValue::fromDouble(v); };
+    const zarncom::RationalFunction conversions[] = {
+        {},
+        zarncom::RationalFunction::makeLinear(d(0.5), d(10.0)),
+        {d(0.0), d(12.0), d(1.0), d(0.0)},
+        {ScalarValue::fromSigned(3, ScalarValue::kS32), d(0.0), d(0.0), d(1.0)},
+    };
+    const zarncom::FunctionTable tables[] = {
+        {},
+        tableOf({{-1000, 2.5}, {0, -3.0}, {255, 4.0}, {65535, 7.0}}),
+        tableOf({{0, 1.0}, {300, 2.0}, {100, 3.0}, {-5, 5.0}}),
+    };
+    const uint32_t codes[] = {ScalarValue::kEmpty, ScalarValue::kU8,   ScalarValue::kU16,     ScalarValue::kU32,
+                              ScalarValue::kU64,   ScalarValue::kS16,  ScalarValue::kS32,     ScalarValue::kS64,
+                              ScalarValue::kBool,  ScalarValue::kFloat, ScalarValue::kDouble, ScalarValue::kComCode16};
+    const std::vector<uint64_t> words = testWords(300);
+    std::vector<ScalarValue> samples;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint32_t code = codes[i % std::size(codes)];
+        uint64_t payload = words[i] >> (i % 40);
+        if (code == ScalarValue::kFloat)
+            payload = floatBits(float(int64_t(words[i]) >> (i % 50)));
+        else if (code == ScalarValue::kDouble)
+            payload = doubleBits(double(int64_t(words[i])) / double(1 + i));
+        samples.push_back(ScalarValue(payload, code));
+    }
+    for (size_t c = 0; c < std::size(conversions); ++c) {
+        for (size_t t = 0; t < std::size(tables); ++t) {
+            const uint16_t tabled = tables[t].breakpoints().empty() ? 0 : LogSensorInfo::kLookupTable;
+            LogSensorInfo info = sensor(false, 10, 0, tabled);
+            info.conversion = conversions[c];
+            info.table = tables[t];
+            RawSampleBlock block;
+            block.rawBits = 64;
+            block.count = samples.size();
+            block.values.resize(samples.size());
+            for (size_t i = 0; i < samples.size(); ++i)
+                block.values[i].set(samples[i]);
+            info.decodeBlockInPlace(block);
+            for (size_t i = 0; i < samples.size(); ++i) {
+                ScalarValue expected = samples[i];
+                if (!conversions[c].isIdentity())
+                    expected = conversions[c].evaluate(expected);
+                if (!tables[t].breakpoints().empty())
+                    expected = tables[t].lookup(expected);
+                expectSameSample(block.values[i], FlaggedSample::from(expected).value(),
+                                 "conversion " + std::to_string(c) + ", table " + std::to_string(t) + ", sample " +
+                                     std::to_string(i));
+            }
+        }
     }
 }
 

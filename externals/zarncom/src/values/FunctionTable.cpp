@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include <opalite5/Identifiers.h>
 
@@ -77,6 +78,51 @@ ScalarValue FunctionTable::lookup(const ScalarValue& raw) const noexcept
             return between(i, raw);
     }
     return outside(breakpoints_.back().real);
+}
+
+FunctionTable::DoubleSearch FunctionTable::prepareDoubleSearch() const
+{
+    DoubleSearch search;
+    if (breakpoints_.empty())
+        return search;
+    for (const Breakpoint& point : breakpoints_) {
+        if ((point.raw.code() & ScalarValue::kComCodeBit) != 0 || std::isnan(point.raw.toDouble()))
+            return search;
+    }
+    search.first = breakpoints_.front().raw.toDouble();
+    search.falling = breakpoints_.back().raw.lessThan(breakpoints_.front().raw);
+    search.bounds.reserve(breakpoints_.size() - 1);
+    for (size_t i = 1; i < breakpoints_.size(); ++i) {
+        const double at = breakpoints_[i].raw.toDouble();
+        if (search.bounds.empty())
+            search.bounds.push_back(at);
+        else
+            search.bounds.push_back(search.falling ? std::min(search.bounds.back(), at)
+                                                   : std::max(search.bounds.back(), at));
+    }
+    search.usable = true;
+    return search;
+}
+
+ScalarValue FunctionTable::lookup(const ScalarValue& raw, const DoubleSearch& search) const noexcept
+{
+    if (!search.usable || raw.code() != ScalarValue::kDouble || breakpoints_.size() != search.bounds.size() + 1)
+        return lookup(raw);
+    const double x = raw.toDouble();
+    if (x == search.first)
+        return breakpoints_.front().real;
+    // No comparison with NaN holds: the linear search ends past the last breakpoint.
+    if (std::isnan(x))
+        return outside(breakpoints_.back().real);
+    if (search.falling ? x > search.first : x < search.first)
+        return outside(breakpoints_.front().real);
+    const auto& bounds = search.bounds;
+    const auto found = search.falling
+                           ? std::partition_point(bounds.begin(), bounds.end(), [x](double at) { return at > x; })
+                           : std::partition_point(bounds.begin(), bounds.end(), [x](double at) { return at < x; });
+    if (found == bounds.end())
+        return outside(breakpoints_.back().real);
+    return between(size_t(found - bounds.begin()) + 1, raw);
 }
 
 ScalarValue FunctionTable::map(const ScalarValue& real) const noexcept

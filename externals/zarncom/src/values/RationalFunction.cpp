@@ -2,6 +2,7 @@
 
 #include "zarncom/values/RationalFunction.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace zarncom {
@@ -71,6 +72,15 @@ ScalarValue RationalFunction::evaluate(const ScalarValue& x) const noexcept
     if (denominator.equals(ScalarValue::fromSigned(1, ScalarValue::kS32)))
         return numerator;
     return numerator / denominator;
+}
+
+bool RationalFunction::doubleCoefficients(Doubles& out) const noexcept
+{
+    for (const ScalarValue* coefficient : {&a, &b, &c, &d})
+        if (coefficient->code() != ScalarValue::kDouble)
+            return false;
+    out = {a.toDouble(), b.toDouble(), c.toDouble(), d.toDouble()};
+    return true;
 }
 
 } // namespace zarncom

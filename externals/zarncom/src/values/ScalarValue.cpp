@@ -88,19 +88,7 @@ float narrowFloat(double value)
     return static_cast<float>(value);
 }
 
-double asDouble(const SV& v)
-{
-    switch (v.code()) {
-    case SV::kDouble:
-        return doubleOf(v.payload());
-    case SV::kFloat:
-        return floatOf(v.payload());
-    default:
-        if (SV::isSignedInteger(v.code()))
-            return static_cast<double>(static_cast<int64_t>(v.payload()));
-        return static_cast<double>(v.payload());
-    }
-}
+double asDouble(const SV& v) { return v.toDouble(); }
 
 float asFloat(const SV& v)
 {
@@ -386,8 +374,6 @@ bool ScalarValue::isInvalid() const noexcept
         return std::isnan(doubleOf(payload_));
     return false;
 }
-
-double ScalarValue::toDouble() const noexcept { return asDouble(*this); }
 
 // --- arithmetic ---
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,112 @@ TEST(FunctionTableTest, LegacyCountBeyondTheFileIsAReadFailure)
         EXPECT_THROW(file.read([&](ZinArchive& a) { FunctionTable::readLegacy(a); }),
                      zarn::ArchiveReadFailException);
     }
+}
+
+} // namespace function_table_test
+
+namespace function_table_test {
+
+SV u64(uint64_t v) { return SV(v, SV::kU64); }
+SV s64(int64_t v) { return SV::fromSigned(v, SV::kS64); }
+
+struct SearchTable {
+    const char* what;
+    std::vector<Breakpoint> points;
+    bool interpolate = true;
+    zarn::String errorText;
+    SV errorValue;
+    bool usable = true;
+};
+
+SearchTable searchTable(const char* what, std::vector<Breakpoint> points, bool interpolate = true,
+                        zarn::String errorText = {}, SV errorValue = {}, bool usable = true)
+{
+    return {what, std::move(points), interpolate, std::move(errorText), errorValue, usable};
+}
+
+std::vector<SearchTable> searchTables()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {
+        searchTable("rising", {{s32(-100), d(1.0)}, {s32(0), d(5.0)}, {s32(50), d(-2.0)}, {s32(1000), d(9.5)}}),
+        searchTable("rising, stepping", {{s32(-100), d(1.0)}, {s32(0), d(5.0)}, {s32(50), d(-2.0)}}, false),
+        searchTable("rising, error text", {{s32(-100), d(1.0)}, {s32(0), d(5.0)}, {s32(50), d(-2.0)}}, true, u"off"),
+        searchTable("rising, error value", {{s32(-100), d(1.0)}, {s32(50), d(-2.0)}}, true, {}, d(-99.0)),
+        searchTable("falling", {{s32(1000), d(1.0)}, {s32(10), d(3.0)}, {s32(0), d(4.0)}, {s32(-7), d(8.0)}}),
+        searchTable("up and down", {{s32(0), d(1.0)}, {s32(100), d(2.0)}, {s32(20), d(3.0)}, {s32(300), d(4.0)},
+                     {s32(-50), d(5.0)}}),
+        searchTable("down and up", {{s32(0), d(1.0)}, {s32(-100), d(2.0)}, {s32(-20), d(3.0)}, {s32(-300), d(4.0)},
+                     {s32(50), d(5.0)}}),
+        searchTable("a peak before a dip", {{s32(0), d(1.0)}, {s32(10), d(2.0)}, {s32(5), d(3.0)}, {s32(6), d(4.0)},
+                    {s32(7), d(5.0)}, {s32(8), d(6.0)}, {s32(20), d(7.0)}}),
+        searchTable("a trough before a rise", {{s32(0), d(1.0)}, {s32(-10), d(2.0)}, {s32(-5), d(3.0)},
+                    {s32(-6), d(4.0)}, {s32(-7), d(5.0)}, {s32(-8), d(6.0)}, {s32(-20), d(7.0)}}),
+        searchTable("repeated raws", {{s32(0), d(1.0)}, {s32(10), d(2.0)}, {s32(10), d(3.0)}, {s32(20), d(4.0)}}),
+        searchTable("one breakpoint", {{s32(5), d(2.0)}}),
+        searchTable("wide integers", {{u64(0), s64(-5)}, {u64(uint64_t(1) << 60), s64(int64_t(1) << 61)},
+                    {u64(~uint64_t(0)), s64(7)}}),
+        searchTable("past 2^53", {{s64((int64_t(1) << 53) - 1), d(0.0)}, {s64((int64_t(1) << 53) + 1), d(1.0)},
+                    {s64((int64_t(1) << 53) + 3), d(2.0)}}),
+        searchTable("mixed kinds",
+                    {{SV::fromFloat(-1.5f), d(0.0)}, {s32(2), SV::fromFloat(3.0f)}, {d(2.25), d(4.0)},
+                     {SV(200, SV::kU8), s32(7)}}),
+        searchTable("huge reals", {{d(0.0), d(1e300)}, {d(1.0), d(-1e300)}, {d(2.0), d(1e30)}}),
+        searchTable("communication code raw", {{s32(0), d(1.0)}, {SV(0x1234, SV::kComCode16), d(2.0)}}, true, {}, {},
+                    false),
+        searchTable("NaN raw", {{s32(0), d(1.0)}, {d(nan), d(2.0)}, {s32(10), d(3.0)}}, true, {}, {}, false),
+        searchTable("no breakpoints", {}, true, {}, {}, false),
+    };
+}
+
+std::vector<SV> searchInputs(const std::vector<Breakpoint>& points)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<SV> out = {d(0.0), d(-0.0), d(inf), d(-inf), SV::nan(), d(1e300), d(-1e300), s32(10), s32(-1),
+                           u64(~uint64_t(0)), SV::fromFloat(2.0f), SV(), SV(0x1234, SV::kComCode16)};
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double at = points[i].raw.toDouble();
+        for (double x : {at, std::nextafter(at, inf), std::nextafter(at, -inf), at + 1.0, at - 1.0, at * 2.0})
+            out.push_back(d(x));
+        out.push_back(points[i].raw);
+        if (i + 1 < points.size()) {
+            const double next = points[i + 1].raw.toDouble();
+            for (int k = 1; k < 8; ++k)
+                out.push_back(d(at + (next - at) * k / 8.0));
+        }
+    }
+    uint64_t state = 0x13198A2E03707344ull;
+    for (int i = 0; i < 500; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        out.push_back(d(double(int64_t(state)) / double(int64_t(1) << (i % 63))));
+    }
+    return out;
+}
+
+// The prepared search must give lookup's own result, code and payload, for
+// every raw, in and out of the table, of whatever kind.
+TEST(FunctionTableTest, DoubleSearchGivesWhatLookupGives)
+{
+    for (const SearchTable& c : searchTables()) {
+        FunctionTable t = table(c.points);
+        t.setInterpolate(c.interpolate);
+        t.setErrorText(c.errorText);
+        t.setErrorValue(c.errorValue);
+        t.updateEnds();
+        const FunctionTable::DoubleSearch search = t.prepareDoubleSearch();
+        EXPECT_EQ(search.usable, c.usable) << c.what;
+        for (const SV& input : searchInputs(c.points))
+            expectSame(t.lookup(input, search), t.lookup(input), std::string(c.what) + " at " + shown(input));
+    }
+}
+
+// A search prepared for other breakpoints is not used.
+TEST(FunctionTableTest, DoubleSearchOfAnotherTableIsIgnored)
+{
+    FunctionTable t = table({{s32(0), d(1.0)}, {s32(10), d(2.0)}});
+    const FunctionTable::DoubleSearch search = t.prepareDoubleSearch();
+    t.breakpoints().push_back({s32(20), d(3.0)});
+    expectSame(t.lookup(d(15.0), search), t.lookup(d(15.0)));
 }
 
 } // namespace function_table_test

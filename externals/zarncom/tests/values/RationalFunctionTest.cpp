@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -130,4 +131,114 @@ TEST(RationalFunctionTest, EvaluateKeepsTypesAndGivesInfinityForZeroDenominators
 
     EXPECT_DOUBLE_EQ(RationalFunction::makeReciprocal(rfDouble(10), rfDouble(2)).evaluate(rfInt(3)).toDouble(), 2.0);
     EXPECT_DOUBLE_EQ(doubles(1, 0, 2, 1).evaluate(rfDouble(1)).toDouble(), 1.0 / 3.0);
+}
+
+namespace {
+
+// Arguments of every kind, with the ones where doubles round or overflow.
+std::vector<ScalarValue> everyKindOfArgument()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<ScalarValue> out = {
+        ScalarValue(),
+        ScalarValue(0, ScalarValue::kU8),
+        ScalarValue(0xFF, ScalarValue::kU8),
+        ScalarValue(0xFFFF, ScalarValue::kU16),
+        ScalarValue(0xFFFFFF, ScalarValue::kU24),
+        ScalarValue(0xFFFFFFFF, ScalarValue::kU32),
+        ScalarValue(~uint64_t(0), ScalarValue::kU64),
+        ScalarValue((uint64_t(1) << 53) + 1, ScalarValue::kU64),
+        ScalarValue::fromSigned(-(int64_t(1) << 53) - 1, ScalarValue::kS64),
+        ScalarValue::fromSigned(std::numeric_limits<int64_t>::min(), ScalarValue::kS64),
+        ScalarValue::fromSigned(std::numeric_limits<int64_t>::max(), ScalarValue::kS64),
+        ScalarValue::fromSigned(-1, ScalarValue::kS8),
+        ScalarValue::fromSigned(-2, ScalarValue::kS16),
+        ScalarValue::fromSigned(-8388608, ScalarValue::kS24),
+        ScalarValue::fromSigned(-5, ScalarValue::kS32),
+        ScalarValue(1, ScalarValue::kBool),
+        ScalarValue(0x1234, ScalarValue::kComCode16),
+        ScalarValue(0x123456, ScalarValue::kComCode24),
+        ScalarValue::fromFloat(-2.5f),
+        ScalarValue::fromFloat(std::numeric_limits<float>::quiet_NaN()),
+        ScalarValue::fromDouble(-0.0),
+        ScalarValue::fromDouble(inf),
+        ScalarValue::fromDouble(-inf),
+        ScalarValue::nan(),
+        ScalarValue::fromDouble(1e308),
+        ScalarValue::fromDouble(4.9e-324),
+    };
+    uint64_t state = 0x243F6A8885A308D3ull;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const uint64_t word = state ^ (state >> 31);
+        const uint32_t codes[] = {ScalarValue::kU16, ScalarValue::kS32, ScalarValue::kU64, ScalarValue::kS64};
+        out.push_back(ScalarValue(word >> (i % 64), codes[i % 4]));
+        out.push_back(ScalarValue::fromDouble(double(int64_t(word)) / double(1 + (i % 97))));
+    }
+    return out;
+}
+
+} // namespace
+
+// The double form must give evaluate's payload and code bit for bit, whatever
+// the argument: the block decoders take it instead of evaluate.
+TEST(RationalFunctionTest, DoubleCoefficientsEvaluateAsEvaluateDoes)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const RationalFunction functions[] = {
+        RationalFunction::identity(),
+        doubles(0.5, 10.0, 0.0, 1.0),
+        doubles(-3.25, 1e15, 0.0, 1.0),
+        doubles(0.1, 0.2, 0.0, 1.0),
+        doubles(1.0, 0.0, 1.0, 0.0),
+        doubles(0.0, 7.0, 1.0, 5.0),
+        doubles(2.0, -1.0, -1.0, 3.0),
+        doubles(1.0, 1.0, 1e-300, 1.0),
+        doubles(1.0, 0.0, 0.0, 0.0),
+        doubles(1.0, 0.0, 0.0, -0.0),
+        doubles(inf, 0.0, 0.0, 1.0),
+        doubles(std::nan(""), 0.0, 0.0, 1.0),
+        doubles(1.0, 0.0, 0.0, std::nan("")),
+        doubles(3.0, 2.0, 0.5, 0.5),
+    };
+    const std::vector<ScalarValue> arguments = everyKindOfArgument();
+    for (const RationalFunction& f : functions) {
+        RationalFunction::Doubles fast{};
+        ASSERT_TRUE(f.doubleCoefficients(fast));
+        for (const ScalarValue& x : arguments) {
+            const ScalarValue expected = f.evaluate(x);
+            const std::string what = std::to_string(f.a.toDouble()) + " " + std::to_string(f.b.toDouble()) + " " +
+                                     std::to_string(f.c.toDouble()) + " " + std::to_string(f.d.toDouble()) +
+                                     " of code " + std::to_string(x.code()) + " payload " +
+                                     std::to_string(x.payload());
+            EXPECT_EQ(expected.code(), ScalarValue::kDouble) << what;
+            EXPECT_EQ(std::bit_cast<uint64_t>(fast.evaluate(x.toDouble())), expected.payload()) << what;
+        }
+    }
+}
+
+TEST(RationalFunctionTest, DoubleCoefficientsOnlyWhenAllFourAreDoubles)
+{
+    struct Case {
+        const char* what;
+        RationalFunction f;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"all doubles", doubles(1.5, 2.5, 0.0, 1.0), true},
+        {"integer gain", {rfInt(2), rfDouble(0.0), rfDouble(0.0), rfDouble(1.0)}, false},
+        {"float offset", {rfDouble(1.0), ScalarValue::fromFloat(1.0f), rfDouble(0.0), rfDouble(1.0)}, false},
+        {"integer c", {rfDouble(1.0), rfDouble(0.0), rfInt(0), rfDouble(1.0)}, false},
+        {"empty d", {rfDouble(1.0), rfDouble(0.0), rfDouble(0.0), ScalarValue()}, false},
+    };
+    for (const Case& c : cases) {
+        RationalFunction::Doubles out{9.0, 9.0, 9.0, 9.0};
+        EXPECT_EQ(c.f.doubleCoefficients(out), c.expected) << c.what;
+        if (c.expected) {
+            EXPECT_EQ(out.a, c.f.a.toDouble()) << c.what;
+            EXPECT_EQ(out.d, c.f.d.toDouble()) << c.what;
+        } else {
+            EXPECT_EQ(out.a, 9.0) << c.what;
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include "qmr/channels/BitOperation.h"
+#include "qmr/channels/RawSampleLayout.h"
 #include "zarncom/values/ScalarValue.h"
 
 namespace qmr {
@@ -28,7 +29,18 @@ public:
     // An identity operation is not kept; an empty one marks the map.
     void addOperation(const BitOperation& operation);
 
-    uint64_t apply(uint64_t word) const noexcept;
+    // Inline: every raw sample of a block goes through it.
+    uint64_t apply(uint64_t word) const noexcept
+    {
+        for (const BitOperation& operation : operations)
+            word = operation.apply(word);
+        return word;
+    }
+    // Whether finish returns every value as it is, so that a block may skip it.
+    bool finishKeepsValues() const noexcept
+    {
+        return valueKind != RawSampleLayout::kSigned && valueKind != RawSampleLayout::kFloating;
+    }
     // The value of an extracted word (payload, storage code) by valueKind:
     // floating by bitWidth (32 float, 64 double, 16 half widened to float,
     // else NaN), signed marks a plain integer code as signed.

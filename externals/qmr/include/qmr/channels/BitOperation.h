@@ -11,6 +11,8 @@ struct RawSampleLayout;
 
 struct BitOperation {
     static constexpr uint64_t kIdentityLanes = 0x0706050403020100ull;
+    // The eight bytes in reverse order, as a big-endian word is read.
+    static constexpr uint64_t kReversedLanes = 0x0001020304050607ull;
 
     // Lane i (from the low byte) names the input byte that output byte i
     // takes; a lane outside 0 to 7 gives a zero byte.
@@ -27,10 +29,25 @@ struct BitOperation {
     // layout's own sampleBytes. Any layout gives a step: shifts act modulo 64.
     static BitOperation fromLayout(const RawSampleLayout& layout, int32_t inputWidth = 0);
 
-    uint64_t apply(uint64_t word) const noexcept;
+    // Inline, since every raw sample goes through it; the two usual lane
+    // maps, stored order and a full reversal, skip the lane loop.
+    uint64_t apply(uint64_t word) const noexcept
+    {
+        uint64_t v = byteLaneMap == kIdentityLanes  ? word
+                     : byteLaneMap == kReversedLanes ? __builtin_bswap64(word)
+                                                     : shuffleLanes(word);
+        v &= mask;
+        v <<= (shiftLeft & 63);
+        v >>= (shiftRight & 63);
+        return v | (uint64_t(0) - (v & signBit));
+    }
     bool isIdentity() const noexcept;
 
     friend bool operator==(const BitOperation&, const BitOperation&) = default;
+
+private:
+    // The word's bytes moved by byteLaneMap, one lane at a time.
+    uint64_t shuffleLanes(uint64_t word) const noexcept;
 };
 
 } // namespace qmr

@@ -35,6 +35,11 @@ public:
     // record of rawStride bytes, at most a word of them and only inside the record.
     void decodeRecordFields() noexcept;
 
+    // The payloads fetchRaw gives for the count indices from first on, into
+    // out, without a call per sample; false, out untouched, when fetchRaw is
+    // not the storage type's own reader.
+    bool readPayloads(uint64_t first, uint64_t count, uint64_t* out) const noexcept;
+
     // The empty value when the block has no reader.
     zarncom::ScalarValue& readOne(zarncom::ScalarValue& out, uint64_t index) const noexcept;
 

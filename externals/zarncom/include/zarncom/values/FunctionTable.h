@@ -36,6 +36,22 @@ public:
     // makes the result empty, else the error value is the result, else the
     // nearer end's real (highReal for an empty table).
     ScalarValue lookup(const ScalarValue& raw) const noexcept;
+
+    // The breakpoints' raws as doubles, prepared once for many lookups of
+    // double raws, which lookup compares as these doubles: bounds holds the
+    // running maximum of raws 1 to n-1 (minimum for a falling table), so that
+    // halving it finds the breakpoint the linear search finds, in any order.
+    struct DoubleSearch {
+        std::vector<double> bounds;
+        double first = 0.0;
+        bool falling = false;
+        // False when some comparison would not be one of doubles: no
+        // breakpoints, a communication-code raw, or a NaN raw.
+        bool usable = false;
+    };
+    DoubleSearch prepareDoubleSearch() const;
+    // lookup(raw) exactly; a double raw is searched by halves when search is usable.
+    ScalarValue lookup(const ScalarValue& raw, const DoubleSearch& search) const noexcept;
     // Real to raw; outside the reals the nearer end's raw.
     ScalarValue map(const ScalarValue& real) const noexcept;
     ScalarValue realMinimum() const noexcept;

@@ -4,6 +4,8 @@
 // form a + b / x (c = 1, d = 0) and their compositions. All arithmetic is
 // ScalarValue's, with its type promotion.
 
+#include <limits>
+
 #include <opalite5/op5.h>
 
 #include "zarncom/values/ScalarValue.h"
@@ -18,6 +20,28 @@ struct LinearScale {
 
 class RationalFunction {
 public:
+    // The coefficients when all four are doubles: evaluate's arithmetic is then
+    // double arithmetic in this order whatever the argument, so that a block
+    // of samples can skip the ScalarValue steps.
+    struct Doubles {
+        double a;
+        double b;
+        double c;
+        double d;
+
+        // evaluate's payload for an argument whose toDouble() is x; its code is kDouble.
+        double evaluate(double x) const noexcept
+        {
+            const double denominator = c * x + d;
+            if (denominator == 0.0)
+                return std::numeric_limits<double>::infinity();
+            const double numerator = a * x + b;
+            if (denominator == 1.0)
+                return numerator;
+            return numerator / denominator;
+        }
+    };
+
     ScalarValue a = ScalarValue::fromDouble(1.0);
     ScalarValue b = ScalarValue::fromDouble(0.0);
     ScalarValue c = ScalarValue::fromDouble(0.0);
@@ -47,6 +71,8 @@ public:
     RationalFunction inverse() const noexcept;
     // A zero denominator gives the double +infinity.
     ScalarValue evaluate(const ScalarValue& x) const noexcept;
+    // The coefficients as doubles; false, out untouched, when one is not a double.
+    bool doubleCoefficients(Doubles& out) const noexcept;
     ScalarValue evaluateInverse(const ScalarValue& x) const noexcept { return inverse().evaluate(x); }
 
     // The four coefficients as doubles in a store item; absent ones read as

@@ -7,6 +7,7 @@
 // element by element, so it stays a plain record and nothing here throws
 // (the ZIN records aside, whose archive reports its own read failures).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -98,8 +99,18 @@ public:
     bool isInvalid() const noexcept;
     bool isFloating() const noexcept { return isFloating(code_); }
     bool isSigned() const noexcept { return isSignedInteger(code_); }
-    // The value as a double, integers by their signedness.
-    double toDouble() const noexcept;
+    // The value as a double, integers by their signedness. Inline, since the
+    // value pipelines take it of every sample.
+    double toDouble() const noexcept
+    {
+        if (code_ == kDouble)
+            return std::bit_cast<double>(payload_);
+        if (code_ == kFloat)
+            return std::bit_cast<float>(static_cast<uint32_t>(payload_));
+        if (isSignedInteger(code_))
+            return static_cast<double>(static_cast<int64_t>(payload_));
+        return static_cast<double>(payload_);
+    }
 
     // --- arithmetic: a floating operand makes the result floating (double
     // wins), among integers the left operand's code is kept and the payload
