@@ -185,11 +185,6 @@ double walk(const qmr::MathProgram& program, const Inputs& in)
     return stack.back();
 }
 
-bool close(double a, double b)
-{
-    return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
-}
-
 // Every script read on both sides gives the same value at several inputs.
 void checkValues()
 {
@@ -217,8 +212,9 @@ void checkValues()
                                               e.GetMsg());
             }
             const double ours = walk(program, in);
-            vantic::bench::require(close(ours, peer), std::string("values differ for ") + kScripts[s].ours + ": " +
-                                                          std::to_string(ours) + " against " + std::to_string(peer));
+            vantic::bench::require(vantic::bench::nearlyEqual(ours, peer),
+                                   std::string("values differ for ") + kScripts[s].ours + ": " +
+                                       std::to_string(ours) + " against " + std::to_string(peer));
         }
     }
     checked = true;

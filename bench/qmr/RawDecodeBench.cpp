@@ -305,11 +305,6 @@ NumPyPeer& numpyPeer()
     return peer;
 }
 
-bool closeEnough(double a, double b)
-{
-    return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
-}
-
 // Every sample of ours against NumPy's, once per layout.
 void requireSameValues(Layout layout)
 {
@@ -338,7 +333,7 @@ void requireSameValues(Layout layout)
             const double mine = value.toDouble();
             const double peer = theirs[first + i];
             // The message only for a mismatch: building it for every sample would swamp the check.
-            if (value.code() == ScalarValue::kEmpty || !(exact ? mine == peer : closeEnough(mine, peer)))
+            if (value.code() == ScalarValue::kEmpty || !(exact ? mine == peer : vantic::bench::nearlyEqual(mine, peer)))
                 require(false, std::string(layoutName(layout)) + " sample " + std::to_string(first + i) +
                                    " decodes to " + numberText(mine) + " here, " + numberText(peer) +
                                    " through NumPy");

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <stdexcept>
@@ -49,6 +51,13 @@ inline void require(bool ok, const std::string& what)
 {
     if (!ok)
         throw Mismatch(what);
+}
+
+// Two computed reals that agree to within a relative tolerance (equal ones,
+// infinities included, always do).
+inline bool nearlyEqual(double a, double b, double relative = 1e-12)
+{
+    return a == b || std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b));
 }
 
 // What a ratio compares: the main thread's CPU time, or the wall-clock time

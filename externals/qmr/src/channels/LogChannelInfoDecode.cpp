@@ -1,5 +1,4 @@
-// The definition's decoding through the sensors of its source chain; apart
-// from the rest, since only the sample readers need the sensor decoders.
+// The definition's decoding through the sensors of its source chain.
 
 #include <bit>
 #include <cmath>
