@@ -152,7 +152,7 @@ vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
 vantic_library(opalite FOLDER opalite)
 
 # The maths language: its headless core by concern, then the unit selector.
-vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar channels program units)
+vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar channels limits program sources units)
 vantic_library(qmr_testing FOLDER externals/qmr/testing INCLUDE qmr/testing TESTS "" TESTING)
 
 # The setup document.

@@ -26,8 +26,17 @@ using Flag = ChannelSettings::Flag;
 
 class TestChannel : public LogChannel {
 public:
-    using LogChannel::LogChannel;
+    explicit TestChannel(LogChannelInfo::Ptr info) : LogChannel(std::move(info), nullptr) {}
     ~TestChannel() override = default;
+
+    uint64_t readBlock(RawSampleBlock&, uint64_t&) override { return 0; }
+    bool indexAtTime(int64_t, uint64_t&) override { return false; }
+    int64_t timeAt(uint64_t) override { return 0; }
+    bool hasData() override { return false; }
+    bool dependsOn(LogChannel&) override { return false; }
+    int64_t duration() override { return 0; }
+    bool storedLimits(double&, double&) override { return false; }
+    bool isCalculated() override { return false; }
 };
 
 // A chain: each definition's source is the next one.

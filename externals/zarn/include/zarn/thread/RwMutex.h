@@ -63,6 +63,10 @@ public:
         RwMutex* mutex_;
     };
 
+    // The thread holding the write lock (currentThreadId's form), 0 when none.
+    // Any thread may ask: lock-order checks refuse to nest inside a writer.
+    uint32_t writerThread() const noexcept { return writerThread_.load(std::memory_order_acquire); }
+
     // The identifier the holder table and the exception use: the kernel thread id.
     static uint32_t currentThreadId();
 
