@@ -1,0 +1,260 @@
+#pragma once
+// qmr::LogDataSource: the abstract reader behind one log file. Each file kind
+// opens and reads its file; the base owns what all kinds share: the channel
+// state, the reader-writer lock, the switches the log file sets, and the
+// relay of channel notifications to the host.
+//
+// The channel state is published copy-on-write: a change copies the current
+// state under the write lock, fills the copy and exchanges it in; readers take
+// a counted snapshot and hold no lock of the source's.
+//
+// Lock order: a channel's lock before this source's lock. A channel lock
+// refuses a thread holding the write lock, so calls into channels are made on
+// a snapshot after the write lock is released.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "qmr/channels/LogChannel.h"
+#include "qmr/channels/LogChannelSource.h"
+#include "qmr/grammar/MathInfo.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+#include "zarn/text/DateTime.h"
+#include "zarn/thread/RwMutex.h"
+#include "zarn/units/UnitSystem.h"
+
+namespace qmr {
+
+class LogDataSourceHost;
+class LoggerSetup;
+class RawSampleBlock;
+class SetupAclInterface;
+namespace stf {
+class File;
+}
+
+// What fileInfo reports; the callers preset it as below.
+struct LogDataInfo {
+    uint64_t channelCount = 0;
+    uint64_t mathsCount = 0;
+    // Nanoseconds.
+    int64_t duration = 0;
+    uint8_t lapBeaconCode = 255;
+    uint8_t flag = 1;
+};
+
+class LogDataSource : public zarn::thread::RCObjectBase, public LogChannelSource {
+public:
+    using Ptr = zarn::RCPtr<LogDataSource>;
+    class ChannelsStateImpl;
+    using StatePtr = zarn::RCPtr<ChannelsStateImpl>;
+    using WriteLock = zarn::RwMutex::WriteLock;
+
+    // A subset of the channels to write to a new file.
+    struct ExportRequest {
+        std::vector<zarn::String> channels;
+        int64_t start = 0;
+        int64_t end = 0;
+        zarn::String path;
+        zarn::String text1;
+        zarn::String text2;
+    };
+    // Called with its user value and the fraction done, 0 to 1.
+    struct ExportProgress {
+        void* user = nullptr;
+        void (*function)(void* user, double fraction) = nullptr;
+    };
+
+    // host may be null: host calls are then skipped.
+    explicit LogDataSource(LogDataSourceHost* host);
+    ~LogDataSource() override = 0;
+    LogDataSource(const LogDataSource&) = delete;
+    LogDataSource& operator=(const LogDataSource&) = delete;
+
+    // --- the kind's operations, in table order ---
+    // Whether the data is read from disk on demand rather than held in memory.
+    virtual bool isStreamed() = 0;
+    virtual void getComment(zarn::String& text) = 0;
+    // The notes document as XML; empty when the kind has none.
+    virtual void getNotesText(zarn::String& text) = 0;
+    virtual void setComment(const zarn::String& text) = 0;
+    virtual void setNotesText(const zarn::String& text) = 0;
+    virtual void setLoggerVersion(const zarn::String& text) = 0;
+    virtual void setLoggerSerial(const zarn::String& text) = 0;
+    virtual bool save(zarn::String* error, const zarn::String& path) = 0;
+    virtual void addMathChannel(const LogChannelInfo::Ptr& definition) = 0;
+    // For the data channels, by their stored channel index.
+    virtual uint64_t readSamples(uint64_t channelIndex, RawSampleBlock& block, uint64_t& nextIndex) = 0;
+    virtual bool indexAtTime(uint64_t channelIndex, int64_t time, uint64_t& index) = 0;
+    virtual void timeAt(int64_t& time, uint64_t channelIndex, uint64_t sampleIndex) = 0;
+    virtual bool storedLimits(LogChannel& channel, double& minimum, double& maximum) = 0;
+    virtual void duration(int64_t& time, LogChannel& channel) = 0;
+    // Each channel of the state is asked dependsOn, then the host is told.
+    void channelReset(LogChannel& channel) override;
+    void channelDefinitionChanged(LogChannel& channel) override;
+    void channelLimitsChanged(LogChannel& channel, uint64_t first, uint64_t second) override;
+    void channelDataChanged(LogChannel& channel, uint64_t first, uint64_t second) override;
+    void prioritiseLimits(LogChannel& channel) override;
+    virtual bool copySetupTo(stf::File& other) = 0;
+    virtual void loggerSetup(std::unique_ptr<LoggerSetup>& out) = 0;
+    // keepGoing may be cleared by another thread to stop the export.
+    virtual bool exportChannels(const ExportRequest& request, const ExportProgress& progress,
+                                std::atomic<uint8_t>& keepGoing) = 0;
+    // With its dot; the kind's default when the file has none.
+    virtual void fileExtension(zarn::String& text) = 0;
+    // Under the write lock: queueChannel.
+    void queueLimits(LogChannel& channel) override;
+    // Under the write lock: the channel's job leaves the limits queue.
+    void cancelLimits(LogChannel& channel) override;
+    // True when some channel of the name index has no scanned range yet
+    // (low not below high; a NaN bound counts as scanned).
+    virtual bool needsLimits();
+    // The date the notes give as logged; zero without one.
+    virtual void loggedDate(zarn::DateTime& out);
+    // loggedDate, else the notes' created date, else the file's time.
+    virtual void fileDate(zarn::DateTime& out);
+    virtual bool isEcuLog();
+    virtual bool hasEcuDefinition();
+    virtual bool checkEcuDefinition(int64_t first, int64_t second);
+    virtual bool isEcuLogFile();
+    // The first argument is not used by any kind.
+    virtual bool loadCalibration(int64_t value, zarn::String* error);
+    // save (error, target) unless the kind has its own.
+    virtual bool saveTo(const zarn::String& target, zarn::String* error);
+    // Null when the file carries no access control.
+    virtual SetupAclInterface* accessControl();
+
+protected:
+    // Reads the file and fills state; false with error written on failure.
+    virtual bool openImpl(const zarn::String& path, zarn::String* error, ChannelsStateImpl& state) = 0;
+    // Called with the write lock held.
+    virtual void closeImpl(const WriteLock& held) = 0;
+    virtual void fileInfo(LogDataInfo& info) = 0;
+    virtual void channelDefinition(LogChannelInfo::Ptr& out, uint64_t index) = 0;
+    virtual void mathsDefinition(LogChannelInfo::Ptr& out, uint64_t index) = 0;
+    // The activation changed; kinds may load or drop their data.
+    virtual void loadData(bool active);
+    // Called with the write lock held.
+    virtual void keepOnDiskChanged(bool keep, const WriteLock& held);
+
+public:
+    // --- common operations ---
+    // False when already open ("File is already open." in error when asked
+    // for) or when the kind fails; an exception of the kind passes on.
+    bool open(const zarn::String& path, zarn::String* error);
+    // Detaches and rebuilds every channel, closes the file, then updates the
+    // activation.
+    void close();
+    void setPassive(bool passive);
+    void setKeepOnDisk(bool keep);
+    // True when the code changed.
+    bool setLapBeacon(uint8_t code);
+    bool isActive() const noexcept { return active_.load(std::memory_order_acquire); }
+    // Preset as LogDataInfo says, then the kind's fileInfo.
+    void readInfo(LogDataInfo& info);
+    // Active when not passive and not released; loads or drops results and
+    // limits jobs when that changes.
+    void updateActivation();
+    // Asks every channel for its status and out-of-date state, unless the
+    // source is inactive and passive.
+    void prepareChannels();
+    void detachChannels();
+    // Hands the channel to the limits queue when open and active or not
+    // passive. Called with the write lock held.
+    void queueChannel(LogChannel& channel);
+    void queueAllChannels();
+    // The host's path; empty without a host.
+    zarn::String fileName() const override;
+    MathInfoRef mathInfo() const;
+    MathInfoRef cachedMathInfo() const;
+    void notifyChannelListChanged();
+    // The host's cached unit system, else a new default one.
+    std::shared_ptr<zarn::units::UnitSystem> unitSystem() const;
+    // The distance channel of the state; null while the state keeps none.
+    LogChannel::Ptr distanceChannel() const;
+
+    // The current channel state; never null.
+    StatePtr snapshot() const;
+    // The path of the last successful open.
+    zarn::String path() const;
+    bool isOpen() const;
+    bool isPassive() const;
+    bool keepOnDisk() const;
+    uint8_t lapBeacon() const;
+    bool isReleased() const noexcept { return released_.load(std::memory_order_acquire); }
+    // The release hook: detaches every channel and marks the source released.
+    void markReleased();
+
+    // --- LogChannelSource ---
+    const zarn::RwMutex& sourceLock() const noexcept override { return lock_; }
+    const zarn::units::UnitsModel* hostUnitsModel() const override;
+
+protected:
+    void onLastRelease() override;
+    // A copy of the current state to fill and publish.
+    StatePtr cloneState() const;
+    // Installs state; the previous one is released outside the exchange.
+    void publishState(StatePtr state);
+
+    zarn::RwMutex& lock() const noexcept { return lock_; }
+
+private:
+    // Called with the write lock held.
+    bool queueingAllowed() const noexcept;
+
+    LogDataSourceHost* const host_;
+    uint8_t lapBeaconCode_ = 0;
+    mutable zarn::RwMutex lock_;
+    bool passive_ = true;
+    bool keepOnDisk_ = true;
+    std::atomic<bool> active_{true};
+    bool open_ = false;
+    // Guards only the state pointer, so readers never wait for a writer.
+    mutable std::mutex stateMutex_;
+    StatePtr state_;
+    std::atomic<bool> released_{false};
+    // Keeps the units model handed to channels alive.
+    mutable std::mutex unitsMutex_;
+    mutable std::shared_ptr<zarn::units::UnitSystem> hostUnits_;
+    zarn::String path_;
+};
+
+// The channels of a source as one counted, copy-on-write value. The file
+// kinds fill a new state in openImpl: addChannel for each channel, then
+// rebuildIndex.
+class LogDataSource::ChannelsStateImpl : public zarn::thread::RCObjectBase {
+public:
+    ChannelsStateImpl();
+    // Shares the channels (each counted once more) and copies the rest.
+    ChannelsStateImpl(const ChannelsStateImpl& other);
+    ~ChannelsStateImpl() override;
+    ChannelsStateImpl& operator=(const ChannelsStateImpl&) = delete;
+
+    // The channels the file gave, in order.
+    void addChannel(LogChannel::Ptr channel);
+    // The all-channel list from the channels, then the name index: the first
+    // channel with a name keeps it; a later channel with the same identifier
+    // key replaces an earlier one.
+    void rebuildIndex();
+
+    const std::vector<LogChannel::Ptr>& allChannels() const noexcept { return all_; }
+    // Names and identifier keys; the pointers live as long as this state.
+    const std::map<zarn::String, LogChannel*>& nameIndex() const noexcept { return names_; }
+    // Exact, case-sensitive; a name or an identifier key.
+    LogChannel::Ptr findChannel(const zarn::String& name) const;
+
+    std::vector<MathSharedEntry> sharedEntries;
+    int32_t generation = 0;
+
+private:
+    std::vector<LogChannel::Ptr> channels_;
+    std::vector<LogChannel::Ptr> all_;
+    std::map<zarn::String, LogChannel*> names_;
+};
+
+} // namespace qmr

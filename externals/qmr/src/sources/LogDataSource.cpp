@@ -1,0 +1,366 @@
+#include "qmr/sources/LogDataSource.h"
+
+#include <utility>
+
+#include "qmr/limits/LimitsQueue.h"
+#include "qmr/sources/LogDataSourceHost.h"
+#include "zarn/base/Format.h"
+#include "zarn/os/Files.h"
+
+namespace qmr {
+
+LogDataSource::LogDataSource(LogDataSourceHost* host) : host_(host), state_(new ChannelsStateImpl) {}
+
+LogDataSource::~LogDataSource() = default;
+
+// --- channel state ---
+
+LogDataSource::StatePtr LogDataSource::snapshot() const
+{
+    std::lock_guard<std::mutex> guard(stateMutex_);
+    return state_;
+}
+
+LogDataSource::StatePtr LogDataSource::cloneState() const
+{
+    const StatePtr current = snapshot();
+    return StatePtr(new ChannelsStateImpl(*current));
+}
+
+void LogDataSource::publishState(StatePtr state)
+{
+    {
+        std::lock_guard<std::mutex> guard(stateMutex_);
+        std::swap(state_, state);
+    }
+    // state now holds the previous one: its channels may die here.
+}
+
+// --- open and close ---
+
+bool LogDataSource::open(const zarn::String& path, zarn::String* error)
+{
+    {
+        WriteLock held(lock_);
+        if (open_) {
+            if (error != nullptr)
+                *error = zarn::translate(u"File is already open.").str();
+            return false;
+        }
+        open_ = true;
+        StatePtr state;
+        bool opened = false;
+        try {
+            state = cloneState();
+            opened = openImpl(path, error, *state);
+        } catch (...) {
+            open_ = false;
+            throw;
+        }
+        if (!opened) {
+            open_ = false;
+            return false;
+        }
+        publishState(std::move(state));
+        path_ = path;
+    }
+    queueAllChannels();
+    return true;
+}
+
+void LogDataSource::close()
+{
+    StatePtr closed;
+    {
+        WriteLock held(lock_);
+        open_ = false;
+        StatePtr state = cloneState();
+        for (const LogChannel::Ptr& channel : state->allChannels())
+            channel->setDetached();
+        state->sharedEntries.clear();
+        publishState(std::move(state));
+        closeImpl(held);
+        closed = snapshot();
+    }
+    for (const LogChannel::Ptr& channel : closed->allChannels())
+        channel->rebuild();
+    updateActivation();
+}
+
+// --- switches ---
+
+void LogDataSource::setPassive(bool passive)
+{
+    WriteLock held(lock_);
+    passive_ = passive;
+}
+
+void LogDataSource::setKeepOnDisk(bool keep)
+{
+    WriteLock held(lock_);
+    keepOnDisk_ = keep;
+    keepOnDiskChanged(keep, held);
+}
+
+bool LogDataSource::setLapBeacon(uint8_t code)
+{
+    WriteLock held(lock_);
+    return std::exchange(lapBeaconCode_, code) != code;
+}
+
+void LogDataSource::readInfo(LogDataInfo& info)
+{
+    info = LogDataInfo{};
+    zarn::RwMutex::ReadLock held(lock_);
+    fileInfo(info);
+}
+
+zarn::String LogDataSource::path() const
+{
+    zarn::RwMutex::ReadLock held(lock_);
+    return path_;
+}
+
+bool LogDataSource::isOpen() const
+{
+    zarn::RwMutex::ReadLock held(lock_);
+    return open_;
+}
+
+bool LogDataSource::isPassive() const
+{
+    zarn::RwMutex::ReadLock held(lock_);
+    return passive_;
+}
+
+bool LogDataSource::keepOnDisk() const
+{
+    zarn::RwMutex::ReadLock held(lock_);
+    return keepOnDisk_;
+}
+
+uint8_t LogDataSource::lapBeacon() const
+{
+    zarn::RwMutex::ReadLock held(lock_);
+    return lapBeaconCode_;
+}
+
+// --- activation and channel preparation ---
+
+void LogDataSource::updateActivation()
+{
+    bool active = false;
+    StatePtr state;
+    {
+        WriteLock held(lock_);
+        const bool wanted = !passive_;
+        if (active_.load(std::memory_order_acquire) == wanted)
+            return;
+        active = wanted && !isReleased();
+        state = snapshot();
+        active_.exchange(active, std::memory_order_acq_rel);
+    }
+    loadData(active);
+    if (active) {
+        prepareChannels();
+        for (const LogChannel::Ptr& channel : state->allChannels())
+            queueLimits(*channel);
+    } else {
+        for (const LogChannel::Ptr& channel : state->allChannels()) {
+            cancelLimits(*channel);
+            channel->releaseResults();
+        }
+    }
+}
+
+void LogDataSource::prepareChannels()
+{
+    {
+        zarn::RwMutex::ReadLock held(lock_);
+        if (!isActive() && passive_)
+            return;
+    }
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& channel : state->allChannels())
+        channel->status();
+    for (const LogChannel::Ptr& channel : state->allChannels())
+        channel->isOutOfDate();
+    if (const LogChannel::Ptr distance = distanceChannel()) {
+        distance->requestLimitsFirst();
+        distance->calculateLimits();
+    }
+}
+
+LogChannel::Ptr LogDataSource::distanceChannel() const { return {}; }
+
+void LogDataSource::detachChannels()
+{
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& channel : state->allChannels())
+        channel->setDetached();
+}
+
+void LogDataSource::markReleased()
+{
+    detachChannels();
+    released_.store(true, std::memory_order_release);
+}
+
+void LogDataSource::onLastRelease() { markReleased(); }
+
+// --- limits ---
+
+bool LogDataSource::queueingAllowed() const noexcept
+{
+    return open_ && (isActive() || !passive_);
+}
+
+void LogDataSource::queueChannel(LogChannel& channel)
+{
+    if (queueingAllowed())
+        LimitsQueue::instance().enqueue(LogChannel::Ptr(&channel));
+}
+
+void LogDataSource::queueAllChannels()
+{
+    WriteLock held(lock_);
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& channel : state->allChannels())
+        queueChannel(*channel);
+}
+
+void LogDataSource::queueLimits(LogChannel& channel)
+{
+    WriteLock held(lock_);
+    queueChannel(channel);
+}
+
+void LogDataSource::cancelLimits(LogChannel& channel)
+{
+    WriteLock held(lock_);
+    LimitsQueue::instance().remove(LogChannel::Ptr(&channel));
+}
+
+void LogDataSource::prioritiseLimits(LogChannel& channel)
+{
+    const LogChannel::Ptr keep(&channel);
+    LimitsQueue::instance().moveToFront(keep);
+}
+
+bool LogDataSource::needsLimits()
+{
+    const StatePtr state = snapshot();
+    for (const auto& [name, channel] : state->nameIndex()) {
+        const LogChannelInfo::Ptr info = channel->getInfo();
+        // Comparisons with NaN are false: such a definition counts as scanned.
+        if (info && info->scannedRange.low >= info->scannedRange.high)
+            return true;
+    }
+    return false;
+}
+
+// --- relays ---
+
+void LogDataSource::channelReset(LogChannel& channel)
+{
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& dependant : state->allChannels())
+        dependant->dependsOn(channel);
+    if (host_ != nullptr)
+        host_->channelReset(channel);
+}
+
+void LogDataSource::channelDefinitionChanged(LogChannel& channel)
+{
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& dependant : state->allChannels())
+        dependant->dependsOn(channel);
+    if (host_ != nullptr)
+        host_->channelDefinitionChanged(channel);
+}
+
+void LogDataSource::channelLimitsChanged(LogChannel& channel, uint64_t first, uint64_t second)
+{
+    if (host_ != nullptr)
+        host_->channelLimitsChanged(channel, first, second);
+}
+
+void LogDataSource::channelDataChanged(LogChannel& channel, uint64_t first, uint64_t second)
+{
+    if (host_ != nullptr)
+        host_->channelDataChanged(channel, first, second);
+}
+
+// --- host ---
+
+zarn::String LogDataSource::fileName() const { return host_ != nullptr ? host_->getFilePath() : zarn::String(); }
+
+MathInfoRef LogDataSource::mathInfo() const
+{
+    MathInfoRef info;
+    if (host_ != nullptr)
+        host_->getMathInfo(info);
+    return info;
+}
+
+MathInfoRef LogDataSource::cachedMathInfo() const
+{
+    return host_ != nullptr ? host_->getCachedMathInfo() : MathInfoRef();
+}
+
+void LogDataSource::notifyChannelListChanged()
+{
+    if (host_ != nullptr)
+        host_->channelListChanged();
+}
+
+std::shared_ptr<zarn::units::UnitSystem> LogDataSource::unitSystem() const
+{
+    if (const MathInfoRef info = cachedMathInfo(); info && info->units)
+        return info->units;
+    return zarn::units::UnitSystem::create();
+}
+
+const zarn::units::UnitsModel* LogDataSource::hostUnitsModel() const
+{
+    const MathInfoRef info = cachedMathInfo();
+    if (!info || !info->units)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(unitsMutex_);
+    hostUnits_ = info->units;
+    return &hostUnits_->active();
+}
+
+// --- base behaviours of the kinds' operations ---
+
+void LogDataSource::loggedDate(zarn::DateTime& out) { out = zarn::DateTime{}; }
+
+void LogDataSource::fileDate(zarn::DateTime& out)
+{
+    loggedDate(out);
+    if (out != zarn::DateTime{})
+        return;
+    zarn::RwMutex::ReadLock held(lock_);
+    if (!path_.empty())
+        out = zarn::dateTimeFromFileTime(zarn::fileTimeOrZero(path_));
+}
+
+bool LogDataSource::isEcuLog() { return false; }
+
+bool LogDataSource::hasEcuDefinition() { return false; }
+
+bool LogDataSource::checkEcuDefinition(int64_t, int64_t) { return false; }
+
+bool LogDataSource::isEcuLogFile() { return false; }
+
+bool LogDataSource::loadCalibration(int64_t, zarn::String*) { return false; }
+
+bool LogDataSource::saveTo(const zarn::String& target, zarn::String* error) { return save(error, target); }
+
+SetupAclInterface* LogDataSource::accessControl() { return nullptr; }
+
+void LogDataSource::loadData(bool) {}
+
+void LogDataSource::keepOnDiskChanged(bool, const WriteLock&) {}
+
+} // namespace qmr

@@ -1,0 +1,82 @@
+#pragma once
+// qmr::testing::MemorySource: a data source kind over channels a test gives.
+// Its open fills the new state with them, or fails or throws as the test
+// set; it counts the calls the base makes of its kind operations.
+
+#include <cstdint>
+#include <vector>
+
+#include "qmr/sources/LogDataSource.h"
+
+namespace qmr::testing {
+
+class MemorySource : public LogDataSource {
+public:
+    enum class OpenOutcome { Succeed, Fail, Throw };
+
+    explicit MemorySource(LogDataSourceHost* host = nullptr);
+    ~MemorySource() override;
+
+    // What the next opens put into the state, in order.
+    std::vector<LogChannel::Ptr> channels;
+    OpenOutcome outcome = OpenOutcome::Succeed;
+    // Written to the error text by a failing open; the message of a throwing one.
+    zarn::String failureText = u"Cannot open the memory log.";
+    // Handed to the new state by a successful open.
+    std::vector<MathSharedEntry> sharedEntries;
+    // fileInfo writes the number of channels and this, and leaves the rest.
+    int64_t durationNs = 0;
+    // Set, when not null, to whether the source was released by the time it
+    // was destroyed.
+    bool* releasedWhenDestroyed = nullptr;
+
+    // Counts and last arguments.
+    int openImplCalls = 0;
+    int closeImplCalls = 0;
+    int saveCalls = 0;
+    zarn::String lastSavePath;
+    bool saveResult = true;
+    std::vector<bool> loadDataCalls;
+    std::vector<bool> keepOnDiskChanges;
+    int queueLimitsCalls = 0;
+    int cancelLimitsCalls = 0;
+    // Whether the calling thread held the write lock in each kind call.
+    bool openImplUnderWriteLock = false;
+    bool closeImplUnderWriteLock = false;
+    bool keepOnDiskUnderWriteLock = false;
+
+    bool isStreamed() override { return false; }
+    void getComment(zarn::String& text) override { text.clear(); }
+    void getNotesText(zarn::String& text) override { text.clear(); }
+    void setComment(const zarn::String&) override {}
+    void setNotesText(const zarn::String&) override {}
+    void setLoggerVersion(const zarn::String&) override {}
+    void setLoggerSerial(const zarn::String&) override {}
+    bool save(zarn::String* error, const zarn::String& path) override;
+    void addMathChannel(const LogChannelInfo::Ptr&) override {}
+    uint64_t readSamples(uint64_t, RawSampleBlock&, uint64_t&) override { return 0; }
+    bool indexAtTime(uint64_t, int64_t, uint64_t&) override { return false; }
+    void timeAt(int64_t& time, uint64_t, uint64_t) override { time = 0; }
+    bool storedLimits(LogChannel&, double&, double&) override { return false; }
+    void duration(int64_t& time, LogChannel&) override { time = 0; }
+    bool copySetupTo(stf::File&) override { return false; }
+    void loggerSetup(std::unique_ptr<LoggerSetup>&) override {}
+    bool exportChannels(const ExportRequest&, const ExportProgress&, std::atomic<uint8_t>&) override { return false; }
+    void fileExtension(zarn::String& text) override { text = u".mem"; }
+    void queueLimits(LogChannel& channel) override;
+    void cancelLimits(LogChannel& channel) override;
+
+protected:
+    bool openImpl(const zarn::String& path, zarn::String* error, ChannelsStateImpl& state) override;
+    void closeImpl(const WriteLock& held) override;
+    void fileInfo(LogDataInfo& out) override;
+    void channelDefinition(LogChannelInfo::Ptr& out, uint64_t index) override;
+    void mathsDefinition(LogChannelInfo::Ptr& out, uint64_t) override { out.reset(); }
+    void loadData(bool active) override { loadDataCalls.push_back(active); }
+    void keepOnDiskChanged(bool keep, const WriteLock& held) override;
+
+private:
+    bool holdsWriteLock() const;
+};
+
+} // namespace qmr::testing
