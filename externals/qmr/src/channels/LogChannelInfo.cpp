@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SourceWalk.h"
+#include "qmr/channels/Formatters.h"
 #include "qmr/channels/LogChannel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -446,6 +447,8 @@ void LogChannelInfo::ensureFormatter()
     // Without a format text there is nothing to format by.
     if (displayFormat.empty())
         formatter.reset();
+    else
+        formatter = zarn::RCPtr<Formatter>(new UserFormatter(displayFormat));
 }
 
 // --- logger-setup queries ---

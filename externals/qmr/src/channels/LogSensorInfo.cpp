@@ -9,6 +9,7 @@
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
+#include "qmr/channels/Formatters.h"
 #include "qmr/channels/RawSampleBlock.h"
 #include "zarn/base/FloorLog2.h"
 
@@ -256,7 +257,9 @@ void LogSensorInfo::setSigned(bool isSigned) noexcept
 
 void LogSensorInfo::ensureFormatter()
 {
-    // The user formatter over displayFormat is not there yet; formatter stays as it is.
+    // Without a format text the formatter stays as it is.
+    if (!displayFormat.empty())
+        formatter = zarn::RCPtr<Formatter>(new UserFormatter(displayFormat));
 }
 
 uint64_t LogSensorInfo::selectByte(uint64_t raw) const noexcept
