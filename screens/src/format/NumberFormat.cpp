@@ -3,35 +3,18 @@
 
 #include <setup/document/SetupModel.h>
 
+#include "zarn/text/PrintfToString.h"
 #include "zarn/base/Format.h"
 
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <limits>
 
 namespace {
 
-// printf into the end of `out`.
-[[gnu::format(printf, 2, 3)]] void numberFormatAppend(std::string& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    if (n > 0) {
-        const size_t at = out.size();
-        out.resize(at + static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, format, again);
-        out.resize(at + static_cast<size_t>(n));
-    }
-    va_end(again);
-}
 
 // Truncation towards zero into 32 bits; the display firmware's counters are
 // 32-bit, so values beyond that range stop at its ends instead of wrapping.
@@ -337,10 +320,10 @@ void NumberFormat::formatNumber(std::string& out, double x, int width) const
     if (pointSeen) {
         const int32_t q = numberFormatSaturate(scale);
         const int64_t f = q != 0 ? int64_t{n % q} * fractionMultiplier : 0;
-        numberFormatAppend(out, "%s%0*d.%0*lld", sign, width, static_cast<int>(i), fractionDigits,
+        out += zarn::printfToString("%s%0*d.%0*lld", sign, width, static_cast<int>(i), fractionDigits,
                            static_cast<long long>(f));
     } else {
-        numberFormatAppend(out, "%s%0*d", sign, width, static_cast<int>(i));
+        out += zarn::printfToString("%s%0*d", sign, width, static_cast<int>(i));
     }
 }
 
@@ -351,7 +334,7 @@ void NumberFormat::formatByKind(std::string& out, double x) const
         formatNumber(out, x, padWidth);
         break;
     case Hexadecimal:
-        numberFormatAppend(out, "0x%x", static_cast<unsigned>(numberFormatSaturate(x)));
+        out += zarn::printfToString("0x%x", static_cast<unsigned>(numberFormatSaturate(x)));
         break;
     case Binary:
         out += "BINARY";
@@ -378,43 +361,43 @@ void NumberFormat::formatTime(std::string& out, uint64_t packed) const
         out += '+';
     }
     if (timeFlags & Hours24) {
-        numberFormatAppend(out, "%02d:", hours);
+        out += zarn::printfToString("%02d:", hours);
     } else if (timeFlags & Hours12) {
         const int twelve = hours > 12 ? hours - 12 : hours == 0 ? 12 : hours;
-        numberFormatAppend(out, "%2d:", twelve);
+        out += zarn::printfToString("%2d:", twelve);
     }
     const char* afterMinutes = (timeFlags & Seconds) ? ":" : "";
     const char* afterSeconds = (timeFlags & Tenths) ? "." : "";
     if (timeFlags & Minutes)
-        numberFormatAppend(out, "%02d%s", minutes, afterMinutes);
+        out += zarn::printfToString("%02d%s", minutes, afterMinutes);
     if (timeFlags & TotalMinutes)
-        numberFormatAppend(out, "%d%s", hours * 60 + minutes, afterMinutes);
+        out += zarn::printfToString("%d%s", hours * 60 + minutes, afterMinutes);
     if (timeFlags & Seconds)
-        numberFormatAppend(out, "%02d%s", seconds, afterSeconds);
+        out += zarn::printfToString("%02d%s", seconds, afterSeconds);
     if (timeFlags & TotalSeconds)
-        numberFormatAppend(out, "%d%s", (hours * 60 + minutes) * 60 + seconds, afterSeconds);
+        out += zarn::printfToString("%d%s", (hours * 60 + minutes) * 60 + seconds, afterSeconds);
     if (timeFlags & Tenths)
-        numberFormatAppend(out, "%d", hundredths / 10);
+        out += zarn::printfToString("%d", hundredths / 10);
     if (timeFlags & Hundredths)
-        numberFormatAppend(out, "%d", hundredths % 10);
+        out += zarn::printfToString("%d", hundredths % 10);
     if (timeFlags & Thousandths)
-        numberFormatAppend(out, "%d", byteOf(packed, 7));
+        out += zarn::printfToString("%d", byteOf(packed, 7));
     const char* lead = (timeFlags & (Hours24 | Hours12 | Minutes | Seconds | Tenths | Hundredths)) ? " " : "";
     const int day = byteOf(packed, 4);
     const int month = byteOf(packed, 5);
     const int year = byteOf(packed, 6);
     if (timeFlags & DateNumbers)
-        numberFormatAppend(out, "%s%02d-%02d-%02d", lead, day, month, year);
+        out += zarn::printfToString("%s%02d-%02d-%02d", lead, day, month, year);
     if (timeFlags & DateMonthName) {
         const char* name = month >= 1 && month <= 12 ? numberFormatMonths[static_cast<size_t>(month - 1)] : "???";
-        numberFormatAppend(out, "%s%02d %s %02d", lead, day, name, year);
+        out += zarn::printfToString("%s%02d %s %02d", lead, day, name, year);
     }
 }
 
 void NumberFormat::toNarrowText(std::string& out, double x) const
 {
     if (!valid) {
-        numberFormatAppend(out, "%.7g", x);
+        out += zarn::printfToString("%.7g", x);
         return;
     }
     if (special != 0) {
@@ -424,7 +407,7 @@ void NumberFormat::toNarrowText(std::string& out, double x) const
     // Step counts and hexadecimal have no form for a NaN: it shows as the
     // unparsed value does.
     if ((kind == Number || kind == Hexadecimal) && std::isnan(x)) {
-        numberFormatAppend(out, "%.7g", x);
+        out += zarn::printfToString("%.7g", x);
         return;
     }
     formatByKind(out, x);

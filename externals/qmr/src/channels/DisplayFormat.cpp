@@ -2,10 +2,10 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
+#include "zarn/text/PrintfToString.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Unicode.h"
 
@@ -13,23 +13,6 @@ namespace qmr {
 
 namespace {
 
-// printf onto the end of out.
-[[gnu::format(printf, 2, 3)]] void displayFormatAppend(std::string& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    if (n > 0) {
-        const size_t at = out.size();
-        out.resize(at + static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, format, again);
-        out.resize(at + static_cast<size_t>(n));
-    }
-    va_end(again);
-}
 
 std::string displayFormatText(const char16_t* text)
 {
@@ -105,7 +88,7 @@ std::string displayFormatDecimal(const DisplayFormat& f, const zarncom::ScalarVa
         const double fraction = std::fmod(g, f.step) * f.fracMultiplier;
         if (!(fraction < kTwoTo31))
             return DisplayFormat::plainNumber(x);
-        displayFormatAppend(out, "%s%0*d.%0*d", displayFormatSign(x < 0, f.plusSign), f.intWidth,
+        out += zarn::printfToString("%s%0*d.%0*d", displayFormatSign(x < 0, f.plusSign), f.intWidth,
                             static_cast<int>(whole), f.fracDigits, static_cast<int>(fraction));
         return out;
     }
@@ -140,7 +123,7 @@ std::string displayFormatDecimal(const DisplayFormat& f, const zarncom::ScalarVa
         return DisplayFormat::plainNumber(value.toDouble());
     uint64_t m = magnitude + r / 2;
     m -= m % r;
-    displayFormatAppend(out, "%s%0*" PRIu64, displayFormatSign(negative, f.plusSign), f.intWidth, m);
+    out += zarn::printfToString("%s%0*" PRIu64, displayFormatSign(negative, f.plusSign), f.intWidth, m);
     return out;
 }
 
@@ -209,24 +192,24 @@ std::string displayFormatTime(int32_t flags, const zarncom::ScalarValue& value)
     using F = DisplayFormat;
     std::string out;
     if ((flags & F::Hours24) != 0)
-        displayFormatAppend(out, "%2d:", hours);
+        out += zarn::printfToString("%2d:", hours);
     else if ((flags & F::Hours12) != 0)
-        displayFormatAppend(out, "%2d:", hours % 12 + 1);
+        out += zarn::printfToString("%2d:", hours % 12 + 1);
     if ((flags & F::Minutes) != 0)
-        displayFormatAppend(out, "%2d%s", minutes, (flags & F::Seconds) != 0 ? ":" : "");
+        out += zarn::printfToString("%2d%s", minutes, (flags & F::Seconds) != 0 ? ":" : "");
     if ((flags & F::Seconds) != 0)
-        displayFormatAppend(out, "%2d%s", seconds, (flags & F::Tenths) != 0 ? "." : "");
+        out += zarn::printfToString("%2d%s", seconds, (flags & F::Tenths) != 0 ? "." : "");
     if ((flags & F::Tenths) != 0)
-        displayFormatAppend(out, "%d", hundredths / 10);
+        out += zarn::printfToString("%d", hundredths / 10);
     if ((flags & F::Hundredths) != 0)
-        displayFormatAppend(out, "%d", hundredths % 10);
+        out += zarn::printfToString("%d", hundredths % 10);
     if ((flags & F::Thousandths) != 0)
-        displayFormatAppend(out, "%d", thousandths);
+        out += zarn::printfToString("%d", thousandths);
     const char* space = (flags & 0x3F) != 0 ? " " : "";
     if ((flags & F::NumericDate) != 0)
-        displayFormatAppend(out, "%s%02d-%02d-%02d", space, day, month, year);
+        out += zarn::printfToString("%s%02d-%02d-%02d", space, day, month, year);
     if ((flags & F::NamedDate) != 0)
-        displayFormatAppend(out, "%s%02d %s %02d", space, day, displayFormatMonth(month).c_str(), year);
+        out += zarn::printfToString("%s%02d %s %02d", space, day, displayFormatMonth(month).c_str(), year);
     return out;
 }
 
@@ -237,7 +220,7 @@ enum class DisplayFormatError { Unexpected, StartOnly, Rounding, FloatingPoint }
 std::string DisplayFormat::plainNumber(double value)
 {
     std::string out;
-    displayFormatAppend(out, "%.7g", value);
+    out += zarn::printfToString("%.7g", value);
     return out;
 }
 
@@ -431,7 +414,7 @@ std::string DisplayFormat::formatValue(const zarncom::ScalarValue& value) const
         if (!displayFormatBits(value, true, bits))
             return plainNumber(value.toDouble());
         std::string out;
-        displayFormatAppend(out, "0x%" PRIx64, bits);
+        out += zarn::printfToString("0x%" PRIx64, bits);
         return out;
     }
     case Binary:
