@@ -488,6 +488,21 @@ TEST(ChannelCursor, ShortRecordFieldReadsAsTheEmptyValue)
     EXPECT_EQ(cursor.convertedValue().code(), ScalarValue::kEmpty);
 }
 
+TEST(ChannelCursor, TypedSamplesAreDecodedByTheSensor)
+{
+    LogChannelInfo::Ptr info = MemoryChannel::typedDefinition(u"Scaled", SampleRate::fromMilliseconds(1));
+    zarn::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
+    sensor->conversion = zarncom::RationalFunction::makeLinear(ScalarValue::fromDouble(2), ScalarValue::fromDouble(1));
+    info->setSensorInfo(sensor);
+    const MemoryChannel::Ptr channel(new MemoryChannel(info));
+    channel->setTypedSamples({ScalarValue::fromDouble(3.0), ScalarValue::fromDouble(-1.0)}, {});
+    ChannelCursor cursor(channel);
+    cursor.reset();
+    EXPECT_DOUBLE_EQ(cursor.currentValue().toDouble(), 7.0);
+    cursor.next();
+    EXPECT_DOUBLE_EQ(cursor.currentValue().toDouble(), -1.0);
+}
+
 TEST(ChannelCursor, TypedChannelHasNoConvertedValue)
 {
     const MemoryChannel::Ptr channel = MemoryChannel::fixedRate({1.0, 2.0}, kMs);
