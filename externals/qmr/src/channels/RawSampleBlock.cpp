@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace qmr {
 
@@ -238,6 +239,43 @@ void RawSampleBlock::freeBuffers() noexcept
     values.free();
     rawBytes.free();
     count = 0;
+}
+
+void RawSampleBlock::setFormat(const BitFieldMap& map)
+{
+    fieldMap = map;
+    fetchRaw = readerFor(map.storageType);
+    rawStride = uint64_t(std::max(map.sampleBytes, 0));
+    rawBits = map.bitWidth > 0 ? uint64_t(map.bitWidth) : rawStride * 8;
+}
+
+void RawSampleBlock::swap(RawSampleBlock& other) noexcept
+{
+    std::swap(start, other.start);
+    times.swap(other.times);
+    values.swap(other.values);
+    std::swap(fieldMap, other.fieldMap);
+    std::swap(fetchRaw, other.fetchRaw);
+    std::swap(rawStride, other.rawStride);
+    std::swap(rawBits, other.rawBits);
+    std::swap(count, other.count);
+    rawBytes.swap(other.rawBytes);
+}
+
+void RawSampleBlock::resizeFor(uint64_t length, bool withTimes)
+{
+    values.resize(length);
+    rawBytes.resize(fetchRaw != nullptr ? length * rawStride : 0);
+    times.resize(withTimes ? length : 0);
+}
+
+void RawSampleBlock::clear() noexcept
+{
+    times.resize(0);
+    values.resize(0);
+    rawBytes.resize(0);
+    count = 0;
+    start = kNoBlock;
 }
 
 } // namespace qmr

@@ -18,8 +18,8 @@
 namespace qmr {
 namespace {
 
-using testing::StrEq;
-using testing::ThrowsMessage;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 using zarncom::ScalarValue;
 using Ptr = LogChannelInfo::Ptr;
 using Flag = ChannelSettings::Flag;

@@ -49,6 +49,19 @@ public:
     // Frees the times, values and raw bytes; the block then holds no samples.
     void freeBuffers() noexcept;
 
+    // Takes the map with its raw description: the reader of its storage type
+    // (none for 0 or a type without one), the record stride and the bit count
+    // (the stride's bits when the map gives none).
+    void setFormat(const BitFieldMap& map);
+    // Exchanges every member, buffers included.
+    void swap(RawSampleBlock& other) noexcept;
+    // Values for length samples, raw bytes for as many records when the block
+    // has a reader (else none) and times when withTimes (else none); what the
+    // buffers hold is kept.
+    void resizeFor(uint64_t length, bool withTimes);
+    // No samples and no block; the buffers keep their room.
+    void clear() noexcept;
+
     // Index of the first sample in the channel; kNoBlock when there is no block.
     uint64_t start = kNoBlock;
     SampleBuffer<int64_t> times;
