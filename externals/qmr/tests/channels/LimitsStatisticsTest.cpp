@@ -18,7 +18,7 @@ struct DecimalsCase {
     int32_t expected;
 };
 
-class LimitsDecimalsTest : public testing::TestWithParam<DecimalsCase> {};
+class LimitsDecimalsTest : public ::testing::TestWithParam<DecimalsCase> {};
 
 TEST_P(LimitsDecimalsTest, CountsThePlacesTheValuesNeed)
 {
@@ -30,7 +30,7 @@ TEST_P(LimitsDecimalsTest, CountsThePlacesTheValuesNeed)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, LimitsDecimalsTest,
-    testing::Values(DecimalsCase{"halves and quarters", {1.5, 2.25, 3.0}, 2},
+    ::testing::Values(DecimalsCase{"halves and quarters", {1.5, 2.25, 3.0}, 2},
                     DecimalsCase{"quarter and half", {1.25, 2.5}, 2},
                     DecimalsCase{"integers", {1.0, -7.0, 300.0}, 0},
                     DecimalsCase{"no values", {}, 0},
