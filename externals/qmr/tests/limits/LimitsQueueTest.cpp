@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -359,6 +360,35 @@ TEST(LimitsQueueTest, ShutdownWithJobsRunningStopsAndJoinsEveryWorker)
     EXPECT_EQ(scans.finishes(b), 1);
     EXPECT_EQ(scans.stoppedScans(), 2);
     EXPECT_EQ(scans.starts(waiting), 0);
+}
+
+// At exit the static queue stops and joins its workers before anything they
+// use is gone; a worker left running would end the process abnormally.
+TEST(LimitsQueueTest, ExitWithWorkersRunningIsClean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static HeldScans scans;
+            static LimitsQueue queue(1, scans.calculation());
+            const auto a = queueChannel(u"A");
+            const auto b = queueChannel(u"B");
+            scans.untilStop(a);
+            scans.untilStop(b);
+            queue.enqueue(a);
+            queue.enqueue(b);
+            queue.enqueue(queueChannel(u"Waiting"));
+            scans.waitStarted(a);
+            scans.waitStarted(b);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            LimitsQueue::instance().enqueue(queueChannel(u"Process"));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace qmr_limits_queue_test
