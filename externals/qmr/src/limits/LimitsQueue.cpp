@@ -134,8 +134,12 @@ void LimitsQueue::dispatch()
 {
     if (!enabled_ || jobs_.empty())
         return;
-    while (!jobs_.empty() && jobs_.front()->channel->isDetached())
+    // A dropped job may hold the last reference to its channel, whose end
+    // may come back into the queue: it goes only once it is off the list.
+    while (!jobs_.empty() && jobs_.front()->channel->isDetached()) {
+        const Job dropped = std::move(jobs_.front());
         jobs_.pop_front();
+    }
     if (jobs_.empty())
         return;
     // Ordinary jobs wait while a priority job runs.

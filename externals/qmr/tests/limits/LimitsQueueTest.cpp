@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -36,6 +37,20 @@ public:
     int64_t duration() override { return 0; }
     bool storedLimits(double&, double&) override { return false; }
     bool isCalculated() override { return false; }
+};
+
+// Runs its farewell when the last reference goes, as a channel withdrawing
+// its own work would.
+class FarewellChannel : public QueueTestChannel {
+public:
+    FarewellChannel(LogChannelInfo::Ptr info, std::function<void()> farewell)
+        : QueueTestChannel(std::move(info)), farewell_(std::move(farewell))
+    {
+    }
+    ~FarewellChannel() override { farewell_(); }
+
+private:
+    std::function<void()> farewell_;
 };
 
 LogChannel::Ptr queueChannel(const char16_t* name, bool priority = false)
@@ -252,6 +267,26 @@ TEST(LimitsQueueTest, DetachedChannelIsDroppedWithoutRunning)
     busy.scans.open(busy.first);
     busy.scans.waitStarted(next);
     EXPECT_EQ(busy.scans.starts(detached), 0);
+    EXPECT_TRUE(busy.queue.queuedChannels().empty());
+}
+
+TEST(LimitsQueueTest, ADroppedChannelMayWithdrawOtherJobsAsItGoes)
+{
+    BusyQueue busy;
+    const auto withdrawn = queueChannel(u"Withdrawn");
+    const auto next = queueChannel(u"Next");
+    {
+        auto info = LogChannelInfo::create();
+        LogChannel::Ptr leaving(new FarewellChannel(info, [&] { busy.queue.remove(withdrawn); }));
+        busy.queue.enqueue(leaving);
+        busy.queue.enqueue(withdrawn);
+        busy.queue.enqueue(next);
+        leaving->setDetached();
+    }
+    // The job holds the last reference to the detached channel.
+    busy.scans.open(busy.first);
+    busy.scans.waitStarted(next);
+    EXPECT_EQ(busy.scans.starts(withdrawn), 0);
     EXPECT_TRUE(busy.queue.queuedChannels().empty());
 }
 
