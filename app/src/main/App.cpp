@@ -227,6 +227,8 @@ bool App::OnInit()
         installChannelNumberFormatter();
         // The CAN port list asks the adapter libraries.
         zarn::installCanPortLister();
+        // Temporary files of the core libraries go in this instance's folder too.
+        zarn::setTempFileNameService(vantic::files::makeTempFileName);
         // Every setup keeps its channel references sound from its first check on.
         SetupCheckReferences::registerCheck();
         // The dock layout finds the properties panel by its class name.

@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Flags.h"
+#include "zarn/crypto/Uuid.h"
 #include "zarn/os/FileHandle.h"
 #include "zarn/os/FileReplace.h"
 #include "zarn/base/Format.h"
@@ -511,6 +513,41 @@ String GenerateTemporaryFileName(const String& prefix, const String& folder)
         throw WinApiException(translate(u"GenerateTemporaryFileName()"), winErrorFromErrno(errno));
     ::close(fd);
     return fromUtf8(name);
+}
+
+namespace {
+
+std::mutex& tempFileNameMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+TempFileNameService& tempFileNameService()
+{
+    static TempFileNameService service;
+    return service;
+}
+
+} // namespace
+
+void setTempFileNameService(TempFileNameService service)
+{
+    std::lock_guard lock(tempFileNameMutex());
+    tempFileNameService() = std::move(service);
+}
+
+String makeTempFileName(const String& prefix)
+{
+    TempFileNameService service;
+    {
+        // A copy, so the service runs unlocked and may be replaced meanwhile.
+        std::lock_guard lock(tempFileNameMutex());
+        service = tempFileNameService();
+    }
+    if (service)
+        return service(prefix);
+    return joinPath(getTempPath(), prefix + u"-" + uuidToString(uuidNew(1)) + u".tmp");
 }
 
 bool canWriteToFolder(const String& folder)

@@ -1,6 +1,7 @@
 #include "zarn/os/Files.h"
 
 #include "zarn/base/Exception.h"
+#include "zarn/crypto/Uuid.h"
 #include "zarn/os/Path.h"
 #include "zarn/io/Stream.h"
 
@@ -404,6 +405,52 @@ TEST_F(FilesTest, TemporaryFolderAndNames)
     } catch (const WinApiException& e) {
         EXPECT_EQ(e.errorCode(), 2u);
         EXPECT_TRUE(startsWith(e.message(), u"GenerateTemporaryFileName()"));
+    }
+}
+
+TEST_F(FilesTest, TempFileNamesByDefaultInTheTemporaryFolder)
+{
+    ScopedEnv tmp("TMPDIR", file("").c_str());
+    const String name = makeTempFileName(u"SampleCache");
+    const String head = root() + u"/SampleCache-";
+    ASSERT_TRUE(startsWith(name, head)) << toUtf8(name);
+    ASSERT_TRUE(endsWith(name, u".tmp"));
+    ASSERT_EQ(name.size(), head.size() + 36 + 4);
+    Uuid uuid;
+    EXPECT_TRUE(uuidTryFromString(uuid, toUtf8(name.mid(head.size(), 36))));
+    EXPECT_FALSE(uuidIsNil(uuid));
+    EXPECT_NE(makeTempFileName(u"SampleCache"), name);
+    // Only a name: nothing is made.
+    EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(FilesTest, TempFileNamesFromTheInstalledService)
+{
+    std::vector<String> asked;
+    setTempFileNameService([&asked](const String& prefix) {
+        asked.push_back(prefix);
+        return String(u"/elsewhere/") + prefix + u".tmp";
+    });
+    const String name = makeTempFileName(u"SampleCache");
+    setTempFileNameService({});
+    EXPECT_EQ(name, u"/elsewhere/SampleCache.tmp");
+    EXPECT_EQ(asked, std::vector<String>{u"SampleCache"});
+
+    // Removed again: the default form returns.
+    ScopedEnv tmp("TMPDIR", file("").c_str());
+    EXPECT_TRUE(startsWith(makeTempFileName(u"p"), root() + u"/p-"));
+}
+
+TEST_F(FilesTest, TempFileNameServiceFailuresReachTheCaller)
+{
+    setTempFileNameService([](const String&) -> String { throw Exception(String(u"no temporary folder")); });
+    try {
+        makeTempFileName(u"SampleCache");
+        setTempFileNameService({});
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        setTempFileNameService({});
+        EXPECT_EQ(e.message(), u"no temporary folder");
     }
 }
 

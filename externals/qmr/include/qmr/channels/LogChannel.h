@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "qmr/channels/EnvelopeEntry.h"
 #include "qmr/channels/LogChannelInfo.h"
 #include "qmr/channels/OrderedCriticalSection.h"
 #include "zarn/base/RCPtr.h"
@@ -39,14 +40,6 @@ class MathInfo;
 class RawSampleBlock;
 template <typename T>
 class SampleCache;
-
-// One entry of a channel's envelope: a group of samples as its centre and
-// half width; an empty group has centre NaN and half width 0.
-struct EnvelopeEntry {
-    float centre;
-    float halfWidth;
-};
-static_assert(sizeof(EnvelopeEntry) == 8);
 
 // The decimated envelope: samplesPerEntry 0 when there is none.
 struct ChannelEnvelope {

@@ -94,6 +94,14 @@ String getTempPath();
 // from the prefix's first three characters; throws WinApiException.
 String GenerateTemporaryFileName(const String& prefix, const String& folder);
 bool canWriteToFolder(const String& folder);
+// Gives names to temporary files that are made later (the file is not made):
+// the application installs its own folder's service; an empty function
+// restores the default, getTempPath() joined with prefix, "-", a new UUID
+// and ".tmp".
+using TempFileNameService = std::function<String(const String& prefix)>;
+void setTempFileNameService(TempFileNameService service);
+// The installed service's name; its exceptions propagate.
+String makeTempFileName(const String& prefix);
 // "a.tar.gz" and 2 -> "a (2).tar.gz".
 String numberedPath(const String& path, uint64_t n);
 // "a.tar.gz" -> "a (1).tar.gz", "a (2).tar.gz", ... the first that does not exist.
