@@ -192,6 +192,8 @@ public:
     // Up to count entries from index on, under the channel lock.
     uint64_t readEnvelope(uint64_t index, EnvelopeEntry* out, uint64_t count) const;
     void setValueIndex(std::vector<ValueIndexEntry>& index);
+    // A copy of the value index, taken under the channel lock.
+    std::vector<ValueIndexEntry> valueIndex() const;
 
     // The statistics and envelope to the cache file, when the channel keeps one.
     void saveCachedLimits();
