@@ -12,7 +12,8 @@ LogDataSource::ChannelsStateImpl::ChannelsStateImpl(const ChannelsStateImpl& oth
       generation(other.generation),
       channels_(other.channels_),
       all_(other.all_),
-      names_(other.names_)
+      names_(other.names_),
+      distance_(other.distance_)
 {
 }
 

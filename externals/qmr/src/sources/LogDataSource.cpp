@@ -1,13 +1,48 @@
 #include "qmr/sources/LogDataSource.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "qmr/channels/ChannelCursor.h"
 #include "qmr/limits/LimitsQueue.h"
 #include "qmr/sources/LogDataSourceHost.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
 
 namespace qmr {
+
+namespace {
+
+// Samples per value index record at least, and records at most.
+constexpr uint64_t kValueIndexSpacing = 64;
+constexpr uint64_t kValueIndexLimit = 1024;
+
+// Every step-th sample of a rising channel with its index, up to the first
+// value that falls.
+std::vector<ValueIndexEntry> buildValueIndex(LogChannel& channel)
+{
+    std::vector<ValueIndexEntry> index;
+    const LogChannelInfo::Ptr info = channel.getInfo();
+    const uint64_t n = info ? info->sampleCount : 0;
+    const uint64_t entries = std::min(n / kValueIndexSpacing, kValueIndexLimit);
+    if (entries == 0)
+        return index;
+    const uint64_t step = n / entries;
+    ChannelCursor cursor(LogChannel::Ptr(&channel), 1);
+    cursor.reset();
+    index.reserve(size_t(entries));
+    while (cursor.isValid() && index.size() < entries) {
+        zarncom::ScalarValue value = cursor.currentValue();
+        if (!index.empty() && value.lessThan(index.back().value))
+            break;
+        index.push_back(ValueIndexEntry{value, cursor.currentIndex()});
+        cursor.skip(step);
+    }
+    return index;
+}
+
+} // namespace
 
 LogDataSource::LogDataSource(LogDataSourceHost* host) : host_(host), state_(new ChannelsStateImpl) {}
 
@@ -185,13 +220,15 @@ void LogDataSource::prepareChannels()
         channel->status();
     for (const LogChannel::Ptr& channel : state->allChannels())
         channel->isOutOfDate();
-    if (const LogChannel::Ptr distance = distanceChannel()) {
+    if (const LogChannel::Ptr distance = state->distanceChannel()) {
         distance->requestLimitsFirst();
         distance->calculateLimits();
+        std::vector<ValueIndexEntry> index = buildValueIndex(*distance);
+        distance->setValueIndex(index);
     }
 }
 
-LogChannel::Ptr LogDataSource::distanceChannel() const { return {}; }
+LogChannel::Ptr LogDataSource::distanceChannel() const { return snapshot()->distanceChannel(); }
 
 void LogDataSource::detachChannels()
 {
@@ -215,10 +252,16 @@ bool LogDataSource::queueingAllowed() const noexcept
     return open_ && (isActive() || !passive_);
 }
 
+LimitsQueue& LogDataSource::limitsQueue() const
+{
+    LimitsQueue* queue = limitsQueue_.load(std::memory_order_acquire);
+    return queue != nullptr ? *queue : LimitsQueue::instance();
+}
+
 void LogDataSource::queueChannel(LogChannel& channel)
 {
     if (queueingAllowed())
-        LimitsQueue::instance().enqueue(LogChannel::Ptr(&channel));
+        limitsQueue().enqueue(LogChannel::Ptr(&channel));
 }
 
 void LogDataSource::queueAllChannels()
@@ -238,13 +281,13 @@ void LogDataSource::queueLimits(LogChannel& channel)
 void LogDataSource::cancelLimits(LogChannel& channel)
 {
     WriteLock held(lock_);
-    LimitsQueue::instance().remove(LogChannel::Ptr(&channel));
+    limitsQueue().remove(LogChannel::Ptr(&channel));
 }
 
 void LogDataSource::prioritiseLimits(LogChannel& channel)
 {
     const LogChannel::Ptr keep(&channel);
-    LimitsQueue::instance().moveToFront(keep);
+    limitsQueue().moveToFront(keep);
 }
 
 bool LogDataSource::needsLimits()

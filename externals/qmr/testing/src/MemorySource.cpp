@@ -53,6 +53,7 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
         state.addChannel(channel);
     state.rebuildIndex();
     state.sharedEntries = sharedEntries;
+    state.setDistanceChannel(distance);
     return true;
 }
 

@@ -30,6 +30,7 @@
 
 namespace qmr {
 
+class LimitsQueue;
 class LogDataSourceHost;
 class LoggerSetup;
 class RawSampleBlock;
@@ -177,6 +178,9 @@ public:
     std::shared_ptr<zarn::units::UnitSystem> unitSystem() const;
     // The distance channel of the state; null while the state keeps none.
     LogChannel::Ptr distanceChannel() const;
+    // The queue this source's limits jobs go to; null for the process-wide
+    // one. Tests give their own to watch what reaches it.
+    void setLimitsQueue(LimitsQueue* queue) noexcept { limitsQueue_.store(queue, std::memory_order_release); }
 
     // The current channel state; never null.
     StatePtr snapshot() const;
@@ -206,6 +210,7 @@ protected:
 private:
     // Called with the write lock held.
     bool queueingAllowed() const noexcept;
+    LimitsQueue& limitsQueue() const;
 
     LogDataSourceHost* const host_;
     uint8_t lapBeaconCode_ = 0;
@@ -222,6 +227,7 @@ private:
     mutable std::mutex unitsMutex_;
     mutable std::shared_ptr<zarn::units::UnitSystem> hostUnits_;
     zarn::String path_;
+    std::atomic<LimitsQueue*> limitsQueue_{nullptr};
 };
 
 // The channels of a source as one counted, copy-on-write value. The file
@@ -251,10 +257,15 @@ public:
     std::vector<MathSharedEntry> sharedEntries;
     int32_t generation = 0;
 
+    // The log's distance channel; may be null.
+    const LogChannel::Ptr& distanceChannel() const noexcept { return distance_; }
+    void setDistanceChannel(LogChannel::Ptr channel) noexcept { distance_ = std::move(channel); }
+
 private:
     std::vector<LogChannel::Ptr> channels_;
     std::vector<LogChannel::Ptr> all_;
     std::map<zarn::String, LogChannel*> names_;
+    LogChannel::Ptr distance_;
 };
 
 } // namespace qmr

@@ -24,6 +24,8 @@ public:
     zarn::String failureText = u"Cannot open the memory log.";
     // Handed to the new state by a successful open.
     std::vector<MathSharedEntry> sharedEntries;
+    // The new state's distance channel; null for none.
+    LogChannel::Ptr distance;
     // fileInfo writes the number of channels and this, and leaves the rest.
     int64_t durationNs = 0;
     // Set, when not null, to whether the source was released by the time it

@@ -1,0 +1,301 @@
+#include "qmr/sources/LogDataSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "qmr/limits/LimitsQueue.h"
+#include "qmr/testing/MemoryChannel.h"
+#include "qmr/testing/MemorySource.h"
+
+namespace qmr {
+namespace {
+
+using qmr::testing::MemoryChannel;
+using qmr::testing::MemorySource;
+using zarncom::ScalarValue;
+
+// A queue whose workers do nothing, so no job touches the channels.
+LimitsThread::Calculation idleCalculation()
+{
+    return [](LimitsThread&, LimitThreadTask&) {};
+}
+
+MemoryChannel::Ptr distanceChannelOf(LogDataSource& source, const std::vector<double>& values)
+{
+    const MemoryChannel::Ptr channel(
+        new MemoryChannel(MemoryChannel::typedDefinition(u"Distance", SampleRate::fromMilliseconds(10)), &source));
+    std::vector<ScalarValue> typed;
+    typed.reserve(values.size());
+    for (const double value : values)
+        typed.push_back(ScalarValue::fromDouble(value));
+    channel->setTypedSamples(std::move(typed), {});
+    return channel;
+}
+
+std::vector<double> risingValues(size_t n)
+{
+    std::vector<double> values(n);
+    for (size_t i = 0; i < n; ++i)
+        values[i] = double(i) * 0.5;
+    return values;
+}
+
+// Opens a source whose distance channel has the values, then prepares it.
+struct PreparedDistance {
+    explicit PreparedDistance(const std::vector<double>& values)
+        : queue(1, idleCalculation()), source(new MemorySource)
+    {
+        source->setLimitsQueue(&queue);
+        channel = distanceChannelOf(*source, values);
+        source->channels = {channel};
+        source->distance = channel;
+        EXPECT_TRUE(source->open(u"memory", nullptr));
+        source->prepareChannels();
+    }
+    ~PreparedDistance()
+    {
+        source->close();
+        source->setLimitsQueue(nullptr);
+    }
+
+    LimitsQueue queue;
+    zarn::RCPtr<MemorySource> source;
+    MemoryChannel::Ptr channel;
+};
+
+struct ValueIndexCase {
+    const char* name;
+    size_t samples;
+    size_t entries;
+    uint64_t step;
+};
+
+class LogDataSourceValueIndexTest : public ::testing::TestWithParam<ValueIndexCase> {};
+
+TEST_P(LogDataSourceValueIndexTest, EveryStepthSampleOfTheDistanceChannel)
+{
+    const ValueIndexCase& c = GetParam();
+    PreparedDistance prepared(risingValues(c.samples));
+    const std::vector<ValueIndexEntry> index = prepared.channel->valueIndex();
+    ASSERT_EQ(index.size(), c.entries);
+    for (size_t k = 0; k < index.size(); ++k) {
+        EXPECT_EQ(index[k].index, k * c.step);
+        EXPECT_EQ(index[k].value.toDouble(), double(k * c.step) * 0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceValueIndexTest,
+                         ::testing::Values(ValueIndexCase{"Samples640", 640, 10, 64},
+                                           ValueIndexCase{"Samples100000", 100000, 1024, 97},
+                                           ValueIndexCase{"Samples64", 64, 1, 64},
+                                           ValueIndexCase{"Samples63", 63, 0, 0}),
+                         [](const ::testing::TestParamInfo<ValueIndexCase>& info) { return std::string(info.param.name); });
+
+TEST(LogDataSourcePrepareTest, TooShortADistanceChannelGetsAnEmptyIndexInstalled)
+{
+    const zarn::RCPtr<MemorySource> source(new MemorySource);
+    LimitsQueue queue(1, idleCalculation());
+    source->setLimitsQueue(&queue);
+    const MemoryChannel::Ptr channel = distanceChannelOf(*source, risingValues(63));
+    std::vector<ValueIndexEntry> old{{ScalarValue::fromDouble(1.0), 5}};
+    channel->setValueIndex(old);
+    source->channels = {channel};
+    source->distance = channel;
+    ASSERT_TRUE(source->open(u"memory", nullptr));
+    source->prepareChannels();
+    EXPECT_TRUE(channel->valueIndex().empty());
+    EXPECT_EQ(channel->indexAtValue(ScalarValue::fromDouble(100.0)), 0u);
+    source->close();
+    source->setLimitsQueue(nullptr);
+}
+
+TEST(LogDataSourcePrepareTest, AFallingValueEndsTheIndex)
+{
+    std::vector<double> values = risingValues(640);
+    // The fourth record would be sample 192.
+    values[192] = 10.0;
+    PreparedDistance prepared(values);
+    const std::vector<ValueIndexEntry> index = prepared.channel->valueIndex();
+    ASSERT_EQ(index.size(), 3u);
+    EXPECT_EQ(index.back().index, 128u);
+}
+
+TEST(LogDataSourcePrepareTest, EqualValuesAreRecorded)
+{
+    PreparedDistance prepared(std::vector<double>(640, 7.0));
+    const std::vector<ValueIndexEntry> index = prepared.channel->valueIndex();
+    ASSERT_EQ(index.size(), 10u);
+    EXPECT_EQ(index.back().index, 576u);
+}
+
+TEST(LogDataSourcePrepareTest, TheDistanceChannelsLimitsComeFirst)
+{
+    PreparedDistance prepared(risingValues(640));
+    const LogChannelInfo::Ptr info = prepared.channel->getInfo();
+    EXPECT_TRUE(info->hasFlag(ChannelSettings::kLimitsPriority));
+    EXPECT_EQ(info->scannedRange.low, 0.0);
+    EXPECT_EQ(info->scannedRange.high, 319.5);
+    // calculateLimits took the channel's queued job back.
+    EXPECT_GE(prepared.source->cancelLimitsCalls, 1);
+}
+
+TEST(LogDataSourcePrepareTest, IndexAtValueOverTheBuiltIndex)
+{
+    PreparedDistance prepared(risingValues(640));
+    LogChannel& channel = *prepared.channel;
+    struct Row {
+        ScalarValue key;
+        uint64_t index;
+    };
+    const Row rows[] = {
+        {ScalarValue::fromDouble(-1.0), 0},       // below every value: the first record
+        {ScalarValue::fromDouble(0.0), 0},
+        {ScalarValue::fromDouble(31.5), 0},
+        {ScalarValue::fromDouble(32.0), 64},      // equal to a record's value
+        {ScalarValue::fromDouble(40.0), 64},      // between: the lower record
+        {ScalarValue::fromSigned(100), 192},      // an integer key against double values
+        {ScalarValue::fromUnsigned(288), 576},
+        {ScalarValue::fromDouble(1e9), 576},      // above every value: the last record
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(channel.indexAtValue(row.key), row.index) << row.key.toDouble();
+}
+
+TEST(LogDataSourcePrepareTest, TheStateCopyKeepsTheDistanceChannel)
+{
+    const zarn::RCPtr<MemorySource> source(new MemorySource);
+    EXPECT_FALSE(source->distanceChannel());
+    const MemoryChannel::Ptr channel = distanceChannelOf(*source, risingValues(4));
+    LogDataSource::ChannelsStateImpl state;
+    state.setDistanceChannel(channel);
+    const LogDataSource::ChannelsStateImpl copy(state);
+    EXPECT_EQ(copy.distanceChannel().get(), channel.get());
+    LimitsQueue queue(1, idleCalculation());
+    source->setLimitsQueue(&queue);
+    source->distance = channel;
+    ASSERT_TRUE(source->open(u"memory", nullptr));
+    EXPECT_EQ(source->distanceChannel().get(), channel.get());
+    source->close();
+    source->setLimitsQueue(nullptr);
+}
+
+// --- queueing ---
+
+// Holds the queue's one worker on a priority job, so every other job stays queued.
+class HeldLimitsQueue {
+public:
+    HeldLimitsQueue()
+        : queue_(1, [this](LimitsThread&, LimitThreadTask& task) {
+              if (task.channel.get() != blocker_.get())
+                  return;
+              std::unique_lock lock(mutex_);
+              running_ = true;
+              changed_.notify_all();
+              changed_.wait(lock, [this] { return released_; });
+          })
+    {
+        LogChannelInfo::Ptr info = MemoryChannel::typedDefinition(u"Blocker", SampleRate::fromMilliseconds(10));
+        info->setFlag(ChannelSettings::kLimitsPriority, true);
+        blocker_ = MemoryChannel::Ptr(new MemoryChannel(info));
+        queue_.enqueue(blocker_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return running_; });
+    }
+    ~HeldLimitsQueue()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    LimitsQueue& queue() { return queue_; }
+    bool holds(const LogChannel& channel) const
+    {
+        const std::vector<LogChannel::Ptr> queued = queue_.queuedChannels();
+        return std::any_of(queued.begin(), queued.end(), [&](const LogChannel::Ptr& c) { return c.get() == &channel; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool running_ = false;
+    bool released_ = false;
+    MemoryChannel::Ptr blocker_;
+    // Last: its worker is joined before the gate above goes.
+    LimitsQueue queue_;
+};
+
+enum class Activation { ActivePassive, ActiveNotPassive, InactivePassive, InactiveNotPassive };
+
+struct QueueChannelCase {
+    const char* name;
+    bool open;
+    Activation activation;
+    bool queued;
+};
+
+class LogDataSourceQueueChannelTest : public ::testing::TestWithParam<QueueChannelCase> {};
+
+TEST_P(LogDataSourceQueueChannelTest, ReachesTheQueueOnlyWhenOpenAndActiveOrNotPassive)
+{
+    const QueueChannelCase& c = GetParam();
+    const zarn::RCPtr<MemorySource> source(new MemorySource);
+    {
+        HeldLimitsQueue held;
+        source->setLimitsQueue(&held.queue());
+        const MemoryChannel::Ptr channel = distanceChannelOf(*source, risingValues(4));
+        source->channels = {channel};
+        switch (c.activation) {
+        case Activation::ActivePassive:
+            break;
+        case Activation::ActiveNotPassive:
+            source->setPassive(false);
+            source->updateActivation();
+            break;
+        case Activation::InactivePassive:
+            source->updateActivation();
+            break;
+        case Activation::InactiveNotPassive:
+            // A released source stays inactive whatever is asked.
+            source->updateActivation();
+            source->markReleased();
+            source->setPassive(false);
+            source->updateActivation();
+            break;
+        }
+        ASSERT_EQ(source->isActive(),
+                  c.activation == Activation::ActivePassive || c.activation == Activation::ActiveNotPassive);
+        if (c.open) {
+            ASSERT_TRUE(source->open(u"memory", nullptr));
+        }
+        // Opening queues every channel; slot 25 queues one.
+        EXPECT_EQ(held.holds(*channel), c.queued);
+        held.queue().remove(channel);
+        source->queueLimits(*channel);
+        EXPECT_EQ(held.holds(*channel), c.queued);
+        held.queue().remove(channel);
+        if (c.open)
+            source->close();
+        source->setLimitsQueue(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogDataSourceQueueChannelTest,
+    ::testing::Values(QueueChannelCase{"ClosedActive", false, Activation::ActivePassive, false},
+                      QueueChannelCase{"ClosedNotPassive", false, Activation::ActiveNotPassive, false},
+                      QueueChannelCase{"OpenActivePassive", true, Activation::ActivePassive, true},
+                      QueueChannelCase{"OpenActiveNotPassive", true, Activation::ActiveNotPassive, true},
+                      QueueChannelCase{"OpenInactivePassive", true, Activation::InactivePassive, false},
+                      QueueChannelCase{"OpenInactiveNotPassive", true, Activation::InactiveNotPassive, true}),
+    [](const ::testing::TestParamInfo<QueueChannelCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qmr
