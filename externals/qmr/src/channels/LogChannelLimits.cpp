@@ -29,8 +29,8 @@ constexpr uint64_t kLimitsBlockSize = 4096;
 constexpr uint32_t kCacheFileVersion = 8;
 constexpr uint32_t kMaxCachedEntries = 0x7FFFFF;
 constexpr uint64_t kEnvelopeChunk = 1024;
-// stamp, version, digest length.
-constexpr int64_t kCacheHeaderBytes = 16;
+// stamp and version.
+constexpr int64_t kCacheStampBytes = 12;
 // Four doubles, decimal places, entry count, samples per entry.
 constexpr int64_t kCacheStatisticsBytes = 4 * 8 + 3 * 4;
 
@@ -246,7 +246,7 @@ bool LogChannel::loadCachedLimits()
         try {
             zarn::TFileStream file(path, zarn::openmode::kReadShared);
             const int64_t size = file.size();
-            if (size < kCacheHeaderBytes)
+            if (size < kCacheStampBytes)
                 return false;
             const uint64_t stamp = file.readUInt64();
             const uint32_t version = file.readUInt32();
@@ -256,7 +256,8 @@ bool LogChannel::loadCachedLimits()
                 return false;
             }
             // Compared before anything is read by it: the file's length is never trusted.
-            if (file.readUInt32() != digest.size() || size - file.position() < int64_t(digest.size()))
+            if (size - file.position() < 4 || file.readUInt32() != digest.size() ||
+                size - file.position() < int64_t(digest.size()))
                 return false;
             std::string stored;
             file.readString(stored, digest.size());

@@ -420,6 +420,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogChannelStaleCacheTest,
                                            StaleCacheCase{"StampOlder", 8, -1}, StaleCacheCase{"StampNewer", 8, 1}),
                          [](const ::testing::TestParamInfo<StaleCacheCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LogChannelCacheFileTest, AStaleStampAloneIsDeleted)
+{
+    const MemoryChannel::Ptr speed = channel();
+    CacheFileFields fields = goodFields(*speed);
+    fields.version = 7;
+    writeCache(cacheFileBytes(fields).substr(0, 12));
+    EXPECT_FALSE(speed->loadCachedLimits());
+    EXPECT_FALSE(cacheExists());
+}
+
+TEST_F(LogChannelCacheFileTest, AFileTooShortForItsStampIsKept)
+{
+    const MemoryChannel::Ptr speed = channel();
+    writeCache(cacheFileBytes(goodFields(*speed)).substr(0, 11));
+    EXPECT_FALSE(speed->loadCachedLimits());
+    EXPECT_TRUE(cacheExists());
+}
+
 TEST_F(LogChannelCacheFileTest, MissingLogFileDeletesTheCacheFile)
 {
     const MemoryChannel::Ptr speed = channel();
@@ -430,7 +448,7 @@ TEST_F(LogChannelCacheFileTest, MissingLogFileDeletesTheCacheFile)
 }
 
 enum class CacheDamage { EntryCountAboveLimit, HugeDigestLength, ShortDigestLength, EntriesMissing, OtherDigest,
-                         StatisticsCut, EntriesCut };
+                         StatisticsCut, EntriesCut, DigestLengthCut, DigestCut };
 
 struct KeptCacheCase {
     const char* name;
@@ -473,6 +491,8 @@ TEST_P(LogChannelKeptCacheTest, IsRejectedAndKept)
         fields.entries.clear();
         break;
     case CacheDamage::EntriesCut:
+    case CacheDamage::DigestLengthCut:
+    case CacheDamage::DigestCut:
         break;
     }
     bytes = cacheFileBytes(fields);
@@ -480,6 +500,10 @@ TEST_P(LogChannelKeptCacheTest, IsRejectedAndKept)
         bytes.resize(16 + fields.digest.size() + 20);
     if (GetParam().damage == CacheDamage::EntriesCut)
         bytes.resize(bytes.size() - 3);
+    if (GetParam().damage == CacheDamage::DigestLengthCut)
+        bytes.resize(14);
+    if (GetParam().damage == CacheDamage::DigestCut)
+        bytes.resize(16 + fields.digest.size() - 5);
     writeCache(bytes);
 
     EXPECT_FALSE(speed->loadCachedLimits());
@@ -500,7 +524,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCacheCase{"MoreEntriesThanTheFileHolds", CacheDamage::EntriesMissing},
                       KeptCacheCase{"OtherDigest", CacheDamage::OtherDigest},
                       KeptCacheCase{"StatisticsCut", CacheDamage::StatisticsCut},
-                      KeptCacheCase{"EntriesCut", CacheDamage::EntriesCut}),
+                      KeptCacheCase{"EntriesCut", CacheDamage::EntriesCut},
+                      KeptCacheCase{"DigestLengthCut", CacheDamage::DigestLengthCut},
+                      KeptCacheCase{"DigestCut", CacheDamage::DigestCut}),
     [](const ::testing::TestParamInfo<KeptCacheCase>& info) { return std::string(info.param.name); });
 
 enum class NoCacheReason { NoPathService, OwnData, NoSource, LogFileMissing };
