@@ -118,7 +118,8 @@ void reportScanDone(LimitThreadTask& task)
 void LimitsThread::calculate(LimitThreadTask& task)
 {
     const LogChannel::Ptr channel = task.channel;
-    if (!channel)
+    // A channel its data source let go may outlive the source's state.
+    if (!channel || channel->isDetached())
         return;
     const LogChannelInfo::Ptr info = channel->getInfo();
     if (!info)
@@ -231,7 +232,7 @@ void LimitsThread::calculate(LimitThreadTask& task)
 
     if (buckets != 0)
         envelope.entries->put(bucketIndex, overviewEntry(bucketMinimum, bucketMaximum));
-    if (!isCancelled()) {
+    if (!isCancelled() && !channel->isDetached()) {
         if (autoRange)
             publish(minimum, maximum, true);
         if (!channel->isOutOfDate())

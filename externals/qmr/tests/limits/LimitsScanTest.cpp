@@ -422,13 +422,28 @@ TEST(LimitsScanTest, CancelMidScanPublishesNothing)
 
 TEST(LimitsScanTest, DetachedChannelStopsTheScan)
 {
-    ScanHarness harness(0, [](ScanHarness&, LogChannel& channel, const auto&) { channel.setDetached(); });
-    const auto channel = scanChannel(scanRamp(20000));
+    // Detached at the first interim limits: mid-scan, and after the last block.
+    for (const uint64_t samples : {20000u, 100u}) {
+        SCOPED_TRACE(samples);
+        ScanHarness harness(0, [](ScanHarness&, LogChannel& channel, const auto&) { channel.setDetached(); });
+        const auto channel = scanChannel(scanRamp(samples));
+        harness.run(channel);
+        ASSERT_EQ(harness.publications.size(), 1u);
+        EXPECT_FALSE(harness.publications[0].final);
+        EXPECT_EQ(harness.envelopes, 0);
+        EXPECT_EQ(channel->readCount(), 2u);
+    }
+}
+
+TEST(LimitsScanTest, AChannelDetachedBeforeTheJobIsNotRead)
+{
+    ScanHarness harness;
+    const auto channel = scanChannel(scanRamp(100));
+    channel->setDetached();
     harness.run(channel);
-    ASSERT_EQ(harness.publications.size(), 1u);
-    EXPECT_FALSE(harness.publications[0].final);
+    EXPECT_TRUE(harness.publications.empty());
     EXPECT_EQ(harness.envelopes, 0);
-    EXPECT_EQ(channel->readCount(), 2u);
+    EXPECT_EQ(channel->readCount(), 0u);
 }
 
 TEST(LimitsScanTest, CancelAfterTheLastBlockReportsDoneButPublishesNothing)
