@@ -133,6 +133,8 @@ void LimitsThread::setClock(Clock clock)
     clock_ = clock ? std::move(clock) : Clock(&steadyMicroseconds);
 }
 
+void LimitsThread::setResults(Results results) { results_ = std::move(results); }
+
 void LimitsThread::run()
 {
     setThreadName(u"Limits");

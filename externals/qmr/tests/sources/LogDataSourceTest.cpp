@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qmr/testing/MemorySource.h"
@@ -29,7 +30,7 @@ using Outcome = MemorySource::OpenOutcome;
 class SourceProbeChannel : public LogChannel {
 public:
     SourceProbeChannel(LogChannelInfo::Ptr info, LogChannelSource* source, std::vector<std::string>* journal)
-        : LogChannel(std::move(info), source), journal_(journal)
+        : LogChannel(std::move(info), source), journal_(journal), journalThread_(std::this_thread::get_id())
     {
     }
     ~SourceProbeChannel() override = default;
@@ -64,11 +65,14 @@ private:
     void lockedNote(const char* call)
     {
         std::lock_guard<OrderedCriticalSection> lock(channelLock());
-        if (journal_ != nullptr)
+        // The background limits workers call in too, and may outlive the
+        // test's journal: only the test's own thread writes to it.
+        if (journal_ != nullptr && std::this_thread::get_id() == journalThread_)
             journal_->push_back(toUtf8(getName()) + ":" + call);
     }
 
     std::vector<std::string>* journal_;
+    std::thread::id journalThread_;
 };
 
 LogChannel::Ptr makeProbeChannel(MemorySource& source, const char* name, std::vector<std::string>* journal,

@@ -29,6 +29,14 @@ public:
     using Calculation = std::function<void(LimitsThread& thread, LimitThreadTask& task)>;
     // Microseconds of a steady clock.
     using Clock = std::function<int64_t()>;
+    // Where calculate hands its results; an empty member goes to the channel
+    // (setStatistics, replaceEnvelope). Tests read the results through it.
+    struct Results {
+        std::function<void(LogChannel& channel, const LogChannel::Range& range, double mean, double deviation,
+                           int32_t decimals, bool final)>
+            statistics;
+        std::function<void(LogChannel& channel, ChannelEnvelope& envelope)> envelope;
+    };
 
     // Not started: the queue starts it. An empty calculation runs calculate.
     explicit LimitsThread(LimitsQueue& owner, Calculation calculation = {});
@@ -65,6 +73,11 @@ public:
     int64_t now() const { return clock_(); }
     // When the running calculation last published interim limits.
     int64_t lastPublish() const noexcept { return lastPublish_; }
+    // Set before the thread starts.
+    void setResults(Results results);
+    // The worker's own calculation, for a calculation given to the
+    // constructor that wraps it.
+    void runOwnCalculation(LimitThreadTask& task) { calculate(task); }
 
 protected:
     void run() override;
@@ -87,6 +100,7 @@ private:
     std::atomic<bool> stopping_{false};
     Clock clock_;
     int64_t lastPublish_ = 0;
+    Results results_;
 };
 
 } // namespace qmr
