@@ -20,7 +20,8 @@ LogChannelSource::~LogChannelSource() = default;
 void OrderedCriticalSection::lock()
 {
     const uint32_t self = zarn::RwMutex::currentThreadId();
-    if (source_ != nullptr && source_->sourceLock().writerThread() == self)
+    const LogChannelSource* source = source_.load(std::memory_order_acquire);
+    if (source != nullptr && source->sourceLock().writerThread() == self)
         throw zarn::Exception(zarn::translate(u"Lock ordering violation"));
     mutex_.lock();
     owner_.store(self, std::memory_order_relaxed);
@@ -35,6 +36,8 @@ void OrderedCriticalSection::unlock() noexcept
 }
 
 uint32_t OrderedCriticalSection::owner() const noexcept { return owner_.load(std::memory_order_relaxed); }
+
+void OrderedCriticalSection::forgetSource() noexcept { source_.store(nullptr, std::memory_order_release); }
 
 int32_t OrderedCriticalSection::depth() const noexcept { return depth_.load(std::memory_order_relaxed); }
 
@@ -125,14 +128,14 @@ void LogChannel::rebuild() {}
 
 void LogChannel::notifyDefinitionChanged()
 {
-    if (source_ != nullptr)
-        source_->channelDefinitionChanged(*this);
+    if (LogChannelSource* source = dataSource())
+        source->channelDefinitionChanged(*this);
 }
 
 void LogChannel::resetData()
 {
-    if (source_ != nullptr)
-        source_->channelReset(*this);
+    if (LogChannelSource* source = dataSource())
+        source->channelReset(*this);
     std::vector<ValueIndexEntry> dropped;
     {
         std::lock_guard<OrderedCriticalSection> lock(channelLock());
@@ -142,14 +145,14 @@ void LogChannel::resetData()
 
 void LogChannel::notifyLimitsChanged()
 {
-    if (source_ != nullptr)
-        source_->channelLimitsChanged(*this, 0, 0);
+    if (LogChannelSource* source = dataSource())
+        source->channelLimitsChanged(*this, 0, 0);
 }
 
 void LogChannel::notifyDataChanged()
 {
-    if (source_ != nullptr)
-        source_->channelDataChanged(*this, 0, 0);
+    if (LogChannelSource* source = dataSource())
+        source->channelDataChanged(*this, 0, 0);
 }
 
 int32_t LogChannel::generation() { return 0; }
@@ -205,8 +208,8 @@ void LogChannel::processBlock(RawSampleBlock& block) const
 
 const zarn::units::UnitsModel& LogChannel::unitsModel() const
 {
-    if (source_ != nullptr)
-        if (const zarn::units::UnitsModel* model = source_->hostUnitsModel())
+    if (const LogChannelSource* source = dataSource())
+        if (const zarn::units::UnitsModel* model = source->hostUnitsModel())
             return *model;
     return zarn::units::UnitsModel::builtIn();
 }
@@ -262,9 +265,9 @@ void LogChannel::requestLimitsFirst()
             setInfo(copy);
         }
     }
-    if (source_ != nullptr) {
+    if (LogChannelSource* source = dataSource()) {
         const Ptr keep(this);
-        source_->prioritiseLimits(*this);
+        source->prioritiseLimits(*this);
     }
 }
 
@@ -306,24 +309,32 @@ void LogChannel::setStatistics(const Range& range, double mean, double deviation
 
 void LogChannel::queueLimits()
 {
-    if (source_ == nullptr)
+    LogChannelSource* source = dataSource();
+    if (source == nullptr)
         return;
     const Ptr keep(this);
-    source_->queueLimits(*this);
+    source->queueLimits(*this);
 }
 
 void LogChannel::withdrawLimits()
 {
-    if (source_ == nullptr)
+    LogChannelSource* source = dataSource();
+    if (source == nullptr)
         return;
     const Ptr keep(this);
-    source_->cancelLimits(*this);
+    source->cancelLimits(*this);
 }
 
 void LogChannel::setValueIndex(std::vector<ValueIndexEntry>& index)
 {
     std::lock_guard<OrderedCriticalSection> lock(channelLock());
     valueIndex_.swap(index);
+}
+
+void LogChannel::forgetSource() noexcept
+{
+    source_.store(nullptr, std::memory_order_release);
+    channelLock().forgetSource();
 }
 
 bool LogChannel::copyAdjustmentSettings(const LogChannelInfo& source, LogChannelInfo& target)

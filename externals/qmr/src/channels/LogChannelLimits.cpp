@@ -159,12 +159,13 @@ void LogChannel::saveCachedLimits()
 {
     std::lock_guard<OrderedCriticalSection> lock(channelLock());
     const LogChannelInfo::Ptr info = getInfo();
-    if (!info || info->hasFlag(ChannelSettings::kOwnData) || source_ == nullptr)
+    const LogChannelSource* source = dataSource();
+    if (!info || info->hasFlag(ChannelSettings::kOwnData) || source == nullptr)
         return;
     const zarn::String path = fileSafeName(*this);
     if (path.empty())
         return;
-    const uint64_t stamp = zarn::fileTimeOrZero(source_->fileName());
+    const uint64_t stamp = zarn::fileTimeOrZero(source->fileName());
     if (stamp == 0)
         return;
 
@@ -230,12 +231,13 @@ bool LogChannel::loadCachedLimits()
     {
         std::lock_guard<OrderedCriticalSection> lock(channelLock());
         const LogChannelInfo::Ptr info = getInfo();
-        if (!info || info->hasFlag(ChannelSettings::kOwnData) || source_ == nullptr)
+        const LogChannelSource* source = dataSource();
+        if (!info || info->hasFlag(ChannelSettings::kOwnData) || source == nullptr)
             return false;
         const zarn::String path = fileSafeName(*this);
         if (path.empty() || !zarn::pathExists(path))
             return false;
-        const uint64_t sourceTime = zarn::fileTimeOrZero(source_->fileName());
+        const uint64_t sourceTime = zarn::fileTimeOrZero(source->fileName());
         if (sourceTime == 0) {
             zarn::deleteFile(path);
             return false;

@@ -89,6 +89,26 @@ void LimitsQueue::remove(const LogChannel::Ptr& channel)
     dispatch();
 }
 
+void LimitsQueue::withdraw(const LogChannel::Ptr& channel)
+{
+    if (!channel)
+        return;
+    std::vector<std::shared_ptr<LimitsThread>> workers;
+    {
+        std::lock_guard lock(lock_);
+        if (!enabled_)
+            return;
+        dropJob(*channel);
+        cancelWorkersOf(*channel);
+        workers = slots_;
+    }
+    // Not under the queue lock: a worker ends its job by taking it.
+    for (const std::shared_ptr<LimitsThread>& worker : workers)
+        if (worker)
+            worker->waitUntilNotRunning(*channel);
+    dispatchLocked();
+}
+
 void LimitsQueue::moveToFront(const LogChannel::Ptr& channel)
 {
     std::lock_guard lock(lock_);

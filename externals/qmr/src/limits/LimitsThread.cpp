@@ -135,6 +135,14 @@ void LimitsThread::setClock(Clock clock)
 
 void LimitsThread::setResults(Results results) { results_ = std::move(results); }
 
+void LimitsThread::waitUntilNotRunning(const LogChannel& channel) const
+{
+    if (isCurrentThread())
+        return;
+    std::unique_lock lock(mutex_);
+    runEnded_.wait(lock, [&] { return running_ != &channel; });
+}
+
 void LimitsThread::run()
 {
     setThreadName(u"Limits");
@@ -153,10 +161,18 @@ void LimitsThread::run()
             if (task_ && cancelled_.load(std::memory_order_acquire) == 0) {
                 copy = task_;
                 busy_ = true;
+                running_ = copy->channel.get();
             }
         }
         if (copy && keepRunning())
             runJob(*copy);
+        if (copy) {
+            {
+                std::lock_guard lock(mutex_);
+                running_ = nullptr;
+            }
+            runEnded_.notify_all();
+        }
         if (keepRunning()) {
             {
                 std::lock_guard lock(mutex_);

@@ -241,6 +241,14 @@ void LogDataSource::markReleased()
 {
     detachChannels();
     released_.store(true, std::memory_order_release);
+    // Channels point at this source without counting it. A limits job may
+    // hold one of them past this point: end every scan of our channels
+    // before we go, then let the channels forget us.
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& channel : state->allChannels()) {
+        limitsQueue().withdraw(channel);
+        channel->forgetSource();
+    }
 }
 
 void LogDataSource::onLastRelease() { markReleased(); }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qmr/limits/LimitsQueue.h"
@@ -296,6 +297,46 @@ INSTANTIATE_TEST_SUITE_P(
                       QueueChannelCase{"OpenInactivePassive", true, Activation::InactivePassive, false},
                       QueueChannelCase{"OpenInactiveNotPassive", true, Activation::InactiveNotPassive, true}),
     [](const ::testing::TestParamInfo<QueueChannelCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qmr
+
+namespace qmr {
+namespace {
+
+// A source let go while a worker scans one of its channels: the release
+// waits for the scan to end, and the channel then no longer points at it.
+TEST(LogDataSourceReleaseTest, ReleaseWaitsForTheScansOfItsChannels)
+{
+    LimitsQueue queue(1);
+    zarn::RCPtr<MemorySource> source(new MemorySource);
+    source->setLimitsQueue(&queue);
+    std::vector<double> values(20000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 100);
+    const MemoryChannel::Ptr channel(
+        new MemoryChannel(MemoryChannel::typedDefinition(u"Scanned", SampleRate::fromMilliseconds(1)), source.get()));
+    std::vector<ScalarValue> typed;
+    for (const double value : values)
+        typed.push_back(ScalarValue::fromDouble(value));
+    channel->setTypedSamples(std::move(typed), {});
+    source->channels = {channel};
+
+    channel->closeGate();
+    ASSERT_TRUE(source->open(u"memory", nullptr));
+    channel->waitForGate();
+
+    std::thread releasing([&source] { source.reset(); });
+    channel->openGate();
+    releasing.join();
+
+    EXPECT_EQ(channel->dataSource(), nullptr);
+    EXPECT_TRUE(channel->isDetached());
+    // Reports now go nowhere instead of to a freed source.
+    channel->notifyDataChanged();
+    channel->queueLimits();
+    EXPECT_TRUE(queue.queuedChannels().empty());
+}
 
 } // namespace
 } // namespace qmr

@@ -201,7 +201,10 @@ public:
     static zarn::String fileSafeName(const LogChannel& channel);
 
     // --- owner ---
-    LogChannelSource* dataSource() const noexcept { return source_; }
+    LogChannelSource* dataSource() const noexcept { return source_.load(std::memory_order_acquire); }
+    // The source is going away: no more reports to it, no more lock-order
+    // checks against it. The source first waits for its channels' scans.
+    void forgetSource() noexcept;
     bool isDetached() const noexcept { return detached_.load(std::memory_order_acquire) != 0; }
     // Set by the data source when the channel leaves it; the old value.
     bool setDetached() noexcept { return detached_.exchange(1, std::memory_order_acq_rel) != 0; }
@@ -213,7 +216,7 @@ public:
 private:
     std::atomic<uint8_t> detached_{0};
     std::atomic<uint32_t> changeCounter_{0};
-    LogChannelSource* source_;
+    std::atomic<LogChannelSource*> source_;
     std::vector<ValueIndexEntry> valueIndex_;
     ChannelEnvelope envelope_;
 };

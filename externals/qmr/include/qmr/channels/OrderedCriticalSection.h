@@ -22,13 +22,15 @@ public:
     // when the caller holds the source's write lock.
     void lock();
     void unlock() noexcept;
+    // The source is going away: nothing to check against any more.
+    void forgetSource() noexcept;
 
     // The owning thread (RwMutex::currentThreadId's form), 0 when free.
     uint32_t owner() const noexcept;
     int32_t depth() const noexcept;
 
 private:
-    const LogChannelSource* source_;
+    std::atomic<const LogChannelSource*> source_;
     std::recursive_mutex mutex_;
     std::atomic<uint32_t> owner_{0};
     std::atomic<int32_t> depth_{0};

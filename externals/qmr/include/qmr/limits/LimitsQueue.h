@@ -42,6 +42,9 @@ public:
     void enqueue(const LogChannel::Ptr& channel);
     // Drops the channel's job and cancels a worker running it.
     void remove(const LogChannel::Ptr& channel);
+    // remove, then waits until no worker scans the channel any more: what
+    // an owner that is going away calls, so no scan outlives what it reads.
+    void withdraw(const LogChannel::Ptr& channel);
     // The channel's queued job first, the others in their order.
     void moveToFront(const LogChannel::Ptr& channel);
     // Hands jobs to free workers; each worker calls it when it finishes.

@@ -54,6 +54,9 @@ public:
     bool isBusy() const;
     // True when the held job is for the channel.
     bool isWorkingOn(const LogChannel& channel) const;
+    // Returns once this worker is not scanning the channel (a cancelled job
+    // ends at its next block). At once when called from the worker itself.
+    void waitUntilNotRunning(const LogChannel& channel) const;
     // True when the held job's channel has the limits priority flag.
     bool currentChannelFlag() const;
     // Read by a running calculation between blocks.
@@ -95,6 +98,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::shared_ptr<LimitThreadTask> task_;
+    // The channel of the job being run, which outlives a cancelled task_.
+    const LogChannel* running_ = nullptr;
+    mutable std::condition_variable runEnded_;
     std::atomic<int32_t> cancelled_{0};
     bool busy_ = false;
     std::atomic<bool> stopping_{false};
