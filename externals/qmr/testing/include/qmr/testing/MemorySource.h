@@ -4,6 +4,7 @@
 // set; it counts the calls the base makes of its kind operations.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "qmr/sources/LogDataSource.h"
@@ -14,8 +15,23 @@ class MemorySource : public LogDataSource {
 public:
     enum class OpenOutcome { Succeed, Fail, Throw };
 
+    // The stored samples of one channel index, as doubles; times for each.
+    struct StoredChannel {
+        std::vector<double> values;
+        std::vector<int64_t> times;
+        bool hasLimits = false;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        int64_t duration = 0;
+    };
+
     explicit MemorySource(LogDataSourceHost* host = nullptr);
     ~MemorySource() override;
+
+    // What the stored-sample calls answer, by channel index; an index not
+    // here has no samples. The calls that take a channel use its index as a
+    // LogDataChannel.
+    std::map<uint64_t, StoredChannel> stored;
 
     // What the next opens put into the state, in order.
     std::vector<LogChannel::Ptr> channels;
@@ -56,11 +72,14 @@ public:
     void setLoggerSerial(const zarn::String&) override {}
     bool save(zarn::String* error, const zarn::String& path) override;
     void addMathChannel(const LogChannelInfo::Ptr&) override {}
-    uint64_t readSamples(uint64_t, RawSampleBlock&, uint64_t&) override { return 0; }
-    bool indexAtTime(uint64_t, int64_t, uint64_t&) override { return false; }
-    void timeAt(int64_t& time, uint64_t, uint64_t) override { time = 0; }
-    bool storedLimits(LogChannel&, double&, double&) override { return false; }
-    void duration(int64_t& time, LogChannel&) override { time = 0; }
+    // From the next index on, up to the block's count.
+    uint64_t readSamples(uint64_t channelIndex, RawSampleBlock& block, uint64_t& nextIndex) override;
+    // The last sample at or before time; false before the first.
+    bool indexAtTime(uint64_t channelIndex, int64_t time, uint64_t& index) override;
+    // 0 past the last sample.
+    void timeAt(int64_t& time, uint64_t channelIndex, uint64_t sampleIndex) override;
+    bool storedLimits(LogChannel& channel, double& minimum, double& maximum) override;
+    void duration(int64_t& time, LogChannel& channel) override;
     bool copySetupTo(stf::File&) override { return false; }
     void loggerSetup(std::unique_ptr<LoggerSetup>&) override {}
     bool exportChannels(const ExportRequest&, const ExportProgress&, std::atomic<uint8_t>&) override { return false; }
@@ -79,6 +98,8 @@ protected:
 
 private:
     bool holdsWriteLock() const;
+    const StoredChannel* storedFor(uint64_t channelIndex) const;
+    const StoredChannel* storedFor(LogChannel& channel) const;
 };
 
 } // namespace qmr::testing
