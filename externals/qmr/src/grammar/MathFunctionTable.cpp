@@ -2,13 +2,6 @@
 
 namespace qmr {
 
-void MathFunctionTable::build(MathFunctionList& list)
-{
-    // The table stays empty until the function library's records are
-    // registered here.
-    (void)list;
-}
-
 const MathFunctionList& OnceBuiltFunctionList::get()
 {
     std::call_once(built_, [this] {
@@ -23,6 +16,16 @@ const MathFunctionList& mathFunctionTable()
 {
     static OnceBuiltFunctionList table(&MathFunctionTable::build);
     return table.get();
+}
+
+size_t mathFunctionCount()
+{
+    return mathFunctionTable().size();
+}
+
+const MathFunction& mathFunctionAt(size_t index)
+{
+    return *mathFunctionTable()[index];
 }
 
 } // namespace qmr

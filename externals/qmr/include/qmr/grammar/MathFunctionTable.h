@@ -2,6 +2,7 @@
 // The process-wide table of the maths language's functions: built on first
 // use, once, and the same list for every caller after that.
 
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -14,7 +15,7 @@ using MathFunctionList = std::vector<zarn::RCPtrConst<MathFunction>>;
 
 class MathFunctionTable {
 public:
-    // Fills list with the language's function records, one per function.
+    // Appends the library's records, one per overload, in picker order.
     static void build(MathFunctionList& list);
 };
 
@@ -39,5 +40,8 @@ private:
 
 // The table built by MathFunctionTable::build; destroyed at program exit.
 const MathFunctionList& mathFunctionTable();
+size_t mathFunctionCount();
+// Not checked: callers stay below mathFunctionCount().
+const MathFunction& mathFunctionAt(size_t index);
 
 } // namespace qmr
