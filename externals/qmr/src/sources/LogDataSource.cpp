@@ -6,6 +6,8 @@
 
 #include "qmr/channels/ChannelCursor.h"
 #include "qmr/limits/LimitsQueue.h"
+#include "qmr/sources/InternalChannels.h"
+#include "qmr/sources/LogDataChannel.h"
 #include "qmr/sources/LogDataSourceHost.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -69,6 +71,129 @@ void LogDataSource::publishState(StatePtr state)
         std::swap(state_, state);
     }
     // state now holds the previous one: its channels may die here.
+}
+
+void LogDataSource::buildChannels(ChannelsStateImpl& state)
+{
+    state.proxies_.clear();
+    state.internal_.clear();
+    state.data_.clear();
+    state.fileMaths_.clear();
+    state.derivedMaths_.clear();
+    state.names_.clear();
+    state.identifiers_.clear();
+    state.baseRate_.reset();
+
+    state.internal_.push_back(LogChannel::Ptr(new InternalChannelTime(this, state.basePeriod_)));
+    state.internal_.push_back(LogChannel::Ptr(new InternalChannelLapTime(this, state.basePeriod_)));
+    state.internal_.push_back(LogChannel::Ptr(new InternalChannelLap(this, state.basePeriod_)));
+
+    LogDataInfo info;
+    fileInfo(info);
+    for (uint64_t i = 0; i < info.channelCount; ++i) {
+        LogChannelInfo::Ptr definition;
+        channelDefinition(definition, i);
+        // Channels with their own data, and those calculated from them, are
+        // maths channels.
+        if (!definition || definition->hasFlag(ChannelSettings::kOwnData) || definition->hasDataSource())
+            continue;
+        if (definition->sampleCount == 0)
+            continue;
+        switch (definition->effectiveRate().kind) {
+        case SampleRate::Fixed:
+            state.data_.push_back(LogChannel::Ptr(new LogDataChannelFixedRate(this, definition, i)));
+            break;
+        case SampleRate::Variable:
+        case SampleRate::Constant:
+        case SampleRate::Periodic:
+        case SampleRate::Burst:
+            state.data_.push_back(LogChannel::Ptr(new LogDataChannel(this, definition, i)));
+            break;
+        default:
+            // Off, undefined or unknown: no data to read.
+            break;
+        }
+    }
+}
+
+// --- lookups ---
+
+LogChannel::Ptr LogDataSource::findChannelByName(const zarn::String& name) const
+{
+    return snapshot()->findChannel(name);
+}
+
+LogChannel::Ptr LogDataSource::findByGuid(const zarn::Uuid& identifier) const
+{
+    return snapshot()->findByGuid(identifier);
+}
+
+zarn::String LogDataSource::firstExistingName(const std::vector<zarn::String>& names) const
+{
+    return snapshot()->firstExistingName(names);
+}
+
+LogChannel::Ptr LogDataSource::findFirstChannel(const std::vector<zarn::String>& names) const
+{
+    const StatePtr state = snapshot();
+    const zarn::String name = state->firstExistingName(names);
+    return name.empty() ? LogChannel::Ptr() : state->findChannel(name);
+}
+
+void LogDataSource::channelNames(std::vector<zarn::String>& out) const { out = snapshot()->sortedNames(); }
+
+void LogDataSource::channels(std::vector<LogChannel::Ptr>& out) const
+{
+    const StatePtr state = snapshot();
+    out.reserve(out.size() + state->nameIndex().size());
+    for (const auto& entry : state->nameIndex())
+        out.emplace_back(entry.second);
+}
+
+void LogDataSource::channelDefinitions(std::vector<LogChannelInfo::Ptr>& out) const
+{
+    const StatePtr state = snapshot();
+    out.reserve(out.size() + state->nameIndex().size());
+    for (const auto& entry : state->nameIndex())
+        out.push_back(entry.second->getInfo());
+}
+
+// --- user channels ---
+
+void LogDataSource::addUserChannel(const LogChannel::Ptr& channel)
+{
+    // Declared before the lock: a replaced state is released after it.
+    StatePtr previous;
+    if (channel) {
+        WriteLock held(lock_);
+        previous = snapshot();
+        const auto& user = previous->userChannels();
+        if (std::find(user.begin(), user.end(), channel) == user.end()) {
+            StatePtr state = cloneState();
+            state->user_.push_back(channel);
+            state->rebuildIndex();
+            publishState(std::move(state));
+        }
+    }
+    notifyChannelListChanged();
+}
+
+void LogDataSource::removeUserChannel(const LogChannel::Ptr& channel)
+{
+    StatePtr previous;
+    if (channel) {
+        channel->setDetached();
+        WriteLock held(lock_);
+        previous = snapshot();
+        const auto& user = previous->userChannels();
+        if (std::find(user.begin(), user.end(), channel) != user.end()) {
+            StatePtr state = cloneState();
+            std::erase(state->user_, channel);
+            state->rebuildIndex();
+            publishState(std::move(state));
+        }
+    }
+    notifyChannelListChanged();
 }
 
 // --- open and close ---
@@ -146,6 +271,12 @@ bool LogDataSource::setLapBeacon(uint8_t code)
 void LogDataSource::readInfo(LogDataInfo& info)
 {
     info = LogDataInfo{};
+    // The writer (an open building its channels) excludes every reader
+    // already; a read lock on top would throw as recursive.
+    if (lock_.writerThread() == zarn::RwMutex::currentThreadId()) {
+        fileInfo(info);
+        return;
+    }
     zarn::RwMutex::ReadLock held(lock_);
     fileInfo(info);
 }

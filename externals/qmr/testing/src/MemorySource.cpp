@@ -115,6 +115,8 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
     case OpenOutcome::Succeed:
         break;
     }
+    if (!definitions.empty())
+        buildChannels(state);
     for (const LogChannel::Ptr& channel : channels)
         state.addChannel(channel);
     state.rebuildIndex();
@@ -125,7 +127,7 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
 
 void MemorySource::fileInfo(LogDataInfo& out)
 {
-    out.channelCount = channels.size();
+    out.channelCount = definitions.empty() ? channels.size() : definitions.size();
     out.duration = durationNs;
 }
 
@@ -137,7 +139,10 @@ void MemorySource::closeImpl(const WriteLock&)
 
 void MemorySource::channelDefinition(LogChannelInfo::Ptr& out, uint64_t index)
 {
-    out = index < channels.size() && channels[index] ? channels[index]->getInfo() : LogChannelInfo::Ptr();
+    if (!definitions.empty())
+        out = index < definitions.size() ? definitions[index] : LogChannelInfo::Ptr();
+    else
+        out = index < channels.size() && channels[index] ? channels[index]->getInfo() : LogChannelInfo::Ptr();
 }
 
 void MemorySource::keepOnDiskChanged(bool keep, const WriteLock&)

@@ -24,6 +24,7 @@
 #include "qmr/grammar/MathInfo.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
+#include "zarn/crypto/Uuid.h"
 #include "zarn/text/DateTime.h"
 #include "zarn/thread/RwMutex.h"
 #include "zarn/units/UnitSystem.h"
@@ -142,6 +143,11 @@ protected:
     virtual void loadData(bool active);
     // Called with the write lock held.
     virtual void keepOnDiskChanged(bool keep, const WriteLock& held);
+    // For openImpl: the internal channels at the state's base period, then a
+    // data channel for each definition of fileInfo's channel count that has
+    // samples and a rate with data (fixed rate: LogDataChannelFixedRate).
+    // Called with the write lock held; rebuildIndex follows.
+    void buildChannels(ChannelsStateImpl& state);
 
 public:
     // --- common operations ---
@@ -156,7 +162,8 @@ public:
     // True when the code changed.
     bool setLapBeacon(uint8_t code);
     bool isActive() const noexcept { return active_.load(std::memory_order_acquire); }
-    // Preset as LogDataInfo says, then the kind's fileInfo.
+    // Preset as LogDataInfo says, then the kind's fileInfo; also on the thread
+    // that holds the write lock.
     void readInfo(LogDataInfo& info);
     // Active when not passive and not released; loads or drops results and
     // limits jobs when that changes.
@@ -178,6 +185,29 @@ public:
     std::shared_ptr<zarn::units::UnitSystem> unitSystem() const;
     // The distance channel of the state; null while the state keeps none.
     LogChannel::Ptr distanceChannel() const;
+
+    // --- lookups, each on one snapshot ---
+    // Exact and case-sensitive: a name or an identifier key.
+    LogChannel::Ptr findChannelByName(const zarn::String& name) const;
+    LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const;
+    // The first of names that some channel has, ignoring case, in that
+    // channel's own case; empty when none has.
+    zarn::String firstExistingName(const std::vector<zarn::String>& names) const;
+    LogChannel::Ptr findFirstChannel(const std::vector<zarn::String>& names) const;
+    // Replaced by the names and identifier keys, sorted ignoring case.
+    void channelNames(std::vector<zarn::String>& out) const;
+    // Appended: the channel of every name index entry, in key order (a
+    // channel with a name and an identifier key comes twice).
+    void channels(std::vector<LogChannel::Ptr>& out) const;
+    // Appended: the definitions of the same channels, in the same order.
+    void channelDefinitions(std::vector<LogChannelInfo::Ptr>& out) const;
+
+    // Registers a channel another component made; the host is told that the
+    // channel list changed even when the channel was already registered.
+    void addUserChannel(const LogChannel::Ptr& channel);
+    // Detaches the channel and drops it from the user channels; the host is
+    // told in every case.
+    void removeUserChannel(const LogChannel::Ptr& channel);
     // The queue this source's limits jobs go to; null for the process-wide
     // one. Tests give their own to watch what reaches it.
     void setLimitsQueue(LimitsQueue* queue) noexcept { limitsQueue_.store(queue, std::memory_order_release); }
@@ -230,42 +260,94 @@ private:
     std::atomic<LimitsQueue*> limitsQueue_{nullptr};
 };
 
-// The channels of a source as one counted, copy-on-write value. The file
-// kinds fill a new state in openImpl: addChannel for each channel, then
-// rebuildIndex.
+// The channels of a source as one counted, copy-on-write value: a list per
+// kind of channel, the all-channel list in lookup order and the indices over
+// it. The file kinds fill a new state in openImpl (buildChannels, or
+// addChannel for each channel), then rebuildIndex.
 class LogDataSource::ChannelsStateImpl : public zarn::thread::RCObjectBase {
 public:
+    using ChannelList = std::vector<LogChannel::Ptr>;
+    using NameIndex = std::map<zarn::String, LogChannel*>;
+    using IdentifierIndex = std::map<zarn::Uuid, LogChannel*, zarn::UuidLess>;
+    // Without a fixed-rate channel.
+    static constexpr int64_t kDefaultBasePeriod = 1000000;
+
     ChannelsStateImpl();
     // Shares the channels (each counted once more) and copies the rest.
     ChannelsStateImpl(const ChannelsStateImpl& other);
     ~ChannelsStateImpl() override;
     ChannelsStateImpl& operator=(const ChannelsStateImpl&) = delete;
 
-    // The channels the file gave, in order.
+    // Appends to the data channels.
     void addChannel(LogChannel::Ptr channel);
-    // The all-channel list from the channels, then the name index: the first
-    // channel with a name keeps it; a later channel with the same identifier
-    // key replaces an earlier one.
+    // The all-channel list from the kind lists, then the indices, the sorted
+    // names and the base rate. In the name index the first channel with a
+    // name keeps it, and a later channel with the same identifier key
+    // replaces an earlier one.
     void rebuildIndex();
 
-    const std::vector<LogChannel::Ptr>& allChannels() const noexcept { return all_; }
+    // Every key of the name index, sorted ignoring letter case.
+    const std::vector<zarn::String>& sortedNames() const noexcept { return sortedNames_; }
     // Names and identifier keys; the pointers live as long as this state.
-    const std::map<zarn::String, LogChannel*>& nameIndex() const noexcept { return names_; }
+    const NameIndex& nameIndex() const noexcept { return names_; }
+    const IdentifierIndex& identifierIndex() const noexcept { return identifiers_; }
+    // Proxies, maths layer 3, layer 2, internal, data, file maths, derived
+    // maths, the calculated distance channel, layer 1, user channels.
+    const ChannelList& allChannels() const noexcept { return all_; }
+    const ChannelList& internalChannels() const noexcept { return internal_; }
+    const ChannelList& dataChannels() const noexcept { return data_; }
+    const ChannelList& derivedMathsChannels() const noexcept { return derivedMaths_; }
+    const ChannelList& fileMathsChannels() const noexcept { return fileMaths_; }
+    // layer is 1, 2 or 3.
+    const ChannelList& mathsLayer(int layer) const;
+    const ChannelList& proxies() const noexcept { return proxies_; }
+    const ChannelList& userChannels() const noexcept { return user_; }
+
     // Exact, case-sensitive; a name or an identifier key.
     LogChannel::Ptr findChannel(const zarn::String& name) const;
-
-    std::vector<MathSharedEntry> sharedEntries;
-    int32_t generation = 0;
+    LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const;
+    // The first of names equal to a sorted name ignoring case, in that
+    // name's own case; empty when none is.
+    zarn::String firstExistingName(const std::vector<zarn::String>& names) const;
 
     // The log's distance channel; may be null.
     const LogChannel::Ptr& distanceChannel() const noexcept { return distance_; }
     void setDistanceChannel(LogChannel::Ptr channel) noexcept { distance_ = std::move(channel); }
+    // The channel calculated for the distance; may be null.
+    const LogChannel::Ptr& calculatedDistanceChannel() const noexcept { return calculatedDistance_; }
+    void setCalculatedDistanceChannel(LogChannel::Ptr channel) noexcept { calculatedDistance_ = std::move(channel); }
+    // The fastest enabled fixed-rate channel; null for none.
+    const LogChannel::Ptr& baseRateChannel() const noexcept { return baseRate_; }
+    // Nanoseconds.
+    int64_t basePeriod() const noexcept { return basePeriod_; }
 
 private:
-    std::vector<LogChannel::Ptr> channels_;
-    std::vector<LogChannel::Ptr> all_;
-    std::map<zarn::String, LogChannel*> names_;
+    friend class LogDataSource;
+
+    void collectChannels();
+    void findBaseRate();
+
+    std::vector<zarn::String> sortedNames_;
+    NameIndex names_;
+    IdentifierIndex identifiers_;
+    ChannelList all_;
+    ChannelList internal_;
+    ChannelList data_;
+    ChannelList derivedMaths_;
+    ChannelList fileMaths_;
+    ChannelList layer1_;
+    ChannelList layer2_;
+    ChannelList layer3_;
+    ChannelList proxies_;
+    ChannelList user_;
     LogChannel::Ptr distance_;
+    LogChannel::Ptr calculatedDistance_;
+    LogChannel::Ptr baseRate_;
+    int64_t basePeriod_ = kDefaultBasePeriod;
+
+public:
+    std::vector<MathSharedEntry> sharedEntries;
+    int32_t generation = 0;
 };
 
 } // namespace qmr

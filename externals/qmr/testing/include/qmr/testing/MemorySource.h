@@ -33,6 +33,9 @@ public:
     // LogDataChannel.
     std::map<uint64_t, StoredChannel> stored;
 
+    // The file's channel definitions: when there are any, open builds the
+    // state's channels from them (buildChannels) before adding channels.
+    std::vector<LogChannelInfo::Ptr> definitions;
     // What the next opens put into the state, in order.
     std::vector<LogChannel::Ptr> channels;
     OpenOutcome outcome = OpenOutcome::Succeed;
@@ -42,7 +45,8 @@ public:
     std::vector<MathSharedEntry> sharedEntries;
     // The new state's distance channel; null for none.
     LogChannel::Ptr distance;
-    // fileInfo writes the number of channels and this, and leaves the rest.
+    // fileInfo writes the number of definitions (without any, of channels)
+    // and this, and leaves the rest.
     int64_t durationNs = 0;
     // Set, when not null, to whether the source was released by the time it
     // was destroyed.
