@@ -10,6 +10,7 @@
 #include "qmr/channels/NullChannel.h"
 #include "qmr/sources/InternalChannels.h"
 #include "qmr/sources/LogDataChannel.h"
+#include "qmr/limits/LimitsQueue.h"
 #include "qmr/testing/MemorySource.h"
 #include "qmr/testing/RecordingHost.h"
 #include "zarn/base/Exception.h"
@@ -77,6 +78,8 @@ protected:
         source->definitions = {speed, stateDefinition(u"RPM", SampleRate(SampleRate::Variable))};
         source->channels = {stateChannel(u"Extra")};
         source->durationNs = 100 * kMs;
+        // No background scan may install new definitions while a test compares them.
+        source->setLimitsQueue(&queue);
         ASSERT_TRUE(source->open(u"resolution.mem", nullptr));
         userSpeed = stateChannel(u"Speed");
         twin = channelWithGuid(u"Twin", guid);
@@ -103,6 +106,8 @@ protected:
         return {};
     }
 
+    // Declared before the source, which waits for its jobs when it goes.
+    LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
     zarn::RCPtr<MemorySource> source{new MemorySource};
     zarn::Uuid guid;
     LogChannel::Ptr userSpeed;
