@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qmr/channels/LogChannelInfo.h"
+#include "qmr/testing/MemoryChannel.h"
 
 namespace qmr_limits_queue_test {
 
@@ -23,21 +24,9 @@ using qmr::LimitsThread;
 using qmr::LimitThreadTask;
 using qmr::LogChannel;
 using qmr::LogChannelInfo;
-using qmr::RawSampleBlock;
 
-class QueueTestChannel : public LogChannel {
-public:
-    explicit QueueTestChannel(LogChannelInfo::Ptr info) : LogChannel(std::move(info), nullptr) {}
-
-    uint64_t readBlock(RawSampleBlock&, uint64_t&) override { return 0; }
-    bool indexAtTime(int64_t, uint64_t&) override { return false; }
-    int64_t timeAt(uint64_t) override { return 0; }
-    bool hasData() override { return true; }
-    bool dependsOn(LogChannel&) override { return false; }
-    int64_t duration() override { return 0; }
-    bool storedLimits(double&, double&) override { return false; }
-    bool isCalculated() override { return false; }
-};
+// Reads nothing: these tests run calculations of their own.
+using QueueTestChannel = qmr::testing::MemoryChannel;
 
 // Runs its farewell when the last reference goes, as a channel withdrawing
 // its own work would.

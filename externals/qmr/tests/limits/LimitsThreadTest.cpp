@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qmr/channels/LogChannelInfo.h"
+#include "qmr/testing/MemoryChannel.h"
 #include "qmr/channels/LogFileAccessException.h"
 #include "qmr/limits/LimitsQueue.h"
 #include "zarn/testing/LoggerTestSupport.h"
@@ -22,21 +23,9 @@ using qmr::LimitsThread;
 using qmr::LimitThreadTask;
 using qmr::LogChannel;
 using qmr::LogChannelInfo;
-using qmr::RawSampleBlock;
 
-class ThreadTestChannel : public LogChannel {
-public:
-    explicit ThreadTestChannel(LogChannelInfo::Ptr info) : LogChannel(std::move(info), nullptr) {}
-
-    uint64_t readBlock(RawSampleBlock&, uint64_t&) override { return 0; }
-    bool indexAtTime(int64_t, uint64_t&) override { return false; }
-    int64_t timeAt(uint64_t) override { return 0; }
-    bool hasData() override { return true; }
-    bool dependsOn(LogChannel&) override { return false; }
-    int64_t duration() override { return 0; }
-    bool storedLimits(double&, double&) override { return false; }
-    bool isCalculated() override { return false; }
-};
+// Reads nothing: these tests run calculations of their own.
+using ThreadTestChannel = qmr::testing::MemoryChannel;
 
 LogChannel::Ptr threadChannel(const char16_t* name, bool priority = false)
 {
