@@ -388,7 +388,10 @@ TEST(ChannelsStateBuildInternal, TimeLapTimeAndLapAtTheBasePeriod)
 
 TEST(ChannelsStateBuildInternal, ARebuildReplacesTheBuiltChannelsAndKeepsUserChannels)
 {
+    // Channels a re-open replaces are not waited for yet: no scan may run on them.
+    LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
     zarn::RCPtr<MemorySource> source(new MemorySource);
+    source->setLimitsQueue(&queue);
     source->definitions = {stateDefinition(u"Speed", kRate10ms)};
     ASSERT_TRUE(source->open(u"first.mem", nullptr));
     const LogChannel::Ptr user = stateChannel(u"User");
