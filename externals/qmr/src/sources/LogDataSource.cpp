@@ -1,6 +1,7 @@
 #include "qmr/sources/LogDataSource.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -200,6 +201,9 @@ void LogDataSource::removeUserChannel(const LogChannel::Ptr& channel)
 
 bool LogDataSource::open(const zarn::String& path, zarn::String* error)
 {
+    // The state this open replaces: its channels that the new one does not
+    // carry are withdrawn once the lock is gone.
+    StatePtr previous;
     {
         WriteLock held(lock_);
         if (open_) {
@@ -221,11 +225,29 @@ bool LogDataSource::open(const zarn::String& path, zarn::String* error)
             open_ = false;
             return false;
         }
+        previous = snapshot();
         publishState(std::move(state));
         path_ = path;
     }
+    releaseReplacedChannels(*previous);
     queueAllChannels();
     return true;
+}
+
+void LogDataSource::releaseReplacedChannels(const ChannelsStateImpl& previous)
+{
+    // Outside the write lock: a scan being waited for takes the read lock.
+    const StatePtr current = snapshot();
+    std::unordered_set<const LogChannel*> kept;
+    for (const LogChannel::Ptr& channel : current->allChannels())
+        kept.insert(channel.get());
+    for (const LogChannel::Ptr& channel : previous.allChannels()) {
+        if (kept.contains(channel.get()))
+            continue;
+        channel->setDetached();
+        limitsQueue().withdraw(channel);
+        channel->forgetSource();
+    }
 }
 
 void LogDataSource::close()

@@ -388,7 +388,7 @@ TEST(ChannelsStateBuildInternal, TimeLapTimeAndLapAtTheBasePeriod)
 
 TEST(ChannelsStateBuildInternal, ARebuildReplacesTheBuiltChannelsAndKeepsUserChannels)
 {
-    // Channels a re-open replaces are not waited for yet: no scan may run on them.
+    // Idle: this looks at the state, not at limits.
     LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
     zarn::RCPtr<MemorySource> source(new MemorySource);
     source->setLimitsQueue(&queue);

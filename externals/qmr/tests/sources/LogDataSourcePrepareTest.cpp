@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -336,6 +337,63 @@ TEST(LogDataSourceReleaseTest, ReleaseWaitsForTheScansOfItsChannels)
     channel->notifyDataChanged();
     channel->queueLimits();
     EXPECT_TRUE(queue.queuedChannels().empty());
+}
+
+// A re-open replaces the channels it built: it waits for a scan of one of
+// them to end, and the replaced channel then no longer points at the source.
+TEST(LogDataSourceReleaseTest, AReOpenWaitsForTheScansOfTheChannelsItReplaces)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    LogChannel* scanned = nullptr;
+    bool released = false;
+    LimitsQueue queue(1, [&](LimitsThread&, LimitThreadTask& task) {
+        std::unique_lock lock(mutex);
+        if (scanned != nullptr)
+            return;
+        scanned = task.channel.get();
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    zarn::RCPtr<MemorySource> source(new MemorySource);
+    source->setLimitsQueue(&queue);
+    source->definitions = {MemoryChannel::typedDefinition(u"Speed", SampleRate::fromMilliseconds(10))};
+    source->definitions[0]->sampleCount = 10;
+    ASSERT_TRUE(source->open(u"first.mem", nullptr));
+    const LogDataSource::StatePtr first = source->snapshot();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return scanned != nullptr; });
+    }
+    LogChannel::Ptr held;
+    for (const LogChannel::Ptr& channel : first->allChannels())
+        if (channel.get() == scanned)
+            held = channel;
+    ASSERT_TRUE(held);
+    source->close();
+
+    std::atomic<bool> releasedBeforeOpenReturned{false};
+    std::thread reopening([&] {
+        EXPECT_TRUE(source->open(u"second.mem", nullptr));
+        std::lock_guard lock(mutex);
+        releasedBeforeOpenReturned = released;
+    });
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    reopening.join();
+
+    EXPECT_TRUE(releasedBeforeOpenReturned);
+    for (const LogChannel::Ptr& channel : source->snapshot()->allChannels())
+        EXPECT_NE(channel, held);
+    EXPECT_EQ(held->dataSource(), nullptr);
+    EXPECT_TRUE(held->isDetached());
+    // The new channels still belong to the source.
+    for (const LogChannel::Ptr& channel : source->snapshot()->dataChannels())
+        EXPECT_EQ(channel->dataSource(), source.get());
+    source.reset();
 }
 
 } // namespace

@@ -232,6 +232,9 @@ protected:
     void onLastRelease() override;
     // A copy of the current state to fill and publish.
     StatePtr cloneState() const;
+    // Ends every scan of the channels a re-open dropped and cuts their link
+    // to this source; they may outlive it in a caller's hands.
+    void releaseReplacedChannels(const ChannelsStateImpl& previous);
     // Installs state; the previous one is released outside the exchange.
     void publishState(StatePtr state);
 
