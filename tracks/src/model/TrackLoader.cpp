@@ -114,6 +114,11 @@ void TrackLoader::runPass()
                     loader->trackLoaded.emit(track);
             });
         } catch (const std::exception& e) {
+            // Deleted between the listing and the read: gone, not broken.
+            if (!zarn::pathExists(file)) {
+                seen.erase(path);
+                continue;
+            }
             const auto* ours = dynamic_cast<const zarn::Exception*>(&e);
             const zarn::String reason = ours != nullptr ? ours->message() : zarn::fromUtf8(e.what());
             const zarn::String text = zarn::format(u"%0: %1").arg(file).arg(reason).str();

@@ -112,6 +112,32 @@ TEST_F(TrackLoaderTest, AddChangeRemove)
     EXPECT_TRUE(errors_.empty());
 }
 
+// A file deleted after the pass listed it but before it read it is gone,
+// not broken: no error is reported for it.
+TEST_F(TrackLoaderTest, AFileDeletedDuringAPassIsNoError)
+{
+    rewrite(dir_.dir() / "a.kml", goodKml("A"));
+    rewrite(dir_.dir() / "b.kml", goodKml("B"));
+    // The first track's icon is made after its file was read and before the
+    // other listed file is: delete both there.
+    bool deleted = false;
+    const fs::path folder = dir_.dir();
+    loader_ = std::make_unique<TrackLoader>(zarn::fromUtf8(folder.native()),
+                                            [&deleted, folder](const std::shared_ptr<const tracks::TrackOutline>&) {
+                                                if (!deleted) {
+                                                    deleted = true;
+                                                    fs::remove(folder / "a.kml");
+                                                    fs::remove(folder / "b.kml");
+                                                }
+                                                return zarn::Variant();
+                                            });
+    loader_->trackLoaded.connect([this](TrackPtr track) { loaded_.push_back(track); });
+    loader_->loadError.connect([this](zarn::String text) { errors_.push_back(zarn::toUtf8(text)); });
+    loader_->start();
+    ASSERT_TRUE(pumpUntil([&] { return loader_->completedPasses() >= 1 && loaded_.size() == 1; }));
+    EXPECT_TRUE(errors_.empty()) << (errors_.empty() ? std::string() : errors_.front());
+}
+
 TEST_F(TrackLoaderTest, BrokenFileIsReportedAndRepaired)
 {
     rewrite(dir_.dir() / "good.kml", goodKml("Good"));
