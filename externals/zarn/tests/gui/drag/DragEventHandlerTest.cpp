@@ -231,11 +231,33 @@ TEST_F(DragEventHandlerTest, TargetsHearLeaveBeforeEnterAndALastLeave)
     sendMouse(wxEVT_MOTION, centreOf(b_));
     sendMouse(wxEVT_MOTION, centreOf(b_) + wxPoint(5, 5));
     EXPECT_EQ(engine().dropTarget(), b_);
-    sendMouse(wxEVT_LEFT_UP, centreOf(b_));
+    sendMouse(wxEVT_LEFT_UP, centreOf(b_) + wxPoint(5, 5));
     const Log expected{"enter A",  "started " + text(centreOf(a_) + wxPoint(1, 0)),
                        "moved " + text(centreOf(b_)), "leave A", "enter B",
                        "moved " + text(centreOf(b_) + wxPoint(5, 5)), "drop", "leave B", "source", "finished"};
     EXPECT_EQ(log_, expected);
+}
+
+// A loaded toolkit can fold the last motion into the release: the release's
+// own position is a last move, and the drop lands there.
+TEST_F(DragEventHandlerTest, TheDropGoesWhereTheButtonWentUp)
+{
+    Recorder r(log_);
+    startedDrag(r);
+    sendMouse(wxEVT_MOTION, centreOf(a_) + wxPoint(5, 5));
+    r.onDrop = [&] {
+        log_.push_back("at " + text(engine().point()) + (engine().dropTarget() == b_ ? " on B" : " elsewhere"));
+    };
+    log_.clear();
+    sendMouse(wxEVT_LEFT_UP, centreOf(b_));
+    EXPECT_EQ(log_, (Log{"moved " + text(centreOf(b_)), "leave A", "enter B", "drop", "at " + text(centreOf(b_)) + " on B",
+                         "leave B", "source", "finished"}));
+
+    // A release where the last motion was is no extra move.
+    startedDrag(r);
+    log_.clear();
+    sendMouse(wxEVT_LEFT_UP, centreOf(a_) + wxPoint(1, 0));
+    EXPECT_EQ(log_.front(), "drop");
 }
 
 TEST_F(DragEventHandlerTest, QueriesAndDropsAskTheWindowAtThePoint)

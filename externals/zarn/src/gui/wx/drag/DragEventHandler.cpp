@@ -297,16 +297,22 @@ void DragEventHandler::onMotion(wxMouseEvent& event)
     const unsigned serial = serial_;
     mouseEvent_ = &event;
     point_ = window->ClientToScreen(event.GetPosition());
-    if (started_) {
-        moved_ = true;
-        liveHandler()->dragMoved(point_);
-        if (serial == serial_ && liveHandler() != nullptr)
-            setDropTarget(windowAt(point_));
-    } else {
+    if (started_)
+        moveTo(point_);
+    else
         checkDragStart(point_);
-    }
     if (serial == serial_)
         mouseEvent_ = nullptr;
+}
+
+void DragEventHandler::moveTo(const wxPoint& point)
+{
+    const unsigned serial = serial_;
+    point_ = point;
+    moved_ = true;
+    liveHandler()->dragMoved(point_);
+    if (serial == serial_ && liveHandler() != nullptr)
+        setDropTarget(windowAt(point_));
 }
 
 void DragEventHandler::onButtonUp(wxMouseEvent& event)
@@ -314,8 +320,17 @@ void DragEventHandler::onButtonUp(wxMouseEvent& event)
     event.Skip();
     if (handler_ == nullptr || (button_ != 0 && event.GetButton() != button_))
         return;
+    const unsigned serial = serial_;
     mouseEvent_ = &event;
-    endDrag(false);
+    // The toolkit may fold the last motion into the release: the drop goes
+    // where the button went up, not where the pointer was last reported.
+    if (wxWindow* window = captureWindow_.get(); started_ && liveHandler() != nullptr && window != nullptr) {
+        const wxPoint released = window->ClientToScreen(event.GetPosition());
+        if (released != point_)
+            moveTo(released);
+    }
+    if (serial == serial_)
+        endDrag(false);
     mouseEvent_ = nullptr;
 }
 

@@ -74,6 +74,8 @@ private:
 
     IDragHandler* liveHandler() const noexcept;
     void checkDragStart(const wxPoint& point);
+    // A move of a started drag: tells the owner, then the windows under it.
+    void moveTo(const wxPoint& point);
     void setDropTarget(wxWindow* window);
     void sendTo(wxWindow* window, wxEventType type);
     // The owner or the top window died: back to idle without calling the owner.
