@@ -16,11 +16,23 @@
 #include "qmr/grammar/MathFunction.h"
 #include "qmr/grammar/MathInfo.h"
 #include "qmr/grammar/MathOp.h"
+#include "qmr/channels/ChannelCursor.h"
+#include "qmr/channels/LogChannel.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitsModel.h"
 
 namespace qmr {
+
+// What a maths program reads of a layer's data source. The log data source
+// implements it; the program comes before the sources that hold programs.
+class MathLayerSource {
+public:
+    virtual ~MathLayerSource();
+    virtual LogChannel::Ptr findChannelByName(const zarn::String& name) const = 0;
+    virtual LogChannel::Ptr distanceChannel() const = 0;
+    virtual void channels(std::vector<LogChannel::Ptr>& out) const = 0;
+};
 
 // One instruction. kind, operand and extra have the layout of the VM's value
 // element, so constant instructions are pushed by copying them.
@@ -63,6 +75,42 @@ public:
     // {first, last} instruction of a re-run range.
     using ArgumentRange = std::pair<const MathInstruction*, const MathInstruction*>;
 
+    // One layer as the maths channel describes it. Laps and lap distances
+    // arrive with the lap model.
+    struct LayerInfo {
+        LayerInfo() = default;
+        // Keeps the source alive as long as the descriptor.
+        template <typename Source>
+        explicit LayerInfo(const zarn::RCPtr<Source>& counted) : source(counted.get()), keep_(counted)
+        {
+        }
+
+        uint64_t id = 0;
+        int64_t startTime = 0;
+        int64_t timeOffset = 0;
+        double distanceOffset = 0.0;
+        MathLayerSource* source = nullptr;
+
+    private:
+        zarn::RCPtr<zarn::thread::RCObjectBase> keep_;
+    };
+
+    // A layer inside the program: its descriptor and what binding made of it.
+    struct Layer : LayerInfo {
+        // One entry per channel name; the cursors live in the program's list.
+        std::vector<ChannelCursor*> cursorsByName;
+        double startDistance = 0.0;
+        int64_t timeShift = 0;
+        int64_t alignedStart = 0;
+    };
+
+    // The evaluation state of one stateful instruction; its contents belong
+    // to the functions that keep state.
+    class Context {
+    public:
+        virtual ~Context() = default;
+    };
+
     explicit MathProgram(MathInfoRef info);
     MathProgram(const MathProgram&) = delete;
     MathProgram& operator=(const MathProgram&) = delete;
@@ -82,6 +130,48 @@ public:
     void addFunction(const zarn::String& name, uint32_t argumentCount, int32_t position,
                      const MathInfoRef& info) override;
     void addConstant(const zarn::String& name, int32_t position, const MathInfoRef& info) override;
+
+    // --- preparing ---
+    // Binds the channels over the layers, resolves units, folds constants,
+    // links every instruction and records the argument ranges. False when an
+    // input channel cannot be used; throws MathVMException otherwise.
+    bool prepare(LogChannel* owner, const std::vector<LayerInfo>& layers, int32_t mode);
+    // Names to cursors over the current layers, the time base and the flags.
+    bool bindChannels(LogChannel* owner);
+    // Stores each instruction's VM handler; throws "Unresolved function call"
+    // for a call whose function has none.
+    void linkHandlers();
+    // Folds constants and fuses constant operands; shortens the list.
+    void optimise();
+    // A copy for another thread: same instructions, cursors of its own.
+    std::unique_ptr<MathProgram> clone() const;
+    void sizeCursorArrays();
+    void resetContexts();
+
+    // --- layers ---
+    Layer& layerAt(int32_t index);
+    const Layer& layerAt(int32_t index) const;
+    void selectLayer(int32_t index);
+    size_t layerCount() const noexcept { return layers_.size(); }
+    // The cursor serving a channel name on the current layer.
+    ChannelCursor& cursorFor(uint64_t nameIndex);
+    Layer* currentLayer() const noexcept { return currentLayer_; }
+
+    // --- evaluation state ---
+    Context& contextFor(const MathInstruction* instruction);
+    ChannelCursor* timeBase() const noexcept { return timeBase_; }
+    int64_t sampleCount() const;
+    bool seekTimeBase(int64_t sample);
+    int64_t timeBaseTimeAt(int64_t sample) const;
+    int64_t timeBaseIndexAt(int64_t time) const;
+    // 64 without variables, else 1.
+    int64_t preferredBlockLength() const noexcept { return variables_.empty() ? 64 : 1; }
+
+    // --- inputs ---
+    void inputChannels(std::vector<LogChannel::Ptr>& out) const;
+    bool readsChannel(const LogChannel& channel) const;
+    bool inputsUpToDate() const;
+    LogChannel* owner() const noexcept { return owner_; }
 
     // --- compiling ---
     // The unit pass: turns every Units instruction into a resolved conversion.
@@ -132,6 +222,7 @@ private:
     const zarn::units::Unit* targetUnit(const MathInstruction& instruction) const;
     UnitConversion unitConversion(const MathInstruction& instruction, const zarn::units::Unit& source) const;
 
+    Layer* currentLayer_ = nullptr;
     int32_t currentLayerIndex_ = -1;
     std::vector<MathInstruction> instructions_;
     std::vector<zarn::String> unitTexts_;
@@ -141,8 +232,15 @@ private:
     // Instructions point at the elements: a deque never moves them.
     std::deque<UnitConversion> conversions_;
     std::deque<std::vector<UnitConversion>> layerConversions_;
+    // Cursors are pointed at by instructions and layers: a deque never moves them.
+    std::deque<ChannelCursor> cursors_;
+    LogChannel::Ptr timeBaseChannel_;
+    ChannelCursor* timeBase_ = nullptr;
+    ChannelCursor* distanceCursor_ = nullptr;
     double timeBaseRateHz_ = -1.0;
+    std::map<const MathInstruction*, std::unique_ptr<Context>> contexts_;
     std::map<const MathInstruction*, ArgumentRange> argumentRanges_;
+    std::vector<Layer> layers_;
     std::set<zarn::String> referencedChannels_;
     std::set<zarn::String> usedFunctions_;
     // Calls point at these records; held so they outlive the symbol table.
@@ -153,6 +251,9 @@ private:
     bool usesFilters_ = false;
     bool sequential_ = false;
     bool alignByDistance_ = false;
+    LogChannel* owner_ = nullptr;
+    // Script spans of calls, by instruction index, for link errors.
+    std::map<size_t, std::pair<int32_t, int32_t>> callSpans_;
     MathInfoRef info_;
     zarn::String source_;
 };

@@ -22,6 +22,7 @@
 #include "qmr/channels/LogChannel.h"
 #include "qmr/channels/LogChannelSource.h"
 #include "qmr/grammar/MathInfo.h"
+#include "qmr/program/MathProgram.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/crypto/Uuid.h"
@@ -50,7 +51,7 @@ struct LogDataInfo {
     uint8_t flag = 1;
 };
 
-class LogDataSource : public zarn::thread::RCObjectBase, public LogChannelSource {
+class LogDataSource : public zarn::thread::RCObjectBase, public LogChannelSource, public MathLayerSource {
 public:
     using Ptr = zarn::RCPtr<LogDataSource>;
     class ChannelsStateImpl;
@@ -184,11 +185,11 @@ public:
     // The host's cached unit system, else a new default one.
     std::shared_ptr<zarn::units::UnitSystem> unitSystem() const;
     // The distance channel of the state; null while the state keeps none.
-    LogChannel::Ptr distanceChannel() const;
+    LogChannel::Ptr distanceChannel() const override;
 
     // --- lookups, each on one snapshot ---
     // Exact and case-sensitive: a name or an identifier key.
-    LogChannel::Ptr findChannelByName(const zarn::String& name) const;
+    LogChannel::Ptr findChannelByName(const zarn::String& name) const override;
     LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const;
     // The first of names that some channel has, ignoring case, in that
     // channel's own case; empty when none has.
@@ -198,7 +199,7 @@ public:
     void channelNames(std::vector<zarn::String>& out) const;
     // Appended: the channel of every name index entry, in key order (a
     // channel with a name and an identifier key comes twice).
-    void channels(std::vector<LogChannel::Ptr>& out) const;
+    void channels(std::vector<LogChannel::Ptr>& out) const override;
     // Appended: the definitions of the same channels, in the same order.
     void channelDefinitions(std::vector<LogChannelInfo::Ptr>& out) const;
 

@@ -1,0 +1,224 @@
+#pragma once
+// qmr::MathVM: runs a linked maths program over a block of up to 64
+// consecutive samples at once. Every operand on its stack is a block of
+// values, one per sample; handlers loop over blocks and work in place.
+
+#include <cstdint>
+#include <vector>
+
+#include "qmr/grammar/MathOp.h"
+#include "qmr/program/LookupTable.h"
+#include "qmr/program/MathProgram.h"
+
+namespace qmr {
+
+class ChannelCursor;
+
+// Same fields, order and widths as an instruction's kind, operand and extra,
+// so a constant or reference is pushed by copying them.
+struct MathValue {
+    MathOp kind = MathOp::None;
+    uint64_t payload = 0;
+    uint64_t extra = 0;
+
+    int64_t asInt() const noexcept { return static_cast<int64_t>(payload); }
+    uint64_t asUnsigned() const noexcept { return payload; }
+    double asReal() const noexcept { return std::bit_cast<double>(payload); }
+    ChannelCursor* asCursor() const noexcept { return reinterpret_cast<ChannelCursor*>(static_cast<uintptr_t>(payload)); }
+
+    static MathValue integer(int64_t v) noexcept { return {MathOp::Integer, static_cast<uint64_t>(v), 0}; }
+    static MathValue unsignedValue(uint64_t v) noexcept { return {MathOp::Unsigned, v, 0}; }
+    static MathValue real(double v) noexcept { return {MathOp::Real, std::bit_cast<uint64_t>(v), 0}; }
+};
+
+struct MathValueBlock {
+    static constexpr int64_t kCapacity = 64;
+
+    MathValue elements[kCapacity]{};
+    int64_t count = 0;
+    bool uniform = false;
+
+    // Clears uniform when an element in use differs from element 0 in kind
+    // (or, for references, in payload); never sets it.
+    void updateUniform() noexcept;
+};
+
+class MathVM {
+public:
+    using Handler = MathFunction::Callback;
+
+    // Saves the variables on construction and puts them back on destruction,
+    // so a nested evaluation at another sample leaves the outer ones alone.
+    class FrameScope {
+    public:
+        explicit FrameScope(MathVM& vm);
+        ~FrameScope();
+        FrameScope(const FrameScope&) = delete;
+        FrameScope& operator=(const FrameScope&) = delete;
+
+    private:
+        MathVM& vm_;
+    };
+
+    struct LayerRecord {
+        int64_t count = 0;
+        int32_t layer[MathValueBlock::kCapacity]{};
+    };
+
+    MathVM();
+    ~MathVM();
+    MathVM(const MathVM&) = delete;
+    MathVM& operator=(const MathVM&) = delete;
+
+    // --- execution ---
+    // Runs the whole program once at the time base's current sample and gives
+    // the resolved top block (the empty block when nothing is left).
+    MathValueBlock bind(MathProgram& program, int64_t blockLength);
+    bool run(const MathProgram::ArgumentRange& range, int64_t blockLength);
+    bool evaluate(const MathProgram::ArgumentRange& range, MathValueBlock& out, int64_t blockLength);
+
+    // --- operand stack ---
+    void push(const MathValueBlock& block);
+    void pushConstant(const MathValue& value);
+    void pushResultBlock();
+    void growStack();
+    // The block n below the top pointer: 1 is the top of the stack.
+    MathValueBlock& fromTop(int64_t n) noexcept { return *stack_[top_ - n]; }
+    void pop(int64_t n = 1) noexcept { top_ -= n; }
+    int64_t depth() const noexcept { return top_; }
+
+    // --- variables ---
+    void assignVariable(const MathValue& target, const MathValue& source, int64_t element);
+    MathValue readVariable(const MathValue& source, int64_t element) const;
+    const MathValueBlock& variableBlock(uint64_t index) const;
+
+    // --- layers and channels ---
+    void selectLayerFor(int64_t element);
+    ChannelCursor& channelFor(const MathValue& value, int64_t element);
+    ChannelCursor& channelOfElement(const MathValueBlock& block, const MathValue* element);
+
+    // --- sample position ---
+    bool seek(int64_t sample);
+    int64_t timeAt(int64_t offset);
+    int64_t timeOfSample(int64_t sample);
+    int64_t toLayerTime(int64_t time, int64_t element);
+    int64_t sampleTime(int64_t element);
+    int64_t absoluteSample(int64_t offset) const noexcept { return currentSample_ + offset; }
+    int64_t sampleCount();
+
+    // --- resolving references ---
+    void load(MathValueBlock& block);
+    MathValue loadElement(MathValue value, int64_t element);
+    double loadElementAsReal(MathValue value);
+
+    // --- casts (in place) ---
+    void castReal(MathValueBlock& block);
+    void castInt(MathValueBlock& block);
+    void castUnsigned(MathValueBlock& block);
+    void castBool(MathValueBlock& block);
+    void castRaw(MathValueBlock& block);
+    void loadRaw(MathValueBlock& block);
+    MathValue loadRawElement(MathValue value, int64_t element);
+    MathValue castRawElement(MathValue value, int64_t element);
+    void unifyKinds(MathValueBlock& left, MathValueBlock& right);
+    void prepareOperands(MathValueBlock& left, MathValueBlock& right);
+    void prepareIntegerOperands(MathValueBlock& left, MathValueBlock& right);
+
+    // --- instruction state ---
+    MathProgram::Context& currentState();
+    MathProgram::ArgumentRange& currentArgumentRange();
+    const MathInstruction* currentInstruction() const noexcept { return instruction_; }
+    // The optimiser runs a call's handler on a VM of its own with this set.
+    void setCurrentInstruction(const MathInstruction* instruction) noexcept { instruction_ = instruction; }
+    MathProgram* program() const noexcept { return program_; }
+    int64_t blockLength() const noexcept { return blockLength_; }
+    void setBlockLength(int64_t length) noexcept { blockLength_ = length; }
+    int64_t currentSample() const noexcept { return currentSample_; }
+    int64_t currentTime() const noexcept { return currentTime_; }
+
+    // The handler that linking stores in an instruction of this kind; the
+    // handler of a call is its function's own.
+    static Handler handlerFor(MathOp kind);
+
+    // --- handlers (each follows the VM's calling convention) ---
+    bool handleStop();
+    bool handleEnd();
+    bool handlePush();
+    bool handleUnresolvedUnits();
+    bool handleUnhandled();
+    bool handleCall();
+    bool handleNegate();
+    bool handleLogicalNot();
+    bool handleBitNot();
+    template <void (MathVM::*Op)(MathValueBlock&, MathValueBlock&)>
+    bool handleBinary();
+    bool handleMultiplyConstant();
+    bool handleAddConstant();
+    bool handleSubtractFromConstant();
+    bool handleDivideConstant();
+    bool handleConvertUnits();
+    bool handleConvertUnitsPerLayer();
+    bool handleLayerBegin();
+    bool handleLayerEnd();
+    bool lookupTableQuery();
+
+    // --- operators (left block is written) ---
+    void opAdd(MathValueBlock& left, MathValueBlock& right);
+    void opSubtract(MathValueBlock& left, MathValueBlock& right);
+    void opMultiply(MathValueBlock& left, MathValueBlock& right);
+    void opDivide(MathValueBlock& left, MathValueBlock& right);
+    void opShiftLeft(MathValueBlock& left, MathValueBlock& right);
+    void opShiftRight(MathValueBlock& left, MathValueBlock& right);
+    void opModulo(MathValueBlock& left, MathValueBlock& right);
+    void opPower(MathValueBlock& left, MathValueBlock& right);
+    void opBitAnd(MathValueBlock& left, MathValueBlock& right);
+    void opBitOr(MathValueBlock& left, MathValueBlock& right);
+    void opBitXor(MathValueBlock& left, MathValueBlock& right);
+    void opLogicalAnd(MathValueBlock& left, MathValueBlock& right);
+    void opLogicalOr(MathValueBlock& left, MathValueBlock& right);
+    void opEqual(MathValueBlock& left, MathValueBlock& right);
+    void opNotEqual(MathValueBlock& left, MathValueBlock& right);
+    void opGreater(MathValueBlock& left, MathValueBlock& right);
+    void opLess(MathValueBlock& left, MathValueBlock& right);
+    void opGreaterEqual(MathValueBlock& left, MathValueBlock& right);
+    void opLessEqual(MathValueBlock& left, MathValueBlock& right);
+    void opAssign(MathValueBlock& target, MathValueBlock& value);
+    void opAddAssign(MathValueBlock& target, MathValueBlock& value);
+    void opSubtractAssign(MathValueBlock& target, MathValueBlock& value);
+    void opMultiplyAssign(MathValueBlock& target, MathValueBlock& value);
+    void opDivideAssign(MathValueBlock& target, MathValueBlock& value);
+    void opShiftLeftAssign(MathValueBlock& target, MathValueBlock& value);
+    void opShiftRightAssign(MathValueBlock& target, MathValueBlock& value);
+    void opModAssign(MathValueBlock& target, MathValueBlock& value);
+    void opAndAssign(MathValueBlock& target, MathValueBlock& value);
+    void opOrAssign(MathValueBlock& target, MathValueBlock& value);
+    void opXorAssign(MathValueBlock& target, MathValueBlock& value);
+    void opNegate(MathValueBlock& block);
+    void opLogicalNot(MathValueBlock& block);
+    void opBitNot(MathValueBlock& block);
+
+private:
+    friend class FrameScope;
+
+    std::vector<MathValueBlock*> stack_;
+    int64_t top_ = 0;
+    std::vector<LayerRecord> layers_;
+    int64_t currentTime_ = 0;
+    int64_t currentSample_ = 0;
+    int64_t blockLength_ = 1;
+    MathProgram* program_ = nullptr;
+    bool layerMode_ = false;
+    const MathInstruction* instruction_ = nullptr;
+    std::vector<MathValueBlock> variables_;
+    std::vector<std::vector<MathValueBlock>> frames_;
+    int32_t currentLayer_ = 0;
+    ChannelCursor* timeBase_ = nullptr;
+    std::vector<double> lookupArguments_;
+    LookupTable::Scratch lookupScratch_;
+};
+
+// The scalar conversions every cast uses; each defined for every input.
+int64_t realToSigned(double value) noexcept;
+uint64_t realToUnsigned(double value) noexcept;
+
+} // namespace qmr

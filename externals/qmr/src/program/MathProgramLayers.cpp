@@ -1,0 +1,82 @@
+#include <cstdint>
+
+#include "qmr/channels/ChannelCursor.h"
+#include "qmr/grammar/MathVMException.h"
+#include "qmr/program/MathProgram.h"
+#include "zarn/base/Format.h"
+
+namespace qmr {
+
+MathLayerSource::~MathLayerSource() = default;
+
+MathProgram::Layer& MathProgram::layerAt(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= layers_.size())
+        throw MathVMException(zarn::format(u"Invalid layer: '%0'").arg(int64_t(index) + 1));
+    return layers_[static_cast<size_t>(index)];
+}
+
+const MathProgram::Layer& MathProgram::layerAt(int32_t index) const
+{
+    return const_cast<MathProgram*>(this)->layerAt(index);
+}
+
+void MathProgram::selectLayer(int32_t index)
+{
+    if (index < 0)
+        throw MathVMException(zarn::format(u"Invalid layer '%0'.").arg(int64_t(index) + 1));
+    currentLayer_ = &layerAt(index);
+    currentLayerIndex_ = index;
+}
+
+ChannelCursor& MathProgram::cursorFor(uint64_t nameIndex)
+{
+    Layer& layer = layerAt(currentLayerIndex_);
+    if (layer.cursorsByName.size() <= nameIndex)
+        layer.cursorsByName.resize(channelNames_.size(), nullptr);
+    ChannelCursor*& entry = layer.cursorsByName[nameIndex];
+    if (entry != nullptr)
+        return *entry;
+    const int64_t number = int64_t(currentLayerIndex_) + 1;
+    if (layer.source == nullptr)
+        throw MathVMException(zarn::format(u"Layer '%0' has no source").arg(number));
+    const zarn::String& name = channelNames_[nameIndex];
+    LogChannel::Ptr channel = layer.source->findChannelByName(name);
+    if (!channel)
+        throw MathVMException(zarn::format(u"Layer '%0' does not have a channel named '%1'").arg(number).arg(name));
+    entry = &cursors_.emplace_back(std::move(channel));
+    return *entry;
+}
+
+MathProgram::Context& MathProgram::contextFor(const MathInstruction* instruction)
+{
+    std::unique_ptr<Context>& context = contexts_[instruction];
+    if (!context)
+        context = std::make_unique<Context>();
+    return *context;
+}
+
+int64_t MathProgram::sampleCount() const
+{
+    return timeBase_ != nullptr ? static_cast<int64_t>(timeBase_->count()) : 1;
+}
+
+bool MathProgram::seekTimeBase(int64_t sample)
+{
+    if (timeBase_ == nullptr)
+        return false;
+    timeBase_->seek(static_cast<uint64_t>(sample));
+    return timeBase_->isValid();
+}
+
+int64_t MathProgram::timeBaseTimeAt(int64_t sample) const
+{
+    return timeBase_ != nullptr ? timeBase_->timeAt(static_cast<uint64_t>(sample)) : 0;
+}
+
+int64_t MathProgram::timeBaseIndexAt(int64_t time) const
+{
+    return timeBase_ != nullptr ? static_cast<int64_t>(timeBase_->indexAtTime(time)) : 0;
+}
+
+} // namespace qmr
