@@ -1,106 +1,789 @@
 #include "qmr/program/MathVM.h"
 
-#include "qmr/grammar/MathVMException.h"
+#include <cmath>
+#include <limits>
 
-// Bodies arrive with the virtual machine.
+#include "qmr/channels/ChannelCursor.h"
+#include "qmr/grammar/MathVMException.h"
+#include "zarn/base/Format.h"
+
 namespace qmr {
 namespace {
-[[noreturn]] void vmNotBuilt() { throw MathVMException(zarn::String(u"Not built.")); }
+
+constexpr size_t kVmStackStep = 32;
+constexpr size_t kVmStackLimit = 512;
+constexpr uint64_t kVmSmallest = uint64_t(1) << 63;
+
+bool vmIsReference(MathOp kind) noexcept
+{
+    return kind == MathOp::ChannelByName || kind == MathOp::Channel || kind == MathOp::Variable;
+}
+
+bool vmIsNumber(MathOp kind) noexcept
+{
+    return kind == MathOp::Integer || kind == MathOp::Unsigned || kind == MathOp::Real;
+}
+
+MathValue vmRealOf(const zarncom::ScalarValue& value) noexcept
+{
+    return MathValue::real(value.toDouble());
+}
+
+double vmNumberToReal(const MathValue& value) noexcept
+{
+    switch (value.kind) {
+    case MathOp::Integer:
+        return static_cast<double>(value.asInt());
+    case MathOp::Unsigned:
+        return static_cast<double>(value.asUnsigned());
+    default:
+        return value.asReal();
+    }
+}
+
+bool vmRealIsTrue(double value) noexcept
+{
+    // A real truncated to 32 bits: NaN and huge magnitudes give the non-zero
+    // pattern 0x80000000, so they count as true.
+    return std::isnan(value) || std::fabs(value) >= 1.0;
+}
+
+[[noreturn]] void vmThrow(const char16_t* message)
+{
+    throw MathVMException(zarn::String(message));
+}
+
+bool vmIsRate(const ChannelCursor& cursor) noexcept
+{
+    return cursor.rate().kind == SampleRate::Fixed && cursor.periodNs() > 0;
+}
+
+// Puts the VM's program, instruction and block length back on every way out.
+class VmRunGuard {
+public:
+    VmRunGuard(const MathInstruction*& instruction, int64_t& blockLength)
+        : instruction_(instruction), blockLength_(blockLength), savedInstruction_(instruction),
+          savedLength_(blockLength)
+    {
+    }
+    ~VmRunGuard()
+    {
+        instruction_ = savedInstruction_;
+        blockLength_ = savedLength_;
+    }
+    VmRunGuard(const VmRunGuard&) = delete;
+    VmRunGuard& operator=(const VmRunGuard&) = delete;
+
+private:
+    const MathInstruction*& instruction_;
+    int64_t& blockLength_;
+    const MathInstruction* savedInstruction_;
+    int64_t savedLength_;
+};
+
 } // namespace
 
-void MathValueBlock::updateUniform() noexcept {}
-MathVM::FrameScope::FrameScope(MathVM& vm) : vm_(vm) {}
-MathVM::FrameScope::~FrameScope() = default;
+// --- scalar conversions ---
+
+int64_t realToSigned(double value) noexcept
+{
+    if (value >= -0x1p63 && value < 0x1p63)
+        return static_cast<int64_t>(value);
+    return std::numeric_limits<int64_t>::min();
+}
+
+uint64_t realToUnsigned(double value) noexcept
+{
+    if (value < 0x1p63)
+        return static_cast<uint64_t>(realToSigned(value));
+    if (value < 0x1p64)
+        return static_cast<uint64_t>(static_cast<int64_t>(value - 0x1p63)) | kVmSmallest;
+    return kVmSmallest;
+}
+
+// --- blocks ---
+
+void MathValueBlock::updateUniform() noexcept
+{
+    const MathValue& first = elements[0];
+    for (int64_t i = 1; i < count && i < kCapacity; ++i) {
+        const MathValue& e = elements[i];
+        if (e.kind != first.kind || (vmIsReference(first.kind) && e.payload != first.payload)) {
+            uniform = false;
+            return;
+        }
+    }
+}
+
+MathVM::FrameScope::FrameScope(MathVM& vm) : vm_(vm)
+{
+    vm_.frames_.push_back(vm_.variables_);
+}
+
+MathVM::FrameScope::~FrameScope()
+{
+    vm_.variables_ = std::move(vm_.frames_.back());
+    vm_.frames_.pop_back();
+}
+
 MathVM::MathVM() = default;
-MathVM::~MathVM() = default;
-MathValueBlock MathVM::bind(MathProgram&, int64_t) { vmNotBuilt(); }
-bool MathVM::run(const MathProgram::ArgumentRange&, int64_t) { vmNotBuilt(); }
-bool MathVM::evaluate(const MathProgram::ArgumentRange&, MathValueBlock&, int64_t) { vmNotBuilt(); }
-void MathVM::push(const MathValueBlock&) { vmNotBuilt(); }
-void MathVM::pushConstant(const MathValue&) { vmNotBuilt(); }
-void MathVM::pushResultBlock() { vmNotBuilt(); }
-void MathVM::growStack() { vmNotBuilt(); }
-void MathVM::assignVariable(const MathValue&, const MathValue&, int64_t) { vmNotBuilt(); }
-MathValue MathVM::readVariable(const MathValue&, int64_t) const { vmNotBuilt(); }
-const MathValueBlock& MathVM::variableBlock(uint64_t) const { vmNotBuilt(); }
-void MathVM::selectLayerFor(int64_t) { vmNotBuilt(); }
-ChannelCursor& MathVM::channelFor(const MathValue&, int64_t) { vmNotBuilt(); }
-ChannelCursor& MathVM::channelOfElement(const MathValueBlock&, const MathValue*) { vmNotBuilt(); }
-bool MathVM::seek(int64_t) { vmNotBuilt(); }
-int64_t MathVM::timeAt(int64_t) { vmNotBuilt(); }
-int64_t MathVM::timeOfSample(int64_t) { vmNotBuilt(); }
-int64_t MathVM::toLayerTime(int64_t, int64_t) { vmNotBuilt(); }
-int64_t MathVM::sampleTime(int64_t) { vmNotBuilt(); }
-int64_t MathVM::sampleCount() { vmNotBuilt(); }
-void MathVM::load(MathValueBlock&) { vmNotBuilt(); }
-MathValue MathVM::loadElement(MathValue, int64_t) { vmNotBuilt(); }
-double MathVM::loadElementAsReal(MathValue) { vmNotBuilt(); }
-void MathVM::castReal(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::castInt(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::castUnsigned(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::castBool(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::castRaw(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::loadRaw(MathValueBlock&) { vmNotBuilt(); }
-MathValue MathVM::loadRawElement(MathValue, int64_t) { vmNotBuilt(); }
-MathValue MathVM::castRawElement(MathValue, int64_t) { vmNotBuilt(); }
-void MathVM::unifyKinds(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::prepareOperands(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::prepareIntegerOperands(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-MathProgram::Context& MathVM::currentState() { vmNotBuilt(); }
-MathProgram::ArgumentRange& MathVM::currentArgumentRange() { vmNotBuilt(); }
-bool MathVM::handleStop() { vmNotBuilt(); }
-bool MathVM::handleEnd() { vmNotBuilt(); }
-bool MathVM::handlePush() { vmNotBuilt(); }
-bool MathVM::handleUnresolvedUnits() { vmNotBuilt(); }
-bool MathVM::handleUnhandled() { vmNotBuilt(); }
-bool MathVM::handleCall() { vmNotBuilt(); }
-bool MathVM::handleNegate() { vmNotBuilt(); }
-bool MathVM::handleLogicalNot() { vmNotBuilt(); }
-bool MathVM::handleBitNot() { vmNotBuilt(); }
-bool MathVM::handleMultiplyConstant() { vmNotBuilt(); }
-bool MathVM::handleAddConstant() { vmNotBuilt(); }
-bool MathVM::handleSubtractFromConstant() { vmNotBuilt(); }
-bool MathVM::handleDivideConstant() { vmNotBuilt(); }
-bool MathVM::handleConvertUnits() { vmNotBuilt(); }
-bool MathVM::handleConvertUnitsPerLayer() { vmNotBuilt(); }
-bool MathVM::handleLayerBegin() { vmNotBuilt(); }
-bool MathVM::handleLayerEnd() { vmNotBuilt(); }
-bool MathVM::lookupTableQuery() { vmNotBuilt(); }
-void MathVM::opAdd(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opSubtract(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opMultiply(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opDivide(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opShiftLeft(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opShiftRight(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opModulo(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opPower(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opBitAnd(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opBitOr(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opBitXor(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opLogicalAnd(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opLogicalOr(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opEqual(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opNotEqual(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opGreater(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opLess(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opGreaterEqual(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opLessEqual(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opAddAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opSubtractAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opMultiplyAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opDivideAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opShiftLeftAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opShiftRightAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opModAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opAndAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opOrAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opXorAssign(MathValueBlock&, MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opNegate(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opLogicalNot(MathValueBlock&) { vmNotBuilt(); }
-void MathVM::opBitNot(MathValueBlock&) { vmNotBuilt(); }
-MathVM::Handler MathVM::handlerFor(MathOp) { return &MathVM::handleUnhandled; }
-int64_t realToSigned(double) noexcept { return 0; }
-uint64_t realToUnsigned(double) noexcept { return 0; }
+
+MathVM::~MathVM()
+{
+    for (MathValueBlock* block : stack_)
+        delete block;
+}
+
+// --- execution ---
+
+MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
+{
+    layerMode_ = program.layerMode();
+    blockLength_ = blockLength;
+    if (stack_.empty())
+        growStack();
+    layers_.clear();
+    timeBase_ = program.timeBase();
+    if (timeBase_ != nullptr) {
+        currentTime_ = timeBase_->currentTime();
+        currentSample_ = timeBase_->isValid() ? static_cast<int64_t>(timeBase_->currentIndex())
+                                              : static_cast<int64_t>(timeBase_->position());
+    } else {
+        currentTime_ = 0;
+        currentSample_ = 0;
+    }
+    currentLayer_ = program.currentLayerIndex();
+    const std::vector<MathInstruction>& instructions = program.instructions();
+    if (instructions.empty())
+        return MathValueBlock{};
+
+    struct Clear {
+        MathVM& vm;
+        ~Clear()
+        {
+            vm.program_ = nullptr;
+            vm.instruction_ = nullptr;
+        }
+    } clear{*this};
+    program_ = &program;
+    top_ = 0;
+    for (const MathInstruction& instruction : instructions) {
+        instruction_ = &instruction;
+        if (instruction.handler == nullptr)
+            handleUnhandled();
+        if (!(this->*instruction.handler)())
+            break;
+    }
+    if (top_ <= 0)
+        return MathValueBlock{};
+    MathValueBlock& result = fromTop(1);
+    load(result);
+    return result;
+}
+
+bool MathVM::run(const MathProgram::ArgumentRange& range, int64_t blockLength)
+{
+    VmRunGuard guard(instruction_, blockLength_);
+    blockLength_ = blockLength;
+    if (timeBase_ != nullptr) {
+        currentTime_ = timeBase_->currentTime();
+        currentSample_ = timeBase_->isValid() ? static_cast<int64_t>(timeBase_->currentIndex())
+                                              : static_cast<int64_t>(timeBase_->position());
+    } else {
+        currentTime_ = 0;
+        currentSample_ = 0;
+    }
+    if (range.first == nullptr || range.second == nullptr)
+        return true;
+    for (const MathInstruction* record = range.first;; ++record) {
+        instruction_ = record;
+        if (record->handler == nullptr)
+            handleUnhandled();
+        if (!(this->*record->handler)()) {
+            if (record->kind == MathOp::End)
+                vmThrow(u"Unexpected program termination");
+            return false;
+        }
+        if (record == range.second)
+            return true;
+    }
+}
+
+bool MathVM::evaluate(const MathProgram::ArgumentRange& range, MathValueBlock& out, int64_t blockLength)
+{
+    const bool result = run(range, blockLength);
+    if (top_ > 0) {
+        out = fromTop(1);
+        pop();
+    } else {
+        out = MathValueBlock{};
+    }
+    return result;
+}
+
+// --- operand stack ---
+
+void MathVM::push(const MathValueBlock& block)
+{
+    ensureSlot();
+    *stack_[static_cast<size_t>(top_)] = block;
+    ++top_;
+    if (static_cast<size_t>(top_) == stack_.size())
+        growStack();
+}
+
+void MathVM::pushConstant(const MathValue& value)
+{
+    ensureSlot();
+    MathValueBlock& block = *stack_[static_cast<size_t>(top_)];
+    for (int64_t i = 0; i < blockLength_; ++i)
+        block.elements[i] = value;
+    block.count = blockLength_;
+    block.uniform = true;
+    ++top_;
+    if (static_cast<size_t>(top_) == stack_.size())
+        growStack();
+}
+
+void MathVM::pushResultBlock()
+{
+    ensureSlot();
+    MathValueBlock& block = *stack_[static_cast<size_t>(top_)];
+    block.count = blockLength_;
+    // The caller fills the elements; what the slot held says nothing of them.
+    block.uniform = false;
+    ++top_;
+    if (static_cast<size_t>(top_) == stack_.size())
+        growStack();
+}
+
+void MathVM::ensureSlot()
+{
+    // A VM that was never bound (the optimiser's) has no blocks yet.
+    if (static_cast<size_t>(top_) >= stack_.size())
+        growStack();
+}
+
+void MathVM::growStack()
+{
+    if (stack_.size() >= kVmStackLimit)
+        vmThrow(u"Stack overflow error");
+    stack_.reserve(stack_.size() + kVmStackStep);
+    for (size_t i = 0; i < kVmStackStep; ++i)
+        stack_.push_back(new MathValueBlock);
+}
+
+// --- variables ---
+
+void MathVM::assignVariable(const MathValue& target, const MathValue& source, int64_t element)
+{
+    if (target.kind != MathOp::Variable)
+        vmThrow(u"Internal error: assigning to non-variable.");
+    const uint64_t index = target.payload;
+    if (index >= variables_.size()) {
+        const size_t first = variables_.size();
+        variables_.resize(static_cast<size_t>(index) + 1);
+        // Variables below this one that were never assigned hold kind 0,
+        // which casts reject, rather than no elements at all.
+        for (size_t i = first; i < variables_.size(); ++i)
+            variables_[i].count = blockLength_;
+    }
+    MathValueBlock& block = variables_[static_cast<size_t>(index)];
+    block.count = blockLength_;
+    block.elements[element] = source;
+    if (element == 0) {
+        block.uniform = true;
+    } else {
+        const MathValue& first = block.elements[0];
+        if (source.kind != first.kind || (vmIsReference(first.kind) && source.payload != first.payload))
+            block.uniform = false;
+    }
+}
+
+const MathValueBlock& MathVM::variableBlock(uint64_t index) const
+{
+    if (index >= variables_.size()) {
+        zarn::String name;
+        if (program_ != nullptr && index < program_->variables().size())
+            name = program_->variables()[static_cast<size_t>(index)];
+        else
+            name = zarn::format(u"%0").arg(index).str();
+        throw MathVMException(zarn::format(u"Variable '%0' does not have a value").arg(name));
+    }
+    return variables_[static_cast<size_t>(index)];
+}
+
+MathValue MathVM::readVariable(const MathValue& source, int64_t element) const
+{
+    if (source.kind != MathOp::Variable)
+        vmThrow(u"Can not assign a value to a non-variable.");
+    return variableBlock(source.payload).elements[element];
+}
+
+// --- layers and channels ---
+
+int32_t MathVM::layerOfElement(int64_t element) const noexcept
+{
+    return layers_.empty() ? 0 : layers_.back().layer[element];
+}
+
+void MathVM::selectLayerFor(int64_t element)
+{
+    if (!layerMode_)
+        return;
+    const int32_t layer = layerOfElement(element);
+    if (layer == currentLayer_)
+        return;
+    program_->selectLayer(layer);
+    currentLayer_ = program_->currentLayerIndex();
+}
+
+ChannelCursor& MathVM::channelFor(const MathValue& value, int64_t element)
+{
+    selectLayerFor(element);
+    if (value.kind == MathOp::Channel && value.asCursor() != nullptr)
+        return *value.asCursor();
+    if (value.kind == MathOp::ChannelByName && program_ != nullptr)
+        return program_->cursorFor(value.payload);
+    vmThrow(u"Failure to get channel from non-channel instruction");
+}
+
+ChannelCursor& MathVM::channelOfElement(const MathValueBlock& block, const MathValue* element)
+{
+    return channelFor(*element, element - block.elements);
+}
+
+// --- sample position ---
+
+bool MathVM::seek(int64_t sample)
+{
+    if (timeBase_ == nullptr)
+        return false;
+    timeBase_->seek(static_cast<uint64_t>(sample));
+    currentSample_ = sample;
+    currentTime_ = timeBase_->currentTime();
+    return timeBase_->isValid();
+}
+
+int64_t MathVM::timeAt(int64_t offset)
+{
+    return offset == 0 ? currentTime_ : timeOfSample(currentSample_ + offset);
+}
+
+int64_t MathVM::timeOfSample(int64_t sample)
+{
+    return timeBase_ != nullptr ? timeBase_->timeAt(static_cast<uint64_t>(sample)) : 0;
+}
+
+int64_t MathVM::toLayerTime(int64_t time, int64_t element)
+{
+    if (!layerMode_ || program_ == nullptr)
+        return time;
+    const int32_t index = layerOfElement(element);
+    if (index == 0)
+        return time;
+    const MathProgram::Layer& layer = program_->layerAt(index);
+    if (program_->alignByDistance()) {
+        // Layers carry no distance sampler yet, so none can be aligned by distance.
+        throw MathVMException(zarn::format(u"Invalid distance channel on layer %0").arg(int64_t(index) + 1));
+    }
+    return time + layer.timeShift;
+}
+
+int64_t MathVM::sampleTime(int64_t element)
+{
+    return toLayerTime(timeAt(element), element);
+}
+
+int64_t MathVM::sampleCount()
+{
+    return timeBase_ != nullptr ? static_cast<int64_t>(timeBase_->count()) : 1;
+}
+
+// --- resolving references ---
+
+void MathVM::loadCursorChannel(MathValueBlock& block)
+{
+    ChannelCursor& cursor = *block.elements[0].asCursor();
+    ChannelCursor* const base = timeBase_;
+    const int64_t count = block.count;
+    if (&cursor == base) {
+        for (int64_t i = 0; i < count; ++i) {
+            base->seek(static_cast<uint64_t>(currentSample_ + i));
+            block.elements[i] = vmRealOf(base->currentValue());
+        }
+        base->seek(static_cast<uint64_t>(currentSample_));
+        return;
+    }
+    if (base == nullptr || !vmIsRate(*base)) {
+        for (int64_t i = 0; i < count; ++i)
+            block.elements[i] = vmRealOf(cursor.valueAt(timeAt(i)));
+        return;
+    }
+    const int64_t period = base->periodNs();
+    if (vmIsRate(cursor) && cursor.periodNs() == period) {
+        for (int64_t i = 0; i < count; ++i) {
+            cursor.seek(static_cast<uint64_t>(currentSample_ + i));
+            block.elements[i] = vmRealOf(cursor.currentValue());
+        }
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i)
+        block.elements[i] = vmRealOf(cursor.valueAt(currentTime_ + i * period));
+}
+
+void MathVM::loadChannelsByName(MathValueBlock& block)
+{
+    const int64_t count = block.count;
+    if (layerMode_) {
+        for (int64_t i = 0; i < count; ++i) {
+            selectLayerFor(i);
+            ChannelCursor& cursor = channelFor(block.elements[i], i);
+            block.elements[i] = vmRealOf(cursor.valueAt(sampleTime(i)));
+        }
+    } else {
+        ChannelCursor& cursor = channelFor(block.elements[0], 0);
+        if (&cursor == timeBase_) {
+            for (int64_t i = 0; i < count; ++i) {
+                cursor.seek(static_cast<uint64_t>(currentSample_ + i));
+                block.elements[i] = vmRealOf(cursor.currentValue());
+            }
+            cursor.seek(static_cast<uint64_t>(currentSample_));
+        } else {
+            for (int64_t i = 0; i < count; ++i)
+                block.elements[i] = vmRealOf(cursor.valueAt(sampleTime(i)));
+        }
+    }
+    seek(currentSample_);
+}
+
+void MathVM::load(MathValueBlock& block)
+{
+    // A variable's block may itself hold references: copy, then resolve again.
+    while (block.uniform && block.elements[0].kind == MathOp::Variable)
+        block = variableBlock(block.elements[0].payload);
+    if (block.uniform) {
+        switch (block.elements[0].kind) {
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+        case MathOp::Real:
+            return;
+        case MathOp::Channel:
+            if (block.elements[0].asCursor() != nullptr) {
+                loadCursorChannel(block);
+                return;
+            }
+            break;
+        case MathOp::ChannelByName:
+            loadChannelsByName(block);
+            return;
+        default:
+            break;
+        }
+    }
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        switch (e.kind) {
+        case MathOp::Channel:
+        case MathOp::ChannelByName:
+        case MathOp::Variable:
+            e = loadElement(e, i);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+MathValue MathVM::loadElement(MathValue value, int64_t element)
+{
+    while (value.kind == MathOp::Variable)
+        value = readVariable(value, element);
+    if (value.kind != MathOp::Channel && value.kind != MathOp::ChannelByName)
+        return value;
+    ChannelCursor& cursor = channelFor(value, element);
+    const MathValue result = vmRealOf(cursor.valueAt(sampleTime(element)));
+    if (&cursor == timeBase_)
+        seek(currentSample_);
+    return result;
+}
+
+double MathVM::loadElementAsReal(MathValue value)
+{
+    const MathValue loaded = loadElement(value, 0);
+    if (!vmIsNumber(loaded.kind))
+        vmThrow(u"castReal: invalid argument type.");
+    return vmNumberToReal(loaded);
+}
+
+// --- casts ---
+
+void MathVM::castReal(MathValueBlock& block)
+{
+    load(block);
+    const int64_t count = block.count;
+    if (block.uniform) {
+        switch (block.elements[0].kind) {
+        case MathOp::Real:
+            return;
+        case MathOp::Integer:
+            for (int64_t i = 0; i < count; ++i)
+                block.elements[i] = MathValue::real(static_cast<double>(block.elements[i].asInt()));
+            return;
+        case MathOp::Unsigned:
+            for (int64_t i = 0; i < count; ++i)
+                block.elements[i] = MathValue::real(static_cast<double>(block.elements[i].asUnsigned()));
+            return;
+        default:
+            vmThrow(u"castReal: invalid argument type.");
+        }
+    }
+    for (int64_t i = 0; i < count; ++i) {
+        MathValue& e = block.elements[i];
+        if (!vmIsNumber(e.kind))
+            vmThrow(u"castReal: invalid argument type.");
+        e = MathValue::real(vmNumberToReal(e));
+    }
+    block.uniform = true;
+}
+
+void MathVM::castInt(MathValueBlock& block)
+{
+    const int64_t count = block.count;
+    if (block.uniform && (block.elements[0].kind == MathOp::Integer || block.elements[0].kind == MathOp::Unsigned)) {
+        for (int64_t i = 0; i < count; ++i)
+            block.elements[i].kind = MathOp::Integer;
+        return;
+    }
+    load(block);
+    if (block.uniform) {
+        switch (block.elements[0].kind) {
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+            for (int64_t i = 0; i < block.count; ++i)
+                block.elements[i].kind = MathOp::Integer;
+            return;
+        case MathOp::Real:
+            for (int64_t i = 0; i < block.count; ++i)
+                block.elements[i] = MathValue::integer(realToSigned(block.elements[i].asReal()));
+            return;
+        default:
+            vmThrow(u"castInt: invalid argument type.");
+        }
+    }
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        if (e.kind == MathOp::Real)
+            e = MathValue::integer(realToSigned(e.asReal()));
+        else if (e.kind == MathOp::Unsigned)
+            vmThrow(u"castInt: invalid argument type.");
+        else
+            e.kind = MathOp::Integer;
+    }
+    block.uniform = true;
+}
+
+void MathVM::castUnsigned(MathValueBlock& block)
+{
+    if (block.uniform && (block.elements[0].kind == MathOp::Integer || block.elements[0].kind == MathOp::Unsigned)) {
+        for (int64_t i = 0; i < block.count; ++i)
+            block.elements[i].kind = MathOp::Unsigned;
+        return;
+    }
+    load(block);
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        switch (e.kind) {
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+            e.kind = MathOp::Unsigned;
+            break;
+        case MathOp::Real:
+            e = MathValue::unsignedValue(realToUnsigned(e.asReal()));
+            break;
+        default:
+            vmThrow(u"castInt: invalid argument type.");
+        }
+    }
+    block.uniform = true;
+}
+
+void MathVM::castBool(MathValueBlock& block)
+{
+    load(block);
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        switch (e.kind) {
+        case MathOp::Real:
+            e = MathValue::integer(vmRealIsTrue(e.asReal()) ? 1 : 0);
+            break;
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+            e = MathValue::integer(e.payload != 0 ? 1 : 0);
+            break;
+        default:
+            vmThrow(u"castBool: invalid argument type.");
+        }
+    }
+    block.uniform = true;
+}
+
+void MathVM::castRaw(MathValueBlock& block)
+{
+    loadRaw(block);
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        switch (e.kind) {
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+            break;
+        case MathOp::Real:
+            e = MathValue::integer(realToSigned(e.asReal()));
+            break;
+        default:
+            vmThrow(u"castRaw: invalid argument type.");
+        }
+    }
+}
+
+MathValue MathVM::readRaw(ChannelCursor& cursor, int64_t element)
+{
+    cursor.seekTime(sampleTime(element));
+    uint32_t type = 0;
+    zarncom::ScalarValue stored;
+    const RawSampleBlock& a = cursor.blockA();
+    if (cursor.isValid() && cursor.position() < a.values.size()) {
+        stored = a.values[cursor.position()].value();
+        type = stored.code();
+    }
+    if (type == 0 || zarncom::ScalarValue::isFloating(type))
+        return MathValue::real(stored.toDouble());
+    const zarncom::ScalarValue converted = cursor.convertedValue();
+    const bool floating = converted.isFloating();
+    if (type == zarncom::ScalarValue::kU64)
+        return MathValue::unsignedValue(floating ? realToUnsigned(converted.toDouble()) : converted.payload());
+    return MathValue::integer(floating ? realToSigned(converted.toDouble())
+                                       : static_cast<int64_t>(converted.payload()));
+}
+
+void MathVM::loadRaw(MathValueBlock& block)
+{
+    if (block.uniform && vmIsNumber(block.elements[0].kind))
+        return;
+    bool moved = false;
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        switch (e.kind) {
+        case MathOp::Channel:
+        case MathOp::ChannelByName:
+            e = readRaw(channelFor(e, i), i);
+            moved = true;
+            break;
+        case MathOp::Variable:
+            e = castRawElement(readVariable(e, i), i);
+            moved = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (moved) {
+        seek(currentSample_);
+        block.updateUniform();
+    }
+}
+
+MathValue MathVM::loadRawElement(MathValue value, int64_t element)
+{
+    while (value.kind == MathOp::Variable)
+        value = readVariable(value, element);
+    if (value.kind != MathOp::Channel && value.kind != MathOp::ChannelByName)
+        return value;
+    ChannelCursor& cursor = channelFor(value, element);
+    const MathValue result = readRaw(cursor, element);
+    if (&cursor == timeBase_)
+        seek(currentSample_);
+    return result;
+}
+
+MathValue MathVM::castRawElement(MathValue value, int64_t element)
+{
+    MathValue e = loadRawElement(value, element);
+    switch (e.kind) {
+    case MathOp::Integer:
+    case MathOp::Unsigned:
+        return e;
+    case MathOp::Real:
+        return MathValue::integer(realToSigned(e.asReal()));
+    default:
+        vmThrow(u"castRaw: invalid argument type.");
+    }
+}
+
+void MathVM::unifyKinds(MathValueBlock& left, MathValueBlock& right)
+{
+    if (left.uniform && right.uniform) {
+        switch (left.elements[0].kind) {
+        case MathOp::Real:
+            castReal(left);
+            castReal(right);
+            break;
+        case MathOp::Unsigned:
+            castUnsigned(left);
+            castUnsigned(right);
+            break;
+        default:
+            castInt(left);
+            castInt(right);
+            break;
+        }
+        return;
+    }
+    const auto isInteger = [](MathOp kind) { return kind == MathOp::Integer || kind == MathOp::Unsigned; };
+    for (int64_t i = 0; i < left.count; ++i) {
+        MathValue& l = left.elements[i];
+        MathValue& r = right.elements[i];
+        if (l.kind == MathOp::Real) {
+            if (isInteger(r.kind))
+                r = MathValue::real(vmNumberToReal(r));
+        } else if (r.kind == MathOp::Real) {
+            if (isInteger(l.kind))
+                l = MathValue::real(vmNumberToReal(l));
+        } else if (l.kind == MathOp::Unsigned) {
+            if (r.kind == MathOp::Integer)
+                r.kind = MathOp::Unsigned;
+        } else if (r.kind == MathOp::Unsigned && l.kind == MathOp::Integer) {
+            l.kind = MathOp::Unsigned;
+        }
+    }
+    left.updateUniform();
+    right.updateUniform();
+}
+
+void MathVM::prepareOperands(MathValueBlock& left, MathValueBlock& right)
+{
+    load(left);
+    load(right);
+    unifyKinds(left, right);
+}
+
+void MathVM::prepareIntegerOperands(MathValueBlock& left, MathValueBlock& right)
+{
+    loadRaw(left);
+    loadRaw(right);
+    unifyKinds(left, right);
+}
+
+// --- instruction state ---
+
+MathProgram::Context& MathVM::currentState()
+{
+    return program_->contextFor(instruction_);
+}
+
+MathProgram::ArgumentRange& MathVM::currentArgumentRange()
+{
+    return program_->argumentRange(instruction_);
+}
 
 } // namespace qmr

@@ -139,6 +139,10 @@ public:
     // The handler that linking stores in an instruction of this kind; the
     // handler of a call is its function's own.
     static Handler handlerFor(MathOp kind);
+    // The handler of a call to function: its own callback, the table query
+    // for a lookup-table function, the VM's operation for a library function
+    // built here; null when there is none.
+    static Handler handlerForCall(const MathFunction& function);
 
     // --- handlers (each follows the VM's calling convention) ---
     bool handleStop();
@@ -161,6 +165,11 @@ public:
     bool handleLayerBegin();
     bool handleLayerEnd();
     bool lookupTableQuery();
+    // Element-wise real functions of one and of two arguments.
+    template <double (*Function)(double)>
+    bool handleRealFunction();
+    template <double (*Function)(double, double)>
+    bool handleRealFunction2();
 
     // --- operators (left block is written) ---
     void opAdd(MathValueBlock& left, MathValueBlock& right);
@@ -199,6 +208,14 @@ public:
 
 private:
     friend class FrameScope;
+
+    void ensureSlot();
+    void loadCursorChannel(MathValueBlock& block);
+    void loadChannelsByName(MathValueBlock& block);
+    // The raw sample of a channel at an element's time, as a number.
+    MathValue readRaw(ChannelCursor& cursor, int64_t element);
+    int32_t layerOfElement(int64_t element) const noexcept;
+    const MathFunction& calledFunction() const;
 
     std::vector<MathValueBlock*> stack_;
     int64_t top_ = 0;

@@ -1,0 +1,696 @@
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <map>
+
+#include "qmr/grammar/MathFunctionTable.h"
+#include "qmr/grammar/MathVMException.h"
+#include "qmr/program/MathVM.h"
+
+namespace qmr {
+namespace {
+
+constexpr int64_t kVmOpSmallest = std::numeric_limits<int64_t>::min();
+
+[[noreturn]] void vmOpThrow(const char16_t* message)
+{
+    throw MathVMException(zarn::String(message));
+}
+
+// Remainders defined for every pair: a zero divisor gives the smallest
+// int64 pattern, and the one overflowing pair gives 0.
+int64_t vmOpSignedRemainder(int64_t left, int64_t right) noexcept
+{
+    if (right == 0)
+        return kVmOpSmallest;
+    if (right == -1)
+        return 0;
+    return left % right;
+}
+
+uint64_t vmOpUnsignedRemainder(uint64_t left, uint64_t right) noexcept
+{
+    return right == 0 ? static_cast<uint64_t>(kVmOpSmallest) : left % right;
+}
+
+double vmOpQuotient(double left, double right) noexcept
+{
+    return right == 0.0 ? std::numeric_limits<double>::infinity() : left / right;
+}
+
+uint64_t vmOpShiftedLeft(int64_t left, int64_t right) noexcept
+{
+    return static_cast<uint64_t>(left) << (right & 63);
+}
+
+// Real operands in place; f(left, right) gives the left element.
+template <typename F>
+void vmOpRealPairs(MathVM& vm, MathValueBlock& left, MathValueBlock& right, F f)
+{
+    vm.castReal(left);
+    vm.castReal(right);
+    for (int64_t i = 0; i < left.count; ++i)
+        left.elements[i] = f(left.elements[i].asReal(), right.elements[i].asReal());
+}
+
+template <typename F>
+void vmOpIntegerPairs(MathVM& vm, MathValueBlock& left, MathValueBlock& right, F f)
+{
+    vm.prepareIntegerOperands(left, right);
+    vm.castInt(left);
+    vm.castInt(right);
+    for (int64_t i = 0; i < left.count; ++i)
+        left.elements[i] = MathValue::integer(f(left.elements[i].asInt(), right.elements[i].asInt()));
+}
+
+MathValue vmOpTruth(bool value) noexcept
+{
+    return MathValue::integer(value ? 1 : 0);
+}
+
+// Compound assignment: the target keeps its references; each variable gets
+// copy-of-target op value.
+template <typename F>
+void vmOpAssignReals(MathVM& vm, MathValueBlock& target, MathValueBlock& value, F f)
+{
+    MathValueBlock copy = target;
+    vm.castReal(copy);
+    vm.castReal(value);
+    for (int64_t i = 0; i < target.count; ++i) {
+        if (target.elements[i].kind != MathOp::Variable)
+            vmOpThrow(u"Internal error: assigning to non-variable.");
+        vm.assignVariable(target.elements[i],
+                          MathValue::real(f(copy.elements[i].asReal(), value.elements[i].asReal())), i);
+    }
+}
+
+template <typename F>
+void vmOpAssignIntegers(MathVM& vm, MathValueBlock& target, MathValueBlock& value, F f)
+{
+    MathValueBlock copy = target;
+    vm.castInt(copy);
+    vm.castInt(value);
+    for (int64_t i = 0; i < target.count; ++i) {
+        if (target.elements[i].kind != MathOp::Variable)
+            vmOpThrow(u"Internal error: assigning to non-variable.");
+        vm.assignVariable(target.elements[i],
+                          MathValue::integer(f(copy.elements[i].asInt(), value.elements[i].asInt())), i);
+    }
+}
+
+// The element-wise real functions.
+double vmOpLn(double x) { return std::log(x); }
+double vmOpLog10(double x) { return std::log10(x); }
+double vmOpSin(double x) { return std::sin(x); }
+double vmOpCos(double x) { return std::cos(x); }
+double vmOpTan(double x) { return std::tan(x); }
+double vmOpAsin(double x) { return std::asin(x); }
+double vmOpAcos(double x) { return std::acos(x); }
+double vmOpAtan(double x) { return std::atan(x); }
+double vmOpSinh(double x) { return std::sinh(x); }
+double vmOpCosh(double x) { return std::cosh(x); }
+double vmOpTanh(double x) { return std::tanh(x); }
+double vmOpExp(double x) { return std::exp(x); }
+double vmOpFloor(double x) { return std::floor(x); }
+double vmOpCeil(double x) { return std::ceil(x); }
+double vmOpSqrt(double x) { return std::sqrt(x); }
+double vmOpSqr(double x) { return x * x; }
+double vmOpFrac(double x)
+{
+    double whole = 0.0;
+    return std::modf(x, &whole);
+}
+double vmOpRound(double x)
+{
+    // Adding 0.0 turns a negative zero result into +0.0.
+    return x < 0.0 ? std::ceil(x - 0.5) + 0.0 : std::floor(x + 0.5);
+}
+double vmOpDegToRad(double x) { return x * 0.017453292519943295; }
+double vmOpRadToDeg(double x) { return x * 180.0 / 3.141592653589793; }
+double vmOpAtan2(double y, double x) { return std::atan2(y, x); }
+double vmOpPow(double x, double y) { return std::pow(x, y); }
+
+struct VmOpBuiltin {
+    const char16_t* name;
+    int32_t argumentCount;
+    MathVM::Handler handler;
+};
+
+const VmOpBuiltin kVmOpBuiltins[] = {
+    {u"sin", 1, &MathVM::handleRealFunction<&vmOpSin>},
+    {u"cos", 1, &MathVM::handleRealFunction<&vmOpCos>},
+    {u"tan", 1, &MathVM::handleRealFunction<&vmOpTan>},
+    {u"asin", 1, &MathVM::handleRealFunction<&vmOpAsin>},
+    {u"acos", 1, &MathVM::handleRealFunction<&vmOpAcos>},
+    {u"atan", 1, &MathVM::handleRealFunction<&vmOpAtan>},
+    {u"atan2", 2, &MathVM::handleRealFunction2<&vmOpAtan2>},
+    {u"sinh", 1, &MathVM::handleRealFunction<&vmOpSinh>},
+    {u"cosh", 1, &MathVM::handleRealFunction<&vmOpCosh>},
+    {u"tanh", 1, &MathVM::handleRealFunction<&vmOpTanh>},
+    {u"exp", 1, &MathVM::handleRealFunction<&vmOpExp>},
+    {u"ln", 1, &MathVM::handleRealFunction<&vmOpLn>},
+    {u"log", 1, &MathVM::handleRealFunction<&vmOpLog10>},
+    {u"log10", 1, &MathVM::handleRealFunction<&vmOpLog10>},
+    {u"pow", 2, &MathVM::handleRealFunction2<&vmOpPow>},
+    {u"floor", 1, &MathVM::handleRealFunction<&vmOpFloor>},
+    {u"ceil", 1, &MathVM::handleRealFunction<&vmOpCeil>},
+    {u"frac", 1, &MathVM::handleRealFunction<&vmOpFrac>},
+    {u"sqr", 1, &MathVM::handleRealFunction<&vmOpSqr>},
+    {u"sqrt", 1, &MathVM::handleRealFunction<&vmOpSqrt>},
+    {u"round", 1, &MathVM::handleRealFunction<&vmOpRound>},
+    {u"degtorad", 1, &MathVM::handleRealFunction<&vmOpDegToRad>},
+    {u"radtodeg", 1, &MathVM::handleRealFunction<&vmOpRadToDeg>},
+};
+
+// The library's own records by identity: copies of a record keep its uuid,
+// while a user function of the same name has another.
+const std::map<zarn::Uuid, MathVM::Handler, zarn::UuidLess>& vmOpBuiltinHandlers()
+{
+    static const std::map<zarn::Uuid, MathVM::Handler, zarn::UuidLess> handlers = [] {
+        std::map<zarn::Uuid, MathVM::Handler, zarn::UuidLess> built;
+        for (const auto& record : mathFunctionTable()) {
+            const auto match = std::find_if(std::begin(kVmOpBuiltins), std::end(kVmOpBuiltins), [&](const VmOpBuiltin& b) {
+                return record->name == b.name && record->argumentCount == b.argumentCount;
+            });
+            if (match != std::end(kVmOpBuiltins))
+                built.emplace(record->uuid, match->handler);
+        }
+        return built;
+    }();
+    return handlers;
+}
+
+} // namespace
+
+// --- handlers ---
+
+bool MathVM::handleStop()
+{
+    return false;
+}
+
+bool MathVM::handleEnd()
+{
+    return false;
+}
+
+bool MathVM::handlePush()
+{
+    pushConstant(MathValue{instruction_->kind, instruction_->operand, instruction_->extra});
+    return true;
+}
+
+bool MathVM::handleUnresolvedUnits()
+{
+    vmOpThrow(u"Unresolved Units.");
+}
+
+bool MathVM::handleUnhandled()
+{
+    vmOpThrow(u"Unhandled Instruction.");
+}
+
+const MathFunction& MathVM::calledFunction() const
+{
+    const MathFunction* function =
+        instruction_ != nullptr ? instruction_->pointerOperand<const MathFunction>() : nullptr;
+    if (function == nullptr)
+        vmOpThrow(u"Unresolved function call");
+    return *function;
+}
+
+bool MathVM::handleCall()
+{
+    const Handler handler = handlerForCall(calledFunction());
+    if (handler == nullptr || handler == &MathVM::handleCall)
+        vmOpThrow(u"Unresolved function call");
+    return (this->*handler)();
+}
+
+bool MathVM::handleNegate()
+{
+    opNegate(fromTop(1));
+    return true;
+}
+
+bool MathVM::handleLogicalNot()
+{
+    opLogicalNot(fromTop(1));
+    return true;
+}
+
+bool MathVM::handleBitNot()
+{
+    opBitNot(fromTop(1));
+    return true;
+}
+
+template <void (MathVM::*Op)(MathValueBlock&, MathValueBlock&)>
+bool MathVM::handleBinary()
+{
+    pop();
+    (this->*Op)(fromTop(1), *stack_[static_cast<size_t>(top_)]);
+    return true;
+}
+
+bool MathVM::handleMultiplyConstant()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    const double c = instruction_->realOperand();
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::real(c * block.elements[i].asReal());
+    return true;
+}
+
+bool MathVM::handleAddConstant()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    const double c = instruction_->realOperand();
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::real(c + block.elements[i].asReal());
+    return true;
+}
+
+bool MathVM::handleSubtractFromConstant()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    const double c = instruction_->realOperand();
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::real(c - block.elements[i].asReal());
+    return true;
+}
+
+bool MathVM::handleDivideConstant()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    const double c = instruction_->realOperand();
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::real(c / block.elements[i].asReal());
+    return true;
+}
+
+bool MathVM::handleConvertUnits()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    const auto* conversion = instruction_->pointerOperand<const MathProgram::UnitConversion>();
+    if (conversion == nullptr)
+        return true;
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::real(conversion->scale * block.elements[i].asReal() + conversion->offset);
+    return true;
+}
+
+bool MathVM::handleConvertUnitsPerLayer()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    const auto* conversions = instruction_->pointerOperand<const MathProgram::UnitConversion>();
+    if (conversions == nullptr)
+        return true;
+    for (int64_t i = 0; i < block.count; ++i) {
+        selectLayerFor(i);
+        const MathProgram::UnitConversion& c = conversions[std::max(program_->currentLayerIndex(), 0)];
+        block.elements[i] = MathValue::real(block.elements[i].asReal() * c.scale + c.offset);
+    }
+    return true;
+}
+
+bool MathVM::handleLayerBegin()
+{
+    MathValueBlock& block = fromTop(1);
+    castInt(block);
+    LayerRecord& record = layers_.emplace_back();
+    record.count = block.count;
+    for (int64_t i = 0; i < block.count; ++i) {
+        // Out-of-range numbers stay out of range instead of wrapping onto a layer.
+        const int64_t layer = std::clamp<int64_t>(block.elements[i].asInt(),
+                                                  int64_t(std::numeric_limits<int32_t>::min()) + 1,
+                                                  std::numeric_limits<int32_t>::max());
+        record.layer[i] = static_cast<int32_t>(layer - 1);
+    }
+    pop();
+    return true;
+}
+
+bool MathVM::handleLayerEnd()
+{
+    load(fromTop(1));
+    const size_t held = layers_.size();
+    if (!layers_.empty())
+        layers_.pop_back();
+    if (held <= 1) {
+        program_->selectLayer(0);
+        currentLayer_ = program_->currentLayerIndex();
+    }
+    return true;
+}
+
+bool MathVM::lookupTableQuery()
+{
+    const MathFunction& function = calledFunction();
+    const auto n = static_cast<int64_t>(instruction_->extra);
+    if (n == 0)
+        vmOpThrow(u"No parameters given to lookup table query");
+    const auto* table = dynamic_cast<const LookupTable*>(function.owner.get());
+    if (table == nullptr)
+        vmOpThrow(u"Unresolved function call");
+    for (int64_t k = n; k >= 1; --k)
+        castReal(fromTop(k));
+    lookupArguments_.resize(static_cast<size_t>(n));
+    MathValueBlock& first = fromTop(n);
+    for (int64_t i = 0; i < first.count; ++i) {
+        for (int64_t k = 0; k < n; ++k)
+            lookupArguments_[static_cast<size_t>(k)] = fromTop(n - k).elements[i].asReal();
+        first.elements[i] =
+            MathValue::real(table->lookup(lookupArguments_.data(), lookupArguments_.size(), lookupScratch_));
+    }
+    pop(n - 1);
+    return true;
+}
+
+template <double (*Function)(double)>
+bool MathVM::handleRealFunction()
+{
+    MathValueBlock& block = fromTop(1);
+    castReal(block);
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::real(Function(block.elements[i].asReal()));
+    return true;
+}
+
+template <double (*Function)(double, double)>
+bool MathVM::handleRealFunction2()
+{
+    MathValueBlock& first = fromTop(2);
+    MathValueBlock& second = fromTop(1);
+    castReal(first);
+    castReal(second);
+    for (int64_t i = 0; i < first.count; ++i)
+        first.elements[i] = MathValue::real(Function(first.elements[i].asReal(), second.elements[i].asReal()));
+    pop();
+    return true;
+}
+
+// --- operators ---
+
+void MathVM::opAdd(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(l + r); });
+}
+
+void MathVM::opSubtract(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(l - r); });
+}
+
+void MathVM::opMultiply(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(l * r); });
+}
+
+void MathVM::opDivide(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(vmOpQuotient(l, r)); });
+}
+
+void MathVM::opPower(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(std::pow(l, r)); });
+}
+
+void MathVM::opShiftLeft(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpIntegerPairs(*this, left, right,
+                   [](int64_t l, int64_t r) { return static_cast<int64_t>(vmOpShiftedLeft(l, r)); });
+}
+
+void MathVM::opShiftRight(MathValueBlock& left, MathValueBlock& right)
+{
+    // Logical: zeros come in at the top.
+    vmOpIntegerPairs(*this, left, right,
+                   [](int64_t l, int64_t r) { return static_cast<int64_t>(static_cast<uint64_t>(l) >> (r & 63)); });
+}
+
+void MathVM::opBitAnd(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpIntegerPairs(*this, left, right, [](int64_t l, int64_t r) { return l & r; });
+}
+
+void MathVM::opBitOr(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpIntegerPairs(*this, left, right, [](int64_t l, int64_t r) { return l | r; });
+}
+
+void MathVM::opBitXor(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpIntegerPairs(*this, left, right, [](int64_t l, int64_t r) { return l ^ r; });
+}
+
+void MathVM::opModulo(MathValueBlock& left, MathValueBlock& right)
+{
+    prepareOperands(left, right);
+    for (int64_t i = 0; i < left.count; ++i) {
+        MathValue& l = left.elements[i];
+        const MathValue& r = right.elements[i];
+        if (l.kind != r.kind)
+            continue;
+        switch (l.kind) {
+        case MathOp::Integer:
+            l = MathValue::integer(vmOpSignedRemainder(l.asInt(), r.asInt()));
+            break;
+        case MathOp::Unsigned:
+            l = MathValue::unsignedValue(vmOpUnsignedRemainder(l.asUnsigned(), r.asUnsigned()));
+            break;
+        case MathOp::Real:
+            l = MathValue::real(std::fmod(l.asReal(), r.asReal()));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MathVM::opLogicalAnd(MathValueBlock& left, MathValueBlock& right)
+{
+    castBool(left);
+    castBool(right);
+    for (int64_t i = 0; i < left.count; ++i)
+        left.elements[i] = vmOpTruth(left.elements[i].payload != 0 && right.elements[i].payload != 0);
+}
+
+void MathVM::opLogicalOr(MathValueBlock& left, MathValueBlock& right)
+{
+    castBool(left);
+    castBool(right);
+    for (int64_t i = 0; i < left.count; ++i)
+        left.elements[i] = vmOpTruth(left.elements[i].payload != 0 || right.elements[i].payload != 0);
+}
+
+void MathVM::opEqual(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return vmOpTruth(l == r); });
+}
+
+void MathVM::opNotEqual(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return vmOpTruth(l != r); });
+}
+
+void MathVM::opGreater(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return vmOpTruth(l > r); });
+}
+
+void MathVM::opLess(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return vmOpTruth(l < r); });
+}
+
+void MathVM::opGreaterEqual(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return vmOpTruth(l >= r); });
+}
+
+void MathVM::opLessEqual(MathValueBlock& left, MathValueBlock& right)
+{
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return vmOpTruth(l <= r); });
+}
+
+void MathVM::opAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    if (target.uniform && target.elements[0].kind != MathOp::Variable)
+        vmOpThrow(u"operator=: assignment to a non-variable is not allowed.");
+    for (int64_t i = 0; i < target.count; ++i) {
+        if (target.elements[i].kind != MathOp::Variable)
+            vmOpThrow(u"operator=: assignment to a non-variable is not allowed.");
+        MathValue source = value.elements[i];
+        // A variable never refers to another variable.
+        if (source.kind == MathOp::Variable)
+            source = loadElement(source, i);
+        assignVariable(target.elements[i], source, i);
+    }
+}
+
+void MathVM::opAddAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignReals(*this, target, value, [](double l, double r) { return l + r; });
+}
+
+void MathVM::opSubtractAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignReals(*this, target, value, [](double l, double r) { return l - r; });
+}
+
+void MathVM::opMultiplyAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignReals(*this, target, value, [](double l, double r) { return l * r; });
+}
+
+void MathVM::opDivideAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignReals(*this, target, value, vmOpQuotient);
+}
+
+void MathVM::opShiftLeftAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignIntegers(*this, target, value,
+                     [](int64_t l, int64_t r) { return static_cast<int64_t>(vmOpShiftedLeft(l, r)); });
+}
+
+void MathVM::opShiftRightAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    // Arithmetic: the sign bit comes in at the top.
+    vmOpAssignIntegers(*this, target, value, [](int64_t l, int64_t r) { return l >> (r & 63); });
+}
+
+void MathVM::opModAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignIntegers(*this, target, value, vmOpSignedRemainder);
+}
+
+void MathVM::opAndAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignIntegers(*this, target, value, [](int64_t l, int64_t r) { return l & r; });
+}
+
+void MathVM::opOrAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignIntegers(*this, target, value, [](int64_t l, int64_t r) { return l | r; });
+}
+
+void MathVM::opXorAssign(MathValueBlock& target, MathValueBlock& value)
+{
+    vmOpAssignIntegers(*this, target, value, [](int64_t l, int64_t r) { return l ^ r; });
+}
+
+void MathVM::opNegate(MathValueBlock& block)
+{
+    load(block);
+    for (int64_t i = 0; i < block.count; ++i) {
+        MathValue& e = block.elements[i];
+        switch (e.kind) {
+        case MathOp::Real:
+            e.payload ^= uint64_t(1) << 63;
+            break;
+        case MathOp::Integer:
+        case MathOp::Unsigned:
+            e.payload = uint64_t(0) - e.payload;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MathVM::opLogicalNot(MathValueBlock& block)
+{
+    castBool(block);
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = vmOpTruth(block.elements[i].payload == 0);
+}
+
+void MathVM::opBitNot(MathValueBlock& block)
+{
+    castUnsigned(block);
+    for (int64_t i = 0; i < block.count; ++i)
+        block.elements[i] = MathValue::unsignedValue(~block.elements[i].payload);
+}
+
+// --- the handler table ---
+
+MathVM::Handler MathVM::handlerFor(MathOp kind)
+{
+    switch (kind) {
+    case MathOp::Stop: return &MathVM::handleStop;
+    case MathOp::Negate: return &MathVM::handleNegate;
+    case MathOp::LogicalNot: return &MathVM::handleLogicalNot;
+    case MathOp::BitNot: return &MathVM::handleBitNot;
+    case MathOp::Add: return &MathVM::handleBinary<&MathVM::opAdd>;
+    case MathOp::Subtract: return &MathVM::handleBinary<&MathVM::opSubtract>;
+    case MathOp::Multiply: return &MathVM::handleBinary<&MathVM::opMultiply>;
+    case MathOp::Divide: return &MathVM::handleBinary<&MathVM::opDivide>;
+    case MathOp::ShiftLeft: return &MathVM::handleBinary<&MathVM::opShiftLeft>;
+    case MathOp::ShiftRight: return &MathVM::handleBinary<&MathVM::opShiftRight>;
+    case MathOp::Modulo: return &MathVM::handleBinary<&MathVM::opModulo>;
+    case MathOp::Power: return &MathVM::handleBinary<&MathVM::opPower>;
+    case MathOp::BitAnd: return &MathVM::handleBinary<&MathVM::opBitAnd>;
+    case MathOp::BitOr: return &MathVM::handleBinary<&MathVM::opBitOr>;
+    case MathOp::BitXor: return &MathVM::handleBinary<&MathVM::opBitXor>;
+    case MathOp::LogicalAnd: return &MathVM::handleBinary<&MathVM::opLogicalAnd>;
+    case MathOp::LogicalOr: return &MathVM::handleBinary<&MathVM::opLogicalOr>;
+    case MathOp::Equal: return &MathVM::handleBinary<&MathVM::opEqual>;
+    case MathOp::NotEqual: return &MathVM::handleBinary<&MathVM::opNotEqual>;
+    case MathOp::Greater: return &MathVM::handleBinary<&MathVM::opGreater>;
+    case MathOp::Less: return &MathVM::handleBinary<&MathVM::opLess>;
+    case MathOp::GreaterEqual: return &MathVM::handleBinary<&MathVM::opGreaterEqual>;
+    case MathOp::LessEqual: return &MathVM::handleBinary<&MathVM::opLessEqual>;
+    case MathOp::Integer:
+    case MathOp::Unsigned:
+    case MathOp::Real:
+    case MathOp::ChannelByName:
+    case MathOp::Channel:
+    case MathOp::Variable: return &MathVM::handlePush;
+    case MathOp::Units: return &MathVM::handleUnresolvedUnits;
+    case MathOp::FunctionCall: return &MathVM::handleCall;
+    case MathOp::MultiplyConstant: return &MathVM::handleMultiplyConstant;
+    case MathOp::AddConstant: return &MathVM::handleAddConstant;
+    case MathOp::SubtractFromConstant: return &MathVM::handleSubtractFromConstant;
+    case MathOp::DivideConstant: return &MathVM::handleDivideConstant;
+    case MathOp::Assign: return &MathVM::handleBinary<&MathVM::opAssign>;
+    case MathOp::AddAssign: return &MathVM::handleBinary<&MathVM::opAddAssign>;
+    case MathOp::SubtractAssign: return &MathVM::handleBinary<&MathVM::opSubtractAssign>;
+    case MathOp::MultiplyAssign: return &MathVM::handleBinary<&MathVM::opMultiplyAssign>;
+    case MathOp::DivideAssign: return &MathVM::handleBinary<&MathVM::opDivideAssign>;
+    case MathOp::ShiftLeftAssign: return &MathVM::handleBinary<&MathVM::opShiftLeftAssign>;
+    case MathOp::ShiftRightAssign: return &MathVM::handleBinary<&MathVM::opShiftRightAssign>;
+    case MathOp::ModuloAssign: return &MathVM::handleBinary<&MathVM::opModAssign>;
+    case MathOp::BitAndAssign: return &MathVM::handleBinary<&MathVM::opAndAssign>;
+    case MathOp::BitOrAssign: return &MathVM::handleBinary<&MathVM::opOrAssign>;
+    case MathOp::BitXorAssign: return &MathVM::handleBinary<&MathVM::opXorAssign>;
+    case MathOp::ConvertUnits: return &MathVM::handleConvertUnits;
+    case MathOp::ConvertUnitsPerLayer: return &MathVM::handleConvertUnitsPerLayer;
+    case MathOp::LayerBegin: return &MathVM::handleLayerBegin;
+    case MathOp::LayerEnd: return &MathVM::handleLayerEnd;
+    case MathOp::End: return &MathVM::handleEnd;
+    default: return &MathVM::handleUnhandled;
+    }
+}
+
+MathVM::Handler MathVM::handlerForCall(const MathFunction& function)
+{
+    if (function.callback != nullptr)
+        return function.callback;
+    if (dynamic_cast<const LookupTable*>(function.owner.get()) != nullptr)
+        return &MathVM::lookupTableQuery;
+    const auto& builtins = vmOpBuiltinHandlers();
+    const auto found = builtins.find(function.uuid);
+    return found != builtins.end() ? found->second : nullptr;
+}
+
+} // namespace qmr
