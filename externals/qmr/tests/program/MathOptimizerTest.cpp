@@ -287,16 +287,25 @@ TEST(MathOptimizerTest, StatementsFoldEachOnItsOwn)
 
 TEST(MathOptimizerTest, ConstantInsideALayerIsNotFoldedWithOneOutside)
 {
+    // The layer's body runs to the end of the expression: here it is 5 + 3.
+    expectList(optimisedScript(u"layer(2)(5) + 3"),
+               {realInstruction(2.0), instruction(MathOp::LayerBegin), realInstruction(8.0),
+                instruction(MathOp::LayerEnd), instruction(MathOp::End)});
     const List expected{realInstruction(2.0), instruction(MathOp::LayerBegin), realInstruction(5.0),
                         instruction(MathOp::LayerEnd), instruction(MathOp::AddConstant, std::bit_cast<uint64_t>(3.0)),
                         instruction(MathOp::End)};
-    expectList(optimisedScript(u"layer(2)(5) + 3"), expected);
+    expectList(optimisedScript(u"(layer(2)(5)) + 3"), expected);
     // The layer expression is one operand: the constant before it is the one removed.
     expectList(optimisedScript(u"3 + layer(2)(5)"), expected);
     expectList(optimisedScript(u"10 - layer(1 + 1)(x)"),
                {realInstruction(2.0), instruction(MathOp::LayerBegin), instruction(MathOp::Variable),
                 instruction(MathOp::LayerEnd),
                 instruction(MathOp::SubtractFromConstant, std::bit_cast<uint64_t>(10.0)), instruction(MathOp::End)});
+    expectList(optimisedScript(u"(layer(2)(x)) * (layer(3)(4)) * 2"),
+               {realInstruction(2.0), instruction(MathOp::LayerBegin), instruction(MathOp::Variable),
+                instruction(MathOp::LayerEnd), realInstruction(3.0), instruction(MathOp::LayerBegin),
+                realInstruction(4.0), instruction(MathOp::LayerEnd), instruction(MathOp::Multiply),
+                instruction(MathOp::MultiplyConstant, std::bit_cast<uint64_t>(2.0)), instruction(MathOp::End)});
 }
 
 TEST(MathOptimizerTest, LongChainsDoNotExhaustTheStack)
@@ -334,14 +343,18 @@ TEST(MathOptimizerTest, ConversionThatDoesNothingIsRemoved)
 
 TEST(MathOptimizerTest, ConversionOfAConstantIsFolded)
 {
-    const List list = compiled(u"3 [m/s] [km/h]");
+    // The conversions live in the program.
+    const MathInfoRef info = makeTestInfo();
+    MathProgram program(info);
+    ASSERT_TRUE(parseMathScriptString(u"3 [m/s] [km/h]", program, nullptr, info).ok);
+    program.compile();
+    const List list = program.instructions();
+    ASSERT_EQ(list.size(), 4u);
     const List folded = optimised(list);
     ASSERT_EQ(folded.size(), 2u);
     EXPECT_EQ(folded[0].kind, MathOp::Real);
     EXPECT_NEAR(folded[0].realOperand(), 10.8, 1e-12);
-    List unfolded = list;
-    // The conversion without a source unit does nothing on the VM either.
-    expectSameOutcome(runOnVM(folded), runOnVM(unfolded));
+    expectSameOutcome(runOnVM(folded), runOnVM(list));
 }
 
 TEST(MathOptimizerTest, CallWithoutCallbackIsNotFolded)
@@ -439,7 +452,9 @@ TEST(MathOptimizerTest, BinaryFoldsEqualTheVM)
                 SCOPED_TRACE(std::to_string(k) + " " + describe(left) + " " + describe(right));
                 const List list{constant(left), constant(right), instruction(kind), instruction(MathOp::End)};
                 const Outcome folded = runOptimised(list);
-                expectSameOutcome(folded, runOnVM(list));
+                const Outcome unfolded = runOnVM(list);
+                EXPECT_FALSE(unfolded.threw) << unfolded.message;
+                expectSameOutcome(folded, unfolded);
                 if (!folded.threw) {
                     EXPECT_EQ(optimised(list).size(), 2u);
                 }
@@ -453,6 +468,8 @@ TEST(MathOptimizerTest, UnaryFoldsEqualTheVM)
         for (const MathValue& value : constantGrid()) {
             SCOPED_TRACE(std::to_string(toInt(kind)) + " " + describe(value));
             const List list{constant(value), instruction(kind), instruction(MathOp::End)};
+            EXPECT_FALSE(runOnVM(list).threw);
+            EXPECT_EQ(optimised(list).size(), 2u);
             expectSameOutcome(runOptimised(list), runOnVM(list));
             expectSameOutcome(runOptimised({constant(value), instruction(kind), instruction(kind),
                                             instruction(MathOp::End)}),
@@ -479,7 +496,7 @@ TEST(MathOptimizerTest, ScriptsFoldEqualTheVM)
         u"-8 >> 1",   u"0x7 % 0x0",   u"7.5 % 2",       u"7 % 0",        u"2 ** 10",   u"2 ** 0xFFFFFFFF",
         u"1 << 65",   u"~0",          u"!5",            u"!0.0",         u"0x3 == 3",  u"0.5 && 0",
         u"0.5 || 0",  u"1 / 0",       u"-1 / 0",        u"(2 + 0x3) * 4 - 1 / 0",    u"sin(0.5) + atan2(1, 2)",
-        u"pow(2, 0.5) * 3 - 1", u"sqrt(2) / 3",         u"0x10 + 2.5 * -0x3",
+        u"pow(2, 0.5) * 3 - 1", u"sqrt(2) / 3",         u"0x10 + 2.5 * 0x3 - 0x20 * 3",
     };
     for (const char16_t* script : scripts) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(script)));
@@ -488,6 +505,41 @@ TEST(MathOptimizerTest, ScriptsFoldEqualTheVM)
         EXPECT_EQ(folded.size(), 2u);
         expectSameOutcome(runOnVM(folded), runOnVM(list));
     }
+}
+
+TEST(MathOptimizerTest, EdgeCasesFoldToOneConstant)
+{
+    struct Case {
+        const char16_t* script;
+        MathValue value;
+    };
+    const Case cases[] = {
+        {u"-8 >> 1", MathValue::integer(0x7FFFFFFFFFFFFFFC)},
+        {u"0.5 || 0", MathValue::integer(0)},
+        {u"0.5 && 0", MathValue::integer(0)},
+        {u"2 ** 10", MathValue::real(1024.0)},
+        {u"2 ** 0xFFFFFFFF", MathValue::real(kInf)},
+        {u"1 << 65", MathValue::integer(2)},
+        {u"~0", MathValue::unsignedValue(~0ull)},
+        {u"!5", MathValue::integer(0)},
+        {u"!0.0", MathValue::integer(1)},
+        {u"0x3 == 3", MathValue::integer(1)},
+        {u"0x7 % 0x0", MathValue::integer(kMinInt)},
+        {u"7.5 % 2", MathValue::real(1.5)},
+        {u"7 / 2", MathValue::real(3.5)},
+        {u"1 / 0", MathValue::real(kInf)},
+        {u"-1 / 0", MathValue::real(kInf)},
+        {u"0 / 0", MathValue::real(kInf)},
+        {u"sin(0)", MathValue::real(0.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));
+        expectList(optimisedScript(c.script, libraryInfo()), {constant(c.value), instruction(MathOp::End)});
+    }
+    const List nan = optimisedScript(u"7 % 0", libraryInfo());
+    ASSERT_EQ(nan.size(), 2u);
+    EXPECT_EQ(nan[0].kind, MathOp::Real);
+    EXPECT_TRUE(std::isnan(nan[0].realOperand()));
 }
 
 // A fused instruction gives what the operator gave, for every operand.
@@ -513,7 +565,9 @@ TEST(MathOptimizerTest, FusedInstructionsEqualTheOperator)
                                 i = constant(x);
                         return l;
                     };
-                    expectSameOutcome(runOnVM(substitute(fused)), runOnVM(substitute(list)));
+                    const Outcome unfolded = runOnVM(substitute(list));
+                    EXPECT_FALSE(unfolded.threw) << unfolded.message;
+                    expectSameOutcome(runOnVM(substitute(fused)), unfolded);
                 }
             }
         }
