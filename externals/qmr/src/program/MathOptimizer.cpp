@@ -59,7 +59,13 @@ size_t MathOptimizer::run(MathInstruction* instructions, size_t count)
 
 size_t MathOptimizer::walk()
 {
-    for (current_ = 0; current_ < end_; ++current_) {
+    // The kept instructions are written up to current_, behind the ones still
+    // to read, so a removal moves only what was kept after it.
+    current_ = -1;
+    for (ptrdiff_t read = 0; read < end_; ++read) {
+        ++current_;
+        if (current_ != read)
+            list_[current_] = list_[read];
         MathInstruction& instruction = list_[current_];
         switch (instruction.kind) {
         case MathOp::Channel: {
@@ -147,7 +153,7 @@ size_t MathOptimizer::walk()
             throw MathVMException(zarn::format(u"Unhandled Instruction."));
         }
     }
-    return static_cast<size_t>(end_);
+    return static_cast<size_t>(current_ + 1);
 }
 
 // --- constant entries ---
@@ -232,8 +238,8 @@ ptrdiff_t MathOptimizer::skipOperand(ptrdiff_t position) const
 
 void MathOptimizer::remove(ptrdiff_t position, ptrdiff_t n)
 {
-    std::move(list_ + position + n, list_ + end_, list_ + position);
-    end_ -= n;
+    std::move(list_ + position + n, list_ + current_ + 1, list_ + position);
+    current_ -= n;
 }
 
 void MathOptimizer::foldTop(size_t count)
@@ -254,7 +260,6 @@ void MathOptimizer::foldTop(size_t count)
     list_[first].operand = top.payload;
     list_[first].extra = top.extra;
     remove(first + 1, n);
-    current_ = first;
 }
 
 // --- steps ---
@@ -341,7 +346,6 @@ bool MathOptimizer::fuseRight(MathOp kind, MathValue& right)
     list_[constant].setReal(immediate);
     list_[constant].extra = 0;
     remove(current_, 1);
-    current_ = constant;
     pop();
     fromTop(1) = kOptimizerVaries;
     return true;
@@ -374,7 +378,6 @@ bool MathOptimizer::fuseLeft(MathOp kind, MathValue& left)
     instruction.setReal(value);
     instruction.extra = 0;
     remove(constant, 1);
-    --current_;
     left = kOptimizerVaries;
     pop();
     return true;
@@ -426,7 +429,6 @@ void MathOptimizer::foldConvertUnits()
     if (instruction.operand == 0) {
         // A conversion that does nothing: the next instruction is examined next.
         remove(current_, 1);
-        --current_;
         return;
     }
     if (!isConstant(fromTop(1)))

@@ -333,6 +333,17 @@ TEST(MathOptimizerTest, LongChainsDoNotExhaustTheStack)
     EXPECT_EQ(walked.back().kind, MathOp::End);
 }
 
+TEST(MathOptimizerTest, LongConstantChainFoldsToOneConstant)
+{
+    constexpr int kTerms = 100000;
+    std::u16string chain = u"x * 2; 1";
+    for (int i = 1; i < kTerms; ++i)
+        chain += u" + 1";
+    expectList(optimisedScript(zarn::String(chain)),
+               {instruction(MathOp::Variable), instruction(MathOp::MultiplyConstant, std::bit_cast<uint64_t>(2.0)),
+                realInstruction(kTerms), instruction(MathOp::End)});
+}
+
 TEST(MathOptimizerTest, ConversionThatDoesNothingIsRemoved)
 {
     expectList(optimisedScript(u"x [m/s]"), {instruction(MathOp::Variable), instruction(MathOp::End)});

@@ -41,6 +41,7 @@ private:
     // The position just before the operand whose last instruction is at
     // position.
     ptrdiff_t skipOperand(ptrdiff_t position) const;
+    // Closes up n kept instructions from position; the current one moves back.
     void remove(ptrdiff_t position, ptrdiff_t n);
     // Replaces the current instruction and the count constant instructions
     // before it with the top entry.
@@ -60,7 +61,8 @@ private:
     void endLayer();
 
     MathInstruction* list_;
-    ptrdiff_t current_ = 0;
+    // The last kept instruction, the one being examined.
+    ptrdiff_t current_ = -1;
     ptrdiff_t end_;
     std::vector<MathValue> stack_;
 };
