@@ -136,8 +136,17 @@ MathVM::~MathVM()
 
 // --- execution ---
 
+void MathVM::checkBlockLength(int64_t blockLength)
+{
+    // A block holds at most 64 elements; a longer run would write past it.
+    if (blockLength < 1 || blockLength > MathValueBlock::kCapacity)
+        throw MathVMException(
+            zarn::format(u"Block length %0 lies outside 1 to %1").arg(blockLength).arg(MathValueBlock::kCapacity));
+}
+
 MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
 {
+    checkBlockLength(blockLength);
     layerMode_ = program.layerMode();
     blockLength_ = blockLength;
     if (stack_.empty())
@@ -183,6 +192,7 @@ MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
 
 bool MathVM::run(const MathProgram::ArgumentRange& range, int64_t blockLength)
 {
+    checkBlockLength(blockLength);
     VmRunGuard guard(instruction_, blockLength_);
     blockLength_ = blockLength;
     if (timeBase_ != nullptr) {
@@ -329,7 +339,7 @@ int32_t MathVM::layerOfElement(int64_t element) const noexcept
 
 void MathVM::selectLayerFor(int64_t element)
 {
-    if (!layerMode_)
+    if (!layerMode_ || program_ == nullptr)
         return;
     const int32_t layer = layerOfElement(element);
     if (layer == currentLayer_)

@@ -315,7 +315,8 @@ bool MathVM::handleConvertUnitsPerLayer()
         return true;
     for (int64_t i = 0; i < block.count; ++i) {
         selectLayerFor(i);
-        const MathProgram::UnitConversion& c = conversions[std::max(program_->currentLayerIndex(), 0)];
+        const int32_t layer = program_ != nullptr ? std::max(program_->currentLayerIndex(), 0) : 0;
+        const MathProgram::UnitConversion& c = conversions[layer];
         block.elements[i] = MathValue::real(block.elements[i].asReal() * c.scale + c.offset);
     }
     return true;
@@ -344,7 +345,7 @@ bool MathVM::handleLayerEnd()
     const size_t held = layers_.size();
     if (!layers_.empty())
         layers_.pop_back();
-    if (held <= 1) {
+    if (held <= 1 && program_ != nullptr) {
         program_->selectLayer(0);
         currentLayer_ = program_->currentLayerIndex();
     }

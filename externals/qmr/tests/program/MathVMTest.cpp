@@ -92,6 +92,7 @@ TEST(MathVMTest, ArithmeticGivesReals)
         {u"2 ** 10", vmtReal(1024.0)},
         {u"2 ** 0.5", vmtReal(std::sqrt(2.0))},
         {u"1.5 + 2", vmtReal(3.5)},
+        {u"2 ** 0xFFFFFFFF", vmtReal(kVmtInf)},
     });
 }
 
@@ -372,6 +373,36 @@ TEST(MathVMTest, FrameScopeRestoresTheVariables)
     }
     EXPECT_EQ(vm.readVariable(x, 0).asInt(), 1);
     EXPECT_THROW(vm.readVariable(MathValue{MathOp::Variable, 4, 0}, 0), MathVMException);
+}
+
+TEST(MathVMTest, NestedEvaluationInAFrameLeavesOuterVariables)
+{
+    auto program = compileScript(u"$x = 5");
+    auto& instructions = mutableInstructions(*program);
+    ASSERT_EQ(instructions.back().kind, MathOp::End);
+    const MathProgram::ArgumentRange expression{&instructions.front(), &instructions[instructions.size() - 2]};
+    MathVM vm;
+    const MathValue x{MathOp::Variable, 0, 0};
+    vm.assignVariable(x, MathValue::real(1.0), 0);
+    MathValueBlock out;
+    {
+        MathVM::FrameScope scope(vm);
+        ASSERT_TRUE(vm.evaluate(expression, out, 1));
+        EXPECT_EQ(vm.readVariable(x, 0).asReal(), 5.0);
+    }
+    EXPECT_EQ(out.elements[0].kind, MathOp::Variable);
+    EXPECT_EQ(vm.readVariable(x, 0).asReal(), 1.0);
+    EXPECT_EQ(vm.depth(), 0);
+}
+
+TEST(MathVMTest, BlockLengthsBeyondABlockAreRefused)
+{
+    auto program = compileScript(u"1 + 2");
+    MathVM vm;
+    EXPECT_EQ(bindError(vm, *program, 65).value_or(""), "Block length 65 lies outside 1 to 64");
+    EXPECT_EQ(bindError(vm, *program, 0).value_or(""), "Block length 0 lies outside 1 to 64");
+    MathValueBlock out;
+    EXPECT_THROW(vm.evaluate({&program->instructions()[0], &program->instructions()[2]}, out, 100), MathVMException);
 }
 
 TEST(MathVMTest, EmptyProgramGivesTheEmptyBlock)

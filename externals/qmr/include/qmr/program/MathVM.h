@@ -209,6 +209,7 @@ public:
 private:
     friend class FrameScope;
 
+    static void checkBlockLength(int64_t blockLength);
     void ensureSlot();
     void loadCursorChannel(MathValueBlock& block);
     void loadChannelsByName(MathValueBlock& block);
