@@ -102,5 +102,6 @@ void MathVM::opBitNot(MathValueBlock&) { vmNotBuilt(); }
 MathVM::Handler MathVM::handlerFor(MathOp) { return &MathVM::handleUnhandled; }
 int64_t realToSigned(double) noexcept { return 0; }
 uint64_t realToUnsigned(double) noexcept { return 0; }
+MathVM::Handler MathVM::handlerForCall(const MathFunction& function) { return function.callback; }
 
 } // namespace qmr

@@ -139,6 +139,7 @@ public:
     // The handler that linking stores in an instruction of this kind; the
     // handler of a call is its function's own.
     static Handler handlerFor(MathOp kind);
+    static Handler handlerForCall(const MathFunction& function);
 
     // --- handlers (each follows the VM's calling convention) ---
     bool handleStop();
