@@ -45,9 +45,20 @@ void MathProgram::begin()
     instructions_.clear();
     unitTexts_.clear();
     errors_.clear();
+    // Layers point into the cursor list: their arrays go with it.
+    for (Layer& layer : layers_) {
+        layer.cursorsByName.clear();
+        layer.startDistance = 0.0;
+        layer.timeShift = 0;
+    }
+    timeBase_ = nullptr;
+    distanceCursor_ = nullptr;
+    cursors_.clear();
+    contexts_.clear();
     argumentRanges_.clear();
     usedFunctions_.clear();
     calledFunctions_.clear();
+    callSpans_.clear();
     timeBaseRateHz_ = -1.0;
     usesLaps_ = false;
     usesDistance_ = false;
@@ -132,6 +143,7 @@ void MathProgram::addFunction(const zarn::String& name, uint32_t argumentCount, 
     const auto count = zarn::narrow_cast<int32_t>(argumentCount);
     if (info && info->functions && info->functions->rowCount() > 0) {
         if (auto function = info->functions->lookup(name, count, &report)) {
+            callSpans_[instructions_.size()] = {position, textLength(name)};
             append(MathOp::FunctionCall, reinterpret_cast<uintptr_t>(function.get()), argumentCount);
             calledFunctions_.push_back(std::move(function));
             return;
@@ -213,56 +225,122 @@ MathProgram::UnitConversion MathProgram::unitConversion(const MathInstruction& i
     return UnitConversion{conversion.m, conversion.c};
 }
 
+const Unit* MathProgram::channelUnit(const ChannelCursor& cursor) const
+{
+    const LogChannelInfo::Ptr& definition = cursor.info();
+    if (!definition || !info_ || !info_->units)
+        return nullptr;
+    return info_->units->active().findUnit(definition->effectiveUnits());
+}
+
+std::vector<const Unit*> MathProgram::channelUnitsPerLayer(uint64_t nameIndex)
+{
+    std::vector<const Unit*> units(layers_.size(), nullptr);
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        selectLayer(zarn::narrow_cast<int32_t>(i));
+        units[i] = channelUnit(cursorFor(nameIndex));
+    }
+    return units;
+}
+
 void MathProgram::compile()
 {
     conversions_.clear();
     layerConversions_.clear();
-    // The unit of each operand on the VM's stack; null for none.
-    std::vector<const Unit*> stack;
-    auto push = [&stack](const Unit* unit) { stack.push_back(unit); };
+    // Looking channels up selects layers; the caller's selection comes back.
+    struct LayerSelection {
+        MathProgram& program;
+        Layer* layer;
+        int32_t index;
+        ~LayerSelection()
+        {
+            program.currentLayer_ = layer;
+            program.currentLayerIndex_ = index;
+        }
+    } restore{*this, currentLayer_, currentLayerIndex_};
+
+    // The unit of each operand on the VM's stack: one slot per layer in layer
+    // mode, else one; empty for none.
+    using Entry = std::vector<const Unit*>;
+    const size_t width = layerMode_ ? layers_.size() : 1;
+    std::vector<Entry> stack;
+    auto push = [&stack](Entry entry) { stack.push_back(std::move(entry)); };
     auto pop = [&stack] {
         if (!stack.empty())
             stack.pop_back();
     };
-    auto setTop = [&stack](const Unit* unit) {
+    auto setTop = [&stack](Entry entry) {
         if (stack.empty())
-            stack.push_back(unit);
+            stack.push_back(std::move(entry));
         else
-            stack.back() = unit;
+            stack.back() = std::move(entry);
     };
+    auto single = [](const Unit* unit) { return unit != nullptr ? Entry{unit} : Entry{}; };
 
     for (MathInstruction& instruction : instructions_) {
         switch (instruction.kind) {
         case MathOp::LayerBegin:
         case MathOp::LayerEnd:
             break;
-        case MathOp::Units: {
-            // Per-layer units need the layers' channels, which binding provides.
-            if (layerMode_)
-                throwUnhandledInstruction();
-            const Unit* target = targetUnit(instruction);
-            const UnitConversion* conversion = nullptr;
-            if (!stack.empty() && namesUnit(stack.back())) {
-                conversions_.push_back(unitConversion(instruction, *stack.back()));
-                conversion = &conversions_.back();
+        case MathOp::ChannelByName:
+            if (layerMode_) {
+                push(channelUnitsPerLayer(instruction.operand));
+            } else {
+                selectLayer(0);
+                push(single(channelUnit(cursorFor(instruction.operand))));
             }
-            instruction.kind = MathOp::ConvertUnits;
-            instruction.setPointer(conversion);
-            setTop(target);
+            break;
+        case MathOp::Channel: {
+            const auto* cursor = instruction.pointerOperand<const ChannelCursor>();
+            const Unit* unit = cursor != nullptr ? channelUnit(*cursor) : nullptr;
+            push(layerMode_ ? Entry(width, unit) : single(unit));
+            break;
+        }
+        case MathOp::Units: {
+            const Unit* target = targetUnit(instruction);
+            if (!layerMode_) {
+                const UnitConversion* conversion = nullptr;
+                if (!stack.empty() && !stack.back().empty() && namesUnit(stack.back().front())) {
+                    conversions_.push_back(unitConversion(instruction, *stack.back().front()));
+                    conversion = &conversions_.back();
+                }
+                instruction.kind = MathOp::ConvertUnits;
+                instruction.setPointer(conversion);
+                setTop(single(target));
+                break;
+            }
+            Entry converted(width, nullptr);
+            if (!stack.empty() && !stack.back().empty()) {
+                const Entry& source = stack.back();
+                std::vector<UnitConversion>& perLayer = layerConversions_.emplace_back(width, UnitConversion{});
+                for (size_t i = 0; i < width; ++i) {
+                    if (!namesUnit(source[i]))
+                        continue;
+                    perLayer[i] = unitConversion(instruction, *source[i]);
+                    converted[i] = target;
+                }
+                instruction.kind = MathOp::ConvertUnitsPerLayer;
+                instruction.setPointer(perLayer.data());
+            } else {
+                instruction.kind = MathOp::ConvertUnits;
+                instruction.setPointer(nullptr);
+                converted.assign(width, target);
+            }
+            setTop(std::move(converted));
             break;
         }
         case MathOp::Integer:
         case MathOp::Unsigned:
         case MathOp::Real:
         case MathOp::Variable:
-            push(nullptr);
+            push(Entry{});
             break;
         case MathOp::FunctionCall:
             if (instruction.extra == 0)
-                push(nullptr);
+                push(Entry{});
             for (uint64_t i = 1; i < instruction.extra; ++i)
                 pop();
-            setTop(nullptr);
+            setTop(Entry{});
             break;
         case MathOp::Negate:
         case MathOp::LogicalNot:
@@ -286,10 +364,11 @@ void MathProgram::compile()
         case MathOp::BitOr:
         case MathOp::BitXor:
             if (stack.size() >= 2) {
-                const Unit* top = stack.back();
-                const Unit*& below = stack[stack.size() - 2];
+                const Entry& top = stack.back();
+                Entry& below = stack[stack.size() - 2];
+                // Units that differ on any layer leave none.
                 if (top != below)
-                    below = below == nullptr ? top : (top == nullptr ? below : nullptr);
+                    below = below.empty() ? top : (top.empty() ? below : Entry{});
             }
             pop();
             break;
@@ -314,14 +393,13 @@ void MathProgram::compile()
         case MathOp::BitOrAssign:
         case MathOp::BitXorAssign:
             pop();
-            setTop(nullptr);
+            setTop(Entry{});
             break;
         case MathOp::Error: {
             const BuildError& error = errors_[instruction.operand];
             throw MathVMException(error.message, error.position, error.length);
         }
         default:
-            // Channel units come from the bound channels, which binding provides.
             throwUnhandledInstruction();
         }
     }

@@ -155,9 +155,8 @@ TEST(MathProgramUnitsTest, ConversionFailures)
         // The Units instruction comes before the Error instruction of its build error.
         {"3 [furlongs]", {real(3), units(u"furlongs", 3)}, "Invalid Unit Reference [furlongs]"},
         {"3 [m] [furlongs]", {real(3), units(u"m", 3), units(u"furlongs", 6)}, "Invalid Unit Reference [furlongs]"},
-        // Channel units come from bound channels: not available to the pass yet.
-        {"'speed' [km/h]", {channel(u"speed"), units(u"km/h")}, "Unhandled Instruction."},
-        {"layer(1) 3 [km/h]", {real(1), op(MathOp::LayerBegin), real(3), units(u"km/h")}, "Unhandled Instruction."},
+        // A channel's unit is looked up on layer 0, which an unprepared program lacks.
+        {"'speed' [km/h]", {channel(u"speed"), units(u"km/h")}, "Invalid layer: '1'"},
         {"Stop", {op(MathOp::Stop)}, "Unhandled Instruction."},
         {"None", {op(MathOp::None)}, "Unhandled Instruction."},
     };

@@ -221,6 +221,13 @@ private:
     const zarn::units::Unit* findUnit(const zarn::String& text) const;
     const zarn::units::Unit* targetUnit(const MathInstruction& instruction) const;
     UnitConversion unitConversion(const MathInstruction& instruction, const zarn::units::Unit& source) const;
+    // The unit of the cursor's channel in the units model, or null.
+    const zarn::units::Unit* channelUnit(const ChannelCursor& cursor) const;
+    // The unit of a channel name on every layer, each layer's cursor made on the way.
+    std::vector<const zarn::units::Unit*> channelUnitsPerLayer(uint64_t nameIndex);
+    // A cursor of the current layer over a channel of that name, ignoring case.
+    ChannelCursor* boundCursorNamed(const zarn::String& name) const;
+    void offerTimeBase(ChannelCursor& cursor);
 
     Layer* currentLayer_ = nullptr;
     int32_t currentLayerIndex_ = -1;
@@ -252,7 +259,8 @@ private:
     bool sequential_ = false;
     bool alignByDistance_ = false;
     LogChannel* owner_ = nullptr;
-    // Script spans of calls, by instruction index, for link errors.
+    // Script spans of calls, by instruction index, for link errors; optimise
+    // moves them with the calls it keeps.
     std::map<size_t, std::pair<int32_t, int32_t>> callSpans_;
     MathInfoRef info_;
     zarn::String source_;
