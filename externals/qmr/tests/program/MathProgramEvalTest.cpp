@@ -1,0 +1,265 @@
+// Scripts prepared over an in-memory log and run on the virtual machine, as
+// a maths channel runs them: block after block from the time base's start.
+
+#include "qmr/program/MathProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qmr/grammar/ConstMathFunctionModel.h"
+#include "qmr/grammar/MathInfo.h"
+#include "qmr/grammar/MathParse.h"
+#include "qmr/grammar/MathVMException.h"
+#include "qmr/limits/LimitsQueue.h"
+#include "qmr/program/MathVM.h"
+#include "qmr/testing/MemoryChannel.h"
+#include "qmr/testing/MemorySource.h"
+
+namespace qmr {
+namespace {
+
+using qmr::testing::MemoryChannel;
+using qmr::testing::MemorySource;
+
+const MathInfoRef& libraryInfo()
+{
+    static const MathInfoRef info = [] {
+        auto* made = new MathInfo;
+        made->functions = allMathFunctionsModel();
+        return MathInfoRef(made);
+    }();
+    return info;
+}
+
+// An open in-memory log of typed channels.
+class EvalLog {
+public:
+    EvalLog() { source->setLimitsQueue(&queue); }
+    ~EvalLog() { source.reset(); }
+
+    void add(const char16_t* name, int periodMs, const std::vector<double>& values)
+    {
+        MemoryChannel::Ptr channel(
+            new MemoryChannel(MemoryChannel::typedDefinition(name, SampleRate::fromMilliseconds(periodMs))));
+        std::vector<zarncom::ScalarValue> samples;
+        for (const double value : values)
+            samples.push_back(zarncom::ScalarValue::fromDouble(value));
+        channel->setTypedSamples(std::move(samples), {});
+        source->channels.push_back(channel);
+    }
+    void open() { ASSERT_TRUE(source->open(u"eval.mem", nullptr)); }
+
+    // Idle: these tests read samples, not limits.
+    LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
+    zarn::RCPtr<MemorySource> source{new MemorySource};
+};
+
+std::unique_ptr<MathProgram> build(const char* script)
+{
+    auto program = std::make_unique<MathProgram>(libraryInfo());
+    const MathParseResult parsed = parseMathScriptString(zarn::fromUtf8(script), *program, nullptr, libraryInfo());
+    EXPECT_TRUE(parsed.ok) << script;
+    return program;
+}
+
+std::unique_ptr<MathProgram> prepared(const char* script, const EvalLog& log, size_t layers = 1)
+{
+    std::unique_ptr<MathProgram> program = build(script);
+    const std::vector<MathProgram::LayerInfo> infos(layers, MathProgram::LayerInfo(log.source));
+    EXPECT_TRUE(program->prepare(nullptr, infos, 0)) << script;
+    return program;
+}
+
+double realOf(const MathValue& value)
+{
+    switch (value.kind) {
+    case MathOp::Real:
+        return value.asReal();
+    case MathOp::Integer:
+        return double(value.asInt());
+    case MathOp::Unsigned:
+        return double(value.asUnsigned());
+    default:
+        ADD_FAILURE() << "a result of kind " << toInt(value.kind);
+        return 0.0;
+    }
+}
+
+// count samples from the start, blockLength at a time (at most the program's own).
+std::vector<MathValue> run(MathProgram& program, int64_t blockLength, int64_t count)
+{
+    MathVM vm;
+    std::vector<MathValue> out;
+    for (int64_t first = 0; first < count; first += blockLength) {
+        program.seekTimeBase(first);
+        const int64_t length = std::min(blockLength, count - first);
+        const MathValueBlock block = vm.bind(program, length);
+        EXPECT_EQ(block.count, length);
+        for (int64_t i = 0; i < length; ++i)
+            out.push_back(block.elements[i]);
+    }
+    return out;
+}
+
+std::vector<double> reals(const std::vector<MathValue>& values)
+{
+    std::vector<double> out;
+    for (const MathValue& value : values)
+        out.push_back(realOf(value));
+    return out;
+}
+
+std::vector<double> ramp(size_t count, double start, double step)
+{
+    std::vector<double> out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = start + step * double(i);
+    return out;
+}
+
+TEST(MathProgramEval, SpeedTimesThreePointSixIsOneFusedInstruction)
+{
+    EvalLog log;
+    const std::vector<double> speed = ramp(150, -3.0, 0.37);
+    log.add(u"speed", 10, speed);
+    log.open();
+    std::unique_ptr<MathProgram> program = prepared("'speed' * 3.6", log);
+    const auto& instructions = program->instructions();
+    ASSERT_EQ(instructions.size(), 3u);
+    EXPECT_EQ(instructions[0].kind, MathOp::Channel);
+    EXPECT_EQ(instructions[1].kind, MathOp::MultiplyConstant);
+    EXPECT_EQ(instructions[1].realOperand(), 3.6);
+    EXPECT_EQ(instructions[2].kind, MathOp::End);
+    for (const MathInstruction& instruction : instructions)
+        EXPECT_NE(instruction.handler, nullptr);
+    const MathProgram::ArgumentRange range = program->argumentRange(&instructions[0]);
+    EXPECT_EQ(range.first, &instructions[0]);
+    EXPECT_EQ(range.second, &instructions[1]);
+    ASSERT_NE(program->timeBase(), nullptr);
+    EXPECT_DOUBLE_EQ(program->timeBaseRateHz(), 100.0);
+
+    for (const int64_t length : {int64_t(64), int64_t(1)}) {
+        SCOPED_TRACE(length);
+        const std::vector<double> values = reals(run(*program, length, int64_t(speed.size())));
+        ASSERT_EQ(values.size(), speed.size());
+        for (size_t i = 0; i < speed.size(); ++i)
+            EXPECT_EQ(values[i], 3.6 * speed[i]) << i;
+    }
+}
+
+// Bit for bit the same at block length 64 and 1, and on a clone.
+class MathProgramEvalAgreement : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MathProgramEvalAgreement, BlockLengthsAndClonesAgree)
+{
+    EvalLog log;
+    log.add(u"speed", 10, ramp(200, -5.0, 0.173));
+    log.add(u"rpm", 100, ramp(20, 900.0, 37.5));
+    log.add(u"gear", 10, ramp(200, 0.0, 0.01));
+    log.open();
+    std::unique_ptr<MathProgram> program = prepared(GetParam(), log);
+    const int64_t count = program->sampleCount();
+    ASSERT_EQ(count, 200);
+    const std::vector<MathValue> wide = run(*program, program->preferredBlockLength(), count);
+    const std::vector<MathValue> narrow = run(*program, 1, count);
+    std::unique_ptr<MathProgram> copy = program->clone();
+    const std::vector<MathValue> cloned = run(*copy, copy->preferredBlockLength(), count);
+    ASSERT_EQ(wide.size(), size_t(count));
+    ASSERT_EQ(narrow.size(), wide.size());
+    ASSERT_EQ(cloned.size(), wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(narrow[i].kind, wide[i].kind);
+        EXPECT_EQ(narrow[i].payload, wide[i].payload);
+        EXPECT_EQ(cloned[i].kind, wide[i].kind);
+        EXPECT_EQ(cloned[i].payload, wide[i].payload);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, MathProgramEvalAgreement,
+                         ::testing::Values("'speed' + 'rpm'", "'speed' / 3", "10 / 'speed'", "'speed' / 0",
+                                           "('speed' > 0) * 'rpm' - ('speed' <= 0) * 'gear'",
+                                           "sin('speed') * cos('rpm' / 1000) + atan2('gear', 'speed')",
+                                           "pow('speed', 2) - 'speed' ** 2", "'gear' % 0.3 + (0x7 % 0x0)",
+                                           "'speed' << 65", "-('speed' * 2) >> 1", "!'speed' || 'gear' && 0.5",
+                                           "$v = 'speed' * 2; $v + 'rpm' * $v", "$x = 1; $x += 'speed'; $x",
+                                           "2 + 3 * 4 + 'speed'", "sqrt('rpm') + floor('speed') - ceil('gear')"));
+
+TEST(MathProgramEval, ConstantsFoldAndZeroDivisorsDoNotTrap)
+{
+    EvalLog log;
+    log.add(u"speed", 10, ramp(10, 1.0, 1.0));
+    log.open();
+    struct Case {
+        const char* script;
+        MathOp kind;
+        uint64_t payload;
+    };
+    const Case cases[] = {
+        {"'speed' * 0 + 7 / 0", MathOp::Real, std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity())},
+        {"'speed' * 0 + (-8 >> 1)", MathOp::Real, std::bit_cast<uint64_t>(double(0x7FFFFFFFFFFFFFFCll))},
+        {"0x7 % 0x0 + 'speed' * 0", MathOp::Real, std::bit_cast<uint64_t>(double(std::numeric_limits<int64_t>::min()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::unique_ptr<MathProgram> program = prepared(c.script, log);
+        const std::vector<MathValue> values = run(*program, 64, 10);
+        ASSERT_EQ(values.size(), 10u);
+        EXPECT_EQ(values[3].kind, c.kind);
+        EXPECT_EQ(values[3].payload, c.payload);
+    }
+}
+
+TEST(MathProgramEval, AVariableHoldingAChannelReadsItAtEachSample)
+{
+    EvalLog log;
+    const std::vector<double> speed = ramp(40, 2.0, 0.5);
+    log.add(u"speed", 10, speed);
+    log.open();
+    std::unique_ptr<MathProgram> program = prepared("$v = 'speed'; $v", log);
+    EXPECT_EQ(program->preferredBlockLength(), 1);
+    const std::vector<double> values = reals(run(*program, 1, 40));
+    ASSERT_EQ(values.size(), speed.size());
+    for (size_t i = 0; i < speed.size(); ++i)
+        EXPECT_EQ(values[i], speed[i]) << i;
+}
+
+TEST(MathProgramEval, ALayerExpressionBesideAConstantPrepares)
+{
+    EvalLog log;
+    log.add(u"speed", 10, ramp(10, 1.0, 1.0));
+    log.open();
+    std::unique_ptr<MathProgram> program = prepared("layer(2)(5) + 3", log, 2);
+    MathVM vm;
+    const MathValueBlock block = vm.bind(*program, 1);
+    ASSERT_EQ(block.count, 1);
+    EXPECT_EQ(realOf(block.elements[0]), 8.0);
+}
+
+TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
+{
+    EvalLog log;
+    log.add(u"speed", 10, ramp(10, 1.0, 1.0));
+    log.open();
+    std::unique_ptr<MathProgram> program = build("1 + integrate('speed')");
+    const std::vector<MathProgram::LayerInfo> layers{MathProgram::LayerInfo(log.source)};
+    try {
+        program->prepare(nullptr, layers, 0);
+        ADD_FAILURE() << "prepared";
+    } catch (const MathVMException& e) {
+        EXPECT_EQ(e.message(), u"Unresolved function call");
+        ASSERT_TRUE(e.position().has_value());
+        EXPECT_EQ(*e.position(), 4);
+        EXPECT_EQ(e.length().value_or(-1), 9);
+    }
+}
+
+} // namespace
+} // namespace qmr
