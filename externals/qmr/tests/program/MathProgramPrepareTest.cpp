@@ -369,13 +369,13 @@ TEST(MathProgramPrepareTest, LayerExpressionsConvertPerLayer)
     EXPECT_EQ(copy->layerCount(), 3u);
     EXPECT_TRUE(copy->layerMode());
 
-    // A literal has no unit on any layer: nothing to convert.
-    MathProgram literal(info);
-    replay(literal, info,
-           {real(1), op(MathOp::LayerBegin), real(3), units(u"km/h"), op(MathOp::LayerEnd), op(MathOp::End)});
-    ASSERT_TRUE(literal.prepare(nullptr, {first.layer(), second.layer()}, 0));
-    ASSERT_EQ(literal.instructions()[3].kind, MathOp::ConvertUnits);
-    EXPECT_EQ(literal.instructions()[3].operand, 0u);
+    // A variable has no unit on any layer: nothing to convert.
+    MathProgram unitless(info);
+    replay(unitless, info,
+           {real(1), op(MathOp::LayerBegin), variable(u"$v"), units(u"km/h"), op(MathOp::LayerEnd), op(MathOp::End)});
+    ASSERT_TRUE(unitless.prepare(nullptr, {first.layer(), second.layer()}, 0));
+    ASSERT_EQ(unitless.instructions()[3].kind, MathOp::ConvertUnits);
+    EXPECT_EQ(unitless.instructions()[3].operand, 0u);
 }
 
 TEST(MathProgramPrepareTest, UnresolvedFunctionCallCarriesItsSpan)
