@@ -167,8 +167,14 @@ void evaluate(qmr::MathProgram& program, qmr::MathVM& vm, std::vector<double>& o
         program.seekTimeBase(first);
         const int64_t count = std::min(length, n - first);
         const qmr::MathValueBlock block = vm.bind(program, count);
-        for (int64_t i = 0; i < count; ++i)
-            out[size_t(first + i)] = realOf(block.elements[i]);
+        double* to = out.data() + first;
+        if (block.uniform && block.elements[0].kind == qmr::MathOp::Real) {
+            for (int64_t i = 0; i < count; ++i)
+                to[i] = block.elements[i].asReal();
+        } else {
+            for (int64_t i = 0; i < count; ++i)
+                to[i] = realOf(block.elements[i]);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "qmr/program/MathVM.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -245,8 +246,15 @@ void MathVM::pushConstant(const MathValue& value)
 {
     ensureSlot();
     MathValueBlock& block = *stack_[static_cast<size_t>(top_)];
-    for (int64_t i = 0; i < blockLength_; ++i)
-        block.elements[i] = value;
+    // Every constant and reference fills a block: a full block gets a loop of
+    // fixed length, which the compiler unrolls.
+    if (blockLength_ == MathValueBlock::kCapacity) {
+        for (MathValue& element : block.elements)
+            element = value;
+    } else {
+        for (int64_t i = 0; i < blockLength_; ++i)
+            block.elements[i] = value;
+    }
     block.count = blockLength_;
     block.uniform = true;
     ++top_;
@@ -411,16 +419,52 @@ int64_t MathVM::sampleCount()
 
 // --- resolving references ---
 
+namespace {
+
+// Samples first .. first + count - 1 of a cursor as reals, as a seek and a
+// current value at each would give them, straight from the cursor's block
+// while it holds them.
+void vmReadRun(ChannelCursor& cursor, uint64_t first, int64_t count, MathValue* out)
+{
+    int64_t i = 0;
+    while (i < count) {
+        cursor.seek(first + static_cast<uint64_t>(i));
+        const RawSampleBlock& held = cursor.blockA();
+        const uint64_t position = cursor.position();
+        const uint64_t end = std::min<uint64_t>(held.count, held.values.size());
+        if (!cursor.isValid() || cursor.isConstant() || position >= end) {
+            out[i++] = vmRealOf(cursor.currentValue());
+            continue;
+        }
+        const int64_t n = std::min<int64_t>(count - i, static_cast<int64_t>(end - position));
+        const FlaggedSample* samples = held.values.data() + position;
+        const double gain = cursor.gain();
+        const double offset = cursor.offset();
+        if (gain != 1.0 || offset != 0.0) {
+            for (int64_t k = 0; k < n; ++k)
+                out[i + k] = MathValue::real(gain * samples[k].value().toDouble() + offset);
+        } else {
+            for (int64_t k = 0; k < n; ++k) {
+                // A stored double is already a real's payload.
+                const FlaggedSample& sample = samples[k];
+                out[i + k] = sample.typeCode() == zarncom::ScalarValue::kDouble
+                                 ? MathValue{MathOp::Real, sample.payload(), 0}
+                                 : vmRealOf(sample.value());
+            }
+        }
+        i += n;
+    }
+}
+
+} // namespace
+
 void MathVM::loadCursorChannel(MathValueBlock& block)
 {
     ChannelCursor& cursor = *block.elements[0].asCursor();
     ChannelCursor* const base = timeBase_;
     const int64_t count = block.count;
     if (&cursor == base) {
-        for (int64_t i = 0; i < count; ++i) {
-            base->seek(static_cast<uint64_t>(currentSample_ + i));
-            block.elements[i] = vmRealOf(base->currentValue());
-        }
+        vmReadRun(*base, static_cast<uint64_t>(currentSample_), count, block.elements);
         base->seek(static_cast<uint64_t>(currentSample_));
         return;
     }
@@ -431,10 +475,7 @@ void MathVM::loadCursorChannel(MathValueBlock& block)
     }
     const int64_t period = base->periodNs();
     if (vmIsRate(cursor) && cursor.periodNs() == period) {
-        for (int64_t i = 0; i < count; ++i) {
-            cursor.seek(static_cast<uint64_t>(currentSample_ + i));
-            block.elements[i] = vmRealOf(cursor.currentValue());
-        }
+        vmReadRun(cursor, static_cast<uint64_t>(currentSample_), count, block.elements);
         return;
     }
     for (int64_t i = 0; i < count; ++i)
@@ -453,10 +494,7 @@ void MathVM::loadChannelsByName(MathValueBlock& block)
     } else {
         ChannelCursor& cursor = channelFor(block.elements[0], 0);
         if (&cursor == timeBase_) {
-            for (int64_t i = 0; i < count; ++i) {
-                cursor.seek(static_cast<uint64_t>(currentSample_ + i));
-                block.elements[i] = vmRealOf(cursor.currentValue());
-            }
+            vmReadRun(cursor, static_cast<uint64_t>(currentSample_), count, block.elements);
             cursor.seek(static_cast<uint64_t>(currentSample_));
         } else {
             for (int64_t i = 0; i < count; ++i)

@@ -93,7 +93,10 @@ void MemoryChannel::setTypedSamples(std::vector<ScalarValue> values, std::vector
 {
     std::lock_guard<OrderedCriticalSection> lock(channelLock());
     rawStorage_ = false;
-    values_ = std::move(values);
+    values_.clear();
+    values_.reserve(values.size());
+    for (const ScalarValue& value : values)
+        values_.push_back(FlaggedSample::from(value));
     times_ = std::move(times);
     bytes_.clear();
     installCount(values_.size());
@@ -192,8 +195,7 @@ uint64_t MemoryChannel::readBlock(RawSampleBlock& block, uint64_t& nextIndex)
             block.rawBytes.resize(room);
     } else {
         const uint64_t room = std::min<uint64_t>(n, block.values.size());
-        for (uint64_t i = 0; i < room; ++i)
-            block.values[i].set(values_[first + i]);
+        std::copy_n(values_.data() + first, room, block.values.data());
     }
     const uint64_t timed = std::min<uint64_t>({n, block.times.size(), times_.size() > first ? times_.size() - first : 0});
     for (uint64_t i = 0; i < timed; ++i)

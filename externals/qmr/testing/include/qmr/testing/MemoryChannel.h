@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "qmr/channels/FlaggedSample.h"
 #include "qmr/channels/LogChannel.h"
 #include "qmr/channels/LogChannelSource.h"
 #include "zarn/thread/RwMutex.h"
@@ -94,7 +95,8 @@ private:
 
     bool rawStorage_ = false;
     uint64_t stride_ = 0;
-    std::vector<zarncom::ScalarValue> values_;
+    // In the block's own form: a read is one copy.
+    std::vector<FlaggedSample> values_;
     std::vector<uint8_t> bytes_;
     std::vector<int64_t> times_;
     std::atomic<uint64_t> cap_{0};
