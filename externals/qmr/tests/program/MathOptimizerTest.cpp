@@ -217,6 +217,14 @@ TEST(MathOptimizerTest, ConstantOperandsFuseIntoTheInstruction)
                      instruction(MathOp::DivideConstant, std::bit_cast<uint64_t>(10.0)), instruction(MathOp::End)}},
         {u"0 / x", {instruction(MathOp::Variable, x), instruction(MathOp::DivideConstant, 0),
                     instruction(MathOp::End)}},
+        // Integer constants as reals: the operators compute on reals.
+        {u"x * 0x2", {instruction(MathOp::Variable, x),
+                      instruction(MathOp::MultiplyConstant, std::bit_cast<uint64_t>(2.0)), instruction(MathOp::End)}},
+        {u"0x10 - x", {instruction(MathOp::Variable, x),
+                       instruction(MathOp::SubtractFromConstant, std::bit_cast<uint64_t>(16.0)),
+                       instruction(MathOp::End)}},
+        {u"x / 0x8", {instruction(MathOp::Variable, x),
+                      instruction(MathOp::MultiplyConstant, std::bit_cast<uint64_t>(0.125)), instruction(MathOp::End)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));
@@ -226,10 +234,9 @@ TEST(MathOptimizerTest, ConstantOperandsFuseIntoTheInstruction)
 
 TEST(MathOptimizerTest, OperandsThatWouldChangeTheResultStay)
 {
-    // Divisors without an exact reciprocal, integer constants (the operator
-    // keeps integer arithmetic), a NaN, and operators that never fuse.
+    // Divisors without an exact reciprocal and operators that never fuse.
     const char16_t* scripts[] = {
-        u"x / 3", u"x / 0", u"x / 0.1", u"x / 1e-310", u"x / 5e-324", u"x * 0x2", u"x + 0x1", u"0x10 - x",
+        u"x / 3", u"x / 0", u"x / 0.1", u"x / 1e-310", u"x / 5e-324", u"x / 0x3",
         u"x % 2", u"x << 1", u"x == 1", u"x ** 2", u"x && 1",
     };
     for (const char16_t* script : scripts) {
@@ -567,6 +574,9 @@ TEST(MathOptimizerTest, FusedInstructionsEqualTheOperator)
                 const List& list = right ? rightConstant : leftConstant;
                 const List fused = optimised(list);
                 for (const MathValue& x : grid) {
+                    // A zero divisor has a test of its own.
+                    if (kind == MathOp::Divide && !right && (x.payload & ~(1ull << 63)) == 0)
+                        continue;
                     SCOPED_TRACE(std::to_string(toInt(kind)) + " c " + describe(c) + " x " + describe(x) +
                                  (right ? " right" : " left"));
                     // The variable stands for x.
@@ -581,6 +591,27 @@ TEST(MathOptimizerTest, FusedInstructionsEqualTheOperator)
                     expectSameOutcome(runOnVM(substitute(fused)), unfolded);
                 }
             }
+        }
+}
+
+// c / x fused gives what "/" gives for a zero x: +infinity, whatever c is.
+TEST(MathOptimizerTest, ConstantOverZeroOperandIsInfinityFusedToo)
+{
+    for (const MathValue& c : {MathValue::real(10.0), MathValue::real(-10.0), MathValue::real(0.0),
+                               MathValue::integer(-3), MathValue::unsignedValue(0)})
+        for (const MathValue& x : {MathValue::integer(0), MathValue::unsignedValue(0), MathValue::real(0.0),
+                                   MathValue::real(-0.0)}) {
+            SCOPED_TRACE("c " + describe(c) + " x " + describe(x));
+            const List unfused{constant(c), constant(x), instruction(MathOp::Divide), instruction(MathOp::End)};
+            const Outcome divided = runOnVM(unfused);
+            ASSERT_FALSE(divided.threw) << divided.message;
+            EXPECT_EQ(divided.value.payload, std::bit_cast<uint64_t>(kInf));
+            List fused = optimised({constant(c), instruction(MathOp::Variable), instruction(MathOp::Divide),
+                                    instruction(MathOp::End)});
+            ASSERT_EQ(fused.size(), 3u);
+            ASSERT_EQ(fused[1].kind, MathOp::DivideConstant);
+            fused[0] = constant(x);
+            expectSameOutcome(runOnVM(fused), divided);
         }
 }
 
