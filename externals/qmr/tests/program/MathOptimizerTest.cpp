@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "MathProgramCalls.h"
 #include "qmr/grammar/ConstMathFunctionModel.h"
@@ -332,7 +333,32 @@ TEST(MathOptimizerTest, LongChainsDoNotExhaustTheStack)
     for (int i = 1; i < kTerms; ++i)
         nested += u" + x";
     nested += u")";
-    const List walked = optimisedScript(zarn::String(nested));
+    // On a small stack: a walk that recursed per operand would overflow it.
+    struct Run {
+        List list;
+        size_t kept = 0;
+        static void* body(void* data)
+        {
+            auto* run = static_cast<Run*>(data);
+            run->kept = MathOptimizer::run(run->list.data(), run->list.size());
+            return nullptr;
+        }
+    };
+    Run run{compiled(zarn::String(nested))};
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr size_t kSmallStack = 8 * 1024 * 1024;
+#else
+    constexpr size_t kSmallStack = 1024 * 1024;
+#endif
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, &Run::body, &run), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    List walked = run.list;
+    walked.resize(run.kept);
     ASSERT_EQ(walked.size(), 2u * kTerms + 1);
     EXPECT_EQ(walked[0].kind, MathOp::Variable);
     EXPECT_EQ(walked[walked.size() - 2].kind, MathOp::AddConstant);
