@@ -144,6 +144,19 @@ void MathVM::checkBlockLength(int64_t blockLength)
             zarn::format(u"Block length %0 lies outside 1 to %1").arg(blockLength).arg(MathValueBlock::kCapacity));
 }
 
+void MathVM::refreshPosition()
+{
+    if (timeBase_ == nullptr) {
+        currentTime_ = 0;
+        currentSample_ = 0;
+        return;
+    }
+    currentTime_ = timeBase_->currentTime();
+    // Past the end the cursor has no index; the sample last sought stays.
+    if (timeBase_->isValid())
+        currentSample_ = static_cast<int64_t>(timeBase_->currentIndex());
+}
+
 MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
 {
     checkBlockLength(blockLength);
@@ -153,14 +166,7 @@ MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
         growStack();
     layers_.clear();
     timeBase_ = program.timeBase();
-    if (timeBase_ != nullptr) {
-        currentTime_ = timeBase_->currentTime();
-        currentSample_ = timeBase_->isValid() ? static_cast<int64_t>(timeBase_->currentIndex())
-                                              : static_cast<int64_t>(timeBase_->position());
-    } else {
-        currentTime_ = 0;
-        currentSample_ = 0;
-    }
+    refreshPosition();
     currentLayer_ = program.currentLayerIndex();
     const std::vector<MathInstruction>& instructions = program.instructions();
     if (instructions.empty())
@@ -195,14 +201,7 @@ bool MathVM::run(const MathProgram::ArgumentRange& range, int64_t blockLength)
     checkBlockLength(blockLength);
     VmRunGuard guard(instruction_, blockLength_);
     blockLength_ = blockLength;
-    if (timeBase_ != nullptr) {
-        currentTime_ = timeBase_->currentTime();
-        currentSample_ = timeBase_->isValid() ? static_cast<int64_t>(timeBase_->currentIndex())
-                                              : static_cast<int64_t>(timeBase_->position());
-    } else {
-        currentTime_ = 0;
-        currentSample_ = 0;
-    }
+    refreshPosition();
     if (range.first == nullptr || range.second == nullptr)
         return true;
     for (const MathInstruction* record = range.first;; ++record) {

@@ -242,6 +242,28 @@ TEST(MathVMOperatorsTest, BinaryHandlersPopTheRightOperand)
     EXPECT_EQ(vm.fromTop(1).elements[1].asReal(), 5.0);
 }
 
+TEST(MathVMOperatorsTest, HandlerTableCoversEveryInstructionKind)
+{
+    const MathVM::Handler unhandled = &MathVM::handleUnhandled;
+    for (int32_t kind = 0; kind <= 60; ++kind) {
+        const MathVM::Handler handler = MathVM::handlerFor(static_cast<MathOp>(kind));
+        ASSERT_NE(handler, nullptr) << kind;
+        const bool known = kind >= toInt(MathOp::Stop) && kind <= toInt(MathOp::End);
+        EXPECT_EQ(handler == unhandled, !known) << kind;
+    }
+    EXPECT_EQ(MathVM::handlerFor(MathOp::Stop), &MathVM::handleStop);
+    EXPECT_EQ(MathVM::handlerFor(MathOp::End), &MathVM::handleEnd);
+    EXPECT_EQ(MathVM::handlerFor(MathOp::Units), &MathVM::handleUnresolvedUnits);
+    EXPECT_EQ(MathVM::handlerFor(MathOp::FunctionCall), &MathVM::handleCall);
+    EXPECT_EQ(MathVM::handlerFor(MathOp::LayerBegin), &MathVM::handleLayerBegin);
+    EXPECT_EQ(MathVM::handlerFor(MathOp::LayerEnd), &MathVM::handleLayerEnd);
+    for (const MathOp kind : {MathOp::Integer, MathOp::Unsigned, MathOp::Real, MathOp::ChannelByName, MathOp::Channel,
+                              MathOp::Variable})
+        EXPECT_EQ(MathVM::handlerFor(kind), &MathVM::handlePush) << toInt(kind);
+    EXPECT_EQ(MathVM::handlerFor(MathOp::Add), (&MathVM::handleBinary<&MathVM::opAdd>));
+    EXPECT_EQ(MathVM::handlerFor(MathOp::BitXorAssign), (&MathVM::handleBinary<&MathVM::opXorAssign>));
+}
+
 // A record of the library's own table, as the model hands it out.
 zarn::RCPtrConst<MathFunction> vmoLibraryFunction(const zarn::String& name, int32_t count)
 {

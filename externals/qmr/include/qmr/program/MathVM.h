@@ -210,6 +210,8 @@ private:
     friend class FrameScope;
 
     static void checkBlockLength(int64_t blockLength);
+    // Current sample and time from the time base.
+    void refreshPosition();
     void ensureSlot();
     void loadCursorChannel(MathValueBlock& block);
     void loadChannelsByName(MathValueBlock& block);
