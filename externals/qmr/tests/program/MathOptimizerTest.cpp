@@ -422,6 +422,40 @@ TEST(MathOptimizerTest, PureCallOfConstantsIsFolded)
     EXPECT_EQ(atan[0].realOperand(), std::atan2(1.0, 1.0) * 4);
 }
 
+// Every library function without a VM handler stays a call, so linking
+// reports it; every pure one with a handler folds.
+TEST(MathOptimizerTest, LibraryCallsFoldExactlyWhenPureWithAHandler)
+{
+    const auto& model = *allMathFunctionsModel();
+    int unresolved = 0;
+    int folded = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const MathFunction& function = *model.function(row);
+        if (function.isVariadic())
+            continue;
+        SCOPED_TRACE(zarn::toUtf8(function.name));
+        List list;
+        for (int32_t i = 0; i < function.argumentCount; ++i)
+            list.push_back(realInstruction(0.5));
+        MathInstruction call = instruction(MathOp::FunctionCall, 0, static_cast<uint64_t>(function.argumentCount));
+        call.setPointer(&function);
+        list.push_back(call);
+        list.push_back(instruction(MathOp::End));
+        const bool pure = !function.needs(MathFunction::TimeBase) && !function.needs(MathFunction::Sequential);
+        if (MathVM::handlerForCall(function) == nullptr) {
+            ++unresolved;
+            expectList(optimised(list), list);
+        } else if (pure && function.argumentCount > 0) {
+            ++folded;
+            const List result = optimised(list);
+            EXPECT_EQ(result.size(), 2u);
+            expectSameOutcome(runOnVM(result), runOnVM(list));
+        }
+    }
+    EXPECT_GT(unresolved, 0);
+    EXPECT_GT(folded, 0);
+}
+
 TEST(MathOptimizerTest, SequentialCallIsNotFolded)
 {
     const List before = compiled(u"integrate(1)", libraryInfo());
