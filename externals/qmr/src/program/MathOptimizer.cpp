@@ -310,12 +310,11 @@ void MathOptimizer::foldBinaryOp(bool fuse)
     pop();
 }
 
-// Only a real, non-NaN constant is fused: the unfused operator makes both
-// operands real then too, and the order of the operands cannot pick a
-// different NaN.
+// The VM's + - * / work on reals, so the constant is taken as a real; a NaN
+// is not fused, for the order of the operands would decide which NaN comes out.
 bool MathOptimizer::fuseRight(MathOp kind, MathValue& right)
 {
-    if (right.kind != MathOp::Real || std::isnan(right.asReal()))
+    if (!optimizerIsNumber(right.kind) || (right.kind == MathOp::Real && std::isnan(right.asReal())))
         return false;
     const double value = constantAsReal(right);
     double immediate = value;
@@ -353,7 +352,8 @@ bool MathOptimizer::fuseRight(MathOp kind, MathValue& right)
 
 bool MathOptimizer::fuseLeft(MathOp kind, MathValue& left)
 {
-    if (left.kind != MathOp::Real || std::isnan(left.asReal()) || !optimizerIsFusable(kind))
+    if (!optimizerIsNumber(left.kind) || (left.kind == MathOp::Real && std::isnan(left.asReal())) ||
+        !optimizerIsFusable(kind))
         return false;
     MathOp fused = MathOp::AddConstant;
     switch (kind) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "MathProgramCalls.h"
 #include "qmr/grammar/ConstMathFunctionModel.h"
@@ -217,6 +218,14 @@ TEST(MathOptimizerTest, ConstantOperandsFuseIntoTheInstruction)
                      instruction(MathOp::DivideConstant, std::bit_cast<uint64_t>(10.0)), instruction(MathOp::End)}},
         {u"0 / x", {instruction(MathOp::Variable, x), instruction(MathOp::DivideConstant, 0),
                     instruction(MathOp::End)}},
+        // Integer constants as reals: the operators compute on reals.
+        {u"x * 0x2", {instruction(MathOp::Variable, x),
+                      instruction(MathOp::MultiplyConstant, std::bit_cast<uint64_t>(2.0)), instruction(MathOp::End)}},
+        {u"0x10 - x", {instruction(MathOp::Variable, x),
+                       instruction(MathOp::SubtractFromConstant, std::bit_cast<uint64_t>(16.0)),
+                       instruction(MathOp::End)}},
+        {u"x / 0x8", {instruction(MathOp::Variable, x),
+                      instruction(MathOp::MultiplyConstant, std::bit_cast<uint64_t>(0.125)), instruction(MathOp::End)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));
@@ -226,10 +235,9 @@ TEST(MathOptimizerTest, ConstantOperandsFuseIntoTheInstruction)
 
 TEST(MathOptimizerTest, OperandsThatWouldChangeTheResultStay)
 {
-    // Divisors without an exact reciprocal, integer constants (the operator
-    // keeps integer arithmetic), a NaN, and operators that never fuse.
+    // Divisors without an exact reciprocal and operators that never fuse.
     const char16_t* scripts[] = {
-        u"x / 3", u"x / 0", u"x / 0.1", u"x / 1e-310", u"x / 5e-324", u"x * 0x2", u"x + 0x1", u"0x10 - x",
+        u"x / 3", u"x / 0", u"x / 0.1", u"x / 1e-310", u"x / 5e-324", u"x / 0x3",
         u"x % 2", u"x << 1", u"x == 1", u"x ** 2", u"x && 1",
     };
     for (const char16_t* script : scripts) {
@@ -325,7 +333,32 @@ TEST(MathOptimizerTest, LongChainsDoNotExhaustTheStack)
     for (int i = 1; i < kTerms; ++i)
         nested += u" + x";
     nested += u")";
-    const List walked = optimisedScript(zarn::String(nested));
+    // On a small stack: a walk that recursed per operand would overflow it.
+    struct Run {
+        List list;
+        size_t kept = 0;
+        static void* body(void* data)
+        {
+            auto* run = static_cast<Run*>(data);
+            run->kept = MathOptimizer::run(run->list.data(), run->list.size());
+            return nullptr;
+        }
+    };
+    Run run{compiled(zarn::String(nested))};
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr size_t kSmallStack = 8 * 1024 * 1024;
+#else
+    constexpr size_t kSmallStack = 1024 * 1024;
+#endif
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, &Run::body, &run), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    List walked = run.list;
+    walked.resize(run.kept);
     ASSERT_EQ(walked.size(), 2u * kTerms + 1);
     EXPECT_EQ(walked[0].kind, MathOp::Variable);
     EXPECT_EQ(walked[walked.size() - 2].kind, MathOp::AddConstant);
@@ -387,6 +420,40 @@ TEST(MathOptimizerTest, PureCallOfConstantsIsFolded)
     ASSERT_EQ(atan.size(), 2u);
     EXPECT_EQ(atan[0].kind, MathOp::Real);
     EXPECT_EQ(atan[0].realOperand(), std::atan2(1.0, 1.0) * 4);
+}
+
+// Every library function without a VM handler stays a call, so linking
+// reports it; every pure one with a handler folds.
+TEST(MathOptimizerTest, LibraryCallsFoldExactlyWhenPureWithAHandler)
+{
+    const auto& model = *allMathFunctionsModel();
+    int unresolved = 0;
+    int folded = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const MathFunction& function = *model.function(row);
+        if (function.isVariadic())
+            continue;
+        SCOPED_TRACE(zarn::toUtf8(function.name));
+        List list;
+        for (int32_t i = 0; i < function.argumentCount; ++i)
+            list.push_back(realInstruction(0.5));
+        MathInstruction call = instruction(MathOp::FunctionCall, 0, static_cast<uint64_t>(function.argumentCount));
+        call.setPointer(&function);
+        list.push_back(call);
+        list.push_back(instruction(MathOp::End));
+        const bool pure = !function.needs(MathFunction::TimeBase) && !function.needs(MathFunction::Sequential);
+        if (MathVM::handlerForCall(function) == nullptr) {
+            ++unresolved;
+            expectList(optimised(list), list);
+        } else if (pure && function.argumentCount > 0) {
+            ++folded;
+            const List result = optimised(list);
+            EXPECT_EQ(result.size(), 2u);
+            expectSameOutcome(runOnVM(result), runOnVM(list));
+        }
+    }
+    EXPECT_GT(unresolved, 0);
+    EXPECT_GT(folded, 0);
 }
 
 TEST(MathOptimizerTest, SequentialCallIsNotFolded)
@@ -567,6 +634,9 @@ TEST(MathOptimizerTest, FusedInstructionsEqualTheOperator)
                 const List& list = right ? rightConstant : leftConstant;
                 const List fused = optimised(list);
                 for (const MathValue& x : grid) {
+                    // A zero divisor has a test of its own.
+                    if (kind == MathOp::Divide && !right && (x.payload & ~(1ull << 63)) == 0)
+                        continue;
                     SCOPED_TRACE(std::to_string(toInt(kind)) + " c " + describe(c) + " x " + describe(x) +
                                  (right ? " right" : " left"));
                     // The variable stands for x.
@@ -581,6 +651,27 @@ TEST(MathOptimizerTest, FusedInstructionsEqualTheOperator)
                     expectSameOutcome(runOnVM(substitute(fused)), unfolded);
                 }
             }
+        }
+}
+
+// c / x fused gives what "/" gives for a zero x: +infinity, whatever c is.
+TEST(MathOptimizerTest, ConstantOverZeroOperandIsInfinityFusedToo)
+{
+    for (const MathValue& c : {MathValue::real(10.0), MathValue::real(-10.0), MathValue::real(0.0),
+                               MathValue::integer(-3), MathValue::unsignedValue(0)})
+        for (const MathValue& x : {MathValue::integer(0), MathValue::unsignedValue(0), MathValue::real(0.0),
+                                   MathValue::real(-0.0)}) {
+            SCOPED_TRACE("c " + describe(c) + " x " + describe(x));
+            const List unfused{constant(c), constant(x), instruction(MathOp::Divide), instruction(MathOp::End)};
+            const Outcome divided = runOnVM(unfused);
+            ASSERT_FALSE(divided.threw) << divided.message;
+            EXPECT_EQ(divided.value.payload, std::bit_cast<uint64_t>(kInf));
+            List fused = optimised({constant(c), instruction(MathOp::Variable), instruction(MathOp::Divide),
+                                    instruction(MathOp::End)});
+            ASSERT_EQ(fused.size(), 3u);
+            ASSERT_EQ(fused[1].kind, MathOp::DivideConstant);
+            fused[0] = constant(x);
+            expectSameOutcome(runOnVM(fused), divided);
         }
 }
 
