@@ -422,8 +422,11 @@ size_t MathProgram::operandStart(size_t index) const
     int64_t need = 1;
     while (index > 0) {
         const MathInstruction& instruction = instructions_[index];
+        // A layer expression ends in LayerEnd, which closes its body and the
+        // layer number that LayerBegin took: two operands to walk over.
         const int64_t arity = instruction.kind == MathOp::FunctionCall ? static_cast<int64_t>(instruction.extra)
-                                                                      : getArity(instruction.kind);
+                              : instruction.kind == MathOp::LayerEnd   ? 2
+                                                                       : getArity(instruction.kind);
         need = need - 1 + arity;
         if (need == 0)
             return index;

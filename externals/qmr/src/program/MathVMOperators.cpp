@@ -289,8 +289,9 @@ bool MathVM::handleDivideConstant()
     MathValueBlock& block = fromTop(1);
     castReal(block);
     const double c = instruction_->realOperand();
+    // The fused form of c / x: a zero x gives what "/" gives.
     for (int64_t i = 0; i < block.count; ++i)
-        block.elements[i] = MathValue::real(c / block.elements[i].asReal());
+        block.elements[i] = MathValue::real(vmOpQuotient(c, block.elements[i].asReal()));
     return true;
 }
 

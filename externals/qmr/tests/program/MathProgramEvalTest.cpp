@@ -248,16 +248,23 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
     EvalLog log;
     log.add(u"speed", 10, ramp(10, 1.0, 1.0));
     log.open();
-    std::unique_ptr<MathProgram> program = build("1 + integrate('speed')");
-    const std::vector<MathProgram::LayerInfo> layers{MathProgram::LayerInfo(log.source)};
-    try {
-        program->prepare(nullptr, layers, 0);
-        ADD_FAILURE() << "prepared";
-    } catch (const MathVMException& e) {
-        EXPECT_EQ(e.message(), u"Unresolved function call");
-        ASSERT_TRUE(e.position().has_value());
-        EXPECT_EQ(*e.position(), 4);
-        EXPECT_EQ(e.length().value_or(-1), 9);
+    // The folded sin call before it takes no span with it.
+    const struct {
+        const char* script;
+        int32_t position;
+    } cases[] = {{"1 + integrate('speed')", 4}, {"sin(2) + integrate('speed')", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::unique_ptr<MathProgram> program = build(c.script);
+        const std::vector<MathProgram::LayerInfo> layers{MathProgram::LayerInfo(log.source)};
+        try {
+            program->prepare(nullptr, layers, 0);
+            ADD_FAILURE() << "prepared";
+        } catch (const MathVMException& e) {
+            EXPECT_EQ(e.message(), u"Unresolved function call");
+            EXPECT_EQ(e.position().value_or(-1), c.position);
+            EXPECT_EQ(e.length().value_or(-1), 9);
+        }
     }
 }
 

@@ -135,8 +135,8 @@ TEST(MathProgramPrepareTest, ChannelTimesConstantPrepares)
     replay(program, info, {channel(u"speed"), real(3.6), op(MathOp::Multiply), op(MathOp::End)});
     ASSERT_TRUE(program.prepare(nullptr, {log.layer()}, 0));
 
-    // Until the optimiser fuses the constant: Channel, Real 3.6, Multiply, End.
-    const std::vector<MathOp> expected = {MathOp::Channel, MathOp::Real, MathOp::Multiply, MathOp::End};
+    // The optimiser fuses the constant into the multiplication.
+    const std::vector<MathOp> expected = {MathOp::Channel, MathOp::MultiplyConstant, MathOp::End};
     EXPECT_EQ(kindsOf(program), expected);
     const auto& list = program.instructions();
     ASSERT_EQ(list.size(), expected.size());
@@ -308,14 +308,15 @@ TEST(MathProgramPrepareTest, ChannelUnitsConvert)
         replay(program, info, {channel(c.name), units(u"km/h"), op(MathOp::End)});
         ASSERT_TRUE(program.prepare(nullptr, {log.layer()}, 0));
         const auto& list = program.instructions();
-        ASSERT_EQ(list.size(), 3u);
         EXPECT_EQ(list[0].kind, MathOp::Channel);
-        ASSERT_EQ(list[1].kind, MathOp::ConvertUnits);
-        const auto* conversion = list[1].pointerOperand<const MathProgram::UnitConversion>();
         if (!c.scale) {
-            EXPECT_EQ(conversion, nullptr);
+            // Nothing to convert: the optimiser drops the conversion.
+            EXPECT_EQ(kindsOf(program), (std::vector<MathOp>{MathOp::Channel, MathOp::End}));
             continue;
         }
+        ASSERT_EQ(list.size(), 3u);
+        ASSERT_EQ(list[1].kind, MathOp::ConvertUnits);
+        const auto* conversion = list[1].pointerOperand<const MathProgram::UnitConversion>();
         ASSERT_NE(conversion, nullptr);
         EXPECT_EQ(conversion, &program.conversions().front());
         EXPECT_NEAR(conversion->scale, *c.scale, 1e-12);
@@ -374,8 +375,8 @@ TEST(MathProgramPrepareTest, LayerExpressionsConvertPerLayer)
     replay(unitless, info,
            {real(1), op(MathOp::LayerBegin), variable(u"$v"), units(u"km/h"), op(MathOp::LayerEnd), op(MathOp::End)});
     ASSERT_TRUE(unitless.prepare(nullptr, {first.layer(), second.layer()}, 0));
-    ASSERT_EQ(unitless.instructions()[3].kind, MathOp::ConvertUnits);
-    EXPECT_EQ(unitless.instructions()[3].operand, 0u);
+    EXPECT_EQ(kindsOf(unitless), (std::vector<MathOp>{MathOp::Real, MathOp::LayerBegin, MathOp::Variable,
+                                                      MathOp::LayerEnd, MathOp::End}));
 }
 
 TEST(MathProgramPrepareTest, UnresolvedFunctionCallCarriesItsSpan)

@@ -327,6 +327,21 @@ TEST(MathProgramTest, ArgumentRangesOfNestedCalls)
     EXPECT_EQ(program.argumentRange(&list[0]), MathProgram::ArgumentRange(&list[0], &list[13]));
 }
 
+TEST(MathProgramTest, ALayerExpressionIsOneOperand)
+{
+    const MathInfoRef info = makeTestInfo();
+    MathProgram program(info);
+    // s(a, layer(2)(b)): the second argument runs from the layer number on.
+    replay(program, info,
+           {channel(u"a"), real(2), op(MathOp::LayerBegin), channel(u"b"), op(MathOp::LayerEnd),  // 0..4
+            call(u"s", 2), op(MathOp::End)});                                                      // 5, 6
+    EXPECT_EQ(program.operandStart(4), 1u);
+    EXPECT_EQ(program.operandStart(5), 0u);
+    program.buildArgumentRanges();
+    const auto& list = program.instructions();
+    EXPECT_EQ(program.argumentRange(&list[5]), MathProgram::ArgumentRange(&list[0], &list[4]));
+}
+
 TEST(MathProgramTest, ArgumentRangesAreRebuilt)
 {
     const MathInfoRef info = makeTestInfo();

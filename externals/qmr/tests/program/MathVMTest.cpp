@@ -509,7 +509,10 @@ TEST(MathVMTest, ConstantOperandHandlers)
         {MathOp::SubtractFromConstant, 3.0, 2.0, 1.0},
         {MathOp::DivideConstant, 3.0, 2.0, 1.5},
         {MathOp::DivideConstant, 3.0, 0.0, kVmtInf},
-        {MathOp::DivideConstant, 3.0, -0.0, -kVmtInf},
+        // As "/" gives it: a zero divisor of either sign is +infinity.
+        {MathOp::DivideConstant, 3.0, -0.0, kVmtInf},
+        {MathOp::DivideConstant, -3.0, 0.0, kVmtInf},
+        {MathOp::DivideConstant, 0.0, 0.0, kVmtInf},
     };
     for (const Case& c : cases) {
         MathInstruction value{MathVM::handlerFor(MathOp::Integer), MathOp::Real, std::bit_cast<uint64_t>(c.x), 0};

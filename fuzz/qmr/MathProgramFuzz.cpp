@@ -1,0 +1,104 @@
+// Takes arbitrary bytes as a maths script of UTF-16 code units (pairs of
+// bytes, little-endian; an odd last byte is dropped), builds it over the full
+// function library, prepares it over a small in-memory log of two channels
+// and runs a few blocks, on the program and on a clone. Nothing may crash or
+// trap, and the only exceptions that may leave are the maths compiler's own
+// and the library's.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "qmr/grammar/ConstMathFunctionModel.h"
+#include "qmr/grammar/MathInfo.h"
+#include "qmr/grammar/MathParse.h"
+#include "qmr/grammar/MathVMException.h"
+#include "qmr/limits/LimitsQueue.h"
+#include "qmr/program/MathProgram.h"
+#include "qmr/program/MathVM.h"
+#include "qmr/testing/MemoryChannel.h"
+#include "qmr/testing/MemorySource.h"
+#include "zarn/base/Exception.h"
+
+namespace {
+
+constexpr size_t kMaxScript = 4096;
+constexpr int kBlocks = 3;
+
+const qmr::MathInfoRef& info()
+{
+    static const qmr::MathInfoRef table = [] {
+        auto* info = new qmr::MathInfo;
+        info->functions = qmr::allMathFunctionsModel();
+        return qmr::MathInfoRef(info);
+    }();
+    return table;
+}
+
+qmr::testing::MemoryChannel::Ptr channel(const char16_t* name, int milliseconds, size_t count)
+{
+    qmr::testing::MemoryChannel::Ptr made(new qmr::testing::MemoryChannel(
+        qmr::testing::MemoryChannel::typedDefinition(name, qmr::SampleRate::fromMilliseconds(milliseconds))));
+    std::vector<zarncom::ScalarValue> samples;
+    for (size_t i = 0; i < count; ++i)
+        samples.push_back(zarncom::ScalarValue::fromDouble(double(i % 17) - 8.0));
+    made->setTypedSamples(std::move(samples), {});
+    return made;
+}
+
+// Two channels of different rates, open for the whole run.
+struct Log {
+    qmr::LimitsQueue queue{1, [](qmr::LimitsThread&, qmr::LimitThreadTask&) {}};
+    zarn::RCPtr<qmr::testing::MemorySource> source{new qmr::testing::MemorySource};
+    Log()
+    {
+        source->setLimitsQueue(&queue);
+        source->channels = {channel(u"a", 10, 300), channel(u"b", 100, 30)};
+        if (!source->open(u"fuzz.mem", nullptr))
+            std::abort();
+    }
+};
+
+Log& log()
+{
+    static Log* made = new Log;
+    return *made;
+}
+
+void runBlocks(qmr::MathProgram& program)
+{
+    qmr::MathVM vm;
+    const int64_t length = program.preferredBlockLength();
+    for (int block = 0; block < kBlocks; ++block) {
+        program.seekTimeBase(block * length);
+        const qmr::MathValueBlock result = vm.bind(program, length);
+        if (result.count < 0 || result.count > qmr::MathValueBlock::kCapacity)
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<char16_t> script(std::min(size / 2, kMaxScript));
+    for (size_t i = 0; i < script.size(); ++i)
+        script[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    try {
+        qmr::MathProgram program(info());
+        const qmr::MathParseResult parsed = qmr::parseMathScript(script.data(), script.size(), program, nullptr, info());
+        if (!parsed.ok)
+            return 0;
+        const std::vector<qmr::MathProgram::LayerInfo> layers{qmr::MathProgram::LayerInfo(log().source)};
+        if (!program.prepare(nullptr, layers, 0))
+            return 0;
+        runBlocks(program);
+        std::unique_ptr<qmr::MathProgram> copy = program.clone();
+        runBlocks(*copy);
+    } catch (const zarn::Exception&) {
+        // The compiler's and the library's own failures are the expected way out.
+    }
+    return 0;
+}
