@@ -43,8 +43,16 @@ MathInstruction realInstruction(double value)
     return constant(MathValue::real(value));
 }
 
+// The test table, alive for the whole run: the lists a program leaves
+// behind point at its function records.
+const MathInfoRef& testInfo()
+{
+    static const MathInfoRef info = makeTestInfo();
+    return info;
+}
+
 // The instructions of a script after the unit pass.
-List compiled(const zarn::String& script, const MathInfoRef& info = makeTestInfo())
+List compiled(const zarn::String& script, const MathInfoRef& info = testInfo())
 {
     MathProgram program(info);
     const MathParseResult parsed = parseMathScriptString(script, program, nullptr, info);
@@ -61,7 +69,7 @@ List optimised(List list)
     return list;
 }
 
-List optimisedScript(const zarn::String& script, const MathInfoRef& info = makeTestInfo())
+List optimisedScript(const zarn::String& script, const MathInfoRef& info = testInfo())
 {
     return optimised(compiled(script, info));
 }
