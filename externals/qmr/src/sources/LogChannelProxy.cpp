@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <mutex>
+
+#include "qmr/channels/OrderedCriticalSection.h"
 #include "qmr/channels/RawSampleBlock.h"
 
 namespace qmr {
@@ -42,7 +45,34 @@ int64_t LogChannelProxy::timeAt(uint64_t index) { return target_->timeAt(index);
 
 bool LogChannelProxy::hasData() { return target_->hasData(); }
 
-bool LogChannelProxy::dependsOn(LogChannel& channel) { return &channel != this; }
+bool LogChannelProxy::dependsOn(LogChannel& channel)
+{
+    if (&channel == this)
+        return false;
+    if (&channel == target_.get()) {
+        refreshDefinition();
+        queueLimits();
+    }
+    return true;
+}
+
+void LogChannelProxy::refreshDefinition()
+{
+    std::lock_guard<OrderedCriticalSection> lock(channelLock());
+    const LogChannelInfo::Ptr info = getInfo();
+    const LogChannelInfo::Ptr target = target_->getInfo();
+    if (!info || !target)
+        return;
+    const LogChannelInfo::Ptr copy = info->clone();
+    copy->rawLayout = target->rawLayout;
+    copy->setSampleCount(target->sampleCount);
+    copy->minimum = 0.0;
+    copy->maximum = 0.0;
+    copy->viewRange = Range{};
+    copy->scannedRange = Range{};
+    copy->setSensorInfo(target->sensorInfo() ? target->sensorInfo()->clone() : zarn::RCPtr<LogSensorInfo>());
+    setInfo(copy);
+}
 
 int64_t LogChannelProxy::duration() { return target_->duration(); }
 

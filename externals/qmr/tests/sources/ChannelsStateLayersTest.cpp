@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qmr/channels/NullChannel.h"
+#include "qmr/channels/RawSampleBlock.h"
 #include "qmr/grammar/ConstMathFunctionModel.h"
 #include "qmr/grammar/MathInfo.h"
 #include "qmr/limits/LimitsQueue.h"
@@ -475,6 +476,95 @@ TEST(ChannelsStateResetProxies, OpenResetsEveryProxy)
     EXPECT_EQ(host.count("channelReset"), 2u);
     EXPECT_EQ(host.lastChannel, state->proxies()[1].get());
 }
+
+} // namespace
+} // namespace qmr
+
+namespace qmr {
+namespace {
+
+class ChannelsStateProxyChannel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LogChannelInfo::Ptr speed = fileDefinition(u"Speed", 3);
+        speed->zeroTriggerIndex = 0;
+        source->definitions = {speed};
+        source->stored[0].values = {1.0, 2.0, 3.0};
+        source->stored[0].times = {0, 10 * kLayerMs, 20 * kLayerMs};
+        source->setLimitsQueue(&queue);
+        ASSERT_TRUE(source->open(u"proxy.mem", nullptr));
+        proxy = source->snapshot()->proxies().at(0);
+        data = source->snapshot()->dataChannels().at(0);
+    }
+
+    LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
+    zarn::RCPtr<MemorySource> source{new MemorySource};
+    LogChannel::Ptr proxy;
+    LogChannel::Ptr data;
+};
+
+TEST_F(ChannelsStateProxyChannel, ATargetChangeRefreshesTheProxysDefinitionAndQueuesItsLimits)
+{
+    LogChannelInfo::Ptr ranged = proxy->getInfo()->clone();
+    ranged->minimum = -5.0;
+    ranged->maximum = 5.0;
+    proxy->setInfo(ranged);
+    LogChannelInfo::Ptr changed = data->getInfo()->clone();
+    changed->sampleCount = 25;
+    changed->rawLayout.storageType = 4;
+    data->setInfo(changed);
+    const int queued = source->queueLimitsCalls;
+    EXPECT_TRUE(proxy->dependsOn(*data));
+    const LogChannelInfo::Ptr refreshed = proxy->getInfo();
+    EXPECT_EQ(refreshed->sampleCount, 25u);
+    EXPECT_EQ(refreshed->rawLayout.storageType, 4);
+    EXPECT_EQ(refreshed->minimum, 0.0);
+    EXPECT_EQ(refreshed->maximum, 0.0);
+    EXPECT_EQ(std::u16string(refreshed->name), u"Speed");
+    EXPECT_EQ(source->queueLimitsCalls, queued + 1);
+}
+
+TEST_F(ChannelsStateProxyChannel, AnUnrelatedChannelOrItselfChangesNothing)
+{
+    const LogChannelInfo::Ptr before = proxy->getInfo();
+    const int queued = source->queueLimitsCalls;
+    EXPECT_TRUE(proxy->dependsOn(*source->snapshot()->internalChannels().at(0)));
+    EXPECT_FALSE(proxy->dependsOn(*proxy));
+    EXPECT_EQ(proxy->getInfo(), before);
+    EXPECT_EQ(source->queueLimitsCalls, queued);
+}
+
+struct ProxyReadCase {
+    const char* description;
+    // Added to the target's storage type for the block.
+    int32_t storageOffset;
+    uint64_t samples;
+};
+
+class ChannelsStateProxyRead : public ChannelsStateProxyChannel,
+                               public ::testing::WithParamInterface<ProxyReadCase> {};
+
+TEST_P(ChannelsStateProxyRead, ReadsTheTargetOnlyInItsStorageType)
+{
+    const ProxyReadCase& c = GetParam();
+    RawSampleBlock block;
+    block.resizeFor(3, true);
+    block.start = 0;
+    block.count = 3;
+    block.fieldMap.storageType = data->getInfo()->rawLayout.storageType + c.storageOffset;
+    uint64_t next = 0;
+    EXPECT_EQ(proxy->readBlock(block, next), c.samples) << c.description;
+    EXPECT_EQ(next, c.samples) << c.description;
+    uint64_t index = 0;
+    EXPECT_TRUE(proxy->indexAtTime(15 * kLayerMs, index));
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(proxy->timeAt(2), 20 * kLayerMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateProxyRead,
+                         ::testing::Values(ProxyReadCase{"the target's storage type", 0, 3},
+                                           ProxyReadCase{"another storage type", 1, 0}));
 
 } // namespace
 } // namespace qmr

@@ -24,7 +24,9 @@ public:
     bool indexAtTime(int64_t time, uint64_t& index) override;
     int64_t timeAt(uint64_t index) override;
     bool hasData() override;
-    // False for the proxy itself, true for every other channel.
+    // False for the proxy itself, true for every other channel. A change of
+    // the target also brings its layout and count into the proxy's
+    // definition and queues the proxy's limits.
     bool dependsOn(LogChannel& channel) override;
     int64_t duration() override;
     bool storedLimits(double& minimum, double& maximum) override;
@@ -36,6 +38,9 @@ public:
     const LogChannel::Ptr& target() const noexcept { return target_; }
 
 private:
+    // From the target's definition: layout, count and sensor; ranges emptied.
+    void refreshDefinition();
+
     const LogChannel::Ptr target_;
 };
 
