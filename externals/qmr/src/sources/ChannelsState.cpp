@@ -58,6 +58,11 @@ const LogDataSource::ChannelsStateImpl::ChannelList& LogDataSource::ChannelsStat
     }
 }
 
+LogDataSource::ChannelsStateImpl::ChannelList& LogDataSource::ChannelsStateImpl::layerList(int layer)
+{
+    return const_cast<ChannelList&>(mathsLayer(layer));
+}
+
 void LogDataSource::ChannelsStateImpl::collectChannels()
 {
     // The order decides which channel keeps a name shared by several.

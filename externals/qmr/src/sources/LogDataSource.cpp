@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "qmr/channels/ChannelCursor.h"
+#include "qmr/grammar/MathParse.h"
+#include "qmr/grammar/MathVMException.h"
 #include "qmr/limits/LimitsQueue.h"
+#include "qmr/program/MathChannel.h"
+#include "qmr/program/MathLibrary.h"
 #include "qmr/sources/InternalChannels.h"
+#include "qmr/sources/LogChannelProxy.h"
 #include "qmr/sources/LogDataChannel.h"
 #include "qmr/sources/LogDataSourceHost.h"
 #include "zarn/base/Format.h"
@@ -94,27 +99,158 @@ void LogDataSource::buildChannels(ChannelsStateImpl& state)
     for (uint64_t i = 0; i < info.channelCount; ++i) {
         LogChannelInfo::Ptr definition;
         channelDefinition(definition, i);
+        if (!definition)
+            continue;
         // Channels with their own data, and those calculated from them, are
         // maths channels.
-        if (!definition || definition->hasFlag(ChannelSettings::kOwnData) || definition->hasDataSource())
+        if (definition->hasFlag(ChannelSettings::kOwnData)) {
+            state.fileMaths_.push_back(LogChannel::Ptr(new MathChannel(definition, this)));
             continue;
+        }
+        if (definition->hasDataSource()) {
+            state.derivedMaths_.push_back(LogChannel::Ptr(new DerivedMathChannel(this, definition)));
+            continue;
+        }
         if (definition->sampleCount == 0)
             continue;
+        LogChannel::Ptr channel;
         switch (definition->effectiveRate().kind) {
         case SampleRate::Fixed:
-            state.data_.push_back(LogChannel::Ptr(new LogDataChannelFixedRate(this, definition, i)));
+            channel = LogChannel::Ptr(new LogDataChannelFixedRate(this, definition, i));
             break;
         case SampleRate::Variable:
         case SampleRate::Constant:
         case SampleRate::Periodic:
         case SampleRate::Burst:
-            state.data_.push_back(LogChannel::Ptr(new LogDataChannel(this, definition, i)));
+            channel = LogChannel::Ptr(new LogDataChannel(this, definition, i));
             break;
         default:
             // Off, undefined or unknown: no data to read.
-            break;
+            continue;
+        }
+        state.data_.push_back(channel);
+        if (definition->zeroTriggerIndex >= 0)
+            state.proxies_.push_back(LogChannel::Ptr(new LogChannelProxy(channel)));
+    }
+    for (uint64_t i = 0; i < info.mathsCount; ++i) {
+        LogChannelInfo::Ptr definition;
+        mathsDefinition(definition, i);
+        if (definition)
+            state.fileMaths_.push_back(LogChannel::Ptr(new MathChannel(definition, this)));
+    }
+}
+
+// --- maths layers ---
+
+bool LogDataSource::setMathsLayer1(const MathLibrary& library, const MathInfoRef& context)
+{
+    return setMathsLayer(1, library, context);
+}
+
+bool LogDataSource::setMathsLayer2(const MathLibrary& library, const MathInfoRef& context)
+{
+    return setMathsLayer(2, library, context);
+}
+
+bool LogDataSource::setMathsLayer3(const MathLibrary& library, const MathInfoRef& context)
+{
+    return setMathsLayer(3, library, context);
+}
+
+bool LogDataSource::setMathsLayer(int layer, const MathLibrary& library, const MathInfoRef& context)
+{
+    // Building calls into channels: no lock of ours may be held.
+    std::vector<LogChannel::Ptr> channels;
+    if (!buildLayerChannels(library, snapshot()->mathsLayer(layer), channels, context))
+        return false;
+    StatePtr previous;
+    StatePtr published;
+    {
+        WriteLock held(lock_);
+        previous = snapshot();
+        StatePtr state = cloneState();
+        state->layerList(layer) = channels;
+        state->rebuildIndex();
+        publishState(std::move(state));
+        published = snapshot();
+    }
+    for (const LogChannel::Ptr& channel : channels) {
+        channel->updateSharedEntries(published->sharedEntries, published->generation);
+        channel->status();
+    }
+    // The channels the layer dropped may outlive this source in a scan.
+    releaseReplacedChannels(*previous);
+    return true;
+}
+
+bool LogDataSource::buildLayerChannels(const MathLibrary& library, const std::vector<LogChannel::Ptr>& old,
+                                       std::vector<LogChannel::Ptr>& out, const MathInfoRef& context)
+{
+    bool changed = false;
+    for (size_t i = 0; i < library.channelCount(); ++i) {
+        const LogChannelInfo::Ptr stored = library.channelAt(i);
+        if (!stored)
+            continue;
+        const LogChannelInfo::Ptr definition = stored->clone();
+        // A script with layer statements belongs to the global maths layer.
+        bool global = false;
+        try {
+            MathProgram program(context);
+            const MathParseResult parsed = parseMathScriptString(definition->script, program, nullptr, context);
+            global = parsed.ok && program.layerMode();
+        } catch (const MathVMException&) {
+            global = false;
+        }
+        if (global != global_)
+            continue;
+        const auto found = std::find_if(old.begin(), old.end(), [&](const LogChannel::Ptr& channel) {
+            return channel->identifier() == definition->guid;
+        });
+        LogChannel::Ptr channel = found != old.end() ? *found : LogChannel::Ptr();
+        if (auto* maths = dynamic_cast<MathChannel*>(channel.get()); maths != nullptr && maths->updateDefinition(definition))
+            changed = true;
+        if (!definition->hasFlag(ChannelSettings::kEnabled))
+            continue;
+        if (!channel) {
+            channel = LogChannel::Ptr(new MathChannel(definition, this));
+            changed = true;
+        }
+        out.push_back(channel);
+    }
+    for (const LogChannel::Ptr& channel : old) {
+        const bool kept = std::any_of(out.begin(), out.end(), [&](const LogChannel::Ptr& other) {
+            return other->identifier() == channel->identifier();
+        });
+        if (!kept) {
+            channel->setDetached();
+            changed = true;
         }
     }
+    return changed;
+}
+
+void LogDataSource::linkSourceChannels()
+{
+    const StatePtr state = snapshot();
+    const auto& all = state->allChannels();
+    for (const LogChannel::Ptr& channel : all) {
+        const LogChannelInfo::Ptr info = channel->getInfo();
+        const LogChannelInfo::Ptr source = info ? info->sourceInfo.lock() : LogChannelInfo::Ptr();
+        if (!source || zarn::uuidIsNil(source->guid))
+            continue;
+        const auto found = std::find_if(all.begin(), all.end(), [&](const LogChannel::Ptr& candidate) {
+            return candidate->identifier() == source->guid;
+        });
+        if (found != all.end())
+            channel->fixupSourceChannel(**found);
+    }
+}
+
+void LogDataSource::resetProxies()
+{
+    const StatePtr state = snapshot();
+    for (const LogChannel::Ptr& proxy : state->proxies())
+        proxy->resetData();
 }
 
 // --- lookups ---
@@ -230,6 +366,8 @@ bool LogDataSource::open(const zarn::String& path, zarn::String* error)
         path_ = path;
     }
     releaseReplacedChannels(*previous);
+    linkSourceChannels();
+    resetProxies();
     queueAllChannels();
     return true;
 }

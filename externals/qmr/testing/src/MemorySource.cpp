@@ -115,7 +115,7 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
     case OpenOutcome::Succeed:
         break;
     }
-    if (!definitions.empty())
+    if (!definitions.empty() || !mathsDefinitions.empty())
         buildChannels(state);
     for (const LogChannel::Ptr& channel : channels)
         state.addChannel(channel);
@@ -127,7 +127,8 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
 
 void MemorySource::fileInfo(LogDataInfo& out)
 {
-    out.channelCount = definitions.empty() ? channels.size() : definitions.size();
+    out.channelCount = definitions.empty() && mathsDefinitions.empty() ? channels.size() : definitions.size();
+    out.mathsCount = mathsDefinitions.size();
     out.duration = durationNs;
 }
 
@@ -143,6 +144,11 @@ void MemorySource::channelDefinition(LogChannelInfo::Ptr& out, uint64_t index)
         out = index < definitions.size() ? definitions[index] : LogChannelInfo::Ptr();
     else
         out = index < channels.size() && channels[index] ? channels[index]->getInfo() : LogChannelInfo::Ptr();
+}
+
+void MemorySource::mathsDefinition(LogChannelInfo::Ptr& out, uint64_t index)
+{
+    out = index < mathsDefinitions.size() ? mathsDefinitions[index] : LogChannelInfo::Ptr();
 }
 
 void MemorySource::keepOnDiskChanged(bool keep, const WriteLock&)

@@ -11,6 +11,7 @@
 #include "qmr/sources/InternalChannels.h"
 #include "qmr/sources/LogDataChannel.h"
 #include "qmr/limits/LimitsQueue.h"
+#include "qmr/program/MathChannel.h"
 #include "qmr/testing/MemorySource.h"
 #include "qmr/testing/RecordingHost.h"
 #include "zarn/base/Exception.h"
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- buildChannels ---
 
-enum class BuiltKind { FixedRate, Variable, None };
+enum class BuiltKind { FixedRate, Variable, FileMaths, DerivedMaths, None };
 
 struct BuildCase {
     const char* description;
@@ -317,7 +318,7 @@ struct BuildCase {
 
 class ChannelsStateBuild : public ::testing::TestWithParam<BuildCase> {};
 
-TEST_P(ChannelsStateBuild, FixedRateOrVariableChannel)
+TEST_P(ChannelsStateBuild, DataOrMathsChannelByDefinition)
 {
     const BuildCase& c = GetParam();
     zarn::RCPtr<MemorySource> source(new MemorySource);
@@ -337,7 +338,25 @@ TEST_P(ChannelsStateBuild, FixedRateOrVariableChannel)
     const LogDataSource::StatePtr state = source->snapshot();
     if (c.expected == BuiltKind::None) {
         EXPECT_TRUE(state->dataChannels().empty()) << c.description;
+        EXPECT_TRUE(state->fileMathsChannels().empty()) << c.description;
+        EXPECT_TRUE(state->derivedMathsChannels().empty()) << c.description;
         EXPECT_FALSE(source->findChannelByName(u"subject")) << c.description;
+        return;
+    }
+    if (c.expected == BuiltKind::FileMaths || c.expected == BuiltKind::DerivedMaths) {
+        const bool file = c.expected == BuiltKind::FileMaths;
+        EXPECT_TRUE(state->dataChannels().empty()) << c.description;
+        const auto& list = file ? state->fileMathsChannels() : state->derivedMathsChannels();
+        ASSERT_EQ(list.size(), 1u) << c.description;
+        EXPECT_EQ((file ? state->derivedMathsChannels() : state->fileMathsChannels()).size(), 0u);
+        if (file) {
+            EXPECT_NE(dynamic_cast<const MathChannel*>(list[0].get()), nullptr);
+        } else {
+            EXPECT_EQ(dynamic_cast<const DerivedMathChannel&>(*list[0]).servedId(), origin->guid);
+        }
+        EXPECT_EQ(source->findChannelByName(u"subject"), list[0]);
+        EXPECT_EQ(source->findByGuid(definition->guid), list[0]);
+        EXPECT_EQ(list[0]->dataSource(), source.get());
         return;
     }
     ASSERT_EQ(state->dataChannels().size(), 1u) << c.description;
@@ -363,8 +382,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildCase{"undefined", SampleRate(SampleRate::Undefined), 10, 0, BuiltKind::None},
                       BuildCase{"invalid kind", SampleRate(int8_t(7)), 10, 0, BuiltKind::None},
                       BuildCase{"no samples", kRate10ms, 0, 0, BuiltKind::None},
-                      BuildCase{"own data", kRate10ms, 10, 1, BuiltKind::None},
-                      BuildCase{"derived", kRate10ms, 10, 2, BuiltKind::None}));
+                      // Maths channels whatever their samples or rate.
+                      BuildCase{"own data", kRate10ms, 10, 1, BuiltKind::FileMaths},
+                      BuildCase{"own data, no samples", SampleRate(SampleRate::Off), 0, 1, BuiltKind::FileMaths},
+                      BuildCase{"derived", kRate10ms, 10, 2, BuiltKind::DerivedMaths},
+                      BuildCase{"derived, no samples", SampleRate(SampleRate::Off), 0, 2,
+                                BuiltKind::DerivedMaths}));
 
 TEST(ChannelsStateBuildInternal, TimeLapTimeAndLapAtTheBasePeriod)
 {

@@ -35,6 +35,7 @@ namespace qmr {
 class LimitsQueue;
 class LogDataSourceHost;
 class LoggerSetup;
+class MathLibrary;
 class RawSampleBlock;
 class SetupAclInterface;
 namespace stf {
@@ -144,11 +145,16 @@ protected:
     virtual void loadData(bool active);
     // Called with the write lock held.
     virtual void keepOnDiskChanged(bool keep, const WriteLock& held);
-    // For openImpl: the internal channels at the state's base period, then a
-    // data channel for each definition of fileInfo's channel count that has
-    // samples and a rate with data (fixed rate: LogDataChannelFixedRate).
-    // Called with the write lock held; rebuildIndex follows.
+    // For openImpl: the internal channels at the state's base period, then
+    // for each definition of fileInfo's channel count a maths channel (own
+    // data), a derived maths channel (own data up its source chain) or a data
+    // channel when it has samples and a rate with data (fixed rate:
+    // LogDataChannelFixedRate), with a proxy when it is zero-triggered; then
+    // a maths channel for each stored maths definition. Called with the write
+    // lock held; rebuildIndex follows.
     void buildChannels(ChannelsStateImpl& state);
+    // Set only by the global maths layer's kind.
+    void setGlobal(bool global) noexcept { global_ = global; }
 
 public:
     // --- common operations ---
@@ -209,6 +215,23 @@ public:
     // Detaches the channel and drops it from the user channels; the host is
     // told in every case.
     void removeUserChannel(const LogChannel::Ptr& channel);
+
+    // Replaces maths layer 1, 2 or 3 with a channel for each enabled
+    // definition of the library that belongs to this source (a global
+    // definition only in the global source, and the others elsewhere), kept
+    // when one with its identifier is there already. Compiled in context.
+    // False, with nothing published, when the layer would not change.
+    // Dropped channels are detached and withdrawn from the limits queue.
+    bool setMathsLayer1(const MathLibrary& library, const MathInfoRef& context);
+    bool setMathsLayer2(const MathLibrary& library, const MathInfoRef& context);
+    bool setMathsLayer3(const MathLibrary& library, const MathInfoRef& context);
+    // Binds every channel whose definition has a live source definition to
+    // the channel of that source's identifier. Run by open.
+    void linkSourceChannels();
+    // resetData of every proxy. Run by open.
+    void resetProxies();
+    // Whether this is the global maths layer's source.
+    bool isGlobal() const noexcept { return global_; }
     // The queue this source's limits jobs go to; null for the process-wide
     // one. Tests give their own to watch what reaches it.
     void setLimitsQueue(LimitsQueue* queue) noexcept { limitsQueue_.store(queue, std::memory_order_release); }
@@ -245,6 +268,12 @@ private:
     // Called with the write lock held.
     bool queueingAllowed() const noexcept;
     LimitsQueue& limitsQueue() const;
+    bool setMathsLayer(int layer, const MathLibrary& library, const MathInfoRef& context);
+    // The layer channels for library: old channels kept by identifier and
+    // given their new definition, new ones made; old ones left out are
+    // detached. True when anything changed.
+    bool buildLayerChannels(const MathLibrary& library, const std::vector<LogChannel::Ptr>& old,
+                            std::vector<LogChannel::Ptr>& out, const MathInfoRef& context);
 
     LogDataSourceHost* const host_;
     uint8_t lapBeaconCode_ = 0;
@@ -253,6 +282,7 @@ private:
     bool keepOnDisk_ = true;
     std::atomic<bool> active_{true};
     bool open_ = false;
+    bool global_ = false;
     // Guards only the state pointer, so readers never wait for a writer.
     mutable std::mutex stateMutex_;
     StatePtr state_;
@@ -330,6 +360,7 @@ private:
 
     void collectChannels();
     void findBaseRate();
+    ChannelList& layerList(int layer);
 
     std::vector<zarn::String> sortedNames_;
     NameIndex names_;

@@ -33,9 +33,12 @@ public:
     // LogDataChannel.
     std::map<uint64_t, StoredChannel> stored;
 
-    // The file's channel definitions: when there are any, open builds the
-    // state's channels from them (buildChannels) before adding channels.
+    // The file's channel definitions: when there are any (or maths
+    // definitions), open builds the state's channels from them
+    // (buildChannels) before adding channels.
     std::vector<LogChannelInfo::Ptr> definitions;
+    // The file's stored maths definitions (fileInfo's maths count).
+    std::vector<LogChannelInfo::Ptr> mathsDefinitions;
     // What the next opens put into the state, in order.
     std::vector<LogChannel::Ptr> channels;
     OpenOutcome outcome = OpenOutcome::Succeed;
@@ -88,6 +91,8 @@ public:
     void loggerSetup(std::unique_ptr<LoggerSetup>&) override {}
     bool exportChannels(const ExportRequest&, const ExportProgress&, std::atomic<uint8_t>&) override { return false; }
     void fileExtension(zarn::String& text) override { text = u".mem"; }
+    // Makes this source the global maths layer's.
+    using LogDataSource::setGlobal;
     void queueLimits(LogChannel& channel) override;
     void cancelLimits(LogChannel& channel) override;
 
@@ -96,7 +101,7 @@ protected:
     void closeImpl(const WriteLock& held) override;
     void fileInfo(LogDataInfo& out) override;
     void channelDefinition(LogChannelInfo::Ptr& out, uint64_t index) override;
-    void mathsDefinition(LogChannelInfo::Ptr& out, uint64_t) override { out.reset(); }
+    void mathsDefinition(LogChannelInfo::Ptr& out, uint64_t index) override;
     void loadData(bool active) override { loadDataCalls.push_back(active); }
     void keepOnDiskChanged(bool keep, const WriteLock& held) override;
 
