@@ -104,6 +104,12 @@ uint64_t realToUnsigned(double value) noexcept
 
 // --- blocks ---
 
+void MathValueBlock::spreadChannel() noexcept
+{
+    for (int64_t i = 1; i < count; ++i)
+        elements[i] = elements[0];
+}
+
 void MathValueBlock::updateUniform() noexcept
 {
     const MathValue& first = elements[0];
@@ -262,6 +268,18 @@ void MathVM::pushConstant(const MathValue& value)
         growStack();
 }
 
+void MathVM::pushChannel(const MathValue& value)
+{
+    ensureSlot();
+    MathValueBlock& block = *stack_[static_cast<size_t>(top_)];
+    block.elements[0] = value;
+    block.count = blockLength_;
+    block.uniform = true;
+    ++top_;
+    if (static_cast<size_t>(top_) == stack_.size())
+        growStack();
+}
+
 void MathVM::pushResultBlock()
 {
     ensureSlot();
@@ -367,7 +385,8 @@ ChannelCursor& MathVM::channelFor(const MathValue& value, int64_t element)
 
 ChannelCursor& MathVM::channelOfElement(const MathValueBlock& block, const MathValue* element)
 {
-    return channelFor(*element, element - block.elements);
+    const int64_t index = element - block.elements;
+    return channelFor(block.isSparseChannel() ? block.elements[0] : *element, index);
 }
 
 // --- sample position ---
@@ -717,6 +736,8 @@ void MathVM::loadRaw(MathValueBlock& block)
 {
     if (block.uniform && vmIsNumber(block.elements[0].kind))
         return;
+    if (block.isSparseChannel())
+        block.spreadChannel();
     bool moved = false;
     for (int64_t i = 0; i < block.count; ++i) {
         MathValue& e = block.elements[i];

@@ -197,7 +197,11 @@ bool MathVM::handleEnd()
 
 bool MathVM::handlePush()
 {
-    pushConstant(MathValue{instruction_->kind, instruction_->operand, instruction_->extra});
+    const MathValue value{instruction_->kind, instruction_->operand, instruction_->extra};
+    if (value.kind == MathOp::Channel)
+        pushChannel(value);
+    else
+        pushConstant(value);
     return true;
 }
 
@@ -528,6 +532,8 @@ void MathVM::opAssign(MathValueBlock& target, MathValueBlock& value)
 {
     if (target.uniform && target.elements[0].kind != MathOp::Variable)
         vmOpThrow(u"operator=: assignment to a non-variable is not allowed.");
+    if (value.isSparseChannel())
+        value.spreadChannel();
     for (int64_t i = 0; i < target.count; ++i) {
         if (target.elements[i].kind != MathOp::Variable)
             vmOpThrow(u"operator=: assignment to a non-variable is not allowed.");

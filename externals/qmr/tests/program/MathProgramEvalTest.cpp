@@ -167,7 +167,8 @@ TEST_P(MathProgramEvalAgreement, BlockLengthsAndClonesAgree)
     std::unique_ptr<MathProgram> program = prepared(GetParam(), log);
     const int64_t count = program->sampleCount();
     ASSERT_EQ(count, 200);
-    const std::vector<MathValue> wide = run(*program, program->preferredBlockLength(), count);
+    // Full blocks even where the program prefers single samples.
+    const std::vector<MathValue> wide = run(*program, MathValueBlock::kCapacity, count);
     const std::vector<MathValue> narrow = run(*program, 1, count);
     std::unique_ptr<MathProgram> copy = program->clone();
     const std::vector<MathValue> cloned = run(*copy, copy->preferredBlockLength(), count);
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MathProgramEvalAgreement,
                                            "sin('speed') * cos('rpm' / 1000) + atan2('gear', 'speed')",
                                            "pow('speed', 2) - 'speed' ** 2", "'gear' % 0.3 + (0x7 % 0x0)",
                                            "'speed' << 65", "-('speed' * 2) >> 1", "!'speed' || 'gear' && 0.5",
-                                           "$v = 'speed' * 2; $v + 'rpm' * $v", "$x = 1; $x += 'speed'; $x",
+                                           "$v = 'speed' * 2; $v + 'rpm' * $v", "$w = 'speed'; $w + 'rpm'", "'speed' & 0x7 | 'gear'", "$x = 1; $x += 'speed'; $x",
                                            "2 + 3 * 4 + 'speed'", "sqrt('rpm') + floor('speed') - ceil('gear')"));
 
 TEST(MathProgramEval, ConstantsFoldAndZeroDivisorsDoNotTrap)

@@ -41,6 +41,12 @@ struct MathValueBlock {
     // Clears uniform when an element in use differs from element 0 in kind
     // (or, for references, in payload); never sets it.
     void updateUniform() noexcept;
+    // A uniform block of bound channel references (kind Channel) may hold its
+    // reference in element 0 alone: pushing one is on every sample's path and
+    // its next reader resolves it from element 0. Readers that walk such a
+    // block element by element spread it first.
+    bool isSparseChannel() const noexcept { return uniform && elements[0].kind == MathOp::Channel; }
+    void spreadChannel() noexcept;
 };
 
 class MathVM {
@@ -80,6 +86,8 @@ public:
     // --- operand stack ---
     void push(const MathValueBlock& block);
     void pushConstant(const MathValue& value);
+    // A bound channel reference, in element 0 of a uniform block.
+    void pushChannel(const MathValue& value);
     void pushResultBlock();
     void growStack();
     // The block n below the top pointer: 1 is the top of the stack.
