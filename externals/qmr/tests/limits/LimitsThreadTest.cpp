@@ -195,6 +195,7 @@ TEST(LimitsThreadTest, AFailingJobLeavesItsWorkerForTheNextJob)
 {
     std::mutex mutex;
     std::condition_variable changed;
+    bool holdStarted = false;
     bool holdReleased = false;
     ScriptedScans scans;
     const auto held = threadChannel(u"Held");
@@ -202,12 +203,20 @@ TEST(LimitsThreadTest, AFailingJobLeavesItsWorkerForTheNextJob)
     const auto next = threadChannel(u"Next");
     scans.set(held, [&] {
         std::unique_lock lock(mutex);
+        holdStarted = true;
+        changed.notify_all();
         changed.wait(lock, [&] { return holdReleased; });
     });
     scans.set(failing, [] { throw std::logic_error("failed"); });
     {
         LimitsQueue queue(1, scans.calculation());
         queue.enqueue(held);
+        // Held must be running on one worker before the others queue: a held
+        // job not started yet would be cancelled with the queue, and never end.
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return holdStarted; });
+        }
         queue.enqueue(failing);
         queue.enqueue(next);
         scans.waitEnded(next);
