@@ -237,11 +237,50 @@ TEST(MathProgramEval, ALayerExpressionBesideAConstantPrepares)
     EvalLog log;
     log.add(u"speed", 10, ramp(10, 1.0, 1.0));
     log.open();
-    std::unique_ptr<MathProgram> program = prepared("layer(2)(5) + 3", log, 2);
+    // Bracketed, the layer expression's value meets the constant outside it.
+    std::unique_ptr<MathProgram> program = prepared("(layer(2)(5)) + 3", log, 2);
     MathVM vm;
     const MathValueBlock block = vm.bind(*program, 1);
     ASSERT_EQ(block.count, 1);
     EXPECT_EQ(realOf(block.elements[0]), 8.0);
+}
+
+// Each element of a layer expression reads the channel of its own layer.
+TEST(MathProgramEval, ALayerExpressionReadsTheChannelsOfItsLayer)
+{
+    EvalLog main;
+    const std::vector<double> first = ramp(100, 1.0, 0.5);
+    main.add(u"speed", 10, first);
+    main.open();
+    EvalLog compared;
+    const std::vector<double> second = ramp(100, 40.0, -0.25);
+    compared.add(u"speed", 10, second);
+    compared.open();
+    // A layer expression runs to the end of its statement: the brackets end it.
+    std::unique_ptr<MathProgram> program = build("(layer(2)('speed')) - 'speed'");
+    const std::vector<MathProgram::LayerInfo> layers{MathProgram::LayerInfo(main.source),
+                                                     MathProgram::LayerInfo(compared.source)};
+    ASSERT_TRUE(program->prepare(nullptr, layers, 0));
+    EXPECT_TRUE(program->layerMode());
+    for (const int64_t length : {int64_t(64), int64_t(1)}) {
+        SCOPED_TRACE(length);
+        const std::vector<double> values = reals(run(*program, length, int64_t(first.size())));
+        ASSERT_EQ(values.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(values[i], second[i] - first[i]) << i;
+        // The outermost layer expression ends on the main layer.
+        EXPECT_EQ(program->currentLayerIndex(), 0);
+    }
+
+    std::unique_ptr<MathProgram> beyond = build("layer(3)('speed')");
+    ASSERT_TRUE(beyond->prepare(nullptr, layers, 0));
+    MathVM vm;
+    try {
+        vm.bind(*beyond, 1);
+        ADD_FAILURE() << "read a third layer";
+    } catch (const MathVMException& e) {
+        EXPECT_EQ(e.message(), u"Invalid layer: '3'");
+    }
 }
 
 TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
