@@ -152,7 +152,7 @@ vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
 vantic_library(opalite FOLDER opalite)
 
 # The maths language: its headless core by concern, then the unit selector.
-vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar channels limits program sources units)
+vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program sources units script)
 vantic_library(qmr_testing FOLDER externals/qmr/testing INCLUDE qmr/testing TESTS "" TESTING)
 
 # The setup document.
@@ -161,7 +161,7 @@ vantic_library(setup FOLDER setup
 
 # The application's domains, each a headless model target and a wx view target.
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
-  CONCERNS model view)
+  CONCERNS model view tables)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
   CONCERNS format colours gauges +pages +fonts +selection catalogue graphics view designviews library)
 vantic_library(devices FOLDER devices TARGETS devices devices_gui_wx WX devices_gui_wx

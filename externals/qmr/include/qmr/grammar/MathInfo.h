@@ -10,6 +10,7 @@
 #include "qmr/grammar/MathConstant.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
+#include "zarn/base/Signal.h"
 #include "zarn/units/UnitSystem.h"
 
 namespace qmr {
@@ -41,6 +42,10 @@ public:
     // A log file appends itself; every other provider leaves the list alone.
     virtual void collectLogFiles(std::vector<LogFile*>& files) = 0;
     virtual zarn::GuardedObject& guardedObject() = 0;
+
+    // Emitted after the provider's table was replaced, so that editors
+    // built over the old one can refresh.
+    zarn::Signal<> mathInfoChanged;
 };
 
 } // namespace qmr
