@@ -101,13 +101,11 @@ constexpr FunctionRecord kRecords[] = {
     {u"is_valid", 1, u"is_valid(expr)", 0, u"Returns 1 when 'expr' is a valid value, 0 when it is invalid (NaN)."},
     {u"can_decode_le", 7, u"can_decode_le(offset, nbits, w1, w2, w3, w4, words_bigendian)", 0,
      u"Decode little endian (Intel) CAN signal from CAN message 16bit words (w1...w4).\n"
-     u"'offset' is the bit number of the signal's least significant bit, 'nbits' its size (1 to 64).\n"
      u"If 'words_bigendian' is nonzero then each word is byte swapped before decoding.\n"
      u"Some logger models deliver the words big endian, others let the setup choose the word order.\n"
      u"Results in a 64bit integer."},
     {u"can_decode_be", 7, u"can_decode_be(offset, nbits, w1, w2, w3, w4, words_bigendian)", 0,
      u"Decode big endian (Motorola) CAN signal from CAN message 16bit words (w1...w4).\n"
-     u"'offset' is the start bit of the signal's most significant bit, 'nbits' its size (1 to 64).\n"
      u"If 'words_bigendian' is nonzero then each word is byte swapped before decoding.\n"
      u"Some logger models deliver the words big endian, others let the setup choose the word order.\n"
      u"Results in a 64bit integer."},

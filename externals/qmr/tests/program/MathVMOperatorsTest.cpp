@@ -282,9 +282,9 @@ TEST(MathVMOperatorsTest, CallsFindTheirHandlers)
     EXPECT_NE(MathVM::handlerForCall(*vmoLibraryFunction(u"atan2", 2)), nullptr);
     EXPECT_NE(MathVM::handlerForCall(*vmoLibraryFunction(u"pow", 2)), nullptr);
     // Not built: linking fails for them.
-    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"abs", 1)), nullptr);
+    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"noise", 1)), nullptr);
     EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"layer", 1)), nullptr);
-    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"max", 3)), nullptr);
+    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"g_correct_x", 7)), nullptr);
 
     // Another function of the same name is not the library's.
     const MathFunction impostor(u"sin", 1, u"sin(x)", u"", 0);
@@ -309,7 +309,7 @@ TEST(MathVMOperatorsTest, FunctionCallHandlerRunsTheFunctionsOwn)
     ASSERT_EQ(result.count, 3);
     EXPECT_EQ(result.elements[2].asReal(), 4.0);
 
-    auto unbuilt = compileScript(u"abs(9)");
+    auto unbuilt = compileScript(u"noise(9)");
     for (MathInstruction& instruction : mutableInstructions(*unbuilt))
         if (instruction.kind == MathOp::FunctionCall)
             instruction.handler = MathVM::handlerFor(MathOp::FunctionCall);

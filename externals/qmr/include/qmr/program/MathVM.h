@@ -178,6 +178,46 @@ public:
     bool handleRealFunction();
     template <double (*Function)(double, double)>
     bool handleRealFunction2();
+    // Numeric, selection, cast, bit and CAN decoding functions; max, min,
+    // avg and avg_nonzero take their argument count from the call.
+    bool handleAsinh();
+    bool handleAcosh();
+    bool handleAtanh();
+    bool handleAbs();
+    bool handleSgn();
+    bool handleMax();
+    bool handleMin();
+    bool handleAvg();
+    bool handleAvgNonzero();
+    bool handleIf();
+    bool handleInvalid();
+    bool handleIsValid();
+    bool handleInt();
+    bool handleUint();
+    bool handleBool();
+    bool handleReal();
+    bool handleRaw();
+    bool handleReinterpretFloat32();
+    bool handleReinterpretFloat64();
+    bool handleReinterpretInt();
+    bool handleReinterpretUint();
+    bool handleMask();
+    bool handleMaskShifted();
+    bool handleCombine();
+    bool handleCombine8();
+    bool handleCombine16();
+    bool handleCombine16Float32();
+    bool handleComplement();
+    bool handleEswap16();
+    bool handleEswap32();
+    bool handleEswap64();
+    bool handleBitrev8();
+    bool handleBitrev16();
+    bool handleBitrev32();
+    bool handleBitrev64();
+    bool handleLog2();
+    bool handleCanDecodeLe();
+    bool handleCanDecodeBe();
 
     // --- operators (left block is written) ---
     void opAdd(MathValueBlock& left, MathValueBlock& right);
