@@ -320,6 +320,20 @@ TEST(MathVMFunctionsTest, CastBitAndCanFunctions)
     });
 }
 
+TEST(MathVMFunctionsTest, CanDecodersTellTheirByteOrderAndWordOrder)
+{
+    const auto help = [](const char16_t* order) {
+        return zarn::String(u"Decode ") + order +
+               u" CAN signal from CAN message 16bit words (w1...w4).\n"
+               u"If 'words_bigendian' is nonzero then each word is byte swapped before decoding.\n"
+               u"Some logger models deliver the words big endian, others let the setup choose the word order.\n"
+               u"Results in a 64bit integer.";
+    };
+    const auto model = allMathFunctionsModel();
+    EXPECT_EQ(model->lookup(u"can_decode_le", 7, nullptr)->help, help(u"little endian (Intel)"));
+    EXPECT_EQ(model->lookup(u"can_decode_be", 7, nullptr)->help, help(u"big endian (Motorola)"));
+}
+
 // --- over the samples of a log ---
 
 constexpr int64_t kVmfSamples = 150;
