@@ -455,9 +455,12 @@ TEST(MathOptimizerTest, LibraryCallsFoldExactlyWhenPureWithAHandler)
             expectList(optimised(list), list);
         } else if (pure && function.argumentCount > 0) {
             ++folded;
-            const List result = optimised(list);
-            EXPECT_EQ(result.size(), 2u);
-            expectSameOutcome(runOnVM(result), runOnVM(list));
+            // A function that refuses these arguments refuses them while folding, with the VM's message.
+            const Outcome unfolded = runOnVM(list);
+            expectSameOutcome(runOptimised(list), unfolded);
+            if (!unfolded.threw) {
+                EXPECT_EQ(optimised(list).size(), 2u);
+            }
         }
     }
     EXPECT_GT(unresolved, 0);
