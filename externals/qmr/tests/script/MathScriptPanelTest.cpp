@@ -276,6 +276,18 @@ TEST_F(MathScriptPanelTest, StylesTakeTheSchemeSlotsOfEachTheme)
     ASSERT_TRUE(zarn::test::saveControlPng(*panel_, wxS("MathScriptPanel-dark")));
 }
 
+TEST_F(MathScriptPanelTest, AColourSchemeChangeTakesTheNewThemesColours)
+{
+    EXPECT_EQ(editor_->StyleGetForeground(2), wxColour(0x2F, 0x4F, 0x4F));  // DarkSlateGray
+    zarn::test::ScopedTheme dark(true);
+    wxSysColourChangedEvent changed;
+    changed.SetEventObject(panel_);
+    panel_->ProcessWindowEvent(changed);
+    EXPECT_EQ(editor_->StyleGetForeground(2), wxColour(0x9C, 0xDC, 0xFE));
+    EXPECT_EQ(editor_->StyleGetForeground(7), wxColour(0xDC, 0xDC, 0xAA));
+    EXPECT_EQ(editor_->StyleGetBackground(0), editor_->darkPalette().colour(0));
+}
+
 TEST_F(MathScriptPanelTest, AQuoteOpensTheChannelListAndASecondOneAcceptsIt)
 {
     panel_->setMathInfo(&provider_);
@@ -290,6 +302,13 @@ TEST_F(MathScriptPanelTest, AQuoteOpensTheChannelListAndASecondOneAcceptsIt)
     EXPECT_FALSE(editor_->isAutoCompleteShown());
     EXPECT_EQ(text(), "x = 'Engine Speed'");
     EXPECT_EQ(panel_->caretPosition(), editor_->GetLength());
+
+    // An entry taken from the list comes with its closing quote.
+    setScript("'Oi");
+    panel_->showCompletions(false);
+    ASSERT_TRUE(panel_->isChannelListShown());
+    editor_->autoCompleteAccepted().emit(zarn::ModelIndex(1, 0));
+    EXPECT_EQ(text(), "'Oil Temp'");
 
     // A closing quote opens nothing.
     setScript("'Oil Temp");
