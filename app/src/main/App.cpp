@@ -26,6 +26,7 @@
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
+#include "qmr/grammar/MathScriptLexer.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -231,6 +232,8 @@ bool App::OnInit()
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
         // Every setup keeps its channel references sound from its first check on.
         SetupCheckReferences::registerCheck();
+        // Script editors find the maths colouring by its language name.
+        qmr::registerMathLexer();
         // The dock layout finds the properties panel by its class name.
         vantic::panels::registerPropertiesPanelClass();
         // The theme is known now; no window may exist before this.

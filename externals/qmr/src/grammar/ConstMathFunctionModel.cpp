@@ -82,6 +82,15 @@ zarn::RCPtrConst<MathFunction> ConstMathFunctionModel::lookup(const zarn::String
     return {};
 }
 
+void ConstMathFunctionModel::findAll(const zarn::String& name,
+                                     std::vector<zarn::RCPtrConst<MathFunction>>& found) const
+{
+    found.clear();
+    for (const auto& row : rows_)
+        if (row && row->name == name && row->enabled)
+            found.push_back(row);
+}
+
 const zarn::RCPtrConst<ConstMathFunctionModel>& allMathFunctionsModel()
 {
     static const zarn::RCPtrConst<ConstMathFunctionModel> model = [] {

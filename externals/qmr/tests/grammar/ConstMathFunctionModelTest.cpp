@@ -5,6 +5,7 @@
 #include <deque>
 #include <latch>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,59 @@ TEST(AllMathFunctionsModelTest, SortsTheWholeLibraryBySignature)
     EXPECT_EQ(model->data(rows.back(), 5), zarn::String(u"usecs()"));
     for (size_t n = 1; n < rows.size(); ++n)
         EXPECT_LE(zarn::compareNamesNoCase(model->data(rows[n - 1], 5), model->data(rows[n], 5)), 0) << n;
+}
+
+TEST(ConstMathFunctionModelTest, FindAllGathersTheEnabledRowsOfTheNameInRowOrder)
+{
+    ConstMathFunctionModel model;
+    const auto add = [&](const char16_t* name, int32_t count, bool enabled) {
+        auto record = zarn::RCPtr<MathFunction>(new MathFunction(name, count, name, {}, 0));
+        record->enabled = enabled;
+        model.append(zarn::RCPtrConst<MathFunction>(record));
+    };
+    add(u"max", 2, true);       // row 0
+    add(u"min", 2, true);       // row 1
+    add(u"max", -1, true);      // row 2
+    add(u"max", 3, false);      // row 3
+    add(u"Max", 1, true);       // row 4
+    add(u"max", 1, true);       // row 5
+
+    struct Case {
+        const char16_t* name;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {u"max", {0, 2, 5}},   // overloads in row order, the disabled one left out
+        {u"min", {1}},
+        {u"MAX", {}},          // letter case counts
+        {u"Max", {4}},
+        {u"ma", {}},
+        {u"nosuch", {}},
+    };
+    std::vector<zarn::RCPtrConst<MathFunction>> found;
+    for (const Case& c : cases) {
+        // Each lookup starts from what the previous one left.
+        model.findAll(c.name, found);
+        std::vector<int> rows;
+        for (const auto& function : found)
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (model.function(row) == function.get())
+                    rows.push_back(row);
+        EXPECT_EQ(rows, c.rows) << zarn::toUtf8(zarn::String(c.name));
+        EXPECT_EQ(found.size(), c.rows.size()) << zarn::toUtf8(zarn::String(c.name));
+    }
+}
+
+TEST(ConstMathFunctionModelTest, FindAllOfAnUnknownNameEmptiesAFilledList)
+{
+    const auto& model = allMathFunctionsModel();
+    std::vector<zarn::RCPtrConst<MathFunction>> found;
+    model->findAll(u"mask", found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].get(), model->function(37));
+    EXPECT_EQ(found[1].get(), model->function(38));
+    model->findAll(u"nosuch", found);
+    EXPECT_TRUE(found.empty());
 }
 
 } // namespace

@@ -43,6 +43,9 @@ public:
     // enabled variadic row of the name; else none, and the report says why.
     zarn::RCPtrConst<MathFunction> lookup(const zarn::String& name, int32_t argumentCount,
                                           MathFunctionLookupReport* report = nullptr) const;
+    // Empties found, then appends every enabled row named exactly name
+    // (letter case counted), in row order.
+    void findAll(const zarn::String& name, std::vector<zarn::RCPtrConst<MathFunction>>& found) const;
 
 private:
     std::vector<zarn::RCPtrConst<MathFunction>> rows_;
