@@ -3,6 +3,7 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 #include <setup/sensors/FunctionTable.h>
+#include <setup/sensors/SensorItems.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -428,6 +429,66 @@ TEST_F(FunctionTableStoreTest, SaveAppendsToAMissingGroup)
     EXPECT_EQ(history.entryCount(), before);
     FunctionTable().save(table);
     EXPECT_EQ(table->itemCount(TID_FT_IOPAIR), 0);
+}
+
+// --- the identity test ---
+
+struct IdentityCase {
+    const char* name;
+    std::optional<uint8_t> interpolate;
+    // Each pair: raw and real doubles, absent when not stored.
+    std::vector<std::pair<std::optional<double>, std::optional<double>>> pairs;
+    bool identity;
+};
+
+class FunctionTableIdentityTest : public FunctionTableStoreTest,
+                                  public ::testing::WithParamInterface<IdentityCase> {};
+
+TEST_P(FunctionTableIdentityTest, Reads)
+{
+    const IdentityCase& c = GetParam();
+    if (c.interpolate)
+        put<uint8_t>(*table, VID_INTERPOLATE, *c.interpolate);
+    for (const auto& [raw, real] : c.pairs) {
+        const RCPtr<SetupItem> pair = addPair();
+        if (raw)
+            put<double>(*pair, VID_FTI_DOUBLE, *raw);
+        else
+            put<uint16_t>(*pair, VID_FTI_WORD, 1);
+        if (real)
+            put<double>(*pair, VID_FTO_DOUBLE, *real);
+    }
+    const int groups = table->groupCount();
+    const size_t steps = history.entryCount();
+    EXPECT_EQ(isIdentityFunctionTable(table), c.identity);
+    EXPECT_EQ(sensorPreservesUnits(*table), c.identity);
+    // Reading only: no group made, nothing recorded.
+    EXPECT_EQ(table->groupCount(), groups);
+    EXPECT_EQ(history.entryCount(), steps);
+}
+
+constexpr double kFtNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FunctionTableIdentityTest,
+    ::testing::Values(IdentityCase{"emptyGroup", std::nullopt, {}, true},
+                      IdentityCase{"emptyGroupInterpolateOff", uint8_t{0}, {}, false},
+                      IdentityCase{"identityPoints", std::nullopt, {{0.0, 0.0}, {100.0, 100.0}}, true},
+                      IdentityCase{"interpolateOn", uint8_t{1}, {{5.0, 5.0}}, true},
+                      IdentityCase{"interpolateOff", uint8_t{0}, {{5.0, 5.0}}, false},
+                      IdentityCase{"pointsDiffer", std::nullopt, {{0.0, 0.0}, {100.0, 50.0}}, false},
+                      IdentityCase{"realMissing", std::nullopt, {{0.0, 0.0}, {1.0, std::nullopt}}, false},
+                      IdentityCase{"rawOnlyAsWord", std::nullopt, {{std::nullopt, 1.0}}, false},
+                      IdentityCase{"notANumber", std::nullopt, {{kFtNaN, kFtNaN}}, false}),
+    [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FunctionTableStoreTest, IdentityOfNoItemOrOddValues)
+{
+    EXPECT_FALSE(isIdentityFunctionTable(nullptr));
+    const RCPtr<SetupItem> pair = addPair();
+    put<double>(*pair, VID_FTI_DOUBLE, 3.0);
+    put<float>(*pair, VID_FTO_DOUBLE, 3.0f);
+    EXPECT_FALSE(isIdentityFunctionTable(table));
 }
 
 // --- the archive ---
