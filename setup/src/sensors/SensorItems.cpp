@@ -1,5 +1,7 @@
 #include <setup/sensors/SensorItems.h>
 
+#include <setup/sensors/FunctionTable.h>
+
 #include "channels/ChannelValues.h"
 
 #include <setup/document/SetupModel.h>
@@ -167,26 +169,14 @@ bool isIdentityScalar(const SetupItem& sensor)
            !isReciprocal(sensor) && (gain == 10 || gain == 0);
 }
 
-bool isIdentityFunction(const SetupItem& sensor)
-{
-    if (sensor.tid() != TID_FUNCTION)
-        return false;
-    const int pairs = sensor.itemCount(TID_FT_IOPAIR);
-    for (int i = 0; i < pairs; ++i) {
-        const zarn::RCPtr<SetupItem> pair = sensor.item(TID_FT_IOPAIR, i);
-        if (!pair || read<double>(*pair, VID_FTI_DOUBLE).value_or(0.0) != read<double>(*pair, VID_FTO_DOUBLE).value_or(0.0))
-            return false;
-    }
-    return pairs > 0;
-}
-
 bool sensorPreservesUnits(const SetupItem& sensor)
 {
     switch (sensor.tid()) {
     case TID_SCALAR:
         return isIdentityScalar(sensor);
     case TID_FUNCTION:
-        return isIdentityFunction(sensor);
+        // The test only reads the item.
+        return isIdentityFunctionTable(zarn::RCPtr<SetupItem>(const_cast<SetupItem*>(&sensor)));
     case TID_MAX:
     case TID_MIN:
     case TID_AVERAGE:

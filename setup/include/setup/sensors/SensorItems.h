@@ -53,7 +53,6 @@ void clearReciprocal(SetupItem& item);
 
 // --- identity tests ---
 bool isIdentityScalar(const SetupItem& sensor);
-// Function tables that map every input to itself.
-bool isIdentityFunction(const SetupItem& sensor);
-// A channel whose sensor preserves units takes its input's units.
+// A channel whose sensor preserves units takes its input's units; a function
+// table does when it maps every point to itself (isIdentityFunctionTable).
 bool sensorPreservesUnits(const SetupItem& sensor);

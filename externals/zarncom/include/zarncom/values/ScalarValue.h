@@ -135,6 +135,9 @@ public:
     bool greaterThan(const ScalarValue& other) const noexcept;
     bool lessOrEqual(const ScalarValue& other) const noexcept;
     bool greaterOrEqual(const ScalarValue& other) const noexcept;
+    // The same payload and code: records compare by what they hold, where
+    // equals() compares the numbers.
+    friend constexpr bool operator==(const ScalarValue&, const ScalarValue&) noexcept = default;
 
     // --- conversion ---
     // In place, by wrapping or truncation toward zero, never clamped to the
