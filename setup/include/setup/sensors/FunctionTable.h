@@ -62,7 +62,7 @@ public:
     // for a null item.
     void save(const zarn::RCPtr<SetupItem>& item) const;
     void serialize(zarn::ArchiveXmlDoc& archive);
-    // Clipboard or spreadsheet text: up to five header lines, then one
+    // Clipboard or spreadsheet text: up to four header lines, then one
     // "raw<sep>real" line per point. Anything unreadable gives no entries.
     static FunctionTable fromText(const zarn::String& text);
 
