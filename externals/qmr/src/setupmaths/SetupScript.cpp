@@ -7,10 +7,23 @@
 
 namespace qmr::OpaliteMath {
 
+namespace {
+
+// No channels, constants or functions of its own: the builder knows the
+// display's. One table serves every parse, as nothing changes it once made
+// and a fresh default unit system for each script would cost more than the
+// parse itself.
+const MathInfoRef& setupScriptInfo()
+{
+    static const MathInfoRef info(new MathInfo);
+    return info;
+}
+
+} // namespace
+
 MathParseResult parseSetupScript(const zarn::String& script, SyntaxTree& tree, std::vector<MathSourceSpan>* spans)
 {
-    // No channels, constants or functions of its own: the builder knows the display's.
-    const MathInfoRef info(new MathInfo);
+    const MathInfoRef info = setupScriptInfo();
     AstBuilder builder(tree, true);
     const MathParseResult result = parseMathScriptString(script, builder, spans, info);
     tree.finish();
