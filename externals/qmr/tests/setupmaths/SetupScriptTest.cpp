@@ -174,6 +174,38 @@ TEST(SetupScriptTest, BuilderErrorsWithTheirPlaces)
     }
 }
 
+class SetupScriptTranslationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zarn::Translator::instance().install(nullptr, [](void*, zarn::String& out, const zarn::String& in) {
+            out = u"<" + in + u">";
+        });
+    }
+    void TearDown() override { zarn::Translator::instance().install(nullptr, {}); }
+};
+
+TEST_F(SetupScriptTranslationTest, MessagesAreTranslatedBeforeTheyAreFilled)
+{
+    SyntaxTree tree;
+    parseSetupScript(u"sgn(x [V]) * foo", tree);
+    std::vector<zarn::String> messages;
+    for (const MathParseResult& error : tree.errors())
+        messages.push_back(error.message);
+    EXPECT_EQ(messages, (std::vector<zarn::String>{
+                            u"<Only function argument variables ($1, $2...$N) are supported>",
+                            u"<Unit expressions are not supported: [V]>",
+                            u"<Undefined function: sgn>",
+                            u"<Undefined constant: 'foo'.>",
+                            u"<Stack underflow>",
+                        }));
+    tree.allowChannelNames(false);
+    parseSetupScript(u"'A'", tree);
+    ASSERT_EQ(tree.errors().size(), 1u);
+    EXPECT_EQ(tree.errors()[0].message,
+              zarn::String(u"<Channels may not be referenced by name.  Use argument variables (e.g. $1, $2...$N)>"));
+}
+
 TEST(SetupScriptTest, ALoneDollarIsASyntaxError)
 {
     // The grammar wants a name or a number after "$": the builder never sees it.
