@@ -138,7 +138,8 @@ MathParseResult err(int32_t position, int32_t length, const char16_t* message)
 TEST(SetupScriptTest, BuilderErrorsWithTheirPlaces)
 {
     const char16_t* const variables = u"Only function argument variables ($1, $2...$N) are supported";
-    const char16_t* const byName = u"Channels may not be referenced by name.  Use argument variables (e.g. $1, $2...$N)";
+    const char16_t* const byName =
+        u"Channels may not be referenced by name.  Use argument variables (e.g. $1, $2...$N)";
     const std::vector<ErrorCase> cases = {
         {u"$0", {err(0, 2, variables)}},
         {u"$65", {err(0, 3, variables)}},
@@ -328,6 +329,25 @@ TEST(SetupScriptTest, TextReadsBackAsTheSameTree)
         EXPECT_EQ(tokensOf(first), tokensOf(second));
         EXPECT_EQ(textOf(second), text);
     }
+}
+
+TEST(SetupScriptTest, AnUnrestrictedBuilderTakesAnyFunction)
+{
+    SyntaxTree tree;
+    AstBuilder builder(tree, false);
+    const MathParseResult result =
+        parseMathScriptString(u"foo($1, 2) + sgn($2)", builder, nullptr, MathInfoRef(new MathInfo));
+    ASSERT_TRUE(result.ok);
+    tree.finish();
+    ASSERT_TRUE(tree.errors().empty()) << showErrors(tree);
+    const SyntaxNode* sum = tree.roots().at(0);
+    ASSERT_EQ(sum->children.size(), 2u);
+    EXPECT_EQ(sum->children[0]->name, zarn::String(u"foo"));
+    EXPECT_EQ(sum->children[0]->value, 2u);
+    EXPECT_EQ(sum->children[0]->children.size(), 2u);
+    // Neither writer has anything for a function the display does not know.
+    EXPECT_EQ(tokensOf(tree), (Tokens{tok(1)}));
+    EXPECT_EQ(textOf(tree), zarn::String(u" + "));
 }
 
 TEST(SetupScriptTest, TreeIsReusedAcrossScripts)
