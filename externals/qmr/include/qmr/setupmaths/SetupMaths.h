@@ -52,6 +52,9 @@ void initLegacyFunctionTokens();
 std::optional<int32_t> findLegacyFunctionToken(const zarn::String& name);
 // The name the table maps to a token; empty when none.
 zarn::String legacyFunctionName(int32_t token);
+// A constant as the display's texts write it: the default formatting of a
+// wide output stream (six significant digits, "2" for 2.0), in any locale.
+zarn::String legacyNumberText(double value);
 
 // One node of a syntax tree. kind is a MathOp value; value is read by kind:
 // signed (25), unsigned (26), double bits (27), 0-based argument index (31),
@@ -108,6 +111,7 @@ private:
     size_t highestIndex_ = 0;
     std::set<size_t> usedIndices_;
     std::map<zarn::String, size_t> channelNames_;
+    size_t nextFreeIndex_ = 0;  // no index below it is free while channels are numbered
     bool allowChannelNames_ = false;
 };
 

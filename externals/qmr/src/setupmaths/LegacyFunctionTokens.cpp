@@ -1,0 +1,70 @@
+#include "qmr/setupmaths/SetupMaths.h"
+
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace qmr::OpaliteMath {
+
+namespace {
+
+const std::map<zarn::String, int32_t>& legacyTokenTable()
+{
+    // The token numbers are stored in setups: they never change.
+    static const std::map<zarn::String, int32_t> table = {
+        {u"PI", 17},      {u"acos", 10},       {u"asin", 11},      {u"atan", 12}, {u"cos", 13},
+        {u"exp", 14},     {u"ln", 15},         {u"log10", 16},     {u"sin", 19},  {u"filter_avg", 43},
+        {u"sqr", 20},     {u"sqrt", 21},       {u"tan", 22},       {u"abs", 23},  {u"pow", 18},
+        {u"min", 25},     {u"max", 26},        {u"derivative", 40}, {u"integrate", 41},
+        {u"integrate_lap", 42},
+    };
+    return table;
+}
+
+// Built before any script is parsed, so that readers on any thread find it made.
+[[maybe_unused]] const bool legacyTokensBuiltAtStart = (initLegacyFunctionTokens(), true);
+
+} // namespace
+
+void initLegacyFunctionTokens()
+{
+    legacyTokenTable();
+}
+
+const std::map<zarn::String, int32_t>& legacyFunctionTokens()
+{
+    return legacyTokenTable();
+}
+
+std::optional<int32_t> findLegacyFunctionToken(const zarn::String& name)
+{
+    const auto& table = legacyTokenTable();
+    const auto found = table.find(name);
+    if (found == table.end())
+        return std::nullopt;
+    return found->second;
+}
+
+zarn::String legacyFunctionName(int32_t token)
+{
+    for (const auto& [name, kind] : legacyTokenTable())
+        if (kind == token)
+            return name;
+    return {};
+}
+
+zarn::String legacyNumberText(double value)
+{
+    // The classic locale: a decimal comma would not read back as a number.
+    std::wostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << value;
+    const std::wstring text = stream.str();
+    zarn::String out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+        out.push_back(static_cast<char16_t>(c));
+    return out;
+}
+
+} // namespace qmr::OpaliteMath
