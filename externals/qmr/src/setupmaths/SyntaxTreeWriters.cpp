@@ -124,11 +124,9 @@ void writeTree(const SyntaxNode* root, WriterSink& sink)
                 throwWriterUnsupported();
             const int precedence = writerPrecedence(node.kind);
             const bool parenthesised = step.wrap || needsParentheses(node.kind, step.parent);
-            // Equal precedence groups from the left: a right operand, and the
-            // left operand of a power, would read back regrouped without them.
+            // Equal precedence groups from the left (** included), so only a
+            // right operand would read back regrouped without them.
             const bool power = node.kind == toInt(MathOp::Power);
-            const bool wrapLeft =
-                power && writerIsBinary(left.kind) && writerPrecedence(left.kind) == precedence;
             const bool wrapRight =
                 !power && writerIsBinary(right.kind) && writerPrecedence(right.kind) == precedence;
             if (parenthesised)
@@ -142,7 +140,7 @@ void writeTree(const SyntaxNode* root, WriterSink& sink)
                 later({WriterStep::Node, &right, node.kind, wrapRight, 0});
             }
             later({WriterStep::Operator, nullptr, 0, false, node.kind});
-            later({WriterStep::Node, &left, node.kind, wrapLeft, 0});
+            later({WriterStep::Node, &left, node.kind, false, 0});
             if (parenthesised)
                 later({WriterStep::Open});
             continue;

@@ -286,7 +286,7 @@ TEST(SyntaxTreeWritersTest, TokensAndTextOfHandBuiltTrees)
         {"a - b - c", [](Postfix& p) { p.var(0).var(1).op(Op::Subtract).var(2).op(Op::Subtract); },
          {tok(0), tok(2), tok(-1), tok(2), tok(-2)}, u"$1 - $2 - $3"},
         {"(a * b) ** 2", [](Postfix& p) { p.var(0).var(1).op(Op::Multiply).real(2).op(Op::Power); },
-         {tok(5), tok(0), tok(3), tok(-1), tok(6), tok(18), tok(5), tok(255, 2.0), tok(6)}, u"($1 * $2) ** (2)"},
+         {tok(0), tok(3), tok(-1), tok(18), tok(5), tok(255, 2.0), tok(6)}, u"$1 * $2 ** (2)"},
         {"a * (b ** 2)", [](Postfix& p) { p.var(0).var(1).real(2).op(Op::Power).op(Op::Multiply); },
          {tok(0), tok(3), tok(5), tok(-1), tok(18), tok(5), tok(255, 2.0), tok(6), tok(6)}, u"$1 * ($2 ** (2))"},
         {"a ** (b + c)", [](Postfix& p) { p.var(0).var(1).var(2).op(Op::Add).op(Op::Power); },
