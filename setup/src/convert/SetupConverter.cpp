@@ -5,6 +5,8 @@
 #include <opalite/ValueAccessors.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
+#include <setup/sensors/ColourMap.h>
+#include <setup/sensors/FunctionTable.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -466,11 +468,84 @@ void SetupConverter::convertScreen(OP5_ITEM source, OP5_ITEM target)
             rescaleGauge(copy);
         if (!target_->displayTypeInfo().may_support_vector_fonts)
             convertFonts(copy);
-        if (colourMapCandidates_.contains(gauge))
-            report(2, zarn::translate(u"Gauge '%0' copied unconverted: colour maps are not available in this "
-                                      u"version, so its colour function table was not converted")
-                          .arg(nameOf(copy)));
+        if (const auto candidate = colourMapCandidates_.find(gauge); candidate != colourMapCandidates_.end())
+            convertColourMap(copy, candidate->second);
     }
+}
+
+void SetupConverter::convertColourMap(OP5_ITEM copy, OP5_ITEM output)
+{
+    const zarn::String gaugeName = nameOf(copy);
+    OP5_ITEM source = OP5_getReference(output, kFirstInputReference);
+    if (!isLive(source)) {
+        report(2, zarn::translate(u"Failed to find source for gauge '%0'").arg(gaugeName));
+        return;
+    }
+    const std::string sourceName = Opalite5::getUtf8Value(source, VID_NAME);
+    OP5_ITEM targetSource =
+        OP5_findShallowUtf8(targetDisplay_, Opalite5::getTid(source), VID_NAME, sourceName.c_str());
+    if (!isLive(targetSource)) {
+        report(2, zarn::translate(u"Failed to find source '%0' for gauge '%1'")
+                      .arg(zarn::fromUtf8(sourceName))
+                      .arg(gaugeName));
+        return;
+    }
+
+    FunctionTable table;
+    table.load(source_->itemFor(OP5_getReference(output, kSensorReference)));
+    std::vector<double> inputs;
+    inputs.reserve(table.entries().size());
+    for (const FunctionTable::Entry& entry : table.entries())
+        inputs.push_back(entry.raw.toDouble());
+    const std::vector<double> positions = colourStopPositions(inputs);
+    ColourMap map;
+    map.style = colourmapstyle::Custom;
+    if (!inputs.empty()) {
+        const auto [lowest, highest] = std::minmax_element(inputs.begin(), inputs.end());
+        map.start = *lowest;
+        map.end = *highest;
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        // The table's outputs are colours as 0xRRGGBB; the conversion never
+        // leaves the range of the integer, whatever the stored double.
+        zarncom::ScalarValue rgb = table.entries()[i].real;
+        rgb.convertTo(zarncom::ScalarValue::kU32);
+        const uint64_t colour = rgb.payload();
+        map.insertBreakpoint(zarn::Rgba{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), 255},
+                             positions[i]);
+    }
+
+    OP5_ITEM modifier = appendChild(targetDisplay_, TID_OUTPUT);
+    const std::string base = Opalite5::getUtf8Value(copy, VID_NAME) + ".Modifier.";
+    std::string name;
+    for (uint64_t n = 1;; ++n) {
+        name = base + std::to_string(n);
+        if (!OP5_findShallowUtf8(targetDisplay_, TID_OUTPUT, VID_NAME, name.c_str()))
+            break;
+    }
+    check(OP5_setUtf8(modifier, VID_NAME, name.c_str()), modifier);
+    const uint16_t outputKind = 1;
+    const uint8_t on = 1;
+    check(OP5_setValue(modifier, VID_OUTPUT, &outputKind, sizeof outputKind), modifier);
+    check(OP5_setValue(modifier, VID_AUTO, &on, sizeof on), modifier);
+    check(OP5_setValue(modifier, VID_HIDDEN, &on, sizeof on), modifier);
+
+    OP5_ITEM gradient = OP5_getItem(targetDisplay_, TID_COLOUR_GRADIENT, 0);
+    if (!isLive(gradient)) {
+        gradient = appendChild(targetDisplay_, TID_COLOUR_GRADIENT);
+        check(OP5_setUtf16(gradient, VID_NAME, zarn::translate(u"Colour Map Operation").str().c_str()), gradient);
+    }
+    const auto refer = [](OP5_ITEM owner, uint16_t rid, OP5_ITEM target) {
+        if (!OP5_createReference(owner, rid, VID_NAME, target))
+            check(OP5_E_NO_ITEM, owner);
+    };
+    refer(modifier, kSensorReference, gradient);
+    const uint8_t colourMapModifier = 2;
+    check(OP5_setValue(modifier, VID_HX_MOD_TYPE, &colourMapModifier, sizeof colourMapModifier), modifier);
+    refer(modifier, kFirstInputReference, targetSource);
+    map.saveRaw(modifier);
+    refer(copy, setupids::kGaugeSourceReference, modifier);
+    report(3, zarn::translate(u"Converted colour function table to colour map for gauge '%0'").arg(gaugeName));
 }
 
 void SetupConverter::rescaleGauge(OP5_ITEM gauge) const

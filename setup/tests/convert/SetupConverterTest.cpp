@@ -6,6 +6,7 @@
 #include <setup/document/ProgramSetupParts.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
+#include <setup/sensors/ColourMap.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -406,37 +407,104 @@ TEST_F(SetupConverterTest, EventManagerKeepsItsIdentityAndTakesTheRest)
                                        OP5_getItem(sourceManager, TID_REFERENCE, int32_t(i))));
 }
 
-TEST_F(SetupConverterTest, ColourFunctionGaugesAreCopiedUnconvertedWithAWarning)
+TEST_F(SetupConverterTest, ColourFunctionGaugesBecomeColourMaps)
 {
     DisplayTypeInfo info;
     uint16_t targetType = 0;
     for (uint16_t type : {7, 22}) {
         info.setType(type);
-        if (!info.supportedSensorTypes.contains(TID_FUNCTION)) {
+        if (!info.supportedSensorTypes.contains(TID_FUNCTION) && info.supportedSensorTypes.contains(TID_SCALAR)) {
             targetType = type;
             break;
         }
     }
     ASSERT_NE(targetType, 0) << "no type without function tables";
     auto made = SetupModel::createNew(1);
+    OP5_ITEM scale = append(display(*made), TID_SCALAR, "Scale");
+    OP5_ITEM speed = append(display(*made), TID_OUTPUT, "Speed");
+    ASSERT_NE(OP5_createReference(speed, 65, VID_NAME, scale), nullptr);
+    // The colours as 0xRRGGBB over the inputs, stored out of order and in
+    // both raw forms.
     OP5_ITEM table = append(display(*made), TID_FUNCTION, "Colours");
-    OP5_ITEM channel = append(display(*made), TID_OUTPUT, "Shade");
-    ASSERT_NE(OP5_createReference(channel, 65, VID_NAME, table), nullptr);
-    OP5_ITEM gauge = append(screen(*made, 1), TID_GAUGE, "Lamp");
-    write<uint32_t>(gauge, VID_GAUGE, 12);
-    write<uint8_t>(gauge, VID_BOOL, 1);
-    ASSERT_NE(OP5_createReference(gauge, 66, VID_NAME, channel), nullptr);
+    const auto point = [&](double raw, double real, bool asWord) {
+        OP5_ITEM pair = append(table, TID_FT_IOPAIR);
+        if (asWord)
+            write<uint16_t>(pair, VID_FTI_WORD, static_cast<uint16_t>(raw));
+        else
+            write<double>(pair, VID_FTI_DOUBLE, raw);
+        write<double>(pair, VID_FTO_DOUBLE, real);
+    };
+    point(50, double(0x00FF00), false);
+    point(0, double(0xFF0000), false);
+    point(100, double(0x0000FF), true);
+    OP5_ITEM shade = append(display(*made), TID_OUTPUT, "Shade");
+    ASSERT_NE(OP5_createReference(shade, 65, VID_NAME, table), nullptr);
+    ASSERT_NE(OP5_createReference(shade, 1, VID_NAME, speed), nullptr);
+    // A channel without a source, and one whose source the target does not take.
+    OP5_ITEM loose = append(display(*made), TID_OUTPUT, "Loose");
+    ASSERT_NE(OP5_createReference(loose, 65, VID_NAME, table), nullptr);
+    OP5_ITEM odd = append(display(*made), 9999, "Odd");
+    OP5_ITEM oddSource = append(display(*made), TID_OUTPUT, "Odd source");
+    ASSERT_NE(OP5_createReference(oddSource, 65, VID_NAME, odd), nullptr);
+    OP5_ITEM stray = append(display(*made), TID_OUTPUT, "Stray");
+    ASSERT_NE(OP5_createReference(stray, 65, VID_NAME, table), nullptr);
+    ASSERT_NE(OP5_createReference(stray, 1, VID_NAME, oddSource), nullptr);
+    const auto colourGauge = [&](const char* name, OP5_ITEM channel) {
+        OP5_ITEM gauge = append(screen(*made, 1), TID_GAUGE, name);
+        write<uint32_t>(gauge, VID_GAUGE, 12);
+        write<uint8_t>(gauge, VID_BOOL, 1);
+        ASSERT_NE(OP5_createReference(gauge, 66, VID_NAME, channel), nullptr);
+    };
+    colourGauge("Lamp", shade);
+    colourGauge("Lamp", shade);
+    colourGauge("Dim", loose);
+    colourGauge("Faint", stray);
     auto source = saved(*made, "colours");
 
     auto target = convert(source, targetType, false);
     EXPECT_EQ(count({2, "Output 'Shade' skipped: Sensor type not supported (102), channel will be converted to "
                         "colour map."}),
               1u);
-    ASSERT_NE(screen(*target, 1), nullptr);
-    EXPECT_NE(gaugeNamed(screen(*target, 1), "Lamp"), nullptr);
-    EXPECT_EQ(count({2, "Gauge 'Lamp' copied unconverted: colour maps are not available in this version, so "
-                        "its colour function table was not converted"}),
-              1u);
+    EXPECT_EQ(count({3, "Converted colour function table to colour map for gauge 'Lamp'"}), 2u);
+    EXPECT_EQ(count({2, "Failed to find source for gauge 'Dim'"}), 1u);
+    EXPECT_EQ(count({2, "Failed to find source 'Odd source' for gauge 'Faint'"}), 1u);
+
+    // A new setup of the target type has its gradient item already: both maps use it.
+    const uint32_t gradients = OP5_getItemCount(display(*SetupModel::createNew(targetType)), TID_COLOUR_GRADIENT);
+    ASSERT_GE(gradients, 1u);
+    EXPECT_EQ(OP5_getItemCount(display(*target), TID_COLOUR_GRADIENT), gradients);
+    OP5_ITEM gradient = OP5_getItem(display(*target), TID_COLOUR_GRADIENT, 0);
+    OP5_ITEM targetSpeed = output(*target, "Speed");
+    ASSERT_NE(targetSpeed, nullptr);
+
+    std::vector<OP5_ITEM> lamps;
+    for (int32_t i = 0; OP5_ITEM gauge = OP5_getItem(screen(*target, 1), TID_GAUGE, i); ++i)
+        if (Opalite5::getUtf8Value(gauge, VID_NAME) == "Lamp")
+            lamps.push_back(gauge);
+    ASSERT_EQ(lamps.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        const std::string name = "Lamp.Modifier." + std::to_string(n);
+        OP5_ITEM modifier = output(*target, name.c_str());
+        ASSERT_NE(modifier, nullptr) << name;
+        EXPECT_EQ(OP5_getReference(lamps[size_t(n - 1)], 66), modifier) << name;
+        EXPECT_EQ(read<uint16_t>(modifier, VID_OUTPUT), 1) << name;
+        EXPECT_EQ(read<uint8_t>(modifier, VID_AUTO), 1) << name;
+        EXPECT_EQ(read<uint8_t>(modifier, VID_HIDDEN), 1) << name;
+        EXPECT_EQ(read<uint8_t>(modifier, VID_HX_MOD_TYPE), 2) << name;
+        EXPECT_EQ(OP5_getReference(modifier, 65), gradient) << name;
+        EXPECT_EQ(OP5_getReference(modifier, 1), targetSpeed) << name;
+        ColourMap map;
+        map.load(*target->itemFor(modifier));
+        EXPECT_EQ(map.style, colourmapstyle::Custom) << name;
+        EXPECT_EQ(map.start, 0.0) << name;
+        EXPECT_EQ(map.end, 100.0) << name;
+        EXPECT_EQ(map.breakpoints, (std::vector<ColourMapBreakpoint>{{zarn::Rgba{255, 0, 0, 255}, 0.0},
+                                                                     {zarn::Rgba{0, 255, 0, 255}, 0.5},
+                                                                     {zarn::Rgba{0, 0, 255, 255}, 1.0}}))
+            << name;
+    }
+    EXPECT_EQ(output(*target, "Dim.Modifier.1"), nullptr);
+    EXPECT_EQ(output(*target, "Faint.Modifier.1"), nullptr);
 }
 
 TEST_F(SetupConverterTest, EmbeddedFontsBecomeSystemFontsWhereTheTargetCannotDrawThem)

@@ -77,6 +77,9 @@ private:
     void convertScreens();
     void convertScreenZero(OP5_ITEM source, OP5_ITEM target);
     void convertScreen(OP5_ITEM source, OP5_ITEM target);
+    // The copied gauge reads a new hidden colour-map channel over the source
+    // of the output whose function table held its colours.
+    void convertColourMap(OP5_ITEM copy, OP5_ITEM output);
     void rescaleGauge(OP5_ITEM gauge) const;
     void convertFonts(OP5_ITEM gauge) const;
     zarn::String temporaryFolder() const;
@@ -98,7 +101,7 @@ private:
     double scaleY_ = 1.0;
     double scale_ = 1.0;
     bool rescale_ = false;
-    // Source gauge -> source output whose function table would become its colour map.
+    // Source gauge -> source output whose function table becomes its colour map.
     std::map<OP5_ITEM, OP5_ITEM> colourMapCandidates_;
     const SetupImageScaler* scaler_ = nullptr;
     zarn::String temporaryFolder_;
