@@ -5,6 +5,7 @@
 #include <wx/event.h>
 
 #include "zarn/gui/wx/support/KeyCaptureSet.h"
+#include "zarn/gui/wx/support/KeyShortcutFilter.h"
 
 using namespace zarn::gui::wx;
 
@@ -86,4 +87,40 @@ TEST(KeyCaptureSetTest, CombinationReadsTheModifiers)
 {
     EXPECT_EQ(keyCombination(keyEvent('Q', 'q', kAlt | kShift)), (KeyCombination{'Q', kAlt | kShift}));
     EXPECT_EQ(keyCombination(keyEvent('Q', 17, kCtrl)), (KeyCombination{'Q', kCtrl}));
+}
+
+TEST(KeyShortcutFilterTest, TextKeysAreThoseATextControlHandles)
+{
+    const struct {
+        const char* what;
+        int keyCode, character, modifiers;
+        bool text;
+    } cases[] = {
+        {"Shift+A", 'A', 'A', kShift, true},
+        {"A", 'A', 'a', 0, true},
+        {"Ctrl+A", 'A', 1, kCtrl, false},
+        {"Alt+A", 'A', 'a', kAlt, false},
+        {"Alt+Delete", WXK_DELETE, WXK_DELETE, kAlt, false},
+        {"Delete", WXK_DELETE, WXK_DELETE, 0, true},
+        {"Shift+Delete", WXK_DELETE, WXK_DELETE, kShift, false},
+        {"Home", WXK_HOME, WXK_NONE, 0, true},
+        {"End", WXK_END, WXK_NONE, 0, true},
+        {"Insert", WXK_INSERT, WXK_NONE, 0, true},
+        {"keypad Delete", WXK_NUMPAD_DELETE, WXK_NONE, 0, true},
+        {"Return", WXK_RETURN, '\r', 0, false},
+        {"Shift+Return", WXK_RETURN, '\r', kShift, false},
+        {"Tab", WXK_TAB, '\t', 0, false},
+        {"Left", WXK_LEFT, WXK_NONE, 0, false},
+        {"Down", WXK_DOWN, WXK_NONE, 0, false},
+        {"Ctrl+Home", WXK_HOME, WXK_NONE, kCtrl, false},
+        {"space", WXK_SPACE, ' ', 0, true},
+        {"non-ASCII letter", 0xE9, 0xE9, 0, true},
+        {"F5 types nothing", WXK_F5, WXK_NONE, 0, false},
+        {"Backspace is a control character", WXK_BACK, 8, 0, false},
+        {"a C1 control character", 0x85, 0x85, 0, false},
+    };
+    for (const auto& c : cases) {
+        const wxKeyEvent event = keyEvent(c.keyCode, c.character, c.modifiers);
+        EXPECT_EQ(KeyShortcutFilter::isTextKey(event, keyCombination(event)), c.text) << c.what;
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Key combinations that a window keeps for itself instead of leaving them to
-// dialog navigation and the frame's accelerators, and the rule for keys that
-// type text (those are always kept).
+// dialog navigation and the frame's accelerators; keys that type text
+// (KeyShortcutFilter) are always kept.
 
 #include <compare>
 #include <initializer_list>
@@ -32,11 +32,6 @@ struct KeyCombination {
 
 // The key and modifier state of a key event.
 KeyCombination keyCombination(const wxKeyEvent& event);
-
-// False with Alt; true for Home, End, Insert and Delete without modifiers;
-// false for Tab, Return, the arrows and anything with Control; otherwise true
-// when the key types exactly one printable character.
-bool isTextKey(const KeyCombination& combination, const wxKeyEvent& event);
 
 class KeyCaptureSet {
 public:
