@@ -103,8 +103,12 @@ void SyntaxTree::powToOperator()
 {
     // A pow call with another count stays a call: a power node has two operands.
     for (SyntaxNode& node : nodes_)
-        if (node.kind == toInt(MathOp::FunctionCall) && node.name == u"pow" && node.children.size() == 2)
+        if (node.kind == toInt(MathOp::FunctionCall) && node.name == u"pow" && node.children.size() == 2) {
             node.kind = toInt(MathOp::Power);
+            // As the operator "**" makes it: no argument count, no name.
+            node.value = 0;
+            node.name.clear();
+        }
 }
 
 void SyntaxTree::numberChannels()

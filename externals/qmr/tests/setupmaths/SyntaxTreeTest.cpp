@@ -1,5 +1,6 @@
 #include "qmr/grammar/MathVMException.h"
 #include "qmr/setupmaths/SetupMaths.h"
+#include "SetupMathsTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,7 @@
 namespace qmr::OpaliteMath {
 namespace {
 
-using Tokens = std::vector<LegacyMathToken>;
-
-LegacyMathToken tok(int32_t kind, double value = 0.0)
-{
-    return LegacyMathToken{kind, value};
-}
-
-std::string showTokens(const Tokens& tokens)
-{
-    std::string text;
-    for (const LegacyMathToken& token : tokens)
-        text += "{" + std::to_string(token.kind) + (token.kind == kTokenConstant ? ", " + std::to_string(token.value) : "") + "}";
-    return text;
-}
+using namespace testkit;
 
 // Builds a tree in postfix order, as the grammar reports a script.
 class Postfix {
@@ -67,20 +55,6 @@ private:
 
     SyntaxTree& tree_;
 };
-
-zarn::String textOf(const SyntaxTree& tree, const std::vector<zarn::String>* names = nullptr)
-{
-    zarn::String text;
-    tree.scriptText(text, names);
-    return text;
-}
-
-Tokens tokensOf(const SyntaxTree& tree)
-{
-    Tokens tokens;
-    programText(tree, tokens);
-    return tokens;
-}
 
 TEST(LegacyFunctionTokensTest, TwentyNamesWithTheirTokens)
 {
