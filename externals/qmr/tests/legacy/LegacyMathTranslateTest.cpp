@@ -221,7 +221,9 @@ TEST(LegacyMathTranslateTest, TheParserRulesSayWhetherTheyStart)
 {
     OpaliteMath::SyntaxTree tree;
     LegacyMathParser parser(tree);
-    parser.parseAll({kClose});
+    // The parser reads the list it was given, not a copy.
+    const Tokens closeFirst = {kClose};
+    parser.parseAll(closeFirst);
     EXPECT_TRUE(tree.roots().empty());
     EXPECT_FALSE(parser.parseExpression());
     EXPECT_FALSE(parser.parseTerm());
