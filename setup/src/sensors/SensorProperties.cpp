@@ -3,14 +3,17 @@
 #include <setup/sensors/SensorProperties.h>
 
 #include <setup/document/SetupNode.h>
+#include <setup/sensors/MathsText.h>
 #include <setup/sensors/SensorArchive.h>
 #include <setup/sensors/ColourMap.h>
 
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/domain/EnumNameTables.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,20 +219,19 @@ void RateRejectFilterSensorProperties::serializeChannel(zarn::ArchiveXmlDoc&, Se
 
 void MathSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item)
 {
-    // Compiling the script into the item's program is the maths language's
-    // part; the text alone travels here.
     if (archive.isReading()) {
         zarn::String script;
-        if (zarn::serializeElement(archive, L"script", script))
-            item.setStringIfChanged(VID_MATH_FUNCTION_SRC, script);
+        // An empty script, as an item without one writes it, stores nothing.
+        if (!zarn::serializeElement(archive, L"script", script) || script.empty())
+            return;
+        // The display runs the tokens: a script is stored with them or not at all.
+        if (const std::optional<zarn::String> refused = storeMathsTokens(item, script))
+            throw zarn::Exception(
+                zarn::translate(u"The maths script cannot be stored for the display: %0").arg(*refused));
+        item.setStringIfChanged(VID_MATH_FUNCTION_SRC, script);
         return;
     }
-    std::u16string text;
-    if (item.hasValue(VID_MATH_FUNCTION_SRC))
-        item.getUtf16(VID_MATH_FUNCTION_SRC, text);
-    if (text.empty() && item.hasValue(VID_LONG_VARSTR))
-        item.getUtf16(VID_LONG_VARSTR, text);
-    zarn::String script(std::move(text));
+    zarn::String script = mathsSourceText(item);
     zarn::serializeElement(archive, L"script", script);
 }
 

@@ -199,7 +199,7 @@ std::vector<PlainKind> plainKinds()
         {"Differentiator", &DifferentialSensorProperties::instance(), Level::Sensor, TID_DIFFERENTIATOR,
          {{VID_RATE, "window_sec", 0.5}}},
         {"Maths", &MathSensorProperties::instance(), Level::Sensor, TID_MATHS,
-         {{VID_MATH_FUNCTION_SRC, "script", 0, "a + b * 2"}}},
+         {{VID_MATH_FUNCTION_SRC, "script", 0, "$1 + $2 * 2"}}},
         {"LapTime", &LapTimeSensorProperties::instance(), Level::Channel, TID_OUTPUT,
          {{VID_TRACK_WIDTH_M, "track_width_m", -4}, {VID_LAP_PREDICT_MODE, "lap_predict_mode", 1}}},
         {"PerformanceTimer", &PerformanceTimerSensorProperties::instance(), Level::Channel, TID_OUTPUT,
@@ -440,10 +440,10 @@ TEST_F(SensorPropertiesTest, MathsScriptFallsBackToTheLongTextAndAnEqualScriptWr
     EXPECT_NE(save(maths, Level::Sensor, *item).find("<script>x * 2</script>"), std::string::npos);
     EXPECT_NE(save(maths, Level::Sensor, *newItem(TID_MATHS)).find("<script"), std::string::npos);
 
-    load(maths, Level::Sensor, *item, "<channel><script>y - 1</script></channel>");
-    EXPECT_EQ(text(*item, VID_MATH_FUNCTION_SRC), "y - 1");
+    load(maths, Level::Sensor, *item, "<channel><script>$1 - 1</script></channel>");
+    EXPECT_EQ(text(*item, VID_MATH_FUNCTION_SRC), "$1 - 1");
     const uint64_t before = changes();
-    load(maths, Level::Sensor, *item, "<channel><script>y - 1</script></channel>");
+    load(maths, Level::Sensor, *item, "<channel><script>$1 - 1</script></channel>");
     load(maths, Level::Sensor, *item, "<channel/>");
     EXPECT_EQ(changes(), before);
 }

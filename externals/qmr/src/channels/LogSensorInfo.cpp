@@ -93,7 +93,32 @@ constexpr uint64_t reverseBytes(uint64_t v) noexcept
 
 LogSensorInfo::LogSensorInfo() = default;
 
-LogSensorInfo::LogSensorInfo(const LogSensorInfo& other) = default;
+LogSensorInfo::LogSensorInfo(const LogSensorInfo& other)
+    : zarn::thread::RCObjectBase(other),
+      byteSelect(other.byteSelect),
+      name(other.name),
+      comment(other.comment),
+      sampleBytes(other.sampleBytes),
+      bitMask(other.bitMask),
+      rangeLow(other.rangeLow),
+      rangeHigh(other.rangeHigh),
+      conversion(other.conversion),
+      flags(other.flags),
+      dataType(other.dataType),
+      table(other.table),
+      functionString(other.functionString),
+      bitString(other.bitString),
+      count(other.count),
+      itemTid(other.itemTid),
+      storedTid(other.storedTid),
+      displayFormat(other.displayFormat),
+      formatter(other.formatter),
+      mathsText(other.mathsText),
+      legacy(other.legacy),
+      units(other.units),
+      reserved(other.reserved)
+{
+}
 
 LogSensorInfo::~LogSensorInfo() = default;
 
@@ -257,8 +282,10 @@ void LogSensorInfo::setSigned(bool isSigned) noexcept
 
 void LogSensorInfo::ensureFormatter()
 {
-    // Without a format text the formatter stays as it is.
-    if (!displayFormat.empty())
+    // Without a format text there is nothing to format by.
+    if (displayFormat.empty())
+        formatter.reset();
+    else
         formatter = zarn::RCPtr<Formatter>(new UserFormatter(displayFormat));
 }
 

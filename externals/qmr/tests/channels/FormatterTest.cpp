@@ -492,14 +492,16 @@ TEST(FormatterTest, SensorInfoBuildsItsUserFormatter)
     const zarn::RCPtr<LogSensorInfo> sensor(new LogSensorInfo);
     const zarn::RCPtr<Formatter> kept(new LapFormatter);
     sensor->formatter = kept;
-    sensor->ensureFormatter();
-    EXPECT_EQ(sensor->formatter.get(), kept.get());
-
     sensor->displayFormat = zarn::String(u"b");
     sensor->ensureFormatter();
     ASSERT_TRUE(sensor->formatter);
     EXPECT_NE(sensor->formatter.get(), kept.get());
     EXPECT_EQ(sensor->formatter->format(fmtUnsigned(5, ScalarValue::kU8)), zarn::String(u"00000101"));
+
+    // As a channel definition's: an empty text clears it.
+    sensor->displayFormat.clear();
+    sensor->ensureFormatter();
+    EXPECT_FALSE(sensor->formatter);
 }
 
 } // namespace

@@ -63,6 +63,55 @@ TEST(LogSensorInfoTest, CloneCopiesEveryFieldAndSharesTheFormatter)
     EXPECT_EQ(copy->table.breakpoints().size(), 1u);
 }
 
+TEST(LogSensorInfoTest, ACopyHasItsOwnLegacyExpressionAndAFreshCount)
+{
+    zarn::RCPtr<LogSensorInfo> info(new LogSensorInfo);
+    info->legacy.name = zarn::String(u"Boost");
+    info->legacy.tokens = {{0, 0.0}, {OpaliteMath::kTokenAdd, 0.0}, {OpaliteMath::kTokenConstant, 2.0}};
+    info->legacy.channelNames = {zarn::String(u"MAP")};
+    info->legacy.autoRange = false;
+    info->legacy.minimum = -1.0;
+    info->legacy.maximum = 2.0;
+    info->mathsText = zarn::String(u"$1 + 2");
+    info->displayFormat = zarn::String(u"#.#");
+    info->ensureFormatter();
+    ASSERT_TRUE(info->formatter);
+    EXPECT_EQ(info->formatter->referenceCount(), 1);
+
+    const LogSensorInfo copy(*info);
+    EXPECT_EQ(copy.referenceCount(), 0);
+    EXPECT_EQ(copy.legacy.name, info->legacy.name);
+    EXPECT_EQ(copy.legacy.tokens, info->legacy.tokens);
+    EXPECT_EQ(copy.legacy.channelNames, info->legacy.channelNames);
+    EXPECT_FALSE(copy.legacy.autoRange);
+    EXPECT_EQ(copy.legacy.minimum, -1.0);
+    EXPECT_EQ(copy.legacy.maximum, 2.0);
+    EXPECT_EQ(copy.mathsText, info->mathsText);
+    EXPECT_EQ(copy.displayFormat, info->displayFormat);
+    // The formatter is shared: one reference more.
+    EXPECT_EQ(copy.formatter.get(), info->formatter.get());
+    EXPECT_EQ(info->formatter->referenceCount(), 2);
+
+    info->legacy.tokens.clear();
+    info->legacy.channelNames.clear();
+    EXPECT_EQ(copy.legacy.tokens.size(), 3u);
+    EXPECT_EQ(copy.legacy.channelNames.size(), 1u);
+}
+
+TEST(LogSensorInfoTest, AnEmptyDisplayFormatLeavesNoFormatter)
+{
+    LogSensorInfo info;
+    info.displayFormat = zarn::String(u"x");
+    info.ensureFormatter();
+    ASSERT_TRUE(info.formatter);
+    const zarn::RCPtr<Formatter> held = info.formatter;
+    EXPECT_EQ(held->referenceCount(), 2);
+    info.displayFormat.clear();
+    info.ensureFormatter();
+    EXPECT_FALSE(info.formatter);
+    EXPECT_EQ(held->referenceCount(), 1);
+}
+
 // --- per-value primitives ---
 
 LogSensorInfo sensorWith(uint8_t byteSelect, bool isSigned, uint16_t extraFlags = 0, uint64_t mask = 0)
@@ -305,6 +354,39 @@ TEST_F(LogSensorInfoStoreTest, EveryFieldOfEveryKindRoundTrips)
         EXPECT_EQ(back.count, c.kindFlag == LogSensorInfo::kComString ? 12 : 0);
         EXPECT_EQ(back.mathsText, c.kindFlag == LogSensorInfo::kMaths ? info.mathsText : zarn::String());
     }
+}
+
+TEST_F(LogSensorInfoStoreTest, ACopyOfALoadedSensorIsBoundToNoItem)
+{
+    OP5_ITEM item = newItem(TID_FUNCTION);
+    ASSERT_EQ(OP5_setUtf16(item, VID_NAME, u"Fuel"), 0u);
+    ASSERT_EQ(OP5_setUtf16(item, VID_FORMAT, u"#.##"), 0u);
+    LogSensorInfo source;
+    source.table.breakpoints() = {{ScalarValue::fromDouble(0), ScalarValue::fromDouble(5)},
+                                  {ScalarValue::fromDouble(100), ScalarValue::fromDouble(50)}};
+    source.table.save(item);
+    zarn::RCPtr<LogSensorInfo> loaded(new LogSensorInfo);
+    ASSERT_TRUE(loaded->load(item));
+    ASSERT_GE(loaded->bookmark, 0);
+    ASSERT_TRUE(loaded->formatter);
+
+    const zarn::RCPtr<LogSensorInfo> copy = loaded->clone();
+    EXPECT_EQ(copy->bookmark, -1);
+    EXPECT_EQ(copy->itemTid, loaded->itemTid);
+    EXPECT_EQ(copy->storedTid, int32_t(TID_FUNCTION));
+    EXPECT_EQ(copy->flags, loaded->flags);
+    expectSame(copy->conversion.a, loaded->conversion.a);
+    expectSame(copy->conversion.b, loaded->conversion.b);
+    expectSame(copy->conversion.c, loaded->conversion.c);
+    expectSame(copy->conversion.d, loaded->conversion.d);
+    ASSERT_EQ(copy->table.breakpoints().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        expectSame(copy->table.breakpoints()[i].raw, loaded->table.breakpoints()[i].raw);
+        expectSame(copy->table.breakpoints()[i].real, loaded->table.breakpoints()[i].real);
+    }
+    EXPECT_EQ(copy->table.referenceCount(), 0);
+    EXPECT_EQ(copy->formatter.get(), loaded->formatter.get());
+    EXPECT_EQ(copy->formatter->referenceCount(), 2);
 }
 
 TEST_F(LogSensorInfoStoreTest, AReciprocalConversionRoundTripsWithItsFlag)

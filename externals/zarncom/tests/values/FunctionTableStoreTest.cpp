@@ -179,6 +179,31 @@ TEST(FunctionTableStoreTest, NaNRawsSortLast)
 
 // --- FunctionString ---
 
+TEST(FunctionStringStoreTest, ACopyOwnsItsEntriesAndHasNoReference)
+{
+    const zarn::RCPtr<FunctionString> source(new FunctionString);
+    source->setDefaultText(u"other");
+    source->entries() = {{SV(1, SV::kU8), SV(), u"one"}, {d(5.5), d(9.0), u"high"}};
+    const FunctionString copy(*source);
+    EXPECT_EQ(copy.referenceCount(), 0);
+    EXPECT_EQ(copy.defaultText(), zarn::String(u"other"));
+    ASSERT_EQ(copy.entries().size(), 2u);
+    expectSame(copy.entries()[1].from, d(5.5));
+    expectSame(copy.entries()[1].to, d(9.0));
+    EXPECT_EQ(copy.entries()[1].text, zarn::String(u"high"));
+
+    source->entries()[1].text = u"changed";
+    source->entries().clear();
+    EXPECT_EQ(copy.entries().size(), 2u);
+    EXPECT_EQ(copy.entries()[1].text, zarn::String(u"high"));
+
+    // Assignment leaves the target's own count alone.
+    const zarn::RCPtr<FunctionString> target(new FunctionString);
+    *target = copy;
+    EXPECT_EQ(target->referenceCount(), 1);
+    EXPECT_EQ(target->entries().size(), 2u);
+}
+
 TEST(FunctionStringStoreTest, SavesAndLoadsEntriesSortedByFrom)
 {
     Store store;

@@ -196,6 +196,83 @@ TEST(FunctionTableTest, LegacyArrays)
     EXPECT_TRUE(none.breakpoints().empty());
 }
 
+// A table with every field set away from its default.
+FunctionTable filledTable(size_t count)
+{
+    FunctionTable t;
+    for (size_t i = 0; i < count; ++i)
+        t.breakpoints().push_back({d(double(i)), d(double(10 * i))});
+    t.setLowReal(d(-1));
+    t.setHighReal(d(99));
+    t.setLowRaw(s32(-2));
+    t.setHighRaw(s32(98));
+    t.setInterpolate(false);
+    t.setSigned(true);
+    t.setErrorText(zarn::String(u"out of range"));
+    t.setErrorValue(d(-999));
+    return t;
+}
+
+void expectSameTable(const FunctionTable& actual, const FunctionTable& expected)
+{
+    ASSERT_EQ(actual.breakpoints().size(), expected.breakpoints().size());
+    for (size_t i = 0; i < actual.breakpoints().size(); ++i) {
+        expectSame(actual.breakpoints()[i].raw, expected.breakpoints()[i].raw, "raw");
+        expectSame(actual.breakpoints()[i].real, expected.breakpoints()[i].real, "real");
+    }
+    expectSame(actual.lowReal(), expected.lowReal(), "lowReal");
+    expectSame(actual.highReal(), expected.highReal(), "highReal");
+    expectSame(actual.lowRaw(), expected.lowRaw(), "lowRaw");
+    expectSame(actual.highRaw(), expected.highRaw(), "highRaw");
+    EXPECT_EQ(actual.interpolates(), expected.interpolates());
+    EXPECT_EQ(actual.isSigned(), expected.isSigned());
+    EXPECT_EQ(actual.errorText(), expected.errorText());
+    expectSame(actual.errorValue(), expected.errorValue(), "errorValue");
+}
+
+TEST(FunctionTableTest, ACopyHasEveryFieldAndNoReference)
+{
+    const zarn::RCPtr<FunctionTable> source(new FunctionTable(filledTable(3)));
+    const FunctionTable copy(*source);
+    EXPECT_EQ(copy.referenceCount(), 0);
+    expectSameTable(copy, *source);
+    source->breakpoints().clear();
+    EXPECT_EQ(copy.breakpoints().size(), 3u);
+}
+
+TEST(FunctionTableTest, AssignmentTakesTheBreakpointsAndKeepsTheReferenceCount)
+{
+    struct Case {
+        const char* what;
+        size_t targetCount;
+        size_t sourceCount;
+    };
+    const Case cases[] = {
+        {"grows past the capacity", 1, 5},
+        {"shrinks", 6, 2},
+        {"to empty", 3, 0},
+        {"same size", 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zarn::RCPtr<FunctionTable> target(new FunctionTable);
+        target->breakpoints().resize(c.targetCount);
+        target->breakpoints().shrink_to_fit();
+        const FunctionTable source = filledTable(c.sourceCount);
+        *target = source;
+        EXPECT_EQ(target->referenceCount(), 1);
+        expectSameTable(*target, source);
+        EXPECT_GE(target->breakpoints().capacity(), c.sourceCount);
+    }
+
+    // Assigned to itself it stays as it was.
+    FunctionTable self = filledTable(3);
+    const FunctionTable before = self;
+    FunctionTable& alias = self;
+    self = alias;
+    expectSameTable(self, before);
+}
+
 TEST(FunctionTableTest, StepFraction)
 {
     EXPECT_EQ(zarncom::stepFraction(0.5), 0.0);

@@ -12,6 +12,7 @@
 #include <opalite5/op5.h>
 
 #include "qmr/channels/Formatter.h"
+#include "qmr/legacy/LegacyMath.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitID.h"
@@ -53,7 +54,8 @@ public:
     static constexpr uint8_t kNoByteSelect = 10;
 
     LogSensorInfo();
-    // Copies every field; the formatter is shared, the tables and lists copied.
+    // Copies every field but the bookmark (a copy is bound to no store item);
+    // the formatter is shared, the tables and lists copied.
     LogSensorInfo(const LogSensorInfo& other);
     LogSensorInfo& operator=(const LogSensorInfo&) = delete;
     ~LogSensorInfo() override;
@@ -70,7 +72,7 @@ public:
 
     // The signed flag; a set integer dataType follows it, a floating one sets it.
     void setSigned(bool isSigned) noexcept;
-    // Builds the formatter of displayFormat when it is not empty.
+    // The formatter of displayFormat; none for an empty one.
     void ensureFormatter();
 
     // Per-value steps of the decoders.
@@ -115,6 +117,7 @@ public:
     zarn::String displayFormat;
     zarn::RCPtr<Formatter> formatter;
     zarn::String mathsText;
+    LegacyMathExpression legacy;
     zarn::units::UnitID units;
     int32_t reserved = 0;
 };

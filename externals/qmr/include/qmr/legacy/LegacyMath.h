@@ -73,10 +73,19 @@ private:
     bool atEnd() const;
     const LegacyMathToken& current() const;
     bool parseFunction(const zarn::String& name, size_t minimum, size_t maximum);
+    // One level deeper in the token list, as the maths grammar counts levels.
+    void enterLevel();
+    void pushLeaf(const OpaliteMath::SyntaxNode& record);
+    // attach, keeping the depth of the text the tree is written as within
+    // what the maths grammar reads.
+    void attachNode(const OpaliteMath::SyntaxNode& record, size_t count);
 
     const std::vector<LegacyMathToken>* tokens_ = nullptr;
     OpaliteMath::SyntaxTree* tree_;
     size_t index_ = 0;
+    size_t level_ = 0;
+    // The text depth of each entry of the tree's stack.
+    std::vector<size_t> depths_;
 };
 
 } // namespace qmr
