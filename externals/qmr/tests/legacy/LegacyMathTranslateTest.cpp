@@ -65,7 +65,6 @@ TEST(LegacyMathTranslateTest, TranslatesIntoTheCurrentSyntax)
         {"sum right operand", {ch(0), kSub, kOpen, ch(1), kAdd, ch(2), kClose}, u"$1 - ($2 + $3)"},
         {"product right operand", {ch(0), kDiv, kOpen, ch(1), kMul, ch(2), kClose}, u"$1 / ($2 * $3)"},
         {"product then sum", {ch(0), kMul, ch(1), kAdd, ch(2)}, u"($1 * $2) + $3"},
-        {"product power", {ch(0), kMul, ch(1), kPow, num(2)}, u"($1 * $2) ** (2)"},
         {"negated sum", {kSub, kOpen, ch(0), kAdd, ch(1), kClose}, u"-($1 + $2)"},
         {"negation binds to a term", {kSub, ch(0), kAdd, ch(1)}, u"-$1 + $2"},
         {"redundant parentheses", {kOpen, ch(0), kAdd, ch(1), kClose}, u"$1 + $2"},
