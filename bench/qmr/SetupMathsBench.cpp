@@ -312,6 +312,6 @@ void BM_MuParserSetupScripts(benchmark::State& state)
 BENCHMARK(BM_MuParserSetupScripts)->Apply(vantic::bench::fair);
 
 VANTIC_BENCH_RATIO("BM_SetupMathsParseAndTokens", "BM_MuParserSetupScripts",
-                   "10,000 setup scripts parsed and written as tokens");
+                   "10,000 setup scripts to tokens");
 
 } // namespace setup_maths_bench
