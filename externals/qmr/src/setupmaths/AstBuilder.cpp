@@ -96,10 +96,32 @@ void AstBuilder::addVariable(const zarn::String& name, int32_t position, const M
 void AstBuilder::addFunction(const zarn::String& name, uint32_t argumentCount, int32_t position,
                              const MathInfoRef&)
 {
-    if (restrictFunctions_ && !findLegacyFunctionToken(name)) {
-        tree_->reportError(position, builderTextLength(name),
-                           zarn::translate(u"Undefined function: %0").arg(name).str());
-        return;
+    if (restrictFunctions_) {
+        const std::optional<int32_t> token = findLegacyFunctionToken(name);
+        if (!token) {
+            tree_->reportError(position, builderTextLength(name),
+                               zarn::translate(u"Undefined function: %0").arg(name).str());
+            return;
+        }
+        // The display reads a fixed number of arguments per function: a call
+        // it would misread is refused here rather than stored.
+        const LegacyFunctionArity arity = legacyFunctionArity(*token);
+        if (argumentCount < arity.minimum || argumentCount > arity.maximum) {
+            const zarn::String message =
+                arity.minimum == arity.maximum
+                    ? zarn::translate(u"Invalid number of arguments for function: '%0'. %1 expected.")
+                          .arg(name)
+                          .arg(int64_t(arity.minimum))
+                          .str()
+                    : zarn::translate(u"Invalid number of arguments for function: '%0'. Between %1 and %2 "
+                                      u"arguments expected.")
+                          .arg(name)
+                          .arg(int64_t(arity.minimum))
+                          .arg(int64_t(arity.maximum))
+                          .str();
+            tree_->reportError(position, builderTextLength(name), message);
+            return;
+        }
     }
     SyntaxNode* node = tree_->createNode(SyntaxNode{toInt(MathOp::FunctionCall), argumentCount, name, {}});
     tree_->attach(node, argumentCount);

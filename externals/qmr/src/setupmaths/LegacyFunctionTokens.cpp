@@ -53,6 +53,23 @@ zarn::String legacyFunctionName(int32_t token)
     return {};
 }
 
+LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept
+{
+    switch (token) {
+    case kTokenPi: return {0, 0};
+    case kTokenPower: return {2, 2};
+    case 25:  // min
+    case 26:  // max
+        return {2, 99};
+    case 40:  // derivative
+    case 41:  // integrate
+    case 42:  // integrate_lap
+    case 43:  // filter_avg
+        return {1, 2};
+    default: return {1, 1};
+    }
+}
+
 zarn::String legacyNumberText(double value)
 {
     // The classic locale: a decimal comma would not read back as a number.

@@ -52,6 +52,13 @@ void initLegacyFunctionTokens();
 std::optional<int32_t> findLegacyFunctionToken(const zarn::String& name);
 // The name the table maps to a token; empty when none.
 zarn::String legacyFunctionName(int32_t token);
+// How many arguments the display reads after a function token: the same
+// counts as the legacy token grammar's.
+struct LegacyFunctionArity {
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+};
+LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept;
 // A constant as the display's texts write it: the default formatting of a
 // wide output stream (six significant digits, "2" for 2.0), in any locale.
 zarn::String legacyNumberText(double value);
