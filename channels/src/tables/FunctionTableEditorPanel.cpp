@@ -156,6 +156,7 @@ FunctionTableEditorPanel::FunctionTableEditorPanel(wxWindow* parent)
 
 FunctionTableEditorPanel::~FunctionTableEditorPanel()
 {
+    closing_ = true;
     // The grid and its editor go before the models they show.
     gridEditor_->closeEditor(zarn::CloseEditorAction::Cancel);
     DestroyChildren();
@@ -358,6 +359,8 @@ wxWindow* FunctionTableEditorPanel::createCellEditor(const FunctionTable::Entry&
 
 void FunctionTableEditorPanel::commitCell(const zarn::FieldTraitsEditorParams& params, const String& text)
 {
+    if (closing_)
+        return;
     const int column = params.index.column();
     ScalarValue value = ScalarValue::fromString(text);
     if (column == FunctionTableEntryTraits::kOutputColumn)

@@ -92,6 +92,9 @@ private:
     zarn::ModelProxyBackInserter viewModel_;
     zarn::RCPtr<FunctionTable> table_;
     bool modified_ = true;
+    // Set while the panel dies: an open cell editor commits as it is destroyed,
+    // when the grid that hosts it has already gone.
+    bool closing_ = false;
     zarn::gui::wx::CheckBox* interpolate_ = nullptr;
     zarn::gui::wx::CheckBox* signed_ = nullptr;
     std::unique_ptr<zarn::gui::wx::GenericModelEditor> gridEditor_;
