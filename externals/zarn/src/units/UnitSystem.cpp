@@ -17,6 +17,17 @@ UnitSystem::UnitSystem(const UnitSystem& other)
 {
 }
 
+UnitSystem& UnitSystem::operator=(const UnitSystem& other)
+{
+    if (this == &other)
+        return *this;
+    active_.assign(other.active_);
+    predefined_.assign(other.predefined_);
+    user_.assign(other.user_);
+    changed = other.changed;
+    return *this;
+}
+
 std::shared_ptr<UnitSystem> UnitSystem::create()
 {
     return std::make_shared<UnitSystem>();

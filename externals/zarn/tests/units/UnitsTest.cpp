@@ -593,3 +593,63 @@ TEST(UnitSystemTest, CopiesAreDeepAndShareTheSlots)
     auto clone = UnitSystem::clone(*copy);
     EXPECT_EQ(clone->active().rowCount(), 35);
 }
+
+namespace {
+
+// Copies and assignments alike: the target calls the slots the source had
+// then, and connections made on either side afterwards stay with that side.
+TEST(UnitSystemTest, ACopysSignalIsItsOwn)
+{
+    enum class Way { CopyConstruct, Assign, Clone };
+    for (const Way way : {Way::CopyConstruct, Way::Assign, Way::Clone}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        UnitSystem original;
+        int early = 0;
+        int onOriginal = 0;
+        int onCopy = 0;
+        original.changed.connect([&] { ++early; });
+        std::shared_ptr<UnitSystem> copy;
+        if (way == Way::CopyConstruct) {
+            copy = std::make_shared<UnitSystem>(original);
+        } else if (way == Way::Assign) {
+            copy = UnitSystem::create();
+            copy->setUserUnits(userUnits());
+            *copy = original;
+        } else {
+            copy = UnitSystem::clone(original);
+        }
+        EXPECT_EQ(early, 0);
+        original.changed.connect([&] { ++onOriginal; });
+        copy->changed.connect([&] { ++onCopy; });
+
+        copy->setUserUnits(UnitsModel());
+        EXPECT_EQ(early, 1);
+        EXPECT_EQ(onOriginal, 0);
+        EXPECT_EQ(onCopy, 1);
+
+        original.setUserUnits(UnitsModel());
+        EXPECT_EQ(early, 2);
+        EXPECT_EQ(onOriginal, 1);
+        EXPECT_EQ(onCopy, 1);
+    }
+}
+
+TEST(UnitSystemTest, AssignmentCopiesTheTablesDeeply)
+{
+    auto source = UnitSystem::create();
+    source->setUserUnits(userUnits());
+    UnitSystem target;
+    target = *source;
+    EXPECT_EQ(target.active().rowCount(), source->active().rowCount());
+    EXPECT_EQ(target.predefined().rowCount(), source->predefined().rowCount());
+    EXPECT_EQ(target.user().rowCount(), 3);
+    EXPECT_NE(&target.active().quantityAt(0), &source->active().quantityAt(0));
+    EXPECT_EQ(target.active().quantityAt(0).id, source->active().quantityAt(0).id);
+    source->setUserUnits(UnitsModel());
+    EXPECT_EQ(target.user().rowCount(), 3);
+    const UnitSystem& self = target;
+    target = self;
+    EXPECT_EQ(target.user().rowCount(), 3);
+}
+
+} // namespace

@@ -16,7 +16,9 @@ public:
     UnitSystem();
     // Deep copies; the signal copy calls the same slots.
     UnitSystem(const UnitSystem& other);
-    UnitSystem& operator=(const UnitSystem&) = delete;
+    // Assigns the three tables; the signal becomes a new one that calls the
+    // source's slots, so connections made on either later stay its own.
+    UnitSystem& operator=(const UnitSystem& other);
 
     static std::shared_ptr<UnitSystem> create();
     static std::shared_ptr<UnitSystem> clone(const UnitSystem& other);
