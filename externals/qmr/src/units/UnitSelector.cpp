@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/popupwin.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include "qmr/units/UnitSelectorDialog.h"
 #include "zarn/base/Format.h"
@@ -265,13 +266,26 @@ void UnitSelector::moveFocus(bool forward)
 void UnitSelector::chooseInDialog()
 {
     hideSuggestions();
-    UnitSelectorDialog dialog(this, dialogTitle_, table(), quantityFilter_);
+    // On the heap and watched: whatever destroys the dialog while it is shown
+    // (its parent going, a handler) clears the reference, so it is destroyed
+    // once, on every way out of here.
+    wxWeakRef<UnitSelectorDialog> dialog(new UnitSelectorDialog(this, dialogTitle_, table(), quantityFilter_));
+    struct DestroyOnExit {
+        wxWeakRef<UnitSelectorDialog>& dialog;
+        ~DestroyOnExit()
+        {
+            if (dialog)
+                dialog->Destroy();
+            dialog.Release();
+        }
+    } destroyOnExit{dialog};
     UnitID start = selection_;
     if (start.mainPart.empty() && start.prefix.empty())
         start.prefix = defaultQuantity_;
-    dialog.setSelection(start);
-    if (dialog.ShowModal() == wxID_OK)
-        changeUnits(dialog.chosenUnit());
+    dialog->setSelection(start);
+    const int answer = dialog->ShowModal();
+    if (answer == wxID_OK && dialog)
+        changeUnits(dialog->chosenUnit());
 }
 
 } // namespace qmr

@@ -3,7 +3,6 @@
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "qmr/units/UnitsOverview.h"
@@ -12,6 +11,8 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/SystemColour.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/Icon.h"
@@ -29,9 +30,9 @@ namespace {
 
 const String kGeometryKey = u"UnitSelectorDialog/geometry";
 
-zarn::Rgba systemRgba(wxSystemColour which)
+zarn::Rgba systemRgba(zarn::gui::wx::SystemColour which)
 {
-    const wxColour c = wxSystemSettings::GetColour(which);
+    const wxColour c = zarn::gui::wx::systemColour(which);
     return {c.Red(), c.Green(), c.Blue(), c.Alpha()};
 }
 
@@ -44,6 +45,13 @@ wxWindow* requireApp(wxWindow* parent)
 }
 
 } // namespace
+
+UnitsOverviewColours unitsOverviewScreenColours()
+{
+    using zarn::gui::wx::SystemColour;
+    return {systemRgba(SystemColour::Window), systemRgba(SystemColour::WindowText),
+            systemRgba(SystemColour::ButtonShadow), systemRgba(SystemColour::Highlight)};
+}
 
 UnitSelectorDialog::UnitSelectorDialog(wxWindow* parent, const String& title, const zarn::units::UnitsModel& table,
                                        const String& quantityFilter)
@@ -75,7 +83,7 @@ UnitSelectorDialog::UnitSelectorDialog(wxWindow* parent, const String& title, co
     units_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { selectUnit(event.GetSelection()); });
     units_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) {
         selectUnit(event.GetSelection());
-        endDialog(wxID_OK);
+        onAffirmative();
     });
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -187,9 +195,7 @@ wxFrame* UnitSelectorDialog::showUnitInfo()
                               wxDefaultPosition, zarn::gui::wx::scaleSizeByDpi(this, wxSize(640, 480)),
                               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, wxS("UnitInfo"));
     auto* html = new wxHtmlWindow(frame, wxID_ANY);
-    const UnitsOverviewColours colours{systemRgba(wxSYS_COLOUR_WINDOW), systemRgba(wxSYS_COLOUR_WINDOWTEXT),
-                                       systemRgba(wxSYS_COLOUR_BTNSHADOW), systemRgba(wxSYS_COLOUR_HIGHLIGHT)};
-    html->SetPage(toWx(writeUnitsOverview(table_, appName, colours)));
+    html->SetPage(toWx(writeUnitsOverview(table_, appName, unitsOverviewScreenColours())));
     frame->Show();
     return frame;
 }

@@ -17,7 +17,10 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "qmr/units/UnitSelectorDialog.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/SystemColour.h"
+#include "zarn/text/ColourText.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -316,6 +319,123 @@ TEST_F(UnitSelectorTest, TheButtonOpensTheDialogOnTheDefaultQuantity)
     selector_->chooseInDialog();
     EXPECT_TRUE(shown);
     EXPECT_EQ(changes_, (std::vector<String>{u"length:m"}));
+}
+
+TEST_F(UnitSelectorTest, ActivatingAUnitRowAnswersAsOk)
+{
+    struct Case {
+        const char16_t* start;
+        int row;
+        const char16_t* taken;
+    };
+    const Case cases[] = {
+        {u"length:m", 1, u"length:sm"},
+        {u"speed:mph", 0, u"speed:kph"},
+        {u"special:pct", 0, u"special:pct"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(gui::wx::toWx(String(c.start)).ToStdString());
+        selector_->showUnits(UnitID(String(c.start)));
+        changes_.clear();
+        bool shown = false;
+        frame_->CallAfter([&] {
+            for (wxWindow* window : selector_->GetChildren()) {
+                auto* dialog = dynamic_cast<UnitSelectorDialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal())
+                    continue;
+                shown = true;
+                wxListBox* units = dialog->unitsList();
+                units->SetSelection(c.row);
+                wxCommandEvent activated(wxEVT_LISTBOX_DCLICK, units->GetId());
+                activated.SetEventObject(units);
+                activated.SetInt(c.row);
+                units->GetEventHandler()->ProcessEvent(activated);
+            }
+        });
+        selector_->chooseInDialog();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(selector_->selection().toString(), String(c.taken));
+        test::drainEvents();
+    }
+}
+
+TEST_F(UnitSelectorTest, TheDialogIsDestroyedOnEveryWayOut)
+{
+    auto liveDialogs = [&] {
+        int count = 0;
+        for (wxWindow* window : selector_->GetChildren())
+            if (dynamic_cast<UnitSelectorDialog*>(window) != nullptr && !wxPendingDelete.Member(window))
+                ++count;
+        return count;
+    };
+    enum class Way { Ok, Cancel, Throw };
+    for (const Way way : {Way::Ok, Way::Cancel, Way::Throw}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        selector_->showUnits(UnitID());
+        auto thrower = selector_->unitsChanged.connect([way](const UnitID&) {
+            if (way == Way::Throw)
+                throw Exception(String(u"slot failed"));
+        });
+        frame_->CallAfter([&] {
+            for (wxWindow* window : selector_->GetChildren())
+                if (auto* dialog = dynamic_cast<UnitSelectorDialog*>(window); dialog != nullptr && dialog->IsModal())
+                    dialog->endDialog(way == Way::Cancel ? wxID_CANCEL : wxID_OK);
+        });
+        if (way == Way::Throw)
+            EXPECT_THROW(selector_->chooseInDialog(), Exception);
+        else
+            EXPECT_NO_THROW(selector_->chooseInDialog());
+        selector_->unitsChanged.disconnect(thrower);
+        EXPECT_EQ(liveDialogs(), 0);
+        test::drainEvents();
+        EXPECT_EQ(liveDialogs(), 0);
+        // With no unit selected the dialog opens on the first unit of the table.
+        EXPECT_EQ(selector_->selection().toString(), way == Way::Cancel ? String() : String(u"speed:kph"));
+    }
+}
+
+// The overview page on screen takes the current system colours, a dark
+// theme's as much as a light one's.
+TEST_F(UnitSelectorTest, OverviewScreenColoursFollowTheSystemColours)
+{
+    using gui::wx::SystemColour;
+    using gui::wx::setSystemColourOverride;
+    struct Case {
+        const char* name;
+        Rgba window, text, shadow, highlight;
+        const char16_t* windowHex;
+        const char16_t* textHex;
+    };
+    const Case cases[] = {
+        {"light", {255, 255, 255, 255}, {0, 0, 0, 255}, {0xA0, 0xA0, 0xA0, 255}, {0x33, 0x99, 0xFF, 255},
+         u"#ffffff", u"#000000"},
+        {"dark", {0x1E, 0x1E, 0x1E, 255}, {0xE0, 0xE0, 0xE0, 255}, {0x40, 0x40, 0x40, 255}, {0x26, 0x4F, 0x78, 255},
+         u"#1e1e1e", u"#e0e0e0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSystemColourOverride(SystemColour::Window, c.window);
+        setSystemColourOverride(SystemColour::WindowText, c.text);
+        setSystemColourOverride(SystemColour::ButtonShadow, c.shadow);
+        setSystemColourOverride(SystemColour::Highlight, c.highlight);
+        const qmr::UnitsOverviewColours colours = qmr::unitsOverviewScreenColours();
+        EXPECT_EQ(colours.background, c.window);
+        EXPECT_EQ(colours.text, c.text);
+        EXPECT_EQ(colours.border, c.shadow);
+        EXPECT_EQ(colours.link, c.highlight);
+        String hex;
+        rgbaToHexText(colours.background, hex);
+        EXPECT_EQ(toLower(hex), String(c.windowHex));
+        rgbaToHexText(colours.text, hex);
+        EXPECT_EQ(toLower(hex), String(c.textHex));
+    }
+    for (const SystemColour colour :
+         {SystemColour::Window, SystemColour::WindowText, SystemColour::ButtonShadow, SystemColour::Highlight})
+        setSystemColourOverride(colour, Rgba{0, 0, 0, 0});
+    // Without overrides: the toolkit's own colours.
+    const wxColour window = gui::wx::systemColour(SystemColour::Window);
+    EXPECT_EQ(qmr::unitsOverviewScreenColours().background,
+              (Rgba{window.Red(), window.Green(), window.Blue(), window.Alpha()}));
 }
 
 } // namespace

@@ -65,7 +65,24 @@ TEST(UnitsOverview, ViewedPageCarriesTheSystemColours)
 
 TEST(UnitsOverview, EscapesAllButApostrophes)
 {
-    EXPECT_EQ(qmr::htmlEscape(u"a<b>&\"c'"), String(u"a&lt;b&gt;&amp;&quot;c'"));
+    struct Case {
+        const char16_t* text;
+        const char16_t* escaped;
+    };
+    const Case cases[] = {
+        {u"a<b>&\"c'", u"a&lt;b&gt;&amp;&quot;c'"},
+        {u"", u""},
+        {u"Metres / Second Squared", u"Metres / Second Squared"},
+        {u"m/s\u00b2 \u00b0C", u"m/s\u00b2 \u00b0C"},
+        {u"Driver's", u"Driver's"},
+        {u"'''", u"'''"},
+        // An entity in the text is text: its ampersand is escaped, not kept.
+        {u"&apos;&amp;", u"&amp;apos;&amp;amp;"},
+        {u"<b>bold</b>", u"&lt;b&gt;bold&lt;/b&gt;"},
+        {u"\"quoted\"", u"&quot;quoted&quot;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qmr::htmlEscape(c.text), String(c.escaped)) << String(c.text).size();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "qmr/units/UnitsOverview.h"
 #include "zarn/gui/wx/core/Dialog.h"
 #include "zarn/settings/SettingsProperty.h"
 #include "zarn/units/UnitID.h"
@@ -18,6 +19,11 @@ class Button;
 }
 
 namespace qmr {
+
+// The overview page's colours on screen: the current system colours (window,
+// window text, button shadow for borders, highlight for links), themes and
+// overrides included.
+UnitsOverviewColours unitsOverviewScreenColours();
 
 class UnitSelectorDialog : public zarn::gui::wx::Dialog {
 public:
