@@ -5,6 +5,7 @@
 
 #include "qmr/units/UnitsAutoCompleteModel.h"
 #include "zarn/model/Model.h"
+#include "zarn/model/ModelProxySort.h"
 #include "zarn/model/ModelSortPolicy.h"
 
 using namespace zarn;
@@ -153,6 +154,28 @@ TEST_F(UnitsAutoCompleteModelTest, SortOrders)
             model_.sort(&model_, rows, column, c.mode);
             EXPECT_EQ(texts(rows), c.expected) << static_cast<int>(c.mode) << " column " << column;
         }
+    }
+}
+
+// A sorting view over the list shows it in the list's own order of texts,
+// and a search through the view finds the view's row.
+TEST_F(UnitsAutoCompleteModelTest, SortedThroughAView)
+{
+    ModelProxySort view;
+    view.setSource(&model_);
+    view.setSorter(&model_);
+    for (const ModelSortMode mode : {ModelSortMode::Ascending, ModelSortMode::Descending}) {
+        view.setSort(0, mode);
+        std::vector<String> shown;
+        for (int row = 0; row < view.rowCount(ModelIndex::invalid()); ++row)
+            shown.push_back(view.text(view.index(row, 0, ModelIndex::invalid()), kDisplayRole));
+        ASSERT_EQ(shown.size(), 5u);
+        const std::size_t first = mode == ModelSortMode::Ascending ? 0 : 4;
+        const std::size_t last = 4 - first;
+        EXPECT_EQ(shown[first], u"");
+        EXPECT_EQ(shown[last], u"speed:mph [mph, Miles per hour]");
+        EXPECT_EQ(shown[2], u"length:m [m, Metre]");
+        EXPECT_EQ(view.findRow(u"LENGTH:M [M, METRE]", kDisplayRole, false).row(), 2);
     }
 }
 
