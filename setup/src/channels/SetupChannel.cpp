@@ -89,41 +89,68 @@ bool channelFilterRejects(uint32_t filter, uint32_t flags) noexcept
 
 namespace {
 
-bool hasSuffix(const zarn::String& text, std::u16string_view suffix)
-{
-    return text.size() >= suffix.size() && std::u16string_view(text).substr(text.size() - suffix.size()) == suffix;
-}
-
 bool isCanInput(uint32_t flags)
 {
     return (flags & ChannelKind::CanReceivedInput) == ChannelKind::CanReceivedInput;
 }
 
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiPunctuation(char16_t c)
+{
+    return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
+           (c >= u'{' && c <= u'~');
+}
+
 } // namespace
 
-zarn::String channelBaseName(const zarn::String& name, uint32_t kindFlags)
+std::ptrdiff_t findNameSuffix(std::u16string_view name, std::u16string_view suffix)
 {
-    static constexpr std::u16string_view suffixes[] = {u"_raw", u":Sensor", u":Source", u":Value", u"_string",
-                                                       u"_OnChangeRevert"};
+    size_t tail = name.size();
+    while (tail > 0 && isAsciiDigit(name[tail - 1]))
+        --tail;
+    if (tail < name.size())
+        while (tail > 0 && isAsciiPunctuation(name[tail - 1]))
+            --tail;
+    if (suffix.size() > tail || name.substr(tail - suffix.size(), suffix.size()) != suffix)
+        return -1;
+    return static_cast<std::ptrdiff_t>(tail - suffix.size());
+}
+
+zarn::String removeNameSuffix(const zarn::String& name, std::u16string_view suffix)
+{
+    const std::ptrdiff_t at = suffix.empty() ? -1 : findNameSuffix(std::u16string_view(name), suffix);
+    if (at < 0)
+        return name;
+    zarn::String cut = name;
+    cut.resize(static_cast<size_t>(at));
+    return cut;
+}
+
+zarn::String stripChannelNameSuffixes(const zarn::String& name, uint32_t kindFlags)
+{
+    static constexpr std::u16string_view canSuffixes[] = {u"_raw", u" - CAN"};
+    static constexpr std::u16string_view suffixes[] = {u":Sensor", u":Source", u":Value", u"_string",
+                                                       u"_OnChangeRevert   "};
     zarn::String base = name;
     for (bool cut = true; cut;) {
-        cut = false;
-        if (isCanInput(kindFlags) && hasSuffix(base, u" - CAN")) {
-            base.resize(base.size() - 6);
-            cut = true;
-        }
+        const zarn::String before = base;
+        if (isCanInput(kindFlags))
+            for (std::u16string_view suffix : canSuffixes)
+                base = removeNameSuffix(base, suffix);
         for (std::u16string_view suffix : suffixes)
-            if (hasSuffix(base, suffix)) {
-                base.resize(base.size() - suffix.size());
-                cut = true;
-            }
+            base = removeNameSuffix(base, suffix);
+        cut = base != before;
     }
     return base;
 }
 
-zarn::String channelLabel(const zarn::String& name, uint32_t kindFlags)
+zarn::String channelBaseName(const zarn::String& name, uint32_t kindFlags)
 {
-    zarn::String label = channelBaseName(name, kindFlags);
+    zarn::String label = stripChannelNameSuffixes(name, kindFlags);
     if (isCanInput(kindFlags))
         label += u" - CAN";
     return label;
@@ -566,7 +593,7 @@ void SetupChannel::upgradeLegacyReferences()
 zarn::String SetupChannel::label()
 {
     if (labelCache_.empty())
-        labelCache_ = channelLabel(name_, flags_);
+        labelCache_ = channelBaseName(name_, flags_);
     return labelCache_;
 }
 

@@ -29,7 +29,7 @@ bool renamingSource = false;
 
 zarn::String SetupChannel::baseName() const
 {
-    return channelBaseName(name_, flags_);
+    return stripChannelNameSuffixes(name_, flags_);
 }
 
 int SetupChannel::referrerCount() const
@@ -64,7 +64,7 @@ void SetupChannel::renameSourceWith(const zarn::String& name, int option)
         struct Reset {
             ~Reset() { renamingSource = false; }
         } reset;
-        input->setName(channelLabel(name, flags_) + kSourceSuffix, option);
+        input->setName(channelBaseName(name, flags_) + kSourceSuffix, option);
     }
 }
 

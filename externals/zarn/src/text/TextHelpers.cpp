@@ -53,4 +53,24 @@ String concatWide(const String& text, const wchar_t* tail)
     return out;
 }
 
+void appendDelimitedField(String& line, const String& field, char delimiter)
+{
+    const char16_t wide = static_cast<char16_t>(static_cast<unsigned char>(delimiter));
+    if (!line.empty())
+        line += wide;
+    const bool quoted = field.find_first_of(std::u16string{wide, u'"', u'\r', u'\n'}) != String::npos;
+    if (!quoted) {
+        line += field;
+        return;
+    }
+    line.reserve(line.size() + field.size() + 2);
+    line += u'"';
+    for (const char16_t c : field) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
+}
+
 } // namespace zarn

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "zarn/base/ScopeGuards.h"
@@ -55,3 +56,39 @@ TEST(ScopeGuards, RestoreAndPopOnEveryExit)
     EXPECT_EQ(pointer, &target);
     EXPECT_EQ(stack, (std::vector<int>{1, 2}));
 }
+
+struct DelimitedFieldCase {
+    std::u16string_view line;
+    std::u16string_view field;
+    char delimiter;
+    std::u16string_view expected;
+};
+
+class AppendDelimitedField : public ::testing::TestWithParam<DelimitedFieldCase> {};
+
+TEST_P(AppendDelimitedField, QuotesOnlyFieldsThatWouldNotReadBackWhole)
+{
+    const DelimitedFieldCase& c = GetParam();
+    String line(c.line);
+    zarn::appendDelimitedField(line, String(c.field), c.delimiter);
+    EXPECT_EQ(line, String(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendDelimitedField,
+    ::testing::Values(DelimitedFieldCase{u"", u"a\"b\"c", '\t', u"\"a\"\"b\"\"c\""},
+                      DelimitedFieldCase{u"x", u"abc", '\t', u"x\tabc"},
+                      DelimitedFieldCase{u"", u"abc", '\t', u"abc"},
+                      DelimitedFieldCase{u"x", u"", '\t', u"x\t"},
+                      DelimitedFieldCase{u"x", u"a\tb", '\t', u"x\t\"a\tb\""},
+                      // Another delimiter's character needs no quotes.
+                      DelimitedFieldCase{u"x", u"a,b", '\t', u"x\ta,b"},
+                      DelimitedFieldCase{u"x", u"a,b", ',', u"x,\"a,b\""},
+                      // A line break would split a pasted row.
+                      DelimitedFieldCase{u"x", u"a\nb", '\t', u"x\t\"a\nb\""},
+                      DelimitedFieldCase{u"x", u"a\rb", '\t', u"x\t\"a\rb\""},
+                      DelimitedFieldCase{u"", u"a\r\nb", ',', u"\"a\r\nb\""},
+                      // A delimiter byte above 0x7f is its Latin-1 character.
+                      DelimitedFieldCase{u"x", u"abc", '\xa7', u"x\u00a7abc"},
+                      DelimitedFieldCase{u"x", u"a\u00a7b", '\xa7', u"x\u00a7\"a\u00a7b\""},
+                      DelimitedFieldCase{u"x", u"a\uffa7b", '\xa7', u"x\u00a7a\uffa7b"}));

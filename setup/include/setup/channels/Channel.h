@@ -12,8 +12,10 @@
 #include "zarn/base/String.h"
 #include "zarn/units/UnitID.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class SetupChannel;
 class SetupItem;
@@ -55,12 +57,20 @@ inline constexpr uint32_t NoUnits = 0x80800;
 // that pickers and lists pass.
 bool channelFilterRejects(uint32_t filter, uint32_t kindFlags) noexcept;
 
-// The base form of a channel name: the suffixes the program adds to derived
-// channels taken off its end, repeatedly.
-zarn::String channelBaseName(const zarn::String& name, uint32_t kindFlags);
-// What lists show for a channel: its base name, with " - CAN" for inputs
+// Where the suffix ends a name, or ends it just before a number tail (the
+// trailing digits with any punctuation right before them, as in Speed_raw_2);
+// -1 when it does not.
+std::ptrdiff_t findNameSuffix(std::u16string_view name, std::u16string_view suffix);
+// The name cut where findNameSuffix finds the suffix (dropping any number
+// tail), else the name unchanged.
+zarn::String removeNameSuffix(const zarn::String& name, std::u16string_view suffix);
+// The name with the suffixes the program gives a channel's helper channels
+// taken off its end, repeatedly. "_raw" and " - CAN" only mark inputs
 // received over CAN.
-zarn::String channelLabel(const zarn::String& name, uint32_t kindFlags);
+zarn::String stripChannelNameSuffixes(const zarn::String& name, uint32_t kindFlags);
+// What lists show for a channel: the stripped name, with " - CAN" for inputs
+// received over CAN.
+zarn::String channelBaseName(const zarn::String& name, uint32_t kindFlags);
 
 class Channel : public setupparts::Channel, public zarn::GuardedObject {
 public:

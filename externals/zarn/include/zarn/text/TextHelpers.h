@@ -25,5 +25,10 @@ String stringOf(const std::wstring& text);
 String wideConcat(const wchar_t* text, const String& tail);
 void appendWide(String& text, const wchar_t* tail);
 String concatWide(const String& text, const wchar_t* tail);
+// Appends the field to a line of delimited text, after the delimiter unless
+// the line is empty. A field holding the delimiter, a double quote or a line
+// break is quoted with its quotes doubled, so the row reads back whole. A
+// delimiter byte of 0x80 or above is a Latin-1 character.
+void appendDelimitedField(String& line, const String& field, char delimiter);
 
 } // namespace zarn

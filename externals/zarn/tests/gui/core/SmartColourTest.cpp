@@ -285,3 +285,24 @@ TEST_F(SmartColourTest, ListsStopFollowingWhenCleared)
     EXPECT_EQ(r.changes, 2);
     EXPECT_FALSE(base.hasObservers());
 }
+
+struct ContrastCase {
+    unsigned char red, green, blue;
+    bool black;
+};
+
+class ContrastingTextColour : public zarn::test::WxAppTest<>, public ::testing::WithParamInterface<ContrastCase> {};
+
+TEST_P(ContrastingTextColour, PicksBlackOnLightAndWhiteOnDark)
+{
+    const ContrastCase& c = GetParam();
+    EXPECT_EQ(contrastingTextColour(wxColour(c.red, c.green, c.blue)), c.black ? *wxBLACK : *wxWHITE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContrastingTextColour,
+                         ::testing::Values(ContrastCase{255, 255, 255, true}, ContrastCase{255, 255, 0, true},
+                                           ContrastCase{0, 0, 255, false}, ContrastCase{127, 127, 127, false},
+                                           ContrastCase{129, 129, 129, true}, ContrastCase{0, 0, 0, false},
+                                           // Luminance a hair under 128: truncated, it stays dark.
+                                           ContrastCase{128, 128, 128, false}, ContrastCase{8, 200, 72, false},
+                                           ContrastCase{24, 160, 236, false}));

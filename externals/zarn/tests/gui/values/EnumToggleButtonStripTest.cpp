@@ -197,7 +197,7 @@ TEST_F(EnumToggleButtonStripTest, TheStripIsOneCellHighAndOnePixelWiderThanItsCe
 {
     ItemSelectorStrip strip(panel_);
     for (const char16_t* label : {u"Channels", u"Gauges", u"Screens"})
-        strip.addItem(ItemSelectorStrip::Item{label, {}, {}});
+        strip.addItem(ItemSelectorStrip::Item(label, label, {}));
     EXPECT_EQ(strip.GetMinSize(), wxSize(1 + 3 * strip.cellWidth(), strip.cellHeight()));
     EXPECT_EQ(strip.GetMaxSize().y, strip.cellHeight());
     EXPECT_EQ(strip.itemAt(2)->index, 2);
@@ -220,3 +220,22 @@ TEST_F(EnumToggleButtonStripTest, TheStripIsOneCellHighAndOnePixelWiderThanItsCe
 }
 
 } // namespace
+
+TEST(ItemSelectorStripItem, StartsUnselectedWithoutAPlaceAndCopiesWhole)
+{
+    ItemSelectorStrip::Item item(u"wet", u"Wet", Variant(7));
+    EXPECT_EQ(item.key, String(u"wet"));
+    EXPECT_EQ(item.label, String(u"Wet"));
+    EXPECT_EQ(item.value.toInt64(), 7);
+    EXPECT_FALSE(item.selected);
+    EXPECT_EQ(item.index, -1);
+
+    item.selected = true;
+    item.index = 3;
+    const ItemSelectorStrip::Item copy = item;
+    EXPECT_EQ(copy.key, String(u"wet"));
+    EXPECT_EQ(copy.label, String(u"Wet"));
+    EXPECT_EQ(copy.value.toInt64(), 7);
+    EXPECT_TRUE(copy.selected);
+    EXPECT_EQ(copy.index, 3);
+}

@@ -237,8 +237,9 @@ wxColour blendColour(const wxColour& a, const wxColour& b, double fraction)
 
 wxColour contrastingTextColour(const wxColour& background)
 {
-    const int luma = (299 * background.Red() + 587 * background.Green() + 114 * background.Blue()) / 1000;
-    return luma >= 128 ? *wxBLACK : *wxWHITE;
+    // Truncated from doubles, so colours a hair under 128 stay light text.
+    const int luma = static_cast<int>(0.299 * background.Red() + 0.587 * background.Green() + 0.114 * background.Blue());
+    return 255 - luma < 128 ? *wxBLACK : *wxWHITE;
 }
 
 wxColour blendSystemColour(SystemColour colour, double fraction)

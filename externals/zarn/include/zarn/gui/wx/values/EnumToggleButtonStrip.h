@@ -94,10 +94,7 @@ private:
 
     void addValue(const String& name, E value)
     {
-        Item item;
-        item.label = name.empty() ? String() : translate(name).str();
-        item.value = toVariant(value);
-        addItem(std::move(item));
+        addItem(Item(name, name.empty() ? String() : translate(name).str(), toVariant(value)));
     }
 
     void makeExclusive()

@@ -13,13 +13,21 @@
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/value/Variant.h"
 
+#include <utility>
+
 namespace zarn::gui::wx {
 
 class ItemSelectorStrip : public Panel {
 public:
     struct Item {
+        Item() = default;
+        Item(String keyIn, String labelIn, Variant valueIn)
+            : key(std::move(keyIn)), label(std::move(labelIn)), value(std::move(valueIn))
+        {
+        }
+
+        String key;
         String label;
-        String toolTip;
         Variant value;
         bool selected = false;
         int index = -1;  // the position, given when added
