@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "ProgramWalk.h"
 
 #include <qmr/grammar/ConstMathFunctionModel.h>
 #include <qmr/grammar/MathInfo.h>
@@ -108,81 +109,13 @@ struct Inputs {
     double x, y, z;
 };
 
-double function(const zarn::String& name, double a)
-{
-    if (name == u"sin")
-        return std::sin(a);
-    if (name == u"cos")
-        return std::cos(a);
-    if (name == u"sqrt")
-        return std::sqrt(a);
-    if (name == u"exp")
-        return std::exp(a);
-    if (name == u"abs")
-        return std::fabs(a);
-    throw vantic::bench::Mismatch("unexpected function " + zarn::toUtf8(name));
-}
-
 // The instruction list as a plain double stack computes it.
 double walk(const qmr::MathProgram& program, const Inputs& in)
 {
-    std::vector<double> stack;
-    auto pop = [&stack] {
-        vantic::bench::require(!stack.empty(), "instruction list takes more operands than it pushes");
-        const double v = stack.back();
-        stack.pop_back();
-        return v;
-    };
-    for (const qmr::MathInstruction& i : program.instructions()) {
-        using qmr::MathOp;
-        if (i.kind == MathOp::End)
-            break;
-        if (i.kind == MathOp::Real) {
-            stack.push_back(i.realOperand());
-            continue;
-        }
-        if (i.kind == MathOp::Integer) {
-            stack.push_back(double(i.intOperand()));
-            continue;
-        }
-        if (i.kind == MathOp::Variable) {
-            const zarn::String& name = program.variables().at(i.operand);
-            stack.push_back(name == u"x" ? in.x : name == u"y" ? in.y : in.z);
-            continue;
-        }
-        if (i.kind == MathOp::FunctionCall) {
-            const auto* f = i.pointerOperand<const qmr::MathFunction>();
-            stack.push_back(function(f->name, pop()));
-            continue;
-        }
-        if (i.kind == MathOp::Negate || i.kind == MathOp::LogicalNot) {
-            const double a = pop();
-            stack.push_back(i.kind == MathOp::Negate ? -a : double(a == 0));
-            continue;
-        }
-        const double b = pop();
-        const double a = pop();
-        double r = 0;
-        switch (i.kind) {
-        case MathOp::Add: r = a + b; break;
-        case MathOp::Subtract: r = a - b; break;
-        case MathOp::Multiply: r = a * b; break;
-        case MathOp::Divide: r = a / b; break;
-        case MathOp::Power: r = std::pow(a, b); break;
-        case MathOp::Greater: r = a > b; break;
-        case MathOp::Less: r = a < b; break;
-        case MathOp::GreaterEqual: r = a >= b; break;
-        case MathOp::LessEqual: r = a <= b; break;
-        case MathOp::Equal: r = a == b; break;
-        case MathOp::NotEqual: r = a != b; break;
-        case MathOp::LogicalAnd: r = a != 0 && b != 0; break;
-        case MathOp::LogicalOr: r = a != 0 || b != 0; break;
-        default: throw vantic::bench::Mismatch("unexpected instruction kind " + std::to_string(qmr::toInt(i.kind)));
-        }
-        stack.push_back(r);
-    }
-    vantic::bench::require(stack.size() == 1, "instruction list leaves other than one value");
-    return stack.back();
+    return vantic::bench::walkMathProgram(program, [&](const qmr::MathInstruction& i) {
+        const zarn::String& name = program.variables().at(i.operand);
+        return name == u"x" ? in.x : name == u"y" ? in.y : in.z;
+    });
 }
 
 // Every script read on both sides gives the same value at several inputs.

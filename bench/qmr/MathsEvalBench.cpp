@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "ProgramWalk.h"
 
 #include <qmr/grammar/MathInfo.h>
 #include <qmr/grammar/MathParse.h>
@@ -204,61 +205,10 @@ struct Peer {
 // fusing, computed by a plain double stack at one sample.
 double walk(const qmr::MathProgram& program, size_t sample)
 {
-    std::vector<double> stack;
-    auto pop = [&stack] {
-        vantic::bench::require(!stack.empty(), "instruction list takes more operands than it pushes");
-        const double v = stack.back();
-        stack.pop_back();
-        return v;
-    };
-    for (const qmr::MathInstruction& i : program.instructions()) {
-        using qmr::MathOp;
-        switch (i.kind) {
-        case MathOp::End:
-            vantic::bench::require(stack.size() == 1, "instruction list leaves other than one value");
-            return stack.back();
-        case MathOp::Real:
-            stack.push_back(i.realOperand());
-            continue;
-        case MathOp::Integer:
-            stack.push_back(double(i.intOperand()));
-            continue;
-        case MathOp::ChannelByName: {
-            const zarn::String& name = program.channelNames().at(i.operand);
-            stack.push_back(name == u"x" ? data().x[sample] : data().y[sample]);
-            continue;
-        }
-        case MathOp::FunctionCall: {
-            const zarn::String& name = i.pointerOperand<const qmr::MathFunction>()->name;
-            const double a = pop();
-            stack.push_back(name == u"sin" ? std::sin(a) : name == u"cos" ? std::cos(a) : name == u"sqrt" ? std::sqrt(a)
-                                                                                                            : std::exp(a));
-            continue;
-        }
-        case MathOp::Negate:
-            stack.push_back(-pop());
-            continue;
-        default:
-            break;
-        }
-        const double b = pop();
-        const double a = pop();
-        double r = 0;
-        switch (i.kind) {
-        case MathOp::Add: r = a + b; break;
-        case MathOp::Subtract: r = a - b; break;
-        case MathOp::Multiply: r = a * b; break;
-        case MathOp::Divide: r = a / b; break;
-        case MathOp::Power: r = std::pow(a, b); break;
-        case MathOp::Greater: r = a > b; break;
-        case MathOp::Less: r = a < b; break;
-        case MathOp::LessEqual: r = a <= b; break;
-        case MathOp::LogicalAnd: r = a != 0 && b != 0; break;
-        default: throw vantic::bench::Mismatch("unexpected instruction kind " + std::to_string(qmr::toInt(i.kind)));
-        }
-        stack.push_back(r);
-    }
-    throw vantic::bench::Mismatch("instruction list without End");
+    return vantic::bench::walkMathProgram(program, [&](const qmr::MathInstruction& i) {
+        const zarn::String& name = program.channelNames().at(i.operand);
+        return name == u"x" ? data().x[sample] : data().y[sample];
+    });
 }
 
 // Ours must equal the parsed expression computed directly, bit for bit, and
