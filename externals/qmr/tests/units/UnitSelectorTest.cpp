@@ -20,9 +20,11 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SystemColour.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/text/ColourText.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -285,6 +287,25 @@ TEST_F(UnitSelectorTest, DialogWithBothLists)
     auto* html = dynamic_cast<wxHtmlWindow*>(info->GetChildren().GetFirst()->GetData());
     ASSERT_NE(html, nullptr);
     EXPECT_NE(html->ToText().Find(wxS("Kilometres per hour")), wxNOT_FOUND);
+    info->Show();
+    test::drainEvents();
+    EXPECT_TRUE(test::saveControlPng(*info, wxS("UnitInfo")));
+    dialog.Hide();
+}
+
+TEST_F(UnitSelectorTest, DialogAndUnitInfoInTheDarkTheme)
+{
+    const test::ScopedTheme dark(true);
+    UnitSelectorDialog dialog(selector_, u"Select Units", selector_->table(), u"");
+    dialog.setSelection(UnitID(u"mph", u"speed"));
+    dialog.Show();
+    test::drainEvents();
+    EXPECT_TRUE(test::saveControlPng(dialog, wxS("UnitSelectorDialog-dark")));
+    wxFrame* info = dialog.showUnitInfo();
+    ASSERT_NE(info, nullptr);
+    info->Show();
+    test::drainEvents();
+    EXPECT_TRUE(test::saveControlPng(*info, wxS("UnitInfo-dark")));
     dialog.Hide();
 }
 
