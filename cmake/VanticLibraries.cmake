@@ -161,7 +161,7 @@ vantic_library(setup FOLDER setup
 
 # The application's domains, each a headless model target and a wx view target.
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
-  CONCERNS model view tables)
+  CONCERNS model view tables lists pickers pages)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
   CONCERNS format colours gauges +pages +fonts +selection catalogue graphics view designviews library)
 vantic_library(devices FOLDER devices TARGETS devices devices_gui_wx WX devices_gui_wx
