@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "channels/ChannelsTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/TopWindowFreeze.h"
 #include "opalite5/Identifiers.h"
@@ -77,6 +78,7 @@ ConfigurePages defaultConfigurePages()
     ConfigurePages pages;
     pages[kScreensItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTab(parent); };
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
+    pages[kChannelsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new channeltab::ChannelsTab(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
     return pages;

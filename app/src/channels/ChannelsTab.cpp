@@ -1,0 +1,78 @@
+#include "channels/ChannelsTab.h"
+
+#include <channels/lists/ChannelListPanel.h>
+#include <channels/pages/ChannelEditor.h>
+
+#include <setup/document/Setup.h>
+
+#include <wx/sizer.h>
+
+#include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/splitter/Splitter.h"
+#include "zarn/settings/SettingsProperty.h"
+
+namespace vantic::channeltab {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+// The list's width on a first start, before the user moved the sash.
+constexpr int kListWidth = 250;
+
+} // namespace
+
+ChannelsTab::ChannelsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("ChannelsTab"))
+{
+    splitter_ = new gw::Splitter(this);
+    list_ = new channels::ChannelListPanel(splitter_, 0);
+    editor_ = new channels::ChannelEditor(splitter_, 0);
+    splitter_->setPanes(list_, editor_, 1);
+    splitter_->setSizes(gw::scaleByDpi(this, kListWidth), -1);
+    splitter_->Layout();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(splitter_, 1, wxEXPAND | wxALL, gw::standardSpacing());
+    SetSizer(sizer);
+
+    // An empty or unreadable saved state leaves the first-start layout.
+    settings().loadFromApp();
+
+    list_->modelChanged.connect(editor_, [this](zarn::GuardedPtr<channels::ChannelFilterModel> model) {
+        editor_->setChannelModel(zarn::RefCountedGuardedPtr<channels::ChannelFilterModel>(model.get()));
+    });
+    list_->selectionChanged.connect(editor_, &channels::ChannelEditor::setSelection);
+}
+
+ChannelsTab::~ChannelsTab()
+{
+    settings().saveToApp();
+}
+
+void ChannelsTab::setSetup(std::shared_ptr<Setup> setup)
+{
+    AppPanel::setSetup(setup);
+    list_->setSetup(setup);
+    editor_->setSetup(std::move(setup));
+}
+
+zarn::SettingsPropertyList ChannelsTab::settings()
+{
+    zarn::SettingsPropertyList list;
+    list.add(splitter_->stateSetting(kSplitterKey));
+    return list;
+}
+
+bool ChannelsTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
+{
+    return item && list_->selectItem(item);
+}
+
+bool ChannelsTab::Show(bool show)
+{
+    editor_->Show(show);
+    return AppPanel::Show(show);
+}
+
+} // namespace vantic::channeltab
