@@ -1,5 +1,6 @@
 #pragma once
-// app/tests/data/channels-demo.zvs: a display with night mode and two CAN
+// app/tests/data/channels-demo.ovkvx7.zvs (the display keeps its setups under
+// that extension): a display with night mode and two CAN
 // buses, its predefined channels, and one channel of every kind the Channels
 // page can add, CAN inputs on both buses among them.
 

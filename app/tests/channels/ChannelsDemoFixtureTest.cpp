@@ -2,7 +2,7 @@
 // VANTIC_REWRITE_FIXTURES=1 writes the file again from the builder.
 
 #include "ChannelsDemoFixture.h"
-#include "SetupTabTestSupport.h"
+#include "ChannelsTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +13,6 @@ namespace channeltab_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kChannelsDemoFile = fs::path(VANTIC_APP_TEST_DATA) / "channels-demo.zvs";
 
 class ChannelsDemoFixtureTest : public setuptab_test::SetupTabWindowTest {};
 
@@ -42,7 +40,7 @@ TEST_F(ChannelsDemoFixtureTest, StoredDemoHoldsWhatTheBuilderMakes)
     }
     EXPECT_GT(predefined, 0);
     EXPECT_GE(canReceived, 2);
-    for (const char16_t* name : {u"CAN1 1", u"CAN2 1", u"Logic 1", u"Notification 1", u"Timer 1", u"Text 1"})
+    for (const char16_t* name : {u"CAN1 1 - CAN", u"CAN2 1 - CAN", u"Logic 1", u"Notification 1", u"Timer 1", u"Text 1"})
         EXPECT_NE(unified.findByName(zarn::String(name)), nullptr) << zarn::toUtf8(std::u16string_view(name));
 }
 

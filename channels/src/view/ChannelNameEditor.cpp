@@ -26,7 +26,8 @@ void installPredefinedChannelColour()
 {
     ChannelFilterModel::setPredefinedColour([] {
         return zarn::gui::wx::toVariant(
-            zarn::gui::wx::blendColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), *wxBLUE, 0.2));
+            zarn::gui::wx::blendColour(
+                zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::WindowText), *wxBLUE, 0.2));
     });
 }
 
