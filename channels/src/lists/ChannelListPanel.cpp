@@ -15,6 +15,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Exception.h"
+#include "zarn/base/Logger.h"
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
@@ -35,6 +36,9 @@
 #include "zarn/resource/AppObject.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
+#include <exception>
 #include <utility>
 
 namespace gw = zarn::gui::wx;
@@ -46,6 +50,21 @@ namespace {
 // Hides predefined channels from a filter model.
 constexpr uint32_t kHidePredefined = 0x8;
 
+// The text in lower case, code unit by code unit: enough for the order of
+// names, and cheap, since the proxy sorts again after every change.
+std::u16string lowerCase(const zarn::String& text)
+{
+    std::u16string key(text.begin(), text.end());
+    for (char16_t& unit : key)
+        if (unit < 0x80) {
+            if (unit >= u'A' && unit <= u'Z')
+                unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            unit = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+        }
+    return key;
+}
+
 // Names in the order people read them: case ignored, ties as they were.
 class CaselessNameSort final : public zarn::ModelSortPolicy {
 public:
@@ -53,20 +72,34 @@ public:
     {
         if (mode != zarn::ModelSortMode::Ascending && mode != zarn::ModelSortMode::Descending)
             return;
-        std::vector<std::pair<wxString, int>> keyed;
+        std::vector<std::pair<std::u16string, int>> keyed;
         keyed.reserve(rows.count);
         for (auto at = rows.begin(); at != rows.end(); ++at)
-            keyed.emplace_back(gw::toWx(model->text(zarn::ModelIndex(*at, column), zarn::kDisplayRole)).Lower(), *at);
+            keyed.emplace_back(lowerCase(model->text(zarn::ModelIndex(*at, column), zarn::kDisplayRole)), *at);
         const bool ascending = mode == zarn::ModelSortMode::Ascending;
         std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
-            const int order = a.first.compare(b.first);
-            return ascending ? order < 0 : order > 0;
+            return ascending ? a.first < b.first : b.first < a.first;
         });
         auto at = rows.begin();
         for (const auto& entry : keyed)
             *at++ = entry.second;
     }
 };
+
+// Runs a callback of the grid's selection handling; a failure is logged and
+// goes no further, so that one bad row cannot stop the grid's own handling.
+// Whether it failed.
+template <typename Body>
+bool guarded(Body&& body)
+{
+    try {
+        body();
+        return false;
+    } catch (const std::exception& failure) {
+        zarn::logging::error("ChannelListPanel: ", failure.what());
+        return true;
+    }
+}
 
 gw::Icon listIcon(const char16_t* name)
 {
@@ -128,10 +161,14 @@ ChannelListPanel::ChannelListPanel(wxWindow* parent, uint32_t filterFlags)
     SetSizer(sizer);
 
     ensureVisibleRequest.connect(this, [this] {
-        if (grid_->currentRow() >= 0)
-            grid_->ensureCellVisible(grid_->currentRow(), 0);
+        guarded([this] {
+            if (grid_->currentRow() >= 0)
+                grid_->ensureCellVisible(grid_->currentRow(), 0);
+        });
     });
-    grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { onGridSelectionChanged(); });
+    grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) {
+        guarded([this] { onGridSelectionChanged(); });
+    });
     grid_->editorClosing().connect(this, [this](wxWindow*, zarn::CloseEditorAction, bool&, bool&) { postEnsureVisible(); });
     grid_->contextMenu().connect(this, [this](zarn::ModelIndex index) { onGridContextMenu(index); });
     grid_->dragRequested().connect(this, [this](gw::GridCellEvent&) { onDragRequested(); });
@@ -210,7 +247,9 @@ void ChannelListPanel::rebind()
         if (cellRenderer_)
             grid_->setCellRenderer(cellRenderer_);
         modelChanged.emit(zarn::GuardedPtr<ChannelFilterModel>(model_.get()));
-        selectChannels(kept);
+        // Selecting marks the sort proxy for another sort: only when there is something to keep.
+        if (!kept.empty() || !grid_->selection().isEmpty())
+            selectChannels(kept);
     } else {
         grid_->setEditorFactory(nullptr);
         model_ = nullptr;

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/dataobj.h>
+
 class Channel;
 class Setup;
 class SetupItem;
