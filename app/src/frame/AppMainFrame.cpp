@@ -1,5 +1,7 @@
 #include "frame/AppMainFrame.h"
 
+#include <opalite/ErrorMessage.h>
+
 #include "checks/SetupCheckStatusPanel.h"
 #include "checks/SetupCheckView.h"
 #include "checks/SetupLocationNavigator.h"
@@ -157,6 +159,8 @@ AppMainFrame::AppMainFrame(const Options& options)
         [this](int x, int y, const std::vector<zarn::String>& files) { onDropFiles(x, y, files); }));
     SetBackgroundColour(gw::systemColour(gw::SystemColour::AppWorkspace));
     zarn::logging::info("AppMainFrame::AppMainFrame()");
+    // The document's refusals (a taken or reserved channel name) reach the user.
+    setErrorMessageReporter([this](const zarn::String& text) { gw::messageBoxOrQueue(text, this); });
     try {
         cacheContext_ = std::make_unique<gw::CacheContextDefault>();
         gw::CacheContext::setInstance(cacheContext_.get());
@@ -299,8 +303,10 @@ AppMainFrame::~AppMainFrame()
     driverController_.reset();
     // The actions go before the frame's guard does: the history must not reach them.
     historyChanged_.disconnect();
-    if (mainFrameInstance() == this)
+    if (mainFrameInstance() == this) {
         gw::setMainStatusTextHandler({});
+        setErrorMessageReporter({});
+    }
     auto& handler = gw::ActionHandler::instance();
     if (toolBar_ != nullptr)
         handler.removeWindow(toolBar_);

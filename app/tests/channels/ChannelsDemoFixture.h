@@ -20,9 +20,9 @@ namespace channeltab_test {
 // The display the demo is made for: night mode and two CAN buses.
 inline constexpr uint16_t kChannelsDemoDisplay = 8;
 // The kinds the channel model adds: inputs, both CAN buses, outputs and the
-// sensor kinds after them.
+// sensor kinds after them, up to on-change channels.
 inline constexpr int kFirstDemoKind = 1;
-inline constexpr int kLastDemoKind = 17;
+inline constexpr int kLastDemoKind = 15;
 
 // One channel of each kind the display takes, under its default name; the
 // kinds it refuses are left out. Every channel is one step of its own.

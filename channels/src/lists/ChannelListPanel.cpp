@@ -266,11 +266,26 @@ void ChannelListPanel::connectModel()
 {
     rowsInserted_.disconnect();
     rowsRemoved_.disconnect();
+    aboutToReset_.disconnect();
     modelReset_.disconnect();
+    rowsChanged_.disconnect();
+    keptSelection_.clear();
+    holdingSelection_ = false;
     if (ChannelFilterModel* model = model_.get()) {
         rowsInserted_ = model->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { updateButtons(); });
         rowsRemoved_ = model->rowsRemoved.connect(this, [this](const zarn::ModelIndex&, int, int) { updateButtons(); });
-        modelReset_ = model->reset.connect(this, [this] { updateButtons(); });
+        // A rename re-sorts the rows and an undo rebuilds them: the selection
+        // stays on its channels once the new order is in place.
+        aboutToReset_ = model->aboutToReset.connect(this, [this] {
+            keptSelection_ = selectedChannels();
+            holdingSelection_ = true;
+        });
+        modelReset_ = model->reset.connect(this, [this] {
+            updateButtons();
+            restoreSelectionLater();
+        });
+        rowsChanged_ = model->selectionChanged.connect(
+            this, [this](const zarn::ModelSelection&, const zarn::Model*) { restoreSelectionLater(); });
     }
 }
 
@@ -345,8 +360,28 @@ bool ChannelListPanel::selectItem(const zarn::RCPtr<SetupItem>& item)
 
 void ChannelListPanel::onGridSelectionChanged()
 {
+    if (!holdingSelection_)
+        keptSelection_ = selectedChannels();
     updateButtons();
     selectionChanged.emit(selection());
+}
+
+void ChannelListPanel::restoreSelectionLater()
+{
+    holdingSelection_ = true;
+    if (restorePending_)
+        return;
+    restorePending_ = true;
+    CallAfter([this] {
+        restorePending_ = false;
+        holdingSelection_ = false;
+        if (model_.get() == nullptr)
+            return;
+        const std::vector<zarn::GuardedPtr<Channel>> kept = keptSelection_;
+        if (!kept.empty() && selectedChannels() != kept)
+            selectChannels(kept);
+        keptSelection_ = selectedChannels();
+    });
 }
 
 void ChannelListPanel::postEnsureVisible()

@@ -122,6 +122,7 @@ private:
     void onGridSelectionChanged();
     void onDragRequested();
     void postEnsureVisible();
+    void restoreSelectionLater();
     void connectModel();
 
     std::shared_ptr<Setup> setup_;
@@ -143,7 +144,13 @@ private:
     zarn::gui::wx::IconLabel* emptyLabel_ = nullptr;
     zarn::SignalConnection rowsInserted_;
     zarn::SignalConnection rowsRemoved_;
+    zarn::SignalConnection aboutToReset_;
     zarn::SignalConnection modelReset_;
+    zarn::SignalConnection rowsChanged_;
+    // The channels selected before the rows changed, selected again after.
+    std::vector<zarn::GuardedPtr<Channel>> keptSelection_;
+    bool holdingSelection_ = false;
+    bool restorePending_ = false;
 };
 
 } // namespace channels
