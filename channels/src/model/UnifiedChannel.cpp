@@ -160,6 +160,9 @@ void UnifiedChannel::remove()
             return;
         members_[slot] = nullptr;
     }
+    // The owner's slot lets go of this channel; held here, it lives until
+    // every later slot (an editor, its pages) has heard of the removal.
+    const std::shared_ptr<UnifiedChannel> keep = owner_->sharedOf(this);
     removed.emit(*this);
 }
 

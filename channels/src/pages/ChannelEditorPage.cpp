@@ -46,6 +46,9 @@ void ChannelEditorPage::onNodeChanged(const SetupNodeEvent& event)
 {
     if (event.isItemRemoved() && sensorItem_ && event.node().get() == sensorItem_.get())
         releaseSensorItem();
+    // A channel that died without its removal reaching the page unbinds it too.
+    else if (!channel_)
+        releaseSensorItem();
     update();
 }
 

@@ -140,26 +140,41 @@ TEST_F(ChannelEditorPageTest, APageOfAnotherTypeConvertsTheChannelInOneStep)
     EXPECT_EQ(page->channel().get(), &unified(u"Oil"));
 }
 
-TEST_F(ChannelEditorPageTest, ARemovedChannelUnbindsThePageAndLaterChangesDoNotReachIt)
+// Oil's own sensor goes with it; a sensor shared with Water stays.
+class ChannelRemovalTest : public ChannelEditorPageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChannelRemovalTest, ARemovedChannelUnbindsThePageAndLaterChangesDoNotReachIt)
 {
-    RecordingPage* page = bindOil(TID_SCALAR);
+    const bool shared = GetParam();
+    open([shared](FileBuilder& f) {
+        channeltest::twoChannels(f);
+        if (shared)
+            f.link("Water", 65, "oil scalar");
+    });
+    RecordingPage* page = makePage(TID_SCALAR);
+    page->setChannel(channel(u"Oil"));
     const RCPtr<SetupItem> sensor = page->sensorItem();
     ASSERT_TRUE(sensor);
-    const int row = channels->rowOf(unified(u"Oil"));
-    zarn::ModelSelection selection;
-    selection.add(zarn::ModelIndex(row, 0));
-    ASSERT_TRUE(channels->removeRows(selection));
+    ASSERT_TRUE(channels->removeRows(zarn::ModelSelection(zarn::ModelIndex(channels->rowOf(unified(u"Oil")), 0))));
     EXPECT_FALSE(page->channel());
     EXPECT_FALSE(page->sensorItem());
     EXPECT_EQ(page->seenTids.back(), 0) << "the last refresh showed the empty state";
+    EXPECT_EQ(sensor->isValid(), shared);
 
     const int updates = page->updates;
+    if (shared) {
+        touch(sensor, "after");
+        history.undo();
+    }
     history.undo();
     ASSERT_TRUE(channels->findByName(String(u"Oil")));
     touch(unified(u"Oil").sensor(), "after");
     touch(model->findItemNamed(TID_FUNCTION, String(u"water table")), "after");
     EXPECT_EQ(page->updates, updates);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sensors, ChannelRemovalTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "shared" : "own"; });
 
 TEST_F(ChannelEditorPageTest, OnlyTheDeletionOfTheSensorItemDropsIt)
 {

@@ -176,8 +176,10 @@ TEST_F(ChannelEditorTest, ARemovedChannelLeavesTheEditorEmpty)
     select({u"Oil"});
     ASSERT_TRUE(channels->removeRows(zarn::ModelSelection(zarn::ModelIndex(channels->rowOf(unified(u"Oil")), 0))));
     EXPECT_FALSE(editor_->channel());
+    EXPECT_TRUE(editor_->selection().isEmpty()) << "the removal was heard, not only found later";
     EXPECT_TRUE(editor_->showsEmptyState());
     EXPECT_FALSE(made_->channel());
+    EXPECT_FALSE(made_->sensorItem());
     history.undo();
     EXPECT_FALSE(editor_->channel()) << "the list selects the channel again, not the editor";
 }
