@@ -67,21 +67,6 @@ std::string clipboardText()
     return !!clipboard && wxTheClipboard->GetData(data) ? data.GetText().utf8_string() : "<none>";
 }
 
-// Whether the window on screen shows more than a background and a border:
-// text drawn with smoothed edges brings further colours.
-bool showsText(wxWindow& window)
-{
-    const wxImage image = zarn::test::controlBitmap(window).ConvertToImage();
-    if (!image.IsOk())
-        return false;
-    const unsigned char* rgb = image.GetData();
-    const size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
-    std::set<unsigned> colours;
-    for (size_t i = 0; i < pixels && colours.size() < 3; ++i)
-        colours.insert(unsigned{rgb[3 * i]} << 16 | unsigned{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2]);
-    return colours.size() >= 3;
-}
-
 // Answers the platform's message boxes with OK as soon as they show, keeping
 // their texts; a test never waits for a user.
 class MessageBoxAnswers {
@@ -455,7 +440,7 @@ TEST_F(FunctionTableEditorPanelTest, PicturesInBothThemes)
         ASSERT_TRUE(zarn::test::waitUntil(
             [&] { return header->GetItemCount() == 2 && header->GetItemWidth(0) > 0 && header->GetItemWidth(1) > 0; }));
         header->Refresh();
-        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*panel) && showsText(*header); }));
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*panel) && zarn::test::showsText(*header); }));
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(*panel, dark ? "FunctionTableEditorPanel-dark"
                                                             : "FunctionTableEditorPanel-light"));

@@ -1,8 +1,10 @@
 #pragma once
-// Channels on the clipboard or in a drag: the channel list's own format (an
-// XML channel list, resolved against the setup when the data is set) and,
-// through an inner object, the channel-name list formats that the analysis
-// program shares.
+// Channels on the clipboard or in a drag: the channel list's own format, an
+// XML channel list resolved against the setup when the data is set. The
+// channel-name list formats that the analysis program shares are not offered
+// yet: the data has the one format.
+
+#include <channels/lists/ChannelListXml.h>
 
 #include "zarn/base/GuardedObject.h"
 
@@ -18,12 +20,6 @@ class Channel;
 class Setup;
 
 namespace channels {
-
-// The channel list of a setup as XML text; channels that died are left out.
-std::string writeChannelListXml(const std::vector<zarn::GuardedPtr<Channel>>& channels);
-// The live channels of the setup that the XML names, in order; text that is
-// not a channel list gives none.
-std::vector<zarn::GuardedPtr<Channel>> readChannelListXml(Setup& setup, std::string_view xml);
 
 class ChannelListCopyData : public wxDataObject {
 public:

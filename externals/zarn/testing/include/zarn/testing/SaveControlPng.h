@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <system_error>
 
 #include <wx/bitmap.h>
@@ -88,6 +89,21 @@ inline bool isPaintedOnScreen(wxWindow& window)
         if (rgb[i] != 0)
             return true;
     return false;
+}
+
+// Whether the window on screen shows more than a background and a border:
+// text drawn with smoothed edges brings further colours.
+inline bool showsText(wxWindow& window)
+{
+    const wxImage image = controlBitmap(window).ConvertToImage();
+    if (!image.IsOk())
+        return false;
+    const unsigned char* rgb = image.GetData();
+    const size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    std::set<unsigned> colours;
+    for (size_t i = 0; i < pixels && colours.size() < 3; ++i)
+        colours.insert(unsigned{rgb[3 * i]} << 16 | unsigned{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2]);
+    return colours.size() >= 3;
 }
 
 // Writes <folder>/<name>.png of controlBitmap; false when the control has no

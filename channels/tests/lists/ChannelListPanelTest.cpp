@@ -1,0 +1,403 @@
+// The shared channel list on a real document: binding with and without
+// predefined channels, the buttons and the empty label, the selection after
+// adding and removing, the refusal of predefined channels, the copied names,
+// the context menu, the drag data, type-to-find and pictures in both themes.
+
+#include "../model/ChannelDocument.h"
+
+#include <channels/lists/ChannelListCopyData.h>
+#include <channels/lists/ChannelListPanel.h>
+#include <channels/view/ChannelNameEditor.h>
+
+#include <opalite5/Identifiers.h>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/HeaderView.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+#include <string>
+#include <vector>
+
+using zarn::String;
+
+namespace {
+
+namespace gw = zarn::gui::wx;
+using channeltest::FileBuilder;
+using channels::ChannelListPanel;
+using Names = std::vector<std::string>;
+
+// User outputs in store order, which the caseless sort keeps: Alpha, bravo,
+// Charlie, Delta, a predefined one and one fed by a CAN input.
+void listPanelDocument(FileBuilder& f)
+{
+    f.append(f.setupItem, TID_SOURCE, "AN1");
+    OP5_ITEM can = f.append(f.setupItem, TID_SOURCE, "CAN In");
+    f.set(can, VID_CAN_OUTPUT, uint32_t{0x123});
+    for (const char* name : {"Alpha", "bravo", "Charlie", "Delta"}) {
+        f.output(name);
+        f.link(name, 1, "AN1");
+    }
+    f.output("Fixed");
+    f.set("Fixed", VID_PREDEFINED, uint8_t{1});
+    f.output("Rpm");
+    f.link("Rpm", 1, "CAN In");
+}
+
+void clickButton(wxWindow& button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.ProcessWindowEvent(event);
+}
+
+std::string copiedText()
+{
+    wxClipboardLocker clipboard;
+    wxTextDataObject data;
+    return !!clipboard && wxTheClipboard->GetData(data) ? data.GetText().utf8_string() : "<none>";
+}
+
+class ChannelListPanelTest : public zarn::test::WxAppTest<channeltest::ChannelDocumentTest> {
+protected:
+    ::zarn::test::UiInputLock inputAreaLock_;
+
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        wxInitAllImageHandlers();
+        channels::installChannelViews();
+        static bool registered = false;
+        if (registered)
+            return;
+        registered = true;
+        vantic::resources::fileResources(gw::App::instance()->resourceProvider(), {vantic::resources::iconResources()});
+    }
+    void SetUp() override
+    {
+        ChannelDocumentTest::SetUp();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::kInputArea, wxSize(260, 360));
+        panel_ = new ChannelListPanel(frame_, 0);
+        panel_->modelChanged.connect([this](zarn::GuardedPtr<channels::ChannelFilterModel> bound) {
+            boundModels_.push_back(bound.get());
+        });
+        frame_->Show();
+        zarn::test::drainEvents();
+    }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        zarn::test::drainEvents();
+        ChannelDocumentTest::TearDown();
+    }
+
+    void openDocument()
+    {
+        open(listPanelDocument);
+        panel_->setSetup(model);
+        zarn::test::drainEvents();
+    }
+    // The grid's rows as shown, top to bottom.
+    Names shownRows()
+    {
+        Names names;
+        zarn::ModelProxySort& view = panel_->sortProxy();
+        for (int row = 0; row < view.rowCount(); ++row)
+            names.push_back(zarn::toUtf8(view.text(zarn::ModelIndex(row, 0), zarn::kDisplayRole)));
+        return names;
+    }
+    Names selectedNames()
+    {
+        Names names;
+        for (const auto& channel : panel_->selectedChannels())
+            names.push_back(channel ? zarn::toUtf8(channel->name()) : "(dead)");
+        return names;
+    }
+    std::vector<zarn::GuardedPtr<Channel>> handles(std::initializer_list<const char16_t*> names)
+    {
+        std::vector<zarn::GuardedPtr<Channel>> found;
+        for (const char16_t* name : names)
+            found.emplace_back(&unified(name));
+        return found;
+    }
+
+    wxFrame* frame_ = nullptr;
+    ChannelListPanel* panel_ = nullptr;
+    std::vector<channels::ChannelFilterModel*> boundModels_;
+};
+
+TEST_F(ChannelListPanelTest, WithoutSetupNothingCanBeDoneAndTheEmptyLabelShows)
+{
+    EXPECT_EQ(panel_->filterFlags(), 16u);
+    EXPECT_EQ(panel_->newChannelKind(), 7);
+    EXPECT_EQ(panel_->model(), nullptr);
+    EXPECT_FALSE(panel_->addButton()->IsEnabled());
+    EXPECT_FALSE(panel_->removeButton()->IsEnabled());
+    EXPECT_TRUE(panel_->emptyLabel()->IsShown());
+    EXPECT_EQ(panel_->emptyLabel()->label()->GetLabel(), "No Channels");
+    EXPECT_EQ(panel_->showPredefinedBox()->GetLabel(), "Show Predefined");
+    EXPECT_TRUE(!panel_->getSelectedChannel());
+    EXPECT_TRUE(panel_->selectedChannels().empty());
+    const std::pair<wxWindow*, const char*> keys[] = {
+        {panel_->grid(), "ChannelList/grid"},
+        {panel_->showPredefinedBox(), "ChannelList/showPredefined"},
+        {panel_->addButton(), "ChannelList/addButton"},
+        {panel_->removeButton(), "ChannelList/removeButton"},
+        {panel_->header(), "ChannelList/gridHeader"},
+    };
+    for (const auto& [window, key] : keys) {
+        ASSERT_NE(window, nullptr) << key;
+        EXPECT_EQ(gw::queryHelpId(window), key);
+    }
+    panel_->setEmptyText(u"No Timers");
+    EXPECT_EQ(panel_->emptyLabel()->label()->GetLabel(), "No Timers");
+
+    // A setup that goes again unbinds the panel.
+    openDocument();
+    EXPECT_FALSE(panel_->emptyLabel()->IsShown());
+    panel_->setSetup(nullptr);
+    EXPECT_EQ(panel_->model(), nullptr);
+    EXPECT_TRUE(panel_->emptyLabel()->IsShown());
+    EXPECT_FALSE(panel_->addButton()->IsEnabled());
+    EXPECT_EQ(shownRows(), Names{});
+    ASSERT_EQ(boundModels_.size(), 2u);
+    EXPECT_NE(boundModels_[0], nullptr);
+    EXPECT_EQ(boundModels_[1], nullptr);
+}
+
+TEST_F(ChannelListPanelTest, RowsSortIgnoringCaseAndHidingPredefinedKeepsTheSelection)
+{
+    openDocument();
+    ASSERT_NE(panel_->model(), nullptr);
+    EXPECT_EQ(panel_->model()->filterFlags(), 16u);
+    EXPECT_EQ(panel_->newChannelKind(), static_cast<int>(model->displayTypeInfo().channelListOption));
+    EXPECT_EQ(shownRows(), (Names{"Alpha", "bravo", "Charlie", "Delta", "Fixed", "Rpm"}));
+    EXPECT_EQ(panel_->header()->GetSortIndicator(0), ZARNWX_HEADER_SORT_ASCENDING);
+
+    panel_->selectChannels(handles({u"Fixed", u"bravo"}));
+    EXPECT_EQ(selectedNames(), (Names{"bravo", "Fixed"}));
+    EXPECT_TRUE(!panel_->getSelectedChannel());
+    panel_->showPredefinedBox()->SetValue(false);
+    panel_->rebind();
+    ASSERT_NE(panel_->model(), nullptr);
+    EXPECT_EQ(panel_->model()->filterFlags(), 16u | 8u);
+    EXPECT_EQ(shownRows(), (Names{"Alpha", "bravo", "Charlie", "Delta", "Rpm"}));
+    EXPECT_EQ(selectedNames(), Names{"bravo"});
+    EXPECT_EQ(panel_->getSelectedChannel().get(), &unified(u"bravo"));
+    EXPECT_EQ(boundModels_.back(), panel_->model());
+
+    panel_->showPredefinedBox()->SetValue(true);
+    panel_->rebind();
+    EXPECT_EQ(panel_->model()->filterFlags(), 16u);
+    EXPECT_EQ(selectedNames(), Names{"bravo"});
+
+    // Descending by the header, still ignoring case.
+    panel_->sortProxy().setSort(0, zarn::ModelSortMode::Descending);
+    EXPECT_EQ(shownRows(), (Names{"Rpm", "Fixed", "Delta", "Charlie", "bravo", "Alpha"}));
+
+    EXPECT_TRUE(panel_->selectItem(unified(u"Delta").primaryChannel()->item()));
+    EXPECT_EQ(selectedNames(), Names{"Delta"});
+    EXPECT_FALSE(panel_->selectItem(setupChannel(u"AN1")->item()));
+}
+
+TEST_F(ChannelListPanelTest, ButtonsFollowTheModelAndTheSelection)
+{
+    openDocument();
+    std::vector<size_t> selections;
+    panel_->selectionChanged.connect([&](const zarn::ModelSelection& selection) { selections.push_back(selection.size()); });
+    EXPECT_TRUE(panel_->addButton()->IsEnabled());
+    EXPECT_FALSE(panel_->removeButton()->IsEnabled());
+    panel_->selectChannels(handles({u"Charlie"}));
+    EXPECT_TRUE(panel_->removeButton()->IsEnabled());
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), 1u);
+    EXPECT_EQ(panel_->selection().first().row(), 2);
+    panel_->selectChannels({});
+    EXPECT_FALSE(panel_->removeButton()->IsEnabled());
+    EXPECT_EQ(selections.back(), 0u);
+}
+
+TEST_F(ChannelListPanelTest, AddSelectsTheNewChannel)
+{
+    openDocument();
+    const String expected = channels->defaultName(panel_->newChannelKind());
+    clickButton(*panel_->addButton());
+    const zarn::GuardedPtr<Channel> made = panel_->getSelectedChannel();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name(), expected);
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(shownRows().size(), 7u);
+}
+
+TEST_F(ChannelListPanelTest, RemoveSelectsTheRowThatTookThePlace)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char16_t*> removed;
+        Names selectedAfter;
+    };
+    const Case cases[] = {
+        {"middle row", {u"Charlie"}, {"Delta"}},
+        {"two rows", {u"bravo", u"Delta"}, {"Charlie"}},
+        {"last row", {u"Rpm"}, {"Fixed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        openDocument();
+        std::vector<zarn::GuardedPtr<Channel>> doomed;
+        for (const char16_t* name : c.removed)
+            doomed.emplace_back(&unified(name));
+        panel_->selectChannels(doomed);
+        const int steps = history.position();
+        clickButton(*panel_->removeButton());
+        EXPECT_EQ(selectedNames(), c.selectedAfter);
+        EXPECT_EQ(history.position(), steps + 1);
+        for (const auto& channel : doomed)
+            EXPECT_FALSE(channel);
+    }
+    // The last channel of a list leaves nothing to select.
+    TearDown();
+    SetUp();
+    open([](FileBuilder& f) { f.output("Only"); });
+    panel_->setSetup(model);
+    panel_->selectChannels(handles({u"Only"}));
+    clickButton(*panel_->removeButton());
+    EXPECT_TRUE(panel_->selectedChannels().empty());
+    EXPECT_TRUE(panel_->emptyLabel()->IsShown());
+    EXPECT_FALSE(panel_->removeButton()->IsEnabled());
+}
+
+TEST_F(ChannelListPanelTest, RemovingAPredefinedChannelIsRefusedAndShown)
+{
+    openDocument();
+    panel_->selectChannels(handles({u"Alpha", u"Fixed"}));
+    const Names before = shownRows();
+    ++gw::messageBoxSuppressCount();
+    gw::msgbox::clearAutomationLastError();
+    clickButton(*panel_->removeButton());
+    --gw::messageBoxSuppressCount();
+    EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "Can't delete predefined channel \"Fixed\"");
+    EXPECT_EQ(shownRows(), before);
+    EXPECT_EQ(history.position(), 0);
+    EXPECT_EQ(selectedNames(), (Names{"Alpha", "Fixed"}));
+}
+
+TEST_F(ChannelListPanelTest, CopyNamesPutsOneNameALineOnTheClipboard)
+{
+    openDocument();
+    panel_->selectChannels(handles({u"Delta", u"Alpha", u"Rpm"}));
+    panel_->copyNames();
+    EXPECT_EQ(copiedText(), "Alpha\nDelta\nRpm\n");
+
+    // The menu's item does the same.
+    panel_->selectChannels(handles({u"bravo"}));
+    std::unique_ptr<gw::MenuPopup> menu = panel_->createContextMenu(zarn::ModelIndex(1, 0));
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    wxMenuItem* copy = menu->FindItemByPosition(0);
+    EXPECT_EQ(copy->GetItemLabelText(), "Copy Names");
+    wxCommandEvent event(wxEVT_MENU, copy->GetId());
+    menu->ProcessEvent(event);
+    EXPECT_EQ(copiedText(), "bravo\n");
+}
+
+TEST_F(ChannelListPanelTest, ShowInCanTabOnlyForChannelsFromReceivedCanMessages)
+{
+    openDocument();
+    ASSERT_NE(unified(u"Rpm").kindFlags() & ChannelKind::CanReceived, 0u);
+    std::vector<zarn::RCPtr<SetupItem>> asked;
+    panel_->showInCanTabRequested.connect([&](const zarn::RCPtr<SetupItem>& item) { asked.push_back(item); });
+    for (int row = 0; row < panel_->model()->rowCount(); ++row) {
+        Channel* channel = panel_->model()->get(row);
+        SCOPED_TRACE(zarn::toUtf8(channel->name()));
+        const bool can = channel == &unified(u"Rpm");
+        std::unique_ptr<gw::MenuPopup> menu = panel_->createContextMenu(zarn::ModelIndex(row, 0));
+        ASSERT_EQ(menu->GetMenuItemCount(), can ? 3u : 1u);
+        if (!can)
+            continue;
+        EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
+        wxMenuItem* show = menu->FindItemByPosition(2);
+        EXPECT_EQ(show->GetItemLabelText(), "Show in CAN tab");
+        wxCommandEvent event(wxEVT_MENU, show->GetId());
+        menu->ProcessEvent(event);
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], unified(u"Rpm").primaryChannel()->item());
+}
+
+TEST_F(ChannelListPanelTest, DragDataCarriesTheSelectedChannels)
+{
+    openDocument();
+    panel_->selectChannels(handles({u"Charlie", u"Alpha"}));
+    std::unique_ptr<wxDataObject> data = panel_->createDragData();
+    ASSERT_TRUE(channels::ChannelListCopyData::isSupported(*data));
+    const wxDataFormat format = channels::ChannelListCopyData::channelListFormat();
+    std::string bytes(data->GetDataSize(format), '\0');
+    ASSERT_TRUE(data->GetDataHere(format, bytes.data()));
+    channels::ChannelListCopyData dropped(model.get());
+    ASSERT_TRUE(dropped.SetData(format, bytes.size(), bytes.data()));
+    ASSERT_EQ(dropped.channels().size(), 2u);
+    EXPECT_EQ(dropped.channels()[0].get(), &unified(u"Alpha"));
+    EXPECT_EQ(dropped.channels()[1].get(), &unified(u"Charlie"));
+}
+
+TEST_F(ChannelListPanelTest, TypingSelectsTheNextMatchingRow)
+{
+    openDocument();
+    gw::GridKbdFindController& find = panel_->findController();
+    EXPECT_TRUE(find.handleKey('C', 1000));
+    EXPECT_EQ(selectedNames(), Names{"Charlie"});
+    // Case is ignored as in the sort; a pause starts a new search.
+    EXPECT_TRUE(find.handleKey('B', 5000));
+    EXPECT_EQ(selectedNames(), Names{"bravo"});
+    EXPECT_TRUE(find.handleKey('R', 9000));
+    EXPECT_EQ(selectedNames(), Names{"Rpm"});
+}
+
+TEST_F(ChannelListPanelTest, PicturesInBothThemes)
+{
+    open(listPanelDocument);
+    frame_->Destroy();
+    zarn::test::drainEvents();
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::kInputArea, wxSize(260, 360));
+        panel_ = new ChannelListPanel(frame_, 0);
+        panel_->setSetup(model);
+        panel_->selectChannels(handles({u"Charlie"}));
+        frame_->SetClientSize(frame_->FromDIP(wxSize(240, 320)));
+        frame_->Show();
+        gw::HeaderView* header = panel_->header();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return header->GetItemCount() == 1 && header->GetItemWidth(0) > 0; }));
+        header->Refresh();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*panel_) && zarn::test::showsText(*header); }));
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*panel_, dark ? "ChannelListPanel-dark" : "ChannelListPanel-light"));
+        if (!dark) {
+            frame_->Destroy();
+            zarn::test::drainEvents();
+        }
+    }
+}
+
+} // namespace
