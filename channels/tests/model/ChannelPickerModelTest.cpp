@@ -1,7 +1,7 @@
 // The picker's list model: the None row in front of a filter model's rows,
 // the mapping between the two, the sort comparison and the source's changes.
 
-#include "ChannelDocument.h"
+#include "PickerDocument.h"
 
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/ChannelPickerModel.h>
@@ -18,17 +18,7 @@ using zarn::String;
 namespace {
 
 using channeltest::ChannelDocumentTest;
-using channeltest::FileBuilder;
-
-void pickerDocument(FileBuilder& f)
-{
-    f.output("water");
-    f.output("Oil");
-    f.output("Boost");
-    f.output("WATER2");
-    f.output("Hid");
-    f.set("Hid", VID_HIDDEN, uint8_t{1});
-}
+using channeltest::pickerDocument;
 
 class ChannelPickerModelTest : public ChannelDocumentTest {
 protected:
