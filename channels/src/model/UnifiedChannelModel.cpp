@@ -524,6 +524,15 @@ void UnifiedChannelModel::setPrimarySource(const zarn::GuardedPtr<Channel>& chan
     }
 }
 
+void UnifiedChannelModel::repairStringChannel(const zarn::GuardedPtr<Channel>& channel)
+{
+    Channel* target = channel.get();
+    const zarn::GuardedPtr<SetupChannel> own = target ? target->primaryChannel() : zarn::GuardedPtr<SetupChannel>();
+    if (!own || own->isDetached())
+        return;
+    master_.repairStringChannel(*own, u"_string");
+}
+
 bool UnifiedChannelModel::removeRows(const zarn::ModelSelection& selection)
 {
     const std::vector<int> rows = selection.uniqueRows();

@@ -83,8 +83,9 @@ TEST_F(ChannelFilterListModelTest, CellsAndTipsOfEachKindOfEntry)
         const Case& c = cases[row];
         const ModelIndex at(static_cast<int>(row), 0);
         EXPECT_EQ(list.text(at, zarn::kDisplayRole), c.text) << (c.filter ? c.filter : "none");
-        if (c.tip)
+        if (c.tip) {
             EXPECT_EQ(list.text(at, zarn::kToolTipRole), c.tip) << (c.filter ? c.filter : "none");
+        }
     }
     EXPECT_FALSE(list.text(ModelIndex(1, 0), zarn::kToolTipRole).empty());
     // A filter whose channel has gone reads as unknown.
