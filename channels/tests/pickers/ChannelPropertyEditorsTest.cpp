@@ -1,9 +1,12 @@
-// The channel picker as the editor of channel input properties: it shows the
+// The channel picker as an editor: of channel input properties (it shows the
 // input, offers the policy's channels without the edited one, and a pick is
-// written as one undo step.
+// written as one undo step) and of the channel lists' channel cells.
 
 #include "PickerTestSupport.h"
 
+#include <channels/model/CellEditorHooks.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/pickers/ChannelColumnEditors.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <channels/pickers/ChannelPropertyEditors.h>
 
@@ -90,6 +93,39 @@ TEST_F(ChannelPropertyEditorsTest, TheEditorOpensOnTheCurrentInput)
     // Showing the input wrote nothing back.
     EXPECT_EQ(history.position(), steps);
     editor->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+using ChannelColumnEditorsTest = pickertest::PickerWindowTest;
+
+TEST_F(ChannelColumnEditorsTest, TheListsChannelCellsOpenAPickerThatReportsEachPickOnce)
+{
+    channels::installChannelColumnEditors();
+    ASSERT_TRUE(channels::channelPickerEditor());
+    const auto offered = channels->getFilterModel(0x400);
+    std::vector<Channel*> picks;
+    channels::ChannelPickerRequest request;
+    request.parent = frame_;
+    request.channels = offered.get();
+    request.current = GuardedPtr<Channel>(&unified(u"Oil"));
+    request.leftOut = GuardedPtr<Channel>(&unified(u"water"));
+    request.style = channels::kBorderlessEditorStyle;
+    request.picked = [&](const GuardedPtr<Channel>& channel) { picks.push_back(channel.get()); };
+    wxWindow* editor = channels::channelPickerEditor()(request);
+    auto* picker = dynamic_cast<channels::ChannelPicker*>(editor);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Oil"));
+    EXPECT_TRUE(picks.empty());
+    EXPECT_EQ(texts(picker->hidingProxy()), (std::vector<std::string>{"", "Boost", "Oil", "WATER2"}));
+    picker->setChannel(GuardedPtr<Channel>(&unified(u"Boost")));
+    picker->setChannel(GuardedPtr<Channel>(&unified(u"Boost")));
+    picker->clearChannel();
+    EXPECT_EQ(picks, (std::vector<Channel*>{&unified(u"Boost"), nullptr}));
+    editor->Destroy();
+    channels::setChannelPickerEditor({});
 }
 
 } // namespace
