@@ -181,18 +181,19 @@ zarn::ModelIndex ChannelPickerModel::mapFromSource(const zarn::ModelIndex& sourc
 
 zarn::ModelSelection ChannelPickerModel::mapSelectionFromSource(const zarn::ModelSelection& sourceSelection) const
 {
-    zarn::ModelSelection mapped;
-    for (const zarn::ModelIndex& index : sourceSelection)
-        if (const zarn::ModelIndex at = mapFromSource(index); at.isValid())
-            mapped.add(at);
-    return mapped;
+    return mapEach(sourceSelection, &ChannelPickerModel::mapFromSource);
 }
 
 zarn::ModelSelection ChannelPickerModel::mapSelectionToSource(const zarn::ModelSelection& selection) const
 {
+    return mapEach(selection, &ChannelPickerModel::mapToSource);
+}
+
+zarn::ModelSelection ChannelPickerModel::mapEach(const zarn::ModelSelection& selection, MapIndex map) const
+{
     zarn::ModelSelection mapped;
     for (const zarn::ModelIndex& index : selection)
-        if (const zarn::ModelIndex at = mapToSource(index); at.isValid())
+        if (const zarn::ModelIndex at = (this->*map)(index); at.isValid())
             mapped.add(at);
     return mapped;
 }

@@ -21,7 +21,6 @@
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
@@ -46,22 +45,12 @@ int textWidth(const wxString& text)
     return dc.GetTextExtent(text).x;
 }
 
-void installNoneColour()
-{
-    static const bool installed = [] {
-        ChannelPickerModel::setNoneColour(
-            [] { return zarn::gui::wx::toVariant(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)); });
-        return true;
-    }();
-    (void)installed;
-}
-
 } // namespace
 
 ChannelPicker::ChannelPicker(wxWindow* parent, int options, long style)
     : Panel(parent, style, wxS("zarnpanel")), pickerModel_(!(options & kNoNone)), showNone_(!(options & kNoNone))
 {
-    installNoneColour();
+    installNoneRowColour();
     setBackgroundColour(zarn::gui::wx::SmartColour(zarn::gui::wx::SystemColour::Window));
     sortProxy_.setSorter(pickerModel_.sortPolicy());
     sortProxy_.setSource(&pickerModel_);

@@ -7,6 +7,7 @@
 #include <setup/document/SetupModel.h>
 
 #include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "zarn/base/Format.h"
@@ -15,6 +16,7 @@
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Geometry.h"
+#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -41,6 +43,16 @@ ChannelSelectionDialog::AddChannelRunner& addChannelRunner()
 
 } // namespace
 
+void installNoneRowColour()
+{
+    static const bool installed = [] {
+        ChannelPickerModel::setNoneColour(
+            [] { return zarn::gui::wx::toVariant(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)); });
+        return true;
+    }();
+    (void)installed;
+}
+
 void ChannelSelectionDialog::setAddChannelRunner(AddChannelRunner runner)
 {
     addChannelRunner() = std::move(runner);
@@ -53,6 +65,7 @@ ChannelSelectionDialog::ChannelSelectionDialog(wxWindow* parent,
              wxS("ChannelSelectionDialog")),
       model_(model), pickerModel_((options & kShowNone) != 0), options_(options)
 {
+    installNoneRowColour();
     pickerModel_.setSource(model_.get());
     sortProxy_.setSorter(pickerModel_.sortPolicy());
     sortProxy_.setSource(&pickerModel_);

@@ -8,8 +8,10 @@
 #include <channels/pickers/ChannelSelectorPanel.h>
 
 #include <wx/display.h>
+#include <wx/settings.h>
 
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ZarnWxHeaderItem.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -73,6 +75,9 @@ TEST_F(ChannelSelectionDialogTest, OkWaitsForASelectionAndTheNoneRowChoosesNothi
 {
     auto dialog = makeDialog(channels::ChannelSelectionDialog::kShowNone);
     EXPECT_EQ(dialog->GetTitle(), "Channel Selection");
+    // The None row in the system's grey.
+    EXPECT_EQ(dialog->pickerModel().value(ModelIndex(0, 0), zarn::kTextColourRole),
+              zarn::gui::wx::toVariant(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)));
     EXPECT_FALSE(dialog->okButton()->IsEnabled());
     EXPECT_FALSE(dialog->getChannel().get());
     selectRows(*dialog, {0});

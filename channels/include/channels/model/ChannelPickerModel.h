@@ -64,6 +64,9 @@ public:
     zarn::ModelSelection mapSelectionToSource(const zarn::ModelSelection& selection) const override;
 
 private:
+    using MapIndex = zarn::ModelIndex (ChannelPickerModel::*)(const zarn::ModelIndex&) const;
+    // Each index mapped, the ones without a counterpart left out.
+    zarn::ModelSelection mapEach(const zarn::ModelSelection& selection, MapIndex map) const;
     int noneRows() const noexcept { return showNone_ ? 1 : 0; }
     void onSourceSelection(const zarn::ModelSelection& selection);
     void onSourceAboutToReset();

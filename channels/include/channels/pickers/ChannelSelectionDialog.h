@@ -30,6 +30,9 @@ namespace channels {
 
 class ChannelFilterModel;
 
+// The None row of the pickers' lists in the system's grey text; once.
+void installNoneRowColour();
+
 class ChannelSelectionDialog : public zarn::gui::wx::Dialog {
 public:
     // The options word.
