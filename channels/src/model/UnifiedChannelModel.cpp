@@ -25,8 +25,10 @@ namespace {
 // Companion links of a document made by hand can loop; no real chain is deeper.
 constexpr int kMaxLinkDepth = 64;
 
-// Undo steps that refresh the model after their children ran, either way.
-// The history may outlive the setup, so the model is held guarded.
+// Undo steps that refresh the model once, after all their children ran,
+// either way. The history may outlive the setup, so the model is held
+// guarded; once it is gone the children's store is gone too, and the step
+// refuses before any of them runs.
 template <void (UnifiedChannelModel::*Refresh)()>
 class RefreshingUndoMacro final : public zarn::MacroCommand {
 public:
@@ -36,16 +38,24 @@ public:
     }
     void redo() override
     {
+        requireModel();
         zarn::MacroCommand::redo();
         refresh();
     }
     void undo() override
     {
+        requireModel();
         zarn::MacroCommand::undo();
         refresh();
     }
 
 private:
+    void requireModel() const
+    {
+        if (!model_)
+            throw zarn::Exception(zarn::translate(u"The setup of \"%0\" has been closed").arg(text()).str());
+    }
+
     void refresh()
     {
         if (UnifiedChannelModel* model = model_.get())
@@ -512,6 +522,15 @@ void UnifiedChannelModel::setPrimarySource(const zarn::GuardedPtr<Channel>& chan
             unified->updateHelpers(scope);
         markChanged();
     }
+}
+
+void UnifiedChannelModel::repairStringChannel(const zarn::GuardedPtr<Channel>& channel)
+{
+    Channel* target = channel.get();
+    const zarn::GuardedPtr<SetupChannel> own = target ? target->primaryChannel() : zarn::GuardedPtr<SetupChannel>();
+    if (!own || own->isDetached())
+        return;
+    master_.repairStringChannel(*own, u"_string");
 }
 
 bool UnifiedChannelModel::removeRows(const zarn::ModelSelection& selection)

@@ -220,7 +220,7 @@ void MasterChannelModel::fixAssociations()
         if (contains(channel->name(), u"_raw")) {
             if (!channel->crossReference(ChannelRid::RawOutput) && !channel->crossReference(ChannelRid::SensorOutput) &&
                 !twins.contains(channel->item().get()))
-                fixRawAssociation(*channel);
+                repairStringChannel(*channel, u"_raw");
         } else if (contains(channel->name(), u"_OnChangeRevert")) {
             if (!channel->crossReference(ChannelRid::SensorOutput))
                 fixRevertAssociation(*channel);
@@ -228,9 +228,9 @@ void MasterChannelModel::fixAssociations()
     }
 }
 
-void MasterChannelModel::fixRawAssociation(SetupChannel& raw)
+void MasterChannelModel::repairStringChannel(SetupChannel& raw, std::u16string_view marker)
 {
-    const zarn::String base = before(raw.name(), u"_raw");
+    const zarn::String base = before(raw.name(), marker);
     const zarn::GuardedPtr<SetupChannel> self(&raw);
     std::vector<zarn::GuardedPtr<SetupChannel>> named;
     for (const std::shared_ptr<SetupChannel>& channel : channels_)

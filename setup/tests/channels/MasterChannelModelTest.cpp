@@ -72,34 +72,11 @@ protected:
     MasterChannelModel* channels = nullptr;
 };
 
-void textChannel(FileBuilder& f, const char* name, const char* source)
-{
-    const std::string sensor = std::string(name) + " text";
-    f.append(f.setupItem, TID_BIT_STRING, sensor.c_str());
-    f.output(name);
-    f.set(name, VID_OUTPUT_TYPE, uint16_t{2});
-    f.link(name, 65, sensor.c_str());
-    if (source)
-        f.link(name, 1, source);
-}
-
-void identityChannel(FileBuilder& f, const char* name, const char* source)
-{
-    const std::string sensor = std::string(name) + " x1";
-    f.append(f.setupItem, TID_SCALAR, sensor.c_str());
-    f.set(sensor.c_str(), VID_MULTIPLIER, 1.0);
-    f.set(sensor.c_str(), VID_OFFSET, 0.0);
-    f.output(name);
-    f.link(name, 65, sensor.c_str());
-    if (source)
-        f.link(name, 1, source);
-}
-
 TEST_F(MasterChannelModelTest, AnOldTextChannelAndItsNumericTwinBecomeAPair)
 {
     open([](FileBuilder& f) {
-        textChannel(f, "Gear_raw", "AN1");
-        identityChannel(f, "Gear", "AN1");
+        f.textChannel("Gear_raw", "AN1");
+        f.identityChannel("Gear", "AN1");
     });
     SetupChannel* text = find(u"Gear");
     SetupChannel* raw = find(u"Gear:Value");
@@ -114,8 +91,8 @@ TEST_F(MasterChannelModelTest, AnOldTextChannelAndItsNumericTwinBecomeAPair)
 TEST_F(MasterChannelModelTest, AnUnusedInvalidStringChannelIsRemoved)
 {
     open([](FileBuilder& f) {
-        identityChannel(f, "Gear_raw", "AN1");
-        identityChannel(f, "Gear", "AN2");
+        f.identityChannel("Gear_raw", "AN1");
+        f.identityChannel("Gear", "AN2");
     });
     EXPECT_FALSE(find(u"Gear_raw"));
     EXPECT_TRUE(find(u"Gear"));
@@ -125,8 +102,8 @@ TEST_F(MasterChannelModelTest, AnUnusedInvalidStringChannelIsRemoved)
 TEST_F(MasterChannelModelTest, AnotherChannelOfTheBaseNameMakesRoomForTheTextChannel)
 {
     open([](FileBuilder& f) {
-        textChannel(f, "Oil_raw.1", "AN1");
-        identityChannel(f, "Oil", nullptr);
+        f.textChannel("Oil_raw.1", "AN1");
+        f.identityChannel("Oil", nullptr);
         f.output("Oil Text");
     });
     EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "Oil", "Oil Text.1", "Oil Text"}));

@@ -45,6 +45,30 @@ public:
     }
     void link(const char* from, uint16_t rid, const char* to) { link(items.at(from), rid, to); }
 
+    // An output of text type whose sensor is a bit string "<name> text".
+    void textChannel(const char* name, const char* source)
+    {
+        const std::string sensor = std::string(name) + " text";
+        append(setupItem, TID_BIT_STRING, sensor.c_str());
+        output(name);
+        set(name, VID_OUTPUT_TYPE, uint16_t{2});
+        link(name, 65, sensor.c_str());
+        if (source)
+            link(name, 1, source);
+    }
+    // An output whose sensor is the scalar x1 + 0, "<name> x1".
+    void identityChannel(const char* name, const char* source)
+    {
+        const std::string sensor = std::string(name) + " x1";
+        append(setupItem, TID_SCALAR, sensor.c_str());
+        set(sensor.c_str(), VID_MULTIPLIER, 1.0);
+        set(sensor.c_str(), VID_OFFSET, 0.0);
+        output(name);
+        link(name, 65, sensor.c_str());
+        if (source)
+            link(name, 1, source);
+    }
+
     Opalite5::LegacySession session;
     OP5_ITEM setupItem = nullptr;
     std::map<std::string, OP5_ITEM> items;

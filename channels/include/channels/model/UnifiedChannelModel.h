@@ -65,6 +65,10 @@ public:
     // Refusals are shown to the user and change nothing.
     void renameChannel(const zarn::GuardedPtr<UnifiedChannel>& channel, const zarn::String& requested);
     void setPrimarySource(const zarn::GuardedPtr<Channel>& channel, const zarn::GuardedPtr<Channel>& source);
+    // A text channel whose name is another channel's followed by "_string":
+    // pairs it with that channel as its raw value, or renames or removes the
+    // one in the way, each fix a named undo step reported to the setup check.
+    void repairStringChannel(const zarn::GuardedPtr<Channel>& channel);
     // zarn::Exception "Can't delete predefined channel "%0"" before anything goes.
     bool removeRows(const zarn::ModelSelection& selection) override;
     zarn::String labelOf(const zarn::String& name) const;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class MasterChannelModel final : public setupparts::UnifiedChannelModel,
@@ -76,6 +77,11 @@ public:
     // The flat list changed in an update.
     zarn::Signal<> listChanged;
 
+    // Repairs a text channel whose name, cut before the marker, names another
+    // channel: pairs the two as text and raw value, or renames or removes the
+    // one in the way, each fix a named undo step reported to the setup check.
+    void repairStringChannel(SetupChannel& channel, std::u16string_view marker);
+
 private:
     struct ChannelGroup {
         zarn::RCPtr<SetupGroup> group;
@@ -107,7 +113,6 @@ private:
     void rebuildList();
     // Repairs of documents from older versions, run once at load.
     void fixAssociations();
-    void fixRawAssociation(SetupChannel& channel);
     void fixRevertAssociation(SetupChannel& channel);
     void fixStringChannelNames();
     void reportFix(const zarn::String& text, const SetupChannel& channel);

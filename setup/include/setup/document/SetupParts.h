@@ -127,6 +127,19 @@ public:
     // then written from a clone that rebuilds it, never from the store as it
     // stands.
     virtual bool rebuildsDerivedData() const { return false; }
+
+    // The two LEDs of the display that logic channels can switch.
+    enum OvkLedId : int { OvkLedLeft = 0, OvkLedRight = 1 };
+    // Whether the display has the LED; the empty part has none.
+    virtual bool hasOvkLed(OvkLedId) const { return false; }
+    // Whether the channel switches the LED on.
+    virtual bool isOvkLedTrigger(OvkLedId, const Channel&) const { return false; }
+    // Makes the channel a trigger of the LED or not, as one undo step "Edit
+    // LED Triggers", and emits `changed`; false when nothing was written (the
+    // empty part has no LEDs to write to).
+    virtual bool setOvkLedTrigger(OvkLedId, const Channel&, bool) { return false; }
+    // Any change of the LEDs' triggers.
+    zarn::Signal<> changed;
 };
 
 class AlarmTriggerModel {

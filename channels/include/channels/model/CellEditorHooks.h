@@ -1,0 +1,51 @@
+#pragma once
+// The in-place editors of the channel lists' cells are windows, which this
+// headless layer cannot make: each list asks a function that the view side
+// installs once, handing it what the editor shows and the function its
+// committed value goes to. Without an installed function a cell has no editor.
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/String.h"
+
+#include <functional>
+
+class Channel;
+class wxWindow;
+
+namespace channels {
+
+class ChannelFilterModel;
+
+// Window styles the lists ask their editors for.
+inline constexpr long kBorderlessEditorStyle = 0x200000;
+inline constexpr long kThemedBorderEditorStyle = 0x10000000;
+
+// A channel picker as a cell editor.
+struct ChannelPickerRequest {
+    wxWindow* parent = nullptr;
+    // The channels offered, alive while the request is handled.
+    ChannelFilterModel* channels = nullptr;
+    // The channel the picker shows first; empty for none.
+    zarn::GuardedPtr<Channel> current;
+    // A channel the picker leaves out; empty for none.
+    zarn::GuardedPtr<Channel> leftOut;
+    long style = 0;
+    // Called with the picked channel, empty when the picker was emptied.
+    std::function<void(const zarn::GuardedPtr<Channel>&)> picked;
+};
+using ChannelPickerEditor = std::function<wxWindow*(const ChannelPickerRequest&)>;
+void setChannelPickerEditor(ChannelPickerEditor editor);
+const ChannelPickerEditor& channelPickerEditor();
+
+// A one-line text editor as a cell editor.
+struct TextEditorRequest {
+    wxWindow* parent = nullptr;
+    zarn::String current;
+    long style = 0;
+    std::function<void(const zarn::String&)> committed;
+};
+using TextCellEditor = std::function<wxWindow*(const TextEditorRequest&)>;
+void setTextCellEditor(TextCellEditor editor);
+const TextCellEditor& textCellEditor();
+
+} // namespace channels

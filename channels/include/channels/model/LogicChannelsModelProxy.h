@@ -1,0 +1,49 @@
+#pragma once
+// The logic channels tab's list: the logic channels of a filtered channel list
+// by name and, when the display has the left LED, whether each switches the
+// left and the right LED.
+
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/ColumnHelpEntries.h>
+
+#include <setup/document/SetupParts.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarn/model/ModelProxyTraits.h"
+#include "zarn/model/ModelTraits.h"
+
+class Channel;
+
+namespace channels {
+
+class LogicChannelsModelProxyTraits : public zarn::ModelTraits<zarn::GuardedPtr<Channel>>,
+                                      public ColumnHelpEntries {
+public:
+    // The tab hands in the setup's LED part and takes it back before the
+    // setup goes, so a plain pointer does.
+    setupparts::LEDSetup* ledSetup = nullptr;
+};
+
+class LogicChannelsModelProxy
+    : public zarn::ModelProxyTraits<ChannelFilterModel, LogicChannelsModelProxyTraits> {
+public:
+    // The name column alone, until an LED part is given.
+    LogicChannelsModelProxy();
+    ~LogicChannelsModelProxy() override;
+
+    // Declares the columns again: the name, then the two LED columns when the
+    // part has the left LED; then the rows are shown anew. Null drops the LEDs.
+    void setLedSetup(setupparts::LEDSetup* leds);
+    setupparts::LEDSetup* ledSetup() const noexcept { return traits_.ledSetup; }
+
+private:
+    Column columnName() const;
+    Column columnLeftLed() const;
+    Column columnRightLed() const;
+    Column columnCommonLed(Column column, setupparts::LEDSetup::OvkLedId led) const;
+
+    zarn::SignalConnection ledsChanged_;
+};
+
+} // namespace channels

@@ -1,0 +1,43 @@
+#include <channels/model/CellEditorHooks.h>
+
+#include <utility>
+
+namespace channels {
+
+namespace {
+
+ChannelPickerEditor& pickerEditor()
+{
+    static ChannelPickerEditor editor;
+    return editor;
+}
+
+TextCellEditor& textEditor()
+{
+    static TextCellEditor editor;
+    return editor;
+}
+
+} // namespace
+
+void setChannelPickerEditor(ChannelPickerEditor editor)
+{
+    pickerEditor() = std::move(editor);
+}
+
+const ChannelPickerEditor& channelPickerEditor()
+{
+    return pickerEditor();
+}
+
+void setTextCellEditor(TextCellEditor editor)
+{
+    textEditor() = std::move(editor);
+}
+
+const TextCellEditor& textCellEditor()
+{
+    return textEditor();
+}
+
+} // namespace channels

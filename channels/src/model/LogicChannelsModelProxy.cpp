@@ -1,0 +1,91 @@
+#include <channels/model/LogicChannelsModelProxy.h>
+
+#include <setup/channels/Channel.h>
+
+#include "zarn/base/Format.h"
+
+namespace channels {
+
+namespace {
+
+// Only alarm channels can switch an LED.
+constexpr zarn::ModelFlags kLedCheckFlags = zarn::ModelFlag::Checkable | zarn::ModelFlag::Selectable;
+
+} // namespace
+
+LogicChannelsModelProxy::LogicChannelsModelProxy()
+{
+    traits_.columns.push_back(columnName());
+    traits_.helpEntries.emplace_back("LogicChannelsModel/Name");
+}
+
+LogicChannelsModelProxy::~LogicChannelsModelProxy()
+{
+    ledsChanged_.disconnect();
+}
+
+void LogicChannelsModelProxy::setLedSetup(setupparts::LEDSetup* leds)
+{
+    ledsChanged_.disconnect();
+    traits_.ledSetup = leds;
+    traits_.columns.clear();
+    traits_.helpEntries.clear();
+    traits_.columns.push_back(columnName());
+    traits_.helpEntries.emplace_back("LogicChannelsModel/Name");
+    if (leds && leds->hasOvkLed(setupparts::LEDSetup::OvkLedLeft)) {
+        traits_.columns.push_back(columnLeftLed());
+        traits_.helpEntries.emplace_back("LogicChannelsModel/LeftYellow");
+        traits_.columns.push_back(columnRightLed());
+        traits_.helpEntries.emplace_back("LogicChannelsModel/RightRed");
+    }
+    if (leds)
+        ledsChanged_ = leds->changed.connect([this] { notifySelectionReset(); });
+    notifyReset();
+}
+
+LogicChannelsModelProxy::Column LogicChannelsModelProxy::columnName() const
+{
+    Column column(zarn::translate(u"Logic Channels").str());
+    column.columnId = 0;
+    column.textFn = [](const zarn::GuardedPtr<Channel>& channel) {
+        return channel ? channel->name() : zarn::String();
+    };
+    return column;
+}
+
+LogicChannelsModelProxy::Column LogicChannelsModelProxy::columnLeftLed() const
+{
+    Column column(zarn::translate(u"Left: Yellow").str());
+    column.columnId = 1;
+    return columnCommonLed(std::move(column), setupparts::LEDSetup::OvkLedLeft);
+}
+
+LogicChannelsModelProxy::Column LogicChannelsModelProxy::columnRightLed() const
+{
+    Column column(zarn::translate(u"Right: Red").str());
+    column.columnId = 2;
+    return columnCommonLed(std::move(column), setupparts::LEDSetup::OvkLedRight);
+}
+
+LogicChannelsModelProxy::Column LogicChannelsModelProxy::columnCommonLed(Column column,
+                                                                         setupparts::LEDSetup::OvkLedId led) const
+{
+    const LogicChannelsModelProxyTraits* traits = &traits_;
+    column.flagsFn = [](const zarn::GuardedPtr<Channel>& channel) {
+        return channel && (channel->kindFlags() & ChannelKind::Alarm) ? kLedCheckFlags : zarn::ModelFlags(0u);
+    };
+    column.bindValue(
+        zarn::kCheckStateRole,
+        [traits, led](const zarn::GuardedPtr<Channel>& channel) {
+            return zarn::Variant(channel && traits->ledSetup && traits->ledSetup->isOvkLedTrigger(led, *channel));
+        },
+        [traits, led](zarn::GuardedPtr<Channel>& channel, const zarn::Variant& value) {
+            // A row without a check box is not toggled, whoever asks.
+            if (!channel || !traits->ledSetup || !(channel->kindFlags() & ChannelKind::Alarm))
+                return false;
+            return traits->ledSetup->setOvkLedTrigger(led, *channel, value.toBool());
+        });
+    return column;
+}
+
+} // namespace channels

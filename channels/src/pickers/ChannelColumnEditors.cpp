@@ -1,0 +1,24 @@
+#include <channels/pickers/ChannelColumnEditors.h>
+
+#include <channels/model/CellEditorHooks.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/pickers/ChannelPicker.h>
+
+namespace channels {
+
+void installChannelColumnEditors()
+{
+    setChannelPickerEditor([](const ChannelPickerRequest& request) -> wxWindow* {
+        auto* picker = new ChannelPicker(request.parent, 0, request.style | wxTAB_TRAVERSAL);
+        picker->setChannelModel(zarn::RefCountedGuardedPtr<ChannelFilterModel>(request.channels));
+        picker->setFilter(request.leftOut);
+        // Shown before the list listens, so opening the editor writes nothing.
+        picker->setChannel(request.current);
+        if (request.picked)
+            picker->channelChanged.connect(
+                [picked = request.picked](const zarn::GuardedPtr<Channel>& channel) { picked(channel); });
+        return picker;
+    });
+}
+
+} // namespace channels

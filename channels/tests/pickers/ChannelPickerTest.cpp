@@ -1,0 +1,334 @@
+// The channel picker: its list with or without the None row, the pick and
+// its one report, lookups, the excluded channel, the lock, the wheel and
+// pictures in both themes.
+
+#include "PickerTestSupport.h"
+
+#include <channels/lists/ChannelListCopyData.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/pickers/ChannelPicker.h>
+#include <channels/pickers/ChannelSelectionDialog.h>
+
+#include <setup/channels/SetupChannel.h>
+
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/combo/AutoCompleteHandler.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/popup/TransientWindow.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
+
+#include <wx/dataobj.h>
+#include <wx/settings.h>
+
+#include <memory>
+
+using zarn::String;
+
+namespace {
+
+using pickertest::PickerWindowTest;
+
+// Counts the wheel steps that reach the hook.
+class CountingPicker : public channels::ChannelPicker {
+public:
+    using ChannelPicker::ChannelPicker;
+    int steps = 0;
+
+protected:
+    void onWheelSteps(int count) override { steps += count; }
+};
+
+class ChannelPickerTest : public PickerWindowTest {
+protected:
+    channels::ChannelPicker* makePicker(int options = 0, uint32_t filter = 0x400)
+    {
+        auto* picker = new CountingPicker(frame_, options);
+        picker->setChannelModel(channels->getFilterModel(filter));
+        picker->channelChanged.connect([this](const zarn::GuardedPtr<Channel>& pick) { reports.push_back(pick.get()); });
+        frame_->Layout();
+        return picker;
+    }
+    std::string shown(const channels::ChannelPicker& picker) const
+    {
+        return picker.textEdit()->GetValue().utf8_string();
+    }
+    // As the user accepts the suggestion list's row of the hiding proxy.
+    void choose(channels::ChannelPicker& picker, int row)
+    {
+        picker.suggestions().accepted.emit(zarn::ModelIndex(row, 0));
+    }
+
+    std::vector<Channel*> reports;
+};
+
+TEST_F(ChannelPickerTest, TheListOffersAnEmptyNoneRowUnlessOptionFourLeavesItOut)
+{
+    struct Case {
+        int options;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {0, {"", "Boost", "Oil", "water", "WATER2"}},
+        {4, {"Boost", "Oil", "water", "WATER2"}},
+    };
+    for (const Case& c : cases) {
+        channels::ChannelPicker* picker = makePicker(c.options);
+        EXPECT_EQ(texts(picker->hidingProxy()), c.rows) << c.options;
+        picker->setChannel(channel(u"Oil"));
+        reports.clear();
+        choose(*picker, 0);
+        if (c.options == 0) {
+            // The None row clears the pick and reports the empty handle.
+            EXPECT_EQ(reports, std::vector<Channel*>{nullptr});
+            EXPECT_FALSE(picker->getChannel().get());
+            EXPECT_EQ(shown(*picker), "");
+        } else {
+            EXPECT_EQ(reports, std::vector<Channel*>{&unified(u"Boost")});
+            EXPECT_EQ(shown(*picker), "Boost");
+        }
+        picker->Destroy();
+    }
+}
+
+TEST_F(ChannelPickerTest, ThePickIsTheUnifiedChannelAndTheSamePickReportsNothing)
+{
+    channels::ChannelPicker* picker = makePicker();
+    SetupChannel* member = setupChannel(u"Oil");
+    ASSERT_TRUE(member);
+    ASSERT_NE(static_cast<Channel*>(member), static_cast<Channel*>(&unified(u"Oil")));
+    picker->setChannel(zarn::GuardedPtr<Channel>(member));
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Oil"));
+    EXPECT_EQ(reports, std::vector<Channel*>{&unified(u"Oil")});
+    picker->setChannel(channel(u"Oil"));
+    picker->setChannel(zarn::GuardedPtr<Channel>(member));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(shown(*picker), zarn::toUtf8(unified(u"Oil").label()));
+    // The setup channel behind the pick, and its item.
+    EXPECT_EQ(picker->getChannelItem().get(), member);
+    EXPECT_EQ(picker->getChannelItemRef(), member->item());
+    // By name: exact, case counts.
+    picker->setChannelByName(String(u"oil"));
+    EXPECT_FALSE(picker->getChannel().get());
+    picker->setChannelByName(String(u"WATER2"));
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"WATER2"));
+    EXPECT_EQ(reports.size(), 3u);
+    picker->clearChannel();
+    EXPECT_EQ(reports.back(), nullptr);
+    EXPECT_FALSE(picker->getChannelItemRef());
+    EXPECT_EQ(picker->matchChannel(channel(u"Oil")).get(), static_cast<Channel*>(member));
+    EXPECT_FALSE(picker->matchChannel(channel(u"Hid")).get());
+    picker->setChannelModel({});
+    EXPECT_FALSE(picker->matchChannel(channel(u"Oil")).get());
+    picker->setChannelByName(String(u"Oil"));
+    EXPECT_EQ(reports.size(), 4u);
+}
+
+TEST_F(ChannelPickerTest, TheFilteredChannelLeavesTheListAndTheSuggestions)
+{
+    channels::ChannelPicker* picker = makePicker();
+    picker->setFilter(channel(u"Oil"));
+    EXPECT_EQ(texts(picker->hidingProxy()), (std::vector<std::string>{"", "Boost", "water", "WATER2"}));
+    picker->suggestions().updateSuggestions(String(u"o"), picker->GetScreenRect());
+    for (const zarn::ModelIndex& match : picker->suggestions().matches())
+        EXPECT_NE(zarn::toUtf8(picker->hidingProxy().text(match, zarn::kDisplayRole)), "Oil");
+    EXPECT_FALSE(picker->suggestions().matches().empty());
+    picker->suggestions().hidePopup();
+    picker->setFilter({});
+    EXPECT_EQ(texts(picker->hidingProxy()), (std::vector<std::string>{"", "Boost", "Oil", "water", "WATER2"}));
+}
+
+TEST_F(ChannelPickerTest, TheLockDisablesAPickTheModelDoesNotOffer)
+{
+    channels::ChannelPicker* picker = makePicker();
+    picker->setChannel(channel(u"Hid"));
+    EXPECT_TRUE(picker->IsEnabled());
+    picker->setLockedWhenNotOffered(true);
+    EXPECT_FALSE(picker->IsEnabled());
+    EXPECT_FALSE(picker->Enable(true));
+    EXPECT_FALSE(picker->IsEnabled());
+    picker->setLockedWhenNotOffered(false);
+    EXPECT_TRUE(picker->IsEnabled());
+    picker->setLockedWhenNotOffered(true);
+    picker->setChannel(channel(u"Oil"));
+    EXPECT_TRUE(picker->IsEnabled());
+    // The requested state still counts.
+    EXPECT_TRUE(picker->Enable(false));
+    EXPECT_FALSE(picker->IsEnabled());
+    picker->setChannel(channel(u"Boost"));
+    EXPECT_FALSE(picker->IsEnabled());
+}
+
+TEST_F(ChannelPickerTest, AnItemWithoutAChannelShowsItsNameWithAnEmptyPick)
+{
+    channels::ChannelPicker* picker = makePicker();
+    picker->setChannelItem(setupChannel(u"Oil")->item());
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Oil"));
+    // The text sensor's item has no channel of its own.
+    const zarn::RCPtr<SetupItem> sensor = model->findItemNamed(TID_BIT_STRING, String(u"t"));
+    ASSERT_TRUE(sensor);
+    reports.clear();
+    picker->setChannelItem(sensor);
+    EXPECT_FALSE(picker->getChannel().get());
+    EXPECT_EQ(reports, std::vector<Channel*>{nullptr});
+    EXPECT_EQ(shown(*picker), "t");
+    // No item: the empty pick shows nothing, and nothing is reported again.
+    picker->setChannelItem(nullptr);
+    EXPECT_EQ(shown(*picker), "");
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(ChannelPickerTest, WheelRotationBelowOneDeltaIsKeptUntilItMakesAStep)
+{
+    auto* picker = static_cast<CountingPicker*>(makePicker());
+    const auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.SetEventObject(picker->textEdit());
+        picker->textEdit()->ProcessWindowEvent(event);
+    };
+    wheel(60);
+    EXPECT_EQ(picker->wheelRest(), 60);
+    EXPECT_EQ(picker->steps, 0);
+    wheel(60);
+    EXPECT_EQ(picker->wheelRest(), 0);
+    EXPECT_EQ(picker->steps, 1);
+    wheel(-300);
+    EXPECT_EQ(picker->steps, -1);
+    EXPECT_EQ(picker->wheelRest(), -60);
+}
+
+TEST_F(ChannelPickerTest, FocusShowsTheNameAndTheLabelReturnsWithoutIt)
+{
+    channels::ChannelPicker* picker = makePicker();
+    picker->setChannel(channel(u"Oil"));
+    picker->textEdit()->setText(wxS("O"));
+    EXPECT_TRUE(picker->showText(false));
+    EXPECT_EQ(shown(*picker), "Oil");
+    EXPECT_FALSE(picker->showText(false));
+    picker->multipleText();
+    EXPECT_EQ(shown(*picker), "");
+    EXPECT_EQ(picker->textEdit()->GetHint().utf8_string(), "{Multiple}");
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Oil"));
+}
+
+TEST_F(ChannelPickerTest, PropertiesButtonsFollowTheOptions)
+{
+    struct Case {
+        int options;
+        bool button;
+        std::string text;
+    };
+    const Case cases[] = {{0, false, ""}, {1, true, ""}, {2, true, "Properties"}, {3, true, "Properties"}};
+    for (const Case& c : cases) {
+        channels::ChannelPicker* picker = makePicker(c.options);
+        ASSERT_EQ(picker->propertiesButton() != nullptr, c.button) << c.options;
+        if (c.button)
+            EXPECT_EQ(picker->propertiesButton()->GetLabel().utf8_string(), c.text);
+        EXPECT_EQ(picker->chooseButton()->GetLabel(), wxString::FromUTF8("\xE2\x80\xA6"));
+        EXPECT_EQ(picker->GetName(), "zarnpanel");
+        picker->Destroy();
+    }
+}
+
+TEST_F(ChannelPickerTest, TheDialogsChoiceBecomesThePick)
+{
+    channels::ChannelPicker* picker = makePicker();
+    picker->setFilter(channel(u"Boost"));
+    picker->setChannel(channel(u"Oil"));
+    picker->showSelectionDialog();
+    channels::ChannelSelectionDialog* dialog = picker->selectionDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->getChannel().get(), &unified(u"Oil"));
+    EXPECT_EQ(texts(dialog->hidingProxy()), (std::vector<std::string>{"{None}", "Oil", "water", "WATER2"}));
+    // Opening again replaces the open dialog.
+    picker->showSelectionDialog();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(picker->selectionDialog());
+    dialog = picker->selectionDialog();
+    dialog->selectChannel(channel(u"WATER2"));
+    reports.clear();
+    dialog->onAffirmative();
+    zarn::test::drainEvents();
+    EXPECT_EQ(reports, std::vector<Channel*>{&unified(u"WATER2")});
+    EXPECT_FALSE(picker->selectionDialog());
+    picker->setChannelModel({});
+    EXPECT_EQ(picker->runSelectionDialog(), wxID_CANCEL);
+}
+
+// A drag that carries some data.
+struct Carrier : zarn::gui::wx::IDragHandler, zarn::gui::wx::IDragSource {
+    explicit Carrier(wxDataObject* carried) : data(carried) {}
+    wxDataObject* dataObject() override { return data.get(); }
+    std::unique_ptr<wxDataObject> data;
+};
+
+TEST_F(ChannelPickerTest, AChannelListDropsOntoThePickerAsACopy)
+{
+    channels::ChannelPicker* picker = makePicker();
+    auto& engine = zarn::gui::wx::DragEventHandler::instance();
+    const wxPoint at = picker->GetScreenRect().GetPosition() + wxPoint(5, 5);
+    const auto send = [&](wxEventType type) {
+        zarn::gui::wx::DragDropEvent event(type, at);
+        event.SetEventObject(picker->textEdit());
+        picker->textEdit()->ProcessWindowEvent(event);
+        return event.result();
+    };
+    const wxColour normal = picker->textEdit()->GetForegroundColour();
+
+    // Text is not a channel list: refused, nothing changes.
+    Carrier text(new wxTextDataObject(wxS("Oil")));
+    engine.startDrag(&text, wxMOUSE_BTN_LEFT, at, &text);
+    ASSERT_EQ(engine.source(), &text);
+    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_QUERY), wxDragNone);
+    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_DROP), wxDragNone);
+    EXPECT_FALSE(picker->getChannel().get());
+    engine.endDrag(true);
+
+    auto* list = new channels::ChannelListCopyData(model.get());
+    list->setChannels({channel(u"Boost"), channel(u"Oil")});
+    Carrier channelsDrag(list);
+    engine.startDrag(&channelsDrag, wxMOUSE_BTN_LEFT, at, &channelsDrag);
+    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_QUERY), wxDragCopy);
+    EXPECT_EQ(picker->textEdit()->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    send(zarn::gui::wx::EVT_DRAG_LEAVE);
+    EXPECT_EQ(picker->textEdit()->GetForegroundColour(), normal);
+    send(zarn::gui::wx::EVT_DRAG_QUERY);
+    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_DROP), wxDragCopy);
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Boost"));
+    EXPECT_EQ(reports, std::vector<Channel*>{&unified(u"Boost")});
+    EXPECT_EQ(picker->textEdit()->GetForegroundColour(), normal);
+    engine.endDrag(true);
+}
+
+TEST_F(ChannelPickerTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* picker = new channels::ChannelPicker(frame_, 1);
+        picker->setChannelModel(channels->getFilterModel(0x400));
+        picker->setChannel(channel(u"Oil"));
+        picker->SetSize(picker->GetBestSize());
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*picker, dark ? "ChannelPicker-dark" : "ChannelPicker"));
+        picker->suggestions().updateSuggestions(String(u"w"), picker->GetScreenRect());
+        zarn::test::drainEvents();
+        ASSERT_TRUE(picker->suggestions().isPopupShown());
+        zarn::gui::wx::ModelGrid& grid = *picker->suggestions().grid();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return grid.viewport()->IsShownOnScreen(); }));
+        grid.Update();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid.isDirty(); }));
+        EXPECT_TRUE(zarn::test::saveControlPng(*picker->suggestions().popupWindow(),
+                                               dark ? "ChannelPicker-suggestions-dark" : "ChannelPicker-suggestions"));
+        picker->suggestions().hidePopup();
+        picker->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
+} // namespace
