@@ -2,6 +2,7 @@
 
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
+#include <channels/pickers/ChannelPicker.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -9,7 +10,6 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
-#include "setuptab/ChannelPicker.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
@@ -34,7 +34,7 @@ NightModeSetupPanel::NightModeSetupPanel(wxWindow* parent) : SetupPanel(parent, 
     auto* info = new gw::Label(this, zarn::translate(u"Night mode trigger channel:\n0 => day mode brightness.\n"
                                                      u"1 => night mode brightness.\nIf set, overrides the Night Mode pin."));
     gw::setHelpId("NightModeSetupPanel/labelInfo", info);
-    picker_ = new ChannelPicker(this);
+    picker_ = new channels::ChannelPicker(this);
     gw::setHelpId("NightModeSetupPanel/channelNightMode", picker_);
     picker_->channelChanged.connect(this, [this](const zarn::GuardedPtr<Channel>& channel) { onChannelChanged(channel); });
 

@@ -12,9 +12,11 @@ template <typename T>
 class GuardedPtr;
 }
 
-namespace vantic::setuptab {
-
+namespace channels {
 class ChannelPicker;
+}
+
+namespace vantic::setuptab {
 
 class NightModeSetupPanel : public SetupPanel {
 public:
@@ -24,14 +26,14 @@ public:
     void setSetup(std::shared_ptr<Setup> setup) override;
     void refresh() override;
 
-    ChannelPicker* channelPicker() const noexcept { return picker_; }
+    channels::ChannelPicker* channelPicker() const noexcept { return picker_; }
     // The event manager output, looked up again once the cached one went.
     zarn::RCPtr<SetupItem> eventManagerItem();
 
 private:
     void onChannelChanged(const zarn::GuardedPtr<Channel>& channel);
 
-    ChannelPicker* picker_ = nullptr;
+    channels::ChannelPicker* picker_ = nullptr;
     zarn::RCPtr<SetupItem> eventManager_;
 };
 

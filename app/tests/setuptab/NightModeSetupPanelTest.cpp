@@ -6,17 +6,20 @@
 
 #include <opalite5/Identifiers.h>
 
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/pickers/ChannelPicker.h>
+
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupNode.h>
 
-#include "setuptab/ChannelPicker.h"
 #include "setuptab/NightModeSetupPanel.h"
+#include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 
 namespace {
 
 using namespace setuptab_test;
-using vantic::setuptab::ChannelPicker;
+using channels::ChannelPicker;
 using vantic::setuptab::NightModeSetupPanel;
 
 constexpr uint16_t kNightModeTestReference = 3;
@@ -41,15 +44,17 @@ protected:
 
     ChannelPicker& picker() const { return *panel_->channelPicker(); }
 
-    // Picks the list's entry as the user does; 0 is the none entry.
-    void choose(int entry)
+    // The channel of the offered row; none for -1.
+    static zarn::GuardedPtr<Channel> offered(ChannelPicker& picker, int row)
     {
-        picker().SetSelection(entry);
-        wxCommandEvent event(wxEVT_CHOICE, picker().GetId());
-        event.SetEventObject(&picker());
-        event.SetInt(entry);
-        picker().ProcessWindowEvent(event);
+        return row < 0 ? zarn::GuardedPtr<Channel>() : picker.channelModel()->item(row);
     }
+    static int offeredCount(ChannelPicker& picker)
+    {
+        return picker.channelModel() ? picker.channelModel()->rowCount() : 0;
+    }
+    // Picks the offered row as the user's choice does; -1 clears the pick.
+    void choose(int row) { picker().setChannel(offered(picker(), row)); }
     void idleUntil(const std::function<bool()>& done)
     {
         frame_->Show();
@@ -67,34 +72,54 @@ protected:
 TEST_F(NightModeSetupPanelTest, OffersTheSetupsChannelsWithItsKeys)
 {
     ASSERT_TRUE(eventManager_);
-    EXPECT_FALSE(picker().offered().empty());
-    EXPECT_EQ(picker().GetCount(), picker().offered().size() + 1);
-    EXPECT_EQ(picker().GetSelection(), 0);
+    EXPECT_GT(offeredCount(picker()), 0);
+    EXPECT_FALSE(picker().getChannel());
+    EXPECT_TRUE(picker().textEdit()->GetValue().empty());
     EXPECT_EQ(zarn::gui::wx::queryHelpId(&picker()), "NightModeSetupPanel/channelNightMode");
 }
 
 TEST_F(NightModeSetupPanelTest, PickAndClearAreOneStepEachAndUndoBringsTheChannelBack)
 {
     ASSERT_TRUE(eventManager_);
-    ASSERT_FALSE(picker().offered().empty());
+    ASSERT_GT(offeredCount(picker()), 0);
     history_.clear();
-    choose(1);
+    choose(0);
     const zarn::RCPtr<SetupItem> picked = picker().getChannelItemRef();
     ASSERT_TRUE(picked);
     EXPECT_EQ(eventManager_->getReference(kNightModeTestReference).get(), picked.get());
     ASSERT_EQ(history_.entryCount(), 1u);
     EXPECT_EQ(entryText(0), zarn::String(u"Change night mode control setup"));
 
-    choose(0);
+    choose(-1);
     EXPECT_FALSE(eventManager_->getReference(kNightModeTestReference));
     ASSERT_EQ(history_.entryCount(), 2u);
     EXPECT_EQ(entryText(1), zarn::String(u"Change night mode control setup"));
 
     history_.undo();
     EXPECT_EQ(eventManager_->getReference(kNightModeTestReference).get(), picked.get());
-    idleUntil([&] { return picker().GetSelection() == 1; });
+    idleUntil([&] { return picker().getChannel() == offered(picker(), 0); });
     // Showing the stored pick made no step of its own.
     EXPECT_EQ(history_.entryCount(), 2u);
+}
+
+TEST_F(NightModeSetupPanelTest, TypingSuggestsChannelsAndTheAcceptedOneIsOneStep)
+{
+    ASSERT_TRUE(eventManager_);
+    history_.clear();
+    frame_->Show();
+    zarn::gui::wx::AutoCompleteHandler& suggestions = picker().suggestions();
+    suggestions.updateSuggestions(zarn::String(u"Night"), picker().GetScreenRect());
+    ASSERT_FALSE(suggestions.matches().empty());
+    const zarn::ModelIndex first = suggestions.matches().front();
+    const zarn::String offeredName = picker().hidingProxy().text(first, 5);
+    EXPECT_EQ(zarn::toUtf8(offeredName).rfind("Night", 0), 0u) << zarn::toUtf8(offeredName);
+    suggestions.accepted.emit(first);
+    suggestions.hidePopup();
+    ASSERT_TRUE(picker().getChannel());
+    EXPECT_EQ(picker().getChannel()->name(), offeredName);
+    EXPECT_EQ(eventManager_->getReference(kNightModeTestReference).get(), picker().getChannelItemRef().get());
+    ASSERT_EQ(history_.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), zarn::String(u"Change night mode control setup"));
 }
 
 TEST_F(NightModeSetupPanelTest, WithoutTheEventManagerNothingIsShownOrWritten)
@@ -106,15 +131,12 @@ TEST_F(NightModeSetupPanelTest, WithoutTheEventManagerNothingIsShownOrWritten)
     fresh->setSetup(setup_);
     EXPECT_FALSE(fresh->eventManagerItem());
     ChannelPicker& shown = *fresh->channelPicker();
-    EXPECT_EQ(shown.GetSelection(), 0);
-    ASSERT_GT(shown.GetCount(), 1u);
-    const uint64_t changes = setup_->changeCount();
-    shown.SetSelection(1);
-    wxCommandEvent event(wxEVT_CHOICE, shown.GetId());
-    event.SetInt(1);
-    shown.ProcessWindowEvent(event);
     EXPECT_FALSE(shown.getChannel());
-    EXPECT_EQ(shown.GetSelection(), 0);
+    ASSERT_GT(offeredCount(shown), 0);
+    const uint64_t changes = setup_->changeCount();
+    shown.setChannel(offered(shown, 0));
+    EXPECT_FALSE(shown.getChannel());
+    EXPECT_TRUE(shown.textEdit()->GetValue().empty());
     EXPECT_EQ(setup_->changeCount(), changes);
     EXPECT_EQ(history_.entryCount(), 0u);
     fresh->setSetup(nullptr);
@@ -123,7 +145,7 @@ TEST_F(NightModeSetupPanelTest, WithoutTheEventManagerNothingIsShownOrWritten)
 TEST_F(NightModeSetupPanelTest, AnEventManagerBroughtBackByUndoIsFoundAgain)
 {
     ASSERT_TRUE(eventManager_);
-    choose(1);
+    choose(0);
     {
         const SetupUndoScope scope = SetupModel::UndoScope(*setup_, "Remove");
         eventManager_->remove();
