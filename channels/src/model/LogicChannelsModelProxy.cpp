@@ -21,12 +21,12 @@ LogicChannelsModelProxy::LogicChannelsModelProxy()
 
 LogicChannelsModelProxy::~LogicChannelsModelProxy()
 {
-    ledsChanged_.disconnect();
+    traits_.ledsChanged.disconnect();
 }
 
 void LogicChannelsModelProxy::setLedSetup(setupparts::LEDSetup* leds)
 {
-    ledsChanged_.disconnect();
+    traits_.ledsChanged.disconnect();
     traits_.ledSetup = leds;
     traits_.columns.clear();
     traits_.helpEntries.clear();
@@ -39,7 +39,7 @@ void LogicChannelsModelProxy::setLedSetup(setupparts::LEDSetup* leds)
         traits_.helpEntries.emplace_back("LogicChannelsModel/RightRed");
     }
     if (leds)
-        ledsChanged_ = leds->changed.connect([this] { notifySelectionReset(); });
+        traits_.ledsChanged = leds->changed.connect([this] { notifySelectionReset(); });
     notifyReset();
 }
 
@@ -77,13 +77,15 @@ LogicChannelsModelProxy::Column LogicChannelsModelProxy::columnCommonLed(Column 
     column.bindValue(
         zarn::kCheckStateRole,
         [traits, led](const zarn::GuardedPtr<Channel>& channel) {
-            return zarn::Variant(channel && traits->ledSetup && traits->ledSetup->isOvkLedTrigger(led, *channel));
+            setupparts::LEDSetup* leds = traits->leds();
+            return zarn::Variant(channel && leds && leds->isOvkLedTrigger(led, *channel));
         },
         [traits, led](zarn::GuardedPtr<Channel>& channel, const zarn::Variant& value) {
             // A row without a check box is not toggled, whoever asks.
-            if (!channel || !traits->ledSetup || !(channel->kindFlags() & ChannelKind::Alarm))
+            setupparts::LEDSetup* leds = traits->leds();
+            if (!channel || !leds || !(channel->kindFlags() & ChannelKind::Alarm))
                 return false;
-            return traits->ledSetup->setOvkLedTrigger(led, *channel, value.toBool());
+            return leds->setOvkLedTrigger(led, *channel, value.toBool());
         });
     return column;
 }

@@ -136,6 +136,22 @@ TEST_F(LogicChannelsModelProxyTest, OnlyAlarmChannelsCanBeTicked)
     EXPECT_EQ(refreshes, 0);
 }
 
+TEST_F(LogicChannelsModelProxyTest, AnLedPartThatDiesWhileShownIsLetGo)
+{
+    open(logicDocument);
+    channels::LogicChannelsModelProxy list;
+    list.setSource(channels->getFilterModel(ChannelKind::Output).get());
+    {
+        MemoryLeds leds(true);
+        list.setLedSetup(&leds);
+        list.setValue(ModelIndex(0, 1), zarn::kCheckStateRole, Variant(true));
+        EXPECT_TRUE(list.value(ModelIndex(0, 1), zarn::kCheckStateRole).toBool());
+    }
+    EXPECT_EQ(list.ledSetup(), nullptr);
+    EXPECT_FALSE(list.value(ModelIndex(0, 1), zarn::kCheckStateRole).toBool());
+    EXPECT_FALSE(list.setValue(ModelIndex(0, 1), zarn::kCheckStateRole, Variant(true)));
+}
+
 TEST_F(LogicChannelsModelProxyTest, TheEmptyLedPartWritesNothingAndSaysSo)
 {
     open(logicDocument);

@@ -20,9 +20,12 @@ namespace channels {
 class LogicChannelsModelProxyTraits : public zarn::ModelTraits<zarn::GuardedPtr<Channel>>,
                                       public ColumnHelpEntries {
 public:
-    // The tab hands in the setup's LED part and takes it back before the
-    // setup goes, so a plain pointer does.
+    // The LED part while it lives: its change signal dies with it, and takes
+    // the connection along.
+    setupparts::LEDSetup* leds() const { return ledsChanged.isConnected() ? ledSetup : nullptr; }
+
     setupparts::LEDSetup* ledSetup = nullptr;
+    zarn::SignalConnection ledsChanged;
 };
 
 class LogicChannelsModelProxy
@@ -35,15 +38,13 @@ public:
     // Declares the columns again: the name, then the two LED columns when the
     // part has the left LED; then the rows are shown anew. Null drops the LEDs.
     void setLedSetup(setupparts::LEDSetup* leds);
-    setupparts::LEDSetup* ledSetup() const noexcept { return traits_.ledSetup; }
+    setupparts::LEDSetup* ledSetup() const { return traits_.leds(); }
 
 private:
     Column columnName() const;
     Column columnLeftLed() const;
     Column columnRightLed() const;
     Column columnCommonLed(Column column, setupparts::LEDSetup::OvkLedId led) const;
-
-    zarn::SignalConnection ledsChanged_;
 };
 
 } // namespace channels
