@@ -314,6 +314,8 @@ TEST_F(ChannelPickerTest, PicturesInBothThemes)
         picker->setChannelModel(channels->getFilterModel(0x400));
         picker->setChannel(channel(u"Oil"));
         picker->SetSize(picker->GetBestSize());
+        ASSERT_TRUE(zarn::test::waitUntil(
+            [&] { return zarn::test::isPaintedOnScreen(*picker) && zarn::test::showsText(*picker->textEdit()); }));
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(*picker, dark ? "ChannelPicker-dark" : "ChannelPicker"));
         picker->suggestions().updateSuggestions(String(u"w"), picker->GetScreenRect());

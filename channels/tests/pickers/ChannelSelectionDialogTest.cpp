@@ -254,8 +254,10 @@ TEST_F(ChannelSelectionDialogTest, PicturesInBothThemes)
         ASSERT_TRUE(dialog->header()->GetItem(0, item));
         EXPECT_EQ(wxString(item.text), "Name");
         EXPECT_GT(item.width, 0);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->header()->GetItemWidth(0) > 0; }));
         dialog->header()->Refresh();
-        dialog->Update();
+        ASSERT_TRUE(zarn::test::waitUntil(
+            [&] { return zarn::test::isPaintedOnScreen(*dialog) && zarn::test::showsText(*dialog->header()); }));
         zarn::test::drainEvents();
         // Every button fits.
         EXPECT_LE(dialog->cancelButton()->GetRect().GetRight(), dialog->GetClientSize().x);
