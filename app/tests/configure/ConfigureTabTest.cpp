@@ -344,7 +344,7 @@ TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
 TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
-    EXPECT_EQ(listedIds(*tab), (std::vector<int>{kScreensItem, kDesignItem, kSetupItem}));
+    EXPECT_EQ(listedIds(*tab), (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kSetupItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
     ASSERT_NE(tab->screensTab(), nullptr) << "made at once";
     tab->showScreens();
