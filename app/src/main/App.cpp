@@ -18,6 +18,7 @@
 #include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
+#include "channels/pickers/ChannelColumnEditors.h"
 #include "channels/view/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
@@ -224,6 +225,8 @@ bool App::OnInit()
         screens::installScreenPictureDecoder();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
+        // Channel cells of the lists are edited with the channel picker.
+        channels::installChannelColumnEditors();
         // Text channels format inserted values as the display does.
         installChannelNumberFormatter();
         // The CAN port list asks the adapter libraries.
