@@ -6,7 +6,9 @@
 #include <screens/library/ScreenLibrarySourceFile.h>
 #include <screens/library/ScreenLibrarySourcePicker.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <wx/frame.h>
 
@@ -320,7 +322,11 @@ TEST_F(ScreenLibrarySourcePickerTest, ANewerListingCancelsTheOlderOne)
         {"the older one listed, not yet delivered",
          [this](ScreenLibrarySourcePicker& picker) {
              picker.setPath(at("two"));
-             ASSERT_TRUE(zarn::test::waitUntil([&] { return cache().secondaryService()->isIdle(); }));
+             // Waited for without running the event loop, which would deliver it.
+             const auto end = std::chrono::steady_clock::now() + zarn::test::kUiWaitLimit;
+             while (!cache().secondaryService()->isIdle() && std::chrono::steady_clock::now() < end)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             ASSERT_TRUE(cache().secondaryService()->isIdle());
              picker.setPath(at("one"));
          },
          {"a.zvs", "c.zvs"}},
