@@ -13,6 +13,7 @@
 #include <setup/document/SetupNodeEvent.h>
 
 #include "zarn/base/RCPtr.h"
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/gui/wx/core/Panel.h"
 
 class Setup;
@@ -71,16 +72,9 @@ public:
 protected:
     // Sets the updating flag for its lifetime and puts the previous value
     // back, also when an exception leaves.
-    class Updating {
+    class Updating : public zarn::ScopedFlag {
     public:
-        explicit Updating(SetupPanel& panel) : flag_(panel.updating_), previous_(flag_) { flag_ = true; }
-        ~Updating() { flag_ = previous_; }
-        Updating(const Updating&) = delete;
-        Updating& operator=(const Updating&) = delete;
-
-    private:
-        bool& flag_;
-        bool previous_;
+        explicit Updating(SetupPanel& panel) : ScopedFlag(panel.updating_) {}
     };
 
     // Freezes drawing for a refresh, unless the window is going.

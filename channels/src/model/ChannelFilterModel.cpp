@@ -202,11 +202,7 @@ zarn::ModelSelection ChannelFilterModel::mapSelectionFromSource(const zarn::Mode
 
 zarn::ModelSelection ChannelFilterModel::mapEach(const zarn::ModelSelection& selection, MapIndex map) const
 {
-    zarn::ModelSelection mapped;
-    for (const zarn::ModelIndex& index : selection)
-        if (const zarn::ModelIndex at = (this->*map)(index); at.isValid())
-            mapped.add(at);
-    return mapped;
+    return mapEachIndex(selection, [&](const zarn::ModelIndex& index) { return (this->*map)(index); });
 }
 
 } // namespace channels

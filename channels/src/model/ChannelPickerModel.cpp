@@ -191,11 +191,7 @@ zarn::ModelSelection ChannelPickerModel::mapSelectionToSource(const zarn::ModelS
 
 zarn::ModelSelection ChannelPickerModel::mapEach(const zarn::ModelSelection& selection, MapIndex map) const
 {
-    zarn::ModelSelection mapped;
-    for (const zarn::ModelIndex& index : selection)
-        if (const zarn::ModelIndex at = (this->*map)(index); at.isValid())
-            mapped.add(at);
-    return mapped;
+    return mapEachIndex(selection, [&](const zarn::ModelIndex& index) { return (this->*map)(index); });
 }
 
 } // namespace channels

@@ -9,6 +9,7 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Signal.h"
@@ -68,13 +69,7 @@ private:
 using RenameChannelUndoMacro = RefreshingUndoMacro<&UnifiedChannelModel::refreshAllNames>;
 using SetPrimarySourceUndoMacro = RefreshingUndoMacro<&UnifiedChannelModel::markChanged>;
 
-// Sets the flag for its lifetime.
-struct Raise {
-    bool& flag;
-    bool before;
-    explicit Raise(bool& f) : flag(f), before(f) { flag = true; }
-    ~Raise() { flag = before; }
-};
+using Raise = zarn::ScopedFlag;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <wx/sizer.h>
 
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Label.h"
@@ -127,11 +128,7 @@ void ChannelEditor::updateAll()
     if (updating_)
         return;
     // A page's conversion ends a batch, which comes back here.
-    updating_ = true;
-    const struct Restore {
-        bool& flag;
-        ~Restore() { flag = false; }
-    } restore{updating_};
+    const zarn::ScopedFlag updating(updating_);
     const gw::ThawGuard frozen(this);
     Channel* edited = channel_.get();
     emptyLabel_->Show(!edited);

@@ -8,6 +8,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/model/Model.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/value/Variant.h"
 
 #include <cstdint>
@@ -25,6 +26,17 @@ class RCPtr;
 namespace channels {
 
 class UnifiedChannelModel;
+
+// Each index of the selection mapped, the ones without a counterpart left out.
+template <typename Map>
+zarn::ModelSelection mapEachIndex(const zarn::ModelSelection& selection, Map&& map)
+{
+    zarn::ModelSelection mapped;
+    for (const zarn::ModelIndex& index : selection)
+        if (const zarn::ModelIndex at = map(index); at.isValid())
+            mapped.add(at);
+    return mapped;
+}
 
 // The filter test: true when a channel of these kind flags is not offered.
 bool channelFilterRejects(uint32_t filter, uint32_t kindFlags) noexcept;

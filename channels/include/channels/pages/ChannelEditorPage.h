@@ -11,6 +11,7 @@
 #include <setup/document/SetupNodeEvent.h>
 
 #include "zarn/base/GuardedObject.h"
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Panel.h"
@@ -79,16 +80,9 @@ public:
 protected:
     // Sets updating for its lifetime and restores the previous value: around
     // update and around writes that would come back through onNodeChanged.
-    class Updating {
+    class Updating : public zarn::ScopedFlag {
     public:
-        explicit Updating(ChannelEditorPage& page) : flag_(page.updating_), previous_(flag_) { flag_ = true; }
-        ~Updating() { flag_ = previous_; }
-        Updating(const Updating&) = delete;
-        Updating& operator=(const Updating&) = delete;
-
-    private:
-        bool& flag_;
-        bool previous_;
+        explicit Updating(ChannelEditorPage& page) : ScopedFlag(page.updating_) {}
     };
 
     // The pages' setChannel: a live channel gets a sensor of the TID first
