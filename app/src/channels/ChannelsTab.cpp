@@ -36,7 +36,7 @@ ChannelsTab::ChannelsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("ChannelsTa
     sizer->Add(splitter_, 1, wxEXPAND | wxALL, gw::standardSpacing());
     SetSizer(sizer);
 
-    // An empty or unreadable saved state leaves the first-start layout.
+    // With no saved state the first-start layout stays.
     settings().loadFromApp();
 
     list_->modelChanged.connect(editor_, [this](zarn::GuardedPtr<channels::ChannelFilterModel> model) {
