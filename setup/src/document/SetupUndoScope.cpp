@@ -168,6 +168,26 @@ void SetupUndoScope::closeWithCounter()
     setup_->setUndoIndex(undoCounter_);
 }
 
+bool SetupUndoStep::macroOpen(Setup& setup)
+{
+    const zarn::UndoHandler* handler = setup.undoHandler();
+    return handler && handler->isUndoMacroOpen();
+}
+
+uint32_t SetupUndoStep::position(Setup& setup)
+{
+    return setup.undoIndex();
+}
+
+void SetupUndoStep::takeBack(SetupUndoScope& scope, uint32_t position) noexcept
+{
+    logFailures("SetupUndoStep: taking back a failed edit", [&] {
+        scope.close();
+        if (Setup* setup = scope.setup(); setup && setup->undoIndex() != position)
+            setup->setUndoIndex(static_cast<int>(position));
+    });
+}
+
 SetupUndoSuspension::SetupUndoSuspension(Setup& setup) : setup_(setup)
 {
     setup_.suspendRecording();

@@ -351,3 +351,30 @@ TEST_F(SetupUndoScopeTest, OpenOrJoinStaysInertWhileUndoRuns)
     channel->removeListener(&opener);
     EXPECT_FALSE(opener.active);
 }
+
+TEST_F(SetupUndoScopeTest, AStepThatFailsPartWayIsTakenBackWhole)
+{
+    edit("before");
+    const int position = history.position();
+    const auto failingEdit = [&](SetupUndoScope&) {
+        edit("half");
+        throw zarn::InternalException("the second write failed");
+    };
+
+    EXPECT_THROW(SetupUndoStep::run(*model, u"Rename", failingEdit), zarn::InternalException);
+    EXPECT_EQ(name(), "before");
+    EXPECT_EQ(history.position(), position) << "no step is left behind";
+    EXPECT_FALSE(history.canRedo()) << "nor a step to redo";
+
+    // Inside an outer step its opener decides.
+    {
+        SetupUndoScope outer(*model, u"Outer");
+        EXPECT_THROW(SetupUndoStep::run(*model, u"Rename", failingEdit), zarn::InternalException);
+        EXPECT_EQ(name(), "half");
+    }
+    EXPECT_EQ(history.position(), position + 1);
+
+    SetupUndoStep::run(*model, u"Rename", [&](SetupUndoScope&) { edit("after"); });
+    EXPECT_EQ(history.position(), position + 2);
+    EXPECT_EQ(entryText(history.position() - 1), u"Rename");
+}

@@ -76,6 +76,33 @@ private:
     int undoCounter_ = -1;
 };
 
+// Runs fn(scope) inside one undo step of the label. When fn throws part-way,
+// the half it wrote is taken back whole before the exception goes on, so a
+// failed edit leaves neither a change nor a step; a step that joins an outer
+// one leaves that to its opener.
+class SetupUndoStep {
+public:
+    template <class Fn>
+    static void run(Setup& setup, const zarn::String& label, Fn&& fn)
+    {
+        const bool outermost = !macroOpen(setup);
+        const uint32_t before = position(setup);
+        SetupUndoScope scope(setup, label);
+        try {
+            fn(scope);
+        } catch (...) {
+            if (outermost)
+                takeBack(scope, before);
+            throw;
+        }
+    }
+
+private:
+    static bool macroOpen(Setup& setup);
+    static uint32_t position(Setup& setup);
+    static void takeBack(SetupUndoScope& scope, uint32_t position) noexcept;
+};
+
 // Turns recording off for its lifetime; scopes made meanwhile stay inert.
 class SetupUndoSuspension {
 public:
