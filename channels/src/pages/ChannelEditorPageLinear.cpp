@@ -138,11 +138,10 @@ void ChannelEditorPageLinear::setScaling(const ChannelScaling& scaling)
         return;
     SetupUndoStep::run(*setup, zarn::translate(u"Changed scaling on %0").arg(getChannelName()).str(),
                        [&](SetupUndoScope&) {
-                           // The sensor is taken again: the first write may re-bind the page.
-                           if (const zarn::RCPtr<SetupItem> sensor = sensorItem())
+                           if (const zarn::RCPtr<SetupItem> sensor = sensorItem()) {
                                properties_.factor.apply(*sensor, scaling.scale);
-                           if (const zarn::RCPtr<SetupItem> sensor = sensorItem())
                                properties_.offset.apply(*sensor, scaling.offset);
+                           }
                        });
 }
 
