@@ -32,13 +32,13 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-zarn::String tr(const char16_t* text)
+zarn::String linearPageText(const char16_t* text)
 {
     return zarn::translate(text).str();
 }
 
 template <class W>
-W* withHelp(W* window, const char* role)
+W* withLinearPageHelp(W* window, const char* role)
 {
     // Declared here, so the page needs no help file loaded; the file's texts join the record.
     zarn::AssignHelpId(gw::helpId(std::string("ChannelEditorPageLinear/") + role), window);
@@ -50,24 +50,24 @@ W* withHelp(W* window, const char* role)
 ChannelEditorPageLinear::ChannelEditorPageLinear(wxWindow* parent) : ChannelEditorPage(parent)
 {
     const int spacing = gw::standardSpacing();
-    auto* heading = withHelp(new gw::LabelDivider(this, tr(u"Channel Calibration")), "box");
-    auto* scaleLabel = withHelp(new gw::Label(this, tr(u"Scalar")), "scalarLabel");
-    scale_ = withHelp(new gw::DoubleEdit(this, 1.0), "scalar");
-    auto* offsetLabel = withHelp(new gw::Label(this, tr(u"Offset")), "offsetLabel");
-    offset_ = withHelp(new gw::DoubleEdit(this, 0.0), "offset");
-    reciprocal_ = withHelp(new gw::CheckBox(this, tr(u"Reciprocal")), "isReciprocal");
-    signed_ = withHelp(new gw::CheckBox(this, tr(u"Signed")), "isSigned");
-    calculate_ = withHelp(new gw::Button(this, wxID_ANY, tr(u"Calculate"),
+    auto* heading = withLinearPageHelp(new gw::LabelDivider(this, linearPageText(u"Channel Calibration")), "box");
+    auto* scaleLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Scalar")), "scalarLabel");
+    scale_ = withLinearPageHelp(new gw::DoubleEdit(this, 1.0), "scalar");
+    auto* offsetLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Offset")), "offsetLabel");
+    offset_ = withLinearPageHelp(new gw::DoubleEdit(this, 0.0), "offset");
+    reciprocal_ = withLinearPageHelp(new gw::CheckBox(this, linearPageText(u"Reciprocal")), "isReciprocal");
+    signed_ = withLinearPageHelp(new gw::CheckBox(this, linearPageText(u"Signed")), "isSigned");
+    calculate_ = withLinearPageHelp(new gw::Button(this, wxID_ANY, linearPageText(u"Calculate"),
                                          gw::Icon(zarn::findThemedResource(zarn::String(u"calculate.png")).source())),
                           "calculate");
     // The two-point calculation dialog is not part of the program yet.
     calculate_->Disable();
-    chart_ = withHelp(new gw::Chart2DView(this), "chart");
+    chart_ = withLinearPageHelp(new gw::Chart2DView(this), "chart");
     chart_->applyThemeColours();
-    auto* minimumLabel = withHelp(new gw::Label(this, tr(u"Minimum")), "inputRangeMinimumLabel");
-    minimum_ = withHelp(new gw::DoubleEdit(this, 0.0), "inputRangeMinimum");
-    auto* maximumLabel = withHelp(new gw::Label(this, tr(u"Maximum")), "inputRangeMaximumLabel");
-    maximum_ = withHelp(new gw::DoubleEdit(this, 1.0), "inputRangeMaximum");
+    auto* minimumLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Minimum")), "inputRangeMinimumLabel");
+    minimum_ = withLinearPageHelp(new gw::DoubleEdit(this, 0.0), "inputRangeMinimum");
+    auto* maximumLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Maximum")), "inputRangeMaximumLabel");
+    maximum_ = withLinearPageHelp(new gw::DoubleEdit(this, 1.0), "inputRangeMaximum");
 
     auto* values = new wxBoxSizer(wxHORIZONTAL);
     values->Add(calculate_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 2 * spacing);

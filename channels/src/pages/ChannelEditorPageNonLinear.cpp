@@ -30,7 +30,7 @@ namespace gw = zarn::gui::wx;
 namespace {
 
 // Declared here, so the page needs no help file loaded; the file's texts join the record.
-void withHelp(wxWindow* window, const char* role)
+void withNonLinearPageHelp(wxWindow* window, const char* role)
 {
     zarn::AssignHelpId(gw::helpId(std::string("ChannelEditorPageNonLinear/") + role), window);
 }
@@ -48,12 +48,12 @@ ChannelEditorPageNonLinear::ChannelEditorPageNonLinear(wxWindow* parent) : Chann
 {
     const int spacing = gw::standardSpacing();
     auto* heading = new gw::LabelDivider(this, zarn::translate(u"Channel Calibration").str());
-    withHelp(heading, "box");
+    withNonLinearPageHelp(heading, "box");
     splitter_ = new gw::Splitter(this);
     tableEditor_ = new FunctionTableEditorPanel(splitter_);
-    withHelp(tableEditor_, "tableEditor");
+    withNonLinearPageHelp(tableEditor_, "tableEditor");
     chart_ = new gw::Chart2DView(splitter_);
-    withHelp(chart_, "chart");
+    withNonLinearPageHelp(chart_, "chart");
     chart_->applyThemeColours();
     splitter_->setPanes(tableEditor_, chart_, 1);
     // Room for three nine-digit numbers and the grid's frame.

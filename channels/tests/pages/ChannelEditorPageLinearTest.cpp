@@ -15,6 +15,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/chart/Chart2DView.h"
 #include "zarn/gui/wx/chart/ChartDataSet.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 
 #include <functional>
@@ -99,6 +100,19 @@ TEST_F(LinearPageTest, ShowingAChannelWritesNothingAndShowsItsValuesOrTheDefault
     EXPECT_EQ(page.offsetEdit()->getValue(), 0.0) << "an absent offset shows 0";
     EXPECT_EQ(history.position(), position) << "showing records no step";
     EXPECT_FALSE(sensorOf(u"Oil")->hasValue(VID_MULTIPLIER));
+
+    const std::pair<wxWindow*, const char*> helpIds[] = {
+        {page.scaleEdit(), "ChannelEditorPageLinear/scalar"},
+        {page.offsetEdit(), "ChannelEditorPageLinear/offset"},
+        {page.reciprocalBox(), "ChannelEditorPageLinear/isReciprocal"},
+        {page.signedBox(), "ChannelEditorPageLinear/isSigned"},
+        {page.calculateButton(), "ChannelEditorPageLinear/calculate"},
+        {page.chartView(), "ChannelEditorPageLinear/chart"},
+        {page.minimumEdit(), "ChannelEditorPageLinear/inputRangeMinimum"},
+        {page.maximumEdit(), "ChannelEditorPageLinear/inputRangeMaximum"},
+    };
+    for (const auto& [window, id] : helpIds)
+        EXPECT_EQ(gw::queryHelpId(window), id);
 
     EXPECT_FALSE(page.calculateButton()->IsEnabled()) << "the calculation dialog is not there yet";
     wxCommandEvent event(wxEVT_BUTTON, page.calculateButton()->GetId());

@@ -19,6 +19,7 @@
 #include "zarn/gui/wx/chart/ChartLayer2D.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 
 #include <utility>
@@ -133,6 +134,8 @@ TEST_F(NonLinearPageTest, TheTableShowsBesideAChartWhosePointsTakeEqualWidths)
     EXPECT_EQ(axis(0).labelText(-1.0), String(u"-225"));
     EXPECT_EQ(axis(0).labelText(5.0), String(u"4275"));
     EXPECT_GT(paintedPoints(), 10u);
+    EXPECT_EQ(gw::queryHelpId(page.tableEditor()), "ChannelEditorPageNonLinear/tableEditor");
+    EXPECT_EQ(gw::queryHelpId(page.chartView()), "ChannelEditorPageNonLinear/chart");
 }
 
 struct TableEditCase {
