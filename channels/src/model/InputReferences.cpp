@@ -1,5 +1,8 @@
 #include <channels/model/InputReferences.h>
 
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
+
 #include <setup/channels/Channel.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/channels/UnifiedChannel.h>
@@ -75,6 +78,13 @@ zarn::RCPtr<SetupItem> outputItemOf(const zarn::GuardedPtr<Channel>& channel)
         return nullptr;
     const zarn::GuardedPtr<SetupChannel> output = alive->partChannel();
     return output.get() ? output->item() : nullptr;
+}
+
+zarn::RefCountedGuardedPtr<ChannelFilterModel> channelListOf(Channel* channel, uint32_t filter)
+{
+    SetupModel* setup = channel ? channel->setup() : nullptr;
+    auto* unified = setup ? dynamic_cast<UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
+    return unified ? unified->getFilterModel(filter) : zarn::RefCountedGuardedPtr<ChannelFilterModel>();
 }
 
 } // namespace channels

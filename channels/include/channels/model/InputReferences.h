@@ -3,6 +3,7 @@
 // input, row r standing at id r + 1. Ids from 65 up belong to the item's
 // other links (its sensor, its companions) and are never renumbered.
 
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@ class SetupModel;
 class Channel;
 
 namespace channels {
+
+class ChannelFilterModel;
 
 inline constexpr uint16_t kLastInputReference = 64;
 // Writes stop below the last id: a row is added only while its id stays
@@ -31,5 +34,8 @@ Channel* unifiedChannelOfItem(const zarn::RCPtr<SetupItem>& item);
 // What an input refers to for a picked channel: the item of its output
 // channel (the units channel when it has one); null for a dead channel.
 zarn::RCPtr<SetupItem> outputItemOf(const zarn::GuardedPtr<Channel>& channel);
+// The channel's setup's shared channel list for the filter word; empty for
+// a dead channel.
+zarn::RefCountedGuardedPtr<ChannelFilterModel> channelListOf(Channel* channel, uint32_t filter);
 
 } // namespace channels
