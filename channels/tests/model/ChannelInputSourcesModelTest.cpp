@@ -139,7 +139,8 @@ TEST_F(ChannelInputSourcesModelTest, NoInputPastTheSixtyThirdAndTheUserIsTold)
         } else {
             EXPECT_TRUE(errors.empty()) << c.held;
         }
-        EXPECT_FALSE(model.append(nullptr) && c.held + c.added >= 63) << c.held;
+        // Full now: even an empty input is refused.
+        EXPECT_FALSE(model.append(nullptr)) << c.held;
         model.setChannel({});
         TearDown();
         SetUp();

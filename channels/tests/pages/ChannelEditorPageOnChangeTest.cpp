@@ -87,6 +87,30 @@ TEST_F(ChannelEditorPageOnChangeTest, ShowingAChannelGivesItTheDefaultsInTheConv
     EXPECT_EQ(wake().sensor()->tid(), TID_SCALAR);
 }
 
+TEST_F(ChannelEditorPageOnChangeTest, DefaultsWrittenLaterKeepTheHistory)
+{
+    open([](channeltest::FileBuilder& f) {
+        inputpages_test::vehicle(f);
+        f.append(f.setupItem, TID_ON_CHANGE, "idle on change");
+        f.output("Idle Wake");
+        f.link("Idle Wake", 65, "idle on change");
+    });
+    // An earlier edit stays undoable after the page wrote the missing times.
+    unified(u"Gear").setName(zarn::String(u"Gear Position"));
+    ASSERT_EQ(history.position(), 1);
+    page_ = new channels::ChannelEditorPageOnChange(makeFrame());
+    page_->setChannel(pick(u"Idle Wake"));
+    show(*page_);
+    const zarn::RCPtr<SetupItem> sensor = unified(u"Idle Wake").sensor();
+    uint16_t timeout = 0;
+    ASSERT_TRUE(sensor->getValueTP(VID_MILLISECS, &timeout));
+    EXPECT_EQ(timeout, 3000);
+    EXPECT_EQ(page_->revertTimeoutEdit()->getValue(), 3.0);
+    ASSERT_GE(history.position(), 1);
+    undoTo(0);
+    EXPECT_TRUE(channels->findByName(zarn::String(u"Gear")));
+}
+
 TEST_F(ChannelEditorPageOnChangeTest, TimesAreClampedAndWrittenToAllThreeInOneStep)
 {
     struct Case {
