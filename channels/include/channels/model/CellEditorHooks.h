@@ -48,4 +48,16 @@ using TextCellEditor = std::function<wxWindow*(const TextEditorRequest&)>;
 void setTextCellEditor(TextCellEditor editor);
 const TextCellEditor& textCellEditor();
 
+// A number editor as a cell editor.
+struct NumberEditorRequest {
+    wxWindow* parent = nullptr;
+    double current = 0.0;
+    long style = 0;
+    // Called with each value the user enters.
+    std::function<void(double)> changed;
+};
+using NumberCellEditor = std::function<wxWindow*(const NumberEditorRequest&)>;
+void setNumberCellEditor(NumberCellEditor editor);
+const NumberCellEditor& numberCellEditor();
+
 } // namespace channels
