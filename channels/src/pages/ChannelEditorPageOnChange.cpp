@@ -115,9 +115,11 @@ std::array<zarn::RCPtr<SetupItem>, 3> ChannelEditorPageOnChange::targets() const
 void ChannelEditorPageOnChange::setChannel(const zarn::GuardedPtr<Channel>& channel)
 {
     const zarn::GuardedPtr<Channel> target = channel;
-    if (target.get()) {
+    if (Channel* alive = target.get()) {
+        const zarn::RCPtr<SetupItem> before = alive->sensor();
+        const bool converts = !before || before->tid() != TID_ON_CHANGE;
         setChannelWithSensorType(target, TID_ON_CHANGE);
-        writeDefaults();
+        writeDefaults(converts);
     } else {
         ChannelEditorPage::setChannel(target);
     }
@@ -130,7 +132,7 @@ void ChannelEditorPageOnChange::setChannel(const zarn::GuardedPtr<Channel>& chan
     }
 }
 
-void ChannelEditorPageOnChange::writeDefaults()
+void ChannelEditorPageOnChange::writeDefaults(bool converted)
 {
     const std::array<zarn::RCPtr<SetupItem>, 3> items = targets();
     const auto lacking = [&items] {
@@ -142,20 +144,29 @@ void ChannelEditorPageOnChange::writeDefaults()
     };
     if (!lacking())
         return;
-    // An unnamed macro: it joins the conversion that made the sensor just
-    // before, so a new on-change channel is one step with its defaults.
-    SetupUndoScope scope(*channel()->setup(), SetupUndoScope::Unnamed);
-    for (const zarn::RCPtr<SetupItem>& item : items) {
-        if (!item)
-            continue;
-        if (!item->hasValue(VID_MILLISECS))
-            item->insertValueT<uint16_t>(VID_MILLISECS, kDefaultRevertTimeoutMs);
-        if (!item->hasValue(VID_TIME_DELAY_MS))
-            item->insertValueT<uint16_t>(VID_TIME_DELAY_MS, kDefaultInitialDelayMs);
+    const auto write = [&items](SetupUndoScope&) {
+        for (const zarn::RCPtr<SetupItem>& item : items) {
+            if (!item)
+                continue;
+            if (!item->hasValue(VID_MILLISECS))
+                item->insertValueT<uint16_t>(VID_MILLISECS, kDefaultRevertTimeoutMs);
+            if (!item->hasValue(VID_TIME_DELAY_MS))
+                item->insertValueT<uint16_t>(VID_TIME_DELAY_MS, kDefaultInitialDelayMs);
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] && !items[i]->hasValue(VID_DIRECTION))
+                items[i]->insertValueT<uint8_t>(VID_DIRECTION, i == 2 ? 1 : 0);
+    };
+    Setup& setup = *channel()->setup();
+    // Just converted: the defaults join the conversion's step, so a new
+    // on-change channel is one step with them. An older channel that lacks
+    // them gets a step of its own rather than joining whatever edit came last.
+    if (converted) {
+        SetupUndoScope scope(setup, SetupUndoScope::Unnamed);
+        write(scope);
+    } else {
+        SetupUndoStep::run(setup, zarn::translate(u"Set on change defaults on %0").arg(getChannelName()).str(), write);
     }
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] && !items[i]->hasValue(VID_DIRECTION))
-            items[i]->insertValueT<uint8_t>(VID_DIRECTION, i == 2 ? 1 : 0);
 }
 
 void ChannelEditorPageOnChange::update()

@@ -87,7 +87,7 @@ TEST_F(ChannelEditorPageOnChangeTest, ShowingAChannelGivesItTheDefaultsInTheConv
     EXPECT_EQ(wake().sensor()->tid(), TID_SCALAR);
 }
 
-TEST_F(ChannelEditorPageOnChangeTest, DefaultsWrittenLaterKeepTheHistory)
+TEST_F(ChannelEditorPageOnChangeTest, DefaultsWrittenLaterAreAStepOfTheirOwn)
 {
     open([](channeltest::FileBuilder& f) {
         inputpages_test::vehicle(f);
@@ -95,7 +95,7 @@ TEST_F(ChannelEditorPageOnChangeTest, DefaultsWrittenLaterKeepTheHistory)
         f.output("Idle Wake");
         f.link("Idle Wake", 65, "idle on change");
     });
-    // An earlier edit stays undoable after the page wrote the missing times.
+    // The missing times do not join the edit before them: each undoes alone.
     unified(u"Gear").setName(zarn::String(u"Gear Position"));
     ASSERT_EQ(history.position(), 1);
     page_ = new channels::ChannelEditorPageOnChange(makeFrame());
@@ -106,9 +106,18 @@ TEST_F(ChannelEditorPageOnChangeTest, DefaultsWrittenLaterKeepTheHistory)
     ASSERT_TRUE(sensor->getValueTP(VID_MILLISECS, &timeout));
     EXPECT_EQ(timeout, 3000);
     EXPECT_EQ(page_->revertTimeoutEdit()->getValue(), 3.0);
-    ASSERT_GE(history.position(), 1);
+    ASSERT_EQ(history.position(), 2);
+    EXPECT_EQ(lastStep(), "Set on change defaults on Idle Wake");
+    undoTo(1);
+    EXPECT_FALSE(sensor->hasValue(VID_MILLISECS));
+    EXPECT_TRUE(channels->findByName(zarn::String(u"Gear Position")));
     undoTo(0);
     EXPECT_TRUE(channels->findByName(zarn::String(u"Gear")));
+
+    // Shown again, the channel has its defaults back and nothing more is written.
+    history.redo();
+    page_->setChannel(pick(u"Idle Wake"));
+    EXPECT_EQ(history.position(), 2);
 }
 
 TEST_F(ChannelEditorPageOnChangeTest, TimesAreClampedAndWrittenToAllThreeInOneStep)

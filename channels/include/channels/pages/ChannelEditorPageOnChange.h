@@ -45,7 +45,7 @@ private:
     // The channel item, its sensor and the OnChangeRevert companion's
     // sensor; a missing one is null.
     std::array<zarn::RCPtr<SetupItem>, 3> targets() const;
-    void writeDefaults();
+    void writeDefaults(bool converted);
     void onRevertTimeoutChanged(double seconds);
     void onInitialDelayChanged(double seconds);
     void writeTime(uint16_t vid, const char16_t* label, double seconds);
