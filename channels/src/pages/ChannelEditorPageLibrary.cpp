@@ -80,6 +80,8 @@ ChannelEditorPageLibrary::ChannelEditorPageLibrary(wxWindow* parent, SensorLibra
     pageedit::bindHelpId("ChannelEditorPageLibrary/sensorList", sensors_);
     notes_ = new wxHtmlWindow(splitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
                               wxS("htmlWindow"));
+    notes_->SetBackgroundColour(GetBackgroundColour());
+    notes_->SetForegroundColour(GetForegroundColour());
     pageedit::bindHelpId("ChannelEditorPageLibrary/notes", notes_);
     splitter_->setPanes(sensors_, notes_, 1);
 

@@ -4,7 +4,9 @@
 
 #include "ValuePageTestSupport.h"
 
+#include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageAudioControl.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include "zarn/command/MacroCommand.h"
 #include "zarn/gui/wx/core/Label.h"
@@ -142,6 +144,27 @@ TEST_F(AudioControlPageTest, TheTypedRepeatRateIsWrittenUnlessEqualClampedAndNev
         EXPECT_EQ(typeOf(u"Volume"), int32_t{0});
         EXPECT_EQ(page->repeatRateEdit()->getValue(), c.stored);
     }
+}
+
+TEST_F(AudioControlPageTest, InTheChannelEditorThePageFollowsUndo)
+{
+    open(audioChannels);
+    channels::ChannelEditor::setPageFactory(ChannelSensorType::AudioControl,
+                                            [](wxWindow* parent) { return new ChannelEditorPageAudioControl(parent); });
+    auto* editor = new channels::ChannelEditor(frame_, 0);
+    const zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> list = channels->getFilterModel(0x400);
+    editor->setChannelModel(list);
+    editor->setSetup(model);
+    editor->setSelection(zarn::ModelSelection(list->indexOf(channel(u"Volume"))));
+    auto* page = dynamic_cast<ChannelEditorPageAudioControl*>(editor->currentPage());
+    ASSERT_NE(page, nullptr);
+    page->typeList()->setValue(ChannelEditorPageAudioControl::Absolute);
+    EXPECT_FALSE(page->repeatRateEdit()->IsEnabled());
+    history.undo();
+    EXPECT_EQ(page->typeList()->value(), 0u);
+    EXPECT_TRUE(page->repeatRateEdit()->IsEnabled());
+    editor->Destroy();
+    channels::ChannelEditor::setPageFactory(ChannelSensorType::AudioControl, {});
 }
 
 TEST_F(AudioControlPageTest, AudioControlPagePictures)

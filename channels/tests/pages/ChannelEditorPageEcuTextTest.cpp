@@ -113,8 +113,9 @@ TEST_F(EcuTextPageTest, TheTypedLengthIsWrittenUnlessEqualClampedAndNeverReadFro
         const int position = history.position();
         userTypes(*page->lengthEdit(), c.typed);
         EXPECT_EQ(history.position(), position + (c.written ? 1 : 0));
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(lastStep(), "Change ECU text length on Lap Message");
+        }
         EXPECT_EQ(lengthOf(u"Lap Message"), c.stored);
         EXPECT_EQ(page->lengthEdit()->GetValue().utf8_string(), c.shown);
     }
