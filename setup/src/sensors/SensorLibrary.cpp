@@ -14,10 +14,12 @@
 #include "zarn/os/Path.h"
 #include "zarn/value/EnumNameMap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,26 @@ OP5_ITEM libraryItemOf(OP5_ITEM root)
     return item && !OP5_isItemDetached(item) ? item : nullptr;
 }
 
+// The item's value ids without its UUID, in order.
+std::vector<uint16_t> contentVids(OP5_ITEM item)
+{
+    std::vector<uint16_t> vids(OP5_getValueList(item, nullptr, 0));
+    vids.resize(OP5_getValueList(item, vids.data(), static_cast<uint32_t>(vids.size())));
+    std::erase(vids, VID_UUID_STR);
+    std::sort(vids.begin(), vids.end());
+    return vids;
+}
+
+// The same values but for the UUID: a channel's copy of a library sensor
+// is given a UUID of its own and is still that sensor.
+bool sameValuesButUuid(OP5_ITEM a, OP5_ITEM b)
+{
+    const std::vector<uint16_t> vids = contentVids(a);
+    if (vids != contentVids(b))
+        return false;
+    return std::all_of(vids.begin(), vids.end(), [&](uint16_t vid) { return OP5_isValueEqual(vid, a, b); });
+}
+
 } // namespace
 
 // --- items and categories ---
@@ -55,7 +77,7 @@ bool SensorLibraryItem::matches(const SetupItem& sensorItem) const
     OP5_ITEM other = sensorItem.storeItem();
     if (!other || OP5_isItemDetached(other) || OP5_isItemDetached(item_))
         return false;
-    return OP5_areValuesEqual(item_, other) && Opalite5::itemsEqual(item_, other) &&
+    return sameValuesButUuid(item_, other) && Opalite5::itemsEqual(item_, other) &&
            Opalite5::itemsEqual(other, item_);
 }
 

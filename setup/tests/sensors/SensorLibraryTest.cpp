@@ -151,6 +151,10 @@ TEST_F(SensorLibraryTest, LookupsByNameAndContent)
     ASSERT_TRUE(copy);
     EXPECT_TRUE(transducer->matches(*copy));
     EXPECT_EQ(library.findLibraryItem(*copy), transducer);
+    // A channel's copy gets a UUID of its own and is still the library's sensor.
+    const char uuid[33] = "00112233445566778899AABBCCDDEEFF";
+    ASSERT_TRUE(copy->setValue(VID_UUID_STR, uuid, sizeof uuid));
+    EXPECT_TRUE(transducer->matches(*copy));
 
     // Same name, other content: not the library's sensor.
     const double gain = 3.0;

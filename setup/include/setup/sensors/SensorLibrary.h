@@ -26,7 +26,8 @@ public:
     const zarn::String& name() const noexcept { return name_; }
     const zarn::String& category() const noexcept { return category_; }
     bool fromLibrary() const noexcept { return fromLibrary_; }
-    // The setup's sensor item holds the same values and children.
+    // The setup's sensor item holds the same values and children; the UUID
+    // that a channel's copy is given does not count.
     bool matches(const SetupItem& sensorItem) const;
 
 private:
