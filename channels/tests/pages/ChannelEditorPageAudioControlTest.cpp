@@ -6,6 +6,7 @@
 
 #include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageAudioControl.h>
+#include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
 
 #include "zarn/command/MacroCommand.h"
