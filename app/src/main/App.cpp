@@ -18,6 +18,7 @@
 #include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
+#include "channels/pages/ConversionPages.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "channels/view/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -225,8 +226,12 @@ bool App::OnInit()
         screens::installScreenPictureDecoder();
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
-        // Channel cells of the lists are edited with the channel picker.
+        // Channel cells of the lists are edited with the channel picker,
+        // number cells with a number edit.
         channels::installChannelColumnEditors();
+        channels::installNumberColumnEditor();
+        // The channel editor's pages, one per conversion type.
+        channels::registerConversionPages();
         // Text channels format inserted values as the display does.
         installChannelNumberFormatter();
         // The CAN port list asks the adapter libraries.

@@ -8,6 +8,15 @@
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/pages/ChannelEditor.h>
+#include <channels/pages/ChannelEditorPageCase.h>
+#include <channels/pages/ChannelEditorPageEcuText.h>
+#include <channels/pages/ChannelEditorPageLinear.h>
+#include <channels/pages/ChannelEditorPageNonLinear.h>
+#include <channels/pages/ChannelEditorPageOnChange.h>
+#include <channels/pages/ChannelEditorPageSimpleValue.h>
+#include <channels/pages/ChannelEditorPageTwoInputs.h>
+#include <channels/pickers/ChannelPicker.h>
+#include <channels/tables/FunctionTableEditorPanel.h>
 
 #include <setup/channels/Channel.h>
 
@@ -18,8 +27,16 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/grid/GenericModelEditor.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+
+#include <opalite5/Identifiers.h>
+
+#include <functional>
 
 namespace channeltab_test {
 namespace {
@@ -153,6 +170,125 @@ TEST_F(ChannelsProgramTest, APredefinedChannelIsNotRemoved)
               "Can't delete predefined channel \"Battery Volts (Internal)\"");
     EXPECT_TRUE(has(u"Battery Volts (Internal)"));
     EXPECT_EQ(zarn::CommandHistory::instance().entryCount(), 0u);
+}
+
+// --- the conversion pages ---
+
+// The user replaces the edit's text and leaves it, which commits it.
+void userTypes(gw::TextEdit& edit, const char* text)
+{
+    edit.SelectAll();
+    edit.WriteText(wxString::FromUTF8(text));
+    edit.TransferDataFromWindow();
+    zarn::test::drainEvents();
+}
+
+// Opens the grid cell's editor, types over it and commits it.
+void userTypesInCell(gw::AbstractModelGrid& grid, int row, int column, const char* text)
+{
+    auto* edit = dynamic_cast<gw::TextEdit*>(grid.editCell(row, column, true));
+    ASSERT_NE(edit, nullptr) << "no editor in cell " << row << ", " << column;
+    userTypes(*edit, text);
+}
+
+template <class Page>
+Page& pageOf(channels::ChannelEditor& editor)
+{
+    auto* page = dynamic_cast<Page*>(editor.currentPage());
+    if (page == nullptr)
+        throw std::runtime_error("the editor shows another page");
+    return *page;
+}
+
+struct ConversionEdit {
+    const char16_t* channel;
+    // What the user changes on the page the editor shows.
+    std::function<void(channels::ChannelEditor&)> edit;
+    std::string step;
+    // What the page shows of the value edited.
+    std::function<std::string(channels::ChannelEditor&)> shown;
+};
+
+std::string textOf(const gw::TextEdit* edit)
+{
+    return edit->GetValue().utf8_string();
+}
+
+TEST_F(ChannelsProgramTest, EachConversionPageEditsItsChannelInOneStepThatUndoes)
+{
+    open();
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const auto unifiedChannel = [this](const char16_t* name) {
+        return zarn::GuardedPtr<Channel>(unified().findByName(zarn::String(name)));
+    };
+    const std::vector<ConversionEdit> edits = {
+        {kLinearDemo, [](channels::ChannelEditor& e) { userTypes(*pageOf<channels::ChannelEditorPageLinear>(e).scaleEdit(), "30"); },
+         "Change scale on Fuel Pressure",
+         [](channels::ChannelEditor& e) { return textOf(pageOf<channels::ChannelEditorPageLinear>(e).scaleEdit()); }},
+        {kFunctionDemo,
+         [](channels::ChannelEditor& e) {
+             userTypesInCell(*pageOf<channels::ChannelEditorPageNonLinear>(e).tableEditor()->gridEditor().grid(), 0, 1,
+                             "125");
+         },
+         "Modified non-linear scale for 'Coolant Temp'",
+         [](channels::ChannelEditor& e) {
+             const auto& rows = pageOf<channels::ChannelEditorPageNonLinear>(e).tableEditor()->rows().rows();
+             return rows.empty() ? std::string() : std::to_string(static_cast<int>(rows.front().real.toDouble()));
+         }},
+        {kBitmaskDemo, [](channels::ChannelEditor& e) { userTypes(*pageOf<channels::ChannelEditorPageBitmask>(e).maskEdit(), "F0F"); },
+         "Change bit mask on Status Bits",
+         [](channels::ChannelEditor& e) { return textOf(pageOf<channels::ChannelEditorPageBitmask>(e).maskEdit()); }},
+        {kDifferentiatorDemo,
+         [](channels::ChannelEditor& e) { userTypes(*pageOf<channels::ChannelEditorPageDifferential>(e).windowEdit(), "2"); },
+         "Change period on Throttle Rate",
+         [](channels::ChannelEditor& e) { return textOf(pageOf<channels::ChannelEditorPageDifferential>(e).windowEdit()); }},
+        {kEtaDemo,
+         [&](channels::ChannelEditor& e) { pageOf<channels::ChannelEditorPageETA>(e).picker(1)->setChannel(unifiedChannel(u"Pit Switch")); },
+         "Change distance input on Pit ETA",
+         [](channels::ChannelEditor& e) { return pageOf<channels::ChannelEditorPageETA>(e).picker(1)->textEdit()->GetValue().utf8_string(); }},
+        {kIfDemo,
+         [&](channels::ChannelEditor& e) { pageOf<channels::ChannelEditorPageIf>(e).picker(2)->setChannel(unifiedChannel(u"Lap Distance")); },
+         "Change condition input on Pit Speed",
+         [](channels::ChannelEditor& e) { return pageOf<channels::ChannelEditorPageIf>(e).picker(2)->textEdit()->GetValue().utf8_string(); }},
+        {kCaseDemo,
+         [](channels::ChannelEditor& e) {
+             userTypesInCell(*pageOf<channels::ChannelEditorPageCase>(e).editor().grid(), 1, 1, "7");
+         },
+         "Set case value on Map Select",
+         [](channels::ChannelEditor& e) {
+             return zarn::toUtf8(pageOf<channels::ChannelEditorPageCase>(e).model().text(zarn::ModelIndex(1, 1), 0));
+         }},
+        {kEcuTextDemo, [](channels::ChannelEditor& e) { userTypes(*pageOf<channels::ChannelEditorPageEcuText>(e).lengthEdit(), "20"); },
+         "Change ECU text length on ECU Message",
+         [](channels::ChannelEditor& e) { return textOf(pageOf<channels::ChannelEditorPageEcuText>(e).lengthEdit()); }},
+    };
+    for (const ConversionEdit& c : edits) {
+        const std::string name = zarn::toUtf8(std::u16string_view(c.channel));
+        SCOPED_TRACE(name);
+        list_->selectChannels({unifiedChannel(c.channel)});
+        zarn::test::drainEvents();
+        ASSERT_EQ(editor.channel().get(), unifiedChannel(c.channel).get());
+        ASSERT_NE(editor.currentPage(), nullptr) << "no page for " << name;
+        const size_t steps = history.entryCount();
+        EXPECT_EQ(history.position(), static_cast<int>(steps)) << "showing the page wrote nothing";
+        const std::string before = c.shown(editor);
+
+        c.edit(editor);
+        EXPECT_EQ(history.entryCount(), steps + 1);
+        EXPECT_EQ(lastStep(), c.step);
+        const std::string after = c.shown(editor);
+        EXPECT_NE(after, before);
+
+        // The frame's undo takes the edit back and the page follows; redo replays it.
+        EXPECT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+        EXPECT_EQ(c.shown(editor), before);
+        EXPECT_TRUE(trigger("actions/redo"));
+        zarn::test::drainEvents();
+        EXPECT_EQ(c.shown(editor), after);
+    }
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "ChannelsProgram-conversion"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <channels/pages/ConversionPages.h>
+#include <channels/pickers/ChannelColumnEditors.h>
 #include <channels/view/ChannelNameEditor.h>
 
 #include "zarn/settings/ISettings.h"
@@ -34,6 +36,9 @@ public:
     {
         zarn::setAppUserSettingsSource([this] { return &settings; });
         channels::installChannelViews();
+        channels::installChannelColumnEditors();
+        channels::installNumberColumnEditor();
+        channels::registerConversionPages();
     }
     ~ChannelsSettings() { zarn::setAppUserSettingsSource(nullptr); }
     ChannelsSettings(const ChannelsSettings&) = delete;

@@ -1,0 +1,43 @@
+#include <channels/pages/ConversionPages.h>
+
+#include <channels/pages/ChannelEditor.h>
+#include <channels/pages/ChannelEditorPageAudioControl.h>
+#include <channels/pages/ChannelEditorPageCase.h>
+#include <channels/pages/ChannelEditorPageEcuText.h>
+#include <channels/pages/ChannelEditorPageLibrary.h>
+#include <channels/pages/ChannelEditorPageLinear.h>
+#include <channels/pages/ChannelEditorPageNonLinear.h>
+#include <channels/pages/ChannelEditorPageOnChange.h>
+#include <channels/pages/ChannelEditorPageSimpleValue.h>
+#include <channels/pages/ChannelEditorPageTwoInputs.h>
+
+namespace channels {
+
+namespace {
+
+template <class Page>
+ChannelEditor::PageFactory factoryOf()
+{
+    return [](wxWindow* parent) -> ChannelEditorPage* { return new Page(parent); };
+}
+
+} // namespace
+
+void registerConversionPages()
+{
+    using Type = ChannelSensorType;
+    ChannelEditor::setPageFactory(Type::Linear, factoryOf<ChannelEditorPageLinear>());
+    ChannelEditor::setPageFactory(Type::Function, factoryOf<ChannelEditorPageNonLinear>());
+    ChannelEditor::setPageFactory(Type::SensorLibrary, factoryOf<ChannelEditorPageLibrary>());
+    ChannelEditor::setPageFactory(Type::Bitmask, factoryOf<ChannelEditorPageBitmask>());
+    ChannelEditor::setPageFactory(Type::Differentiator, factoryOf<ChannelEditorPageDifferential>());
+    ChannelEditor::setPageFactory(Type::Eta, factoryOf<ChannelEditorPageETA>());
+    ChannelEditor::setPageFactory(Type::If, factoryOf<ChannelEditorPageIf>());
+    ChannelEditor::setPageFactory(Type::Case, factoryOf<ChannelEditorPageCase>());
+    ChannelEditor::setPageFactory(Type::Integrator, factoryOf<ChannelEditorPageIntegrator>());
+    ChannelEditor::setPageFactory(Type::OnChange, factoryOf<ChannelEditorPageOnChange>());
+    ChannelEditor::setPageFactory(Type::EcuText, factoryOf<ChannelEditorPageEcuText>());
+    ChannelEditor::setPageFactory(Type::AudioControl, factoryOf<ChannelEditorPageAudioControl>());
+}
+
+} // namespace channels
