@@ -17,6 +17,9 @@
 
 #include <wx/frame.h>
 
+#include <setup/channels/SetupMathInfo.h>
+
+#include "qmr/channels/LogChannelInfo.h"
 #include "qmr/grammar/ConstMathFunctionModel.h"
 #include "qmr/grammar/MathFunction.h"
 #include "qmr/script/MathScriptPanel.h"
@@ -31,6 +34,7 @@
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,6 +227,40 @@ TEST_F(ChannelEditorPageMathTest, AnInputReadTwiceGetsAReferencePerOccurrence)
     EXPECT_EQ(text16(*sumSensor(), VID_LONG_VARSTR), "'Oil' * 'Oil' + 1");
 }
 
+// Documents from before input choices bind through the occurrence references.
+TEST_F(ChannelEditorPageMathTest, OlderDocumentsBindInputsThroughTheOccurrenceReferences)
+{
+    bindSum([](FileBuilder& f) {
+        mathsSetup("$2 + $1")(f);
+        // Occurrence 1 reads $2, occurrence 2 reads $1.
+        f.link("Sum", 1, "Water");
+        f.link("Sum", 2, "Oil");
+    });
+    EXPECT_EQ(pickedName(0), "Oil");
+    EXPECT_EQ(pickedName(1), "Water");
+    EXPECT_EQ(history.position(), 0u);
+}
+
+// Completion and the channel menu follow the channels: a new table per change.
+TEST_F(ChannelEditorPageMathTest, TheMathsTableFollowsTheChannels)
+{
+    bindSum(mathsSetup("$1"));
+    const SetupMathInfo* before = page_->mathInfo();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(page_->scriptPanel()->mathInfoProvider(), before);
+    channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Water")), String(u"Coolant"));
+    ASSERT_NE(page_->mathInfo(), before);
+    EXPECT_EQ(page_->scriptPanel()->mathInfoProvider(), page_->mathInfo());
+    qmr::MathInfoRef info;
+    page_->mathInfo()->getMathInfo(info);
+    ASSERT_TRUE(info);
+    std::vector<std::string> names;
+    for (const auto& listed : info->channels)
+        names.push_back(zarn::toUtf8(listed->name));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Coolant"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Water"), names.end());
+}
+
 struct ErrorCase {
     const char16_t* script;
     std::string status;
@@ -234,6 +272,7 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
     const ErrorCase cases[] = {
         {u"$1 + undefinedfn($3)", "Error: Undefined function: undefinedfn"},
         {u"$2 + nofn(1) + otherfn(2)", "Errors in Maths"},
+        {u"$1 > 2", "Exception"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));
