@@ -128,11 +128,13 @@ ChannelEditorPageMath::ChannelEditorPageMath(wxWindow* parent)
     buildToolBar();
 
     auto* column = new wxBoxSizer(wxVERTICAL);
+    scriptColumn_ = column;
     column->Add(toolBar_, 0, wxEXPAND);
     column->Add(scriptPanel_, 1, wxEXPAND);
     column->Add(status_, 0, wxEXPAND | wxTOP, gap);
     column->SetMinSize(wxSize(-1, gw::scaleByDpi(this, 80)));
     auto* inputs = new wxBoxSizer(wxVERTICAL);
+    inputsColumn_ = inputs;
     inputs->Add(inputsHeading_, 0, wxEXPAND | wxBOTTOM, gap);
     inputs->Add(inputsGrid_, 0, wxEXPAND);
     editorSplitter_->split(column, inputs, false);
@@ -246,6 +248,7 @@ void ChannelEditorPageMath::openToolMenu(const Tool& tool)
         return;
     }
     auto* menu = new gw::ScrolledMenu(this);
+    menu->setDestroyOnClose();
     const wxBitmap icon = themedIcon(u"channels.png").bitmapBundle().GetBitmapFor(this);
     qmr::MathInfoRef info;
     if (mathInfo_)
@@ -361,6 +364,24 @@ void ChannelEditorPageMath::setStatus(const String& icon, const String& text, co
     status_->Layout();
 }
 
+void ChannelEditorPageMath::markDiagnostics(const std::vector<qmr::MathParseResult>& diagnostics)
+{
+    // The editor's indicator 0 carries the theme's error mark.
+    gw::CodeEditor* editor = scriptPanel_->editor();
+    const String text = scriptPanel_->getText();
+    editor->SetIndicatorCurrent(0);
+    editor->IndicatorClearRange(0, editor->GetLength());
+    for (const qmr::MathParseResult& diagnostic : diagnostics) {
+        if (diagnostic.position < 0)
+            continue;
+        const size_t start = std::min(static_cast<size_t>(diagnostic.position), text.size());
+        const size_t end = std::min(start + static_cast<size_t>(std::max(diagnostic.length, 1)), text.size());
+        const int from = editorLength(text.substr(0, start));
+        const int length = std::max(editorLength(text.substr(start, end - start)), 1);
+        editor->IndicatorFillRange(from, std::min(length, std::max(editor->GetLength() - from, 0)));
+    }
+}
+
 bool ChannelEditorPageMath::checkScript(std::vector<qmr::LegacyMathToken>& tokens)
 {
     try {
@@ -368,6 +389,10 @@ bool ChannelEditorPageMath::checkScript(std::vector<qmr::LegacyMathToken>& token
         std::vector<qmr::MathSourceSpan> spans;
         const qmr::MathParseResult parsed = parseWithNames(scriptPanel_->getText(), tree, &spans);
         scriptPanel_->setReferences(spans);
+        std::vector<qmr::MathParseResult> diagnostics = tree.errors();
+        if (!parsed.ok)
+            diagnostics.insert(diagnostics.begin(), parsed);
+        markDiagnostics(diagnostics);
 
         namedSlots_ = tree.channelNames();
         slotNames_.clear();
@@ -524,7 +549,7 @@ void ChannelEditorPageMath::updateInputs()
         changed = true;
     }
     if (changed)
-        Layout();
+        relayout();
 }
 
 String ChannelEditorPageMath::loadScript()
@@ -714,7 +739,16 @@ void ChannelEditorPageMath::update()
     Setup* setup = liveSetup();
     if (sensor && setup != nullptr && !sensor->hasValue(VID_MATH_FUNCTION_SRC) && !scriptPanel_->getText().empty())
         SetupUndoStep::run(*setup, tr(u"Updated Maths Script"), [&](SetupUndoScope&) { storeScriptTexts(); });
+    relayout();
+}
+
+void ChannelEditorPageMath::relayout()
+{
     Layout();
+    // The splitters place their panes only when a pane's rectangle moves:
+    // what changed inside a pane is laid out here.
+    scriptColumn_->Layout();
+    inputsColumn_->Layout();
 }
 
 } // namespace channels

@@ -264,15 +264,16 @@ TEST_F(ChannelEditorPageMathTest, TheMathsTableFollowsTheChannels)
 struct ErrorCase {
     const char16_t* script;
     std::string status;
+    int marked;  // a position the error mark covers; -1 for none
 };
 
 // Errors keep the rows of the last valid check and say what is wrong.
 TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
 {
     const ErrorCase cases[] = {
-        {u"$1 + undefinedfn($3)", "Error: Undefined function: undefinedfn"},
-        {u"$2 + nofn(1) + otherfn(2)", "Errors in Maths"},
-        {u"$1 > 2", "Exception"},
+        {u"$1 + undefinedfn($3)", "Error: Undefined function: undefinedfn", 5},
+        {u"$2 + nofn(1) + otherfn(2)", "Errors in Maths", 15},
+        {u"$1 > 2", "Exception", -1},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));
@@ -281,11 +282,14 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
         type(c.script);
         EXPECT_EQ(statusText(), c.status);
         EXPECT_FALSE(statusTip().empty());
+        if (c.marked >= 0)
+            EXPECT_NE(page_->scriptPanel()->editor()->IndicatorValueAt(0, c.marked), 0);
         EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Input $1", "-", "Input $3"}));
         EXPECT_EQ(history.position(), before) << "a check writes nothing";
         type(u"$1");
         EXPECT_EQ(statusText(), "No Errors");
         EXPECT_EQ(statusTip(), "Maths Interpretation:\n$1");
+        EXPECT_EQ(page_->scriptPanel()->editor()->IndicatorValueAt(0, 0), 0) << "the marks go";
         EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Input $1"}));
         page_->Destroy();
         frame_->SetSizer(nullptr);
@@ -352,12 +356,17 @@ TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndStoredOnce)
     EXPECT_EQ(infos, 1);
 }
 
-// Showing a stored script writes nothing.
+// Showing a stored script, or a new sensor without one, writes nothing.
 TEST_F(ChannelEditorPageMathTest, ShowingACurrentScriptWritesNothing)
 {
-    bindSum(mathsSetup("$1 * 2", {"Oil"}));
-    page_->setChannel(channel(u"Sum"));
-    EXPECT_EQ(history.position(), 0u);
+    for (const char* script : {"$1 * 2", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(script != nullptr ? script : "(none)");
+        bindSum(mathsSetup(script, {"Oil"}));
+        page_->setChannel(channel(u"Sum"));
+        EXPECT_EQ(history.position(), 0u);
+        page_->Destroy();
+        frame_->SetSizer(nullptr);
+    }
 }
 
 struct ToolCase {
@@ -496,6 +505,20 @@ TEST_F(ChannelEditorPageMathTest, PicturesInBothThemes)
         EXPECT_EQ(page->inputRows().size(), 3u);
         const std::string name = std::string("ChannelEditorPageMath") + (dark ? "-dark" : "-light");
         EXPECT_TRUE(zarn::test::saveControlPng(*page, name.c_str()));
+        // A missing channel, then an error that keeps the rows.
+        page->scriptPanel()->setText(String(u"$1 + 'Nowhere'"));
+        page->onCheckTimer();
+        page->scriptPanel()->setText(String(u"$1 + 'Nowhere' +"));
+        page->onCheckTimer();
+        // The row made by the check is laid out in its grid row.
+        const auto& missing = page->inputRows().at(1);
+        EXPECT_GT(missing.errorLabel->GetPosition().x, missing.label->GetRect().GetRight());
+        EXPECT_EQ(missing.errorLabel->GetScreenRect().GetBottom() >= missing.label->GetScreenRect().GetTop(), true);
+        page->Refresh();
+        page->Update();
+        zarn::test::drainEvents();
+        const std::string failing = std::string("ChannelEditorPageMath-error") + (dark ? "-dark" : "-light");
+        EXPECT_TRUE(zarn::test::saveControlPng(*page, failing.c_str()));
         frame->Destroy();
         zarn::test::drainEvents();
     }

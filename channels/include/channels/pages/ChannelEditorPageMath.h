@@ -127,6 +127,9 @@ private:
     void onTool(int id);
     void openToolMenu(const Tool& tool);
     wxPoint toolMenuPosition(int id) const;
+    // Marks where each diagnostic's text is; the previous marks go.
+    void markDiagnostics(const std::vector<qmr::MathParseResult>& diagnostics);
+    void relayout();
     void setStatus(const zarn::String& icon, const zarn::String& text, const zarn::String& tip);
     void createRow(size_t slot);
     void removeRowsFrom(size_t slot);
@@ -146,6 +149,8 @@ private:
     zarn::gui::wx::IconLabel* status_ = nullptr;
     zarn::gui::wx::LabelDivider* inputsHeading_ = nullptr;
     wxGridBagSizer* inputsGrid_ = nullptr;
+    wxBoxSizer* scriptColumn_ = nullptr;
+    wxBoxSizer* inputsColumn_ = nullptr;
     std::vector<InputRow> rows_;
     size_t slotCount_ = 0;
     std::map<zarn::String, size_t> namedSlots_;
