@@ -700,13 +700,20 @@ void ChannelEditorPageMath::onScriptCommitted()
     if (updating())
         return;
     std::vector<qmr::LegacyMathToken> tokens;
+    Setup* setup = liveSetup();
+    const uint32_t before = setup != nullptr ? setup->undoIndex() : 0;
     if (checkScript(tokens))
         applyScript(tokens);
-    Setup* setup = liveSetup();
-    if (setup == nullptr)
-        return;
-    SetupUndoScope joined(*setup, SetupUndoScope::Unnamed);
-    applyInputs();
+    setup = liveSetup();
+    // The inputs join the script's step only when this commit made one: an
+    // unnamed scope would otherwise continue whatever step came last, or open
+    // a macro of its own, which clears the history when it records.
+    if (setup != nullptr && setup->undoIndex() != before) {
+        SetupUndoScope joined(*setup, SetupUndoScope::Unnamed);
+        applyInputs();
+    } else {
+        applyInputs();
+    }
 }
 
 void ChannelEditorPageMath::update()

@@ -444,6 +444,28 @@ TEST_F(ChannelEditorPageMathTest, LeavingTheEditorStoresTheScript)
     EXPECT_EQ(editorText(), "$1");
 }
 
+// A commit that changes no script keeps its input writes out of the steps before it.
+TEST_F(ChannelEditorPageMathTest, LeavingAnUnchangedScriptJoinsNoEarlierStep)
+{
+    bindSum([](FileBuilder& f) {
+        mathsSetup("$1", {"Oil"})(f);
+        // Texts and tokens stored; the occurrence reference is missing.
+        f.text("sum maths", VID_LONG_VARSTR, "'Oil'");
+        f.set(f.append(f.items.at("sum maths"), TID_GROUP, nullptr), VID_OPERATOR, int16_t{0});
+    });
+    channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Water")), String(u"Coolant"));
+    const std::string rename = lastStep();
+    ASSERT_EQ(history.position(), 1u);
+    leaveEditor();
+    EXPECT_EQ(referencedName(sumItem(), 1), "Oil");
+    EXPECT_EQ(history.position(), 2u);
+    EXPECT_EQ(lastStep(), "Changed Maths Channel Input");
+    history.undo();
+    EXPECT_EQ(lastStep(), rename);
+    EXPECT_EQ(referencedName(sumItem(), 1), "(none)");
+    EXPECT_EQ(zarn::toUtf8(unified(u"Coolant").name()), "Coolant") << "the rename stays";
+}
+
 // Picking an input is one step; undo unbinds it again and the picker follows.
 TEST_F(ChannelEditorPageMathTest, PickingAnInputIsOneStep)
 {
