@@ -29,7 +29,10 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/menu/AuiToolBar.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
+#include "zarn/settings/ISettings.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -466,6 +469,26 @@ TEST_F(ChannelEditorPageMathTest, LeavingAnUnchangedScriptJoinsNoEarlierStep)
     EXPECT_EQ(zarn::toUtf8(unified(u"Coolant").name()), "Coolant") << "the rename stays";
 }
 
+// A sensor shared with another channel is copied first; the page follows the copy.
+TEST_F(ChannelEditorPageMathTest, ASharedSensorIsCopiedBeforeTheScriptIsStored)
+{
+    bindSum([](FileBuilder& f) {
+        mathsSetup("$1")(f);
+        f.output("Twin");
+        f.link("Twin", 65, "sum maths");
+    });
+    const RCPtr<SetupItem> shared = sumSensor();
+    page_->scriptPanel()->setText(String(u"$1 + 1"));
+    leaveEditor();
+    EXPECT_EQ(history.position(), 1u);
+    EXPECT_EQ(lastStep(), "Changed Maths Script");
+    ASSERT_NE(sumSensor(), shared);
+    EXPECT_EQ(page_->sensorItem(), sumSensor());
+    EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), "$1 + 1");
+    EXPECT_EQ(text16(*shared, VID_MATH_FUNCTION_SRC), "$1") << "the other channel keeps its script";
+    EXPECT_EQ(text16(*setupChannel(u"Twin")->sensor(), VID_MATH_FUNCTION_SRC), "$1");
+}
+
 // Picking an input is one step; undo unbinds it again and the picker follows.
 TEST_F(ChannelEditorPageMathTest, PickingAnInputIsOneStep)
 {
@@ -506,6 +529,27 @@ TEST_F(ChannelEditorPageMathTest, AFailingScriptIsNotStored)
     EXPECT_EQ(referencedName(sumItem(), 1), "Water");
     EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), "$1 * 2");
     EXPECT_EQ(text16(*sumSensor(), VID_LONG_VARSTR), "'Oil' * 2");
+}
+
+// Both sashes come back where the user left them.
+TEST_F(ChannelEditorPageMathTest, TheSplittersKeepTheirStateInTheSettings)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&settings] { return &settings; });
+    bindSum(mathsSetup("$1"));
+    page_->mainSplitter()->setPaneSizes(640, -1);
+    page_->editorSplitter()->setPaneSizes(150, -1);
+    const String main = page_->mainSplitter()->state();
+    const String editor = page_->editorSplitter()->state();
+    page_->Destroy();
+    frame_->SetSizer(nullptr);
+    EXPECT_TRUE(settings.contains(String(u"ChannelEditorPageMath/splitter/main")));
+    EXPECT_TRUE(settings.contains(String(u"ChannelEditorPageMath/splitter/editor")));
+    auto* again = new ChannelEditorPageMath(frame_);
+    EXPECT_EQ(zarn::toUtf8(again->mainSplitter()->state()), zarn::toUtf8(main));
+    EXPECT_EQ(zarn::toUtf8(again->editorSplitter()->state()), zarn::toUtf8(editor));
+    again->Destroy();
+    zarn::setAppUserSettingsSource(nullptr);
 }
 
 TEST_F(ChannelEditorPageMathTest, PicturesInBothThemes)
