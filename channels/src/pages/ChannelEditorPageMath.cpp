@@ -607,6 +607,9 @@ void ChannelEditorPageMath::storeScriptTexts()
     const zarn::RCPtr<SetupItem> sensor = setupChannel->unshareSensor();
     if (!sensor)
         return;
+    // A sensor of its own: the page listens to the new item from now on.
+    if (sensor != sensorItem())
+        ChannelEditorPage::setChannel(channel());
     sensor->setStringIfChanged(VID_LONG_VARSTR, scriptWithNames());
     sensor->setStringIfChanged(VID_MATH_FUNCTION_SRC, scriptPanel_->getText());
 }
@@ -622,16 +625,12 @@ void ChannelEditorPageMath::applyScript(const std::vector<qmr::LegacyMathToken>&
             const zarn::RCPtr<SetupItem> sensor = setupChannel != nullptr ? setupChannel->unshareSensor() : nullptr;
             if (!sensor)
                 return;
-            // A sensor of its own: the page listens to the new item from now on.
-            if (sensor != sensorItem())
-                ChannelEditorPage::setChannel(channel());
             storeScriptTexts();
-            for (size_t skipped : writeMathsTokens(*sensor, tokens)) {
-                (void)skipped;
+            // Tokens the store cannot hold are left out and reported.
+            if (!writeMathsTokens(*sensor, tokens).empty())
                 setup->setupCheckModel().reportAdhocError(
                     tr(u"Internal Error: Unexpected OID when applying Maths equation to opalite"),
                     SetupLocation(getSetupChannelItem()));
-            }
         });
     }
     updateInputs();

@@ -174,8 +174,9 @@ TEST_F(ChannelEditorPageMathTest, RowsForTheSlotsTheScriptReads)
         bindSum(mathsSetup(c.script, {"Oil", "Water"}));
         EXPECT_EQ(rowLabels(), c.labels);
         for (size_t slot = 0; slot < c.picked.size(); ++slot)
-            if (c.picked[slot] != "-")
+            if (c.picked[slot] != "-") {
                 EXPECT_EQ(pickedName(slot), c.picked[slot]) << slot;
+            }
         EXPECT_EQ(statusText(), "No Errors");
         page_->Destroy();
         frame_->SetSizer(nullptr);
@@ -207,8 +208,9 @@ TEST_F(ChannelEditorPageMathTest, NamedChannelsShowTheirChannelOrWhatIsMissing)
         EXPECT_EQ(row.errorIcon->IsShown(), c.missing);
         EXPECT_EQ(row.errorLabel->IsShown(), c.missing);
         EXPECT_EQ(c.missing ? labelOf(row.errorLabel) : pickedName(c.slot), c.shown);
-        if (c.slot > 0)
+        if (c.slot > 0) {
             EXPECT_TRUE(page_->inputRows().at(0).picker->IsEnabled()) << "an argument slot is chosen";
+        }
         page_->Destroy();
         frame_->SetSizer(nullptr);
     }
@@ -285,8 +287,9 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
         type(c.script);
         EXPECT_EQ(statusText(), c.status);
         EXPECT_FALSE(statusTip().empty());
-        if (c.marked >= 0)
+        if (c.marked >= 0) {
             EXPECT_NE(page_->scriptPanel()->editor()->IndicatorValueAt(0, c.marked), 0);
+        }
         EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Input $1", "-", "Input $3"}));
         EXPECT_EQ(history.position(), before) << "a check writes nothing";
         type(u"$1");
@@ -469,24 +472,35 @@ TEST_F(ChannelEditorPageMathTest, LeavingAnUnchangedScriptJoinsNoEarlierStep)
     EXPECT_EQ(zarn::toUtf8(unified(u"Coolant").name()), "Coolant") << "the rename stays";
 }
 
-// A sensor shared with another channel is copied first; the page follows the copy.
+// A sensor shared with another channel is copied before either write; the
+// page follows the copy and the other channel keeps the script.
 TEST_F(ChannelEditorPageMathTest, ASharedSensorIsCopiedBeforeTheScriptIsStored)
 {
-    bindSum([](FileBuilder& f) {
-        mathsSetup("$1")(f);
-        f.output("Twin");
-        f.link("Twin", 65, "sum maths");
-    });
-    const RCPtr<SetupItem> shared = sumSensor();
-    page_->scriptPanel()->setText(String(u"$1 + 1"));
-    leaveEditor();
-    EXPECT_EQ(history.position(), 1u);
-    EXPECT_EQ(lastStep(), "Changed Maths Script");
-    ASSERT_NE(sumSensor(), shared);
-    EXPECT_EQ(page_->sensorItem(), sumSensor());
-    EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), "$1 + 1");
-    EXPECT_EQ(text16(*shared, VID_MATH_FUNCTION_SRC), "$1") << "the other channel keeps its script";
-    EXPECT_EQ(text16(*setupChannel(u"Twin")->sensor(), VID_MATH_FUNCTION_SRC), "$1");
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "picking an input" : "leaving the editor");
+        bindSum([](FileBuilder& f) {
+            mathsSetup("$1", {nullptr})(f);
+            f.output("Twin");
+            f.link("Twin", 65, "sum maths");
+        });
+        const RCPtr<SetupItem> shared = sumSensor();
+        const size_t before = history.position();
+        if (pick) {
+            page_->inputRows().at(0).picker->setChannel(channel(u"Oil"));
+        } else {
+            page_->scriptPanel()->setText(String(u"$1 + 1"));
+            leaveEditor();
+        }
+        EXPECT_EQ(history.position(), before + 1);
+        EXPECT_EQ(lastStep(), pick ? "Changed Maths Channel Input" : "Changed Maths Script");
+        ASSERT_NE(sumSensor(), shared);
+        EXPECT_EQ(page_->sensorItem(), sumSensor());
+        EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), pick ? "$1" : "$1 + 1");
+        EXPECT_EQ(text16(*shared, VID_MATH_FUNCTION_SRC), "$1") << "the other channel keeps its script";
+        EXPECT_EQ(setupChannel(u"Twin")->sensor(), shared);
+        page_->Destroy();
+        frame_->SetSizer(nullptr);
+    }
 }
 
 // Picking an input is one step; undo unbinds it again and the picker follows.
