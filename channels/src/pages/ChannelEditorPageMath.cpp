@@ -490,22 +490,27 @@ void ChannelEditorPageMath::createRow(size_t slot)
         inputsGrid_->AddGrowableCol(1, 1);
 }
 
+void ChannelEditorPageMath::clearRow(size_t slot)
+{
+    InputRow& row = rows_[slot];
+    if (row.sizer == nullptr)
+        return;
+    inputsGrid_->Detach(row.label);
+    inputsGrid_->Detach(row.sizer);
+    // The row sizer no longer belongs to the grid; its windows go one by one.
+    row.sizer->Clear(false);
+    delete row.sizer;
+    row.label->Destroy();
+    row.picker->Destroy();
+    row.errorIcon->Destroy();
+    row.errorLabel->Destroy();
+    row = InputRow();
+}
+
 void ChannelEditorPageMath::removeRowsFrom(size_t slot)
 {
-    for (size_t i = rows_.size(); i-- > slot;) {
-        InputRow& row = rows_[i];
-        if (row.sizer != nullptr) {
-            inputsGrid_->Detach(row.label);
-            inputsGrid_->Detach(row.sizer);
-            // The row sizer no longer belongs to the grid; its windows go with the page's children.
-            row.sizer->Clear(false);
-            delete row.sizer;
-            row.label->Destroy();
-            row.picker->Destroy();
-            row.errorIcon->Destroy();
-            row.errorLabel->Destroy();
-        }
-    }
+    for (size_t i = rows_.size(); i-- > slot;)
+        clearRow(i);
     rows_.resize(std::min(rows_.size(), slot));
     if (rows_.empty() && inputsGrid_->IsColGrowable(1))
         inputsGrid_->RemoveGrowableCol(1);
@@ -518,11 +523,17 @@ void ChannelEditorPageMath::updateInputs()
     // The slots read at the last valid check, also while the text has fewer.
     const size_t slots = std::max(slotCount_, readSlots_.empty() ? size_t{0} : *readSlots_.rbegin() + 1);
     for (size_t slot = 0; slot < slots; ++slot) {
+        if (readSlots_.count(slot) == 0) {
+            // A slot the program stopped reading shows no row, also below the last one read.
+            if (slot < rows_.size() && rows_[slot].sizer != nullptr) {
+                clearRow(slot);
+                changed = true;
+            }
+            continue;
+        }
         const auto named = slotNames_.find(slot);
         const bool isNamed = named != slotNames_.end();
         const zarn::GuardedPtr<Channel> found = isNamed ? namedChannel(named->second) : storedInput(slot);
-        if (readSlots_.count(slot) == 0)
-            continue;
         lastRead = slot + 1;
         if (rows_.size() <= slot)
             rows_.resize(slot + 1);
@@ -655,13 +666,14 @@ void ChannelEditorPageMath::applyInputs()
                 choices->resize(rowCount);
         for (int i = 0; i < rowCount; ++i) {
             const zarn::RCPtr<SetupItem> choice = channelItem->item(TID_CHANNEL, i);
-            if (!choice)
+            ChannelPicker* picker = rows_[static_cast<size_t>(i)].picker;
+            // A slot the script does not read keeps its choice for when it does again.
+            if (!choice || picker == nullptr)
                 continue;
             zarn::RCPtr<SetupItem> target;
-            if (ChannelPicker* picker = rows_[static_cast<size_t>(i)].picker)
-                if (Channel* picked = picker->getChannel().get())
-                    if (SetupChannel* output = picked->partChannel().get())
-                        target = output->item();
+            if (Channel* picked = picker->getChannel().get())
+                if (SetupChannel* output = picked->partChannel().get())
+                    target = output->item();
             choice->setNamedReference(1, target);
         }
         for (int k = 1; k <= kLastInputReference; ++k) {

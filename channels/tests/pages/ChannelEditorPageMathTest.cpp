@@ -292,6 +292,10 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
         }
         EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Input $1", "-", "Input $3"}));
         EXPECT_EQ(history.position(), before) << "a check writes nothing";
+        type(u"$3 + $2");
+        EXPECT_EQ(rowLabels(), (std::vector<std::string>{"-", "Input $2", "Input $3"}));
+        type(u"$1 + $3");
+        EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Input $1", "-", "Input $3"})) << "$2 is read no more";
         type(u"$1");
         EXPECT_EQ(statusText(), "No Errors");
         EXPECT_EQ(statusTip(), "Maths Interpretation:\n$1");
@@ -470,6 +474,19 @@ TEST_F(ChannelEditorPageMathTest, LeavingAnUnchangedScriptJoinsNoEarlierStep)
     EXPECT_EQ(lastStep(), rename);
     EXPECT_EQ(referencedName(sumItem(), 1), "(none)");
     EXPECT_EQ(zarn::toUtf8(unified(u"Coolant").name()), "Coolant") << "the rename stays";
+}
+
+// A choice for a slot the script no longer reads is kept for when it does again.
+TEST_F(ChannelEditorPageMathTest, AChoiceOfASlotNoLongerReadIsKept)
+{
+    bindSum(mathsSetup("$1 + $2", {"Oil", "Water"}));
+    page_->scriptPanel()->setText(String(u"$1 * 2"));
+    leaveEditor();
+    page_->inputRows().at(0).picker->setChannel(channel(u"Water"));
+    EXPECT_EQ(referencedName(sumItem()->item(TID_CHANNEL, 0), 1), "Water");
+    EXPECT_EQ(referencedName(sumItem()->item(TID_CHANNEL, 1), 1), "Water") << "the $2 choice stays";
+    type(u"$1 + $2");
+    EXPECT_EQ(pickedName(1), "Water");
 }
 
 // A sensor shared with another channel is copied before either write; the

@@ -132,6 +132,8 @@ private:
     void relayout();
     void setStatus(const zarn::String& icon, const zarn::String& text, const zarn::String& tip);
     void createRow(size_t slot);
+    // Destroys the row's controls; the row stays, empty.
+    void clearRow(size_t slot);
     void removeRowsFrom(size_t slot);
     // The channel bound to a slot as the store has it; empty when none.
     zarn::GuardedPtr<Channel> storedInput(size_t slot) const;
