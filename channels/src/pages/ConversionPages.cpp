@@ -6,6 +6,7 @@
 #include <channels/pages/ChannelEditorPageEcuText.h>
 #include <channels/pages/ChannelEditorPageLibrary.h>
 #include <channels/pages/ChannelEditorPageLinear.h>
+#include <channels/pages/ChannelEditorPageMath.h>
 #include <channels/pages/ChannelEditorPageNonLinear.h>
 #include <channels/pages/ChannelEditorPageOnChange.h>
 #include <channels/pages/ChannelEditorPageSimpleValue.h>
@@ -31,6 +32,7 @@ void registerConversionPages()
     ChannelEditor::setPageFactory(Type::SensorLibrary, factoryOf<ChannelEditorPageLibrary>());
     ChannelEditor::setPageFactory(Type::Bitmask, factoryOf<ChannelEditorPageBitmask>());
     ChannelEditor::setPageFactory(Type::Differentiator, factoryOf<ChannelEditorPageDifferential>());
+    ChannelEditor::setPageFactory(Type::Maths, factoryOf<ChannelEditorPageMath>());
     ChannelEditor::setPageFactory(Type::Eta, factoryOf<ChannelEditorPageETA>());
     ChannelEditor::setPageFactory(Type::If, factoryOf<ChannelEditorPageIf>());
     ChannelEditor::setPageFactory(Type::Case, factoryOf<ChannelEditorPageCase>());

@@ -58,20 +58,22 @@ std::optional<zarn::String> compileTokens(const zarn::String& script, std::vecto
     return std::nullopt;
 }
 
-void writeToken(SetupItem& child, const qmr::LegacyMathToken& token)
+// False for a token the store cannot hold.
+bool writeToken(SetupItem& child, const qmr::LegacyMathToken& token)
 {
     if (token.kind == qmr::OpaliteMath::kTokenConstant) {
         child.setValueT<double>(VID_DOUBLE, token.value);
         if (child.hasValue(VID_OPERATOR))
             child.deleteValue(VID_OPERATOR);
-        return;
+        return true;
     }
     if (token.kind > qmr::OpaliteMath::kTokenConstant)
-        return;
+        return false;
     // A channel reference keeps no index: the reader numbers them in order.
     child.setValueT<int16_t>(VID_OPERATOR, static_cast<int16_t>(token.kind > 0 ? token.kind : 0));
     if (child.hasValue(VID_DOUBLE))
         child.deleteValue(VID_DOUBLE);
+    return true;
 }
 
 } // namespace
@@ -111,14 +113,22 @@ std::optional<zarn::String> storeMathsTokens(SetupItem& mathsItem, const zarn::S
     std::vector<qmr::LegacyMathToken> tokens;
     if (std::optional<zarn::String> refused = compileTokens(script, tokens))
         return refused;
+    writeMathsTokens(mathsItem, tokens);
+    return std::nullopt;
+}
+
+std::vector<size_t> writeMathsTokens(SetupItem& mathsItem, const std::vector<qmr::LegacyMathToken>& tokens)
+{
     const int count = static_cast<int>(tokens.size());
     const zarn::RCPtr<SetupGroup> group = mathsItem.group(TID_GROUP, 1);
     if (group)
         group->resize(count);
     if (!group || group->size() != count)
         throw zarn::Exception(zarn::translate(u"The store refused the maths channel's token list"));
+    std::vector<size_t> skipped;
     for (int i = 0; i < count; ++i)
         if (const zarn::RCPtr<SetupItem> child = group->item(i))
-            writeToken(*child, tokens[static_cast<size_t>(i)]);
-    return std::nullopt;
+            if (!writeToken(*child, tokens[static_cast<size_t>(i)]))
+                skipped.push_back(static_cast<size_t>(i));
+    return skipped;
 }

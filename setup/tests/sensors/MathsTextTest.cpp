@@ -149,6 +149,15 @@ TEST_F(MathsTextTest, AnotherScriptRewritesTheRowsAndResizesTheGroup)
     EXPECT_EQ(storedTokens(*maths), (std::vector<Stored>{constant(1.0), op(1), constant(2.0), op(1), constant(3.0)}));
 }
 
+// A code past 255 has no store form: its row keeps what it held and is named.
+TEST_F(MathsTextTest, ATokenTheStoreCannotHoldLeavesItsRowAndIsReported)
+{
+    store(u"$1 + 2");
+    const std::vector<qmr::LegacyMathToken> tokens = {{0, 0.0}, {300, 0.0}, {255, 4.0}, {-1, 0.0}};
+    EXPECT_EQ(writeMathsTokens(*maths, tokens), (std::vector<size_t>{1}));
+    EXPECT_EQ(storedTokens(*maths), (std::vector<Stored>{op(0), op(1), constant(4.0), op(0)}));
+}
+
 TEST_F(MathsTextTest, StoringTheSameScriptAgainChangesNothing)
 {
     store(u"pow($1, 2) + 1.5");

@@ -3,9 +3,12 @@
 // channel editor shows it (input channel names in place of $1, $2 ...), and
 // the display's token list, which is stored with the script or not at all.
 
+#include "qmr/setupmaths/SetupMaths.h"
 #include "zarn/base/String.h"
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 class SetupItem;
 
@@ -25,3 +28,9 @@ zarn::String mathsDisplayText(const SetupItem& mathsItem, SetupItem& channelItem
 // the tokens were stored; the caller stores the script only then.
 // zarn::ObjectExpiredException for a detached item.
 [[nodiscard]] std::optional<zarn::String> storeMathsTokens(SetupItem& mathsItem, const zarn::String& script);
+
+// Writes compiled tokens into the item's TID_GROUP children, one per token,
+// each holding exactly one of VID_OPERATOR and VID_DOUBLE. A token the store
+// cannot hold (a code past 255) leaves its item as it was: the result lists
+// their positions. zarn::Exception when the store refused the list's size.
+std::vector<size_t> writeMathsTokens(SetupItem& mathsItem, const std::vector<qmr::LegacyMathToken>& tokens);

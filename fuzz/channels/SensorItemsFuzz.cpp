@@ -1,0 +1,213 @@
+// Reads arbitrary store images as setups the way the channel pages read a
+// channel's conversion: the value scaling of every channel's sensor (with its
+// table or bit strings, both ways), the bit-string reader, a case channel's
+// rows and a channel's inputs. A store with values of the wrong size is
+// refused with the program's own exception; nothing else may happen.
+//
+// The first byte picks the mode: bit 1 set, a setup is built from the rest
+// (one channel per chunk: a conversion kind, raw values and child items, so
+// that runs reach the readers from a tiny seed); otherwise the rest is a
+// store image, as it is (even) or with a store header and valid checksums
+// (odd, see Op5Image.h).
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "FuzzSupport.h"
+#include "Op5Image.h"
+#include "channels/model/CaseChannelModel.h"
+#include "channels/model/ChannelInputSourcesModel.h"
+#include "channels/model/ChannelPartsFactory.h"
+#include "channels/model/UnifiedChannelModel.h"
+#include "opalite5/Identifiers.h"
+#include "opalite5/op5.h"
+#include "setup/channels/Channel.h"
+#include "setup/channels/ChannelScaling.h"
+#include "setup/channels/SetupChannel.h"
+#include "setup/document/SetupModel.h"
+#include "setup/document/SetupNode.h"
+#include "setup/sensors/SensorProperties.h"
+#include "zarn/base/Exception.h"
+
+namespace {
+
+const std::filesystem::path& folder()
+{
+    static const std::filesystem::path path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sensor-items-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return path;
+}
+
+channels::ChannelPartsFactory& factory()
+{
+    static channels::ChannelPartsFactory made;
+    static const bool installed = [] {
+        setupparts::SetupPartsFactory::install(&made);
+        return true;
+    }();
+    (void)installed;
+    return made;
+}
+
+// The conversion kinds the pages read, and the values they read.
+constexpr uint16_t kKinds[] = {TID_SCALAR, TID_FUNCTION, TID_BIT_STRING, TID_CASE, TID_ON_CHANGE, TID_MATHS,
+                               TID_BITMASK, TID_COMSTR};
+constexpr uint16_t kVids[] = {VID_GAIN, VID_SIGNED, VID_MULTIPLIER, VID_OFFSET, VID_RECIPROCAL, VID_INTERPOLATE,
+                              VID_KEY_ID, VID_PRIORITY, VID_BITMASK, VID_LONG_BITMASK, VID_BITMASK_64,
+                              VID_VARSTR, VID_FTI_DOUBLE, VID_FTO_DOUBLE, VID_DOUBLE, VID_COUNT};
+
+// A setup of display type 8 with one output channel per chunk: a kind byte,
+// then (vid index, size, bytes) values on the sensor, a child item of the
+// sensor's group or of the channel's, or a reference to an earlier channel.
+void builtSetup(const uint8_t* data, size_t size, const std::filesystem::path& path)
+{
+    OP5_SESSION session = OP5_newSession();
+    OP5_addRefCount(session);
+    OP5_ITEM root = OP5_getRoot(session);
+    OP5_appendItems(root, 23, 1);
+    OP5_ITEM setup = OP5_getItem(root, 23, 0);
+    const uint16_t displayType = 8;
+    OP5_setValue(setup, VID_DISPLAY_TYPE, &displayType, sizeof displayType);
+    std::vector<OP5_ITEM> outputs;
+    OP5_ITEM target = nullptr;
+    size_t at = 0;
+    const auto next = [&]() -> int { return at < size ? data[at++] : -1; };
+    for (int op = next(); op >= 0; op = next()) {
+        switch (op % 5) {
+        case 0: { // a channel with a sensor of a kind
+            const int kind = next();
+            const uint16_t tid = kKinds[static_cast<size_t>(kind < 0 ? 0 : kind) % std::size(kKinds)];
+            OP5_appendItems(setup, tid, 1);
+            OP5_ITEM sensor = OP5_getItem(setup, tid, static_cast<int32_t>(OP5_getItemCount(setup, tid)) - 1);
+            const std::string name = "s" + std::to_string(outputs.size());
+            OP5_setUtf8(sensor, VID_NAME, name.c_str());
+            OP5_appendItems(setup, TID_OUTPUT, 1);
+            OP5_ITEM output = OP5_getItem(setup, TID_OUTPUT, static_cast<int32_t>(OP5_getItemCount(setup, TID_OUTPUT)) - 1);
+            OP5_setUtf8(output, VID_NAME, ("c" + std::to_string(outputs.size())).c_str());
+            OP5_createReference(output, 65, VID_NAME, sensor);
+            outputs.push_back(output);
+            target = sensor;
+            break;
+        }
+        case 1: { // a value of any size on the current item
+            const int vid = next();
+            const int length = next();
+            if (target == nullptr || vid < 0 || length < 0)
+                break;
+            std::vector<uint8_t> bytes;
+            for (int i = 0; i < length % 12; ++i)
+                bytes.push_back(static_cast<uint8_t>(std::max(next(), 0)));
+            OP5_setValue(target, kVids[static_cast<size_t>(vid) % std::size(kVids)], bytes.data(),
+                         static_cast<uint32_t>(bytes.size()));
+            break;
+        }
+        case 2: // a child item of the sensor (a text item, a table point, a token)
+        case 3: { // or of the channel (a case row)
+            if (outputs.empty())
+                break;
+            OP5_ITEM parent = op % 5 == 2 ? (target ? target : outputs.back()) : outputs.back();
+            const uint16_t tid = next() % 2 ? TID_GROUP : TID_FT_IOPAIR;
+            OP5_appendItems(parent, tid, 1);
+            target = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
+            break;
+        }
+        case 4: { // a reference of the newest channel to an earlier one
+            const int id = next();
+            const int other = next();
+            if (outputs.size() < 2 || id < 0 || other < 0)
+                break;
+            OP5_createReference(outputs.back(), static_cast<uint16_t>(id % 70), VID_NAME,
+                                outputs[static_cast<size_t>(other) % outputs.size()]);
+            break;
+        }
+        }
+    }
+    const std::u16string wide = path.u16string();
+    OP5_PARAMS save{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(wide.c_str())};
+    OP5_save(session, &save);
+    OP5_remRefCount(session);
+}
+
+void readScaling(const zarn::RCPtr<SetupItem>& sensor)
+{
+    ChannelScaling scaling;
+    scaling.load(sensor);
+    for (double x : {0.0, 1.0, -1.0, 255.0, 65535.0, 1e9, -0.5}) {
+        const double y = scaling.toOutput(x);
+        scaling.toInput(y);
+        scaling.apply(x);
+        if (std::isnan(x) != std::isnan(scaling.rawValue(x)))
+            fuzz::fail("the raw value of a number is not a number");
+    }
+}
+
+void readChannel(Channel& channel)
+{
+    const zarn::RCPtr<SetupItem> sensor = channel.sensor();
+    fuzz::attempt<zarn::Exception>([&] { readScaling(sensor); });
+    if (sensor && sensor->tid() == TID_BIT_STRING)
+        fuzz::attempt<zarn::Exception>([&] {
+            BitStringSet set;
+            BitStringSensorProperties::loadFromStore(set, *sensor);
+        });
+    const zarn::GuardedPtr<SetupChannel> part = channel.primaryChannel();
+    fuzz::attempt<zarn::Exception>([&] {
+        channels::CaseChannelModel rows;
+        rows.setChannel(part);
+        for (int row = 0; row < rows.rowCount(zarn::ModelIndex()); ++row)
+            for (int column = 0; column < 2; ++column)
+                rows.text(zarn::ModelIndex(row, column), 0);
+    });
+    fuzz::attempt<zarn::Exception>([&] {
+        channels::ChannelInputSourcesModel inputs;
+        inputs.setChannel(zarn::GuardedPtr<Channel>(part.get()));
+        if (inputs.rowCount(zarn::ModelIndex()) > 64)
+            fuzz::fail("more than 64 input rows");
+        for (int row = 0; row < inputs.rowCount(zarn::ModelIndex()); ++row)
+            inputs.text(zarn::ModelIndex(row, 0), 0);
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
+{
+    if (inputSize < 2)
+        return 0;
+    factory();
+    const std::filesystem::path path = folder() / "input.vx24.zvs";
+    if (input[0] & 2) {
+        builtSetup(input + 1, inputSize - 1, path);
+    } else {
+        std::vector<uint8_t> image(input + 1, input + inputSize);
+        if (input[0] & 1)
+            image = fuzz::op5ImageWithHeader(image.data(), image.size());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    std::shared_ptr<SetupModel> model;
+    try {
+        model = SetupModel::create(zarn::String(path.u16string()));
+    } catch (const zarn::Exception&) {
+        return 0; // refused with the program's own report
+    }
+    auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel());
+    if (unified == nullptr)
+        fuzz::fail("the setup has no unified channel model");
+    for (size_t row = 0; row < unified->size(); ++row)
+        if (Channel* channel = unified->at(row))
+            readChannel(*channel);
+    return 0;
+}
