@@ -11,6 +11,7 @@
 #include <channels/pages/ChannelEditorPageCase.h>
 #include <channels/pages/ChannelEditorPageEcuText.h>
 #include <channels/pages/ChannelEditorPageLinear.h>
+#include <channels/pages/ChannelEditorPageMath.h>
 #include <channels/pages/ChannelEditorPageNonLinear.h>
 #include <channels/pages/ChannelEditorPageOnChange.h>
 #include <channels/pages/ChannelEditorPageSimpleValue.h>
@@ -27,6 +28,8 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "qmr/script/MathScriptPanel.h"
+#include "zarn/gui/wx/code/CodeEditor.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -243,6 +246,18 @@ TEST_F(ChannelsProgramTest, EachConversionPageEditsItsChannelInOneStepThatUndoes
          [](channels::ChannelEditor& e) { userTypes(*pageOf<channels::ChannelEditorPageDifferential>(e).windowEdit(), "2"); },
          "Change period on Throttle Rate",
          [](channels::ChannelEditor& e) { return textOf(pageOf<channels::ChannelEditorPageDifferential>(e).windowEdit()); }},
+        {kMathsDemo,
+         [](channels::ChannelEditor& e) {
+             // Typed, then the editor left, which stores a script that checks.
+             auto& page = pageOf<channels::ChannelEditorPageMath>(e);
+             page.scriptPanel()->setText(zarn::String(u"$1 * 3 + 1"));
+             page.scriptPanel()->editor()->focusLost.emit();
+             zarn::test::drainEvents();
+         },
+         "Changed Maths Script",
+         [](channels::ChannelEditor& e) {
+             return zarn::toUtf8(pageOf<channels::ChannelEditorPageMath>(e).scriptPanel()->getText());
+         }},
         {kEtaDemo,
          [&](channels::ChannelEditor& e) { pageOf<channels::ChannelEditorPageETA>(e).picker(1)->setChannel(unifiedChannel(u"Pit Switch")); },
          "Change distance input on Pit ETA",

@@ -15,6 +15,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/units/UnitSystem.h"
 
 #include <algorithm>
@@ -360,6 +361,9 @@ zarn::units::UnitID UnifiedChannel::computeDisplayUnits() const
 zarn::units::UnitID UnifiedChannel::effectiveUnits() const
 {
     if (!displayUnitsCacheValid_) {
+        if (computingDisplayUnits_)
+            return noUnits();
+        const zarn::ScopedFlag computing(computingDisplayUnits_);
         displayUnitsCache_ = computeDisplayUnits();
         displayUnitsCacheValid_ = true;
     }

@@ -276,3 +276,24 @@ TEST_F(UnifiedChannelTest, InputUnitsBringAScalingModifierFromTheSourceUnits)
 }
 
 } // namespace
+
+TEST_F(UnifiedChannelTest, ChannelsWhoseSourcesLeadBackToThemInheritNoUnits)
+{
+    // A broken file: A reads B and B reads A, both following their input's units.
+    open([](FileBuilder& f) {
+        f.append(f.setupItem, TID_SCALAR, "a scalar");
+        f.append(f.setupItem, TID_SCALAR, "b scalar");
+        f.output("A");
+        f.output("B");
+        f.link("A", 65, "a scalar");
+        f.link("B", 65, "b scalar");
+        f.link("A", 1, "B");
+        f.link("B", 1, "A");
+        f.output("Self");
+        f.link("Self", 65, "a scalar");
+        f.link("Self", 1, "Self");
+    });
+    EXPECT_TRUE(unified(u"A").effectiveUnits().empty());
+    EXPECT_TRUE(unified(u"B").effectiveUnits().empty());
+    EXPECT_TRUE(unified(u"Self").effectiveUnits().empty());
+}

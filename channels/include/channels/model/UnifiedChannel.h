@@ -141,6 +141,9 @@ private:
     size_t row_ = static_cast<size_t>(-1);
     mutable zarn::units::UnitID displayUnitsCache_;
     mutable bool displayUnitsCacheValid_ = false;
+    // Set while the units are worked out: a channel whose sources lead back
+    // to it (a broken file) inherits no units instead of recursing for ever.
+    mutable bool computingDisplayUnits_ = false;
 };
 
 // The unified channel that presents the channel; empty when none.
