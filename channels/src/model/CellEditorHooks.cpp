@@ -18,6 +18,12 @@ TextCellEditor& textEditor()
     return editor;
 }
 
+NumberCellEditor& numberEditor()
+{
+    static NumberCellEditor editor;
+    return editor;
+}
+
 } // namespace
 
 void setChannelPickerEditor(ChannelPickerEditor editor)
@@ -38,6 +44,16 @@ void setTextCellEditor(TextCellEditor editor)
 const TextCellEditor& textCellEditor()
 {
     return textEditor();
+}
+
+void setNumberCellEditor(NumberCellEditor editor)
+{
+    numberEditor() = std::move(editor);
+}
+
+const NumberCellEditor& numberCellEditor()
+{
+    return numberEditor();
 }
 
 } // namespace channels
