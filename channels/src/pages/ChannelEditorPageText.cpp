@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
+
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
@@ -79,7 +81,12 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     listPane->SetSizer(gridPart);
 
     splitter_->setPanes(listPane, emptyPane, wxHORIZONTAL);
-    splitter_->setMinPaneLength(3 * GetTextExtent("9999999999999999999").GetWidth() + 24);
+    // The least width is the list's alone; the empty pane may shrink to nothing.
+    const int minimum = 3 * GetTextExtent("9999999999999999999").GetWidth() + 24;
+    listPane->SetMinSize(wxSize(minimum, -1));
+    // Room for the advanced form's three columns beside the buttons.
+    const int buttons = gridEditor_->buttonSizer() ? gridEditor_->buttonSizer()->CalcMin().GetWidth() : 0;
+    splitter_->setSizes(std::max(minimum, buttons + gw::scaleByDpi(this, 400)), -1);
 
     auto* column = new gw::BoxSizer(wxVERTICAL, gw::standardSpacing());
     column->Add(heading_, 0, wxEXPAND);
