@@ -389,57 +389,52 @@ void BitStringModel::prioritize(const RCPtr<SetupItem>& handle)
     });
 }
 
-RCPtr<SetupItem> BitStringModel::setItemValue(const RCPtr<SetupItem>& handle, uint64_t value)
+namespace {
+
+// The setters' one shape: one step on the handle's sensor, in which the blank
+// row's handle first gets a new item; a sensor that matched on value before
+// the write is prioritised again when asked. The item written, or null.
+template <class Write>
+RCPtr<SetupItem> writeIntoItem(const RCPtr<SetupItem>& handle, const char16_t* label, bool reprioritise,
+                               Write&& write)
 {
-    const RCPtr<SetupItem> sensor = sensorOf(handle);
+    const RCPtr<SetupItem> sensor = BitStringModel::sensorOf(handle);
     if (!sensor || !sensor->isValid())
         return nullptr;
-    RCPtr<SetupItem> item = handle;
-    step(sensor, u"Set Text Sensor Item Value", [&] {
-        const bool matched = matchOnValue(sensor);
-        if (!isItem(item))
-            item = appendItem(sensor);
+    RCPtr<SetupItem> item = isItem(handle) ? handle : nullptr;
+    RCPtr<SetupItem> written;
+    step(sensor, label, [&] {
+        const bool matched = reprioritise && BitStringModel::matchOnValue(sensor);
+        if (!item)
+            item = BitStringModel::appendItem(sensor);
         if (!item)
             return;
-        writeNumber(*item, value);
+        write(*item);
         if (matched)
-            prioritize(sensor);
+            BitStringModel::prioritize(sensor);
+        written = item;
     });
-    return item;
+    return written;
+}
+
+} // namespace
+
+RCPtr<SetupItem> BitStringModel::setItemValue(const RCPtr<SetupItem>& handle, uint64_t value)
+{
+    return writeIntoItem(handle, u"Set Text Sensor Item Value", true,
+                         [value](SetupItem& item) { writeNumber(item, value); });
 }
 
 RCPtr<SetupItem> BitStringModel::setItemPriority(const RCPtr<SetupItem>& handle, uint16_t priority)
 {
-    const RCPtr<SetupItem> sensor = sensorOf(handle);
-    if (!sensor || !sensor->isValid())
-        return nullptr;
-    RCPtr<SetupItem> item = handle;
-    step(sensor, u"Set Text Sensor Item Priority", [&] {
-        if (!isItem(item))
-            item = appendItem(sensor);
-        if (item)
-            item->setValueT<uint16_t>(VID_PRIORITY, priority);
-    });
-    return item;
+    return writeIntoItem(handle, u"Set Text Sensor Item Priority", false,
+                         [priority](SetupItem& item) { item.setValueT<uint16_t>(VID_PRIORITY, priority); });
 }
 
 RCPtr<SetupItem> BitStringModel::setItemText(const RCPtr<SetupItem>& handle, const String& text)
 {
-    const RCPtr<SetupItem> sensor = sensorOf(handle);
-    if (!sensor || !sensor->isValid())
-        return nullptr;
-    RCPtr<SetupItem> item = handle;
-    step(sensor, u"Set Text Sensor Item Text", [&] {
-        const bool matched = matchOnValue(sensor);
-        if (!isItem(item))
-            item = appendItem(sensor);
-        if (!item)
-            return;
-        item->setStringIfChanged(VID_VARSTR, text);
-        if (matched)
-            prioritize(sensor);
-    });
-    return item;
+    return writeIntoItem(handle, u"Set Text Sensor Item Text", true,
+                         [&text](SetupItem& item) { item.setStringIfChanged(VID_VARSTR, text); });
 }
 
 void BitStringModel::setAdvancedMode(bool advanced)

@@ -4,6 +4,7 @@
 // edit as one labelled step.
 
 #include "ChannelDocument.h"
+#include "TextChannelDocument.h"
 
 #include <channels/model/BitStringModel.h>
 #include <channels/model/CellEditorHooks.h>
@@ -27,28 +28,11 @@ using zarn::RCPtr;
 using zarn::String;
 using zarn::Variant;
 
-struct Entry {
-    uint16_t priority;
-    uint64_t number;
-    const char* text;
-};
+using Entry = channeltest::TextItem;
 
-// A text channel "Gear" on AN1 whose sensor holds the entries.
 std::function<void(FileBuilder&)> gearWith(std::vector<Entry> entries, std::optional<uint8_t> matchMode = {})
 {
-    return [entries, matchMode](FileBuilder& f) {
-        f.append(f.setupItem, TID_SOURCE, "AN1");
-        f.textChannel("Gear", "AN1");
-        OP5_ITEM sensor = f.items.at("Gear text");
-        if (matchMode)
-            f.set(sensor, VID_KEY_ID, *matchMode);
-        for (const Entry& e : entries) {
-            OP5_ITEM entry = f.append(sensor, TID_GROUP, nullptr);
-            f.set(entry, VID_PRIORITY, e.priority);
-            f.set(entry, VID_BITMASK_64, e.number);
-            EXPECT_EQ(OP5_setUtf8(entry, VID_VARSTR, e.text), 0u);
-        }
-    };
+    return [entries, matchMode](FileBuilder& f) { channeltest::textChannelGear(f, entries, matchMode); };
 }
 
 class BitStringModelTest : public channeltest::ChannelDocumentTest {

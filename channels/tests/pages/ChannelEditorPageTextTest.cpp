@@ -4,6 +4,8 @@
 // following, and pictures of both forms in both themes.
 
 #include "../model/ChannelDocument.h"
+#include "../model/TextChannelDocument.h"
+#include "../support/UserInput.h"
 
 #include <channels/model/CellEditorHooks.h>
 #include <channels/pages/BitStringColumnEditors.h>
@@ -39,37 +41,24 @@ namespace textpage_test {
 namespace gw = zarn::gui::wx;
 using channels::BitStringModel;
 using channels::ChannelEditorPageText;
+using channeltest::click;
 using channeltest::FileBuilder;
+using channeltest::toggle;
 using zarn::ModelIndex;
 using zarn::RCPtr;
 using zarn::String;
 
-struct Entry {
-    uint16_t priority;
-    uint64_t number;
-    const char* text;
-};
+using Entry = channeltest::TextItem;
 
-// Oil on AN1 with a scalar sensor; Gear, a text channel on AN1, whose
-// sensor holds the entries.
+// Oil on AN1 with a scalar sensor beside the text channel Gear.
 std::function<void(FileBuilder&)> document(std::vector<Entry> entries, std::optional<uint8_t> matchMode)
 {
     return [entries, matchMode](FileBuilder& f) {
-        f.append(f.setupItem, TID_SOURCE, "AN1");
+        channeltest::textChannelGear(f, entries, matchMode);
         f.append(f.setupItem, TID_SCALAR, "oil scalar");
         f.output("Oil");
         f.link("Oil", 65, "oil scalar");
         f.link("Oil", 1, "AN1");
-        f.textChannel("Gear", "AN1");
-        OP5_ITEM sensor = f.items.at("Gear text");
-        if (matchMode)
-            f.set(sensor, VID_KEY_ID, *matchMode);
-        for (const Entry& e : entries) {
-            OP5_ITEM entry = f.append(sensor, TID_GROUP, nullptr);
-            f.set(entry, VID_PRIORITY, e.priority);
-            f.set(entry, VID_BITMASK_64, e.number);
-            EXPECT_EQ(OP5_setUtf8(entry, VID_VARSTR, e.text), 0u);
-        }
     };
 }
 
@@ -137,33 +126,13 @@ protected:
         return at >= 0 ? zarn::toUtf8(history.entryCommand(static_cast<size_t>(at))->text()) : std::string();
     }
 
-    // Opens the cell's editor, types the text over what it shows and commits
-    // it, as the user does with Enter.
+    // As the user types over a cell and presses Enter.
     void typeInto(int row, int columnNumber, const char* text)
     {
-        auto* edit = dynamic_cast<gw::TextEdit*>(grid().editCell(row, columnNumber, true));
-        ASSERT_NE(edit, nullptr) << "row " << row << " column " << columnNumber;
-        edit->Remove(0, edit->GetLastPosition());
-        edit->WriteText(wxString::FromUTF8(text));
-        edit->TransferDataFromWindow();
+        ASSERT_NE(channeltest::typeInto(grid(), row, columnNumber, text), nullptr)
+            << "row " << row << " column " << columnNumber;
         page_->gridEditor().closeEditor(zarn::CloseEditorAction::Cancel);
         zarn::test::drainEvents();
-    }
-    static void click(gw::Button* button)
-    {
-        ASSERT_NE(button, nullptr);
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
-    // As the user's click on the box.
-    static void toggle(gw::CheckBox& box)
-    {
-        box.wxCheckBox::SetValue(!box.GetValue());
-        wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-        event.SetEventObject(&box);
-        event.SetInt(box.GetValue() ? 1 : 0);
-        box.GetEventHandler()->ProcessEvent(event);
     }
     void selectRows(const std::vector<int>& selected)
     {
