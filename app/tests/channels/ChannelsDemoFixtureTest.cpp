@@ -42,6 +42,15 @@ TEST_F(ChannelsDemoFixtureTest, StoredDemoHoldsWhatTheBuilderMakes)
     EXPECT_GE(canReceived, 2);
     for (const char16_t* name : {u"CAN1 1 - CAN", u"CAN2 1 - CAN", u"Logic 1", u"Notification 1", u"Timer 1", u"Text 1"})
         EXPECT_NE(unified.findByName(zarn::String(name)), nullptr) << zarn::toUtf8(std::u16string_view(name));
+
+    // The conversion demo: each channel of its kind, its sensor its own.
+    for (const ConversionDemo& demo : kConversionDemos) {
+        const std::string name = zarn::toUtf8(std::u16string_view(demo.name));
+        Channel* channel = unified.findByName(zarn::String(demo.name));
+        ASSERT_NE(channel, nullptr) << name;
+        ASSERT_TRUE(channel->sensor()) << name;
+        EXPECT_EQ(channel->sensor()->tid(), demo.tid) << name;
+    }
 }
 
 } // namespace

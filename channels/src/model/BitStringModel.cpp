@@ -25,12 +25,12 @@ using zarn::String;
 
 namespace {
 
-bool isItem(const RCPtr<SetupItem>& handle)
+bool isTextItem(const RCPtr<SetupItem>& handle)
 {
     return handle && handle->tid() == TID_GROUP;
 }
 
-std::vector<RCPtr<SetupItem>> itemsOf(const RCPtr<SetupItem>& sensor)
+std::vector<RCPtr<SetupItem>> textItemsOf(const RCPtr<SetupItem>& sensor)
 {
     std::vector<RCPtr<SetupItem>> items;
     if (!sensor || !sensor->isValid())
@@ -45,10 +45,10 @@ std::vector<RCPtr<SetupItem>> itemsOf(const RCPtr<SetupItem>& sensor)
 }
 
 // The items' records by ascending priority (equal priorities keep their order).
-std::vector<BitStringSet::Item> byPriority(const RCPtr<SetupItem>& sensor)
+std::vector<BitStringSet::Item> textItemsByPriority(const RCPtr<SetupItem>& sensor)
 {
     std::vector<BitStringSet::Item> records;
-    for (const RCPtr<SetupItem>& item : itemsOf(sensor))
+    for (const RCPtr<SetupItem>& item : textItemsOf(sensor))
         records.push_back(Opalite5::readBitStringEntry(*item, true));
     std::stable_sort(records.begin(), records.end(),
                      [](const BitStringSet::Item& a, const BitStringSet::Item& b) { return a.priority < b.priority; });
@@ -57,7 +57,7 @@ std::vector<BitStringSet::Item> byPriority(const RCPtr<SetupItem>& sensor)
 
 // One labelled step on the sensor's document; nothing without a document.
 template <class Fn>
-void step(const RCPtr<SetupItem>& sensor, const char16_t* label, Fn&& fn)
+void textSensorStep(const RCPtr<SetupItem>& sensor, const char16_t* label, Fn&& fn)
 {
     SetupModel* setup = sensor ? sensor->setup() : nullptr;
     if (!setup)
@@ -65,7 +65,7 @@ void step(const RCPtr<SetupItem>& sensor, const char16_t* label, Fn&& fn)
     SetupUndoStep::run(*setup, zarn::translate(label).str(), [&](SetupUndoScope&) { fn(); });
 }
 
-void writeNumber(SetupItem& item, uint64_t value)
+void writeTextItemNumber(SetupItem& item, uint64_t value)
 {
     if (item.hasValue(VID_BITMASK))
         item.deleteValue(VID_BITMASK);
@@ -75,7 +75,7 @@ void writeNumber(SetupItem& item, uint64_t value)
 
 // A cell's value as an unsigned number: numbers as they are, texts read as
 // decimal; false for anything else.
-bool unsignedOf(const zarn::Variant& value, uint64_t& out)
+bool unsignedCellValue(const zarn::Variant& value, uint64_t& out)
 {
     if (const String* text = value.asString()) {
         String trimmed = *text;
@@ -91,7 +91,7 @@ bool unsignedOf(const zarn::Variant& value, uint64_t& out)
     return true;
 }
 
-String decimal(uint64_t value)
+String decimalText(uint64_t value)
 {
     return zarn::fromUtf8(std::to_string(value));
 }
@@ -154,7 +154,7 @@ bool BitStringModelBase::removeRows(const zarn::ModelSelection& selection)
     }
     if (doomed.empty())
         return false;
-    step(sensor_, u"Erase text sensor items", [&] {
+    textSensorStep(sensor_, u"Erase text sensor items", [&] {
         for (const RCPtr<SetupItem>& item : doomed)
             item->remove();
     });
@@ -163,7 +163,7 @@ bool BitStringModelBase::removeRows(const zarn::ModelSelection& selection)
 
 bool BitStringModelBase::moveRows(const zarn::ModelSelection& selection, int offset)
 {
-    std::vector<RCPtr<SetupItem>> items = itemsOf(sensor_);
+    std::vector<RCPtr<SetupItem>> items = textItemsOf(sensor_);
     const int count = static_cast<int>(items.size());
     std::vector<int> rows = selection.uniqueRows();
     std::erase_if(rows, [count](int row) { return row < 0 || row >= count; });
@@ -187,7 +187,7 @@ bool BitStringModelBase::moveRows(const zarn::ModelSelection& selection, int off
             }
         }
     }
-    step(sensor_, u"Move text sensor items", [&] {
+    textSensorStep(sensor_, u"Move text sensor items", [&] {
         for (int i = 0; i < count; ++i) {
             if (items[static_cast<size_t>(i)]->index() != i)
                 items[static_cast<size_t>(i)]->moveTo(i);
@@ -218,26 +218,26 @@ void BitStringModelTraits::addNumberColumn(const char16_t* title, ColumnId id, c
                 row, static_cast<uint16_t>(std::min<uint64_t>(value, std::numeric_limits<uint16_t>::max())));
         return BitStringModel::setItemValue(row, value);
     };
-    column.textFn = [read](const RCPtr<SetupItem>& row) { return isItem(row) ? decimal(read(row)) : String(); };
+    column.textFn = [read](const RCPtr<SetupItem>& row) { return isTextItem(row) ? decimalText(read(row)) : String(); };
     column.valueFn = [read](const RCPtr<SetupItem>& row, const zarn::ModelIndex&, int role) {
-        if (role != zarn::kEditRole || !isItem(row))
+        if (role != zarn::kEditRole || !isTextItem(row))
             return zarn::Variant();
         return zarn::Variant(static_cast<unsigned long long>(read(row)));
     };
     column.setValueFn = [write](RCPtr<SetupItem>& row, const zarn::ModelIndex&, int role, const zarn::Variant& value) {
         uint64_t number = 0;
-        if ((role != zarn::kEditRole && role != zarn::kDisplayRole) || !unsignedOf(value, number))
+        if ((role != zarn::kEditRole && role != zarn::kDisplayRole) || !unsignedCellValue(value, number))
             return false;
         return static_cast<bool>(write(row, number));
     };
     column.editorFn = [read, write, priority](RCPtr<SetupItem>& row,
                                               const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
-        const NumberCellEditor& make = numberCellEditor();
+        const UnsignedCellEditor& make = unsignedCellEditor();
         if (!make || !row)
             return nullptr;
-        NumberEditorRequest request;
+        UnsignedEditorRequest request;
         request.parent = params.parent;
-        request.current = isItem(row) ? read(row) : 0;
+        request.current = isTextItem(row) ? read(row) : 0;
         if (priority)
             request.maximum = std::numeric_limits<uint16_t>::max();
         request.style = kThemedBorderEditorStyle;
@@ -274,7 +274,9 @@ void BitStringModelTraits::addTextColumn()
     column.widthSample = String(u"AAAAAAAAAAAAAAAAAAA");
     column.textFn = [](const RCPtr<SetupItem>& row) { return BitStringModel::itemText(row); };
     column.valueFn = [](const RCPtr<SetupItem>& row, const zarn::ModelIndex&, int role) {
-        return role == zarn::kEditRole && isItem(row) ? zarn::Variant(BitStringModel::itemText(row)) : zarn::Variant();
+        if (role != zarn::kEditRole || !isTextItem(row))
+            return zarn::Variant();
+        return zarn::Variant(BitStringModel::itemText(row));
     };
     column.setValueFn = [](RCPtr<SetupItem>& row, const zarn::ModelIndex&, int role, const zarn::Variant& value) {
         const String* text = value.asString();
@@ -304,30 +306,30 @@ void BitStringModelTraits::addTextColumn()
 
 RCPtr<SetupItem> BitStringModel::sensorOf(const RCPtr<SetupItem>& handle)
 {
-    return isItem(handle) ? handle->parentItem() : handle;
+    return isTextItem(handle) ? handle->parentItem() : handle;
 }
 
 uint64_t BitStringModel::readItemBitmask(const RCPtr<SetupItem>& handle)
 {
-    return isItem(handle) ? Opalite5::readBitStringEntry(*handle, true).mask : 0;
+    return isTextItem(handle) ? Opalite5::readBitStringEntry(*handle, true).mask : 0;
 }
 
 uint16_t BitStringModel::readItemPriority(const RCPtr<SetupItem>& handle)
 {
-    return isItem(handle) ? Opalite5::readBitStringEntry(*handle, true).priority : 0;
+    return isTextItem(handle) ? Opalite5::readBitStringEntry(*handle, true).priority : 0;
 }
 
 String BitStringModel::itemText(const RCPtr<SetupItem>& handle)
 {
     std::u16string text;
-    if (isItem(handle) && handle->hasValue(VID_VARSTR))
+    if (isTextItem(handle) && handle->hasValue(VID_VARSTR))
         handle->getUtf16(VID_VARSTR, text);
     return String(std::move(text));
 }
 
 bool BitStringModel::isValueOrdered(const RCPtr<SetupItem>& handle)
 {
-    return Opalite5::isValueOrdered(byPriority(sensorOf(handle)));
+    return Opalite5::isValueOrdered(textItemsByPriority(sensorOf(handle)));
 }
 
 bool BitStringModel::needsPrioritizing(const RCPtr<SetupItem>& handle)
@@ -335,7 +337,7 @@ bool BitStringModel::needsPrioritizing(const RCPtr<SetupItem>& handle)
     const RCPtr<SetupItem> sensor = sensorOf(handle);
     if (!sensor)
         return false;
-    const std::vector<BitStringSet::Item> records = byPriority(sensor);
+    const std::vector<BitStringSet::Item> records = textItemsByPriority(sensor);
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i].priority == 0 || (i > 0 && records[i].priority == records[i - 1].priority))
             return true;
@@ -357,7 +359,7 @@ RCPtr<SetupItem> BitStringModel::appendItem(const RCPtr<SetupItem>& handle)
     if (!sensor || !sensor->isValid())
         return nullptr;
     RCPtr<SetupItem> item;
-    step(sensor, u"Append to Text Sensor", [&] {
+    textSensorStep(sensor, u"Append to Text Sensor", [&] {
         item = sensor->insertItem(TID_GROUP, -1);
         if (!item)
             throw zarn::Exception(zarn::String(u"The text sensor refused a new item"));
@@ -376,10 +378,10 @@ void BitStringModel::prioritize(const RCPtr<SetupItem>& handle)
     if (!needsPrioritizing(sensor))
         return;
     std::vector<std::pair<uint64_t, RCPtr<SetupItem>>> items;
-    for (RCPtr<SetupItem>& item : itemsOf(sensor))
+    for (RCPtr<SetupItem>& item : textItemsOf(sensor))
         items.emplace_back(readItemBitmask(item), std::move(item));
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    step(sensor, u"Prioritize Text Sensor", [&] {
+    textSensorStep(sensor, u"Prioritize Text Sensor", [&] {
         uint16_t priority = 0;
         for (const auto& entry : items) {
             if (priority < std::numeric_limits<uint16_t>::max())
@@ -395,15 +397,15 @@ namespace {
 // row's handle first gets a new item; a sensor that matched on value before
 // the write is prioritised again when asked. The item written, or null.
 template <class Write>
-RCPtr<SetupItem> writeIntoItem(const RCPtr<SetupItem>& handle, const char16_t* label, bool reprioritise,
+RCPtr<SetupItem> writeIntoTextItem(const RCPtr<SetupItem>& handle, const char16_t* label, bool reprioritise,
                                Write&& write)
 {
     const RCPtr<SetupItem> sensor = BitStringModel::sensorOf(handle);
     if (!sensor || !sensor->isValid())
         return nullptr;
-    RCPtr<SetupItem> item = isItem(handle) ? handle : nullptr;
+    RCPtr<SetupItem> item = isTextItem(handle) ? handle : nullptr;
     RCPtr<SetupItem> written;
-    step(sensor, label, [&] {
+    textSensorStep(sensor, label, [&] {
         const bool matched = reprioritise && BitStringModel::matchOnValue(sensor);
         if (!item)
             item = BitStringModel::appendItem(sensor);
@@ -421,19 +423,19 @@ RCPtr<SetupItem> writeIntoItem(const RCPtr<SetupItem>& handle, const char16_t* l
 
 RCPtr<SetupItem> BitStringModel::setItemValue(const RCPtr<SetupItem>& handle, uint64_t value)
 {
-    return writeIntoItem(handle, u"Set Text Sensor Item Value", true,
-                         [value](SetupItem& item) { writeNumber(item, value); });
+    return writeIntoTextItem(handle, u"Set Text Sensor Item Value", true,
+                         [value](SetupItem& item) { writeTextItemNumber(item, value); });
 }
 
 RCPtr<SetupItem> BitStringModel::setItemPriority(const RCPtr<SetupItem>& handle, uint16_t priority)
 {
-    return writeIntoItem(handle, u"Set Text Sensor Item Priority", false,
+    return writeIntoTextItem(handle, u"Set Text Sensor Item Priority", false,
                          [priority](SetupItem& item) { item.setValueT<uint16_t>(VID_PRIORITY, priority); });
 }
 
 RCPtr<SetupItem> BitStringModel::setItemText(const RCPtr<SetupItem>& handle, const String& text)
 {
-    return writeIntoItem(handle, u"Set Text Sensor Item Text", true,
+    return writeIntoTextItem(handle, u"Set Text Sensor Item Text", true,
                          [&text](SetupItem& item) { item.setStringIfChanged(VID_VARSTR, text); });
 }
 
@@ -443,7 +445,7 @@ void BitStringModel::setAdvancedMode(bool advanced)
     if (!held || !held->isValid())
         return;
     const bool matchValue = !advanced;
-    step(held, u"Change advanced channel text mode", [&] {
+    textSensorStep(held, u"Change advanced channel text mode", [&] {
         if (Opalite5::storedMatchOnValue(*held, true) == matchValue)
             return;
         SetupModel* setup = held->setup();

@@ -11,7 +11,7 @@ namespace gw = zarn::gui::wx;
 
 void installBitStringColumnEditors()
 {
-    setNumberCellEditor([](const NumberEditorRequest& request) -> wxWindow* {
+    setUnsignedCellEditor([](const UnsignedEditorRequest& request) -> wxWindow* {
         auto* edit = new gw::UIntEdit(request.parent, request.current, request.maximum, 0, request.base, request.style);
         edit->SelectAll();
         if (request.committed)

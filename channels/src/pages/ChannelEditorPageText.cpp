@@ -31,26 +31,28 @@ using zarn::String;
 
 namespace {
 
-using Editor = gw::GenericModelEditor;
+using TextPageEditor = gw::GenericModelEditor;
 // Add, Remove, Up and Down beside the grid; a header; resizable columns;
 // typing opens the cell's editor.
-constexpr int kGridOptions = Editor::kAddButton | Editor::kRemoveButton | Editor::kUpButton | Editor::kDownButton |
-                             Editor::kColumnHeader | Editor::kResizableColumns | Editor::kTypingEdits;
+constexpr int kTextPageGridOptions = TextPageEditor::kAddButton | TextPageEditor::kRemoveButton |
+                                     TextPageEditor::kUpButton | TextPageEditor::kDownButton |
+                                     TextPageEditor::kColumnHeader | TextPageEditor::kResizableColumns |
+                                     TextPageEditor::kTypingEdits;
 
-gw::Icon themedIcon(const char16_t* name)
+gw::Icon textPageIcon(const char16_t* name)
 {
     return gw::Icon(zarn::findThemedResource(String(name)).source());
 }
 
 // helpId registers a key that no help table has, so that the page also
 // builds without the program's help index.
-void assignHelp(const char* name, wxWindow* window)
+void withTextPageHelp(const char* name, wxWindow* window)
 {
     if (window)
         zarn::AssignHelpId(gw::helpId(name), window);
 }
 
-int showTaskDialog(wxWindow* parent, const gw::TaskDialogDescription& description)
+int askWithTextPageDialog(wxWindow* parent, const gw::TaskDialogDescription& description)
 {
     gw::TaskDialog dialog(parent, description);
     return dialog.ShowModal();
@@ -59,7 +61,7 @@ int showTaskDialog(wxWindow* parent, const gw::TaskDialogDescription& descriptio
 } // namespace
 
 ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
-    : ChannelEditorPage(parent), gridEditor_(std::make_unique<Editor>()), asker_(showTaskDialog)
+    : ChannelEditorPage(parent), gridEditor_(std::make_unique<TextPageEditor>()), asker_(askWithTextPageDialog)
 {
     simple_.columns().addValueColumn();
     simple_.columns().addTextColumn();
@@ -72,7 +74,7 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     auto* listPane = new gw::Panel(splitter_, "list");
     auto* emptyPane = new gw::Panel(splitter_, "empty");
 
-    wxBoxSizer* gridPart = gridEditor_->createGrid(listPane, kGridOptions);
+    wxBoxSizer* gridPart = gridEditor_->createGrid(listPane, kTextPageGridOptions);
     gw::AbstractModelGrid* grid = gridEditor_->grid();
     grid->setMinColumnWidth(static_cast<float>(gw::scaleByDpi(this, 48)));
     advancedBox_ = new gw::CheckBox(listPane, zarn::translate(u"Advanced").str());
@@ -95,11 +97,11 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     outer->Add(column, 1, wxEXPAND | wxALL, gw::standardSpacing());
     SetSizer(outer);
 
-    assignHelp("ChannelEditorPageText/box", heading_);
-    assignHelp("ChannelEditorPageText/grid", grid);
-    assignHelp("ChannelEditorPageText/addButton", gridEditor_->button(Editor::Add));
-    assignHelp("ChannelEditorPageText/removeButton", gridEditor_->button(Editor::Remove));
-    assignHelp("ChannelEditorPageText/advancedCheckBox", advancedBox_);
+    withTextPageHelp("ChannelEditorPageText/box", heading_);
+    withTextPageHelp("ChannelEditorPageText/grid", grid);
+    withTextPageHelp("ChannelEditorPageText/addButton", gridEditor_->button(TextPageEditor::Add));
+    withTextPageHelp("ChannelEditorPageText/removeButton", gridEditor_->button(TextPageEditor::Remove));
+    withTextPageHelp("ChannelEditorPageText/advancedCheckBox", advancedBox_);
 
     settings_.add(splitter_->stateSetting(u"ChannelEditorPageText/splitter/main"));
     settings_.add(gridEditor_->stateSetting(u"ChannelEditorPageText/table"));
@@ -108,8 +110,8 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     showModel(simple_);
     update();
 
-    gridEditor_->button(Editor::Add)->clicked().connect(this, [this] { onAddClicked(); });
-    gridEditor_->button(Editor::Remove)->clicked().connect(this, [this] { onRemoveClicked(); });
+    gridEditor_->button(TextPageEditor::Add)->clicked().connect(this, [this] { onAddClicked(); });
+    gridEditor_->button(TextPageEditor::Remove)->clicked().connect(this, [this] { onRemoveClicked(); });
     advancedBox_->clicked.connect(this, [this](bool on) { onAdvancedToggled(on); });
 }
 
@@ -186,14 +188,15 @@ bool ChannelEditorPageText::askToSimplify()
 {
     gw::TaskDialogDescription description;
     description.title = zarn::translate(u"Text Channel").str();
-    description.icon = themedIcon(u"warning.48x48.png");
+    description.icon = textPageIcon(u"warning.48x48.png");
     description.mainInstruction = zarn::translate(u"Simplify list?").str();
     description.content = zarn::translate(u"The advanced setup cannot be represented in simple form.").str();
     description.commandLinks.push_back({kSimplifyAnswer, zarn::translate(u"Simplify").str(), false, 0,
-                                        themedIcon(u"arrow-forward.png"),
+                                        textPageIcon(u"arrow-forward.png"),
                                         zarn::translate(u"Assign priorities in reverse order of item values.").str()});
     description.commandLinks.push_back({kCancelAnswer, zarn::translate(u"Cancel").str(), false, 0,
-                                        themedIcon(u"cross.png"), zarn::translate(u"Remain in advanced mode.").str()});
+                                        textPageIcon(u"cross.png"),
+                                        zarn::translate(u"Remain in advanced mode.").str()});
     return asker_ && asker_(this, description) == kSimplifyAnswer;
 }
 

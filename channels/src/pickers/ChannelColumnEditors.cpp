@@ -4,6 +4,8 @@
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pickers/ChannelPicker.h>
 
+#include "zarn/gui/wx/text/DoubleEdit.h"
+
 namespace channels {
 
 void installChannelColumnEditors()
@@ -18,6 +20,16 @@ void installChannelColumnEditors()
             picker->channelChanged.connect(
                 [picked = request.picked](const zarn::GuardedPtr<Channel>& channel) { picked(channel); });
         return picker;
+    });
+}
+
+void installNumberColumnEditor()
+{
+    setNumberCellEditor([](const NumberEditorRequest& request) -> wxWindow* {
+        auto* edit = new zarn::gui::wx::DoubleEdit(request.parent, request.current, request.style);
+        if (request.changed)
+            edit->valueChanged.connect([changed = request.changed](double value) { changed(value); });
+        return edit;
     });
 }
 

@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        channels::setNumberCellEditor({});
+        channels::setUnsignedCellEditor({});
         channels::setTextCellEditor({});
         simple.setSensor(nullptr);
         advanced.setSensor(nullptr);
@@ -346,9 +346,9 @@ TEST_F(BitStringModelTest, TheFormIsStoredAsTheMatchMode)
 TEST_F(BitStringModelTest, CellEditorsCommitThroughTheSetters)
 {
     openGear({});
-    std::vector<channels::NumberEditorRequest> numbers;
+    std::vector<channels::UnsignedEditorRequest> numbers;
     std::vector<channels::TextEditorRequest> textRequests;
-    channels::setNumberCellEditor([&](const channels::NumberEditorRequest& request) -> wxWindow* {
+    channels::setUnsignedCellEditor([&](const channels::UnsignedEditorRequest& request) -> wxWindow* {
         numbers.push_back(request);
         return nullptr;
     });

@@ -86,7 +86,7 @@ protected:
     {
         frame_->Destroy();
         zarn::test::drainEvents();
-        channels::setNumberCellEditor({});
+        channels::setUnsignedCellEditor({});
         channels::setTextCellEditor({});
         ChannelDocumentTest::TearDown();
     }

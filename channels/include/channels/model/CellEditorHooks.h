@@ -50,8 +50,20 @@ using TextCellEditor = std::function<wxWindow*(const TextEditorRequest&)>;
 void setTextCellEditor(TextCellEditor editor);
 const TextCellEditor& textCellEditor();
 
-// An unsigned number editor as a cell editor.
+// A number editor as a cell editor.
 struct NumberEditorRequest {
+    wxWindow* parent = nullptr;
+    double current = 0.0;
+    long style = 0;
+    // Called with each value the user enters.
+    std::function<void(double)> changed;
+};
+using NumberCellEditor = std::function<wxWindow*(const NumberEditorRequest&)>;
+void setNumberCellEditor(NumberCellEditor editor);
+const NumberCellEditor& numberCellEditor();
+
+// An unsigned whole-number editor as a cell editor.
+struct UnsignedEditorRequest {
     wxWindow* parent = nullptr;
     uint64_t current = 0;
     // The largest number the editor lets through.
@@ -60,8 +72,8 @@ struct NumberEditorRequest {
     long style = 0;
     std::function<void(uint64_t)> committed;
 };
-using NumberCellEditor = std::function<wxWindow*(const NumberEditorRequest&)>;
-void setNumberCellEditor(NumberCellEditor editor);
-const NumberCellEditor& numberCellEditor();
+using UnsignedCellEditor = std::function<wxWindow*(const UnsignedEditorRequest&)>;
+void setUnsignedCellEditor(UnsignedCellEditor editor);
+const UnsignedCellEditor& unsignedCellEditor();
 
 } // namespace channels

@@ -6,5 +6,7 @@
 namespace channels {
 
 void installChannelColumnEditors();
+// The number cells of the lists (a case row's output value) with a number edit.
+void installNumberColumnEditor();
 
 } // namespace channels

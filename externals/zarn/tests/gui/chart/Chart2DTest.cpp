@@ -273,6 +273,29 @@ TEST_F(Chart2DTest, TitlesAreCentredAlongThePlotAndRotatedWhenAsked)
     EXPECT_DOUBLE_EQ(output->position.m_y, left.titleRect.y + left.titleRect.height - 1);
 }
 
+TEST_F(Chart2DTest, AnAxisWithItsOwnLabelTextsLabelsItsTicksWithThemAndMeasuresThem)
+{
+    Chart2D chart;
+    auto x = makeAxis(true, -1.0, 4.0);
+    auto y = makeAxis(false, 0.0, 10.0);
+    // An index axis: position p stands for the value 1000 p.
+    x->labelText = [](double position) { return String::number(position * 1000.0, 'g', 6) + String(u" rpm"); };
+    chart.addLayer(makeLine(x, y));
+    run(chart);
+
+    const ChartAxisLayout& bottom = *chart.bottomAxes[0];
+    EXPECT_NE(renderer.text(u"2000 rpm"), nullptr);
+    EXPECT_EQ(renderer.text(u"2"), nullptr) << "the position itself is not shown";
+    // "-1000 rpm" is the longest label: 9 characters of 7 pixels.
+    EXPECT_EQ(bottom.labelExtent, wxSize(63, 14));
+    for (const FakeRenderer::Call& call : renderer.calls)
+        if (call.op == "text" && call.position.m_y > chart.plot.y + chart.plot.height)
+            EXPECT_TRUE(call.text.ends_with(u" rpm")) << zarn::toUtf8(call.text);
+    // Position 0 stands for no value 0: no zero line across the plot.
+    for (const FakeRenderer::Call& line : renderer.with("line", chart.colours.zeroLine))
+        EXPECT_NE(line.p1.x, line.p2.x) << "a vertical zero line at x " << line.p1.x;
+}
+
 TEST_F(Chart2DTest, OppositeAxesStackOnTheTopAndRight)
 {
     Chart2D chart;

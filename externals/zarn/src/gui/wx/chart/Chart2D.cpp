@@ -139,12 +139,28 @@ wxSize Chart2D::textExtentIn(const wxFont& textFont, const String& text)
     return extent;
 }
 
+String Chart2D::longestLabel(ChartAxisLayout& layout)
+{
+    AxisTickGen& ticks = layout.ticks;
+    if (!layout.axis->labelText)
+        return ticks.longestLabel();
+    String longest;
+    for (int i = 0; i <= ticks.tickCount; ++i) {
+        if (!ticks.isLabelled(i))
+            continue;
+        String text = layout.axis->labelText(ticks.value(i));
+        if (text.size() > longest.size())
+            longest = std::move(text);
+    }
+    return longest;
+}
+
 void Chart2D::measureAxis(ChartAxisLayout& layout)
 {
     const ChartAxis& axis = *layout.axis;
     layout.labelExtent = wxSize(0, 0);
     if (axis.showLabels) {
-        const String longest = layout.ticks.longestLabel();
+        const String longest = longestLabel(layout);
         if (!longest.empty())
             layout.labelExtent = textExtentIn(layout.labelFont, longest);
     }
@@ -300,7 +316,8 @@ void Chart2D::drawGrid(ChartRenderer& renderer, ChartAxisLayout& layout, bool ma
     while (ticks.nextTick(tick))
         if (tick.isMinor != major)
             line(tick.pixel);
-    if (!major || ticks.tickCount < 0)
+    // An axis of its own labels (an index axis) has no value 0 to mark.
+    if (!major || ticks.tickCount < 0 || layout.axis->labelText)
         return;
 
     const long long z = ticks.zeroPixel();
@@ -355,7 +372,7 @@ void Chart2D::drawAxisTicks(ChartRenderer& renderer, ChartAxisLayout& layout)
         }
         if (!tick.isLabelled || !axis.showLabels)
             continue;
-        const String text = ticks.label(tick.index);
+        const String text = axis.labelText ? axis.labelText(ticks.value(tick.index)) : ticks.label(tick.index);
         if (text.empty())
             continue;
         renderer.setFont(layout.labelFont, colours.text);

@@ -98,6 +98,8 @@ protected:
     void drawGrid(ChartRenderer& renderer, ChartAxisLayout& axis, bool major);
     void stackSide(std::vector<std::unique_ptr<ChartAxisLayout>>& side, int sideKind, int emptyMargin);
     wxSize textExtentIn(const wxFont& textFont, const String& text);
+    // The longest label of the axis's labelled ticks, by the axis's own texts when it has them.
+    String longestLabel(ChartAxisLayout& layout);
     ChartAxisLayout* fileAxis(const std::shared_ptr<ChartAxis>& axis);
 
     // The renderer of the layout or drawing under way.

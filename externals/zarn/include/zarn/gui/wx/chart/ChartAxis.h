@@ -1,6 +1,7 @@
 #pragma once
 // One axis of a chart as its users describe it; the chart lays it out.
 
+#include <functional>
 #include <utility>
 
 #include "zarn/base/String.h"
@@ -26,6 +27,9 @@ struct ChartAxis {
     // Rotated by 90 degrees.
     bool verticalLabels = false;
     bool verticalTitle = false;
+    // The label of a tick at an axis value; empty labels the value itself. An
+    // index axis places its points evenly and labels them with what they stand for.
+    std::function<String(double)> labelText;
 
     const std::pair<double, double>& rangeInForce() const noexcept { return useSecondRange ? secondRange : range; }
 };
