@@ -230,8 +230,8 @@ void BitStringModelTraits::addNumberColumn(const char16_t* title, ColumnId id, c
             return false;
         return static_cast<bool>(write(row, number));
     };
-    column.editorFn = [read, write, priority](RCPtr<SetupItem>& row,
-                                              const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
+    column.editorFn = [this, read, write, priority](RCPtr<SetupItem>& row,
+                                                    const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         const UnsignedCellEditor& make = unsignedCellEditor();
         if (!make || !row)
             return nullptr;
@@ -242,7 +242,9 @@ void BitStringModelTraits::addNumberColumn(const char16_t* title, ColumnId id, c
             request.maximum = std::numeric_limits<uint16_t>::max();
         request.style = kThemedBorderEditorStyle;
         // The blank row's first commit makes the item; later ones write into it.
-        request.committed = [target = row, write](uint64_t value) mutable {
+        request.committed = [this, made = editGeneration_, target = row, write](uint64_t value) mutable {
+            if (made != editGeneration_)
+                return;
             if (RCPtr<SetupItem> written = write(target, value))
                 target = written;
         };
@@ -284,7 +286,7 @@ void BitStringModelTraits::addTextColumn()
             return false;
         return static_cast<bool>(BitStringModel::setItemText(row, *text));
     };
-    column.editorFn = [](RCPtr<SetupItem>& row, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
+    column.editorFn = [this](RCPtr<SetupItem>& row, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         const TextCellEditor& make = textCellEditor();
         if (!make || !row)
             return nullptr;
@@ -292,7 +294,9 @@ void BitStringModelTraits::addTextColumn()
         request.parent = params.parent;
         request.current = BitStringModel::itemText(row);
         request.style = kThemedBorderEditorStyle;
-        request.committed = [target = row](const String& text) mutable {
+        request.committed = [this, made = editGeneration_, target = row](const String& text) mutable {
+            if (made != editGeneration_)
+                return;
             if (RCPtr<SetupItem> written = BitStringModel::setItemText(target, text))
                 target = written;
         };

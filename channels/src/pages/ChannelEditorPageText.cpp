@@ -118,16 +118,23 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
 ChannelEditorPageText::~ChannelEditorPageText()
 {
     settings_.saveToApp();
-    gridEditor_->closeEditor(zarn::CloseEditorAction::Cancel);
+    dropCellEdit();
     // The grid goes before the models it shows; the models leave the sensor.
     DestroyChildren();
     simple_.setSensor(nullptr);
     advanced_.setSensor(nullptr);
 }
 
+void ChannelEditorPageText::dropCellEdit()
+{
+    simple_.columns().dropOpenEdits();
+    advanced_.columns().dropOpenEdits();
+    gridEditor_->closeEditor(zarn::CloseEditorAction::Cancel);
+}
+
 void ChannelEditorPageText::setChannel(const zarn::GuardedPtr<Channel>& channel)
 {
-    gridEditor_->closeEditor(zarn::CloseEditorAction::Cancel);
+    dropCellEdit();
     setChannelWithSensorType(channel, kSensorTid);
     updateMode();
 }
@@ -159,7 +166,7 @@ void ChannelEditorPageText::showModel(BitStringModel& model)
     if (shown_ == &model)
         return;
     gw::AbstractModelGrid* grid = gridEditor_->grid();
-    gridEditor_->closeEditor(zarn::CloseEditorAction::Cancel);
+    dropCellEdit();
     if (shown_)
         gridEditor_->saveTaggedWidths();
     gridEditor_->setModel(&model);

@@ -376,6 +376,14 @@ TEST_F(BitStringModelTest, CellEditorsCommitThroughTheSetters)
     textRequests[0].committed(String(u"Fourth"));
     EXPECT_EQ(texts(), (std::vector<std::string>{"Fourth"}));
     EXPECT_EQ(lastStep(), "Set Text Sensor Item Text");
+
+    // An edit ended without committing writes nothing as its window goes.
+    const int position = history.position();
+    simple.columns().dropOpenEdits();
+    textRequests[0].committed(String(u"Late"));
+    numbers[0].committed(1);
+    EXPECT_EQ(history.position(), position);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Fourth"}));
 }
 
 // A number stored at another width is the document's fault: it throws the

@@ -168,6 +168,10 @@ TEST_F(ChannelEditorPageTextTest, AnEmptyTextChannelShowsTheSimpleFormWithOneBla
     EXPECT_EQ(gw::queryHelpId(page_->gridEditor().button(gw::GenericModelEditor::Remove)),
               "ChannelEditorPageText/removeButton");
     EXPECT_EQ(gw::queryHelpId(page_->advancedBox()), "ChannelEditorPageText/advancedCheckBox");
+    std::vector<String> keys;
+    for (const auto& setting : page_->settings().properties())
+        keys.push_back(setting->key());
+    EXPECT_EQ(keys, (std::vector<String>{u"ChannelEditorPageText/splitter/main", u"ChannelEditorPageText/table"}));
 
     // Another channel becomes a text channel in one step.
     const int position = history.position();
@@ -197,6 +201,18 @@ TEST_F(ChannelEditorPageTextTest, ValuesTypedIntoTheBlankRowArePrioritised)
     EXPECT_EQ(column(0), (std::vector<std::string>{"3", "7", ""}));
     history.redo();
     EXPECT_EQ(column(0), (std::vector<std::string>{"3", "7", "5", ""}));
+
+    // Binding again ends an edit in progress without writing it.
+    auto* edit = dynamic_cast<gw::TextEdit*>(grid().editCell(0, 0, true));
+    ASSERT_NE(edit, nullptr);
+    edit->Remove(0, edit->GetLastPosition());
+    edit->WriteText("42");
+    const int position = history.position();
+    page_->setChannel(zarn::GuardedPtr<Channel>(&unified(u"Gear")));
+    zarn::test::drainEvents();
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_EQ(history.position(), position);
+    EXPECT_EQ(shown(0, 0), "3");
 }
 
 TEST_F(ChannelEditorPageTextTest, TextTypedIntoTheBlankRowMakesOneItemInOneStep)

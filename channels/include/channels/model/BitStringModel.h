@@ -73,8 +73,14 @@ public:
     void addPriorityColumn();
     void addTextColumn();
 
+    // The editors open now commit nothing more: an edit ended without
+    // committing it may still report its value as its window goes.
+    void dropOpenEdits() noexcept { ++editGeneration_; }
+
 private:
     void addNumberColumn(const char16_t* title, ColumnId id, const char* key);
+
+    uint64_t editGeneration_ = 0;
 };
 
 class BitStringModel : public zarn::ModelAddTraits<BitStringModelBase, BitStringModelTraits> {

@@ -56,12 +56,17 @@ public:
     zarn::gui::wx::CheckBox* advancedBox() const noexcept { return advancedBox_; }
     zarn::gui::wx::LabelDivider* heading() const noexcept { return heading_; }
     zarn::gui::wx::Splitter* splitter() const noexcept { return splitter_; }
+    // The splitter's and the grid's states, read from the user settings when
+    // the page is made and written back when it goes.
+    const zarn::SettingsPropertyList& settings() const noexcept { return settings_; }
 
 private:
     void onAddClicked();
     void onRemoveClicked();
     void onAdvancedToggled(bool advanced);
     bool askToSimplify();
+    // Ends a cell edit without writing what it holds.
+    void dropCellEdit();
 
     BitStringModel simple_;
     BitStringModel advanced_;
