@@ -267,6 +267,12 @@ TEST_F(ChannelEditorPageTextTest, ClearingAdvancedOnAnUnorderedListAsksToSimplif
         EXPECT_EQ(asked_[0].commandLinks[0].note, u"Assign priorities in reverse order of item values.");
         EXPECT_EQ(asked_[0].commandLinks[1].id, 5101);
         EXPECT_EQ(asked_[0].commandLinks[1].note, u"Remain in advanced mode.");
+        {
+            // The program's dialog builds from the same description.
+            gw::TaskDialog dialog(frame_, asked_[0]);
+            EXPECT_EQ(dialog.elements().size(), 2u);
+            EXPECT_EQ(dialog.GetTitle(), "Text Channel");
+        }
         if (!c.simplified) {
             EXPECT_TRUE(page_->advancedBox()->GetValue());
             EXPECT_TRUE(showsAdvanced());
