@@ -404,4 +404,22 @@ TEST_F(BitStringModelTest, ANumberOfTheWrongWidthThrowsTheDocumentFault)
     EXPECT_EQ(cell(simple, 0, 1), "a") << "the text still shows";
 }
 
+// The number is written before the list is prioritised again; when that
+// fails on a broken neighbour, the write is taken back with it and no step
+// is left.
+TEST_F(BitStringModelTest, AnEditThatFailsPartWayIsTakenBackWhole)
+{
+    openGear({{1, 9, "a"}, {2, 5, "b"}}, 1);
+    const RCPtr<SetupItem> first = simple.rowItem(0);
+    const RCPtr<SetupItem> broken = simple.rowItem(1);
+    const uint8_t odd[3] = {1, 2, 3};
+    ASSERT_TRUE(broken->setValue(VID_PRIORITY, odd, sizeof odd));
+    const int position = history.position();
+    EXPECT_THROW(BitStringModel::setItemValue(first, 3), zarn::InternalException);
+    EXPECT_EQ(history.position(), position);
+    EXPECT_EQ(BitStringModel::readItemBitmask(first), 9u);
+    uint32_t low = 0;
+    EXPECT_FALSE(first->hasValue(VID_LONG_BITMASK) && first->getValueTP(VID_LONG_BITMASK, &low) && low == 3);
+}
+
 } // namespace bitstringmodel_test
