@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 void BitStringSet::rebuildPriorityOrder()
@@ -44,19 +45,19 @@ uint64_t widestMask(const ValueInterface& item)
     return 0;
 }
 
-// The first non-zero of the three.
-uint64_t firstNonZeroMask(const ValueInterface& item)
+// A fixed-width value when present: at another width it is a document fault
+// where the reader is strict, else it reads as absent.
+template <class T>
+bool readSized(const ValueInterface& item, uint16_t vid, T& value, bool strictSizes)
 {
-    uint64_t wide = 0;
-    if (item.hasValue(VID_BITMASK_64) && item.getValueTP(VID_BITMASK_64, &wide) && wide != 0)
-        return wide;
-    uint32_t middle = 0;
-    if (item.hasValue(VID_LONG_BITMASK) && item.getValueTP(VID_LONG_BITMASK, &middle) && middle != 0)
-        return middle;
-    uint16_t narrow = 0;
-    if (item.hasValue(VID_BITMASK) && item.getValueTP(VID_BITMASK, &narrow))
-        return narrow;
-    return 0;
+    if (!item.hasValue(vid))
+        return false;
+    if (item.valueSize(vid) != sizeof(T)) {
+        if (strictSizes)
+            throw zarn::InternalException(zarn::String(u"ValueInterface::getValueTP: incorrect sizeof"));
+        return false;
+    }
+    return item.getValueTP(vid, &value);
 }
 
 class StoreBitStringItem final : public BitStringItem {
@@ -96,11 +97,48 @@ private:
 
 } // namespace
 
+BitStringSet::Item readBitStringEntry(const ValueInterface& entry, bool strictSizes)
+{
+    BitStringSet::Item read;
+    readSized(entry, VID_PRIORITY, read.priority, strictSizes);
+    uint64_t wide = 0;
+    uint32_t middle = 0;
+    uint16_t narrow = 0;
+    if (readSized(entry, VID_BITMASK_64, wide, strictSizes) && wide != 0)
+        read.mask = wide;
+    else if (readSized(entry, VID_LONG_BITMASK, middle, strictSizes) && middle != 0)
+        read.mask = middle;
+    else if (readSized(entry, VID_BITMASK, narrow, strictSizes))
+        read.mask = narrow;
+    std::u16string text;
+    if (entry.hasValue(VID_VARSTR))
+        entry.getUtf16(VID_VARSTR, text);
+    read.text = zarn::String(std::move(text));
+    return read;
+}
+
+bool isValueOrdered(const std::vector<BitStringSet::Item>& byPriority)
+{
+    for (size_t i = 1; i < byPriority.size(); ++i) {
+        if (byPriority[i].mask > byPriority[i - 1].mask)
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> storedMatchOnValue(const ValueInterface& sensor, bool strictSizes)
+{
+    uint8_t match = 0;
+    if (!readSized(sensor, VID_KEY_ID, match, strictSizes))
+        return std::nullopt;
+    return match != 0;
+}
+
 void loadBitStringSet(BitStringSet& set, const BitStringItem& item)
 {
     const ValueInterface& values = item.values();
-    uint8_t match = 0;
-    set.matchOnValue = values.valueSize(VID_KEY_ID) == 1 && values.getValueTP(VID_KEY_ID, &match) && match != 0;
+    const bool strict = item.strictSizes();
+    const std::optional<bool> stored = storedMatchOnValue(values, strict);
     set.mask = widestMask(values);
     set.items.clear();
     const int count = std::min(item.entryCount(), int(std::numeric_limits<uint16_t>::max()));
@@ -109,17 +147,12 @@ void loadBitStringSet(BitStringSet& set, const BitStringItem& item)
         const ValueInterface* child = item.entry(i);
         if (!child)
             break;
-        BitStringSet::Item entry;
-        if (child->hasValue(VID_PRIORITY))
-            child->getValueTP(VID_PRIORITY, &entry.priority);
-        entry.mask = firstNonZeroMask(*child);
-        std::u16string text;
-        if (child->hasValue(VID_VARSTR))
-            child->getUtf16(VID_VARSTR, text);
-        entry.text = zarn::String(std::move(text));
-        set.items.push_back(std::move(entry));
+        set.items.push_back(readBitStringEntry(*child, strict));
     }
     set.rebuildPriorityOrder();
+    // Without a stored mode the items say it: values match when they fall
+    // with rising priority.
+    set.matchOnValue = stored.value_or(isValueOrdered(set.byPriority));
 }
 
 void saveBitStringSet(const BitStringSet& set, BitStringItem& item)

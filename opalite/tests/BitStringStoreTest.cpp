@@ -94,7 +94,8 @@ TEST_F(BitStringStoreTest, MasksAreReadWidestOnTheItemAndFirstNonZeroPerEntry)
         EXPECT_EQ(set.mask, c.itemMask);
         ASSERT_EQ(set.items.size(), 1u);
         EXPECT_EQ(set.items[0].mask, c.entryMask);
-        EXPECT_FALSE(set.matchOnValue);
+        // No stored mode: one item is in value order.
+        EXPECT_TRUE(set.matchOnValue);
     }
 }
 

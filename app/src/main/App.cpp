@@ -18,6 +18,7 @@
 #include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
+#include "channels/pages/BitStringColumnEditors.h"
 #include "channels/pages/ConversionPages.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "channels/view/ChannelNameEditor.h"
@@ -230,6 +231,7 @@ bool App::OnInit()
         // number cells with a number edit.
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
+        channels::installBitStringColumnEditors();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
         // Text channels format inserted values as the display does.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <channels/pages/BitStringColumnEditors.h>
 #include <channels/pages/ConversionPages.h>
 #include <channels/pickers/ChannelColumnEditors.h>
 #include <channels/view/ChannelNameEditor.h>
@@ -38,6 +39,7 @@ public:
         channels::installChannelViews();
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
+        channels::installBitStringColumnEditors();
         channels::registerConversionPages();
     }
     ~ChannelsSettings() { zarn::setAppUserSettingsSource(nullptr); }

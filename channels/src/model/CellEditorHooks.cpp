@@ -24,6 +24,12 @@ NumberCellEditor& numberEditor()
     return editor;
 }
 
+UnsignedCellEditor& unsignedEditor()
+{
+    static UnsignedCellEditor editor;
+    return editor;
+}
+
 } // namespace
 
 void setChannelPickerEditor(ChannelPickerEditor editor)
@@ -54,6 +60,16 @@ void setNumberCellEditor(NumberCellEditor editor)
 const NumberCellEditor& numberCellEditor()
 {
     return numberEditor();
+}
+
+void setUnsignedCellEditor(UnsignedCellEditor editor)
+{
+    unsignedEditor() = std::move(editor);
+}
+
+const UnsignedCellEditor& unsignedCellEditor()
+{
+    return unsignedEditor();
 }
 
 } // namespace channels

@@ -10,6 +10,7 @@
 #include <channels/pages/ChannelEditorPageNonLinear.h>
 #include <channels/pages/ChannelEditorPageOnChange.h>
 #include <channels/pages/ChannelEditorPageSimpleValue.h>
+#include <channels/pages/ChannelEditorPageText.h>
 #include <channels/pages/ChannelEditorPageTwoInputs.h>
 
 namespace channels {
@@ -30,6 +31,7 @@ void registerConversionPages()
     ChannelEditor::setPageFactory(Type::Linear, factoryOf<ChannelEditorPageLinear>());
     ChannelEditor::setPageFactory(Type::Function, factoryOf<ChannelEditorPageNonLinear>());
     ChannelEditor::setPageFactory(Type::SensorLibrary, factoryOf<ChannelEditorPageLibrary>());
+    ChannelEditor::setPageFactory(Type::Text, factoryOf<ChannelEditorPageText>());
     ChannelEditor::setPageFactory(Type::Bitmask, factoryOf<ChannelEditorPageBitmask>());
     ChannelEditor::setPageFactory(Type::Differentiator, factoryOf<ChannelEditorPageDifferential>());
     ChannelEditor::setPageFactory(Type::Maths, factoryOf<ChannelEditorPageMath>());

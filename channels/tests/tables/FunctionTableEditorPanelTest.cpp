@@ -5,6 +5,8 @@
 
 #include <channels/tables/FunctionTableEditorPanel.h>
 
+#include "../support/UserInput.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -121,36 +123,13 @@ protected:
     std::vector<Entry> rows() const { return {panel_->rows().rows().begin(), panel_->rows().rows().end()}; }
     int pointCount() const { return panel_->rows().rowCount(); }
 
-    // Opens the cell's editor, types the text over what it shows and commits
-    // it, as the user does with Enter.
+    // As the user types over a cell and presses Enter.
     gw::TextEdit* typeInto(int row, int column, const char* text)
     {
-        auto* edit = dynamic_cast<gw::TextEdit*>(grid().editCell(row, column, true));
-        if (edit == nullptr)
-            return nullptr;
-        edit->Remove(0, edit->GetLastPosition());
-        edit->WriteText(wxString::FromUTF8(text));
-        edit->TransferDataFromWindow();
-        return edit;
+        return channeltest::typeInto(grid(), row, column, text);
     }
-
-    static void click(gw::Button* button)
-    {
-        ASSERT_NE(button, nullptr);
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
-
-    // As the user's click on the box.
-    static void toggle(gw::CheckBox& box)
-    {
-        box.wxCheckBox::SetValue(!box.GetValue());
-        wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-        event.SetEventObject(&box);
-        event.SetInt(box.GetValue() ? 1 : 0);
-        box.GetEventHandler()->ProcessEvent(event);
-    }
+    static void click(gw::Button* button) { channeltest::click(button); }
+    static void toggle(gw::CheckBox& box) { channeltest::toggle(box); }
 
     wxFrame* frame_ = nullptr;
     FunctionTableEditorPanel* panel_ = nullptr;

@@ -9,6 +9,9 @@
 
 #include <opalite5/op5.h>
 
+#include <optional>
+#include <vector>
+
 namespace Opalite5 {
 
 // A bit-string sensor's item as the reader and writer reach it: its own
@@ -26,9 +29,24 @@ public:
     // A new last entry, valid until the next call on this item; throws
     // zarn::Exception when the store refuses it.
     virtual ValueInterface& appendEntry() = 0;
+    // Whether a number stored at another width is a fault (a document's
+    // items) rather than a value read as absent (outside files).
+    virtual bool strictSizes() const { return false; }
 };
 
-// Reads the description; rebuilds the priority order.
+// One entry: priority (VID_PRIORITY), number (the first non-zero of
+// VID_BITMASK_64, VID_LONG_BITMASK and VID_BITMASK; 0 without one) and text.
+// With strictSizes a number stored at another width throws
+// zarn::InternalException "ValueInterface::getValueTP: incorrect sizeof".
+BitStringSet::Item readBitStringEntry(const ValueInterface& entry, bool strictSizes);
+// True when, in ascending priority order, the numbers never increase.
+bool isValueOrdered(const std::vector<BitStringSet::Item>& byPriority);
+// The sensor's stored match mode (VID_KEY_ID); none when it holds none.
+std::optional<bool> storedMatchOnValue(const ValueInterface& sensor, bool strictSizes);
+
+
+// Reads the description; rebuilds the priority order. Without a stored
+// match mode it is derived: isValueOrdered of the priority order.
 void loadBitStringSet(BitStringSet& set, const BitStringItem& item);
 // Writes the description. The set is checked first (at most 65535 items,
 // else zarn::Exception): a refused set leaves the item as it was; a set equal

@@ -2,6 +2,9 @@
 
 #include "channels/ChannelValues.h"
 
+#include <setup/sensors/FunctionTable.h>
+#include <setup/sensors/SensorProperties.h>
+
 #include <opalite5/Identifiers.h>
 
 #include <cmath>
@@ -22,6 +25,11 @@ int64_t truncated(double x) noexcept
 
 } // namespace
 
+ChannelScaling::ChannelScaling() = default;
+ChannelScaling::ChannelScaling(ChannelScaling&&) noexcept = default;
+ChannelScaling& ChannelScaling::operator=(ChannelScaling&&) noexcept = default;
+ChannelScaling::~ChannelScaling() = default;
+
 void ChannelScaling::load(const zarn::RCPtr<SetupItem>& sensor)
 {
     *this = ChannelScaling();
@@ -32,6 +40,16 @@ void ChannelScaling::load(const zarn::RCPtr<SetupItem>& sensor)
     scale = read<double>(*sensor, VID_MULTIPLIER).value_or(1.0);
     offset = read<double>(*sensor, VID_OFFSET).value_or(0.0);
     reciprocal = nonZeroByte(*sensor, VID_RECIPROCAL);
+    if (sensor->tid() == TID_BIT_STRING) {
+        auto items = std::make_unique<BitStringSet>();
+        BitStringSensorProperties::loadFromStore(*items, *sensor);
+        bitStrings = std::move(items);
+    }
+    if (sensor->tid() == TID_FUNCTION) {
+        zarn::RCPtr<FunctionTable> loaded(new FunctionTable);
+        loaded->load(sensor);
+        table = std::move(loaded);
+    }
 }
 
 double ChannelScaling::rawValue(double x) const noexcept
@@ -68,11 +86,15 @@ double ChannelScaling::apply(double x) const noexcept
 
 double ChannelScaling::toOutput(double x) const noexcept
 {
+    if (table)
+        return table->toReal(zarncom::ScalarValue::fromDouble(rawValue(x))).toDouble();
     return apply(x);
 }
 
 double ChannelScaling::toInput(double y) const noexcept
 {
+    if (table)
+        return packRawValue(table->toRaw(zarncom::ScalarValue::fromDouble(y)).toDouble());
     double a = y;
     if (!(scale == 1.0 && offset == 0.0)) {
         const double s = scale == 0.0 ? 1.0 : scale;
@@ -88,5 +110,5 @@ double ChannelScaling::toInput(double y) const noexcept
 
 bool ChannelScaling::isIdentity() const noexcept
 {
-    return (gain < 1 || gain > 9) && !reciprocal && scale == 1.0 && offset == 0.0;
+    return !table && (gain < 1 || gain > 9) && !reciprocal && scale == 1.0 && offset == 0.0;
 }

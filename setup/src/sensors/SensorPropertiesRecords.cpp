@@ -545,6 +545,8 @@ public:
         current_ = ::appendEntry(*group());
         return *current_;
     }
+    // A document's number of the wrong width is a fault of the document.
+    bool strictSizes() const override { return true; }
 
 private:
     SetupItem& writable()

@@ -931,7 +931,8 @@ TEST_F(SensorPropertiesTest, BitStringMasksAreReadWidestAtSetLevelAndFirstNonZer
     EXPECT_EQ(set.mask, 0u);
     ASSERT_EQ(set.items.size(), 1u);
     EXPECT_EQ(set.items[0].mask, 0x00FFu);
-    EXPECT_FALSE(set.matchOnValue);
+    // No stored mode: one item is in value order.
+    EXPECT_TRUE(set.matchOnValue);
 }
 
 TEST_F(SensorPropertiesTest, TooManyBitStringItemsAreRefusedBeforeTheOldOnesGo)

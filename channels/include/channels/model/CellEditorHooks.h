@@ -7,7 +7,9 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 class Channel;
 class wxWindow;
@@ -59,5 +61,19 @@ struct NumberEditorRequest {
 using NumberCellEditor = std::function<wxWindow*(const NumberEditorRequest&)>;
 void setNumberCellEditor(NumberCellEditor editor);
 const NumberCellEditor& numberCellEditor();
+
+// An unsigned whole-number editor as a cell editor.
+struct UnsignedEditorRequest {
+    wxWindow* parent = nullptr;
+    uint64_t current = 0;
+    // The largest number the editor lets through.
+    uint64_t maximum = std::numeric_limits<uint64_t>::max();
+    int base = 10;
+    long style = 0;
+    std::function<void(uint64_t)> committed;
+};
+using UnsignedCellEditor = std::function<wxWindow*(const UnsignedEditorRequest&)>;
+void setUnsignedCellEditor(UnsignedCellEditor editor);
+const UnsignedCellEditor& unsignedCellEditor();
 
 } // namespace channels

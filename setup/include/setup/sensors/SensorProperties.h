@@ -172,6 +172,10 @@ public:
     // Writes the set into the item. The set is checked first (at most 65535
     // items): a refused set leaves the item as it was; an equal set writes nothing.
     static void saveToStore(const BitStringSet& set, SetupItem& item);
+    // The items in stored order and by ascending priority, each number the
+    // first non-zero of its 64-, 32- and 16-bit forms; the stored match mode
+    // or, without one, whether the numbers fall with rising priority. A
+    // number stored at another width throws zarn::InternalException.
     static void loadFromStore(BitStringSet& set, const SetupItem& item);
 
 private:
