@@ -9,6 +9,8 @@
 // that runs reach the readers from a tiny seed); otherwise the rest is a
 // store image, as it is (even) or with a store header and valid checksums
 // (odd, see Op5Image.h).
+// The readers change nothing; a text item's number, priority or mode stored
+// at the wrong width throws InternalException, which the page reports.
 
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,7 @@
 
 #include "FuzzSupport.h"
 #include "Op5Image.h"
+#include "channels/model/BitStringModel.h"
 #include "channels/model/CaseChannelModel.h"
 #include "channels/model/ChannelInputSourcesModel.h"
 #include "channels/model/ChannelPartsFactory.h"
@@ -157,11 +160,27 @@ void readChannel(Channel& channel)
 {
     const zarn::RCPtr<SetupItem> sensor = channel.sensor();
     fuzz::attempt<zarn::Exception>([&] { readScaling(sensor); });
-    if (sensor && sensor->tid() == TID_BIT_STRING)
+    if (sensor && sensor->tid() == TID_BIT_STRING) {
         fuzz::attempt<zarn::Exception>([&] {
             BitStringSet set;
             BitStringSensorProperties::loadFromStore(set, *sensor);
         });
+        fuzz::attempt<zarn::Exception>([&] {
+            channels::BitStringModel rows;
+            rows.setSensor(sensor);
+            const int count = rows.rowCount(zarn::ModelIndex());
+            if (count != rows.itemCount() + 1)
+                fuzz::fail("the text rows are not the items and one blank row");
+            channels::BitStringModel::matchOnValue(sensor);
+            channels::BitStringModel::isValueOrdered(sensor);
+            for (int row = 0; row < count; ++row) {
+                const zarn::RCPtr<SetupItem> handle = rows.rowItem(row);
+                channels::BitStringModel::readItemBitmask(handle);
+                channels::BitStringModel::readItemPriority(handle);
+                channels::BitStringModel::itemText(handle);
+            }
+        });
+    }
     const zarn::GuardedPtr<SetupChannel> part = channel.primaryChannel();
     fuzz::attempt<zarn::Exception>([&] {
         channels::CaseChannelModel rows;

@@ -228,7 +228,7 @@ bool App::OnInit()
         // Channel lists edit names in place and tint predefined channels.
         channels::installChannelViews();
         // Channel cells of the lists are edited with the channel picker,
-        // number cells with a number edit.
+        // number and text cells with number and text edits.
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
         channels::installBitStringColumnEditors();

@@ -163,7 +163,8 @@ inline void addConversionDemo(SetupModel& setup)
 
     sensor = convert(unified, kEcuTextDemo, TID_COMSTR, {u"CAN1 1 - CAN"}).sensor;
     sensor->setValueT<uint16_t>(VID_COUNT, 12);
-    // The demo's display has no audio control.
+    // The demo's display has no audio control, and lists no on-change
+    // channels (it has no per-screen timer triggers).
 }
 
 } // namespace demo_detail

@@ -7,6 +7,7 @@
 #include "MainFrameProgramTest.h"
 
 #include <channels/lists/ChannelListPanel.h>
+#include <channels/model/BitStringModel.h>
 #include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageCase.h>
 #include <channels/pages/ChannelEditorPageEcuText.h>
@@ -15,6 +16,7 @@
 #include <channels/pages/ChannelEditorPageNonLinear.h>
 #include <channels/pages/ChannelEditorPageOnChange.h>
 #include <channels/pages/ChannelEditorPageSimpleValue.h>
+#include <channels/pages/ChannelEditorPageText.h>
 #include <channels/pages/ChannelEditorPageTwoInputs.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <channels/tables/FunctionTableEditorPanel.h>
@@ -239,6 +241,16 @@ TEST_F(ChannelsProgramTest, EachConversionPageEditsItsChannelInOneStepThatUndoes
              const auto& rows = pageOf<channels::ChannelEditorPageNonLinear>(e).tableEditor()->rows().rows();
              return rows.empty() ? std::string() : std::to_string(static_cast<int>(rows.front().real.toDouble()));
          }},
+        {kTextDemo,
+         [](channels::ChannelEditor& e) {
+             // The simple form: Value, then Text; the first item is "N".
+             userTypesInCell(*pageOf<channels::ChannelEditorPageText>(e).gridEditor().grid(), 0, 1, "Neutral");
+         },
+         "Set Text Sensor Item Text",
+         [](channels::ChannelEditor& e) {
+             auto& page = pageOf<channels::ChannelEditorPageText>(e);
+             return zarn::toUtf8(channels::BitStringModel::itemText(page.shownModel()->rowItem(0)));
+         }},
         {kBitmaskDemo, [](channels::ChannelEditor& e) { userTypes(*pageOf<channels::ChannelEditorPageBitmask>(e).maskEdit(), "F0F"); },
          "Change bit mask on Status Bits",
          [](channels::ChannelEditor& e) { return textOf(pageOf<channels::ChannelEditorPageBitmask>(e).maskEdit()); }},
@@ -281,12 +293,14 @@ TEST_F(ChannelsProgramTest, EachConversionPageEditsItsChannelInOneStepThatUndoes
     for (const ConversionEdit& c : edits) {
         const std::string name = zarn::toUtf8(std::u16string_view(c.channel));
         SCOPED_TRACE(name);
+        const size_t shownBefore = history.entryCount();
         list_->selectChannels({unifiedChannel(c.channel)});
         zarn::test::drainEvents();
-        ASSERT_EQ(editor.channel().get(), unifiedChannel(c.channel).get());
+        ASSERT_EQ(editor.channel().get(), unifiedChannel(c.channel).get())
+            << "selected: " << selectedName();
         ASSERT_NE(editor.currentPage(), nullptr) << "no page for " << name;
         const size_t steps = history.entryCount();
-        EXPECT_EQ(history.position(), static_cast<int>(steps)) << "showing the page wrote nothing";
+        EXPECT_EQ(steps, shownBefore) << "showing the page wrote nothing";
         const std::string before = c.shown(editor);
 
         c.edit(editor);
