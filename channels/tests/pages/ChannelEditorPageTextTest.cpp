@@ -5,7 +5,7 @@
 
 #include "../model/ChannelDocument.h"
 #include "../model/TextChannelDocument.h"
-#include "../support/UserInput.h"
+#include "../tables/UserInput.h"
 
 #include <channels/model/CellEditorHooks.h>
 #include <channels/pages/BitStringColumnEditors.h>

@@ -5,7 +5,7 @@
 
 #include <channels/tables/FunctionTableEditorPanel.h>
 
-#include "../support/UserInput.h"
+#include "UserInput.h"
 
 #include <set>
 #include <string>
