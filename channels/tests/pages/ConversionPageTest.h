@@ -4,14 +4,13 @@
 // user's click on a check box; and the page's pictures in both themes.
 
 #include "../model/ChannelDocument.h"
+#include "../view/ProgramIcons.h"
 
 #include <setup/channels/Channel.h>
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "vantic/resources/FileResources.h"
-#include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
@@ -37,13 +36,7 @@ protected:
     static void SetUpTestSuite()
     {
         WxAppTest::SetUpTestSuite();
-        wxInitAllImageHandlers();
-        static bool registered = false;
-        if (registered)
-            return;
-        registered = true;
-        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
-                                         {vantic::resources::iconResources()});
+        channeltest::useProgramIcons();
     }
     void TearDown() override
     {

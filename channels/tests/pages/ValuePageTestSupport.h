@@ -4,6 +4,7 @@
 // refusals shown to the user, and the pictures of a page in both themes.
 
 #include "../model/ChannelDocument.h"
+#include "../view/ProgramIcons.h"
 
 #include <channels/pages/ChannelEditorPage.h>
 
@@ -22,8 +23,6 @@
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
-#include "vantic/resources/FileResources.h"
-#include "vantic/resources/iconResources.h"
 
 #include <functional>
 #include <optional>
@@ -37,13 +36,7 @@ protected:
     static void SetUpTestSuite()
     {
         WxAppTest::SetUpTestSuite();
-        wxInitAllImageHandlers();
-        static bool registered = false;
-        if (registered)
-            return;
-        registered = true;
-        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
-                                         {vantic::resources::iconResources()});
+        channeltest::useProgramIcons();
     }
     void SetUp() override
     {

@@ -4,13 +4,12 @@
 // frame in the input area to hold the windows.
 
 #include "../model/PickerDocument.h"
+#include "../view/ProgramIcons.h"
 
 #include <opalite5/Identifiers.h>
 
 #include <wx/frame.h>
 
-#include "vantic/resources/FileResources.h"
-#include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/model/Model.h"
 #include "zarn/testing/UiInputLock.h"
@@ -29,13 +28,7 @@ protected:
     static void SetUpTestSuite()
     {
         WxAppTest::SetUpTestSuite();
-        wxInitAllImageHandlers();
-        static bool registered = false;
-        if (registered)
-            return;
-        registered = true;
-        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
-                                         {vantic::resources::iconResources()});
+        channeltest::useProgramIcons();
     }
     void SetUp() override
     {
