@@ -14,14 +14,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "Op5Image.h"
@@ -44,12 +41,7 @@ namespace {
 
 const std::filesystem::path& folder()
 {
-    static const std::filesystem::path path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sensor-items-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
+    static const std::filesystem::path path = fuzz::scratchFolder("sensor-items-fuzz");
     return path;
 }
 
