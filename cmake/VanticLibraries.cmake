@@ -162,6 +162,8 @@ vantic_library(setup FOLDER setup
 # The application's domains, each a headless model target and a wx view target.
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
   CONCERNS model view tables lists pickers pages)
+vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
+  CONCERNS records import view)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
   CONCERNS format colours gauges +pages +fonts +selection catalogue graphics view designviews library)
 vantic_library(devices FOLDER devices TARGETS devices devices_gui_wx WX devices_gui_wx
@@ -184,7 +186,7 @@ vantic_library(app FOLDER app INCLUDE ""
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.
 vantic_library(bench FOLDER bench INCLUDE "" SOURCES . TESTS "" TARGETS "" USES_TESTING
-  CONCERNS support core gui store zarncom qmr setup channels screens devices export tracks app)
+  CONCERNS support core gui store zarncom qmr setup channels can screens devices export tracks app)
 vantic_library(fuzz FOLDER fuzz INCLUDE "" SOURCES . TESTS "" TARGETS "" HEADLESS USES_TESTING
   CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite qmr setup channels
-           screens export devices tracks app)
+           can screens export devices tracks app)

@@ -1,0 +1,1 @@
+#include <can/records/CanDbcData.h>

@@ -1,0 +1,1 @@
+#include <can/view/CanPortPanel.h>

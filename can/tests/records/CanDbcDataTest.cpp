@@ -1,0 +1,5 @@
+#include <can/records/CanDbcData.h>
+
+#include <gtest/gtest.h>
+
+TEST(CanDbcDataTest, Placeholder) {}

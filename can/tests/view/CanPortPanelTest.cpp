@@ -1,0 +1,5 @@
+#include <can/view/CanPortPanel.h>
+
+#include <gtest/gtest.h>
+
+TEST(CanPortPanelTest, Placeholder) {}
