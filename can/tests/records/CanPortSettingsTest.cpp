@@ -1,0 +1,3 @@
+#include <can/records/CanPortSettings.h>
+#include <gtest/gtest.h>
+TEST(x,y){}
