@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "can/CanTab.h"
 #include "channels/ChannelsTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/TopWindowFreeze.h"
@@ -79,6 +80,7 @@ ConfigurePages defaultConfigurePages()
     pages[kScreensItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTab(parent); };
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
     pages[kChannelsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new channeltab::ChannelsTab(parent); };
+    pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
     return pages;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 
+#include "can/CanTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "design/ScreenPanel.h"
 #include "design/ScreensTab.h"
@@ -17,6 +20,8 @@
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/SetupModel.h"
 #include "setuptab/SetupTab.h"
+#include "can/view/CanPortPanel.h"
+#include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 
 namespace configuretest {
@@ -341,10 +346,50 @@ TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
     EXPECT_EQ(tab->currentPageKey(), u"design");
 }
 
+TEST_F(ConfigureTabTest, CanRowsPortPanelChangesBitRateAndTerminationOneStepEach)
+{
+    ConfigureTab* tab = makeTab(defaultConfigurePages());
+    zarn::CommandHistory history;
+    std::shared_ptr<SetupModel> setup = SetupModel::createNew(21);
+    setup->setUndoHandler(&history);
+    zarn::RCPtr<SetupItem> root = setup->rootItem();
+    root->clearChildGroup(TID_CONNECTION);
+    root->appendChild(TID_CONNECTION)->insertValueT<uint8_t>(VID_CONNECTION, 4);
+    history.clear();
+    tab->setSetup(setup);
+    ASSERT_TRUE(tab->showPageByKey(u"can"));
+    auto* page = dynamic_cast<vantic::cantab::CanTab*>(tab->currentPage());
+    ASSERT_NE(page, nullptr);
+    can::CanPortPanel& panel = *page->portPanel();
+    EXPECT_EQ(panel.bitRateSelector()->GetValue(), "500 kbit/s");
+
+    panel.bitRateSelector()->SetStringSelection("1 Mbit/s");
+    panel.onBitRatePicked();
+    panel.terminationBox()->SetValue(true);
+    panel.onTerminationClicked();
+    ASSERT_EQ(history.position(), 2);
+    EXPECT_EQ(zarn::toUtf8(history.entryCommand(0)->text()), "Set baud rate to 1 Mbit/s on Port 1");
+    EXPECT_EQ(zarn::toUtf8(history.entryCommand(1)->text()), "Set termination resistor = true on Port 1");
+    uint8_t code = 0;
+    uint8_t on = 0;
+    root->item(TID_CONNECTION, 0)->getValue(VID_CONNECTION, &code, 1);
+    root->item(TID_CONNECTION, 0)->getValue(VID_CAN_LOAD_ENABLED, &on, 1);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(on, 1);
+    history.undo();
+    history.undo();
+    root->item(TID_CONNECTION, 0)->getValue(VID_CONNECTION, &code, 1);
+    EXPECT_EQ(code, 4);
+    EXPECT_FALSE(root->item(TID_CONNECTION, 0)->hasValue(VID_CAN_LOAD_ENABLED));
+    tab->setSetup(nullptr);
+    setup->setUndoHandler(nullptr);
+}
+
 TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
-    EXPECT_EQ(listedIds(*tab), (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kSetupItem}));
+    EXPECT_EQ(listedIds(*tab),
+              (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kCanItem, kSetupItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
     ASSERT_NE(tab->screensTab(), nullptr) << "made at once";
     tab->showScreens();
