@@ -119,6 +119,7 @@ CanPortPanel::CanPortPanel(wxWindow* parent) : Panel(parent, wxS("CanPortPanel")
     warning_->Hide();
 
     question_ = [this](const zarn::String& text) { return askUser(text, this); };
+    report_ = [this](const zarn::String& text) { gw::messageBoxOrQueue(text, this); };
 
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     Bind(wxEVT_UPDATE_UI, &CanPortPanel::onUpdateUi, this);
@@ -273,7 +274,7 @@ void CanPortPanel::onDataBitRateEntered()
     } else {
         const CanPortSettings::TypedRate typed = CanPortSettings::parseDataBitRate(shown.utf8_string());
         if (!typed.value) {
-            question_(typed.error);
+            report_(typed.error);
             refresh();
             return;
         }

@@ -72,6 +72,7 @@ protected:
             questions.push_back(zarn::toUtf8(text));
             return answer;
         });
+        panel_->setReport([this](const zarn::String& text) { reports.push_back(zarn::toUtf8(text)); });
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(panel_, 1, wxEXPAND);
         frame_->SetSizer(sizer);
@@ -117,6 +118,7 @@ protected:
     wxFrame* frame_ = nullptr;
     CanPortPanel* panel_ = nullptr;
     std::vector<std::string> questions;
+    std::vector<std::string> reports;
     int answer = wxNO;
 };
 
@@ -192,16 +194,17 @@ TEST_F(CanPortPanelTest, TypedDataRatesCountAndWordsAreRefused)
     port(0)->insertValueT<uint32_t>(VID_CANFD_DATA_BIT_RATE, 4000000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        questions.clear();
+        reports.clear();
         const auto before = history.position();
         const uint32_t previous = stored<uint32_t>(0, VID_CANFD_DATA_BIT_RATE);
         typeDataRate(c.typed);
         if (c.refused) {
-            EXPECT_EQ(questions.size(), 1u);
+            EXPECT_EQ(reports, std::vector<std::string>{
+                                   "The data bit rate must be a number of bit/s from 0 to 4294967295."});
             EXPECT_EQ(history.position(), before);
             EXPECT_EQ(stored<uint32_t>(0, VID_CANFD_DATA_BIT_RATE), previous);
         } else {
-            EXPECT_TRUE(questions.empty());
+            EXPECT_TRUE(reports.empty());
             EXPECT_EQ(stored<uint32_t>(0, VID_CANFD_DATA_BIT_RATE), c.written);
             EXPECT_EQ(lastStep(), std::string("Set data bit rate to ") + c.typed + " on Port 1");
         }

@@ -45,6 +45,9 @@ public:
     // The default: a yes/no warning box; while boxes are suppressed the text
     // is kept as the last suppressed message and the answer is Cancel.
     static int askUser(const zarn::String& text, wxWindow* parent);
+    // Where a refused typed rate is reported; the default is an error box.
+    using Report = std::function<void(const zarn::String& text)>;
+    void setReport(Report report) { report_ = std::move(report); }
 
     // After the user picked another port, with its index.
     zarn::Signal<int> portChanged;
@@ -77,6 +80,7 @@ private:
     bool updating_ = false;
     bool dirty_ = false;
     Question question_;
+    Report report_;
 
     wxStaticText* portLabel_ = nullptr;
     wxComboBox* portSelector_ = nullptr;
