@@ -483,6 +483,19 @@ uint8_t CanSetupSignal::requestRate() const
     return read<uint8_t>(sourceItem_.get(), VID_REL_RATE).value_or(2);
 }
 
+zarn::units::UnitID CanSetupSignal::units() const
+{
+    if (const SetupChannel* live = channel_.get())
+        return live->units();
+    SetupModel* setup = channelItem_ ? channelItem_->setup() : nullptr;
+    return setup ? setup->unitOfValue(*channelItem_, VID_UNITS) : zarn::units::UnitID();
+}
+
+bool CanSetupSignal::isForChannel(Channel& channel) const
+{
+    return channelItem_ && channel.channelForItem(channelItem_).get() != nullptr;
+}
+
 // --- editing ---
 
 template <class Fn>
@@ -534,6 +547,24 @@ void CanSetupSignal::setMultiplexMode(uint8_t mode, uint32_t index)
             source.setValueT<uint32_t>(VID_CAN_DBC_MULTIPLEX_INDEX, index);
         }
         updateMultiplexLayout();
+    });
+}
+
+void CanSetupSignal::setUnits(const zarn::units::UnitID& unit)
+{
+    SetupModel* setup = channelItem_ ? channelItem_->setup() : nullptr;
+    if (!setup)
+        return;
+    SetupUndoStep::run(*setup, zarn::translate(u"Set Units on %0").arg(name()).str(), [&](SetupUndoScope&) {
+        SetupChannel* channel = channel_.get();
+        if (!channel) {
+            const std::shared_ptr<setupparts::Channel> found = setup->channelForItem(channelItem_).lock();
+            channel = setupChannelOf(dynamic_cast<Channel*>(found.get()));
+        }
+        if (channel)
+            channel->setUnits(unit);
+        // The units may have given the channel its own scalar.
+        scalarItem_ = channelItem_->getReference(ChannelRid::Sensor);
     });
 }
 

@@ -395,6 +395,11 @@ TEST_F(CanSetupSignalTest, SettersClampAndNameTheirStep)
          [](const CanSetupSignal& s) { EXPECT_EQ(read<uint16_t>(s.sourceItem(), VID_CAN_OUTPUT), 0x2460); }},
         {"initial value", [](CanSetupSignal& s) { s.setInitialValue(2.5); }, "Set Initial Value on CAN1.1",
          [](const CanSetupSignal& s) { EXPECT_EQ(s.initialValue(), 2.5); }},
+        {"units", [](CanSetupSignal& s) { s.setUnits(zarn::units::UnitID(String(u"degC"))); }, "Set Units on CAN1.1",
+         [](const CanSetupSignal& s) {
+             EXPECT_EQ(utf8(s.units().toString()), "degC");
+             EXPECT_EQ(utf8(CanSetupSignal(s.channelItem()).units().toString()), "degC");
+         }},
     };
     for (const Case& c : cases) {
         CanSetupSignal signal = create();
@@ -487,8 +492,10 @@ TEST_F(CanSetupSignalTest, InitialValueText)
 TEST_F(CanSetupSignalTest, RenamingWithoutALiveChannelWritesBothItems)
 {
     open();
-    const CanSetupSignal live = create();
+    CanSetupSignal live = create();
     CanSetupSignal items(live.channelItem());
+    ASSERT_TRUE(live.channel());
+    EXPECT_TRUE(items.isForChannel(*live.channel()));
     EXPECT_FALSE(items.channel());
     EXPECT_EQ(utf8(items.name()), "CAN1.1");
     items.setName(String(u"Oil"));

@@ -15,6 +15,7 @@
 #include "zarn/base/String.h"
 #include "zarn/domain/CanEndian.h"
 #include "zarn/domain/CanIdText.h"
+#include "zarn/units/UnitID.h"
 
 #include <cstdint>
 #include <optional>
@@ -89,11 +90,17 @@ public:
     uint8_t obdiiSize() const;
     uint8_t obdiiMode() const;
     uint8_t requestRate() const;
+    // The live channel's units, else the channel item's; the empty unit without either.
+    zarn::units::UnitID units() const;
+    // Whether the channel's lookup of this signal's channel item finds a live one.
+    bool isForChannel(Channel& channel) const;
 
     // --- editing; without the item an edit needs it does nothing ---
     // Mode 0, 1 or 2; any other throws zarn::InternalException "Unexpected
     // multiplex mode value" before anything is written.
     void setMultiplexMode(uint8_t mode, uint32_t index);
+    // The channel's sensor units; a channel with a library sensor refuses them.
+    void setUnits(const zarn::units::UnitID& unit);
     void setOffset(double value);
     void setMultiplier(double value);
     void setSigned(bool value);
