@@ -780,6 +780,9 @@ void CanSetupSignal::markPredefined()
     sourceItem_->setValueT<uint8_t>(VID_PREDEFINED, 1);
     if (channelItem_)
         channelItem_->setValueT<uint8_t>(VID_PREDEFINED, 1);
+    // The channel takes its flags from its item.
+    if (SetupChannel* live = channel_.get())
+        live->reload();
 }
 
 void CanSetupSignal::erase()

@@ -393,6 +393,12 @@ TEST_F(CanSetupSignalTest, SettersClampAndNameTheirStep)
          [](const CanSetupSignal& s) { EXPECT_TRUE(s.readItemReciprocal()); }},
         {"identifier", [](CanSetupSignal& s) { s.setCanId(0x123); }, "Set CAN ID on CAN1.1",
          [](const CanSetupSignal& s) { EXPECT_EQ(read<uint16_t>(s.sourceItem(), VID_CAN_OUTPUT), 0x2460); }},
+        {"predefined, no step of its own", [](CanSetupSignal& s) { s.markPredefined(); }, nullptr,
+         [](const CanSetupSignal& s) {
+             EXPECT_TRUE(s.isPredefined());
+             EXPECT_TRUE(CanSetupSignal(s.channelItem()).isPredefined());
+             EXPECT_EQ(read<uint8_t>(s.sourceItem(), VID_PREDEFINED), 1);
+         }},
         {"initial value", [](CanSetupSignal& s) { s.setInitialValue(2.5); }, "Set Initial Value on CAN1.1",
          [](const CanSetupSignal& s) { EXPECT_EQ(s.initialValue(), 2.5); }},
         {"units", [](CanSetupSignal& s) { s.setUnits(zarn::units::UnitID(String(u"degC"))); }, "Set Units on CAN1.1",
@@ -405,8 +411,10 @@ TEST_F(CanSetupSignalTest, SettersClampAndNameTheirStep)
         CanSetupSignal signal = create();
         const int before = history.position();
         c.edit(signal);
-        EXPECT_EQ(lastStep(), c.step) << c.what;
-        EXPECT_GT(history.position(), before) << c.what;
+        if (c.step) {
+            EXPECT_EQ(lastStep(), c.step) << c.what;
+            EXPECT_GT(history.position(), before) << c.what;
+        }
         c.check(signal);
         signal.erase();
     }
