@@ -82,11 +82,6 @@ void canDatagramSetKind(CanFrame& frame, uint32_t word)
         frame.type = canframetype::kStandard;
 }
 
-int canDatagramMirror(int bit)
-{
-    return bit - 2 * (bit % 8) + 7;
-}
-
 } // namespace
 
 bool parseDatagram(const std::function<void(const CanFrame&)>& sink, const uint8_t* data, size_t size)
@@ -195,20 +190,6 @@ uint8_t nextFdLength(uint8_t length)
             return entry;
     }
     return 64;
-}
-
-int motorolaStartBitToOther(int startBit, int length, int byteOrder)
-{
-    if (byteOrder != 1)
-        return startBit;
-    return canDatagramMirror(canDatagramMirror(startBit) + length - 1);
-}
-
-int motorolaStartBitFromOther(int startBit, int length, int byteOrder)
-{
-    if (byteOrder != 1)
-        return startBit;
-    return canDatagramMirror(canDatagramMirror(startBit) - length + 1);
 }
 
 } // namespace zarn

@@ -198,20 +198,6 @@ TEST(CanDatagramTest, NextFdLength)
     EXPECT_EQ(fdLengthTable()[15], 64);
 }
 
-TEST(CanDatagramTest, MotorolaStartBits)
-{
-    struct Case {
-        int startBit, length, byteOrder, other;
-    };
-    const Case cases[] = {
-        {7, 16, 1, 8}, {7, 1, 1, 7}, {3, 1, 1, 3}, {7, 8, 1, 0}, {12, 4, 1, 9}, {7, 16, 0, 7},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(motorolaStartBitToOther(c.startBit, c.length, c.byteOrder), c.other) << c.startBit << "/" << c.length;
-        EXPECT_EQ(motorolaStartBitFromOther(c.other, c.length, c.byteOrder), c.startBit) << c.startBit << "/" << c.length;
-    }
-}
-
 TEST(CanDatagramTest, LocalhostResolvesToLoopback)
 {
     EXPECT_EQ(resolveHost("localhost"), 0x7F000001u);

@@ -1,7 +1,6 @@
 #pragma once
 // The zCAN datagram that carries CAN frames over UDP, its one reader and its
-// writer, the CAN FD payload lengths and the start-bit numbering of
-// big-endian signals.
+// writer and the CAN FD payload lengths.
 
 #include <array>
 #include <cstddef>
@@ -35,10 +34,5 @@ uint32_t resolveHost(const std::string& host);
 const std::array<uint8_t, 16>& fdLengthTable();
 // The first FD payload length greater than length, or 64.
 uint8_t nextFdLength(uint8_t length);
-
-// A big-endian (byte order 1) signal's start bit between its two numbering
-// conventions; other byte orders keep the start bit.
-int motorolaStartBitToOther(int startBit, int length, int byteOrder);
-int motorolaStartBitFromOther(int startBit, int length, int byteOrder);
 
 } // namespace zarn
