@@ -1,5 +1,8 @@
 #include <can/records/CanPortSettings.h>
 
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
+#include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
@@ -83,6 +86,24 @@ std::vector<CanPortSettings> CanPortSettings::portsOf(const SetupModel& setup)
 }
 
 int CanPortSettings::index() const { return port_ && port_->isValid() ? port_->index() : -1; }
+
+std::vector<zarn::GuardedPtr<Channel>> CanPortSettings::signals() const
+{
+    std::vector<zarn::GuardedPtr<Channel>> found;
+    const int port = index();
+    SetupModel* setup = port >= 0 ? port_->setup() : nullptr;
+    auto* model = setup ? dynamic_cast<channels::UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
+    if (!model)
+        return found;
+    const zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> received =
+        model->getFilterModel(ChannelKind::CanReceived);
+    const channels::ChannelFilterModel* list = received.get();
+    const int rows = list ? list->rowCount() : 0;
+    for (int row = 0; row < rows; ++row)
+        if (Channel* channel = list->get(row); channel && channel->canPort() == port)
+            found.emplace_back(channel);
+    return found;
+}
 
 uint8_t CanPortSettings::rateCode() const
 {

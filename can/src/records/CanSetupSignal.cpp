@@ -4,6 +4,7 @@
 #include <channels/model/UnifiedChannelModel.h>
 #include <setup/channels/CanItemId.h>
 #include <setup/channels/Channel.h>
+#include <setup/channels/InputModifierChain.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
 #include <opalite/CanSource.h>
@@ -13,6 +14,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/units/UnitSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -489,6 +491,26 @@ zarn::units::UnitID CanSetupSignal::units() const
         return live->units();
     SetupModel* setup = channelItem_ ? channelItem_->setup() : nullptr;
     return setup ? setup->unitOfValue(*channelItem_, VID_UNITS) : zarn::units::UnitID();
+}
+
+zarn::String CanSetupSignal::unitsDisplay() const
+{
+    SetupModel* setup = channelItem_ ? channelItem_->setup() : nullptr;
+    if (!setup)
+        return {};
+    zarn::units::UnitID shown = units();
+    if (const std::shared_ptr<setupparts::UnitPreferencesModel> preferences = setup->unitPreferences())
+        shown = preferences->preferredUnits(shown);
+    if (const std::shared_ptr<zarn::units::UnitSystem> system = setup->unitSystem())
+        return system->active().unitSymbol(shown);
+    return shown.mainPart;
+}
+
+zarn::String CanSetupSignal::filterText() const
+{
+    if (!channelItem_ || !channelItem_->isValid())
+        return {};
+    return InputModifierChain(channelItem_, ChannelRid::Source).filterSummary();
 }
 
 bool CanSetupSignal::isForChannel(Channel& channel) const

@@ -75,6 +75,9 @@ CanPortPanel::CanPortPanel(wxWindow* parent) : Panel(parent, wxS("CanPortPanel")
     portLabel_ = new wxStaticText(this, wxID_ANY, tr(u"Show"));
     portSelector_ = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                    wxCB_READONLY);
+    // Filled per setup later, so its width is set for the widest name now.
+    const wxString widest = gw::toWx(zarn::translate(u"Port %0").argULong(88).str());
+    portSelector_->SetMinSize(wxSize(portSelector_->GetSizeFromTextSize(portSelector_->GetTextExtent(widest).x).x, -1));
     auto* bitRateLabel = new wxStaticText(this, wxID_ANY, tr(u"Bit Rate"));
     bitRateSelector_ = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                       wxCB_READONLY);

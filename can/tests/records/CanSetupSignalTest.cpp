@@ -4,11 +4,15 @@
 
 #include "SetupFileBuilder.h"
 
+#include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
 
+#include <channels/model/ChannelFilterModel.h>
 #include <channels/model/ChannelPartsFactory.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <opalite/ErrorMessage.h>
+#include <setup/channels/InputModifierChain.h>
+#include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
 
@@ -529,6 +533,52 @@ TEST_F(CanSetupSignalTest, EraseRemovesTheChannel)
     EXPECT_TRUE(signal.isEmpty());
     EXPECT_FALSE(channelItem->isValid());
     EXPECT_EQ(signal.canId(), 0u);
+}
+
+// What the receive grid shows beside the layout: units by symbol, the filter
+// summary, and the port's own signals in list order.
+TEST_F(CanSetupSignalTest, UnitsFiltersAndThePortsSignals)
+{
+    open([](FileBuilder& f) {
+        f.append(f.setupItem, TID_CONNECTION, nullptr);
+        f.append(f.setupItem, TID_CONNECTION, nullptr);
+    });
+    CanSetupSignal first = create(0);
+    CanSetupSignal other = create(1);
+    CanSetupSignal second = create(0);
+
+    EXPECT_EQ(CanSetupSignal().unitsDisplay(), String());
+    first.setUnits(zarn::units::UnitID(String(u"temperature:C")));
+    EXPECT_EQ(first.unitsDisplay(), String(u"\u00b0C"));
+    EXPECT_EQ(CanSetupSignal(first.channelItem()).unitsDisplay(), String(u"\u00b0C"));
+    second.setUnits(zarn::units::UnitID(String(u"pressure:kPa")));
+    EXPECT_EQ(second.unitsDisplay(), String(u"kPa"));
+
+    EXPECT_EQ(first.filterText(), String());
+    EXPECT_EQ(CanSetupSignal().filterText(), String());
+    InputModifierChain chain(first.channelItem(), ChannelRid::Source);
+    SetupUndoStep::run(*model, String(u"filters"), [&](SetupUndoScope&) { chain.addModifier(12); });
+    const String one = first.filterText();
+    EXPECT_FALSE(one.empty());
+    EXPECT_NE(one, String(u"Multiple Filters"));
+    SetupUndoStep::run(*model, String(u"filters"), [&](SetupUndoScope&) { chain.addModifier(12); });
+    EXPECT_EQ(first.filterText(), String(u"Multiple Filters"));
+    // The filters sit between the channel and its CAN source, which still reads.
+    EXPECT_EQ(CanSetupSignal(first.channelItem()).sourceItem(), first.sourceItem());
+
+    model->flushNodeNotifications();
+    const auto namesOn = [&](int port) {
+        std::vector<std::string> names;
+        for (const zarn::GuardedPtr<Channel>& channel : can::CanPortSettings(*model, port).signals())
+            names.push_back(channel ? utf8(channel->name()) : std::string("(gone)"));
+        return names;
+    };
+    EXPECT_EQ(namesOn(0), (std::vector<std::string>{"CAN1.1", "CAN1.2"}));
+    EXPECT_EQ(namesOn(1), (std::vector<std::string>{"CAN2.1"}));
+    EXPECT_TRUE(namesOn(2).empty());
+    second.erase();
+    model->flushNodeNotifications();
+    EXPECT_EQ(namesOn(0), (std::vector<std::string>{"CAN1.1"}));
 }
 
 // An edit that fails part-way must not keep its half: an importer's step

@@ -662,6 +662,12 @@ bool UnifiedChannel::hasLoggableRoot() const { FORWARD_CONST(bool, hasLoggableRo
 
 #undef FORWARD_CONST
 
+zarn::RCPtr<SetupItem> UnifiedChannel::item() const
+{
+    const SetupChannel* primary = members_[SetupSlot].get();
+    return primary ? primary->item() : nullptr;
+}
+
 std::shared_ptr<zarn::units::UnitSystem> UnifiedChannel::unitsModel() const
 {
     if (SetupChannel* primary = setupMember())

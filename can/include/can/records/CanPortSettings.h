@@ -4,6 +4,7 @@
 // is the n-th connection item of the setup's root. Setters write without an
 // undo scope of their own: callers acting for the user open one.
 
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/domain/CanIdText.h"
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Channel;
 class SetupItem;
 class SetupModel;
 
@@ -62,6 +64,10 @@ public:
     // An exact text key sets its code; any other text writes nothing.
     bool setRateFromText(const std::string& text);
     uint32_t bitRate() const;
+
+    // The CAN receive channels of the setup's channel list that come in on
+    // this port, in list order.
+    std::vector<zarn::GuardedPtr<Channel>> signals() const;
 
     bool termination() const;
     void setTermination(bool on);

@@ -92,6 +92,11 @@ public:
     uint8_t requestRate() const;
     // The live channel's units, else the channel item's; the empty unit without either.
     zarn::units::UnitID units() const;
+    // The units as the user prefers to see them, by their symbol; empty
+    // without a channel item.
+    zarn::String unitsDisplay() const;
+    // "Multiple Filters", the one filter's name, or empty without filters.
+    zarn::String filterText() const;
     // Whether the channel's lookup of this signal's channel item finds a live one.
     bool isForChannel(Channel& channel) const;
 

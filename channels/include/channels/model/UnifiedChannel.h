@@ -63,6 +63,9 @@ public:
     // Channel
     SetupModel* setup() const override;
     SetupChannel* setupChannel() override { return nullptr; }
+    // The setup channel's item, so that document operations reaching a channel
+    // through the channel list (auto channels, packaging) find its item.
+    zarn::RCPtr<SetupItem> item() const override;
     const zarn::String& name() const override { return name_; }
     zarn::String label() override { return name_; }
     // Renames every member, keeping each one's suffix.
