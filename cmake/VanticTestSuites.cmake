@@ -1,11 +1,12 @@
 # Read by ctest before a run (the include file vantic_add_tests generates):
 # lists the cases of one test program and adds one ctest test per test suite,
 # large suites cut into shards. The list is cached next to the program and made
-# again when the program is newer.
+# again when the program or its include file is newer.
 #
 # Inputs: VANTIC_TEST_PROGRAM, VANTIC_TEST_NAME, VANTIC_TEST_LABELS,
-# VANTIC_TEST_GUI, VANTIC_TEST_WORKDIR, VANTIC_TEST_SUITES_FILE,
-# VANTIC_TEST_REPORT_DIR, VANTIC_TEST_DISPLAY_WRAPPER, VANTIC_CMAKE_COMMAND.
+# VANTIC_TEST_GUI, VANTIC_TEST_CASE_SECONDS (may be empty),
+# VANTIC_TEST_WORKDIR, VANTIC_TEST_SUITES_FILE, VANTIC_TEST_REPORT_DIR,
+# VANTIC_TEST_DISPLAY_WRAPPER, VANTIC_CMAKE_COMMAND.
 # VANTIC_TEST_TIMEOUT_SCALE in the environment stretches the time limits
 # (sanitizer builds run several times slower).
 
@@ -24,7 +25,8 @@ endif()
 set(stamp "${VANTIC_TEST_SUITES_FILE}.scale${scale}")
 
 if(NOT EXISTS "${VANTIC_TEST_SUITES_FILE}" OR NOT EXISTS "${stamp}"
-   OR "${VANTIC_TEST_PROGRAM}" IS_NEWER_THAN "${VANTIC_TEST_SUITES_FILE}")
+   OR "${VANTIC_TEST_PROGRAM}" IS_NEWER_THAN "${VANTIC_TEST_SUITES_FILE}"
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${VANTIC_TEST_SUITES_FILE}")
   execute_process(COMMAND "${VANTIC_TEST_PROGRAM}" --gtest_list_tests
                   WORKING_DIRECTORY "${VANTIC_TEST_WORKDIR}"
                   OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors
@@ -69,6 +71,9 @@ if(NOT EXISTS "${VANTIC_TEST_SUITES_FILE}" OR NOT EXISTS "${stamp}"
     set(shard_size 80)
     set(per_case 10)
     set(resources "")
+  endif()
+  if(VANTIC_TEST_CASE_SECONDS MATCHES "^[1-9][0-9]*$")
+    set(per_case ${VANTIC_TEST_CASE_SECONDS})
   endif()
 
   set(out "")
