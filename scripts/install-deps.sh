@@ -14,6 +14,7 @@ PACKAGES=(
   libusb-1.0-0-dev libftdi1-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev rapidjson-dev libcairo2-dev libgsl-dev libmuparser-dev python3-numpy
+  python3-canmatrix
   xvfb xauth xdg-utils x11-utils
   unzip
   desktop-file-utils appstream shared-mime-info libxml2-utils

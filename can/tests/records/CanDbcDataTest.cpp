@@ -182,14 +182,20 @@ TEST_F(CanDbcDataTest, LayoutFromADbcSignal)
         uint8_t dataType;
         uint8_t littleEndian;
     };
+    const auto info = [](uint16_t start, uint16_t length, bool bigEndian, bool isSigned, uint8_t valueType) {
+        sdb::signal_info made;
+        made.start_bit = start;
+        made.length = length;
+        made.big_endian = bigEndian;
+        made.is_signed = isSigned;
+        made.value_type = valueType;
+        return made;
+    };
     const Case cases[] = {
-        {{.start_bit = 7, .length = 16, .big_endian = true}, 8, 1, 0},
-        {{.start_bit = 5, .length = 4, .big_endian = true}, 2, 1, 0},
-        {{.start_bit = 12, .length = 4, .big_endian = false, .is_signed = true}, 12, 0, 1},
-        {{.start_bit = 0, .length = 32, .is_signed = true, .value_type = 1}, 0, 2, 1},
-        {{.start_bit = 0, .length = 32, .is_signed = false, .value_type = 1}, 0, 2, 1},
-        {{.start_bit = 0, .length = 64, .value_type = 2}, 0, 3, 1},
-        {{.start_bit = 0, .length = 64, .value_type = 7}, 0, 3, 1},
+        {info(7, 16, true, false, 0), 8, 1, 0},   {info(5, 4, true, false, 0), 2, 1, 0},
+        {info(12, 4, false, true, 0), 12, 0, 1},  {info(0, 32, false, true, 1), 0, 2, 1},
+        {info(0, 32, false, false, 1), 0, 2, 1},  {info(0, 64, false, false, 2), 0, 3, 1},
+        {info(0, 64, false, false, 7), 0, 3, 1},
     };
     for (const Case& c : cases) {
         sdb::signal_info signal = c.signal;

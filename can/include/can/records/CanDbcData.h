@@ -5,7 +5,7 @@
 // (CanIdPair.h for raw items, CanItemId.h for document items, CanSource.h for
 // the plain and protected reads).
 
-#include <can/records/DbcSignalInfo.h>
+#include <can/dbc/SignalInfo.h>
 
 #include <opalite/SetupItemAdaptor.h>
 

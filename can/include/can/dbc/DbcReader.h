@@ -1,0 +1,66 @@
+#pragma once
+// The DBC reader: a DBC text (from a stream or from bytes in memory) into an
+// sdb::database. Lenient: it reads the subset of DBC the program uses, skips
+// every other line and reads a malformed line as far as it goes. Numbers are
+// read in the C locale whatever the process locale is.
+
+#include <can/dbc/Database.h>
+
+#include <cstdint>
+#include <istream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace sdb {
+
+// A number that does not fit where the file puts it (a start bit, a signal
+// length or a DLC of 65536 or more). The text names the line and the value.
+class narrow_cast_error : public std::runtime_error {
+public:
+    explicit narrow_cast_error(const std::string& text, uint32_t line = 0) : std::runtime_error(text), line_(line) {}
+    // 1-based; 0 when not known.
+    uint32_t line() const noexcept { return line_; }
+
+private:
+    uint32_t line_;
+};
+
+namespace dbc {
+
+// A get area over the caller's bytes; nothing is copied, so the bytes must
+// outlive the read.
+class membuf : public std::basic_streambuf<char> {
+public:
+    membuf(const char* begin, std::size_t size)
+    {
+        char* first = const_cast<char*>(begin);
+        setg(first, first, first + size);
+    }
+};
+
+// The buffer is a base before the stream, so it exists when the stream is made.
+class imemstream : private membuf, public std::basic_istream<char> {
+public:
+    imemstream(const char* begin, std::size_t size)
+        : membuf(begin, size), std::basic_istream<char>(static_cast<std::basic_streambuf<char>*>(this))
+    {
+    }
+};
+
+// Something the reader mended or skipped on a line, for the log.
+struct warning {
+    uint32_t line = 0;
+    std::string text;
+};
+
+// False when the stream is already failed (the database untouched). Throws
+// narrow_cast_error for a number that does not fit; the database then keeps
+// what the earlier lines built. A fresh database is expected; warnings, when
+// given, collect what was mended or skipped, by line.
+bool parse(database& db, std::istream& in, std::vector<warning>* warnings = nullptr);
+bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>* warnings = nullptr);
+
+} // namespace dbc
+} // namespace sdb
