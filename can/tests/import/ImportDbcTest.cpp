@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -197,6 +199,51 @@ TEST_F(ImportDbcTest, AnUnknownModeIsRefused)
 {
     open();
     EXPECT_THROW(ImportDbc(*dbModel, 0, 2, task(), {}), std::domain_error);
+}
+
+} // namespace
+
+namespace {
+
+// Every corpus file opens (or names its file and line, or has no message of
+// its own), and on a display with
+// CAN FD every signal of it becomes a source, duplicates kept under new names.
+TEST_F(ImportDbcTest, EveryCorpusFileOpensAndImportsWhole)
+{
+    const std::filesystem::path folder = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "opendbc";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".dbc")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 100u);
+    size_t opened = 0;
+    size_t withoutNetworks = 0;
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        dbModel = std::make_unique<ImportDbcModel>();
+        try {
+            dbModel->load(zarn::fromUtf8(file.string()));
+        } catch (const zarn::Exception& error) {
+            // A few files only import others and hold no message of their own.
+            const std::string message = error.what();
+            if (message == "No CAN networks present in this file.")
+                ++withoutNetworks;
+            else
+                EXPECT_EQ(message.rfind(file.filename().string() + ", line ", 0), 0u) << message;
+            continue;
+        }
+        ++opened;
+        open("vx6-43");
+        ScriptedHandler script;
+        script.answers = {{ImportCan::Rename, true}};
+        runImport(ImportDbc::ImportMode, script.handler());
+        EXPECT_EQ(sources(0).size(), static_cast<size_t>(dbModel->signalCount()));
+        model->setUndoHandler(nullptr);
+        model.reset();
+    }
+    EXPECT_LE(withoutNetworks, 8u);
+    EXPECT_GE(opened, files.size() - 10);
 }
 
 } // namespace
