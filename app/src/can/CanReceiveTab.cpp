@@ -40,6 +40,12 @@ gw::Icon signalIcon()
     return gw::Icon(zarn::findThemedResource(zarn::String(u"can-signal.png")));
 }
 
+// The program's user settings; none in a program that installed none.
+settings::UserSettings* userSettings()
+{
+    return dynamic_cast<settings::UserSettings*>(zarn::appUserSettings());
+}
+
 bool askObdiiQuestion(const zarn::String& text, wxWindow* parent)
 {
     // Unattended, nothing is removed.
@@ -162,7 +168,8 @@ gw::FileDialogOptions CanReceiveTab::dbcFileDialogOptions()
     const zarn::String patterns(u"*.dbc;*.DBC");
     options.wildcard = zarn::translate(u"Signal Database Files (%0)|%0").arg(patterns).str();
     options.filter = patterns;
-    options.directory = settings::UserSettings::instance().dbcFolder();
+    if (settings::UserSettings* settings = userSettings())
+        options.directory = settings->dbcFolder();
     options.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     return options;
 }
@@ -180,8 +187,8 @@ void CanReceiveTab::chooseDbcFile(bool replace)
     gw::FileDialogOptions options = dbcFileDialogOptions();
     if (!chooser_(options) || options.path.empty())
         return;
-    settings::UserSettings::instance().setDbcFolder(options.directory.empty() ? zarn::parentPath(options.path)
-                                                                    : options.directory);
+    if (settings::UserSettings* settings = userSettings())
+        settings->setDbcFolder(options.directory.empty() ? zarn::parentPath(options.path) : options.directory);
     importDbc(options.path, replace);
 }
 

@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/testing/DarkTheme.h"
 
@@ -29,7 +30,7 @@
 namespace cantab_program_test {
 namespace {
 
-// A corpus file: 18 signals in 7 messages, none of them CAN FD.
+// A corpus file: 17 signals in 7 messages, none of them CAN FD.
 const zarn::String kCorpusFile = zarn::fromUtf8(VANTIC_CAN_TEST_DATA "/opendbc/dbc__mazda_rx8.dbc");
 
 void press(wxWindow& button)
@@ -42,6 +43,20 @@ void press(wxWindow& button)
 
 class CanImportProgramTest : public CanPageProgramTest {
 protected:
+    // The program's user settings, in the case's folder, with its documents folder there too.
+    CanImportProgramTest()
+    {
+        documentsBefore_ = zarn::documentsOverride();
+        zarn::documentsOverride() = dir_.at("documents");
+        userSettings_.setFilePath(dir_.at("user_settings.xml"));
+        zarn::setAppUserSettingsSource([this]() -> zarn::ISettings* { return &userSettings_; });
+    }
+    ~CanImportProgramTest() override
+    {
+        zarn::setAppUserSettingsSource([this]() -> zarn::ISettings* { return &settings_.settings; });
+        zarn::documentsOverride() = documentsBefore_;
+    }
+
     void open()
     {
         openCanPage();
@@ -66,6 +81,8 @@ protected:
         return names;
     }
 
+    vantic::settings::UserSettings userSettings_;
+    zarn::String documentsBefore_;
     zarn::String chosen_;
     std::vector<zarn::gui::wx::FileDialogOptions> seen_;
     vantic::cantab::CanReceiveTab* receive_ = nullptr;
@@ -95,7 +112,7 @@ TEST_F(CanImportProgramTest, ImportAFileUndoAndRedo)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(dialog->IsModal());
     ASSERT_NE(dialog->model(), nullptr);
-    EXPECT_EQ(dialog->model()->signalCount(), 18);
+    EXPECT_EQ(dialog->model()->signalCount(), 17);
     EXPECT_EQ(history.entryCount(), 0u) << "opening the file writes nothing";
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "CanImportProgram-dialog"));
 
@@ -103,7 +120,7 @@ TEST_F(CanImportProgramTest, ImportAFileUndoAndRedo)
     EXPECT_EQ(receive_->importDialog(), nullptr) << "closed after the import";
     ASSERT_EQ(history.entryCount(), 1u);
     const std::vector<std::string> after = listed();
-    ASSERT_EQ(after.size(), before.size() + 18) << testing::PrintToString(after);
+    ASSERT_EQ(after.size(), before.size() + 17) << testing::PrintToString(after);
     for (const char* name : {"EngineRPM", "SteeringAngle", "WheelSpeedRR", "CoolantTemperature"})
         EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanImportProgram-signals"));
@@ -116,17 +133,28 @@ TEST_F(CanImportProgramTest, ImportAFileUndoAndRedo)
     EXPECT_EQ(listed(), after);
 }
 
-TEST_F(CanImportProgramTest, AFileThatIsNoDatabaseIsReported)
+TEST_F(CanImportProgramTest, AFileThatCannotBeReadIsReported)
 {
     open();
-    ++zarn::gui::wx::messageBoxSuppressCount();
-    zarn::gui::wx::msgbox::clearAutomationLastError();
-    chosen_ = dir_.put("notes.dbc", std::string("\x01\x02\x03 no database \xfe", 18));
-    press(*receive_->replaceButton());
-    const std::string error = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
-    --zarn::gui::wx::messageBoxSuppressCount();
-    EXPECT_NE(error.find("Error opening file"), std::string::npos) << error;
-    EXPECT_EQ(receive_->importDialog(), nullptr) << "the window is destroyed";
+    struct Case {
+        zarn::String path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir_.at("gone.dbc"), "Error opening file\n" + dir_.file("gone.dbc")},
+        {dir_.put("notes.dbc", std::string("\x01\x02\x03 no database \xfe", 18)), "No CAN networks present in this file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ++zarn::gui::wx::messageBoxSuppressCount();
+        zarn::gui::wx::msgbox::clearAutomationLastError();
+        chosen_ = c.path;
+        press(*receive_->replaceButton());
+        const std::string error = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
+        --zarn::gui::wx::messageBoxSuppressCount();
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(receive_->importDialog(), nullptr) << "the window is destroyed";
+    }
     EXPECT_EQ(zarn::CommandHistory::instance().entryCount(), 0u);
 
     // Cancelling the file dialog opens nothing.

@@ -41,6 +41,9 @@ class ImportDbcIconModel : public ImportDbcModel {
 public:
     ImportDbcIconModel()
     {
+        // The one column draws the row's icon before its text.
+        for (auto& column : traits_.columns)
+            column.hasIcon = true;
         // Without an application there are no resources to draw from.
         if (zarn::AppObject::instance() == nullptr)
             return;

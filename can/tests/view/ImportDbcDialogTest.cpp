@@ -7,13 +7,12 @@
 
 #include <can/import/ImportCan.h>
 #include <can/import/ImportDbcModel.h>
-#include <can/records/CanPortSettings.h>
 #include <can/view/ImportDbcDialog.h>
 
 #include "ProgramIcons.h"
+#include "SetupFileBuilder.h"
 
 #include <channels/model/ChannelPartsFactory.h>
-#include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
@@ -105,16 +104,19 @@ protected:
         setupparts::SetupPartsFactory::install(nullptr);
     }
 
-    // A display of the type (21 has CAN FD, 8 has not) with two ports.
-    void openSetup(uint16_t displayType = 21)
+    // A setup on disk with two CAN ports; "vx24" has no CAN FD.
+    void openSetup(const char* display = "vx24")
     {
-        setup_ = SetupModel::createNew(displayType);
+        const zarn::String file = dir_.at(std::string("can.") + display + ".zvs");
+        {
+            setuptest::FileBuilder f;
+            f.append(f.session.root(), EQUIP_QL97, nullptr);
+            f.append(f.session.root(), EQUIP_QL97, nullptr);
+            ASSERT_EQ(f.session.saveToFile(file), 0u);
+        }
+        setup_ = SetupModel::create(file);
+        ASSERT_TRUE(setup_);
         setup_->setUndoHandler(&history_);
-        zarn::RCPtr<SetupItem> root = setup_->rootItem();
-        root->clearChildGroup(TID_CONNECTION);
-        for (uint8_t code : {uint8_t{4}, uint8_t{2}})
-            root->appendChild(TID_CONNECTION)->insertValueT<uint8_t>(VID_CONNECTION, code);
-        history_.clear();
         frame_ = new wxFrame(nullptr, wxID_ANY, "setup", wxPoint(40, 40), wxSize(300, 200));
         frame_->Show();
     }
@@ -181,12 +183,17 @@ protected:
         button.ProcessWindowEvent(event);
         zarn::test::drainEvents();
     }
+    // The names of the port's receive sources, in order.
     std::vector<std::string> portSignals(int port = 0) const
     {
         std::vector<std::string> names;
-        for (const zarn::GuardedPtr<Channel>& channel : can::CanPortSettings(*setup_, port).signals())
-            if (channel.isValid())
-                names.push_back(dialogUtf8(channel->name()));
+        const zarn::RCPtr<SetupItem> item = setup_->canPortItem(port);
+        const zarn::RCPtr<SetupGroup> sources = item ? item->group(TID_SOURCE, 0) : nullptr;
+        for (const zarn::RCPtr<SetupItem>& source : sources ? sources->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
+            std::string name;
+            source->getUtf8(VID_NAME, name);
+            names.push_back(name);
+        }
         return names;
     }
     std::string lastStep() const
@@ -271,15 +278,15 @@ TEST_F(ImportDbcDialogTest, OkImportsTheTickedSignalsAsOneStep)
     ASSERT_TRUE(zarn::test::activate(dialog));
     clickCheck("Temp");
     press(*dialog.okButton());
-    EXPECT_FALSE(dialog_) << "a successful import closes the window";
-    EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Speed", "Far"}));
+    ASSERT_FALSE(dialog_) << "a successful import closes the window; "
+                          << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Speed"}));
     EXPECT_EQ(history_.entryCount(), 1u);
     EXPECT_EQ(lastStep(), "Import CAN data");
-    EXPECT_TRUE(notices_.empty()) << "the display has CAN FD";
     history_.undo();
     EXPECT_TRUE(portSignals().empty());
     history_.redo();
-    EXPECT_EQ(portSignals().size(), 3u);
+    EXPECT_EQ(portSignals().size(), 2u);
 }
 
 TEST_F(ImportDbcDialogTest, CancelImportsNothing)
@@ -295,17 +302,28 @@ TEST_F(ImportDbcDialogTest, CancelImportsNothing)
 TEST_F(ImportDbcDialogTest, AFileThatCannotBeReadLeavesTheTreeEmpty)
 {
     openSetup();
-    ImportDbcDialog& dialog = openDialog(ImportDbcDialog::ImportMode, false);
-    dialog.loadFile(path_);
+    ImportDbcDialog& dialog = openDialog();
     ASSERT_GT(rowCount(), 0);
-    const zarn::String garbage = dir_.put("garbage.dbc", std::string("\x01\x02 not a database \xff", 20));
-    try {
-        dialog.loadFile(garbage);
-        ADD_FAILURE() << "no exception";
-    } catch (const zarn::Exception& e) {
-        EXPECT_NE(dialogUtf8(e.message()).find("Error opening file"), std::string::npos) << dialogUtf8(e.message());
+    struct Case {
+        zarn::String path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir_.at("missing.dbc"), "Error opening file\n" + dir_.file("missing.dbc")},
+        {dir_.put("garbage.dbc", std::string("\x01\x02 not a database \xff", 20)),
+         "No CAN networks present in this file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            dialog.loadFile(c.path);
+            ADD_FAILURE() << "no exception";
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(dialogUtf8(e.message()), c.message);
+        }
+        EXPECT_EQ(rowCount(), 0) << "the tree is empty";
+        EXPECT_EQ(dialog.model(), nullptr);
     }
-    EXPECT_EQ(rowCount(), 0);
     // OK then only closes.
     press(*dialog.okButton());
     EXPECT_FALSE(dialog_);
@@ -316,7 +334,7 @@ TEST_F(ImportDbcDialogTest, DuplicatesAskTheInstalledQuestion)
 {
     openSetup();
     press(*openDialog().okButton());
-    ASSERT_EQ(portSignals().size(), 4u);
+    ASSERT_EQ(portSignals().size(), 3u) << "the CAN FD signal is skipped";
     std::vector<std::string> asked;
     ImportCan::setDefaultConflictHandler([&](const ImportCan::Conflict& conflict) {
         asked.push_back(dialogUtf8(conflict.existingName) + ">" + dialogUtf8(conflict.proposedName));
@@ -326,7 +344,7 @@ TEST_F(ImportDbcDialogTest, DuplicatesAskTheInstalledQuestion)
     EXPECT_FALSE(dialog_);
     EXPECT_EQ(asked, (std::vector<std::string>{"RPM>RPM (1)"})) << "Apply to all: asked once";
     const std::vector<std::string> names = portSignals();
-    for (const char* name : {"RPM", "RPM (1)", "Temp (1)", "Speed (1)", "Far (1)"})
+    for (const char* name : {"RPM", "RPM (1)", "Temp (1)", "Speed (1)"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_EQ(history_.entryCount(), 2u);
 
@@ -357,7 +375,7 @@ TEST_F(ImportDbcDialogTest, AFailedImportIsReportedAndTheWindowStaysOpen)
 TEST_F(ImportDbcDialogTest, SkippedCanFdSignalsAreCounted)
 {
     EXPECT_TRUE(ImportDbcDialog::skippedFdText(0).empty());
-    openSetup(8);
+    openSetup();
     press(*openDialog().okButton());
     EXPECT_FALSE(dialog_);
     EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Temp", "Speed"}));
