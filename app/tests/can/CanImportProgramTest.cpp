@@ -163,6 +163,17 @@ TEST_F(CanImportProgramTest, AFileThatCannotBeReadIsReported)
     EXPECT_EQ(receive_->importDialog(), nullptr);
 }
 
+TEST_F(CanImportProgramTest, AnotherSetupClosesTheImportWindow)
+{
+    open();
+    chosen_ = kCorpusFile;
+    press(*receive_->importButton());
+    ASSERT_NE(receive_->importDialog(), nullptr);
+    ASSERT_TRUE(mainFrame_->openSetupFile(path_));
+    zarn::test::drainEvents();
+    EXPECT_EQ(receive_->importDialog(), nullptr) << "it worked on the setup that was closed";
+}
+
 // The theme is set before the frame is made, as at a start in the dark theme.
 class CanImportProgramDarkTest : public CanImportProgramTest {
 protected:
