@@ -382,6 +382,15 @@ TEST_F(ImportDbcDialogTest, SkippedCanFdSignalsAreCounted)
     EXPECT_EQ(notices_, (std::vector<std::string>{"1 CAN FD signals were not imported: this display has no CAN FD."}));
 }
 
+TEST_F(ImportDbcDialogTest, ADisplayWithCanFdTakesTheCanFdSignal)
+{
+    openSetup("vx6-43");
+    press(*openDialog().okButton());
+    EXPECT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Temp", "Speed", "Far"}));
+    EXPECT_TRUE(notices_.empty());
+}
+
 class ImportDbcDialogDarkTest : public ImportDbcDialogTest {
 protected:
     zarn::test::ScopedTheme dark_{true};
