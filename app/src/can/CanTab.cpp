@@ -1,26 +1,27 @@
 #include "can/CanTab.h"
 
-#include <can/view/CanPortPanel.h>
-
 #include <setup/document/SetupModel.h>
 
 #include <wx/sizer.h>
+
+#include "can/CanReceiveTab.h"
 
 namespace vantic::cantab {
 
 CanTab::CanTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanTab"))
 {
-    portPanel_ = new can::CanPortPanel(this);
+    receiveTab_ = new CanReceiveTab(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(portPanel_, 0, wxEXPAND);
-    sizer->AddStretchSpacer();
+    sizer->Add(receiveTab_, 1, wxEXPAND);
     SetSizer(sizer);
 }
+
+can::CanPortPanel* CanTab::portPanel() const noexcept { return receiveTab_->portPanel(); }
 
 void CanTab::setSetup(std::shared_ptr<Setup> setup)
 {
     AppPanel::setSetup(setup);
-    portPanel_->setSetupModel(std::dynamic_pointer_cast<SetupModel>(setup));
+    receiveTab_->setSetupModel(std::dynamic_pointer_cast<SetupModel>(setup));
 }
 
 } // namespace vantic::cantab

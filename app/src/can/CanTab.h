@@ -1,6 +1,7 @@
 #pragma once
-// The configure tab's CAN page. For now it holds the port panel, where the
-// shown port's bit rate, termination resistor and CAN-FD data rate are set.
+// The configure tab's CAN page. For now it holds the receive side: the port
+// panel, where the shown port's bit rate, termination resistor and CAN-FD
+// data rate are set, the port's receive signals and the DBC import.
 
 #include <memory>
 
@@ -12,16 +13,19 @@ class CanPortPanel;
 
 namespace vantic::cantab {
 
+class CanReceiveTab;
+
 class CanTab : public panels::AppPanel {
 public:
     explicit CanTab(wxWindow* parent);
 
     void setSetup(std::shared_ptr<Setup> setup) override;
 
-    can::CanPortPanel* portPanel() const noexcept { return portPanel_; }
+    can::CanPortPanel* portPanel() const noexcept;
+    CanReceiveTab* receiveTab() const noexcept { return receiveTab_; }
 
 private:
-    can::CanPortPanel* portPanel_ = nullptr;
+    CanReceiveTab* receiveTab_ = nullptr;
 };
 
 } // namespace vantic::cantab

@@ -15,6 +15,7 @@
 #include "frame/ActionTable.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridDragDrop.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
 #include "zarn/gui/wx/menu/Action.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/dialog/ReportExceptions.h"
 
 class wxWindow;
 
@@ -13,8 +14,8 @@ namespace vantic::frame {
 
 class CommandGuard {
 public:
-    // Shows the error box (the program's message box with OK and the error icon).
-    using ErrorBox = std::function<void(const zarn::String& text, wxWindow* parent)>;
+    // Shows the error box; empty: the program's message box with OK and the error icon.
+    using ErrorBox = zarn::gui::wx::ErrorBox;
 
     explicit CommandGuard(wxWindow* parent, ErrorBox box = {});
 
@@ -26,8 +27,6 @@ public:
     static zarn::String currentExceptionText();
 
 private:
-    void report(const zarn::String& text) const noexcept;
-
     wxWindow* parent_;
     ErrorBox box_;
 };

@@ -20,6 +20,7 @@
 #include "help/HelpTables.h"
 #include "channels/pages/BitStringColumnEditors.h"
 #include "channels/pages/ConversionPages.h"
+#include "can/view/AskDuplicateResolution.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "channels/view/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -234,6 +235,8 @@ bool App::OnInit()
         channels::installBitStringColumnEditors();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
+        // A CAN import asks the user about duplicate names with its task dialog.
+        can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
         // Text channels format inserted values as the display does.
         installChannelNumberFormatter();
         // The CAN port list asks the adapter libraries.

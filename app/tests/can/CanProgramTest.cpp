@@ -4,17 +4,13 @@
 // own events, each one step the frame's undo and redo take back and replay,
 // and the change kept through a save and a fresh open.
 
-#include "../channels/ChannelsTestSupport.h"
-#include "MainFrameProgramTest.h"
+#include "CanPageProgramTest.h"
 
 #include <can/records/CanPortSettings.h>
 #include <can/view/CanPortPanel.h>
 #include <setup/document/SetupModel.h>
 
-#include "can/CanTab.h"
-#include "configure/ConfigureTab.h"
 #include "files/SetupFileCommands.h"
-#include "frame/AppMainFrame.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/testing/DarkTheme.h"
 
@@ -23,9 +19,6 @@
 
 namespace cantab_program_test {
 namespace {
-
-using channeltab_test::ChannelsSettings;
-using channeltab_test::copyChannelsDemo;
 
 void pick(wxComboBox& box, const char* text)
 {
@@ -48,21 +41,14 @@ void click(wxCheckBox& box)
     zarn::test::drainEvents();
 }
 
-class CanProgramTest : public setuptab_test::MainFrameProgramTest {
+class CanProgramTest : public CanPageProgramTest {
 protected:
-    CanProgramTest() { frameSize_ = wxSize(1000, 640); }
-
     void open()
     {
-        path_ = copyChannelsDemo(dir_);
-        ASSERT_TRUE(mainFrame_->openSetupFile(path_));
-        ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"can"));
-        auto* tab = dynamic_cast<vantic::cantab::CanTab*>(mainFrame_->configureTab()->currentPage());
-        ASSERT_NE(tab, nullptr);
-        panel_ = tab->portPanel();
+        openCanPage();
+        ASSERT_FALSE(HasFatalFailure());
+        panel_ = tab_->portPanel();
         ASSERT_NE(panel_, nullptr);
-        ASSERT_TRUE(zarn::test::activate(*mainFrame_));
-        zarn::test::drainEvents();
     }
     can::CanPortSettings port(int index) const { return can::CanPortSettings(*mainFrame_->setup(), index); }
     static std::string lastStep()
@@ -73,9 +59,6 @@ protected:
                    : std::string();
     }
 
-    ChannelsSettings settings_;
-    zarn::test::TempDir dir_{"can-program"};
-    zarn::String path_;
     can::CanPortPanel* panel_ = nullptr;
 };
 

@@ -1,0 +1,194 @@
+#include <can/view/ImportDbcDialog.h>
+
+#include <can/import/ImportDbc.h>
+#include <can/import/ImportDbcModel.h>
+#include <can/import/UserTask.h>
+
+#include <setup/document/SetupModel.h>
+
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Geometry.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/ReportExceptions.h"
+#include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
+#include "zarn/gui/wx/grid/TreeGridAuto.h"
+#include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/resource/AppObject.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace can {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+// The headless tree names its icons; here the names become pictures, looked
+// up once per dialog model.
+class ImportDbcIconModel : public ImportDbcModel {
+public:
+    ImportDbcIconModel()
+    {
+        // The one column draws the row's icon before its text.
+        for (auto& column : traits_.columns)
+            column.hasIcon = true;
+        // Without an application there are no resources to draw from.
+        if (zarn::AppObject::instance() == nullptr)
+            return;
+        for (int kind : {ImportDbcNode::Network, ImportDbcNode::Node, ImportDbcNode::Message, ImportDbcNode::Signal})
+            icons_[kind] = gw::Icon(zarn::findThemedResource(ImportDbcModelTraits::iconName(kind)));
+    }
+
+    gw::Icon cellIcon(const zarn::ModelIndex& index, int role) const
+    {
+        if (role != zarn::kIconRole)
+            return {};
+        const Node* node = nodeFromIndex(index);
+        if (node == nullptr)
+            return {};
+        const auto found = icons_.find(node->value.kind);
+        return found != icons_.end() ? found->second : gw::Icon();
+    }
+
+private:
+    std::map<int, gw::Icon> icons_;
+};
+
+// Declares the window's help identifier with a plain tip unless a help
+// table gave it one.
+void declareHelp(const std::string& name, const char16_t* tip, wxWindow* window)
+{
+    zarn::HelpIdData& record = gw::helpId(name);
+    if (record.tip.empty())
+        record.tip = zarn::translate(tip).str();
+    zarn::AssignHelpId(record, window);
+}
+
+void checkMode(int mode)
+{
+    if (mode != ImportDbcDialog::ImportMode && mode != ImportDbcDialog::ReplaceMode)
+        throw std::domain_error("Import DBC mode not handled");
+}
+
+} // namespace
+
+zarn::String ImportDbcDialog::importTitle(int mode)
+{
+    checkMode(mode);
+    return zarn::translate(mode == ImportMode ? u"Import CAN" : u"Replace CAN").str();
+}
+
+zarn::String ImportDbcDialog::settingsKey(int mode)
+{
+    checkMode(mode);
+    return mode == ImportMode ? zarn::String(u"ImportDbcDialog") : zarn::String(u"ReplaceDbcDialog");
+}
+
+zarn::String ImportDbcDialog::skippedFdText(int skipped)
+{
+    if (skipped <= 0)
+        return {};
+    return zarn::translate(u"%0 CAN FD signals were not imported: this display has no CAN FD.")
+        .arg(zarn::String::number(static_cast<long long>(skipped)))
+        .str();
+}
+
+ImportDbcDialog::ImportDbcDialog(wxWindow* parent, int port, std::shared_ptr<SetupModel> setup, int mode)
+    : Dialog(parent, importTitle(mode), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
+             wxS("ImportDbcDialog")),
+      port_(port), mode_(mode), setup_(std::move(setup))
+{
+    tree_ = new gw::TreeGridAuto(this, wxVSCROLL | wxHSCROLL | wxBORDER_THEME);
+    ok_ = gw::createOkButton(this);
+    cancel_ = gw::createCancelButton(this);
+    declareHelp("ImportDbcDialog/tree", u"The networks, nodes, messages and signals of the file: tick those to import.",
+                tree_);
+    declareHelp("ImportDbcDialog/ok", u"Imports the ticked signals into the port.", ok_);
+    declareHelp("ImportDbcDialog/cancel", u"Closes the window without importing.", cancel_);
+
+    const int gap = gw::standardSpacing();
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(ok_, 0, wxRIGHT, gap);
+    buttons->Add(cancel_, 0);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(tree_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, gap);
+    SetSizer(sizer);
+    ok_->SetDefault();
+
+    SetSize(gw::scaleSizeByDpi(this, wxSize(480, 640)));
+    Layout();
+    Centre(wxBOTH);
+    settings_.add(gw::GeometrySetting(settingsKey(mode_) + u"/geometry", this));
+    settings_.loadFromApp();
+
+    // Modeless: closing ends it for good.
+    setDestroyOnClose(true);
+    notice_ = [this](const zarn::String& text) {
+        if (gw::messageBoxSuppressCount() != 0)
+            zarn::logging::info("ImportDbcDialog: ", text);
+        else
+            gw::AppMessageBox(text, wxOK | wxICON_INFORMATION, this);
+    };
+}
+
+ImportDbcDialog::~ImportDbcDialog()
+{
+    settings_.saveToApp();
+    detachModel();
+}
+
+void ImportDbcDialog::detachModel()
+{
+    tree_->setCellRenderer(static_cast<gw::IGridCellRenderer*>(nullptr));
+    tree_->setModel(nullptr);
+    renderer_ = {};
+}
+
+void ImportDbcDialog::loadFile(const zarn::String& path)
+{
+    detachModel();
+    model_.reset();
+    auto model = std::make_unique<ImportDbcIconModel>();
+    // A failure leaves the tree empty.
+    model->load(path);
+    renderer_ = model->createRenderer<ImportDbcIconModel>();
+    model_ = std::move(model);
+    tree_->setCellRenderer(renderer_);
+    tree_->setModel(model_.get());
+}
+
+void ImportDbcDialog::runImport()
+{
+    if (!model_ || !setup_)
+        return;
+    const wxBusyCursor busy;
+    const UserTask task(importTitle(mode_), this, setup_);
+    ImportDbc import(*model_, port_, mode_, task, {});
+    import.run();
+    const zarn::String note = skippedFdText(import.skippedFdSignals());
+    if (!note.empty() && notice_)
+        notice_(note);
+}
+
+void ImportDbcDialog::onAffirmative()
+{
+    if (gw::reportExceptions(this, [this] { runImport(); }))
+        return;
+    Dialog::onAffirmative();
+}
+
+} // namespace can

@@ -1,0 +1,408 @@
+// The DBC import window driven as a user would: the file's tree with its
+// texts, comments and check boxes, a click on a check box cascading through
+// the tree, OK importing the ticked signals as one step, Cancel importing
+// nothing, a file that cannot be read, duplicates answered by the installed
+// question, a failed import keeping the window open, the CAN FD note, and
+// pictures in both themes.
+
+#include <can/import/ImportCan.h>
+#include <can/import/ImportDbcModel.h>
+#include <can/view/ImportDbcDialog.h>
+
+#include "ProgramIcons.h"
+#include "SetupFileBuilder.h"
+
+#include <channels/model/ChannelPartsFactory.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
+
+#include <opalite5/Identifiers.h>
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/IGridCellRenderer.h"
+#include "zarn/gui/wx/grid/TreeGridAuto.h"
+#include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/model/GridAxis.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using can::ImportCan;
+using can::ImportDbcDialog;
+
+// Two nodes, a standard and an extended message and a CAN FD one (64 bytes).
+constexpr const char* kDbc = R"(VERSION ""
+
+NS_ :
+
+BS_:
+
+BU_: ECU GW
+
+BO_ 100 Engine: 8 ECU
+ SG_ RPM : 0|16@1+ (1,0) [0|8000] "rpm" GW
+ SG_ Temp : 16|8@1- (1,-40) [-40|215] "C" GW
+
+BO_ 2566844672 Eec1: 8 GW
+ SG_ Speed : 0|16@1+ (0.01,0) [0|655] "km/h" ECU
+
+BO_ 300 Wide: 64 ECU
+ SG_ Far : 300|16@1+ (1,0) [0|65535] "" GW
+
+CM_ BO_ 100 "Engine data";
+CM_ SG_ 100 RPM "Engine speed";
+)";
+
+std::string dialogUtf8(const zarn::String& text) { return zarn::toUtf8(text); }
+
+class ImportDbcDialogTest : public zarn::test::WxAppTest<::testing::Test> {
+protected:
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        channeltest::useProgramIcons();
+    }
+    void SetUp() override
+    {
+        setupparts::SetupPartsFactory::install(&factory_);
+        zarn::gui::wx::msgbox::clearAutomationLastError();
+        ++zarn::gui::wx::messageBoxSuppressCount();
+        savedHandler_ = ImportCan::defaultConflictHandler();
+        path_ = dir_.put("engine.dbc", kDbc);
+    }
+    void TearDown() override
+    {
+        if (dialog_)
+            dialog_->Destroy();
+        if (frame_)
+            frame_->Destroy();
+        zarn::test::drainEvents();
+        ImportCan::setDefaultConflictHandler(savedHandler_);
+        --zarn::gui::wx::messageBoxSuppressCount();
+        zarn::gui::wx::msgbox::clearAutomationLastError();
+        if (setup_)
+            setup_->setUndoHandler(nullptr);
+        setup_.reset();
+        setupparts::SetupPartsFactory::install(nullptr);
+    }
+
+    // A setup on disk with two CAN ports; "vx24" has no CAN FD.
+    void openSetup(const char* display = "vx24")
+    {
+        const zarn::String file = dir_.at(std::string("can.") + display + ".zvs");
+        {
+            setuptest::FileBuilder f;
+            f.append(f.session.root(), EQUIP_QL97, nullptr);
+            f.append(f.session.root(), EQUIP_QL97, nullptr);
+            ASSERT_EQ(f.session.saveToFile(file), 0u);
+        }
+        setup_ = SetupModel::create(file);
+        ASSERT_TRUE(setup_);
+        setup_->setUndoHandler(&history_);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "setup", wxPoint(40, 40), wxSize(300, 200));
+        frame_->Show();
+    }
+    ImportDbcDialog& openDialog(int mode = ImportDbcDialog::ImportMode, bool load = true)
+    {
+        dialog_ = new ImportDbcDialog(frame_, 0, setup_, mode);
+        dialog_->setNotice([this](const zarn::String& text) { notices_.push_back(dialogUtf8(text)); });
+        if (load)
+            dialog_->loadFile(path_);
+        dialog_->Show();
+        zarn::test::drainEvents();
+        return *dialog_;
+    }
+
+    int rowCount() const { return static_cast<int>(dialog_->tree()->rowAxis().count()); }
+    // The grid row showing the text, -1 when none does.
+    int rowOf(const std::string& text) const
+    {
+        for (int row = 0; row < rowCount(); ++row)
+            if (dialogUtf8(dialog_->tree()->cellText(row, 0)) == text)
+                return row;
+        return -1;
+    }
+    std::vector<std::string> rowTexts() const
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < rowCount(); ++row)
+            texts.push_back(dialogUtf8(dialog_->tree()->cellText(row, 0)));
+        return texts;
+    }
+    // 0 unchecked, 1 checked, 2 partly checked, as the grid draws it.
+    int drawnState(const std::string& text) const
+    {
+        const int row = rowOf(text);
+        const int flags = dialog_->tree()->cellDrawFlags(row, 0);
+        if ((flags & zarn::gui::wx::kCellUndetermined) != 0)
+            return 2;
+        return (flags & zarn::gui::wx::kCellChecked) != 0 ? 1 : 0;
+    }
+    // A real click on the row's check box.
+    void clickCheck(const std::string& text)
+    {
+        const int row = rowOf(text);
+        ASSERT_GE(row, 0) << text;
+        zarn::gui::wx::TreeGridAuto& tree = *dialog_->tree();
+        zarn::gui::wx::GridCellRenderInfo info(tree.viewport(), nullptr);
+        info.grid = &tree;
+        info.row = row;
+        info.column = 0;
+        const wxRect box = tree.cellRenderer().checkBoxRect(tree.cellRectangle(row, 0), info);
+        const wxPoint inBox = box.GetPosition() + wxPoint(box.width / 2, box.height / 2);
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(zarn::test::movePointer(sim, tree.viewport()->ClientToScreen(inBox)));
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+        ASSERT_TRUE(zarn::test::parkPointer());
+        zarn::test::drainEvents();
+    }
+    void press(wxWindow& button)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+        event.SetEventObject(&button);
+        button.ProcessWindowEvent(event);
+        zarn::test::drainEvents();
+    }
+    // The names of the port's receive sources, in order.
+    std::vector<std::string> portSignals(int port = 0) const
+    {
+        std::vector<std::string> names;
+        const zarn::RCPtr<SetupItem> item = setup_->canPortItem(port);
+        const zarn::RCPtr<SetupGroup> sources = item ? item->group(TID_SOURCE, 0) : nullptr;
+        for (const zarn::RCPtr<SetupItem>& source : sources ? sources->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
+            std::string name;
+            source->getUtf8(VID_NAME, name);
+            names.push_back(name);
+        }
+        return names;
+    }
+    std::string lastStep() const
+    {
+        return history_.position() > 0
+                   ? dialogUtf8(history_.entryCommand(static_cast<size_t>(history_.position()) - 1)->text())
+                   : std::string();
+    }
+
+    channels::ChannelPartsFactory factory_;
+    zarn::CommandHistory history_;
+    std::shared_ptr<SetupModel> setup_;
+    zarn::test::TempDir dir_{"import-dbc"};
+    zarn::String path_;
+    wxFrame* frame_ = nullptr;
+    wxWeakRef<ImportDbcDialog> dialog_;
+    std::vector<std::string> notices_;
+    ImportCan::ConflictHandler savedHandler_;
+};
+
+TEST_F(ImportDbcDialogTest, ModesNamesAndHelp)
+{
+    EXPECT_EQ(dialogUtf8(ImportDbcDialog::importTitle(0)), "Import CAN");
+    EXPECT_EQ(dialogUtf8(ImportDbcDialog::importTitle(1)), "Replace CAN");
+    EXPECT_EQ(dialogUtf8(ImportDbcDialog::settingsKey(0)), "ImportDbcDialog");
+    EXPECT_EQ(dialogUtf8(ImportDbcDialog::settingsKey(1)), "ReplaceDbcDialog");
+    EXPECT_THROW(ImportDbcDialog::importTitle(2), std::domain_error);
+    openSetup();
+    EXPECT_THROW(ImportDbcDialog(frame_, 0, setup_, 2), std::domain_error);
+
+    for (int mode : {0, 1}) {
+        ImportDbcDialog& dialog = openDialog(mode, false);
+        EXPECT_EQ(dialog.GetName(), "ImportDbcDialog");
+        EXPECT_EQ(dialog.GetTitle().utf8_string(), dialogUtf8(ImportDbcDialog::importTitle(mode)));
+        EXPECT_FALSE(dialog.IsModal());
+        EXPECT_EQ(zarn::gui::wx::queryHelpId(dialog.tree()), "ImportDbcDialog/tree");
+        EXPECT_EQ(zarn::gui::wx::queryHelpId(dialog.okButton()), "ImportDbcDialog/ok");
+        EXPECT_EQ(zarn::gui::wx::queryHelpId(dialog.cancelButton()), "ImportDbcDialog/cancel");
+        EXPECT_EQ(dialog.GetSize(), dialog.FromDIP(wxSize(480, 640))) << "no geometry saved yet";
+        // OK without a file only closes.
+        press(*dialog.okButton());
+        EXPECT_FALSE(dialog_) << "closed and gone";
+        EXPECT_EQ(history_.entryCount(), 0u);
+    }
+}
+
+TEST_F(ImportDbcDialogTest, TheTreeShowsTheFileAndAClickCascades)
+{
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_TRUE(dialog.model());
+    const std::vector<std::string> texts = rowTexts();
+    for (const char* text : {"engine.dbc", "ECU", "GW", "Engine (0x064)", "Eec1 (0x18FEF100)", "RPM", "Temp", "Speed"})
+        EXPECT_GE(rowOf(text), 0) << text << " in " << testing::PrintToString(texts);
+    EXPECT_EQ(dialogUtf8(dialog.tree()->tooltipText(rowOf("RPM"), 0)), "Engine speed") << "the comment";
+    EXPECT_EQ(dialogUtf8(dialog.tree()->tooltipText(rowOf("Engine (0x064)"), 0)), "Engine data");
+    for (const std::string& text : texts)
+        EXPECT_EQ(drawnState(text), 1) << text << " starts ticked";
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    EXPECT_TRUE(zarn::test::saveControlPng(dialog, "ImportDbcDialog"));
+
+    clickCheck("Temp");
+    EXPECT_EQ(drawnState("Temp"), 0);
+    EXPECT_EQ(drawnState("RPM"), 1);
+    EXPECT_EQ(drawnState("Engine (0x064)"), 2);
+    EXPECT_EQ(drawnState("ECU"), 2);
+    EXPECT_EQ(drawnState("engine.dbc"), 2);
+    EXPECT_EQ(drawnState("Eec1 (0x18FEF100)"), 1);
+    clickCheck("Temp");
+    for (const std::string& text : texts)
+        EXPECT_EQ(drawnState(text), 1) << text << " ticked again";
+    clickCheck("ECU");
+    for (const char* text : {"ECU", "Engine (0x064)", "RPM", "Temp"})
+        EXPECT_EQ(drawnState(text), 0) << text << " follows its node";
+    EXPECT_EQ(history_.entryCount(), 0u) << "ticking writes nothing to the setup";
+}
+
+TEST_F(ImportDbcDialogTest, OkImportsTheTickedSignalsAsOneStep)
+{
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    clickCheck("Temp");
+    press(*dialog.okButton());
+    ASSERT_FALSE(dialog_) << "a successful import closes the window; "
+                          << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Speed"}));
+    EXPECT_EQ(history_.entryCount(), 1u);
+    EXPECT_EQ(lastStep(), "Import CAN data");
+    history_.undo();
+    EXPECT_TRUE(portSignals().empty());
+    history_.redo();
+    EXPECT_EQ(portSignals().size(), 2u);
+}
+
+TEST_F(ImportDbcDialogTest, CancelImportsNothing)
+{
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    press(*dialog.cancelButton());
+    EXPECT_FALSE(dialog_);
+    EXPECT_TRUE(portSignals().empty());
+    EXPECT_EQ(history_.entryCount(), 0u);
+}
+
+TEST_F(ImportDbcDialogTest, AFileThatCannotBeReadLeavesTheTreeEmpty)
+{
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_GT(rowCount(), 0);
+    struct Case {
+        zarn::String path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir_.at("missing.dbc"), "Error opening file\n" + dir_.file("missing.dbc")},
+        {dir_.put("garbage.dbc", std::string("\x01\x02 not a database \xff", 20)),
+         "No CAN networks present in this file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            dialog.loadFile(c.path);
+            ADD_FAILURE() << "no exception";
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(dialogUtf8(e.message()), c.message);
+        }
+        EXPECT_EQ(rowCount(), 0) << "the tree is empty";
+        EXPECT_EQ(dialog.model(), nullptr);
+    }
+    // OK then only closes.
+    press(*dialog.okButton());
+    EXPECT_FALSE(dialog_);
+    EXPECT_EQ(history_.entryCount(), 0u);
+}
+
+TEST_F(ImportDbcDialogTest, DuplicatesAskTheInstalledQuestion)
+{
+    openSetup();
+    press(*openDialog().okButton());
+    ASSERT_EQ(portSignals().size(), 3u) << "the CAN FD signal is skipped";
+    std::vector<std::string> asked;
+    ImportCan::setDefaultConflictHandler([&](const ImportCan::Conflict& conflict) {
+        asked.push_back(dialogUtf8(conflict.existingName) + ">" + dialogUtf8(conflict.proposedName));
+        return ImportCan::ResolutionResult{ImportCan::Rename, true};
+    });
+    press(*openDialog().okButton());
+    EXPECT_FALSE(dialog_);
+    EXPECT_EQ(asked, (std::vector<std::string>{"RPM>RPM (1)"})) << "Apply to all: asked once";
+    const std::vector<std::string> names = portSignals();
+    for (const char* name : {"RPM", "RPM (1)", "Temp (1)", "Speed (1)"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(history_.entryCount(), 2u);
+
+    // Cancel rolls the whole import back, with no message.
+    ImportCan::setDefaultConflictHandler(
+        [](const ImportCan::Conflict&) { return ImportCan::ResolutionResult{ImportCan::Cancel, false}; });
+    press(*openDialog().okButton());
+    EXPECT_FALSE(dialog_);
+    EXPECT_EQ(portSignals(), names);
+    EXPECT_TRUE(zarn::gui::wx::msgbox::automationLastError().empty());
+}
+
+TEST_F(ImportDbcDialogTest, AFailedImportIsReportedAndTheWindowStaysOpen)
+{
+    openSetup();
+    press(*openDialog().okButton());
+    const std::vector<std::string> before = portSignals();
+    ImportCan::setDefaultConflictHandler(
+        [](const ImportCan::Conflict&) { return ImportCan::ResolutionResult{7, false}; });
+    ImportDbcDialog& dialog = openDialog();
+    press(*dialog.okButton());
+    ASSERT_TRUE(dialog_) << "the window stays open";
+    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_EQ(dialogUtf8(zarn::gui::wx::msgbox::automationLastError()), "ImportCan: Unhandled duplicate resolution state");
+    EXPECT_EQ(portSignals(), before) << "nothing of the failed import stays";
+}
+
+TEST_F(ImportDbcDialogTest, SkippedCanFdSignalsAreCounted)
+{
+    EXPECT_TRUE(ImportDbcDialog::skippedFdText(0).empty());
+    openSetup();
+    press(*openDialog().okButton());
+    EXPECT_FALSE(dialog_);
+    EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Temp", "Speed"}));
+    EXPECT_EQ(notices_, (std::vector<std::string>{"1 CAN FD signals were not imported: this display has no CAN FD."}));
+}
+
+TEST_F(ImportDbcDialogTest, ADisplayWithCanFdTakesTheCanFdSignal)
+{
+    openSetup("vx6-43");
+    press(*openDialog().okButton());
+    EXPECT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Temp", "Speed", "Far"}));
+    EXPECT_TRUE(notices_.empty());
+}
+
+class ImportDbcDialogDarkTest : public ImportDbcDialogTest {
+protected:
+    zarn::test::ScopedTheme dark_{true};
+};
+
+TEST_F(ImportDbcDialogDarkTest, PictureInTheDarkTheme)
+{
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    clickCheck("Temp");
+    EXPECT_TRUE(zarn::test::saveControlPng(dialog, "ImportDbcDialog-dark"));
+}
+
+} // namespace
