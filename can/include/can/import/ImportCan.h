@@ -40,6 +40,8 @@ public:
         zarn::String existingName;
         zarn::String proposedName;
         wxWindow* parent = nullptr;
+        // The existing source sits on the port being imported into.
+        bool onTargetPort = false;
     };
     using ConflictHandler = std::function<ResolutionResult(const Conflict&)>;
 
