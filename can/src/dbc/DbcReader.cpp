@@ -1,0 +1,886 @@
+#include <can/dbc/DbcReader.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace sdb::dbc {
+
+namespace {
+
+// The C locale's classes, whatever the process locale is.
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_punct(char c) { return c > 0x20 && c < 0x7F && !is_alnum(c); }
+bool is_name_char(char c) { return !is_space(c) && (c == '_' || !is_punct(c)); }
+bool is_real_char(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'; }
+
+// A position in the current line (or a comment's joined lines); reads never
+// go past the end.
+struct cursor {
+    std::string_view text;
+    std::size_t pos = 0;
+
+    bool at_end() const { return pos >= text.size(); }
+    char peek() const { return at_end() ? '\0' : text[pos]; }
+    bool is(char c) const { return !at_end() && text[pos] == c; }
+    bool literal(char c)
+    {
+        if (!is(c))
+            return false;
+        ++pos;
+        return true;
+    }
+    bool literal(std::string_view word)
+    {
+        if (text.substr(pos, word.size()) != word)
+            return false;
+        pos += word.size();
+        return true;
+    }
+};
+
+void skip(cursor& c)
+{
+    while (!c.at_end() && is_space(c.text[c.pos]))
+        ++c.pos;
+}
+
+std::string read_name(cursor& c)
+{
+    const std::size_t start = c.pos;
+    while (!c.at_end() && is_name_char(c.text[c.pos]))
+        ++c.pos;
+    return std::string(c.text.substr(start, c.pos - start));
+}
+
+// Decimal digits at the cursor, saturated rather than wrapped, so that a huge
+// number never reads as a small one.
+bool read_digits(cursor& c, uint64_t& value)
+{
+    if (c.at_end() || !is_digit(c.peek()))
+        return false;
+    uint64_t v = 0;
+    constexpr uint64_t limit = std::numeric_limits<uint64_t>::max();
+    while (!c.at_end() && is_digit(c.peek())) {
+        const unsigned d = static_cast<unsigned>(c.peek() - '0');
+        v = v > (limit - d) / 10 ? limit : v * 10 + d;
+        ++c.pos;
+    }
+    value = v;
+    return true;
+}
+
+// An optional sign and digits at the cursor, saturated to 64 signed bits.
+bool read_signed_digits(cursor& c, int64_t& value)
+{
+    const std::size_t start = c.pos;
+    const bool negative = c.is('-');
+    if (c.is('-') || c.is('+'))
+        ++c.pos;
+    uint64_t magnitude = 0;
+    if (!read_digits(c, magnitude)) {
+        c.pos = start;
+        return false;
+    }
+    constexpr uint64_t max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (negative)
+        value = magnitude > max ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+    else
+        value = magnitude > max ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
+    return true;
+}
+
+bool read_integer(cursor& c, int64_t& value)
+{
+    skip(c);
+    return read_signed_digits(c, value);
+}
+
+bool read_unsigned(cursor& c, uint32_t& value)
+{
+    skip(c);
+    uint64_t v = 0;
+    if (!read_digits(c, v))
+        return false;
+    value = v > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(v);
+    return true;
+}
+
+// True when the decimal number (no sign) that from_chars found out of range
+// is too large rather than too small.
+bool overflows(std::string_view number)
+{
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;
+    int64_t magnitude = first < point ? static_cast<int64_t>(point - first - 1) : -static_cast<int64_t>(first - point);
+    if (e != std::string_view::npos) {
+        cursor exponent{number, e + 1};
+        int64_t x = 0;
+        if (read_signed_digits(exponent, x))
+            magnitude = x > 0 && magnitude > std::numeric_limits<int64_t>::max() - x ? std::numeric_limits<int64_t>::max()
+                        : x < 0 && magnitude < std::numeric_limits<int64_t>::min() - x
+                            ? std::numeric_limits<int64_t>::min()
+                            : magnitude + x;
+    }
+    return magnitude > 0;
+}
+
+// strtod's reading of the longest number at the start of the run, in the C
+// locale: 0 when no number is there, infinity or 0 past the double's range.
+double to_double(std::string_view run)
+{
+    bool negative = false;
+    if (!run.empty() && (run[0] == '+' || run[0] == '-')) {
+        negative = run[0] == '-';
+        run.remove_prefix(1);
+    }
+    // from_chars takes a '-' of its own; strtod takes one sign only.
+    if (run.empty() || run[0] == '+' || run[0] == '-')
+        return 0.0;
+    double d = 0.0;
+    const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), d, std::chars_format::general);
+    if (ec == std::errc::invalid_argument)
+        return 0.0;
+    if (ec == std::errc::result_out_of_range)
+        d = overflows(run.substr(0, static_cast<std::size_t>(end - run.data())))
+                ? std::numeric_limits<double>::infinity()
+                : 0.0;
+    return negative ? -d : d;
+}
+
+// The cursor goes past the whole run, whatever part of it makes the number.
+bool read_real(cursor& c, double& value)
+{
+    skip(c);
+    const std::size_t start = c.pos;
+    while (!c.at_end() && is_real_char(c.peek()))
+        ++c.pos;
+    if (c.pos == start)
+        return false;
+    value = to_double(c.text.substr(start, c.pos - start));
+    return true;
+}
+
+std::string unescape(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            out += raw[i];
+            continue;
+        }
+        if (++i >= raw.size())
+            break;
+        switch (raw[i]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        default: break; // dropped with its backslash
+        }
+    }
+    return out;
+}
+
+// Escapes are translated only when the text holds an escaped quote;
+// otherwise it is taken byte for byte.
+bool read_quoted(cursor& c, std::string& out)
+{
+    out.clear();
+    skip(c);
+    if (!c.literal('"'))
+        return false;
+    const std::size_t start = c.pos;
+    const std::size_t size = c.text.size();
+    bool escaped_quote = false;
+    std::size_t i = start;
+    while (i < size && c.text[i] != '"') {
+        if (c.text[i] == '\\') {
+            escaped_quote = escaped_quote || (i + 1 < size && c.text[i + 1] == '"');
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    const bool closed = i < size;
+    const std::string_view raw = c.text.substr(start, std::min(i, size) - start);
+    out = escaped_quote ? unescape(raw) : std::string(raw);
+    c.pos = closed ? i + 1 : size;
+    return closed;
+}
+
+// "(a,b)" or "[a|b]", each part optional; a failed number keeps its value.
+void read_pair(cursor& c, char open, char separator, char close, double& first, double& second)
+{
+    if (!c.literal(open))
+        return;
+    read_real(c, first);
+    skip(c);
+    c.literal(separator);
+    read_real(c, second);
+    skip(c);
+    c.literal(close);
+    skip(c);
+}
+
+// A list of names, separated by ',' (a blank alone ends it).
+std::vector<std::string> read_list(cursor& c)
+{
+    std::vector<std::string> names;
+    for (;;) {
+        std::string name = read_name(c);
+        if (name.empty())
+            break;
+        names.push_back(std::move(name));
+        skip(c);
+        if (!c.literal(','))
+            break;
+        skip(c);
+    }
+    return names;
+}
+
+// The keyword at the start of the line (blanks before it allowed when
+// indented is true), followed by whitespace, ':' or the line end.
+bool starts_with_keyword(std::string_view line, std::string_view keyword, bool indented)
+{
+    std::size_t at = 0;
+    if (indented)
+        while (at < line.size() && is_space(line[at]))
+            ++at;
+    if (line.substr(at, keyword.size()) != keyword)
+        return false;
+    at += keyword.size();
+    return at == line.size() || is_space(line[at]) || line[at] == ':';
+}
+
+// The DBC section keywords: a comment that lacks its ';' ends before a line
+// that starts with one.
+constexpr std::string_view kSectionKeywords[] = {
+    "VERSION",     "NS_",          "NS_DESC_",        "BS_",          "BU_",            "BO_",
+    "SG_",         "CM_",          "BA_DEF_",         "BA_DEF_DEF_",  "BA_",            "VAL_",
+    "VAL_TABLE_",  "SIG_VALTYPE_", "BO_TX_BU_",       "EV_",          "EV_DATA_",       "ENVVAR_DATA_",
+    "SGTYPE_",     "SGTYPE_VAL_",  "BA_DEF_SGTYPE_",  "BA_SGTYPE_",   "SIG_TYPE_REF_",  "SIG_GROUP_",
+    "SG_MUL_VAL_", "BA_DEF_REL_",  "BA_DEF_DEF_REL_", "BA_REL_",      "CAT_DEF_",       "CAT_",
+    "FILTER",      "SIGTYPE_VALTYPE_", "BU_SG_REL_",  "BU_EV_REL_",   "BU_BO_REL_",
+};
+
+bool starts_section(std::string_view line)
+{
+    for (std::string_view keyword : kSectionKeywords)
+        if (starts_with_keyword(line, keyword, true))
+            return true;
+    return false;
+}
+
+enum : int32_t { kind_none = 0, kind_database = 1, kind_signal = 2, kind_frame = 3, kind_node = 4 };
+
+} // namespace
+
+// The state of one read.
+class reader {
+public:
+    reader(database& db, std::istream& in, std::vector<warning>* warnings) : db_(db), in_(in), warnings_(warnings) {}
+
+    void run()
+    {
+        std::string line;
+        uint32_t number = 0;
+        while (next_line(line, number))
+            dispatch(line, number);
+        apply_deferred();
+    }
+
+private:
+    struct frame_record {
+        std::string name;
+        uint32_t id = 0;
+        uint16_t dlc = 0;
+        std::string transmitter;
+    };
+    struct value_type_record {
+        std::string signal;
+        uint32_t frame_id = 0;
+        uint8_t type = 0;
+    };
+    struct value_table_record {
+        std::string signal;
+        uint32_t frame_id = 0;
+        std::vector<value_description> values;
+    };
+    struct comment_record {
+        int32_t kind = kind_none;
+        int64_t frame_id = -1;
+        std::string name;
+        std::string text;
+    };
+    struct attribute_record {
+        int32_t kind = kind_none;
+        int64_t frame_id = -1;
+        std::string name;
+        std::string value;
+        std::string node;
+        std::string signal;
+    };
+    struct held_line {
+        std::string text;
+        uint32_t number = 0;
+    };
+
+    bool next_line(std::string& line, uint32_t& number)
+    {
+        if (!pending_.empty()) {
+            line = std::move(pending_.front().text);
+            number = pending_.front().number;
+            pending_.pop_front();
+            return true;
+        }
+        if (!std::getline(in_, line))
+            return false;
+        number = ++line_count_;
+        return true;
+    }
+
+    void warn(uint32_t line, std::string text)
+    {
+        if (warnings_)
+            warnings_->push_back({line, std::move(text)});
+    }
+
+    void dispatch(const std::string& line, uint32_t number)
+    {
+        line_ = number;
+        if (followed_by(line, 0, "CM_", false))
+            return comment(line, number);
+        if (line.starts_with("BU_:"))
+            return node_list(line);
+        if (line.starts_with("BS_:"))
+            return; // the bus speed has no effect
+        std::size_t indent = 0;
+        while (indent < line.size() && is_space(line[indent]))
+            ++indent;
+        // Indented frame lines occur in real files; ignoring them would file
+        // their signals under the frame before.
+        if (followed_by(line, indent, "BO_", true))
+            return frame_line(line, indent + 3);
+        if (followed_by(line, indent, "SG_", true))
+            return signal_line(line, indent + 4);
+        if (followed_by(line, 0, "SIG_VALTYPE_", false) && signal_value_type(line))
+            return;
+        if (followed_by(line, 0, "VAL_", false))
+            return value_table(line);
+        if (followed_by(line, 0, "BA_", true) && attribute_value(line))
+            return;
+        if (followed_by(line, 0, "BA_DEF_DEF_", false) && attribute_default(line))
+            return;
+        if (followed_by(line, 0, "BA_DEF_", false))
+            attribute_definition_line(line);
+    }
+
+    // The keyword at the position, then whitespace (or ':' when allowed).
+    static bool followed_by(std::string_view line, std::size_t at, std::string_view keyword, bool colon)
+    {
+        if (line.substr(at, keyword.size()) != keyword || at + keyword.size() >= line.size())
+            return false;
+        const char next = line[at + keyword.size()];
+        return is_space(next) || (colon && next == ':');
+    }
+
+    network& current_network()
+    {
+        if (!network_)
+            network_ = db_.add_network();
+        return *network_;
+    }
+
+    uint16_t read_u16(cursor& c, uint16_t fallback, const char* what)
+    {
+        skip(c);
+        const std::size_t start = c.pos;
+        uint64_t v = 0;
+        if (!read_digits(c, v))
+            return fallback;
+        if (v > std::numeric_limits<uint16_t>::max())
+            throw narrow_cast_error("line " + std::to_string(line_) + ": " + what + " " +
+                                        std::string(c.text.substr(start, std::min<std::size_t>(c.pos - start, 40))) +
+                                        " does not fit in 16 bits",
+                                    line_);
+        return static_cast<uint16_t>(v);
+    }
+
+    // --- comments ---
+
+    void comment(const std::string& first, uint32_t number)
+    {
+        std::string text = first;
+        std::vector<held_line> held;
+        bool in_quotes = false;
+        std::size_t scan = 0;
+        bool ended = false;
+        for (;;) {
+            for (; scan < text.size(); ++scan) {
+                const char c = text[scan];
+                if (c == '"')
+                    in_quotes = !in_quotes;
+                else if (in_quotes && c == '\\')
+                    ++scan;
+                else if (!in_quotes && c == ';') {
+                    ended = true;
+                    break;
+                }
+            }
+            if (ended)
+                break;
+            std::string next;
+            uint32_t next_number = 0;
+            if (!next_line(next, next_number)) {
+                // The text ended in the comment: when it holds a section line,
+                // an unclosed quote swallowed it; end the comment there and
+                // read the rest again.
+                std::size_t cut = 0;
+                while (cut < held.size() && !starts_section(held[cut].text))
+                    ++cut;
+                if (cut < held.size()) {
+                    std::size_t size = first.size();
+                    for (std::size_t i = 0; i < cut; ++i)
+                        size += 1 + held[i].text.size();
+                    text.resize(size);
+                    for (std::size_t i = held.size(); i-- > cut;)
+                        pending_.push_front(std::move(held[i]));
+                    warn(number, "comment from line " + std::to_string(number) + " has no ';'; it ends before line " +
+                                     std::to_string(pending_.front().number));
+                } else {
+                    warn(number,
+                         "comment from line " + std::to_string(number) + " has no ';' before the end of the text");
+                }
+                break;
+            }
+            if (!in_quotes && starts_section(next)) {
+                warn(number, "comment from line " + std::to_string(number) + " has no ';'; it ends before line " +
+                                 std::to_string(next_number));
+                pending_.push_front({std::move(next), next_number});
+                break;
+            }
+            text += '\n';
+            text += next;
+            held.push_back({std::move(next), next_number});
+        }
+        read_comment(text);
+    }
+
+    void read_comment(std::string_view text)
+    {
+        cursor c{text, 3};
+        comment_record record;
+        skip(c);
+        const std::string word = read_name(c);
+        if (word.empty()) {
+            record.kind = kind_database;
+        } else if (word == "SG_") {
+            record.kind = kind_signal;
+            read_integer(c, record.frame_id);
+            skip(c);
+            record.name = read_name(c);
+        } else if (word == "BO_") {
+            record.kind = kind_frame;
+            read_integer(c, record.frame_id);
+        } else if (word == "BU_") {
+            record.kind = kind_node;
+            skip(c);
+            record.name = read_name(c);
+        }
+        skip(c);
+        read_quoted(c, record.text);
+        comments_.push_back(std::move(record));
+    }
+
+    // --- nodes, frames, signals ---
+
+    void node_list(std::string_view line)
+    {
+        cursor c{line, 4};
+        skip(c);
+        current_network().set_node_names(read_list(c));
+    }
+
+    void frame_line(std::string_view line, std::size_t start)
+    {
+        cursor c{line, start};
+        frame_record record;
+        read_unsigned(c, record.id);
+        skip(c);
+        record.name = read_name(c);
+        // "Msg : 8" loses its DLC and sender without this.
+        skip(c);
+        c.literal(':');
+        record.dlc = read_u16(c, 0, "DLC");
+        skip(c);
+        record.transmitter = read_name(c);
+
+        frame_ = current_network().add_frame();
+        frame_->set_name(record.name);
+        frame_->set_id(record.id);
+        frame_->set_dlc(record.dlc);
+        frame_->set_transmitter(record.transmitter);
+    }
+
+    void signal_line(std::string_view line, std::size_t start)
+    {
+        if (!frame_) {
+            warn(line_, "signal before any frame skipped");
+            return;
+        }
+        cursor c{line, start};
+        signal_info info;
+        skip(c);
+        info.name = read_name(c);
+        skip(c);
+        if (c.literal('M')) {
+            info.multiplexer = true;
+            skip(c);
+        } else if (c.literal('m')) {
+            info.multiplexed = true;
+            read_unsigned(c, info.multiplex_value);
+            // "m3M": multiplexed by one switch and itself a switch for others.
+            if (c.literal('M'))
+                info.multiplexer = true;
+            skip(c);
+        }
+        c.literal(':');
+        info.start_bit = read_u16(c, info.start_bit, "start bit");
+        if (c.literal('|'))
+            info.length = read_u16(c, info.length, "signal length");
+        skip(c);
+        if (c.literal('@')) {
+            skip(c);
+            uint64_t order = 0;
+            read_digits(c, order);
+            const char sign = c.peek();
+            if (!c.at_end())
+                ++c.pos;
+            info.big_endian = order == 0;
+            info.is_signed = sign == '-';
+        }
+        skip(c);
+        read_pair(c, '(', ',', ')', info.factor, info.offset);
+        read_pair(c, '[', '|', ']', info.minimum, info.maximum);
+        read_quoted(c, info.unit);
+        skip(c);
+        info.receivers = read_list(c);
+        frame_->add_signal()->set_info(info);
+    }
+
+    // --- deferred records ---
+
+    bool signal_value_type(std::string_view line)
+    {
+        cursor c{line, 12};
+        value_type_record record;
+        read_unsigned(c, record.frame_id);
+        skip(c);
+        record.signal = read_name(c);
+        skip(c);
+        if (!c.literal(':'))
+            return false;
+        skip(c);
+        uint64_t n = 0;
+        read_digits(c, n);
+        record.type = n == 1 || n == 2 ? static_cast<uint8_t>(n) : 0;
+        value_types_.push_back(std::move(record));
+        return true;
+    }
+
+    void value_table(std::string_view line)
+    {
+        cursor c{line, 4};
+        value_table_record record;
+        read_unsigned(c, record.frame_id);
+        skip(c);
+        record.signal = read_name(c);
+        skip(c);
+        for (;;) {
+            skip(c);
+            int64_t v = 0;
+            // A sign is read: a negative value would end the table.
+            if (c.at_end() || !read_signed_digits(c, v))
+                break;
+            skip(c);
+            if (!c.is('"'))
+                break;
+            std::string text;
+            if (!read_quoted(c, text))
+                break;
+            record.values.push_back({static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))),
+                                     std::move(text)});
+            if (c.literal(';'))
+                break;
+        }
+        value_tables_.push_back(std::move(record));
+    }
+
+    bool attribute_value(std::string_view line)
+    {
+        cursor c{line, 4};
+        attribute_record record;
+        if (!read_quoted(c, record.name))
+            record.name.clear();
+        skip(c);
+        if (c.literal("BO_")) {
+            record.kind = kind_frame;
+            if (!read_integer(c, record.frame_id))
+                return false;
+            skip(c);
+        } else if (c.literal("SG_")) {
+            record.kind = kind_signal;
+            if (!read_integer(c, record.frame_id)) {
+                skip(c);
+                record.node = read_name(c);
+            }
+            skip(c);
+            record.signal = read_name(c);
+            skip(c);
+        } else if (c.literal("BU_")) {
+            record.kind = kind_node;
+            skip(c);
+            record.node = read_name(c);
+            if (record.node.empty())
+                return false;
+            skip(c);
+        }
+        if (c.is('"')) {
+            read_quoted(c, record.value);
+        } else {
+            skip(c);
+            const std::size_t start = c.pos;
+            while (!c.at_end() && !is_space(c.peek()) && c.peek() != ';')
+                ++c.pos;
+            record.value = std::string(c.text.substr(start, c.pos - start));
+        }
+        if (!c.literal(';'))
+            return false;
+        if (record.name == "DBName")
+            db_name_ = record.value;
+        attributes_.push_back(std::move(record));
+        return true;
+    }
+
+    bool attribute_default(std::string_view line)
+    {
+        cursor c{line, 11};
+        std::string name;
+        if (!read_quoted(c, name))
+            return false;
+        attribute_definition* definition = db_.find_attribute_definition(name);
+        if (!definition)
+            return false;
+        value v;
+        switch (definition->default_value.type) {
+        case value_type::integer: {
+            int64_t n = 0;
+            if (!read_integer(c, n))
+                return false;
+            v = value::make_integer(n);
+            break;
+        }
+        case value_type::floating: {
+            double d = 0.0;
+            if (!read_real(c, d))
+                return false;
+            v = value::make_floating(d);
+            break;
+        }
+        case value_type::string: {
+            std::string text;
+            if (!read_quoted(c, text))
+                return false;
+            v = value::make_string(std::move(text));
+            break;
+        }
+        case value_type::enumeration: {
+            skip(c);
+            std::string label = read_name(c);
+            if (label.empty())
+                return false;
+            v = value::make_string(std::move(label));
+            break;
+        }
+        }
+        definition->default_value = std::move(v);
+        return true;
+    }
+
+    bool attribute_definition_line(std::string_view line)
+    {
+        cursor c{line, 7};
+        auto definition = std::make_unique<attribute_definition>();
+        skip(c);
+        if (c.literal("BO_"))
+            definition->object_type = object_type::frame;
+        else if (c.literal("SG_"))
+            definition->object_type = object_type::signal;
+        else if (c.literal("BU_"))
+            definition->object_type = object_type::node;
+        skip(c);
+        if (!read_quoted(c, definition->name))
+            return false;
+        skip(c);
+        const std::string type = read_name(c);
+        if (type == "INT") {
+            int64_t minimum = 0;
+            int64_t maximum = 0;
+            if (!read_integer(c, minimum) || !read_integer(c, maximum))
+                return false;
+            definition->default_value = value::make_integer(0);
+            definition->range = {0, minimum, maximum};
+        } else if (type == "FLOAT") {
+            double minimum = 0.0;
+            double maximum = 0.0;
+            if (!read_real(c, minimum) || !read_real(c, maximum))
+                return false;
+            definition->default_value = value::make_floating(0.0);
+            definition->range = {1, std::bit_cast<int64_t>(minimum), std::bit_cast<int64_t>(maximum)};
+        } else if (type == "STRING") {
+            definition->default_value = value::make_string({});
+        } else if (type == "ENUM") {
+            std::string label;
+            while (read_quoted(c, label)) {
+                definition->labels.push_back(label);
+                if (!c.literal(','))
+                    break;
+            }
+            definition->default_value = value::make_enumeration({}, 0);
+        } else {
+            return false;
+        }
+        db_.add_attribute_definition(std::move(definition));
+        return true;
+    }
+
+    // --- after the last line ---
+
+    static value convert(const attribute_definition& definition, const std::string& text)
+    {
+        cursor c{text, 0};
+        switch (definition.default_value.type) {
+        case value_type::floating: {
+            double d = 0.0;
+            read_real(c, d);
+            return value::make_floating(d);
+        }
+        case value_type::enumeration: {
+            int64_t index = -1;
+            if (read_integer(c, index) && index >= 0 && index < static_cast<int64_t>(definition.labels.size()) &&
+                index <= std::numeric_limits<int32_t>::max())
+                return value::make_enumeration(definition.labels[static_cast<std::size_t>(index)], index);
+            return value::make_string(text);
+        }
+        case value_type::string: return value::make_string(text);
+        case value_type::integer: break;
+        }
+        int64_t n = 0;
+        read_integer(c, n);
+        return value::make_integer(n);
+    }
+
+    void apply_deferred()
+    {
+        if (network_)
+            network_->set_name(db_name_);
+        for (const value_type_record& r : value_types_)
+            db_.set_signal_value_type(r.frame_id, r.signal, r.type);
+        if (!network_)
+            return;
+        for (value_table_record& r : value_tables_)
+            if (frame* f = network_->find_frame(r.frame_id))
+                if (signal* s = f->find_signal(r.signal))
+                    s->set_value_descriptions(std::move(r.values));
+        for (const attribute_record& r : attributes_)
+            apply_attribute(r);
+        for (comment_record& r : comments_) {
+            if (r.kind == kind_database) {
+                db_.set_comment(std::move(r.text));
+                continue;
+            }
+            if (r.kind == kind_node || r.frame_id < 0)
+                continue;
+            frame* f = network_->find_frame(static_cast<uint32_t>(r.frame_id));
+            if (!f)
+                continue;
+            if (r.kind == kind_frame)
+                f->set_comment(std::move(r.text));
+            else if (r.kind == kind_signal)
+                if (signal* s = f->find_signal(r.name))
+                    s->set_comment(std::move(r.text));
+        }
+    }
+
+    void apply_attribute(const attribute_record& r)
+    {
+        const attribute_definition* definition = db_.find_attribute_definition(r.name);
+        if (!definition)
+            return;
+        const value v = convert(*definition, r.value);
+        const int32_t kind = r.kind != kind_none ? r.kind : static_cast<int32_t>(definition->object_type);
+        frame* f = r.frame_id >= 0 ? network_->find_frame(static_cast<uint32_t>(r.frame_id)) : nullptr;
+        switch (kind) {
+        case kind_frame:
+            if (f)
+                f->attributes().set(definition, v);
+            break;
+        case kind_node:
+            if (node* n = network_->find_node(r.node))
+                n->attributes().set(definition, v);
+            break;
+        case kind_signal:
+            if (signal* s = f ? f->find_signal(r.signal) : network_->find_signal(r.signal))
+                s->attributes().set(definition, v);
+            break;
+        case kind_none: db_.attributes().set(definition, v); break;
+        default: break;
+        }
+    }
+
+    database& db_;
+    std::istream& in_;
+    std::vector<warning>* warnings_;
+    network* network_ = nullptr;
+    frame* frame_ = nullptr;
+    std::string db_name_;
+    uint32_t line_count_ = 0;
+    uint32_t line_ = 0;
+    // Lines read ahead by a comment that ended early, to be read again.
+    std::deque<held_line> pending_;
+    std::vector<value_type_record> value_types_;
+    std::vector<value_table_record> value_tables_;
+    std::vector<comment_record> comments_;
+    std::vector<attribute_record> attributes_;
+};
+
+bool parse(database& db, std::istream& in, std::vector<warning>* warnings)
+{
+    if (in.fail())
+        return false;
+    reader(db, in, warnings).run();
+    return true;
+}
+
+bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>* warnings)
+{
+    imemstream in(bytes, size);
+    return parse(db, in, warnings);
+}
+
+} // namespace sdb::dbc

@@ -1,0 +1,572 @@
+#include <can/dbc/DbcReader.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <locale>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Read {
+    std::unique_ptr<sdb::database> db = std::make_unique<sdb::database>();
+    bool ok = false;
+    std::vector<sdb::dbc::warning> warnings;
+
+    sdb::network* net() const { return db->network_count() ? db->network_at(0) : nullptr; }
+    sdb::frame* frame(uint32_t id) const { return net() ? net()->find_frame(id) : nullptr; }
+    const sdb::signal_info* signal(uint32_t id, const std::string& name) const
+    {
+        sdb::frame* f = frame(id);
+        sdb::signal* s = f ? f->find_signal(name) : nullptr;
+        return s ? &s->info() : nullptr;
+    }
+};
+
+Read readText(const std::string& text)
+{
+    Read r;
+    r.ok = sdb::dbc::parse(*r.db, text.data(), static_cast<uint32_t>(text.size()), &r.warnings);
+    return r;
+}
+
+const std::string kFrame = "BO_ 100 Msg: 8 ECU\n";
+
+struct LineCase {
+    const char* name;
+    std::string text;
+    std::function<void(const Read&)> check;
+};
+
+// What the reader makes of each kind of line, malformed ones included.
+const std::vector<LineCase>& lineCases()
+{
+    static const std::vector<LineCase> cases = {
+        {"no network without BU_ or BO_", "VERSION \"\"\nBA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 1000;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.db->network_count(), 0u);
+             ASSERT_EQ(r.db->attribute_definition_count(), 1u);
+             EXPECT_EQ(r.db->attribute_definition_at(0)->object_type, sdb::object_type::frame);
+             EXPECT_EQ(r.db->attribute_definition_at(0)->range.maximum, 1000);
+         }},
+        {"extended frame", "BO_ 2147484672 Msg: 8 ECU\n",
+         [](const Read& r) {
+             sdb::frame* f = r.frame(0x80000400u);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->id() & 0x1FFFFFFFu, 1024u);
+             EXPECT_EQ(f->dlc(), 8);
+             EXPECT_EQ(f->name(), "Msg");
+             sdb::node* n = r.net()->find_node("ECU");
+             ASSERT_NE(n, nullptr);
+             EXPECT_TRUE(n->has_frame(f));
+         }},
+        {"indented SG_ read", kFrame + "   SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) { EXPECT_NE(r.signal(100, "A"), nullptr); }},
+        {"node list with blanks only", "BU_: A B\n",
+         [](const Read& r) { EXPECT_EQ(r.net()->node_names(), (std::vector<std::string>{"A"})); }},
+        {"node list with commas", "BU_: A, B\n",
+         [](const Read& r) { EXPECT_EQ(r.net()->node_names(), (std::vector<std::string>{"A", "B"})); }},
+        {"receivers and full signal",
+         kFrame + " SG_ Speed : 8|16@1- (0.5,-10) [-100|1E3] \"km/h\" ECU1,ECU2\n",
+         [](const Read& r) {
+             const sdb::signal_info* s = r.signal(100, "Speed");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->start_bit, 8);
+             EXPECT_EQ(s->length, 16);
+             EXPECT_FALSE(s->big_endian);
+             EXPECT_TRUE(s->is_signed);
+             EXPECT_EQ(s->factor, 0.5);
+             EXPECT_EQ(s->offset, -10.0);
+             EXPECT_EQ(s->minimum, -100.0);
+             EXPECT_EQ(s->maximum, 1000.0);
+             EXPECT_EQ(s->unit, "km/h");
+             EXPECT_EQ(s->receivers, (std::vector<std::string>{"ECU1", "ECU2"}));
+         }},
+        {"byte order and sign",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n SG_ B : 7|8@0- (1,0) [0|0] \"\" X\n" +
+             " SG_ C : 7|8@+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_FALSE(r.signal(100, "A")->big_endian);
+             EXPECT_FALSE(r.signal(100, "A")->is_signed);
+             EXPECT_TRUE(r.signal(100, "B")->big_endian);
+             EXPECT_TRUE(r.signal(100, "B")->is_signed);
+             EXPECT_TRUE(r.signal(100, "C")->big_endian);
+             EXPECT_FALSE(r.signal(100, "C")->is_signed);
+         }},
+        {"multiplexer and multiplexed",
+         kFrame + " SG_ Sw M : 0|8@1+ (1,0) [0|0] \"\" X\n SG_ V m12 : 8|8@1+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_TRUE(r.signal(100, "Sw")->multiplexer);
+             EXPECT_TRUE(r.signal(100, "V")->multiplexed);
+             EXPECT_EQ(r.signal(100, "V")->multiplex_value, 12u);
+             EXPECT_EQ(r.signal(100, "V")->start_bit, 8);
+         }},
+        {"value table stops at a missing quote", kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nVAL_ 100 A 1 \"on\" 2 x ;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions, (std::vector<sdb::value_description>{{1, "on"}}));
+         }},
+        {"value table of a big unsigned value keeps its bits",
+         kFrame + " SG_ A : 0|32@1+ (1,0) [0|0] \"\" X\nVAL_ 100 A 4294967295 \"none\" ;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions, (std::vector<sdb::value_description>{{-1, "none"}}));
+         }},
+        {"attribute value with a blank before ';' is ignored",
+         kFrame + "BA_DEF_ BO_ \"Cycle\" INT 0 100;\nBA_ \"Cycle\" BO_ 100 5 ;\n",
+         [](const Read& r) { EXPECT_TRUE(r.frame(100)->attributes().empty()); }},
+        {"network attribute after frame attributes",
+         kFrame + "BA_DEF_ BO_ \"Cycle\" INT 0 100;\nBA_DEF_ \"Bus\" STRING ;\nBA_ \"Cycle\" BO_ 100 5;\n" +
+             "BA_ \"Bus\" \"CAN\";\n",
+         [](const Read& r) {
+             ASSERT_NE(r.frame(100)->attributes().find("Cycle"), nullptr);
+             EXPECT_EQ(r.frame(100)->attributes().find("Cycle")->number, 5);
+             ASSERT_NE(r.db->attributes().find("Bus"), nullptr);
+             EXPECT_EQ(r.db->attributes().find("Bus")->text, "CAN");
+         }},
+        {"enumeration defaults: quoted ignored, bare turns it into a string",
+         kFrame + "BA_DEF_ \"A\" ENUM \"x\",\"y\";\nBA_DEF_ \"B\" ENUM \"x\",\"y\";\nBA_DEF_DEF_ \"A\" \"y\";\n"
+         "BA_DEF_DEF_ \"B\" y;\n",
+         [](const Read& r) {
+             const sdb::attribute_definition* a = r.db->find_attribute_definition("A");
+             const sdb::attribute_definition* b = r.db->find_attribute_definition("B");
+             EXPECT_EQ(a->default_value.type, sdb::value_type::enumeration);
+             EXPECT_EQ(a->labels, (std::vector<std::string>{"x", "y"}));
+             EXPECT_EQ(b->default_value.type, sdb::value_type::string);
+             EXPECT_EQ(b->default_value.text, "y");
+         }},
+        {"enumeration values by index",
+         kFrame + "BA_DEF_ BO_ \"Fmt\" ENUM \"Std\",\"FD\";\nBA_ \"Fmt\" BO_ 100 1;\n",
+         [](const Read& r) {
+             const sdb::value* v = r.frame(100)->attributes().find("Fmt");
+             ASSERT_NE(v, nullptr);
+             EXPECT_EQ(v->type, sdb::value_type::enumeration);
+             EXPECT_EQ(v->text, "FD");
+             EXPECT_EQ(v->number, 1);
+         }},
+        {"float definition and value",
+         kFrame + "BA_DEF_ BO_ \"F\" FLOAT -1.5 2.5;\nBA_ \"F\" BO_ 100 0.25;\n",
+         [](const Read& r) {
+             const sdb::attribute_definition* d = r.db->find_attribute_definition("F");
+             EXPECT_EQ(std::bit_cast<double>(d->range.minimum), -1.5);
+             EXPECT_EQ(r.frame(100)->attributes().find("F")->floating_value(), 0.25);
+         }},
+        {"two definitions of a name: the first is found",
+         kFrame + "BA_DEF_ \"A\" INT 0 1;\nBA_DEF_ \"A\" INT 0 2;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.db->attribute_definition_count(), 2u);
+             EXPECT_EQ(r.db->find_attribute_definition("A")->range.maximum, 1);
+         }},
+        {"HEX definitions are declined", kFrame + "BA_DEF_ \"H\" HEX 0 1;\n",
+         [](const Read& r) { EXPECT_EQ(r.db->attribute_definition_count(), 0u); }},
+        {"comment over three lines with a ';' in quotes",
+         kFrame + "CM_ BO_ 100 \"one;\ntwo\nthree\";\n",
+         [](const Read& r) { EXPECT_EQ(r.frame(100)->comment(), "one;\ntwo\nthree"); }},
+        {"escapes kept without an escaped quote, translated with one",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ BO_ 100 \"a\\nb\";\nCM_ SG_ 100 A \"q\\\"x\\ty\\\\z\\k\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "a\\nb");
+             EXPECT_EQ(r.signal(100, "A")->comment, "q\"x\ty\\z");
+         }},
+        {"database comment", kFrame + "CM_ \"whole file\";\n",
+         [](const Read& r) { EXPECT_EQ(r.db->comment(), "whole file"); }},
+        {"DBName without a definition names the network only", kFrame + "BA_ \"DBName\" \"Chassis\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.net()->name(), "Chassis");
+             EXPECT_TRUE(r.db->attributes().empty());
+         }},
+        {"frame without transmitter goes to a node with an empty name", "BO_ 100 Msg: 8\n",
+         [](const Read& r) {
+             sdb::node* n = r.net()->find_node("");
+             ASSERT_NE(n, nullptr);
+             EXPECT_TRUE(n->has_frame(r.frame(100)));
+         }},
+        {"node comments and comments of unknown frames are dropped",
+         kFrame + "CM_ BU_ ECU \"node\";\nCM_ BO_ 999 \"nowhere\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "");
+             EXPECT_EQ(r.db->comment(), "");
+         }},
+        {"signal value types and carriage returns",
+         "BO_ 100 Msg: 8 ECU\r\n SG_ F : 0|32@1- (1,0) [0|0] \"\" X\r\nSIG_VALTYPE_ 100 F : 1;\r\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "F")->value_type, 1);
+             EXPECT_EQ(r.frame(100)->transmitter(), "ECU");
+         }},
+        {"deferred lines may come before their frame",
+         "VAL_ 100 A 0 \"off\";\nCM_ BO_ 100 \"early\";\n" + kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "early");
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions.size(), 1u);
+         }},
+        {"DLC of CAN FD", "BO_ 100 Msg: 64 ECU\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->dlc(), 64);
+             EXPECT_TRUE(r.frame(100)->is_fd());
+         }},
+    };
+    return cases;
+}
+
+void runCases(const std::vector<LineCase>& cases)
+{
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = readText(c.text);
+        EXPECT_TRUE(r.ok);
+        if (std::string(c.name).find("no network") == std::string::npos) {
+            ASSERT_NE(r.net(), nullptr);
+        }
+        c.check(r);
+    }
+}
+
+TEST(DbcReaderTest, ReadsEachKindOfLine) { runCases(lineCases()); }
+
+// The faults of a lenient reader that would lose or misread data, mended.
+const std::vector<LineCase>& mendedCases()
+{
+    static const std::vector<LineCase> cases = {
+        {"a comment without ';' ends before the next keyword line",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ \"Front target\"\nBO_ 200 Next: 8 ECU\n" +
+             " SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ BO_ 200 \"kept\";\nVAL_ 100 A 0 \"off\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.db->comment(), "Front target");
+             ASSERT_NE(r.frame(200), nullptr);
+             EXPECT_NE(r.signal(200, "B"), nullptr);
+             EXPECT_EQ(r.frame(200)->comment(), "kept");
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions.size(), 1u);
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].line, 3u);
+         }},
+        {"a comment without ';' at the end of the text still lets the rest apply",
+         kFrame + "VAL_ 100 A 0 \"off\";\n SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ BO_ 100 \"last\"\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "last");
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions.size(), 1u);
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].line, 4u);
+         }},
+        {"an unclosed quote in a comment does not swallow the frames after it",
+         kFrame + "CM_ BO_ 100 \"open\nBO_ 200 Next: 8 ECU\n SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "open");
+             EXPECT_NE(r.signal(200, "B"), nullptr);
+             EXPECT_EQ(r.warnings.size(), 1u);
+         }},
+        {"a negative value keeps the value table going",
+         kFrame + " SG_ A : 0|8@1- (1,0) [0|0] \"\" X\nVAL_ 100 A 1 \"on\" -1 \"x\" +2 \"y\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions,
+                       (std::vector<sdb::value_description>{{1, "on"}, {-1, "x"}, {2, "y"}}));
+         }},
+        {"a blank before ':' keeps the DLC and the sender", "BO_ 100 Msg : 6 ECU\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->dlc(), 6);
+             EXPECT_EQ(r.frame(100)->transmitter(), "ECU");
+         }},
+        {"extended multiplexing m3M reads the whole line",
+         kFrame + " SG_ Sub m3M : 8|4@1+ (2,1) [0|15] \"u\" ECU1\n",
+         [](const Read& r) {
+             const sdb::signal_info* s = r.signal(100, "Sub");
+             ASSERT_NE(s, nullptr);
+             EXPECT_TRUE(s->multiplexed);
+             EXPECT_TRUE(s->multiplexer);
+             EXPECT_EQ(s->multiplex_value, 3u);
+             EXPECT_EQ(s->start_bit, 8);
+             EXPECT_EQ(s->length, 4);
+             EXPECT_EQ(s->factor, 2.0);
+             EXPECT_EQ(s->offset, 1.0);
+             EXPECT_EQ(s->unit, "u");
+             EXPECT_EQ(s->receivers, (std::vector<std::string>{"ECU1"}));
+         }},
+        {"an indented frame line is read, so its signals are not filed under the frame before",
+         kFrame + " BO_ 200 Other: 8 ECU\n SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->signal_count(), 0u);
+             EXPECT_NE(r.signal(200, "B"), nullptr);
+         }},
+        {"a signal before any frame is skipped with a warning",
+         " SG_ Lost : 0|8@1+ (1,0) [0|0] \"\" X\n" + kFrame,
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->signal_count(), 0u);
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].line, 1u);
+         }},
+        {"integers past 64 bits saturate",
+         kFrame + "BA_DEF_ BO_ \"Big\" INT -99999999999999999999999 99999999999999999999999;\n"
+                  "BA_ \"Big\" BO_ 100 123456789012345678901234567890;\n",
+         [](const Read& r) {
+             const sdb::attribute_definition* d = r.db->find_attribute_definition("Big");
+             EXPECT_EQ(d->range.minimum, INT64_MIN);
+             EXPECT_EQ(d->range.maximum, INT64_MAX);
+             EXPECT_EQ(r.frame(100)->attributes().find("Big")->number, INT64_MAX);
+         }},
+        {"an identifier past 32 bits saturates instead of wrapping onto another frame",
+         "BO_ 4294967396 Big: 8 ECU\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100), nullptr);
+             EXPECT_NE(r.frame(0xFFFFFFFFu), nullptr);
+         }},
+    };
+    return cases;
+}
+
+TEST(DbcReaderTest, MendsWhatWouldLoseData) { runCases(mendedCases()); }
+
+TEST(DbcReaderTest, NumbersPast16BitsNameTheLineAndValue)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+        uint32_t line;
+    };
+    const std::vector<Case> cases = {
+        {kFrame + " SG_ A : 70000|8@1+ (1,0) [0|0] \"\" X\n", "line 2: start bit 70000 does not fit in 16 bits", 2},
+        {kFrame + "\n SG_ A : 0|65536@1+ (1,0) [0|0] \"\" X\n", "line 3: signal length 65536 does not fit in 16 bits",
+         3},
+        {"BO_ 100 Msg: 99999999999999999999999 ECU\n", "line 1: DLC 99999999999999999999999 does not fit in 16 bits", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        sdb::database db;
+        try {
+            sdb::dbc::parse(db, c.text.data(), static_cast<uint32_t>(c.text.size()));
+            ADD_FAILURE() << "no error";
+        } catch (const sdb::narrow_cast_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.line(), c.line);
+        }
+    }
+    // 65535 still fits; what the earlier lines built stays after a failure.
+    const Read r = readText(kFrame + " SG_ A : 65535|65535@1+ (1,0) [0|0] \"\" X\n");
+    EXPECT_EQ(r.signal(100, "A")->start_bit, 65535);
+    sdb::database db;
+    const std::string text = kFrame + " SG_ A : 70000|8@1+ (1,0) [0|0] \"\" X\n";
+    EXPECT_THROW(sdb::dbc::parse(db, text.data(), static_cast<uint32_t>(text.size())), sdb::narrow_cast_error);
+    ASSERT_EQ(db.network_count(), 1u);
+    EXPECT_NE(db.network_at(0)->find_frame(100), nullptr);
+}
+
+TEST(DbcReaderTest, StreamAndBytesReadAlikeAndAFailedStreamReadsNothing)
+{
+    const std::string text = kFrame + " SG_ A : 0|8@1+ (0.1,0) [0|0] \"\" X\nVAL_ 100 A 0 \"off\";\n";
+    std::istringstream in(text);
+    sdb::database fromStream;
+    EXPECT_TRUE(sdb::dbc::parse(fromStream, in));
+    const Read fromBytes = readText(text);
+    ASSERT_EQ(fromStream.network_count(), 1u);
+    EXPECT_EQ(fromStream.network_at(0)->frame_at(0)->signal_at(0)->info().value_descriptions,
+              fromBytes.signal(100, "A")->value_descriptions);
+    EXPECT_EQ(fromStream.network_at(0)->frame_at(0)->signal_at(0)->info().factor, 0.1);
+
+    std::istringstream failed(text);
+    failed.setstate(std::ios::failbit);
+    sdb::database untouched;
+    EXPECT_FALSE(sdb::dbc::parse(untouched, failed));
+    EXPECT_EQ(untouched.network_count(), 0u);
+
+    sdb::database empty;
+    EXPECT_TRUE(sdb::dbc::parse(empty, nullptr, 0));
+    EXPECT_EQ(empty.network_count(), 0u);
+}
+
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(DbcReaderTest, NumbersIgnoreTheLocale)
+{
+    const std::locale comma(std::locale::classic(), new CommaPoint);
+    const std::locale previous = std::locale::global(comma);
+    const std::string text = kFrame + " SG_ A : 0|8@1+ (0.25,1.5E2) [-1.5|2000.5] \"\" X\n";
+    std::istringstream in(text);
+    in.imbue(comma);
+    sdb::database db;
+    const bool ok = sdb::dbc::parse(db, in);
+    std::locale::global(previous);
+    ASSERT_TRUE(ok);
+    const sdb::signal_info& s = db.network_at(0)->frame_at(0)->signal_at(0)->info();
+    EXPECT_EQ(s.factor, 0.25);
+    EXPECT_EQ(s.offset, 150.0);
+    EXPECT_EQ(s.minimum, -1.5);
+    EXPECT_EQ(s.maximum, 2000.5);
+}
+
+TEST(DbcReaderTest, RealsReadLikeStrtodInTheCLocale)
+{
+    struct Case {
+        const char* written;
+        double expected;
+    };
+    const Case cases[] = {
+        {"+2.5", 2.5}, {".5", 0.5}, {"1e", 1.0}, {"3-4", 3.0}, {"-", 0.0}, {"+-5", 0.0},
+        {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL}, {"1e-999", 0.0}, {"5.", 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Read r = readText(kFrame + " SG_ A : 0|8@1+ (" + c.written + ",0) [0|0] \"\" X\n");
+        EXPECT_EQ(r.signal(100, "A")->factor, c.expected);
+    }
+}
+
+// --- the corpus against canmatrix ---
+
+struct ExpectedFrame {
+    uint32_t id = 0;
+    uint32_t signals = 0;
+    uint32_t tables = 0;
+    std::string name;
+};
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    return status == 0 ? out : std::string();
+}
+
+// canmatrix's form of an identifier: bit 31 for extended, then 29 or 11 bits;
+// it refuses a frame whose standard identifier does not fit 11 bits (bits 29
+// and 30 are dropped before that check).
+uint32_t canmatrixId(uint32_t id) { return (id & 0x80000000u) | (id & 0x1FFFFFFFu); }
+bool canmatrixRefuses(uint32_t id) { return !(id & 0x80000000u) && (id & 0x1FFFFFFFu) > 0x7FFu; }
+
+// What canmatrix drops and the reader keeps, by frame id and signal name:
+// value tables on VAL_ lines without any ';', and signals whose multiplex
+// mark is a bare "m" (the reader takes it as multiplex value 0).
+struct Dropped {
+    std::set<std::pair<uint32_t, std::string>> tables;
+    std::set<std::pair<uint32_t, std::string>> signals;
+};
+
+Dropped droppedByCanmatrix(const std::filesystem::path& path)
+{
+    Dropped dropped;
+    std::ifstream in(path, std::ios::binary);
+    uint32_t frame = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        uint32_t id = 0;
+        std::string name;
+        std::string mark;
+        if (keyword == "BO_")
+            words >> frame;
+        else if (keyword == "VAL_" && line.find(';') == std::string::npos && words >> id >> name)
+            dropped.tables.insert({id, name});
+        else if (keyword == "SG_" && words >> name >> mark && mark == "m")
+            dropped.signals.insert({frame, name});
+    }
+    return dropped;
+}
+
+TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
+{
+    const std::filesystem::path folder = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "opendbc";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".dbc")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 100u);
+
+    // One python for the whole corpus.
+    std::string command = std::string("'") + DBC_TEST_PYTHON + "' '" + DBC_COUNTS_SCRIPT + "'";
+    for (const auto& f : files)
+        command += " '" + f.string() + "'";
+    std::istringstream out(run(command));
+    std::map<std::string, std::vector<ExpectedFrame>> expected;
+    std::map<std::string, long> expectedFrames;
+    std::string current;
+    for (std::string kind; out >> kind;) {
+        if (kind == "file") {
+            long frames = 0;
+            out >> frames >> std::ws;
+            std::getline(out, current);
+            expectedFrames[current] = frames;
+            expected[current];
+        } else if (kind == "frame") {
+            ExpectedFrame f;
+            out >> f.id >> f.signals >> f.tables >> std::ws;
+            std::getline(out, f.name);
+            expected[current].push_back(f);
+        }
+    }
+    ASSERT_EQ(expected.size(), files.size()) << "canmatrix did not run: " << command.substr(0, 200);
+
+    std::size_t compared = 0;
+    std::size_t refused = 0;
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        ASSERT_GE(expectedFrames[path.string()], 0) << "canmatrix cannot read it";
+        std::ifstream in(path, std::ios::binary);
+        sdb::database db;
+        std::vector<sdb::dbc::warning> warnings;
+        try {
+            ASSERT_TRUE(sdb::dbc::parse(db, in, &warnings));
+        } catch (const sdb::narrow_cast_error& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        const Dropped dropped = droppedByCanmatrix(path);
+        // Our frames as canmatrix keeps them: a refused frame's signals land
+        // in the frame before it (or nowhere before the first), without their
+        // value tables, which canmatrix looks up by the refused identifier.
+        std::vector<ExpectedFrame> ours;
+        for (std::size_t i = 0; db.network_count() && i < db.network_at(0)->frame_count(); ++i) {
+            const sdb::frame& f = *db.network_at(0)->frame_at(i);
+            if (canmatrixRefuses(f.id())) {
+                ++refused;
+                if (!ours.empty())
+                    ours.back().signals += static_cast<uint32_t>(f.signal_count());
+                continue;
+            }
+            ExpectedFrame e{canmatrixId(f.id()), 0, 0, f.name()};
+            for (std::size_t s = 0; s < f.signal_count(); ++s) {
+                const sdb::signal_info& info = f.signal_at(s)->info();
+                if (dropped.signals.contains({f.id(), info.name}))
+                    continue;
+                ++e.signals;
+                if (!info.value_descriptions.empty() && !dropped.tables.contains({f.id(), info.name}))
+                    ++e.tables;
+            }
+            ours.push_back(e);
+        }
+        const std::vector<ExpectedFrame>& theirs = expected[path.string()];
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            SCOPED_TRACE(ours[i].name);
+            EXPECT_EQ(ours[i].id, theirs[i].id);
+            EXPECT_EQ(ours[i].name, theirs[i].name);
+            EXPECT_EQ(ours[i].signals, theirs[i].signals);
+            EXPECT_EQ(ours[i].tables, theirs[i].tables);
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, files.size());
+    // The corpus has such frames; without them the rule above would test nothing.
+    EXPECT_GT(refused, 0u);
+}
+
+} // namespace
