@@ -20,7 +20,6 @@
 #include <can/dbc/DbcReader.h>
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
-#include <can/records/CanPortSettings.h>
 
 #include <channels/model/ChannelPartsFactory.h>
 #include <opalite5/Identifiers.h>
@@ -89,6 +88,12 @@ public:
     {
         setup_ = SetupModel::createNew(kCanFdDisplay);
         require(setup_ && setup_->displayTypeInfo().hasCANFD, "no setup of a CAN FD display");
+        // A new setup has no CAN ports yet: the display's, each an
+        // external-equipment item (where the sources go) and a connection.
+        for (int i = setup_->displayTypeInfo().nCAN; i > 0; --i) {
+            setup_->storeRootItem()->insertItem(EQUIP_QL97, -1);
+            setup_->rootItem()->insertItem(TID_CONNECTION, -1);
+        }
         setup_->setUndoHandler(&history_);
     }
     ~OurImport() { setup_->setUndoHandler(nullptr); }
@@ -108,7 +113,7 @@ public:
 
     int sources() const
     {
-        const zarn::RCPtr<SetupItem> port = can::CanPortSettings::portItem(*setup_, 0);
+        const zarn::RCPtr<SetupItem> port = setup_->externalEquipmentItem(0);
         return port ? port->itemCount(TID_SOURCE) : -1;
     }
 

@@ -14,7 +14,6 @@
 #include <can/dbc/DbcReader.h>
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
-#include <can/records/CanPortSettings.h>
 #include <can/testing/ReferenceFrameDecoder.h>
 
 #include <channels/model/ChannelPartsFactory.h>
@@ -292,6 +291,16 @@ uint32_t ourFrameId(const RefFrame& frame)
     return frame.extended ? (frame.id | 0x80000000u) : frame.id;
 }
 
+// A new setup has no CAN ports yet: two, as the display has, each an
+// external-equipment item (where the sources go) and a connection.
+void addPorts(SetupModel& setup)
+{
+    for (int i = setup.displayTypeInfo().nCAN; i > 0; --i) {
+        setup.storeRootItem()->insertItem(EQUIP_QL97, -1);
+        setup.rootItem()->insertItem(TID_CONNECTION, -1);
+    }
+}
+
 void compareFile(const RefFile& ref, Tally& tally)
 {
     const std::string fileName = fs::path(ref.path).filename().string();
@@ -301,6 +310,7 @@ void compareFile(const RefFile& ref, Tally& tally)
     auto setup = SetupModel::createNew(kCanFdDisplay);
     ASSERT_TRUE(setup);
     ASSERT_TRUE(setup->displayTypeInfo().hasCANFD);
+    addPorts(*setup);
     zarn::CommandHistory history;
     setup->setUndoHandler(&history);
     can::ImportDbcModel model;
@@ -339,7 +349,7 @@ void compareFile(const RefFile& ref, Tally& tally)
             }
         }
     }
-    const zarn::RCPtr<SetupItem> port = can::CanPortSettings::portItem(*setup, 0);
+    const zarn::RCPtr<SetupItem> port = setup->externalEquipmentItem(0);
     ASSERT_TRUE(port);
     ASSERT_EQ(static_cast<size_t>(port->itemCount(TID_SOURCE)), imported.size());
 
