@@ -1,24 +1,366 @@
 #include <can/import/ImportDbcModel.h>
 
+#include <can/dbc/DbcReader.h>
+#include <can/import/ProtectedCanText.h>
+
+#include <opalite/Session.h>
+
+#include <opalite5/Identifiers.h>
+#include <opalite5/op5.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/os/Path.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
 namespace can {
+
+namespace {
+
+zarn::String fromDb(const std::string& utf8) { return zarn::fromUtf8(std::string_view(utf8)); }
+
+void logWarnings(const zarn::String& path, const std::vector<sdb::dbc::warning>& warnings)
+{
+    for (const sdb::dbc::warning& warning : warnings)
+        zarn::logging::warning(zarn::toUtf8(path), ", line ", warning.line, ": ", warning.text);
+}
+
+zarn::String identifierText(uint32_t id)
+{
+    char digits[16];
+    if ((id & 0x80000000u) != 0)
+        std::snprintf(digits, sizeof digits, "%08X", id & 0x1FFFFFFFu);
+    else
+        std::snprintf(digits, sizeof digits, "%03X", id);
+    return zarn::String(u" (0x") + zarn::fromUtf8(digits) + zarn::String(u")");
+}
+
+} // namespace
 
 const void* ImportDbcNode::identifier() const noexcept
 {
-    return std::visit([](auto* object) -> const void* { return object; }, object);
+    return std::visit([](auto* pointer) -> const void* { return pointer; }, object);
 }
 
-ImportDbcModelTraits::ImportDbcModelTraits(ImportDbcModel*) {}
-zarn::String ImportDbcModelTraits::iconName(int) { return {}; }
+ImportDbcModelTraits::ImportDbcModelTraits(ImportDbcModel* model)
+{
+    Column column;
+    column.extraFlags = zarn::ModelFlag::Checkable;
+    column.textFn = [](const ImportDbcNode& row) { return row.text; };
+    column.toolTipFn = [](const ImportDbcNode& row) { return row.comment; };
+    column.roleValueFns[zarn::kDisplayRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.text); };
+    column.roleValueFns[zarn::kToolTipRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.comment); };
+    column.roleValueFns[zarn::kIconRole] = [](const ImportDbcNode& row) { return zarn::Variant(iconName(row.kind)); };
+    column.bindValue(
+        zarn::kCheckStateRole, [](const ImportDbcNode& row) { return zarn::Variant(row.checkState); },
+        [model](ImportDbcNode& row, const zarn::Variant& value) {
+            if (model == nullptr)
+                return false;
+            model->setChecked(row, value.toInt());
+            return true;
+        });
+    columns.push_back(std::move(column));
+}
 
-ImportDbcModel::ImportDbcModel() = default;
+zarn::String ImportDbcModelTraits::iconName(int kind)
+{
+    switch (kind) {
+    case ImportDbcNode::Network:
+        return zarn::String(u"can-bus.png");
+    case ImportDbcNode::Node:
+        return zarn::String(u"can-node.png");
+    case ImportDbcNode::Message:
+        return zarn::String(u"can-message.png");
+    case ImportDbcNode::Signal:
+        return zarn::String(u"can-signal.png");
+    default:
+        return zarn::String();
+    }
+}
+
+ImportDbcModel::ImportDbcModel() : database_(std::make_unique<sdb::database>())
+{
+    traits_ = ImportDbcModelTraits(this);
+    ImportDbcNode& top = root()->value;
+    top.kind = ImportDbcNode::Database;
+    top.object = database_.get();
+    top.checkState = 1;
+}
+
 ImportDbcModel::~ImportDbcModel() = default;
-void ImportDbcModel::load(const zarn::String& path) { path_ = path; }
-void ImportDbcModel::buildTree() {}
-void ImportDbcModel::setChecked(const ImportDbcNode&, int) {}
-void ImportDbcModel::setChecked(Node*, int) {}
-bool ImportDbcModel::isExpanded(const zarn::ModelIndex&) const { return true; }
-bool ImportDbcModel::isExpanded(const Node*) const { return true; }
-ImportDbcModel::Node* ImportDbcModel::findNode(Node*, int, const void*) { return nullptr; }
-void ImportDbcModel::setSubtreeState(Node*, int) {}
+
+void ImportDbcModel::load(const zarn::String& path)
+{
+    signalCount_ = 0;
+    messageCount_ = 0;
+    path_ = path;
+    if (loadProtected() || loadText())
+        return;
+    // The name goes on a line of its own: the message box shows it whole.
+    throw zarn::Exception(zarn::translate(u"Error opening file").str() + zarn::String(u"\n") + path);
+}
+
+bool ImportDbcModel::loadProtected()
+{
+    auto database = std::make_unique<sdb::database>();
+    try {
+        Opalite5::Session session;
+        const OP5_PARAMS params =
+            Opalite5::makeParams(OP5_KIND_PATH | OP5_KIND_READ_ONLY, reinterpret_cast<uint64_t>(path_.c_str()));
+        if (session.open(&params) != 0)
+            return false;
+        OP5_ITEM item = OP5_getItem(session.root(), TID_OVK_PROTECTED_CAN, 0);
+        if (item == nullptr || OP5_isItemDetached(item))
+            return false;
+        const uint32_t size = OP5_getValueSize(item, VID_DATA);
+        if (size < 2)
+            return false;
+        std::vector<uint8_t> raw(size);
+        if (OP5_getValue(item, VID_DATA, raw.data(), size) != size)
+            return false;
+        // Elements are stored little-endian whatever the host.
+        std::vector<uint16_t> values(size / 2);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        std::vector<uint8_t> bytes(values.size());
+        if (!decodeProtectedCanText(values, bytes.data(), bytes.size()))
+            return false;
+        // A protected file's lines are not the user's to see: no warnings kept.
+        if (!sdb::dbc::parse(*database, reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<uint32_t>(bytes.size())))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    adopt(std::move(database), true);
+    return true;
+}
+
+bool ImportDbcModel::loadText()
+{
+    std::ifstream in(zarn::toUtf8(path_), std::ios::binary);
+    if (!in)
+        return false;
+    auto database = std::make_unique<sdb::database>();
+    std::vector<sdb::dbc::warning> warnings;
+    try {
+        if (!sdb::dbc::parse(*database, in, &warnings))
+            return false;
+    } catch (const sdb::narrow_cast_error& error) {
+        throw zarn::Exception(zarn::translate(u"%0, line %1: %2")
+                                  .arg(zarn::fileName(path_))
+                                  .arg(zarn::String(zarn::fromUtf8(std::to_string(error.line()))))
+                                  .arg(zarn::fromUtf8(error.what()))
+                                  .str());
+    }
+    logWarnings(path_, warnings);
+    adopt(std::move(database), false);
+    return true;
+}
+
+void ImportDbcModel::adopt(std::unique_ptr<sdb::database> database, bool isProtected)
+{
+    if (database->network_count() == 0)
+        throw zarn::Exception(zarn::translate(u"No CAN networks present in this file.").str());
+    clear();
+    database_ = std::move(database);
+    isProtected_ = isProtected;
+    root()->value.object = database_.get();
+    root()->value.checkState = 1;
+    buildTree();
+}
+
+void ImportDbcModel::buildTree()
+{
+    if (!hasNetworks())
+        throw zarn::Exception(zarn::translate(u"No CAN networks present in this file.").str());
+    clear();
+    signalCount_ = 0;
+    messageCount_ = 0;
+    root()->value.object = database_.get();
+    for (size_t n = 0; n < database_->network_count(); ++n) {
+        sdb::network& network = *database_->network_at(n);
+        ImportDbcNode value;
+        value.kind = ImportDbcNode::Network;
+        value.object = &network;
+        value.text = fromDb(network.name());
+        if (value.text.empty())
+            value.text = zarn::fileName(path_);
+        // Built apart and then inserted whole: the views hear of it once.
+        NodePtr row(new Node(value));
+        addNodes(row.get(), network);
+        insertNode(nullptr, -1, row);
+    }
+    notifySelectionReset();
+}
+
+void ImportDbcModel::addNodes(Node* networkRow, sdb::network& network)
+{
+    for (size_t i = 0; i < network.node_count(); ++i) {
+        sdb::node& node = *network.node_at(i);
+        ImportDbcNode value;
+        value.kind = ImportDbcNode::Node;
+        value.object = &node;
+        if (node.name().empty())
+            value.text = zarn::translate(u"No Tx Node Assigned").str();
+        else if (node.name() == "Vector__XXX")
+            value.text = zarn::translate(u"Default Node").str();
+        else
+            value.text = fromDb(node.name());
+        Node* row = insertNode(networkRow, -1, NodePtr(new Node(value)));
+        addMessages(row, node);
+    }
+    sortChildren(networkRow);
+}
+
+void ImportDbcModel::addMessages(Node* nodeRow, sdb::node& node)
+{
+    for (size_t i = 0; i < node.frame_count(); ++i) {
+        sdb::frame& frame = *node.frame_at(i);
+        ImportDbcNode value;
+        value.kind = ImportDbcNode::Message;
+        value.object = &frame;
+        value.text = fromDb(frame.name());
+        if (!isProtected_)
+            value.text += identifierText(frame.id());
+        value.comment = fromDb(frame.comment());
+        ++messageCount_;
+        Node* row = insertNode(nodeRow, -1, NodePtr(new Node(value)));
+        addSignals(row, frame);
+    }
+    sortChildren(nodeRow);
+}
+
+void ImportDbcModel::addSignals(Node* frameRow, sdb::frame& frame)
+{
+    for (size_t i = 0; i < frame.signal_count(); ++i) {
+        sdb::signal& signal = *frame.signal_at(i);
+        ImportDbcNode value;
+        value.kind = ImportDbcNode::Signal;
+        value.object = &signal;
+        value.text = fromDb(signal.info().name);
+        value.comment = fromDb(signal.info().comment);
+        ++signalCount_;
+        insertNode(frameRow, -1, NodePtr(new Node(value)));
+    }
+    sortChildren(frameRow);
+}
+
+void ImportDbcModel::sortChildren(Node* node)
+{
+    // Only detached branches are sorted, so nothing is announced.
+    std::vector<NodePtr> children = node->children();
+    std::stable_sort(children.begin(), children.end(), [](const NodePtr& a, const NodePtr& b) {
+        return std::u16string_view(a->value.text) < std::u16string_view(b->value.text);
+    });
+    for (auto it = node->children().rbegin(); it != node->children().rend();) {
+        Node* child = it->get();
+        detachNode(nullptr, child);
+        it = node->children().rbegin();
+    }
+    for (NodePtr& child : children)
+        insertNode(node, -1, std::move(child));
+}
+
+bool ImportDbcModel::isExpanded(const zarn::ModelIndex& index) const { return isExpanded(nodeFromIndex(index)); }
+
+bool ImportDbcModel::isExpanded(const Node* node) const
+{
+    if (node == nullptr || node->value.kind != ImportDbcNode::Message)
+        return true;
+    return signalCount_ < kCollapseSignals && messageCount_ < kCollapseMessages;
+}
+
+ImportDbcModel::Node* ImportDbcModel::findNode(Node* under, int kind, const void* identifier)
+{
+    if (under == nullptr)
+        return nullptr;
+    const auto matches = [&](const Node& node) {
+        return node.value.kind == kind && (kind == ImportDbcNode::kAnyKind || node.value.identifier() == identifier);
+    };
+    for (const NodePtr& child : under->children())
+        if (matches(*child))
+            return child.get();
+    for (const NodePtr& child : under->children())
+        if (Node* found = findNode(child.get(), kind, identifier))
+            return found;
+    return nullptr;
+}
+
+void ImportDbcModel::setSubtreeState(Node* node, int state)
+{
+    if (node == nullptr)
+        return;
+    std::vector<Node*> pending;
+    for (const NodePtr& child : node->children())
+        pending.push_back(child.get());
+    while (!pending.empty()) {
+        Node* at = pending.back();
+        pending.pop_back();
+        at->value.checkState = state;
+        for (const NodePtr& child : at->children())
+            pending.push_back(child.get());
+    }
+}
+
+void ImportDbcModel::setChecked(const ImportDbcNode& row, int state)
+{
+    Node* node = row.kind == ImportDbcNode::Database ? root() : findNode(root(), row.kind, row.identifier());
+    setChecked(node, state);
+}
+
+void ImportDbcModel::setChecked(Node* node, int state)
+{
+    if (node == nullptr)
+        return;
+    state = state != 0 ? 1 : 0;
+    node->value.checkState = state;
+    setSubtreeState(node, state);
+    updateAncestors(node);
+    applyChecks(root());
+    notifySelectionReset();
+}
+
+void ImportDbcModel::updateAncestors(Node* node)
+{
+    for (Node* up = node->parentNode(); up != nullptr; up = up->parentNode()) {
+        int common = -1;
+        for (const NodePtr& child : up->children()) {
+            if (common == -1)
+                common = child->value.checkState;
+            else if (common != child->value.checkState)
+                common = 2;
+        }
+        if (common != -1)
+            up->value.checkState = common;
+    }
+}
+
+void ImportDbcModel::applyChecks(Node* node)
+{
+    std::vector<Node*> pending{node};
+    while (!pending.empty()) {
+        Node* at = pending.back();
+        pending.pop_back();
+        if (at->value.checkState == 2) {
+            // In row order, so a later row's choice wins as it would in the tree.
+            const auto& children = at->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                pending.push_back(it->get());
+            continue;
+        }
+        const bool selected = at->value.checkState == 1;
+        std::visit([selected](auto* object) {
+            if (object != nullptr)
+                object->set_selected(selected);
+        }, at->value.object);
+    }
+}
 
 } // namespace can

@@ -136,6 +136,27 @@ zarn::RCPtr<SetupItem> SetupModel::addCanSource(const zarn::String& name, int eq
     return source;
 }
 
+zarn::RCPtr<SetupItem> SetupModel::findOrCreateUnityScalar()
+{
+    const zarn::RCPtr<SetupItem> display = displayItem();
+    if (!display)
+        throw zarn::InternalException(zarn::String(u"findOrCreateUnityScalar: the setup has no display item"));
+    if (zarn::RCPtr<SetupItem> found = display->findShallowUtf8(TID_SCALAR, VID_NAME, "x1 scalar"))
+        return found;
+    const zarn::RCPtr<SetupItem> scalar = display->insertItem(TID_SCALAR, -1);
+    if (!scalar || !scalar->setUtf8(VID_NAME, "x1 scalar") || !write<double>(*scalar, VID_MULTIPLIER, 1.0))
+        throw zarn::InternalException(zarn::String(u"findOrCreateUnityScalar: the store refused the scalar"));
+    return scalar;
+}
+
+zarn::RCPtr<SetupItem> SetupModel::createTypedItem(const zarn::RCPtr<SetupItem>& parent, const zarn::String& name,
+                                                   uint16_t tid)
+{
+    if (!parent)
+        throw zarn::InternalException(zarn::String(u"createTypedItem: no parent item"));
+    return createChannelItem(*parent, name, tid);
+}
+
 zarn::String SetupModel::inputSensorDescription(const zarn::RCPtr<SetupItem>& item) const
 {
     const zarn::RCPtr<SetupItem> input = item ? item->getReference(ChannelRid::GaugeSource) : nullptr;

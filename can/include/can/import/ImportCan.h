@@ -17,6 +17,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class SetupItem;
 class SetupModel;
@@ -90,7 +91,33 @@ protected:
     std::unordered_set<const SetupItem*> portSources;
     std::unordered_set<const SetupItem*> replacedSources;
 
+    // The port's item, known once run has begun.
+    const zarn::RCPtr<SetupItem>& portItem() const;
+    // Removes the sources with every channel that reads them.
+    void removeSources(const std::vector<zarn::RCPtr<SetupItem>>& sources);
+
 private:
+    void selectValueIds();
+    void collectChannels();
+    void collectSources();
+    void setCanId(SetupItem& source, uint32_t word);
+    zarn::RCPtr<SetupItem> findSource(const zarn::String& name);
+    // False for Skip; a Rename changes the name; Cancel throws.
+    bool resolveDuplicate(zarn::String& name);
+    zarn::String uniqueSourceName(const zarn::String& name) const;
+    zarn::RCPtr<SetupItem> appendChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,
+                                         uint16_t outputType, const zarn::RCPtr<SetupItem>& conversion);
+    zarn::RCPtr<SetupItem> createScaledChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,
+                                               const sdb::signal& signal);
+    zarn::RCPtr<SetupItem> createEnumChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,
+                                             const sdb::signal& signal);
+    // A channel of the name, with the channels cross-referenced from it.
+    void removeChannel(const zarn::String& name);
+    // Through its live channel object when it has one.
+    void removeItem(const zarn::RCPtr<SetupItem>& item);
+    zarn::RCPtr<SetupItem> unityScalar();
+    void refreshMultiplexors();
+
     UserTask task_;
     std::shared_ptr<SetupModel> setup_;
     ConflictHandler conflictHandler_;

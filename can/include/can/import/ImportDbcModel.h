@@ -17,6 +17,7 @@
 #include "zarn/model/TTreeModelNode.h"
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 
 namespace can {
@@ -86,10 +87,10 @@ public:
     bool isExpanded(const zarn::ModelIndex& index) const override;
     bool isExpanded(const Node* node) const;
 
-    bool hasNetworks() const noexcept { return database_.network_count() > 0; }
+    bool hasNetworks() const noexcept { return database_->network_count() > 0; }
     bool isProtected() const noexcept { return isProtected_; }
-    sdb::database& database() noexcept { return database_; }
-    const sdb::database& database() const noexcept { return database_; }
+    sdb::database& database() noexcept { return *database_; }
+    const sdb::database& database() const noexcept { return *database_; }
     const zarn::String& path() const noexcept { return path_; }
     int signalCount() const noexcept { return signalCount_; }
     int messageCount() const noexcept { return messageCount_; }
@@ -104,14 +105,17 @@ public:
 private:
     bool loadProtected();
     bool loadText();
+    // Takes a freshly read database in place of the current one.
+    void adopt(std::unique_ptr<sdb::database> database, bool isProtected);
     void addNodes(Node* networkRow, sdb::network& network);
     void addMessages(Node* nodeRow, sdb::node& node);
     void addSignals(Node* frameRow, sdb::frame& frame);
-    static void sortChildren(Node* node);
+    void sortChildren(Node* node);
     static void updateAncestors(Node* node);
     static void applyChecks(Node* node);
 
-    sdb::database database_;
+    // Each load reads into a fresh database: the reader expects one.
+    std::unique_ptr<sdb::database> database_;
     bool isProtected_ = false;
     zarn::String path_;
     int signalCount_ = 0;

@@ -130,6 +130,10 @@ public:
     void markPredefined();
     // Removes the channel; the signal is empty afterwards.
     void erase();
+    // Copies the multiplexor position from the message's multiplexor, or drops
+    // it when there is none or the signal is not multiplexed; no undo scope of
+    // its own (an import runs it inside its step).
+    void refreshMultiplexorPosition();
 
 private:
     template <class Fn>
@@ -139,7 +143,6 @@ private:
     std::vector<zarn::RCPtr<SetupItem>> siblings() const;
     void materialiseLayout();
     void writeCanFdMode(bool fd);
-    void refreshMultiplexorPosition();
     void updateMultiplexLayout();
     static zarn::RCPtr<SetupItem> createSource(SetupModel& setup, int portIndex, const zarn::String& name);
     static zarn::RCPtr<SetupItem> createChannelItem(SetupModel& setup, const zarn::String& name,

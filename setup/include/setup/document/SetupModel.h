@@ -297,6 +297,19 @@ public:
     // The port of a CAN source item by its place among the external equipment; -1.
     int canPortOfSource(const zarn::RCPtr<SetupItem>& source) const;
     zarn::RCPtr<SetupItem> externalEquipmentItem(int index) const;
+    // The item that holds a CAN port's receive sources; null past the ports.
+    zarn::RCPtr<SetupItem> canPortItem(int port) const { return externalEquipmentItem(port); }
+    // 1 normal receive, 2 OBD-II; leaving OBD-II first removes the port's
+    // receive channels.
+    void setCanPortMode(int port, int mode) { setPortMode(port, mode); }
+
+    // The history's position, -1 without a history; undoTo goes back (or
+    // forward) to one and drops what could be redone from there.
+    int undoPosition() const { return history_ ? static_cast<int>(undoIndex()) : -1; }
+    void undoTo(int position) { setUndoIndex(position); }
+    // Delivers the store changes queued by a batch and refreshes the channels.
+    void flushChannelChanges() { flushNodeNotifications(); }
+    zarn::GuardedPtr<SetupChannel> channelOf(const zarn::RCPtr<SetupItem>& item) const { return channelOfItem(item); }
 
     // Items by name.
     zarn::RCPtr<SetupItem> findEventManagerOutput() const;
@@ -324,6 +337,12 @@ public:
     zarn::RCPtr<SetupItem> createChannelWithSensor(const zarn::String& name, uint16_t outputType, uint16_t tid);
     // A CAN source at the end of external equipment `equipmentIndex`.
     zarn::RCPtr<SetupItem> addCanSource(const zarn::String& name, int equipmentIndex);
+    // The display item's "x1 scalar" (multiplier 1), made when missing.
+    zarn::RCPtr<SetupItem> findOrCreateUnityScalar();
+    // An item of a channel type under the parent, named with the name or the
+    // first free name followed by 0, 1, 2 ... among its siblings.
+    zarn::RCPtr<SetupItem> createTypedItem(const zarn::RCPtr<SetupItem>& parent, const zarn::String& name,
+                                           uint16_t tid);
 
     // Names unique across the whole store, not only among siblings.
     zarn::String makeUniqueName(uint16_t tid, const zarn::String& baseName, const UniqueNamePattern& pattern) const;
