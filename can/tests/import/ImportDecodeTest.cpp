@@ -11,18 +11,18 @@
 // multiplexed frames whether the signal is carried at all. Identifiers and
 // the CAN FD mark are checked once per signal.
 
+#include "ImportFixture.h"
+
 #include <can/dbc/DbcReader.h>
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
 #include <can/testing/ReferenceFrameDecoder.h>
 
-#include <channels/model/ChannelPartsFactory.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
 #include <opalite5/Identifiers.h>
 
-#include "zarn/command/CommandHistory.h"
 #include "zarn/os/ProcessSystem.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +40,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,8 +53,8 @@ namespace {
 
 constexpr const char* kSeed = "87";
 constexpr int kFramesPerMessage = 3;
-// A display model with CAN FD, so that no signal is skipped.
-constexpr uint16_t kCanFdDisplay = 21;
+// A display model with CAN FD (the VX6-43), so that no signal is skipped.
+constexpr const char* kCanFdDisplayFile = "vx6-43";
 
 // --- canmatrix's side ---
 
@@ -66,6 +67,7 @@ struct RefSignal {
     std::string factor;
     std::string offset;
     std::string physical;
+    int tableEntries = 0;
     std::optional<std::string> textByRaw;
     std::optional<std::string> namedValue;
 };
@@ -80,6 +82,7 @@ struct RefFrame {
     bool extended = false;
     int size = 0;
     int multiplexKind = 0;
+    bool fd = false;
     std::string name;
     bool error = false;
     std::vector<RefPayload> payloads;
@@ -185,13 +188,14 @@ std::vector<RefFile> parseReference(const std::string& output, std::string& fail
             file.loadSeconds = std::stod(w.at(5));
             files.push_back(std::move(file));
         } else if (kind == "frame" && !files.empty()) {
-            const auto w = words(line, 6);
+            const auto w = words(line, 7);
             RefFrame frame;
             frame.id = static_cast<uint32_t>(std::stoul(w.at(1)));
             frame.extended = w.at(2) == "1";
             frame.size = std::stoi(w.at(3));
             frame.multiplexKind = std::stoi(w.at(4));
-            frame.name = w.at(5);
+            frame.fd = w.at(5) == "1";
+            frame.name = w.at(6);
             files.back().frameList.push_back(std::move(frame));
         } else if (kind == "payload" && !files.empty() && !files.back().frameList.empty()) {
             files.back().frameList.back().payloads.push_back({payloadBytes(words(line, 2).at(1)), {}});
@@ -199,7 +203,7 @@ std::vector<RefFile> parseReference(const std::string& output, std::string& fail
             files.back().frameList.back().error = true;
         } else if (kind == "signal" && !files.empty() && !files.back().frameList.empty() &&
                    !files.back().frameList.back().payloads.empty()) {
-            const auto w = words(line, 9);
+            const auto w = words(line, 10);
             RefSignal signal;
             signal.name = w.at(1);
             if (w.size() == 2 || w.at(2).rfind("refused", 0) == 0) {
@@ -211,8 +215,9 @@ std::vector<RefFile> parseReference(const std::string& output, std::string& fail
                 signal.factor = w.at(4);
                 signal.offset = w.at(5);
                 signal.physical = w.at(6);
-                signal.textByRaw = fromHex(w.at(7));
-                signal.namedValue = fromHex(w.at(8));
+                signal.tableEntries = std::stoi(w.at(7));
+                signal.textByRaw = fromHex(w.at(8));
+                signal.namedValue = fromHex(w.at(9));
             }
             files.back().frameList.back().payloads.back().signals.push_back(std::move(signal));
         } else if (kind == "end") {
@@ -258,6 +263,17 @@ struct Tally {
     long namedValueDiffers = 0;
     std::map<std::string, long> mismatchKinds;
     std::vector<std::string> mismatches;
+    // What canmatrix gets wrong and we do not, and what the Part decides
+    // differently: reported, not failed.
+    std::map<std::string, long> noteKinds;
+    std::vector<std::string> notes;
+
+    void note(const std::string& kindName, const std::string& where)
+    {
+        ++noteKinds[kindName];
+        if (noteKinds[kindName] <= 3)
+            notes.push_back(kindName + ": " + where);
+    }
 
     void mismatch(const std::string& kindName, const std::string& where)
     {
@@ -267,12 +283,18 @@ struct Tally {
     }
 };
 
-class ImportDecodeTest : public ::testing::Test {
+// A fresh setup file of a CAN FD display with two CAN ports per corpus file.
+class ImportDecodeTest : public importtest::ImportFixture {
 protected:
-    void SetUp() override { setupparts::SetupPartsFactory::install(&factory); }
-    void TearDown() override { setupparts::SetupPartsFactory::install(nullptr); }
-
-    channels::ChannelPartsFactory factory;
+    const std::shared_ptr<SetupModel>& freshSetup()
+    {
+        if (model)
+            model->setUndoHandler(nullptr);
+        model.reset();
+        history.clear();
+        open(kCanFdDisplayFile);
+        return model;
+    }
 };
 
 std::vector<std::string> corpusFiles()
@@ -285,48 +307,53 @@ std::vector<std::string> corpusFiles()
     return files;
 }
 
-// Our frame of canmatrix's identifier (bit 31 marks an extended one).
-uint32_t ourFrameId(const RefFrame& frame)
+// canmatrix's compound identifier: bit 31 marks an extended one, the
+// identifier is the low 29 bits whatever the flag (so a standard frame may
+// keep bits past the eleventh).
+uint32_t compoundId(uint32_t id, bool extended)
 {
-    return frame.extended ? (frame.id | 0x80000000u) : frame.id;
+    return (id & 0x1FFFFFFFu) | (extended ? 0x80000000u : 0u);
 }
 
-// A new setup has no CAN ports yet: two, as the display has, each an
-// external-equipment item (where the sources go) and a connection.
-void addPorts(SetupModel& setup)
-{
-    for (int i = setup.displayTypeInfo().nCAN; i > 0; --i) {
-        setup.storeRootItem()->insertItem(EQUIP_QL97, -1);
-        setup.rootItem()->insertItem(TID_CONNECTION, -1);
-    }
-}
-
-void compareFile(const RefFile& ref, Tally& tally)
+// Reads the file with our reader and imports everything onto port 0 of the
+// fresh setup, then compares.
+void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupModel>& setup)
 {
     const std::string fileName = fs::path(ref.path).filename().string();
     SCOPED_TRACE(fileName);
-
-    // Read with our reader, import everything onto port 0 of a fresh setup.
-    auto setup = SetupModel::createNew(kCanFdDisplay);
     ASSERT_TRUE(setup);
     ASSERT_TRUE(setup->displayTypeInfo().hasCANFD);
-    addPorts(*setup);
-    zarn::CommandHistory history;
-    setup->setUndoHandler(&history);
     can::ImportDbcModel model;
     {
         std::ifstream in(ref.path, std::ios::binary);
         std::vector<sdb::dbc::warning> warnings;
         ASSERT_TRUE(sdb::dbc::parse(model.database(), in, &warnings)) << fileName;
     }
-    model.buildTree();
+    try {
+        model.buildTree();
+    } catch (const std::exception& error) {
+        if (ref.frames == 0 && model.database().network_count() == 0) {
+            // A file of IMPORT comments only: canmatrix finds no frame either.
+            tally.note("a file without frames", fileName);
+            ++tally.files;
+        } else {
+            tally.mismatch("the tree refused the database", fileName + ": " + error.what());
+        }
+        setup->setUndoHandler(nullptr);
+        return;
+    }
     {
         can::UserTask task(zarn::String(u"Import CAN"), nullptr, setup);
         // Names repeat across messages (COUNTER, CHECKSUM): each gets a number.
         can::ImportDbc import(model, 0, can::ImportDbc::ImportMode, task, [](const can::ImportCan::Conflict&) {
             return can::ImportCan::ResolutionResult{can::ImportCan::Rename, true};
         });
-        import.run();
+        try {
+            import.run();
+        } catch (const std::exception& error) {
+            tally.mismatch("the import threw", fileName + ": " + error.what());
+            return;
+        }
         EXPECT_EQ(import.skippedFdSignals(), 0);
     }
 
@@ -340,7 +367,7 @@ void compareFile(const RefFile& ref, Tally& tally)
         const sdb::network* network = db.network_at(n);
         for (size_t f = 0; f < network->frame_count(); ++f) {
             const sdb::frame* frame = network->frame_at(f);
-            framesById[frame->id()].push_back(frame);
+            framesById[compoundId(frame->id(), (frame->id() & 0x80000000u) != 0)].push_back(frame);
             for (size_t s = 0; s < frame->signal_count(); ++s) {
                 indexOf[frame->signal_at(s)] = imported.size();
                 imported.push_back({frame, frame->signal_at(s), std::nullopt, false, {}});
@@ -349,7 +376,7 @@ void compareFile(const RefFile& ref, Tally& tally)
             }
         }
     }
-    const zarn::RCPtr<SetupItem> port = setup->externalEquipmentItem(0);
+    const zarn::RCPtr<SetupItem> port = setup->canPortItem(0);
     ASSERT_TRUE(port);
     ASSERT_EQ(static_cast<size_t>(port->itemCount(TID_SOURCE)), imported.size());
 
@@ -399,23 +426,43 @@ void compareFile(const RefFile& ref, Tally& tally)
             multiplexorOf[entry.frame] = &entry;
 
     ++tally.files;
-    int refSignals = 0;
+    // Our frame of each of canmatrix's, by identifier and then name.
+    std::vector<const sdb::frame*> matched;
+    std::set<const sdb::frame*> matchedSet;
     for (const RefFrame& refFrame : ref.frameList) {
-        const auto found = framesById.find(ourFrameId(refFrame));
+        const auto found = framesById.find(compoundId(refFrame.id, refFrame.extended));
         const sdb::frame* frame = nullptr;
         if (found != framesById.end())
             for (const sdb::frame* candidate : found->second)
                 if (!frame || candidate->name() == refFrame.name)
                     frame = candidate;
+        matched.push_back(frame);
+        matchedSet.insert(frame);
+    }
+    // A signal of one of our frames that canmatrix lacks.
+    const auto inUnmatchedFrame = [&](const std::string& name) {
+        for (const Imported& entry : imported)
+            if (!matchedSet.count(entry.frame) && entry.signal->info().name == name)
+                return true;
+        return false;
+    };
+    int refSignals = 0;
+    for (size_t frameIndex = 0; frameIndex < ref.frameList.size(); ++frameIndex) {
+        const RefFrame& refFrame = ref.frameList[frameIndex];
+        const sdb::frame* frame = matched[frameIndex];
         const std::string where = fileName + " " + refFrame.name;
         if (!frame) {
-            tally.mismatch("a frame canmatrix has and we lack", where);
+            if (refFrame.size == 0 && refFrame.name == "VECTOR__INDEPENDENT_SIG_MSG")
+                tally.note("the frame of unattached signals, which we leave out", where);
+            else
+                tally.mismatch("a frame canmatrix has and we lack", where);
             continue;
         }
         ++tally.messages;
         if (refFrame.payloads.empty())
             continue;
-        const uint32_t wantedId = refFrame.extended ? (refFrame.id | 0x20000000u) : refFrame.id;
+        const uint32_t wantedId = refFrame.extended ? (refFrame.id | 0x20000000u) : (refFrame.id & 0x7FFu);
+
         bool countedSignals = false;
         for (const RefPayload& payload : refFrame.payloads) {
             ++tally.frames;
@@ -427,7 +474,13 @@ void compareFile(const RefFile& ref, Tally& tally)
                 const sdb::signal* signal = frame->find_signal(refSignal.name);
                 const std::string at = where + " " + refSignal.name;
                 if (!signal) {
-                    if (!countedSignals)
+                    if (countedSignals)
+                        continue;
+                    if (inUnmatchedFrame(refSignal.name))
+                        tally.note("canmatrix refused a frame line (a standard identifier past 11 bits) and gave its "
+                                   "signals to the frame before",
+                                   at);
+                    else
                         tally.mismatch("a signal canmatrix has and we lack", at);
                     continue;
                 }
@@ -440,8 +493,20 @@ void compareFile(const RefFile& ref, Tally& tally)
                 if (!countedSignals) {
                     if (ours.source.canId != wantedId)
                         tally.mismatch("identifier", at);
-                    if (ours.fd != (refFrame.size > 8))
+                    // Longer than 8 bytes is CAN FD, whatever the frame format says.
+                    if (ours.fd != (refFrame.fd || refFrame.size > 8))
                         tally.mismatch("CAN FD mark", at);
+                    // A multiplexed signal keeps a copy of its multiplexor's position.
+                    const auto mux = multiplexorOf.find(frame);
+                    if (ours.source.multiplexed && mux != multiplexorOf.end() &&
+                        mux->second->decoded->layout.startBit < 256 &&
+                        (ours.source.multiplexStartBit != mux->second->decoded->layout.startBit ||
+                         ours.source.multiplexLength != mux->second->decoded->layout.length))
+                        tally.mismatch("multiplexor position copy",
+                                       at + " holds " + std::to_string(ours.source.multiplexStartBit) + "|" +
+                                           std::to_string(ours.source.multiplexLength) + ", the multiplexor is at " +
+                                           std::to_string(mux->second->decoded->layout.startBit) + "|" +
+                                           std::to_string(mux->second->decoded->layout.length));
                 }
                 const auto raw = can::testing::extractRaw(ours.layout, payload.bytes);
                 if (refSignal.refused) {
@@ -450,7 +515,12 @@ void compareFile(const RefFile& ref, Tally& tally)
                     continue;
                 }
                 if (!raw) {
-                    tally.mismatch("raw value not decodable", at);
+                    std::vector<uint8_t> padded = payload.bytes;
+                    padded.resize(64, 0);
+                    if (can::testing::extractRaw(ours.layout, padded))
+                        tally.note("a signal past its frame's DLC: canmatrix decodes the bits there are, we refuse", at);
+                    else
+                        tally.mismatch("raw value not decodable", at);
                     continue;
                 }
                 ++tally.values;
@@ -464,7 +534,12 @@ void compareFile(const RefFile& ref, Tally& tally)
                 }
                 const double factor = parseDouble(refSignal.factor);
                 const double offset = parseDouble(refSignal.offset);
-                if (entry.hasTextChannel) {
+                if (entry.hasTextChannel && !countedSignals && (factor != 1.0 || offset != 0.0))
+                    tally.note("a scaled signal with a value table: the table stands in for factor and offset", at);
+                if (entry.hasTextChannel && refSignal.tableEntries == 0) {
+                    if (!countedSignals)
+                        tally.note("a value table canmatrix does not read", at);
+                } else if (entry.hasTextChannel) {
                     // The text table stands in for the scaling; the numeric
                     // twin shows the raw value.
                     if (!ours.conversion.isTextTable)
@@ -482,6 +557,8 @@ void compareFile(const RefFile& ref, Tally& tally)
                 } else {
                     if (ours.conversion.isTextTable)
                         tally.mismatch("table without value descriptions", at);
+                    if (refSignal.tableEntries > 0)
+                        tally.mismatch("a value table we lack", at);
                     if (ours.conversion.multiplier != factor || ours.conversion.offset != offset)
                         tally.mismatch("factor or offset", at + " ours " + std::to_string(ours.conversion.multiplier) +
                                                                "," + std::to_string(ours.conversion.offset) +
@@ -513,7 +590,6 @@ void compareFile(const RefFile& ref, Tally& tally)
         tally.onlyTheirs += std::max(0, ref.signals - static_cast<int>(imported.size()));
     }
     (void)ourTables;
-    setup->setUndoHandler(nullptr);
 }
 
 TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
@@ -529,7 +605,7 @@ TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
 
     Tally tally;
     for (const RefFile& file : reference)
-        compareFile(file, tally);
+        compareFile(file, tally, freshSetup());
 
     std::ostringstream summary;
     summary << tally.files << " files, " << tally.messages << " messages, " << tally.signals << " signals, "
@@ -542,6 +618,10 @@ TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
     for (const auto& [kind, count] : tally.mismatchKinds)
         std::cout << "mismatch " << kind << ": " << count << "\n";
     for (const std::string& line : tally.mismatches)
+        std::cout << "  " << line << "\n";
+    for (const auto& [kind, count] : tally.noteKinds)
+        std::cout << "note " << kind << ": " << count << "\n";
+    for (const std::string& line : tally.notes)
         std::cout << "  " << line << "\n";
     EXPECT_TRUE(tally.mismatchKinds.empty()) << "mismatches, see above";
     EXPECT_GT(tally.values, 100000);

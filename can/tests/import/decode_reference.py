@@ -10,19 +10,20 @@ record, words split by single blanks; texts are the file's own bytes:
 
     canmatrix <version>
     file <path> <frames> <signals> <value tables> <load seconds>
-    frame <identifier> <extended 0|1> <size> <multiplexed: 0 no, 1 yes, 2 complex> <name>
+    frame <identifier> <extended 0|1> <size> <multiplexed: 0 no, 1 yes, 2 complex> <CAN FD 0|1> <name>
     payload <hex bytes>
-    signal <name> <decoded 0|1> <raw> <factor> <offset> <physical> <text by raw> <named value>
+    signal <name> <decoded 0|1> <raw> <factor> <offset> <physical> <table entries> <text by raw> <named value>
     signal <name> refused
     error <why>
     end
 
+<CAN FD> is canmatrix's is_fd: the frame format attribute says CAN FD.
 <decoded> says whether canmatrix's decode() (which drops the signals of other
 multiplex values) keeps the signal; every signal of the frame is printed from
 unpack(). When a signal lies past the payload canmatrix cannot decode the
 frame: each signal is then decoded alone, <decoded> is "-", and the signals it
 cannot decode are "refused". <raw> is an integer, or a float's repr; factor, offset and physical
-are canmatrix's decimals. <text by raw> is the hex of the value table's text
+are canmatrix's decimals; <table entries> the size of its value table. <text by raw> is the hex of the value table's text
 for the raw value, "-" for none; <named value> the same for canmatrix's
 named_value, which looks the table up by the physical value.
 """
@@ -80,8 +81,8 @@ def number(value):
 
 def print_frame(out, frame, rng, count):
     kind = 2 if frame.is_complex_multiplexed else 1 if frame.is_multiplexed else 0
-    out.write("frame %d %d %d %d %s\n" % (frame.arbitration_id.id, int(bool(frame.arbitration_id.extended)),
-                                          frame.size, kind, frame.name))
+    out.write("frame %d %d %d %d %d %s\n" % (frame.arbitration_id.id, int(bool(frame.arbitration_id.extended)),
+                                             frame.size, kind, int(bool(frame.is_fd)), frame.name))
     if frame.size == 0:
         out.write("error no payload bytes\n")
         return
@@ -106,9 +107,9 @@ def print_frame(out, frame, rng, count):
                 decoded = canmatrix.DecodedSignal(value, signal)
             raw = decoded.raw_value
             by_raw = signal.values.get(raw) if not isinstance(raw, float) else None
-            out.write("signal %s %s %s %s %s %s %s %s\n" % (
+            out.write("signal %s %s %s %s %s %s %d %s %s\n" % (
                 signal.name, "-" if kept is None else int(signal.name in kept), number(raw), signal.factor, signal.offset,
-                decoded.phys_value, hex_text(by_raw), hex_text(decoded.named_value)))
+                decoded.phys_value, len(signal.values), hex_text(by_raw), hex_text(decoded.named_value)))
 
 
 def main():
