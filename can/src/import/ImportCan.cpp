@@ -208,7 +208,7 @@ zarn::RCPtr<SetupItem> ImportCan::createSource(zarn::String& name, const sdb::si
         writeText(*source, VID_COMMENT, zarn::fromUtf8(std::string_view(info.comment)));
     setCanId(*source, word);
     if (fd)
-        write<uint8_t>(*source, VID_PROTOCOL_TYPE, 2);
+        write<uint16_t>(*source, VID_PROTOCOL_TYPE, 2);
     const CanDbcData layout(info);
     if (info.multiplexer)
         write<uint8_t>(*source, s.multiplexorVid, 1);
@@ -435,13 +435,21 @@ zarn::RCPtr<SetupItem> ImportCan::unityScalar()
 
 void ImportCan::refreshMultiplexors()
 {
-    for (const CanPortSettings& port : CanPortSettings::portsOf(*setup_))
-        for (const zarn::GuardedPtr<Channel>& channel : port.signals())
-            if (channel) {
-                CanSetupSignal signal(*channel);
-                if (!signal.isEmpty() && signal.sourceItem())
-                    signal.refreshMultiplexorPosition();
-            }
+    // The port's receive signals are read from the store: the channel list
+    // (CanPortSettings::signals) catches up only when the open step closes.
+    const int ports = static_cast<int>(CanPortSettings::portsOf(*setup_).size());
+    const zarn::RCPtr<SetupGroup> outputs = state_->displayItem->group(TID_OUTPUT, 0);
+    for (const zarn::RCPtr<SetupItem>& channel : outputs ? outputs->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
+        if (!channel || !channel->isValid())
+            continue;
+        CanSetupSignal signal(channel);
+        const zarn::RCPtr<SetupItem>& source = signal.sourceItem();
+        if (!source || source->tid() != TID_SOURCE)
+            continue;
+        const int port = setup_->canPortOfSource(source);
+        if (port >= 0 && port < ports)
+            signal.refreshMultiplexorPosition();
+    }
 }
 
 const zarn::RCPtr<SetupItem>& ImportCan::portItem() const { return state_->portItem; }

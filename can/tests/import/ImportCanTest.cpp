@@ -188,7 +188,7 @@ TEST_F(ImportCanTest, CanFdSignalsAreSkippedAndCountedWithoutCanFd)
             EXPECT_EQ(sources(0), (std::vector<std::string>{"Far", "Near", "Classic"}));
             EXPECT_EQ(import->skippedFdSignals(), 0);
             const RCPtr<SetupItem> far = source(0, "Far");
-            EXPECT_EQ(read<uint8_t>(far, VID_PROTOCOL_TYPE), 2);
+            EXPECT_EQ(read<uint16_t>(far, VID_PROTOCOL_TYPE), 2);
             EXPECT_EQ(read<uint16_t>(far, VID_CAN_DBC_START_BIT_16), 300);
             EXPECT_EQ(read<uint16_t>(far, VID_CAN_DBC_LENGTH_16), 16);
             EXPECT_FALSE(far->hasValue(VID_CAN_DBC_START_BIT));

@@ -116,6 +116,11 @@ protected:
             setuptest::FileBuilder f;
             f.items["port0"] = f.append(f.session.root(), EQUIP_QL97, nullptr);
             f.items["port1"] = f.append(f.session.root(), EQUIP_QL97, nullptr);
+            // The display's CAN port items, at 500k.
+            for (const char* connection : {"connection0", "connection1"}) {
+                f.items[connection] = f.append(f.setupItem, TID_CONNECTION, nullptr);
+                f.set<uint8_t>(connection, VID_CONNECTION, 4);
+            }
             if (build)
                 build(f);
             ASSERT_EQ(f.session.saveToFile(at(std::string("can.") + display + ".zvs")), 0u);
@@ -128,9 +133,12 @@ protected:
     // A CAN source with a channel of the same name reading it, on a port.
     static void existingSignal(setuptest::FileBuilder& f, const char* port, const char* name, uint16_t code = 0x2000)
     {
-        OP5_ITEM source = f.append(f.items.at(port), TID_SOURCE, name);
+        OP5_ITEM source = f.append(f.items.at(port), TID_SOURCE, nullptr);
+        EXPECT_EQ(OP5_setUtf8(source, VID_NAME, name), 0u);
         f.set<uint16_t>(source, VID_CAN_OUTPUT, code);
-        f.identityChannel(name, name);
+        const std::string key = std::string(name) + "#source";
+        f.items[key] = source;
+        f.identityChannel(name, key.c_str());
     }
 
     can::UserTask task(const char* title = "Import CAN") const { return can::UserTask(String(zarn::fromUtf8(title)), nullptr, model); }

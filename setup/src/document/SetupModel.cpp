@@ -581,6 +581,13 @@ void SetupModel::endInsert()
     }
 }
 
+void SetupModel::flushChannelChanges()
+{
+    flushNodeNotifications();
+    if (parts_ && parts_->channels)
+        parts_->channels->refresh();
+}
+
 void SetupModel::flushNodeNotifications()
 {
     ++notificationDepth_;

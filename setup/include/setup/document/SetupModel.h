@@ -307,8 +307,9 @@ public:
     // forward) to one and drops what could be redone from there.
     int undoPosition() const { return history_ ? static_cast<int>(undoIndex()) : -1; }
     void undoTo(int position) { setUndoIndex(position); }
-    // Delivers the store changes queued by a batch and refreshes the channels.
-    void flushChannelChanges() { flushNodeNotifications(); }
+    // Delivers the store changes queued by a batch and refreshes the channels,
+    // so that a step still open can read its own new channels.
+    void flushChannelChanges();
     zarn::GuardedPtr<SetupChannel> channelOf(const zarn::RCPtr<SetupItem>& item) const { return channelOfItem(item); }
 
     // Items by name.
