@@ -4,8 +4,9 @@
 // a fresh setup of a CAN FD display (one undo step), against
 // python3-canmatrix loading the same file.
 //
-//   ours: sdb::dbc::parse into the import tree's database, the tree built,
-//         ImportDbc run; the fresh setup is made outside the timing
+//   ours: sdb::dbc::parse into the import tree's database and the tree
+//         built (the read, canmatrix's work); then also ImportDbc run (the
+//         fresh setup is made outside the timing)
 //   peer: canmatrix.formats.loadp in one /usr/bin/python3 started once; it
 //         times its own loads with perf_counter_ns and the peer's case
 //         reports those times as its own
@@ -158,6 +159,19 @@ void DbcReadAndImport(benchmark::State& state)
     state.SetLabel("2,150 signals");
 }
 
+// The read alone: the work canmatrix's load does.
+void DbcRead(benchmark::State& state)
+{
+    requireSameCounts();
+    for (auto _ : state) {
+        can::ImportDbcModel model;
+        std::ifstream in(VANTIC_BENCH_DBC_FILE, std::ios::binary);
+        require(sdb::dbc::parse(model.database(), in), std::string("our reader refused ") + VANTIC_BENCH_DBC_FILE);
+        model.buildTree();
+        benchmark::DoNotOptimize(model.signalCount());
+    }
+}
+
 // canmatrix's own times of as many loads as the case runs.
 void CanmatrixLoad(benchmark::State& state)
 {
@@ -177,6 +191,7 @@ void CanmatrixLoad(benchmark::State& state)
     state.SetLabel("canmatrix " + canmatrix().version());
 }
 
+BENCHMARK(DbcRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(vantic::bench::fair);
 BENCHMARK(DbcReadAndImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(vantic::bench::fair);
 BENCHMARK(CanmatrixLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(vantic::bench::fair);
 
@@ -184,4 +199,5 @@ BENCHMARK(CanmatrixLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(
 } // namespace
 
 // The peer's times are its own wall-clock measure: the ratio compares real times.
-VANTIC_BENCH_RATIO_REAL("DbcReadAndImport", "CanmatrixLoad", "807 KB DBC: read and import against canmatrix's load");
+VANTIC_BENCH_RATIO_REAL("DbcRead", "CanmatrixLoad", "807 KB DBC read vs canmatrix's load");
+VANTIC_BENCH_RATIO_REAL("DbcReadAndImport", "CanmatrixLoad", "807 KB DBC read and import vs its load");
