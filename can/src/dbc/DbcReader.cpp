@@ -585,14 +585,20 @@ private:
 
     // --- deferred records ---
 
+    // The frame id (0 when absent) and the signal name that start a line.
+    static void read_signal_key(cursor& c, uint32_t& frame_id, std::string& signal)
+    {
+        read_unsigned(c, frame_id);
+        skip(c);
+        signal = read_name(c);
+        skip(c);
+    }
+
     bool signal_value_type(std::string_view line)
     {
         cursor c{line, 12};
         value_type_record record;
-        read_unsigned(c, record.frame_id);
-        skip(c);
-        record.signal = read_name(c);
-        skip(c);
+        read_signal_key(c, record.frame_id, record.signal);
         if (!c.literal(':'))
             return false;
         skip(c);
@@ -607,10 +613,7 @@ private:
     {
         cursor c{line, 4};
         value_table_record record;
-        read_unsigned(c, record.frame_id);
-        skip(c);
-        record.signal = read_name(c);
-        skip(c);
+        read_signal_key(c, record.frame_id, record.signal);
         for (;;) {
             skip(c);
             int64_t v = 0;

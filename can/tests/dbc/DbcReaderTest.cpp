@@ -529,6 +529,11 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
             ADD_FAILURE() << e.what();
             continue;
         }
+        if (path.filename() == "dbc__toyota_radar_dsu_tssp.dbc") {
+            // Its comments without ';' end before the next frame line.
+            ASSERT_FALSE(warnings.empty());
+            EXPECT_EQ(warnings[0].line, 138u);
+        }
         const Dropped dropped = droppedByCanmatrix(path);
         // Our frames as canmatrix keeps them: a refused frame's signals land
         // in the frame before it (or nowhere before the first), without their

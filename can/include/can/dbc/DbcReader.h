@@ -58,7 +58,9 @@ struct warning {
 // False when the stream is already failed (the database untouched). Throws
 // narrow_cast_error for a number that does not fit; the database then keeps
 // what the earlier lines built. A fresh database is expected; warnings, when
-// given, collect what was mended or skipped, by line.
+// given, collect what was mended or skipped, by line: a comment without its
+// ';' ends before the next line that starts a section (or at the end of the
+// text), and a signal line before any frame line is skipped.
 bool parse(database& db, std::istream& in, std::vector<warning>* warnings = nullptr);
 bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>* warnings = nullptr);
 
