@@ -403,6 +403,18 @@ TEST_F(ImportCanTest, TheInstalledDefaultHandlerIsAsked)
     EXPECT_EQ(sources(0), std::vector<std::string>{"RPM (1)"});
 }
 
+TEST_F(ImportCanTest, WithoutAHistoryThereIsNoPositionToGoBackTo)
+{
+    open();
+    EXPECT_EQ(model->undoPosition(), history.position());
+    model->setUndoHandler(nullptr);
+    EXPECT_EQ(model->undoPosition(), -1);
+    // Nothing to go back to: the call does nothing.
+    model->undoTo(-1);
+    EXPECT_EQ(model->canPortItem(0).get(), model->externalEquipmentItem(0).get());
+    EXPECT_FALSE(model->canPortItem(2));
+}
+
 TEST_F(ImportCanTest, AChannelOfTheNameIsReplacedWithoutAQuestion)
 {
     open("vx24", [](setuptest::FileBuilder& f) {

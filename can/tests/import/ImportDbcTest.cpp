@@ -1,0 +1,249 @@
+// The DBC import over a real setup: what is ticked is imported, progress,
+// the port leaving OBD-II mode, Replace mode (the port keeps only what the
+// file brings; other ports are asked), and a protected container's values.
+
+#include "ImportFixture.h"
+#include "ProtectedCanFile.h"
+
+#include <can/import/ImportDbc.h>
+#include <can/import/ImportDbcModel.h>
+
+#include <opalite/CanSource.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+using namespace importtest;
+using can::ImportCan;
+using can::ImportDbc;
+using can::ImportDbcModel;
+
+namespace {
+
+class ImportDbcTest : public ImportFixture {
+protected:
+    // One network; each message one signal named as given, on 0x100 + n.
+    void fill(const std::vector<std::string>& names)
+    {
+        sdb::network& network = *dbModel->database().add_network();
+        uint32_t id = 0x100;
+        for (const std::string& name : names)
+            addSignal(*addFrame(network, name + "Frame", id++), name, 0, 8);
+        dbModel->buildTree();
+    }
+    void runImport(int mode, ImportCan::ConflictHandler handler = {}, std::vector<double>* progress = nullptr)
+    {
+        ImportDbc import(*dbModel, 0, mode, task(mode == 0 ? "Import CAN" : "Replace CAN"), std::move(handler));
+        if (progress)
+            import.progress().connect([progress](double value) { progress->push_back(value); });
+        import.run();
+    }
+    ImportDbcModel::Node* row(const std::string& text) const
+    {
+        std::vector<ImportDbcModel::Node*> pending{dbModel->root()};
+        while (!pending.empty()) {
+            ImportDbcModel::Node* at = pending.back();
+            pending.pop_back();
+            if (utf8(at->value.text) == text)
+                return at;
+            for (const auto& child : at->children())
+                pending.push_back(child.get());
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<ImportDbcModel> dbModel = std::make_unique<ImportDbcModel>();
+};
+
+TEST_F(ImportDbcTest, TickedSignalsAreImportedWithProgress)
+{
+    open();
+    fill({"A", "B", "C"});
+    std::vector<double> progress;
+    runImport(ImportDbc::ImportMode, {}, &progress);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"A", "B", "C"}));
+    ASSERT_EQ(progress.size(), 3u);
+    const double expected[] = {0.33, 0.66, 1.0};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(progress[i], expected[i], 1e-9);
+    EXPECT_EQ(lastStep(), "Import CAN data");
+    history.undo();
+    EXPECT_TRUE(sources(0).empty());
+    EXPECT_FALSE(displayChild(TID_OUTPUT, "A"));
+}
+
+TEST_F(ImportDbcTest, UntickedRowsAreLeftOut)
+{
+    open();
+    sdb::network& network = *dbModel->database().add_network();
+    sdb::frame* engine = addFrame(network, "Engine", 0x100, 8, "ECU");
+    addSignal(*engine, "RPM", 0, 16);
+    addSignal(*engine, "Oil", 16, 8);
+    addSignal(*addFrame(network, "Body", 0x200, 8, "BCM"), "Door", 0, 1);
+    dbModel->buildTree();
+    // A node unticked: its frames stay out. The network unticked and one
+    // signal ticked again: exactly that one comes in.
+    dbModel->setChecked(row("BCM")->value, 0);
+    runImport(ImportDbc::ImportMode);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"RPM", "Oil"}));
+    history.undo();
+    dbModel->setChecked(dbModel->root()->value, 0);
+    dbModel->setChecked(row("Oil")->value, 1);
+    runImport(ImportDbc::ImportMode);
+    EXPECT_EQ(sources(0), std::vector<std::string>{"Oil"});
+}
+
+TEST_F(ImportDbcTest, AnObdiiPortReturnsToNormalModeFirst)
+{
+    open("vx24", [](setuptest::FileBuilder& f) {
+        existingSignal(f, "port0", "Obd Speed");
+        f.set<uint8_t>("connection0", VID_OBDII_PID, 1);
+    });
+    ASSERT_EQ(model->portMode(0), PortObdii);
+    ScriptedHandler script;
+    fill({"Speed"});
+    runImport(ImportDbc::ImportMode, script.handler());
+    EXPECT_EQ(model->portMode(0), PortCanReceive);
+    EXPECT_EQ(sources(0), std::vector<std::string>{"Speed"});
+    EXPECT_FALSE(displayChild(TID_OUTPUT, "Obd Speed"));
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_EQ(lastStep(), "Import CAN data");
+    history.undo();
+    EXPECT_EQ(model->portMode(0), PortObdii);
+    EXPECT_EQ(sources(0), std::vector<std::string>{"Obd Speed"});
+}
+
+TEST_F(ImportDbcTest, ReplaceModeKeepsOnlyWhatTheFileBrings)
+{
+    open("vx24", [](setuptest::FileBuilder& f) {
+        for (const char* name : {"A", "B", "C"})
+            existingSignal(f, "port0", name);
+    });
+    fill({"B", "D"});
+    ScriptedHandler script;
+    runImport(ImportDbc::ReplaceMode, script.handler());
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"B", "D"}));
+    for (const char* gone : {"A", "C"})
+        EXPECT_FALSE(displayChild(TID_OUTPUT, gone)) << gone;
+    for (const char* kept : {"B", "D"}) {
+        const RCPtr<SetupItem> channel = displayChild(TID_OUTPUT, kept);
+        ASSERT_TRUE(channel) << kept;
+        EXPECT_EQ(channel->getReference(1).get(), source(0, kept).get()) << kept;
+    }
+    EXPECT_EQ(lastStep(), "Import CAN data");
+    history.undo();
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(ImportDbcTest, ReplaceModeAsksAboutSourcesOfOtherPorts)
+{
+    struct Case {
+        ImportCan::ResolutionResult answer;
+        std::vector<std::string> port0;
+        std::vector<std::string> port1;
+    };
+    const Case cases[] = {
+        {{ImportCan::Replace, false}, {"B", "Shared"}, {}},
+        {{ImportCan::Skip, false}, {"B"}, {"Shared"}},
+        {{ImportCan::Rename, false}, {"B", "Shared (1)"}, {"Shared"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.resolution);
+        open("vx24", [](setuptest::FileBuilder& f) {
+            existingSignal(f, "port0", "B");
+            existingSignal(f, "port1", "Shared");
+        });
+        dbModel = std::make_unique<ImportDbcModel>();
+        fill({"B", "Shared"});
+        ScriptedHandler script;
+        script.answers = {c.answer};
+        runImport(ImportDbc::ReplaceMode, script.handler());
+        ASSERT_EQ(script.asked.size(), 1u);
+        EXPECT_EQ(utf8(script.asked[0].existingName), "Shared");
+        EXPECT_EQ(utf8(script.asked[0].title), "Replace CAN");
+        EXPECT_EQ(sources(0), c.port0);
+        EXPECT_EQ(sources(1), c.port1);
+        model->setUndoHandler(nullptr);
+        model.reset();
+    }
+}
+
+TEST_F(ImportDbcTest, AProtectedContainerWritesTheProtectedValues)
+{
+    open();
+    const char* text = "BU_: ECU\n\nBO_ 2024 Engine: 8 ECU\n SG_ RPM : 7|16@0- (1,0) [0|8000] \"rpm\" ECU\n";
+    ASSERT_TRUE(writeProtectedCanFile(at("locked.dbc"), text));
+    dbModel->load(at("locked.dbc"));
+    ASSERT_TRUE(dbModel->isProtected());
+    runImport(ImportDbc::ImportMode);
+    const RCPtr<SetupItem> rpm = source(0, "RPM");
+    ASSERT_TRUE(rpm);
+    EXPECT_EQ(read<uint16_t>(rpm, VID_PROTECTED_CANCODE), protectedCanCode16(uint16_t(0x7E8 << 5)));
+    EXPECT_FALSE(rpm->hasValue(VID_CAN_OUTPUT));
+    EXPECT_EQ(read<uint8_t>(rpm, VID_PROTECTED_LITTLE_ENDIAN), 0);
+    EXPECT_EQ(read<uint8_t>(rpm, VID_PROTECTED_CAN_DBC_LENGTH), 16);
+    EXPECT_EQ(read<uint8_t>(rpm, VID_PROTECTED_CAN_DBC_DATA_TYPE), 0);
+    EXPECT_TRUE(rpm->hasValue(VID_PROTECTED_CAN_DBC_START_BIT));
+    for (const uint16_t plain : {VID_BOOL, VID_CAN_DBC_START_BIT, VID_CAN_DBC_LENGTH, VID_CAN_DBC_DATA_TYPE})
+        EXPECT_FALSE(rpm->hasValue(plain)) << plain;
+}
+
+TEST_F(ImportDbcTest, AnUnknownModeIsRefused)
+{
+    open();
+    EXPECT_THROW(ImportDbc(*dbModel, 0, 2, task(), {}), std::domain_error);
+}
+
+} // namespace
+
+namespace {
+
+// Every corpus file opens (or names its file and line, or has no message of
+// its own), and on a display with
+// CAN FD every signal of it becomes a source, duplicates kept under new names.
+TEST_F(ImportDbcTest, EveryCorpusFileOpensAndImportsWhole)
+{
+    const std::filesystem::path folder = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "opendbc";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".dbc")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 100u);
+    size_t opened = 0;
+    size_t withoutNetworks = 0;
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        dbModel = std::make_unique<ImportDbcModel>();
+        try {
+            dbModel->load(zarn::fromUtf8(file.string()));
+        } catch (const zarn::Exception& error) {
+            // A few files only import others and hold no message of their own.
+            const std::string message = error.what();
+            if (message == "No CAN networks present in this file.")
+                ++withoutNetworks;
+            else
+                EXPECT_EQ(message.rfind(file.filename().string() + ", line ", 0), 0u) << message;
+            continue;
+        }
+        ++opened;
+        open("vx6-43");
+        ScriptedHandler script;
+        script.answers = {{ImportCan::Rename, true}};
+        runImport(ImportDbc::ImportMode, script.handler());
+        EXPECT_EQ(sources(0).size(), static_cast<size_t>(dbModel->signalCount()));
+        model->setUndoHandler(nullptr);
+        model.reset();
+    }
+    EXPECT_LE(withoutNetworks, 8u);
+    EXPECT_GE(opened, files.size() - 10);
+}
+
+} // namespace
