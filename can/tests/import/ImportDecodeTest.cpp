@@ -258,8 +258,8 @@ struct Tally {
     long values = 0;
     long texts = 0;
     long multiplexChecks = 0;
-    int onlyOurs = 0;
-    int onlyTheirs = 0;
+    // Our signals canmatrix has no frame or signal for, so nothing to compare.
+    long uncompared = 0;
     long namedValueDiffers = 0;
     std::map<std::string, long> mismatchKinds;
     std::vector<std::string> mismatches;
@@ -361,7 +361,6 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
     std::vector<Imported> imported;
     std::map<uint32_t, std::vector<const sdb::frame*>> framesById;
     std::map<const sdb::signal*, size_t> indexOf;
-    int ourTables = 0;
     const sdb::database& db = model.database();
     for (size_t n = 0; n < db.network_count(); ++n) {
         const sdb::network* network = db.network_at(n);
@@ -371,8 +370,6 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
             for (size_t s = 0; s < frame->signal_count(); ++s) {
                 indexOf[frame->signal_at(s)] = imported.size();
                 imported.push_back({frame, frame->signal_at(s), std::nullopt, false, {}});
-                if (!frame->signal_at(s)->info().value_descriptions.empty())
-                    ++ourTables;
             }
         }
     }
@@ -447,6 +444,7 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
         return false;
     };
     int refSignals = 0;
+    std::set<const sdb::signal*> compared;
     for (size_t frameIndex = 0; frameIndex < ref.frameList.size(); ++frameIndex) {
         const RefFrame& refFrame = ref.frameList[frameIndex];
         const sdb::frame* frame = matched[frameIndex];
@@ -484,8 +482,10 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
                         tally.mismatch("a signal canmatrix has and we lack", at);
                     continue;
                 }
-                if (!countedSignals)
+                if (!countedSignals) {
                     ++refSignals;
+                    compared.insert(signal);
+                }
                 const Imported& entry = imported[indexOf.at(signal)];
                 if (!entry.decoded)
                     continue;
@@ -585,11 +585,7 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
         }
     }
     tally.signals += refSignals;
-    if (static_cast<int>(imported.size()) != ref.signals) {
-        tally.onlyOurs += std::max(0, static_cast<int>(imported.size()) - ref.signals);
-        tally.onlyTheirs += std::max(0, ref.signals - static_cast<int>(imported.size()));
-    }
-    (void)ourTables;
+    tally.uncompared += static_cast<long>(imported.size()) - static_cast<long>(compared.size());
 }
 
 TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
@@ -610,9 +606,8 @@ TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
     std::ostringstream summary;
     summary << tally.files << " files, " << tally.messages << " messages, " << tally.signals << " signals, "
             << tally.frames << " frames; " << tally.values << " values, " << tally.texts << " value texts, "
-            << tally.multiplexChecks << " multiplex checks compared; signals only we read: " << tally.onlyOurs
-            << ", only canmatrix read: " << tally.onlyTheirs
-            << "; canmatrix's named_value (looked up by the physical value) differs from the table's text "
+            << tally.multiplexChecks << " multiplex checks compared; our signals canmatrix lacks (not compared): "
+            << tally.uncompared << "; canmatrix's named_value (looked up by the physical value) differs from the table's text "
             << tally.namedValueDiffers << " times";
     std::cout << summary.str() << "\n";
     for (const auto& [kind, count] : tally.mismatchKinds)
