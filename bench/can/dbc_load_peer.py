@@ -13,6 +13,7 @@ A command that fails answers "error <why>".
 import contextlib
 import io
 import logging
+import os
 import sys
 import time
 
@@ -20,6 +21,10 @@ import time
 with contextlib.redirect_stderr(io.StringIO()):
     import canmatrix
     import canmatrix.formats
+
+# The command loop the benchmarks' peers share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import line_peer  # noqa: E402
 
 
 def load(path):
@@ -47,17 +52,7 @@ def answer(words):
 
 def main():
     logging.disable(logging.CRITICAL)
-    print("ready canmatrix " + getattr(canmatrix, "__version__", "unknown"), flush=True)
-    for line in sys.stdin:
-        words = line.split()
-        if not words:
-            continue
-        try:
-            reply = answer(words)
-        except Exception as error:  # every failure goes back to the benchmark
-            reply = "error " + (str(error) or type(error).__name__).replace("\n", " ")
-        print(reply, flush=True)
-
+    line_peer.serve("canmatrix " + getattr(canmatrix, "__version__", "unknown"), answer)
 
 if __name__ == "__main__":
     main()
