@@ -260,6 +260,8 @@ struct Tally {
     long multiplexChecks = 0;
     // Our signals canmatrix has no frame or signal for, so nothing to compare.
     long uncompared = 0;
+    // What the compared signals cover.
+    std::map<std::string, long> covered;
     long namedValueDiffers = 0;
     std::map<std::string, long> mismatchKinds;
     std::vector<std::string> mismatches;
@@ -491,6 +493,25 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
                     continue;
                 const ReceiveSignal& ours = *entry.decoded;
                 if (!countedSignals) {
+                    ++tally.covered[ours.layout.littleEndian ? "Intel" : "Motorola"];
+                    if (ours.layout.dataType == 0)
+                        ++tally.covered["signed"];
+                    if (ours.conversion.multiplier != 1.0 || ours.conversion.offset != 0.0)
+                        ++tally.covered["scaled"];
+                    if (entry.hasTextChannel)
+                        ++tally.covered["value table"];
+                    if (ours.source.multiplexed)
+                        ++tally.covered["multiplexed"];
+                    if (ours.multiplexor)
+                        ++tally.covered["multiplexor"];
+                    if (refFrame.extended)
+                        ++tally.covered["extended identifier"];
+                    if (ours.fd)
+                        ++tally.covered["CAN FD"];
+                    if (ours.layout.startBit > 255)
+                        ++tally.covered["start bit past 255"];
+                    if (ours.layout.length > 32)
+                        ++tally.covered["longer than 32 bits"];
                     if (ours.source.canId != wantedId)
                         tally.mismatch("identifier", at);
                     // Longer than 8 bytes is CAN FD, whatever the frame format says.
@@ -610,6 +631,8 @@ TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
             << tally.uncompared << "; canmatrix's named_value (looked up by the physical value) differs from the table's text "
             << tally.namedValueDiffers << " times";
     std::cout << summary.str() << "\n";
+    for (const auto& [what, count] : tally.covered)
+        std::cout << "covered " << what << ": " << count << " signals\n";
     for (const auto& [kind, count] : tally.mismatchKinds)
         std::cout << "mismatch " << kind << ": " << count << "\n";
     for (const std::string& line : tally.mismatches)
@@ -620,6 +643,8 @@ TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
         std::cout << "  " << line << "\n";
     EXPECT_TRUE(tally.mismatchKinds.empty()) << "mismatches, see above";
     EXPECT_GT(tally.values, 100000);
+    // The corpus's CAN FD frames reach past byte 31.
+    EXPECT_GT(tally.covered["start bit past 255"], 500);
 }
 
 } // namespace
