@@ -153,10 +153,15 @@ bool ImportDbcModel::loadText()
         if (!sdb::dbc::parse(*database, in, &warnings))
             return false;
     } catch (const sdb::narrow_cast_error& error) {
+        // The reader's text starts with its line when it knows it.
+        const zarn::String what = zarn::fromUtf8(error.what());
+        const zarn::String file = zarn::fileName(path_);
+        if (error.line() == 0 || std::u16string_view(what).starts_with(u"line "))
+            throw zarn::Exception(zarn::translate(u"%0, %1").arg(file).arg(what).str());
         throw zarn::Exception(zarn::translate(u"%0, line %1: %2")
-                                  .arg(zarn::fileName(path_))
-                                  .arg(zarn::String(zarn::fromUtf8(std::to_string(error.line()))))
-                                  .arg(zarn::fromUtf8(error.what()))
+                                  .arg(file)
+                                  .arg(zarn::fromUtf8(std::to_string(error.line())))
+                                  .arg(what)
                                   .str());
     }
     logWarnings(path_, warnings);

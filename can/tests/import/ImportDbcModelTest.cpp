@@ -311,8 +311,10 @@ TEST_F(ImportDbcModelTest, LoadFailuresNameTheFileAndLeaveTheTree)
         } catch (const zarn::Exception& error) {
             const std::string message = error.what();
             EXPECT_EQ(message.substr(0, c.message.size()), c.message);
-            if (std::string(c.file) == "wide.dbc")
+            if (std::string(c.file) == "wide.dbc") {
                 EXPECT_NE(message.find("70000"), std::string::npos) << message;
+                EXPECT_EQ(message.find("line", message.find("line 2") + 1), std::string::npos) << message;
+            }
         }
         EXPECT_EQ(rows(model), before);
     }
