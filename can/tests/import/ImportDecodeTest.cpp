@@ -263,6 +263,8 @@ struct Tally {
     // What the compared signals cover.
     std::map<std::string, long> covered;
     long namedValueDiffers = 0;
+    // Physical values within the tolerance but not the same double.
+    long physicalInexact = 0;
     std::map<std::string, long> mismatchKinds;
     std::vector<std::string> mismatches;
     // What canmatrix gets wrong and we do not, and what the Part decides
@@ -588,6 +590,8 @@ void compareFile(const RefFile& ref, Tally& tally, const std::shared_ptr<SetupMo
                     const double physical = ours.conversion.physical(*raw);
                     const double theirs = parseDouble(refSignal.physical);
                     const double scale = std::fabs(raw->toDouble() * factor) + std::fabs(offset);
+                    if (physical != theirs)
+                        ++tally.physicalInexact;
                     if (!(std::fabs(physical - theirs) <= 4 * std::numeric_limits<double>::epsilon() * scale))
                         tally.mismatch("physical value", at + " ours " + std::to_string(physical) + " theirs " +
                                                              refSignal.physical);
@@ -628,7 +632,8 @@ TEST_F(ImportDecodeTest, EveryCorpusSignalDecodesAsCanmatrixDoes)
     summary << tally.files << " files, " << tally.messages << " messages, " << tally.signals << " signals, "
             << tally.frames << " frames; " << tally.values << " values, " << tally.texts << " value texts, "
             << tally.multiplexChecks << " multiplex checks compared; our signals canmatrix lacks (not compared): "
-            << tally.uncompared << "; canmatrix's named_value (looked up by the physical value) differs from the table's text "
+            << tally.uncompared << "; physical values not the same double as canmatrix's decimal: "
+            << tally.physicalInexact << "; canmatrix's named_value (looked up by the physical value) differs from the table's text "
             << tally.namedValueDiffers << " times";
     std::cout << summary.str() << "\n";
     for (const auto& [what, count] : tally.covered)
