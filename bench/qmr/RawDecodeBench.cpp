@@ -16,19 +16,14 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "PythonPeer.h"
 
 #include <qmr/channels/BitOperation.h>
 #include <qmr/channels/LogSensorInfo.h>
 #include <qmr/channels/RawSampleBlock.h>
 #include <qmr/channels/RawSampleLayout.h>
-#include <zarn/os/ProcessSystem.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -232,76 +227,9 @@ struct OurDecoder {
 };
 
 // The one python3 of the run: a line to it, a line back.
-class NumPyPeer {
-public:
-    NumPyPeer()
-    {
-        // A peer that dies must fail the run with its words, not end it silently.
-        ::signal(SIGPIPE, SIG_IGN);
-        child_ = zarn::realProcessSystem().spawn({VANTIC_BENCH_PYTHON3, VANTIC_BENCH_NUMPY_PEER}, true);
-        const std::string greeting = readLine();
-        require(greeting.rfind("ready ", 0) == 0,
-                "the NumPy peer (" VANTIC_BENCH_NUMPY_PEER ") did not start: " + greeting);
-    }
-    ~NumPyPeer()
-    {
-        // End of input ends the script.
-        child_.input.reset();
-        zarn::realProcessSystem().reap(child_);
-    }
-    NumPyPeer(const NumPyPeer&) = delete;
-    NumPyPeer& operator=(const NumPyPeer&) = delete;
-
-    // The answer to the command; its first word must be expected.
-    std::string ask(const std::string& command, const std::string& expected)
-    {
-        const std::string line = command + "\n";
-        size_t done = 0;
-        while (done < line.size()) {
-            const ssize_t n = ::write(child_.input.get(), line.data() + done, line.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            require(n > 0, std::string("the NumPy peer takes no more commands: ") + std::strerror(errno) + "; " +
-                               pending_);
-            done += size_t(n);
-        }
-        const std::string reply = readLine();
-        require(reply.rfind(expected + " ", 0) == 0, "the NumPy peer failed \"" + command.substr(0, 80) +
-                                                         "\": " + reply);
-        return reply.substr(expected.size() + 1);
-    }
-
-private:
-    std::string readLine()
-    {
-        for (;;) {
-            const size_t end = pending_.find('\n');
-            if (end != std::string::npos) {
-                std::string line = pending_.substr(0, end);
-                pending_.erase(0, end + 1);
-                return line;
-            }
-            pollfd ready{child_.output.get(), POLLIN, 0};
-            const int polled = ::poll(&ready, 1, 300'000);
-            if (polled < 0 && errno == EINTR)
-                continue;
-            require(polled > 0, "the NumPy peer gave no answer within 5 minutes");
-            char chunk[65536];
-            const ssize_t n = ::read(child_.output.get(), chunk, sizeof chunk);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            require(n > 0, "the NumPy peer ended: " + (pending_.empty() ? std::string("it wrote nothing") : pending_));
-            pending_.append(chunk, size_t(n));
-        }
-    }
-
-    zarn::ChildHandles child_;
-    std::string pending_;
-};
-
-NumPyPeer& numpyPeer()
+vantic::bench::PythonPeer& numpyPeer()
 {
-    static NumPyPeer peer;
+    static vantic::bench::PythonPeer peer(VANTIC_BENCH_PYTHON3, VANTIC_BENCH_NUMPY_PEER);
     return peer;
 }
 

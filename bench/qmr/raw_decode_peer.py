@@ -17,10 +17,15 @@ Layouts and their parameters:
 A command that fails answers "error <why>".
 """
 
+import os
 import sys
 import time
 
 import numpy as np
+
+# The command loop the benchmarks' peers share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import line_peer  # noqa: E402
 
 
 def window16(raw, shift, gain, offset):
@@ -95,17 +100,7 @@ def answer(words):
 
 
 def main():
-    print("ready numpy " + np.__version__, flush=True)
-    for line in sys.stdin:
-        words = line.split()
-        if not words:
-            continue
-        try:
-            reply = answer(words)
-        except Exception as error:  # every failure goes back to the benchmark
-            reply = "error " + (str(error) or type(error).__name__).replace("\n", " ")
-        print(reply, flush=True)
-
+    line_peer.serve("numpy " + np.__version__, answer)
 
 if __name__ == "__main__":
     main()

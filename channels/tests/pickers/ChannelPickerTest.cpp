@@ -228,8 +228,9 @@ TEST_F(ChannelPickerTest, PropertiesButtonsFollowTheOptions)
     for (const Case& c : cases) {
         channels::ChannelPicker* picker = makePicker(c.options);
         ASSERT_EQ(picker->propertiesButton() != nullptr, c.button) << c.options;
-        if (c.button)
+        if (c.button) {
             EXPECT_EQ(picker->propertiesButton()->GetLabel().utf8_string(), c.text);
+        }
         EXPECT_EQ(picker->chooseButton()->GetLabel(), wxString::FromUTF8("\xE2\x80\xA6"));
         EXPECT_EQ(picker->GetName(), "zarnpanel");
         picker->Destroy();

@@ -187,8 +187,9 @@ TEST_F(ChannelSelectionDialogTest, AddIsOfferedOverAlarmChannelsOnly)
         auto dialog = makeDialog(0, c.filter);
         EXPECT_EQ(dialog->isAddAllowed(), c.add) << std::hex << c.filter;
         EXPECT_EQ(dialog->addButton() != nullptr, c.add) << std::hex << c.filter;
-        if (c.add)
+        if (c.add) {
             EXPECT_EQ(dialog->addButton()->GetLabel(), "&Add...");
+        }
     }
 }
 

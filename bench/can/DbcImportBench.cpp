@@ -1,0 +1,203 @@
+// The largest DBC file of the corpus (dbc__ford_lincoln_base_pt.dbc, 807 KB:
+// 331 messages, 2,150 signals, 1,571 value tables) read by our reader and
+// every signal imported by ImportDbc, all ticked, onto the first CAN port of
+// a fresh setup of a CAN FD display (one undo step), against
+// python3-canmatrix loading the same file.
+//
+//   ours: sdb::dbc::parse into the import tree's database and the tree
+//         built (the read, canmatrix's work); then also ImportDbc run (the
+//         fresh setup is made outside the timing)
+//   peer: canmatrix.formats.loadp in one /usr/bin/python3 started once; it
+//         times its own loads with perf_counter_ns and the peer's case
+//         reports those times as its own
+// Before timing, both sides' frame, signal and value-table counts must be
+// equal, and the import must have made one source per signal.
+
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "PythonPeer.h"
+
+#include <can/dbc/DbcReader.h>
+#include <can/import/ImportDbc.h>
+#include <can/import/ImportDbcModel.h>
+
+#include <channels/model/ChannelPartsFactory.h>
+#include <opalite5/Identifiers.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
+
+#include "zarn/command/CommandHistory.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+namespace dbcimport {
+
+using vantic::bench::require;
+
+// A display model with CAN FD, so that no signal is skipped.
+constexpr uint16_t kCanFdDisplay = 21;
+
+struct Counts {
+    int frames = 0;
+    int signals = 0;
+    int tables = 0;
+    std::string text() const
+    {
+        return std::to_string(frames) + " frames, " + std::to_string(signals) + " signals, " +
+               std::to_string(tables) + " value tables";
+    }
+};
+
+Counts countsOf(const sdb::database& db)
+{
+    Counts counts;
+    for (size_t n = 0; n < db.network_count(); ++n) {
+        const sdb::network* network = db.network_at(n);
+        counts.frames += static_cast<int>(network->frame_count());
+        for (size_t f = 0; f < network->frame_count(); ++f) {
+            const sdb::frame* frame = network->frame_at(f);
+            counts.signals += static_cast<int>(frame->signal_count());
+            for (size_t s = 0; s < frame->signal_count(); ++s)
+                counts.tables += frame->signal_at(s)->info().value_descriptions.empty() ? 0 : 1;
+        }
+    }
+    return counts;
+}
+
+vantic::bench::PythonPeer& canmatrix()
+{
+    static vantic::bench::PythonPeer peer(VANTIC_BENCH_CANMATRIX_PYTHON3, VANTIC_BENCH_CANMATRIX_PEER);
+    return peer;
+}
+
+// The channel layer, as the program installs it.
+struct Parts {
+    Parts() { setupparts::SetupPartsFactory::install(&factory); }
+    ~Parts() { setupparts::SetupPartsFactory::install(nullptr); }
+    channels::ChannelPartsFactory factory;
+};
+
+// One read and import; the number of sources the port holds afterwards.
+class OurImport {
+public:
+    OurImport()
+    {
+        setup_ = SetupModel::createNew(kCanFdDisplay);
+        require(setup_ && setup_->displayTypeInfo().hasCANFD, "no setup of a CAN FD display");
+        // A new setup has no CAN ports yet: the display's, each an
+        // external-equipment item (where the sources go) and a connection.
+        for (int i = setup_->displayTypeInfo().nCAN; i > 0; --i) {
+            setup_->storeRootItem()->insertItem(EQUIP_QL97, -1);
+            setup_->rootItem()->insertItem(TID_CONNECTION, -1);
+        }
+        setup_->setUndoHandler(&history_);
+    }
+    ~OurImport() { setup_->setUndoHandler(nullptr); }
+
+    Counts run()
+    {
+        std::ifstream in(VANTIC_BENCH_DBC_FILE, std::ios::binary);
+        require(sdb::dbc::parse(model_.database(), in), std::string("our reader refused ") + VANTIC_BENCH_DBC_FILE);
+        model_.buildTree();
+        const can::UserTask task(zarn::String(u"Import CAN"), nullptr, setup_);
+        can::ImportDbc import(model_, 0, can::ImportDbc::ImportMode, task, [](const can::ImportCan::Conflict&) {
+            return can::ImportCan::ResolutionResult{can::ImportCan::Rename, true};
+        });
+        import.run();
+        return countsOf(model_.database());
+    }
+
+    int sources() const
+    {
+        const zarn::RCPtr<SetupItem> port = setup_->externalEquipmentItem(0);
+        return port ? port->itemCount(TID_SOURCE) : -1;
+    }
+
+private:
+    zarn::CommandHistory history_;
+    std::shared_ptr<SetupModel> setup_;
+    can::ImportDbcModel model_;
+};
+
+// Both sides read the same file alike, and the import brought every signal.
+void requireSameCounts()
+{
+    static bool checked = false;
+    if (checked)
+        return;
+    Parts parts;
+    OurImport ours;
+    const Counts counted = ours.run();
+    std::istringstream reply(canmatrix().ask(std::string("counts ") + VANTIC_BENCH_DBC_FILE, "counts"));
+    Counts theirs;
+    reply >> theirs.frames >> theirs.signals >> theirs.tables;
+    require(counted.frames == theirs.frames && counted.signals == theirs.signals && counted.tables == theirs.tables,
+            "our reader finds " + counted.text() + ", canmatrix " + theirs.text());
+    require(ours.sources() == counted.signals, "the import made " + std::to_string(ours.sources()) +
+                                                   " sources for " + std::to_string(counted.signals) + " signals");
+    checked = true;
+}
+
+void DbcReadAndImport(benchmark::State& state)
+{
+    requireSameCounts();
+    Parts parts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<OurImport>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ours->run());
+        state.PauseTiming();
+        ours.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("2,150 signals");
+}
+
+// The read alone: the work canmatrix's load does.
+void DbcRead(benchmark::State& state)
+{
+    requireSameCounts();
+    for (auto _ : state) {
+        can::ImportDbcModel model;
+        std::ifstream in(VANTIC_BENCH_DBC_FILE, std::ios::binary);
+        require(sdb::dbc::parse(model.database(), in), std::string("our reader refused ") + VANTIC_BENCH_DBC_FILE);
+        model.buildTree();
+        benchmark::DoNotOptimize(model.signalCount());
+    }
+}
+
+// canmatrix's own times of as many loads as the case runs.
+void CanmatrixLoad(benchmark::State& state)
+{
+    requireSameCounts();
+    std::istringstream times(canmatrix().ask(std::string("time ") + VANTIC_BENCH_DBC_FILE + " " +
+                                                 std::to_string(state.max_iterations),
+                                             "times"));
+    for (auto _ : state) {
+        int64_t nanoseconds = -1;
+        times >> nanoseconds;
+        if (nanoseconds < 0) {
+            state.SkipWithError("canmatrix reported fewer times than repetitions");
+            break;
+        }
+        state.SetIterationTime(double(nanoseconds) * 1e-9);
+    }
+    state.SetLabel("canmatrix " + canmatrix().version());
+}
+
+BENCHMARK(DbcRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(vantic::bench::fair);
+BENCHMARK(DbcReadAndImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(vantic::bench::fair);
+BENCHMARK(CanmatrixLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(vantic::bench::fair);
+
+} // namespace dbcimport
+} // namespace
+
+// The peer's times are its own wall-clock measure: the ratio compares real times.
+VANTIC_BENCH_RATIO_REAL("DbcRead", "CanmatrixLoad", "807 KB DBC read vs canmatrix's load");
+VANTIC_BENCH_RATIO_REAL("DbcReadAndImport", "CanmatrixLoad", "807 KB DBC read and import vs its load");
