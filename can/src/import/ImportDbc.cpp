@@ -89,10 +89,14 @@ void ImportDbc::importSelected()
     scope.close();
 }
 
+uint32_t ImportDbc::identifierWord(const sdb::frame& frame)
+{
+    return frame.is_extended() ? (frame.identifier() | 0x20000000u) : frame.identifier();
+}
+
 void ImportDbc::importMessage(const sdb::frame& frame, int& done, int total)
 {
-    const uint32_t id = frame.id();
-    const uint32_t word = (id & 0x80000000u) != 0 ? ((id & 0x1FFFFFFFu) | 0x20000000u) : (id & 0x7FFu);
+    const uint32_t word = identifierWord(frame);
     for (size_t i = 0; i < frame.signal_count(); ++i) {
         const sdb::signal& signal = *frame.signal_at(i);
         if (signal.selected())

@@ -31,13 +31,10 @@ void logWarnings(const zarn::String& path, const std::vector<sdb::dbc::warning>&
         zarn::logging::warning(zarn::toUtf8(path), ", line ", warning.line, ": ", warning.text);
 }
 
-zarn::String identifierText(uint32_t id)
+zarn::String identifierText(const sdb::frame& frame)
 {
     char digits[16];
-    if ((id & 0x80000000u) != 0)
-        std::snprintf(digits, sizeof digits, "%08X", id & 0x1FFFFFFFu);
-    else
-        std::snprintf(digits, sizeof digits, "%03X", id);
+    std::snprintf(digits, sizeof digits, frame.is_extended() ? "%08X" : "%03X", frame.identifier());
     return zarn::String(u" (0x") + zarn::fromUtf8(digits) + zarn::String(u")");
 }
 
@@ -233,7 +230,7 @@ void ImportDbcModel::addMessages(Node* nodeRow, sdb::node& node)
         value.object = &frame;
         value.text = fromDb(frame.name());
         if (!isProtected_)
-            value.text += identifierText(frame.id());
+            value.text += identifierText(frame);
         value.comment = fromDb(frame.comment());
         ++messageCount_;
         Node* row = insertNode(nodeRow, -1, NodePtr(new Node(value)));

@@ -134,6 +134,25 @@ TEST_F(DatabaseTest, LookupsCompareAllBitsAndWholeNames)
     EXPECT_EQ(rpm->info().value_type, 2);
     EXPECT_EQ(standard->set_signal_value_type("none", 1), nullptr);
 
+    struct IdCase {
+        uint32_t written;
+        bool extended;
+        uint32_t identifier;
+    };
+    const IdCase ids[] = {{0x100, false, 0x100},
+                          {0x7FF, false, 0x7FF},
+                          {0x80000000u | 0x64, true, 0x64},
+                          {0x98FEF100u, true, 0x18FEF100u},
+                          // Past 11 bits without bit 31: only an extended identifier can be that.
+                          {0x18FEF100u, true, 0x18FEF100u},
+                          {0x800, true, 0x800}};
+    for (const IdCase& c : ids) {
+        sdb::frame f(nullptr);
+        f.set_id(c.written);
+        EXPECT_EQ(f.is_extended(), c.extended) << std::hex << c.written;
+        EXPECT_EQ(f.identifier(), c.identifier) << std::hex << c.written;
+    }
+
     standard->set_name("Engine");
     const std::string* before = &standard->name();
     standard->set_name("Engine");

@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 
 #include <can/import/ImportCan.h>
+#include <can/import/ImportDbc.h>
 
 #include <opalite/CanSource.h>
 #include <setup/document/SetupUndoScope.h>
@@ -35,11 +36,7 @@ public:
     bool failAfterFirst = false;
     std::vector<zarn::RCPtr<SetupItem>> channels;
 
-    static uint32_t wordOf(const sdb::frame& frame)
-    {
-        const uint32_t id = frame.id();
-        return (id & 0x80000000u) != 0 ? ((id & 0x1FFFFFFFu) | 0x20000000u) : (id & 0x7FFu);
-    }
+    static uint32_t wordOf(const sdb::frame& frame) { return can::ImportDbc::identifierWord(frame); }
 
 protected:
     bool isProtected() const override { return protected_; }
@@ -135,6 +132,9 @@ TEST_F(ImportCanTest, IdentifiersAndLayoutTakeThePlainOrTheProtectedValues)
         {false, 0x7E8, VID_CAN_OUTPUT, 0xFD00},
         {true, 0x80000000u | 0x18DAF110u, VID_PROTECTED_EXT_CAN_CODE, protectedCanCode32(0xC6D78880u)},
         {true, 0x7E8, VID_PROTECTED_CANCODE, protectedCanCode16(0xFD00)},
+        // Past 11 bits without the extended flag (written so in real files):
+        // kept whole as an extended identifier, not cut to 11 bits.
+        {false, 0x18DAF110u, VID_EXT_CAN_OUTPUT, 0xC6D78880u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

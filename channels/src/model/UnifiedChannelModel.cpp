@@ -576,17 +576,11 @@ UnifiedChannel* UnifiedChannelModel::findUnified(const SetupChannel& channel) co
     SetupChannel* owner = const_cast<SetupChannel&>(channel).owningChannel();
     if (!owner)
         return nullptr;
-    if (auto* unified = dynamic_cast<UnifiedChannel*>(owner->unifiedChannel().get()))
-        return unified;
-    // Every unified channel of a load was made by it and binds its members as
-    // it takes them: an unbound channel belongs to none of them, and the scan
-    // would make the load quadratic.
-    if (bulkLoad_)
-        return nullptr;
-    for (const std::shared_ptr<UnifiedChannel>& unified : channels_)
-        if (unified->contains(*owner))
-            return unified.get();
-    return nullptr;
+    // A unified channel binds each member as it takes it (and a channel bound
+    // elsewhere cannot join), so the binding is the answer: no scan of every
+    // unified channel, which made loads and imports quadratic.
+    auto* unified = dynamic_cast<UnifiedChannel*>(owner->unifiedChannel().get());
+    return unified && unified->contains(*owner) ? unified : nullptr;
 }
 
 UnifiedChannel* UnifiedChannelModel::findByName(const zarn::String& name) const

@@ -18,6 +18,9 @@ public:
     ~ImportDbc() override;
 
     int mode() const noexcept { return mode_; }
+    // The frame's identifier as importSignal takes it: bit 29 marks an
+    // extended identifier.
+    static uint32_t identifierWord(const sdb::frame& frame);
 
 protected:
     bool isProtected() const override;
