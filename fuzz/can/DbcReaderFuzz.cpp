@@ -1,7 +1,10 @@
 // Reads arbitrary bytes as a DBC text, once from memory and once from a
 // stream, and walks what was read. A number that does not fit is refused with
 // the reader's own exception; nothing else may happen, and both forms must
-// read the same database.
+// read the same database. The bytes are also taken as the elements of a
+// protected container's text: decoded (or refused as damaged) and, when they
+// decode, read the same way; and the text's own protected form must decode
+// back to it.
 
 #include <cstdint>
 #include <sstream>
@@ -10,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "can/dbc/DbcReader.h"
+#include "can/import/ProtectedCanText.h"
 
 namespace {
 
@@ -63,6 +67,29 @@ std::string read(bool fromStream, const char* data, uint32_t size, std::size_t& 
     return account(db);
 }
 
+void readBothWays(const char* data, std::size_t size)
+{
+    std::size_t fromBytes = 0;
+    std::size_t fromStream = 0;
+    if (read(false, data, static_cast<uint32_t>(size), fromBytes) !=
+            read(true, data, static_cast<uint32_t>(size), fromStream) ||
+        fromBytes != fromStream)
+        fuzz::fail("the stream and the bytes read differently");
+}
+
+void readProtected(const uint8_t* input, std::size_t size)
+{
+    std::vector<uint16_t> elements(size / 2);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        elements[i] = static_cast<uint16_t>(input[2 * i] | (input[2 * i + 1] << 8));
+    // A count past the elements is refused, not read past.
+    std::vector<uint8_t> text(elements.size() + 1);
+    if (can::decodeProtectedCanText(elements, text.data(), elements.size() + 1))
+        fuzz::fail("a count past the elements decoded");
+    if (can::decodeProtectedCanText(elements, text.data(), elements.size()))
+        readBothWays(reinterpret_cast<const char*>(text.data()), elements.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
@@ -70,11 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     if (size > 1u << 20)
         return 0;
     const char* data = reinterpret_cast<const char*>(input);
-    std::size_t fromBytes = 0;
-    std::size_t fromStream = 0;
-    if (read(false, data, static_cast<uint32_t>(size), fromBytes) !=
-            read(true, data, static_cast<uint32_t>(size), fromStream) ||
-        fromBytes != fromStream)
-        fuzz::fail("the stream and the bytes read differently");
+    readBothWays(data, size);
+    readProtected(input, size);
+    const std::vector<uint16_t> scrambled = can::encodeProtectedCanText(std::string_view(data, size));
+    std::vector<uint8_t> back(size);
+    if (scrambled.size() != size || !can::decodeProtectedCanText(scrambled, back.data(), size) ||
+        std::string_view(reinterpret_cast<const char*>(back.data()), size) != std::string_view(data, size))
+        fuzz::fail("a text's protected form did not decode back to it");
     return 0;
 }
