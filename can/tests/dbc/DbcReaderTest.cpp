@@ -1,3 +1,5 @@
+#include "CorpusFiles.h"
+
 #include <can/dbc/DbcReader.h>
 
 #include <gtest/gtest.h>
@@ -483,12 +485,7 @@ Dropped droppedByCanmatrix(const std::filesystem::path& path)
 
 TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
 {
-    const std::filesystem::path folder = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "opendbc";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".dbc")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = cantest::corpusDbcFiles();
     ASSERT_GE(files.size(), 100u);
 
     // One python for the whole corpus.

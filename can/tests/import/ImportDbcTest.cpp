@@ -2,6 +2,7 @@
 // the port leaving OBD-II mode, Replace mode (the port keeps only what the
 // file brings; other ports are asked), and a protected container's values.
 
+#include "../dbc/CorpusFiles.h"
 #include "ImportFixture.h"
 #include "ProtectedCanFile.h"
 
@@ -210,12 +211,7 @@ namespace {
 // CAN FD every signal of it becomes a source, duplicates kept under new names.
 TEST_F(ImportDbcTest, EveryCorpusFileOpensAndImportsWhole)
 {
-    const std::filesystem::path folder = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "opendbc";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".dbc")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = cantest::corpusDbcFiles();
     ASSERT_GE(files.size(), 100u);
     size_t opened = 0;
     size_t withoutNetworks = 0;

@@ -11,6 +11,7 @@
 // multiplexed frames whether the signal is carried at all. Identifiers and
 // the CAN FD mark are checked once per signal.
 
+#include "../dbc/CorpusFiles.h"
 #include "ImportFixture.h"
 
 #include <can/dbc/DbcReader.h>
@@ -304,10 +305,8 @@ protected:
 std::vector<std::string> corpusFiles()
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(VANTIC_TEST_DATA_DIR) / "opendbc"))
-        if (entry.path().extension() == ".dbc")
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
+    for (const fs::path& file : cantest::corpusDbcFiles())
+        files.push_back(file.string());
     return files;
 }
 
