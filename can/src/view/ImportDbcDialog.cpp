@@ -175,11 +175,16 @@ void ImportDbcDialog::runImport()
 {
     if (!model_ || !setup_)
         return;
-    const wxBusyCursor busy;
-    const UserTask task(importTitle(mode_), this, setup_);
-    ImportDbc import(*model_, port_, mode_, task, {});
-    import.run();
-    const zarn::String note = skippedFdText(import.skippedFdSignals());
+    int skipped = 0;
+    {
+        // Only while the import runs: the note below waits for the user.
+        const wxBusyCursor busy;
+        const UserTask task(importTitle(mode_), this, setup_);
+        ImportDbc import(*model_, port_, mode_, task, {});
+        import.run();
+        skipped = import.skippedFdSignals();
+    }
+    const zarn::String note = skippedFdText(skipped);
     if (!note.empty() && notice_)
         notice_(note);
 }
