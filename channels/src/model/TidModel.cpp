@@ -1,47 +1,67 @@
 #include <channels/model/TidModel.h>
 
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+
+#include <string>
+
 namespace channels {
 
-TidModel::TidModel(const zarn::RCPtr<SetupItem>& parent, uint16_t tid)
+TidModel::TidModel(zarn::RCPtr<SetupGroup> group)
 {
-    setParent(parent, tid);
+    if (!group)
+        throw zarn::InternalException(zarn::String(u"TidModel: a group is required"));
+    setNode(std::move(group));
 }
 
 TidModel::~TidModel()
 {
-    detach();
+    // Leave the listeners before the group goes, so a dying model hears nothing.
+    setNode(nullptr);
 }
 
-void TidModel::detach()
+void TidModel::setNode(zarn::RCPtr<SetupGroup> group)
 {
     if (group_)
         group_->removeListener(this);
-    group_.reset();
-}
-
-void TidModel::setParent(const zarn::RCPtr<SetupItem>& parent, uint16_t tid)
-{
-    notifyAboutToReset();
-    detach();
-    parent_ = parent;
-    tid_ = tid;
-    // The group object is made without touching the store, so a parent
-    // without such items yet is followed too.
-    if (parent_ && parent_->isValid())
-        group_ = parent_->group(tid_, 1);
+    group_ = std::move(group);
     if (group_)
         group_->addListener(this);
-    notifyReset();
 }
 
-zarn::RCPtr<SetupItem> TidModel::item(int row) const
+zarn::RCPtr<SetupItem> TidModel::itemAt(int row) const
 {
-    return group_ && parent_->isValid() ? group_->item(row) : nullptr;
+    if (!group_ || row < 0 || row >= group_->size())
+        return nullptr;
+    return group_->item(row);
+}
+
+zarn::RCPtr<SetupItem> TidModel::appendItem()
+{
+    if (!group_)
+        throw zarn::InternalException(zarn::String(u"TidModel::appendItem group not set"));
+    return group_->insertItem(-1);
+}
+
+void TidModel::eraseRow(int row)
+{
+    if (!group_)
+        throw zarn::InternalException(zarn::String(u"TidModel::eraseRow group not set"));
+    group_->removeAt(row);
+}
+
+int TidModel::indexOf(const zarn::RCPtr<SetupItem>& item) const
+{
+    for (int row = 0, count = group_ ? group_->size() : 0; row < count; ++row)
+        if (group_->item(row).get() == item.get())
+            return row;
+    return -1;
 }
 
 int TidModel::rowCount(const zarn::ModelIndex& parent) const
 {
-    return parent.isValid() || !group_ || !parent_->isValid() ? 0 : group_->size();
+    return parent.isValid() || !group_ ? 0 : group_->size();
 }
 
 int TidModel::columnCount(const zarn::ModelIndex&) const
@@ -54,15 +74,18 @@ bool TidModel::isValidIndex(const zarn::ModelIndex& index) const
     return index.row() >= 0 && index.row() < rowCount(zarn::ModelIndex::invalid());
 }
 
-zarn::String TidModel::text(const zarn::ModelIndex&, int) const
+zarn::String TidModel::text(const zarn::ModelIndex& index, int role) const
 {
-    return zarn::String();
+    const zarn::RCPtr<SetupItem> item = role == zarn::kDisplayRole ? itemAt(index.row()) : nullptr;
+    std::u16string name;
+    if (item)
+        item->getUtf16(VID_NAME, name);
+    return zarn::String(name);
 }
 
 void TidModel::onSetupNodeEvent(const SetupNodeEvent&)
 {
-    notifyAboutToReset();
-    notifyReset();
+    notifySelectionReset();
 }
 
 } // namespace channels

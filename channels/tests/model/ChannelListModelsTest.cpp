@@ -201,7 +201,7 @@ protected:
         warn = zarn::GuardedPtr<Channel>(&unified(u"Warn"));
         const RCPtr<SetupItem> sensor = warn->primaryChannel()->item()->getReference(65);
         ASSERT_TRUE(sensor);
-        messages.setParent(sensor, TID_MESSAGE);
+        messages.setNode(sensor->group(TID_MESSAGE, 1));
         list.setSource(&messages);
         list.setNotification(warn);
     }
@@ -210,7 +210,7 @@ protected:
         channels::setChannelPickerEditor({});
         channels::setTextCellEditor({});
         list.setSource(nullptr);
-        messages.setParent(nullptr, 0);
+        messages.setNode(nullptr);
         ChannelDocumentTest::TearDown();
     }
     String cell(int row, int column) const { return list.text(ModelIndex(row, column), zarn::kDisplayRole); }
@@ -349,14 +349,16 @@ TEST_F(WarningMsgModelProxyTest, TheCellEditorsCommitThroughTheWrites)
 TEST_F(WarningMsgModelProxyTest, TheRowsFollowTheGroup)
 {
     openMessages();
-    int resets = 0;
-    const zarn::SignalConnection counting = list.reset.connect([&] { ++resets; });
+    int reloads = 0;
+    const zarn::SignalConnection counting = list.selectionChanged.connect(
+        [&](const zarn::ModelSelection& selection, const zarn::Model*) { reloads += selection.isEmpty() ? 1 : 0; });
     {
-        SetupUndoScope scope(messages.parent(), String(u"Add message"));
-        messages.parent()->insertItem(TID_MESSAGE, -1);
+        const RCPtr<SetupItem> sensor = messages.group()->parentItem();
+        SetupUndoScope scope(sensor, String(u"Add message"));
+        sensor->insertItem(TID_MESSAGE, -1);
     }
     EXPECT_EQ(list.rowCount(), 4);
-    EXPECT_GE(resets, 1);
+    EXPECT_GE(reloads, 1);
     history.undo();
     EXPECT_EQ(list.rowCount(), 3);
     channels::TidModel none;

@@ -1,11 +1,12 @@
-// Column traits over a concrete model that owns its rows: a model over the
-// items of one setup group, with declared columns, setters and editors added
-// by the traits. The plain model stands in for the program's group models.
+// Column traits over a concrete model that owns its rows: the group model
+// over the items of one setup group, with declared columns, setters and
+// editors added by the traits.
 
 #include "ChannelDocument.h"
 
+#include <channels/model/TidModel.h>
+
 #include <setup/document/SetupNode.h>
-#include <setup/document/SetupNodeEvent.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -35,31 +36,6 @@ String nameOfItem(const RCPtr<SetupItem>& item)
     return String(name);
 }
 
-// The items of one group as rows, one column of names; follows the group.
-class GroupItemsModel : public zarn::Model, public SetupNodeListener {
-public:
-    explicit GroupItemsModel(RCPtr<SetupGroup> group) : group_(std::move(group)) { group_->addListener(this); }
-    ~GroupItemsModel() override { group_->removeListener(this); }
-
-    RCPtr<SetupItem> item(int row) const { return group_->item(row); }
-
-    using zarn::Model::rowCount;
-    int rowCount(const ModelIndex&) const override { return group_->size(); }
-    int columnCount(const ModelIndex&) const override { return 1; }
-    bool isValidIndex(const ModelIndex& index) const override
-    {
-        return index.row() >= 0 && index.row() < group_->size();
-    }
-    String text(const ModelIndex& index, int role) const override
-    {
-        return isValidIndex(index) && role == zarn::kDisplayRole ? nameOfItem(item(index.row())) : String();
-    }
-    void onSetupNodeEvent(const SetupNodeEvent&) override { notifySelectionReset(); }
-
-private:
-    RCPtr<SetupGroup> group_;
-};
-
 struct OutputTraits : zarn::ModelTraits<RCPtr<SetupItem>> {
     OutputTraits()
     {
@@ -87,7 +63,7 @@ struct OutputTraits : zarn::ModelTraits<RCPtr<SetupItem>> {
     std::vector<String> edited;
 };
 
-class OutputModel : public zarn::ModelAddTraits<GroupItemsModel, OutputTraits> {
+class OutputModel : public zarn::ModelAddTraits<channels::TidModel, OutputTraits> {
 public:
     using ModelAddTraits::ModelAddTraits;
     using ModelAddTraits::traits_;
@@ -129,7 +105,7 @@ protected:
 
 TEST_F(SetupGroupModelTest, TheDeclaredColumnsAnswerOverTheGroupsItems)
 {
-    GroupItemsModel plain(outputs);
+    channels::TidModel plain(outputs);
     OutputModel declared(outputs);
     EXPECT_EQ(plain.columnCount(ModelIndex::invalid()), 1);
     EXPECT_EQ(declared.columnCount(ModelIndex::invalid()), 2);

@@ -1,6 +1,8 @@
 #pragma once
-// The child items of one TID under a parent item, as the rows of a model that
-// follows the group: rows come, go and change with the store.
+// The items of one store group (the children of one TID under a parent item)
+// as the rows of a list model, one column of names. Nothing is copied: every
+// question goes to the group when asked, and any change below the group
+// makes the views reload.
 
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupNodeEvent.h>
@@ -8,42 +10,46 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/model/Model.h"
 
-#include <cstdint>
-
 namespace channels {
 
 class TidModel : public zarn::Model, public SetupNodeListener {
 public:
+    // No group: no rows.
     TidModel() = default;
-    TidModel(const zarn::RCPtr<SetupItem>& parent, uint16_t tid);
+    // zarn::InternalException for a null group.
+    explicit TidModel(zarn::RCPtr<SetupGroup> group);
     ~TidModel() override;
     TidModel(const TidModel&) = delete;
     TidModel& operator=(const TidModel&) = delete;
 
-    // Shows the TID's items under the parent (none for a null parent).
-    void setParent(const zarn::RCPtr<SetupItem>& parent, uint16_t tid);
-    const zarn::RCPtr<SetupItem>& parent() const noexcept { return parent_; }
-    uint16_t tid() const noexcept { return tid_; }
+    // Watches another group (or none). Sends nothing: the owner follows it
+    // with notifySelectionReset so that its views reload.
+    void setNode(zarn::RCPtr<SetupGroup> group);
+    const zarn::RCPtr<SetupGroup>& group() const noexcept { return group_; }
 
-    // The item of a row; null for a row the group lacks.
-    zarn::RCPtr<SetupItem> item(int row) const;
+    // Null for a row the group lacks, or without a group.
+    virtual zarn::RCPtr<SetupItem> itemAt(int row) const;
+    // What the proxies over the model ask for.
+    zarn::RCPtr<SetupItem> item(int row) const { return itemAt(row); }
+    // A new last item of the group; zarn::InternalException without a group.
+    zarn::RCPtr<SetupItem> appendItem();
+    void eraseRow(int row);
+    // The row of that very item; -1 when no row holds it.
+    int indexOf(const zarn::RCPtr<SetupItem>& item) const;
 
     // zarn::Model
     using zarn::Model::rowCount;
     int rowCount(const zarn::ModelIndex& parent) const override;
     int columnCount(const zarn::ModelIndex& parent) const override;
     bool isValidIndex(const zarn::ModelIndex& index) const override;
+    // The display role: the item's VID_NAME; anything else is empty.
     zarn::String text(const zarn::ModelIndex& index, int role) const override;
 
     // SetupNodeListener
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
 
 private:
-    void detach();
-
-    zarn::RCPtr<SetupItem> parent_;
     zarn::RCPtr<SetupGroup> group_;
-    uint16_t tid_ = 0;
 };
 
 } // namespace channels
