@@ -18,20 +18,6 @@
 
 namespace channels {
 
-namespace {
-
-zarn::RCPtr<SetupItem> itemOf(Channel* channel)
-{
-    if (!channel)
-        return nullptr;
-    SetupChannel* own = channel->setupChannel();
-    if (!own)
-        own = channel->primaryChannel().get();
-    return own ? own->item() : nullptr;
-}
-
-} // namespace
-
 void reportInputLimit(size_t dropped)
 {
     if (dropped == 0)
@@ -60,7 +46,7 @@ void ChannelInputSourcesModel::setChannel(const zarn::GuardedPtr<Channel>& chann
 {
     detach();
     channel_ = channel;
-    item_ = itemOf(channel_.get());
+    item_ = ownItemOf(channel_.get());
     if (item_ && !item_->isValid())
         item_.reset();
     if (item_)

@@ -62,6 +62,16 @@ void closeInputReferenceGap(SetupItem& item, uint16_t removed)
         }
 }
 
+zarn::RCPtr<SetupItem> ownItemOf(Channel* channel)
+{
+    if (!channel)
+        return nullptr;
+    SetupChannel* own = channel->setupChannel();
+    if (!own)
+        own = channel->primaryChannel().get();
+    return own ? own->item() : nullptr;
+}
+
 Channel* unifiedChannelOfItem(const zarn::RCPtr<SetupItem>& item)
 {
     if (!item || !item->isValid())

@@ -28,6 +28,9 @@ uint16_t inputReferenceId(int row);
 uint16_t highestInputReference(const zarn::RCPtr<SetupItem>& item);
 // After reference `removed` went: every input id above it moves down one.
 void closeInputReferenceGap(SetupItem& item, uint16_t removed);
+// The item that carries a channel's own settings and inputs: its setup
+// channel's, the primary one's for a unified channel; null for none.
+zarn::RCPtr<SetupItem> ownItemOf(Channel* channel);
 // The channel the user sees for a referenced item (its unified channel);
 // null when the item, its channel or the unified channel is missing.
 Channel* unifiedChannelOfItem(const zarn::RCPtr<SetupItem>& item);
