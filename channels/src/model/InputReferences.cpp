@@ -62,13 +62,17 @@ void closeInputReferenceGap(SetupItem& item, uint16_t removed)
         }
 }
 
-zarn::RCPtr<SetupItem> ownItemOf(Channel* channel)
+SetupChannel* ownChannelOf(Channel* channel)
 {
     if (!channel)
         return nullptr;
     SetupChannel* own = channel->setupChannel();
-    if (!own)
-        own = channel->primaryChannel().get();
+    return own ? own : channel->primaryChannel().get();
+}
+
+zarn::RCPtr<SetupItem> ownItemOf(Channel* channel)
+{
+    SetupChannel* own = ownChannelOf(channel);
     return own ? own->item() : nullptr;
 }
 

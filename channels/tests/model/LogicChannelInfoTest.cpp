@@ -98,7 +98,8 @@ TEST_F(LogicChannelInfoTest, EachWriteIsOneStepThatUndoes)
         std::string step;
     };
     const Case cases[] = {
-        {"latch on", [&] { info.setLatch(true); }, [&] { return info.latch(); }, "Set logic channel 'Logic' latch = true"},
+        {"latch on", [&] { info.setLatch(true); }, [&] { return info.latch(); },
+         "Set logic channel 'Logic' latch = true"},
         {"pre-delay", [&] { info.setPreDelayTime(2.0); }, [&] { return info.preDelaySeconds() == 2.0; },
          "Set logic channel pre-delay time (Logic)"},
         {"retrigger", [&] { info.setRetriggerTime(3.0); }, [&] { return info.retriggerSeconds() == 3.0; },

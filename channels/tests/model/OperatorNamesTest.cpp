@@ -16,9 +16,10 @@ namespace {
 
 void installTranslator(const char16_t* prefix)
 {
-    zarn::Translator::instance().install(const_cast<char16_t*>(prefix), [](void* context, String& out, const String& in) {
-        out = String(static_cast<const char16_t*>(context)) + in;
-    });
+    zarn::Translator::instance().install(const_cast<char16_t*>(prefix),
+                                         [](void* context, String& out, const String& in) {
+                                             out = String(static_cast<const char16_t*>(context)) + in;
+                                         });
 }
 
 // The first case of the suite, so that it builds the table (each suite runs

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class SetupChannel;
 class SetupItem;
 class SetupModel;
 class Channel;
@@ -28,8 +29,10 @@ uint16_t inputReferenceId(int row);
 uint16_t highestInputReference(const zarn::RCPtr<SetupItem>& item);
 // After reference `removed` went: every input id above it moves down one.
 void closeInputReferenceGap(SetupItem& item, uint16_t removed);
-// The item that carries a channel's own settings and inputs: its setup
-// channel's, the primary one's for a unified channel; null for none.
+// The setup channel that carries a channel's own settings and inputs: the
+// channel itself, the primary one for a unified channel; null for none.
+SetupChannel* ownChannelOf(Channel* channel);
+// That channel's item.
 zarn::RCPtr<SetupItem> ownItemOf(Channel* channel);
 // The channel the user sees for a referenced item (its unified channel);
 // null when the item, its channel or the unified channel is missing.

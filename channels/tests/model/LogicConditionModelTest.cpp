@@ -1,0 +1,150 @@
+// The conditions' grid model: its columns over the condition rows, the edits
+// its cell editors hand back as named steps, and the removal handed to the
+// page.
+
+#include "LogicDocument.h"
+
+#include <channels/model/CellEditorHooks.h>
+#include <channels/model/LogicConditionList.h>
+#include <channels/model/LogicConditionModel.h>
+
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupNode.h>
+
+#include "zarn/model/ModelSelection.h"
+
+#include <string>
+#include <vector>
+
+using zarn::ModelIndex;
+using zarn::String;
+using zarn::Variant;
+
+namespace {
+
+class LogicConditionModelTest : public channeltest::LogicDocumentTest {
+protected:
+    void SetUp() override
+    {
+        LogicDocumentTest::SetUp();
+        bind(u"Logic");
+    }
+    void TearDown() override
+    {
+        channels::setChannelPickerEditor({});
+        channels::setNumberCellEditor({});
+        grid.setInfo(channels::LogicChannelInfo());
+        LogicDocumentTest::TearDown();
+    }
+    void bind(const char16_t* name)
+    {
+        const zarn::GuardedPtr<Channel> channel(&unified(name));
+        grid.setInfo(channels::LogicChannelInfo(channel));
+        grid.setChannel(channel, zarn::GuardedPtr<SetupChannel>(setupChannel(name)));
+    }
+    std::vector<String> row(int r, int role = zarn::kDisplayRole) const
+    {
+        std::vector<String> cells;
+        for (int column = 0; column < grid.columnCount(ModelIndex::invalid()); ++column)
+            cells.push_back(grid.text(ModelIndex(r, column), role));
+        return cells;
+    }
+
+    channels::LogicConditionModel grid;
+};
+
+TEST_F(LogicConditionModelTest, ColumnsAndCells)
+{
+    const auto& traits = grid.traits();
+    const struct {
+        const char* key;
+        const char16_t* header;
+        const char16_t* sample;
+    } declared[] = {
+        {"LogicConditionModel/Input", u"Input", u"Long-ish Channel Name"},
+        {"LogicConditionModel/Condition", u"Condition", u"Condition"},
+        {"LogicConditionModel/Limit", u"Limit", u"999999.999"},
+        {"LogicConditionModel/Logic", u"Logic", u"Logic"},
+    };
+    ASSERT_EQ(grid.columnCount(ModelIndex::invalid()), 4);
+    for (int column = 0; column < 4; ++column) {
+        const auto& d = declared[column];
+        EXPECT_EQ(traits.helpEntry(column), d.key);
+        EXPECT_EQ(grid.columnHeaderText(column, ModelIndex::invalid()), d.header);
+        EXPECT_EQ(traits.columns[static_cast<size_t>(column)].widthSample, d.sample);
+        EXPECT_EQ(traits.columns[static_cast<size_t>(column)].columnId, column);
+        EXPECT_EQ(grid.flags(ModelIndex(0, column)), 7u);
+    }
+    ASSERT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(row(0), (std::vector<String>{u"In1", u"<", u"10", u"AND"}));
+    EXPECT_EQ(row(0, zarn::kToolTipRole),
+              (std::vector<String>{u"In1", u"Less than", u"10", u"True if inputs A AND B are true"}));
+    EXPECT_EQ(row(4), (std::vector<String>{u"In5", u"<", u"50", u""}));
+
+    // Codes the choices do not offer still show; the limit shows six digits.
+    const zarn::RCPtr<SetupItem> first = grid.item(0);
+    {
+        SetupUndoScope scope(first, String(u"Odd codes"));
+        first->insertValueT<uint8_t>(VID_LOGIC, 4);
+        first->insertValueT<uint8_t>(VID_COMPARATOR, 9);
+        first->insertValueT<double>(VID_DOUBLE, 1234567.0);
+    }
+    EXPECT_EQ(row(0), (std::vector<String>{u"In1", u"", u"1.23457e+06", u"XOR"}));
+
+    // The rows follow the conditions; no info, no rows.
+    channels::LogicConditionList(channels::LogicChannelInfo(grid.traits().channel)).add();
+    EXPECT_EQ(grid.rowCount(), 6);
+    EXPECT_EQ(row(5), (std::vector<String>{u"", u"<", u"0", u""}));
+    grid.setInfo(channels::LogicChannelInfo());
+    EXPECT_EQ(grid.rowCount(), 0);
+    bind(u"Empty");
+    EXPECT_EQ(grid.rowCount(), 0);
+}
+
+TEST_F(LogicConditionModelTest, EditorsWriteNamedSteps)
+{
+    channels::ChannelPickerRequest picker;
+    channels::setChannelPickerEditor([&](const channels::ChannelPickerRequest& request) {
+        picker = request;
+        return nullptr;
+    });
+    channels::NumberEditorRequest number;
+    channels::setNumberCellEditor([&](const channels::NumberEditorRequest& request) {
+        number = request;
+        return nullptr;
+    });
+
+    grid.createEditor(nullptr, grid, ModelIndex(1, 0), Variant(), nullptr);
+    ASSERT_TRUE(picker.picked);
+    ASSERT_TRUE(picker.current);
+    EXPECT_EQ(picker.current->name(), u"In2");
+    const int before = history.position();
+    picker.picked(zarn::GuardedPtr<Channel>(&unified(u"Logic")));
+    picker.picked({});
+    EXPECT_EQ(history.position(), before);
+    picker.picked(zarn::GuardedPtr<Channel>(&unified(u"In4")));
+    EXPECT_EQ(row(1).at(0), u"In4");
+    EXPECT_EQ(lastStep(), "Set condition input channel");
+
+    grid.createEditor(nullptr, grid, ModelIndex(2, 2), Variant(), nullptr);
+    ASSERT_TRUE(number.changed);
+    EXPECT_EQ(number.current, 30.0);
+    number.changed(7.5);
+    EXPECT_EQ(row(2).at(2), u"7.5");
+    EXPECT_EQ(lastStep(), "Set alarm limit value");
+    history.undo();
+    EXPECT_EQ(row(2).at(2), u"30");
+}
+
+TEST_F(LogicConditionModelTest, RemovalIsThePagesCallback)
+{
+    const zarn::ModelSelection selection;
+    EXPECT_FALSE(grid.removeRows(selection));
+    int removals = 0;
+    grid.setRemoveCallback([&] { ++removals; });
+    EXPECT_TRUE(grid.removeRows(selection));
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(grid.rowCount(), 5);
+}
+
+} // namespace
