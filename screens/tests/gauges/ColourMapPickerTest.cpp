@@ -1,0 +1,163 @@
+// The colour-map editor on screen: the text or preview each value shows, the
+// disabled edit button, and its picture in both themes.
+#include <screens/gauges/ColourMapPicker.h>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ColourMapPickerTest : public zarn::test::WxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
+        open();
+    }
+    // The theme's colours are taken when the windows are made.
+    void open()
+    {
+        if (frame_)
+            frame_->Destroy();
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("colour map"), wxPoint(100, 100), wxSize(260, 60));
+        auto* panel = new zarn::gui::wx::Panel(frame_);
+        picker_ = new ColourMapPicker(panel);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(picker_, 0, wxEXPAND | wxALL, 4);
+        panel->SetSizer(sizer);
+        auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+        frameSizer->Add(panel, 1, wxEXPAND);
+        frame_->SetSizer(frameSizer);
+        frame_->Show();
+        frame_->Layout();
+    }
+    void TearDown() override
+    {
+        if (frame_)
+            frame_->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    wxString labelText() const { return picker_->label()->GetLabel(); }
+
+    wxFrame* frame_ = nullptr;
+    ColourMapPicker* picker_ = nullptr;
+};
+
+ColourMap mapOfStyle(ColourMapStyle style)
+{
+    ColourMap map;
+    map.setStyle(style);
+    return map;
+}
+
+struct ValueCase {
+    const char* name;
+    std::function<void(ColourMapPicker&)> apply;
+    bool preview;
+    const char* text;
+};
+
+TEST_F(ColourMapPickerTest, EachValueShowsEitherItsPreviewOrItsText)
+{
+    const ValueCase cases[] = {
+        {"new picker", [](ColourMapPicker&) {}, false, "{None}"},
+        {"kind 0", [](ColourMapPicker& p) { p.setColourMap(mapOfStyle(colourmapstyle::None)); }, false, "{None}"},
+        {"built-in", [](ColourMapPicker& p) { p.setColourMap(mapOfStyle(colourmapstyle::FirstBuiltIn)); }, true,
+         nullptr},
+        {"last built-in", [](ColourMapPicker& p) { p.setColourMap(mapOfStyle(colourmapstyle::LastBuiltIn)); },
+         true, nullptr},
+        {"custom", [](ColourMapPicker& p) { p.setColourMap(mapOfStyle(colourmapstyle::Custom)); }, true, nullptr},
+        {"multiple", [](ColourMapPicker& p) { p.showMultiple(); }, false, "{Multiple}"},
+        {"own text", [](ColourMapPicker& p) { p.showText(u"Gradient"); }, false, "Gradient"},
+        {"preview again",
+         [](ColourMapPicker& p) {
+             p.setColourMap(mapOfStyle(3));
+             p.showMultiple();
+             p.showPreview();
+         },
+         true, nullptr},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker_->setColourMap(ColourMap{});
+        c.apply(*picker_);
+        EXPECT_EQ(picker_->preview()->IsShown(), c.preview);
+        EXPECT_EQ(picker_->label()->IsShown(), !c.preview);
+        if (c.text) {
+            EXPECT_EQ(labelText(), wxString::FromUTF8(c.text));
+        }
+    }
+}
+
+TEST_F(ColourMapPickerTest, TheMapIsKeptAndChangesNothingOnItsOwn)
+{
+    int emitted = 0;
+    picker_->changed.connect([&](const ColourMap&) { ++emitted; });
+    const ColourMap map = mapOfStyle(5);
+    picker_->setColourMap(map);
+    EXPECT_EQ(picker_->colourMap(), map);
+    picker_->setColourMap(ColourMap{});
+    EXPECT_EQ(picker_->colourMap().style, colourmapstyle::None);
+    EXPECT_EQ(emitted, 0);
+}
+
+TEST_F(ColourMapPickerTest, TheEditButtonIsDisabledAndClickingItChangesNothing)
+{
+    int emitted = 0;
+    picker_->changed.connect([&](const ColourMap&) { ++emitted; });
+    EXPECT_FALSE(picker_->button()->IsEnabled());
+    wxCommandEvent click(wxEVT_BUTTON, picker_->button()->GetId());
+    click.SetEventObject(picker_->button());
+    picker_->button()->ProcessWindowEvent(click);
+    EXPECT_EQ(labelText(), wxString::FromUTF8("{None}"));
+    EXPECT_EQ(emitted, 0);
+}
+
+TEST_F(ColourMapPickerTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        open();
+        for (const ColourMapStyle style : {colourmapstyle::None, colourmapstyle::FirstBuiltIn}) {
+            picker_->setColourMap(mapOfStyle(style));
+            frame_->Layout();
+            frame_->Refresh();
+            ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*picker_); }));
+            if (style != colourmapstyle::None) {
+                // The strip starts with the map's first colour.
+                const zarn::Rgba first = picker_->colourMap().colourAt(0.0);
+                EXPECT_TRUE(zarn::test::waitUntil([&] {
+                    picker_->preview()->Update();
+                    const wxImage image = zarn::test::controlBitmap(*picker_->preview()).ConvertToImage();
+                    const int y = image.GetHeight() / 2;
+                    return image.GetRed(1, y) == first.red && image.GetGreen(1, y) == first.green &&
+                           image.GetBlue(1, y) == first.blue;
+                }));
+            }
+            // The whole text fits: no ellipsis cuts "{None}".
+            if (style == colourmapstyle::None) {
+                EXPECT_GE(picker_->label()->GetSize().x, picker_->label()->GetBestSize().x);
+            }
+            const wxString name = wxString::Format("ColourMapPicker-%s-%s", style ? "map" : "none",
+                                                   dark ? "dark" : "light");
+            EXPECT_TRUE(zarn::test::saveControlPng(*picker_, name));
+        }
+    }
+}
+
+} // namespace
