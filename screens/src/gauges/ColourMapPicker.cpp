@@ -1,5 +1,7 @@
 #include <screens/gauges/ColourMapPicker.h>
 
+#include <screens/colours/ColourMapPolicy.h>
+
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
@@ -7,6 +9,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/properties/PolicyEditors.h"
 
 
 ColourMapPicker::ColourMapPicker(wxWindow* parent, std::shared_ptr<void> owner)
@@ -93,4 +96,47 @@ void ColourMapPreview::paint()
     dc.SetPen(wxPen(GetForegroundColour()));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+namespace {
+
+// The picker shows the property's value, "{Multiple}" where the gauges differ.
+template <typename P>
+void showMapValue(P& property, ColourMapPicker& picker)
+{
+    if (property.hasSingleValue())
+        picker.setColourMap(property.value());
+    else
+        picker.showMultiple();
+}
+
+} // namespace
+
+// Found through ADL: the policy lives in the global namespace.
+template <typename P>
+wxWindow* createPolicyEditor(const ColourMapPolicy&, zarn::Model* model, P* property, wxWindow* parent,
+                             const ColourMap&, long)
+{
+    auto* picker = new ColourMapPicker(parent);
+    showMapValue(*property, *picker);
+    zarn::GuardedPtr<P> handle(property);
+    zarn::GuardedPtr<ColourMapPicker> control(picker);
+    property->valueChanged.connect(picker, [handle, control](const ColourMap&) {
+        P* p = handle.get();
+        ColourMapPicker* c = control.get();
+        if (p && c && !p->isExpired())
+            showMapValue(*p, *c);
+    });
+    zarn::GuardedPtr<zarn::Model> owner(model);
+    picker->changed.connect([handle, owner](const ColourMap& map) {
+        zarn::gui::wx::writeEditedValue(handle, map);
+        if (zarn::Model* m = owner.get())
+            m->notifySelectionReset();
+    });
+    return picker;
+}
+
+void registerColourMapPropertyEditor()
+{
+    zarn::gui::wx::registerPolicyEditor<ColourMap, ColourMapPolicy>();
 }

@@ -1,5 +1,6 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 
+#include <screens/gauges/ColourMapPicker.h>
 #include <screens/gauges/ShapeGauge.h>
 
 #include <channels/pickers/ChannelPropertyEditors.h>
@@ -15,6 +16,7 @@ void registerGaugePropertyEditors()
     gw::registerCorePolicyEditors();
     // Channel inputs are chosen with the channel picker.
     channels::registerChannelPropertyEditors();
+    registerColourMapPropertyEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();
     gw::registerPolicyEditor<ShapeGaugeShape, zarn::ChoicePolicy<ShapeGaugeShape>>();

@@ -1,5 +1,6 @@
 #include <screens/gauges/TextBaseGauge.h>
 
+#include <screens/colours/ColourMapPolicy.h>
 #include <screens/fonts/FontManagerWx.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
@@ -37,20 +38,6 @@ bool textBaseSameReal(double a, double b)
 }
 
 constexpr ColourRgba kTextBaseAlarmDefault{0, 255, 0, 255};
-
-// A colour map is edited in its own picker: the grid shows its name and
-// takes no text.
-struct TextBaseColourMapPolicy : zarn::PropertyPolicyBase {
-    zarn::String text(const ColourMap& map) const
-    {
-        if (map.style == colourmapstyle::SharedPreset)
-            return map.preset;
-        return ColourMapPreset{map.style, {}}.name();
-    }
-    bool parse(const zarn::String&, ColourMap&) const { return false; }
-    zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
-    bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
-};
 
 } // namespace
 
@@ -737,7 +724,7 @@ void TextBaseGauge::addDirectDriveProperties(MultiProperties& set)
                             [this](const zarn::GuardedPtr<SetupChannel>& c) { setColourInput(c); }, policy,
                             propinfo::gauge::colourDriveInput());
     set.addAccessorProperty([this] { return colourMap(); }, [this](const ColourMap& map) { setColourMap(map); },
-                            TextBaseColourMapPolicy{}, propinfo::gauge::colourDriveColourMap());
+                            ColourMapPolicy{}, propinfo::gauge::colourDriveColourMap());
     set.addAccessorProperty([this] { return colourPreview_; }, [this](const double& v) { setColourPreview(v); },
                             zarn::RealPropertyPolicy{}, propinfo::gauge::colourPreview());
 }

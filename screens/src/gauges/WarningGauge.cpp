@@ -1,5 +1,6 @@
 #include <screens/gauges/WarningGauge.h>
 
+#include <screens/colours/ColourMapPolicy.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/PropDescriptors.h>
@@ -37,14 +38,6 @@ const zarn::PropInfoPtr& warningFlashInfo()
     static const zarn::PropInfoPtr info = warningGaugeInfo("gauge/Warning/flash");
     return info;
 }
-
-// The map is edited in its own dialog; the grid shows the style's name.
-struct WarningColourMapPolicy : zarn::PropertyPolicyBase {
-    zarn::String text(const ColourMap& map) const { return ColourMapPreset{map.style, {}}.name(); }
-    bool parse(const zarn::String&, ColourMap&) const { return false; }
-    zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
-    bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
-};
 
 } // namespace
 
@@ -282,8 +275,11 @@ void WarningGauge::defineProperties(MultiProperties& set)
                             propinfo::gauge::cornerRadius());
     set.addAccessorProperty([this] { return direct_.value; }, [this](const bool& v) { setDirect(v); },
                             zarn::BoolPropertyPolicy{}, warningDirectInfo());
+    // The grid names the style, a shared preset's too.
+    ColourMapPolicy warningMapPolicy;
+    warningMapPolicy.namesSharedPreset = false;
     set.addAccessorProperty([this] { return colourMap_.gauge() ? colourMap_.value() : ColourMap{}; },
-                            [this](const ColourMap& map) { colourMap_.setValue(map); }, WarningColourMapPolicy{},
+                            [this](const ColourMap& map) { colourMap_.setValue(map); }, warningMapPolicy,
                             propinfo::gauge::colourMap());
     addVidProperty(set, flash_, zarn::BoolPropertyPolicy{}, warningFlashInfo());
 }

@@ -2,6 +2,8 @@
 // disabled edit button, and its picture in both themes.
 #include <screens/gauges/ColourMapPicker.h>
 
+#include <screens/colours/ColourMapPolicy.h>
+
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -9,6 +11,9 @@
 #include <wx/stattext.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/property/PropInfo.h"
+#include "zarn/property/PropertyBase2.h"
+#include "zarn/property/PropertyEditorRegistry.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
@@ -17,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -158,6 +165,40 @@ TEST_F(ColourMapPickerTest, PicturesInBothThemes)
             EXPECT_TRUE(zarn::test::saveControlPng(*picker_, name));
         }
     }
+}
+
+using ColourMapProperty = zarn::PropertyBase2<zarn::IntToType<1>, ColourMap, ColourMapPolicy>;
+
+TEST_F(ColourMapPickerTest, ColourMapPropertiesAreEditedInThePickerThatFollowsTheirValue)
+{
+    registerColourMapPropertyEditor();
+    ColourMap stored;
+    auto getter = [&stored] { return stored; };
+    auto setter = [&stored](const ColourMap& map) { stored = map; };
+    using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
+    zarn::PropertyPtr property(new zarn::Property2<ColourMapProperty, Accessor>(
+        std::make_shared<zarn::PropInfo>("gauge/colourMap", zarn::String(u"Colour map"), zarn::String(),
+                                         zarn::String(u"General"), zarn::String(u"general")),
+        ColourMapPolicy{}, Accessor{getter, setter}));
+    const zarn::PropertyEditorBuilder build = zarn::findPropertyEditor(typeid(ColourMapProperty));
+    ASSERT_TRUE(build);
+    wxWindow* editor = build(nullptr, *property, frame_, 0);
+    auto* picker = dynamic_cast<ColourMapPicker*>(editor);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->label()->GetLabel(), wxString::FromUTF8("{None}"));
+    EXPECT_FALSE(picker->button()->IsEnabled());
+
+    auto& typed = static_cast<ColourMapProperty&>(*property);
+    ASSERT_TRUE(typed.assign(mapOfStyle(2)));
+    EXPECT_TRUE(picker->preview()->IsShown());
+    EXPECT_EQ(picker->colourMap(), mapOfStyle(2));
+    // Showing the value wrote nothing back.
+    EXPECT_EQ(stored, mapOfStyle(2));
+
+    // A map the picker hands on is written to the property.
+    picker->changed.emit(mapOfStyle(4));
+    EXPECT_EQ(stored, mapOfStyle(4));
+    editor->Destroy();
 }
 
 } // namespace

@@ -43,6 +43,10 @@ private:
     std::shared_ptr<void> owner_;
 };
 
+// Colour-map properties (ColourMapPolicy) are edited in a ColourMapPicker.
+// Registering again changes nothing.
+void registerColourMapPropertyEditor();
+
 // A strip painted with the map's colours from its first position to its last.
 class ColourMapPreview : public zarn::gui::wx::Panel {
 public:

@@ -1,0 +1,24 @@
+#pragma once
+// The property policy of a gauge's colour map. The map is edited in its own
+// picker: as text the grid shows its style's name and takes no text.
+
+#include <setup/sensors/ColourMap.h>
+
+#include "zarn/base/String.h"
+#include "zarn/value/Variant.h"
+#include "zarn/property/PropertyPolicyBase.h"
+
+struct ColourMapPolicy : zarn::PropertyPolicyBase {
+    // A shared preset shows its own name rather than the style's.
+    bool namesSharedPreset = true;
+
+    zarn::String text(const ColourMap& map) const
+    {
+        if (namesSharedPreset && map.style == colourmapstyle::SharedPreset)
+            return map.preset;
+        return ColourMapPreset{map.style, {}}.name();
+    }
+    bool parse(const zarn::String&, ColourMap&) const { return false; }
+    zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
+    bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
+};
