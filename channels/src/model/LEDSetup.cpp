@@ -17,6 +17,8 @@
 #include "zarn/base/Logger.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace channels {
@@ -82,6 +84,11 @@ LEDSetup::LEDSetup(SetupModel& setup) : setup_(&setup), page_(setup.pageItem(0))
         return;
     SetupUndoStep::run(setup, zarn::translate(u"Validate LED Setup"), [&](SetupUndoScope&) {
         for (const OvkLedId led : {OvkLedLeft, OvkLedRight}) {
+            // A gauge that reads nothing for the LED keeps nothing: opening
+            // neither makes an alarm only to drop it nor renames a user's
+            // channel of the alarm name.
+            if (!ledGauge_->getReference(alarmLedReference(led)))
+                continue;
             alarms_[led] = alarmLedChannel(led);
             removeIfEmpty(led);
         }
@@ -301,6 +308,134 @@ void LEDSetup::ensureAlarmLed(OvkLedId led)
     if (!hasOvkLed(led) || alarmChannelItem(led))
         return;
     SetupUndoStep::run(*setup_, zarn::String(), [&](SetupUndoScope&) { alarms_[led] = alarmLedChannel(led); });
+}
+
+uint16_t LEDSetup::referenceSlot(const LedItem& led)
+{
+    return led.number != 0 ? led.number : static_cast<uint16_t>(led.index + 1);
+}
+
+zarn::RCPtr<SetupItem> LEDSetup::setShiftLightAlarm(const LedItem& led, double threshold,
+                                                    const zarn::RCPtr<SetupItem>& input)
+{
+    if (!ledGauge_)
+        return nullptr;
+    const zarn::String name = zarn::fromUtf8(led.driveChannel.c_str());
+    if (!input) {
+        auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup_->channelModel());
+        SetupChannel* found = unified ? unified->master().findByName(name) : nullptr;
+        // Only the LED gauge's own alarm goes; a user's channel of the name stays.
+        if (found && itemReferences(*ledGauge_, *found->item())) {
+            const zarn::RCPtr<SetupItem> alarm = found->item();
+            const zarn::RCPtr<SetupItem> sensor = alarm->getReference(kSensorReference);
+            if (sensor && sensor->tid() == TID_ALARM && sensor->allReferrersAmong({alarm}))
+                sensor->remove();
+            alarm->remove();
+        }
+        return nullptr;
+    }
+    const zarn::RCPtr<SetupItem> alarm = findOrMakeAlarmChannel(name);
+    const zarn::RCPtr<SetupItem> sensor = alarm ? alarm->getReference(kSensorReference) : nullptr;
+    if (!sensor || sensor->tid() != TID_ALARM)
+        throw zarn::InternalException(zarn::String(u"Invalid auto shift light alarm"));
+    alarm->setReference(1, VID_NAME, input);
+    const zarn::RCPtr<SetupGroup> conditions = sensor->group(TID_GROUP, 1);
+    if (sensor->itemCount(TID_GROUP) != 1) {
+        conditions->resize(0);
+        conditions->append();
+    }
+    const zarn::RCPtr<SetupItem> condition = sensor->item(TID_GROUP, 0);
+    writeValueIfDifferent<uint8_t>(*condition, VID_LOGIC, 0);
+    writeValueIfDifferent<uint8_t>(*condition, VID_COMPARATOR, 2);
+    writeValueIfDifferent<double>(*condition, VID_DOUBLE, threshold);
+    ledGauge_->setReference(referenceSlot(led), VID_NAME, alarm);
+    return alarm;
+}
+
+void LEDSetup::calculateShiftLights(double start, double increment, const zarn::RCPtr<SetupItem>& input)
+{
+    SetupUndoStep::run(*setup_, zarn::translate(u"Calculate shift lights"), [&](SetupUndoScope&) {
+        double threshold = start;
+        for (const uint8_t index : leds_.shiftLights) {
+            if (index < leds_.items.size())
+                setShiftLightAlarm(leds_.items[index], threshold, input);
+            threshold += increment;
+        }
+    });
+}
+
+void LEDSetup::setShiftLightInput(const zarn::RCPtr<SetupItem>& input)
+{
+    for (const uint8_t index : leds_.shiftLights) {
+        const double threshold = shiftLightThreshold(index);
+        if (index < leds_.items.size() && !std::isnan(threshold))
+            setShiftLightAlarm(leds_.items[index], threshold, input);
+    }
+}
+
+double LEDSetup::shiftLightThreshold(size_t index) const
+{
+    const zarn::RCPtr<SetupItem> sensor = ledAlarmSensor(index);
+    const zarn::RCPtr<SetupItem> condition = sensor ? sensor->item(TID_GROUP, 0) : nullptr;
+    double limit = 0;
+    return condition && condition->getValueTP<double>(VID_DOUBLE, &limit) ? limit
+                                                                           : std::numeric_limits<double>::quiet_NaN();
+}
+
+zarn::RCPtr<SetupItem> LEDSetup::shiftLightInput() const
+{
+    for (const uint8_t index : leds_.shiftLights)
+        if (zarn::RCPtr<SetupItem> input = ledAlarmInput(index))
+            return input;
+    return nullptr;
+}
+
+zarn::RCPtr<SetupItem> LEDSetup::ledAlarmChannel(size_t index) const
+{
+    if (!ledGauge_ || index >= leds_.items.size())
+        return nullptr;
+    return ledGauge_->getReference(referenceSlot(leds_.items[index]));
+}
+
+zarn::RCPtr<SetupItem> LEDSetup::ledAlarmSensor(size_t index) const
+{
+    const zarn::RCPtr<SetupItem> alarm = ledAlarmChannel(index);
+    return alarm ? alarm->getReference(kSensorReference) : nullptr;
+}
+
+zarn::RCPtr<SetupItem> LEDSetup::ledAlarmInput(size_t index) const
+{
+    const zarn::RCPtr<SetupItem> alarm = ledAlarmChannel(index);
+    return alarm ? alarm->getReference(1) : nullptr;
+}
+
+zarn::RCPtr<SetupItem> LEDSetup::setupTypeItem(uint16_t kind) const
+{
+    if (kind == 0 || !page_)
+        return nullptr;
+    return page_->findLocalUInt16(TID_GAUGE, VID_GAUGE, kind);
+}
+
+bool LEDSetup::changeSetupType(uint16_t kind)
+{
+    const uint16_t nonRule = leds_.primaryLedGaugeType;
+    const uint16_t rule = leds_.secondaryLedGaugeType;
+    if (kind == 0 || !page_ || (kind != nonRule && kind != rule))
+        return false;
+    const uint16_t other = kind == rule ? nonRule : rule;
+    SetupUndoStep::run(*setup_, zarn::translate(u"Change LED Setup Type"), [&](SetupUndoScope&) {
+        for (int i = 0; i < page_->itemCount(TID_GAUGE); ++i) {
+            const zarn::RCPtr<SetupItem> gauge = page_->item(TID_GAUGE, i);
+            uint16_t gaugeKind = 0;
+            if (!gauge->getValueTP<uint16_t>(VID_GAUGE, &gaugeKind))
+                continue;
+            if (gaugeKind == kind)
+                writeValueIfDifferent<uint8_t>(*gauge, VID_ENABLED, 1);
+            else if (other != 0 && gaugeKind == other)
+                writeValueIfDifferent<uint8_t>(*gauge, VID_ENABLED, 0);
+        }
+    });
+    return true;
 }
 
 bool LEDSetup::isOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel) const

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace channeltest {
 namespace {
@@ -179,6 +181,9 @@ TEST_F(LEDSetupTest, SixtyFourTriggersFitTheSixtyFifthIsRefused)
 TEST_F(LEDSetupTest, UsersChannelOfTheAlarmNameIsRenamed)
 {
     openLeds([](FileBuilder& f) { f.output("Alarm LED Left"); });
+    // Opening alone leaves it.
+    EXPECT_EQ(setupChannel(u"Alarm LED Left.1"), nullptr);
+    EXPECT_FALSE(leds->alarmChannelItem(Led::OvkLedLeft));
     leds->setTrigger(Led::OvkLedLeft, channel(u"Oil"), true);
     EXPECT_NE(setupChannel(u"Alarm LED Left.1"), nullptr);
     const zarn::RCPtr<SetupItem> alarm = leds->alarmChannelItem(Led::OvkLedLeft);
@@ -200,6 +205,98 @@ TEST_F(LEDSetupTest, GaugeReadingAChannelDirectlyGetsAnAlarmOfIt)
     // The right LED had nothing to keep.
     EXPECT_FALSE(leds->alarmChannelItem(Led::OvkLedRight));
     EXPECT_EQ(setupChannel(u"Alarm LED Right"), nullptr);
+}
+
+TEST_F(LEDSetupTest, ShiftLightsRiseOverSevenLedsAndGoWithoutAnInput)
+{
+    openLeds([](FileBuilder& f) { f.output("RPM"); });
+    const zarn::RCPtr<SetupItem> rpm = setupChannel(u"RPM")->item();
+    leds->calculateShiftLights(6000, 250, rpm);
+    EXPECT_EQ(lastStep(), "Calculate shift lights");
+    // Seven numbered shift lights, 6000 to 7500, then the display's flash LED.
+    const std::vector<uint8_t>& lights = leds->description().shiftLights;
+    ASSERT_GE(lights.size(), 7u);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const LedItem& led = leds->description().items.at(lights[i]);
+        EXPECT_EQ(leds->shiftLightThreshold(lights[i]), 6000 + 250.0 * static_cast<double>(i)) << "LED " << i;
+        EXPECT_EQ(referenced(leds->ledAlarmChannel(lights[i]), 1), "RPM");
+        EXPECT_EQ(referenced(leds->ledGaugeItem(), LEDSetup::referenceSlot(led)), led.driveChannel);
+        EXPECT_EQ(value<uint8_t>(leds->ledAlarmSensor(lights[i])->item(TID_GROUP, 0), VID_COMPARATOR), 2);
+        if (i < 7)
+            EXPECT_EQ(led.driveChannel, "Auto_Shift_Light_" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(leds->shiftLightThreshold(6), 7500.0);
+    EXPECT_EQ(leds->shiftLightSource(), rpm);
+    // The alarm LEDs are no shift lights.
+    EXPECT_TRUE(std::isnan(leds->shiftLightThreshold(8)));
+
+    leds->reapplyShiftLightThresholds(setupChannel(u"Oil")->item());
+    EXPECT_EQ(referenced(leds->ledAlarmChannel(3), 1), "Oil");
+    EXPECT_EQ(leds->shiftLightThreshold(3), 6750.0);
+
+    leds->calculateShiftLights(6000, 250, nullptr);
+    for (const uint8_t index : lights) {
+        const std::string& name = leds->description().items.at(index).driveChannel;
+        EXPECT_EQ(setupChannel(zarn::fromUtf8(name.c_str()).c_str()), nullptr) << name;
+        EXPECT_FALSE(model->rootItem()->findShallowUtf8(TID_ALARM, VID_NAME, name.c_str())) << name;
+        EXPECT_TRUE(std::isnan(leds->shiftLightThreshold(index)));
+    }
+    EXPECT_FALSE(leds->shiftLightInput());
+}
+
+TEST_F(LEDSetupTest, ShiftLightsWithoutAnInputLeaveAUsersChannelOfTheName)
+{
+    openLeds([](FileBuilder& f) { f.output("Auto_Shift_Light_2"); });
+    leds->calculateShiftLights(6000, 250, nullptr);
+    EXPECT_NE(setupChannel(u"Auto_Shift_Light_2"), nullptr);
+}
+
+TEST_F(LEDSetupTest, BrokenShiftLightAlarmTakesTheWholeStepBack)
+{
+    openLeds([](FileBuilder& f) {
+        f.output("RPM");
+        f.output("Auto_Shift_Light_4");
+        f.append(f.setupItem, TID_SCALAR, "not an alarm");
+        f.link("Auto_Shift_Light_4", 65, "not an alarm");
+        f.link("gauge", 4, "Auto_Shift_Light_4");
+    });
+    const int position = history.position();
+    try {
+        leds->calculateShiftLights(6000, 250, setupChannel(u"RPM")->item());
+        FAIL() << "the broken alarm was taken";
+    } catch (const zarn::InternalException& broken) {
+        EXPECT_STREQ(broken.what(), "Invalid auto shift light alarm");
+    }
+    EXPECT_EQ(history.position(), position);
+    for (const char16_t* made : {u"Auto_Shift_Light_1", u"Auto_Shift_Light_2", u"Auto_Shift_Light_3"})
+        EXPECT_EQ(setupChannel(made), nullptr);
+    EXPECT_EQ(referenced(leds->ledGaugeItem(), 1), "(none)");
+}
+
+TEST_F(LEDSetupTest, SetupTypeChangesOnlyToAKindTheDisplayOffers)
+{
+    openLeds([](FileBuilder& f) {
+        OP5_ITEM page = OP5_getItem(f.setupItem, TID_SCREEN_PAGES, 0);
+        for (const uint16_t kind : {33, 34}) {
+            OP5_ITEM gauge = f.append(page, TID_GAUGE, nullptr);
+            f.set(gauge, VID_GAUGE, kind);
+            f.set(gauge, VID_ENABLED, uint8_t{kind == 34 ? 1 : 0});
+        }
+    });
+    const auto enabled = [&](uint16_t kind) { return value<uint8_t>(leds->setupTypeItem(kind), VID_ENABLED); };
+    const int position = history.position();
+    for (const uint16_t refused : {0, 34, 32})
+        EXPECT_FALSE(leds->changeSetupType(refused)) << refused;
+    EXPECT_EQ(history.position(), position);
+    EXPECT_EQ(enabled(33), 0);
+    EXPECT_EQ(enabled(34), 1);
+
+    EXPECT_TRUE(leds->changeSetupType(33));
+    EXPECT_EQ(lastStep(), "Change LED Setup Type");
+    EXPECT_EQ(enabled(33), 1);
+    // Not one of the display's kinds: left alone.
+    EXPECT_EQ(enabled(34), 1);
+    EXPECT_FALSE(leds->ruleSetupItem());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "zarn/base/String.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class Channel;
@@ -47,6 +48,49 @@ public:
     const zarn::RCPtr<SetupItem>& ledGaugeItem() const noexcept { return ledGauge_; }
     // The held alarm channel of the LED; null while it has no trigger.
     zarn::RCPtr<SetupItem> alarmChannelItem(OvkLedId led) const;
+
+    // Shift lights: each shift-light LED's alarm channel lights it while the
+    // input is greater than the LED's threshold. Without an input the LED's
+    // alarm channel goes, when it is the one the LED gauge reads. Null when
+    // the setup has no LED gauge. zarn::InternalException "Invalid auto shift
+    // light alarm" for an alarm channel without a logic sensor.
+    zarn::RCPtr<SetupItem> setShiftLightAlarm(const LedItem& led, double threshold,
+                                              const zarn::RCPtr<SetupItem>& input);
+    // Thresholds start, start + increment ... over the shift lights in order,
+    // as one step "Calculate shift lights", taken back whole on a throw.
+    void calculateShiftLights(double start, double increment, const zarn::RCPtr<SetupItem>& input);
+    // The shift lights that have a threshold read the new input.
+    void setShiftLightInput(const zarn::RCPtr<SetupItem>& input);
+    // NaN when the LED has no alarm condition.
+    double shiftLightThreshold(size_t index) const;
+    // The input of the first shift light that has one.
+    zarn::RCPtr<SetupItem> shiftLightInput() const;
+    zarn::RCPtr<SetupItem> ledAlarmChannel(size_t index) const;
+    zarn::RCPtr<SetupItem> ledAlarmSensor(size_t index) const;
+    zarn::RCPtr<SetupItem> ledAlarmInput(size_t index) const;
+    // The LED gauge's reference id for the LED.
+    static uint16_t referenceSlot(const LedItem& led);
+
+    // The names the LED panels use.
+    void setShiftLightThresholds(double start, double increment, const zarn::RCPtr<SetupItem>& input)
+    {
+        calculateShiftLights(start, increment, input);
+    }
+    void reapplyShiftLightThresholds(const zarn::RCPtr<SetupItem>& input) { setShiftLightInput(input); }
+    zarn::RCPtr<SetupItem> setShiftLightThreshold(const LedItem& led, double threshold,
+                                                  const zarn::RCPtr<SetupItem>& input)
+    {
+        return setShiftLightAlarm(led, threshold, input);
+    }
+    zarn::RCPtr<SetupItem> shiftLightSource() const { return shiftLightInput(); }
+
+    // The LED setup types: page 0's gauge of the kind; null for kind 0.
+    zarn::RCPtr<SetupItem> setupTypeItem(uint16_t kind) const;
+    zarn::RCPtr<SetupItem> ruleSetupItem() const { return setupTypeItem(leds_.secondaryLedGaugeType); }
+    // Enables the kind's gauge and disables the other type's, as one step
+    // "Change LED Setup Type"; false, changing nothing, for a kind the
+    // display does not offer.
+    bool changeSetupType(uint16_t kind);
 
     bool isTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel) const;
     // One step "Edit LED Triggers"; the last trigger removed takes the alarm
