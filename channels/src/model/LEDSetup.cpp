@@ -131,8 +131,16 @@ bool LEDSetup::hasOvkLed(OvkLedId led) const
 
 zarn::RCPtr<SetupItem> LEDSetup::alarmChannelItem(OvkLedId led) const
 {
-    if (!validLed(led) || !alarms_[led] || !alarms_[led]->isValid())
+    if (!validLed(led) || !ledGauge_)
         return nullptr;
+    if (alarms_[led] && alarms_[led]->isValid())
+        return alarms_[led];
+    // Undo and redo take the held item away and bring one back: the gauge's
+    // reference says which channel is the alarm now.
+    const zarn::RCPtr<SetupItem> referenced = ledGauge_->getReference(alarmLedReference(led));
+    auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup_->channelModel());
+    SetupChannel* named = unified ? unified->master().findByName(alarmLedName(led)) : nullptr;
+    alarms_[led] = named && referenced && named->item() == referenced ? referenced : nullptr;
     return alarms_[led];
 }
 

@@ -116,8 +116,14 @@ TEST_P(LEDSetupTriggerTest, TriggersMakeRenumberAndRemoveTheAlarmChannel)
 
     leds->setTrigger(c.led, channel(u"Oil"), true);
     EXPECT_EQ(lastStep(), "Edit LED Triggers");
+    // Undo takes the alarm channel away, redo brings it back.
+    history.undo();
+    EXPECT_FALSE(leds->alarmChannelItem(c.led));
+    EXPECT_FALSE(leds->isTrigger(c.led, channel(u"Oil")));
+    history.redo();
     const zarn::RCPtr<SetupItem> alarm = leds->alarmChannelItem(c.led);
     ASSERT_TRUE(alarm);
+    EXPECT_TRUE(leds->isTrigger(c.led, channel(u"Oil")));
     EXPECT_EQ(nameOf(setupChannel(zarn::fromUtf8(c.name).c_str())), c.name);
     EXPECT_EQ(value<uint8_t>(alarm, VID_PREDEFINED), 1);
     EXPECT_EQ(referenced(leds->ledGaugeItem(), c.gaugeReference), c.name);

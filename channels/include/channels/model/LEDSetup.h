@@ -122,7 +122,7 @@ private:
     zarn::RCPtr<SetupItem> page_;
     zarn::RCPtr<SetupItem> ledGauge_;
     LedDescription leds_;
-    std::array<zarn::RCPtr<SetupItem>, 2> alarms_;
+    mutable std::array<zarn::RCPtr<SetupItem>, 2> alarms_;
 };
 
 } // namespace channels
