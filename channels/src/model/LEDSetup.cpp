@@ -454,7 +454,7 @@ bool LEDSetup::isOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel)
 bool LEDSetup::setOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel, bool on)
 {
     const zarn::GuardedPtr<Channel> guarded = guardedOf(channel);
-    if (!hasOvkLed(led) || !triggerItemOf(guarded))
+    if (!hasOvkLed(led) || !triggerItemOf(guarded) || isTrigger(led, guarded) == on)
         return false;
     setTrigger(led, guarded, on);
     return true;

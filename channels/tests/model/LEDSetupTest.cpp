@@ -135,7 +135,10 @@ TEST_P(LEDSetupTriggerTest, TriggersMakeRenumberAndRemoveTheAlarmChannel)
     EXPECT_EQ(referenced(alarm, 1), "Oil");
     EXPECT_TRUE(leds->isTrigger(c.led, channel(u"Oil")));
 
-    leds->setTrigger(c.led, channel(u"Water"), true);
+    // The lists' way in: false when nothing is written.
+    EXPECT_TRUE(leds->setOvkLedTrigger(c.led, unified(u"Water"), true));
+    EXPECT_FALSE(leds->setOvkLedTrigger(c.led, unified(u"Water"), true));
+    EXPECT_TRUE(leds->isOvkLedTrigger(c.led, unified(u"Water")));
     ASSERT_EQ(conditions(c.led), 2);
     EXPECT_EQ(value<uint8_t>(alarmSensor(c.led)->item(TID_GROUP, 0), VID_LOGIC), 2);
     EXPECT_EQ(value<uint8_t>(alarmSensor(c.led)->item(TID_GROUP, 1), VID_LOGIC), 0);
