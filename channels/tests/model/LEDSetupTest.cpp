@@ -216,6 +216,31 @@ TEST_F(LEDSetupTest, GaugeReadingAChannelDirectlyGetsAnAlarmOfIt)
     EXPECT_EQ(setupChannel(u"Alarm LED Right"), nullptr);
 }
 
+TEST_F(LEDSetupTest, OpeningRenumbersAnAlarmsInputsAndFitsItsConditions)
+{
+    openLeds([](FileBuilder& f) {
+        OP5_ITEM sensor = f.append(f.setupItem, TID_ALARM, "Alarm LED Left");
+        f.set(f.append(sensor, TID_GROUP, nullptr), VID_COMPARATOR, uint8_t{1});
+        f.output("Alarm LED Left");
+        f.link("Alarm LED Left", 65, "Alarm LED Left");
+        f.link("Alarm LED Left", 3, "Oil");
+        f.link("Alarm LED Left", 5, "Water");
+        f.link("gauge", 9, "Alarm LED Left");
+    });
+    const zarn::RCPtr<SetupItem> alarm = leds->alarmChannelItem(Led::OvkLedLeft);
+    ASSERT_TRUE(alarm);
+    EXPECT_EQ(referenced(alarm, 1), "Oil");
+    EXPECT_EQ(referenced(alarm, 2), "Water");
+    EXPECT_EQ(referenced(alarm, 3), "(none)");
+    ASSERT_EQ(conditions(Led::OvkLedLeft), 2);
+    for (int i = 0; i < 2; ++i) {
+        const zarn::RCPtr<SetupItem> condition = alarmSensor(Led::OvkLedLeft)->item(TID_GROUP, i);
+        EXPECT_EQ(value<uint8_t>(condition, VID_LOGIC), i == 0 ? 2 : 0);
+        EXPECT_EQ(value<uint8_t>(condition, VID_COMPARATOR), 2);
+        EXPECT_EQ(value<double>(condition, VID_DOUBLE), 0.0);
+    }
+}
+
 TEST_F(LEDSetupTest, ShiftLightsRiseOverSevenLedsAndGoWithoutAnInput)
 {
     openLeds([](FileBuilder& f) { f.output("RPM"); });
