@@ -1,5 +1,6 @@
 #include <channels/model/ChannelPartsFactory.h>
 
+#include <channels/model/LEDSetup.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <channels/model/UnitPreferences.h>
 
@@ -13,6 +14,11 @@ std::unique_ptr<setupparts::UnifiedChannelModel> ChannelPartsFactory::makeChanne
 std::shared_ptr<setupparts::UnitPreferencesModel> ChannelPartsFactory::makeUnitPreferences(SetupModel& setup)
 {
     return std::make_shared<UnitPreferences>(setup);
+}
+
+std::unique_ptr<setupparts::LEDSetup> ChannelPartsFactory::makeLedSetup(SetupModel& setup)
+{
+    return std::make_unique<LEDSetup>(setup);
 }
 
 } // namespace channels

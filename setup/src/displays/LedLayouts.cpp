@@ -236,5 +236,6 @@ void DisplayTypeInfo::setLedsOvkVx7()
     layout->gridEditable = range(0, 7);
     layout->shiftLights = range(0, 7);
     layout->triggerItems = {8, 9};
+    layout->hasAlarmLeds = true;
     leds = std::move(layout);
 }

@@ -10,6 +10,7 @@ class ChannelPartsFactory : public setupparts::SetupPartsFactory {
 public:
     std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& setup) override;
     std::shared_ptr<setupparts::UnitPreferencesModel> makeUnitPreferences(SetupModel& setup) override;
+    std::unique_ptr<setupparts::LEDSetup> makeLedSetup(SetupModel& setup) override;
 };
 
 } // namespace channels

@@ -60,6 +60,8 @@ struct LedDescription {
     uint32_t rgbDriveColour = 0;
     bool hasRgbDriveColour = false;
     bool supportsLedRules = false;
+    // The display has the left and right alarm LEDs that logic channels switch.
+    bool hasAlarmLeds = false;
     bool hasCanDrive = false;
     uint16_t defaultColourIndex = 0;
     uint16_t extraSettingId = 0;

@@ -1,0 +1,128 @@
+#pragma once
+// The display's alarm LEDs as the document keeps them: each of the left and
+// right alarm LEDs has an alarm channel, the OR of its trigger channels (each
+// "greater than 0"), referenced by the display model's LED gauge on page 0.
+// The alarm channel lives only while it has a trigger. Every edit is one
+// labelled undo step.
+
+#include <setup/displays/LedDescription.h>
+#include <setup/document/SetupParts.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class Channel;
+class SetupItem;
+class SetupModel;
+
+namespace channels {
+
+// A trigger beyond the alarm's 64 condition inputs.
+class NoFreeAlarmSlotsException : public zarn::Exception {
+public:
+    using zarn::Exception::Exception;
+};
+
+class LEDSetup : public setupparts::LEDSetup {
+public:
+    // The alarm's condition inputs are references 1 to 64 of its channel.
+    static constexpr uint16_t kMaxAlarmInputs = 64;
+
+    // Finds the LED gauge and, for a display with alarm LEDs, repairs their
+    // channels in one step "Validate LED Setup".
+    explicit LEDSetup(SetupModel& setup);
+    ~LEDSetup() override;
+
+    // The LED's alarm channel name and LED gauge reference id; empty and 0
+    // for a value that names no LED.
+    static zarn::String alarmLedName(OvkLedId led);
+    static uint16_t alarmLedReference(OvkLedId led);
+
+    const LedDescription& description() const noexcept { return leds_; }
+    const zarn::RCPtr<SetupItem>& ledGaugeItem() const noexcept { return ledGauge_; }
+    // The held alarm channel of the LED; null while it has no trigger.
+    zarn::RCPtr<SetupItem> alarmChannelItem(OvkLedId led) const;
+
+    // Shift lights: each shift-light LED's alarm channel lights it while the
+    // input is greater than the LED's threshold. Without an input the LED's
+    // alarm channel goes, when it is the one the LED gauge reads. Null when
+    // the setup has no LED gauge. zarn::InternalException "Invalid auto shift
+    // light alarm" for an alarm channel without a logic sensor.
+    zarn::RCPtr<SetupItem> setShiftLightAlarm(const LedItem& led, double threshold,
+                                              const zarn::RCPtr<SetupItem>& input);
+    // Thresholds start, start + increment ... over the shift lights in order,
+    // as one step "Calculate shift lights", taken back whole on a throw.
+    void calculateShiftLights(double start, double increment, const zarn::RCPtr<SetupItem>& input);
+    // The shift lights that have a threshold read the new input.
+    void setShiftLightInput(const zarn::RCPtr<SetupItem>& input);
+    // NaN when the LED has no alarm condition.
+    double shiftLightThreshold(size_t index) const;
+    // The input of the first shift light that has one.
+    zarn::RCPtr<SetupItem> shiftLightInput() const;
+    zarn::RCPtr<SetupItem> ledAlarmChannel(size_t index) const;
+    zarn::RCPtr<SetupItem> ledAlarmSensor(size_t index) const;
+    zarn::RCPtr<SetupItem> ledAlarmInput(size_t index) const;
+    // The LED gauge's reference id for the LED.
+    static uint16_t referenceSlot(const LedItem& led);
+
+    // The names the LED panels use.
+    void setShiftLightThresholds(double start, double increment, const zarn::RCPtr<SetupItem>& input)
+    {
+        calculateShiftLights(start, increment, input);
+    }
+    void reapplyShiftLightThresholds(const zarn::RCPtr<SetupItem>& input) { setShiftLightInput(input); }
+    zarn::RCPtr<SetupItem> setShiftLightThreshold(const LedItem& led, double threshold,
+                                                  const zarn::RCPtr<SetupItem>& input)
+    {
+        return setShiftLightAlarm(led, threshold, input);
+    }
+    zarn::RCPtr<SetupItem> shiftLightSource() const { return shiftLightInput(); }
+
+    // The LED setup types: page 0's gauge of the kind; null for kind 0.
+    zarn::RCPtr<SetupItem> setupTypeItem(uint16_t kind) const;
+    zarn::RCPtr<SetupItem> ruleSetupItem() const { return setupTypeItem(leds_.secondaryLedGaugeType); }
+    // Enables the kind's gauge and disables the other type's, as one step
+    // "Change LED Setup Type"; false, changing nothing, for a kind the
+    // display does not offer.
+    bool changeSetupType(uint16_t kind);
+
+    bool isTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel) const;
+    // One step "Edit LED Triggers"; the last trigger removed takes the alarm
+    // channel with it. NoFreeAlarmSlotsException for a 65th trigger, with
+    // nothing changed.
+    void setTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel, bool on);
+    // Finds or makes the LED's alarm channel when none is held yet.
+    void ensureAlarmLed(OvkLedId led);
+    // Gives the channel a logic sensor when it lacks one and normalises its
+    // conditions.
+    void validateAlarmChannel(const zarn::RCPtr<SetupItem>& channel, const zarn::String& name);
+
+    // setupparts::LEDSetup
+    bool hasOvkLed(OvkLedId led) const override;
+    bool isOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel) const override;
+    bool setOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel, bool on) override;
+
+private:
+    bool validLed(OvkLedId led) const noexcept;
+    zarn::RCPtr<SetupItem> findOrMakeAlarmChannel(const zarn::String& name);
+    zarn::RCPtr<SetupItem> alarmLedChannel(OvkLedId led);
+    bool normaliseAlarm(SetupItem& channel);
+    void addInput(SetupItem& channel, const zarn::RCPtr<SetupItem>& input);
+    void removeInput(SetupItem& channel, const SetupItem& input);
+    void removeIfEmpty(OvkLedId led);
+    bool hasInput(const SetupItem& channel, const SetupItem& input) const;
+
+    SetupModel* setup_;
+    zarn::RCPtr<SetupItem> page_;
+    zarn::RCPtr<SetupItem> ledGauge_;
+    LedDescription leds_;
+    mutable std::array<zarn::RCPtr<SetupItem>, 2> alarms_;
+};
+
+} // namespace channels
