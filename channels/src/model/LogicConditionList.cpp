@@ -20,17 +20,6 @@
 
 namespace channels {
 
-namespace {
-
-template <class T>
-T valueOr(const zarn::RCPtr<SetupItem>& item, uint16_t vid, T fallback)
-{
-    T value{};
-    return item && item->getValueTP<T>(vid, &value) ? value : fallback;
-}
-
-} // namespace
-
 LogicConditionList::LogicConditionList(zarn::RCPtr<SetupItem> channelItem, zarn::RCPtr<SetupItem> sensorItem,
                                        zarn::String channelName)
     : channelItem_(std::move(channelItem)), sensorItem_(std::move(sensorItem)), channelName_(std::move(channelName))
@@ -59,12 +48,12 @@ zarn::RCPtr<SetupItem> LogicConditionList::conditionAt(int row) const
 
 uint8_t LogicConditionList::comparator(int row) const
 {
-    return valueOr<uint8_t>(conditionAt(row), VID_COMPARATOR, 1);
+    return LogicConditionList::conditionValue<uint8_t>(conditionAt(row), VID_COMPARATOR, 1);
 }
 
 double LogicConditionList::limitValue(int row) const
 {
-    return valueOr<double>(conditionAt(row), VID_DOUBLE, 0.0);
+    return LogicConditionList::conditionValue<double>(conditionAt(row), VID_DOUBLE, 0.0);
 }
 
 zarn::units::UnitID LogicConditionList::limitUnits(int row) const
@@ -163,7 +152,7 @@ void LogicConditionList::removeAt(int row)
 void LogicConditionList::clearLastLogic()
 {
     const zarn::RCPtr<SetupItem> last = conditionAt(count() - 1);
-    if (last && valueOr<uint8_t>(last, VID_LOGIC, 1) != 0)
+    if (last && LogicConditionList::conditionValue<uint8_t>(last, VID_LOGIC, 1) != 0)
         last->insertValueT<uint8_t>(VID_LOGIC, 0);
 }
 

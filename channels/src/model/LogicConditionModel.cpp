@@ -21,13 +21,6 @@ namespace channels {
 
 namespace {
 
-template <class T>
-T valueOr(const zarn::RCPtr<SetupItem>& item, uint16_t vid, T fallback)
-{
-    T value{};
-    return item && item->isValid() && item->getValueTP<T>(vid, &value) ? value : fallback;
-}
-
 // A logic channel never reads itself.
 void writeInput(SetupChannel* logic, const zarn::RCPtr<SetupItem>& condition,
                 const zarn::GuardedPtr<SetupChannel>& chosen)
@@ -51,10 +44,10 @@ LogicConditionTraits::Column codeColumn(int id, const char16_t* header, uint16_t
 {
     LogicConditionTraits::Column made = makeColumn(id, header);
     made.textFn = [=](const zarn::RCPtr<SetupItem>& condition) {
-        return symbol(valueOr<uint8_t>(condition, vid, absent));
+        return symbol(LogicConditionList::conditionValue<uint8_t>(condition, vid, absent));
     };
     made.toolTipFn = [=](const zarn::RCPtr<SetupItem>& condition) {
-        return description(valueOr<uint8_t>(condition, vid, absent));
+        return description(LogicConditionList::conditionValue<uint8_t>(condition, vid, absent));
     };
     return made;
 }
@@ -91,7 +84,7 @@ LogicConditionTraits::LogicConditionTraits()
     Column limit = makeColumn(2, u"Limit");
     limit.widthSample = zarn::String(u"999999.999");
     limit.textFn = [](const zarn::RCPtr<SetupItem>& condition) {
-        return zarn::String::number(valueOr<double>(condition, VID_DOUBLE, 0.0), 'g', 6);
+        return zarn::String::number(LogicConditionList::conditionValue<double>(condition, VID_DOUBLE, 0.0), 'g', 6);
     };
     limit.editorFn = [](zarn::RCPtr<SetupItem>& condition, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         const NumberCellEditor& make = numberCellEditor();
@@ -99,7 +92,7 @@ LogicConditionTraits::LogicConditionTraits()
             return nullptr;
         NumberEditorRequest request;
         request.parent = params.parent;
-        request.current = valueOr<double>(condition, VID_DOUBLE, 0.0);
+        request.current = LogicConditionList::conditionValue<double>(condition, VID_DOUBLE, 0.0);
         request.style = kBorderlessEditorStyle;
         request.changed = [condition](double value) { setLimit(condition, value); };
         return make(request);

@@ -256,8 +256,9 @@ TEST_F(LEDSetupTest, ShiftLightsRiseOverSevenLedsAndGoWithoutAnInput)
         EXPECT_EQ(referenced(leds->ledAlarmChannel(lights[i]), 1), "RPM");
         EXPECT_EQ(referenced(leds->ledGaugeItem(), LEDSetup::referenceSlot(led)), led.driveChannel);
         EXPECT_EQ(value<uint8_t>(leds->ledAlarmSensor(lights[i])->item(TID_GROUP, 0), VID_COMPARATOR), 2);
-        if (i < 7)
+        if (i < 7) {
             EXPECT_EQ(led.driveChannel, "Auto_Shift_Light_" + std::to_string(i + 1));
+        }
     }
     EXPECT_EQ(leds->shiftLightThreshold(6), 7500.0);
     EXPECT_EQ(leds->shiftLightSource(), rpm);
@@ -314,7 +315,7 @@ TEST_F(LEDSetupTest, SetupTypeChangesOnlyToAKindTheDisplayOffers)
         for (const uint16_t kind : {33, 34}) {
             OP5_ITEM gauge = f.append(page, TID_GAUGE, nullptr);
             f.set(gauge, VID_GAUGE, kind);
-            f.set(gauge, VID_ENABLED, uint8_t{kind == 34 ? 1 : 0});
+            f.set(gauge, VID_ENABLED, static_cast<uint8_t>(kind == 34 ? 1 : 0));
         }
     });
     const auto enabled = [&](uint16_t kind) { return value<uint8_t>(leds->setupTypeItem(kind), VID_ENABLED); };

@@ -6,6 +6,8 @@
 // already open. The last condition's logic is 0, every other's is not, and
 // the inputs follow their rows.
 
+#include <setup/document/SetupNode.h>
+
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
@@ -24,6 +26,14 @@ class LogicChannelInfo;
 
 class LogicConditionList {
 public:
+    // A condition's value, or the fallback when the item is gone or lacks it.
+    template <class T>
+    static T conditionValue(const zarn::RCPtr<SetupItem>& condition, uint16_t vid, T fallback)
+    {
+        T value{};
+        return condition && condition->isValid() && condition->getValueTP<T>(vid, &value) ? value : fallback;
+    }
+
     LogicConditionList(zarn::RCPtr<SetupItem> channelItem, zarn::RCPtr<SetupItem> sensorItem,
                        zarn::String channelName);
     explicit LogicConditionList(const LogicChannelInfo& info);
