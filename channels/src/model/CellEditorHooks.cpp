@@ -30,6 +30,12 @@ UnsignedCellEditor& unsignedEditor()
     return editor;
 }
 
+ChoiceCellEditor& choiceEditor()
+{
+    static ChoiceCellEditor editor;
+    return editor;
+}
+
 } // namespace
 
 void setChannelPickerEditor(ChannelPickerEditor editor)
@@ -70,6 +76,16 @@ void setUnsignedCellEditor(UnsignedCellEditor editor)
 const UnsignedCellEditor& unsignedCellEditor()
 {
     return unsignedEditor();
+}
+
+void setChoiceCellEditor(ChoiceCellEditor editor)
+{
+    choiceEditor() = std::move(editor);
+}
+
+const ChoiceCellEditor& choiceCellEditor()
+{
+    return choiceEditor();
 }
 
 } // namespace channels

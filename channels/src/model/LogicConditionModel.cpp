@@ -17,6 +17,9 @@
 
 #include "zarn/base/Format.h"
 
+#include <optional>
+#include <vector>
+
 namespace channels {
 
 namespace {
@@ -38,9 +41,12 @@ LogicConditionTraits::Column makeColumn(int id, const char16_t* header)
     return made;
 }
 
-// An operator code's column: its symbol, its description as the second text.
+// An operator code's column: its symbol, its description as the second text,
+// and a choice of the codes offered (none on a row whose code is `noEditor`).
 LogicConditionTraits::Column codeColumn(int id, const char16_t* header, uint16_t vid, uint8_t absent,
-                                        zarn::String (*symbol)(uint8_t), zarn::String (*description)(uint8_t))
+                                        zarn::String (*symbol)(uint8_t), zarn::String (*description)(uint8_t),
+                                        std::vector<uint8_t> offered, std::optional<uint8_t> noEditor,
+                                        void (*write)(const zarn::RCPtr<SetupItem>&, uint8_t))
 {
     LogicConditionTraits::Column made = makeColumn(id, header);
     made.textFn = [=](const zarn::RCPtr<SetupItem>& condition) {
@@ -49,7 +55,41 @@ LogicConditionTraits::Column codeColumn(int id, const char16_t* header, uint16_t
     made.toolTipFn = [=](const zarn::RCPtr<SetupItem>& condition) {
         return description(LogicConditionList::conditionValue<uint8_t>(condition, vid, absent));
     };
+    made.editorFn = [=](zarn::RCPtr<SetupItem>& condition, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
+        const ChoiceCellEditor& make = choiceCellEditor();
+        if (!make || !condition || !condition->isValid())
+            return nullptr;
+        const uint8_t code = LogicConditionList::conditionValue<uint8_t>(condition, vid, absent);
+        if (noEditor && code == *noEditor)
+            return nullptr;
+        ChoiceEditorRequest request;
+        request.parent = params.parent;
+        for (size_t i = 0; i < offered.size(); ++i) {
+            request.choices.push_back(symbol(offered[i]));
+            if (offered[i] == code)
+                request.current = static_cast<int>(i);
+        }
+        request.style = kBorderlessEditorStyle;
+        request.committed = [condition, offered, write](int index) {
+            if (index >= 0 && static_cast<size_t>(index) < offered.size())
+                write(condition, offered[static_cast<size_t>(index)]);
+        };
+        return make(request);
+    };
     return made;
+}
+
+// One labelled step; nothing for a gone row or a value it already holds.
+template <class T>
+void writeCondition(const zarn::RCPtr<SetupItem>& condition, uint16_t vid, T value, const char16_t* label)
+{
+    if (!condition || !condition->isValid())
+        return;
+    T held{};
+    if (condition->getValueTP<T>(vid, &held) && held == value)
+        return;
+    SetupUndoStep::run(*condition->setup(), zarn::translate(label).str(),
+                       [&](SetupUndoScope&) { condition->setValueT<T>(vid, value); });
 }
 
 } // namespace
@@ -79,7 +119,8 @@ LogicConditionTraits::LogicConditionTraits()
     };
     columns.push_back(input);
 
-    columns.push_back(codeColumn(1, u"Condition", VID_COMPARATOR, 1, comparisonOperatorSymbol, comparisonOperatorName));
+    columns.push_back(codeColumn(1, u"Condition", VID_COMPARATOR, 1, comparisonOperatorSymbol, comparisonOperatorName,
+                                 {1, 2, 3, 4, 5, 6}, std::nullopt, &LogicConditionTraits::setComparator));
 
     Column limit = makeColumn(2, u"Limit");
     limit.widthSample = zarn::String(u"999999.999");
@@ -99,7 +140,9 @@ LogicConditionTraits::LogicConditionTraits()
     };
     columns.push_back(limit);
 
-    columns.push_back(codeColumn(3, u"Logic", VID_LOGIC, 0, logicOperationName, logicOperationDescription));
+    // The last condition joins nothing; the others take AND, OR or NOR.
+    columns.push_back(codeColumn(3, u"Logic", VID_LOGIC, 0, logicOperationName, logicOperationDescription, {1, 2, 3},
+                                 uint8_t{0}, &LogicConditionTraits::setLogic));
 
     helpEntries = {"LogicConditionModel/Input", "LogicConditionModel/Condition", "LogicConditionModel/Limit",
                    "LogicConditionModel/Logic"};
@@ -127,10 +170,20 @@ void LogicConditionTraits::setInputChannel(const zarn::RCPtr<SetupItem>& conditi
 
 void LogicConditionTraits::setLimit(const zarn::RCPtr<SetupItem>& condition, double value)
 {
-    if (!condition || !condition->isValid())
-        return;
-    SetupUndoStep::run(*condition->setup(), zarn::translate(u"Set alarm limit value").str(),
-                       [&](SetupUndoScope&) { condition->setValueT<double>(VID_DOUBLE, value); });
+    writeCondition<double>(condition, VID_DOUBLE, value, u"Set alarm limit value");
+}
+
+void LogicConditionTraits::setComparator(const zarn::RCPtr<SetupItem>& condition, uint8_t code)
+{
+    if (comparisonOperator(code))
+        writeCondition<uint8_t>(condition, VID_COMPARATOR, code, u"Set alarm comparison operator");
+}
+
+void LogicConditionTraits::setLogic(const zarn::RCPtr<SetupItem>& condition, uint8_t code)
+{
+    // 0 belongs to the last condition only, which the list keeps so.
+    if (code != 0 && !logicOperationName(code).empty())
+        writeCondition<uint8_t>(condition, VID_LOGIC, code, u"Set alarm logical operator");
 }
 
 LogicConditionModel::LogicConditionModel() = default;

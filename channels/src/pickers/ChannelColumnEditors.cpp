@@ -4,6 +4,7 @@
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pickers/ChannelPicker.h>
 
+#include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 
 namespace channels {
@@ -20,6 +21,17 @@ void installChannelColumnEditors()
             picker->channelChanged.connect(
                 [picked = request.picked](const zarn::GuardedPtr<Channel>& channel) { picked(channel); });
         return picker;
+    });
+    setChoiceCellEditor([](const ChoiceEditorRequest& request) -> wxWindow* {
+        auto* combo = new zarn::gui::wx::ComboBox(request.parent, zarn::String(), request.choices, request.style);
+        // Shown before anyone listens: opening the editor writes nothing.
+        combo->setSelection(request.current);
+        if (request.committed)
+            combo->indexChanged().connect([committed = request.committed](int index) {
+                if (index >= 0)
+                    committed(index);
+            });
+        return combo;
     });
 }
 

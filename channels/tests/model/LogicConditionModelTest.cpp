@@ -33,6 +33,7 @@ protected:
     {
         channels::setChannelPickerEditor({});
         channels::setNumberCellEditor({});
+        channels::setChoiceCellEditor({});
         grid.setInfo(channels::LogicChannelInfo());
         LogicDocumentTest::TearDown();
     }
@@ -134,6 +135,77 @@ TEST_F(LogicConditionModelTest, EditorsWriteNamedSteps)
     EXPECT_EQ(lastStep(), "Set alarm limit value");
     history.undo();
     EXPECT_EQ(row(2).at(2), u"30");
+}
+
+TEST_F(LogicConditionModelTest, ChoiceEditorsOfferTheOperatorsAndWriteOneStepEach)
+{
+    int asked = 0;
+    channels::ChoiceEditorRequest choice;
+    channels::setChoiceCellEditor([&](const channels::ChoiceEditorRequest& request) {
+        ++asked;
+        choice = request;
+        return nullptr;
+    });
+    const std::vector<String> comparators{u"<", u">", u"=", u"<>", u"<=", u">="};
+    const std::vector<String> logic{u"AND", u"OR", u"NOR"};
+    const struct {
+        const char* what;
+        int row;
+        int column;
+        const std::vector<String>* choices;
+        int current;
+        int picked;
+        const char16_t* shown;
+        const char* step;
+    } cases[] = {
+        {"comparator", 1, 1, &comparators, 0, 5, u">=", "Set alarm comparison operator"},
+        {"logic", 2, 3, &logic, 0, 2, u"NOR", "Set alarm logical operator"},
+    };
+    for (const auto& c : cases) {
+        const int before = history.position();
+        asked = 0;
+        grid.createEditor(nullptr, grid, ModelIndex(c.row, c.column), Variant(), nullptr);
+        ASSERT_EQ(asked, 1) << c.what;
+        EXPECT_EQ(choice.choices, *c.choices) << c.what;
+        EXPECT_EQ(choice.current, c.current) << c.what;
+        ASSERT_TRUE(choice.committed) << c.what;
+        // The entry already held, and indexes outside the list, write nothing.
+        choice.committed(c.current);
+        choice.committed(-1);
+        choice.committed(static_cast<int>(c.choices->size()));
+        EXPECT_EQ(history.position(), before) << c.what;
+        choice.committed(c.picked);
+        EXPECT_EQ(row(c.row).at(static_cast<size_t>(c.column)), c.shown) << c.what;
+        EXPECT_EQ(history.position(), before + 1) << c.what;
+        EXPECT_EQ(lastStep(), c.step) << c.what;
+        history.undo();
+        EXPECT_EQ(row(c.row).at(static_cast<size_t>(c.column)), (*c.choices)[static_cast<size_t>(c.current)])
+            << c.what;
+    }
+
+    // The last condition joins nothing: its logic has no editor.
+    asked = 0;
+    grid.createEditor(nullptr, grid, ModelIndex(4, 3), Variant(), nullptr);
+    EXPECT_EQ(asked, 0);
+    // A code outside the choices selects no entry; the setters refuse codes
+    // outside the operators, and logic 0 in the middle of the list.
+    const zarn::RCPtr<SetupItem> first = grid.item(0);
+    {
+        SetupUndoScope scope(first, String(u"Odd codes"));
+        first->insertValueT<uint8_t>(VID_COMPARATOR, 9);
+        first->insertValueT<uint8_t>(VID_LOGIC, 5);
+    }
+    for (const int column : {1, 3}) {
+        grid.createEditor(nullptr, grid, ModelIndex(0, column), Variant(), nullptr);
+        EXPECT_EQ(choice.current, -1) << column;
+    }
+    const int before = history.position();
+    channels::LogicConditionTraits::setComparator(first, 0);
+    channels::LogicConditionTraits::setComparator(first, 7);
+    channels::LogicConditionTraits::setLogic(first, 0);
+    channels::LogicConditionTraits::setLogic(first, 6);
+    EXPECT_EQ(history.position(), before);
+    EXPECT_EQ(row(0), (std::vector<String>{u"In1", u"", u"10", u"NOT"}));
 }
 
 TEST_F(LogicConditionModelTest, RemovalIsThePagesCallback)

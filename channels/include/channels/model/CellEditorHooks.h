@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 class Channel;
 class wxWindow;
@@ -75,5 +76,19 @@ struct UnsignedEditorRequest {
 using UnsignedCellEditor = std::function<wxWindow*(const UnsignedEditorRequest&)>;
 void setUnsignedCellEditor(UnsignedCellEditor editor);
 const UnsignedCellEditor& unsignedCellEditor();
+
+// A choice among texts as a cell editor.
+struct ChoiceEditorRequest {
+    wxWindow* parent = nullptr;
+    std::vector<zarn::String> choices;
+    // The entry shown first; -1 for none.
+    int current = -1;
+    long style = 0;
+    // Called with the index of each entry the user picks.
+    std::function<void(int)> committed;
+};
+using ChoiceCellEditor = std::function<wxWindow*(const ChoiceEditorRequest&)>;
+void setChoiceCellEditor(ChoiceCellEditor editor);
+const ChoiceCellEditor& choiceCellEditor();
 
 } // namespace channels

@@ -39,8 +39,13 @@ public:
     zarn::GuardedPtr<Channel> inputChannel(const zarn::RCPtr<SetupItem>& condition) const;
     // Nothing for an empty choice or the logic channel itself.
     void setInputChannel(const zarn::RCPtr<SetupItem>& condition, const zarn::GuardedPtr<SetupChannel>& chosen) const;
-    // In the step "Set alarm limit value".
+    // Each in its labelled step ("Set alarm limit value", "Set alarm
+    // comparison operator", "Set alarm logical operator"); nothing for a gone
+    // row, a value the row already holds, or a code outside the operators
+    // (the logic code 0 included: it marks the last condition).
     static void setLimit(const zarn::RCPtr<SetupItem>& condition, double value);
+    static void setComparator(const zarn::RCPtr<SetupItem>& condition, uint8_t code);
+    static void setLogic(const zarn::RCPtr<SetupItem>& condition, uint8_t code);
 };
 
 class LogicConditionModel : public zarn::ModelProxyTraits<TidModel, LogicConditionTraits> {

@@ -1,7 +1,8 @@
 #pragma once
 // The channel cells of the channel lists (the monitor's channel, the
-// notification messages' inputs) are edited with a channel picker: the view
-// side installs it into the lists' editor hook once.
+// notification messages' inputs) are edited with a channel picker, their
+// choice cells (a condition's operators) with a drop-down list: the view side
+// installs both into the lists' editor hooks once.
 
 namespace channels {
 
