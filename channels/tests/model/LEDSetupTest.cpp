@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ struct LedCase {
     Led led;
     const char* name;
     uint16_t gaugeReference;
+    friend void PrintTo(const LedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 std::string ledName(const ::testing::TestParamInfo<LedCase>& info)
