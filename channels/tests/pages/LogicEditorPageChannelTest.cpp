@@ -286,6 +286,24 @@ TEST_F(LogicEditorPageChannelTest, AnLedBoxMakesItsAlarmChannelAndUndoTakesItBac
     EXPECT_EQ(history.position(), position);
 }
 
+TEST_F(LogicEditorPageChannelTest, ARefusedTriggerLeavesTheBoxUnticked)
+{
+    openPage("ovkvx7", [](FileBuilder& f) {
+        for (int n = 1; n <= 64; ++n)
+            f.output(("T" + std::to_string(n)).c_str());
+    });
+    page_->setLedSetup(leds());
+    for (int n = 1; n <= 64; ++n)
+        leds()->setTrigger(Led::OvkLedLeft, pick(String(u"T" + String::number(n)).c_str()), true);
+    const int before = history.position();
+    // The user's click has ticked the box when the LED setup refuses.
+    page_->leftLedBox()->wxCheckBox::SetValue(true);
+    EXPECT_THROW(page_->setLedTrigger(Led::OvkLedLeft, true), channels::NoFreeAlarmSlotsException);
+    EXPECT_FALSE(page_->leftLedBox()->GetValue());
+    EXPECT_FALSE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_EQ(history.position(), before);
+}
+
 TEST_F(LogicEditorPageChannelTest, TheGridsChoiceCellsWriteOneStepEach)
 {
     openPage("vx24");
@@ -315,6 +333,22 @@ TEST_F(LogicEditorPageChannelTest, TheGridsChoiceCellsWriteOneStepEach)
     }
     // The last condition's logic has no editor.
     EXPECT_FALSE(grid().editCell(4, 3, true));
+
+    // A limit typed into its cell; the row stays selected.
+    grid().setBaseSelection(rows({2}));
+    const int before = history.position();
+    auto* limit = dynamic_cast<zarn::gui::wx::DoubleEdit*>(grid().editCell(2, 2, true));
+    ASSERT_TRUE(limit);
+    limit->SelectAll();
+    limit->WriteText("7.5");
+    limit->TransferDataFromWindow();
+    zarn::test::drainEvents();
+    EXPECT_EQ(limits(), (std::vector<std::string>{"10", "20", "7.5", "40", "50"}));
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(lastStep(), "Set alarm limit value");
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    grid().closeEditor(zarn::CloseEditorAction::Commit);
+    EXPECT_EQ(history.position(), before + 1);
     undoTo(shownAt_);
     EXPECT_EQ(page_->conditionModel().text(ModelIndex(1, 1), zarn::kDisplayRole), String(u"<"));
 }
