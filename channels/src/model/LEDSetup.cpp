@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace channels {
@@ -29,12 +30,17 @@ constexpr uint16_t kSensorReference = 65;
 // Channels that take a numeric value.
 constexpr uint32_t kNumericFilter = 0x400;
 
+// Writes the value where the stored one differs or is absent; with `write`
+// off it only says whether it would.
 template <class T>
-void writeValueIfDifferent(SetupItem& item, uint16_t vid, T value)
+bool fitValue(SetupItem& item, uint16_t vid, T value, bool write = true)
 {
     T stored{};
-    if (!item.getValueTP<T>(vid, &stored) || stored != value)
+    if (item.getValueTP<T>(vid, &stored) && stored == value)
+        return false;
+    if (write)
         item.insertValueT<T>(vid, value);
+    return true;
 }
 
 std::string itemName(const SetupItem& item)
@@ -80,22 +86,99 @@ LEDSetup::LEDSetup(SetupModel& setup) : setup_(&setup), page_(setup.pageItem(0))
         return;
     leds_ = *leds;
     ledGauge_ = page_->findShallowUtf8(TID_GAUGE, VID_NAME, leds_.layoutName.c_str());
-    if (!ledGauge_ || !leds_.hasAlarmLeds)
+    if (!ledGauge_)
         return;
     SetupUndoStep::run(setup, zarn::translate(u"Validate LED Setup"), [&](SetupUndoScope&) {
-        for (const OvkLedId led : {OvkLedLeft, OvkLedRight}) {
-            // A gauge that reads nothing for the LED keeps nothing: opening
-            // neither makes an alarm only to drop it nor renames a user's
-            // channel of the alarm name.
-            if (!ledGauge_->getReference(alarmLedReference(led)))
-                continue;
-            alarms_[led] = alarmLedChannel(led);
-            removeIfEmpty(led);
+        if (leds_.hasAlarmLeds) {
+            for (const OvkLedId led : {OvkLedLeft, OvkLedRight}) {
+                // A gauge that reads nothing for the LED keeps nothing: opening
+                // neither makes an alarm only to drop it nor renames a user's
+                // channel of the alarm name.
+                if (!ledGauge_->getReference(alarmLedReference(led)))
+                    continue;
+                hold(led, alarmLedChannel(led));
+                removeIfEmpty(led);
+            }
         }
+        setup_->addUpdateListener(this);
+        listening_ = true;
     });
 }
 
-LEDSetup::~LEDSetup() = default;
+LEDSetup::~LEDSetup()
+{
+    for (const zarn::RCPtr<SetupItem>& alarm : alarms_)
+        if (alarm)
+            alarm->removeListener(this);
+    if (listening_)
+        setup_->removeUpdateListener(this);
+}
+
+void LEDSetup::hold(OvkLedId led, const zarn::RCPtr<SetupItem>& channel)
+{
+    zarn::RCPtr<SetupItem>& held = alarms_[led];
+    if (held == channel)
+        return;
+    if (held)
+        held->removeListener(this);
+    held = channel;
+    if (held)
+        held->addListener(this);
+    dirty_ = true;
+}
+
+void LEDSetup::onSetupNodeEvent(const SetupNodeEvent&)
+{
+    dirty_ = true;
+}
+
+void LEDSetup::updateBegun()
+{
+    if (updateDepth_++ == 0)
+        countAtBegin_ = setup_->changeCount();
+}
+
+void LEDSetup::updateEnded()
+{
+    updateDepth_ = std::max(0, updateDepth_ - 1);
+    if (updateDepth_ > 0 || revalidating_)
+        return;
+    if (setup_->changeCount() != countAtBegin_ || dirty_) {
+        struct Leave {
+            bool& flag;
+            ~Leave() { flag = false; }
+        };
+        revalidating_ = true;
+        const Leave leave{revalidating_};
+        revalidateAlarmLed(OvkLedLeft);
+        revalidateAlarmLed(OvkLedRight);
+    }
+    if (std::exchange(dirty_, false))
+        changed.emit();
+}
+
+void LEDSetup::revalidateAlarmLed(OvkLedId led)
+{
+    if (!ledGauge_ || !leds_.hasAlarmLeds)
+        return;
+    if (alarms_[led] && !alarms_[led]->isValid())
+        hold(led, nullptr);
+    if (!alarms_[led]) {
+        // Undo and redo take the held item away and bring one back: the
+        // gauge's reference says which channel is the alarm now.
+        const zarn::RCPtr<SetupItem> referenced = ledGauge_->getReference(alarmLedReference(led));
+        auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup_->channelModel());
+        SetupChannel* named = unified ? unified->master().findByName(alarmLedName(led)) : nullptr;
+        if (named && referenced && named->item() == referenced)
+            hold(led, referenced);
+    }
+    // Undo runs no steps of its own; the next update repairs what is left.
+    const zarn::RCPtr<SetupItem> alarm = alarms_[led];
+    if (!alarm || setup_->isUndoExecuting() || !needsNormalising(*alarm))
+        return;
+    SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
+    normaliseAlarm(*alarm);
+}
 
 zarn::String LEDSetup::alarmLedName(OvkLedId led)
 {
@@ -131,16 +214,8 @@ bool LEDSetup::hasOvkLed(OvkLedId led) const
 
 zarn::RCPtr<SetupItem> LEDSetup::alarmChannelItem(OvkLedId led) const
 {
-    if (!validLed(led) || !ledGauge_)
+    if (!validLed(led) || !alarms_[led] || !alarms_[led]->isValid())
         return nullptr;
-    if (alarms_[led] && alarms_[led]->isValid())
-        return alarms_[led];
-    // Undo and redo take the held item away and bring one back: the gauge's
-    // reference says which channel is the alarm now.
-    const zarn::RCPtr<SetupItem> referenced = ledGauge_->getReference(alarmLedReference(led));
-    auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup_->channelModel());
-    SetupChannel* named = unified ? unified->master().findByName(alarmLedName(led)) : nullptr;
-    alarms_[led] = named && referenced && named->item() == referenced ? referenced : nullptr;
     return alarms_[led];
 }
 
@@ -189,33 +264,73 @@ void LEDSetup::validateAlarmChannel(const zarn::RCPtr<SetupItem>& channel, const
             zarn::translate(u"LEDSetup: Fixed-up invalid alarm definition on channel '%0'").arg(name).str()));
 }
 
-bool LEDSetup::normaliseAlarm(SetupItem& channel)
+namespace {
+
+// Walks an alarm channel's inputs and conditions as normalising would; with
+// `write` off it only reports what it would write, so that looking at a
+// sound alarm never opens an undo step.
+struct AlarmFit {
+    bool renumbered = false;
+    bool differs = false;
+};
+
+AlarmFit fitAlarm(SetupItem& channel, bool write)
 {
-    channel.removeDanglingReferences();
-    bool changed = false;
+    AlarmFit fit;
+    if (write)
+        fit.differs = channel.removeDanglingReferences();
     uint16_t next = 0;
     for (int i = 0; i < channel.itemCount(TID_REFERENCE); ++i) {
         const zarn::RCPtr<SetupItem> record = channel.item(TID_REFERENCE, i);
+        if (!record)
+            continue;
         uint16_t id = 0;
-        if (!record || !record->getValueTP<uint16_t>(VID_RID, &id) || id < 1 || id > kMaxAlarmInputs)
+        const bool hasId = record->getValueTP<uint16_t>(VID_RID, &id);
+        // The records removeDanglingReferences would take away.
+        if (!write && !channel.getReference(hasId ? id : 0)) {
+            fit.differs = true;
+            continue;
+        }
+        if (!hasId || id < 1 || id > LEDSetup::kMaxAlarmInputs)
             continue;
         if (id != ++next) {
-            record->insertValueT<uint16_t>(VID_RID, next);
-            changed = true;
+            if (write)
+                record->insertValueT<uint16_t>(VID_RID, next);
+            fit.renumbered = fit.differs = true;
         }
     }
     const zarn::RCPtr<SetupItem> sensor = channel.getReference(kSensorReference);
     if (!sensor || sensor->tid() != TID_ALARM)
-        return changed;
-    const zarn::RCPtr<SetupGroup> conditions = sensor->group(TID_GROUP, 1);
-    conditions->resize(next);
+        return fit;
+    if (sensor->itemCount(TID_GROUP) != next) {
+        fit.differs = true;
+        if (!write)
+            return fit;
+        sensor->group(TID_GROUP, 1)->resize(next);
+    }
     for (int i = 0; i < next; ++i) {
         const zarn::RCPtr<SetupItem> condition = sensor->item(TID_GROUP, i);
-        writeValueIfDifferent<uint8_t>(*condition, VID_LOGIC, i + 1 < next ? 2 : 0);
-        writeValueIfDifferent<uint8_t>(*condition, VID_COMPARATOR, 2);
-        writeValueIfDifferent<double>(*condition, VID_DOUBLE, 0.0);
+        if (!condition)
+            continue;
+        fit.differs |= fitValue<uint8_t>(*condition, VID_LOGIC, i + 1 < next ? 2 : 0, write);
+        fit.differs |= fitValue<uint8_t>(*condition, VID_COMPARATOR, 2, write);
+        fit.differs |= fitValue<double>(*condition, VID_DOUBLE, 0.0, write);
+        if (fit.differs && !write)
+            return fit;
     }
-    return changed;
+    return fit;
+}
+
+} // namespace
+
+bool LEDSetup::normaliseAlarm(SetupItem& channel)
+{
+    return fitAlarm(channel, true).renumbered;
+}
+
+bool LEDSetup::needsNormalising(SetupItem& channel) const
+{
+    return fitAlarm(channel, false).differs;
 }
 
 zarn::RCPtr<SetupItem> LEDSetup::alarmLedChannel(OvkLedId led)
@@ -271,7 +386,7 @@ void LEDSetup::removeIfEmpty(OvkLedId led)
 {
     const zarn::RCPtr<SetupItem> alarm = alarmChannelItem(led);
     if (!alarm) {
-        alarms_[led] = nullptr;
+        hold(led, nullptr);
         return;
     }
     const zarn::RCPtr<SetupItem> sensor = alarm->getReference(kSensorReference);
@@ -280,7 +395,7 @@ void LEDSetup::removeIfEmpty(OvkLedId led)
     if (sensor && sensor->allReferrersAmong({alarm}))
         sensor->remove();
     alarm->remove();
-    alarms_[led] = nullptr;
+    hold(led, nullptr);
 }
 
 bool LEDSetup::isTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel) const
@@ -297,7 +412,7 @@ void LEDSetup::setTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel
         return;
     SetupUndoStep::run(*setup_, zarn::translate(u"Edit LED Triggers"), [&](SetupUndoScope&) {
         if (!alarmChannelItem(led))
-            alarms_[led] = alarmLedChannel(led);
+            hold(led, alarmLedChannel(led));
         const zarn::RCPtr<SetupItem> alarm = alarmChannelItem(led);
         if (!alarm || hasInput(*alarm, *trigger) == on)
             return;
@@ -308,14 +423,13 @@ void LEDSetup::setTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel
             removeIfEmpty(led);
         }
     });
-    changed.emit();
 }
 
 void LEDSetup::ensureAlarmLed(OvkLedId led)
 {
     if (!hasOvkLed(led) || alarmChannelItem(led))
         return;
-    SetupUndoStep::run(*setup_, zarn::String(), [&](SetupUndoScope&) { alarms_[led] = alarmLedChannel(led); });
+    SetupUndoStep::run(*setup_, zarn::String(), [&](SetupUndoScope&) { hold(led, alarmLedChannel(led)); });
 }
 
 uint16_t LEDSetup::referenceSlot(const LedItem& led)
@@ -353,9 +467,9 @@ zarn::RCPtr<SetupItem> LEDSetup::setShiftLightAlarm(const LedItem& led, double t
         conditions->append();
     }
     const zarn::RCPtr<SetupItem> condition = sensor->item(TID_GROUP, 0);
-    writeValueIfDifferent<uint8_t>(*condition, VID_LOGIC, 0);
-    writeValueIfDifferent<uint8_t>(*condition, VID_COMPARATOR, 2);
-    writeValueIfDifferent<double>(*condition, VID_DOUBLE, threshold);
+    fitValue<uint8_t>(*condition, VID_LOGIC, 0);
+    fitValue<uint8_t>(*condition, VID_COMPARATOR, 2);
+    fitValue<double>(*condition, VID_DOUBLE, threshold);
     ledGauge_->setReference(referenceSlot(led), VID_NAME, alarm);
     return alarm;
 }
@@ -438,9 +552,9 @@ bool LEDSetup::changeSetupType(uint16_t kind)
             if (!gauge->getValueTP<uint16_t>(VID_GAUGE, &gaugeKind))
                 continue;
             if (gaugeKind == kind)
-                writeValueIfDifferent<uint8_t>(*gauge, VID_ENABLED, 1);
+                fitValue<uint8_t>(*gauge, VID_ENABLED, 1);
             else if (other != 0 && gaugeKind == other)
-                writeValueIfDifferent<uint8_t>(*gauge, VID_ENABLED, 0);
+                fitValue<uint8_t>(*gauge, VID_ENABLED, 0);
         }
     });
     return true;

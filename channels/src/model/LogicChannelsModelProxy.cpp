@@ -32,7 +32,9 @@ void LogicChannelsModelProxy::setLedSetup(setupparts::LEDSetup* leds)
     traits_.helpEntries.clear();
     traits_.columns.push_back(columnName());
     traits_.helpEntries.emplace_back("LogicChannelsModel/Name");
-    if (leds && leds->hasOvkLed(setupparts::LEDSetup::OvkLedLeft)) {
+    // The columns come with the pair of alarm LEDs, never with one alone.
+    if (leds && leds->hasOvkLed(setupparts::LEDSetup::OvkLedLeft) &&
+        leds->hasOvkLed(setupparts::LEDSetup::OvkLedRight)) {
         traits_.columns.push_back(columnLeftLed());
         traits_.helpEntries.emplace_back("LogicChannelsModel/LeftYellow");
         traits_.columns.push_back(columnRightLed());

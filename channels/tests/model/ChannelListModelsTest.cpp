@@ -3,6 +3,7 @@
 // made through the cell editors writes.
 
 #include "ChannelDocument.h"
+#include "LedDocument.h"
 
 #include <channels/model/CellEditorHooks.h>
 #include <channels/model/ChannelFilterModel.h>
@@ -40,10 +41,10 @@ std::vector<String> headers(const zarn::Model& model)
     return out;
 }
 
-// An LED part that keeps its triggers in memory.
+// An LED part that keeps its triggers in memory; it has the LEDs asked for.
 struct MemoryLeds : Leds {
-    explicit MemoryLeds(bool left) : left(left) {}
-    bool hasOvkLed(OvkLedId led) const override { return led == OvkLedRight || left; }
+    explicit MemoryLeds(bool left, bool right = true) : left(left), right(right) {}
+    bool hasOvkLed(OvkLedId led) const override { return led == OvkLedRight ? right : left; }
     bool isOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel) const override
     {
         return triggers.contains({led, &channel});
@@ -58,6 +59,7 @@ struct MemoryLeds : Leds {
         return true;
     }
     bool left;
+    bool right;
     std::set<std::pair<int, const setupparts::Channel*>> triggers;
 };
 
@@ -71,11 +73,12 @@ void logicDocument(FileBuilder& f)
 
 using LogicChannelsModelProxyTest = ChannelDocumentTest;
 
-TEST_F(LogicChannelsModelProxyTest, TheLedColumnsComeWithTheLeftLed)
+TEST_F(LogicChannelsModelProxyTest, TheLedColumnsComeWithThePairOfAlarmLeds)
 {
     open(logicDocument);
     MemoryLeds withLeft(true);
     MemoryLeds rightOnly(false);
+    MemoryLeds leftOnly(true, false);
     struct Case {
         const char* what;
         Leds* leds;
@@ -84,6 +87,7 @@ TEST_F(LogicChannelsModelProxyTest, TheLedColumnsComeWithTheLeftLed)
     const std::vector<Case> cases{
         {"no LED part", nullptr, {u"Logic Channels"}},
         {"no left LED", &rightOnly, {u"Logic Channels"}},
+        {"no right LED", &leftOnly, {u"Logic Channels"}},
         {"both LEDs", &withLeft, {u"Logic Channels", u"Left: Yellow", u"Right: Red"}},
         {"taken back", nullptr, {u"Logic Channels"}},
     };
@@ -166,6 +170,80 @@ TEST_F(LogicChannelsModelProxyTest, TheEmptyLedPartWritesNothingAndSaysSo)
     const Channel& flag = unified(u"Flag");
     EXPECT_FALSE(empty.setOvkLedTrigger(Leds::OvkLedLeft, flag, true));
     EXPECT_FALSE(empty.isOvkLedTrigger(Leds::OvkLedLeft, flag));
+}
+
+// The list over the document's own LED part.
+class LogicChannelsLedTest : public channeltest::LedDocumentTest {
+protected:
+    void openList(const char* file = "doc.ovkvx7.zvs")
+    {
+        openLeds(logicDocument, 0, file);
+        list.setSource(channels->getFilterModel(ChannelKind::Output).get());
+        list.setLedSetup(leds);
+        connection = list.selectionChanged.connect(
+            [this](const zarn::ModelSelection& selection, const zarn::Model*) { resets += selection.isEmpty(); });
+        ledConnection = leds->changed.connect([this] { ++ledChanges; });
+    }
+    int row(const char16_t* name) const
+    {
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (list.text(ModelIndex(r, 0), zarn::kDisplayRole) == String(name))
+                return r;
+        return -1;
+    }
+    bool ticked(int row, int column) const { return list.value(ModelIndex(row, column), zarn::kCheckStateRole).toBool(); }
+
+    channels::LogicChannelsModelProxy list;
+    zarn::SignalConnection connection;
+    zarn::SignalConnection ledConnection;
+    int resets = 0;
+    int ledChanges = 0;
+};
+
+TEST_F(LogicChannelsLedTest, ADisplayWithoutAlarmLedsListsNamesOnly)
+{
+    // The same gauge on a display whose LED bar has no alarm LEDs.
+    openList("doc.vx24.zvs");
+    EXPECT_FALSE(leds->hasOvkLed(Leds::OvkLedLeft));
+    EXPECT_EQ(headers(list), std::vector<String>{u"Logic Channels"});
+}
+
+TEST_F(LogicChannelsLedTest, TriggersSetElsewhereAndUndoneRefreshTheCheckCells)
+{
+    openList();
+    ASSERT_EQ(headers(list), (std::vector<String>{u"Logic Channels", u"Left: Yellow", u"Right: Red"}));
+    const int flag = row(u"Flag");
+    ASSERT_GE(flag, 0);
+    EXPECT_EQ(list.flags(ModelIndex(flag, 1)), 0x24u);
+    // A row whose channel is no alarm has no check box.
+    EXPECT_EQ(list.flags(ModelIndex(row(u"Speed"), 1)), 0u);
+    EXPECT_EQ(list.flags(ModelIndex(row(u"Speed"), 2)), 0u);
+
+    // The alarm channels exist already: Flag's edits below add no channel.
+    for (const Leds::OvkLedId led : {Leds::OvkLedLeft, Leds::OvkLedRight})
+        leds->setTrigger(led, channel(u"Oil"), true);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool left, right;
+    };
+    const Step steps[]{
+        {"the LED part itself", [&] { leds->setTrigger(Leds::OvkLedRight, channel(u"Flag"), true); }, false, true},
+        {"undo", [&] { history.undo(); }, false, false},
+        {"redo", [&] { history.redo(); }, false, true},
+        {"the list's own cell", [&] { list.setValue(ModelIndex(flag, 1), zarn::kCheckStateRole, Variant(true)); },
+         true, true},
+        {"undo of the cell", [&] { history.undo(); }, false, true},
+    };
+    for (const Step& s : steps) {
+        resets = ledChanges = 0;
+        s.act();
+        // The LED part tells once; the list resets its selection on it.
+        EXPECT_EQ(ledChanges, 1) << s.what;
+        EXPECT_GE(resets, 1) << s.what;
+        EXPECT_EQ(ticked(row(u"Flag"), 1), s.left) << s.what;
+        EXPECT_EQ(ticked(row(u"Flag"), 2), s.right) << s.what;
+    }
 }
 
 // --- notification messages ---

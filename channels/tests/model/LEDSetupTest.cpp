@@ -1,16 +1,10 @@
-#include "ChannelDocument.h"
-#include "FontPageParts.h"
+#include "LedDocument.h"
 
-#include <channels/model/LEDSetup.h>
-
-#include <setup/channels/Channel.h>
-#include <setup/document/SetupNode.h>
-
-#include <opalite5/Identifiers.h>
-
-#include <gtest/gtest.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,55 +14,15 @@ namespace {
 using channels::LEDSetup;
 using Led = setupparts::LEDSetup::OvkLedId;
 
-// Page 0 found in the store, as the screen part hands it out.
-class PagedFactory : public channels::ChannelPartsFactory {
-public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
-    {
-        return std::make_unique<setuptest::FontPageScreen>(setup);
-    }
-};
-
-// A display with alarm LEDs: page 0 holds its LED gauge; channels Oil,
-// Water and In1 .. In64 to trigger them.
-void ledDocument(FileBuilder& f, int inputs)
-{
-    OP5_ITEM page = f.append(f.setupItem, TID_SCREEN_PAGES, nullptr);
-    f.set(page, VID_IDNUM, uint16_t{0});
-    f.items["gauge"] = f.append(page, TID_GAUGE, "MONOCHROMELED");
-    f.output("Oil");
-    f.output("Water");
-    for (int n = 1; n <= inputs; ++n)
-        f.output(("In" + std::to_string(n)).c_str());
-}
-
-class LEDSetupTest : public ChannelDocumentTest {
+class LEDSetupTest : public LedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        ChannelDocumentTest::SetUp();
-        setupparts::SetupPartsFactory::install(&paged);
-    }
     void openLeds(const std::function<void(FileBuilder&)>& extra = {}, int inputs = 0)
     {
-        {
-            FileBuilder f;
-            ledDocument(f, inputs);
-            if (extra)
-                extra(f);
-            ASSERT_EQ(f.session.saveToFile(at("doc.ovkvx7.zvs")), 0u);
-        }
-        model = SetupModel::create(at("doc.ovkvx7.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
-        channels = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel());
-        ASSERT_TRUE(channels);
-        leds = dynamic_cast<LEDSetup*>(&model->ledSetup());
+        LedDocumentTest::openLeds(extra, inputs);
         ASSERT_TRUE(leds);
         ASSERT_TRUE(leds->ledGaugeItem());
         ASSERT_TRUE(leds->hasOvkLed(Led::OvkLedLeft));
     }
-    zarn::GuardedPtr<Channel> channel(const char16_t* name) { return zarn::GuardedPtr<Channel>(&unified(name)); }
     zarn::RCPtr<SetupItem> alarmSensor(Led led) const
     {
         const zarn::RCPtr<SetupItem> alarm = leds->alarmChannelItem(led);
@@ -94,9 +48,6 @@ protected:
             target->getUtf8(VID_NAME, name);
         return name;
     }
-
-    PagedFactory paged;
-    LEDSetup* leds = nullptr;
 };
 
 struct LedCase {
@@ -104,6 +55,11 @@ struct LedCase {
     const char* name;
     uint16_t gaugeReference;
 };
+
+std::string ledName(const ::testing::TestParamInfo<LedCase>& info)
+{
+    return info.param.led == Led::OvkLedLeft ? "Left" : "Right";
+}
 
 class LEDSetupTriggerTest : public LEDSetupTest, public ::testing::WithParamInterface<LedCase> {};
 
@@ -165,7 +121,8 @@ TEST_P(LEDSetupTriggerTest, TriggersMakeRenumberAndRemoveTheAlarmChannel)
 
 INSTANTIATE_TEST_SUITE_P(BothLeds, LEDSetupTriggerTest,
                          ::testing::Values(LedCase{Led::OvkLedLeft, "Alarm LED Left", 9},
-                                           LedCase{Led::OvkLedRight, "Alarm LED Right", 10}));
+                                           LedCase{Led::OvkLedRight, "Alarm LED Right", 10}),
+                         ledName);
 
 TEST_F(LEDSetupTest, SixtyFourTriggersFitTheSixtyFifthIsRefused)
 {
@@ -333,6 +290,135 @@ TEST_F(LEDSetupTest, SetupTypeChangesOnlyToAKindTheDisplayOffers)
     EXPECT_EQ(enabled(34), 1);
     EXPECT_FALSE(leds->ruleSetupItem());
 }
+
+
+// --- the LEDs follow the document ---
+
+// Counts `changed` and the steps of the history.
+class LEDSetupFollowTest : public LEDSetupTriggerTest {
+protected:
+    void watch()
+    {
+        connection = leds->changed.connect([this] { ++changes; });
+    }
+    // The number of `changed` since the last look.
+    int took() { return std::exchange(changes, 0); }
+
+    int changes = 0;
+    zarn::SignalConnection connection;
+};
+
+TEST_P(LEDSetupFollowTest, UndoAndRedoOfTriggersAreFollowed)
+{
+    const LedCase c = GetParam();
+    openLeds();
+    watch();
+    leds->setTrigger(c.led, channel(u"Oil"), true);
+    EXPECT_EQ(took(), 1);
+    leds->setTrigger(c.led, channel(u"Water"), true);
+    EXPECT_EQ(took(), 1);
+    ASSERT_EQ(history.entryCount(), 2u);
+    const zarn::RCPtr<SetupItem> alarm = leds->alarmChannelItem(c.led);
+
+    struct Move {
+        const char* what;
+        bool undo;
+        bool held, oil, water;
+        int conditions;
+    };
+    const Move moves[]{
+        {"undo the second trigger", true, true, true, false, 1},
+        {"undo the first: the alarm goes", true, false, false, false, 0},
+        {"redo the first: held again", false, true, true, false, 1},
+        {"redo the second", false, true, true, true, 2},
+        {"undo the second again", true, true, true, false, 1},
+    };
+    for (const Move& m : moves) {
+        const int position = history.position();
+        m.undo ? history.undo() : history.redo();
+        EXPECT_EQ(took(), 1) << m.what;
+        EXPECT_EQ(static_cast<bool>(leds->alarmChannelItem(c.led)), m.held) << m.what;
+        EXPECT_EQ(leds->isTrigger(c.led, channel(u"Oil")), m.oil) << m.what;
+        EXPECT_EQ(leds->isTrigger(c.led, channel(u"Water")), m.water) << m.what;
+        EXPECT_EQ(conditions(c.led), m.conditions) << m.what;
+        // Following records nothing: the history only moved.
+        EXPECT_EQ(history.position(), position + (m.undo ? -1 : 1)) << m.what;
+        EXPECT_EQ(history.entryCount(), 2u) << m.what;
+    }
+    // The channel held after redo is listened to: an edit of it is heard.
+    leds->setTrigger(c.led, channel(u"Oil"), false);
+    EXPECT_EQ(took(), 1);
+    EXPECT_FALSE(leds->alarmChannelItem(c.led));
+    EXPECT_FALSE(alarm->isValid());
+}
+
+TEST_P(LEDSetupFollowTest, AnOutsideEditOfTheAlarmIsRepairedInItsOwnStep)
+{
+    const LedCase c = GetParam();
+    openLeds();
+    leds->setTrigger(c.led, channel(u"Oil"), true);
+    leds->setTrigger(c.led, channel(u"Water"), true);
+    const zarn::RCPtr<SetupItem> alarm = leds->alarmChannelItem(c.led);
+    ASSERT_TRUE(alarm);
+    watch();
+    // Another view deletes Oil's reference record straight from the store.
+    SetupUndoStep::run(*model, zarn::String(u"Delete reference"), [&](SetupUndoScope&) {
+        alarm->findReferenceRecordTo(setupChannel(u"Oil")->item().get())->remove();
+    });
+    EXPECT_EQ(took(), 1);
+    EXPECT_EQ(lastStep(), "Delete reference");
+    EXPECT_EQ(history.entryCount(), 3u);
+    EXPECT_EQ(referenced(alarm, 1), "Water");
+    EXPECT_EQ(referenced(alarm, 2), "(none)");
+    ASSERT_EQ(conditions(c.led), 1);
+    EXPECT_EQ(value<uint8_t>(alarmSensor(c.led)->item(TID_GROUP, 0), VID_LOGIC), 0);
+
+    // The repair went with the edit: one undo takes both back, unrepaired.
+    history.undo();
+    EXPECT_EQ(took(), 1);
+    EXPECT_EQ(referenced(alarm, 1), "Oil");
+    EXPECT_EQ(referenced(alarm, 2), "Water");
+    EXPECT_EQ(conditions(c.led), 2);
+    EXPECT_EQ(history.entryCount(), 3u);
+    EXPECT_TRUE(history.canRedo());
+    history.redo();
+    EXPECT_EQ(took(), 1);
+    EXPECT_EQ(referenced(alarm, 1), "Water");
+    EXPECT_EQ(conditions(c.led), 1);
+}
+
+TEST_P(LEDSetupFollowTest, UpdatesThatLeaveTheLedsAloneSayNothing)
+{
+    const LedCase c = GetParam();
+    openLeds();
+    leds->setTrigger(c.led, channel(u"Oil"), true);
+    watch();
+    struct Edit {
+        const char* what;
+        std::function<void()> write;
+        size_t steps;
+    };
+    const Edit edits[]{
+        {"an edit of another channel",
+         [&] { setupChannel(u"Water")->item()->insertValueT<uint8_t>(VID_HIDDEN, 1); }, 2},
+        {"a step that writes nothing", [] {}, 2},
+        {"a trigger already there", [&] { leds->setTrigger(c.led, channel(u"Oil"), true); }, 2},
+    };
+    for (const Edit& e : edits) {
+        SetupUndoStep::run(*model, zarn::String(u"Edit"), [&](SetupUndoScope&) { e.write(); });
+        EXPECT_EQ(took(), 0) << e.what;
+        EXPECT_EQ(history.entryCount(), e.steps) << e.what;
+    }
+    history.undo();
+    EXPECT_EQ(took(), 0);
+    EXPECT_EQ(history.entryCount(), 2u);
+    EXPECT_TRUE(leds->isTrigger(c.led, channel(u"Oil")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLeds, LEDSetupFollowTest,
+                         ::testing::Values(LedCase{Led::OvkLedLeft, "Alarm LED Left", 9},
+                                           LedCase{Led::OvkLedRight, "Alarm LED Right", 10}),
+                         ledName);
 
 } // namespace
 } // namespace channeltest

@@ -170,6 +170,9 @@ SetupModel::~SetupModel()
         logFailures("SetupModel: leaving the undo history", [this] { history_->removeListener(this); });
     proxy_.removeListener(this);
     if (parts_) {
+        // The LED part listens to the document's updates: it goes while the
+        // listener list it leaves still lives.
+        parts_->leds.reset();
         parts_->screen.reset();
         logFailures("SetupModel: clearing the models", [this] {
             if (parts_->channels)

@@ -3,9 +3,13 @@
 // right alarm LEDs has an alarm channel, the OR of its trigger channels (each
 // "greater than 0"), referenced by the display model's LED gauge on page 0.
 // The alarm channel lives only while it has a trigger. Every edit is one
-// labelled undo step.
+// labelled undo step. The held alarm channels follow the document: at the
+// end of each update they are looked up again and repaired, and `changed`
+// tells of any change of them, undo and redo included.
 
 #include <setup/displays/LedDescription.h>
+#include <setup/document/Setup.h>
+#include <setup/document/SetupNodeEvent.h>
 #include <setup/document/SetupParts.h>
 
 #include "zarn/base/Exception.h"
@@ -29,7 +33,7 @@ public:
     using zarn::Exception::Exception;
 };
 
-class LEDSetup : public setupparts::LEDSetup {
+class LEDSetup : public setupparts::LEDSetup, public SetupNodeListener, public SetupUpdateListener {
 public:
     // The alarm's condition inputs are references 1 to 64 of its channel.
     static constexpr uint16_t kMaxAlarmInputs = 64;
@@ -38,6 +42,8 @@ public:
     // channels in one step "Validate LED Setup".
     explicit LEDSetup(SetupModel& setup);
     ~LEDSetup() override;
+    LEDSetup(const LEDSetup&) = delete;
+    LEDSetup& operator=(const LEDSetup&) = delete;
 
     // The LED's alarm channel name and LED gauge reference id; empty and 0
     // for a value that names no LED.
@@ -46,7 +52,8 @@ public:
 
     const LedDescription& description() const noexcept { return leds_; }
     const zarn::RCPtr<SetupItem>& ledGaugeItem() const noexcept { return ledGauge_; }
-    // The held alarm channel of the LED; null while it has no trigger.
+    // The held alarm channel of the LED; null while it has no trigger or the
+    // held item has left the store.
     zarn::RCPtr<SetupItem> alarmChannelItem(OvkLedId led) const;
 
     // Shift lights: each shift-light LED's alarm channel lights it while the
@@ -94,8 +101,8 @@ public:
 
     bool isTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel) const;
     // One step "Edit LED Triggers"; the last trigger removed takes the alarm
-    // channel with it. NoFreeAlarmSlotsException for a 65th trigger, with
-    // nothing changed.
+    // channel with it; `changed` follows at the end of the update. NoFree-
+    // AlarmSlotsException for a 65th trigger, with nothing changed.
     void setTrigger(OvkLedId led, const zarn::GuardedPtr<Channel>& channel, bool on);
     // Finds or makes the LED's alarm channel when none is held yet.
     void ensureAlarmLed(OvkLedId led);
@@ -108,11 +115,27 @@ public:
     bool isOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel) const override;
     bool setOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel, bool on) override;
 
+    // SetupNodeListener: a held alarm channel changed.
+    void onSetupNodeEvent(const SetupNodeEvent& event) override;
+    // SetupUpdateListener: at the end of the outermost update the held
+    // channels are looked up again and repaired, then `changed` is emitted
+    // when they changed.
+    void updateBegun() override;
+    void updateEnded() override;
+
 private:
+    // Holds the item as the LED's alarm channel and listens to it; a change
+    // of what is held marks the LEDs changed.
+    void hold(OvkLedId led, const zarn::RCPtr<SetupItem>& channel);
+    void revalidateAlarmLed(OvkLedId led);
     bool validLed(OvkLedId led) const noexcept;
     zarn::RCPtr<SetupItem> findOrMakeAlarmChannel(const zarn::String& name);
     zarn::RCPtr<SetupItem> alarmLedChannel(OvkLedId led);
+    // Renumbers the inputs 1, 2 ... and fits the conditions to them; true
+    // when an input's id was written.
     bool normaliseAlarm(SetupItem& channel);
+    // Whether normalising would write anything.
+    bool needsNormalising(SetupItem& channel) const;
     void addInput(SetupItem& channel, const zarn::RCPtr<SetupItem>& input);
     void removeInput(SetupItem& channel, const SetupItem& input);
     void removeIfEmpty(OvkLedId led);
@@ -122,7 +145,14 @@ private:
     zarn::RCPtr<SetupItem> page_;
     zarn::RCPtr<SetupItem> ledGauge_;
     LedDescription leds_;
-    mutable std::array<zarn::RCPtr<SetupItem>, 2> alarms_;
+    std::array<zarn::RCPtr<SetupItem>, 2> alarms_;
+    bool dirty_ = false;
+    bool listening_ = false;
+    // Updates nest: only the outermost end looks again.
+    int updateDepth_ = 0;
+    uint64_t countAtBegin_ = 0;
+    // The repair's own update ends inside ours.
+    bool revalidating_ = false;
 };
 
 } // namespace channels

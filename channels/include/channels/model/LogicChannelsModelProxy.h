@@ -1,7 +1,8 @@
 #pragma once
 // The logic channels tab's list: the logic channels of a filtered channel list
-// by name and, when the display has the left LED, whether each switches the
-// left and the right LED.
+// by name and, when the display has its pair of alarm LEDs, whether each
+// switches the left and the right LED. The LED cells follow every change of
+// the LEDs' triggers, undo and redo included.
 
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/ColumnHelpEntries.h>
@@ -36,7 +37,8 @@ public:
     ~LogicChannelsModelProxy() override;
 
     // Declares the columns again: the name, then the two LED columns when the
-    // part has the left LED; then the rows are shown anew. Null drops the LEDs.
+    // part has both alarm LEDs; then the rows are shown anew. Null drops the
+    // LEDs.
     void setLedSetup(setupparts::LEDSetup* leds);
     setupparts::LEDSetup* ledSetup() const { return traits_.leds(); }
 
