@@ -274,9 +274,11 @@ TEST_F(LogicEditorPageChannelTest, AnLedBoxMakesItsAlarmChannelAndUndoTakesItBac
     zarn::test::drainEvents();
     EXPECT_FALSE(model->findItemNamed(TID_OUTPUT, String(u"Alarm LED Left")));
     EXPECT_FALSE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_FALSE(page_->leftLedBox()->GetValue());
     history.redo();
     zarn::test::drainEvents();
     EXPECT_TRUE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_TRUE(page_->leftLedBox()->GetValue());
 
     // Without an LED setup the boxes show nothing and change nothing.
     page_->setLedSetup(nullptr);
