@@ -22,11 +22,12 @@ namespace {
 
 // Seconds as whole milliseconds of the stored width, cut toward zero. Kept
 // inside the width rather than wrapped: 70 s must not store 4464 ms, nor a
-// negative time a huge one. NaN stores 0.
+// negative time a huge one. NaN stores 0. A typed decimal time is first
+// rounded at the microsecond: 1.001 s is 1000.9999... ms in binary.
 template <class T>
 T millisecondsOf(double seconds)
 {
-    const double ms = seconds * 1000.0;
+    const double ms = std::round(seconds * 1e6) / 1000.0;
     if (!(ms > 0.0))
         return 0;
     constexpr double most = std::numeric_limits<T>::max();

@@ -201,6 +201,10 @@ void LogicEditorPageChannel::update()
 
 bool LogicEditorPageChannel::refresh()
 {
+    // The rows are rebuilt, not updated: on the same conditions the selected
+    // rows are selected again afterwards, so an edit does not lose them.
+    const bool sameRows = info_.sensorItem() && info_.sensorItem() == sensorItem();
+    const zarn::ModelSelection kept = sameRows ? editor_.baseSelection() : zarn::ModelSelection();
     // No source while the document is examined.
     model_.setInfo(LogicChannelInfo());
     setupChannel_ = zarn::GuardedPtr<SetupChannel>();
@@ -233,6 +237,11 @@ bool LogicEditorPageChannel::refresh()
     // Only a logic channel has the record; another channel leaves it empty.
     info_ = alive && (alive->kindFlags() & ChannelKind::Alarm) != 0 ? LogicChannelInfo(channel()) : LogicChannelInfo();
     model_.setInfo(info_);
+    if (!kept.isEmpty() && info_.sensorItem() == sensorItem()) {
+        zarn::ModelSelection valid = kept;
+        valid.removeInvalid(model_);
+        editor_.grid()->setBaseSelection(valid);
+    }
 
     preDelay_->setValue(info_.preDelaySeconds());
     retrigger_->setValue(info_.retriggerSeconds());

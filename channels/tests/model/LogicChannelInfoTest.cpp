@@ -46,6 +46,8 @@ TEST_F(LogicChannelInfoTest, TimesAreStoredAsWholeMillisecondsInsideTheirWidth)
         {1.5, 1500, 1500},
         // Cut toward zero.
         {0.0019, 1, 1},
+        // Not 1000: the binary form of 1.001 lies just below it.
+        {1.001, 1001, 1001},
         {65.535, 65535, 65535},
         // Would wrap to 4464 ms in 16 bits.
         {70.0, 65535, 70000},

@@ -153,4 +153,220 @@ TEST_F(LogicEditorPageChannelTest, TheDisplayDecidesWhatMayBeChanged)
     }
 }
 
+TEST_F(LogicEditorPageChannelTest, AddAndRemoveLeaveTheLastRowSelected)
+{
+    openPage("vx24");
+    channeltest::click(page_->conditionEditor().button(zarn::gui::wx::GenericModelEditor::Add));
+    EXPECT_EQ(rowCount(), 6);
+    EXPECT_EQ(selectedRows(), std::vector<int>{5});
+    EXPECT_EQ(lastStep(), "Add alarm condition (Logic)");
+    EXPECT_TRUE(page_->conditionEditor().button(zarn::gui::wx::GenericModelEditor::Remove)->IsEnabled());
+
+    grid().setBaseSelection(rows({1, 3}));
+    channeltest::click(page_->conditionEditor().button(zarn::gui::wx::GenericModelEditor::Remove));
+    EXPECT_EQ(limits(), (std::vector<std::string>{"10", "30", "50", "0"}));
+    EXPECT_EQ(selectedRows(), std::vector<int>{3});
+    EXPECT_EQ(lastStep(), "Remove alarm conditions (Logic)");
+    EXPECT_EQ(history.position(), shownAt_ + 2);
+
+    // The grid's own removal (the Delete key) takes the same way.
+    grid().setBaseSelection(rows({0}));
+    EXPECT_TRUE(page_->conditionModel().removeRows(grid().selection()));
+    EXPECT_EQ(limits(), (std::vector<std::string>{"30", "50", "0"}));
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(lastStep(), "Remove alarm condition (Logic)");
+
+    // Nothing selected: Remove is disabled and removes nothing.
+    grid().setBaseSelection(zarn::ModelSelection());
+    EXPECT_FALSE(page_->conditionEditor().button(zarn::gui::wx::GenericModelEditor::Remove)->IsEnabled());
+    page_->onRemoveConditions();
+    EXPECT_EQ(rowCount(), 3);
+
+    undoTo(shownAt_);
+    EXPECT_EQ(limits(), (std::vector<std::string>{"10", "20", "30", "40", "50"}));
+}
+
+TEST_F(LogicEditorPageChannelTest, ASharedSensorBecomesTheChannelsOwnOnTheFirstLook)
+{
+    openPage("vx24", [](FileBuilder& f) {
+        f.output("Twin");
+        f.link("Twin", 65, "logic rows");
+    });
+    const zarn::RCPtr<SetupItem> shared = model->findItemNamed(TID_ALARM, String(u"logic rows"));
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(page_->sensorItem());
+    EXPECT_NE(page_->sensorItem(), shared);
+    EXPECT_EQ(page_->sensorItem(), setupChannel(u"Logic")->item()->getReference(65));
+    EXPECT_EQ(setupChannel(u"Twin")->item()->getReference(65), shared);
+    EXPECT_EQ(history.position(), shownAt_ + 1);
+    EXPECT_EQ(lastStep(), "Validate alarm setup (Logic)");
+    // The copy shows and edits the same conditions; a second look repairs nothing.
+    EXPECT_EQ(limits(), (std::vector<std::string>{"10", "20", "30", "40", "50"}));
+    page_->setChannel(pick(u"Logic"));
+    EXPECT_EQ(history.position(), shownAt_ + 1);
+    channeltest::click(page_->conditionEditor().button(zarn::gui::wx::GenericModelEditor::Add));
+    EXPECT_EQ(shared->itemCount(TID_GROUP), 5);
+    EXPECT_EQ(rowCount(), 6);
+
+    undoTo(shownAt_);
+    EXPECT_EQ(setupChannel(u"Logic")->item()->getReference(65), shared);
+}
+
+TEST_F(LogicEditorPageChannelTest, TheTimeEditsStoreMillisecondsAndShowWhatIsStored)
+{
+    openPage("vx24");
+    struct Case {
+        bool preDelay;
+        const char* typed;
+        uint32_t stored;
+        double shown;
+        const char* step;
+    };
+    const Case cases[] = {
+        {true, "2.5", 2500, 2.5, "Set logic channel pre-delay time (Logic)"},
+        {true, "70", 65535, 65.535, "Set logic channel pre-delay time (Logic)"},
+        {true, "-1", 0, 0.0, "Set logic channel pre-delay time (Logic)"},
+        {false, "1.001", 1001, 1.001, "Set logic channel retrigger time (Logic)"},
+        {false, "5000000", 4294967295u, 4294967.295, "Set logic channel retrigger time (Logic)"},
+    };
+    for (const Case& c : cases) {
+        zarn::gui::wx::DoubleEdit& edit = c.preDelay ? *page_->preDelayEdit() : *page_->retriggerEdit();
+        edit.SetFocus();
+        edit.SelectAll();
+        edit.WriteText(c.typed);
+        edit.TransferDataFromWindow();
+        zarn::test::drainEvents();
+        uint32_t stored = 0;
+        if (c.preDelay) {
+            uint16_t ms = 0;
+            EXPECT_TRUE(firstCondition()->getValueTP<uint16_t>(VID_TIME_DELAY_MS, &ms)) << c.typed;
+            stored = ms;
+        } else {
+            EXPECT_TRUE(firstCondition()->getValueTP<uint32_t>(VID_LONG, &stored)) << c.typed;
+        }
+        EXPECT_EQ(stored, c.stored) << c.typed;
+        EXPECT_DOUBLE_EQ(edit.getValue(), c.shown) << c.typed;
+        EXPECT_EQ(lastStep(), c.step) << c.typed;
+    }
+    undoTo(shownAt_);
+    EXPECT_EQ(page_->preDelayEdit()->getValue(), 0.0);
+    EXPECT_FALSE(firstCondition()->hasValue(VID_TIME_DELAY_MS));
+}
+
+TEST_F(LogicEditorPageChannelTest, AnLedBoxMakesItsAlarmChannelAndUndoTakesItBack)
+{
+    openPage("ovkvx7");
+    ASSERT_TRUE(leds());
+    page_->setLedSetup(leds());
+    const int before = history.position();
+    EXPECT_FALSE(model->findItemNamed(TID_OUTPUT, String(u"Alarm LED Left")));
+
+    channeltest::toggle(*page_->leftLedBox());
+    EXPECT_TRUE(model->findItemNamed(TID_OUTPUT, String(u"Alarm LED Left")));
+    EXPECT_TRUE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_FALSE(page_->isLedTrigger(Led::OvkLedRight));
+    EXPECT_TRUE(page_->leftLedBox()->GetValue());
+    EXPECT_FALSE(page_->rightLedBox()->GetValue());
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(lastStep(), "Edit LED Triggers");
+
+    history.undo();
+    zarn::test::drainEvents();
+    EXPECT_FALSE(model->findItemNamed(TID_OUTPUT, String(u"Alarm LED Left")));
+    EXPECT_FALSE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_FALSE(page_->leftLedBox()->GetValue());
+    history.redo();
+    zarn::test::drainEvents();
+    EXPECT_TRUE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_TRUE(page_->leftLedBox()->GetValue());
+
+    // Without an LED setup the boxes show nothing and change nothing.
+    page_->setLedSetup(nullptr);
+    EXPECT_FALSE(page_->leftLedBox()->GetValue());
+    const int position = history.position();
+    page_->setLedTrigger(Led::OvkLedRight, true);
+    EXPECT_EQ(history.position(), position);
+}
+
+TEST_F(LogicEditorPageChannelTest, ARefusedTriggerLeavesTheBoxUnticked)
+{
+    openPage("ovkvx7", [](FileBuilder& f) {
+        for (int n = 1; n <= 64; ++n)
+            f.output(("T" + std::to_string(n)).c_str());
+    });
+    page_->setLedSetup(leds());
+    for (int n = 1; n <= 64; ++n)
+        leds()->setTrigger(Led::OvkLedLeft, pick(String(u"T" + String::number(n)).c_str()), true);
+    const int before = history.position();
+    // The user's click has ticked the box when the LED setup refuses.
+    page_->leftLedBox()->wxCheckBox::SetValue(true);
+    EXPECT_THROW(page_->setLedTrigger(Led::OvkLedLeft, true), channels::NoFreeAlarmSlotsException);
+    EXPECT_FALSE(page_->leftLedBox()->GetValue());
+    EXPECT_FALSE(page_->isLedTrigger(Led::OvkLedLeft));
+    EXPECT_EQ(history.position(), before);
+}
+
+TEST_F(LogicEditorPageChannelTest, TheGridsChoiceCellsWriteOneStepEach)
+{
+    openPage("vx24");
+    channels::installChannelColumnEditors();
+    struct Case {
+        int row;
+        int column;
+        int picked;
+        const char16_t* shown;
+        const char* step;
+    };
+    const Case cases[] = {
+        {1, 1, 3, u"<>", "Set alarm comparison operator"},
+        {2, 3, 1, u"OR", "Set alarm logical operator"},
+    };
+    for (const Case& c : cases) {
+        const int before = history.position();
+        auto* combo = dynamic_cast<zarn::gui::wx::ComboBox*>(grid().editCell(c.row, c.column, true));
+        ASSERT_TRUE(combo) << c.column;
+        EXPECT_EQ(history.position(), before) << "opening the editor writes nothing";
+        combo->setSelection(c.picked);
+        zarn::test::drainEvents();
+        EXPECT_EQ(page_->conditionModel().text(ModelIndex(c.row, c.column), zarn::kDisplayRole), c.shown);
+        EXPECT_EQ(history.position(), before + 1) << c.column;
+        EXPECT_EQ(lastStep(), c.step) << c.column;
+        grid().closeEditor(zarn::CloseEditorAction::Cancel);
+    }
+    // The last condition's logic has no editor.
+    EXPECT_FALSE(grid().editCell(4, 3, true));
+
+    // A limit typed into its cell; the row stays selected.
+    grid().setBaseSelection(rows({2}));
+    const int before = history.position();
+    auto* limit = dynamic_cast<zarn::gui::wx::DoubleEdit*>(grid().editCell(2, 2, true));
+    ASSERT_TRUE(limit);
+    limit->SelectAll();
+    limit->WriteText("7.5");
+    limit->TransferDataFromWindow();
+    zarn::test::drainEvents();
+    EXPECT_EQ(limits(), (std::vector<std::string>{"10", "20", "7.5", "40", "50"}));
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(lastStep(), "Set alarm limit value");
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    grid().closeEditor(zarn::CloseEditorAction::Commit);
+    EXPECT_EQ(history.position(), before + 1);
+    undoTo(shownAt_);
+    EXPECT_EQ(page_->conditionModel().text(ModelIndex(1, 1), zarn::kDisplayRole), String(u"<"));
+}
+
+TEST_F(LogicEditorPageChannelTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        openPage("ovkvx7");
+        page_->setLedSetup(leds());
+        page_->setLedTrigger(Led::OvkLedRight, true);
+        grid().setBaseSelection(rows({1}));
+        pictures(*page_, dark ? "LogicEditorPageChannel-dark" : "LogicEditorPageChannel-light");
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace logicpage_test
