@@ -253,6 +253,32 @@ TEST_F(LogicEditorPageChannelTest, TheTimeEditsStoreMillisecondsAndShowWhatIsSto
     EXPECT_FALSE(firstCondition()->hasValue(VID_TIME_DELAY_MS));
 }
 
+TEST_F(LogicEditorPageChannelTest, RefusedOrUnkeptValuesGiveWayToWhatIsStored)
+{
+    openPage("zcw43");
+    // Reader reads Logic: it cannot reset Logic's latch.
+    EXPECT_ANY_THROW(page_->resetPicker()->setChannel(pick(u"Reader")));
+    EXPECT_EQ(page_->resetPicker()->getChannel().get(), &unified(u"In2"));
+    EXPECT_EQ(history.position(), shownAt_);
+
+    // A channel without conditions has nowhere to keep its times.
+    page_->setChannel(pick(u"Empty"));
+    EXPECT_EQ(rowCount(), 0);
+    zarn::gui::wx::DoubleEdit& edit = *page_->preDelayEdit();
+    edit.SelectAll();
+    edit.WriteText("2.5");
+    edit.TransferDataFromWindow();
+    EXPECT_EQ(edit.getValue(), 0.0);
+    EXPECT_EQ(history.position(), shownAt_);
+
+    // Unbound: the controls change nothing and show nothing.
+    page_->setChannel({});
+    channeltest::toggle(*page_->latchBox());
+    EXPECT_FALSE(page_->latchBox()->GetValue());
+    page_->onAddCondition();
+    EXPECT_EQ(history.position(), shownAt_);
+}
+
 TEST_F(LogicEditorPageChannelTest, AnLedBoxMakesItsAlarmChannelAndUndoTakesItBack)
 {
     openPage("ovkvx7");
