@@ -3,10 +3,10 @@
 // sensor repaired on the first look, the times stored as shown, the alarm
 // LEDs, the grid's choice cells, and pictures in both themes.
 
+#include "../model/LedDocument.h"
 #include "../model/LogicDocument.h"
 #include "InputPagesSupport.h"
 #include "../tables/UserInput.h"
-#include "FontPageParts.h"
 
 #include <channels/model/CellEditorHooks.h>
 #include <channels/model/LEDSetup.h>
@@ -45,16 +45,6 @@ namespace logicpage_test {
 
 using channeltest::FileBuilder;
 using Led = setupparts::LEDSetup::OvkLedId;
-
-// Page 0 found in the store, as the screen part hands it out, so the LED
-// setup finds the display's LED gauge.
-class PagedFactory : public channels::ChannelPartsFactory {
-public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
-    {
-        return std::make_unique<setuptest::FontPageScreen>(setup);
-    }
-};
 
 // The logic document (Logic: five conditions on In1 .. In5) with page 0's
 // LED gauge, latching on, a reset channel and stored times.
@@ -120,7 +110,8 @@ protected:
     }
     zarn::RCPtr<SetupItem> firstCondition() const { return page_->sensorItem()->item(TID_GROUP, 0); }
 
-    PagedFactory paged_;
+    // The LED setup finds the display's LED gauge on page 0.
+    channeltest::PagedFactory paged_;
     channels::LogicEditorPageChannel* page_ = nullptr;
     int shownAt_ = 0;
 };
