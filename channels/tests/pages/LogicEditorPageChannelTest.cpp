@@ -26,6 +26,7 @@
 #include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
@@ -34,6 +35,7 @@
 #include "zarn/testing/WxTestApp.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +144,46 @@ TEST_F(LogicEditorPageChannelTest, TheDisplayDecidesWhatMayBeChanged)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(LogicEditorPageChannelTest, ControlsCarryTheirTextsAndHelpKeysAndTheGridKeepsItsState)
+{
+    openPage("zcw43");
+    std::map<std::string, std::string> shown;
+    for (wxWindow* child : page_->GetChildren())
+        if (const std::string key = zarn::gui::wx::queryHelpId(child); !key.empty())
+            shown[key] = child->GetLabel().utf8_string();
+    const std::map<std::string, const char*> labelled{
+        {"LogicEditorPageChannel/conditionBox", "Conditions"},
+        {"LogicEditorPageChannel/timeoutsBox", "Timeouts"},
+        {"LogicEditorPageChannel/labelPreDelay", "Delay Before Trigger [s]"},
+        {"LogicEditorPageChannel/labelRetriggerTime", "Retrigger After [s]"},
+        {"LogicEditorPageChannel/latchingDivider", "Latching"},
+        {"LogicEditorPageChannel/latchLabel", "Latch"},
+        {"LogicEditorPageChannel/latchResetLabel", "Reset Latch"},
+        {"LogicEditorPageChannel/ledNotificationBox", "LED Notification"},
+        {"LogicEditorPageChannel/triggerLeftLed", "Left - Yellow LED"},
+        {"LogicEditorPageChannel/triggerRightLed", "Right - Red LED"},
+    };
+    for (const auto& [key, text] : labelled)
+        EXPECT_EQ(shown[key], text) << key;
+    for (const char* key : {"LogicEditorPageChannel/conditionGrid", "LogicEditorPageChannel/editPreDelay",
+                            "LogicEditorPageChannel/editRetriggerTime", "LogicEditorPageChannel/latchResetChannel"})
+        EXPECT_TRUE(shown.count(key)) << key;
+    EXPECT_EQ(shown.size(), labelled.size() + 4);
+    EXPECT_EQ(zarn::gui::wx::queryHelpId(&grid()), "LogicEditorPageChannel/conditionGrid");
+    EXPECT_EQ(page_->conditionModel().columnHeaderText(3, ModelIndex::invalid()), String(u"Logic"));
+
+    // The grid's state goes to the settings with the page and comes back with the next one.
+    const String key(u"LogicEditorPageChannel/conditionEditor");
+    EXPECT_FALSE(settings_.contains(key));
+    frame_->Destroy();
+    frame_ = nullptr;
+    zarn::test::drainEvents();
+    ASSERT_TRUE(settings_.contains(key));
+    const zarn::Variant saved = settings_.valueForKey(key, zarn::Variant());
+    page_ = new channels::LogicEditorPageChannel(makeFrame());
+    EXPECT_EQ(page_->conditionEditor().stateText(), saved.toString());
 }
 
 TEST_F(LogicEditorPageChannelTest, AddAndRemoveLeaveTheLastRowSelected)
