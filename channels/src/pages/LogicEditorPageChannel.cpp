@@ -220,7 +220,9 @@ bool LogicEditorPageChannel::refresh()
     if (alive)
         setupChannel_ = getSetupChannel();
 
-    if (SetupChannel* own = setupChannel_.get()) {
+    // No repair while undo or redo runs: what they restore is the history's.
+    SetupChannel* own = setupChannel_.get();
+    if (own && own->item() && !own->item()->setup()->isUndoExecuting()) {
         SetupUndoScope scope(own->item(), zarn::translate(u"Validate alarm setup (%0)").arg(getChannelName()).str());
         const bool unshared = unshareSensor(own->item());
         scope.close();
