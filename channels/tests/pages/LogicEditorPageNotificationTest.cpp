@@ -14,6 +14,7 @@
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 
 #include <cmath>
@@ -95,6 +96,17 @@ TEST_F(LogicEditorPageNotificationTest, ShowsTheMessagesAndTimesAndRecordsNothin
     // A consistent document: showing it is no step.
     EXPECT_EQ(history.position(), 0);
     EXPECT_EQ(slotsOf(), (std::vector<std::string>{"0=Speed", "1=Oil", "2=Gear"}));
+
+    namespace gw = zarn::gui::wx;
+    EXPECT_EQ(gw::queryHelpId(page_->messageEditor().grid()), "LogicEditorPageNotification/conditionGrid");
+    EXPECT_EQ(gw::queryHelpId(page_->onTimeEdit()), "LogicEditorPageNotification/editOnTime");
+    EXPECT_EQ(gw::queryHelpId(page_->offTimeEdit()), "LogicEditorPageNotification/editOffTime");
+    EXPECT_EQ(gw::queryHelpId(page_->minOnTimeEdit()), "LogicEditorPageNotification/editMinOnTime");
+    // The columns' tips come with the program's help texts.
+    for (int column = 0; column < 4; ++column) {
+        const std::string key = page_->messagesModel().traits().helpEntry(column);
+        EXPECT_FALSE(gw::HelpIdRegistry::instance().find(key).tip.empty()) << key;
+    }
 }
 
 TEST_F(LogicEditorPageNotificationTest, UnboundOrWithoutSensorThePageShowsNothingAndWritesNothing)
