@@ -6,11 +6,10 @@
 #include "../model/NotificationDocument.h"
 
 #include <channels/pages/LogicEditorPageNotification.h>
+#include <channels/pickers/ChannelPicker.h>
 
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
-
-#include <channels/pickers/ChannelPicker.h>
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
@@ -25,7 +24,6 @@ using zarn::ModelIndex;
 
 namespace notificationpage_test {
 
-using channeltest::kNotificationInputs;
 using channeltest::numberedSlots;
 using inputpages_test::InputPageTest;
 
