@@ -230,6 +230,22 @@ TEST_F(LogicEditorPageNotificationTest, TheFirstRefreshRepairsTheSlotsInOneStep)
     }
 }
 
+TEST_F(LogicEditorPageNotificationTest, TheSlotRepairRefusesToRunOutsideAStep)
+{
+    openPage(2);
+    try {
+        page_->syncMessageSlots();
+        ADD_FAILURE() << "no refusal";
+    } catch (const zarn::InternalException& refused) {
+        EXPECT_EQ(refused.message(), zarn::String(u"Active undo scope expected."));
+    }
+    {
+        SetupUndoScope scope(channelItem(), zarn::String(u"Outer step"));
+        page_->syncMessageSlots();
+    }
+    EXPECT_EQ(history.position(), 0);
+}
+
 TEST_F(LogicEditorPageNotificationTest, ASharedSensorIsCopiedForTheChannelInTheRefreshsStep)
 {
     open([](channeltest::FileBuilder& f) {
