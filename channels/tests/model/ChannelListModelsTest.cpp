@@ -428,7 +428,9 @@ TEST_F(WarningMsgModelProxyTest, TheRowsFollowTheGroup)
 {
     openMessages();
     int reloads = 0;
-    const zarn::SignalConnection counting = list.selectionChanged.connect(
+    // A connection does not end with its holder: the slot counts into this
+    // frame, so it is cut before the frame goes.
+    zarn::SignalConnection counting = list.selectionChanged.connect(
         [&](const zarn::ModelSelection& selection, const zarn::Model*) { reloads += selection.isEmpty() ? 1 : 0; });
     {
         const RCPtr<SetupItem> sensor = messages.group()->parentItem();
@@ -439,6 +441,7 @@ TEST_F(WarningMsgModelProxyTest, TheRowsFollowTheGroup)
     EXPECT_GE(reloads, 1);
     history.undo();
     EXPECT_EQ(list.rowCount(), 3);
+    counting.disconnect();
     channels::TidModel none;
     EXPECT_EQ(none.rowCount(), 0);
     EXPECT_FALSE(none.item(0));
