@@ -12,9 +12,13 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/command/UndoHandler.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace channels {
 
@@ -161,7 +165,7 @@ bool NotificationMessageTraits::setInput(Channel* notification, const zarn::RCPt
     const zarn::RCPtr<SetupItem> target = targetItem(*channel);
     if (!group || !target || (notification && target == targetItem(*notification)))
         return false;
-    SetupUndoScope scope(group, zarn::String(u"Set condition input channel"));
+    SetupUndoScope scope(group, zarn::translate(u"Set condition input channel").str());
     return group->setReference(reference, VID_NAME, target);
 }
 
@@ -180,6 +184,83 @@ bool NotificationMessageTraits::setText(const zarn::RCPtr<SetupItem>& message, u
     // The cell's property has no label of its own, so the step reads "Set  to ...".
     SetupUndoScope scope(message, zarn::translate(u"Set %0 to %1").arg(zarn::String()).arg(text).str());
     return message->setUtf16(vid, text.c_str());
+}
+
+uint16_t NotificationMessageTraits::slotNumber(const zarn::RCPtr<SetupItem>& slot)
+{
+    uint16_t number = 0;
+    if (!slot || !slot->isValid() || !slot->getValueTP<uint16_t>(VID_IDNUM, &number))
+        return 0xFFFF;
+    return number;
+}
+
+bool NotificationMessageTraits::undoScopeOpen(SetupNode& node)
+{
+    SetupModel* setup = node.setup();
+    const zarn::UndoHandler* handler = setup ? setup->undoHandler() : nullptr;
+    return !handler || handler->isUndoMacroOpen();
+}
+
+void NotificationMessageTraits::requireUndoScope(SetupNode& node)
+{
+    // Recording without an open macro would make each change a step of its own.
+    if (!undoScopeOpen(node))
+        throw zarn::InternalException(zarn::translate(u"Active undo scope expected.").str());
+}
+
+void NotificationMessageTraits::trimMessageSlots(SetupGroup& slots, int count)
+{
+    requireUndoScope(slots);
+    for (int position = slots.size() - 1; position >= 0; --position) {
+        const uint16_t number = slotNumber(slots.item(position));
+        if (number == 0xFFFF || number >= count)
+            slots.removeAt(position);
+    }
+}
+
+void NotificationMessageTraits::orderMessageSlots(SetupGroup& slots)
+{
+    requireUndoScope(slots);
+    std::vector<zarn::RCPtr<SetupItem>> sorted = slots.items();
+    std::stable_sort(sorted.begin(), sorted.end(), [](const zarn::RCPtr<SetupItem>& a, const zarn::RCPtr<SetupItem>& b) {
+        return slotNumber(a) < slotNumber(b);
+    });
+    // Positions before k already hold their slots, so moving slot k to k
+    // shifts only those after it.
+    for (int position = 0; position < static_cast<int>(sorted.size()); ++position) {
+        const zarn::RCPtr<SetupItem>& slot = sorted[static_cast<size_t>(position)];
+        if (slot && slot->index() != position && !slot->moveTo(position))
+            throw zarn::InternalException(zarn::String(u"NotificationMessageTraits::orderMessageSlots: the store refused the move"));
+    }
+}
+
+void NotificationMessageTraits::repairMessageSlots(SetupGroup& slots, int count)
+{
+    trimMessageSlots(slots, count);
+    orderMessageSlots(slots);
+    // A number above k means slot k is missing; one below k, a second slot
+    // of an earlier message.
+    for (int k = 0; k < count; ++k) {
+        while (k < slots.size() && slotNumber(slots.item(k)) < k)
+            slots.removeAt(k);
+        zarn::RCPtr<SetupItem> slot = slots.item(k);
+        if (!slot || slotNumber(slot) != k)
+            slot = slots.insertItem(k);
+        if (!slot)
+            throw zarn::InternalException(
+                zarn::String(u"NotificationMessageTraits::repairMessageSlots: the store refused the slot"));
+        slot->setValueT<uint16_t>(VID_IDNUM, static_cast<uint16_t>(k));
+    }
+    while (slots.size() > count)
+        slots.removeAt(slots.size() - 1);
+}
+
+bool WarningMsgModelProxy::removeRows(const zarn::ModelSelection&)
+{
+    if (!remove_)
+        return false;
+    remove_();
+    return true;
 }
 
 } // namespace channels

@@ -718,7 +718,7 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::addChannel(int kind, uint
         if (kind == 8 && sensor)
             appendCondition(*sensor);
         else if (kind == 9 && sensor)
-            addFirstErrorString(*item, *sensor);
+            addNotificationMessage(*item);
         else if (kind == 16)
             write<uint8_t>(*item, VID_HX_MOD_TYPE, 156);
     } else {

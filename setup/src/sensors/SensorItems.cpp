@@ -2,6 +2,8 @@
 
 #include <setup/sensors/FunctionTable.h>
 
+#include <setup/channels/SetupChannel.h>
+
 #include "channels/ChannelValues.h"
 
 #include <setup/document/SetupModel.h>
@@ -89,15 +91,20 @@ zarn::RCPtr<SetupItem> appendBitmapSelectorEntry(SetupItem& item, double value)
     return entry;
 }
 
-zarn::RCPtr<SetupItem> addFirstErrorString(SetupItem& channel, SetupItem& sensor)
+zarn::RCPtr<SetupItem> addNotificationMessage(SetupItem& channelItem)
 {
-    const zarn::RCPtr<SetupItem> entry = sensor.insertItem(TID_GROUP, -1);
-    if (!entry || !entry->setUtf8(VID_VARSTR, "") || !entry->setUtf8(VID_FORMAT, ""))
-        throw zarn::InternalException(zarn::String(u"addFirstErrorString: the store refused the entry"));
-    const zarn::RCPtr<SetupItem> row = channel.insertItem(TID_GROUP, -1);
-    if (!row || !write<uint16_t>(*row, VID_IDNUM, static_cast<uint16_t>(entry->index())))
-        throw zarn::InternalException(zarn::String(u"addFirstErrorString: the store refused the row"));
-    return entry;
+    const zarn::RCPtr<SetupItem> sensor = channelItem.getReference(ChannelRid::Sensor);
+    if (!sensor)
+        return nullptr;
+    // The slot's number is the message's place, counted before the append.
+    const int count = sensor->itemCount(TID_GROUP);
+    const zarn::RCPtr<SetupItem> message = sensor->insertItem(TID_GROUP, -1);
+    if (!message || !message->setUtf8(VID_VARSTR, "") || !message->setUtf8(VID_FORMAT, ""))
+        throw zarn::InternalException(zarn::String(u"addNotificationMessage: the store refused the message"));
+    const zarn::RCPtr<SetupItem> slot = channelItem.insertItem(TID_GROUP, -1);
+    if (!slot || !write<uint16_t>(*slot, VID_IDNUM, static_cast<uint16_t>(count)))
+        throw zarn::InternalException(zarn::String(u"addNotificationMessage: the store refused the slot"));
+    return message;
 }
 
 double multiplierOf(const SetupItem& item)

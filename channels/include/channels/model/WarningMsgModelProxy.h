@@ -13,9 +13,12 @@
 #include "zarn/model/ModelTraits.h"
 
 #include <cstdint>
+#include <functional>
 
 class Channel;
+class SetupGroup;
 class SetupItem;
+class SetupNode;
 
 namespace channels {
 
@@ -54,6 +57,28 @@ public:
     static bool setText(const zarn::RCPtr<SetupItem>& message, uint16_t vid, const zarn::String& text);
     static zarn::String textOf(const zarn::RCPtr<SetupItem>& message, uint16_t vid);
 
+    // The group operations on a notification channel's slots (its TID_GROUP
+    // children, one per message, numbered by VID_IDNUM). Both need the
+    // document's undo macro open: zarn::InternalException "Active undo scope
+    // expected." otherwise, before anything changes.
+    // The slot's number; 0xFFFF when it has none.
+    static uint16_t slotNumber(const zarn::RCPtr<SetupItem>& slot);
+    // Removes, from the last to the first, every slot numbered count or more
+    // or without a number.
+    static void trimMessageSlots(SetupGroup& slots, int count);
+    // Moves the slots into the order of their numbers; equal numbers keep
+    // their order.
+    static void orderMessageSlots(SetupGroup& slots);
+    // Leaves exactly count slots, slot k numbered k: trims and orders, then
+    // adds a slot for each missing number and drops the second slot of a
+    // number (the first keeps its inputs). Writes nothing when they match.
+    static void repairMessageSlots(SetupGroup& slots, int count);
+    // Whether the node's document may record now: no undo handler, or one
+    // with its macro open.
+    static bool undoScopeOpen(SetupNode& node);
+    // The guard of the operations above.
+    static void requireUndoScope(SetupNode& node);
+
 private:
     Column inputColumn(int tag, const char16_t* header, uint16_t reference);
     Column textColumn(int tag, const char16_t* header, const char16_t* widthSample, uint16_t vid);
@@ -65,6 +90,13 @@ class WarningMsgModelProxy : public zarn::ModelProxyTraits<TidModel, Notificatio
 public:
     void setNotification(const zarn::GuardedPtr<Channel>& channel) { traits_.notification = channel; }
     void setLeftOut(const zarn::GuardedPtr<Channel>& channel) { traits_.leftOut = channel; }
+    // The removal the grid asks for (its Delete key) goes to the page.
+    void setRemoveCallback(std::function<void()> callback) { remove_ = std::move(callback); }
+    // Runs the remove callback; false when none is set.
+    bool removeRows(const zarn::ModelSelection& selection) override;
+
+private:
+    std::function<void()> remove_;
 };
 
 } // namespace channels

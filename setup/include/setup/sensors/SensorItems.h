@@ -32,9 +32,11 @@ zarn::RCPtr<SetupItem> findOrCreateX1Scalar(SetupModel& setup);
 zarn::RCPtr<SetupItem> appendCondition(SetupItem& logicSensor);
 // A new bitmap-selector entry of the value, with zero timings.
 zarn::RCPtr<SetupItem> appendBitmapSelectorEntry(SetupItem& item, double value);
-// The first string of a new error-string channel: an entry on the sensor with
-// empty text and format, and the channel's row that names it by index.
-zarn::RCPtr<SetupItem> addFirstErrorString(SetupItem& channel, SetupItem& sensor);
+// A new last message of a notification channel (the channel item, whose
+// reference 65 is its error-string sensor): a message on the sensor with
+// empty text and format, and the channel's slot whose VID_IDNUM is the
+// message's place. Null, and nothing written, without a sensor.
+zarn::RCPtr<SetupItem> addNotificationMessage(SetupItem& channelItem);
 
 // --- values; absent or odd-sized values read as the default ---
 double multiplierOf(const SetupItem& item);
