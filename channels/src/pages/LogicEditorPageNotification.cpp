@@ -36,7 +36,7 @@ namespace {
 
 // Add and Remove below the grid, a header, resizable columns, typing edits;
 // the page does the adding and removing itself.
-constexpr int kEditorOptions = 0x1C23;
+constexpr int kMessageGridOptions = 0x1C23;
 // The times count whole milliseconds in 32 bits.
 constexpr double kMostMilliseconds = 4294967295.0;
 constexpr double kMostSeconds = 4294967.295;
@@ -64,7 +64,7 @@ double readTime(const zarn::RCPtr<SetupItem>& sensor, uint16_t vid)
 LogicEditorPageNotification::LogicEditorPageNotification(wxWindow* parent) : LogicEditorPage(parent)
 {
     auto* messagesHeading = new gw::LabelDivider(this, zarn::translate(u"Messages").str());
-    wxBoxSizer* editorSizer = editor_.createGrid(this, kEditorOptions);
+    wxBoxSizer* editorSizer = editor_.createGrid(this, kMessageGridOptions);
     editor_.setModel(&messages_);
     editor_.setEditorFactory(&messages_);
     gw::AbstractModelGrid* grid = editor_.grid();
