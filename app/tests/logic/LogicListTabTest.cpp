@@ -185,6 +185,14 @@ TEST_P(LogicListTabTest, AddMakesTheFirstChannelOfTheKindAndTheListShowsIt)
     // The new row is selected and edited.
     EXPECT_EQ(list().getSelectedChannel().get(), made.get());
     EXPECT_EQ(editor().channel().get(), made.get());
+
+    // So is the next one, though another row was selected.
+    list().addChannel();
+    zarn::test::drainEvents();
+    EXPECT_EQ(rows(), 2);
+    ASSERT_TRUE(list().getSelectedChannel());
+    EXPECT_NE(list().getSelectedChannel().get(), made.get());
+    EXPECT_EQ(editor().channel().get(), list().getSelectedChannel().get());
 }
 
 TEST_P(LogicListTabTest, CopyAndPasteWithoutASelectionDoNothingButAreHandled)
