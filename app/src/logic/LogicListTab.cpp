@@ -101,8 +101,15 @@ void LogicListTab::attachLeds(setupparts::LEDSetup* leds)
 void LogicListTab::setSetup(std::shared_ptr<Setup> setup)
 {
     attachLeds(nullptr);
-    if (setup)
-        attachLeds(ledSetupOf(*setup));
+    if (setup) {
+        try {
+            attachLeds(ledSetupOf(*setup));
+        } catch (...) {
+            // Refused: the page shows no setup rather than the one it had before.
+            setSetup(nullptr);
+            throw;
+        }
+    }
     AppPanel::setSetup(setup);
     list_->setSetup(setup);
     // Attaching a setup gives the list the display's own kind.

@@ -265,6 +265,44 @@ TEST_P(LogicListTabTest, TheSetupsLedPartReachesTheEditor)
     EXPECT_EQ(pageLeds(), nullptr);
 }
 
+// The program's parts, but a setup made under them has no LED setup.
+class NoLedParts : public ProgramDocumentParts {
+public:
+    std::unique_ptr<setupparts::LEDSetup> makeLedSetup(SetupModel&) override { return nullptr; }
+};
+
+TEST_P(LogicListTabTest, ASetupWithoutLedSetupIsRefusedByTheLogicListOnly)
+{
+    open(kAlarmLedDisplay);
+    addOfKind(u"Brake Warning");
+    makeTab();
+    ASSERT_EQ(rows(), 1);
+    NoLedParts noLeds;
+    setupparts::SetupPartsFactory& program = setupparts::SetupPartsFactory::instance();
+    setupparts::SetupPartsFactory::install(&noLeds);
+    std::shared_ptr<SetupModel> bare = newSetup(kAlarmLedDisplay);
+    setupparts::SetupPartsFactory::install(&program);
+    ASSERT_THROW(bare->ledSetup(), zarn::InternalException);
+    if (GetParam().addKind == kLogicKind) {
+        try {
+            tab_->setSetup(bare);
+            ADD_FAILURE() << "accepted";
+        } catch (const zarn::InternalException&) {
+            EXPECT_EQ(zarn::toUtf8(zarn::exceptionText(std::current_exception())), "LED setup not created yet.");
+        }
+        // Nothing of the previous setup stays shown.
+        EXPECT_EQ(tab_->setup(), nullptr);
+        EXPECT_EQ(list().model(), nullptr);
+        EXPECT_EQ(editor().setup(), nullptr);
+    } else {
+        EXPECT_NO_THROW(tab_->setSetup(bare));
+        EXPECT_EQ(tab_->setup(), bare);
+        EXPECT_NE(list().model(), nullptr);
+    }
+    EXPECT_EQ(tab_->ledSetup(), nullptr);
+    tab_->setSetup(nullptr);
+}
+
 class LogicListTabSashTest : public LogicListTabTest {
 protected:
     zarn::test::UiInputLock inputLock_;
