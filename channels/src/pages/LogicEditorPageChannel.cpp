@@ -67,6 +67,20 @@ gw::DoubleEdit* makeTimeEdit(wxWindow* parent)
 
 } // namespace
 
+template <class Write>
+void LogicEditorPageChannel::writeThenShow(Write&& write)
+{
+    if (updating())
+        return;
+    // What the record kept shows afterwards, also when it kept nothing (no
+    // conditions to hold the times) or refused the value (a circular reset).
+    struct Show {
+        LogicEditorPageChannel& page;
+        ~Show() { page.showValues(); }
+    } show{*this};
+    write();
+}
+
 LogicEditorPageChannel::LogicEditorPageChannel(wxWindow* parent) : LogicEditorPage(parent)
 {
     auto* conditionsHeading = new gw::LabelDivider(this, translated(u"Conditions"));
@@ -146,24 +160,18 @@ LogicEditorPageChannel::LogicEditorPageChannel(wxWindow* parent) : LogicEditorPa
     settings_.loadFromApp();
 
     preDelay_->valueChanged.connect(this, [this](double seconds) {
-        if (!updating())
-            info_.setPreDelayTime(seconds);
+        writeThenShow([&] { info_.setPreDelayTime(seconds); });
     });
     retrigger_->valueChanged.connect(this, [this](double seconds) {
-        if (!updating())
-            info_.setRetriggerTime(seconds);
+        writeThenShow([&] { info_.setRetriggerTime(seconds); });
     });
     editor_.button(gw::GenericModelEditor::Add)->clicked().connect(this, [this] { onAddCondition(); });
     editor_.button(gw::GenericModelEditor::Remove)->clicked().connect(this, [this] { onRemoveConditions(); });
     model_.setRemoveCallback([this] { onRemoveConditions(); });
     grid->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { onSelectionChanged(); });
-    latch_->clicked.connect(this, [this](bool on) {
-        if (!updating())
-            info_.setLatch(on);
-    });
+    latch_->clicked.connect(this, [this](bool on) { writeThenShow([&] { info_.setLatch(on); }); });
     resetPicker_->channelChanged.connect(this, [this](const zarn::GuardedPtr<Channel>& reset) {
-        if (!updating())
-            info_.setLatchResetChannel(reset);
+        writeThenShow([&] { info_.setLatchResetChannel(reset); });
     });
     leftLed_->clicked.connect(this, [this](bool on) { setLedTrigger(LedId::OvkLedLeft, on); });
     rightLed_->clicked.connect(this, [this](bool on) { setLedTrigger(LedId::OvkLedRight, on); });
@@ -212,7 +220,9 @@ bool LogicEditorPageChannel::refresh()
     if (alive)
         setupChannel_ = getSetupChannel();
 
-    if (SetupChannel* own = setupChannel_.get()) {
+    // No repair while undo or redo runs: what they restore is the history's.
+    SetupChannel* own = setupChannel_.get();
+    if (own && own->item() && !own->item()->setup()->isUndoExecuting()) {
         SetupUndoScope scope(own->item(), zarn::translate(u"Validate alarm setup (%0)").arg(getChannelName()).str());
         const bool unshared = unshareSensor(own->item());
         scope.close();
@@ -243,10 +253,7 @@ bool LogicEditorPageChannel::refresh()
         editor_.grid()->setBaseSelection(valid);
     }
 
-    preDelay_->setValue(info_.preDelaySeconds());
-    retrigger_->setValue(info_.retriggerSeconds());
-    latch_->SetValue(info_.latch());
-    resetPicker_->setChannel(info_.latchResetChannel());
+    showValues();
 
     latchHeading_->Enable(latching);
     latch_->Enable(latching);
@@ -260,6 +267,15 @@ bool LogicEditorPageChannel::refresh()
     onSelectionChanged();
     Layout();
     return true;
+}
+
+void LogicEditorPageChannel::showValues()
+{
+    const Updating guard(*this);
+    preDelay_->setValue(info_.preDelaySeconds());
+    retrigger_->setValue(info_.retriggerSeconds());
+    latch_->SetValue(info_.latch());
+    resetPicker_->setChannel(info_.latchResetChannel());
 }
 
 LogicConditionList LogicEditorPageChannel::conditions() const

@@ -3,10 +3,10 @@
 // sensor repaired on the first look, the times stored as shown, the alarm
 // LEDs, the grid's choice cells, and pictures in both themes.
 
+#include "../model/LedDocument.h"
 #include "../model/LogicDocument.h"
 #include "InputPagesSupport.h"
 #include "../tables/UserInput.h"
-#include "FontPageParts.h"
 
 #include <channels/model/CellEditorHooks.h>
 #include <channels/model/LEDSetup.h>
@@ -26,6 +26,7 @@
 #include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
@@ -34,6 +35,7 @@
 #include "zarn/testing/WxTestApp.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,16 +47,6 @@ namespace logicpage_test {
 
 using channeltest::FileBuilder;
 using Led = setupparts::LEDSetup::OvkLedId;
-
-// Page 0 found in the store, as the screen part hands it out, so the LED
-// setup finds the display's LED gauge.
-class PagedFactory : public channels::ChannelPartsFactory {
-public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
-    {
-        return std::make_unique<setuptest::FontPageScreen>(setup);
-    }
-};
 
 // The logic document (Logic: five conditions on In1 .. In5) with page 0's
 // LED gauge, latching on, a reset channel and stored times.
@@ -120,7 +112,8 @@ protected:
     }
     zarn::RCPtr<SetupItem> firstCondition() const { return page_->sensorItem()->item(TID_GROUP, 0); }
 
-    PagedFactory paged_;
+    // The LED setup finds the display's LED gauge on page 0.
+    channeltest::PagedFactory paged_;
     channels::LogicEditorPageChannel* page_ = nullptr;
     int shownAt_ = 0;
 };
@@ -151,6 +144,46 @@ TEST_F(LogicEditorPageChannelTest, TheDisplayDecidesWhatMayBeChanged)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(LogicEditorPageChannelTest, ControlsCarryTheirTextsAndHelpKeysAndTheGridKeepsItsState)
+{
+    openPage("zcw43");
+    std::map<std::string, std::string> shown;
+    for (wxWindow* child : page_->GetChildren())
+        if (const std::string key = zarn::gui::wx::queryHelpId(child); !key.empty())
+            shown[key] = child->GetLabel().utf8_string();
+    const std::map<std::string, const char*> labelled{
+        {"LogicEditorPageChannel/conditionBox", "Conditions"},
+        {"LogicEditorPageChannel/timeoutsBox", "Timeouts"},
+        {"LogicEditorPageChannel/labelPreDelay", "Delay Before Trigger [s]"},
+        {"LogicEditorPageChannel/labelRetriggerTime", "Retrigger After [s]"},
+        {"LogicEditorPageChannel/latchingDivider", "Latching"},
+        {"LogicEditorPageChannel/latchLabel", "Latch"},
+        {"LogicEditorPageChannel/latchResetLabel", "Reset Latch"},
+        {"LogicEditorPageChannel/ledNotificationBox", "LED Notification"},
+        {"LogicEditorPageChannel/triggerLeftLed", "Left - Yellow LED"},
+        {"LogicEditorPageChannel/triggerRightLed", "Right - Red LED"},
+    };
+    for (const auto& [key, text] : labelled)
+        EXPECT_EQ(shown[key], text) << key;
+    for (const char* key : {"LogicEditorPageChannel/conditionGrid", "LogicEditorPageChannel/editPreDelay",
+                            "LogicEditorPageChannel/editRetriggerTime", "LogicEditorPageChannel/latchResetChannel"})
+        EXPECT_TRUE(shown.count(key)) << key;
+    EXPECT_EQ(shown.size(), labelled.size() + 4);
+    EXPECT_EQ(zarn::gui::wx::queryHelpId(&grid()), "LogicEditorPageChannel/conditionGrid");
+    EXPECT_EQ(page_->conditionModel().columnHeaderText(3, ModelIndex::invalid()), String(u"Logic"));
+
+    // The grid's state goes to the settings with the page and comes back with the next one.
+    const String key(u"LogicEditorPageChannel/conditionEditor");
+    EXPECT_FALSE(settings_.contains(key));
+    frame_->Destroy();
+    frame_ = nullptr;
+    zarn::test::drainEvents();
+    ASSERT_TRUE(settings_.contains(key));
+    const zarn::Variant saved = settings_.valueForKey(key, zarn::Variant());
+    page_ = new channels::LogicEditorPageChannel(makeFrame());
+    EXPECT_EQ(page_->conditionEditor().stateText(), saved.toString());
 }
 
 TEST_F(LogicEditorPageChannelTest, AddAndRemoveLeaveTheLastRowSelected)
@@ -251,6 +284,32 @@ TEST_F(LogicEditorPageChannelTest, TheTimeEditsStoreMillisecondsAndShowWhatIsSto
     undoTo(shownAt_);
     EXPECT_EQ(page_->preDelayEdit()->getValue(), 0.0);
     EXPECT_FALSE(firstCondition()->hasValue(VID_TIME_DELAY_MS));
+}
+
+TEST_F(LogicEditorPageChannelTest, RefusedOrUnkeptValuesGiveWayToWhatIsStored)
+{
+    openPage("zcw43");
+    // Reader reads Logic: it cannot reset Logic's latch.
+    EXPECT_ANY_THROW(page_->resetPicker()->setChannel(pick(u"Reader")));
+    EXPECT_EQ(page_->resetPicker()->getChannel().get(), &unified(u"In2"));
+    EXPECT_EQ(history.position(), shownAt_);
+
+    // A channel without conditions has nowhere to keep its times.
+    page_->setChannel(pick(u"Empty"));
+    EXPECT_EQ(rowCount(), 0);
+    zarn::gui::wx::DoubleEdit& edit = *page_->preDelayEdit();
+    edit.SelectAll();
+    edit.WriteText("2.5");
+    edit.TransferDataFromWindow();
+    EXPECT_EQ(edit.getValue(), 0.0);
+    EXPECT_EQ(history.position(), shownAt_);
+
+    // Unbound: the controls change nothing and show nothing.
+    page_->setChannel({});
+    channeltest::toggle(*page_->latchBox());
+    EXPECT_FALSE(page_->latchBox()->GetValue());
+    page_->onAddCondition();
+    EXPECT_EQ(history.position(), shownAt_);
 }
 
 TEST_F(LogicEditorPageChannelTest, AnLedBoxMakesItsAlarmChannelAndUndoTakesItBack)

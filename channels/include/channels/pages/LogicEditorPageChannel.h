@@ -77,6 +77,10 @@ private:
     // False when the page bound its channel again instead.
     bool refresh();
     LogicConditionList conditions() const;
+    // The record's times, latch and reset channel, announcing nothing.
+    void showValues();
+    template <class Write>
+    void writeThenShow(Write&& write);
     void selectLastRow();
 
     LogicConditionModel model_;
