@@ -6,11 +6,10 @@
 #include "../model/NotificationDocument.h"
 
 #include <channels/pages/LogicEditorPageNotification.h>
+#include <channels/pickers/ChannelPicker.h>
 
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
-
-#include <channels/pickers/ChannelPicker.h>
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
@@ -25,7 +24,6 @@ using zarn::ModelIndex;
 
 namespace notificationpage_test {
 
-using channeltest::kNotificationInputs;
 using channeltest::numberedSlots;
 using inputpages_test::InputPageTest;
 
@@ -230,6 +228,22 @@ TEST_F(LogicEditorPageNotificationTest, TheFirstRefreshRepairsTheSlotsInOneStep)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(LogicEditorPageNotificationTest, TheSlotRepairRefusesToRunOutsideAStep)
+{
+    openPage(2);
+    try {
+        page_->syncMessageSlots();
+        ADD_FAILURE() << "no refusal";
+    } catch (const zarn::InternalException& refused) {
+        EXPECT_EQ(refused.message(), zarn::String(u"Active undo scope expected."));
+    }
+    {
+        SetupUndoScope scope(channelItem(), zarn::String(u"Outer step"));
+        page_->syncMessageSlots();
+    }
+    EXPECT_EQ(history.position(), 0);
 }
 
 TEST_F(LogicEditorPageNotificationTest, ASharedSensorIsCopiedForTheChannelInTheRefreshsStep)

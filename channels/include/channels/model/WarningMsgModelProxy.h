@@ -58,9 +58,10 @@ public:
     static zarn::String textOf(const zarn::RCPtr<SetupItem>& message, uint16_t vid);
 
     // The group operations on a notification channel's slots (its TID_GROUP
-    // children, one per message, numbered by VID_IDNUM). Both need the
-    // document's undo macro open: zarn::InternalException "Active undo scope
-    // expected." otherwise, before anything changes.
+    // children, one per message, numbered by VID_IDNUM). Trim, order and
+    // repair need the document's undo macro open: zarn::InternalException
+    // "Active undo scope expected." otherwise, before anything changes.
+
     // The slot's number; 0xFFFF when it has none.
     static uint16_t slotNumber(const zarn::RCPtr<SetupItem>& slot);
     // Removes, from the last to the first, every slot numbered count or more
