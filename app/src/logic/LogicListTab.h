@@ -40,6 +40,8 @@ class LogicListTab : public panels::AppPanel {
 public:
     ~LogicListTab() override;
 
+    // A setup whose LED part ledSetupOf refuses leaves the page without a
+    // setup; the refusal goes on to the caller.
     void setSetup(std::shared_ptr<Setup> setup) override;
     // True when the list holds the item's channel and now shows it selected.
     bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;
@@ -72,7 +74,8 @@ protected:
     virtual void attachLeds(setupparts::LEDSetup* leds);
     // The setup's LED part; what to do without one is the page's to say.
     virtual setupparts::LEDSetup* ledSetupOf(Setup& setup) = 0;
-    // Lets go of the list before the proxy the derived page owns goes.
+    // Stores the sashes and lets go of the list, before the proxy the derived
+    // page owns goes; the derived destructor calls it.
     void releaseList();
 
 private:
