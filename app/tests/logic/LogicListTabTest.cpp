@@ -179,9 +179,8 @@ TEST_P(LogicListTabTest, AddMakesTheFirstChannelOfTheKindAndTheListShowsIt)
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(zarn::toUtf8(list().sortProxy().text(zarn::ModelIndex(0, 0), zarn::kDisplayRole)),
               zarn::toUtf8(zarn::String(GetParam().firstAdded)));
-    if (GetParam().addKind == kLogicKind) {
-        EXPECT_EQ(conditions(made), 1);
-    }
+    // A logic channel's first condition, a notification channel's first message.
+    EXPECT_EQ(conditions(made), 1);
     // The new row is selected and edited.
     EXPECT_EQ(list().getSelectedChannel().get(), made.get());
     EXPECT_EQ(editor().channel().get(), made.get());

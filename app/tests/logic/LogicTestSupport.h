@@ -110,7 +110,8 @@ protected:
                 return zarn::GuardedPtr<Channel>(unified_->at(row));
         return {};
     }
-    // The conditions of a logic channel's sensor.
+    // The rows of the channel's sensor: a logic channel's conditions, a
+    // notification channel's messages.
     static int conditions(const zarn::GuardedPtr<Channel>& logic)
     {
         const zarn::RCPtr<SetupItem> sensor = logic ? logic->sensor() : nullptr;
