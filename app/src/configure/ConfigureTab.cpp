@@ -12,6 +12,8 @@
 #include "channels/ChannelsTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/TopWindowFreeze.h"
+#include "logic/LogicChannelsTab.h"
+#include "logic/NotificationsTab.h"
 #include "opalite5/Identifiers.h"
 #include "panels/DockPanel.h"
 #include "panels/MainDockPanel.h"
@@ -80,6 +82,10 @@ ConfigurePages defaultConfigurePages()
     pages[kScreensItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTab(parent); };
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
     pages[kChannelsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new channeltab::ChannelsTab(parent); };
+    pages[kLogicItem - 1] = [](wxWindow* parent) -> wxWindow* { return new logictab::LogicChannelsTab(parent); };
+    pages[kNotificationsItem - 1] = [](wxWindow* parent) -> wxWindow* {
+        return new logictab::NotificationsTab(parent);
+    };
     pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };

@@ -389,7 +389,8 @@ TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
     EXPECT_EQ(listedIds(*tab),
-              (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kCanItem, kSetupItem}));
+              (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kLogicItem, kNotificationsItem, kCanItem,
+                                kSetupItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
     ASSERT_NE(tab->screensTab(), nullptr) << "made at once";
     tab->showScreens();

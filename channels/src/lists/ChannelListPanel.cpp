@@ -396,8 +396,11 @@ void ChannelListPanel::addChannel()
         return;
     const zarn::GuardedPtr<ChannelListPanel> alive(this);
     const zarn::ModelIndex made = model->indexForKind(newChannelKind_);
-    if (alive && made.isValid() && model_.get() == model)
+    if (alive && made.isValid() && model_.get() == model) {
         selectInGrid(zarn::ModelSelection(made));
+        // The insert's pending restore must bring back the new row, not the one selected before.
+        keptSelection_ = selectedChannels();
+    }
 }
 
 void ChannelListPanel::removeSelected()

@@ -246,6 +246,15 @@ TEST_F(ChannelListPanelTest, AddSelectsTheNewChannel)
     EXPECT_EQ(made->name(), expected);
     EXPECT_EQ(history.position(), 1);
     EXPECT_EQ(shownRows().size(), 7u);
+
+    // The next one too, once the rows have settled with the first selected.
+    zarn::test::drainEvents();
+    clickButton(*panel_->addButton());
+    zarn::test::drainEvents();
+    const zarn::GuardedPtr<Channel> next = panel_->getSelectedChannel();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next.get(), made.get());
+    EXPECT_EQ(shownRows().size(), 8u);
 }
 
 TEST_F(ChannelListPanelTest, RemoveSelectsTheRowThatTookThePlace)

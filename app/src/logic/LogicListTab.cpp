@@ -1,0 +1,164 @@
+#include "logic/LogicListTab.h"
+
+#include <setup/channels/Channel.h>
+#include <setup/document/Setup.h>
+
+#include <wx/sizer.h>
+
+#include <utility>
+
+#include "logic/LogicEditor.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
+
+namespace vantic::logictab {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+// First-start widths of the list and of the editor, before the user moved a sash.
+constexpr int kListWidth = 250;
+constexpr int kEditorWidth = 600;
+
+} // namespace
+
+LogicListTab::LogicListTab(wxWindow* parent, const LogicListKind& kind)
+    : AppPanel(parent, 0, gw::toWx(zarn::String(kind.name))), name_(kind.name), addKind_(kind.addKind)
+{
+    mainSplitter_ = new gw::SplitterLayout(this);
+    rightSplitter_ = new gw::SplitterLayout(this);
+    list_ = new channels::ChannelListPanel(this, kind.filterFlags);
+    list_->setNewChannelKind(addKind_);
+    list_->setEmptyText(zarn::translate(kind.emptyText).str());
+    editor_ = new LogicEditor(this);
+
+    auto* spacer = new wxBoxSizer(wxVERTICAL);
+    spacer->AddSpacer(gw::standardSpacing());
+    rightSplitter_->split(editor_, spacer, true);
+    rightSplitter_->setPaneSizes(gw::scaleByDpi(this, kEditorWidth), -1);
+    mainSplitter_->split(list_, rightSplitter_, true);
+    mainSplitter_->setPaneSizes(gw::scaleByDpi(this, kListWidth), -1);
+    rightSplitter_->relayout();
+    mainSplitter_->relayout();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(mainSplitter_, 1, wxEXPAND | wxALL, gw::standardSpacing());
+    SetSizer(sizer);
+
+    // With no saved state the first-start layout stays.
+    settings().loadFromApp();
+    list_->selectionChanged.connect(this, [this](const zarn::ModelSelection&) { onSelectionChanged(); });
+}
+
+LogicListTab::~LogicListTab()
+{
+    releaseList();
+}
+
+void LogicListTab::releaseList()
+{
+    if (list_ == nullptr)
+        return;
+    settings().saveToApp();
+    list_->selectionChanged.disconnectReceiver(this);
+    list_->Destroy();
+    list_ = nullptr;
+}
+
+void LogicListTab::presentRows(channels::ChannelListPanel::ViewProxy& proxy,
+                               zarn::RCPtr<gw::GridCellRenderer> renderer, const std::vector<float>& proportions)
+{
+    proportions_ = proportions;
+    list_->setViewProxy(&proxy);
+    list_->setCellRenderer(std::move(renderer));
+    applyProportions();
+}
+
+void LogicListTab::applyProportions()
+{
+    if (!proportions_.empty())
+        list_->setColumnProportions(proportions_);
+}
+
+zarn::SettingsPropertyList LogicListTab::settings()
+{
+    zarn::SettingsPropertyList list;
+    list.add(mainSplitter_->stateSetting(mainSplitterKey()));
+    list.add(rightSplitter_->stateSetting(rightSplitterKey()));
+    return list;
+}
+
+void LogicListTab::attachLeds(setupparts::LEDSetup* leds)
+{
+    leds_ = leds;
+    editor_->setLedSetup(leds);
+}
+
+void LogicListTab::setSetup(std::shared_ptr<Setup> setup)
+{
+    attachLeds(nullptr);
+    if (setup) {
+        try {
+            attachLeds(ledSetupOf(*setup));
+        } catch (...) {
+            // Refused: the page shows no setup rather than the one it had before.
+            setSetup(nullptr);
+            throw;
+        }
+    }
+    AppPanel::setSetup(setup);
+    list_->setSetup(setup);
+    // Attaching a setup gives the list the display's own kind.
+    list_->setNewChannelKind(addKind_);
+    // The LED columns come and go with the setup: the widths are shared out again.
+    applyProportions();
+    editor_->setSetup(std::move(setup));
+}
+
+void LogicListTab::onSelectionChanged()
+{
+    editor_->setChannel(list_->getSelectedChannel());
+}
+
+bool LogicListTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
+{
+    return item && list_->selectItem(item);
+}
+
+void LogicListTab::copy()
+{
+    editor_->copyItems();
+}
+
+void LogicListTab::paste()
+{
+    editor_->checkPaste();
+}
+
+bool LogicListTab::canCopy()
+{
+    return editor_->channel().get() != nullptr;
+}
+
+bool LogicListTab::canPaste()
+{
+    return editor_->canPaste();
+}
+
+bool LogicListTab::onCopySensor(bool, gw::ActionEventArgs&)
+{
+    copy();
+    return true;
+}
+
+bool LogicListTab::onPasteSensor(bool, gw::ActionEventArgs&)
+{
+    paste();
+    return true;
+}
+
+} // namespace vantic::logictab
