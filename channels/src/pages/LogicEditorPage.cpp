@@ -7,6 +7,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
 
 namespace channels {
 
@@ -54,6 +55,14 @@ bool LogicEditorPage::unshareSensor(const zarn::RCPtr<SetupItem>& channelItem)
     channelItem->setReference(kSensorReference, VID_NAME, copy);
     scope.close();
     return true;
+}
+
+zarn::gui::wx::DoubleEdit* LogicEditorPage::makeSecondsEdit(wxWindow* parent)
+{
+    auto* edit = new zarn::gui::wx::DoubleEdit(parent, 0.0);
+    edit->setRoundingDecimals(3);
+    edit->setDisplayDecimals(3);
+    return edit;
 }
 
 } // namespace channels

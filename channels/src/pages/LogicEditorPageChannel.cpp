@@ -43,7 +43,6 @@ constexpr int kEditorOptions = 0x1C23;
 // The reset picker offers the numeric channels.
 constexpr uint32_t kResetFilter = 1024;
 constexpr int kGridMinHeight = 200;
-constexpr int kTimeDecimals = 3;
 
 zarn::String translated(const char16_t* text)
 {
@@ -55,14 +54,6 @@ void withHelp(const char* name, wxWindow* window)
 {
     if (window)
         zarn::AssignHelpId(gw::helpId(name), window);
-}
-
-gw::DoubleEdit* makeTimeEdit(wxWindow* parent)
-{
-    auto* edit = new gw::DoubleEdit(parent, 0.0);
-    edit->setRoundingDecimals(kTimeDecimals);
-    edit->setDisplayDecimals(kTimeDecimals);
-    return edit;
 }
 
 } // namespace
@@ -96,9 +87,9 @@ LogicEditorPageChannel::LogicEditorPageChannel(wxWindow* parent) : LogicEditorPa
 
     auto* timeoutsHeading = new gw::LabelDivider(this, translated(u"Timeouts"));
     auto* preDelayLabel = new gw::Label(this, translated(u"Delay Before Trigger [s]"));
-    preDelay_ = makeTimeEdit(this);
+    preDelay_ = makeSecondsEdit(this);
     auto* retriggerLabel = new gw::Label(this, translated(u"Retrigger After [s]"));
-    retrigger_ = makeTimeEdit(this);
+    retrigger_ = makeSecondsEdit(this);
 
     latchHeading_ = new gw::LabelDivider(this, translated(u"Latching"));
     latch_ = new gw::CheckBox(this, translated(u"Latch"));

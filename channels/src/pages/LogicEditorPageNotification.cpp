@@ -41,16 +41,6 @@ constexpr int kMessageGridOptions = 0x1C23;
 constexpr double kMostMilliseconds = 4294967295.0;
 constexpr double kMostSeconds = 4294967.295;
 
-gw::DoubleEdit* timeEdit(wxWindow* parent)
-{
-    auto* edit = new gw::DoubleEdit(parent, 0.0);
-    edit->setRoundingDecimals(3);
-    edit->setDisplayDecimals(3);
-    edit->setMinimum(0.0);
-    edit->setMaximum(kMostSeconds);
-    return edit;
-}
-
 double readTime(const zarn::RCPtr<SetupItem>& sensor, uint16_t vid)
 {
     double value = 0.0;
@@ -72,6 +62,13 @@ LogicEditorPageNotification::LogicEditorPageNotification(wxWindow* parent) : Log
     messages_.traits().setDefaultColumnWidths(*grid);
 
     auto* timeoutsHeading = new gw::LabelDivider(this, zarn::translate(u"Timeouts").str());
+    // The display counts these in 32 bits: what does not fit is refused.
+    const auto timeEdit = [](wxWindow* parent) {
+        gw::DoubleEdit* edit = makeSecondsEdit(parent);
+        edit->setMinimum(0.0);
+        edit->setMaximum(kMostSeconds);
+        return edit;
+    };
     auto* onTimeLabel = new gw::Label(this, zarn::translate(u"On Time [s]").str());
     onTimeEdit_ = timeEdit(this);
     auto* offTimeLabel = new gw::Label(this, zarn::translate(u"Off Time [s]").str());

@@ -5,6 +5,10 @@
 
 #include <channels/pages/ChannelEditorPage.h>
 
+namespace zarn::gui::wx {
+class DoubleEdit;
+}
+
 namespace channels {
 
 class LogicEditorPage : public ChannelEditorPage {
@@ -19,6 +23,10 @@ public:
     // copy could be made. After true the page binds its channel again to
     // take the copy.
     bool unshareSensor(const zarn::RCPtr<SetupItem>& channelItem);
+
+protected:
+    // A time in seconds, kept to the millisecond the display counts in.
+    static zarn::gui::wx::DoubleEdit* makeSecondsEdit(wxWindow* parent);
 };
 
 } // namespace channels
