@@ -9,13 +9,16 @@ namespace vantic::logictab {
 
 namespace {
 
-constexpr LogicListKind kLogicChannels{LogicChannelsTab::kName, ChannelKind::Alarm, 8, u"No Logic Channels"};
+// The LED columns take a fifth of the list each.
+constexpr float kLedShare = 0.2f;
+constexpr LogicListKind kLogicChannels{LogicChannelsTab::kName, ChannelKind::Alarm, 8, u"No Logic Channels",
+                                       {u"Left: Yellow", u"Right: Red"}, kLedShare};
 
 } // namespace
 
 LogicChannelsTab::LogicChannelsTab(wxWindow* parent) : LogicListTab(parent, kLogicChannels)
 {
-    presentRows(proxy_, proxy_.createRenderer(), {0.6f, 0.2f, 0.2f});
+    presentRows(proxy_, proxy_.createRenderer(), {0.6f, kLedShare, kLedShare});
 }
 
 LogicChannelsTab::~LogicChannelsTab()

@@ -5,7 +5,7 @@
 #include <channels/pages/LogicEditorPageNotification.h>
 
 #include <setup/channels/Channel.h>
-#include <setup/channels/ChannelTypeInfo.h>
+#include <setup/sensors/SensorItems.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
@@ -274,18 +274,14 @@ void LogicEditor::checkPaste()
         report(zarn::translate(u"Clipboard does not appear to contain valid sensor data.").str());
         return;
     }
-    const uint32_t kinds = OP5_getTypeList(root, nullptr, 0);
-    for (uint32_t index = 0; index < kinds; ++index) {
-        const uint16_t tid = OP5_getTypeListItem(root, index);
-        if (ChannelTypeInfo::fromTid(tid).tid == 0)
-            continue;
-        OP5_ITEM sensor = OP5_getItem(root, tid, 0);
-        if (sensor == nullptr || OP5_isItemDetached(sensor))
+    const PastedSensor pasted = findPastedSensor(root);
+    if (pasted.known) {
+        if (pasted.sensor == nullptr)
             return;
         try {
             // The paste may have ended the channel's batch and with it this editor's channel.
             if (Channel* live = channel_.get())
-                live->pasteSensor(sensor);
+                live->pasteSensor(pasted.sensor);
         } catch (const std::exception&) {
             report(zarn::exceptionText(std::current_exception()));
         }

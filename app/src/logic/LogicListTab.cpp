@@ -5,6 +5,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "logic/LogicEditor.h"
@@ -23,6 +25,25 @@ namespace {
 // First-start widths of the list and of the editor, before the user moved a sash.
 constexpr int kListWidth = 250;
 constexpr int kEditorWidth = 600;
+// A header's margins and separator around its text.
+constexpr int kHeaderPadding = 16;
+
+// The first-start width of the list: the usual one, or more where a narrow
+// column's header would otherwise end in an ellipsis.
+int listWidthFor(wxWindow& window, const LogicListKind& kind)
+{
+    int width = gw::scaleByDpi(&window, kListWidth);
+    if (kind.narrowShare <= 0.0f)
+        return width;
+    for (const char16_t* header : kind.narrowHeaders) {
+        if (header == nullptr)
+            continue;
+        const int text = window.GetTextExtent(gw::toWx(zarn::translate(header).str())).x +
+                         gw::scaleByDpi(&window, kHeaderPadding);
+        width = std::max(width, static_cast<int>(std::ceil(static_cast<float>(text) / kind.narrowShare)));
+    }
+    return width;
+}
 
 } // namespace
 
@@ -41,7 +62,7 @@ LogicListTab::LogicListTab(wxWindow* parent, const LogicListKind& kind)
     rightSplitter_->split(editor_, spacer, true);
     rightSplitter_->setPaneSizes(gw::scaleByDpi(this, kEditorWidth), -1);
     mainSplitter_->split(list_, rightSplitter_, true);
-    mainSplitter_->setPaneSizes(gw::scaleByDpi(this, kListWidth), -1);
+    mainSplitter_->setPaneSizes(listWidthFor(*this, kind), -1);
     rightSplitter_->relayout();
     mainSplitter_->relayout();
 

@@ -4,6 +4,7 @@
 // from one run to the next, the channel's sensor copied and pasted, and the
 // setup's LED part handed to the editor.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ struct LogicListKind {
     int addKind;
     // Shown by the empty list.
     const char16_t* emptyText;
+    // Headers of the list's narrow columns (none for null) and the share of
+    // the list's width each gets: the list starts wide enough to show them whole.
+    std::array<const char16_t*, 2> narrowHeaders{};
+    float narrowShare = 0.0f;
 };
 
 class LogicListTab : public panels::AppPanel {

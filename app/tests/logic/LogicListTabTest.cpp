@@ -22,6 +22,8 @@
 #include "logic/NotificationsTab.h"
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/splitter/SplitterSash.h"
@@ -100,6 +102,14 @@ protected:
     }
     int rows() const { return list().sortProxy().rowCount(zarn::ModelIndex::invalid()); }
     zarn::GuardedPtr<Channel> addOfKind(const char16_t* name) { return add(GetParam().addKind, name); }
+    // 250 wide, or wider where the LED columns' headers need it.
+    void expectFirstStartListWidth() const
+    {
+        if (std::string(GetParam().name) == "LogicChannelsTab")
+            EXPECT_GT(tab_->mainSplitter()->firstSize(), tab_->FromDIP(250));
+        else
+            EXPECT_EQ(tab_->mainSplitter()->firstSize(), tab_->FromDIP(250));
+    }
 
     LogicListTab* tab_ = nullptr;
 };
@@ -116,9 +126,9 @@ TEST_P(LogicListTabTest, TheTabIsMadeForItsKindOfChannel)
     EXPECT_TRUE(editor().noChannelLabel()->IsShown());
     // List, editor, then the spare room, side by side.
     EXPECT_LT(list().GetScreenPosition().x, editor().GetScreenPosition().x);
-    EXPECT_EQ(tab_->mainSplitter()->firstSize(), tab_->FromDIP(250));
+    expectFirstStartListWidth();
     EXPECT_EQ(tab_->rightSplitter()->firstSize(), tab_->FromDIP(600));
-    EXPECT_EQ(list().GetSize().x, tab_->FromDIP(250));
+    EXPECT_EQ(list().GetSize().x, tab_->mainSplitter()->firstSize());
 }
 
 TEST_P(LogicListTabTest, OneSelectedRowIsEditedTwoAreNot)
@@ -346,7 +356,7 @@ TEST_P(LogicListTabTest, AnEmptySavedStateLeavesTheFirstStartSizes)
     settings_.setValueForKey(prefix + u"/splitter/right", zarn::Variant(zarn::String(u"garbage")));
     open(kAlarmLedDisplay);
     makeTab();
-    EXPECT_EQ(tab_->mainSplitter()->firstSize(), tab_->FromDIP(250));
+    expectFirstStartListWidth();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTabs, LogicListTabTest, ::testing::ValuesIn(kTabKinds),
@@ -402,6 +412,23 @@ TEST_F(LogicChannelsTabTest, TheLedColumnsFollowTheDisplay)
     tab_->setSetup(nullptr);
     EXPECT_EQ(headers(), std::vector<std::string>{"Logic Channels"});
     EXPECT_EQ(tab_->modelProxy().ledSetup(), nullptr);
+}
+
+TEST_F(LogicChannelsTabTest, TheLedHeadersShowWholeAtTheFirstStart)
+{
+    open(kAlarmLedDisplay);
+    add(kLogicKind, u"Brake Warning");
+    tab_ = place(new LogicChannelsTab(frame_));
+    tab_->setSetup(setup_);
+    zarn::test::drainEvents();
+    zarn::gui::wx::ModelGridAuto& grid = *tab_->channelList()->grid();
+    const zarn::Model& rows = tab_->channelList()->sortProxy();
+    ASSERT_EQ(rows.columnCount(zarn::ModelIndex::invalid()), 3);
+    for (int column = 1; column < 3; ++column) {
+        const wxString header = zarn::gui::wx::toWx(rows.columnHeaderText(column, zarn::ModelIndex::invalid()));
+        SCOPED_TRACE(header.ToStdString());
+        EXPECT_GT(grid.columnAxis().itemSize(column), static_cast<float>(grid.GetTextExtent(header).x));
+    }
 }
 
 TEST_F(LogicChannelsTabTest, TickingAnLedCellIsOneStepAndTheListFollowsUndo)

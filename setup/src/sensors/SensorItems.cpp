@@ -196,3 +196,22 @@ bool sensorPreservesUnits(const SetupItem& sensor)
         return false;
     }
 }
+
+PastedSensor findPastedSensor(OP5_ITEM root)
+{
+    PastedSensor found;
+    if (root == nullptr)
+        return found;
+    const uint32_t kinds = OP5_getTypeList(root, nullptr, 0);
+    for (uint32_t index = 0; index < kinds; ++index) {
+        const uint16_t tid = OP5_getTypeListItem(root, index);
+        if (ChannelTypeInfo::fromTid(tid).tid == 0)
+            continue;
+        found.known = true;
+        OP5_ITEM sensor = OP5_getItem(root, tid, 0);
+        if (sensor != nullptr && !OP5_isItemDetached(sensor))
+            found.sensor = sensor;
+        return found;
+    }
+    return found;
+}

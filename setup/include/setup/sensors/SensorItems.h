@@ -5,6 +5,8 @@
 
 #include <setup/channels/ChannelTypeInfo.h>
 
+#include <opalite5/op5.h>
+
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 
@@ -37,6 +39,17 @@ zarn::RCPtr<SetupItem> appendBitmapSelectorEntry(SetupItem& item, double value);
 // empty text and format, and the channel's slot whose VID_IDNUM is the
 // message's place. Null, and nothing written, without a sensor.
 zarn::RCPtr<SetupItem> addNotificationMessage(SetupItem& channelItem);
+
+// --- pasted sensors ---
+// What a sensor text read under a fresh root holds: the first item of the
+// first TID there (in the store's order) that names a channel type. `known`
+// is false when no TID does; `sensor` is null when the first known TID has
+// no live item.
+struct PastedSensor {
+    bool known = false;
+    OP5_ITEM sensor = nullptr;
+};
+PastedSensor findPastedSensor(OP5_ITEM root);
 
 // --- values; absent or odd-sized values read as the default ---
 double multiplierOf(const SetupItem& item);
